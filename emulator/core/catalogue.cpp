@@ -1,0 +1,47 @@
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "host.h"
+
+namespace emu {
+
+// One message a line: SET NUMBER SIGNATURE TEXT, where SIGNATURE is "-" for none,
+// and TEXT holds %1, %2 ... for the arguments. Lines starting with # are comments.
+void MessageCatalogue::load_file(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot open the message catalogue " + path);
+  std::string line;
+  int line_number = 0;
+  while (std::getline(in, line)) {
+    ++line_number;
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    int32_t set = 0, number = 0;
+    std::string signature;
+    if (!(fields >> set >> number >> signature))
+      throw std::runtime_error(path + ":" + std::to_string(line_number) + ": expected SET NUMBER SIGNATURE TEXT");
+    if (signature == "-") signature.clear();
+    for (char c : signature) {
+      if (c != 'T' && c != 'Z' && c != 'I' && c != 'D')
+        throw std::runtime_error(path + ":" + std::to_string(line_number) + ": bad argument letter '" +
+                                 std::string(1, c) + "'");
+    }
+    std::string text;
+    std::getline(fields >> std::ws, text);
+    add(set, number, signature, text);
+  }
+}
+
+void MessageCatalogue::add(int32_t set, int32_t number, std::string signature, std::string text) {
+  entries_[{set, number}] = Entry{std::move(signature), std::move(text)};
+}
+
+const MessageCatalogue::Entry* MessageCatalogue::find(int32_t set, int32_t number) const {
+  auto it = entries_.find({set, number});
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+std::string default_catalogue_path() { return VU_EMULATOR_SOURCE_DIR "/messages.catalog"; }
+
+}  // namespace emu

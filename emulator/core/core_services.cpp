@@ -1,0 +1,254 @@
+// Services of the core family: memory and named slots, messages and log, return code,
+// and the small text helpers of interface 0, 1 and 4.
+#include <cctype>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host.h"
+
+namespace emu {
+namespace {
+
+namespace svc = host::svc;
+
+Host& H() { return Host::current(); }
+
+int32_t register_callback(void* routine, void** out_handle, NamedSlotTable* table, void* module_data) {
+  if (H().should_fail("register callback")) return -1;
+  *out_handle = H().new_callback_handle(routine, module_data, table);
+  return 0;
+}
+
+int32_t alloc_slot(NamedSlotTable* table, int32_t* out_index, int32_t, void* handle) {
+  SlotTable* slots = H().table_of(table);
+  if (slots == nullptr) return -1;
+  if (H().should_fail("alloc slot")) return -1;
+  int32_t index = slots->reserve(handle);
+  if (index < 0) return -1;
+  *out_index = index;
+  return 0;
+}
+
+int32_t store_slot(NamedSlotTable* table, int32_t index, void* block) {
+  SlotTable* slots = H().table_of(table);
+  return slots && slots->store(index, block) ? 0 : -1;
+}
+
+int32_t define_named_slot(NamedSlotTable* table, int32_t, const char* name, int32_t length, int32_t index) {
+  SlotTable* slots = H().table_of(table);
+  if (slots == nullptr || !slots->slots.count(index) || length < 0) return -1;
+  slots->slots[index].name.assign(name, static_cast<size_t>(length));
+  return 0;
+}
+
+// Searches the table and then its longer-lived parents; the owner is the table that holds the slot.
+int32_t find_named_slot(NamedSlotTable* table, int32_t, const char* name, int32_t length, int32_t* out_index,
+                        NamedSlotTable** out_owner) {
+  std::string_view wanted(name, length > 0 ? static_cast<size_t>(length) : 0);
+  for (NamedSlotTable* level = table; level != nullptr; level = level->parent) {
+    SlotTable* slots = H().table_of(level);
+    if (slots == nullptr) break;
+    int32_t index = 0;
+    if (slots->find(wanted, &index)) {
+      *out_index = index;
+      *out_owner = level;
+      return 0;
+    }
+  }
+  return kStatusNotFound;
+}
+
+MemPool* get_slot_pool() { return &H().outer_table().pool->base; }
+
+void report_no_memory(int64_t bytes) {
+  MessageRecord record{205, 1, bytes > 0 ? "ERROR: Out of memory (" + std::to_string(bytes) + " bytes asked for)."
+                                         : "ERROR: Out of memory.",
+                       {std::to_string(bytes)}};
+  H().record_message(std::move(record));
+}
+
+void set_return_code(int32_t code, int32_t) { H().set_return_code(code); }
+
+void internal_error(const char* text) {
+  H().record_message(MessageRecord{206, 6, std::string("ERROR: Internal error: ") + (text ? text : ""), {}});
+}
+
+std::string fill_message(const std::string& text, const std::vector<std::string>& args) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+      size_t n = static_cast<size_t>(text[i + 1] - '0');
+      if (n >= 1 && n <= args.size()) out += args[n - 1];
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+int32_t issue_message(int32_t set, int32_t number, ...) {
+  MessageRecord record{set, number, {}, {}};
+  const MessageCatalogue::Entry* entry = H().catalogue().find(set, number);
+  if (entry == nullptr) {
+    record.text = "NOTE: message " + std::to_string(set) + "-" + std::to_string(number) + " is not in the catalogue.";
+    H().problem("message " + std::to_string(set) + "-" + std::to_string(number) + " is not in the catalogue");
+    H().record_message(std::move(record));
+    return 0;
+  }
+  va_list args;
+  va_start(args, number);
+  for (char letter : entry->signature) {
+    switch (letter) {
+      case 'T': {
+        int64_t length = va_arg(args, int64_t);
+        const char* text = va_arg(args, const char*);
+        record.args.emplace_back(text && length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string());
+        break;
+      }
+      case 'Z': {
+        const char* text = va_arg(args, const char*);
+        record.args.emplace_back(text ? text : "");
+        break;
+      }
+      case 'I':
+        record.args.push_back(std::to_string(va_arg(args, int64_t)));
+        break;
+      case 'D': {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%g", va_arg(args, double));
+        record.args.emplace_back(buffer);
+        break;
+      }
+    }
+  }
+  va_end(args);
+  record.text = fill_message(entry->text, record.args);
+  H().record_message(std::move(record));
+  return 0;
+}
+
+int32_t get_message_text(int32_t set, int32_t number, const char** out_text, int64_t* out_length) {
+  const MessageCatalogue::Entry* entry = H().catalogue().find(set, number);
+  if (entry == nullptr) return kStatusNotFound;
+  *out_text = entry->text.data();
+  *out_length = static_cast<int64_t>(entry->text.size());
+  return 0;
+}
+
+int32_t get_message_buffer(char* buffer, int64_t size, int32_t set, int32_t number) {
+  if (buffer == nullptr || size <= 0) return -1;
+  const MessageCatalogue::Entry* entry = H().catalogue().find(set, number);
+  std::string text = entry ? entry->text : std::string();
+  size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return entry ? static_cast<int32_t>(n) : kStatusNotFound;
+}
+
+int32_t format_text(char* buffer, int64_t size, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int written = std::vsnprintf(buffer, size > 0 ? static_cast<size_t>(size) : 0, format, args);
+  va_end(args);
+  if (written < 0) return -1;
+  return size > 0 && written >= size ? static_cast<int32_t>(size - 1) : written;
+}
+
+int32_t log_printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int needed = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string line(needed > 0 ? static_cast<size_t>(needed) : 0, '\0');
+  if (needed > 0) std::vsnprintf(line.data(), line.size() + 1, format, args);
+  va_end(args);
+  H().log(std::move(line));
+  return needed;
+}
+
+int32_t upcase(char* buffer, int64_t length) {
+  for (int64_t i = 0; i < length; ++i) buffer[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buffer[i])));
+  return 0;
+}
+
+int32_t convert_case(char* buffer, int64_t length) { return upcase(buffer, length); }
+
+int32_t compare_ignore_case(const char* a, const char* b, int64_t length) {
+  for (int64_t i = 0; i < length; ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return 1;
+  }
+  return 0;
+}
+
+// Texts are UTF-8: the length of the character that starts at the index.
+int32_t char_length_at(const char* text, int64_t index) {
+  auto lead = static_cast<unsigned char>(text[index]);
+  if (lead < 0xC0) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return 4;
+}
+
+int32_t int_to_text(int64_t value, int32_t width, char* buffer) {
+  std::string text = std::to_string(value);
+  if (static_cast<int32_t>(text.size()) < width) text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+  std::memcpy(buffer, text.data(), text.size());
+  return static_cast<int32_t>(text.size());
+}
+
+int32_t bytes_to_hex(const void* source, int32_t byte_count, int32_t, int32_t, char* destination) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const auto* bytes = static_cast<const unsigned char*>(source);
+  for (int32_t i = 0; i < byte_count; ++i) {
+    destination[2 * i] = kDigits[bytes[i] >> 4];
+    destination[2 * i + 1] = kDigits[bytes[i] & 15];
+  }
+  return 0;
+}
+
+int32_t scan_number(const char* text, int64_t length, int32_t, int64_t* out_used, int64_t* out_value) {
+  int64_t i = 0;
+  bool negative = false;
+  if (i < length && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t start = i;
+  int64_t value = 0;
+  while (i < length && std::isdigit(static_cast<unsigned char>(text[i])) && value < (INT64_MAX - 9) / 10)
+    value = value * 10 + (text[i++] - '0');
+  *out_used = i;
+  *out_value = negative ? -value : value;
+  return i > start ? 0 : -1;
+}
+
+}  // namespace
+
+void install_core_services(Host& host) {
+  host.install<svc::host_register_callback>(register_callback);
+  host.install<svc::host_alloc_slot>(alloc_slot);
+  host.install<svc::host_store_slot>(store_slot);
+  host.install<svc::host_define_named_slot>(define_named_slot);
+  host.install<svc::host_find_named_slot>(find_named_slot);
+  host.install<svc::host_get_slot_pool>(get_slot_pool);
+  host.install<svc::host_report_no_memory>(report_no_memory);
+  host.install<svc::host_set_return_code>(set_return_code);
+  host.install<svc::host_internal_error>(internal_error);
+  host.install<svc::host_issue_message>(issue_message);
+  host.install<svc::host_get_message_text>(get_message_text);
+  host.install<svc::host_get_message_buffer>(get_message_buffer);
+  host.install<svc::host_format_text>(format_text);
+  host.install<svc::host_log_printf>(log_printf);
+  host.install<svc::host_upcase>(upcase);
+  host.install<svc::host_convert_case>(convert_case);
+  host.install<svc::host_compare_ignore_case>(compare_ignore_case);
+  host.install<svc::host_char_length_at>(char_length_at);
+  host.install<svc::host_int_to_text>(int_to_text);
+  host.install<svc::host_bytes_to_hex>(bytes_to_hex);
+  host.install<svc::host_scan_number>(scan_number);
+}
+
+}  // namespace emu

@@ -1,0 +1,351 @@
+#include "host.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+
+namespace emu {
+namespace {
+
+Host* g_current = nullptr;
+
+void* pool_allocate(MemPool* pool, int64_t size, uint32_t flags) {
+  return reinterpret_cast<TrackedPool*>(pool)->allocate(size, flags);
+}
+
+void pool_free(MemPool* pool, void* block, int64_t size, uint32_t flags) {
+  reinterpret_cast<TrackedPool*>(pool)->release(block, size, flags);
+}
+
+// Scratch memory of a step, reset to a noted position.
+struct StepScratch {
+  ScratchPool base;
+  Host* host;
+  std::vector<void*> blocks;
+};
+
+void* scratch_allocate(ScratchPool* pool, int64_t size) {
+  auto* scratch = reinterpret_cast<StepScratch*>(pool);
+  if (scratch->host->should_fail("scratch allocate")) return nullptr;
+  void* block = std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
+  if (block) scratch->blocks.push_back(block);
+  return block;
+}
+
+int64_t scratch_mark(ScratchPool* pool) {
+  return static_cast<int64_t>(reinterpret_cast<StepScratch*>(pool)->blocks.size());
+}
+
+void scratch_release_to(ScratchPool* pool, int64_t mark) {
+  auto* scratch = reinterpret_cast<StepScratch*>(pool);
+  if (mark < 0) mark = 0;
+  while (static_cast<int64_t>(scratch->blocks.size()) > mark) {
+    std::free(scratch->blocks.back());
+    scratch->blocks.pop_back();
+  }
+}
+
+// Reached through any interface slot that no service family implements.
+int64_t trap_entry() {
+  Host& host = Host::current();
+  const HostContext* context = host.context();
+  host.problem("unexpected interface " + std::to_string(context->call_interface) + " slot " +
+               std::to_string(context->call_slot));
+  return -1;
+}
+
+}  // namespace
+
+TrackedPool::TrackedPool(Host* owner, std::string pool_name) : host(owner), name(std::move(pool_name)) {
+  base.allocate = pool_allocate;
+  base.free = pool_free;
+}
+
+TrackedPool::~TrackedPool() { release_all(); }
+
+void* TrackedPool::allocate(int64_t size, uint32_t flags) {
+  if (size < 0) {
+    host->problem("pool " + name + ": allocation of negative size " + std::to_string(size));
+    return nullptr;
+  }
+  if (host->should_fail("pool allocate")) return nullptr;
+  void* block = std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
+  if (block == nullptr) return nullptr;
+  blocks[block] = Block{size, flags};
+  freed.erase(block);
+  return block;
+}
+
+void TrackedPool::release(void* block, int64_t size, uint32_t flags) {
+  if (block == nullptr) return;
+  auto it = blocks.find(block);
+  if (it == blocks.end()) {
+    host->problem("pool " + name + (freed.count(block) ? ": double free of a block"
+                                                        : ": free of a block it did not hand out"));
+    return;
+  }
+  // A free names either any block (size 0 or -1, flags 4) or the exact size of the allocation.
+  if (size > 0 && size != it->second.size) {
+    host->problem("pool " + name + ": free with size " + std::to_string(size) + " of a block of " +
+                  std::to_string(it->second.size) + " bytes");
+  }
+  (void)flags;
+  std::free(block);
+  blocks.erase(it);
+  freed.insert(block);
+}
+
+size_t TrackedPool::release_all() {
+  size_t count = blocks.size();
+  for (auto& [block, info] : blocks) std::free(block);
+  blocks.clear();
+  return count;
+}
+
+SlotTable::SlotTable(Host* host, std::string level_name, SlotTable* parent)
+    : level(std::move(level_name)), pool(std::make_unique<TrackedPool>(host, level + " table")) {
+  base.parent = parent ? &parent->base : nullptr;
+  base.pool = &pool->base;
+  base.pages = page_array;
+}
+
+int32_t SlotTable::reserve(void* callback_handle) {
+  int32_t index = next_index++;
+  int page = index / kPageSize;
+  if (page >= kPages) return -1;
+  if (page_array[page] == nullptr) {
+    page_storage.push_back(std::make_unique<void*[]>(kPageSize));
+    page_array[page] = page_storage.back().get();
+  }
+  int32_t slot_index = (page << 16) | (index % kPageSize);
+  slots[slot_index].callback_handle = callback_handle;
+  return slot_index;
+}
+
+bool SlotTable::store(int32_t index, void* block) {
+  auto it = slots.find(index);
+  if (it == slots.end()) return false;
+  page_array[static_cast<uint32_t>(index) >> 16][index & 0xFFFF] = block;
+  return true;
+}
+
+void* SlotTable::block_at(int32_t index) const {
+  if (!slots.count(index)) return nullptr;
+  return page_array[static_cast<uint32_t>(index) >> 16][index & 0xFFFF];
+}
+
+const SlotEntry* SlotTable::find(std::string_view name, int32_t* out_index) const {
+  for (const auto& [index, entry] : slots) {
+    if (!entry.name.empty() && entry.name == name) {
+      *out_index = index;
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+Host::Host(HostOptions options) : options_(std::move(options)) {
+  if (g_current != nullptr) throw std::logic_error("only one emulated host may exist at a time");
+  g_current = this;
+  pool_a_ = std::make_unique<TrackedPool>(this, "A");
+  pool_b_ = std::make_unique<TrackedPool>(this, "B");
+  top_table_ = std::make_unique<SlotTable>(this, "top", nullptr);
+  outer_table_ = std::make_unique<SlotTable>(this, "outer", top_table_.get());
+  fill_tables();
+  build_context();
+  catalogue_.load_file(options_.catalogue_path.empty() ? default_catalogue_path() : options_.catalogue_path);
+  install_core_services(*this);
+}
+
+Host::~Host() {
+  if (in_step_) end_step();
+  discard_outer_table();
+  discard_top_table();
+  g_current = nullptr;
+}
+
+Host& Host::current() {
+  if (g_current == nullptr) {
+    std::fprintf(stderr, "no emulated host is current\n");
+    std::abort();
+  }
+  return *g_current;
+}
+
+bool Host::has_current() { return g_current != nullptr; }
+
+void Host::fill_tables() {
+  tables_.resize(kInterfaceCount);
+  table_pointers_.resize(kInterfaceCount);
+  used_.assign(kInterfaceCount, 0);
+  for (int i = 0; i < kInterfaceCount; ++i) {
+    tables_[i] = std::make_unique<HostFn[]>(kSlotsPerInterface);
+    for (int k = 0; k < kSlotsPerInterface; ++k) tables_[i][k] = reinterpret_cast<HostFn>(&trap_entry);
+    table_pointers_[i] = tables_[i].get();
+  }
+}
+
+void Host::build_context() {
+  context_.interfaces = table_pointers_.data();
+  context_.interface_used = used_.data();
+  context_.step = &step_record_;
+  context_.pool_a = &pool_a_->base;
+  context_.pool_b = &pool_b_->base;
+  for (int c = 0; c < 256; ++c) {
+    context_.upcase_map[c] = static_cast<uint8_t>(std::toupper(c));
+    uint8_t cls = 0;
+    if (c == ' ') cls |= kCharBlank;
+    if (std::isupper(c)) cls |= 1;
+    if (std::islower(c)) cls |= 2;
+    if (std::isdigit(c)) cls |= 4;
+    if (std::isxdigit(c)) cls |= kCharHexDigit;
+    context_.char_class[c] = cls;
+  }
+  context_.locale = nullptr;
+  context_.string_search = &search_holder_;
+  context_.alt_step = nullptr;
+  context_.mode = 0;
+  step_record_.outer = reinterpret_cast<void*>(1);
+}
+
+void Host::set_entry(int interface_number, int slot, HostFn fn) {
+  if (interface_number < 0 || interface_number >= kInterfaceCount || slot < 0 || slot >= kSlotsPerInterface)
+    throw std::out_of_range("no such interface slot");
+  tables_[interface_number][slot] = fn;
+}
+
+bool Host::is_trap(int interface_number, int slot) const {
+  return tables_[interface_number][slot] == reinterpret_cast<HostFn>(&trap_entry);
+}
+
+void Host::begin_step(std::string name) {
+  if (in_step_) end_step();
+  in_step_ = true;
+  ++step_number_;
+  step_name_ = std::move(name);
+  return_code_ = 0;
+  failable_calls_ = 0;
+  step_problems_.clear();
+  step_table_ = std::make_unique<SlotTable>(this, "step", outer_table_.get());
+  auto* scratch = new StepScratch{{scratch_allocate, scratch_mark, scratch_release_to}, this, {}};
+  scratch_ = &scratch->base;
+  step_record_.slots = &step_table_->base;
+  step_record_.scratch = scratch_;
+  step_record_.parse_control_slot = nullptr;
+  context_.step = &step_record_;
+}
+
+StepReport Host::end_step() {
+  StepReport report;
+  if (!in_step_) return report;
+  for (auto& hook : step_end_hooks_) hook(report);
+  // Cleanup routines registered on the step table run as the host discards it.
+  for (auto& [index, entry] : step_table_->slots) {
+    if (entry.callback_handle && !entry.cleaned) {
+      entry.cleaned = true;
+      auto* handle = static_cast<CallbackHandle*>(entry.callback_handle);
+      reinterpret_cast<SlotCleanupFn>(handle->routine)(&step_table_->base, index);
+    }
+  }
+  auto* scratch = reinterpret_cast<StepScratch*>(scratch_);
+  if (!scratch->blocks.empty())
+    step_problems_.push_back("scratch pool: " + std::to_string(scratch->blocks.size()) +
+                             " block(s) not released at step end");
+  scratch_release_to(scratch_, 0);
+  delete scratch;
+  scratch_ = nullptr;
+  for (TrackedPool* pool : {pool_a_.get(), pool_b_.get(), step_table_->pool.get()}) {
+    if (size_t left = pool->release_all())
+      step_problems_.push_back("pool " + pool->name + ": " + std::to_string(left) + " block(s) left at step end");
+    pool->freed.clear();
+  }
+  for (auto& [family, count] : live_objects_) {
+    if (count != 0)
+      step_problems_.push_back(std::to_string(count) + " live " + family + " object(s) left at step end");
+    count = 0;
+  }
+  step_table_.reset();
+  step_record_.slots = nullptr;
+  in_step_ = false;
+  report.return_code = return_code_;
+  report.problems.insert(report.problems.end(), step_problems_.begin(), step_problems_.end());
+  return report;
+}
+
+SlotTable* Host::table_of(NamedSlotTable* table) {
+  for (SlotTable* candidate : {step_table_.get(), outer_table_.get(), top_table_.get()}) {
+    if (candidate && &candidate->base == table) return candidate;
+  }
+  return nullptr;
+}
+
+namespace {
+void discard(Host& host, std::unique_ptr<SlotTable>& table, SlotTable* parent, const char* level) {
+  if (!table) return;
+  for (auto& [index, entry] : table->slots) {
+    if (entry.callback_handle && !entry.cleaned) {
+      entry.cleaned = true;
+      auto* handle = static_cast<CallbackHandle*>(entry.callback_handle);
+      reinterpret_cast<SlotCleanupFn>(handle->routine)(&table->base, index);
+    }
+  }
+  if (size_t left = table->pool->release_all())
+    host.log(std::string("NOTE: ") + level + " table discarded with " + std::to_string(left) +
+             " block(s) its cleanup routines did not free.");
+  table = std::make_unique<SlotTable>(&host, level, parent);
+}
+}  // namespace
+
+void Host::discard_outer_table() {
+  discard(*this, outer_table_, top_table_.get(), "outer");
+  if (step_table_) step_table_->base.parent = &outer_table_->base;
+}
+
+void Host::discard_top_table() {
+  discard(*this, top_table_, nullptr, "top");
+  outer_table_->base.parent = &top_table_->base;
+}
+
+CallbackHandle* Host::new_callback_handle(void* routine, void* module_data, NamedSlotTable* table) {
+  callback_handles_.push_back(std::make_unique<CallbackHandle>(CallbackHandle{routine, module_data, table}));
+  return callback_handles_.back().get();
+}
+
+void Host::log(std::string line) {
+  if (options_.echo_log) std::cout << line << '\n';
+  log_.push_back(std::move(line));
+}
+
+void Host::record_message(MessageRecord record) {
+  log(record.text);
+  messages_.push_back(std::move(record));
+}
+
+void Host::problem(std::string text) {
+  log("NOTE: host: " + text);
+  step_problems_.push_back(std::move(text));
+}
+
+bool Host::should_fail(const char* what) {
+  if (!in_step_) return false;
+  ++failable_calls_;
+  if (fail_call_ > 0 && failable_calls_ == fail_call_) {
+    log(std::string("NOTE: host: injected failure of call ") + std::to_string(failable_calls_) + " (" + what + ")");
+    return true;
+  }
+  return false;
+}
+
+void Host::object_created(const char* family) { ++live_objects_[family]; }
+void Host::object_released(const char* family) { --live_objects_[family]; }
+
+int64_t Host::live_objects() const {
+  int64_t total = 0;
+  for (const auto& [family, count] : live_objects_) total += count;
+  return total;
+}
+
+}  // namespace emu

@@ -1,0 +1,209 @@
+// The stand-in host: context and interface tables, pools, named-slot tables, messages,
+// log, return code and fault injection. One Host is current per process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/abi.h"
+#include "host/service_types.h"
+
+namespace emu {
+
+class Host;
+
+// A pool that knows the size and owner of every block it handed out.
+struct TrackedPool {
+  MemPool base;  // first: the modules see a MemPool
+  Host* host = nullptr;
+  std::string name;
+  struct Block {
+    int64_t size;
+    uint32_t flags;
+  };
+  std::unordered_map<void*, Block> blocks;
+  std::set<void*> freed;
+
+  TrackedPool(Host* owner, std::string pool_name);
+  ~TrackedPool();
+  TrackedPool(const TrackedPool&) = delete;
+  TrackedPool& operator=(const TrackedPool&) = delete;
+  void* allocate(int64_t size, uint32_t flags);
+  void release(void* block, int64_t size, uint32_t flags);
+  // Frees every block still held; returns how many there were.
+  size_t release_all();
+};
+
+struct SlotEntry {
+  std::string name;
+  void* callback_handle = nullptr;
+  bool cleaned = false;
+};
+
+struct SlotTable {
+  NamedSlotTable base;  // first: the modules see a NamedSlotTable
+  std::string level;
+  std::unique_ptr<TrackedPool> pool;
+  static constexpr int kPages = 64;
+  static constexpr int kPageSize = 256;
+  void** page_array[kPages] = {};
+  std::vector<std::unique_ptr<void*[]>> page_storage;
+  std::map<int32_t, SlotEntry> slots;
+  int32_t next_index = 1;
+
+  SlotTable(Host* host, std::string level_name, SlotTable* parent);
+  int32_t reserve(void* callback_handle);
+  bool store(int32_t index, void* block);
+  void* block_at(int32_t index) const;
+  const SlotEntry* find(std::string_view name, int32_t* out_index) const;
+};
+
+struct CallbackHandle {
+  void* routine;
+  void* module_data;
+  NamedSlotTable* table;
+};
+
+struct MessageRecord {
+  int32_t set = 0;
+  int32_t number = 0;
+  std::string text;                // the catalogue text with its arguments filled in
+  std::vector<std::string> args;  // each argument as text
+};
+
+// Catalogue of message texts by (set, number), with the argument signature of each:
+// T counted text (64-bit length, then pointer), Z text ending in a zero byte,
+// I integer (64-bit), D double.
+class MessageCatalogue {
+ public:
+  struct Entry {
+    std::string signature;
+    std::string text;
+  };
+  void load_file(const std::string& path);
+  void add(int32_t set, int32_t number, std::string signature, std::string text);
+  const Entry* find(int32_t set, int32_t number) const;
+
+ private:
+  std::map<std::pair<int32_t, int32_t>, Entry> entries_;
+};
+
+struct StepReport {
+  int32_t return_code = 0;
+  std::vector<std::string> problems;  // leaks, pool misuse, traps
+};
+
+struct HostOptions {
+  std::string catalogue_path;  // empty: the built-in default catalogue file
+  bool echo_log = false;       // print log lines as they are written
+};
+
+class Host {
+ public:
+  explicit Host(HostOptions options = {});
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  static Host& current();
+  static bool has_current();
+
+  HostContext* context() { return &context_; }
+
+  template <typename S>
+  void install(typename S::Fn fn) {
+    set_entry(S::interface_number, S::slot, reinterpret_cast<HostFn>(fn));
+  }
+  void set_entry(int interface_number, int slot, HostFn fn);
+  bool is_trap(int interface_number, int slot) const;
+
+  // Steps.
+  void begin_step(std::string name);
+  StepReport end_step();
+  bool in_step() const { return in_step_; }
+  int32_t return_code() const { return return_code_; }
+  void set_return_code(int32_t code) { return_code_ = code; }
+  int step_number() const { return step_number_; }
+
+  // Named-slot levels: step table -> outer table -> top table.
+  SlotTable& top_table() { return *top_table_; }
+  SlotTable& outer_table() { return *outer_table_; }
+  SlotTable* step_table() { return step_table_.get(); }
+  SlotTable* table_of(NamedSlotTable* table);
+  // Discards a level, calling each registered cleanup routine once; a new empty level replaces it.
+  void discard_outer_table();
+  void discard_top_table();
+  CallbackHandle* new_callback_handle(void* routine, void* module_data, NamedSlotTable* table);
+
+  TrackedPool& pool_a() { return *pool_a_; }
+  TrackedPool& pool_b() { return *pool_b_; }
+
+  // Log and messages.
+  void log(std::string line);
+  const std::vector<std::string>& log_lines() const { return log_; }
+  std::vector<MessageRecord>& messages() { return messages_; }
+  MessageCatalogue& catalogue() { return catalogue_; }
+  void record_message(MessageRecord record);
+  void problem(std::string text);  // a host-side finding reported at step end
+
+  // Fault injection: the Nth failable host call of a step fails (0 = never).
+  void set_fail_call(int64_t n) { fail_call_ = n; }
+  int64_t failable_calls() const { return failable_calls_; }
+  bool should_fail(const char* what);
+
+  // Live-object accounting of host object families (objects, atoms, views...).
+  void object_created(const char* family);
+  void object_released(const char* family);
+  int64_t live_objects() const;
+
+  // Hooks run at step end by service families to report their own leftovers.
+  void add_step_end_hook(std::function<void(StepReport&)> hook) { step_end_hooks_.push_back(std::move(hook)); }
+
+ private:
+  void build_context();
+  void fill_tables();
+
+  HostOptions options_;
+  HostContext context_{};
+  std::vector<std::unique_ptr<HostFn[]>> tables_;
+  std::vector<HostFn*> table_pointers_;
+  std::vector<uint8_t> used_;
+  StepRecord step_record_{};
+  ScratchPool* scratch_ = nullptr;
+  StringSearchHolder search_holder_{};
+  std::unique_ptr<TrackedPool> pool_a_;
+  std::unique_ptr<TrackedPool> pool_b_;
+  std::unique_ptr<SlotTable> top_table_;
+  std::unique_ptr<SlotTable> outer_table_;
+  std::unique_ptr<SlotTable> step_table_;
+  std::vector<std::unique_ptr<CallbackHandle>> callback_handles_;
+  std::vector<std::string> log_;
+  std::vector<MessageRecord> messages_;
+  MessageCatalogue catalogue_;
+  std::vector<std::string> step_problems_;
+  std::map<std::string, int64_t> live_objects_;
+  std::vector<std::function<void(StepReport&)>> step_end_hooks_;
+  std::string step_name_;
+  bool in_step_ = false;
+  int step_number_ = 0;
+  int32_t return_code_ = 0;
+  int64_t fail_call_ = 0;
+  int64_t failable_calls_ = 0;
+};
+
+inline constexpr int kInterfaceCount = 482;
+inline constexpr int kSlotsPerInterface = 512;
+
+// Installs the services of the core family (memory, slots, messages, log, text helpers).
+void install_core_services(Host& host);
+
+// Default catalogue file, installed beside the emulator sources.
+std::string default_catalogue_path();
+
+}  // namespace emu

@@ -1,0 +1,206 @@
+#include "program.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <stdexcept>
+
+#include "host.h"
+#include "module_loader.h"
+
+namespace emu {
+namespace {
+
+const ProgramStep* g_current_step = nullptr;
+const RunSettings* g_current_settings = nullptr;
+
+std::string upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  return text;
+}
+
+std::string trim(const std::string& text) {
+  size_t begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) return {};
+  size_t end = text.find_last_not_of(" \t\r\n");
+  return text.substr(begin, end - begin + 1);
+}
+
+}  // namespace
+
+std::vector<ProgramStatement> split_statements(const std::string& text) {
+  std::vector<ProgramStatement> out;
+  std::string current;
+  int line = 1;
+  int start_line = 1;
+  bool at_statement_start = true;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (at_statement_start && !std::isspace(static_cast<unsigned char>(c))) {
+      start_line = line;
+      at_statement_start = false;
+      // "* text;" is a comment statement.
+      if (c == '*') {
+        size_t end = text.find(';', i);
+        if (end == std::string::npos) throw std::runtime_error("line " + std::to_string(line) + ": comment statement without ';'");
+        line += static_cast<int>(std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(end), '\n'));
+        i = end;
+        at_statement_start = true;
+        continue;
+      }
+    }
+    if (c == '\n') ++line;
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      size_t end = text.find("*/", i + 2);
+      if (end == std::string::npos) throw std::runtime_error("line " + std::to_string(line) + ": unterminated comment");
+      line += static_cast<int>(std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(end), '\n'));
+      current += ' ';
+      i = end + 1;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      size_t j = i + 1;
+      // A doubled quote inside a quoted text stands for one quote.
+      while (true) {
+        j = text.find(c, j);
+        if (j == std::string::npos) throw std::runtime_error("line " + std::to_string(line) + ": unterminated quoted string");
+        if (j + 1 < text.size() && text[j + 1] == c) {
+          j += 2;
+          continue;
+        }
+        break;
+      }
+      line += static_cast<int>(std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(j), '\n'));
+      current.append(text, i, j - i + 1);
+      i = j;
+      continue;
+    }
+    if (c == ';') {
+      std::string statement = trim(current);
+      out.push_back({statement, start_line});
+      current.clear();
+      at_statement_start = true;
+      continue;
+    }
+    current += c;
+  }
+  if (!trim(current).empty()) throw std::runtime_error("line " + std::to_string(start_line) + ": statement without ';'");
+  return out;
+}
+
+std::string statement_keyword(const std::string& statement) {
+  size_t end = 0;
+  while (end < statement.size() && (std::isalnum(static_cast<unsigned char>(statement[end])) || statement[end] == '_')) ++end;
+  return upper(statement.substr(0, end));
+}
+
+std::vector<ProgramItem> parse_program(const std::string& text) {
+  std::vector<ProgramItem> items;
+  std::vector<ProgramStatement> statements = split_statements(text);
+  for (size_t i = 0; i < statements.size(); ++i) {
+    const ProgramStatement& statement = statements[i];
+    if (statement.text.empty()) continue;
+    if (statement_keyword(statement.text) != "PROC") {
+      ProgramItem item;
+      item.host_statement = statement;
+      items.push_back(std::move(item));
+      continue;
+    }
+    ProgramItem item;
+    item.is_step = true;
+    item.step.line = statement.line;
+    std::string rest = trim(statement.text.substr(4));
+    item.step.procedure = statement_keyword(rest);
+    item.step.statements.push_back({rest, statement.line});
+    size_t j = i + 1;
+    for (; j < statements.size(); ++j) {
+      std::string keyword = statement_keyword(statements[j].text);
+      if (keyword == "RUN" || keyword == "QUIT") break;
+      if (keyword == "PROC") {
+        --j;
+        break;
+      }
+      item.step.statements.push_back(statements[j]);
+    }
+    i = std::min(j, statements.size());
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+ProgramRunner::ProgramRunner(Host& host, RunSettings settings) : host_(host), settings_(std::move(settings)) {}
+
+ProgramRunner::~ProgramRunner() {
+  // Module cleanup routines run when the host discards its tables, before the modules go.
+  host_.discard_outer_table();
+  host_.discard_top_table();
+}
+
+LoadedModule& ProgramRunner::module(const std::string& name) {
+  auto it = modules_.find(name);
+  if (it == modules_.end()) it = modules_.emplace(name, std::make_unique<LoadedModule>(host_, settings_.module_dir, name)).first;
+  return *it->second;
+}
+
+void ProgramRunner::on_statement(const std::string& keyword_prefix, StatementHandler handler) {
+  handlers_.emplace_back(upper(keyword_prefix), std::move(handler));
+}
+
+const ProgramStep* ProgramRunner::current_step() { return g_current_step; }
+const RunSettings* ProgramRunner::current_settings() { return g_current_settings; }
+
+std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
+  std::vector<StepOutcome> outcomes;
+  g_current_settings = &settings_;
+  for (const ProgramItem& item : parse_program(program_text)) {
+    if (!item.is_step) {
+      std::string keyword = statement_keyword(item.host_statement.text);
+      bool handled = false;
+      for (auto& [prefix, handler] : handlers_) {
+        if (keyword.rfind(prefix, 0) == 0) {
+          handler(item.host_statement);
+          handled = true;
+          break;
+        }
+      }
+      if (!handled)
+        host_.log("WARNING: line " + std::to_string(item.host_statement.line) + ": statement " + keyword +
+                  " is not a host statement this host knows; it is ignored.");
+      continue;
+    }
+    StepOutcome outcome;
+    outcome.procedure = item.step.procedure;
+    std::string module_name = module_for_procedure(item.step.procedure);
+    if (module_name.empty()) {
+      host_.log("ERROR: line " + std::to_string(item.step.line) + ": procedure " + item.step.procedure + " not found.");
+      outcome.return_code = 112;
+      outcomes.push_back(outcome);
+      continue;
+    }
+    LoadedModule* loaded = nullptr;
+    try {
+      loaded = &module(module_name);
+    } catch (const std::exception& error) {
+      host_.log(std::string("ERROR: ") + error.what());
+      outcome.return_code = 112;
+      outcomes.push_back(outcome);
+      continue;
+    }
+    host_.begin_step(item.step.procedure);
+    host_.set_fail_call(settings_.fail_call);
+    g_current_step = &item.step;
+    loaded->run_main();
+    g_current_step = nullptr;
+    StepReport report = host_.end_step();
+    outcome.return_code = report.return_code;
+    outcome.problems = report.problems;
+    for (const std::string& problem : report.problems) host_.log("NOTE: host: step left a problem: " + problem);
+    host_.log("NOTE: PROCEDURE " + item.step.procedure + " (step " + std::to_string(host_.step_number()) +
+              ") ended with return code " + std::to_string(outcome.return_code) + ".");
+    outcomes.push_back(outcome);
+  }
+  g_current_settings = nullptr;
+  return outcomes;
+}
+
+}  // namespace emu

@@ -1,0 +1,74 @@
+// A program: host statements (OPTIONS, TITLEn, FOOTNOTEn) and procedure steps
+// (`proc NAME ...; ... run;`), split into statements at ";" outside quotes and comments.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace emu {
+
+class Host;
+class LoadedModule;
+
+struct ProgramStatement {
+  std::string text;  // without the closing ";"
+  int line = 1;      // where the statement starts
+};
+
+struct ProgramStep {
+  std::string procedure;                   // upper case, e.g. VUCHART
+  std::vector<ProgramStatement> statements;  // from the PROC statement up to, not including, RUN
+  int line = 1;
+};
+
+struct ProgramItem {
+  bool is_step = false;
+  ProgramStatement host_statement;  // when !is_step
+  ProgramStep step;                 // when is_step
+};
+
+// Throws std::runtime_error naming the line for an unterminated quote or comment.
+std::vector<ProgramStatement> split_statements(const std::string& text);
+std::vector<ProgramItem> parse_program(const std::string& text);
+
+// First word of a statement, upper-cased.
+std::string statement_keyword(const std::string& statement);
+
+struct RunSettings {
+  std::string module_dir;
+  std::string library_dir = ".";
+  std::string out_dir;  // empty: write nothing
+  int64_t fail_call = 0;
+};
+
+struct StepOutcome {
+  std::string procedure;
+  int32_t return_code = 0;
+  std::vector<std::string> problems;
+};
+
+class ProgramRunner {
+ public:
+  ProgramRunner(Host& host, RunSettings settings);
+  ~ProgramRunner();
+  // Runs every item in order; returns the outcome of each step.
+  std::vector<StepOutcome> run(const std::string& program_text);
+  // Handler for host statements, installed by service families (titles, options).
+  using StatementHandler = std::function<void(const ProgramStatement&)>;
+  void on_statement(const std::string& keyword_prefix, StatementHandler handler);
+  // The step being run, for the statement parser.
+  static const ProgramStep* current_step();
+  static const RunSettings* current_settings();
+
+ private:
+  LoadedModule& module(const std::string& name);
+  Host& host_;
+  RunSettings settings_;
+  std::map<std::string, std::unique_ptr<LoadedModule>> modules_;
+  std::vector<std::pair<std::string, StatementHandler>> handlers_;
+};
+
+}  // namespace emu
