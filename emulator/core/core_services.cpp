@@ -149,24 +149,33 @@ int32_t get_message_buffer(char* buffer, int64_t size, int32_t set, int32_t numb
   return entry ? static_cast<int32_t>(n) : kStatusNotFound;
 }
 
+// The host's "%*s" takes a counted text: its length, then a pointer to text that need not end in a zero byte.
+std::string counted_text_format(const char* format) {
+  std::string out(format ? format : "");
+  for (size_t at = out.find("%*s"); at != std::string::npos; at = out.find("%*s", at + 4)) out.replace(at, 3, "%.*s");
+  return out;
+}
+
 int32_t format_text(char* buffer, int64_t size, const char* format, ...) {
+  std::string host_format = counted_text_format(format);
   va_list args;
   va_start(args, format);
-  int written = std::vsnprintf(buffer, size > 0 ? static_cast<size_t>(size) : 0, format, args);
+  int written = std::vsnprintf(buffer, size > 0 ? static_cast<size_t>(size) : 0, host_format.c_str(), args);
   va_end(args);
   if (written < 0) return -1;
   return size > 0 && written >= size ? static_cast<int32_t>(size - 1) : written;
 }
 
 int32_t log_printf(const char* format, ...) {
+  std::string host_format = counted_text_format(format);
   va_list args;
   va_start(args, format);
   va_list copy;
   va_copy(copy, args);
-  int needed = std::vsnprintf(nullptr, 0, format, copy);
+  int needed = std::vsnprintf(nullptr, 0, host_format.c_str(), copy);
   va_end(copy);
   std::string line(needed > 0 ? static_cast<size_t>(needed) : 0, '\0');
-  if (needed > 0) std::vsnprintf(line.data(), line.size() + 1, format, args);
+  if (needed > 0) std::vsnprintf(line.data(), line.size() + 1, host_format.c_str(), args);
   va_end(args);
   H().log(std::move(line));
   return needed;

@@ -1,0 +1,89 @@
+// Host messages by (set, number). The arguments of each message are fixed by its
+// signature in the table below and checked when the call is compiled:
+// T counted text (passed as 64-bit length, then pointer), Z text ending in a zero byte,
+// I integer (passed as 64-bit), D double.
+#pragma once
+
+#include <concepts>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+
+#include "services.h"
+
+namespace host {
+
+struct MessageSignature {
+  int32_t set;
+  int32_t number;
+  std::string_view arguments;
+};
+
+// Every message the modules issue. Keep in step with the host's catalogue.
+inline constexpr MessageSignature kMessageSignatures[] = {
+    {129, 54, ""},
+    {580, 1301, "I"},
+    {854, 6, "TT"},
+    {854, 18, ""},
+    {860, 30, ""},
+};
+
+consteval std::string_view message_signature(int32_t set, int32_t number) {
+  for (const MessageSignature& entry : kMessageSignatures) {
+    if (entry.set == set && entry.number == number) return entry.arguments;
+  }
+  return "?";  // not in the table: the static_assert below names the call
+}
+
+struct ZText {
+  const char* text;
+};
+
+namespace detail {
+
+template <typename A>
+consteval char letter_of() {
+  using T = std::remove_cvref_t<A>;
+  if constexpr (std::is_same_v<T, std::string_view>) return 'T';
+  else if constexpr (std::is_same_v<T, ZText>) return 'Z';
+  else if constexpr (std::is_floating_point_v<T>) return 'D';
+  else if constexpr (std::is_integral_v<T>) return 'I';
+  else return '?';
+}
+
+template <typename... A>
+struct Letters {
+  static constexpr char value[] = {letter_of<A>()..., '\0'};
+};
+
+template <typename A>
+auto passed(const A& argument) {
+  using T = std::remove_cvref_t<A>;
+  if constexpr (std::is_same_v<T, std::string_view>) return argument;
+  else if constexpr (std::is_same_v<T, ZText>) return argument.text;
+  else if constexpr (std::is_floating_point_v<T>) return static_cast<double>(argument);
+  else return static_cast<int64_t>(argument);
+}
+
+template <typename... V>
+int32_t issue_flat(int32_t set, int32_t number, V... values) {
+  return host_issue_message(set, number, values...);
+}
+
+inline auto expand(std::string_view text) { return std::tuple<int64_t, const char*>(static_cast<int64_t>(text.size()), text.data()); }
+template <typename V>
+auto expand(V value) { return std::tuple<V>(value); }
+
+}  // namespace detail
+
+// Issues message (Set, Number); text arguments as std::string_view, zero-ended texts as ZText.
+template <int32_t Set, int32_t Number, typename... A>
+int32_t message(const A&... arguments) {
+  static_assert(message_signature(Set, Number) != "?", "message not in kMessageSignatures");
+  static_assert(message_signature(Set, Number) == std::string_view(detail::Letters<A...>::value),
+                "message arguments do not match the message's signature");
+  auto flat = std::tuple_cat(detail::expand(detail::passed(arguments))...);
+  return std::apply([](auto... values) { return detail::issue_flat(Set, Number, values...); }, flat);
+}
+
+}  // namespace host

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host/messages.h"
+#include "tests/support/host_session.h"
+
+namespace {
+
+TEST(Messages, TextArgumentsArePassedAsLengthAndPointer) {
+  vutest::HostSession session;
+  std::string_view variable("NameXYZ", 4);  // not zero-ended at its length
+  host::message<854, 6>(variable, std::string_view("Y"));
+  ASSERT_EQ(session.host().messages().size(), 1u);
+  const emu::MessageRecord& record = session.host().messages()[0];
+  EXPECT_EQ(record.set, 854);
+  EXPECT_EQ(record.number, 6);
+  EXPECT_EQ(record.args, (std::vector<std::string>{"Name", "Y"}));
+  EXPECT_EQ(record.text, "ERROR: Variable Name is character; the Y role needs a numeric variable.");
+}
+
+TEST(Messages, NumbersArePassedByValue) {
+  vutest::HostSession session;
+  host::message<580, 1301>(2000000);
+  ASSERT_EQ(session.host().messages().size(), 1u);
+  EXPECT_EQ(session.host().messages()[0].args, std::vector<std::string>{"2000000"});
+}
+
+TEST(Messages, CatalogueLinesAreChecked) {
+  std::string path = testing::TempDir() + "/bad.catalog";
+  std::ofstream(path) << "854 1 TQ bad letter\n";
+  emu::MessageCatalogue catalogue;
+  EXPECT_THROW(catalogue.load_file(path), std::runtime_error);
+}
+
+TEST(Messages, MessageMissingFromTheCatalogueIsReported) {
+  vutest::HostSession session;
+  host_issue_message(854, 9999);
+  emu::StepReport report = session.end_step();
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_EQ(report.problems[0], "message 854-9999 is not in the catalogue");
+}
+
+}  // namespace

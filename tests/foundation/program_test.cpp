@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "emulator/core/program.h"
+#include "tests/support/host_session.h"
+
+namespace {
+
+TEST(ProgramText, StatementsSplitAtSemicolonsOutsideQuotesAndComments) {
+  auto statements = emu::split_statements(
+      "title1 'a;b' ;\n/* x; y */ proc vuchart data=class;\n* a comment; scatter x=a\n y=\"it\"\"s;\";\nrun;");
+  ASSERT_EQ(statements.size(), 4u);
+  EXPECT_EQ(statements[0].text, "title1 'a;b'");
+  EXPECT_EQ(statements[1].text, "proc vuchart data=class");
+  EXPECT_EQ(statements[1].line, 2);
+  EXPECT_EQ(statements[2].text, "scatter x=a\n y=\"it\"\"s;\"");
+  EXPECT_EQ(statements[2].line, 3);
+  EXPECT_EQ(statements[3].text, "run");
+}
+
+TEST(ProgramText, MalformedTextsNameTheirLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"title 'open;\n", "line 1: unterminated quoted string"},
+      {"proc vuchart;\n/* never closed", "line 2: unterminated comment"},
+      {"proc vuchart data=a;\nscatter x=a", "line 2: statement without ';'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      emu::split_statements(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
+}
+
+TEST(ProgramText, StepsRunFromProcToRun) {
+  auto items = emu::parse_program("options device=png; proc vuchart data=a; scatter x=b y=c; run; "
+                                  "proc vumatrix data=a; run; footnote 'f';");
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_FALSE(items[0].is_step);
+  ASSERT_TRUE(items[1].is_step);
+  EXPECT_EQ(items[1].step.procedure, "VUCHART");
+  ASSERT_EQ(items[1].step.statements.size(), 2u);
+  EXPECT_EQ(items[1].step.statements[0].text, "vuchart data=a");
+  EXPECT_EQ(items[2].step.procedure, "VUMATRIX");
+  EXPECT_EQ(items[2].step.statements.size(), 1u);
+  EXPECT_EQ(items[3].host_statement.text, "footnote 'f'");
+}
+
+TEST(ProgramRunner, EachStepRunsItsModuleAndEndsWithItsReturnCode) {
+  emu::Host host;
+  std::vector<emu::StepOutcome> outcomes;
+  {
+    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, ".", "", 0});
+    outcomes = runner.run("proc vuchart data=a; run; proc vumatrix data=a; run; proc nosuch; run;");
+  }
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_EQ(outcomes[0].return_code, 112);
+  EXPECT_TRUE(outcomes[0].problems.empty());
+  EXPECT_EQ(outcomes[1].return_code, 112);
+  EXPECT_EQ(outcomes[2].return_code, 112);
+  EXPECT_EQ(host.log_lines().back(), "ERROR: line 1: procedure NOSUCH not found.");
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "tests/support/host_session.h"
+
+#include "host/stub.h"
+
+namespace vutest {
+
+HostSession::HostSession(emu::HostOptions options) : host_(std::move(options)) {
+  host::g_context = host_.context();
+  host_.begin_step("test");
+}
+
+HostSession::~HostSession() {
+  if (host_.in_step()) host_.end_step();
+  host::g_context = nullptr;
+}
+
+emu::StepReport HostSession::end_step() { return host_.end_step(); }
+
+void HostSession::begin_step(const std::string& name) { host_.begin_step(name); }
+
+void expect_clean(const emu::StepReport& report) {
+  for (const std::string& problem : report.problems) ADD_FAILURE() << "step left a problem: " << problem;
+}
+
+std::vector<std::string> message_ids(emu::Host& host) {
+  std::vector<std::string> ids;
+  for (const emu::MessageRecord& record : host.messages())
+    ids.push_back(std::to_string(record.set) + "-" + std::to_string(record.number));
+  return ids;
+}
+
+}  // namespace vutest

@@ -1,0 +1,33 @@
+// A test's emulated host: the host binding of the test process points at it and one
+// step is open for the test's body.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "emulator/core/host.h"
+
+namespace vutest {
+
+class HostSession {
+ public:
+  explicit HostSession(emu::HostOptions options = {});
+  ~HostSession();
+  emu::Host& host() { return host_; }
+  // Ends the open step and returns what it left behind.
+  emu::StepReport end_step();
+  void begin_step(const std::string& name = "test");
+
+ private:
+  emu::Host host_;
+};
+
+// Asserts that a step left nothing behind: no block, no object, no trap.
+void expect_clean(const emu::StepReport& report);
+
+// Texts of the messages the host recorded, as "SET-NUMBER".
+std::vector<std::string> message_ids(emu::Host& host);
+
+}  // namespace vutest

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the bundled example programs; output goes to out/.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/tools/install-deps.sh"
+cmake -S "$top" -B "$top/build" -G Ninja
+cmake --build "$top/build" -j"$(nproc)" --target vuhost
+"$top/build/vuhost" version orvvucha
+"$top/build/vuhost" version orvvumat
+mkdir -p "$top/out"
+status=0
+for program in "$top"/examples/*.vu; do
+  echo "== $(basename "$program")"
+  "$top/build/vuhost" run "$program" --lib "$top/examples" --out "$top/out" || status=$?
+done
+exit $status
