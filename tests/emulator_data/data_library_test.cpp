@@ -134,6 +134,24 @@ TEST(DataLibraryTest, RowsAreFixedLengthRecords)
     EXPECT_EQ(data.find_variable("nope"), 0u);
 }
 
+TEST(DataLibraryTest, WindowsLineEndsAndByteOrderMark)
+{
+    const auto data = parse("\xEF\xBB\xBF" "a,b\r\n1,x\r\n\r\n 2 ,\" y\"\r\n");
+    ASSERT_EQ(data.variable_count(), 2u);
+    EXPECT_EQ(data.variable(1).name, "a");
+    EXPECT_TRUE(data.variable(1).is_numeric());
+    ASSERT_EQ(data.row_count(), 2u);
+    EXPECT_EQ(data.number(1, 1), 2);
+    EXPECT_EQ(data.text(1, 2), " y");
+    EXPECT_EQ(data.formatted(1, 2), "y");
+    try {
+        parse("a,b\r\n1,2\r\n3\r\n");
+        ADD_FAILURE() << "no error";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.line(), 3u);
+    }
+}
+
 TEST(DataLibraryTest, EmptyAndPeriodAreTheMissingBitPattern)
 {
     const auto data = parse("a,b,c\n,.,x\n1,2,\n");
