@@ -349,12 +349,12 @@ void run_csv_pass(std::string_view text, CsvPass& pass)
     while (start < text.size() && !pass.error) {
         auto end = text.find('\n', start);
         end = end == std::string_view::npos ? text.size() : end + 1;
-        const auto piece = text.substr(start, end - start);
-        if (pass.awaiting_record && piece.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+        const auto line_text = text.substr(start, end - start);
+        if (pass.awaiting_record && line_text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
             pass.record_line = pass.line;
             pass.awaiting_record = false;
         }
-        if (csv_parse(&parser, piece.data(), piece.size(), on_field, on_record, &pass) != piece.size()) {
+        if (csv_parse(&parser, line_text.data(), line_text.size(), on_field, on_record, &pass) != line_text.size()) {
             const int code = csv_error(&parser);
             pass.fail(pass.line, code == CSV_EPARSE ? "malformed quoted value (a quote must open the value and close it)"
                                                     : std::string("CSV reader failed: ") + csv_strerror(code));
