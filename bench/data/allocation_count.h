@@ -1,0 +1,6 @@
+#pragma once
+
+#include <cstddef>
+
+// Number of operator new calls made by this program so far.
+std::size_t allocation_count();
