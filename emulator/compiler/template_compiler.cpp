@@ -23,6 +23,10 @@ bool Template::declares(std::string_view dynamic_name) const {
 
 namespace {
 
+// Deeper nesting than any writer produces; the limit keeps a hostile text
+// from exhausting the stack in the recursive parse, dump and destruction.
+constexpr std::size_t kDeepestNesting = 200;
+
 struct ParseFailure {
   SourcePos pos;
   std::string problem;
@@ -182,6 +186,8 @@ class Parser {
                               : parse_general(keyword, keyword_token);
     mark_dynamics(statement);
     Statement* parent = open_.back();
+    if (!keyword.closed_by.empty() && open_.size() >= kDeepestNesting)
+      fail(keyword_token.pos, "blocks nested more than " + std::to_string(kDeepestNesting) + " deep");
     parent->children.push_back(std::move(statement));
     if (!keyword.closed_by.empty()) open_.push_back(&parent->children.back());
   }
@@ -386,6 +392,8 @@ class Parser {
   // ( entries ): name=value, values, and operators of expressions such as eval(...)
   std::vector<Entry> parse_list() {
     const Token& open = take();
+    if (++list_depth_ > kDeepestNesting)
+      fail(open.pos, "parentheses nested more than " + std::to_string(kDeepestNesting) + " deep");
     std::vector<Entry> entries;
     for (;;) {
       const Token* t = peek();
@@ -393,6 +401,7 @@ class Parser {
       if (t->kind == TokenKind::Punct) {
         if (t->text == ")") {
           ++at_;
+          --list_depth_;
           return entries;
         }
         if (t->text == ";")
@@ -500,6 +509,7 @@ class Parser {
   Template tmpl_;
   Phase phase_ = Phase::Declarations;
   std::vector<Statement*> open_;  // begingraph and the blocks open inside it
+  std::size_t list_depth_ = 0;
   SourcePos define_pos_;
   SourcePos statement_pos_;
   std::string statement_name_;

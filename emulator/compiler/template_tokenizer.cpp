@@ -165,13 +165,10 @@ class Tokenizer {
     finish(t);
     if (!t.unit.empty() && !word_in(kNumberUnits, t.unit))
       throw TokenizeFailure{t.pos, "malformed number \"" + shown(t.text) + "\""};
-    std::string_view digits = t.value;
-    if (digits.front() == '.') {
-      std::string padded = "0" + t.value;  // from_chars wants a digit first
-      std::from_chars(padded.data(), padded.data() + padded.size(), t.number);
-    } else {
-      std::from_chars(digits.data(), digits.data() + digits.size(), t.number);
-    }
+    const std::string digits = t.value.front() == '.' ? "0" + t.value : t.value;  // from_chars wants a digit first
+    const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), t.number);
+    if (status != std::errc() || end != digits.data() + digits.size())
+      throw TokenizeFailure{t.pos, "number \"" + shown(t.text) + "\" is out of range"};
     return t;
   }
 

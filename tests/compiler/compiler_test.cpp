@@ -397,6 +397,26 @@ TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
   }
 }
 
+TEST(CompileMalformed, HostileNestingIsRejectedNotOverflowed) {
+  std::string lists = kHead + "ScatterPlot X=a / markerattrs=";
+  lists += std::string(100000, '(') + std::string(100000, ')') + ";\n" + kTail;
+  CompileResult result = compile(lists);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error->problem, "parentheses nested more than 200 deep");
+
+  std::string blocks = "define statgraph t;begingraph;";
+  for (int i = 0; i < 100000; ++i) blocks += "layout overlay;";
+  result = compile(blocks);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error->problem, "blocks nested more than 200 deep");
+
+  std::string deep_but_allowed = "define statgraph t;begingraph;";
+  for (int i = 0; i < 199; ++i) deep_but_allowed += "layout gridded;";
+  for (int i = 0; i < 199; ++i) deep_but_allowed += "endlayout;";
+  deep_but_allowed += "endgraph;end;";
+  EXPECT_TRUE(compile(deep_but_allowed).ok());
+}
+
 TEST(CompileMalformed, MessageCarriesLineAndColumn) {
   const CompileResult result = compile(kHead + "Foo;\n" + kTail);
   ASSERT_FALSE(result.ok());

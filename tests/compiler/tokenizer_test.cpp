@@ -113,6 +113,7 @@ TEST(Tokenizer, RejectsMalformedTokensWithTheirPosition) {
       {"size=12abc", 1, 6, "malformed number \"12abc\""},
       {"x=1e;", 1, 3, "malformed number \"1e\""},
       {"a \xC3\xA9", 1, 3, "unexpected byte 195 outside a quoted string"},
+      {"x=1e999;", 1, 3, "number \"1e999\" is out of range"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
