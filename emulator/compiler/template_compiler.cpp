@@ -493,11 +493,11 @@ class Parser {
   void mark_entry(Entry& e, bool must_be_dynamic) {
     if (!e.name.empty() && word_in(kDynamicValuedOptions, e.name)) must_be_dynamic = true;
     Value& v = e.value;
-    if (v.kind == ValueKind::Name) {
-      if (tmpl_.declares(v.text))
-        v.kind = ValueKind::Dynamic;
-      else if (must_be_dynamic)
-        fail(v.pos, "dynamic variable " + quoted(v.text) + " is used but not declared");
+    // Elsewhere a bare name is a column or a word, even when a dynamic of
+    // that name exists (a BY run may declare TITLE1 and also read a column TITLE1).
+    if (v.kind == ValueKind::Name && must_be_dynamic) {
+      if (!tmpl_.declares(v.text)) fail(v.pos, "dynamic variable " + quoted(v.text) + " is used but not declared");
+      v.kind = ValueKind::Dynamic;
     } else if (v.kind == ValueKind::List || v.kind == ValueKind::Call) {
       for (Entry& inner : v.entries) mark_entry(inner, false);
     }

@@ -20,7 +20,8 @@ enum class ValueKind {
   Name,         // a bare name (variable, style element, enumerated word)
   NameLiteral,  // 'any text'n; `text` holds the name
   Color,        // CXrrggbb
-  Dynamic,      // a bare name declared by a dynamic statement
+  Dynamic,      // a declared dynamic, where one may stand: the value of an option of
+                // kDynamicValuedOptions, or a bare text item of EntryTitle/EntryFootnote
   Function,     // an in-line function item {...}
   Operator,     // punctuation inside an expression, such as , > .
   List,         // ( entries )

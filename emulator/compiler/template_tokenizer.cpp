@@ -81,7 +81,7 @@ class Tokenizer {
   Token next_token() {
     const char c = peek();
     if (c == '"' || c == '\'') return quoted();
-    if (is_name_start(c)) return name();
+    if (is_name_start(c) || (c == '$' && is_name_char(peek(1)))) return name();
     if (is_digit(c) || (c == '.' && is_digit(peek(1)))) return number();
     if (c == '{') return function_item();
     if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e)
@@ -128,6 +128,7 @@ class Tokenizer {
 
   Token name() {
     Token t = start(TokenKind::Name);
+    if (peek() == '$') advance(1);  // character format: $char20.
     for (;;) {
       while (is_name_char(peek())) advance(1);
       // Style references such as GraphLabelText:fontsize are one name.
@@ -136,6 +137,11 @@ class Tokenizer {
         continue;
       }
       break;
+    }
+    // Format names end in a period and optional decimals: best8. dollar10.2
+    if (peek() == '.' && !is_name_start(peek(1))) {
+      advance(1);
+      while (is_digit(peek())) advance(1);
     }
     finish(t);
     t.value = t.text;

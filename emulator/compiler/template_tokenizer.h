@@ -25,7 +25,8 @@ struct CompileError {
 
 enum class TokenKind {
   String,    // "text" or 'text' (doubled '' inside), or the hex literal 'hhhh'x
-  Name,      // identifier (a:b joined), or the name literal 'any text'n
+  Name,      // identifier (a:b joined), format name (best8. $char20. dollar10.2),
+             // or the name literal 'any text'n
   Number,    // 12, 1.5, .5, 1e+06, with an optional unit: 8px 1pct 5%
   Punct,     // one character: ; / = ( ) , < > - + . ...
   Function,  // an in-line function item in braces: {unicode '03B1'x}

@@ -63,7 +63,7 @@ TEST(CompileValid, ByRunDeclaresAndReferencesDynamics) {
       "layout overlay / xaxisopts=(type=discrete discreteopts=( TickValueFitPolicy=SplitRotate "
       "tickValueList=_ticklist_ ) ) yaxisopts=(type=linear linearopts=( viewmin=__VIEWMIN__ "
       "viewmax=__VIEWMAX__ ));"
-      "BarChartParm X=Region Y='Sales Q1'n / primary=true;"
+      "BarChartParm X=TITLE1 Y='Sales Q1'n / primary=true;"
       "Histogram Height / dataTransparency=1 binaxis=false nbins=_nbins_ binstart=_binstart_ "
       "binwidth=_binwidth_;"
       "endlayout;endgraph;end;");
@@ -92,6 +92,8 @@ TEST(CompileValid, ByRunDeclaresAndReferencesDynamics) {
   const Value& discrete = overlay.find("xaxisopts")->value.entries[1].value;
   EXPECT_EQ(discrete.entries[1].name, "tickValueList");
   EXPECT_EQ(discrete.entries[1].value.kind, ValueKind::Dynamic);
+  // a column that shares its name with a dynamic stays a column
+  EXPECT_EQ(overlay.children[0].find("X")->value.kind, ValueKind::Name);
   EXPECT_EQ(overlay.children[0].find("Y")->value.kind, ValueKind::NameLiteral);
   EXPECT_EQ(overlay.children[0].find("Y")->value.text, "Sales Q1");
   // declared in upper case, referenced in lower case
@@ -135,7 +137,9 @@ TEST(CompileValid, OutsideLegendsAndAxisTableLattice) {
       "discretelegend \"_placeholder_\" / border=false;"
       " Layout Overlay / ; AxisTable Value=N Y=Region; endlayout;"
       "layout overlay / cycleattrs=true walldisplay=(fill) WallColor=CXF0F0F0 aspectRatio=0.75;"
-      "SeriesPlot X=Date Y=Price / Group=eval(sort(Firm, RETAIN=ALL)) lineattrs=GraphData1( color=CX123456);"
+      "SeriesPlot X=Date Y=Price / Group=eval(sort(Firm, RETAIN=ALL)) lineattrs=GraphData1( color=CX123456) "
+      "rolename=( _tipvar1_=  a _tipvar2_=  b) tip=( _tipvar1_ _tipvar2_) "
+      "tipformat=( _tipvar1_=best8. _tipvar2_=$char20.) freq=eval(ifn(w>0,f,.));"
       "Layout Gridded / Border=false autoAlign=(TopLeft TopRight BottomRight BottomLeft Bottom Top Right Left);"
       "Layout Gridded / columns=2 columngutter=5;"
       "Entry halign=left \"N\" / textattrs=GraphValueText;"
@@ -162,6 +166,8 @@ TEST(CompileValid, OutsideLegendsAndAxisTableLattice) {
   ASSERT_EQ(group.kind, ValueKind::Call);
   EXPECT_EQ(dump(group), "eval(sort(Firm , RETAIN=ALL))");
   EXPECT_EQ(dump(overlay.children[0].find("lineattrs")->value), "GraphData1(color=CX123456)");
+  EXPECT_EQ(dump(overlay.children[0].find("tipformat")->value), "(_tipvar1_=best8. _tipvar2_=$char20.)");
+  EXPECT_EQ(dump(overlay.children[0].find("freq")->value), "eval(ifn(w > 0 , f , .))");
   const Statement& inset = overlay.children[1];
   ASSERT_EQ(inset.children.size(), 1u);
   EXPECT_EQ(inset.children[0].children.size(), 2u);
