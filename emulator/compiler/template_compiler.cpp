@@ -63,8 +63,8 @@ class Parser {
     skip_empty_statements();
     const Token* first = peek();
     if (first == nullptr) fail(end_, "empty template: define statgraph expected");
-    if (!is_word(*first) || find_statement_keyword(first->text) == nullptr ||
-        find_statement_keyword(first->text)->shape != StatementShape::Define)
+    const StatementKeyword* opening = is_word(*first) ? find_statement_keyword(first->text) : nullptr;
+    if (opening == nullptr || opening->shape != StatementShape::Define)
       fail(first->pos, "the template must begin with define statgraph, found " + describe(*first));
     parse_define();
 
