@@ -1,0 +1,66 @@
+// Tokens of the graph template language.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace emu {
+
+struct SourcePos {
+  std::size_t offset = 0;  // bytes from the start of the text
+  int line = 1;            // from 1
+  int column = 1;          // from 1, in bytes
+};
+
+// A rejected text: where and what.
+struct CompileError {
+  SourcePos pos;
+  std::string problem;
+  // "line L, column C: problem"
+  std::string message() const;
+};
+
+enum class TokenKind {
+  String,    // "text" or 'text' (doubled '' inside), or the hex literal 'hhhh'x
+  Name,      // identifier (a:b joined), format name (best8. $char20. dollar10.2),
+             // or the name literal 'any text'n
+  Number,    // 12, 1.5, .5, 1e+06, with an optional unit: 8px 1pct 5%
+  Punct,     // one character: ; / = ( ) , < > - + . ...
+  Function,  // an in-line function item in braces: {unicode '03B1'x}
+};
+
+std::string_view token_kind_name(TokenKind kind);
+
+struct Token {
+  TokenKind kind = TokenKind::Punct;
+  std::string text;   // exactly as written, quotes and unit included
+  std::string value;  // String: contents without quotes ('' undone); Name: the name
+                      // (a name literal unquoted); Number: digits without unit;
+                      // Punct and Function: the text
+  double number = 0;  // Number only
+  std::string unit;   // Number only; empty without unit
+  char quote = 0;     // String and name literal: the quote character
+  char suffix = 0;    // 'n' for a name literal, 'x' for a hex literal, else 0
+  SourcePos pos;
+};
+
+struct TokenizeResult {
+  std::vector<Token> tokens;
+  std::optional<CompileError> error;  // set when the text cannot be split
+  bool ok() const { return !error; }
+};
+
+// Splits a template text into tokens. Stops at the first malformed token
+// (unterminated quote or brace item, malformed number, stray byte).
+TokenizeResult tokenize(std::string_view text);
+
+// Turns each "(*ESC*){unicode 'XXXX'x}" form (1 to 6 hex digits, either quote)
+// back into its character, written as UTF-8. Accepts a string token's contents,
+// or its whole text with the enclosing double quotes, which are then removed.
+// Text that is not a well-formed unicode escape is kept as it stands.
+std::string unescape_template_string(std::string_view text);
+
+}  // namespace emu

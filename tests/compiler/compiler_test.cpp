@@ -1,0 +1,439 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compiler/template_compiler.h"
+
+namespace emu {
+namespace {
+
+Template compile_ok(const std::string& text) {
+  CompileResult result = compile(text);
+  if (!result.ok()) {
+    ADD_FAILURE() << result.error->message();
+    return {};
+  }
+  return std::move(*result.tmpl);
+}
+
+// ---- valid templates, written as the writers assemble them ----
+
+TEST(CompileValid, SingleScatterPlotGivesNameSettingsAndTree) {
+  const Template t = compile_ok(
+      "define statgraph vuchart;begingraph / collation=binary;layout overlay;"
+      "ScatterPlot X=Height Y=Weight / subpixel=off;endlayout;endgraph;end;");
+  EXPECT_EQ(t.name, "vuchart");
+  ASSERT_NE(t.setting("COLLATION"), nullptr);
+  EXPECT_EQ(t.setting("collation")->value.kind, ValueKind::Name);
+  EXPECT_EQ(t.setting("collation")->value.text, "binary");
+  ASSERT_EQ(t.graph.children.size(), 1u);
+  const Statement& overlay = t.graph.children[0];
+  EXPECT_TRUE(overlay.is("layout"));
+  EXPECT_EQ(overlay.kind, "overlay");
+  EXPECT_FALSE(overlay.has_options);
+  ASSERT_EQ(overlay.children.size(), 1u);
+  const Statement& scatter = overlay.children[0];
+  EXPECT_TRUE(scatter.is("scatterplot"));
+  ASSERT_EQ(scatter.items.size(), 2u);
+  EXPECT_EQ(scatter.items[0].name, "X");
+  EXPECT_EQ(scatter.items[0].value.text, "Height");
+  ASSERT_NE(scatter.find("subpixel"), nullptr);
+  EXPECT_EQ(scatter.find("subpixel")->value.text, "off");
+
+  EXPECT_EQ(dump(t),
+            "define statgraph vuchart\n"
+            "  begingraph / collation=binary\n"
+            "    layout overlay\n"
+            "      ScatterPlot X=Height Y=Weight / subpixel=off\n"
+            "    endlayout\n"
+            "  endgraph\n"
+            "end\n");
+}
+
+TEST(CompileValid, ByRunDeclaresAndReferencesDynamics) {
+  const Template t = compile_ok(
+      "define statgraph vuchart;dynamic _NEGATIVE_;dynamic _ticklist_;dynamic __BYLINE__;"
+      "dynamic __VIEWMIN__ __VIEWMAX__;dynamic __VIEWMIN2__ __VIEWMAX2__;"
+      "dynamic _NBINS_ _BINSTART_ _BINWIDTH_;dynamic TITLE1 TITLE2_1;"
+      "begingraph / collation=binary subpixel=on dataColors=( CXFF0000 CX0000FF );"
+      "EntryTitle TITLE1;"
+      "EntryTitle halign=left \"Region \" TITLE2_1 / textattrs=(size=GraphLabelText:fontsize);"
+      "EntryTitle __BYLINE__ / textattrs=(size=GraphLabelText:fontsize);"
+      "layout overlay / xaxisopts=(type=discrete discreteopts=( TickValueFitPolicy=SplitRotate "
+      "tickValueList=_ticklist_ ) ) yaxisopts=(type=linear linearopts=( viewmin=__VIEWMIN__ "
+      "viewmax=__VIEWMAX__ ));"
+      "BarChartParm X=TITLE1 Y='Sales Q1'n / primary=true;"
+      "Histogram Height / dataTransparency=1 binaxis=false nbins=_nbins_ binstart=_binstart_ "
+      "binwidth=_binwidth_;"
+      "endlayout;endgraph;end;");
+  ASSERT_EQ(t.dynamics.size(), 12u);
+  EXPECT_EQ(t.dynamics[0].name, "_NEGATIVE_");
+  EXPECT_EQ(t.dynamics[11].name, "TITLE2_1");
+  EXPECT_TRUE(t.declares("__byline__"));
+  EXPECT_FALSE(t.declares("_offsetmin_"));
+
+  const Entry* colors = t.setting("datacolors");
+  ASSERT_NE(colors, nullptr);
+  ASSERT_EQ(colors->value.kind, ValueKind::List);
+  ASSERT_EQ(colors->value.entries.size(), 2u);
+  EXPECT_EQ(colors->value.entries[1].value.kind, ValueKind::Color);
+
+  const auto& body = t.graph.children;
+  ASSERT_EQ(body.size(), 4u);
+  EXPECT_EQ(body[0].items[0].value.kind, ValueKind::Dynamic);
+  ASSERT_EQ(body[1].items.size(), 3u);
+  EXPECT_EQ(body[1].items[1].value.kind, ValueKind::String);
+  EXPECT_EQ(body[1].items[1].value.text, "Region ");
+  EXPECT_EQ(body[1].items[2].value.kind, ValueKind::Dynamic);
+  EXPECT_EQ(body[1].find("textattrs")->value.entries[0].value.text, "GraphLabelText:fontsize");
+
+  const Statement& overlay = body[3];
+  const Value& discrete = overlay.find("xaxisopts")->value.entries[1].value;
+  EXPECT_EQ(discrete.entries[1].name, "tickValueList");
+  EXPECT_EQ(discrete.entries[1].value.kind, ValueKind::Dynamic);
+  // a column that shares its name with a dynamic stays a column
+  EXPECT_EQ(overlay.children[0].find("X")->value.kind, ValueKind::Name);
+  EXPECT_EQ(overlay.children[0].find("Y")->value.kind, ValueKind::NameLiteral);
+  EXPECT_EQ(overlay.children[0].find("Y")->value.text, "Sales Q1");
+  // declared in upper case, referenced in lower case
+  EXPECT_EQ(overlay.children[1].find("nbins")->value.kind, ValueKind::Dynamic);
+  EXPECT_EQ(overlay.children[1].items[0].value.kind, ValueKind::Name);
+}
+
+TEST(CompileValid, TitlesWithAttributesAndEscapedText) {
+  const Template t = compile_ok(
+      "define statgraph vuchart;begingraph / collation=binary;"
+      "EntryTitle halign=left textattrs=( family=\"Arial\" color=CX0A00FF weight=bold) "
+      "\"Sales (*ESC*){unicode '0025'x} (*ESC*){unicode '0026'x} Costs\" / "
+      "textattrs=(size=GraphLabelText:fontsize) border=true borderattrs=(thickness=2) pad=1pct "
+      "halignCenter=Graph;"
+      "EntryTitle \"Plain\" /;"
+      "EntryFootnote halign=right \"Source\" / pad=(bottom=2.7pct);"
+      "layout overlay;endlayout;endgraph;end;");
+  const auto& body = t.graph.children;
+  ASSERT_EQ(body.size(), 4u);
+  const Value& text = body[0].items[2].value;
+  EXPECT_EQ(text.kind, ValueKind::String);
+  EXPECT_EQ(unescape_template_string(text.text), "Sales % & Costs");
+  EXPECT_EQ(body[0].items[1].value.entries[0].value.text, "Arial");
+  EXPECT_TRUE(body[1].has_options);
+  EXPECT_TRUE(body[1].options.empty());
+  const Value& pad = body[2].find("pad")->value;
+  ASSERT_EQ(pad.kind, ValueKind::List);
+  EXPECT_EQ(pad.entries[0].name, "bottom");
+  EXPECT_DOUBLE_EQ(pad.entries[0].value.number, 2.7);
+  EXPECT_EQ(pad.entries[0].value.unit, "pct");
+}
+
+TEST(CompileValid, OutsideLegendsAndAxisTableLattice) {
+  const Template t = compile_ok(
+      "define statgraph vuchart;begingraph / collation=binary;"
+      "layout gridded / rowgutter=5;"
+      "layout lattice / columnweights=preferred rowweights=preferred columndatarange=union "
+      "rowdatarange=union columns=3;"
+      "discretelegend \"_placeholder_\" / border=false;"
+      " Layout Overlay / xaxisopts=(display=none) ; AxisTable Value=Count X=Region / display=(values); endlayout;"
+      "discretelegend \"_placeholder_\" / border=false;"
+      " Layout Overlay / ; AxisTable Value=N Y=Region; endlayout;"
+      "layout overlay / cycleattrs=true walldisplay=(fill) WallColor=CXF0F0F0 aspectRatio=0.75;"
+      "SeriesPlot X=Date Y=Price / Group=eval(sort(Firm, RETAIN=ALL)) lineattrs=GraphData1( color=CX123456) "
+      "rolename=( _tipvar1_=  a _tipvar2_=  b) tip=( _tipvar1_ _tipvar2_) "
+      "tipformat=( _tipvar1_=best8. _tipvar2_=$char20.) freq=eval(ifn(w>0,f,.));"
+      "Layout Gridded / Border=false autoAlign=(TopLeft TopRight BottomRight BottomLeft Bottom Top Right Left);"
+      "Layout Gridded / columns=2 columngutter=5;"
+      "Entry halign=left \"N\" / textattrs=GraphValueText;"
+      "Entry halign=right \"25\" / textattrs=GraphValueText(family=GraphUnicodeText:FontFamily);"
+      "endlayout;endlayout;"
+      "endlayout;"
+      " Layout Overlay / ; AxisTable Value=M Y=Region; endlayout;"
+      "endlayout;"
+      "DiscreteLegend \"P1\" \"P2\" / Location=Outside across=1 title=\"Firms\";"
+      "endlayout;"
+      "EntryFootnote \"x\";"
+      "endgraph;end;");
+  const auto& outer = t.graph.children;
+  ASSERT_EQ(outer.size(), 2u);
+  EXPECT_EQ(outer[0].kind, "gridded");
+  ASSERT_EQ(outer[0].children.size(), 2u);
+  const Statement& lattice = outer[0].children[0];
+  EXPECT_EQ(lattice.kind, "lattice");
+  EXPECT_EQ(lattice.find("columns")->value.number, 3);
+  ASSERT_EQ(lattice.children.size(), 6u);
+  const Statement& overlay = lattice.children[4];
+  ASSERT_EQ(overlay.children.size(), 2u);
+  const Value& group = overlay.children[0].find("group")->value;
+  ASSERT_EQ(group.kind, ValueKind::Call);
+  EXPECT_EQ(dump(group), "eval(sort(Firm , RETAIN=ALL))");
+  EXPECT_EQ(dump(overlay.children[0].find("lineattrs")->value), "GraphData1(color=CX123456)");
+  EXPECT_EQ(dump(overlay.children[0].find("tipformat")->value), "(_tipvar1_=best8. _tipvar2_=$char20.)");
+  EXPECT_EQ(dump(overlay.children[0].find("freq")->value), "eval(ifn(w > 0 , f , .))");
+  const Statement& inset = overlay.children[1];
+  ASSERT_EQ(inset.children.size(), 1u);
+  EXPECT_EQ(inset.children[0].children.size(), 2u);
+  const Statement& legend = outer[0].children[1];
+  ASSERT_EQ(legend.items.size(), 2u);
+  EXPECT_EQ(legend.items[1].value.text, "P2");
+}
+
+TEST(CompileValid, PanelLayoutWithPrototypeAndSidebar) {
+  const Template t = compile_ok(
+      "define statgraph vumatrix;dynamic _xviewmin_ _xviewmax_ _yviewmin_ _yviewmax_;"
+      "dynamic _x2viewmin_ _x2viewmax_ _y2viewmin_ _y2viewmax_;dynamic _panelnumber_ __byline__;"
+      "dynamic _offsetmin_ _offsetmax_;dynamic _ticklist_;"
+      "begingraph / collation=binary designwidth=640 designheight=640;"
+      "layout datapanel classvars=( A B) / sortorder=(_cls_1=DescendingFormatted _cls_2=_InternalData ) "
+      "rolename=(_cls_1=A _cls_2=B ) sparse=false includeMissingClass=true rowDataRange=unionall "
+      "columnDataRange=unionall panelNumber=_panelnumber_ cellHeightMin=2px cellWidthMin=2px "
+      "start=TopLeft columns=2 rows=2 rowaxisopts=(linearopts=( viewmin=_yviewmin_ viewmax=_yviewmax_)) "
+      "columnaxisopts=(type=discrete discreteopts=(tickValueList=_ticklist_ tickValueListPolicy=Union) "
+      "offsetmin=_offsetmin_ offsetmax=_offsetmax_);"
+      "layout prototype / __VUPROC cycleattrs=true wallDisplay=(fill outline);"
+      "BarChartParm Category=Type Response='_SUM1_Sales_'n / ;"
+      "endlayout;"
+      " Sidebar / align=right; ContinuousLegend \"P1\" / orient=horizontal title=\"Mean\"; EndSideBar;"
+      "endlayout;endgraph;end;");
+  EXPECT_EQ(t.name, "vumatrix");
+  const Statement& panel = t.graph.children.at(0);
+  EXPECT_EQ(panel.kind, "datapanel");
+  EXPECT_EQ(dump(panel.items[0].value), "(A B)");
+  EXPECT_EQ(panel.find("panelNumber")->value.kind, ValueKind::Dynamic);
+  EXPECT_EQ(panel.find("cellHeightMin")->value.unit, "px");
+  ASSERT_EQ(panel.children.size(), 2u);
+  const Statement& prototype = panel.children[0];
+  EXPECT_EQ(prototype.kind, "prototype");
+  EXPECT_EQ(prototype.options[0].name, "__VUPROC");
+  EXPECT_EQ(prototype.options[0].value.kind, ValueKind::None);
+  EXPECT_TRUE(panel.children[1].is("Sidebar"));
+  EXPECT_EQ(panel.children[1].children.size(), 1u);
+}
+
+TEST(CompileValid, AttributeMapsSymbolsBandsAndAnnotation) {
+  const Template t = compile_ok(
+      "define statgraph vuchart;begingraph / collation=binary;"
+      "DiscreteAttrVar attrvar=ID1_SEX var=SEX attrmap=\"__ATTRMAP__ID1\";"
+      "DiscreteAttrMap name=\"__ATTRMAP__ID1\" / discreteLegendEntryPolicy=attrmap ignoreCase=true;"
+      "Value \"F\" / markerattrs=GraphData1(color=CXFF0000) lineattrs=( pattern=2);"
+      "Value Other / fillattrs=( color=CX808080);"
+      "Value \" \" \".\" / markerattrs=( symbol=circle);"
+      "EndDiscreteAttrMap;"
+      "DiscreteAttrMap name=\"__ATTRMAP__\" / autocycleattrs=1;Value \"a\";Value \"b\";EndDiscreteAttrMap;"
+      "RangeAttrVar attrvar=R_X var=X attrmap=\"__RATTRMAP__R\";"
+      "RangeAttrMap name=\"__RATTRMAP__R\";"
+      "Range 0<-10 / rangeColor=red;Range min -<max / rangecolormodel=(red blue );"
+      "Range -3--1e+06 /;Range Other / rangeColor=gray;"
+      "EndRangeAttrMap;"
+      "SymbolChar char='03B1'x NAME=ALPHA / hOffset=-0.5 textattrs=GraphValueText( Family=\"Arial\");"
+      "SymbolImage image=\"logo.png\" / ;"
+      "LegendItem TYPE=MARKER NAME=\"A\" / Markerattrs=( Color=CXFF0000 Symbol=CIRCLE Size=8px);"
+      "layout overlay;"
+      "InnerMargin / align=top; BlockPlot X=Date Block=Phase / display=(fill outline values); EndInnerMargin;"
+      "RegressionPlot X=Height Y=Weight / clm=\"MODELBAND\" name=\"Fit\";"
+      "ModelBand \"MODELBAND\" / display=(outline) OutLineAttrs=GraphPredictionLimits LegendLabel=\"95% Limits\";"
+      "ReferenceLine x=1 / clip=true;ReferenceLine y= \"A\" / clip=false yaxis=y2 CURVELABEL=\"\";"
+      "Dropline X=5 Y=10 / dropto=x;"
+      "DrawText TEXTATTRS=( COLOR=red) \"H\" {sub '2'} \"O\" / X=50 Y=50 DRAWSPACE=GRAPHPERCENT;"
+      " BeginPolygon X=10 Y=10 / DRAWSPACE=DATAVALUE; Draw X=20 Y=10 /; Draw X=15 Y=20 /;EndPolygon;"
+      " BeginPolyline X=1 Y=1 /;EndPolyline; Draw X=1 Y=2 /;"
+      " DrawImage \"logo.png\" / X=1 Y=1; DrawText ' ' / X=1;"
+      " DrawLine X1=0 Y1=0 X2=1 Y2=1 / lineAttrs=(COLOR=blue); DrawArrow X1=0 Y1=0 X2=1 Y2=1 /;"
+      " DrawRectangle X=1 Y=1 WIDTH=2 HEIGHT=3 / DISPLAY=(FILL); DrawOval X=1 Y=1 WIDTH=2 HEIGHT=3 /;"
+      "endlayout;endgraph;end;");
+  const auto& body = t.graph.children;
+  ASSERT_EQ(body.size(), 9u);
+  EXPECT_EQ(body[1].children.size(), 3u);
+  EXPECT_EQ(body[1].children[2].items.size(), 2u);
+  const Statement& range_map = body[4];
+  ASSERT_EQ(range_map.children.size(), 4u);
+  const RangeSpec& first = *range_map.children[0].range;
+  EXPECT_DOUBLE_EQ(first.low.number, 0);
+  EXPECT_TRUE(first.exclude_low);
+  EXPECT_FALSE(first.exclude_high);
+  EXPECT_DOUBLE_EQ(first.high.number, 10);
+  const RangeSpec& words = *range_map.children[1].range;
+  EXPECT_EQ(words.low.text, "min");
+  EXPECT_TRUE(words.exclude_high);
+  EXPECT_EQ(words.high.text, "max");
+  const RangeSpec& negative = *range_map.children[2].range;
+  EXPECT_DOUBLE_EQ(negative.low.number, -3);
+  EXPECT_DOUBLE_EQ(negative.high.number, -1e6);
+  EXPECT_EQ(range_map.children[3].range->whole_row_word, "Other");
+  EXPECT_EQ(body[5].find("char")->value.kind, ValueKind::HexLiteral);
+  EXPECT_DOUBLE_EQ(body[5].find("hOffset")->value.number, -0.5);
+  const Statement& overlay = body[8];
+  EXPECT_TRUE(overlay.children[0].is("InnerMargin"));
+  EXPECT_EQ(overlay.children[0].children.size(), 1u);
+  const Statement& draw_text = overlay.children[6];
+  ASSERT_EQ(draw_text.items.size(), 4u);
+  EXPECT_EQ(draw_text.items[2].value.kind, ValueKind::Function);
+  EXPECT_EQ(overlay.children[7].children.size(), 2u);
+
+  EXPECT_EQ(dump(range_map),
+            "RangeAttrMap name=\"__RATTRMAP__R\"\n"
+            "  Range 0<-10 / rangeColor=red\n"
+            "  Range min-<max / rangecolormodel=(red blue)\n"
+            "  Range -3--1e+06 /\n"
+            "  Range Other / rangeColor=gray\n"
+            "EndRangeAttrMap\n");
+}
+
+TEST(CompileValid, EmptyStatementsAndLineBreaksAreAccepted) {
+  const Template t = compile_ok(
+      ";;define statgraph t;;\n"
+      "  dynamic d;\n"
+      "begingraph;;\n"
+      "  layout overlay;;\n"
+      "  endlayout;\n"
+      "ENDGRAPH;\n"
+      "END;;\n");
+  EXPECT_EQ(t.name, "t");
+  EXPECT_EQ(dump(t),
+            "define statgraph t\n"
+            "  dynamic d\n"
+            "  begingraph\n"
+            "    layout overlay\n"
+            "    endlayout\n"
+            "  endgraph\n"
+            "end\n");
+}
+
+TEST(CompileValid, DumpShowsDynamicReferencesAndQuotedValues) {
+  const Template t = compile_ok(
+      "define statgraph t;dynamic TITLE1;begingraph;EntryTitle TITLE1;"
+      "layout overlay;ScatterPlot X='O''Brien'n / markerattrs=(size=5pt) legendlabel='it''s';"
+      "endlayout;endgraph;end;");
+  EXPECT_EQ(dump(t),
+            "define statgraph t\n"
+            "  dynamic TITLE1\n"
+            "  begingraph\n"
+            "    EntryTitle $TITLE1\n"
+            "    layout overlay\n"
+            "      ScatterPlot X='O''Brien'n / markerattrs=(size=5pt) legendlabel='it''s'\n"
+            "    endlayout\n"
+            "  endgraph\n"
+            "end\n");
+}
+
+// ---- malformed templates ----
+
+struct MalformedCase {
+  std::string what;
+  std::string text;
+  int line;
+  int column;
+  std::string problem;
+};
+
+// Lines 1 to 3 open the template; a case's own lines start at line 4.
+const std::string kHead = "define statgraph t;\nbegingraph;\nlayout overlay;\n";
+const std::string kTail = "endlayout;\nendgraph;\nend;\n";
+
+TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
+  const std::vector<MalformedCase> cases = {
+      {"empty text", "  \n", 2, 1, "empty template: define statgraph expected"},
+      {"no define", "begingraph;", 1, 1, "the template must begin with define statgraph, found name \"begingraph\""},
+      {"define without statgraph", "define graph t;", 1, 8, "define statgraph expected, found name \"graph\""},
+      {"no begingraph", "define statgraph t;\nend;", 2, 1,
+       "the template defines no graph: begingraph expected before end;"},
+      {"no end", "define statgraph t;\nbegingraph;\nendgraph;\n", 1, 1,
+       "define statgraph opened here is not closed: end; expected before the end of the text"},
+      {"second define", "define statgraph t;\ndefine statgraph u;", 2, 1,
+       "define statgraph may stand only once, at the start"},
+      {"second begingraph", "define statgraph t;\nbegingraph;\nendgraph;\nbegingraph;", 4, 1,
+       "begingraph may stand only once"},
+      {"value inside a range map", kHead + "RangeAttrMap name=\"r\";\nValue \"a\";\n", 5, 1,
+       "\"Value\" cannot stand inside RangeAttrMap; EndRangeAttrMap; expected"},
+      {"text after end", kHead + kTail + "ScatterPlot X=a;", 7, 1, "text after end;"},
+      {"missing endlayout", kHead + "ScatterPlot X=a Y=b;\nendgraph;\nend;", 5, 1,
+       "endgraph; found while the layout overlay opened at line 3, column 1 is still open (endlayout; expected)"},
+      {"layout open at end of text", kHead + "ScatterPlot X=a Y=b;\n", 3, 1,
+       "the layout overlay opened here is not closed: endlayout; expected before the end of the text"},
+      {"extra endlayout", kHead + "endlayout;\nendlayout;\nendgraph;\nend;", 5, 1, "endlayout; closes no open block"},
+      {"end inside a graph", kHead + "endlayout;\nend;", 5, 1,
+       "end; found while the begingraph opened at line 2, column 1 is still open (endgraph; expected)"},
+      {"wrong block end", kHead + "InnerMargin / align=top;\nendlayout;\n" + kTail, 5, 1,
+       "endlayout; does not close the InnerMargin opened at line 4, column 1 (EndInnerMargin; expected)"},
+      {"unbalanced quote", kHead + "EntryTitle \"abc;\n" + kTail, 4, 12, "unterminated string: no closing \""},
+      {"unbalanced single quote", kHead + "ScatterPlot X='a b;\n" + kTail, 4, 15,
+       "unterminated string: no closing '"},
+      {"no terminator at end", kHead + "ScatterPlot X=a Y=b", 4, 1, "statement \"ScatterPlot\" is not terminated by ';'"},
+      {"no terminator in options", kHead + "ScatterPlot X=a / size=1", 4, 1,
+       "statement \"ScatterPlot\" is not terminated by ';'"},
+      {"no terminator after end keyword", kHead + "endlayout\nendgraph;\nend;", 5, 1,
+       "';' expected after endlayout, found name \"endgraph\""},
+      {"unknown keyword", kHead + "ScaterPlot X=a;\n" + kTail, 4, 1, "unknown statement keyword \"ScaterPlot\""},
+      {"unknown layout kind", kHead + "layout overlap;\n" + kTail, 4, 8, "unknown layout kind \"overlap\""},
+      {"layout without kind", kHead + "layout / border=true;\n" + kTail, 4, 8,
+       "layout kind expected after layout, found '/'"},
+      {"option without value", kHead + "ScatterPlot X=a / size= ;\n" + kTail, 4, 23, "option \"size\" has no value"},
+      {"role without value", kHead + "ScatterPlot X= / size=1;\n" + kTail, 4, 14, "option \"X\" has no value"},
+      {"member without value", kHead + "ScatterPlot X=a / markerattrs=(color= size=2);\n" + kTail, 4, 37,
+       "option \"color\" has no value"},
+      {"bare option word", kHead + "ScatterPlot X=a / primary;\n" + kTail, 4, 19, "option \"primary\" has no value"},
+      {"undeclared dynamic in option", kHead + "ReferenceLine y=1 / viewmin=__VIEWMIN__;\n" + kTail, 4, 29,
+       "dynamic variable \"__VIEWMIN__\" is used but not declared"},
+      {"undeclared dynamic deep in axis options",
+       "define statgraph t;\nbegingraph;\nlayout overlay / xaxisopts=(discreteopts=(tickValueList=_ticklist_));\n" +
+           kTail,
+       3, 57, "dynamic variable \"_ticklist_\" is used but not declared"},
+      {"undeclared dynamic title text", "define statgraph t;\nbegingraph;\nEntryTitle TITLE1;\nendgraph;\nend;", 3, 12,
+       "dynamic variable \"TITLE1\" is used but not declared"},
+      {"dynamic after begingraph", "define statgraph t;\nbegingraph;\ndynamic d;\nendgraph;\nend;", 3, 1,
+       "dynamic declarations must come before begingraph"},
+      {"empty dynamic", "define statgraph t;\ndynamic ;\nbegingraph;\nendgraph;\nend;", 2, 1,
+       "dynamic statement names no variable"},
+      {"plot outside begingraph", "define statgraph t;\nScatterPlot X=a;", 2, 1,
+       "\"ScatterPlot\" stands outside begingraph ... endgraph"},
+      {"value outside its map", kHead + "Value \"a\";\n" + kTail, 4, 1, "\"Value\" stands outside a DiscreteAttrMap block"},
+      {"plot inside a map", kHead + "DiscreteAttrMap name=\"m\";\nScatterPlot X=a;\n", 5, 1,
+       "\"ScatterPlot\" cannot stand inside DiscreteAttrMap; EndDiscreteAttrMap; expected"},
+      {"second slash", kHead + "ScatterPlot X=a / b=1 / c=2;\n" + kTail, 4, 23,
+       "second '/' in statement \"ScatterPlot\""},
+      {"unclosed parenthesis", kHead + "ScatterPlot X=a / markerattrs=(color=red;\n" + kTail, 4, 41,
+       "';' inside the parentheses opened at line 4, column 31; ')' expected"},
+      {"stray punctuation", kHead + "ScatterPlot X=a , Y=b;\n" + kTail, 4, 17,
+       "unexpected ',' in statement \"ScatterPlot\""},
+      {"malformed range", kHead + "RangeAttrMap name=\"r\";\nRange 0 10 / rangeColor=red;\n", 5, 9,
+       "'-' expected between the ends of the range, found number \"10\""},
+      {"range bound word", kHead + "RangeAttrMap name=\"r\";\nRange max-min /;\n", 5, 7,
+       "the lower end of the range must be a number or one of its words, found name \"max\""},
+      {"malformed number", kHead + "ScatterPlot X=a / size=12abc;\n" + kTail, 4, 24, "malformed number \"12abc\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CompileResult result = compile(c.text);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error->problem, c.problem);
+    EXPECT_EQ(result.error->pos.line, c.line);
+    EXPECT_EQ(result.error->pos.column, c.column);
+  }
+}
+
+TEST(CompileMalformed, HostileNestingIsRejectedNotOverflowed) {
+  std::string lists = kHead + "ScatterPlot X=a / markerattrs=";
+  lists += std::string(100000, '(') + std::string(100000, ')') + ";\n" + kTail;
+  CompileResult result = compile(lists);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error->problem, "parentheses nested more than 200 deep");
+
+  std::string blocks = "define statgraph t;begingraph;";
+  for (int i = 0; i < 100000; ++i) blocks += "layout overlay;";
+  result = compile(blocks);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error->problem, "blocks nested more than 200 deep");
+
+  std::string deep_but_allowed = "define statgraph t;begingraph;";
+  for (int i = 0; i < 199; ++i) deep_but_allowed += "layout gridded;";
+  for (int i = 0; i < 199; ++i) deep_but_allowed += "endlayout;";
+  deep_but_allowed += "endgraph;end;";
+  EXPECT_TRUE(compile(deep_but_allowed).ok());
+}
+
+TEST(CompileMalformed, MessageCarriesLineAndColumn) {
+  const CompileResult result = compile(kHead + "Foo;\n" + kTail);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error->message(), "line 4, column 1: unknown statement keyword \"Foo\"");
+}
+
+}  // namespace
+}  // namespace emu
