@@ -222,3 +222,29 @@ TEST(Smoothers, OneDistinctXGivesNoCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NoisySine, LoessDefaultSpanIsTheAiccChoice) {
+    const auto span = emu::loess_aicc_span(x, y);
+    ASSERT_TRUE(span);
+    // Curvature over most of a period rules out the widest spans.
+    EXPECT_GE(*span, 0.1);
+    EXPECT_LE(*span, 0.5);
+    emu::LoessOptions chosen;
+    chosen.span = *span;
+    EXPECT_EQ(emu::loess_curve(x, y, {}).y, emu::loess_curve(x, y, chosen).y);
+}
+
+TEST(Smoothers, LoessSpanGrowsForAStraightTrend) {
+    std::vector<double> x, y;
+    for (int i = 0; i < 60; ++i) {
+        x.push_back(i * 0.1);
+        y.push_back(0.5 * i * 0.1 + 0.05 * ((i * 7) % 5 - 2));
+    }
+    const auto span = emu::loess_aicc_span(x, y);
+    ASSERT_TRUE(span);
+    EXPECT_GE(*span, 0.6);
+}
+
+}  // namespace

@@ -253,10 +253,55 @@ std::vector<double> loess_operator_row(const Points& points, double x0, double s
 
 }  // namespace
 
+namespace {
+
+// Hurvich, Simonoff and Tsai: log(RSS / n) + 1 + 2 (tr L + 1) / (n - tr L - 2).
+std::optional<double> aicc_of_span(const Points& points, double span) {
+    const std::size_t n = points.x.size();
+    double rss = 0, trace = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::vector<double> row = loess_operator_row(points, points.x[i], span);
+        const double residual = points.y[i] - dot(row, points.y);
+        rss += residual * residual;
+        trace += row[i];
+    }
+    const double room = static_cast<double>(n) - trace - 2;
+    if (!(room > 0)) return std::nullopt;
+    return std::log(rss / static_cast<double>(n)) + 1 + 2 * (trace + 1) / room;
+}
+
+std::optional<double> choose_span(const Points& points) {
+    std::optional<double> best_span;
+    double best_score = std::numeric_limits<double>::infinity();
+    for (int step = 2; step <= 20; ++step) {
+        const double span = step * 0.05;
+        // Fewer than three neighbours leave a single point with weight.
+        if (std::floor(span * static_cast<double>(points.x.size())) < 3) continue;
+        const auto score = aicc_of_span(points, span);
+        if (!score) continue;
+        // An exact fit scores minus infinity at every span: keep the first.
+        if (!best_span || *score < best_score) {
+            best_span = span;
+            best_score = *score;
+        }
+    }
+    return best_span ? best_span : std::optional<double>(1.0);
+}
+
+}  // namespace
+
+std::optional<double> loess_aicc_span(std::span<const double> x, std::span<const double> y) {
+    const Points points = present_pairs(x, y);
+    if (points.distinct_x < 2) return std::nullopt;
+    return choose_span(points);
+}
+
 FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const LoessOptions& options) {
     FitCurve curve;
     const Points points = present_pairs(x, y);
-    if (points.distinct_x < 2 || !(options.span > 0)) return curve;
+    if (points.distinct_x < 2) return curve;
+    const double span = options.span ? *options.span : *choose_span(points);
+    if (!(span > 0)) return curve;
     const std::size_t n = points.x.size();
     const bool limits = options.fit.clm || options.fit.cli;
 
@@ -267,7 +312,7 @@ FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const
         // as its divisor and as the degrees of freedom of t.
         double rss = 0, trace = 0, trace_ltl = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const std::vector<double> row = loess_operator_row(points, points.x[i], options.span);
+            const std::vector<double> row = loess_operator_row(points, points.x[i], span);
             const double residual = points.y[i] - dot(row, points.y);
             rss += residual * residual;
             trace += row[i];
@@ -280,7 +325,7 @@ FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const
     curve.x = grid_points(points.lo, points.hi, options.fit.grid_points);
     std::vector<double> mean_se;
     for (double g : curve.x) {
-        const std::vector<double> row = loess_operator_row(points, g, options.span);
+        const std::vector<double> row = loess_operator_row(points, g, span);
         curve.y.push_back(dot(row, points.y));
         mean_se.push_back(is_missing(sigma) ? missing_value() : sigma * std::sqrt(dot(row, row)));
     }

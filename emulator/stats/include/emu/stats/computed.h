@@ -152,9 +152,13 @@ FitCurve regression_curve(std::span<const double> x, std::span<const double> y, 
                           const FitOptions& options);
 
 struct LoessOptions {
-    double span = 0.75;  // fraction of the points in each local fit
+    // Fraction of the points in each local fit; chosen by AICc when absent.
+    std::optional<double> span;
     FitOptions fit;
 };
+// The span the AICc rule picks among 0.1, 0.15, ..., 1 (see README.md);
+// nullopt when fewer than two distinct x values.
+std::optional<double> loess_aicc_span(std::span<const double> x, std::span<const double> y);
 FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const LoessOptions& options);
 
 struct PbsplineOptions {
