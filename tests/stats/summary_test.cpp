@@ -360,6 +360,29 @@ TEST(SummaryEngineClasses, TwoClassesNestInTableOrderWithCarriedFirstValue) {
     }
 }
 
+TEST(SummaryEngineClasses, BlankCharacterValueIsAMissingLevel) {
+    TableSource source;
+    const int c = source.add_character({"b", "  ", "a", "", "b"}, 2);
+    for (bool include : {false, true}) {
+        SummaryEngine engine;
+        const SummaryHandle table = engine.new_table();
+        const SummaryHandle cls = engine.add_class(c, 3, include);
+        engine.class_option(cls, 0);
+        engine.table_add_class(table, cls);
+        engine.prepare();
+        engine.run(source);
+        const auto rows = walk(engine, table, 8);
+        const std::vector<std::string> levels = include ? std::vector<std::string>{"  ", "a ", "b "}
+                                                        : std::vector<std::string>{"a ", "b "};
+        const std::vector<double> frequencies = include ? std::vector<double>{2, 1, 2} : std::vector<double>{1, 2};
+        ASSERT_EQ(rows.size(), levels.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(read_text(rows[i].row, 0, 2), levels[i]);
+            EXPECT_EQ(rows[i].frequency, frequencies[i]);
+        }
+    }
+}
+
 TEST(SummaryEngineClasses, EmptyInputGivesNoRow) {
     TableSource source;
     const int g = source.add_numeric({});

@@ -109,7 +109,8 @@ public:
     std::size_t result_row_count(SummaryHandle table) const;
     double result_frequency(SummaryHandle table, std::size_t row) const;
     void write_result_row(SummaryHandle table, std::size_t row, std::span<std::byte> buffer) const;
-    // Smallest buffer that holds every requested field of a table.
+    // Smallest buffer that holds every requested field of a table; character
+    // lengths are known after a run that gave at least one row.
     std::size_t required_row_size(SummaryHandle table) const;
 
     struct ClassSpec {
