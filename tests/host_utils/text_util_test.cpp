@@ -351,7 +351,7 @@ TEST_F(TextUtilTest, Numbers) {
     uint32_t value;
     std::string upcased;
   } hex_cases[] = {{"ff", 255, "FF"}, {"1A2b", 0x1A2B, "1A2B"}, {"FFFFFFFF", 0xFFFFFFFF, "FFFFFFFF"},
-                   {"0", 0, "0"},     {"", 0, ""}};
+                   {"0", 0, "0"},     {"", 0, ""},       {"12g4", 0x12, "12G4"}};  // reading stops at G
   for (const auto& c : hex_cases) {
     std::string text = c.text;
     EXPECT_EQ(util_hex_to_int(text.data(), len(text)), c.value) << c.text;
