@@ -1,4 +1,6 @@
 // Text streams: in memory, and on a file that appears only once the stream is closed.
+#include <unistd.h>
+
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -154,7 +156,7 @@ class FlatFileStreamObject : public StreamObject {
   int32_t start_writing() override {
     discard_temporary();
     static uint64_t serial = 0;
-    temporary_ = path_ + ".vutmp" + std::to_string(++serial);
+    temporary_ = path_ + ".vutmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
     file_.open(temporary_, std::ios::binary | std::ios::trunc);
     if (!file_) {
       std::string why = std::strerror(errno);
