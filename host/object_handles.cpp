@@ -214,7 +214,7 @@ HostAtom make_atom(std::string_view text) {
 std::string_view atom_text(HostAtom atom) {
   const char* text = nullptr;
   int64_t length = 0;
-  if (atom == nullptr || host_string_text(0, atom, &text, &length) < 0 || text == nullptr || length <= 0) return {};
+  if (atom == nullptr || host_string_text(nullptr, atom, &text, &length) < 0 || text == nullptr || length <= 0) return {};
   return {text, static_cast<size_t>(length)};
 }
 
@@ -509,7 +509,7 @@ Status StringManager::text_of(HostAtom atom, std::string_view& out) const {
   const char* text = nullptr;
   int64_t length = 0;
   if (atom == nullptr) return Status(kStatusNoObject);
-  int32_t status = host_string_text(0, atom, &text, &length);
+  int32_t status = host_string_text(nullptr, atom, &text, &length);
   if (status < 0) return Status(status);
   if (text != nullptr && length > 0) out = {text, static_cast<size_t>(length)};
   return Status();

@@ -60,7 +60,7 @@ HostAtom message_atom(int32_t set, int32_t number, int32_t) {
   return S().intern(entry->text);
 }
 
-int32_t string_text(int32_t, HostAtom atom, const char** out_text, int64_t* out_length) {
+int32_t string_text(HostObject*, HostAtom atom, const char** out_text, int64_t* out_length) {
   if (out_text) *out_text = nullptr;
   if (out_length) *out_length = 0;
   if (out_text == nullptr || out_length == nullptr || !S().is_atom(atom)) return kStatusBadArgument;
