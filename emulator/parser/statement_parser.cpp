@@ -183,6 +183,7 @@ struct StatementParser::Impl {
   } value_item;
   bool data_set_name_pending = false;
   std::string data_set_name;
+  Token variable_token, data_set_token, value_start_token;
 
   Impl(const GrammarDescriptor& g, const GrammarTableSizes& s, ParserHost& h) : host(h) {
     const auto& t = g.tables;
@@ -253,7 +254,9 @@ struct StatementParser::Impl {
     set_error();
   }
 
-  void semantic(std::string message) { report(Diagnostic::Kind::Semantic, token(), std::move(message)); }
+  // Semantic errors point at the token that gave the value, not at the lookahead.
+  Token error_at;
+  void semantic(std::string message) { report(Diagnostic::Kind::Semantic, error_at, std::move(message)); }
 
   void trace(TraceKind kind, const std::string& line) {
     bool on = kind == TraceKind::Syntax ? control->syntax_trace : control->semantic_trace;
@@ -356,6 +359,7 @@ struct StatementParser::Impl {
   }
 
   void apply_pending(const Token& t) {
+    error_at = t;
     auto taken = std::move(pending);
     pending.clear();
     // A range check rejects the value before anything stores it.
@@ -401,6 +405,7 @@ struct StatementParser::Impl {
         }
         case Pending::ValueStart:
           value_item.start = t.number;
+          value_start_token = t;
           break;
         case Pending::ValueEnd:
           value_item.end = t.number;
@@ -437,9 +442,13 @@ struct StatementParser::Impl {
       std::memset(current->keyword, 0, sizeof current->keyword);
       std::memcpy(current->keyword, spelling.data(), std::min(spelling.size(), sizeof current->keyword));
     }
-    if (variable_active && (t.code == TokNAMEX || t.code == TokVLITERAL)) variable_words.push_back(t.text);
+    if (variable_active && (t.code == TokNAMEX || t.code == TokVLITERAL)) {
+      if (variable_words.empty()) variable_token = t;
+      variable_words.push_back(t.text);
+    }
     if (data_set_name_pending && (t.code == TokNAMEX || t.code == TokCOMPOUND || t.code == TokQS)) {
       data_set_name = t.text;
+      data_set_token = t;
       data_set_name_pending = false;
     }
     if (!pending.empty()) apply_pending(t);
@@ -474,6 +483,7 @@ struct StatementParser::Impl {
 
   void variable_form(int form) {
     variable_active = false;
+    error_at = variable_token;
     auto words = std::move(variable_words);
     variable_words.clear();
     const auto& vars = variables();
@@ -548,6 +558,7 @@ struct StatementParser::Impl {
   void finish_value_item() {
     auto item = std::move(value_item);
     value_item = {};
+    error_at = value_start_token;
     if (!collection.active || !collection.values || !item.start) return;
     auto store = [&]() {
       if (OptionSlot* s = slot(collection.slot)) {
@@ -685,6 +696,7 @@ struct StatementParser::Impl {
         std::vector<std::int16_t> parameters(args.begin() + (args.empty() ? 0 : 1), args.end());
         void* handle = host.open_data_set(data_set_name, scanner->data_set_options(), parameters);
         if (!handle) {
+          error_at = data_set_token;
           semantic("data set " + data_set_name + " cannot be opened");
           return;
         }
