@@ -956,8 +956,61 @@ struct StatementParser::Impl {
   }
 };
 
+std::optional<GrammarTableSizes> table_sizes_from_layout(const GrammarDescriptor& d) {
+  const auto& t = d.tables;
+  const std::array<const void*, 15> tables = {
+      t.production_pool, t.production_index, t.production_lhs, t.prediction_table, t.prediction_base,
+      t.action_opcodes, t.action_arg_index, t.action_arg_pool, t.terminal_name_table, t.terminal_name_index,
+      t.terminal_codes, t.deletion_costs, t.insertion_costs, t.repair_string_index, t.repair_string_pool};
+  constexpr std::array<std::size_t, 15> element = {2, 2, 2, 2, 2, 2, 2, 2, 1, 2, 2, 1, 1, 2, 2};
+  std::array<std::uint32_t, 15> count{};
+  for (std::size_t k = 0; k < tables.size(); ++k) {
+    auto at = reinterpret_cast<std::uintptr_t>(tables[k]);
+    if (!tables[k] || at % 32 != 0) return std::nullopt;
+    if (k + 1 < tables.size()) {
+      auto next = reinterpret_cast<std::uintptr_t>(tables[k + 1]);
+      if (next <= at || next - at > (std::uintptr_t{1} << 24)) return std::nullopt;
+      count[k] = static_cast<std::uint32_t>((next - at) / element[k]);
+    }
+  }
+  count[14] = d.repair_pool_entries;
+  const std::uint32_t n = d.terminal_count;
+  if (n == 0 || count[3] < d.prediction_entries || count[9] < n || count[10] < n || count[11] < n) return std::nullopt;
+  // Production count: record offsets rise after the first; padding is zero.
+  std::uint32_t productions = std::min(count[1], count[2]);
+  while (productions > 1 && t.production_index[productions - 1] == 0) --productions;
+  std::uint32_t actions = std::min(count[5], count[6]);
+  while (actions > 0 && t.action_opcodes[actions - 1] == 0) --actions;
+  std::uint32_t nonterminals = 0;
+  for (std::uint32_t p = 0; p < productions; ++p)
+    nonterminals = std::max<std::uint32_t>(nonterminals, t.production_lhs[p] + 1u);
+  if (nonterminals == 0 || nonterminals > count[4] || nonterminals > count[13] || n + nonterminals > count[12])
+    return std::nullopt;
+  GrammarTableSizes sizes{};
+  sizes.production_pool = count[0];
+  sizes.production_index = sizes.production_lhs = productions;
+  sizes.prediction_table = d.prediction_entries;
+  sizes.prediction_base = nonterminals;
+  sizes.action_opcodes = sizes.action_arg_index = actions;
+  sizes.action_arg_pool = count[7];
+  sizes.terminal_name_table = count[8];
+  sizes.terminal_name_index = sizes.terminal_codes = sizes.deletion_costs = n;
+  sizes.insertion_costs = n + nonterminals;
+  sizes.repair_string_index = nonterminals;
+  sizes.repair_string_pool = count[14];
+  return sizes;
+}
+
 StatementParser::StatementParser(const GrammarDescriptor& grammar, const GrammarTableSizes& sizes, ParserHost& host)
     : impl_(std::make_unique<Impl>(grammar, sizes, host)) {}
+
+StatementParser::StatementParser(const GrammarDescriptor& grammar, ParserHost& host)
+    : impl_(std::make_unique<Impl>(grammar, table_sizes_from_layout(grammar).value_or(GrammarTableSizes{}), host)) {
+  if (!table_sizes_from_layout(grammar)) {
+    impl_->usable = false;
+    impl_->unusable_reason = "grammar tables are not laid out in one block";
+  }
+}
 StatementParser::~StatementParser() = default;
 
 bool StatementParser::parse(std::string_view step_text, ParseControlBlock& control) {

@@ -334,6 +334,32 @@ TEST(ParserTables, DamagedTablesAreReportedNotRead) {
   EXPECT_FALSE(parser.grammar_usable());
 }
 
+TEST(ParserTables, SizesFollowFromTheDescriptorAlone) {
+  auto derived = vu::parser::table_sizes_from_layout(*vu_grammar_descriptor_testplot());
+  ASSERT_TRUE(derived.has_value());
+  const GrammarTableSizes& exact = vu_grammar_sizes_testplot();
+  EXPECT_EQ(derived->production_index, exact.production_index);
+  EXPECT_EQ(derived->production_lhs, exact.production_lhs);
+  EXPECT_EQ(derived->prediction_table, exact.prediction_table);
+  EXPECT_EQ(derived->prediction_base, exact.prediction_base);
+  EXPECT_EQ(derived->action_opcodes, exact.action_opcodes);
+  EXPECT_EQ(derived->terminal_codes, exact.terminal_codes);
+  EXPECT_EQ(derived->insertion_costs, exact.insertion_costs);
+  EXPECT_EQ(derived->repair_string_index, exact.repair_string_index);
+  EXPECT_EQ(derived->repair_string_pool, exact.repair_string_pool);
+  EXPECT_GE(derived->production_pool, exact.production_pool);  // padding may follow
+  EXPECT_GE(derived->terminal_name_table, exact.terminal_name_table);
+  BasicParserHost host;
+  host.add_data_set({"WORK.CLASS", {{"Age", true}}});
+  StatementParser parser(*vu_grammar_descriptor_testplot(), host);
+  ParseControlBlock control{};
+  EXPECT_TRUE(parser.parse("testplot data=class; plot x=age y=age / markersize=4;", control));
+  // Tables that are not one block are refused, not guessed at.
+  GrammarDescriptor scattered = *vu_grammar_descriptor_testplot();
+  std::swap(scattered.tables.production_pool, scattered.tables.repair_string_pool);
+  EXPECT_FALSE(vu::parser::table_sizes_from_layout(scattered).has_value());
+}
+
 TEST(ParserTables, DescriptorTemplateHoldsTheFixedValues) {
   const GrammarDescriptor& t = vu_grammar_template_testplot();
   EXPECT_EQ(t.format, 1);
