@@ -278,6 +278,23 @@ by
   EXPECT_GT(code_of(g, "DES$"), 27);
 }
 
+TEST(GrammarCompiler, RawRulesReachTheSharedConstructs) {
+  auto g = compile_text(R"G(
+statement AXIS slots 60 direct
+  options
+  47  RANGES  <ranges>
+rule <ranges> ::= "(" <range> <ranges-rest> ")"
+rule <ranges-rest> ::= <range> <ranges-rest> | empty
+rule <range> ::= {SetEnum 58 0} {SetEnum 59 0} <low> "-" <high> {ModuleCallback43}
+rule <low> ::= "MIN" {SetEnum 58 2} | {SetValue 45 1} <numeric>
+rule <high> ::= "MAX" {SetEnum 59 2} | {SetValue 46 1} <numeric>
+)G");
+  int range = nonterminal(g, "range");
+  EXPECT_GE(predict(g, range, code_of(g, "MIN")), 0);
+  EXPECT_GE(predict(g, range, code_of(g, "NBR")), 0);
+  EXPECT_EQ(predict(g, range, code_of(g, "MAX")), -1);
+}
+
 TEST(GrammarCompiler, SourceErrorsNameTheLine) {
   try {
     compile_text("statement PLOT slots 3\n  options\n  1 SIZE gizmo\n");

@@ -677,6 +677,15 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
     }
   }
   if (by) expander.by_statement();
+  // Raw rules may use the shared constructs by name.
+  for (const auto& [line, rule] : rules) {
+    if (rule.find("<number>") != std::string::npos) expander.number("number");
+    if (rule.find("<numeric>") != std::string::npos) expander.number("numeric");
+    if (rule.find("<name-or-quoted>") != std::string::npos) expander.token_form("name-or-quoted");
+    if (rule.find("<variable>") != std::string::npos) expander.variable();
+    if (rule.find("<variable-list>") != std::string::npos) expander.variable_list();
+    if (rule.find("<value-list>") != std::string::npos) expander.value_list_items();
+  }
   for (const auto& [line, rule] : rules) {
     try {
       auto defines = rule.find("::=");
