@@ -386,3 +386,21 @@ TEST_F(GraphicsTest, UnknownOptionIsAWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GraphicsTest, ProgramStatementsReachTheGraphicsHost) {
+  {
+    emu::ProgramRunner runner(host, emu::RunSettings{});
+    emu::register_graphics_statements(runner, host);
+    runner.run("options device=svg;\ntitle 'One';\ntitle2 color=blue 'Two';\nfootnote3 'Foot';\n");
+    EXPECT_EQ(count_of('T'), 2);
+    EXPECT_EQ(line_of('T', 2).str(), "Two");
+    EXPECT_EQ(line_of('T', 2).item_bytes, 2 * 64);
+    EXPECT_EQ(count_of('F'), 3);
+    EXPECT_EQ(*gfx().graphics_option("device"), "svg");
+  }
+  EXPECT_EQ(host_findings(), 0);
+}
+
+}  // namespace
