@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "host/color.h"
+#include "host/genv.h"
 
 namespace {
 
@@ -228,6 +229,47 @@ TEST_F(GraphicsTest, CacheSurvivesStepsAndIsFreedOnceWithTheTopTable) {
   end_step_clean();
   host.discard_top_table();
   EXPECT_EQ(host_findings(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Each failable host call of a first lookup fails in turn; the next lookup still works
+// and discarding the tables frees everything once.
+TEST_F(GraphicsTest, EveryFailingCallOfAFirstLookupLeavesNothingBehind) {
+  end_step_clean();
+  for (int n = 1; n <= 6; ++n) {
+    begin_step("fail");
+    host.set_fail_call(n);
+    int32_t form = parse_bytes("red").form;
+    EXPECT_TRUE(form == kFormNone || form == kFormNamed) << n;
+    host.set_fail_call(0);
+    EXPECT_EQ(parse_bytes("blue").form, kFormNamed) << n;
+    end_step_clean();
+    host.discard_outer_table();
+    host.discard_top_table();
+    EXPECT_EQ(host_findings(), 0) << n;
+  }
+}
+
+TEST_F(GraphicsTest, EveryFailingCallOfTheOptionsBlockLeavesNothingBehind) {
+  end_step_clean();
+  for (int n = 1; n <= 4; ++n) {
+    begin_step("fail");
+    host.set_fail_call(n);
+    GraphicsOptionsBlock* block = genv_get_graph_block(nullptr, nullptr);
+    host.set_fail_call(0);
+    if (block == nullptr) {
+      gfx().control_block()->options = nullptr;
+      block = genv_get_graph_block(nullptr, nullptr);
+    }
+    ASSERT_NE(block, nullptr) << n;
+    EXPECT_EQ(std::string_view(block->names[15], 8), "ORVWTR  ") << n;
+    end_step_clean();
+    host.discard_outer_table();
+    EXPECT_EQ(host_findings(), 0) << n;
+  }
 }
 
 }  // namespace

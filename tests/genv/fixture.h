@@ -34,8 +34,10 @@ class GraphicsTest : public ::testing::Test {
   // Log lines that show a host finding or a block left behind.
   int host_findings() const {
     int count = 0;
-    for (const std::string& line : host.log_lines())
+    for (const std::string& line : host.log_lines()) {
+      if (line.find("injected failure") != std::string::npos) continue;
       if (line.find("NOTE: host:") != std::string::npos || line.find("discarded with") != std::string::npos) ++count;
+    }
     return count;
   }
   emu::GraphicsHost& gfx() { return emu::graphics_host(); }
