@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -270,6 +271,44 @@ TEST_F(GraphicsTest, EveryFailingCallOfTheOptionsBlockLeavesNothingBehind) {
     host.discard_outer_table();
     EXPECT_EQ(host_findings(), 0) << n;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphicsTest, NameToCxCodeWarnsOncePerEntryUntilReset) {
+  char code[16];
+  std::string red = "red";
+  color_name_to_cx_code(red.data(), 3, code);
+  EXPECT_EQ(std::string(code, 16), "CXFF0000        ");
+
+  auto warnings = [&] {
+    return std::count_if(host.messages().begin(), host.messages().end(),
+                         [](const emu::MessageRecord& m) { return m.set == 280 && m.number == 8; });
+  };
+  std::string bad = "nosuch";
+  color_name_to_cx_code(bad.data(), 6, code);
+  EXPECT_EQ(std::string(code, 16), "GRAY            ");
+  EXPECT_EQ(bad, "NOSUCH");  // upper-cased in place with the warning
+  std::string again = "nosuch";
+  color_name_to_cx_code(again.data(), 6, code);
+  std::string upper_again = "NOSUCH";
+  color_name_to_cx_code(upper_again.data(), 6, code);
+  EXPECT_EQ(warnings(), 2);  // "nosuch" once, "NOSUCH" (a text of its own) once
+
+  char out[16];
+  color_cache_lookup_reset("$RESET$$        ", out);
+  std::string after_reset = "NOSUCH";
+  color_name_to_cx_code(after_reset.data(), 6, code);
+  EXPECT_EQ(warnings(), 3);
+
+  color_cache_lookup_reset("CXFF0000        ", out);
+  EXPECT_EQ(std::string(out, 16), "CXFF0000        ");  // the CX text itself was never parsed: no entry has it as code
+  std::string cx = "cxff0000";
+  parse_bytes(cx);
+  color_cache_lookup_reset("CXFF0000        ", out);
+  EXPECT_EQ(std::string(out, 16), "cxff0000        ");
 }
 
 }  // namespace
