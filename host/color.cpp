@@ -1,4 +1,5 @@
 #include "color.h"
+#include "messages.h"
 
 #include <algorithm>
 #include <array>
@@ -465,7 +466,7 @@ void from_rgb(ColorSpec& spec, int32_t wanted, const char* upper_text, size_t up
     case kColorGray: {
       double level = std::min(1.0, 0.3 * r + 0.59 * g + 0.11 * b + 0.0005);
       if (!(r == g && g == b))
-        host_issue_message(249, 121, static_cast<int64_t>(upper_length), upper_text, static_cast<int64_t>(level * 255));
+        host::message<249, 121>(std::string_view(upper_text, static_cast<size_t>(upper_length)), static_cast<int64_t>(level * 255));
       spec.component[0] = level;
       spec.component[1] = spec.component[2] = spec.component[3] = 0;
       break;
@@ -672,7 +673,8 @@ void color_name_to_cx_code(char* name, int64_t length, char* out_code16) {
       if (e->text_length == length && e->text && std::memcmp(e->text, name, static_cast<size_t>(length)) == 0) {
         if (!e->warned) {
           upcase_in_place(name, static_cast<size_t>(length));
-          host_issue_message(280, 8, length, static_cast<const char*>(name), int64_t{4}, static_cast<const char*>(out_code16));
+          host::message<280, 8>(std::string_view(static_cast<const char*>(name), static_cast<size_t>(length)),
+                                std::string_view(static_cast<const char*>(out_code16), 4));
           e->warned = 1;
         }
         break;

@@ -22,6 +22,8 @@ struct MessageSignature {
 // Every message the modules issue. Keep in step with the host's catalogue.
 inline constexpr MessageSignature kMessageSignatures[] = {
     {129, 54, ""},
+    {249, 121, "TI"},
+    {280, 8, "TT"},
     {580, 1301, "I"},
     {854, 6, "TT"},
     {854, 18, ""},

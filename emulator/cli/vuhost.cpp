@@ -9,6 +9,8 @@
 #include "emulator/core/host.h"
 #include "emulator/core/module_loader.h"
 #include "emulator/core/program.h"
+#include "emulator/graphics/graphics.h"
+#include "emulator/objects/objects.h"
 
 namespace {
 
@@ -48,9 +50,12 @@ int run_program(const std::string& program, const emu::RunSettings& settings) {
   emu::HostOptions options;
   options.echo_log = true;
   emu::Host host(options);
+  emu::install_object_services(host);
+  emu::install_graphics_services(host);
   int failed_steps = 0;
   {
     emu::ProgramRunner runner(host, settings);
+    emu::register_graphics_statements(runner, host);
     for (const emu::StepOutcome& outcome : runner.run(read_file(program))) {
       if (outcome.return_code != 0) ++failed_steps;
     }

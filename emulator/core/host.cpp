@@ -113,6 +113,7 @@ SlotTable::SlotTable(Host* host, std::string level_name, SlotTable* parent)
 }
 
 int32_t SlotTable::reserve(void* callback_handle) {
+  if (next_index == kHostDisplaySlot) ++next_index;
   int32_t index = next_index++;
   int page = index / kPageSize;
   if (page >= kPages) return -1;
@@ -236,6 +237,7 @@ void Host::begin_step(std::string name) {
   step_record_.scratch = scratch_;
   step_record_.parse_control_slot = nullptr;
   context_.step = &step_record_;
+  for (auto& hook : step_begin_hooks_) hook();
 }
 
 StepReport Host::end_step() {

@@ -52,6 +52,8 @@ struct SlotTable {
   std::unique_ptr<TrackedPool> pool;
   static constexpr int kPages = 64;
   static constexpr int kPageSize = 256;
+  // Entry 31 of page 0 is where the host keeps its display record; never handed out.
+  static constexpr int32_t kHostDisplaySlot = 31;
   void** page_array[kPages] = {};
   std::vector<std::unique_ptr<void*[]>> page_storage;
   std::map<int32_t, SlotEntry> slots;
@@ -162,6 +164,8 @@ class Host {
   void object_released(const char* family);
   int64_t live_objects() const;
 
+  // Hooks run at step start by service families that place records in the new step.
+  void add_step_begin_hook(std::function<void()> hook) { step_begin_hooks_.push_back(std::move(hook)); }
   // Hooks run at step end by service families to report their own leftovers.
   void add_step_end_hook(std::function<void(StepReport&)> hook) { step_end_hooks_.push_back(std::move(hook)); }
 
@@ -188,6 +192,7 @@ class Host {
   MessageCatalogue catalogue_;
   std::vector<std::string> step_problems_;
   std::map<std::string, int64_t> live_objects_;
+  std::vector<std::function<void()>> step_begin_hooks_;
   std::vector<std::function<void(StepReport&)>> step_end_hooks_;
   std::string step_name_;
   bool in_step_ = false;

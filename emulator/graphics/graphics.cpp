@@ -433,7 +433,7 @@ void place(SlotTable& table, const std::string& name, T* block) {
 
 void GraphicsHost::begin_step() {
   SlotTable* step = host_.step_table();
-  if (step == nullptr) return;
+  if (step == nullptr || !place_step_records_) return;
   control_ = std::make_unique<GraphControlBlock>(GraphControlBlock{nullptr, nullptr});
   sublibrary_ = std::make_unique<GraphSubLibrary>(GraphSubLibrary{nullptr, device_color_code_});
   run_mode_record_ = std::make_unique<ExecutiveRunMode>(ExecutiveRunMode{run_mode_});
@@ -727,6 +727,7 @@ GraphicsHost& graphics_host() {
 }
 
 void install_graphics_services(Host& host) {
+  host.add_step_begin_hook([&host] { graphics_begin_step(host); });
   g_graphics = std::make_unique<GraphicsHost>(host);
   host.install<svc::host_get_graphics_option>(get_graphics_option);
   host.install<svc::host_get_system_option>(get_system_option);
@@ -745,19 +746,6 @@ void install_graphics_services(Host& host) {
   host.install<svc::host_graphics_prepare>(graphics_prepare);
   host.install<svc::host_classify_color>(classify_color);
 
-  struct CatalogueText {
-    int32_t set, number;
-    const char* signature;
-    const char* text;
-  };
-  static constexpr CatalogueText kTexts[] = {
-      {205, 121, "", "The Graph Procedures"},
-      {249, 121, "TI", "NOTE: The colour %1 is drawn as the gray level %2."},
-      {280, 8, "TT", "WARNING: %1 is not a colour; %2 is used instead."},
-  };
-  for (const CatalogueText& entry : kTexts)
-    if (host.catalogue().find(entry.set, entry.number) == nullptr)
-      host.catalogue().add(entry.set, entry.number, entry.signature, entry.text);
 
   host.add_step_end_hook([&host](StepReport& report) {
     if (!g_graphics || &g_graphics->host() != &host) return;

@@ -33,6 +33,8 @@ class GraphicsHost {
  public:
   explicit GraphicsHost(Host& host);
   ~GraphicsHost();
+  // Whether a new step gets the graphics control block, sub-library and run-mode records.
+  void set_place_step_records(bool place) { place_step_records_ = place; }
   GraphicsHost(const GraphicsHost&) = delete;
   GraphicsHost& operator=(const GraphicsHost&) = delete;
 
@@ -88,6 +90,7 @@ class GraphicsHost {
   void registry_close(RegistryKey* key);
 
  private:
+  bool place_step_records_ = true;
   void options_statement(const ProgramStatement& statement);
   void title_statement(const ProgramStatement& statement, char kind, int32_t number, size_t words_at);
   void note_statement(const ProgramStatement& statement, size_t words_at);

@@ -20,10 +20,8 @@ class GraphicsTest : public ::testing::Test {
   void TearDown() override {
     if (host.in_step()) end_step_clean();
   }
-  void begin_step(const char* name) {
-    host.begin_step(name);
-    emu::graphics_begin_step(host);
-  }
+  // The graphics family places its step records through the host's step-start hook.
+  void begin_step(const char* name) { host.begin_step(name); }
   void end_step_clean() {
     emu::StepReport report = host.end_step();
     std::string all;

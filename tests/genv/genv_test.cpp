@@ -90,6 +90,7 @@ TEST_F(GraphicsTest, AnEmptyOptionsSlotGetsAFreshBlockWithDefaultsKeptInTheSlot)
 
 TEST_F(GraphicsTest, NoControlBlockGivesNoOptionsBlock) {
   end_step_clean();
+  gfx().set_place_step_records(false);
   host.begin_step("bare");  // no graphics records in this step
   EXPECT_EQ(genv_get_graph_block(nullptr, nullptr), nullptr);
   EXPECT_EQ(genv_find_gsublib(nullptr), nullptr);
@@ -133,6 +134,7 @@ TEST_F(GraphicsTest, GraphNameDigitsPastTheTableAreClamped) {
 
 TEST_F(GraphicsTest, GraphNameWithoutAnOptionsBlockHasNoKeptPrefix) {
   end_step_clean();
+  gfx().set_place_step_records(false);
   host.begin_step("bare");
   gfx().fix_clock({2026, 12, 14, 17, 30, 5});
   EXPECT_EQ(make_name(), "GKDFHDXE");
