@@ -126,6 +126,21 @@ INSTANTIATE_TEST_SUITE_P(Paths, ReadPassTest, ::testing::ValuesIn(kPathCases),
                            return name;
                          });
 
+TEST_F(DataServicesTest, SidecarChoosesTheReadPath) {
+  LoadCounter::wrap(host_);
+  DataSetHandle* data =
+      open("t", kCsv, R"({"variables": {"x": {"length": 4}}, "attributes": {"read_path": "forced", "fast_copy": 0}})");
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->flags, kHandleForceStatus);
+  {
+    host::ReadPass pass(data);
+    EXPECT_EQ(read_all(pass).size(), 4u);
+  }
+  EXPECT_EQ(LoadCounter::calls, 4);
+  emu::close_data_set(host_, data);
+  expect_clean_end();
+}
+
 TEST_F(DataServicesTest, ShortStoredNumbersAreWidened) {
   // Three bytes keep only the sign, the exponent and 12 bits of the fraction.
   DataSetHandle* data = open("w", "v\n0.1\n-3\n", R"({"variables": {"v": {"length": 3}}})");
