@@ -9,6 +9,7 @@
 #include "emulator/core/host.h"
 #include "emulator/core/module_loader.h"
 #include "emulator/core/program.h"
+#include "emulator/dataservices/data_services.h"
 #include "emulator/graphics/graphics.h"
 #include "emulator/objects/objects.h"
 
@@ -52,6 +53,7 @@ int run_program(const std::string& program, const emu::RunSettings& settings) {
   emu::Host host(options);
   emu::install_object_services(host);
   emu::install_graphics_services(host);
+  emu::install_data_services(host);
   int failed_steps = 0;
   {
     emu::ProgramRunner runner(host, settings);
