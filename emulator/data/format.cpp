@@ -281,13 +281,18 @@ std::string format_number(double value, const ResolvedFormat& format)
         return right_align(".", width);
     std::string text;
     switch (format.kind) {
-    case FormatKind::Fixed:
+    case FormatKind::Fixed: {
+        // Ties round away from zero, as users of a w.d format expect (2.25 at one decimal is 2.3).
+        const double scale = std::pow(10.0, format.decimals);
+        if (std::fabs(value * scale) < 9.0e15)
+            value = std::round(value * scale) / scale;
         text = printf_text("%.*f", format.decimals, value);
         if (text.find_first_not_of("-0.") == std::string::npos && text.front() == '-')
             text.erase(0, 1);  // no "-0.00"
         if (static_cast<int>(text.size()) > width)
             text = best_text(value, width);
         break;
+    }
     case FormatKind::Best:
     case FormatKind::Character:
         text = best_text(value, width);
