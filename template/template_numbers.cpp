@@ -28,6 +28,6 @@ std::string tpl_format_exact(double value) {
   std::string g = tpl_format_g(value);
   if (!std::isfinite(value) || reads_back(g, value)) return g;
   char buffer[kNumberRoom];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general);
   return std::string(buffer, result.ptr);
 }
