@@ -137,14 +137,20 @@ TEST_F(TemplateFileTest, UnusablePathsGiveAMessageAndNoFile) {
 
 TEST_F(TemplateFileTest, AFailingHostCallLeavesNoFile) {
   const std::string path = (dir_ / "graph.sas").string();
+  int failures = 0;
   for (int64_t call = 1; call <= 12; ++call) {
     host_.messages().clear();
     write(path, "begingraph;endgraph;end;", call);
     host_.set_fail_call(0);
-    if (message_ids().empty()) continue;  // this call could not fail
+    if (message_ids().empty()) {  // this call could not fail: the file is whole
+      fs::remove(path);
+      continue;
+    }
+    ++failures;
     EXPECT_EQ(message_ids(), std::vector<std::string>{"860-45"}) << call;
     EXPECT_TRUE(files().empty()) << call;
   }
+  EXPECT_GE(failures, 3);  // create, open, a write or the close
 }
 
 }  // namespace
