@@ -160,3 +160,56 @@ TEST_F(ObjectsTest, TypedResultInPlaceOrMissingPointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hand-built class records: the fixed entries get their selector and data word.
+struct EntryCall {
+  void* data = nullptr;
+  uint32_t selector = 0;
+  int32_t count = -1;
+  ObjArg first{};
+};
+EntryCall g_last;
+
+int32_t record_entry(HostObject*, void* data, uint32_t selector, int32_t count, ObjArg* args) {
+  g_last = EntryCall{data, selector, count, count > 0 ? args[0] : ObjArg{}};
+  return 0;
+}
+
+TEST(FixedEntries, SelectorsAndTableHelperArgument) {
+  int set_data = 0, get_data = 0, release_data = 0;
+  ObjClass cls{};
+  cls.set_attributes = {record_entry, &set_data};
+  cls.get_attributes = {record_entry, &get_data};
+  cls.release = {record_entry, &release_data};
+  HostObject object{&cls, nullptr};
+  ObjArg arg{};
+  arg.key = 158;
+
+  ASSERT_EQ(host::host_set_attributes(&object, 1, &arg), 0);
+  EXPECT_EQ(g_last.data, &set_data);
+  EXPECT_EQ(g_last.selector, 1u);
+  EXPECT_EQ(g_last.first.key, 158);
+
+  ASSERT_EQ(host::host_get_attributes(&object, 1, &arg), 0);
+  EXPECT_EQ(g_last.data, &get_data);
+  EXPECT_EQ(g_last.selector, 2u);
+
+  ASSERT_EQ(host::host_release_object(&object), 0);
+  EXPECT_EQ(g_last.data, &release_data);
+  EXPECT_EQ(g_last.selector, 4u);
+  EXPECT_EQ(g_last.count, 0);
+
+  ASSERT_EQ(host::host_release_table_helper(&object), 0);
+  EXPECT_EQ(g_last.selector, 4u);
+  ASSERT_EQ(g_last.count, 1);
+  EXPECT_EQ(g_last.first.key, 1863);
+  EXPECT_EQ(g_last.first.kind, kArgRawPointer);
+  EXPECT_EQ(g_last.first.value, 0u);
+
+  // A class without buckets answers every method with "no such method".
+  EXPECT_EQ(host::host_invoke_method(&object, nullptr, 164, 0, nullptr), kStatusNoMethod);
+}
+
+}  // namespace
