@@ -183,6 +183,7 @@ struct StatementParser::Impl {
   } value_item;
   bool data_set_name_pending = false;
   std::string data_set_name;
+  Token variable_token, data_set_token, value_start_token;
 
   Impl(const GrammarDescriptor& g, const GrammarTableSizes& s, ParserHost& h) : host(h) {
     const auto& t = g.tables;
@@ -253,7 +254,9 @@ struct StatementParser::Impl {
     set_error();
   }
 
-  void semantic(std::string message) { report(Diagnostic::Kind::Semantic, token(), std::move(message)); }
+  // Semantic errors point at the token that gave the value, not at the lookahead.
+  Token error_at;
+  void semantic(std::string message) { report(Diagnostic::Kind::Semantic, error_at, std::move(message)); }
 
   void trace(TraceKind kind, const std::string& line) {
     bool on = kind == TraceKind::Syntax ? control->syntax_trace : control->semantic_trace;
@@ -356,6 +359,7 @@ struct StatementParser::Impl {
   }
 
   void apply_pending(const Token& t) {
+    error_at = t;
     auto taken = std::move(pending);
     pending.clear();
     // A range check rejects the value before anything stores it.
@@ -401,6 +405,7 @@ struct StatementParser::Impl {
         }
         case Pending::ValueStart:
           value_item.start = t.number;
+          value_start_token = t;
           break;
         case Pending::ValueEnd:
           value_item.end = t.number;
@@ -437,9 +442,13 @@ struct StatementParser::Impl {
       std::memset(current->keyword, 0, sizeof current->keyword);
       std::memcpy(current->keyword, spelling.data(), std::min(spelling.size(), sizeof current->keyword));
     }
-    if (variable_active && (t.code == TokNAMEX || t.code == TokVLITERAL)) variable_words.push_back(t.text);
+    if (variable_active && (t.code == TokNAMEX || t.code == TokVLITERAL)) {
+      if (variable_words.empty()) variable_token = t;
+      variable_words.push_back(t.text);
+    }
     if (data_set_name_pending && (t.code == TokNAMEX || t.code == TokCOMPOUND || t.code == TokQS)) {
       data_set_name = t.text;
+      data_set_token = t;
       data_set_name_pending = false;
     }
     if (!pending.empty()) apply_pending(t);
@@ -474,6 +483,7 @@ struct StatementParser::Impl {
 
   void variable_form(int form) {
     variable_active = false;
+    error_at = variable_token;
     auto words = std::move(variable_words);
     variable_words.clear();
     const auto& vars = variables();
@@ -548,6 +558,7 @@ struct StatementParser::Impl {
   void finish_value_item() {
     auto item = std::move(value_item);
     value_item = {};
+    error_at = value_start_token;
     if (!collection.active || !collection.values || !item.start) return;
     auto store = [&]() {
       if (OptionSlot* s = slot(collection.slot)) {
@@ -685,6 +696,7 @@ struct StatementParser::Impl {
         std::vector<std::int16_t> parameters(args.begin() + (args.empty() ? 0 : 1), args.end());
         void* handle = host.open_data_set(data_set_name, scanner->data_set_options(), parameters);
         if (!handle) {
+          error_at = data_set_token;
           semantic("data set " + data_set_name + " cannot be opened");
           return;
         }
@@ -944,8 +956,61 @@ struct StatementParser::Impl {
   }
 };
 
+std::optional<GrammarTableSizes> table_sizes_from_layout(const GrammarDescriptor& d) {
+  const auto& t = d.tables;
+  const std::array<const void*, 15> tables = {
+      t.production_pool, t.production_index, t.production_lhs, t.prediction_table, t.prediction_base,
+      t.action_opcodes, t.action_arg_index, t.action_arg_pool, t.terminal_name_table, t.terminal_name_index,
+      t.terminal_codes, t.deletion_costs, t.insertion_costs, t.repair_string_index, t.repair_string_pool};
+  constexpr std::array<std::size_t, 15> element = {2, 2, 2, 2, 2, 2, 2, 2, 1, 2, 2, 1, 1, 2, 2};
+  std::array<std::uint32_t, 15> count{};
+  for (std::size_t k = 0; k < tables.size(); ++k) {
+    auto at = reinterpret_cast<std::uintptr_t>(tables[k]);
+    if (!tables[k] || at % 32 != 0) return std::nullopt;
+    if (k + 1 < tables.size()) {
+      auto next = reinterpret_cast<std::uintptr_t>(tables[k + 1]);
+      if (next <= at || next - at > (std::uintptr_t{1} << 24)) return std::nullopt;
+      count[k] = static_cast<std::uint32_t>((next - at) / element[k]);
+    }
+  }
+  count[14] = d.repair_pool_entries;
+  const std::uint32_t n = d.terminal_count;
+  if (n == 0 || count[3] < d.prediction_entries || count[9] < n || count[10] < n || count[11] < n) return std::nullopt;
+  // Production count: record offsets rise after the first; padding is zero.
+  std::uint32_t productions = std::min(count[1], count[2]);
+  while (productions > 1 && t.production_index[productions - 1] == 0) --productions;
+  std::uint32_t actions = std::min(count[5], count[6]);
+  while (actions > 0 && t.action_opcodes[actions - 1] == 0) --actions;
+  std::uint32_t nonterminals = 0;
+  for (std::uint32_t p = 0; p < productions; ++p)
+    nonterminals = std::max<std::uint32_t>(nonterminals, t.production_lhs[p] + 1u);
+  if (nonterminals == 0 || nonterminals > count[4] || nonterminals > count[13] || n + nonterminals > count[12])
+    return std::nullopt;
+  GrammarTableSizes sizes{};
+  sizes.production_pool = count[0];
+  sizes.production_index = sizes.production_lhs = productions;
+  sizes.prediction_table = d.prediction_entries;
+  sizes.prediction_base = nonterminals;
+  sizes.action_opcodes = sizes.action_arg_index = actions;
+  sizes.action_arg_pool = count[7];
+  sizes.terminal_name_table = count[8];
+  sizes.terminal_name_index = sizes.terminal_codes = sizes.deletion_costs = n;
+  sizes.insertion_costs = n + nonterminals;
+  sizes.repair_string_index = nonterminals;
+  sizes.repair_string_pool = count[14];
+  return sizes;
+}
+
 StatementParser::StatementParser(const GrammarDescriptor& grammar, const GrammarTableSizes& sizes, ParserHost& host)
     : impl_(std::make_unique<Impl>(grammar, sizes, host)) {}
+
+StatementParser::StatementParser(const GrammarDescriptor& grammar, ParserHost& host)
+    : impl_(std::make_unique<Impl>(grammar, table_sizes_from_layout(grammar).value_or(GrammarTableSizes{}), host)) {
+  if (!table_sizes_from_layout(grammar)) {
+    impl_->usable = false;
+    impl_->unusable_reason = "grammar tables are not laid out in one block";
+  }
+}
 StatementParser::~StatementParser() = default;
 
 bool StatementParser::parse(std::string_view step_text, ParseControlBlock& control) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -88,8 +89,15 @@ struct ByVariable {
   bool descending;
 };
 
+// Element counts of the tables of a descriptor alone, for tables laid out as grammarc emits
+// them (one block, in descriptor order, each on a 32-byte boundary). Null when the layout
+// does not allow it; the counts never reach past the block.
+std::optional<GrammarTableSizes> table_sizes_from_layout(const GrammarDescriptor& grammar);
+
 class StatementParser {
  public:
+  // The grammar from a descriptor alone (table extents from table_sizes_from_layout).
+  StatementParser(const GrammarDescriptor& grammar, ParserHost& host);
   // The grammar: a descriptor with its table pointers filled, and the element count of each table.
   StatementParser(const GrammarDescriptor& grammar, const GrammarTableSizes& sizes, ParserHost& host);
   ~StatementParser();

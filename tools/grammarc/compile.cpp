@@ -54,24 +54,20 @@ std::string display_terminal(const std::string& name) { return "\"" + name + "\"
 }  // namespace
 
 GrammarBuilder::GrammarBuilder() {
-  for (const auto& common : kCommonActions) actions.push_back({common.opcode, common.arguments});
+  for (const auto& common : kCommonActions) action(common.opcode, common.arguments);
 }
 
 int GrammarBuilder::action(std::uint16_t opcode, std::vector<std::int16_t> arguments) {
-  BuildAction wanted{opcode, std::move(arguments)};
-  for (std::size_t i = 0; i < actions.size(); ++i)
-    if (actions[i] == wanted) return static_cast<int>(i) + 1;
-  actions.push_back(std::move(wanted));
-  return static_cast<int>(actions.size());
+  // The first action with a given (opcode, arguments) pair is the one every use shares.
+  auto [it, fresh] = action_numbers_.try_emplace({opcode, arguments}, static_cast<int>(actions.size()) + 1);
+  if (fresh) actions.push_back({opcode, std::move(arguments)});
+  return it->second;
 }
 
-bool GrammarBuilder::has_nonterminal(const std::string& name) const {
-  return std::find(nonterminal_order.begin(), nonterminal_order.end(), name) !=
-         nonterminal_order.end();
-}
+bool GrammarBuilder::has_nonterminal(const std::string& name) const { return known_nonterminals_.count(name) > 0; }
 
 void GrammarBuilder::note_nonterminal(const std::string& name) {
-  if (!has_nonterminal(name)) nonterminal_order.push_back(name);
+  if (known_nonterminals_.insert(name).second) nonterminal_order.push_back(name);
 }
 
 void GrammarBuilder::add_production(const std::string& lhs, std::vector<BuildSymbol> rhs) {
@@ -275,13 +271,15 @@ CompiledGrammar compile(const GrammarBuilder& grammar) {
   }
 
   // Pack the rows first-fit; a live entry is never overwritten.
+  // Wide rows first: the narrow ones then fill their gaps.
   std::vector<std::uint16_t> packed;
   std::vector<bool> used;
-  for (int a = 0; a < nonterminal_count; ++a) {
-    if (rows[a].empty()) {
-      out.prediction_base.push_back(0);
-      continue;
-    }
+  out.prediction_base.assign(nonterminal_count, 0);
+  std::vector<int> order(nonterminal_count);
+  for (int a = 0; a < nonterminal_count; ++a) order[a] = a;
+  std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return rows[x].size() > rows[y].size(); });
+  for (int a : order) {
+    if (rows[a].empty()) continue;
     const int low = rows[a].begin()->first;
     int base = -low;
     for (;; ++base) {
@@ -291,8 +289,10 @@ CompiledGrammar compile(const GrammarBuilder& grammar) {
       });
       if (fits) break;
     }
-    if (base > 32767) throw GrammarError("prediction table too large");
-    out.prediction_base.push_back(static_cast<std::int16_t>(base));
+    if (base > 32767)
+      throw GrammarError("prediction table too large: the row of <" + out.nonterminal_names[a] + "> (" +
+                         std::to_string(rows[a].size()) + " entries) needs base " + std::to_string(base));
+    out.prediction_base[a] = static_cast<std::int16_t>(base);
     for (const auto& [t, entry] : rows[a]) {
       std::size_t position = static_cast<std::size_t>(base + t);
       if (position >= packed.size()) {

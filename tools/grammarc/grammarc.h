@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,10 @@ class GrammarBuilder {
   std::vector<std::string> nonterminal_order;
   std::vector<std::pair<std::string, std::vector<BuildSymbol>>> productions;
   std::set<std::string> keywords;
+
+ private:
+  std::set<std::string> known_nonterminals_;
+  std::map<std::pair<std::uint16_t, std::vector<std::int16_t>>, int> action_numbers_;
 };
 
 struct CompiledGrammar {

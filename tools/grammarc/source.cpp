@@ -294,8 +294,30 @@ class Expander {
     throw SourceError{"unknown value form \"" + form + "\" for " + where};
   }
 
+  // Identical option definitions share their nonterminals across statements, which keeps
+  // the prediction rows few (each optional part has a row as wide as its FOLLOW set).
+  static std::string signature(const OptionEntry& entry) {
+    std::string key;
+    for (const auto& spelling : entry.spellings) key += spelling + "|";
+    key += "#";
+    for (const auto& form : entry.forms) {
+      for (const auto& word : form) key += word + " ";
+      key += ";";
+    }
+    for (int bit : entry.flag_bits) key += "f" + std::to_string(bit);
+    for (const auto& child : entry.child_order) key += "{" + signature(entry.children.at(child)) + "}";
+    return key;
+  }
+
+  std::vector<Rhs> entry_alternatives(const std::string& path_seen, const OptionEntry& entry) {
+    auto [named, fresh] = shared_names_.try_emplace(signature(entry), path_seen);
+    (void)fresh;
+    const std::string& path = named->second;
+    return entry_alternatives_named(path, entry);
+  }
+
   // Productions of one option: KEYWORD [= value] for each spelling.
-  std::vector<Rhs> entry_alternatives(const std::string& path, const OptionEntry& entry) {
+  std::vector<Rhs> entry_alternatives_named(const std::string& path, const OptionEntry& entry) {
     std::vector<Rhs> values;
     std::optional<std::vector<std::string>> bundle;
     for (const auto& form : entry.forms) {
@@ -431,6 +453,7 @@ class Expander {
  private:
   GrammarBuilder& g_;
   std::set<std::string> defined_;
+  std::map<std::string, std::string> shared_names_;
 };
 
 // Splits a line into words; commas stand alone.
@@ -654,6 +677,15 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
     }
   }
   if (by) expander.by_statement();
+  // Raw rules may use the shared constructs by name.
+  for (const auto& [line, rule] : rules) {
+    if (rule.find("<number>") != std::string::npos) expander.number("number");
+    if (rule.find("<numeric>") != std::string::npos) expander.number("numeric");
+    if (rule.find("<name-or-quoted>") != std::string::npos) expander.token_form("name-or-quoted");
+    if (rule.find("<variable>") != std::string::npos) expander.variable();
+    if (rule.find("<variable-list>") != std::string::npos) expander.variable_list();
+    if (rule.find("<value-list>") != std::string::npos) expander.value_list_items();
+  }
   for (const auto& [line, rule] : rules) {
     try {
       auto defines = rule.find("::=");
