@@ -125,6 +125,12 @@ TEST_F(TemplateTextTest, TemplateOutPieces) {
                       "\" name=\"Fit1\" value=123456.7 count=-12;");
 }
 
+TEST_F(TemplateTextTest, LongNamesAreWrittenWhole) {
+  const std::string name = std::string(120, 'v') + "'s";
+  EXPECT_EQ(tpl_name_literal(name), "'" + std::string(120, 'v') + "''s'n");
+  EXPECT_EQ(tpl_name_literal(""), "");
+}
+
 TEST_F(TemplateTextTest, TemplateOutAppendsToAStream) {
   host::MemoryStream stream;
   ASSERT_TRUE(host::MemoryStream::create(stream).ok());

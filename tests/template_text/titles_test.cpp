@@ -142,6 +142,9 @@ TEST_F(TemplateTextTest, TitleSizeUnits) {
     const std::string expected = "EntryTitle \"a\" textattrs=(" + (size.empty() ? "" : " " + size) + ") \"b\" /;";
     EXPECT_EQ(LineBuilder().T("a").H(1.5).I(unit).T("b").written('T', 1), expected) << unit;
   }
+  // Numbers are not cut to a field: 1.2345e-05 needs more than 8 characters.
+  EXPECT_EQ(LineBuilder().T("a").H(0.000012345).I('T').T("b").written('T', 1),
+            "EntryTitle \"a\" textattrs=( size=1.2345e-05pt) \"b\" /;");
   // A size without a unit item is written without unit.
   EXPECT_EQ(LineBuilder().T("a").H(1.5).T("b").written('T', 1), "EntryTitle \"a\" textattrs=( size=1.5) \"b\" /;");
 }
