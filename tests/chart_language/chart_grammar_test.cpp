@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SlotCase{"vuchart pctndec=2;", kProcedure, 19, N, 2, ""},
                     SlotCase{"vuchart aspect=0.75;", kProcedure, 20, N, 0.75, ""},
                     SlotCase{"vuchart nocycleattrs noborder;", kProcedure, -1, 0, 0, "", -1, 0, {63, 6}},
-                    SlotCase{"vuchart; by sex;", kProcedure, -1, 0, 0, "", -1, 0, {7}}));
+                    SlotCase{"vuchart; by sex;", kProcedure, -1, 0, 0, "", -1, 0, {7}},
+                    SlotCase{"vuchart; by notsorted;", kProcedure, -1, 0, 0, "", -1, 0, {7}}));
 
 INSTANTIATE_TEST_SUITE_P(
     StyleAndSymbols, ChartSlots,
@@ -294,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     KeywordValueNotTaken, ChartRejects,
     testing::Values("vuchart; xaxistable / labelpos=top;", "vuchart; hbar sex / groupdisplay=overlay;",
-                    "vuchart; gradlegend / position=ne;", "vuchart uniform=none;",
+                    "vuchart; gradlegend / position=ne;", "vuchart uniform=none;", "vuchart pctlevel=cell;",
                     "vuchart; density height / type=normal(weight=quadratic);",
                     "vuchart; xaxis display=(values);"));
 
