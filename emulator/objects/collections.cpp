@@ -1,5 +1,6 @@
 // Lists, associative arrays (and property tables, which are associative arrays whose
 // parent sits under "^P_S_T^"), and the iterators both hand out.
+#include <cstring>
 #include <bit>
 #include <string>
 #include <unordered_map>
@@ -120,9 +121,21 @@ class MapObject : public EmuObject {
   std::vector<IteratorObject::Entry> entries;  // in insertion order
   std::unordered_map<std::string, size_t> index;
 
-  // Keys are texts or atoms; an atom and a text with the same characters are one key.
+  // Keys are texts or atoms (an atom and a text with the same characters are one key) or
+  // numbers (integers and doubles of equal value are one key).
   std::optional<std::string> key_of(const ObjArg* key) const {
-    if (key == nullptr || (key->kind != kArgText && key->kind != kArgAtom)) return std::nullopt;
+    if (key == nullptr) return std::nullopt;
+    if (key->kind == kArgInt32 || key->kind == kArgInt64 || key->kind == kArgDouble) {
+      double number = 0;
+      if (key->kind == kArgDouble) std::memcpy(&number, &key->value, sizeof number);
+      else if (key->kind == kArgInt32) number = static_cast<int32_t>(static_cast<uint32_t>(key->value));
+      else number = static_cast<double>(static_cast<int64_t>(key->value));
+      if (number == 0) number = 0;  // one key for 0 and -0
+      std::string encoded(1, '\0');
+      encoded.append(reinterpret_cast<const char*>(&number), sizeof number);
+      return encoded;
+    }
+    if (key->kind != kArgText && key->kind != kArgAtom) return std::nullopt;
     std::optional<std::string_view> text = system().text_of(*key);
     if (!text) return std::nullopt;
     return std::string(*text);

@@ -358,6 +358,16 @@ struct StatementParser::Impl {
            code == TokMISSING;
   }
 
+  // A keyword stored as a value is kept in the keyword's own upper-case spelling, whatever
+  // case the user typed, so readers can compare it byte for byte.
+  std::string stored_text(const Token& t) const {
+    std::string text = t.text;
+    if (t.code >= TokFirstKeyword && t.code < n) {
+      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+  }
+
   void apply_pending(const Token& t) {
     error_at = t;
     auto taken = std::move(pending);
@@ -394,12 +404,12 @@ struct StatementParser::Impl {
               append_number(*s, t.number);
             }
           } else if (p.kind == Pending::SetValue) {
-            std::string text = t.text;
+            std::string text = stored_text(t);
             s->kind = static_cast<std::uint8_t>(p.k);
             slot_set_count(*s, static_cast<std::int32_t>(text.size()));
             s->pointer_word = const_cast<char*>(keep_text(std::move(text)));
           } else {
-            host.text_list_append(*s, t.text);
+            host.text_list_append(*s, stored_text(t));
           }
           break;
         }

@@ -226,6 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"vuchart; scatter x=age y=height / tipformat=(best6. date9.);", 217, {}, {"best6.", "date9."}},
                     ListCase{"vuchart; vbox height / tip=(n mean);", 220, {2, 8}},
                     ListCase{"vuchart; vbox height / displaystats=(MEAN N);", 310, {}, {"MEAN", "N"}},
+                    ListCase{"vuchart; vbox height / displaystats=(mean n);", 310, {}, {"MEAN", "N"}},  // stored in the keyword's spelling
                     ListCase{"vuchart; hbox height / category=sex;", 2, {}, {}, {kSex}},
                     ListCase{"vuchart; hbox height / category=sex;", 3, {}, {}, {kHeight}},
                     ListCase{"vuchart; band lower=0 y=height upper=weight;", 3, {}, {}, {kHeight}},

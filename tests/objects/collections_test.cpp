@@ -126,10 +126,23 @@ TEST_F(ObjectsTest, MapKeepsInsertionOrderAndAcceptsExistingKey) {
   EXPECT_TRUE(map.get(Value::text("t"), v, found, kArgDouble).failed());
 }
 
-TEST_F(ObjectsTest, MapKeyMustBeTextOrAtom) {
+TEST_F(ObjectsTest, MapKeysAreTextsAtomsOrNumbers) {
   host::Map map;
   ASSERT_TRUE(host::Map::create(map).ok());
-  EXPECT_TRUE(map.add(Value::int32(1), Value::int32(1)).failed());
+  ASSERT_TRUE(map.add(Value::real(-2.5), Value::real(10)).ok());
+  ASSERT_TRUE(map.add(Value::int32(3), Value::int32(7)).ok());
+  ASSERT_TRUE(map.add(Value::real(3.0), Value::int32(8)).ok());  // the same key as the integer 3
+  int32_t entries = 0;
+  ASSERT_TRUE(map.count(entries).ok());
+  EXPECT_EQ(entries, 2);
+  Value v;
+  bool found = false;
+  ASSERT_TRUE(map.get(Value::real(-2.5), v, found).ok());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(v.as_double(), 10.0);
+  ASSERT_TRUE(map.get(Value::int64(3), v, found).ok());
+  EXPECT_EQ(v.as_int32(), 8);
+  EXPECT_TRUE(map.add(Value::pointer(&entries), Value::int32(1)).failed());
 }
 
 TEST_F(ObjectsTest, StoredTextOutlivesTheCallersBuffer) {
