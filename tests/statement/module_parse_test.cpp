@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "emulator/cli/all_services.h"
+#include "emulator/core/all_services.h"
 #include "emulator/core/program.h"
 #include "fixture.h"
 
