@@ -54,6 +54,15 @@ TEST_F(ModuleParseTest, SyntaxErrorNamesThePlaceAndEndsTheStepWith112) {
       << result.log;
 }
 
+TEST_F(ModuleParseTest, ErrorPlaceCountsFromTheStartOfTheProgramLine) {
+  RunResult result = run_program("proc vuchart data=class; run;\n"
+                                 "proc vuchart data=class;   scatter x=height y=weight / bogus;\n"
+                                 "  scatter x=height y=nosuch; run;\n",
+                                 folder_.path());
+  EXPECT_NE(result.log.find("ERROR: line 2, column 56: syntax error at \"bogus\""), std::string::npos) << result.log;
+  EXPECT_NE(result.log.find("ERROR: line 3, column 22: variable nosuch"), std::string::npos) << result.log;
+}
+
 TEST_F(ModuleParseTest, ParsedStepsLeaveNothingBehind) {
   // Both modules, with and without body statements, with BY and with the DEBUG option.
   RunResult result = run_program(
