@@ -1,5 +1,6 @@
 #include "module_loader.h"
 
+
 #include <dlfcn.h>
 
 #include <algorithm>

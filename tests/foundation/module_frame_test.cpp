@@ -19,7 +19,7 @@ void PrintTo(const ModuleCase& c, std::ostream* out) { *out << c.name; }
 
 class ModuleFrameTest : public ::testing::TestWithParam<ModuleCase> {
  protected:
-  vutest::HostSession session;
+  vutest::HostSession session{vutest::HostSession::Services::all};
   emu::LoadedModule module{session.host(), VU_TEST_MODULE_DIR, GetParam().name};
 };
 

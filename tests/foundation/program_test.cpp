@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "emulator/core/all_services.h"
 #include "emulator/core/program.h"
 #include "tests/support/host_session.h"
 
@@ -53,6 +54,7 @@ TEST(ProgramText, StepsRunFromProcToRun) {
 
 TEST(ProgramRunner, EachStepRunsItsModuleAndEndsWithItsReturnCode) {
   emu::Host host;
+  emu::install_all_services(host);
   std::vector<emu::StepOutcome> outcomes;
   {
     emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, ".", "", 0});

@@ -1,11 +1,13 @@
 #include "tests/support/host_session.h"
 
+#include "emulator/core/all_services.h"
 #include "host/stub.h"
 
 namespace vutest {
 
-HostSession::HostSession(emu::HostOptions options) : host_(std::move(options)) {
+HostSession::HostSession(emu::HostOptions options, Services services) : host_(std::move(options)) {
   host::g_context = host_.context();
+  if (services == Services::all) emu::install_all_services(host_);
   host_.begin_step("test");
 }
 

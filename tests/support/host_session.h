@@ -13,7 +13,10 @@ namespace vutest {
 
 class HostSession {
  public:
-  explicit HostSession(emu::HostOptions options = {});
+  enum class Services { core, all };
+  // `all` installs every service family, as a module run needs.
+  explicit HostSession(emu::HostOptions options = {}, Services services = Services::core);
+  explicit HostSession(Services services) : HostSession(emu::HostOptions{}, services) {}
   ~HostSession();
   emu::Host& host() { return host_; }
   // Ends the open step and returns what it left behind.
