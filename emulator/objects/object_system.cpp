@@ -1,0 +1,348 @@
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "objects.h"
+
+namespace emu {
+namespace {
+
+bool is_textual(uint8_t kind) { return kind == kArgText || kind == kArgAtom; }
+bool is_numeric(uint8_t kind) { return kind == kArgInt32 || kind == kArgInt64 || kind == kArgDouble; }
+
+double number_of(const ObjArg& record) {
+  switch (record.kind) {
+    case kArgInt32: return static_cast<int32_t>(static_cast<uint32_t>(record.value));
+    case kArgInt64: return static_cast<double>(static_cast<int64_t>(record.value));
+    default: return std::bit_cast<double>(record.value);
+  }
+}
+
+void write_number(ObjArg& out, double v) {
+  switch (out.kind) {
+    case kArgInt32: out.value = static_cast<uint32_t>(static_cast<int32_t>(v)); break;
+    case kArgInt64: out.value = static_cast<uint64_t>(static_cast<int64_t>(v)); break;
+    default: out.value = std::bit_cast<uint64_t>(v); break;
+  }
+}
+
+bool family_equal(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || strncasecmp(a.data(), b.data(), a.size()) == 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Call
+
+ObjArg* Call::find(int16_t key) const {
+  for (int32_t i = 0; i < count; ++i)
+    if (args[i].key == key) return &args[i];
+  return nullptr;
+}
+
+ObjArg* Call::positional(int n) const {
+  for (int32_t i = 0; i < count; ++i)
+    if (args[i].key == 0 && n-- == 0) return &args[i];
+  return nullptr;
+}
+
+std::optional<std::string_view> Call::text(const ObjArg* record) const {
+  if (record == nullptr) return std::nullopt;
+  return system.text_of(*record);
+}
+
+// ---------------------------------------------------------------- ClassInfo
+
+ClassInfo::ClassInfo(ObjectSystem& system, std::string family, std::string name, Factory factory,
+                     ClassOptions options)
+    : system_(system),
+      family_(std::move(family)),
+      name_(std::move(name)),
+      label_(family_ + "/" + name_),
+      factory_(std::move(factory)),
+      parent_(options.parent),
+      creatable_(options.creatable) {
+  buckets_.assign(static_cast<size_t>(options.bucket_mask) + 1, nullptr);
+  record_.parent = parent_ ? parent_->record() : nullptr;
+  record_.buckets = buckets_.data();
+  record_.bucket_mask = options.bucket_mask;
+  record_.set_attributes = {&ObjectSystem::set_attributes_entry, this};
+  record_.get_attributes = {&ObjectSystem::get_attributes_entry, this};
+  record_.release = {&ObjectSystem::release_entry, this};
+}
+
+bool ClassInfo::is_a(const ClassInfo& other) const {
+  for (const ClassInfo* c = this; c != nullptr; c = c->parent_)
+    if (c == &other) return true;
+  return false;
+}
+
+void ClassInfo::add_method(uint32_t number, Method method) {
+  for (MethodSlot& slot : slots_) {
+    if (slot.number == number) {
+      slot.method = std::move(method);
+      return;
+    }
+  }
+  MethodSlot& slot = slots_.emplace_back(MethodSlot{this, number, std::move(method)});
+  ObjMethodEntry*& bucket = buckets_[number & record_.bucket_mask];
+  ObjMethodEntry& entry = entries_.emplace_back();
+  entry.next = bucket;
+  entry.data = &slot;
+  entry.operation = {&ObjectSystem::method_entry, number};
+  entry.number = number;
+  bucket = &entry;
+}
+
+const Getter* ClassInfo::getter(int16_t key) const {
+  for (const ClassInfo* c = this; c != nullptr; c = c->parent_) {
+    auto it = c->getters_.find(key);
+    if (it != c->getters_.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+const Setter* ClassInfo::setter(int16_t key) const {
+  for (const ClassInfo* c = this; c != nullptr; c = c->parent_) {
+    auto it = c->setters_.find(key);
+    if (it != c->setters_.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- ObjectSystem
+
+ObjectSystem::ObjectSystem(Host& host) : host_(host) {
+  root_class_ = &add_class("", "root", nullptr, ClassOptions{nullptr, 15, false});
+  root_ = std::make_unique<EmuObject>();
+  root_->record_.object_class = root_class_->record();
+  root_->class_ = root_class_;
+  root_->system_ = this;
+  root_->pool_ = std::make_unique<TrackedPool>(&host_, "object root");
+  root_->record_.pool = &root_->pool_->base;
+}
+
+ObjectSystem* g_current_system = nullptr;
+
+ObjectSystem::~ObjectSystem() {
+  if (g_current_system == this) g_current_system = nullptr;
+}
+
+ObjectSystem& object_system() {
+  if (g_current_system == nullptr) {
+    std::fprintf(stderr, "the object services are not installed\n");
+    std::abort();
+  }
+  return *g_current_system;
+}
+
+ClassInfo& ObjectSystem::add_class(std::string family, std::string name, Factory factory, ClassOptions options) {
+  classes_.push_back(
+      std::make_unique<ClassInfo>(*this, std::move(family), std::move(name), std::move(factory), options));
+  return *classes_.back();
+}
+
+ClassInfo* ObjectSystem::find_class(std::string_view family, std::string_view name, bool creatable_only) {
+  // The latest definition wins, so a family may replace a class.
+  for (auto it = classes_.rbegin(); it != classes_.rend(); ++it) {
+    ClassInfo& info = **it;
+    if ((info.creatable() || !creatable_only) && family_equal(info.family(), family) && info.name() == name) return &info;
+  }
+  return nullptr;
+}
+
+EmuObject* ObjectSystem::find(HostObject* handle) {
+  if (handle == nullptr) return nullptr;
+  if (handle == root_->handle()) return root_.get();
+  auto it = objects_.find(handle);
+  return it == objects_.end() ? nullptr : it->second.get();
+}
+
+EmuObject* ObjectSystem::checked(HostObject* handle, const ClassInfo& info, const char* what) {
+  EmuObject* object = find(handle);
+  if (object == nullptr) {
+    host_.problem(std::string(what) + " of " + info.label() + " called on an object that is not alive");
+    return nullptr;
+  }
+  if (!object->class_info().is_a(info)) {
+    host_.problem(std::string(what) + " of " + info.label() + " called on an object of " +
+                  object->class_info().label());
+    return nullptr;
+  }
+  return object;
+}
+
+int32_t ObjectSystem::create(ClassInfo& info, Call& args, EmuObject*& out) {
+  out = nullptr;
+  std::unique_ptr<EmuObject> object = info.make();
+  if (!object) return kStatusFailed;
+  object->class_ = &info;
+  object->system_ = this;
+  object->pool_ = std::make_unique<TrackedPool>(&host_, "object " + info.label());
+  object->record_.object_class = info.record();
+  object->record_.pool = &object->pool_->base;
+  int32_t status = object->on_create(args);
+  if (status < 0) return status;
+  host_.object_created(info.label().c_str());
+  out = object.get();
+  objects_.emplace(object->handle(), std::move(object));
+  return 0;
+}
+
+int32_t ObjectSystem::create_method(EmuObject& creator, Call& call) {
+  std::optional<std::string_view> family = call.text(call.find(143));
+  std::optional<std::string_view> name = call.text(call.find(146));
+  ObjArg* out = call.find(144);
+  if (!family || !name || out == nullptr || out->kind != kArgObject) {
+    host_.problem("create on " + creator.class_info().label() +
+                  " without a family (143), a class (146) or an out object (144)");
+    return kStatusBadArgument;
+  }
+  ClassInfo* info = find_class(*family, *name);
+  if (info == nullptr) {
+    host_.problem("create of an unknown class " + std::string(*family) + "/" + std::string(*name));
+    return kStatusNotFound;
+  }
+  Call made_by{*this, call.count, call.args, creator.handle()};
+  EmuObject* object = nullptr;
+  if (int32_t status = create(*info, made_by, object); status < 0) return status;
+  out->value = reinterpret_cast<uintptr_t>(object->handle());
+  return 0;
+}
+
+int32_t ObjectSystem::release(HostObject* handle) {
+  auto it = objects_.find(handle);
+  if (it == objects_.end()) {
+    host_.problem(handle == root_->handle() ? "release of the object root"
+                                            : "release of an object that is not alive");
+    return kStatusNotFound;
+  }
+  std::unique_ptr<EmuObject> object = std::move(it->second);
+  objects_.erase(it);
+  object->on_release();
+  host_.object_released(object->class_info().label().c_str());
+  return 0;
+}
+
+int32_t ObjectSystem::method_entry(HostObject* handle, void* data, uint32_t, int32_t count, ObjArg* args) {
+  auto* slot = static_cast<ClassInfo::MethodSlot*>(data);
+  ObjectSystem& system = slot->owner->system_;
+  std::string what = "method " + std::to_string(slot->number);
+  EmuObject* object = system.checked(handle, *slot->owner, what.c_str());
+  if (object == nullptr) return host::kStatusNoObject;
+  if (count < 0 || (count > 0 && args == nullptr)) return kStatusBadArgument;
+  what += " of " + object->class_info().label();
+  if (system.host_.should_fail(what.c_str())) return kStatusFailed;
+  Call call{system, count, args};
+  return slot->method(*object, call);
+}
+
+int32_t ObjectSystem::set_attributes_entry(HostObject* handle, void* data, uint32_t, int32_t count, ObjArg* args) {
+  auto* info = static_cast<ClassInfo*>(data);
+  ObjectSystem& system = info->system_;
+  EmuObject* object = system.checked(handle, *info, "set attributes");
+  if (object == nullptr) return host::kStatusNoObject;
+  if (count < 0 || (count > 0 && args == nullptr)) return kStatusBadArgument;
+  if (system.host_.should_fail(("set attributes of " + info->label()).c_str())) return kStatusFailed;
+  for (int32_t i = 0; i < count; ++i) {
+    const Setter* setter = object->class_info().setter(args[i].key);
+    if (setter == nullptr) return kStatusNotFound;
+    if (int32_t status = (*setter)(*object, args[i]); status < 0) return status;
+  }
+  return 0;
+}
+
+int32_t ObjectSystem::get_attributes_entry(HostObject* handle, void* data, uint32_t, int32_t count, ObjArg* args) {
+  auto* info = static_cast<ClassInfo*>(data);
+  ObjectSystem& system = info->system_;
+  EmuObject* object = system.checked(handle, *info, "get attributes");
+  if (object == nullptr) return host::kStatusNoObject;
+  if (count < 0 || (count > 0 && args == nullptr)) return kStatusBadArgument;
+  if (system.host_.should_fail(("get attributes of " + info->label()).c_str())) return kStatusFailed;
+  for (int32_t i = 0; i < count; ++i) {
+    const Getter* getter = object->class_info().getter(args[i].key);
+    if (getter == nullptr) return kStatusNotFound;
+    if (int32_t status = (*getter)(*object, args[i]); status < 0) return status;
+  }
+  return 0;
+}
+
+// Releasing never fails by injection: a failure path must still be able to clean up.
+int32_t ObjectSystem::release_entry(HostObject* handle, void* data, uint32_t, int32_t, ObjArg*) {
+  auto* info = static_cast<ClassInfo*>(data);
+  return info->system_.release(handle);
+}
+
+// ---------------------------------------------------------------- atoms and values
+
+HostAtom ObjectSystem::intern(std::string_view text, const void* space) {
+  auto& index = atom_index_[space];
+  auto it = index.find(text);
+  if (it != index.end()) return it->second;
+  HostAtomRecord& record = atom_storage_.emplace_back(HostAtomRecord{std::string(text), space});
+  index.emplace(record.text, &record);
+  atoms_.insert(&record);
+  return &record;
+}
+
+std::optional<std::string_view> ObjectSystem::text_of(const ObjArg& record) const {
+  if (record.kind == kArgText) {
+    if (record.length < 0 || (record.length > 0 && record.pointer == nullptr)) return std::nullopt;
+    return std::string_view(static_cast<const char*>(record.pointer), static_cast<size_t>(record.length));
+  }
+  if (record.kind == kArgAtom) {
+    auto atom = reinterpret_cast<HostAtom>(static_cast<uintptr_t>(record.value));
+    if (!is_atom(atom)) return std::nullopt;
+    return std::string_view(atom->text);
+  }
+  return std::nullopt;
+}
+
+ObjArg ObjectSystem::keep(const ObjArg& in) {
+  ObjArg out = in;
+  out.key = 0;
+  if (in.kind == kArgText) {
+    std::string_view text = text_of(in).value_or(std::string_view());
+    HostAtom atom = intern(text, this);  // a private name space: stored texts are not atoms of the module
+    out.length = static_cast<int64_t>(atom->text.size());
+    out.pointer = atom->text.data();
+  }
+  return out;
+}
+
+int32_t ObjectSystem::deliver(ObjArg& out, const ObjArg& stored) {
+  const int16_t key = out.key;
+  if (out.kind == kArgAny || out.kind == stored.kind) {
+    out = stored;
+  } else if (out.kind == kArgTyped) {
+    out.pointer = const_cast<ObjArg*>(&stored);
+  } else if (is_numeric(out.kind) && is_numeric(stored.kind)) {
+    write_number(out, number_of(stored));
+  } else if (out.kind == kArgAtom && stored.kind == kArgText) {
+    out.value = reinterpret_cast<uintptr_t>(intern(text_of(stored).value_or(std::string_view())));
+  } else if (out.kind == kArgText && stored.kind == kArgAtom) {
+    auto atom = reinterpret_cast<HostAtom>(static_cast<uintptr_t>(stored.value));
+    if (!is_atom(atom)) return kStatusBadArgument;
+    out.length = static_cast<int64_t>(atom->text.size());
+    out.pointer = atom->text.data();
+  } else {
+    return kStatusBadArgument;
+  }
+  out.key = key;
+  return 0;
+}
+
+bool ObjectSystem::same_value(const ObjArg& a, const ObjArg& b) const {
+  if (is_textual(a.kind) && is_textual(b.kind)) {
+    auto ta = text_of(a);
+    auto tb = text_of(b);
+    return ta && tb && *ta == *tb;
+  }
+  if (is_numeric(a.kind) && is_numeric(b.kind)) return number_of(a) == number_of(b);
+  return a.kind == b.kind && a.value == b.value;
+}
+
+}  // namespace emu

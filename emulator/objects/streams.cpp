@@ -1,0 +1,250 @@
+// Text streams: in memory, and on a file that appears only once the stream is closed.
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "classes.h"
+
+namespace emu {
+namespace {
+
+constexpr int16_t kKeyPath = 138;
+constexpr int16_t kKeyBuffer = 504;
+constexpr int16_t kKeyLength = 937;  // the text's length for write_text, the capacity for read_text
+constexpr int16_t kKeyOutLength = 939;
+constexpr int16_t kAttrSize = 381;
+constexpr uint8_t kOpenWrite = 79;
+constexpr uint8_t kOpenRead = 73;
+
+std::optional<int64_t> integer_of(const ObjArg* record) {
+  if (record == nullptr) return std::nullopt;
+  switch (record->kind) {
+    case kArgInt32: return static_cast<int32_t>(static_cast<uint32_t>(record->value));
+    case kArgInt64: return static_cast<int64_t>(record->value);
+    default: return std::nullopt;
+  }
+}
+
+void* pointer_of(const ObjArg* record) {
+  if (record == nullptr || (record->kind != kArgRawPointer && record->kind != kArgRecord)) return nullptr;
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(record->value));
+}
+
+class StreamObject : public EmuObject {
+ public:
+  enum class Mode { closed, writing, reading };
+  Mode mode = Mode::closed;
+
+  int32_t open(Call& call) {
+    const ObjArg* how = call.positional(0);
+    if (how == nullptr) return kStatusBadArgument;
+    switch (static_cast<uint8_t>(how->value)) {
+      case kOpenWrite: return start_writing();
+      case kOpenRead: return start_reading();
+      default: return kStatusBadArgument;
+    }
+  }
+  int32_t write_text(Call& call) {
+    const char* text = static_cast<const char*>(pointer_of(call.find(kKeyBuffer)));
+    std::optional<int64_t> length = integer_of(call.find(kKeyLength));
+    if (!length || *length < 0 || (*length > 0 && text == nullptr)) return kStatusBadArgument;
+    if (mode != Mode::writing) return refuse("write_text on a stream that is not open for writing");
+    return append(std::string_view(text, static_cast<size_t>(*length)));
+  }
+  int32_t read_text(Call& call) {
+    char* buffer = static_cast<char*>(pointer_of(call.find(kKeyBuffer)));
+    std::optional<int64_t> capacity = integer_of(call.find(kKeyLength));
+    ObjArg* out_length = call.find(kKeyOutLength);
+    if (!capacity || *capacity < 0 || out_length == nullptr) return kStatusBadArgument;
+    std::string_view text = contents();
+    if (static_cast<int64_t>(text.size()) > *capacity || (!text.empty() && buffer == nullptr))
+      return kStatusBadArgument;  // the whole text or nothing
+    if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
+    return system().deliver(*out_length, length_record(static_cast<int64_t>(text.size())));
+  }
+  // Called on the source, opened for reading: its whole text goes to the target.
+  int32_t append_stream(Call& call) {
+    const ObjArg* target_arg = call.positional(0);
+    if (target_arg == nullptr || target_arg->kind != kArgObject) return kStatusBadArgument;
+    auto* target = system().find_as<StreamObject>(reinterpret_cast<HostObject*>(target_arg->value));
+    if (target == nullptr || target == this) return kStatusBadArgument;
+    if (mode != Mode::reading) return refuse("append_stream on a source that is not open for reading");
+    if (target->mode != Mode::writing) return refuse("append_stream to a target that is not open for writing");
+    return target->append(contents());
+  }
+  int32_t close(Call&) {
+    int32_t status = finish();
+    mode = Mode::closed;
+    return status;
+  }
+  int32_t size(ObjArg& out) {
+    ObjArg size{};
+    size.kind = kArgDouble;
+    size.value = std::bit_cast<uint64_t>(static_cast<double>(length()));
+    return system().deliver(out, size);
+  }
+
+ protected:
+  virtual int32_t start_writing() = 0;
+  virtual int32_t start_reading() = 0;
+  virtual int32_t append(std::string_view text) = 0;
+  virtual int32_t finish() { return 0; }
+  virtual std::string_view contents() const = 0;
+  virtual int64_t length() const = 0;
+
+  int32_t refuse(const std::string& why) {
+    system().host().problem(class_info().label() + ": " + why);
+    return kStatusBadState;
+  }
+
+ private:
+  static ObjArg length_record(int64_t n) {
+    ObjArg record{};
+    record.kind = kArgInt64;
+    record.value = static_cast<uint64_t>(n);
+    return record;
+  }
+};
+
+class MemoryStreamObject : public StreamObject {
+ protected:
+  // Reopening for writing appends to what is there.
+  int32_t start_writing() override {
+    mode = Mode::writing;
+    return 0;
+  }
+  int32_t start_reading() override {
+    mode = Mode::reading;
+    return 0;
+  }
+  int32_t append(std::string_view more) override {
+    text_.append(more);
+    return 0;
+  }
+  std::string_view contents() const override { return text_; }
+  int64_t length() const override { return static_cast<int64_t>(text_.size()); }
+
+ private:
+  std::string text_;
+};
+
+// Writes go to a temporary file beside the target, renamed over it on close; a stream
+// released without being closed removes its temporary file.
+class FlatFileStreamObject : public StreamObject {
+ public:
+  ~FlatFileStreamObject() override { discard_temporary(); }
+
+ protected:
+  int32_t on_create(Call& call) override {
+    std::optional<std::string_view> path = call.text(call.find(kKeyPath));
+    if (!path) return rejected_path("no path (argument 138) was given");
+    if (path->empty()) return rejected_path("the path is empty");
+    for (unsigned char c : *path)
+      if (c < 0x20 || c == 0x7F) return rejected_path("the path holds a control character");
+    path_ = std::string(*path);
+    return 0;
+  }
+  void on_release() override { discard_temporary(); }
+
+  // Opening for writing starts the file anew.
+  int32_t start_writing() override {
+    discard_temporary();
+    static uint64_t serial = 0;
+    temporary_ = path_ + ".vutmp" + std::to_string(++serial);
+    file_.open(temporary_, std::ios::binary | std::ios::trunc);
+    if (!file_) {
+      std::string why = std::strerror(errno);
+      temporary_.clear();
+      return failed("cannot open \"" + path_ + "\" for writing: " + why);
+    }
+    written_ = 0;
+    mode = Mode::writing;
+    return 0;
+  }
+  int32_t start_reading() override {
+    if (mode == Mode::writing) {
+      if (int32_t status = finish(); status < 0) return status;
+    }
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return failed("cannot open \"" + path_ + "\" for reading: " + std::strerror(errno));
+    std::ostringstream all;
+    all << in.rdbuf();
+    read_ = all.str();
+    mode = Mode::reading;
+    return 0;
+  }
+  int32_t append(std::string_view more) override {
+    file_.write(more.data(), static_cast<std::streamsize>(more.size()));
+    if (!file_) return failed("cannot write to \"" + temporary_ + "\"");
+    written_ += static_cast<int64_t>(more.size());
+    return 0;
+  }
+  int32_t finish() override {
+    if (temporary_.empty()) return 0;
+    file_.close();
+    if (file_.fail()) {
+      discard_temporary();
+      return failed("cannot finish writing \"" + path_ + "\"");
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary_, path_, error);
+    if (error) {
+      std::string why = error.message();
+      discard_temporary();
+      return failed("cannot replace \"" + path_ + "\": " + why);
+    }
+    temporary_.clear();
+    return 0;
+  }
+  std::string_view contents() const override { return mode == Mode::reading ? std::string_view(read_) : ""; }
+  int64_t length() const override {
+    return mode == Mode::writing ? written_ : static_cast<int64_t>(read_.size());
+  }
+
+ private:
+  int32_t rejected_path(const std::string& why) {
+    system().host().log("NOTE: host: stream_flatfile not created: " + why + ".");
+    return kStatusBadArgument;
+  }
+  int32_t failed(const std::string& why) {
+    system().host().log("NOTE: host: stream_flatfile: " + why + ".");
+    return kStatusFailed;
+  }
+  void discard_temporary() {
+    if (temporary_.empty()) return;
+    if (file_.is_open()) file_.close();
+    std::error_code ignored;
+    std::filesystem::remove(temporary_, ignored);
+    temporary_.clear();
+  }
+
+  std::string path_;
+  std::string temporary_;
+  std::ofstream file_;
+  int64_t written_ = 0;
+  std::string read_;
+};
+
+template <class T>
+void define_stream(ObjectSystem& system, const char* name) {
+  system.define<T>("rvx", name)
+      .method(kMethodOpen, &StreamObject::open)
+      .method(kMethodWriteText, &StreamObject::write_text)
+      .method(kMethodReadText, &StreamObject::read_text)
+      .method(kMethodAppendStream, &StreamObject::append_stream)
+      .method(kMethodClose, &StreamObject::close)
+      .getter(kAttrSize, [](T& self, ObjArg& out) { return self.size(out); });
+}
+
+}  // namespace
+
+void define_stream_classes(ObjectSystem& system) {
+  define_stream<MemoryStreamObject>(system, "stream_memory");
+  define_stream<FlatFileStreamObject>(system, "stream_flatfile");
+}
+
+}  // namespace emu
