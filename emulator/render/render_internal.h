@@ -21,6 +21,7 @@ inline constexpr int32_t kMessageCompileError = 1;   // name, line, column, prob
 inline constexpr int32_t kMessageSummaryError = 2;   // method, problem
 inline constexpr int32_t kMessageRenderError = 3;    // method, problem
 
+void use_host_data_services(emu::Host& host);
 void define_summary_class(ObjectSystem& system);
 void define_template_classes(ObjectSystem& system);
 void define_renderer_classes(ObjectSystem& system);

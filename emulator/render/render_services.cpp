@@ -65,9 +65,16 @@ void install_render_services(Host& host) {
   render::define_summary_class(system);
   render::define_template_classes(system);
   render::define_renderer_classes(system);
+  render::use_host_data_services(host);
   s.output_context = render::make_output_context(system);
   s.text_context.limits = &s.limits;
   s.text_context.member = render::make_output_registry(system);
+  // Produced tables live as long as the step that made them.
+  host.add_step_end_hook([&host](StepReport&) {
+    if (state().host != &host) return;
+    state().tables.clear();
+    state().name_uses.clear();
+  });
   host.install<svc::host_get_output_context>(get_output_context);
   host.install<svc::host_get_limits_context>(get_limits_context);
   host.install<svc::host_create_text_context>(create_text_context);
