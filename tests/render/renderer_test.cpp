@@ -173,6 +173,16 @@ TEST_F(RendererTest, HistogramBinsComeFromTheDynamicValues) {
     EXPECT_EQ(find_column(columns, "X")->reference, 1);
     EXPECT_EQ(find_column(columns, "Other")->reference, 0);
     EXPECT_EQ(find_column(columns, "BIN_H__Y")->reference, 1);
+    // The root hands out the document of the latest template used, the same one.
+    HostObject* root = nullptr;
+    ASSERT_TRUE(host::object_root(root).ok());
+    host::Args from_root;
+    from_root.out_object(3674);
+    ASSERT_TRUE(host::invoke(root, 3673, from_root).ok());
+    host::Args from_template;
+    from_template.out_object(3674);
+    ASSERT_TRUE(host::invoke(compiled.compiled, 3673, from_template).ok());
+    EXPECT_EQ(from_root.result_of(3674).as_object(), from_template.result_of(3674).as_object());
   }
   end_step_clean();
 }
@@ -264,6 +274,14 @@ TEST_F(RendererTest, AProducedTableOpensAsADataSetAndRepublishesThroughAttachDat
     host::Args attach;
     attach.pointer(321, handle);
     ASSERT_TRUE(internal.invoke(318, attach).ok());
+    host::Args chain;
+    chain.out_kind(331, kArgRecord);
+    ASSERT_TRUE(internal.get_attributes(chain).ok());  // the columns are there before the rows
+    auto* first = static_cast<RenderedColumnInfo*>(chain.result_of(331).as_pointer());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(atom_text(first->name), "X");
+    ASSERT_NE(first->next, nullptr);
+    EXPECT_EQ(atom_text(first->next->name), "Y");
     HostAtom location = nullptr;
     host::Args publish;
     publish.out_object(0).object(504, internal.get()).atom(339, atom("base.datastep.table")).atom(138, atom("Internal"))
