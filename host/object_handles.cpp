@@ -205,6 +205,8 @@ Status object_root(HostObject*& out) {
   return Status();
 }
 
+HostObject* object_root_direct() { return host_get_object_root_direct(); }
+
 HostAtom make_atom(std::string_view text) {
   return host_make_string(text.data(), static_cast<int64_t>(text.size()));
 }

@@ -105,6 +105,8 @@ Status set_attributes(HostObject* object, Args& args);
 Status get_attributes(HostObject* object, Args& args);
 
 Status object_root(HostObject*& out);
+// The root without a status, for code that cannot pass one up (the option-value callback).
+HostObject* object_root_direct();
 
 enum class ReleaseStyle : uint8_t { plain, clear_first, table_helper };
 

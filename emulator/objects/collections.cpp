@@ -14,27 +14,7 @@ constexpr int16_t kAttrCount = 158;
 constexpr int16_t kAttrCurrentKey = 186;
 constexpr int16_t kAttrCurrentValue = 187;
 
-std::optional<int64_t> integer_of(const ObjArg* record) {
-  if (record == nullptr) return std::nullopt;
-  switch (record->kind) {
-    case kArgInt32: return static_cast<int32_t>(static_cast<uint32_t>(record->value));
-    case kArgInt64: return static_cast<int64_t>(record->value);
-    default: return std::nullopt;
-  }
-}
-
-int32_t deliver_int32(ObjArg* out, int32_t v) {
-  if (out == nullptr) return kStatusBadArgument;
-  switch (out->kind) {
-    case kArgAny: out->kind = kArgInt32; [[fallthrough]];
-    case kArgInt32: out->value = static_cast<uint32_t>(v); return 0;
-    case kArgInt64: out->value = static_cast<uint64_t>(static_cast<int64_t>(v)); return 0;
-    case kArgDouble: out->value = std::bit_cast<uint64_t>(static_cast<double>(v)); return 0;
-    default: return kStatusBadArgument;
-  }
-}
-
-int32_t deliver_count(ObjArg& out, size_t count) { return deliver_int32(&out, static_cast<int32_t>(count)); }
+int32_t deliver_count(ObjArg& out, size_t count) { return deliver_integer(&out, static_cast<int32_t>(count)); }
 
 class IteratorObject : public EmuObject {
  public:
@@ -94,17 +74,17 @@ class ListObject : public EmuObject {
         break;
       }
     }
-    return deliver_int32(call.positional(1), position);
+    return deliver_integer(call.positional(1), position);
   }
   int32_t get(Call& call) {
-    std::optional<int64_t> index = integer_of(call.positional(0));
+    std::optional<int64_t> index = Call::integer(call.positional(0));
     ObjArg* out = call.positional(1);
     if (!index || out == nullptr) return kStatusBadArgument;
     if (*index < 1 || *index > static_cast<int64_t>(items.size())) return kStatusNotFound;
     return system().deliver(*out, items[static_cast<size_t>(*index - 1)]);
   }
   int32_t put(Call& call) {
-    std::optional<int64_t> index = integer_of(call.positional(0));
+    std::optional<int64_t> index = Call::integer(call.positional(0));
     const ObjArg* v = call.positional(1);
     if (!index || v == nullptr) return kStatusBadArgument;
     if (*index < 1 || *index > static_cast<int64_t>(items.size())) return kStatusNotFound;
@@ -113,7 +93,7 @@ class ListObject : public EmuObject {
   }
   int32_t insert_at(Call& call) {
     const ObjArg* v = call.positional(0);
-    std::optional<int64_t> position = integer_of(call.positional(1));
+    std::optional<int64_t> position = Call::integer(call.positional(1));
     if (v == nullptr || !position) return kStatusBadArgument;
     if (*position < 1 || *position > static_cast<int64_t>(items.size()) + 1) return kStatusNotFound;
     items.insert(items.begin() + (*position - 1), system().keep(*v));
@@ -175,7 +155,7 @@ class MapObject : public EmuObject {
     int32_t status = 0;
     const ObjArg* found = lookup(call.positional(0), status);
     if (status == kStatusBadArgument) return status;
-    return deliver_int32(call.positional(1), found != nullptr ? 1 : 0);
+    return deliver_integer(call.positional(1), found != nullptr ? 1 : 0);
   }
   int32_t get(Call& call) {
     ObjArg* out = call.positional(1);

@@ -54,6 +54,36 @@ std::optional<std::string_view> Call::text(const ObjArg* record) const {
   return system.text_of(*record);
 }
 
+std::optional<int64_t> Call::integer(const ObjArg* record) {
+  if (record == nullptr) return std::nullopt;
+  switch (record->kind) {
+    case kArgInt32: return static_cast<int32_t>(static_cast<uint32_t>(record->value));
+    case kArgInt64: return static_cast<int64_t>(record->value);
+    default: return std::nullopt;
+  }
+}
+
+void* Call::pointer(const ObjArg* record) {
+  if (record == nullptr || (record->kind != kArgRawPointer && record->kind != kArgRecord)) return nullptr;
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(record->value));
+}
+
+HostObject* Call::object(const ObjArg* record) {
+  if (record == nullptr || record->kind != kArgObject) return nullptr;
+  return reinterpret_cast<HostObject*>(static_cast<uintptr_t>(record->value));
+}
+
+int32_t deliver_integer(ObjArg* out, int64_t v) {
+  if (out == nullptr) return kStatusBadArgument;
+  switch (out->kind) {
+    case kArgAny: out->kind = kArgInt32; [[fallthrough]];
+    case kArgInt32: out->value = static_cast<uint32_t>(static_cast<int32_t>(v)); return 0;
+    case kArgInt64: out->value = static_cast<uint64_t>(v); return 0;
+    case kArgDouble: out->value = std::bit_cast<uint64_t>(static_cast<double>(v)); return 0;
+    default: return kStatusBadArgument;
+  }
+}
+
 // ---------------------------------------------------------------- ClassInfo
 
 ClassInfo::ClassInfo(ObjectSystem& system, std::string family, std::string name, Factory factory,

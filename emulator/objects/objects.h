@@ -77,7 +77,16 @@ struct Call {
   ObjArg* positional(int n) const;
   // Text of a counted text (kind 20) or of an atom (kind 66); nothing for other kinds.
   std::optional<std::string_view> text(const ObjArg* record) const;
+  // Value of a 32- or 64-bit integer record; nothing for other kinds or a null record.
+  static std::optional<int64_t> integer(const ObjArg* record);
+  // Pointer of a raw-pointer (17) or record (7) argument, else null.
+  static void* pointer(const ObjArg* record);
+  // Object of a kind-12 argument, else null.
+  static HostObject* object(const ObjArg* record);
 };
+
+// Writes an integer into an out record of kind 2, 3, 4 or 5.
+int32_t deliver_integer(ObjArg* out, int64_t v);
 
 using Method = std::function<int32_t(EmuObject&, Call&)>;
 using Getter = std::function<int32_t(EmuObject&, ObjArg& out)>;

@@ -1,4 +1,6 @@
 // Text streams: in memory, and on a file that appears only once the stream is closed.
+#include <unistd.h>
+
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -20,20 +22,6 @@ constexpr int16_t kAttrSize = 381;
 constexpr uint8_t kOpenWrite = 79;
 constexpr uint8_t kOpenRead = 73;
 
-std::optional<int64_t> integer_of(const ObjArg* record) {
-  if (record == nullptr) return std::nullopt;
-  switch (record->kind) {
-    case kArgInt32: return static_cast<int32_t>(static_cast<uint32_t>(record->value));
-    case kArgInt64: return static_cast<int64_t>(record->value);
-    default: return std::nullopt;
-  }
-}
-
-void* pointer_of(const ObjArg* record) {
-  if (record == nullptr || (record->kind != kArgRawPointer && record->kind != kArgRecord)) return nullptr;
-  return reinterpret_cast<void*>(static_cast<uintptr_t>(record->value));
-}
-
 class StreamObject : public EmuObject {
  public:
   enum class Mode { closed, writing, reading };
@@ -49,15 +37,15 @@ class StreamObject : public EmuObject {
     }
   }
   int32_t write_text(Call& call) {
-    const char* text = static_cast<const char*>(pointer_of(call.find(kKeyBuffer)));
-    std::optional<int64_t> length = integer_of(call.find(kKeyLength));
+    const char* text = static_cast<const char*>(Call::pointer(call.find(kKeyBuffer)));
+    std::optional<int64_t> length = Call::integer(call.find(kKeyLength));
     if (!length || *length < 0 || (*length > 0 && text == nullptr)) return kStatusBadArgument;
     if (mode != Mode::writing) return refuse("write_text on a stream that is not open for writing");
     return append(std::string_view(text, static_cast<size_t>(*length)));
   }
   int32_t read_text(Call& call) {
-    char* buffer = static_cast<char*>(pointer_of(call.find(kKeyBuffer)));
-    std::optional<int64_t> capacity = integer_of(call.find(kKeyLength));
+    char* buffer = static_cast<char*>(Call::pointer(call.find(kKeyBuffer)));
+    std::optional<int64_t> capacity = Call::integer(call.find(kKeyLength));
     ObjArg* out_length = call.find(kKeyOutLength);
     if (!capacity || *capacity < 0 || out_length == nullptr) return kStatusBadArgument;
     std::string_view text = contents();
@@ -68,9 +56,7 @@ class StreamObject : public EmuObject {
   }
   // Called on the source, opened for reading: its whole text goes to the target.
   int32_t append_stream(Call& call) {
-    const ObjArg* target_arg = call.positional(0);
-    if (target_arg == nullptr || target_arg->kind != kArgObject) return kStatusBadArgument;
-    auto* target = system().find_as<StreamObject>(reinterpret_cast<HostObject*>(target_arg->value));
+    auto* target = system().find_as<StreamObject>(Call::object(call.positional(0)));
     if (target == nullptr || target == this) return kStatusBadArgument;
     if (mode != Mode::reading) return refuse("append_stream on a source that is not open for reading");
     if (target->mode != Mode::writing) return refuse("append_stream to a target that is not open for writing");
@@ -154,7 +140,7 @@ class FlatFileStreamObject : public StreamObject {
   int32_t start_writing() override {
     discard_temporary();
     static uint64_t serial = 0;
-    temporary_ = path_ + ".vutmp" + std::to_string(++serial);
+    temporary_ = path_ + ".vutmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
     file_.open(temporary_, std::ios::binary | std::ios::trunc);
     if (!file_) {
       std::string why = std::strerror(errno);

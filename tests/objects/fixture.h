@@ -1,0 +1,28 @@
+// A host with the object services installed, inside one step that must end clean.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "emulator/objects/objects.h"
+#include "host/object_handles.h"
+#include "host/services.h"
+
+class ObjectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::g_context = host_.context();
+    emu::install_object_services(host_);
+    host_.begin_step("t");
+  }
+  void TearDown() override {
+    if (host_.in_step()) {
+      EXPECT_EQ(host_.end_step().problems, std::vector<std::string>{});
+    }
+  }
+  emu::ObjectSystem& system() { return emu::object_system(); }
+
+  emu::Host host_;
+};

@@ -1,0 +1,133 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_stream(host::Stream& stream) {
+  std::string text;
+  EXPECT_TRUE(stream.read_all(text).ok());
+  return text;
+}
+
+TEST_F(ObjectsTest, MemoryStreamAppendsInCallOrderAndOnReopen) {
+  host::MemoryStream stream;
+  ASSERT_TRUE(host::MemoryStream::create(stream).ok());
+  ASSERT_TRUE(stream.open_write().ok());
+  ASSERT_TRUE(stream.write("layout;").ok());
+  ASSERT_TRUE(stream.write("").ok());
+  ASSERT_TRUE(stream.write("end;").ok());
+  int64_t size = 0;
+  ASSERT_TRUE(stream.size(size).ok());
+  EXPECT_EQ(size, 11);
+  ASSERT_TRUE(stream.close().ok());
+  ASSERT_TRUE(stream.open_write().ok());
+  ASSERT_TRUE(stream.write("more;").ok());
+  ASSERT_TRUE(stream.close().ok());
+  ASSERT_TRUE(stream.open_read().ok());
+  EXPECT_EQ(read_stream(stream), "layout;end;more;");
+}
+
+TEST_F(ObjectsTest, AppendStreamCopiesTheWholeSource) {
+  host::MemoryStream source, target;
+  ASSERT_TRUE(host::MemoryStream::create(source).ok());
+  ASSERT_TRUE(host::MemoryStream::create(target).ok());
+  ASSERT_TRUE(source.open_write().ok());
+  ASSERT_TRUE(source.write("body").ok());
+  ASSERT_TRUE(source.close().ok());
+  ASSERT_TRUE(target.open_write().ok());
+  ASSERT_TRUE(target.write("head ").ok());
+  ASSERT_TRUE(source.open_read().ok());
+  ASSERT_TRUE(source.append_to(target).ok());
+  ASSERT_TRUE(target.close().ok());
+  EXPECT_EQ(read_stream(target), "head body");
+  EXPECT_EQ(read_stream(source), "body") << "the source is left as it was";
+}
+
+TEST_F(ObjectsTest, WritingToAClosedStreamIsRefused) {
+  host::MemoryStream stream;
+  ASSERT_TRUE(host::MemoryStream::create(stream).ok());
+  EXPECT_TRUE(stream.write("x").failed());
+  stream = host::MemoryStream();
+  std::vector<std::string> problems = host_.end_step().problems;
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("not open for writing"), std::string::npos) << problems[0];
+}
+
+class FlatFileTest : public ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    dir_ = fs::temp_directory_path() / ("vu-objects-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    target_ = (dir_ / "out.txt").string();
+  }
+  void TearDown() override {
+    ObjectsTest::TearDown();
+    fs::remove_all(dir_);
+  }
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+  fs::path dir_;
+  std::string target_;
+};
+
+TEST_F(FlatFileTest, FileAppearsWhenClosed) {
+  host::FlatFileStream stream;
+  ASSERT_TRUE(host::FlatFileStream::create(stream, target_).ok());
+  ASSERT_TRUE(stream.open_write().ok());
+  ASSERT_TRUE(stream.write("first ").ok());
+  ASSERT_TRUE(stream.write("second").ok());
+  EXPECT_FALSE(fs::exists(target_)) << "nothing at the target before close";
+  ASSERT_TRUE(stream.close().ok());
+  std::ifstream in(target_);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "first second");
+  EXPECT_EQ(files(), std::vector<std::string>{"out.txt"});
+  ASSERT_TRUE(stream.open_read().ok());
+  EXPECT_EQ(read_stream(stream), "first second");
+}
+
+TEST_F(FlatFileTest, ReleasedWithoutCloseLeavesNoFile) {
+  {
+    std::ofstream(target_) << "old";
+    host::FlatFileStream stream;
+    ASSERT_TRUE(host::FlatFileStream::create(stream, target_).ok());
+    ASSERT_TRUE(stream.open_write().ok());
+    ASSERT_TRUE(stream.write("partial").ok());
+  }
+  EXPECT_EQ(files(), std::vector<std::string>{"out.txt"});
+  std::ifstream in(target_);
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "old") << "a failed run keeps the previous file whole";
+}
+
+TEST_F(FlatFileTest, BadPathsAreRefusedAtCreate) {
+  const std::string bad_paths[] = {"", "a\nb", std::string("tab\there"), std::string("x\x7Fy")};
+  for (const std::string& path : bad_paths) {
+    host::FlatFileStream stream;
+    EXPECT_TRUE(host::FlatFileStream::create(stream, path).failed()) << path;
+    EXPECT_FALSE(stream);
+  }
+}
+
+TEST_F(FlatFileTest, MissingDirectoryFailsAtOpen) {
+  host::FlatFileStream stream;
+  ASSERT_TRUE(host::FlatFileStream::create(stream, (dir_ / "no" / "such" / "f.txt").string()).ok());
+  EXPECT_TRUE(stream.open_write().failed());
+}
+
+}  // namespace
