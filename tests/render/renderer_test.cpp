@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "emulator/dataservices/data_services.h"
+#include "emulator/compiler/template_compiler.h"
+#include "emulator/render/computed_plots.h"
 #include "emulator/render/render.h"
 #include "emulator/render/render_records.h"
 #include "tests/render/render_fixture.h"
@@ -330,6 +332,34 @@ TEST_F(RendererTest, BeginOutputJoinsTheCellTablesOfAGroup) {
     EXPECT_EQ(columns[2].numbers[2], 6);
   }
   end_step_clean();
+}
+
+// The template writer's kernel(...) item; built into the tree here, as the compiler does
+// not read it yet.
+TEST(ComputedPlots, KernelDensityWithTheSilvermanBandwidth) {
+  emu::CompileResult compiled = emu::compile(
+      "define statgraph g;begingraph;layout overlay;DensityPlot X / name=\"K\";endlayout;endgraph;end;");
+  ASSERT_TRUE(compiled.ok());
+  emu::Statement& density = compiled.tmpl->graph.children[0].children[0];
+  ASSERT_TRUE(density.is("DensityPlot"));
+  emu::Entry kernel;
+  kernel.value.kind = emu::ValueKind::Call;
+  kernel.value.text = "kernel";
+  density.options.push_back(kernel);
+  emu::render::Table table;
+  table.columns.push_back({"X", "", "", 5, 8, 0, 0, 0});
+  for (double x : {1.0, 2.0, 3.0, 4.0}) table.rows.push_back({x});
+  table.fill_value_counts();
+  std::vector<std::string> added = emu::render::add_computed_columns(*compiled.tmpl, {}, table);
+  ASSERT_EQ(added, (std::vector<std::string>{"KERNEL_K__X", "KERNEL_K__Y"}));
+  // sd sqrt(5/3); quartiles 1.75 and 3.25, IQR / 1.34 is the smaller; h = 0.9 * 1.5 / 1.34 * 4^(-1/5).
+  const double h = 0.9 * (1.5 / 1.34) * std::pow(4.0, -0.2);
+  double expected = 0;
+  for (double x : {1.0, 2.0, 3.0, 4.0}) expected += std::exp(-0.5 * std::pow((2.5 - x) / h, 2)) / std::sqrt(2 * M_PI);
+  expected /= 4 * h;
+  const size_t y = *table.find("KERNEL_K__Y");
+  EXPECT_EQ(table.value_counts[y], 201u);
+  EXPECT_NEAR(std::get<double>(table.rows[100][y]), expected, 1e-12);
 }
 
 TEST_F(RendererTest, AStepThatLeaksAnObjectIsReported) {
