@@ -7,6 +7,7 @@
 #include "emulator/compiler/template_compiler.h"
 #include "emulator/render/computed_plots.h"
 #include "emulator/render/render.h"
+#include "host/service_types.h"
 #include "emulator/render/render_records.h"
 #include "tests/render/render_fixture.h"
 
@@ -306,6 +307,49 @@ TEST_F(RendererTest, AProducedTableOpensAsADataSetAndRepublishesThroughAttachDat
   std::vector<std::string> lines = render_lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[1].find(R"j("rows":[[2.0,20.0],[1.0,10.0]])j"), std::string::npos) << lines[1];
+  end_step_clean();
+}
+
+TEST_F(RendererTest, AnAttachedDataObjectLoadsRowsThroughItsBinding) {
+  DataSetHandle* input = open_rows({numeric("G"), numeric("X")}, {{"1", "10"}, {"1", "20"}, {"2", "30"}});
+  {
+    host::Object manager = make_manager();
+    host::Object by_data;
+    host::Args create;
+    create.int32(148, -1).atom(138, atom("VUMatrix  by-data")).atom(296, atom("VUMatrix by-data"));
+    ASSERT_TRUE(host::create_object("rvx", "data", create, by_data).ok());
+    host::Args attach;
+    attach.pointer(321, input);
+    ASSERT_TRUE(by_data.invoke(318, attach).ok());
+    host::Args binding_args;
+    binding_args.out_kind(4834, kArgRawPointer);
+    ASSERT_TRUE(by_data.get_attributes(binding_args).ok());
+    auto* binding = static_cast<ObsBinding*>(binding_args.result_of(4834).as_pointer());
+    ASSERT_NE(binding, nullptr);
+    HostAtom location = nullptr;
+    host::Args publish;
+    publish.out_object(0).object(504, by_data.get()).atom(339, atom("base.datastep.table")).atom(138, atom("ByData"))
+        .atom(296, atom("By-group split")).result_location(784, &location).int32(2640, 1);
+    ASSERT_TRUE(manager.invoke(422, publish).ok());
+    RowCursor cursor{};
+    cursor.handle = input;
+    while (host::svc::host_cursor_next::call(&cursor) == 0 && input->fast_row != nullptr) {
+      ASSERT_EQ(host::svc::host_binding_load_row::call(binding, 0), 0);
+      host::Args add;
+      ASSERT_TRUE(by_data.invoke(329, add).ok());
+    }
+    host::Args commit;
+    commit.int32(291, 1).int32(4, 0);
+    ASSERT_TRUE(by_data.invoke(299, commit).ok());
+    host::Args take;
+    take.object(0, publish.result(0).as_object());
+    ASSERT_TRUE(manager.invoke(428, take).ok());
+    EXPECT_EQ(atom_text(location), "ByData#1");
+  }
+  std::vector<std::string> lines = render_lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(R"j("rows":[[1.0,10.0],[1.0,20.0],[2.0,30.0]])j"), std::string::npos) << lines[0];
+  emu::close_data_set(host(), input);
   end_step_clean();
 }
 
