@@ -141,6 +141,15 @@ TEST_F(RendererTest, RenderOfAnUnknownTableFailsWithAMessage) {
   EXPECT_LT(manager.invoke(513, render).code(), 0);
   ASSERT_FALSE(host().messages().empty());
   EXPECT_EQ(host().messages().back().text, "ERROR: Renderer, render: there is no produced table named Nothing#1.");
+  // A produced table released by name is gone for render too.
+  NumericFeeder feeder({"X"});
+  std::string table = publish_rows(manager, feeder, nullptr, {{1}});
+  EXPECT_EQ(host::svc::host_release_named::call(table.data(), static_cast<int64_t>(table.size())), 0);
+  EXPECT_LT(host::svc::host_release_named::call(table.data(), static_cast<int64_t>(table.size())), 0);
+  host::Args again;
+  again.object(339, compiled.compiled).atom(138, atom("VUChart")).atom(296, atom("x")).atom(2829, atom(table));
+  EXPECT_LT(manager.invoke(513, again).code(), 0);
+  (void)feeder.data.reset();
   (void)manager.reset();
   (void)compiled.compiler.reset();
   end_step_clean();
