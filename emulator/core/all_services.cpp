@@ -4,6 +4,7 @@
 #include "emulator/graphics/graphics.h"
 #include "emulator/objects/objects.h"
 #include "emulator/parserservices/parser_services.h"
+#include "emulator/render/render.h"
 
 namespace emu {
 
@@ -12,6 +13,7 @@ void install_all_services(Host& host) {
   install_data_services(host);
   install_object_services(host);
   install_graphics_services(host);
+  install_render_services(host);
 }
 
 
