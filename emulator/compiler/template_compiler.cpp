@@ -303,6 +303,14 @@ class Parser {
         s.options.push_back(parse_named_entry());
         continue;
       }
+      if (word_in(kOptionFunctionWords, t->text) && punct_at('(', 1)) {
+        Entry e;
+        e.name = t->text;
+        e.pos = t->pos;
+        e.value = parse_value();
+        s.options.push_back(std::move(e));
+        continue;
+      }
       if (!word_in(kBareOptionWords, t->text)) fail(t->pos, "option " + quoted(t->text) + " has no value");
       Entry e;
       e.name = t->text;

@@ -134,6 +134,12 @@ inline constexpr auto kBareOptionWords = std::to_array<std::string_view>({
     "__VUPROC",
 });
 
+// Words that stand among the options after "/" with a parenthesised list of their own,
+// as a density's " normal(mu=1 sigma=2)".
+inline constexpr auto kOptionFunctionWords = std::to_array<std::string_view>({
+    "normal", "kernel",
+});
+
 // Unit suffixes a number may carry directly (8px, 1pct, 5%).
 inline constexpr auto kNumberUnits = std::to_array<std::string_view>({
     "px", "pt", "in", "cm", "mm", "pct", "%",

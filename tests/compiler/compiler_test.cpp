@@ -297,6 +297,21 @@ TEST(CompileValid, EmptyStatementsAndLineBreaksAreAccepted) {
             "end\n");
 }
 
+TEST(CompileValid, DensityDistributionsTakeTheirOwnOptionList) {
+  const Template t = compile_ok(
+      "define statgraph t; begingraph; layout overlay;"
+      " DensityPlot Height / normal( mu=1 sigma=2) name=\"d1\";"
+      " DensityPlot Height / kernel( c=0.5);"
+      " endlayout; endgraph; end;");
+  const Statement& normal = t.graph.children.at(0).children.at(0);
+  ASSERT_EQ(normal.options.size(), 2u);
+  EXPECT_EQ(normal.options[0].name, "normal");
+  EXPECT_EQ(normal.options[0].value.kind, ValueKind::Call);
+  ASSERT_EQ(normal.options[0].value.entries.size(), 2u);
+  EXPECT_EQ(normal.options[0].value.entries[1].name, "sigma");
+  EXPECT_EQ(t.graph.children.at(0).children.at(1).options.at(0).name, "kernel");
+}
+
 TEST(CompileValid, DumpShowsDynamicReferencesAndQuotedValues) {
   const Template t = compile_ok(
       "define statgraph t;dynamic TITLE1;begingraph;EntryTitle TITLE1;"
