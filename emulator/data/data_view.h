@@ -130,6 +130,8 @@ public:
     // data set's rows; then every fetch copies the row itself and load_row is not needed.
     void commit(bool allow_fast_copy = true);
     bool fast_copy() const { return fast_copy_; }  // binding flag 1
+    // Start of the row image the fast copy fills; null without the fast copy.
+    std::byte* fast_destination() const { return fast_copy_ ? fast_destination_ : nullptr; }
     // Copies the view's fetched row into the bound buffers.
     void load_row();
     std::vector<std::int32_t> bound_variables() const;

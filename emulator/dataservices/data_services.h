@@ -1,0 +1,58 @@
+// The host's data-set services (interfaces 48, 195, 212 and 481, and the format and
+// stored-number services of 39 and 0) over the emulator's data layer.
+//
+// Every open data set or view is a DataSetHandle with a DataView behind it. A handle is
+// live from its opening until host_view_finish (or close_data_set); a step that ends with
+// a live handle is reported, and every handle is freed when the step ends.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/data_set.h"
+#include "emulator/core/host.h"
+
+namespace emu {
+
+void install_data_services(Host& host);
+
+// Which of the host's row paths a handle asks the module to take, and whether a binding
+// that covers the whole row gets the fast copy.
+enum class ReadPath { FastPath, Reader, ForcedCompletion };
+struct ReadSettings {
+  ReadPath path = ReadPath::FastPath;
+  bool fast_copy = true;
+};
+// Settings of the handles opened from now on (the default: fast path with fast copy).
+void set_default_read_settings(Host& host, ReadSettings settings);
+// Changes one handle's path; its bindings are dropped, so call it before a pass.
+bool set_read_settings(DataSetHandle* handle, ReadSettings settings);
+
+// Opens data set `name` ("x" or "lib.x", the file x.csv) from the step's library folder
+// (the runner's library_dir, "." without a runner). Null with *error naming the file, the
+// line and the problem when it cannot be read.
+DataSetHandle* open_data_set(Host& host, std::string_view name, std::string* error);
+DataSetHandle* open_data_set_in(Host& host, const std::filesystem::path& library, std::string_view name,
+                                std::string* error);
+// A handle over a data set built in memory.
+DataSetHandle* open_data_set(Host& host, DataSet data);
+// The host's side of finishing a handle it opened; the handle is invalid afterwards.
+void close_data_set(Host& host, DataSetHandle* handle);
+
+// The step's BY statement for the input handle. Names match ignoring case. False with
+// *error naming the variable when one is not in the data set.
+struct ByVariableName {
+  std::string name;
+  bool descending = false;
+};
+bool set_by_list(DataSetHandle* handle, const std::vector<ByVariableName>& variables, bool notsorted,
+                 std::string* error);
+
+// The data set behind a handle (null for an unknown handle), e.g. a sort result.
+const DataSet* data_set_of(DataSetHandle* handle);
+// Live handles of the current step.
+int64_t live_data_set_handles(Host& host);
+
+}  // namespace emu

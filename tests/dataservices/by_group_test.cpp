@@ -1,0 +1,169 @@
+#include <cstdio>
+
+#include "fixture.h"
+#include "host/dataset.h"
+#include "host/read_pass.h"
+
+namespace vutest {
+namespace {
+
+std::string number_text(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return buffer;
+}
+
+// Each group as its BY line and the values of variable `column` (trailing blanks cut).
+std::vector<std::pair<std::string, std::vector<std::string>>> read_groups(DataSetHandle* data, int32_t column) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+  while (host::view_next_group(data)) {
+    groups.push_back({host::by_line_text(data), {}});
+    host::ReadPass pass(data);
+    while (pass.next()) groups.back().second.push_back(number_text(pass.number(column)));
+  }
+  return groups;
+}
+
+using Groups = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+struct ByCase {
+  const char* label;
+  const char* csv;
+  std::vector<emu::ByVariableName> by;
+  bool notsorted;
+  Groups expected;
+};
+
+const ByCase kByCases[] = {
+    {"ascending", "g,id\nA,1\nA,2\nB,3\n", {{"g", false}}, false, {{"g=A", {"1", "2"}}, {"g=B", {"3"}}}},
+    {"descending", "g,id\nB,1\nA,2\nA,3\n", {{"G", true}}, false, {{"g=B", {"1"}}, {"g=A", {"2", "3"}}}},
+    {"descending number then ascending text",
+     "n,s,id\n2,a,1\n2,b,2\n1,a,3\n",
+     {{"n", true}, {"s", false}},
+     false,
+     {{"n=2, s=a", {"1"}}, {"n=2, s=b", {"2"}}, {"n=1, s=a", {"3"}}}},
+    {"notsorted keeps runs", "g,id\nA,1\nB,2\nA,3\nA,4\n", {{"g", false}}, true,
+     {{"g=A", {"1"}}, {"g=B", {"2"}}, {"g=A", {"3", "4"}}}},
+    {"missing number lowest", "n,id\n.,1\n3,2\n", {{"n", false}}, false, {{"n=.", {"1"}}, {"n=3", {"2"}}}},
+};
+
+class ByGroupTest : public DataServicesTest, public ::testing::WithParamInterface<ByCase> {};
+
+TEST_P(ByGroupTest, GroupsFollowTheByList) {
+  const ByCase& c = GetParam();
+  DataSetHandle* data = open("class", c.csv);
+  std::string error;
+  ASSERT_TRUE(emu::set_by_list(data, c.by, c.notsorted, &error)) << error;
+  int32_t id = 0;
+  ASSERT_TRUE(host::find_variable(data, "id", &id).ok());
+  EXPECT_EQ(read_groups(data, id), c.expected);
+  EXPECT_TRUE(host_.messages().empty());
+  emu::close_data_set(host_, data);
+  expect_clean_end();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ByGroupTest, ::testing::ValuesIn(kByCases), [](const auto& info) {
+  std::string name = info.param.label;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
+
+TEST_F(DataServicesTest, UnsortedInputEndsTheStepNamingTheVariable) {
+  DataSetHandle* data = open("class", "sex,age\nF,12\nM,11\nF,13\n");
+  std::string error;
+  ASSERT_TRUE(emu::set_by_list(data, {{"sex", false}}, false, &error));
+  EXPECT_TRUE(host::view_next_group(data));
+  EXPECT_TRUE(host::view_next_group(data));
+  EXPECT_FALSE(host::view_next_group(data));
+  EXPECT_FALSE(host::view_next_group(data));
+  ASSERT_EQ(host_.messages().size(), 1u);
+  EXPECT_EQ(host_.messages()[0].text,
+            "ERROR: Data set class is not sorted by the BY variables: variable sex is out of order at observation 3.");
+  emu::close_data_set(host_, data);
+  const emu::StepReport report = host_.end_step();
+  EXPECT_EQ(report.return_code, 112);
+  EXPECT_TRUE(report.problems.empty());
+}
+
+TEST_F(DataServicesTest, UnknownByVariableIsNamed) {
+  DataSetHandle* data = open("class", "sex,age\nF,12\n");
+  std::string error;
+  EXPECT_FALSE(emu::set_by_list(data, {{"height", false}}, false, &error));
+  EXPECT_EQ(error, "BY variable height is not in data set class");
+  emu::close_data_set(host_, data);
+  expect_clean_end();
+}
+
+TEST_F(DataServicesTest, ModuleSetsUpGroupsAndRewinds) {
+  DataSetHandle* data = open("class", "g,id\nB,1\nB,2\nA,3\n");
+  bool enabled = false;
+  ASSERT_TRUE(host::view_enable_by(data, &enabled).ok());
+  ASSERT_TRUE(enabled);
+  const int32_t keys[] = {-1};
+  ASSERT_TRUE(host::view_set_by_vars(data, keys).ok());
+  ASSERT_TRUE(host::view_next_group(data));
+  auto rest_of = [](host::ReadPass& pass) {
+    std::vector<double> out;
+    while (pass.next()) out.push_back(pass.number(2));
+    return out;
+  };
+  {
+    host::ReadPass pass(data);
+    ASSERT_TRUE(pass.next());
+    EXPECT_EQ(pass.number(2), 1);
+    // 66: back to the first row of the current group, within the same pass.
+    ASSERT_TRUE(host::view_rewind(data, host::RewindMode::GroupStart).ok());
+    EXPECT_EQ(rest_of(pass), (std::vector<double>{1, 2}));
+  }
+  ASSERT_TRUE(host::view_next_group(data));
+  {
+    host::ReadPass pass(data);
+    EXPECT_EQ(rest_of(pass), (std::vector<double>{3}));
+  }
+  EXPECT_FALSE(host::view_next_group(data));
+  {
+    host::ReadPass pass(data);  // after the last group nothing is left to read
+    EXPECT_EQ(pass.next(), nullptr);
+  }
+  // 70: every row, BY processing starting over.
+  ASSERT_TRUE(host::view_rewind(data, host::RewindMode::FirstObservation).ok());
+  {
+    host::ReadPass pass(data);
+    EXPECT_EQ(rest_of(pass), (std::vector<double>{1, 2, 3}));
+  }
+  ASSERT_TRUE(host::view_next_group(data));
+  EXPECT_EQ(host::by_line_text(data), "g=B");
+  EXPECT_LT(host_view_rewind(data, 67), 0);  // not a rewind mode: reported
+  emu::close_data_set(host_, data);
+  const emu::StepReport report = host_.end_step();
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_NE(report.problems[0].find("rewind mode 67"), std::string::npos);
+}
+
+TEST_F(DataServicesTest, BySubstitutionUsesThe256CharacterBuffer) {
+  DataSetHandle* data = open("class", "sex,age\nF,12\n");
+  std::string error;
+  ASSERT_TRUE(emu::set_by_list(data, {{"sex", false}, {"age", false}}, false, &error));
+  ASSERT_TRUE(host::view_next_group(data));
+  std::string title = "Group #byval1 of #BYVAR2 (#BYLINE)";
+  EXPECT_TRUE(host::by_substitute(data, title));
+  EXPECT_EQ(title, "Group F of age (sex=F, age=12)");
+  std::string plain = "No references";
+  EXPECT_FALSE(host::by_substitute(data, plain));
+  EXPECT_EQ(plain, "No references");
+  // A result longer than the buffer is cut to it.
+  std::string long_title(245, 'x');
+  long_title += " #BYLINE";
+  EXPECT_TRUE(host::by_substitute(data, long_title));
+  EXPECT_EQ(long_title.size(), 256u);
+  EXPECT_EQ(long_title.substr(245), " sex=F, age");
+  // Text beyond the buffer is not seen.
+  std::string too_long = std::string(256, 'y') + "#BYLINE";
+  EXPECT_FALSE(host::by_substitute(data, too_long));
+  emu::close_data_set(host_, data);
+  expect_clean_end();
+}
+
+}  // namespace
+}  // namespace vutest

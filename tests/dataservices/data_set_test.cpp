@@ -1,0 +1,258 @@
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "data/stored_number.h"
+#include "fixture.h"
+#include "host/dataset.h"
+
+namespace vutest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A library folder of its own per test.
+class LibraryTest : public DataServicesTest {
+ protected:
+  LibraryTest() {
+    dir_ = fs::temp_directory_path() /
+           ("vu_dataservices_" + std::to_string(std::random_device{}()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  ~LibraryTest() override { fs::remove_all(dir_); }
+  void write(const std::string& file, const std::string& text) { std::ofstream(dir_ / file) << text; }
+  fs::path dir_;
+};
+
+const char* const kClassCsv = "Name,Sex,Height,Born\nAlice,F,1.55,0\nBob,M,1.8,366\nCarla,F,,-1\n";
+const char* const kClassSidecar = R"({
+  "variables": {
+    "Height": {"label": "Height in m", "format": "8.2"},
+    "Born": {"format": "DATE9.", "length": 5}
+  },
+  "attributes": {
+    "observation_count": 7,
+    "alternate_observation_count": 3,
+    "observation_count_known": 0,
+    "use_alternate_count": 1,
+    "observation_limit": 2,
+    "check_variables": 1,
+    "unusable": 1,
+    "sorted_by": ["Sex", "-Height"]
+  }
+})";
+
+TEST_F(LibraryTest, AttributesByCode) {
+  write("class.csv", kClassCsv);
+  write("class.json", kClassSidecar);
+  std::string error;
+  DataSetHandle* data = emu::open_data_set_in(host_, dir_, "work.CLASS", &error);
+  ASSERT_NE(data, nullptr) << error;
+
+  struct Wide {
+    host::DataSetAttr code;
+    int64_t value;
+  };
+  for (Wide w : {Wide{host::DataSetAttr::ObservationCount, 7}, Wide{host::DataSetAttr::AlternateObservationCount, 3},
+                 Wide{host::DataSetAttr::ObservationLimit, 2}}) {
+    int64_t value = -99;
+    ASSERT_TRUE(host::dataset_attribute(data, w.code, &value).ok());
+    EXPECT_EQ(value, w.value) << static_cast<int>(w.code);
+  }
+  struct Narrow {
+    host::DataSetAttr code;
+    int32_t value;
+  };
+  // Row: Name 5 bytes, Sex 1, Height 8, Born 5.
+  for (Narrow n : {Narrow{host::DataSetAttr::RowLength, 19}, Narrow{host::DataSetAttr::ObservationCountKnown, 0},
+                   Narrow{host::DataSetAttr::UseAlternateCount, 1}, Narrow{host::DataSetAttr::CheckVariables, 1},
+                   Narrow{host::DataSetAttr::VariableCount, 4}, Narrow{host::DataSetAttr::Unusable, 1}}) {
+    int32_t value = -99;
+    ASSERT_TRUE(host::dataset_attribute(data, n.code, &value).ok());
+    EXPECT_EQ(value, n.value) << static_cast<int>(n.code);
+  }
+  std::vector<int32_t> keys;
+  ASSERT_TRUE(host::dataset_sort_keys(data, &keys).ok());
+  EXPECT_EQ(keys, (std::vector<int32_t>{2, -3}));
+
+  int32_t count = 0;
+  ASSERT_TRUE(host::dataset_var_count(data, &count).ok());
+  EXPECT_EQ(count, 4);
+  emu::close_data_set(host_, data);
+  expect_clean_end();
+}
+
+TEST_F(LibraryTest, VariableDescriptions) {
+  write("class.csv", kClassCsv);
+  write("class.json", kClassSidecar);
+  std::string error;
+  DataSetHandle* data = emu::open_data_set_in(host_, dir_, "class", &error);
+  ASSERT_NE(data, nullptr) << error;
+  const VarInfo* info = nullptr;
+  ASSERT_TRUE(host::get_variable(data, 3, &info).ok());
+  EXPECT_EQ(host::variable_name(*info), "Height");
+  EXPECT_EQ(host::variable_label(*info), "Height in m");
+  EXPECT_EQ(host::variable_format_name(*info), "");
+  EXPECT_EQ(info->format_width, 8);
+  EXPECT_EQ(info->format_decimals, 2);
+  EXPECT_EQ(info->type, kVarNumeric);
+  EXPECT_EQ(info->length, 8);
+  ASSERT_TRUE(host::get_variable(data, 4, &info).ok());
+  EXPECT_EQ(host::variable_format_name(*info), "DATE");
+  EXPECT_EQ(info->format_width, 9);
+  EXPECT_EQ(info->length, 5);
+  ASSERT_TRUE(host::get_variable(data, 1, &info).ok());
+  EXPECT_EQ(info->type, kVarCharacter);
+  EXPECT_EQ(info->length, 5);
+  EXPECT_EQ(host::variable_label(*info), "");
+
+  EXPECT_EQ(host::get_variable(data, 5, &info).code(), kStatusNotFound);
+  EXPECT_EQ(info, nullptr);
+  EXPECT_EQ(host::get_variable(data, 0, &info).code(), kStatusNotFound);
+
+  int32_t number = -1;
+  ASSERT_TRUE(host::find_variable(data, "HEIGHT", &number).ok());
+  EXPECT_EQ(number, 3);
+  ASSERT_TRUE(host::find_variable(data, "Weight", &number).ok());
+  EXPECT_EQ(number, 0);
+  ASSERT_TRUE(host::find_variable_in(data, "sex", &number).ok());
+  EXPECT_EQ(number, 2);
+  emu::close_data_set(host_, data);
+  expect_clean_end();
+}
+
+struct BadFileCase {
+  const char* label;
+  const char* csv;
+  const char* sidecar;  // null: none
+  const char* expected_error;
+};
+
+const BadFileCase kBadFiles[] = {
+    {"short row", "a,b\n1,2\n3\n", nullptr, "bad.csv:3:"},
+    {"unterminated quote", "a,b\n1,\"2\n", nullptr, "bad.csv:2:"},
+    {"unknown sidecar key", "a\n1\n", "{\n  \"colour\": 1\n}\n", "bad.json:2:"},
+};
+
+class BadFileTest : public LibraryTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFileTest, ErrorNamesFileAndLine) {
+  const BadFileCase& c = GetParam();
+  write("bad.csv", c.csv);
+  if (c.sidecar) write("bad.json", c.sidecar);
+  std::string error;
+  EXPECT_EQ(emu::open_data_set_in(host_, dir_, "bad", &error), nullptr);
+  EXPECT_NE(error.find(c.expected_error), std::string::npos) << error;
+  EXPECT_EQ(emu::live_data_set_handles(host_), 0);
+  expect_clean_end();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(kBadFiles), [](const auto& info) {
+  std::string name = info.param.label;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
+
+TEST_F(LibraryTest, MissingFileIsNamed) {
+  std::string error;
+  EXPECT_EQ(emu::open_data_set_in(host_, dir_, "nowhere", &error), nullptr);
+  EXPECT_NE(error.find("nowhere"), std::string::npos) << error;
+  expect_clean_end();
+}
+
+TEST_F(LibraryTest, DefaultLibraryIsTheWorkingFolderWithoutARunner) {
+  write("here.csv", "a\n1\n");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  std::string error;
+  DataSetHandle* data = emu::open_data_set(host_, "here", &error);
+  fs::current_path(before);
+  ASSERT_NE(data, nullptr) << error;
+  emu::close_data_set(host_, data);
+  expect_clean_end();
+}
+
+TEST_F(DataServicesTest, HandleLeftOpenIsReportedAndFreed) {
+  DataSetHandle* data = open("lonely", "a\n1\n");
+  ASSERT_NE(data, nullptr);
+  const emu::StepReport report = host_.end_step();
+  EXPECT_EQ(report.problems, (std::vector<std::string>{"data set lonely left open at step end"}));
+}
+
+TEST_F(DataServicesTest, FinishedHandleIsNotReported) {
+  DataSetHandle* data = open("done", "a\n1\n");
+  ASSERT_TRUE(host::view_finish(data).ok());
+  EXPECT_EQ(emu::live_data_set_handles(host_), 0);
+  expect_clean_end();
+}
+
+TEST_F(DataServicesTest, UnknownHandleIsAProblemNotACrash) {
+  DataSetHandle bogus{};
+  int32_t count = 0;
+  EXPECT_LT(host_dataset_var_count(&bogus, &count), 0);
+  const emu::StepReport report = host_.end_step();
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_NE(report.problems[0].find("unknown data-set handle"), std::string::npos);
+}
+
+struct FormatCase {
+  const char* label;
+  const char* format;
+  int32_t width;
+  int32_t decimals;
+  double value;
+  const char* expected;
+};
+
+const FormatCase kNumberFormats[] = {
+    {"fixed from the call", "F", 8, 2, 3.14159, "    3.14"},
+    {"fixed with its defaults", "8.1", 0, 0, 2.26, "     2.3"},
+    {"date default width", "DATE", 0, 0, 366, "01JAN1961"},
+    {"missing value", "BEST", 6, 0, emu::missing_value(), "     ."},
+};
+
+class FormatTest : public DataServicesTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(FormatTest, FormatsNumbers) {
+  const FormatCase& c = GetParam();
+  host::LoadedFormat format;
+  ASSERT_TRUE(host::load_format(c.format, &format).ok());
+  std::string text;
+  ASSERT_TRUE(host::format_number(c.value, c.width, c.decimals, format, &text).ok());
+  EXPECT_EQ(text, c.expected);
+  expect_clean_end();
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, FormatTest, ::testing::ValuesIn(kNumberFormats), [](const auto& info) {
+  std::string name = info.param.label;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
+
+TEST_F(DataServicesTest, FormatDefaultsAndCharacterValues) {
+  host::LoadedFormat date;
+  ASSERT_TRUE(host::load_format("DATE", &date).ok());
+  EXPECT_EQ(date.record->default_width, 9);
+  EXPECT_EQ(date.record->default_decimals, 0);
+
+  host::LoadedFormat text_format;
+  ASSERT_TRUE(host::load_format("$", &text_format).ok());
+  std::string text;
+  ASSERT_TRUE(host::format_char("abcdefg", 5, text_format, &text).ok());
+  EXPECT_EQ(text, "abcde");
+  ASSERT_TRUE(host::format_char("ab", 4, text_format, &text).ok());
+  EXPECT_EQ(text, "ab  ");
+  // A width beyond the callers' 256-character buffer is cut to it.
+  ASSERT_TRUE(host::format_char(std::string(300, 'x'), 300, text_format, &text).ok());
+  EXPECT_EQ(text, std::string(256, 'x'));
+
+  host::LoadedFormat none;
+  EXPECT_LT(host::load_format("", &none).code(), 0);
+  expect_clean_end();
+}
+
+}  // namespace
+}  // namespace vutest
