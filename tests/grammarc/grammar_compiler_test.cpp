@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "grammarc.h"
+
+namespace {
+
+using grammarc::CompiledGrammar;
+
+CompiledGrammar compile_text(const std::string& text) {
+  return grammarc::compile(grammarc::parse_grammar_source(text, "test.grammar"));
+}
+
+std::uint16_t code_of(const CompiledGrammar& g, const std::string& name) {
+  auto it = std::find(g.terminal_names.begin(), g.terminal_names.end(), name);
+  EXPECT_NE(it, g.terminal_names.end()) << name;
+  return static_cast<std::uint16_t>(it - g.terminal_names.begin() + 1);
+}
+
+int nonterminal(const CompiledGrammar& g, const std::string& name) {
+  auto it = std::find(g.nonterminal_names.begin(), g.nonterminal_names.end(), name);
+  EXPECT_NE(it, g.nonterminal_names.end()) << name;
+  return static_cast<int>(it - g.nonterminal_names.begin());
+}
+
+// The production the tables predict for (A, t), or -1.
+int predict(const CompiledGrammar& g, int a, std::uint16_t t) {
+  long i = g.prediction_base[a] + static_cast<long>(t);
+  if (i < 0 || i >= static_cast<long>(g.prediction_table.size())) return -1;
+  std::uint16_t e = g.prediction_table[i];
+  long p = -1;
+  if (e >= 1 && e <= g.production_lhs.size()) p = e - 1;
+  if (e >= 0x8000 && 65535 - e < static_cast<long>(g.production_lhs.size())) p = 65535 - e;
+  if (p < 0 || g.production_lhs[p] != a) return -1;
+  return static_cast<int>(p);
+}
+
+// Right-hand side of production p in source order.
+std::vector<std::uint16_t> rhs(const CompiledGrammar& g, int p) {
+  std::size_t at = g.production_index[p];
+  std::vector<std::uint16_t> out(g.production_pool.begin() + at + 1,
+                                 g.production_pool.begin() + at + 1 + g.production_pool[at]);
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+const char* kSmall = R"(
+rule <statement> ::= "A" <list> | "B" <opt> "C"
+rule <list> ::= <item> <list> | empty
+rule <item> ::= NAMEX | INT
+rule <opt> ::= "D" QS | empty
+)";
+
+TEST(GrammarCompiler, TerminalOrderFollowsTheFormat) {
+  auto g = compile_text(R"(
+rule <statement> ::= "ZED" | "_ALL_" | "DES$" | "DESCRIPTION" | "VBARBASIC" | "VBAR" | "%" INT
+)");
+  ASSERT_EQ(g.terminal_names.size(), 27u + 6u + 1u);
+  EXPECT_EQ(g.terminal_names[0], "ENDJB");
+  EXPECT_EQ(g.terminal_names[2], "QS");
+  EXPECT_EQ(g.terminal_names[18], "RESERVED5");
+  EXPECT_EQ(g.terminal_names[19], "%");
+  EXPECT_EQ(g.terminal_names[26], "=");
+  // Byte order: "$" before letters, a keyword before its extensions, underscore after letters.
+  std::vector<std::string> keywords(g.terminal_names.begin() + 27, g.terminal_names.end() - 1);
+  EXPECT_EQ(keywords, (std::vector<std::string>{"DES$", "DESCRIPTION", "VBAR", "VBARBASIC", "ZED", "_ALL_"}));
+  EXPECT_EQ(g.terminal_names.back(), "$$$");
+  EXPECT_EQ(g.terminal_count, g.terminal_names.size());
+  // Name table: length byte then the name; codes equal to position.
+  EXPECT_EQ(g.terminal_name_table[g.terminal_name_index[27]], 4);
+  EXPECT_EQ(std::string(g.terminal_name_table.begin() + g.terminal_name_index[27] + 1,
+                        g.terminal_name_table.begin() + g.terminal_name_index[27] + 5), "DES$");
+  for (std::size_t v = 1; v <= g.terminal_codes.size(); ++v) EXPECT_EQ(g.terminal_codes[v - 1], v);
+}
+
+TEST(GrammarCompiler, FirstFollowAndNullable) {
+  auto g = compile_text(kSmall);
+  int list = nonterminal(g, "list"), item = nonterminal(g, "item"), opt = nonterminal(g, "opt");
+  EXPECT_TRUE(g.nullable[list]);
+  EXPECT_TRUE(g.nullable[opt]);
+  EXPECT_FALSE(g.nullable[item]);
+  EXPECT_EQ(g.first[item], (std::set<std::uint16_t>{code_of(g, "NAMEX"), code_of(g, "INT")}));
+  EXPECT_EQ(g.follow[list], (std::set<std::uint16_t>{code_of(g, "ENDJB")}));
+  EXPECT_EQ(g.follow[opt], (std::set<std::uint16_t>{code_of(g, "C")}));
+  EXPECT_EQ(g.follow[0], (std::set<std::uint16_t>{g.terminal_count}));
+}
+
+TEST(GrammarCompiler, PredictionUsesFirstThenFollowOfEmptyAlternatives) {
+  auto g = compile_text(kSmall);
+  int list = nonterminal(g, "list"), opt = nonterminal(g, "opt");
+  int name_item = predict(g, list, code_of(g, "NAMEX"));
+  ASSERT_GE(name_item, 0);
+  EXPECT_EQ(g.prediction_table[g.prediction_base[list] + code_of(g, "NAMEX")], name_item + 1);
+  // The empty alternative is reached through FOLLOW, coded 65535 - p.
+  int empty = predict(g, list, code_of(g, "ENDJB"));
+  ASSERT_GE(empty, 0);
+  EXPECT_TRUE(rhs(g, empty).empty());
+  EXPECT_EQ(g.prediction_table[g.prediction_base[list] + code_of(g, "ENDJB")], 65535 - empty);
+  EXPECT_GE(predict(g, opt, code_of(g, "C")), 0);
+  EXPECT_EQ(predict(g, opt, code_of(g, "ENDJB")), -1);
+  EXPECT_EQ(predict(g, list, code_of(g, "QS")), -1);
+}
+
+TEST(GrammarCompiler, TwoNullableAlternativesGiveFollowToTheEmptyOne) {
+  auto g = compile_text(R"(
+rule <statement> ::= "A" <x> "C"
+rule <x> ::= <y> | {SetFlag 3}
+rule <y> ::= "D" | empty
+)");
+  int x = nonterminal(g, "x");
+  int p = predict(g, x, code_of(g, "C"));
+  ASSERT_GE(p, 0);
+  auto symbols = rhs(g, p);
+  ASSERT_EQ(symbols.size(), 1u);
+  EXPECT_GE(symbols[0], 0x8000);  // the alternative made of an action only
+  EXPECT_EQ(g.action_opcodes[65536 - symbols[0] - 1], 5);
+}
+
+struct ConflictCase {
+  const char* name;
+  const char* grammar;
+  const char* expected_nonterminal;
+  const char* expected_terminal;
+};
+
+class Conflicts : public testing::TestWithParam<ConflictCase> {};
+
+TEST_P(Conflicts, MessageNamesNonterminalAndTerminals) {
+  try {
+    compile_text(GetParam().grammar);
+    FAIL() << "grammar accepted";
+  } catch (const grammarc::GrammarError& error) {
+    std::string message = error.what();
+    EXPECT_NE(message.find("not LL(1)"), std::string::npos) << message;
+    EXPECT_NE(message.find(std::string("<") + GetParam().expected_nonterminal + ">"), std::string::npos) << message;
+    EXPECT_NE(message.find(std::string("\"") + GetParam().expected_terminal + "\""), std::string::npos) << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GrammarCompiler, Conflicts,
+    testing::Values(
+        ConflictCase{"FirstFirst", R"(rule <statement> ::= "A" NAMEX | "A" INT)", "statement", "A"},
+        ConflictCase{"FirstFollow", "rule <statement> ::= \"A\" <o> \"D\"\nrule <o> ::= \"D\" | empty", "o", "D"},
+        ConflictCase{"OptionTwiceInStatement", R"(
+statement PLOT slots 4
+  options
+  1  SIZE  number
+  2  SIZE  numeric
+)", "PLOT SIZE value", "INT"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GrammarCompiler, PreferFirstResolvesFirstFollowForFirst) {
+  auto g = compile_text("prefer-first\nrule <statement> ::= \"A\" <o> \"D\"\nrule <o> ::= \"D\" | empty");
+  int o = nonterminal(g, "o");
+  int p = predict(g, o, code_of(g, "D"));
+  ASSERT_GE(p, 0);
+  EXPECT_FALSE(rhs(g, p).empty());
+}
+
+TEST(GrammarCompiler, PackingKeepsEveryLiveEntryReachableOnce) {
+  std::ifstream file(TESTPLOT_GRAMMAR);
+  std::stringstream text;
+  text << file.rdbuf();
+  auto g = compile_text(text.str());
+  // Every (A, t) pair that finds an entry must own a distinct position, and every
+  // non-zero position must be found by some pair: no entry overwrote another.
+  std::vector<int> owners(g.prediction_table.size(), 0);
+  for (std::size_t a = 0; a < g.prediction_base.size(); ++a)
+    for (std::uint16_t t = 1; t <= g.terminal_count; ++t)
+      if (predict(g, static_cast<int>(a), t) >= 0) ++owners[g.prediction_base[a] + t];
+  for (std::size_t i = 0; i < owners.size(); ++i) {
+    EXPECT_EQ(owners[i], g.prediction_table[i] != 0 ? 1 : 0) << "position " << i;
+  }
+  // Each row matches FIRST/FOLLOW: a terminal is predicted exactly when it can start A or follow a nullable A.
+  for (std::size_t a = 0; a < g.prediction_base.size(); ++a)
+    for (std::uint16_t t = 1; t <= g.terminal_count; ++t) {
+      bool expected = g.first[a].count(t) || (g.nullable[a] && g.follow[a].count(t));
+      EXPECT_EQ(predict(g, static_cast<int>(a), t) >= 0, expected) << g.nonterminal_names[a] << " " << t;
+    }
+  EXPECT_NE(g.prediction_table.back(), 0);  // the count is one past the last used position
+}
+
+TEST(GrammarCompiler, CostsAndRepairStrings) {
+  auto g = compile_text(kSmall);
+  const std::uint16_t n = g.terminal_count;
+  EXPECT_EQ(g.deletion_costs[code_of(g, "QS") - 1], 50);
+  EXPECT_EQ(g.deletion_costs[code_of(g, "(") - 1], 10);
+  EXPECT_EQ(g.deletion_costs[code_of(g, "A") - 1], 10);
+  EXPECT_EQ(g.deletion_costs[n - 1], 127);
+  EXPECT_EQ(g.insertion_costs[code_of(g, "NAMEX") - 1], 1);
+  EXPECT_EQ(g.insertion_costs[code_of(g, "NBR") - 1], 4);
+  EXPECT_EQ(g.insertion_costs[code_of(g, "DATE") - 1], 50);
+  EXPECT_EQ(g.insertion_costs[code_of(g, "ENDJB") - 1], 10);
+  EXPECT_EQ(g.insertion_costs[n - 1], 127);
+  auto nt_cost = [&](const char* name) { return g.insertion_costs[n + nonterminal(g, name)]; };
+  EXPECT_EQ(g.insertion_costs[n], 127);  // nonterminal 0
+  EXPECT_EQ(nt_cost("item"), 1);         // NAMEX is cheaper than INT
+  EXPECT_EQ(nt_cost("list"), 0);
+  EXPECT_EQ(nt_cost("statement"), 10);   // "A" with an empty list
+  EXPECT_EQ(nt_cost("T"), 20);           // statement and ";"
+  auto repair = [&](const char* name) {
+    std::size_t at = g.repair_string_index[nonterminal(g, name)];
+    return std::vector<std::uint16_t>(g.repair_string_pool.begin() + at + 1,
+                                      g.repair_string_pool.begin() + at + 1 + g.repair_string_pool[at]);
+  };
+  EXPECT_EQ(repair("item"), (std::vector<std::uint16_t>{code_of(g, "NAMEX")}));
+  EXPECT_EQ(repair("T"), (std::vector<std::uint16_t>{code_of(g, "A"), code_of(g, "ENDJB")}));
+  EXPECT_EQ(g.repair_string_index[nonterminal(g, "list")], 0);
+  EXPECT_EQ(g.repair_string_index[0], 0);  // cost 127: the empty string
+  EXPECT_EQ(g.repair_string_pool[0], 0);
+}
+
+TEST(GrammarCompiler, CommonActionsAndSharedArgumentLists) {
+  auto g = compile_text(kSmall);
+  ASSERT_GE(g.action_opcodes.size(), 46u);
+  EXPECT_EQ(g.action_opcodes[0], 21);
+  EXPECT_EQ(g.action_arg_index[0], 0xFFFF);
+  EXPECT_EQ(g.action_opcodes[11], 8);  // action 12: SetVariables (0, 3)
+  std::size_t at = g.action_arg_index[11];
+  EXPECT_EQ(g.action_arg_pool[at], 2);
+  EXPECT_EQ(g.action_arg_pool[at + 1], 0);
+  EXPECT_EQ(g.action_arg_pool[at + 2], 3);
+  EXPECT_EQ(g.action_arg_index[5], g.action_arg_index[35]);  // 36 (1) and 25 (1) share "(1)"
+  EXPECT_EQ(g.action_opcodes[44], 13);
+  EXPECT_EQ(g.action_opcodes[45], 30);  // the first action of the source: ScannerMode 24
+  EXPECT_EQ(g.action_arg_pool[g.action_arg_index[45] + 1], 24);
+}
+
+TEST(GrammarCompiler, StatementNotationExpandsToTheDocumentedProductions) {
+  auto g = compile_text(R"(
+procedure PROCX slots 5
+  default dataset 1  1, 1, 2, 2, 2, 0
+  1  DATA  dataset 1, 1, 2, 2, 2, 0
+  2  DESCRIPTION or DES$  text
+  flag 6  NOBORDER
+statement SCATTER slots 314
+  required
+  2  X  variable
+  3  Y  variable
+  options
+  4  SIZE  number range 0 to 10
+by
+)");
+  // Productions are ordered by their left-hand side; the first is nonterminal 0 -> S "$$$".
+  EXPECT_EQ(g.production_lhs[0], 0);
+  EXPECT_EQ(rhs(g, 0).back(), g.terminal_count);
+  for (std::size_t p = 1; p < g.production_lhs.size(); ++p) EXPECT_LE(g.production_lhs[p - 1], g.production_lhs[p]);
+  int statement = nonterminal(g, "statement");
+  EXPECT_EQ(statement, 3);
+  auto action = [&](std::uint16_t code) {
+    std::vector<std::uint16_t> out{g.action_opcodes[65536 - code - 1]};
+    std::uint16_t at = g.action_arg_index[65536 - code - 1];
+    if (at != 0xFFFF) out.insert(out.end(), g.action_arg_pool.begin() + at + 1, g.action_arg_pool.begin() + at + 1 + g.action_arg_pool[at]);
+    return out;
+  };
+  int proc = predict(g, statement, code_of(g, "PROCX"));
+  ASSERT_GE(proc, 0);
+  auto symbols = rhs(g, proc);
+  ASSERT_GE(symbols.size(), 5u);
+  EXPECT_EQ(action(symbols[0]), (std::vector<std::uint16_t>{1}));
+  EXPECT_EQ(action(symbols[1]), (std::vector<std::uint16_t>{3, 5}));
+  EXPECT_EQ(symbols[2], code_of(g, "PROCX"));
+  EXPECT_EQ(action(symbols[symbols.size() - 2]), (std::vector<std::uint16_t>{18, 1, 1, 1, 2, 2, 2, 0}));
+  EXPECT_EQ(action(symbols.back()), (std::vector<std::uint16_t>{4}));
+  int by = predict(g, statement, code_of(g, "BY"));
+  ASSERT_GE(by, 0);
+  auto by_symbols = rhs(g, by);
+  ASSERT_EQ(by_symbols.size(), 6u);
+  EXPECT_EQ(action(by_symbols[0]), (std::vector<std::uint16_t>{2}));
+  EXPECT_EQ(65536 - by_symbols[2], 12);  // the common SetVariables (0, 3)
+  EXPECT_EQ(65536 - by_symbols[4], 13);  // ByItem (0)
+  EXPECT_EQ(action(by_symbols[5]), (std::vector<std::uint16_t>{5, 7}));
+  // The second spelling is a keyword of its own, the one form shared.
+  EXPECT_GT(code_of(g, "DES$"), 27);
+}
+
+TEST(GrammarCompiler, RawRulesReachTheSharedConstructs) {
+  auto g = compile_text(R"G(
+statement AXIS slots 60 direct
+  options
+  47  RANGES  <ranges>
+rule <ranges> ::= "(" <range> <ranges-rest> ")"
+rule <ranges-rest> ::= <range> <ranges-rest> | empty
+rule <range> ::= {SetEnum 58 0} {SetEnum 59 0} <low> "-" <high> {ModuleCallback43}
+rule <low> ::= "MIN" {SetEnum 58 2} | {SetValue 45 1} <numeric>
+rule <high> ::= "MAX" {SetEnum 59 2} | {SetValue 46 1} <numeric>
+)G");
+  int range = nonterminal(g, "range");
+  EXPECT_GE(predict(g, range, code_of(g, "MIN")), 0);
+  EXPECT_GE(predict(g, range, code_of(g, "NBR")), 0);
+  EXPECT_EQ(predict(g, range, code_of(g, "MAX")), -1);
+}
+
+TEST(GrammarCompiler, SourceErrorsNameTheLine) {
+  try {
+    compile_text("statement PLOT slots 3\n  options\n  1 SIZE gizmo\n");
+    FAIL();
+  } catch (const grammarc::GrammarError& error) {
+    EXPECT_NE(std::string(error.what()).find("test.grammar:1"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("gizmo"), std::string::npos) << error.what();
+  }
+  EXPECT_THROW(compile_text("  1 SIZE number\n"), grammarc::GrammarError);
+  EXPECT_THROW(compile_text("rule <statement> ::= <missing>\n"), grammarc::GrammarError);
+}
+
+}  // namespace

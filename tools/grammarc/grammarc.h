@@ -1,0 +1,81 @@
+// Statement grammar compiler: grammar source -> the 15 tables of the grammar format.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace grammarc {
+
+struct GrammarError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// One symbol of a right-hand side while the grammar is being built.
+struct BuildSymbol {
+  enum Kind { Terminal, Nonterminal, Action } kind;
+  std::string name;  // terminal: "C:NAMEX", "P:(", "K:SCATTER", "E:$$$"; nonterminal: its name
+  int action = 0;    // action number (from 1)
+};
+
+struct BuildAction {
+  std::uint16_t opcode;
+  std::vector<std::int16_t> arguments;
+  bool operator==(const BuildAction&) const = default;
+};
+
+// A grammar as productions over named symbols; the source notation expands into this.
+class GrammarBuilder {
+ public:
+  GrammarBuilder();
+  int action(std::uint16_t opcode, std::vector<std::int16_t> arguments);
+  void add_production(const std::string& lhs, std::vector<BuildSymbol> rhs);
+  void add_keyword(const std::string& spelling);
+  bool has_nonterminal(const std::string& name) const;
+  void note_nonterminal(const std::string& name);
+  bool prefer_first = false;  // resolve FIRST/FOLLOW conflicts for FIRST instead of failing
+
+  std::vector<BuildAction> actions;  // action number a at index a - 1
+  std::vector<std::string> nonterminal_order;
+  std::vector<std::pair<std::string, std::vector<BuildSymbol>>> productions;
+  std::set<std::string> keywords;
+
+ private:
+  std::set<std::string> known_nonterminals_;
+  std::map<std::pair<std::uint16_t, std::vector<std::int16_t>>, int> action_numbers_;
+};
+
+struct CompiledGrammar {
+  std::vector<std::uint16_t> production_pool, production_index, production_lhs, prediction_table;
+  std::vector<std::int16_t> prediction_base;
+  std::vector<std::uint16_t> action_opcodes, action_arg_index, action_arg_pool;
+  std::vector<std::uint8_t> terminal_name_table;
+  std::vector<std::uint16_t> terminal_name_index, terminal_codes;
+  std::vector<std::uint8_t> deletion_costs, insertion_costs;
+  std::vector<std::uint16_t> repair_string_index, repair_string_pool;
+  std::uint16_t terminal_count = 0;
+
+  // Analysis kept for inspection; terminal codes, nonterminals by index.
+  std::vector<std::string> terminal_names;
+  std::vector<std::string> nonterminal_names;
+  std::vector<bool> nullable;
+  std::vector<std::set<std::uint16_t>> first, follow;
+  std::vector<std::vector<std::uint16_t>> repair_strings;  // per nonterminal
+};
+
+// Compiles productions; throws GrammarError naming the nonterminal and terminals of any conflict.
+CompiledGrammar compile(const GrammarBuilder& grammar);
+
+// Reads grammar source notation (see README.md beside this file) into a builder.
+GrammarBuilder parse_grammar_source(std::string_view text, const std::string& file_name);
+
+// C++ source defining the tables, the descriptor template and the accessors for a prefix.
+std::string emit_cpp(const CompiledGrammar& grammar, const std::string& prefix);
+
+inline constexpr std::uint16_t kProcedureSlotsDefault = 0;
+
+}  // namespace grammarc
