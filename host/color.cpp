@@ -1,0 +1,710 @@
+#include "color.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "genv.h"
+#include "named_slots.h"
+#include "pool.h"
+#include "services.h"
+
+namespace {
+
+using namespace color_tables;
+
+constexpr std::string_view kCacheSlot = "__CCH_GRAPH";
+constexpr double kTiny = 1.11e-13;
+
+using Field = std::array<char, kColorFieldWidth>;
+
+bool is_hex_digit(char c) { return (host::g_context->char_class[static_cast<uint8_t>(c)] & kCharHexDigit) != 0; }
+
+bool all_hex(const char* text, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (!is_hex_digit(text[i])) return false;
+  return true;
+}
+
+int hex_value(const char* text, size_t count) {
+  int value = 0;
+  for (size_t i = 0; i < count; ++i) {
+    char c = text[i];
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 0;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+void upcase_in_place(char* text, size_t length) {
+  HostContext* context = host::g_context;
+  if (context->locale != nullptr && context->locale->active != 0) {
+    host_upcase(text, static_cast<int64_t>(length));
+    return;
+  }
+  for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(context->upcase_map[static_cast<uint8_t>(text[i])]);
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// Equal when the two texts agree once both are padded with blanks.
+bool equal_padded(std::string_view a, std::string_view b) {
+  size_t n = std::max(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    char ca = i < a.size() ? a[i] : ' ';
+    char cb = i < b.size() ? b[i] : ' ';
+    if (ca != cb) return false;
+  }
+  return true;
+}
+
+bool is_blank_code(const char* code) {
+  return std::all_of(code, code + 16, [](char c) { return c == ' ' || c == '\0'; });
+}
+
+// Binary search of blank-padded names of `width` characters.
+template <typename Entry>
+const Entry* find_name(const Entry* table, size_t count, std::string_view key, size_t width) {
+  std::array<char, 16> padded{};
+  std::fill(padded.begin(), padded.end(), ' ');
+  std::copy_n(key.data(), std::min(key.size(), width), padded.begin());
+  std::string_view wanted(padded.data(), width);
+  size_t low = 0, high = count;
+  while (low < high) {
+    size_t mid = (low + high) / 2;
+    std::string_view name(table[mid].name, width);
+    if (name == wanted) return &table[mid];
+    if (name < wanted)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return nullptr;
+}
+
+void set_rgb(ColorSpec& spec, double r, double g, double b) {
+  spec.state = kColorRgb;
+  spec.component[0] = r;
+  spec.component[1] = g;
+  spec.component[2] = b;
+  spec.component[3] = 0;
+}
+
+void set_rgb_bytes(ColorSpec& spec, const uint8_t* rgb) {
+  set_rgb(spec, rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0);
+}
+
+// ---------------------------------------------------------------- colour words
+
+struct ColorWord {
+  std::string_view word;
+  int code;
+};
+
+constexpr ColorWord kLightnessWords[] = {{"BLACK", 1}, {"VERY DARK", 2}, {"DARK", 3},     {"MEDIUM", 4}, {"VERY LIGHT", 5},
+                                         {"LIGHT", 6}, {"WHITE", 7},     {"VERYDARK", 2}, {"VERYLIGHT", 5}};
+constexpr double kLightness[] = {0.0, 0.25, 0.37, 0.5, 0.83, 0.67, 1.0};
+constexpr ColorWord kSaturationWords[] = {{"GRAYISH", 1}, {"GRAY", 2},    {"MODERATE", 3}, {"STRONG", 4},
+                                          {"VIVID", 5},   {"GREYISH", 1}, {"GREY", 2}};
+constexpr double kSaturation[] = {0.25, 0.0, 0.5, 0.75, 1.0};
+constexpr ColorWord kHueModifiers[] = {{"BLUISH", 1},   {"PURPLISH", 2},  {"REDDISH", 3}, {"ORANGISH", 4},
+                                       {"BROWNISH", 5}, {"YELLOWISH", 6}, {"GREENISH", 7}};
+constexpr ColorWord kHues[] = {{"BLUE", 1}, {"PURPLE", 2}, {"RED", 3}, {"ORANGE", 4}, {"BROWN", 5}, {"YELLOW", 6}, {"GREEN", 7}};
+constexpr double kHueDegrees[] = {0, 60, 120, 160, 160, 180, 240};
+constexpr int kHueBlue = 1;
+constexpr int kHueGreen = 7;
+
+template <size_t N>
+int take_word(std::string_view& rest, const ColorWord (&table)[N]) {
+  for (const ColorWord& entry : table) {
+    if (starts_with(rest, entry.word)) {
+      rest.remove_prefix(entry.word.size());
+      size_t blanks = rest.find_first_not_of(' ');
+      rest.remove_prefix(blanks == std::string_view::npos ? rest.size() : blanks);
+      return entry.code;
+    }
+  }
+  return 0;
+}
+
+bool parse_color_words(const Field& field, ColorSpec& spec) {
+  Field words = field;
+  std::replace_if(words.begin(), words.end(), [](char c) { return c == '-' || c == '_'; }, ' ');
+  std::string_view rest(words.data(), words.size());
+  size_t start = rest.find_first_not_of(' ');
+  if (start == std::string_view::npos) return false;
+  rest.remove_prefix(start);
+  int lightness = take_word(rest, kLightnessWords);
+  int saturation = take_word(rest, kSaturationWords);
+  int modifier = take_word(rest, kHueModifiers);
+  int hue1 = take_word(rest, kHues);
+  int hue2 = modifier == 0 && hue1 != 0 ? take_word(rest, kHues) : 0;
+  bool is_color = modifier != 0 || hue1 != 0 || lightness == 1 || lightness == 7 || saturation == 2;
+  if (!is_color) return false;
+
+  double l = lightness ? kLightness[lightness - 1] : 0.5;
+  double s = saturation ? kSaturation[saturation - 1] : 1.0;
+  double h = 0;
+  if (modifier != 0) {
+    double m = kHueDegrees[modifier - 1];
+    double base = hue1 ? kHueDegrees[hue1 - 1] : 0;
+    if (modifier == kHueGreen && hue1 == kHueBlue) base += 360;
+    if (modifier == kHueBlue && hue1 == kHueGreen) m += 360;
+    h = base - (base - m) * 0.25;
+    if (h < 0) h += 360;
+  } else if (hue1 != 0 && hue2 != 0) {
+    double a = kHueDegrees[hue1 - 1];
+    double b = kHueDegrees[hue2 - 1];
+    if (hue1 == kHueBlue && hue2 == kHueGreen) a += 360;
+    if (hue1 == kHueGreen && hue2 == kHueBlue) b += 360;
+    h = (a + b) / 2;
+  } else if (hue1 != 0) {
+    h = kHueDegrees[hue1 - 1];
+  }
+  spec.state = kColorHls;
+  spec.component[0] = static_cast<double>(static_cast<int64_t>(h) % 360);
+  spec.component[1] = l;
+  spec.component[2] = s;
+  spec.component[3] = 0;
+  color_hls_to_rgb(&spec);
+  return true;
+}
+
+// ---------------------------------------------------------------- short codes
+
+struct CodeToken {
+  std::string_view token;
+  int code;
+};
+constexpr CodeToken kShortModifiers[] = {{"VPA", 1}, {"VLI", 2}, {"VDA", 3},  {"VDE", 4},  {"PA", 5},  {"BI", 6}, {"LI", 7},
+                                         {"MO", 8},  {"ME", 9},  {"ST", 10}, {"DA", 11}, {"DE", 12}, {"VI", 13}};
+constexpr CodeToken kShortHues[] = {{"BL", 1}, {"WH", 2}, {"YG", 3}, {"GR", 4},  {"PK", 5},  {"OL", 6},  {"BR", 7}, {"LG", 8},
+                                    {"R", 9},  {"O", 10}, {"Y", 11}, {"G", 12}, {"B", 13}, {"P", 14}, {"V", 15}};
+
+template <size_t N>
+int take_token(std::string_view& rest, const CodeToken (&table)[N]) {
+  size_t start = rest.find_first_not_of(' ');
+  if (start == std::string_view::npos) return 0;
+  for (const CodeToken& entry : table) {
+    if (starts_with(rest.substr(start), entry.token)) {
+      rest.remove_prefix(start + entry.token.size());
+      return entry.code;
+    }
+  }
+  return 0;
+}
+
+bool parse_short_code(const Field& field, ColorSpec& spec) {
+  std::string_view rest(field.data(), field.size());
+  int modifier = take_token(rest, kShortModifiers);
+  int hues[3] = {0, 0, 0};
+  for (int& hue : hues) {
+    hue = take_token(rest, kShortHues);
+    if (hue == 0) break;
+  }
+  if (rest.find_first_not_of(' ') != std::string_view::npos) return false;
+  uint8_t key[2] = {static_cast<uint8_t>(modifier * 16 + hues[0]), static_cast<uint8_t>(hues[1] * 16 + hues[2])};
+  const ShortCode* end = kShortCodes + kShortCodeCount;
+  const ShortCode* found = std::lower_bound(kShortCodes, end, key, [](const ShortCode& entry, const uint8_t* k) {
+    return std::memcmp(entry.key, k, 2) < 0;
+  });
+  if (found == end || std::memcmp(found->key, key, 2) != 0) return false;
+  set_rgb_bytes(spec, found->rgb);
+  return true;
+}
+
+// ---------------------------------------------------------------- display colours
+
+bool display_wanted() {
+  NamedSlotTable* step = host::step_table();
+  if (host::slot_block(step, 31) != nullptr) return true;
+  host::FoundSlot run_mode = host::find_named_slot(step, "__EXECUTIVE_RUNMODE");
+  if (!run_mode.found || run_mode.block == nullptr) return false;
+  return (static_cast<const ExecutiveRunMode*>(run_mode.block)->flags & kRunModeDisplay) != 0;
+}
+
+void display_color(const DisplayColor& entry, ColorSpec& spec) {
+  if (display_wanted()) {
+    NamedSlotTable* step = host::step_table();
+    uint16_t rgb[3] = {0, 0, 0};
+    host_display_open(step, 1);
+    host_get_display_color(entry.display_code, rgb);
+    host_display_close(step);
+    set_rgb(spec, rgb[0] / 65535.0, rgb[1] / 65535.0, rgb[2] / 65535.0);
+    return;
+  }
+  color_from_palette(entry.named_entry, &spec);
+}
+
+// ---------------------------------------------------------------- recognition
+
+// Recognises the upper-cased text (`n` characters of `field`); fills `entry` and returns the form.
+int32_t recognise(const Field& field, size_t n, ColorCacheEntry& entry) {
+  std::string_view text(field.data(), n);
+  ColorSpec& spec = entry.spec;
+  auto pair = [&](size_t at) { return hex_value(field.data() + at, 2) / 255.0; };
+  auto cmyk_from = [&](size_t at) {
+    spec.state = kColorCmyk;
+    for (int i = 0; i < 4; ++i) spec.component[i] = pair(at + 2 * static_cast<size_t>(i));
+    return kFormCmyk;
+  };
+  auto hue_model = [&](ColorState state, int32_t form) {
+    spec.state = state;
+    spec.component[0] = hex_value(field.data() + 1, 3) % 360;
+    spec.component[1] = pair(4);
+    spec.component[2] = pair(6);
+    spec.component[3] = 0;
+    return form;
+  };
+
+  if (n == 8 && all_hex(field.data(), 8)) return cmyk_from(0);
+  if (n >= 9 && (starts_with(text, "CMYK") || (text[0] == 'K' && all_hex(field.data() + 1, 8)))) {
+    size_t prefix = starts_with(text, "CMYK") ? 4 : 1;
+    if (n <= 16 && all_hex(field.data() + prefix, n - prefix)) return cmyk_from(prefix);
+    return kFormNone;
+  }
+  if (n == 8 && starts_with(text, "CX")) {
+    if (!all_hex(field.data() + 2, 6)) return kFormNone;
+    set_rgb(spec, pair(2), pair(4), pair(6));
+    std::memset(entry.code, ' ', sizeof entry.code);
+    std::memcpy(entry.code, field.data(), 8);
+    return kFormCx;
+  }
+  if (n == 7 && text[0] == '#') {
+    if (!all_hex(field.data() + 1, 6)) return kFormNone;
+    set_rgb(spec, pair(1), pair(3), pair(5));
+    return kFormHash;
+  }
+  if (n >= 9) {
+    size_t prefix = starts_with(text, "RGBA") ? 4 : text[0] == 'A' ? 1 : 0;
+    if (prefix != 0 && all_hex(field.data() + prefix, 8)) {
+      if (n != prefix + 8) return kFormNone;
+      spec.state = kColorRgba;
+      for (int i = 0; i < 4; ++i) spec.component[i] = pair(prefix + 2 * static_cast<size_t>(i));
+      return kFormRgba;
+    }
+  }
+  if (n == 8 && text[0] == 'H') {
+    if (!all_hex(field.data() + 1, 7)) return kFormNone;
+    return hue_model(kColorHls, kFormHls);
+  }
+  if (n >= 6 && text[4] != ' ' && (starts_with(text, "GRAY") || starts_with(text, "GREY")) &&
+      !starts_with(text, "GRAYISH") && !starts_with(text, "GREYISH")) {
+    if (!all_hex(field.data() + 4, 2)) return kFormNone;
+    spec.state = kColorGray;
+    spec.component[0] = pair(4);
+    spec.component[1] = spec.component[2] = spec.component[3] = 0;
+    return kFormGray;
+  }
+  if (n <= 8) {
+    if (const DisplayColor* dm = find_name(kDisplayColors, 15, text, 8)) {
+      display_color(*dm, spec);
+      return kFormDisplay;
+    }
+  }
+  // Two-word colours are colour words: the seven-character match is for single names.
+  size_t last = text.find_last_not_of(' ');
+  std::string_view word = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+  if (!word.empty() && word.find(' ') == std::string_view::npos) {
+    if (const NamedColor* named = find_name(kNamedColors, 43, text.substr(0, 7), 7)) {
+      set_rgb_bytes(spec, named->rgb);
+      return kFormNamed;
+    }
+  }
+  if (parse_color_words(field, spec)) return kFormColorWords;
+  if (parse_short_code(field, spec)) return kFormShortCode;
+  if (n == 8 && text[0] == 'V' && all_hex(field.data() + 1, 7)) return hue_model(kColorHsv, kFormHsv);
+  return kFormNone;
+}
+
+// A user colour of the active set in the host registry.
+bool registry_color(const char* text, int64_t length, ColorSpec& spec) {
+  NamedSlotTable* step = host::step_table();
+  void* names_key = nullptr;
+  if (host_registry_open(step, nullptr, "COLORNAMES", 10, &names_key) != 0) return false;
+  bool found = false;
+  std::array<char, 32> active{};
+  int32_t type = 0;
+  int64_t active_length = static_cast<int64_t>(active.size());
+  if (host_registry_read(step, names_key, "ACTIVE", 6, &type, active.data(), &active_length, 32, 0) == 0 && type == 3 &&
+      active_length > 0) {
+    active_length = std::min<int64_t>(active_length, static_cast<int64_t>(active.size()));
+    void* set_key = nullptr;
+    if (host_registry_open(step, names_key, active.data(), static_cast<int32_t>(active_length), &set_key) == 0) {
+      std::array<char, 32> value{};
+      int64_t value_length = static_cast<int64_t>(value.size());
+      if (host_registry_read(step, set_key, text, static_cast<int32_t>(length), &type, value.data(), &value_length, 32,
+                             0) == 0 &&
+          type == 1 && value_length == 3) {
+        spec.state = kColorRgbBytes;
+        spec.component[0] = spec.component[1] = spec.component[2] = spec.component[3] = 0;
+        std::memcpy(&spec.component[0], value.data(), 3);
+        found = true;
+      }
+      host_registry_close(step, set_key);
+    }
+  }
+  host_registry_close(step, names_key);
+  return found;
+}
+
+// ---------------------------------------------------------------- conversion
+
+void to_rgb(ColorSpec& spec) {
+  double* c = spec.component;
+  switch (spec.state) {
+    case kColorCmy:
+      set_rgb(spec, 1 - c[0], 1 - c[1], 1 - c[2]);
+      break;
+    case kColorCmyk: {
+      double k = c[3];
+      double rgb[3];
+      for (int i = 0; i < 3; ++i) rgb[i] = 1 - std::min(1.0, c[i] * (1 - k) + k);
+      set_rgb(spec, rgb[0], rgb[1], rgb[2]);
+      break;
+    }
+    case kColorHls:
+      color_hls_to_rgb(&spec);
+      break;
+    case kColorHsv:
+    case kColorHsv2: {
+      double h = c[0], s = c[1], v = c[2];
+      if (s <= kTiny * v) {
+        set_rgb(spec, v, v, v);
+        break;
+      }
+      int i = static_cast<int>(std::floor(h / 60));
+      double f = h / 60 - i;
+      double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+      static constexpr int kSectors[6][3] = {{0, 1, 2}, {3, 0, 2}, {2, 0, 1}, {2, 3, 0}, {1, 2, 0}, {0, 2, 3}};
+      if (i < 0 || i > 5) {
+        set_rgb(spec, 0.5, 0.5, 0.5);
+        break;
+      }
+      const double values[4] = {v, t, p, q};
+      set_rgb(spec, values[kSectors[i][0]], values[kSectors[i][1]], values[kSectors[i][2]]);
+      break;
+    }
+    case kColorGray:
+      set_rgb(spec, c[0], c[0], c[0]);
+      break;
+    case kColorRgbBytes:
+      set_rgb_bytes(spec, color_rgb_bytes(spec));
+      break;
+    case kColorRgba:
+      set_rgb(spec, c[0], c[1], c[2]);
+      break;
+    default:
+      break;
+  }
+}
+
+void from_rgb(ColorSpec& spec, int32_t wanted, const char* upper_text, size_t upper_length) {
+  double r = spec.component[0], g = spec.component[1], b = spec.component[2];
+  double max = std::max({r, g, b}), min = std::min({r, g, b});
+  double d = max - min;
+  switch (wanted) {
+    case kColorRgbBytes: {
+      uint8_t bytes[3];
+      for (int i = 0; i < 3; ++i) bytes[i] = static_cast<uint8_t>(std::clamp(spec.component[i], 0.0, 1.0) * 255 + 0.5);
+      spec.component[0] = spec.component[1] = spec.component[2] = spec.component[3] = 0;
+      std::memcpy(&spec.component[0], bytes, 3);
+      break;
+    }
+    case kColorCmy:
+      color_to_cmy(&spec);
+      break;
+    case kColorCmyk: {
+      color_to_cmy(&spec);
+      double k = std::min({spec.component[0], spec.component[1], spec.component[2]}) * spec.black_fraction;
+      for (int i = 0; i < 3; ++i) spec.component[i] -= k;
+      spec.component[3] = k;
+      break;
+    }
+    case kColorHls: {
+      double l = (max + min) / 2;
+      double s = 0, h = 0;
+      double largest = std::max(std::fabs(max), std::fabs(min));
+      if (d > kTiny * largest) {
+        s = l <= 0.5 ? d / (max + min) : d / (2 - max - min);
+        if (r == max)
+          h = 60 * ((max - b) / d - (max - g) / d);
+        else if (g == max)
+          h = 60 * (2 + (max - r) / d - (max - b) / d);
+        else
+          h = 60 * (4 + (max - g) / d - (max - r) / d);
+        if (h < 0) h += 360;
+        h = static_cast<double>((static_cast<int64_t>(h) + 120) % 360);
+      }
+      spec.component[0] = h;
+      spec.component[1] = l;
+      spec.component[2] = s;
+      spec.component[3] = 0;
+      break;
+    }
+    case kColorHsv:
+    case kColorHsv2: {
+      double h = 0;
+      if (d > 0) {
+        if (r == max)
+          h = 60 * std::fmod((g - b) / d, 6.0);
+        else if (g == max)
+          h = 60 * ((b - r) / d + 2);
+        else
+          h = 60 * ((r - g) / d + 4);
+        if (h < 0) h += 360;
+      }
+      spec.component[0] = std::fmod(h, 360.0);
+      spec.component[1] = max > 0 ? d / max : 0;
+      spec.component[2] = max;
+      spec.component[3] = 0;
+      break;
+    }
+    case kColorGray: {
+      double level = std::min(1.0, 0.3 * r + 0.59 * g + 0.11 * b + 0.0005);
+      if (!(r == g && g == b))
+        host_issue_message(249, 121, static_cast<int64_t>(upper_length), upper_text, static_cast<int64_t>(level * 255));
+      spec.component[0] = level;
+      spec.component[1] = spec.component[2] = spec.component[3] = 0;
+      break;
+    }
+    case kColorRgba:
+      spec.component[3] = 1.0;
+      break;
+    default:
+      break;
+  }
+  spec.state = wanted;
+}
+
+ColorCacheEntry* new_entry(ColorCacheEntry* root, MemPool* pool, const char* text, int64_t length) {
+  auto* entry = static_cast<ColorCacheEntry*>(util_pool_alloc_flags(pool, sizeof(ColorCacheEntry), pool_flags::kSlotBlock));
+  if (entry == nullptr) {
+    host_report_no_memory(0);
+    return nullptr;
+  }
+  std::memset(entry, 0, sizeof *entry);
+  auto* copy = static_cast<char*>(util_pool_alloc_flags(pool, std::max<int64_t>(length, 1), pool_flags::kSlotBlock));
+  if (copy == nullptr) {
+    util_free_block(pool, entry);
+    host_report_no_memory(0);
+    return nullptr;
+  }
+  std::memcpy(copy, text, static_cast<size_t>(length));
+  entry->text = copy;
+  entry->text_length = entry->text_length_copy = static_cast<int32_t>(length);
+  std::memset(entry->code, ' ', sizeof entry->code);
+  entry->next = root->next;
+  root->next = entry;
+  return entry;
+}
+
+bool answers(const ColorCacheEntry& entry, const char* text, int64_t length, std::string_view upper) {
+  if (entry.text_length == length && (length == 0 || (entry.text && std::memcmp(entry.text, text, static_cast<size_t>(length)) == 0)))
+    return true;
+  // A blank code text stands for no code: it must not answer an empty text.
+  return !is_blank_code(entry.code) && equal_padded(std::string_view(entry.code, 16), upper);
+}
+
+struct CacheHome {
+  ColorCacheEntry* root = nullptr;
+  NamedSlotTable* table = nullptr;
+};
+
+CacheHome cache_home() {
+  ColorCacheEntry* root = color_get_cache();
+  if (root == nullptr) return {};
+  // The cache is read from the table that owns it, wherever the search found it.
+  host::FoundSlot found = host::find_named_slot(host::outer_table(), kCacheSlot);
+  return {root, found.found ? found.owner : host::top_table()};
+}
+
+}  // namespace
+
+ColorCacheEntry* color_get_cache() {
+  NamedSlotTable* outer = host::outer_table();
+  if (outer == nullptr) return nullptr;
+  NamedSlotTable* top = outer->parent ? outer->parent : outer;
+  return static_cast<ColorCacheEntry*>(
+      host::get_or_create_named_slot(outer, top, kCacheSlot, color_cache_cleanup, sizeof(ColorCacheEntry)));
+}
+
+int32_t color_parse_spec(const char* text, int64_t length, ColorSpec* spec, int32_t) {
+  if (text == nullptr || length < 0) length = 0;
+  // Texts longer than the field are recognised by their first 80 characters.
+  size_t n = std::min<size_t>(static_cast<size_t>(length), kColorFieldWidth);
+  Field field;
+  field.fill(' ');
+  if (n) std::memcpy(field.data(), text, n);
+  upcase_in_place(field.data(), n);
+  std::string_view upper(field.data(), n);
+
+  CacheHome home = cache_home();
+  if (home.root == nullptr) return kFormNone;
+  ColorCacheEntry* root = home.root;
+
+  ColorCacheEntry* entry = nullptr;
+  bool parse = false;
+  if (answers(*root, text, length, upper)) {
+    entry = root;
+    parse = root->form == kFormNone;
+  } else {
+    for (ColorCacheEntry* e = root->next; e != nullptr; e = e->next) {
+      if (answers(*e, text, length, upper)) {
+        entry = e;
+        break;
+      }
+    }
+  }
+  if (entry == nullptr) {
+    entry = new_entry(root, home.table->pool, text ? text : "", length);
+    if (entry == nullptr) return kFormNone;
+    if (length > 0 && registry_color(text, length, entry->spec)) {
+      entry->form = kFormRegistry;
+    } else if (length == 7 && std::memcmp(text, "_STYLE_", 7) == 0) {
+      entry->spec.state = kColorRgbBytes;
+      entry->form = kFormRegistry;
+    }
+    if (entry->form == kFormRegistry) {
+      if (length < 9) {
+        std::memcpy(entry->code, text, static_cast<size_t>(length));
+      } else {
+        entry->code[0] = 'C';
+        entry->code[1] = 'X';
+        for (int i = 0; i < 3; ++i) host_bytes_to_hex(color_rgb_bytes(entry->spec) + i, 1, 2, 1, entry->code + 2 + 2 * i);
+      }
+    } else {
+      parse = true;
+    }
+  }
+  if (parse) {
+    entry->spec = ColorSpec{};
+    entry->form = recognise(field, n, *entry);
+    if (entry->form == kFormNone) set_rgb(entry->spec, 105 / 255.0, 105 / 255.0, 105 / 255.0);
+  }
+
+  if (spec != nullptr) {
+    int32_t wanted = spec->state;
+    double black_fraction = spec->black_fraction;
+    *spec = entry->spec;
+    spec->black_fraction = black_fraction;
+    if (wanted != spec->state) {
+      to_rgb(*spec);
+      from_rgb(*spec, wanted, field.data(), n);
+    }
+  }
+  if (entry != root) {
+    ColorCacheEntry* next = root->next;
+    *root = *entry;
+    root->next = next;
+  }
+  return entry->form;
+}
+
+void color_to_cmy(ColorSpec* spec) {
+  double rgb[3];
+  if (spec->state == kColorRgbBytes) {
+    const uint8_t* bytes = color_rgb_bytes(*spec);
+    for (int i = 0; i < 3; ++i) rgb[i] = bytes[i] / 255.0;
+  } else {
+    for (int i = 0; i < 3; ++i) rgb[i] = spec->component[i];
+  }
+  for (int i = 0; i < 3; ++i) spec->component[i] = 1 - rgb[i];
+  spec->component[3] = 0;
+  spec->state = kColorCmy;
+}
+
+void color_hls_to_rgb(ColorSpec* spec) {
+  double h = spec->component[0], l = spec->component[1], s = spec->component[2];
+  if (std::fabs(s) <= kTiny * std::fabs(s)) {
+    set_rgb(*spec, l, l, l);
+    return;
+  }
+  double m2 = l <= 0.5 ? l * (1 + s) : l + s * (1 - l);
+  double m1 = 2 * l - m2;
+  double f = static_cast<double>((static_cast<int64_t>(h) + 240) % 360);
+  auto value = [&](double x) {
+    if (x < 0) x += 360;
+    if (x >= 360) x -= 360;
+    if (x < 60) return m1 + (m2 - m1) * x / 60;
+    if (x < 180) return m2;
+    if (x < 240) return m1 + (m2 - m1) * (240 - x) / 60;
+    return m1;
+  };
+  set_rgb(*spec, value(f + 120), value(f), value(f - 120));
+}
+
+void color_from_palette(int32_t entry, ColorSpec* spec) {
+  if (entry < 0 || entry >= 43) entry = 0;
+  set_rgb_bytes(*spec, kNamedColors[entry].rgb);
+}
+
+void color_cache_cleanup(NamedSlotTable* table, int32_t) {
+  if (table == nullptr) table = host::outer_table();
+  host::FoundSlot found = host::find_named_slot(table, kCacheSlot);
+  if (!found.found || found.block == nullptr) return;
+  MemPool* pool = found.owner->pool;
+  auto* root = static_cast<ColorCacheEntry*>(found.block);
+  ColorCacheEntry* entry = root->next;
+  util_pool_free(pool, root, 0, pool_flags::kFreeAny);
+  while (entry != nullptr) {
+    ColorCacheEntry* next = entry->next;
+    if (entry->text) util_pool_free(pool, entry->text, 0, pool_flags::kFreeAny);
+    util_pool_free(pool, entry, 0, pool_flags::kFreeAny);
+    entry = next;
+  }
+  host_store_slot(found.owner, found.index, nullptr);
+}
+
+void color_name_to_cx_code(char* name, int64_t length, char* out_code16) {
+  GraphSubLibrary* sublib = genv_find_gsublib(nullptr);
+  bool gray_device = sublib != nullptr && sublib->device_color_code == 'G';
+  ColorSpec spec{};
+  spec.state = gray_device ? kColorGray : kColorRgbBytes;
+  std::memset(out_code16, ' ', 16);
+  if (color_parse_spec(name, length, &spec, 0) == kFormNone) {
+    std::memcpy(out_code16, "GRAY", 4);
+    ColorCacheEntry* root = color_get_cache();
+    // The root now holds a copy of the entry: mark the entry itself as warned.
+    for (ColorCacheEntry* e = root ? root->next : nullptr; e != nullptr; e = e->next) {
+      if (e->text_length == length && e->text && std::memcmp(e->text, name, static_cast<size_t>(length)) == 0) {
+        if (!e->warned) {
+          upcase_in_place(name, static_cast<size_t>(length));
+          host_issue_message(280, 8, length, static_cast<const char*>(name), int64_t{4}, static_cast<const char*>(out_code16));
+          e->warned = 1;
+        }
+        break;
+      }
+    }
+    return;
+  }
+  uint8_t bytes[3];
+  if (gray_device) {
+    uint8_t level = static_cast<uint8_t>(spec.component[0] * 255);
+    bytes[0] = bytes[1] = bytes[2] = level;
+  } else {
+    std::memcpy(bytes, color_rgb_bytes(spec), 3);
+  }
+  out_code16[0] = 'C';
+  out_code16[1] = 'X';
+  for (int i = 0; i < 3; ++i) host_bytes_to_hex(bytes + i, 1, 2, 1, out_code16 + 2 + 2 * i);
+}
+
+void color_cache_lookup_reset(const char* code16, char* out16) {
+  ColorCacheEntry* root = color_get_cache();
+  if (std::memcmp(code16, "$RESET$$", 8) == 0) {
+    for (ColorCacheEntry* e = root; e != nullptr; e = e->next) e->warned = 0;
+    return;
+  }
+  std::memcpy(out16, code16, 16);
+  if (root == nullptr) return;
+  for (ColorCacheEntry* e = root->next; e != nullptr; e = e->next) {
+    if (std::memcmp(e->code, code16, 16) == 0) {
+      std::memset(out16, ' ', 16);
+      std::memcpy(out16, e->text, static_cast<size_t>(std::clamp(e->text_length, 0, 16)));
+      return;
+    }
+  }
+}
