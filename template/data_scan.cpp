@@ -1,6 +1,7 @@
 #include "template/data_scan.h"
 
 #include <bit>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -42,18 +43,93 @@ class TextSet {
   std::unordered_set<std::string, TextHash, std::equal_to<>> texts_;
 };
 
+// Open-addressing set of 64-bit keys: the scan asks it once per row and value.
+class KeySet {
+ public:
+  KeySet() : slots_(64) {}
+  // True when the key was not there before.
+  bool insert(uint64_t key) {
+    if (has_last_ && key == last_) return false;
+    last_ = key;
+    has_last_ = true;
+    const size_t mask = slots_.size() - 1;
+    size_t at = mix(key) & mask;
+    while (slots_[at].used) {
+      if (slots_[at].key == key) return false;
+      at = (at + 1) & mask;
+    }
+    slots_[at] = {key, true};
+    if (++count_ * 4 > slots_.size()) grow();
+    return true;
+  }
+
+ private:
+  static uint64_t mix(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+  }
+  struct Slot {
+    uint64_t key = 0;
+    bool used = false;
+  };
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.size() * 2, Slot{});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (!slot.used) continue;
+      size_t at = mix(slot.key) & mask;
+      while (slots_[at].used) at = (at + 1) & mask;
+      slots_[at] = slot;
+    }
+  }
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+  uint64_t last_ = 0;
+  bool has_last_ = false;
+};
+
+// Raw cells of one variable already handled: cells of up to 8 bytes (all of one length)
+// are keys of their own, longer ones are kept as texts.
+class CellSet {
+ public:
+  bool insert(std::string_view cell) {
+    if (cell.size() <= sizeof(uint64_t)) {
+      uint64_t key;
+      if (cell.size() == sizeof key) {
+        std::memcpy(&key, cell.data(), sizeof key);
+      } else {
+        // Byte by byte: a short copy through memory would stall the load that follows.
+        key = 0;
+        for (size_t i = 0; i < cell.size(); ++i) key |= static_cast<uint64_t>(static_cast<uint8_t>(cell[i])) << (8 * i);
+      }
+      return short_cells_.insert(key);
+    }
+    return long_cells_.insert(cell);
+  }
+
+ private:
+  KeySet short_cells_;
+  TextSet long_cells_;
+};
+
 struct Response {
-  int32_t variable;
-  uint8_t roles;
+  const std::byte* cell;
+  int32_t length;
+  double* pairs[8];  // minimum and maximum of each role it widens
+  int pair_count;
 };
 
 struct CategoryScan {
   int32_t variable = 0;
   bool numeric = true;
   bool formatted = false;
-  std::unordered_set<uint64_t> raw_seen;           // numbers already handled
+  KeySet raw_seen;         // numbers already handled
   TextSet texts_seen;      // formatted, or trimmed raw texts
-  TextSet raw_texts_seen;  // raw character values already handled
+  CellSet raw_texts_seen;  // raw character values already handled
 };
 
 struct GroupScan {
@@ -62,7 +138,7 @@ struct GroupScan {
   bool own_format = false;
   ClassFormat format;
   host::List* values = nullptr;
-  TextSet raw_seen;  // raw cells already handled
+  CellSet raw_seen;  // raw cells already handled
   TextSet texts_seen;
 };
 
@@ -82,6 +158,18 @@ host::Status load_class_format(std::string_view name, int32_t width, int32_t dec
 host::Status find_input_variable(GraphState& state, std::string_view name, int32_t& number) {
   return host::find_variable(state.input_data, name, &number);
 }
+
+struct RolePair {
+  uint8_t role;
+  double AxisExtents::*low;
+  double AxisExtents::*high;
+};
+constexpr RolePair kRolePairs[] = {
+    {kRoleX, &AxisExtents::x_min, &AxisExtents::x_max},
+    {kRoleY, &AxisExtents::y_min, &AxisExtents::y_max},
+    {kRoleX2, &AxisExtents::x2_min, &AxisExtents::x2_max},
+    {kRoleY2, &AxisExtents::y2_min, &AxisExtents::y2_max},
+};
 
 class Scan {
  public:
@@ -116,7 +204,7 @@ class Scan {
         int32_t number = 0;
         VU_TRY(find_input_variable(state_, value_text(key), number));
         if (number == 0 || roles.size() <= kRoleByte) continue;
-        responses_.push_back({number, static_cast<uint8_t>(roles[kRoleByte])});
+        response_roles_.push_back({number, static_cast<uint8_t>(roles[kRoleByte])});
       }
     }
     // Stacked sums computed just before stay and are only widened.
@@ -188,6 +276,15 @@ class Scan {
   host::Status read() {
     GroupReader reader(state_.input_data);
     VU_TRY(reader.status());
+    for (const auto& [variable, roles] : response_roles_) {
+      Response response{reader.cell(variable), reader.variable(variable)->length, {}, 0};
+      for (const RolePair& pair : kRolePairs) {
+        if ((roles & pair.role) == 0) continue;
+        response.pairs[response.pair_count++] = &(extents_.*pair.low);
+        response.pairs[response.pair_count++] = &(extents_.*pair.high);
+      }
+      responses_.push_back(response);
+    }
     while (reader.next_group()) {
       while (reader.next() != nullptr) {
         if (state_.input_binding != nullptr) VU_TRY(host::load_row(state_.input_binding));
@@ -195,8 +292,12 @@ class Scan {
         if (category_.variable != 0) VU_TRY(category_value(reader));
         for (GroupScan& group : groups_) VU_TRY(group_value(reader, group));
         for (const Response& response : responses_) {
-          const double value = reader.number(response.variable);
-          if (!is_missing_value(value)) extents_.widen(response.roles, value);
+          const double value = host::stored_number(response.cell, response.length);
+          if (is_missing_value(value)) continue;
+          for (int p = 0; p < response.pair_count; p += 2) {
+            if (value < *response.pairs[p]) *response.pairs[p] = value;
+            if (value > *response.pairs[p + 1]) *response.pairs[p + 1] = value;
+          }
         }
       }
       VU_TRY(reader.status());
@@ -209,7 +310,7 @@ class Scan {
     if (category_.numeric) {
       const double value = reader.number(category_.variable);
       // A number seen before adds nothing, formatted or not.
-      if (!category_.raw_seen.insert(number_key(value)).second) return host::Status();
+      if (!category_.raw_seen.insert(number_key(value))) return host::Status();
       if (category_.formatted) {
         std::string text;
         VU_TRY(host::format_number(value, state_.class_format_width, state_.class_format_decimals,
@@ -265,6 +366,7 @@ class Scan {
   GraphState& state_;
   AxisExtents& extents_;
   int32_t mode_;
+  std::vector<std::pair<int32_t, uint8_t>> response_roles_;
   std::vector<Response> responses_;
   CategoryScan category_;
   std::vector<GroupScan> groups_;

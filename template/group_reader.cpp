@@ -77,15 +77,3 @@ const void* GroupReader::next() {
   return row_.data();
 }
 
-const VarInfo* GroupReader::variable(int32_t number) const {
-  if (number < 1 || number > variable_count()) return nullptr;
-  return variables_[static_cast<size_t>(number - 1)];
-}
-
-double GroupReader::number(int32_t number) const {
-  return host::stored_number(cell(number), variable(number)->length);
-}
-
-std::string_view GroupReader::text(int32_t number) const {
-  return {reinterpret_cast<const char*>(cell(number)), static_cast<size_t>(variable(number)->length)};
-}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/abi.h"
+#include "host/dataset.h"
 #include "host/status.h"
 
 // Fetches the next row of `data` through `cursor` on the path the handle asks for; null at
@@ -29,9 +30,14 @@ class GroupReader {
   const void* next();
 
   int32_t variable_count() const { return static_cast<int32_t>(variables_.size()); }
-  const VarInfo* variable(int32_t number) const;
-  double number(int32_t number) const;
-  std::string_view text(int32_t number) const;
+  const VarInfo* variable(int32_t number) const {
+    if (number < 1 || number > variable_count()) return nullptr;
+    return variables_[static_cast<size_t>(number - 1)];
+  }
+  double number(int32_t number) const { return host::stored_number(cell(number), variables_[static_cast<size_t>(number - 1)]->length); }
+  std::string_view text(int32_t number) const {
+    return {reinterpret_cast<const char*>(cell(number)), static_cast<size_t>(variables_[static_cast<size_t>(number - 1)]->length)};
+  }
   const std::byte* cell(int32_t number) const { return row_.data() + offsets_[static_cast<size_t>(number - 1)]; }
 
  private:

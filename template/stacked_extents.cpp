@@ -1,7 +1,6 @@
 #include "template/stacked_extents.h"
 
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,17 +30,23 @@ host::Status by_variables(DataSetHandle* input, std::vector<int32_t>& out) {
 // The running sums of one stack.
 struct Stack {
   double positive = 0;
-  std::optional<double> negative;
+  double negative = 0;
+  bool has_negative = false;  // the negative sum starts as "none"
 
   void add(double value) {
-    if (value < 0) negative = negative ? *negative + value : value;
-    else positive += value;
+    if (value < 0) {
+      negative = has_negative ? negative + value : value;
+      has_negative = true;
+    } else {
+      positive += value;
+    }
   }
   // Widens the pair by the stack's height and depth and starts an empty stack.
   void close(AxisExtents& extents, uint8_t role) {
-    extents.widen_pair(role, negative.value_or(positive), positive);
+    extents.widen_pair(role, has_negative ? negative : positive, positive);
     positive = 0;
-    negative.reset();
+    negative = 0;
+    has_negative = false;
   }
 };
 

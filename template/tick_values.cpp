@@ -135,9 +135,11 @@ host::Status write_texts(GraphState& state, host::Stream& stream) {
     const std::string_view value = trimmed(raw);
     // A blank value is listed only with missing values, as it is stored.
     if (value.empty() && !state.include_missing) continue;
-    item.assign("\"");
+    item.clear();
+    item.push_back('"');
     tpl_escape_append(value.empty() ? raw : value, item);
-    item.append("\" ");
+    item.push_back('"');
+    item.push_back(' ');
     VU_TRY(stream.write(item));
   }
   return host::Status();
@@ -154,7 +156,9 @@ host::Status write_numbers(GraphState& state, host::Stream& stream) {
     const bool missing = is_missing_value(number);
     if (missing && !state.include_missing) continue;
     // A missing value is written as the host writes one, never as the text of a NaN.
-    VU_TRY(stream.write((missing ? std::string(".") : tpl_format_exact(number)) + " "));
+    std::string item = missing ? std::string(".") : tpl_format_exact(number);
+    item.push_back(' ');
+    VU_TRY(stream.write(item));
   }
   return host::Status();
 }
