@@ -72,6 +72,12 @@ void report_no_memory(int64_t bytes) {
 
 void set_return_code(int32_t code, int32_t) { H().set_return_code(code); }
 
+void report_object_error(int32_t, int32_t status) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%08X", static_cast<uint32_t>(status));
+  H().record_message(MessageRecord{39, 130, std::string("ERROR: A host object, sort or view call failed (status 0x") + hex + ").", {hex}});
+}
+
 void internal_error(const char* text) {
   H().record_message(MessageRecord{206, 6, std::string("ERROR: Internal error: ") + (text ? text : ""), {}});
 }
@@ -245,6 +251,7 @@ void install_core_services(Host& host) {
   host.install<svc::host_get_slot_pool>(get_slot_pool);
   host.install<svc::host_report_no_memory>(report_no_memory);
   host.install<svc::host_set_return_code>(set_return_code);
+  host.install<svc::host_report_object_error>(report_object_error);
   host.install<svc::host_internal_error>(internal_error);
   host.install<svc::host_issue_message>(issue_message);
   host.install<svc::host_get_message_text>(get_message_text);

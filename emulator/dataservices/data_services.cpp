@@ -53,6 +53,10 @@ struct HandleRecord {
   std::vector<std::string> format_names;
   std::vector<int32_t> sort_keys;
   std::vector<int32_t> declared;
+  // The step's BY list as given (negative = descending) and its flags (1 = descending),
+  // kept here for host_get_variable_list.
+  std::vector<int32_t> statement_by;
+  std::vector<int32_t> statement_by_flags;
   std::string by_line;
   ReadSettings settings;
   bool notsorted = false;
@@ -502,6 +506,17 @@ int32_t view_rewind(DataSetHandle* handle, int32_t mode) {
 
 // ---------------------------------------------------------------- BY groups
 
+// Code 85 asks for the BY variables of the step; the lists stay the host's.
+int32_t get_variable_list(void* handle, int32_t* out_count, int32_t** out_variables, int32_t** out_flags, int32_t,
+                          int32_t, int32_t, int32_t code) {
+  HandleRecord* record = find_handle(static_cast<DataSetHandle*>(handle));
+  if (record == nullptr || out_count == nullptr || code != 85) return kFailure;
+  *out_count = static_cast<int32_t>(record->statement_by.size());
+  if (out_variables) *out_variables = record->statement_by.empty() ? nullptr : record->statement_by.data();
+  if (out_flags) *out_flags = record->statement_by_flags.empty() ? nullptr : record->statement_by_flags.data();
+  return 0;
+}
+
 int32_t view_enable_by(DataSetHandle* handle) {
   HandleRecord* record = find_handle(handle);
   if (record == nullptr || !record->filled) return 0;
@@ -727,6 +742,7 @@ void install_data_services(Host& host) {
   host.install<svc::host_cursor_status>(cursor_status);
   host.install<svc::host_view_enable_by>(view_enable_by);
   host.install<svc::host_view_set_by_vars>(view_set_by_vars);
+  host.install<svc::host_get_variable_list>(get_variable_list);
   host.install<svc::host_by_line_text>(by_line_text);
   host.install<svc::host_view_next_group>(view_next_group);
   host.install<svc::host_view_rewind>(view_rewind);
@@ -812,6 +828,9 @@ bool set_by_list(DataSetHandle* handle, const std::vector<ByVariableName>& varia
     keys.push_back(by.descending ? -static_cast<int32_t>(number) : static_cast<int32_t>(number));
   }
   record->notsorted = notsorted;
+  record->statement_by = keys;
+  record->statement_by_flags.clear();
+  for (int32_t key : keys) record->statement_by_flags.push_back(key < 0 ? 1 : 0);
   record->view->set_by(ByList::from_signed(keys, notsorted));
   record->by_failed = false;
   return true;

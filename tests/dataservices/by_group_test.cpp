@@ -95,6 +95,24 @@ TEST_F(DataServicesTest, UnknownByVariableIsNamed) {
   expect_clean_end();
 }
 
+TEST_F(DataServicesTest, StatementByListIsTheVariableListOfCode85) {
+  DataSetHandle* data = open("class", "sex,age,name\nF,12,a\n");
+  std::string error;
+  ASSERT_TRUE(emu::set_by_list(data, {{"name", false}, {"age", true}}, false, &error)) << error;
+  int32_t count = 0;
+  int32_t* variables = nullptr;
+  int32_t* flags = nullptr;
+  ASSERT_EQ(host_get_variable_list(data, &count, &variables, &flags, 0, 0, 0, 85), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(variables[0], 3);
+  EXPECT_EQ(variables[1], -2);
+  EXPECT_EQ(flags[0], 0);
+  EXPECT_EQ(flags[1], 1);
+  EXPECT_LT(host_get_variable_list(data, &count, &variables, &flags, 0, 0, 0, 84), 0) << "only the BY list is known";
+  emu::close_data_set(host_, data);
+  expect_clean_end();
+}
+
 TEST_F(DataServicesTest, ModuleSetsUpGroupsAndRewinds) {
   DataSetHandle* data = open("class", "g,id\nB,1\nB,2\nA,3\n");
   bool enabled = false;
