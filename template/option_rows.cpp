@@ -117,3 +117,11 @@ bool write_number_unit_row(TemplateOut& out, const StatementOptions& options, co
   write_number_with_unit(out, options.number(row.option), row.unit_option > 0 ? options.code(row.unit_option) : 0);
   return true;
 }
+
+// ---------------------------------------------------------------- quoted user text
+
+bool write_quoted_text_row(TemplateOut& out, const StatementOptions& options, const QuotedTextRow& row) {
+  if (!options.given(row.option)) return false;
+  out.option(row.name).quoted_text(options.text(row.option));
+  return true;
+}

@@ -104,3 +104,13 @@ std::string_view size_unit_word(int32_t unit);
 // Writes the number and its unit word straight after it.
 void write_number_with_unit(TemplateOut& out, double value, int32_t unit);
 bool write_number_unit_row(TemplateOut& out, const StatementOptions& options, const NumberUnitRow& row);
+
+// ---------------------------------------------------------------- quoted user text
+
+// " name=" and the option's text between double quotes, escaped (labels, names, split
+// characters): user text can neither end the string nor reach the host's macro processing.
+struct QuotedTextRow {
+  int32_t option;
+  std::string_view name;
+};
+bool write_quoted_text_row(TemplateOut& out, const StatementOptions& options, const QuotedTextRow& row);

@@ -122,5 +122,19 @@ TEST_F(BundleTest, OptionRows) {
   EXPECT_EQ(text, " boundary=count scale=density width=12in nbins=12 showbins=true");
 }
 
+TEST_F(BundleTest, QuotedUserTextIsEscaped) {
+  TestStatement statement("SCATTER");
+  statement.text(9, "Sales & 5% \"net\"").text(10, "Plain label");
+  StatementOptions options(statement.node(), kPlotSlotCount);
+  std::string text;
+  TemplateOut out(text);
+  EXPECT_TRUE(write_quoted_text_row(out, options, QuotedTextRow{9, "name"}));
+  EXPECT_TRUE(write_quoted_text_row(out, options, QuotedTextRow{10, "legendLabel"}));
+  EXPECT_FALSE(write_quoted_text_row(out, options, QuotedTextRow{26, "curveLabel"}));
+  EXPECT_EQ(text,
+            " name=\"Sales (*ESC*){unicode '0026'x} 5(*ESC*){unicode '0025'x} (*ESC*){unicode '0022'x}net"
+            "(*ESC*){unicode '0022'x}\" legendLabel=\"Plain label\"");
+}
+
 }  // namespace
 }  // namespace vutest
