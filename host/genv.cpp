@@ -69,7 +69,7 @@ char base36_digit(int64_t value) {
 
 void blank_fill(char* field, size_t size, std::string_view text) {
   std::memset(field, ' ', size);
-  std::memcpy(field, text.data(), std::min(size, text.size()));
+  if (!text.empty()) std::memcpy(field, text.data(), std::min(size, text.size()));
 }
 
 bool is_blank(char c) { return c == ' ' || (host::g_context->char_class[static_cast<uint8_t>(c)] & kCharBlank) != 0; }

@@ -35,7 +35,8 @@ Status ReadPass::open() {
     offsets_.push_back(place);
     place += static_cast<size_t>(info->length);
   }
-  row_.assign(std::max(place, static_cast<size_t>(std::max(row_length, 0))), std::byte{0});
+  // At least one byte, so that next() never hands out a null row image for a real row.
+  row_.assign(std::max({place, static_cast<size_t>(std::max(row_length, 0)), size_t{1}}), std::byte{0});
   for (int32_t number = 1; number <= count; ++number)
     VU_TRY(bind_variable(binding_, number, row_.data() + offsets_[static_cast<size_t>(number - 1)],
                          variables_[static_cast<size_t>(number - 1)]->length));

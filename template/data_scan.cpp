@@ -46,31 +46,26 @@ class TextSet {
 // Open-addressing set of 64-bit keys: the scan asks it once per row and value.
 class KeySet {
  public:
-  KeySet() : slots_(64) {}
+  KeySet() : slots_(256) {}
   // True when the key was not there before.
   bool insert(uint64_t key) {
     if (has_last_ && key == last_) return false;
     last_ = key;
     has_last_ = true;
     const size_t mask = slots_.size() - 1;
-    size_t at = mix(key) & mask;
+    size_t at = slot_of(key);
     while (slots_[at].used) {
       if (slots_[at].key == key) return false;
       at = (at + 1) & mask;
     }
     slots_[at] = {key, true};
-    if (++count_ * 4 > slots_.size()) grow();
+    if (++count_ * 8 > slots_.size()) grow();  // sparse: a probe seldom goes past its slot
     return true;
   }
 
  private:
-  static uint64_t mix(uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xBF58476D1CE4E5B9ull;
-    x ^= x >> 27;
-    x *= 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-  }
+  // Fibonacci hashing: the high bits of the product depend on every bit of the key.
+  size_t slot_of(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
   struct Slot {
     uint64_t key = 0;
     bool used = false;
@@ -78,15 +73,17 @@ class KeySet {
   void grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.size() * 2, Slot{});
+    shift_ -= 1;
     const size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
       if (!slot.used) continue;
-      size_t at = mix(slot.key) & mask;
+      size_t at = slot_of(slot.key);
       while (slots_[at].used) at = (at + 1) & mask;
       slots_[at] = slot;
     }
   }
   std::vector<Slot> slots_;
+  int shift_ = 64 - 8;  // 256 slots
   size_t count_ = 0;
   uint64_t last_ = 0;
   bool has_last_ = false;
@@ -98,13 +95,17 @@ class CellSet {
  public:
   bool insert(std::string_view cell) {
     if (cell.size() <= sizeof(uint64_t)) {
+      // Every byte of the cell lands in the key (cells of one variable share one length).
+      const auto* p = reinterpret_cast<const unsigned char*>(cell.data());
+      const size_t n = cell.size();
       uint64_t key;
-      if (cell.size() == sizeof key) {
-        std::memcpy(&key, cell.data(), sizeof key);
+      if (n >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, p, sizeof first);
+        std::memcpy(&last, p + n - 4, sizeof last);
+        key = first | static_cast<uint64_t>(last) << 32;
       } else {
-        // Byte by byte: a short copy through memory would stall the load that follows.
-        key = 0;
-        for (size_t i = 0; i < cell.size(); ++i) key |= static_cast<uint64_t>(static_cast<uint8_t>(cell[i])) << (8 * i);
+        key = n == 0 ? 0 : p[0] | static_cast<uint64_t>(p[n / 2]) << 8 | static_cast<uint64_t>(p[n - 1]) << 16;
       }
       return short_cells_.insert(key);
     }
@@ -123,8 +124,17 @@ struct Response {
   int pair_count;
 };
 
+// Where the current row's value of a variable lies.
+struct Cell {
+  const std::byte* at = nullptr;
+  int32_t length = 0;
+  std::string_view text() const { return {reinterpret_cast<const char*>(at), static_cast<size_t>(length)}; }
+  double number() const { return host::stored_number(at, length); }
+};
+
 struct CategoryScan {
   int32_t variable = 0;
+  Cell cell;
   bool numeric = true;
   bool formatted = false;
   KeySet raw_seen;         // numbers already handled
@@ -134,6 +144,7 @@ struct CategoryScan {
 
 struct GroupScan {
   int32_t variable = 0;
+  Cell cell;
   bool numeric = true;
   bool own_format = false;
   ClassFormat format;
@@ -158,6 +169,13 @@ host::Status load_class_format(std::string_view name, int32_t width, int32_t dec
 host::Status find_input_variable(GraphState& state, std::string_view name, int32_t& number) {
   return host::find_variable(state.input_data, name, &number);
 }
+
+constexpr uint32_t kMethodDescribeColumn = 331;
+constexpr int16_t kKeyColumnName = 348;
+constexpr int16_t kKeyColumnType = 103;
+constexpr int16_t kKeyColumnValue = 285;
+constexpr int16_t kKeyColumnLength = 289;
+constexpr int32_t kColumnNumeric = 5;
 
 struct RolePair {
   uint8_t role;
@@ -273,11 +291,15 @@ class Scan {
     return host::Status();
   }
 
-  host::Status read() {
-    GroupReader reader(state_.input_data);
-    VU_TRY(reader.status());
+  // Points every value the scan reads at its cell in the current row.
+  template <typename Resolve>
+  host::Status place_cells(Resolve resolve) {
+    if (category_.variable != 0) VU_TRY(resolve(category_.variable, category_.cell));
+    for (GroupScan& group : groups_) VU_TRY(resolve(group.variable, group.cell));
     for (const auto& [variable, roles] : response_roles_) {
-      Response response{reader.cell(variable), reader.variable(variable)->length, {}, 0};
+      Cell cell;
+      VU_TRY(resolve(variable, cell));
+      Response response{cell.at, cell.length, {}, 0};
       for (const RolePair& pair : kRolePairs) {
         if ((roles & pair.role) == 0) continue;
         response.pairs[response.pair_count++] = &(extents_.*pair.low);
@@ -285,30 +307,80 @@ class Scan {
       }
       responses_.push_back(response);
     }
-    while (reader.next_group()) {
-      while (reader.next() != nullptr) {
-        if (state_.input_binding != nullptr) VU_TRY(host::load_row(state_.input_binding));
-        extents_.obs_count += 1;
-        if (category_.variable != 0) VU_TRY(category_value(reader));
-        for (GroupScan& group : groups_) VU_TRY(group_value(reader, group));
-        for (const Response& response : responses_) {
-          const double value = host::stored_number(response.cell, response.length);
-          if (is_missing_value(value)) continue;
-          for (int p = 0; p < response.pair_count; p += 2) {
-            if (value < *response.pairs[p]) *response.pairs[p] = value;
-            if (value > *response.pairs[p + 1]) *response.pairs[p + 1] = value;
-          }
-        }
+    return host::Status();
+  }
+
+  [[gnu::always_inline]] host::Status row() {
+    extents_.obs_count += 1;
+    if (category_.variable != 0) VU_TRY(category_value());
+    for (GroupScan& group : groups_) VU_TRY(group_value(group));
+    for (const Response& response : responses_) {
+      const double value = host::stored_number(response.cell, response.length);
+      if (is_missing_value(value)) continue;
+      for (int p = 0; p < response.pair_count; p += 2) {
+        if (value < *response.pairs[p]) *response.pairs[p] = value;
+        if (value > *response.pairs[p + 1]) *response.pairs[p + 1] = value;
       }
+    }
+    return host::Status();
+  }
+
+  host::Status read() { return state_.input_binding != nullptr ? read_through_binding() : read_own_pass(); }
+
+  // The driver's input binding fills the renderer's columns; the values are read there.
+  // A pass of its own would begin a new read and end that binding.
+  host::Status read_through_binding() {
+    HostObject* columns = state_.render_data.get();
+    if (columns == nullptr) return kStatusNotFound;
+    VU_TRY(place_cells([&](int32_t variable, Cell& cell) -> host::Status {
+      const VarInfo* info = nullptr;
+      VU_TRY(host::get_variable(state_.input_data, variable, &info));
+      if (info == nullptr) return kStatusNotFound;
+      host::Args args;
+      args.atom(kKeyColumnName, host::make_atom(host::variable_name(*info)))
+          .out_int32(kKeyColumnType).out_kind(kKeyColumnValue, kArgRawPointer).out_int32(kKeyColumnLength);
+      VU_TRY(host::invoke(columns, kMethodDescribeColumn, args));
+      cell.at = static_cast<const std::byte*>(args.result_of(kKeyColumnValue).as_pointer());
+      const bool numeric = args.result_of(kKeyColumnType).as_int32() == kColumnNumeric;
+      cell.length = numeric ? static_cast<int32_t>(sizeof(double)) : args.result_of(kKeyColumnLength).as_int32();
+      return cell.at == nullptr || cell.length < 1 ? host::Status(kStatusNotFound) : host::Status();
+    }));
+    DataSetHandle* input = state_.input_data;
+    ObsBinding* binding = state_.input_binding;
+    RowCursor cursor{};
+    cursor.handle = input;
+    host::Status status;
+    while (host::view_next_group(input)) {
+      while (fetch_next_row(input, cursor, status) != nullptr) {
+        if (!(binding->flags & kBindingFastCopy)) VU_TRY(host::load_row(binding));
+        VU_TRY(row());
+      }
+      VU_TRY(status);
+      extents_.by_group_count += 1;
+    }
+    return status;
+  }
+
+  host::Status read_own_pass() {
+    GroupReader reader(state_.input_data);
+    VU_TRY(reader.status());
+    VU_TRY(place_cells([&](int32_t variable, Cell& cell) -> host::Status {
+      if (reader.variable(variable) == nullptr) return kStatusNotFound;
+      cell.at = reader.cell(variable);
+      cell.length = reader.variable(variable)->length;
+      return host::Status();
+    }));
+    while (reader.next_group()) {
+      while (reader.next() != nullptr) VU_TRY(row());
       VU_TRY(reader.status());
       extents_.by_group_count += 1;
     }
     return reader.status();
   }
 
-  host::Status category_value(const GroupReader& reader) {
+  [[gnu::always_inline]] host::Status category_value() {
     if (category_.numeric) {
-      const double value = reader.number(category_.variable);
+      const double value = category_.cell.number();
       // A number seen before adds nothing, formatted or not.
       if (!category_.raw_seen.insert(number_key(value))) return host::Status();
       if (category_.formatted) {
@@ -319,7 +391,7 @@ class Scan {
       }
       return state_.class_values_num.add(host::Value::real(value));
     }
-    const std::string_view raw = reader.text(category_.variable);
+    const std::string_view raw = category_.cell.text();
     if (!category_.raw_texts_seen.insert(raw)) return host::Status();
     if (category_.formatted) {
       std::string text;
@@ -333,16 +405,15 @@ class Scan {
     return state_.class_values_text.add(host::Value::text(value.empty() ? raw : value));
   }
 
-  host::Status group_value(const GroupReader& reader, GroupScan& group) {
-    const std::string_view raw(reinterpret_cast<const char*>(reader.cell(group.variable)),
-                               static_cast<size_t>(reader.variable(group.variable)->length));
+  [[gnu::always_inline]] host::Status group_value(GroupScan& group) {
+    const std::string_view raw = group.cell.text();
     if (!group.raw_seen.insert(raw)) return host::Status();
     std::string text;
     if (!group.numeric) {
       VU_TRY(host::format_char(raw, group.format.width, group.format.format, &text));
       return add_group_text(group, text);
     }
-    const double value = reader.number(group.variable);
+    const double value = group.cell.number();
     if (!is_missing_value(value)) {
       VU_TRY(host::format_number(value, group.format.width, group.format.decimals, group.format.format, &text));
       return add_group_text(group, text);

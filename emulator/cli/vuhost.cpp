@@ -9,6 +9,7 @@
 #include "emulator/core/host.h"
 #include "emulator/core/module_loader.h"
 #include "emulator/core/program.h"
+#include "emulator/render/render.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int run_program(const std::string& program, const emu::RunSettings& settings) {
   emu::HostOptions options;
   options.echo_log = true;
   emu::Host host(options);
+  emu::install_render_services(host);  // summary engine, template compiler, renderer: --out files
   int failed_steps = 0;
   {
     emu::ProgramRunner runner(host, settings);

@@ -233,6 +233,12 @@ private:
                 a.check_variables = flag(value, key);
             else if (key == "unusable")
                 a.unusable = flag(value, key);
+            else if (key == "read_path") {
+                a.read_path = text(value, key);
+                if (a.read_path != "fast" && a.read_path != "reader" && a.read_path != "forced")
+                    fail(line_of(key), "\"read_path\" must be \"fast\", \"reader\" or \"forced\"");
+            } else if (key == "fast_copy")
+                a.fast_copy = flag(value, key) != 0;
             else if (key == "sorted_by") {
                 if (!value.is_array())
                     fail(line_of(key), "\"sorted_by\" must be a list of variable names");

@@ -48,6 +48,10 @@ struct DataSetAttributes {
     std::int32_t check_variables = 0;                         // 45
     std::optional<std::vector<std::int32_t>> sorted_by;       // 56, signed variable numbers
     std::int32_t unusable = 0;                                // 159
+    // How the host hands out rows (no attribute code): "fast", "reader" or "forced";
+    // empty = the host's default. fast_copy 0 makes bindings load each row.
+    std::string read_path;
+    std::optional<bool> fast_copy;
 };
 
 // One data set held in memory: fixed-length rows, one after the other.

@@ -209,6 +209,21 @@ void rebuild_view(HandleRecord& record) {
   describe_variables(record);
 }
 
+// A data set's sidecar may choose its own row path.
+struct ReadPathName {
+  std::string_view name;
+  ReadPath path;
+};
+constexpr ReadPathName kReadPathNames[] = {
+    {"fast", ReadPath::FastPath}, {"reader", ReadPath::Reader}, {"forced", ReadPath::ForcedCompletion}};
+
+ReadSettings settings_for(const DataSet& data, ReadSettings defaults) {
+  for (const ReadPathName& entry : kReadPathNames)
+    if (entry.name == data.attributes().read_path) defaults.path = entry.path;
+  if (data.attributes().fast_copy) defaults.fast_copy = *data.attributes().fast_copy;
+  return defaults;
+}
+
 DataSetHandle* add_handle(Host& host, std::string name, std::shared_ptr<const DataSet> data, bool filled) {
   State* state = state_of(host);
   if (state == nullptr) throw std::logic_error("data services are not installed on this host");
@@ -216,7 +231,7 @@ DataSetHandle* add_handle(Host& host, std::string name, std::shared_ptr<const Da
   record->state = state;
   record->name = std::move(name);
   record->data = std::move(data);
-  record->settings = state->defaults;
+  record->settings = settings_for(*record->data, state->defaults);
   record->filled = filled;
   rebuild_view(*record);
   HandleRecord* raw = record.get();
@@ -805,6 +820,17 @@ bool set_by_list(DataSetHandle* handle, const std::vector<ByVariableName>& varia
 const DataSet* data_set_of(DataSetHandle* handle) {
   HandleRecord* record = find_handle(handle);
   return record ? record->data.get() : nullptr;
+}
+
+std::optional<HandleGroupRows> current_group_rows(DataSetHandle* handle) {
+  HandleRecord* record = find_handle(handle);
+  if (record == nullptr || !record->data) return std::nullopt;
+  HandleGroupRows rows{record->data, 0, record->data->row_count()};
+  if (record->view && record->view->in_group()) {
+    rows.first = record->view->group_begin();
+    rows.end = record->view->group_end();
+  }
+  return rows;
 }
 
 int64_t live_data_set_handles(Host& host) {

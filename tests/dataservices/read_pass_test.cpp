@@ -126,6 +126,21 @@ INSTANTIATE_TEST_SUITE_P(Paths, ReadPassTest, ::testing::ValuesIn(kPathCases),
                            return name;
                          });
 
+TEST_F(DataServicesTest, SidecarChoosesTheReadPath) {
+  LoadCounter::wrap(host_);
+  DataSetHandle* data =
+      open("t", kCsv, R"({"variables": {"x": {"length": 4}}, "attributes": {"read_path": "forced", "fast_copy": 0}})");
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->flags, kHandleForceStatus);
+  {
+    host::ReadPass pass(data);
+    EXPECT_EQ(read_all(pass).size(), 4u);
+  }
+  EXPECT_EQ(LoadCounter::calls, 4);
+  emu::close_data_set(host_, data);
+  expect_clean_end();
+}
+
 TEST_F(DataServicesTest, ShortStoredNumbersAreWidened) {
   // Three bytes keep only the sign, the exponent and 12 bits of the fraction.
   DataSetHandle* data = open("w", "v\n0.1\n-3\n", R"({"variables": {"v": {"length": 3}}})");
@@ -190,6 +205,41 @@ TEST_F(DataServicesTest, ReadPassStopsCleanlyOnEveryInjectedFailure) {
     expect_clean_end();
     host_.begin_step("t");
   }
+}
+
+}  // namespace
+}  // namespace vutest
+
+namespace vutest {
+namespace {
+
+TEST_F(DataServicesTest, BindingMisuseIsReported) {
+  DataSetHandle* data = open("t", kCsv, kSidecar);
+  ObsBinding* binding = nullptr;
+  ASSERT_TRUE(host::create_binding(data, 2, &binding).ok());
+  double value = 0;
+  EXPECT_LT(host::bind_variable(binding, 9, &value, 8).code(), 0);  // no variable 9
+  EXPECT_LT(host::bind_variable(binding, 2, &value, 5).code(), 0);  // neither 8 nor the stored 4
+  ASSERT_TRUE(host::bind_variable(binding, 2, &value, 8).ok());
+  EXPECT_LT(host::load_row(binding).code(), 0);  // not committed
+  ASSERT_TRUE(host::commit_binding(binding).ok());
+  EXPECT_EQ(binding->flags, 0u);  // one variable of three: no fast copy
+  const int32_t declared[] = {2};
+  EXPECT_TRUE(host::declare_read_variables(data, declared).ok());
+  const int32_t wrong[] = {4};
+  EXPECT_LT(host::declare_read_variables(data, wrong).code(), 0);
+  RowCursor cursor{};
+  cursor.handle = data;
+  ASSERT_TRUE(host::cursor_next(&cursor).ok());
+  ASSERT_NE(data->fast_row, nullptr);
+  ASSERT_TRUE(host::load_row(binding).ok());
+  EXPECT_EQ(value, 1.5);  // widened from 4 bytes into the 8-byte buffer
+  EXPECT_TRUE(host::release_binding(binding).ok());
+  EXPECT_LT(host::release_binding(binding).code(), 0);  // already released
+  ASSERT_TRUE(host::view_finish(data).ok());
+  emu::close_data_set(host_, data);
+  const emu::StepReport report = host_.end_step();
+  EXPECT_EQ(report.problems.size(), 5u);
 }
 
 }  // namespace
