@@ -119,11 +119,12 @@ void store_inset_pair(OptionBlock* options) {
   add_text_atom(*list, options[kInsetValueSlot]);
 }
 
-// A bound of a range: 2 open (MIN or MAX), 1 negated, otherwise the number as given.
+// A bound of a range by its form code, truncated: 2 open (MIN or MAX), 1 negated, otherwise
+// the number as given. Compared as a double so that no stored value can make the cast undefined.
 double range_bound(const OptionSlot& value, const OptionSlot& form, double open_bound) {
-  const auto code = static_cast<long long>(slot_number(form));
+  const double code = slot_number(form);
   if (code >= 2) return open_bound;
-  if (code == 1) return -slot_number(value);
+  if (code >= 1) return -slot_number(value);
   return slot_number(value);
 }
 
