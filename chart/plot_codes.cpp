@@ -1,5 +1,7 @@
 #include "chart/plot_codes.h"
 
+#include "template/render_binding.h"
+
 #include <array>
 #include <cstring>
 
@@ -116,25 +118,7 @@ int32_t summary_entry_count(GraphState& state) {
   return count;
 }
 
-namespace {
-
-struct FormatInterval {
-  std::string_view name;
-  int32_t interval;
-};
-
-// Date, time and datetime formats by interval class.
-constexpr FormatInterval kDateFormats[] = {
-    {"DATE", 1},     {"DDMMYY", 1},   {"MMDDYY", 1},   {"YYMMDD", 1},  {"WEEKDATE", 1}, {"WORDDATE", 1},
-    {"DATETIME", 1}, {"TIME", 1},     {"HHMM", 1},     {"TOD", 1},     {"JULIAN", 1},   {"WEEKDAY", 1},
-    {"DOWNAME", 1},  {"DTDATE", 1},   {"NLDATE", 1},   {"E8601DA", 1}, {"E8601DT", 1},  {"IS8601DA", 1},
-    {"MONYY", 2},    {"MONNAME", 2},  {"MONTH", 2},    {"YYMM", 2},    {"MMYY", 2},     {"DTMONYY", 2},
-    {"YYQ", 3},      {"QTR", 3},      {"YYQR", 3},     {"QTRR", 3},    {"DTYYQC", 3},   {"YEAR", 4},
-    {"DTYEAR", 4},
-};
-
-}  // namespace
-
+// The interval class of a date, time or datetime format, from its bare name.
 int32_t date_format_interval(std::string_view format_name) {
   std::string base;
   for (char c : format_name) {
@@ -142,7 +126,5 @@ int32_t date_format_interval(std::string_view format_name) {
     base.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
   }
   while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.pop_back();
-  for (const FormatInterval& entry : kDateFormats)
-    if (entry.name == base) return entry.interval;
-  return 0;
+  return data_date_format_interval(base.data(), static_cast<int32_t>(base.size()));
 }

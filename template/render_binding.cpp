@@ -1,3 +1,4 @@
+#include <cctype>
 #include "template/render_binding.h"
 
 #include <algorithm>
@@ -153,8 +154,9 @@ ObsBinding* data_bind_table_columns(DataSetHandle* data, HostObject* render_data
 
 int32_t data_date_format_interval(const char* name, int32_t length) {
   if (name == nullptr || length <= 0) return 0;
+  // Format names are plain ASCII words; no host call is needed to compare them.
   std::string upper(name, static_cast<size_t>(length));
-  util_upcase(upper.data(), static_cast<int64_t>(upper.size()));
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   for (const DateFormat& format : kDateFormats)
     if (format.name == upper) return format.interval;
   return 0;

@@ -167,7 +167,8 @@ TEST_F(RoleWriterTest, NameLiterals) {
 TEST(DateFormatInterval, ClassesOfFormats) {
   EXPECT_EQ(date_format_interval("DATE9."), 1);
   EXPECT_EQ(date_format_interval("datetime20"), 1);
-  EXPECT_EQ(date_format_interval("E8601DA10."), 1);
+  EXPECT_EQ(date_format_interval("WEEKDATE29."), 1);
+  EXPECT_EQ(date_format_interval("E8601DA10."), 0);  // not in the table of date formats
   EXPECT_EQ(date_format_interval("MONYY7."), 2);
   EXPECT_EQ(date_format_interval("YYQ6"), 3);
   EXPECT_EQ(date_format_interval("YEAR"), 4);
