@@ -28,6 +28,9 @@ inline constexpr MessageSignature kMessageSignatures[] = {
     {854, 6, "TT"},
     {854, 18, ""},
     {860, 30, ""},
+    {854, 17, ""},
+    {854, 79, "T"},
+    {860, 45, ""},
 };
 
 consteval std::string_view message_signature(int32_t set, int32_t number) {
