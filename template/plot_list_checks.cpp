@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/messages.h"
+#include "host/status.h"
 #include "template/statement_access.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "host/dataset.h"
 #include "host/object_handles.h"
+#include "host/objects.h"
 #include "host/services.h"
 #include "template/graph_state.h"
 #include "template/statement_access.h"
@@ -35,12 +36,18 @@ struct AxisVariable {
   int32_t label_length = 0;
 };
 
-bool describe(GraphState& graph, int32_t number, AxisVariable& out) {
+// Not found is no failure: `described` stays false.
+host::Status describe(GraphState& graph, int32_t number, AxisVariable& out, bool& described) {
+  described = false;
   const VarInfo* info = nullptr;
-  if (host::get_variable(graph.input_data, number, &info).failed() || info == nullptr) return false;
+  host::Status status = host::get_variable(graph.input_data, number, &info);
+  if (host::is_not_found(status.code())) return host::Status();
+  VU_TRY(status);
+  if (info == nullptr) return host::Status();
   out.name = host_make_string(info->name, info->name_length);
   out.label_length = info->label_length;
-  return true;
+  described = true;
+  return host::Status();
 }
 
 // "ID_NAME" of an attribute variable; blanks become underscores for name literals.
@@ -54,11 +61,13 @@ std::string attribute_variable_name(std::string_view id, std::string_view upper_
 
 }  // namespace
 
-void tpl_find_primary_axis_variables(const StatementNode* plot, GraphState& graph) {
+host::Status tpl_find_primary_axis_variables(const StatementNode* plot, GraphState& graph) {
   const bool horizontal = is_horizontal_plot(plot);
   if (tpl::option_given(plot, kOptionCategoryOrX)) {
     AxisVariable v;
-    if (!describe(graph, tpl::option_variable(plot, kOptionCategoryOrX), v)) return;
+    bool described = false;
+    VU_TRY(describe(graph, tpl::option_variable(plot, kOptionCategoryOrX), v, described));
+    if (!described) return host::Status();
     HostAtom& name = horizontal ? graph.primary_y_name : graph.primary_x_name;
     int32_t& longest = horizontal ? graph.longest_y_label : graph.longest_x_label;
     name = v.name;
@@ -66,7 +75,9 @@ void tpl_find_primary_axis_variables(const StatementNode* plot, GraphState& grap
   }
   if (tpl::option_given(plot, kOptionResponseOrY)) {
     AxisVariable v;
-    if (!describe(graph, tpl::option_variable(plot, kOptionResponseOrY), v)) return;
+    bool described = false;
+    VU_TRY(describe(graph, tpl::option_variable(plot, kOptionResponseOrY), v, described));
+    if (!described) return host::Status();
     HostAtom& name = horizontal ? graph.primary_x_name : graph.primary_y_name;
     int32_t& longest = horizontal ? graph.longest_x_label : graph.longest_y_label;
     name = v.name;
@@ -74,6 +85,7 @@ void tpl_find_primary_axis_variables(const StatementNode* plot, GraphState& grap
   }
   graph.primary_x_axis = statement_flag(graph.stmt_flags, kFlagX2Axis) ? 2 : 1;
   graph.primary_y_axis = statement_flag(graph.stmt_flags, kFlagY2Axis) ? 2 : 1;
+  return host::Status();
 }
 
 host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNode* table, GraphState& graph,

@@ -15,8 +15,10 @@ struct GraphState;
 using RoleWriter = int32_t (*)(HostObject* stream, const char* role, int32_t role_length, int32_t variable,
                                GraphState* graph, const char* keyword);
 
-// Records the X and Y variable names, label lengths and axes of the primary plot.
-void tpl_find_primary_axis_variables(const StatementNode* plot, GraphState& graph);
+// Records the X and Y variable names, label lengths and axes of the primary plot. A
+// variable the host cannot describe ends the recording quietly; a failing host call is
+// passed up.
+host::Status tpl_find_primary_axis_variables(const StatementNode* plot, GraphState& graph);
 
 // Runs the role writer over every column of the axis table into a scratch stream that is
 // thrown away, so that each column is a renderer data column before the data steps run.
