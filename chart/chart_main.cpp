@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "chart/chart_option_callback.h"
 #include "chart/chart_run.h"
 #include "chart/first_pass.h"
 #include "chart/input_checks.h"
@@ -63,27 +64,21 @@ host::Status make_manager(ChartRun& run) {
   return run.manager.set_attributes(set);
 }
 
-template <typename Handle>
-host::Status make_into(HostObject*& field, HostObject* root) {
-  Handle handle;
-  VU_TRY(Handle::create(handle, root));
-  field = handle.detach();
-  return host::Status();
-}
-
 host::Status make_collections(ChartRun& run) {
   for (host::MemoryStream& stream : run.sections) {
     VU_TRY(host::MemoryStream::create(stream, run.root));
     VU_TRY(stream.open_write());
   }
   GraphState& g = run.graph;
-  for (HostObject** list : {&g.registered_vars, &g.stacked_bars, &g.plot_carried_vars, &g.carried_vars, &g.key_vars})
-    VU_TRY(make_into<host::List>(*list, run.root));
-  for (HostObject** map : {&g.response_roles, &g.legend_names, &g.color_response_plots, &g.name_use_counter,
-                           &g.discrete_attr_vars, &g.range_attr_vars, &g.group_attr_vars, &g.attr_var_aliases,
-                           &g.group_map_vars, &g.dattrmap_ids, &g.rattrmap_ids})
-    VU_TRY(make_into<host::Map>(*map, run.root));
-  return make_into<host::StringManager>(g.string_manager, run.root);
+  for (host::List* list : {&g.registered_vars, &g.stacked_bars, &g.plot_carried_vars, &g.carried_vars, &g.key_vars})
+    VU_TRY(host::List::create(*list, run.root));
+  for (host::Map* map : {&g.response_roles, &g.legend_names, &g.color_response_plots, &g.name_use_counter,
+                         &g.discrete_attr_vars, &g.range_attr_vars, &g.group_attr_vars, &g.attr_var_aliases})
+    VU_TRY(host::Map::create(*map, run.root));
+  // A list in the run record: the names of the variables that need a group attribute map.
+  VU_TRY(host::List::create(g.group_map_vars, run.root));
+  for (host::Map* map : {&g.dattrmap_ids, &g.rattrmap_ids}) VU_TRY(host::Map::create(*map, run.root));
+  return host::StringManager::create(g.string_manager, run.root);
 }
 
 host::Status make_render_data(ChartRun& run) {
@@ -93,10 +88,8 @@ host::Status make_render_data(ChartRun& run) {
   const HostAtom atom = host_make_string(name, static_cast<int64_t>(strnlen(name, sizeof name)));
   host::Args args;
   args.atom(kDataName, atom).atom(kDataLabel, atom).int32(kDataOption148, -1);
-  host::Object data;
-  VU_TRY(host::create_object("rvx", "data", args, data, host::ReleaseStyle::plain, run.manager.get()));
-  run.graph.render_data = data.detach();
-  return host::Status();
+  return host::create_object("rvx", "data", args, run.graph.render_data, host::ReleaseStyle::plain,
+                             run.manager.get());
 }
 
 // Steps 2 to 19 of the run; the clean-up is the run's own.
@@ -133,7 +126,7 @@ int32_t run_chart(ChartRun& run) {
 }  // namespace
 
 void chart_main() {
-  const host::StepParse parse = host::parse_step_statements(kChartGrammar, chart_option_value_callback());
+  const host::StepParse parse = host::parse_step_statements(kChartGrammar, &chart_store_option_value);
   // The set-up has set its own code (1016 or 1012) and nothing exists yet.
   if (parse == host::StepParse::StepEnded) return;
 

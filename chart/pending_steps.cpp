@@ -1,8 +1,6 @@
 #include "chart/pending_steps.h"
 
-OptionValueCallback chart_option_value_callback() { return nullptr; }
-
-host::Status attrmap_collect_ids(HostObject*, DataSetHandle*, GraphState&, HostObject*) { return host::Status(); }
+host::Status attrmap_collect_ids(HostObject*, DataSetHandle*, GraphState&, host::Map&) { return host::Status(); }
 
 int32_t chart_second_pass(ChartRun&) { return 0; }
 int32_t chart_completion_steps(ChartRun&) { return 0; }

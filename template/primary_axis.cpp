@@ -83,8 +83,8 @@ host::Status tpl_find_primary_axis_variables(const StatementNode* plot, GraphSta
     name = v.name;
     longest = std::max(longest, v.label_length);
   }
-  graph.primary_x_axis = statement_flag(graph.stmt_flags, kFlagX2Axis) ? 2 : 1;
-  graph.primary_y_axis = statement_flag(graph.stmt_flags, kFlagY2Axis) ? 2 : 1;
+  graph.primary_x_axis = statement_flag(graph.stmt_flags.data(), kFlagX2Axis) ? 2 : 1;
+  graph.primary_y_axis = statement_flag(graph.stmt_flags.data(), kFlagY2Axis) ? 2 : 1;
   return host::Status();
 }
 
@@ -97,18 +97,10 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
   auto role = [&](std::string_view text, int32_t variable, const char* with_keyword) -> int32_t {
     return write_role(scratch.get(), text.data(), static_cast<int32_t>(text.size()), variable, &graph, with_keyword);
   };
-  const bool name_literals = statement_flag(graph.stmt_flags, kFlagNameLiterals);
-  host::Map dattrmap_ids, discrete_attr_vars, group_map_vars;
-  (void)dattrmap_ids.adopt(graph.dattrmap_ids, host::ReleaseStyle::plain);
-  (void)discrete_attr_vars.adopt(graph.discrete_attr_vars, host::ReleaseStyle::plain);
-  (void)group_map_vars.adopt(graph.group_map_vars, host::ReleaseStyle::plain);
-  // The maps belong to the run record: these views must not release them.
-  struct Borrowed {
-    host::Map* maps[3];
-    ~Borrowed() {
-      for (host::Map* m : maps) (void)m->detach();
-    }
-  } borrowed{{&dattrmap_ids, &discrete_attr_vars, &group_map_vars}};
+  const bool name_literals = statement_flag(graph.stmt_flags.data(), kFlagNameLiterals);
+  host::Map& dattrmap_ids = graph.dattrmap_ids;
+  host::Map& discrete_attr_vars = graph.discrete_attr_vars;
+  host::List& group_map_vars = graph.group_map_vars;
 
   const int32_t value_count = tpl::option_variable_count(table, kTableValues);
   for (int32_t i = 0; i < value_count; ++i) {
@@ -170,9 +162,12 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
     if (scratch.write(" colorGroup=").failed() || scratch.write(attr_name).failed()) break;
     // put: the same pair may be registered already by an earlier column.
     if (discrete_attr_vars.put(host::Value::atom(upper_atom), host::Value::atom(attr_atom)).failed()) break;
-    if (group_map_vars.get() != nullptr &&
-        group_map_vars.put(host::Value::atom(upper_atom), host::Value::atom(graph.group_var_name)).failed())
-      break;
+    // The variable then needs an automatic attribute map of its own.
+    if (group_map_vars) {
+      int32_t listed = 0;
+      if (group_map_vars.find(host::Value::atom(upper_atom), listed).failed()) break;
+      if (listed == 0 && group_map_vars.add(host::Value::atom(upper_atom)).failed()) break;
+    }
   }
   return scratch.close();
 }

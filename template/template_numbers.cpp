@@ -27,7 +27,11 @@ std::string tpl_format_g(double value) {
 std::string tpl_format_exact(double value) {
   std::string g = tpl_format_g(value);
   if (!std::isfinite(value) || reads_back(g, value)) return g;
-  char buffer[kNumberRoom];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  // The shortest exact text; between two of one length the "%g"-like one.
+  char plain[kNumberRoom];
+  const auto plain_end = std::to_chars(plain, plain + sizeof plain, value).ptr;
+  char general[kNumberRoom];
+  const auto general_end = std::to_chars(general, general + sizeof general, value, std::chars_format::general).ptr;
+  if (plain_end - plain < general_end - general) return std::string(plain, plain_end);
+  return std::string(general, general_end);
 }

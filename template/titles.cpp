@@ -14,7 +14,8 @@
 namespace {
 
 constexpr int32_t kTitleItemBytes = static_cast<int32_t>(sizeof(TitleItem));
-constexpr std::string_view kLabelFontSize = "size=GraphLabelText:fontsize";
+constexpr std::string_view kLabelFontSize = " size=GraphLabelText:fontsize";
+constexpr std::string_view kLabelTextAttrs = " textattrs=(size=GraphLabelText:fontsize)";
 
 enum class MeasureKind { size, pad };
 
@@ -126,7 +127,7 @@ void tpl_write_title_attrs(TemplateOut& out, char kind, int32_t line, const Titl
                              attrs.bold == 0 && attrs.italic == 0;
   if (no_text_attrs) {
     if (!line_options) return;
-    if (later_title_line) out.word(kLabelFontSize);
+    if (later_title_line) out.text(kLabelTextAttrs);
   } else {
     out.text(" textattrs=(");
     if (!attrs.font_name.empty()) out.option("family").quoted_text(attrs.font_name);
@@ -140,7 +141,7 @@ void tpl_write_title_attrs(TemplateOut& out, char kind, int32_t line, const Titl
     if (attrs.size != 0) {
       if (auto size = measure_text(attrs.size, attrs.size_unit, MeasureKind::size)) out.option("size").text(*size);
     } else if (later_title_line) {
-      out.word(kLabelFontSize);
+      out.text(kLabelFontSize);
     }
     out.text(")");
     if (!line_options) return;

@@ -1,0 +1,43 @@
+// A host with object and graphics services inside one step that must end clean.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "emulator/graphics/graphics.h"
+#include "emulator/objects/objects.h"
+#include "host/object_handles.h"
+#include "host/services.h"
+
+class TemplateTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::g_context = host_.context();
+    emu::install_object_services(host_);
+    emu::install_graphics_services(host_);
+    host_.begin_step("t");
+    emu::graphics_begin_step(host_);
+  }
+  void TearDown() override {
+    if (host_.in_step()) {
+      EXPECT_EQ(host_.end_step().problems, std::vector<std::string>{});
+    }
+  }
+  // "SET-NUMBER" of each message issued so far.
+  std::vector<std::string> message_ids() const {
+    std::vector<std::string> ids;
+    for (const emu::MessageRecord& record : const_cast<emu::Host&>(host_).messages())
+      ids.push_back(std::to_string(record.set) + "-" + std::to_string(record.number));
+    return ids;
+  }
+  // Makes the next host call that can fail fail.
+  void fail_next_call() { host_.set_fail_call(host_.failable_calls() + 1); }
+
+  emu::Host host_;
+};
+
+inline constexpr char kPercentEscape[] = "(*ESC*){unicode '0025'x}";
+inline constexpr char kAmpersandEscape[] = "(*ESC*){unicode '0026'x}";
+inline constexpr char kQuoteEscape[] = "(*ESC*){unicode '0022'x}";
