@@ -149,6 +149,13 @@ TEST_P(FaultTest, EveryFailingHostCallEndsTheStepCleanly) {
     const bool registration = logged(note + "(register callback)");
     const int32_t code = outcome.return_code;
     EXPECT_TRUE(code == 112 || code == 1016 || (registration && code == 1012)) << "call " << n << " ended with " << code;
+    // The parser set-up's own codes stand: the driver does not overwrite them with 112.
+    if (registration) {
+      EXPECT_EQ(code, 1012) << "call " << n;
+    }
+    if (logged(note + "(pool allocate)")) {
+      EXPECT_EQ(code, 1016) << "call " << n;
+    }
     std::string what;
     for (const std::string& line : host.log_lines())
       if (line.find(note) != std::string::npos) what = line;
