@@ -16,7 +16,6 @@ void install_all_services(Host& host) {
   install_render_services(host);
 }
 
-
 void add_service_statements(Host& host, ProgramRunner& runner) { register_graphics_statements(runner, host); }
 
 }  // namespace emu

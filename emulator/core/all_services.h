@@ -10,7 +10,7 @@ class ProgramRunner;
 
 // Core services are installed by the Host itself; this adds every other family.
 void install_all_services(Host& host);
-// Host statements that service families handle (GOPTIONS).
+// Host statements that service families handle (OPTIONS, TITLEn, FOOTNOTEn, NOTE).
 void add_service_statements(Host& host, ProgramRunner& runner);
 
 }  // namespace emu

@@ -29,6 +29,9 @@ void MessageCatalogue::load_file(const std::string& path) {
     }
     std::string text;
     std::getline(fields >> std::ws, text);
+    if (find(set, number) != nullptr)
+      throw std::runtime_error(path + ":" + std::to_string(line_number) + ": message " + std::to_string(set) + " " +
+                               std::to_string(number) + " is given twice");
     add(set, number, signature, text);
   }
 }

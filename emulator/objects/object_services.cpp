@@ -1,5 +1,6 @@
 // The object services of interfaces 329 and 335: the root, atoms, and the installation
 // of the object family's classes.
+#include <cstdio>
 #include <cstring>
 #include <memory>
 

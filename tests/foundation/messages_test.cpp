@@ -21,9 +21,9 @@ TEST(Messages, TextArgumentsArePassedAsLengthAndPointer) {
 
 TEST(Messages, NumbersArePassedByValue) {
   vutest::HostSession session;
-  host::message<580, 1301>(2000000);
+  host::message<580, 1301>(2000000, 2000001);
   ASSERT_EQ(session.host().messages().size(), 1u);
-  EXPECT_EQ(session.host().messages()[0].args, std::vector<std::string>{"2000000"});
+  EXPECT_EQ(session.host().messages()[0].args, (std::vector<std::string>{"2000000", "2000001"}));
 }
 
 TEST(Messages, ObjectErrorNamesTheStatus) {
@@ -38,6 +38,8 @@ TEST(Messages, CatalogueLinesAreChecked) {
   std::ofstream(path) << "854 1 TQ bad letter\n";
   emu::MessageCatalogue catalogue;
   EXPECT_THROW(catalogue.load_file(path), std::runtime_error);
+  std::ofstream(path) << "854 1 T one\n854 1 T two\n";
+  EXPECT_THROW(emu::MessageCatalogue().load_file(path), std::runtime_error) << "a message given twice";
 }
 
 TEST(Messages, MessageMissingFromTheCatalogueIsReported) {
