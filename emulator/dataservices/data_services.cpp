@@ -822,6 +822,17 @@ const DataSet* data_set_of(DataSetHandle* handle) {
   return record ? record->data.get() : nullptr;
 }
 
+std::optional<HandleGroupRows> current_group_rows(DataSetHandle* handle) {
+  HandleRecord* record = find_handle(handle);
+  if (record == nullptr || !record->data) return std::nullopt;
+  HandleGroupRows rows{record->data, 0, record->data->row_count()};
+  if (record->view && record->view->in_group()) {
+    rows.first = record->view->group_begin();
+    rows.end = record->view->group_end();
+  }
+  return rows;
+}
+
 int64_t live_data_set_handles(Host& host) {
   State* state = state_of(host);
   if (state == nullptr) return 0;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,15 @@ bool set_by_list(DataSetHandle* handle, const std::vector<ByVariableName>& varia
 
 // The data set behind a handle (null for an unknown handle), e.g. a sort result.
 const DataSet* data_set_of(DataSetHandle* handle);
+// The rows of a handle's current BY group ([first, end) of its data set); all rows when
+// the handle is not inside a group. nullopt for an unknown handle.
+struct HandleGroupRows {
+  std::shared_ptr<const DataSet> data;
+  uint64_t first = 0;
+  uint64_t end = 0;
+};
+std::optional<HandleGroupRows> current_group_rows(DataSetHandle* handle);
+
 // Live handles of the current step.
 int64_t live_data_set_handles(Host& host);
 

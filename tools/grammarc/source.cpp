@@ -90,6 +90,7 @@ struct StatementSection {
   std::vector<std::vector<std::string>> positional;           // slot word, then form words
   std::vector<std::string> required_order, option_order;
   std::map<std::string, OptionEntry> required, options;
+  std::vector<std::vector<std::string>> one_of;  // required options of which exactly one is given
   int line = 0;
 };
 
@@ -120,7 +121,8 @@ class Expander {
     if (which == "quoted") return C("QS");
     if (which == "name") return C("NAMEX");
     if (which == "name-or-quoted") return define("name-or-quoted", {{C("NAMEX")}, {C("QS")}});
-    throw SourceError{"unknown token form \"" + which + "\" (quoted, name, name-or-quoted)"};
+    if (which == "format-or-name") return define("format-or-name", {{C("FMT")}, {C("NAMEX")}});
+    throw SourceError{"unknown token form \"" + which + "\" (quoted, name, name-or-quoted, format-or-name)"};
   }
 
   BuildSymbol variable() {
@@ -355,8 +357,9 @@ class Expander {
     }
     if (bundle) {
       const auto& b = *bundle;
+      // bundle [text|name] [TOKENS]: the element's kind, then which tokens name it
       std::int16_t kind = (b.size() > 2 && b[2] == "text") ? 5 : 3;
-      Rhs element{A(6, {parse_int16(b[0]), kind}), C("NAMEX")};
+      Rhs element{A(6, {parse_int16(b[0]), kind}), b.size() > 3 ? token_form(b[3]) : C("NAMEX")};
       if (!entry.children.empty()) element.push_back(N(path + " after element"));
       values.insert(values.begin(), element);
     }
@@ -406,7 +409,7 @@ class Expander {
       }
       body.push_back(define(name + " positional " + item[0], values));
     }
-    if (!s.required_order.empty()) body.push_back(required(name, s, (1u << s.required_order.size()) - 1));
+    if (!s.required_order.empty()) body.push_back(required(name, s, required_places(s)));
     if (s.procedure || s.direct) {
       if (!options_nt.empty()) body.push_back(N(options_nt));
     } else {
@@ -426,14 +429,16 @@ class Expander {
     }
   }
 
-  // Required options in any order: one nonterminal per set of items still to come.
+  // Required options in any order: one nonterminal per set of items still to come. The
+  // options of a one-of group share one bit: any one of them fills that place.
   BuildSymbol required(const std::string& name, const StatementSection& s, unsigned remaining) {
     std::string nt = name + " required " + std::to_string(remaining);
     if (defined_.count(nt)) return N(nt);
     std::vector<Rhs> alternatives;
     for (std::size_t i = 0; i < s.required_order.size(); ++i) {
-      if (!(remaining & (1u << i))) continue;
-      unsigned rest = remaining & ~(1u << i);
+      unsigned place = 1u << required_place(s, i);
+      if (!(remaining & place)) continue;
+      unsigned rest = remaining & ~place;
       const auto& key = s.required_order[i];
       for (auto& alternative : entry_alternatives(name + " " + key, s.required.at(key))) {
         if (rest) alternative.push_back(required(name, s, rest));
@@ -441,6 +446,20 @@ class Expander {
       }
     }
     return define(nt, alternatives);
+  }
+
+  // The place of required option i: its own index, or the first index of its one-of group.
+  static std::size_t required_place(const StatementSection& s, std::size_t i) {
+    for (const auto& group : s.one_of)
+      if (std::find(group.begin(), group.end(), s.required_order[i]) != group.end())
+        return static_cast<std::size_t>(
+            std::find(s.required_order.begin(), s.required_order.end(), group.front()) - s.required_order.begin());
+    return i;
+  }
+  static unsigned required_places(const StatementSection& s) {
+    unsigned places = 0;
+    for (std::size_t i = 0; i < s.required_order.size(); ++i) places |= 1u << required_place(s, i);
+    return places;
   }
 
   void by_statement() {
@@ -629,6 +648,15 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
       if (sections.empty()) throw SourceError{"\"" + head + "\" outside a procedure or statement"};
       StatementSection& s = sections.back();
       if (head == "required") { in_required = true; continue; }
+      if (head == "one-of") {
+        // one-of A B ...: required options already listed, of which exactly one is given
+        if (!in_required || words.size() < 3) throw SourceError{"expected: one-of OPTION OPTION ... in a required part"};
+        std::vector<std::string> group(words.begin() + 1, words.end());
+        for (const auto& option : group)
+          if (!s.required.count(option)) throw SourceError{"one-of names \"" + option + "\", which is no required option"};
+        s.one_of.push_back(group);
+        continue;
+      }
       if (head == "options") { in_required = false; continue; }
       auto& entries = in_required ? s.required : s.options;
       auto& order = in_required ? s.required_order : s.option_order;

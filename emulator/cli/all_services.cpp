@@ -1,0 +1,25 @@
+#include "all_services.h"
+
+#include "emulator/dataservices/data_services.h"
+#include "emulator/graphics/graphics.h"
+#include "emulator/objects/objects.h"
+#include "emulator/parserservices/parser_services.h"
+#include "emulator/render/render.h"
+
+namespace emu {
+
+void install_all_services(Host& host) {
+  install_parser_services(host);
+  install_data_services(host);
+  install_object_services(host);
+  install_render_services(host);
+  // Last: its graphics-option and system-option services are the ones the modules read.
+  install_graphics_services(host);
+}
+
+void add_service_statements(Host& host, ProgramRunner& runner) {
+  add_goptions_statement(host, runner);
+  register_graphics_statements(runner, host);
+}
+
+}  // namespace emu

@@ -1,0 +1,27 @@
+// The values the renderer computes for the plots of a template (histograms, normal and
+// kernel densities, regression, loess and penalized-spline fits) from a publication's
+// rows, added to its produced table as columns <prefix><plot name><suffix>.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "render/produced_table.h"
+
+namespace emu {
+struct Template;
+}
+
+namespace emu::render {
+
+using DynamicValues = std::vector<std::pair<std::string, Cell>>;
+
+// Adds the computed columns of every computing plot of `tmpl` to `table`; each new
+// column's value count is the number of values computed. Returns the names added.
+std::vector<std::string> add_computed_columns(const Template& tmpl, const DynamicValues& dynamics, Table& table);
+
+// Names of the variables the template's statements refer to (upper case).
+std::vector<std::string> referenced_names(const Template& tmpl);
+
+}  // namespace emu::render

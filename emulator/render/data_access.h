@@ -1,0 +1,45 @@
+// How the render services reach data sets behind DataSetHandle records: the rows of
+// a handle's current BY group, and handles that open a produced table for reading.
+// The data services of the host replace the default with set_data_access; the
+// default serves handles registered here (tests, and produced tables it opened).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "host/abi.h"
+
+namespace emu {
+class DataSet;
+}
+
+namespace emu::render {
+
+struct GroupRows {
+  std::shared_ptr<const DataSet> data;
+  uint64_t first = 0;  // first row of the current BY group
+  uint64_t end = 0;    // one past its last row
+};
+
+struct DataAccess {
+  // Rows of the handle's current BY group (all rows without BY groups); nullopt when unknown.
+  std::function<std::optional<GroupRows>(DataSetHandle*)> rows_of;
+  // A readable handle on `data`; null when it cannot be made.
+  std::function<DataSetHandle*(std::shared_ptr<const DataSet> data)> open_table;
+  std::function<void(DataSetHandle*)> close_table;
+};
+
+void set_data_access(DataAccess access);
+const DataAccess& data_access();
+// Back to the registry below.
+void reset_data_access();
+
+// The default registry: a handle per data set, with a settable current group.
+DataSetHandle* register_data_set(std::shared_ptr<const DataSet> data);
+void set_current_group(DataSetHandle* handle, uint64_t first, uint64_t end);
+void unregister_data_set(DataSetHandle* handle);
+size_t registered_data_set_count();
+
+}  // namespace emu::render

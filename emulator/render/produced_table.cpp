@@ -1,0 +1,189 @@
+#include "render/produced_table.h"
+
+#include <cstring>
+
+#include "data/data_set.h"
+#include <bit>
+#include <cmath>
+
+namespace emu::render {
+
+namespace {
+// The standard missing value (the data and stats layers each define it too).
+double missing_value() { return std::bit_cast<double>(uint64_t{0xFFFFD10000000000ULL}); }
+bool is_missing(double v) { return std::isnan(v); }
+}  // namespace
+
+bool is_text_type(int32_t type) { return type == 1 || type == kTypeText || type == 20; }
+
+std::optional<size_t> Table::find(std::string_view column_name) const {
+  for (size_t c = 0; c < columns.size(); ++c)
+    if (columns[c].name == column_name) return c;
+  return std::nullopt;
+}
+
+size_t Table::add_column(ColumnDescription description, uint64_t value_count) {
+  Cell missing = missing_cell(description);
+  columns.push_back(std::move(description));
+  value_counts.push_back(value_count);
+  referenced.push_back(true);
+  for (auto& row : rows) row.push_back(missing);
+  return columns.size() - 1;
+}
+
+void Table::fill_value_counts() {
+  value_counts.assign(columns.size(), rows.size());
+  referenced.resize(columns.size(), true);
+}
+
+Cell missing_cell(const ColumnDescription& column) {
+  if (is_text_type(column.type)) return std::string(static_cast<size_t>(std::max(column.length, 0)), ' ');
+  if (column.type == kTypeDouble) return missing_value();
+  return 0.0;
+}
+
+Cell read_cell(const ColumnDescription& column, const void* bytes) {
+  if (bytes == nullptr) return missing_cell(column);
+  if (is_text_type(column.type))
+    return std::string(static_cast<const char*>(bytes), static_cast<size_t>(std::max(column.length, 0)));
+  switch (column.type) {
+    case 2: {
+      int16_t v;
+      std::memcpy(&v, bytes, sizeof v);
+      return static_cast<double>(v);
+    }
+    case 3:
+    case 4: {
+      int32_t v;
+      std::memcpy(&v, bytes, sizeof v);
+      return static_cast<double>(v);
+    }
+    case 66: {
+      uintptr_t v;
+      std::memcpy(&v, bytes, sizeof v);
+      return static_cast<double>(v);
+    }
+    default: {
+      double v;
+      std::memcpy(&v, bytes, sizeof v);
+      return v;
+    }
+  }
+}
+
+void write_cell(const ColumnDescription& column, const Cell& cell, void* bytes) {
+  if (bytes == nullptr) return;
+  if (is_text_type(column.type)) {
+    size_t length = static_cast<size_t>(std::max(column.length, 0));
+    std::string text = std::holds_alternative<std::string>(cell) ? std::get<std::string>(cell) : std::string();
+    text.resize(length, ' ');
+    std::memcpy(bytes, text.data(), length);
+    return;
+  }
+  double v = std::holds_alternative<double>(cell) ? std::get<double>(cell) : missing_value();
+  switch (column.type) {
+    case 2: {
+      int16_t i = is_missing(v) ? 0 : static_cast<int16_t>(v);
+      std::memcpy(bytes, &i, sizeof i);
+      break;
+    }
+    case 3:
+    case 4: {
+      int32_t i = is_missing(v) ? 0 : static_cast<int32_t>(v);
+      std::memcpy(bytes, &i, sizeof i);
+      break;
+    }
+    case 66: {
+      uintptr_t p = 0;
+      std::memcpy(bytes, &p, sizeof p);
+      break;
+    }
+    default: std::memcpy(bytes, &v, sizeof v); break;
+  }
+}
+
+std::string formatted_cell(const ColumnDescription& column, const Cell& cell) {
+  std::optional<FormatSpec> spec;
+  if (!column.format.empty() || column.format_width > 0) {
+    FormatSpec given;
+    given.name = column.format;
+    given.width = column.format_width;
+    given.decimals = column.format_decimals;
+    given.has_decimals = column.format_decimals > 0;
+    spec = given;
+  }
+  if (std::holds_alternative<std::string>(cell)) {
+    const std::string& text = std::get<std::string>(cell);
+    if (!spec) return std::string(trim_blanks(text));
+    return std::string(trim_blanks(format_text(text, resolve_format(*spec))));
+  }
+  ResolvedFormat format = spec ? resolve_format(*spec) : default_number_format();
+  return std::string(trim_blanks(format_number(std::get<double>(cell), format)));
+}
+
+Table table_from_rows(const GroupRows& rows) {
+  Table table;
+  if (!rows.data) return table;
+  const DataSet& data = *rows.data;
+  table.name = data.name();
+  for (size_t v = 1; v <= data.variable_count(); ++v) {
+    const Variable& variable = data.variable(v);
+    ColumnDescription column;
+    column.name = variable.name;
+    column.label = variable.label;
+    column.type = variable.is_numeric() ? kTypeDouble : kTypeText;
+    column.length = variable.is_numeric() ? 8 : static_cast<int32_t>(variable.length);
+    if (variable.format) {
+      column.format = variable.format->name;
+      column.format_width = variable.format->width;
+      column.format_decimals = variable.format->decimals;
+    }
+    table.columns.push_back(std::move(column));
+  }
+  for (uint64_t r = rows.first; r < rows.end && r < data.row_count(); ++r) {
+    std::vector<Cell> row;
+    for (size_t v = 1; v <= data.variable_count(); ++v) {
+      if (data.variable(v).is_numeric())
+        row.emplace_back(data.number(r, v));
+      else
+        row.emplace_back(std::string(data.text(r, v)));
+    }
+    table.rows.push_back(std::move(row));
+  }
+  table.fill_value_counts();
+  return table;
+}
+
+std::shared_ptr<const DataSet> data_set_from_table(const Table& table) {
+  std::vector<Variable> variables;
+  for (const ColumnDescription& column : table.columns) {
+    Variable variable;
+    variable.name = column.name;
+    variable.label = column.label;
+    variable.type = is_text_type(column.type) ? VarType::Character : VarType::Numeric;
+    variable.length = is_text_type(column.type) ? static_cast<size_t>(std::max(column.length, 1)) : 8;
+    if (!column.format.empty()) {
+      FormatSpec format;
+      format.name = column.format;
+      format.width = column.format_width;
+      format.decimals = column.format_decimals;
+      format.has_decimals = column.format_decimals > 0;
+      variable.format = format;
+    }
+    variables.push_back(std::move(variable));
+  }
+  auto data = std::make_shared<DataSet>(table.name, std::move(variables));
+  for (size_t r = 0; r < table.rows.size(); ++r) {
+    data->append_row();
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+      const Cell& cell = table.rows[r][c];
+      if (std::holds_alternative<double>(cell))
+        data->set_number(r, c + 1, std::get<double>(cell));
+      else
+        data->set_text(r, c + 1, std::get<std::string>(cell));
+    }
+  }
+  return data;
+}
+
+}  // namespace emu::render

@@ -1,0 +1,66 @@
+// A table as the renderer keeps it: described columns and rows of cells. Data objects
+// collect their rows into one; publications turn it into a produced table.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "render/data_access.h"
+
+namespace emu::render {
+
+// Type codes of described columns: 1, 6 and 20 character; 2 16-bit, 3 and 4 32-bit
+// integers; 5 double; 66 pointer.
+inline constexpr int32_t kTypeDouble = 5;
+inline constexpr int32_t kTypeText = 6;
+bool is_text_type(int32_t type);
+
+struct ColumnDescription {
+  std::string name;
+  std::string label;
+  std::string format;
+  int32_t type = kTypeDouble;
+  int32_t length = 8;  // bytes of a value
+  int32_t format_width = 0;
+  int32_t format_decimals = 0;
+  int32_t further = 0;  // key 337
+};
+
+// A number (NaN = missing) or a text (its bytes over the column's length).
+using Cell = std::variant<double, std::string>;
+
+struct Table {
+  std::string name;
+  std::string label;
+  std::vector<ColumnDescription> columns;
+  std::vector<std::vector<Cell>> rows;     // rows[r][c]
+  std::vector<uint64_t> value_counts;      // per column: its "___NOBS___"
+  std::vector<bool> referenced;            // per column: the template uses it
+
+  std::optional<size_t> find(std::string_view column_name) const;
+  // Appends a column (missing in every existing row); returns its index.
+  size_t add_column(ColumnDescription description, uint64_t value_count);
+  void fill_value_counts();  // every column counts every row
+};
+
+// Reads one value of a column from raw bytes in the column's type.
+Cell read_cell(const ColumnDescription& column, const void* bytes);
+// Writes a cell in the column's type over column.length bytes.
+void write_cell(const ColumnDescription& column, const Cell& cell, void* bytes);
+// The column's missing value: blanks, zero integers, the standard missing double.
+Cell missing_cell(const ColumnDescription& column);
+
+// The cell formatted with the column's format (BEST12. or the text itself when it has
+// none), without surrounding blanks.
+std::string formatted_cell(const ColumnDescription& column, const Cell& cell);
+
+// The rows of a data set group as a table (variables become columns).
+Table table_from_rows(const GroupRows& rows);
+// A data set holding the table, for handles that open it for reading.
+std::shared_ptr<const DataSet> data_set_from_table(const Table& table);
+
+}  // namespace emu::render

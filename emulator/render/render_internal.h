@@ -1,0 +1,64 @@
+// Declarations shared by the render services' source files.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "objects/objects.h"
+
+namespace emu {
+struct Template;
+}
+
+namespace emu::render {
+
+// Message numbers of set kRenderMessageSet (texts in emulator/messages.catalog).
+inline constexpr int32_t kMessageCompileError = 1;   // name, line, column, problem
+inline constexpr int32_t kMessageSummaryError = 2;   // method, problem
+inline constexpr int32_t kMessageRenderError = 3;    // method, problem
+
+void use_host_data_services(emu::Host& host);
+void define_summary_class(ObjectSystem& system);
+void define_template_classes(ObjectSystem& system);
+void define_renderer_classes(ObjectSystem& system);
+
+void note_summary_run();
+void note_compile(bool ok);
+void note_publish();
+void note_render();
+
+// The document of a compiled template: one entry per column name the renderer produced
+// for it, with the reference word the read-back passes test (0: passed over).
+struct DocumentEntry {
+  uint16_t reference = 0;
+  uint16_t pad[3] = {};
+};
+
+// A compiled template as the renderer sees it.
+struct CompiledTemplateView {
+  const Template* tmpl = nullptr;
+  std::map<std::string, int64_t>* settings = nullptr;  // set-attributes 4232, 4995
+  std::string name;  // the name it was compiled under
+  // Records that `column` appeared in a table produced with this template.
+  std::function<void(const std::string& column, bool referenced)> note_column;
+  // The document object of the compiled template (made at first use).
+  std::function<HostObject*()> document;
+};
+// Null when `handle` is not a live compiled template.
+std::optional<CompiledTemplateView> compiled_template(HostObject* handle);
+
+// Host-lifetime objects behind the services of interface 329.
+HostObject* make_output_context(ObjectSystem& system);
+HostObject* make_output_registry(ObjectSystem& system);
+
+struct Table;
+// Produced tables by name, for render, open, open_item and host_release_named.
+std::map<std::string, std::shared_ptr<const Table>>& produced_tables();
+// A name not yet used for a produced table: BASE#N.
+std::string unique_table_name(const std::string& base);
+
+}  // namespace emu::render

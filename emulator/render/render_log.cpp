@@ -1,0 +1,70 @@
+#include "render/render_log.h"
+
+#include <cmath>
+#include <set>
+#include <nlohmann/json.hpp>
+
+#include "core/host.h"
+#include "render/arguments.h"
+#include "render/render.h"
+
+namespace emu::render {
+namespace {
+
+nlohmann::ordered_json cell_json(const Cell& cell) {
+  if (std::holds_alternative<double>(cell)) {
+    double v = std::get<double>(cell);
+    if (std::isnan(v)) return nullptr;  // missing
+    return v;
+  }
+  std::string text = std::get<std::string>(cell);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace
+
+std::string render_record_json(const RenderRecord& record) {
+  nlohmann::ordered_json out;
+  out["action"] = record.action;
+  out["template"] = record.template_name;
+  out["output"] = record.output_name;
+  out["label"] = record.output_label;
+  nlohmann::ordered_json dynamics = nlohmann::ordered_json::array();
+  if (record.dynamics != nullptr)
+    for (const auto& [name, value] : *record.dynamics) dynamics.push_back({{"name", name}, {"value", cell_json(value)}});
+  out["dynamic"] = std::move(dynamics);
+  nlohmann::ordered_json columns = nlohmann::ordered_json::array();
+  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+  if (record.table != nullptr) {
+    out["table"] = record.table->name;
+    const Table& table = *record.table;
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+      const ColumnDescription& column = table.columns[c];
+      nlohmann::ordered_json entry{{"name", column.name},
+                                   {"label", column.label},
+                                   {"type", is_text_type(column.type) ? "character" : "numeric"}};
+      if (!column.format.empty()) entry["format"] = column.format;
+      if (c < table.value_counts.size()) entry["nobs"] = table.value_counts[c];
+      columns.push_back(std::move(entry));
+    }
+    for (const auto& row : table.rows) {
+      nlohmann::ordered_json values = nlohmann::ordered_json::array();
+      for (const Cell& cell : row) values.push_back(cell_json(cell));
+      rows.push_back(std::move(values));
+    }
+  }
+  out["columns"] = std::move(columns);
+  out["rows"] = std::move(rows);
+  return out.dump();
+}
+
+void append_render_record(const RenderRecord& record) {
+  // The first record of a step in this process starts the file afresh.
+  static std::set<std::string> started;
+  std::string name = "step" + std::to_string(Host::current().step_number()) + ".renders.jsonl";
+  bool append = !started.insert(render_output_dir() + "/" + name).second;
+  write_output_file(name, render_record_json(record) + "\n", append);
+}
+
+}  // namespace emu::render

@@ -1,0 +1,25 @@
+// One JSON object a line in stepK.renders.jsonl for every publication and render.
+#pragma once
+
+#include <string>
+
+#include "render/computed_plots.h"
+#include "render/produced_table.h"
+
+namespace emu::render {
+
+struct RenderRecord {
+  std::string action;  // "publish" or "render"
+  std::string template_name;  // compiled template, or the class atom's text
+  std::string output_name;
+  std::string output_label;
+  const DynamicValues* dynamics = nullptr;
+  const Table* table = nullptr;
+};
+
+// The record as one line of JSON (no line break); the same input gives the same text.
+std::string render_record_json(const RenderRecord& record);
+// Appends the record to the current step's file when an output folder is set.
+void append_render_record(const RenderRecord& record);
+
+}  // namespace emu::render

@@ -1,0 +1,113 @@
+// Installation of the render services, their counters and output folder, the produced
+// tables, and the services of interface 329 they need.
+#include <map>
+
+#include "core/host.h"
+#include "core/program.h"
+#include "host/service_types.h"
+#include "render/arguments.h"
+#include "render/produced_table.h"
+#include "render/render.h"
+#include "render/render_internal.h"
+
+namespace emu {
+namespace {
+
+namespace svc = host::svc;
+
+struct RenderState {
+  RenderCounters counters;
+  std::string output_dir;
+  std::map<std::string, std::shared_ptr<const render::Table>> tables;
+  std::map<std::string, int64_t> name_uses;
+  OutputLimits limits{1'000'000, 100'000'000, 0};
+  TextContext text_context{'^', '{', '}', nullptr, nullptr};
+  HostObject* output_context = nullptr;
+  Host* host = nullptr;
+};
+
+RenderState& state() {
+  static RenderState s;
+  return s;
+}
+
+HostObject* get_output_context() {
+  if (Host::current().should_fail("host_get_output_context")) return nullptr;
+  return state().output_context;
+}
+
+TextContext* get_limits_context(int32_t) {
+  if (Host::current().should_fail("host_get_limits_context")) return nullptr;
+  return &state().text_context;
+}
+
+TextContext* create_text_context(int32_t) {
+  if (Host::current().should_fail("host_create_text_context")) return nullptr;
+  return &state().text_context;
+}
+
+int32_t release_named(const char* name, int64_t length) {
+  if (name == nullptr || length < 0) return kStatusBadArgument;
+  return state().tables.erase(std::string(name, static_cast<size_t>(length))) ? 0 : kStatusNotFound;
+}
+
+}  // namespace
+
+void install_render_services(Host& host) {
+  install_object_services(host);
+  ObjectSystem& system = object_system();
+  RenderState& s = state();
+  if (s.host == &host && system.find_class("rvx", "manager") != nullptr) return;
+  std::string output_dir = s.output_dir;
+  s = RenderState{};
+  s.host = &host;
+  s.output_dir = output_dir;
+  render::define_summary_class(system);
+  render::define_template_classes(system);
+  render::define_renderer_classes(system);
+  render::use_host_data_services(host);
+  s.output_context = render::make_output_context(system);
+  s.text_context.limits = &s.limits;
+  s.text_context.member = render::make_output_registry(system);
+  // Produced tables live as long as the step that made them.
+  host.add_step_end_hook([&host](StepReport&) {
+    if (state().host != &host) return;
+    state().tables.clear();
+    state().name_uses.clear();
+  });
+  host.install<svc::host_get_output_context>(get_output_context);
+  host.install<svc::host_get_limits_context>(get_limits_context);
+  host.install<svc::host_create_text_context>(create_text_context);
+  host.install<svc::host_release_named>(release_named);
+}
+
+RenderCounters render_counters() { return state().counters; }
+
+void set_render_output_dir(std::string dir) { state().output_dir = std::move(dir); }
+
+std::string render_output_dir() {
+  if (!state().output_dir.empty()) return state().output_dir;
+  const RunSettings* settings = ProgramRunner::current_settings();
+  return settings ? settings->out_dir : std::string();
+}
+
+namespace render {
+
+void note_summary_run() { ++state().counters.summary_runs; }
+void note_compile(bool ok) { ++(ok ? state().counters.compiles : state().counters.failed_compiles); }
+void note_publish() { ++state().counters.publishes; }
+void note_render() { ++state().counters.renders; }
+
+std::map<std::string, std::shared_ptr<const Table>>& produced_tables() { return state().tables; }
+
+std::string unique_table_name(const std::string& base) {
+  std::string stem = base.empty() ? "Table" : base;
+  std::string name;
+  do {
+    name = stem + "#" + std::to_string(++state().name_uses[stem]);
+  } while (state().tables.count(name));
+  return name;
+}
+
+}  // namespace render
+}  // namespace emu

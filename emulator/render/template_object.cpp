@@ -1,0 +1,151 @@
+// "proc"/"template": the template compiler. A compiled template belongs to the compiler
+// that made it and goes with it; so does the document the renderer fills for it.
+#include <deque>
+#include <map>
+
+#include "compiler/template_compiler.h"
+#include "core/host.h"
+#include "render/arguments.h"
+#include "render/render_internal.h"
+
+namespace emu::render {
+namespace {
+
+inline constexpr uint32_t kMethodCompile = 522;
+inline constexpr uint32_t kMethodTakeDocument = 3673;
+inline constexpr uint32_t kMethodGet = 175;
+
+class DocumentObject : public EmuObject {
+ public:
+  std::map<std::string, DocumentEntry> entries;
+};
+
+class CompiledTemplateObject : public EmuObject {
+ public:
+  std::string name;
+  Template tmpl;
+  std::map<std::string, int64_t> settings;
+  DocumentObject* document = nullptr;
+
+  DocumentObject* take_document() {
+    if (document == nullptr) {
+      ClassInfo* info = system().find_class("proc", "document", false);
+      document = info ? make_owned_as<DocumentObject>(*info, system()) : nullptr;
+    }
+    return document;
+  }
+
+ protected:
+  void on_release() override { drop_owned(document); }
+};
+
+class TemplateCompilerObject : public EmuObject {
+ public:
+  std::vector<CompiledTemplateObject*> compiled;
+
+ protected:
+  void on_release() override {
+    for (CompiledTemplateObject* object : compiled) drop_owned(object);
+  }
+};
+
+int32_t compile(TemplateCompilerObject& self, Call& call) {
+  ObjArg* text_arg = call.find(1810);
+  std::optional<int64_t> length = integer_of(call.find(289));
+  ObjArg* out = call.find(144);
+  std::string name = text_of(call.find(2155)).value_or("");
+  const char* text = static_cast<const char*>(pointer_of(text_arg));
+  if (out == nullptr || !length || *length < 0 || (*length > 0 && text == nullptr)) {
+    issue(kMessageCompileError, {name, "0", "0", "compile needs the text (1810), its length (289) and an out argument (144)"});
+    note_compile(false);
+    return kStatusBadArgument;
+  }
+  put_pointer(out, nullptr);
+  std::string_view source(text ? text : "", static_cast<size_t>(*length));
+  write_output_file("step" + std::to_string(Host::current().step_number()) + ".template", source, false);
+  CompileResult result = emu::compile(source);
+  if (!result.ok()) {
+    const CompileError& error = *result.error;
+    issue(kMessageCompileError,
+          {name, std::to_string(error.pos.line), std::to_string(error.pos.column), error.problem});
+    note_compile(false);
+    return kStatusFailed;
+  }
+  ClassInfo* info = call.system.find_class("proc", "compiled_template", false);
+  auto* compiled = info ? make_owned_as<CompiledTemplateObject>(*info, call.system) : nullptr;
+  if (compiled == nullptr) return kStatusFailed;
+  compiled->tmpl = std::move(*result.tmpl);
+  compiled->name = name.empty() ? compiled->tmpl.name : name;
+  self.compiled.push_back(compiled);
+  put_pointer(out, compiled->handle());
+  note_compile(true);
+  return 0;
+}
+
+int32_t take_document(CompiledTemplateObject& self, Call& call) {
+  ObjArg* out = call.find(3674);
+  if (out == nullptr) out = call.positional(0);
+  DocumentObject* document = self.take_document();
+  if (out == nullptr || document == nullptr) return kStatusBadArgument;
+  put_pointer(out, document->handle());
+  return 0;
+}
+
+int32_t document_get(DocumentObject& self, Call& call) {
+  std::optional<std::string> key = text_of(call.positional(0));
+  ObjArg* out = call.positional(1);
+  if (!key || out == nullptr) return kStatusBadArgument;
+  auto it = self.entries.find(*key);
+  if (it == self.entries.end()) return kStatusNotFound;
+  if (out->kind == kArgAny) out->kind = kArgRecord;
+  put_pointer(out, &it->second);
+  return 0;
+}
+
+}  // namespace
+
+void define_template_classes(ObjectSystem& system) {
+  system.define<DocumentObject>("proc", "document", {.creatable = false}).method(kMethodGet, document_get);
+  auto setting = [](int16_t key) {
+    return [key](CompiledTemplateObject& self, const ObjArg& in) {
+      self.settings[std::to_string(key)] = integer_of(&in).value_or(0);
+      return 0;
+    };
+  };
+  auto reading = [](int16_t key) {
+    return [key](CompiledTemplateObject& self, ObjArg& out) {
+      auto it = self.settings.find(std::to_string(key));
+      put_integer(&out, it == self.settings.end() ? 0 : it->second);
+      return 0;
+    };
+  };
+  system.define<CompiledTemplateObject>("proc", "compiled_template", {.creatable = false})
+      .method(kMethodTakeDocument, take_document)
+      .setter(4232, setting(4232))
+      .setter(4995, setting(4995))
+      .getter(4232, reading(4232))
+      .getter(4995, reading(4995));
+  system.define<TemplateCompilerObject>("proc", "template").method(kMethodCompile, compile);
+}
+
+std::optional<CompiledTemplateView> compiled_template(HostObject* handle) {
+  auto* object = object_system().find_as<CompiledTemplateObject>(handle);
+  if (object == nullptr) return std::nullopt;
+  CompiledTemplateView view;
+  view.tmpl = &object->tmpl;
+  view.settings = &object->settings;
+  view.name = object->name;
+  view.note_column = [object](const std::string& column, bool referenced) {
+    DocumentObject* document = object->take_document();
+    if (document == nullptr) return;
+    DocumentEntry& entry = document->entries[column];
+    if (referenced) entry.reference = 1;
+  };
+  view.document = [object]() -> HostObject* {
+    DocumentObject* document = object->take_document();
+    return document ? document->handle() : nullptr;
+  };
+  return view;
+}
+
+}  // namespace emu::render
