@@ -6,7 +6,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "emulator/cli/all_services.h"
+#include "emulator/core/all_services.h"
 #include "emulator/core/host.h"
 #include "emulator/core/module_loader.h"
 #include "emulator/core/program.h"

@@ -1,5 +1,7 @@
 #include "module_loader.h"
 
+#include "all_services.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -39,7 +41,11 @@ const ProcedureRecord* LoadedModule::procedure() const { return descriptor_->pro
 
 int LoadedModule::version(void* buffer) const { return hxvercn1_(buffer); }
 
-void LoadedModule::run_main() const { procedure()->main_routine(); }
+void LoadedModule::run_main() const {
+  // A module step needs every service family; a host set up with the core alone gets them here.
+  if (Host::has_current()) ensure_all_services(Host::current());
+  procedure()->main_routine();
+}
 
 std::string module_for_procedure(const std::string& procedure) {
   std::string upper = procedure;

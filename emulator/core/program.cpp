@@ -33,27 +33,42 @@ std::vector<ProgramStatement> split_statements(const std::string& text) {
   std::string current;
   int line = 1;
   int start_line = 1;
+  int start_column = 1;
+  size_t line_start = 0;  // index of the first character of the current line
+  // Notes the line breaks inside text[from, to) that a block skips over.
+  auto pass_over = [&](size_t from, size_t to) {
+    line += static_cast<int>(std::count(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(to), '\n'));
+    for (size_t k = to; k > from; --k)
+      if (text[k - 1] == '\n') {
+        line_start = k;
+        break;
+      }
+  };
   bool at_statement_start = true;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (at_statement_start && !std::isspace(static_cast<unsigned char>(c))) {
       start_line = line;
+      start_column = static_cast<int>(i - line_start) + 1;
       at_statement_start = false;
       // "* text;" is a comment statement.
       if (c == '*') {
         size_t end = text.find(';', i);
         if (end == std::string::npos) throw std::runtime_error("line " + std::to_string(line) + ": comment statement without ';'");
-        line += static_cast<int>(std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(end), '\n'));
+        pass_over(i, end);
         i = end;
         at_statement_start = true;
         continue;
       }
     }
-    if (c == '\n') ++line;
+    if (c == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
     if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
       size_t end = text.find("*/", i + 2);
       if (end == std::string::npos) throw std::runtime_error("line " + std::to_string(line) + ": unterminated comment");
-      line += static_cast<int>(std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(end), '\n'));
+      pass_over(i, end);
       current += ' ';
       i = end + 1;
       continue;
@@ -70,14 +85,14 @@ std::vector<ProgramStatement> split_statements(const std::string& text) {
         }
         break;
       }
-      line += static_cast<int>(std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(j), '\n'));
+      pass_over(i, j);
       current.append(text, i, j - i + 1);
       i = j;
       continue;
     }
     if (c == ';') {
       std::string statement = trim(current);
-      out.push_back({statement, start_line});
+      out.push_back({statement, start_line, start_column});
       current.clear();
       at_statement_start = true;
       continue;
@@ -110,8 +125,12 @@ std::vector<ProgramItem> parse_program(const std::string& text) {
     item.is_step = true;
     item.step.line = statement.line;
     std::string rest = trim(statement.text.substr(4));
+    // The procedure name's place: on the PROC line unless a line break follows PROC.
+    size_t rest_at = statement.text.find_first_not_of(" \t\r\n", 4);
+    bool same_line = rest_at != std::string::npos && statement.text.find('\n', 4) > rest_at;
     item.step.procedure = statement_keyword(rest);
-    item.step.statements.push_back({rest, statement.line});
+    item.step.statements.push_back(
+        {rest, statement.line, same_line ? statement.column + static_cast<int>(rest_at) : 1});
     size_t j = i + 1;
     for (; j < statements.size(); ++j) {
       std::string keyword = statement_keyword(statements[j].text);

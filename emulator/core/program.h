@@ -16,6 +16,7 @@ class LoadedModule;
 struct ProgramStatement {
   std::string text;  // without the closing ";"
   int line = 1;      // where the statement starts
+  int column = 1;    // of its first character on that line
 };
 
 struct ProgramStep {

@@ -145,19 +145,27 @@ void ServiceParserHost::trace(TraceKind kind, std::string_view line) {
 
 // ---------------------------------------------------------------- step text
 
-// The step's statements with each one on its own line of the program, so that the
-// engine's line numbers are the program's.
+// The step's statements, each at its line and column of the program, so that the
+// engine's places are the program's.
 std::string step_text(const ProgramStep& step) {
   std::string text;
-  int line = 1;
+  int line = 1, column = 1;
   for (const ProgramStatement& statement : step.statements) {
     while (line < statement.line) {
       text += '\n';
       ++line;
+      column = 1;
+    }
+    if (column < statement.column) {
+      text.append(static_cast<size_t>(statement.column - column), ' ');
+      column = statement.column;
     }
     text += statement.text;
     text += ';';
+    const size_t last_break = statement.text.rfind('\n');
     line += static_cast<int>(std::count(statement.text.begin(), statement.text.end(), '\n'));
+    column = last_break == std::string::npos ? column + static_cast<int>(statement.text.size()) + 1
+                                             : static_cast<int>(statement.text.size() - last_break);
   }
   return text;
 }

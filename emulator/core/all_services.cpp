@@ -17,6 +17,11 @@ void install_all_services(Host& host) {
   install_graphics_services(host);
 }
 
+void ensure_all_services(Host& host) {
+  if (host.is_trap(host::svc::host_run_parser::interface_number, host::svc::host_run_parser::slot))
+    install_all_services(host);
+}
+
 void add_service_statements(Host& host, ProgramRunner& runner) {
   add_goptions_statement(host, runner);
   register_graphics_statements(runner, host);
