@@ -27,6 +27,8 @@ inline constexpr MessageSignature kMessageSignatures[] = {
     {580, 1301, "II"},
     {854, 6, "TT"},
     {854, 18, ""},
+    {854, 107, ""},
+    {854, 108, ""},
     {860, 30, ""},
     {854, 17, ""},
     {854, 79, "T"},

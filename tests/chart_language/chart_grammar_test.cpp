@@ -1,0 +1,302 @@
+// Every statement family of the VUCHART language parses into the slots, kinds, codes and
+// flag bits its readers expect; other statements' options and bad values are refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chart_parse.h"
+
+namespace {
+
+// Variables of WORK.CLASS in order.
+enum ClassVariable { kName = 1, kSex = 2, kAge = 3, kHeight = 4, kWeight = 5 };
+constexpr int kProcedure = -1;
+
+TEST(ChartGrammar, DescriptorCountsEveryTerminal) {
+  const GrammarDescriptor& d = *vu_grammar_descriptor_chart();
+  // 19 token classes, 8 punctuation marks, 671 keywords and the end marker.
+  EXPECT_EQ(d.terminal_count, 699);
+  EXPECT_EQ(d.first_nonterminal, 700);
+  EXPECT_EQ(d.token_class_count, 19);
+  ChartParse chart;
+  EXPECT_TRUE(chart.parser.grammar_usable());
+  EXPECT_EQ(chart.parser.terminal_display(28), "\"ABSSCALE\"");
+  EXPECT_EQ(chart.parser.terminal_display(698), "\"_NUMERIC_\"");
+}
+
+// One slot (or only flags) of one statement.
+struct SlotCase {
+  const char* step;
+  int statement;  // kProcedure, or the index after the procedure statement
+  int slot;       // -1: flags only
+  std::uint8_t kind;
+  double number;  // kind 1
+  const char* text;  // kinds 3 and 5
+  int unit_slot = -1;
+  double unit = 0;  // 0: the unit slot stays absent
+  std::vector<int> flags = {};
+};
+
+void PrintTo(const SlotCase& c, std::ostream* out) { *out << c.step << " slot " << c.slot; }
+
+class ChartSlots : public testing::TestWithParam<SlotCase> {};
+
+TEST_P(ChartSlots, OptionLandsInItsSlot) {
+  const SlotCase& c = GetParam();
+  ChartParse chart;
+  ASSERT_TRUE(chart.parse(c.step)) << chart.diagnostics();
+  StatementNode* node = c.statement == kProcedure ? chart.control.procedure_statement : chart.statement(c.statement);
+  ASSERT_NE(node, nullptr);
+  if (c.slot >= 0) {
+    const OptionSlot& slot = node->options[c.slot];
+    ASSERT_EQ(slot.kind, c.kind);
+    if (c.kind == SlotNumber) {
+      EXPECT_EQ(slot_number(slot), c.number);
+    }
+    if (c.kind == SlotName || c.kind == SlotText) {
+      EXPECT_EQ(ChartParse::text(slot), c.text);
+    }
+  }
+  if (c.unit_slot >= 0) {
+    const OptionSlot& unit = node->options[c.unit_slot];
+    if (c.unit == 0) {
+      EXPECT_EQ(unit.kind, SlotAbsent);
+    } else {
+      ASSERT_EQ(unit.kind, SlotNumber);
+      EXPECT_EQ(slot_number(unit), c.unit);
+    }
+  }
+  for (int bit : c.flags) EXPECT_TRUE(statement_flag(node->flags.bytes, static_cast<unsigned>(bit))) << "bit " << bit;
+  int set_bits = 0;
+  for (unsigned bit = 0; bit < 256; ++bit) set_bits += statement_flag(node->flags.bytes, bit);
+  EXPECT_EQ(set_bits, static_cast<int>(c.flags.size())) << "no other flag bit is set";
+}
+
+constexpr std::uint8_t N = SlotNumber, M = SlotName, T = SlotText;
+
+INSTANTIATE_TEST_SUITE_P(
+    Procedure, ChartSlots,
+    testing::Values(SlotCase{"vuchart pad=10px;", kProcedure, 8, N, 10, "", 13, 1},
+                    SlotCase{"vuchart pad=12;", kProcedure, 8, N, 12, "", 13, 0},
+                    SlotCase{"vuchart pad=(left=5pt bottom=2%);", kProcedure, 9, N, 5, "", 14, 6},
+                    SlotCase{"vuchart pad=(left=5pt bottom=2%);", kProcedure, 12, N, 2, "", 17, 5},
+                    SlotCase{"vuchart des='My graph';", kProcedure, 4, T, 0, "My graph"},
+                    SlotCase{"vuchart description='G';", kProcedure, 4, T, 0, "G"},
+                    SlotCase{"vuchart tmplout='t.txt';", kProcedure, 3, T, 0, "t.txt"},
+                    SlotCase{"vuchart uniform=xscalegroup;", kProcedure, 2, N, 4, ""},
+                    SlotCase{"vuchart pctlevel=group;", kProcedure, 18, N, 4, ""},
+                    SlotCase{"vuchart pctndec=2;", kProcedure, 19, N, 2, ""},
+                    SlotCase{"vuchart aspect=0.75;", kProcedure, 20, N, 0.75, ""},
+                    SlotCase{"vuchart nocycleattrs noborder;", kProcedure, -1, 0, 0, "", -1, 0, {63, 6}},
+                    SlotCase{"vuchart; by sex;", kProcedure, -1, 0, 0, "", -1, 0, {7}},
+                    SlotCase{"vuchart; by notsorted;", kProcedure, -1, 0, 0, "", -1, 0, {7}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    StyleAndSymbols, ChartSlots,
+    testing::Values(SlotCase{"vuchart; styleattrs axisbreak=spark;", 0, 7, N, 6, ""},
+                    SlotCase{"vuchart; styleattrs backcolor='light gray';", 0, 8, T, 0, "light gray"},
+                    SlotCase{"vuchart; styleattrs wallcolor=white;", 0, 9, T, 0, "white"},
+                    SlotCase{"vuchart; symbolchar name=star char=alpha_u / scale=2;", 0, 3, N, 2, ""},
+                    SlotCase{"vuchart; symbolchar name=star char=alpha_u / scale=2;", 0, 9, T, 0, "star"},
+                    SlotCase{"vuchart; symbolchar name=star char=alpha_u / scale=2;", 0, 7, N, 2, ""},
+                    SlotCase{"vuchart; symbolchar char=beta name=b / textattrs=gtext(weight=bold);", 0, 6, T, 0, "gtext"},
+                    SlotCase{"vuchart; symbolchar char=beta name=b / textattrs=gtext(weight=bold);", 0, 11, N, 2, ""},
+                    SlotCase{"vuchart; symbolimage image='pic.png' name=p / rotate=-45;", 0, 1, M, 0, "pic.png"},
+                    SlotCase{"vuchart; symbolimage image='pic.png' name=p / rotate=-45;", 0, 8, N, -45, ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Plots, ChartSlots,
+    testing::Values(
+        SlotCase{"vuchart; scatter x=age y=height / transparency=0.5;", 0, 29, N, 0.5, ""},
+        SlotCase{"vuchart; scatter x=age y=height / markerattrs=(size=8pt symbol=circle);", 0, 13, N, 8, "", 67, 6},
+        SlotCase{"vuchart; scatter x=age y=height / markerattrs=(size=8pt symbol=circle);", 0, 12, T, 0, "circle"},
+        SlotCase{"vuchart; scatter x=age y=height / markerattrs=graphdata1;", 0, 53, M, 0, "graphdata1"},
+        SlotCase{"vuchart; scatter x=age y=height / markerattrs=graphdata2(color=red);", 0, 53, M, 0, "graphdata2"},
+        SlotCase{"vuchart; scatter x=age y=height / markerattrs=graphdata2(color=red);", 0, 11, T, 0, "red"},
+        SlotCase{"vuchart; scatter x=age y=height / datalabel;", 0, 18, SlotAbsent, 0, "", -1, 0, {2}},
+        SlotCase{"vuchart; scatter x=age y=height / jitter=uniform;", 0, -1, 0, 0, "", -1, 0, {65, 92}},
+        SlotCase{"vuchart; scatter x=age y=height / tip=none;", 0, -1, 0, 0, "", -1, 0, {70}},
+        SlotCase{"vuchart; band x=age upper=10 lower=weight / fill;", 0, 4, N, 10, "", -1, 0, {48}},
+        SlotCase{"vuchart; hbar sex / response=weight stat=pct;", 0, 63, N, 4, ""},
+        SlotCase{"vuchart; hbar sex / stat=percent;", 0, 63, N, 4, ""},
+        SlotCase{"vuchart; vbar sex / categoryorder=responsedescending;", 0, 189, N, 5, ""},
+        SlotCase{"vuchart; vbar sex / categoryorder=respasc;", 0, 189, N, 4, ""},
+        SlotCase{"vuchart; dot sex / groupdisplay=overlay;", 0, 165, N, 3, ""},
+        SlotCase{"vuchart; series x=age y=height / arrowpos=both;", 0, 79, N, 3, ""},
+        SlotCase{"vuchart; vector x=age y=height / arrowdir=in;", 0, 79, N, 1, ""},
+        SlotCase{"vuchart; series x=age y=height / lineattrs=(pattern=3 thickness=2px);", 0, 15, N, 3, ""},
+        SlotCase{"vuchart; series x=age y=height / lineattrs=(pattern=dash thickness=2px);", 0, 16, N, 2, "", 68, 1},
+        SlotCase{"vuchart; series x=age y=height / lineattrs=(pattern=dash);", 0, 15, N, 20, ""},
+        SlotCase{"vuchart; density height / type=kernel(weight=quadratic c=0.5);", 0, 58, N, 2, "", -1, 0, {42}},
+        SlotCase{"vuchart; density height / type=kernel(weight=quadratic c=0.5);", 0, 59, N, 0.5, "", -1, 0, {42}},
+        SlotCase{"vuchart; density height / type=normal(mu=1 sigma=2);", 0, 61, N, 2, ""},
+        SlotCase{"vuchart; histogram age / datalabel=percent;", 0, 224, N, 4, "", -1, 0, {2}},
+        SlotCase{"vuchart; lineparm x=0 y=height slope=1.5;", 0, 4, N, 1.5, ""},
+        SlotCase{"vuchart; lineparm x=0 y=height slope=1.5;", 0, 2, N, 0, ""},
+        SlotCase{"vuchart; dropline x='A' y=5 / dropto=x label='z';", 0, 2, M, 0, "A"},
+        SlotCase{"vuchart; dropline x='A' y=5 / dropto=x label='z';", 0, 3, N, 5, ""},
+        SlotCase{"vuchart; dropline x='A' y=5 / dropto=x label='z';", 0, 4, N, 1, ""},
+        SlotCase{"vuchart; dropline x='A' y=5 / dropto=x label='z';", 0, 12, M, 0, "z"},
+        SlotCase{"vuchart; text x=age y=height text=name / rotate=45;", 0, 232, N, 45, ""},
+        SlotCase{"vuchart; ellipseparm semimajor=2 semiminor=weight;", 0, 305, N, 2, ""},
+        SlotCase{"vuchart; reg x=age y=height / clm='Mean';", 0, 45, T, 0, "Mean", -1, 0, {8}},
+        SlotCase{"vuchart; reg x=age y=height / clmattrs='conf'(clmlineattrs=(color=red) outline);", 0, 47, M, 0, "conf",
+                 -1, 0, {46}},
+        SlotCase{"vuchart; reg x=age y=height / clmattrs='conf'(clmlineattrs=(color=red) outline);", 0, 90, T, 0, "red",
+                 -1, 0, {46}},
+        SlotCase{"vuchart; vbar sex / fillattrs=(transparency=1);", 0, 190, N, 1, ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    AxesLegendsInset, ChartSlots,
+    testing::Values(
+        SlotCase{"vuchart; refline 10 / label axis=x;", 0, 33, N, 3, "", -1, 0, {3}},
+        SlotCase{"vuchart; refline 10 / label='ten';", 0, 31, M, 0, "ten", -1, 0, {3}},
+        SlotCase{"vuchart; xaxis type=log logbase=e label='Age (years)';", 0, 13, N, 2, ""},
+        SlotCase{"vuchart; xaxis type=log logbase=e label='Age (years)';", 0, 14, N, 1, ""},
+        SlotCase{"vuchart; xaxis type=log logbase=10;", 0, 14, N, 10, ""},
+        SlotCase{"vuchart; xaxis type=log logbase=e label='Age (years)';", 0, 12, M, 0, "Age (years)"},
+        SlotCase{"vuchart; yaxis labelpos=datacenter;", 0, 33, N, 4, ""},
+        SlotCase{"vuchart; x2axis labelposition=center;", 0, 34, N, 3, ""},
+        SlotCase{"vuchart; xaxis valuesformat=best6.;", 0, 21, M, 0, "best6."},
+        SlotCase{"vuchart; y2axis tickvalueformat=dollar8.2;", 0, 21, M, 0, "dollar8.2"},
+        SlotCase{"vuchart; xaxis display=(noticks nolabel);", 0, -1, 0, 0, "", -1, 0, {10, 13, 16}},
+        SlotCase{"vuchart; yaxis display=none;", 0, -1, 0, 0, "", -1, 0, {10, 11}},
+        SlotCase{"vuchart; x2axis refticks=(values);", 0, -1, 0, 0, "", -1, 0, {67, 59}},
+        SlotCase{"vuchart; x2axis refticks;", 0, -1, 0, 0, "", -1, 0, {67}},
+        SlotCase{"vuchart; xaxistable age / labelpos=right position=bottom;", 0, 8, N, 4, ""},
+        SlotCase{"vuchart; xaxistable age / labelpos=right position=bottom;", 0, 4, N, 2, ""},
+        SlotCase{"vuchart; yaxistable age / labelpos=top position=left;", 0, 8, N, 1, ""},
+        SlotCase{"vuchart; yaxistable age / labelpos=top position=left;", 0, 4, N, 3, ""},
+        SlotCase{"vuchart; yaxistable / label='Stat';", 0, 45, T, 0, "Stat", -1, 0, {15}},
+        SlotCase{"vuchart; keylegend 'a' 'b' / position=ne across=2;", 0, 2, N, 2, ""},
+        SlotCase{"vuchart; keylegend / position=northeast;", 0, 2, N, 2, ""},
+        SlotCase{"vuchart; discretelegend / fillaspect=golden;", 0, 43, N, -999, ""},
+        SlotCase{"vuchart; discretelegend / fillaspect=1.5;", 0, 43, N, 1.5, ""},
+        SlotCase{"vuchart; discretelegend / outerpad=(top=4 mm);", 0, 32, N, 4, "", 33, 4},
+        SlotCase{"vuchart; gradlegend 'p' / extractscale=scientific;", 0, 36, N, 2, "", -1, 0, {73}},
+        SlotCase{"vuchart; gradlegend 'p' / extractscale=scientific;", 0, 7, T, 0, "p", -1, 0, {73}},
+        SlotCase{"vuchart; legenditem type=MARKER name='m' / markerattrs=(symbol=star size=3);", 0, 1, T, 0, "MARKER"},
+        SlotCase{"vuchart; legenditem name='m' type=MARKER / markerattrs=(symbol=star size=3);", 0, 2, T, 0, "m"},
+        SlotCase{"vuchart; legenditem type=MARKER name='m' / markerattrs=(symbol=star size=3);", 0, 19, N, 3, "", 20, 0},
+        SlotCase{"vuchart; inset 'a' 'b' / position=sw backcolor=yellow;", 0, 2, N, 6, ""},
+        SlotCase{"vuchart; inset / backcolor=yellow;", 0, 23, T, 0, "yellow"}));
+
+// Lists: numbers (value lists, code lists), texts and variables.
+struct ListCase {
+  const char* step;
+  int slot;
+  std::vector<double> numbers = {};
+  std::vector<std::string> texts = {};
+  std::vector<std::int32_t> variables = {};
+};
+
+void PrintTo(const ListCase& c, std::ostream* out) { *out << c.step << " slot " << c.slot; }
+
+class ChartLists : public testing::TestWithParam<ListCase> {};
+
+TEST_P(ChartLists, ListHoldsItsItemsInOrder) {
+  const ListCase& c = GetParam();
+  ChartParse chart;
+  ASSERT_TRUE(chart.parse(c.step)) << chart.diagnostics();
+  ASSERT_NE(chart.statement(), nullptr);
+  const OptionSlot& slot = chart.statement()->options[c.slot];
+  if (!c.numbers.empty()) {
+    EXPECT_EQ(ChartParse::numbers(slot), c.numbers);
+  }
+  if (!c.texts.empty()) {
+    EXPECT_EQ(ChartParse::texts(slot), c.texts);
+  }
+  if (!c.variables.empty()) {
+    EXPECT_EQ(slot.kind, SlotVariables);
+    EXPECT_EQ(ChartParse::variables(slot), c.variables);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ChartLists,
+    testing::Values(ListCase{"vuchart; styleattrs datacolors=(red 'light blue');", 1, {}, {"red", "light blue"}},
+                    ListCase{"vuchart; styleattrs datalinepatterns=(solid 3 dash);", 4, {1, 3, 20}},
+                    ListCase{"vuchart; styleattrs datafillpatterns=(L1 X5);", 5, {}, {"L1", "X5"}},
+                    ListCase{"vuchart; scatter x=age y=height / datalabel=name;", 18, {}, {}, {kName}},
+                    ListCase{"vuchart; scatter x=age y=height / tip=(age height weight);", 216, {}, {}, {kAge, kHeight, kWeight}},
+                    ListCase{"vuchart; scatter x=age y=height / tip=(age--weight);", 216, {}, {}, {kAge, kHeight, kWeight}},
+                    ListCase{"vuchart; scatter x=age y=height / tiplabel=('Age' height);", 218, {}, {"Age", "height"}},
+                    ListCase{"vuchart; scatter x=age y=height / tiplabel=('Age' height);", 219, {1, 2}},
+                    ListCase{"vuchart; scatter x=age y=height / tipformat=(best6. date9.);", 217, {}, {"best6.", "date9."}},
+                    ListCase{"vuchart; vbox height / tip=(n mean);", 220, {2, 8}},
+                    ListCase{"vuchart; vbox height / displaystats=(MEAN N);", 310, {}, {"MEAN", "N"}},
+                    ListCase{"vuchart; hbox height / category=sex;", 2, {}, {}, {kSex}},
+                    ListCase{"vuchart; hbox height / category=sex;", 3, {}, {}, {kHeight}},
+                    ListCase{"vuchart; band lower=0 y=height upper=weight;", 3, {}, {}, {kHeight}},
+                    ListCase{"vuchart; band lower=0 y=height upper=weight;", 4, {}, {}, {kWeight}},
+                    ListCase{"vuchart; heatmapparm x=age y=height colorresponse=weight;", 241, {}, {}, {kWeight}},
+                    ListCase{"vuchart; heatmapparm colorgroup=sex x=age y=height;", 17, {}, {}, {kSex}},
+                    ListCase{"vuchart; highlow y=sex high=height low=age;", 179, {}, {}, {kHeight}},
+                    ListCase{"vuchart; text x=age y=height text=name;", 263, {}, {}, {kName}},
+                    ListCase{"vuchart; waterfall category=sex response=weight / colorgroup=name;", 17, {}, {}, {kName}},
+                    ListCase{"vuchart; refline 1 to 5 by 2, 10 / label='a';", 6, {1, 3, 5, 10}},
+                    ListCase{"vuchart; refline (8 9);", 6, {8, 9}},
+                    ListCase{"vuchart; refline 'x' 'y';", 6, {}, {"x", "y"}},
+                    ListCase{"vuchart; refline 1 2 / label=('a' 'b');", 32, {}, {"a", "b"}},
+                    ListCase{"vuchart; xaxis values=(0 to 100 by 25);", 11, {0, 25, 50, 75, 100}},
+                    ListCase{"vuchart; xaxis values=('a' 'b');", 11, {}, {"a", "b"}},
+                    ListCase{"vuchart; yaxistable age weight;", 1, {}, {}, {kAge, kWeight}},
+                    ListCase{"vuchart; keylegend 'a' 'b';", 7, {}, {"a", "b"}},
+                    ListCase{"vuchart; inset 'a' 'b';", 8, {}, {"a", "b"}},
+                    ListCase{"vuchart; bubble x=age y=height size=weight / colormodel=(red blue);", 244, {}, {"red", "blue"}}));
+
+TEST(ChartGrammar, ProcedureTakesTheDefaultDataSetUnlessDataIsGiven) {
+  ChartParse chart;
+  ASSERT_TRUE(chart.parse("vuchart;")) << chart.diagnostics();
+  const OptionSlot& data = chart.control.procedure_statement->options[1];
+  ASSERT_EQ(data.kind, SlotDataSet);
+  EXPECT_EQ(chart.host.data_set_of(data)->name, "WORK.CLASS");
+
+  ASSERT_TRUE(chart.parse("vuchart data=map;")) << chart.diagnostics();
+  EXPECT_EQ(chart.host.data_set_of(chart.control.procedure_statement->options[1])->name, "WORK.MAP");
+}
+
+TEST(ChartGrammar, MissingSlopeStoresTheMissingValue) {
+  ChartParse chart;
+  ASSERT_TRUE(chart.parse("vuchart; lineparm x=0 y=0 slope=.;")) << chart.diagnostics();
+  EXPECT_EQ(chart.statement()->options[4].kind, SlotNumber);
+}
+
+// Steps the language refuses, each for one reason.
+class ChartRejects : public testing::TestWithParam<const char*> {};
+
+TEST_P(ChartRejects, StepFails) {
+  ChartParse chart;
+  EXPECT_FALSE(chart.parse(GetParam()));
+  EXPECT_FALSE(chart.host.diagnostics.empty());
+  EXPECT_NE(chart.control.error_state, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutOfRange, ChartRejects,
+    testing::Values("vuchart; scatter x=age y=height / transparency=1.5;",
+                    "vuchart; vbar sex / fillattrs=(transparency=-0.5);", "vuchart pctndec=1.5;",
+                    "vuchart; symbolchar name=a char=alpha / scale=-1;", "vuchart; xaxis minorcount=0;"));
+INSTANTIATE_TEST_SUITE_P(
+    OtherStatementsOption, ChartRejects,
+    testing::Values("vuchart; scatter x=age y=height / barwidth=0.5;",
+                    "vuchart; scatter x=age y=height / lineattrs=(color=red);",
+                    "vuchart; scatter x=age y=height / markerattrs=(weight=bold);",
+                    "vuchart; symbolimage name=p image='a.png' / textattrs=gtext;",
+                    "vuchart; yaxistable age / x=age;", "vuchart; xaxis valueshalign=left;",
+                    "vuchart; vbar sex / nolimitcaps;", "vuchart; styleattrs noborder;",
+                    "vuchart; band x=age upper=1 lower=2 / jitter;"));
+INSTANTIATE_TEST_SUITE_P(
+    MissingRequiredPart, ChartRejects,
+    testing::Values("vuchart; scatter x=age / transparency=0.5;", "vuchart; band upper=1 lower=2;",
+                    "vuchart; band x=age y=height upper=1 lower=2;", "vuchart; symbolchar name=a;",
+                    "vuchart; heatmapparm x=age y=height;", "vuchart; legenditem type=fill;", "vuchart; vbar;"));
+INSTANTIATE_TEST_SUITE_P(
+    KeywordValueNotTaken, ChartRejects,
+    testing::Values("vuchart; xaxistable / labelpos=top;", "vuchart; hbar sex / groupdisplay=overlay;",
+                    "vuchart; gradlegend / position=ne;", "vuchart uniform=none;", "vuchart pctlevel=cell;",
+                    "vuchart; density height / type=normal(weight=quadratic);",
+                    "vuchart; xaxis display=(values);"));
+
+}  // namespace
