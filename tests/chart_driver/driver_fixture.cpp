@@ -5,7 +5,7 @@
 #include <set>
 
 #include "chart_grammar.h"
-#include "emulator/cli/all_services.h"
+#include "emulator/core/all_services.h"
 #include "emulator/parserservices/parser_services.h"
 #include "host/parser_setup.h"
 #include "host/services.h"
