@@ -63,27 +63,20 @@ host::Status make_manager(ChartRun& run) {
   return run.manager.set_attributes(set);
 }
 
-template <typename Handle>
-host::Status make_into(HostObject*& field, HostObject* root) {
-  Handle handle;
-  VU_TRY(Handle::create(handle, root));
-  field = handle.detach();
-  return host::Status();
-}
-
 host::Status make_collections(ChartRun& run) {
   for (host::MemoryStream& stream : run.sections) {
     VU_TRY(host::MemoryStream::create(stream, run.root));
     VU_TRY(stream.open_write());
   }
   GraphState& g = run.graph;
-  for (HostObject** list : {&g.registered_vars, &g.stacked_bars, &g.plot_carried_vars, &g.carried_vars, &g.key_vars})
-    VU_TRY(make_into<host::List>(*list, run.root));
-  for (HostObject** map : {&g.response_roles, &g.legend_names, &g.color_response_plots, &g.name_use_counter,
-                           &g.discrete_attr_vars, &g.range_attr_vars, &g.group_attr_vars, &g.attr_var_aliases,
-                           &g.group_map_vars, &g.dattrmap_ids, &g.rattrmap_ids})
-    VU_TRY(make_into<host::Map>(*map, run.root));
-  return make_into<host::StringManager>(g.string_manager, run.root);
+  for (host::List* list : {&g.registered_vars, &g.stacked_bars, &g.plot_carried_vars, &g.carried_vars, &g.key_vars})
+    VU_TRY(host::List::create(*list, run.root));
+  for (host::Map* map : {&g.response_roles, &g.legend_names, &g.color_response_plots, &g.name_use_counter,
+                         &g.discrete_attr_vars, &g.range_attr_vars, &g.group_attr_vars, &g.attr_var_aliases,
+                         &g.dattrmap_ids, &g.rattrmap_ids})
+    VU_TRY(host::Map::create(*map, run.root));
+  VU_TRY(host::List::create(g.group_map_vars, run.root));
+  return host::StringManager::create(g.string_manager, run.root);
 }
 
 host::Status make_render_data(ChartRun& run) {
@@ -95,8 +88,7 @@ host::Status make_render_data(ChartRun& run) {
   args.atom(kDataName, atom).atom(kDataLabel, atom).int32(kDataOption148, -1);
   host::Object data;
   VU_TRY(host::create_object("rvx", "data", args, data, host::ReleaseStyle::plain, run.manager.get()));
-  run.graph.render_data = data.detach();
-  return host::Status();
+  return run.graph.render_data.adopt(data.detach(), host::ReleaseStyle::plain);
 }
 
 // Steps 2 to 19 of the run; the clean-up is the run's own.
@@ -115,9 +107,9 @@ int32_t run_chart(ChartRun& run) {
   if (chart_read_by_settings(run) == RunFlow::end) return run.code;
   CHART_OBJECT_STEP(run, make_render_data(run));
   if (run.graph.dattrmap_usable != 0)
-    (void)attrmap_collect_ids(run.root, run.dattrmap_data, run.graph, run.graph.dattrmap_ids);
+    (void)attrmap_collect_ids(run.root, run.dattrmap_data, run.graph, run.graph.dattrmap_ids.get());
   if (run.graph.rattrmap_usable != 0)
-    (void)attrmap_collect_ids(run.root, run.rattrmap_data, run.graph, run.graph.rattrmap_ids);
+    (void)attrmap_collect_ids(run.root, run.rattrmap_data, run.graph, run.graph.rattrmap_ids.get());
   if ((run.text_context->limits != nullptr && run.text_context->limits->subpixel == 1) ||
       tpl::has_flag(run.procedure, kFlagSubpixel))
     run.graph.line_plot_present = 2;

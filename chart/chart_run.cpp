@@ -18,8 +18,6 @@ int32_t stop_code_of(host::Status status) {
 }
 
 ChartRun::ChartRun() {
-  std::memset(&graph, 0, sizeof graph);
-  std::memset(&extents, 0, sizeof extents);
   std::memset(axis_statements, 0, sizeof axis_statements);
   std::memset(&state, 0, sizeof state);
   state.primaryIndex = -1;
@@ -59,21 +57,9 @@ void ChartRun::release_all() {
     args.flag32(kManagerSetting, 0);
     note(manager.set_attributes(args));
   }
-  for (HostObject** list : {&g.summary_responses, &g.summary_axes, &g.summary_stats, &g.summary_label_flags,
-                            &g.plot_carried_vars, &g.carried_vars, &g.ref_value_columns, &g.ref_label_columns,
-                            &g.plot_carried_vars2, &g.summary_limits})
-    release(*list, ReleaseStyle::plain);
-
-  release(g.render_data, ReleaseStyle::plain);
   note(template_compiler.reset());
   note(result_list.reset());
   for (host::MemoryStream& stream : sections) note(stream.reset());
-  for (HostObject** stream : {&g.axis_opts_x, &g.axis_opts_y, &g.axis_opts_x2, &g.axis_opts_y2})
-    release(*stream, ReleaseStyle::plain);
-
-  for (HostObject** list : {&g.ref_values_x, &g.ref_values_y, &g.ref_values_x2, &g.ref_values_y2})
-    release(*list, ReleaseStyle::clear_first);
-
   if (outside_tables) {
     host::Iterator it;
     host::Status walked = outside_tables.iterate(it);
@@ -98,15 +84,9 @@ void ChartRun::release_all() {
 
   note(dynamic_values.reset());
 
-  for (HostObject** collection :
-       {&g.stacked_bars, &g.registered_vars, &g.response_roles, &g.legend_names, &g.color_response_plots,
-        &g.name_use_counter, &g.group_attr_vars, &g.attr_var_aliases, &g.discrete_attr_vars, &g.range_attr_vars,
-        &g.group_map_vars, &g.dattrmap_ids, &g.rattrmap_ids, &g.summary_kinds, &g.key_vars, &g.group_values,
-        &g.class_values_num, &g.class_values_text, &g.category_sort_maps, &g.drop_line_vars, &g.axis_table_vars})
-    release(*collection, ReleaseStyle::clear_first);
+  note(graph_state_release(g));
 
   (void)host_release_named(kGraphTableName.data(), static_cast<int64_t>(kGraphTableName.size()));
 
-  release(g.string_manager, ReleaseStyle::plain);
   note(manager.reset());
 }

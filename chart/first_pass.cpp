@@ -237,7 +237,7 @@ host::Status plot_statement(ChartRun& run, StatementNode* statement, int32_t plo
   if (becomes_primary) {
     state.primaryClass = plot_class;
     state.primaryIndex = position;
-    std::memcpy(graph.stmt_flags, statement->flags.bytes, sizeof graph.stmt_flags);
+    std::memcpy(graph.stmt_flags.data(), statement->flags.bytes, graph.stmt_flags.size());
     VU_TRY(tpl_find_primary_axis_variables(statement, graph));
   }
   const bool fit = tpl::keyword_is(statement, "LOESS") || tpl::keyword_is(statement, "REG") ||
@@ -306,19 +306,14 @@ int32_t chart_first_pass(ChartRun& run) {
   }
 
   GraphState& graph = run.graph;
-  auto make_list = [&](HostObject*& field) -> host::Status {
-    host::List list;
-    VU_TRY(host::List::create(list, run.root));
-    field = list.detach();
-    return host::Status();
-  };
+  auto make_list = [&](host::List& field) -> host::Status { return host::List::create(field, run.root); };
   if (state.summarizedChart != 0 || state.parmBarChart != 0) {
-    for (HostObject** field : {&graph.summary_responses, &graph.summary_axes}) {
+    for (host::List* field : {&graph.summary_responses, &graph.summary_axes}) {
       if (host::Status made = make_list(*field); made.failed()) return run.object_failure(made);
     }
   }
   if (state.summarizedChart != 0) {
-    for (HostObject** field : {&graph.summary_stats, &graph.summary_label_flags, &graph.summary_limits}) {
+    for (host::List* field : {&graph.summary_stats, &graph.summary_label_flags, &graph.summary_limits}) {
       if (host::Status made = make_list(*field); made.failed()) return run.object_failure(made);
     }
   }

@@ -44,6 +44,7 @@ inline constexpr MessageSignature kMessageSignatures[] = {
     {854, 129, ""},
     {854, 134, "Z"},
     {860, 31, ""},
+    {860, 4, ""},
 };
 
 consteval std::string_view message_signature(int32_t set, int32_t number) {

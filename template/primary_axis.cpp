@@ -83,8 +83,8 @@ host::Status tpl_find_primary_axis_variables(const StatementNode* plot, GraphSta
     name = v.name;
     longest = std::max(longest, v.label_length);
   }
-  graph.primary_x_axis = statement_flag(graph.stmt_flags, kFlagX2Axis) ? 2 : 1;
-  graph.primary_y_axis = statement_flag(graph.stmt_flags, kFlagY2Axis) ? 2 : 1;
+  graph.primary_x_axis = statement_flag(graph.stmt_flags.data(), kFlagX2Axis) ? 2 : 1;
+  graph.primary_y_axis = statement_flag(graph.stmt_flags.data(), kFlagY2Axis) ? 2 : 1;
   return host::Status();
 }
 
@@ -97,11 +97,11 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
   auto role = [&](std::string_view text, int32_t variable, const char* with_keyword) -> int32_t {
     return write_role(scratch.get(), text.data(), static_cast<int32_t>(text.size()), variable, &graph, with_keyword);
   };
-  const bool name_literals = statement_flag(graph.stmt_flags, kFlagNameLiterals);
+  const bool name_literals = statement_flag(graph.stmt_flags.data(), kFlagNameLiterals);
   host::Map dattrmap_ids, discrete_attr_vars, group_map_vars;
-  (void)dattrmap_ids.adopt(graph.dattrmap_ids, host::ReleaseStyle::plain);
-  (void)discrete_attr_vars.adopt(graph.discrete_attr_vars, host::ReleaseStyle::plain);
-  (void)group_map_vars.adopt(graph.group_map_vars, host::ReleaseStyle::plain);
+  (void)dattrmap_ids.adopt(graph.dattrmap_ids.get(), host::ReleaseStyle::plain);
+  (void)discrete_attr_vars.adopt(graph.discrete_attr_vars.get(), host::ReleaseStyle::plain);
+  (void)group_map_vars.adopt(graph.group_map_vars.get(), host::ReleaseStyle::plain);
   // The maps belong to the run record: these views must not release them.
   struct Borrowed {
     host::Map* maps[3];

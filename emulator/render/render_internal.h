@@ -30,6 +30,8 @@ void note_summary_run();
 void note_compile(bool ok);
 void note_publish();
 void note_render();
+// The compiled template of the latest publication or render (root take_document).
+void note_template_used(HostObject* compiled);
 
 // The document of a compiled template: one entry per column name the renderer produced
 // for it, with the reference word the read-back passes test (0: passed over).

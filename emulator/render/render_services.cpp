@@ -23,6 +23,7 @@ struct RenderState {
   OutputLimits limits{1'000'000, 100'000'000, 0};
   TextContext text_context{'^', '{', '}', nullptr, nullptr};
   HostObject* output_context = nullptr;
+  HostObject* last_template = nullptr;
   Host* host = nullptr;
 };
 
@@ -66,6 +67,17 @@ void install_render_services(Host& host) {
   render::define_template_classes(system);
   render::define_renderer_classes(system);
   render::use_host_data_services(host);
+  system.extend<EmuObject>(system.root_class()).method(3673, [](EmuObject&, Call& call) {
+    ObjArg* out = call.find(3674);
+    auto view = render::compiled_template(state().last_template);
+    if (out == nullptr || !view) {
+      render::issue(render::kMessageRenderError,
+                    {"take_document", "no compiled template has been published or rendered yet"});
+      return kStatusNotFound;
+    }
+    render::put_pointer(out, view->document());
+    return 0;
+  });
   s.output_context = render::make_output_context(system);
   s.text_context.limits = &s.limits;
   s.text_context.member = render::make_output_registry(system);
@@ -97,6 +109,7 @@ void note_summary_run() { ++state().counters.summary_runs; }
 void note_compile(bool ok) { ++(ok ? state().counters.compiles : state().counters.failed_compiles); }
 void note_publish() { ++state().counters.publishes; }
 void note_render() { ++state().counters.renders; }
+void note_template_used(HostObject* compiled) { state().last_template = compiled; }
 
 std::map<std::string, std::shared_ptr<const Table>>& produced_tables() { return state().tables; }
 

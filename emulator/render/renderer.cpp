@@ -246,16 +246,35 @@ int32_t data_add_row(DataObject& self, Call& call) {
   return 0;
 }
 
-int32_t data_run(DataObject& self, Call&) {
-  if (self.attached == nullptr) return 0;
+std::optional<Table> attached_rows(DataObject& self, const char* method_name) {
   const DataAccess& access = data_access();
   std::optional<GroupRows> group = access.rows_of ? access.rows_of(self.attached) : std::nullopt;
-  if (!group) return refuse("run", "the data set attached to " + self.name + " cannot be read");
-  Table table = table_from_rows(*group);
+  if (!group) {
+    refuse(method_name, "the data set attached to " + self.name + " cannot be read");
+    return std::nullopt;
+  }
+  return table_from_rows(*group);
+}
+
+// The object takes its columns from the data set at once, so that callers can walk and
+// describe them before the rows come with run.
+int32_t data_attach(DataObject& self, Call& call) {
+  self.attached = static_cast<DataSetHandle*>(pointer_of(call.find(321)));
+  if (self.attached == nullptr) return refuse("attach_data", "attach_data needs a data set handle (321)");
+  std::optional<Table> table = attached_rows(self, "attach_data");
+  if (!table) return kStatusBadArgument;
   if (self.columns.empty()) {
-    for (const ColumnDescription& d : table.columns) self.columns.push_back(DataColumn{d, nullptr, 0, {}});
+    for (const ColumnDescription& d : table->columns) self.columns.push_back(DataColumn{d, nullptr, 0, {}});
     self.lay_out();
   }
+  return 0;
+}
+
+int32_t data_run(DataObject& self, Call&) {
+  if (self.attached == nullptr) return 0;
+  std::optional<Table> rows = attached_rows(self, "run");
+  if (!rows) return kStatusBadArgument;
+  const Table& table = *rows;
   for (const auto& source : table.rows) {
     std::vector<Cell> row;
     for (const DataColumn& column : self.columns) {
@@ -374,7 +393,10 @@ int32_t manager_publish(ManagerObject& self, Call& call) {
   data->output = output;
   data->rows.clear();
   self.outputs.push_back(output);
-  if (tmpl->first) self.last_template = tmpl->first;
+  if (tmpl->first) {
+    self.last_template = tmpl->first;
+    note_template_used(tmpl->first);
+  }
   put_pointer(out, output->handle());
   return 0;
 }
@@ -443,6 +465,7 @@ int32_t manager_render(ManagerObject& self, Call& call) {
     return refuse("render", "there is no produced table named " + table_name.value_or("(none)"), kStatusNotFound);
   DynamicValues dynamics = read_dynamics(call.find(174));
   self.last_template = tmpl->first;
+  note_template_used(tmpl->first);
   append_render_record({"render", tmpl->second, text_of(call.find(138)).value_or(""),
                         text_of(call.find(296)).value_or(""), &dynamics, table.get()});
   note_render();
@@ -671,10 +694,7 @@ void define_renderer_classes(ObjectSystem& system) {
       .method(method::kEndColumns, [](DataObject& self, Call&) { self.lay_out(); return 0; })
       .method(method::kAddRow, data_add_row)
       .method(method::kCommit, data_commit)
-      .method(method::kAttachData, [](DataObject& self, Call& call) {
-        self.attached = static_cast<DataSetHandle*>(pointer_of(call.find(321)));
-        return self.attached ? 0 : refuse("attach_data", "attach_data needs a data set handle (321)");
-      })
+      .method(method::kAttachData, data_attach)
       .method(method::kRun, data_run)
       .getter(335, [](DataObject& self, ObjArg& out) { put_integer(&out, static_cast<int64_t>(self.row_length)); return 0; })
       .getter(331, [](DataObject& self, ObjArg& out) { put_pointer(&out, self.build_chain()); return 0; })

@@ -100,21 +100,22 @@ TEST_F(FirstPassTest, PlotKindsSetTheRunFlags) {
   EXPECT_EQ(run().state.dotChart, 1);
   EXPECT_EQ(run().state.barChart, 1);
   EXPECT_EQ(run().state.verticalSummaryCount, 2);
-  EXPECT_NE(run().graph.summary_responses, nullptr);
-  EXPECT_NE(run().graph.summary_axes, nullptr);
-  EXPECT_EQ(run().graph.summary_stats, nullptr);
+  EXPECT_NE(run().graph.summary_responses.get(), nullptr);
+  EXPECT_NE(run().graph.summary_axes.get(), nullptr);
+  EXPECT_EQ(run().graph.summary_stats.get(), nullptr);
   run_.reset();
 
   first_pass("vbar g; vline g;");
   EXPECT_EQ(run().state.summarizedChart, 1);
-  for (HostObject* list : {run().graph.summary_responses, run().graph.summary_axes, run().graph.summary_stats,
-                           run().graph.summary_label_flags, run().graph.summary_limits})
+  for (HostObject* list : {run().graph.summary_responses.get(), run().graph.summary_axes.get(),
+                           run().graph.summary_stats.get(), run().graph.summary_label_flags.get(),
+                           run().graph.summary_limits.get()})
     EXPECT_NE(list, nullptr);
   EXPECT_EQ(run().graph.style_index, 1);
   run_.reset();
 
   first_pass("scatter x=x y=y; series x=x y=y; xaxistable y / location=inside;");
-  EXPECT_EQ(run().graph.summary_responses, nullptr) << "no summarised chart, no summary lists";
+  EXPECT_EQ(run().graph.summary_responses.get(), nullptr) << "no summarised chart, no summary lists";
   EXPECT_EQ(run().state.outsideAxisTable, 0);
   run_.reset();
   first_pass("scatter x=x y=y; yaxistable y;");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "emulator/dataservices/data_services.h"
 #include "emulator/render/render.h"
 #include "emulator/render/render_records.h"
 #include "tests/render/render_fixture.h"
@@ -172,6 +173,16 @@ TEST_F(RendererTest, HistogramBinsComeFromTheDynamicValues) {
     EXPECT_EQ(find_column(columns, "X")->reference, 1);
     EXPECT_EQ(find_column(columns, "Other")->reference, 0);
     EXPECT_EQ(find_column(columns, "BIN_H__Y")->reference, 1);
+    // The root hands out the document of the latest template used, the same one.
+    HostObject* root = nullptr;
+    ASSERT_TRUE(host::object_root(root).ok());
+    host::Args from_root;
+    from_root.out_object(3674);
+    ASSERT_TRUE(host::invoke(root, 3673, from_root).ok());
+    host::Args from_template;
+    from_template.out_object(3674);
+    ASSERT_TRUE(host::invoke(compiled.compiled, 3673, from_template).ok());
+    EXPECT_EQ(from_root.result_of(3674).as_object(), from_template.result_of(3674).as_object());
   }
   end_step_clean();
 }
@@ -211,6 +222,112 @@ TEST_F(RendererTest, NormalDensityAndRegressionFitWithLimits) {
     // At the mean of x the half-width is t(0.975, 2) * sqrt(MSE / 4), MSE = 1.8 / 2.
     EXPECT_NEAR(upper->numbers[100] - fit->numbers[100], 4.302652729749464 * std::sqrt(0.9 / 4), 1e-9);
     EXPECT_NEAR(fit->numbers[100] - lower->numbers[100], 4.302652729749464 * std::sqrt(0.9 / 4), 1e-9);
+  }
+  end_step_clean();
+}
+
+TEST_F(RendererTest, LoessAndPenalisedSplineReproduceAStraightLine) {
+  {
+    Compiled compiled = compile_template(
+        "define statgraph vuchart;begingraph;layout overlay;"
+        "LoessPlot X=X Y=Y / name=\"L\";PBSplinePlot X=X Y=Y / name=\"P\";endlayout;endgraph;end;");
+    ASSERT_TRUE(compiled.status.ok());
+    host::Object manager = make_manager();
+    NumericFeeder feeder({"X", "Y"});
+    std::vector<std::vector<double>> rows;
+    for (int x = 1; x <= 12; ++x) rows.push_back({double(x), 2.0 * x + 1});
+    std::string table = publish_rows(manager, feeder, compiled.compiled, rows);
+    std::vector<ProducedColumn> columns = read_back(table, compiled.compiled);
+    for (const char* name : {"LOESS_L__Y", "PBSPLINE_P__Y"}) {
+      SCOPED_TRACE(name);
+      const ProducedColumn* fit = find_column(columns, name);
+      ASSERT_NE(fit, nullptr);
+      ASSERT_EQ(fit->observations, 201);
+      // grid from 1 to 12: point i lies at 1 + 11 i / 200, where the line is 2x + 1.
+      for (size_t i : {size_t{0}, size_t{57}, size_t{200}}) EXPECT_NEAR(fit->numbers[i], 3 + 22.0 * i / 200, 1e-6);
+    }
+  }
+  end_step_clean();
+}
+
+TEST_F(RendererTest, AProducedTableOpensAsADataSetAndRepublishesThroughAttachData) {
+  {
+    host::Object manager = make_manager();
+    NumericFeeder feeder({"X", "Y"});
+    std::string table = publish_rows(manager, feeder, nullptr, {{2, 20}, {1, 10}});
+    HostAtom name = atom(table);
+    host::Args open;
+    open.atom(784, name).out_kind(321, kArgRawPointer).int32(4910, 1);
+    ASSERT_TRUE(manager.invoke(708, open).ok());
+    auto* handle = static_cast<DataSetHandle*>(open.result_of(321).as_pointer());
+    ASSERT_NE(handle, nullptr);
+    const emu::DataSet* data = emu::data_set_of(handle);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->row_count(), 2u);
+    EXPECT_EQ(data->variable(2).name, "Y");
+    EXPECT_EQ(data->number(0, 2), 20);
+
+    // The re-sort path: a data object made by the manager, attached to the opened table.
+    host::Object internal;
+    host::Args none;
+    ASSERT_TRUE(host::create_object("rvx", "data", none, internal, host::ReleaseStyle::plain, manager.get()).ok());
+    host::Args attach;
+    attach.pointer(321, handle);
+    ASSERT_TRUE(internal.invoke(318, attach).ok());
+    host::Args chain;
+    chain.out_kind(331, kArgRecord);
+    ASSERT_TRUE(internal.get_attributes(chain).ok());  // the columns are there before the rows
+    auto* first = static_cast<RenderedColumnInfo*>(chain.result_of(331).as_pointer());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(atom_text(first->name), "X");
+    ASSERT_NE(first->next, nullptr);
+    EXPECT_EQ(atom_text(first->next->name), "Y");
+    HostAtom location = nullptr;
+    host::Args publish;
+    publish.out_object(0).object(504, internal.get()).atom(339, atom("base.datastep.table")).atom(138, atom("Internal"))
+        .atom(296, atom("Internal")).result_location(784, &location).int32(2640, 1);
+    ASSERT_TRUE(manager.invoke(422, publish).ok());
+    host::Args run;
+    ASSERT_TRUE(internal.invoke(323, run).ok());
+    host::Args commit;
+    commit.int32(291, 1).int32(4, 0);
+    ASSERT_TRUE(internal.invoke(299, commit).ok());
+    host::Args take;
+    take.object(0, publish.result(0).as_object());
+    ASSERT_TRUE(manager.invoke(428, take).ok());
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(atom_text(location), "Internal#1");
+    host::Args close;
+    close.pointer(321, handle);
+    ASSERT_TRUE(manager.invoke(494, close).ok());
+  }
+  std::vector<std::string> lines = render_lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find(R"j("rows":[[2.0,20.0],[1.0,10.0]])j"), std::string::npos) << lines[1];
+  end_step_clean();
+}
+
+TEST_F(RendererTest, BeginOutputJoinsTheCellTablesOfAGroup) {
+  {
+    host::Object manager = make_manager();
+    NumericFeeder first({"X", "Y"});
+    NumericFeeder second({"X", "Z"});
+    HostAtom cells[2] = {atom(publish_rows(manager, first, nullptr, {{1, 2}})),
+                         atom(publish_rows(manager, second, nullptr, {{3, 4}, {5, 6}}))};
+    HostAtom joined = nullptr;
+    host::Args begin;
+    begin.atom(138, atom("VUMatrix")).atom(296, atom("The VUMatrix Procedure"))
+        .raw(ObjArg{2829, kArgTemplate, {}, 0, 2, cells}).result_location(784, &joined).int32(4265, 0);
+    ASSERT_TRUE(manager.invoke(943, begin).ok());
+    ASSERT_NE(joined, nullptr);
+    std::vector<ProducedColumn> columns = read_back(atom_text(joined), nullptr);
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[0].numbers, (std::vector<double>{1, 3, 5}));
+    EXPECT_EQ(columns[1].name, "Y");
+    EXPECT_EQ(columns[1].numbers[0], 2);
+    EXPECT_TRUE(std::isnan(columns[1].numbers[1]));
+    EXPECT_EQ(columns[2].name, "Z");
+    EXPECT_EQ(columns[2].numbers[2], 6);
   }
   end_step_clean();
 }

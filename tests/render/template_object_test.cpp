@@ -1,5 +1,6 @@
 // The template compiler object: compiled templates keep their name and settings, bad
 // texts are refused with a message naming the place, the text lands in stepK.template.
+#include "emulator/core/program.h"
 #include "emulator/render/render.h"
 #include "tests/render/render_fixture.h"
 
@@ -75,6 +76,28 @@ TEST_F(TemplateObjectTest, AnInjectedFailureOfCompileLeavesNothingBehind) {
   host().set_fail_call(0);
   (void)compiler.reset();
   end_step_clean();
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// Without a folder of its own the render services write where the running program's
+// --out names.
+TEST_F(TemplateObjectTest, OutputFolderIsTheRunningProgramsOutFolder) {
+  emu::set_render_output_dir("");
+  emu::RunSettings settings;
+  settings.out_dir = out_dir_.string();
+  std::string seen;
+  {
+    emu::ProgramRunner runner(host(), settings);
+    runner.on_statement("OPTIONS", [&](const emu::ProgramStatement&) { seen = emu::render_output_dir(); });
+    runner.run("options nodate;");
+  }
+  EXPECT_EQ(seen, out_dir_.string());
+  EXPECT_EQ(emu::render_output_dir(), "");
 }
 
 }  // namespace
