@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "objects/objects.h"
 
@@ -22,6 +23,13 @@ inline constexpr int32_t kMessageSummaryError = 2;   // method, problem
 inline constexpr int32_t kMessageRenderError = 3;    // method, problem
 
 void use_host_data_services(emu::Host& host);
+// A binding of the data services that loads variables of `handle` into the buffers given.
+struct BoundVariable {
+  int32_t number;  // from 1
+  void* buffer;
+  int32_t length;
+};
+::ObsBinding* make_row_binding(DataSetHandle* handle, const std::vector<BoundVariable>& variables);
 void define_summary_class(ObjectSystem& system);
 void define_template_classes(ObjectSystem& system);
 void define_renderer_classes(ObjectSystem& system);

@@ -21,7 +21,8 @@ struct RenderState {
   std::map<std::string, std::shared_ptr<const render::Table>> tables;
   std::map<std::string, int64_t> name_uses;
   OutputLimits limits{1'000'000, 100'000'000, 0};
-  TextContext text_context{'^', '{', '}', nullptr, nullptr};
+  // No in-line escape character unless a program sets one; functions in braces.
+  TextContext text_context{'\0', '{', '}', nullptr, nullptr};
   HostObject* output_context = nullptr;
   HostObject* last_template = nullptr;
   Host* host = nullptr;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/host.h"
+#include "data/data_set.h"
 #include "render/arguments.h"
 #include "render/computed_plots.h"
 #include "render/produced_table.h"
@@ -267,6 +268,27 @@ int32_t data_attach(DataObject& self, Call& call) {
     for (const ColumnDescription& d : table->columns) self.columns.push_back(DataColumn{d, nullptr, 0, {}});
     self.lay_out();
   }
+  return 0;
+}
+
+// A binding that loads the attached data set's current row into the object's own row,
+// where add_row takes it from. Made afresh on every read: a new pass drops the old one.
+int32_t data_binding(DataObject& self, ObjArg& out) {
+  put_pointer(&out, nullptr);
+  if (self.attached == nullptr) return refuse("get attributes", "4834: no data set is attached to " + self.name, kStatusNotFound);
+  const DataAccess& access = data_access();
+  std::optional<GroupRows> group = access.rows_of ? access.rows_of(self.attached) : std::nullopt;
+  if (!group || !group->data) return refuse("get attributes", "4834: the data set attached to " + self.name + " cannot be read", kStatusFailed);
+  std::vector<BoundVariable> variables;
+  for (size_t c = 0; c < self.columns.size(); ++c) {
+    size_t number = group->data->find_variable(self.columns[c].description.name);
+    if (self.columns[c].bound != nullptr || number == 0) continue;
+    int32_t length = is_text_type(self.columns[c].description.type) ? self.columns[c].description.length : 8;
+    variables.push_back({static_cast<int32_t>(number), self.own_row.data() + self.columns[c].offset, length});
+  }
+  ::ObsBinding* binding = make_row_binding(self.attached, variables);
+  if (binding == nullptr) return refuse("get attributes", "4834: the data set attached to " + self.name + " cannot be bound", kStatusFailed);
+  put_pointer(&out, binding);
   return 0;
 }
 
@@ -697,6 +719,7 @@ void define_renderer_classes(ObjectSystem& system) {
       .method(method::kAttachData, data_attach)
       .method(method::kRun, data_run)
       .getter(335, [](DataObject& self, ObjArg& out) { put_integer(&out, static_cast<int64_t>(self.row_length)); return 0; })
+      .getter(4834, data_binding)
       .getter(331, [](DataObject& self, ObjArg& out) { put_pointer(&out, self.build_chain()); return 0; })
       .getter(158, [](DataObject& self, ObjArg& out) { put_integer(&out, static_cast<int64_t>(self.columns.size())); return 0; });
 

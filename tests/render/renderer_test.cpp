@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "emulator/dataservices/data_services.h"
+#include "emulator/compiler/template_compiler.h"
+#include "emulator/render/computed_plots.h"
 #include "emulator/render/render.h"
+#include "host/service_types.h"
 #include "emulator/render/render_records.h"
 #include "tests/render/render_fixture.h"
 
@@ -138,6 +141,15 @@ TEST_F(RendererTest, RenderOfAnUnknownTableFailsWithAMessage) {
   EXPECT_LT(manager.invoke(513, render).code(), 0);
   ASSERT_FALSE(host().messages().empty());
   EXPECT_EQ(host().messages().back().text, "ERROR: Renderer, render: there is no produced table named Nothing#1.");
+  // A produced table released by name is gone for render too.
+  NumericFeeder feeder({"X"});
+  std::string table = publish_rows(manager, feeder, nullptr, {{1}});
+  EXPECT_EQ(host::svc::host_release_named::call(table.data(), static_cast<int64_t>(table.size())), 0);
+  EXPECT_LT(host::svc::host_release_named::call(table.data(), static_cast<int64_t>(table.size())), 0);
+  host::Args again;
+  again.object(339, compiled.compiled).atom(138, atom("VUChart")).atom(296, atom("x")).atom(2829, atom(table));
+  EXPECT_LT(manager.invoke(513, again).code(), 0);
+  (void)feeder.data.reset();
   (void)manager.reset();
   (void)compiled.compiler.reset();
   end_step_clean();
@@ -307,6 +319,49 @@ TEST_F(RendererTest, AProducedTableOpensAsADataSetAndRepublishesThroughAttachDat
   end_step_clean();
 }
 
+TEST_F(RendererTest, AnAttachedDataObjectLoadsRowsThroughItsBinding) {
+  DataSetHandle* input = open_rows({numeric("G"), numeric("X")}, {{"1", "10"}, {"1", "20"}, {"2", "30"}});
+  {
+    host::Object manager = make_manager();
+    host::Object by_data;
+    host::Args create;
+    create.int32(148, -1).atom(138, atom("VUMatrix  by-data")).atom(296, atom("VUMatrix by-data"));
+    ASSERT_TRUE(host::create_object("rvx", "data", create, by_data).ok());
+    host::Args attach;
+    attach.pointer(321, input);
+    ASSERT_TRUE(by_data.invoke(318, attach).ok());
+    host::Args binding_args;
+    binding_args.out_kind(4834, kArgRawPointer);
+    ASSERT_TRUE(by_data.get_attributes(binding_args).ok());
+    auto* binding = static_cast<ObsBinding*>(binding_args.result_of(4834).as_pointer());
+    ASSERT_NE(binding, nullptr);
+    HostAtom location = nullptr;
+    host::Args publish;
+    publish.out_object(0).object(504, by_data.get()).atom(339, atom("base.datastep.table")).atom(138, atom("ByData"))
+        .atom(296, atom("By-group split")).result_location(784, &location).int32(2640, 1);
+    ASSERT_TRUE(manager.invoke(422, publish).ok());
+    RowCursor cursor{};
+    cursor.handle = input;
+    while (host::svc::host_cursor_next::call(&cursor) == 0 && input->fast_row != nullptr) {
+      ASSERT_EQ(host::svc::host_binding_load_row::call(binding, 0), 0);
+      host::Args add;
+      ASSERT_TRUE(by_data.invoke(329, add).ok());
+    }
+    host::Args commit;
+    commit.int32(291, 1).int32(4, 0);
+    ASSERT_TRUE(by_data.invoke(299, commit).ok());
+    host::Args take;
+    take.object(0, publish.result(0).as_object());
+    ASSERT_TRUE(manager.invoke(428, take).ok());
+    EXPECT_EQ(atom_text(location), "ByData#1");
+  }
+  std::vector<std::string> lines = render_lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(R"j("rows":[[1.0,10.0],[1.0,20.0],[2.0,30.0]])j"), std::string::npos) << lines[0];
+  emu::close_data_set(host(), input);
+  end_step_clean();
+}
+
 TEST_F(RendererTest, BeginOutputJoinsTheCellTablesOfAGroup) {
   {
     host::Object manager = make_manager();
@@ -330,6 +385,34 @@ TEST_F(RendererTest, BeginOutputJoinsTheCellTablesOfAGroup) {
     EXPECT_EQ(columns[2].numbers[2], 6);
   }
   end_step_clean();
+}
+
+// The template writer's kernel(...) item; built into the tree here, as the compiler does
+// not read it yet.
+TEST(ComputedPlots, KernelDensityWithTheSilvermanBandwidth) {
+  emu::CompileResult compiled = emu::compile(
+      "define statgraph g;begingraph;layout overlay;DensityPlot X / name=\"K\";endlayout;endgraph;end;");
+  ASSERT_TRUE(compiled.ok());
+  emu::Statement& density = compiled.tmpl->graph.children[0].children[0];
+  ASSERT_TRUE(density.is("DensityPlot"));
+  emu::Entry kernel;
+  kernel.value.kind = emu::ValueKind::Call;
+  kernel.value.text = "kernel";
+  density.options.push_back(kernel);
+  emu::render::Table table;
+  table.columns.push_back({"X", "", "", 5, 8, 0, 0, 0});
+  for (double x : {1.0, 2.0, 3.0, 4.0}) table.rows.push_back({x});
+  table.fill_value_counts();
+  std::vector<std::string> added = emu::render::add_computed_columns(*compiled.tmpl, {}, table);
+  ASSERT_EQ(added, (std::vector<std::string>{"KERNEL_K__X", "KERNEL_K__Y"}));
+  // sd sqrt(5/3); quartiles 1.75 and 3.25, IQR / 1.34 is the smaller; h = 0.9 * 1.5 / 1.34 * 4^(-1/5).
+  const double h = 0.9 * (1.5 / 1.34) * std::pow(4.0, -0.2);
+  double expected = 0;
+  for (double x : {1.0, 2.0, 3.0, 4.0}) expected += std::exp(-0.5 * std::pow((2.5 - x) / h, 2)) / std::sqrt(2 * M_PI);
+  expected /= 4 * h;
+  const size_t y = *table.find("KERNEL_K__Y");
+  EXPECT_EQ(table.value_counts[y], 201u);
+  EXPECT_NEAR(std::get<double>(table.rows[100][y]), expected, 1e-12);
 }
 
 TEST_F(RendererTest, AStepThatLeaksAnObjectIsReported) {
