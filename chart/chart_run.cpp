@@ -57,7 +57,9 @@ void ChartRun::release_all() {
     args.flag32(kManagerSetting, 0);
     note(manager.set_attributes(args));
   }
+  compiled_template = nullptr;
   note(template_compiler.reset());
+  template_text.release();
   note(result_list.reset());
   for (host::MemoryStream& stream : sections) note(stream.reset());
   if (outside_tables) {
