@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "chart/chart_option_callback.h"
 #include "chart/chart_run.h"
 #include "chart/first_pass.h"
 #include "chart/input_checks.h"
@@ -72,10 +73,11 @@ host::Status make_collections(ChartRun& run) {
   for (host::List* list : {&g.registered_vars, &g.stacked_bars, &g.plot_carried_vars, &g.carried_vars, &g.key_vars})
     VU_TRY(host::List::create(*list, run.root));
   for (host::Map* map : {&g.response_roles, &g.legend_names, &g.color_response_plots, &g.name_use_counter,
-                         &g.discrete_attr_vars, &g.range_attr_vars, &g.group_attr_vars, &g.attr_var_aliases,
-                         &g.dattrmap_ids, &g.rattrmap_ids})
+                         &g.discrete_attr_vars, &g.range_attr_vars, &g.group_attr_vars, &g.attr_var_aliases})
     VU_TRY(host::Map::create(*map, run.root));
+  // A list in the run record: the names of the variables that need a group attribute map.
   VU_TRY(host::List::create(g.group_map_vars, run.root));
+  for (host::Map* map : {&g.dattrmap_ids, &g.rattrmap_ids}) VU_TRY(host::Map::create(*map, run.root));
   return host::StringManager::create(g.string_manager, run.root);
 }
 
@@ -86,9 +88,8 @@ host::Status make_render_data(ChartRun& run) {
   const HostAtom atom = host_make_string(name, static_cast<int64_t>(strnlen(name, sizeof name)));
   host::Args args;
   args.atom(kDataName, atom).atom(kDataLabel, atom).int32(kDataOption148, -1);
-  host::Object data;
-  VU_TRY(host::create_object("rvx", "data", args, data, host::ReleaseStyle::plain, run.manager.get()));
-  return run.graph.render_data.adopt(data.detach(), host::ReleaseStyle::plain);
+  return host::create_object("rvx", "data", args, run.graph.render_data, host::ReleaseStyle::plain,
+                             run.manager.get());
 }
 
 // Steps 2 to 19 of the run; the clean-up is the run's own.
@@ -107,9 +108,9 @@ int32_t run_chart(ChartRun& run) {
   if (chart_read_by_settings(run) == RunFlow::end) return run.code;
   CHART_OBJECT_STEP(run, make_render_data(run));
   if (run.graph.dattrmap_usable != 0)
-    (void)attrmap_collect_ids(run.root, run.dattrmap_data, run.graph, run.graph.dattrmap_ids.get());
+    (void)attrmap_collect_ids(run.root, run.dattrmap_data, run.graph, run.graph.dattrmap_ids);
   if (run.graph.rattrmap_usable != 0)
-    (void)attrmap_collect_ids(run.root, run.rattrmap_data, run.graph, run.graph.rattrmap_ids.get());
+    (void)attrmap_collect_ids(run.root, run.rattrmap_data, run.graph, run.graph.rattrmap_ids);
   if ((run.text_context->limits != nullptr && run.text_context->limits->subpixel == 1) ||
       tpl::has_flag(run.procedure, kFlagSubpixel))
     run.graph.line_plot_present = 2;
@@ -125,7 +126,7 @@ int32_t run_chart(ChartRun& run) {
 }  // namespace
 
 void chart_main() {
-  const host::StepParse parse = host::parse_step_statements(kChartGrammar, chart_option_value_callback());
+  const host::StepParse parse = host::parse_step_statements(kChartGrammar, &chart_store_option_value);
   // The set-up has set its own code (1016 or 1012) and nothing exists yet.
   if (parse == host::StepParse::StepEnded) return;
 

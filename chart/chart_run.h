@@ -108,7 +108,7 @@ class ChartRun {
   bool manager_setting_saved = false;
   int32_t manager_setting = 0;  // attribute 1334 before the run
   std::array<host::MemoryStream, kSectionCount> sections;
-  host::Map dynamic_values;
+  DynamicValueMap dynamic_values;
   host::Map outside_tables;  // outside axis-table stream -> its position
   host::Object template_compiler;
   host::List result_list;

@@ -306,15 +306,14 @@ int32_t chart_first_pass(ChartRun& run) {
   }
 
   GraphState& graph = run.graph;
-  auto make_list = [&](host::List& field) -> host::Status { return host::List::create(field, run.root); };
   if (state.summarizedChart != 0 || state.parmBarChart != 0) {
-    for (host::List* field : {&graph.summary_responses, &graph.summary_axes}) {
-      if (host::Status made = make_list(*field); made.failed()) return run.object_failure(made);
+    for (host::List* list : {&graph.summary_responses, &graph.summary_axes}) {
+      if (host::Status made = host::List::create(*list, run.root); made.failed()) return run.object_failure(made);
     }
   }
   if (state.summarizedChart != 0) {
-    for (host::List* field : {&graph.summary_stats, &graph.summary_label_flags, &graph.summary_limits}) {
-      if (host::Status made = make_list(*field); made.failed()) return run.object_failure(made);
+    for (host::List* list : {&graph.summary_stats, &graph.summary_label_flags, &graph.summary_limits}) {
+      if (host::Status made = host::List::create(*list, run.root); made.failed()) return run.object_failure(made);
     }
   }
   if (!tpl::has_flag(run.procedure, kFlagNoCycleAttrs)) {

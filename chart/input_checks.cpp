@@ -151,7 +151,7 @@ RunFlow chart_read_name_literal_option(ChartRun& run) {
 
 RunFlow chart_read_by_settings(ChartRun& run) {
   if (!tpl::has_flag(run.procedure, kFlagBy)) return RunFlow::go_on;
-  if (host::Status made = host::Map::create(run.dynamic_values, run.root); made.failed()) {
+  if (host::Status made = run.dynamic_values.create(run.root); made.failed()) {
     run.object_failure(made);
     return RunFlow::end;
   }

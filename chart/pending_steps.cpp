@@ -3,9 +3,7 @@
 #include "chart/second_pass.h"
 #include "chart/template_assembly.h"
 
-OptionValueCallback chart_option_value_callback() { return nullptr; }
-
-host::Status attrmap_collect_ids(HostObject*, DataSetHandle*, GraphState&, HostObject*) { return host::Status(); }
+host::Status attrmap_collect_ids(HostObject*, DataSetHandle*, GraphState&, host::Map&) { return host::Status(); }
 
 int32_t chart_second_pass(ChartRun& run) { return chart_run_second_pass(run); }
 int32_t chart_completion_steps(ChartRun& run) { return chart_run_completion_steps(run); }

@@ -7,11 +7,8 @@
 #include "chart/chart_run.h"
 #include "host/abi_parse.h"
 
-// The option-value callback stored in the parse control block (null: none yet).
-OptionValueCallback chart_option_value_callback();
-
 // Identifiers of an attribute-map data set into `ids` (result not tested by the driver).
-host::Status attrmap_collect_ids(HostObject* root, DataSetHandle* map_data, GraphState& graph, HostObject* ids);
+host::Status attrmap_collect_ids(HostObject* root, DataSetHandle* map_data, GraphState& graph, host::Map& ids);
 
 // The run steps after the first pass. Each gives 0 to go on, or the completion code of a stop.
 int32_t chart_second_pass(ChartRun& run);

@@ -123,8 +123,17 @@ struct Response {
   int pair_count;
 };
 
+// Where the current row's value of a variable lies.
+struct Cell {
+  const std::byte* at = nullptr;
+  int32_t length = 0;
+  std::string_view text() const { return {reinterpret_cast<const char*>(at), static_cast<size_t>(length)}; }
+  double number() const { return host::stored_number(at, length); }
+};
+
 struct CategoryScan {
   int32_t variable = 0;
+  Cell cell;
   bool numeric = true;
   bool formatted = false;
   KeySet raw_seen;         // numbers already handled
@@ -134,6 +143,7 @@ struct CategoryScan {
 
 struct GroupScan {
   int32_t variable = 0;
+  Cell cell;
   bool numeric = true;
   bool own_format = false;
   ClassFormat format;
@@ -158,6 +168,13 @@ host::Status load_class_format(std::string_view name, int32_t width, int32_t dec
 host::Status find_input_variable(GraphState& state, std::string_view name, int32_t& number) {
   return host::find_variable(state.input_data, name, &number);
 }
+
+constexpr uint32_t kMethodDescribeColumn = 331;
+constexpr int16_t kKeyColumnName = 348;
+constexpr int16_t kKeyColumnType = 103;
+constexpr int16_t kKeyColumnValue = 285;
+constexpr int16_t kKeyColumnLength = 289;
+constexpr int32_t kColumnNumeric = 5;
 
 struct RolePair {
   uint8_t role;
@@ -273,11 +290,15 @@ class Scan {
     return host::Status();
   }
 
-  host::Status read() {
-    GroupReader reader(state_.input_data);
-    VU_TRY(reader.status());
+  // Points every value the scan reads at its cell in the current row.
+  template <typename Resolve>
+  host::Status place_cells(Resolve resolve) {
+    if (category_.variable != 0) VU_TRY(resolve(category_.variable, category_.cell));
+    for (GroupScan& group : groups_) VU_TRY(resolve(group.variable, group.cell));
     for (const auto& [variable, roles] : response_roles_) {
-      Response response{reader.cell(variable), reader.variable(variable)->length, {}, 0};
+      Cell cell;
+      VU_TRY(resolve(variable, cell));
+      Response response{cell.at, cell.length, {}, 0};
       for (const RolePair& pair : kRolePairs) {
         if ((roles & pair.role) == 0) continue;
         response.pairs[response.pair_count++] = &(extents_.*pair.low);
@@ -285,30 +306,80 @@ class Scan {
       }
       responses_.push_back(response);
     }
-    while (reader.next_group()) {
-      while (reader.next() != nullptr) {
-        if (state_.input_binding != nullptr) VU_TRY(host::load_row(state_.input_binding));
-        extents_.obs_count += 1;
-        if (category_.variable != 0) VU_TRY(category_value(reader));
-        for (GroupScan& group : groups_) VU_TRY(group_value(reader, group));
-        for (const Response& response : responses_) {
-          const double value = host::stored_number(response.cell, response.length);
-          if (is_missing_value(value)) continue;
-          for (int p = 0; p < response.pair_count; p += 2) {
-            if (value < *response.pairs[p]) *response.pairs[p] = value;
-            if (value > *response.pairs[p + 1]) *response.pairs[p + 1] = value;
-          }
-        }
+    return host::Status();
+  }
+
+  host::Status row() {
+    extents_.obs_count += 1;
+    if (category_.variable != 0) VU_TRY(category_value());
+    for (GroupScan& group : groups_) VU_TRY(group_value(group));
+    for (const Response& response : responses_) {
+      const double value = host::stored_number(response.cell, response.length);
+      if (is_missing_value(value)) continue;
+      for (int p = 0; p < response.pair_count; p += 2) {
+        if (value < *response.pairs[p]) *response.pairs[p] = value;
+        if (value > *response.pairs[p + 1]) *response.pairs[p + 1] = value;
       }
+    }
+    return host::Status();
+  }
+
+  host::Status read() { return state_.input_binding != nullptr ? read_through_binding() : read_own_pass(); }
+
+  // The driver's input binding fills the renderer's columns; the values are read there.
+  // A pass of its own would begin a new read and end that binding.
+  host::Status read_through_binding() {
+    HostObject* columns = state_.render_data.get();
+    if (columns == nullptr) return kStatusNotFound;
+    VU_TRY(place_cells([&](int32_t variable, Cell& cell) -> host::Status {
+      const VarInfo* info = nullptr;
+      VU_TRY(host::get_variable(state_.input_data, variable, &info));
+      if (info == nullptr) return kStatusNotFound;
+      host::Args args;
+      args.atom(kKeyColumnName, host::make_atom(host::variable_name(*info)))
+          .out_int32(kKeyColumnType).out_kind(kKeyColumnValue, kArgRawPointer).out_int32(kKeyColumnLength);
+      VU_TRY(host::invoke(columns, kMethodDescribeColumn, args));
+      cell.at = static_cast<const std::byte*>(args.result_of(kKeyColumnValue).as_pointer());
+      const bool numeric = args.result_of(kKeyColumnType).as_int32() == kColumnNumeric;
+      cell.length = numeric ? static_cast<int32_t>(sizeof(double)) : args.result_of(kKeyColumnLength).as_int32();
+      return cell.at == nullptr || cell.length < 1 ? host::Status(kStatusNotFound) : host::Status();
+    }));
+    DataSetHandle* input = state_.input_data;
+    ObsBinding* binding = state_.input_binding;
+    RowCursor cursor{};
+    cursor.handle = input;
+    host::Status status;
+    while (host::view_next_group(input)) {
+      while (fetch_next_row(input, cursor, status) != nullptr) {
+        if (!(binding->flags & kBindingFastCopy)) VU_TRY(host::load_row(binding));
+        VU_TRY(row());
+      }
+      VU_TRY(status);
+      extents_.by_group_count += 1;
+    }
+    return status;
+  }
+
+  host::Status read_own_pass() {
+    GroupReader reader(state_.input_data);
+    VU_TRY(reader.status());
+    VU_TRY(place_cells([&](int32_t variable, Cell& cell) -> host::Status {
+      if (reader.variable(variable) == nullptr) return kStatusNotFound;
+      cell.at = reader.cell(variable);
+      cell.length = reader.variable(variable)->length;
+      return host::Status();
+    }));
+    while (reader.next_group()) {
+      while (reader.next() != nullptr) VU_TRY(row());
       VU_TRY(reader.status());
       extents_.by_group_count += 1;
     }
     return reader.status();
   }
 
-  host::Status category_value(const GroupReader& reader) {
+  host::Status category_value() {
     if (category_.numeric) {
-      const double value = reader.number(category_.variable);
+      const double value = category_.cell.number();
       // A number seen before adds nothing, formatted or not.
       if (!category_.raw_seen.insert(number_key(value))) return host::Status();
       if (category_.formatted) {
@@ -319,7 +390,7 @@ class Scan {
       }
       return state_.class_values_num.add(host::Value::real(value));
     }
-    const std::string_view raw = reader.text(category_.variable);
+    const std::string_view raw = category_.cell.text();
     if (!category_.raw_texts_seen.insert(raw)) return host::Status();
     if (category_.formatted) {
       std::string text;
@@ -333,16 +404,15 @@ class Scan {
     return state_.class_values_text.add(host::Value::text(value.empty() ? raw : value));
   }
 
-  host::Status group_value(const GroupReader& reader, GroupScan& group) {
-    const std::string_view raw(reinterpret_cast<const char*>(reader.cell(group.variable)),
-                               static_cast<size_t>(reader.variable(group.variable)->length));
+  host::Status group_value(GroupScan& group) {
+    const std::string_view raw = group.cell.text();
     if (!group.raw_seen.insert(raw)) return host::Status();
     std::string text;
     if (!group.numeric) {
       VU_TRY(host::format_char(raw, group.format.width, group.format.format, &text));
       return add_group_text(group, text);
     }
-    const double value = reader.number(group.variable);
+    const double value = group.cell.number();
     if (!is_missing_value(value)) {
       VU_TRY(host::format_number(value, group.format.width, group.format.decimals, group.format.format, &text));
       return add_group_text(group, text);

@@ -10,6 +10,7 @@
 #include "host/services.h"
 #include "template/graph_state.h"
 #include "template/statement_access.h"
+#include "template/template_out.h"
 
 namespace {
 
@@ -93,27 +94,20 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
   host::MemoryStream scratch;
   VU_TRY(host::MemoryStream::create(scratch, root));
   VU_TRY(scratch.open_write());
-  const char* keyword = table->keyword;
-  auto role = [&](std::string_view text, int32_t variable, const char* with_keyword) -> int32_t {
-    return write_role(scratch.get(), text.data(), static_cast<int32_t>(text.size()), variable, &graph, with_keyword);
+  const std::string_view keyword = tpl::keyword_of(table);
+  TemplateOut out(scratch);
+  auto role = [&](std::string_view text, int32_t variable, std::string_view with_keyword) -> int32_t {
+    return write_role(out, text, variable, graph, with_keyword);
   };
   const bool name_literals = statement_flag(graph.stmt_flags.data(), kFlagNameLiterals);
-  host::Map dattrmap_ids, discrete_attr_vars, group_map_vars;
-  (void)dattrmap_ids.adopt(graph.dattrmap_ids.get(), host::ReleaseStyle::plain);
-  (void)discrete_attr_vars.adopt(graph.discrete_attr_vars.get(), host::ReleaseStyle::plain);
-  (void)group_map_vars.adopt(graph.group_map_vars.get(), host::ReleaseStyle::plain);
-  // The maps belong to the run record: these views must not release them.
-  struct Borrowed {
-    host::Map* maps[3];
-    ~Borrowed() {
-      for (host::Map* m : maps) (void)m->detach();
-    }
-  } borrowed{{&dattrmap_ids, &discrete_attr_vars, &group_map_vars}};
+  host::Map& dattrmap_ids = graph.dattrmap_ids;
+  host::Map& discrete_attr_vars = graph.discrete_attr_vars;
+  host::List& group_map_vars = graph.group_map_vars;
 
   const int32_t value_count = tpl::option_variable_count(table, kTableValues);
   for (int32_t i = 0; i < value_count; ++i) {
     const int32_t value = tpl::option_variable(table, kTableValues, i);
-    if (role(" Value=", value, nullptr) != 0) break;
+    if (role(" Value=", value, {}) != 0) break;
     if (summarized) {
       if (!horizontal) {
         (void)role(" X=", static_cast<int32_t>(graph.category_var), keyword);
@@ -127,9 +121,9 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
       if (tpl::option_given(table, kTableY)) (void)role(" Y=", tpl::option_variable(table, kTableY), keyword);
     }
     if (summarized) {
-      if (graph.group_var != 0 && role(" Class=", static_cast<int32_t>(graph.group_var), nullptr) != 0) break;
+      if (graph.group_var != 0 && role(" Class=", static_cast<int32_t>(graph.group_var), {}) != 0) break;
     } else if (tpl::option_given(table, kTableClass)) {
-      if (role(" Class=", tpl::option_variable(table, kTableClass), nullptr) != 0) break;
+      if (role(" Class=", tpl::option_variable(table, kTableClass), {}) != 0) break;
     }
     std::string_view attr_id;
     const bool has_attr_id = graph.dattrmap_usable != 0 && tpl::option_given(table, kTableAttrId);
@@ -148,7 +142,7 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
         id_known = present;
     }
     if (!id_known) {
-      if (role(" colorGroup=", color_group, nullptr) != 0) break;
+      if (role(" colorGroup=", color_group, {}) != 0) break;
       continue;
     }
     std::string upper(host::variable_name(*info));
@@ -163,16 +157,20 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
       break;
     if (found && registered.as_atom() != attr_atom) {
       // Already governed by another map: the column is shown without this one.
-      if (role(" colorGroup=", color_group, nullptr) != 0) break;
+      if (role(" colorGroup=", color_group, {}) != 0) break;
       continue;
     }
-    if (role(" ", color_group, nullptr) != 0) break;
-    if (scratch.write(" colorGroup=").failed() || scratch.write(attr_name).failed()) break;
+    if (role(" ", color_group, {}) != 0) break;
+    out.text(" colorGroup=").text(attr_name);
+    if (out.status().failed()) break;
     // put: the same pair may be registered already by an earlier column.
     if (discrete_attr_vars.put(host::Value::atom(upper_atom), host::Value::atom(attr_atom)).failed()) break;
-    if (group_map_vars.get() != nullptr &&
-        group_map_vars.put(host::Value::atom(upper_atom), host::Value::atom(graph.group_var_name)).failed())
-      break;
+    // The variable then needs an automatic attribute map of its own.
+    if (group_map_vars) {
+      int32_t listed = 0;
+      if (group_map_vars.find(host::Value::atom(upper_atom), listed).failed()) break;
+      if (listed == 0 && group_map_vars.add(host::Value::atom(upper_atom)).failed()) break;
+    }
   }
   return scratch.close();
 }

@@ -8,12 +8,16 @@
 #include "host/abi_parse.h"
 #include "host/status.h"
 
-struct GraphState;
+#include <string_view>
 
-// The procedure's own role writer: writes `role` and the variable's name into `stream`
-// and registers the variable; 0, or non-zero after its message.
-using RoleWriter = int32_t (*)(HostObject* stream, const char* role, int32_t role_length, int32_t variable,
-                               GraphState* graph, const char* keyword);
+struct GraphState;
+class TemplateOut;
+
+// The procedure's own role writer: writes `role` and the variable's name and registers the
+// variable; `keyword` is empty for roles that are not the statement's main roles. 0, or
+// non-zero after its message.
+using RoleWriter = int32_t (*)(TemplateOut& out, std::string_view role, int32_t variable, GraphState& graph,
+                               std::string_view keyword);
 
 // Records the X and Y variable names, label lengths and axes of the primary plot. A
 // variable the host cannot describe ends the recording quietly; a failing host call is

@@ -318,14 +318,6 @@ void end_of_step(State& state) {
   // The control block and the descriptors belong to the step's allocator: the host frees them.
   release_module_block(host, host.context()->step ? host.context()->step->parse_control_slot : nullptr);
   for (const auto& parse : state.parses) release_module_block(host, parse->descriptor);
-  // A descriptor whose parse never started (its routines could not be registered) is the
-  // step allocator's too: its allocation flags tell it apart.
-  constexpr uint32_t kDescriptorFlags = 0x2004;
-  std::vector<void*> unparsed;
-  for (const auto& [block, info] : host.pool_a().blocks)
-    if (info.flags == kDescriptorFlags && info.size == static_cast<int64_t>(sizeof(GrammarDescriptor)))
-      unparsed.push_back(block);
-  for (void* block : unparsed) release_module_block(host, block);
   state.parses.clear();
   state.lists.clear();
   state.list_ids.clear();

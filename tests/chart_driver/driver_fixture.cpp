@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 
+#include "chart/chart_option_callback.h"
 #include "chart_grammar.h"
 #include "emulator/core/all_services.h"
 #include "emulator/parserservices/parser_services.h"
@@ -86,7 +87,7 @@ void PassTest::parse(const std::string& statements, const std::string& procedure
   emu::set_standalone_statements(session.host(), "vuchart data=a " + procedure_options + "; " + statements,
                                  dir.string());
   const host::ModuleGrammar grammar{&vu_grammar_template_chart, &vu_grammar_tables_chart};
-  ASSERT_EQ(host::parse_step_statements(grammar, nullptr), host::StepParse::Parsed) << statements;
+  ASSERT_EQ(host::parse_step_statements(grammar, &chart_store_option_value), host::StepParse::Parsed) << statements;
   run_ = std::make_unique<ChartRun>();
   run_->procedure = host::step_parse_control()->procedure_statement;
   ASSERT_NE(run_->procedure, nullptr);

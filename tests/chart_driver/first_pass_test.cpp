@@ -100,22 +100,21 @@ TEST_F(FirstPassTest, PlotKindsSetTheRunFlags) {
   EXPECT_EQ(run().state.dotChart, 1);
   EXPECT_EQ(run().state.barChart, 1);
   EXPECT_EQ(run().state.verticalSummaryCount, 2);
-  EXPECT_NE(run().graph.summary_responses.get(), nullptr);
-  EXPECT_NE(run().graph.summary_axes.get(), nullptr);
-  EXPECT_EQ(run().graph.summary_stats.get(), nullptr);
+  EXPECT_TRUE(run().graph.summary_responses);
+  EXPECT_TRUE(run().graph.summary_axes);
+  EXPECT_FALSE(run().graph.summary_stats);
   run_.reset();
 
   first_pass("vbar g; vline g;");
   EXPECT_EQ(run().state.summarizedChart, 1);
-  for (HostObject* list : {run().graph.summary_responses.get(), run().graph.summary_axes.get(),
-                           run().graph.summary_stats.get(), run().graph.summary_label_flags.get(),
-                           run().graph.summary_limits.get()})
-    EXPECT_NE(list, nullptr);
+  for (const host::List* list : {&run().graph.summary_responses, &run().graph.summary_axes, &run().graph.summary_stats,
+                                 &run().graph.summary_label_flags, &run().graph.summary_limits})
+    EXPECT_TRUE(*list);
   EXPECT_EQ(run().graph.style_index, 1);
   run_.reset();
 
   first_pass("scatter x=x y=y; series x=x y=y; xaxistable y / location=inside;");
-  EXPECT_EQ(run().graph.summary_responses.get(), nullptr) << "no summarised chart, no summary lists";
+  EXPECT_FALSE(run().graph.summary_responses) << "no summarised chart, no summary lists";
   EXPECT_EQ(run().state.outsideAxisTable, 0);
   run_.reset();
   first_pass("scatter x=x y=y; yaxistable y;");

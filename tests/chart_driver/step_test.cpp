@@ -149,11 +149,22 @@ TEST_P(FaultTest, EveryFailingHostCallEndsTheStepCleanly) {
     const bool registration = logged(note + "(register callback)");
     const int32_t code = outcome.return_code;
     EXPECT_TRUE(code == 112 || code == 1016 || (registration && code == 1012)) << "call " << n << " ended with " << code;
+    // The parser set-up's own codes stand: the driver does not overwrite them with 112.
+    if (registration) {
+      EXPECT_EQ(code, 1012) << "call " << n;
+    }
+    if (logged(note + "(pool allocate)")) {
+      EXPECT_EQ(code, 1016) << "call " << n;
+    }
     std::string what;
     for (const std::string& line : host.log_lines())
       if (line.find(note) != std::string::npos) what = line;
-    for (const std::string& problem : outcome.problems)
+    for (const std::string& problem : outcome.problems) {
+      // The host keeps a descriptor whose parse never started (the parser set-up's own
+      // tests expect it); the run itself leaves nothing.
+      if (registration && problem == "pool A: 1 block(s) left at step end") continue;
       EXPECT_TRUE(injected(problem)) << what << " left: " << problem;
+    }
   }
   EXPECT_GT(failed_calls, 20);
 }

@@ -263,40 +263,60 @@ TEST(ChartGrammar, MissingSlopeStoresTheMissingValue) {
   EXPECT_EQ(chart.statement()->options[4].kind, SlotNumber);
 }
 
-// Steps the language refuses, each for one reason.
-class ChartRejects : public testing::TestWithParam<const char*> {};
+// Steps the language refuses, each for one reason; the first diagnostic names the token
+// where the step goes wrong.
+struct Rejected {
+  const char* step;
+  const char* token;
+};
 
-TEST_P(ChartRejects, StepFails) {
+void PrintTo(const Rejected& c, std::ostream* out) { *out << c.step; }
+
+class ChartRejects : public testing::TestWithParam<Rejected> {};
+
+TEST_P(ChartRejects, StepFailsAtTheToken) {
   ChartParse chart;
-  EXPECT_FALSE(chart.parse(GetParam()));
-  EXPECT_FALSE(chart.host.diagnostics.empty());
+  EXPECT_FALSE(chart.parse(GetParam().step));
   EXPECT_NE(chart.control.error_state, 0);
+  ASSERT_FALSE(chart.host.diagnostics.empty());
+  EXPECT_EQ(chart.host.diagnostics.front().token, GetParam().token) << chart.diagnostics();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRange, ChartRejects,
-    testing::Values("vuchart; scatter x=age y=height / transparency=1.5;",
-                    "vuchart; vbar sex / fillattrs=(transparency=-0.5);", "vuchart pctndec=1.5;",
-                    "vuchart; symbolchar name=a char=alpha / scale=-1;", "vuchart; xaxis minorcount=0;"));
+    testing::Values(Rejected{"vuchart; scatter x=age y=height / transparency=1.5;", "1.5"},
+                    Rejected{"vuchart; vbar sex / fillattrs=(transparency=-0.5);", "-0.5"},
+                    Rejected{"vuchart pctndec=1.5;", "1.5"},
+                    Rejected{"vuchart; symbolchar name=a char=alpha / scale=-1;", "-1"},
+                    Rejected{"vuchart; xaxis minorcount=0;", "0"}));
 INSTANTIATE_TEST_SUITE_P(
     OtherStatementsOption, ChartRejects,
-    testing::Values("vuchart; scatter x=age y=height / barwidth=0.5;",
-                    "vuchart; scatter x=age y=height / lineattrs=(color=red);",
-                    "vuchart; scatter x=age y=height / markerattrs=(weight=bold);",
-                    "vuchart; symbolimage name=p image='a.png' / textattrs=gtext;",
-                    "vuchart; yaxistable age / x=age;", "vuchart; xaxis valueshalign=left;",
-                    "vuchart; vbar sex / nolimitcaps;", "vuchart; styleattrs noborder;",
-                    "vuchart; band x=age upper=1 lower=2 / jitter;"));
+    testing::Values(Rejected{"vuchart; scatter x=age y=height / barwidth=0.5;", "barwidth"},
+                    Rejected{"vuchart; scatter x=age y=height / lineattrs=(color=red);", "lineattrs"},
+                    Rejected{"vuchart; scatter x=age y=height / markerattrs=(weight=bold);", "weight"},
+                    Rejected{"vuchart; symbolimage name=p image='a.png' / textattrs=gtext;", "textattrs"},
+                    Rejected{"vuchart; yaxistable age / x=age;", "x"},
+                    Rejected{"vuchart; xaxis valueshalign=left;", "valueshalign"},
+                    Rejected{"vuchart; vbar sex / nolimitcaps;", "nolimitcaps"},
+                    Rejected{"vuchart; styleattrs noborder;", "noborder"},
+                    Rejected{"vuchart; band x=age upper=1 lower=2 / jitter;", "jitter"}));
 INSTANTIATE_TEST_SUITE_P(
     MissingRequiredPart, ChartRejects,
-    testing::Values("vuchart; scatter x=age / transparency=0.5;", "vuchart; band upper=1 lower=2;",
-                    "vuchart; band x=age y=height upper=1 lower=2;", "vuchart; symbolchar name=a;",
-                    "vuchart; heatmapparm x=age y=height;", "vuchart; legenditem type=fill;", "vuchart; vbar;"));
+    testing::Values(Rejected{"vuchart; scatter x=age / transparency=0.5;", "/"},
+                    Rejected{"vuchart; band upper=1 lower=2;", ";"},
+                    Rejected{"vuchart; band x=age y=height upper=1 lower=2;", "y"},
+                    Rejected{"vuchart; symbolchar name=a;", ";"},
+                    Rejected{"vuchart; heatmapparm x=age y=height;", ";"},
+                    Rejected{"vuchart; legenditem type=fill;", ";"},
+                    Rejected{"vuchart; vbar;", ";"}));
 INSTANTIATE_TEST_SUITE_P(
     KeywordValueNotTaken, ChartRejects,
-    testing::Values("vuchart; xaxistable / labelpos=top;", "vuchart; hbar sex / groupdisplay=overlay;",
-                    "vuchart; gradlegend / position=ne;", "vuchart uniform=none;", "vuchart pctlevel=cell;",
-                    "vuchart; density height / type=normal(weight=quadratic);",
-                    "vuchart; xaxis display=(values);"));
+    testing::Values(Rejected{"vuchart; xaxistable / labelpos=top;", "top"},
+                    Rejected{"vuchart; hbar sex / groupdisplay=overlay;", "overlay"},
+                    Rejected{"vuchart; gradlegend / position=ne;", "ne"},
+                    Rejected{"vuchart uniform=none;", "none"},
+                    Rejected{"vuchart pctlevel=cell;", "cell"},
+                    Rejected{"vuchart; density height / type=normal(weight=quadratic);", "weight"},
+                    Rejected{"vuchart; xaxis display=(values);", "values"}));
 
 }  // namespace

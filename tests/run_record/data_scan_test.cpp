@@ -94,6 +94,15 @@ TEST_F(DataScanTest, CharacterCategoryValuesDeduplicated) {
   EXPECT_EQ(texts(state_.class_values_text), (std::vector<std::string>{"b", "a", "    ", "long"}));
 }
 
+TEST_F(DataScanTest, LongCharacterCategoryValuesKeptWhole) {
+  const std::string a(300, 'a'), b = std::string(299, 'a') + "b";
+  open_input("d", "c\n" + a + "\n" + b + "\n" + a + "\n");
+  state_.category_var = 1;
+  state_.class_var_name = host::make_atom("c");
+  ASSERT_TRUE(data_scan_extents_and_values(nullptr, state_, extents_, kScanGroupValues).ok());
+  EXPECT_EQ(texts(state_.class_values_text), (std::vector<std::string>{a, b}));
+}
+
 TEST_F(DataScanTest, FormattedCharacterCategoryKeepsRawValueOfFirstText) {
   open_input("d", "c\nab\nac\nb\nax\n", R"({"variables": {"c": {"format": "$1."}}})");
   state_.category_var = 1;

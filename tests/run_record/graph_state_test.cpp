@@ -26,6 +26,23 @@ TEST_F(GraphStateTest, ReleaseFreesEveryCollectionAndStream) {
   end_clean();
 }
 
+TEST_F(GraphStateTest, DynamicValueMapHoldsNamesAndTexts) {
+  DynamicValueMap map;
+  EXPECT_FALSE(map);
+  ASSERT_TRUE(map.create().ok());
+  ASSERT_TRUE(map.add(host::make_atom("TITLE1_1"), host::make_atom("Sales for #byval1")).ok());
+  ASSERT_TRUE(map.add(host::make_atom("TITLE2_1"), host::make_atom("Sales for #byval1")).ok());
+  int32_t count = 0;
+  ASSERT_TRUE(map.values.count(count).ok());
+  EXPECT_EQ(count, 2);  // the same text under two names
+  host::Value text;
+  bool found = false;
+  ASSERT_TRUE(map.values.get(host::Value::atom(host::make_atom("TITLE2_1")), text, found).ok());
+  EXPECT_TRUE(found);
+  EXPECT_EQ(host::atom_text(text.as_atom()), "Sales for #byval1");
+  ASSERT_TRUE(map.values.reset().ok());
+}
+
 TEST(GraphStateFlags, FlagNumberSelectsByteAndMask) {
   GraphState state;
   state.set_flag(55);

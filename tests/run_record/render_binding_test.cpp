@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "host/dataset.h"
 #include "template/group_reader.h"
+#include "template/data_scan.h"
 #include "template/render_binding.h"
 
 namespace vutest {
@@ -75,6 +76,29 @@ TEST_F(BindingTest, InputColumnsFollowRegisteredVariables) {
   ASSERT_TRUE(load_next(input, binding, cursor));
   EXPECT_EQ(column_number(1), 6);
   EXPECT_EQ(column_number(2), 4);
+}
+
+TEST_F(BindingTest, DataScanReadsThroughTheInputBinding) {
+  DataSetHandle* input = open_input("d", "a,b,c\n1,10,x\n2,20,x\n1,30,x\n");
+  make_render_data();
+  add_column("b", 5);
+  add_column("a", 5);
+  state_.registered_vars = int_list({2, 1});
+  state_.input_binding = data_bind_table_columns(input, state_.render_data.get(), state_, 0);
+  ASSERT_NE(state_.input_binding, nullptr);
+  add_response("b", kRoleY);
+  state_.category_var = 1;
+  state_.class_var_name = host::make_atom("a");
+  ASSERT_TRUE(data_scan_extents_and_values(nullptr, state_, extents_, kScanBoth).ok());
+  EXPECT_EQ(extents_.y_min, 10);
+  EXPECT_EQ(extents_.y_max, 30);
+  EXPECT_EQ(numbers(state_.class_values_num), (std::vector<double>{1, 2}));
+  // The binding still serves the driver after the scan.
+  RowCursor cursor{};
+  cursor.handle = input;
+  ASSERT_TRUE(load_next(input, state_.input_binding, cursor));
+  EXPECT_EQ(column_number(1), 10);
+  EXPECT_EQ(column_number(2), 1);
 }
 
 TEST_F(BindingTest, TableLeavesIndexColumnsUnbound) {

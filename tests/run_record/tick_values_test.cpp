@@ -56,6 +56,13 @@ TEST_F(TickListTest, CharacterValues) {
   }
 }
 
+TEST_F(TickListTest, LongValuesAreWrittenWhole) {
+  const std::string long_value(400, 'v');
+  state_.class_values_text = text_list({long_value + "%", "w"});
+  state_.category_order = kOrderData;
+  EXPECT_EQ(build(), "\"" + long_value + "(*ESC*){unicode '0025'x}\" \"w\" ");
+}
+
 TEST_F(TickListTest, CharacterValuesInFormattedOrder) {
   load_class_format("$1.", 1, 0);
   state_.class_values_text = text_list({"zb", "ya", "za"});
