@@ -358,8 +358,9 @@ bool reg_on_log_axis(const ChartRun& run) {
   return log;
 }
 
-// Step 10: the automatic discrete and continuous legends, into the plot section.
-host::Status automatic_legends(ChartRun& run) {
+}  // namespace
+
+host::Status chart_write_automatic_legends(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
   if (tpl::has_flag(run.procedure, kFlagNoAutoLegend) || state.noLegendStatement != 1) return host::Status();
@@ -442,6 +443,8 @@ host::Status automatic_legends(ChartRun& run) {
   }
   return out.status();
 }
+
+namespace {
 
 // Step 11: the response shows counts only when every statistic is a frequency.
 host::Status integer_check(ChartRun& run) {
@@ -818,7 +821,7 @@ int32_t chart_run_completion_steps(ChartRun& run) {
     else host::message<854, 12>();
     return stop(run);
   }
-  if (host::Status written = automatic_legends(run); written.failed()) return stop_after(run, written);
+  if (host::Status written = chart_write_automatic_legends(run); written.failed()) return stop_after(run, written);
   if (host::Status checked = integer_check(run); checked.failed()) return stop_after(run, checked);
   if (state.bandModelName != nullptr) {
     bool present = false;
