@@ -1,5 +1,6 @@
 // Lists, associative arrays (and property tables, which are associative arrays whose
 // parent sits under "^P_S_T^"), and the iterators both hand out.
+#include <cstdint>
 #include <bit>
 #include <string>
 #include <unordered_map>
@@ -121,7 +122,10 @@ class MapObject : public EmuObject {
   std::unordered_map<std::string, size_t> index;
 
   // Keys are texts or atoms; an atom and a text with the same characters are one key.
+  // An object key (the outside axis-table streams) is the object itself.
   std::optional<std::string> key_of(const ObjArg* key) const {
+    if (key != nullptr && key->kind == kArgObject && key->value != 0)
+      return "\x01object:" + std::to_string(key->value);
     if (key == nullptr || (key->kind != kArgText && key->kind != kArgAtom)) return std::nullopt;
     std::optional<std::string_view> text = system().text_of(*key);
     if (!text) return std::nullopt;

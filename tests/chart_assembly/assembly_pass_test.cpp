@@ -100,5 +100,97 @@ TEST_F(AssemblyPassTest, NoAutomaticLegendWithNoAutoLegend) {
   ASSERT_TRUE(chart_write_automatic_legends(run()).ok());
   EXPECT_EQ(plot_section(), "");
 }
+// Outside legends and outside axis tables around the overlay. The table streams stand in for
+// the axis-table writer's cells; the text is read back before compilation.
+class OutsideLayoutTest : public AssemblyPassTest {
+ protected:
+  void add_table(const std::string& text, int32_t position) {
+    ChartRun& r = run();
+    if (!r.outside_tables) {
+      ASSERT_TRUE(host::Map::create(r.outside_tables, r.root).ok());
+    }
+    host::MemoryStream table;
+    ASSERT_TRUE(host::MemoryStream::create(table, r.root).ok());
+    ASSERT_TRUE(table.open_write().ok());
+    ASSERT_TRUE(table.write(text).ok());
+    ASSERT_TRUE(table.close().ok());
+    // The map owns its table streams from now on.
+    ASSERT_TRUE(r.outside_tables.add(host::Value::object(table.detach()), host::Value::int32(position)).ok());
+  }
+  void write(Section section, const std::string& text) { ASSERT_TRUE(run().section(section).write(text).ok()); }
+  std::string assembled() {
+    ChartRun& r = run();
+    (void)chart_assemble_template(r);
+    return std::string(r.template_text.data() != nullptr ? r.template_text.data() : "",
+                       static_cast<size_t>(r.template_text.size()));
+  }
+};
+
+const std::string kPlaceholder = "discretelegend \"_placeholder_\" / border=false;";
+const std::string kLattice =
+    "layout lattice / columnweights=preferred rowweights=preferred columndatarange=union rowdatarange=union columns=";
+
+TEST_F(OutsideLayoutTest, LegendsBelowAndTablesOnThreeSides) {
+  prepare("scatter x=x y=y;");
+  ChartRun& r = run();
+  write(Section::plot, "P;");
+  write(Section::outside_legend, "L;");
+  add_table("<left1>", 3);
+  add_table("<top>", 1);
+  add_table("<left2>", 3);
+  add_table("<right>", 4);
+  r.state.OutsideLegendSide = 3;
+  r.state.leftTableColumns = 2;
+  r.state.rightTableColumns = 1;
+  r.state.latticeColumns = 4;
+  EXPECT_EQ(assembled(), "define statgraph vuchart;begingraph / collation=binary;layout gridded / rowgutter=5;" + kLattice +
+                             "4;" + kPlaceholder + kPlaceholder + "<top>" + kPlaceholder +
+                             "<left1><left2>layout overlay;P;endlayout;<right>endlayout;L;endlayout;endgraph;end;");
+}
+
+TEST_F(OutsideLayoutTest, BottomRowOfTables) {
+  prepare("scatter x=x y=y;");
+  ChartRun& r = run();
+  write(Section::plot, "P;");
+  add_table("<below>", 2);
+  r.state.latticeColumns = 1;
+  EXPECT_EQ(assembled(), "define statgraph vuchart;begingraph / collation=binary;" + kLattice +
+                             "1;layout overlay;P;endlayout;<below>endlayout;endgraph;end;");
+}
+
+TEST_F(OutsideLayoutTest, LegendSides) {
+  struct Case {
+    int32_t side;
+    std::string before;  // up to the overlay
+    std::string after;   // after the overlay's endlayout
+  };
+  const Case cases[] = {
+      {1, "layout gridded / rowgutter=5;L;", "endlayout;"},
+      {2, "layout gridded / columns=2 columngutter=5;", "layout gridded / rowgutter=5;L;endlayout;endlayout;"},
+      {3, "layout gridded / rowgutter=5;", "L;endlayout;"},
+      {4, "layout gridded / columns=2 columngutter=5;layout gridded / rowgutter=5;L;endlayout;", "endlayout;"},
+      // No outer layout: the legends stand inside the overlay, after the plots.
+      {0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    prepare("scatter x=x y=y;");
+    write(Section::plot, "P;");
+    write(Section::outside_legend, "L;");
+    write(Section::inside_legend, "I;");
+    run().state.OutsideLegendSide = c.side;
+    const std::string overlay = c.side == 0 ? "layout overlay;P;L;I;endlayout;" : "layout overlay;P;I;endlayout;";
+    EXPECT_EQ(assembled(),
+              "define statgraph vuchart;begingraph / collation=binary;" + c.before + overlay + c.after + "endgraph;end;");
+  }
+}
+
+TEST_F(OutsideLayoutTest, NoTableTextMeansNoLattice) {
+  prepare("scatter x=x y=y;");
+  write(Section::plot, "P;");
+  run().state.latticeColumns = 3;
+  EXPECT_EQ(assembled(), "define statgraph vuchart;begingraph / collation=binary;layout overlay;P;endlayout;endgraph;end;");
+}
+
 }  // namespace
 }  // namespace chart_test
