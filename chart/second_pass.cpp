@@ -317,7 +317,7 @@ bool any_axis_statement(const ChartRun& run) {
 }
 
 // Step 7: inside axis tables now, the others registered for later.
-int32_t axis_tables_now(ChartRun& run) {
+host::Status axis_tables_now(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
   for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
@@ -329,8 +329,9 @@ int32_t axis_tables_now(ChartRun& run) {
       (void)chart_write_axis_tables(*statement, graph, run.section(Section::plot), nullptr, 0, state.horizontalChart,
                                     left, right);
     } else {
-      (void)tpl_register_axis_table_columns(run.root, statement, graph, state.summarizedChart != 0,
-                                            state.horizontalChart != 0, chart_write_role_variable);
+      // A failing host call here would leave a column unbound and the graph drawn without it.
+      VU_TRY(tpl_register_axis_table_columns(run.root, statement, graph, state.summarizedChart != 0,
+                                             state.horizontalChart != 0, chart_write_role_variable));
       state.axisTablesDeferred = 1;
     }
   }
@@ -339,7 +340,7 @@ int32_t axis_tables_now(ChartRun& run) {
     graph.ordered_axis = 0;
   }
   std::memset(graph.stmt_flags.data(), 0, 8);
-  return 0;
+  return host::Status();
 }
 
 // Step 8: a linear REG on an axis declared LOG.
@@ -647,17 +648,19 @@ void uniform_warning(const ChartRun& run) {
 }
 
 // Step 15.3: UNIFORM and the data scan.
-void uniform_and_scan(ChartRun& run) {
+host::Status uniform_and_scan(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
   const bool by = tpl::has_flag(run.procedure, kFlagBy);
   const bool uniform_given = tpl::option_given(run.procedure, kProcUniform);
-  if (!((by && uniform_given) || graph.group_map_mode != 0)) return;
+  if (!((by && uniform_given) || graph.group_map_mode != 0)) return host::Status();
   const int32_t u = uniform_given ? tpl::option_code(run.procedure, kProcUniform) : 0;
   state.uniformMode = u;
   const bool vertical = state.horizontalChart == 0;
   auto widen = [&] { state.parmBarChart = state.parmBarChart || state.summarizedChart || state.boxPlot; };
-  auto scan = [&] { (void)data_scan_extents_and_values(run.root, graph, run.extents, state.dataScanMode); };
+  // A scan cut short would share ranges that miss data: its failure stops the run.
+  host::Status scanned;
+  auto scan = [&] { scanned = data_scan_extents_and_values(run.root, graph, run.extents, state.dataScanMode); };
   auto range_rule = [&] {
     widen();
     if (state.histogramOrDensity != 0 || state.fitWritten != 0) {
@@ -713,7 +716,7 @@ void uniform_and_scan(ChartRun& run) {
       } else if ((u == 3 && vertical) || (u == 5 && !vertical)) {
         uniform_warning(run);
         widen();
-        return;
+        return scanned;
       }
     }
     group_rule();
@@ -728,13 +731,14 @@ void uniform_and_scan(ChartRun& run) {
         widen();
         state.dataScanMode = 1;
         scan();
-        return;
+        return scanned;
       }
     }
     range_rule();
   } else {
     widen();
   }
+  return scanned;
 }
 
 // Step 15.5: the ranges shared across BY groups.
@@ -811,7 +815,7 @@ int32_t chart_run_completion_steps(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
 
-  (void)axis_tables_now(run);
+  if (host::Status registered = axis_tables_now(run); registered.failed()) return stop_after(run, registered);
   if (reg_on_log_axis(run)) {
     host::message<854, 60>();
     return stop(run);
@@ -840,7 +844,8 @@ int32_t chart_run_completion_steps(ChartRun& run) {
   const bool by = tpl::has_flag(run.procedure, kFlagBy);
   if (by && tpl::option_given(run.procedure, kProcUniform) && tpl::option_code(run.procedure, kProcUniform) > 1 &&
       graph.has_stacked_bars != 0)
-    (void)data_compute_stacked_extents(graph, run.extents, 1);
+    if (host::Status stacked = data_compute_stacked_extents(graph, run.extents, 1); stacked.failed())
+      return stop_after(run, stacked);
 
   if (host::Status written = deferred_axis_tables(run); written.failed()) return stop_after(run, written);
 
@@ -851,7 +856,7 @@ int32_t chart_run_completion_steps(ChartRun& run) {
   graph.input_binding = data_bind_table_columns(graph.input_data, graph.render_data.get(), graph, 0);
   if (graph.input_binding == nullptr) return stop(run);
 
-  uniform_and_scan(run);
+  if (host::Status scanned = uniform_and_scan(run); scanned.failed()) return stop_after(run, scanned);
   if (state.parmBarChart != 0 &&
       (state.uniformMode == 1 || (state.horizontalChart != 0 && (state.uniformMode == 3 || state.uniformMode == 4)) ||
        (state.horizontalChart == 0 && (state.uniformMode == 5 || state.uniformMode == 6)))) {

@@ -96,24 +96,39 @@ host::Status outside_tables_of(ChartRun& run, std::vector<HostObject*>& streams,
   return it.reset();
 }
 
-int64_t stream_size(host::Stream& stream) {
-  int64_t size = 0;
-  if (stream.size(size).failed() || size < 0) return 0;
-  return size;
+host::Status stream_size(host::Stream& stream, int64_t& size) {
+  size = 0;
+  VU_TRY(stream.size(size));
+  if (size < 0) size = 0;
+  return host::Status();
 }
 
-// Copies a closed stream into the main stream through the shared buffer. The stream calls
-// are not tested: an unreadable section gives no text.
-void copy_stream(host::Stream& section, host::Stream& main, PoolBlock& buffer) {
-  const int64_t size = std::min(stream_size(section), buffer.size());
-  (void)section.open_read();
-  host::Args args;
-  args.pointer(kKeyBuffer, buffer.data()).int64(kKeyCapacity, size).out_int64(kKeyDelivered);
+// Copies a closed stream into the main stream through the shared buffer. A failing stream
+// call stops the run: a template with a section missing must not be drawn as if whole.
+host::Status copy_stream(host::Stream& section, host::Stream& main, PoolBlock& buffer) {
+  int64_t size = 0;
+  VU_TRY(stream_size(section, size));
+  size = std::min(size, buffer.size());
+  VU_TRY(section.open_read());
   int64_t delivered = 0;
-  if (size > 0 && section.invoke(kMethodReadText, args).ok()) delivered = args.result(2).as_int64();
-  delivered = std::clamp<int64_t>(delivered, 0, size);
-  if (delivered > 0) (void)main.write(std::string_view(buffer.data(), static_cast<size_t>(delivered)));
-  (void)section.close();
+  if (size > 0) {
+    host::Args args;
+    args.pointer(kKeyBuffer, buffer.data()).int64(kKeyCapacity, size).out_int64(kKeyDelivered);
+    host::Status read = section.invoke(kMethodReadText, args);
+    if (read.failed()) {
+      (void)section.close();
+      return read;
+    }
+    delivered = std::clamp<int64_t>(args.result(2).as_int64(), 0, size);
+  }
+  if (delivered > 0) {
+    host::Status written = main.write(std::string_view(buffer.data(), static_cast<size_t>(delivered)));
+    if (written.failed()) {
+      (void)section.close();
+      return written;
+    }
+  }
+  return section.close();
 }
 
 // A name written into the template as it stands: letters, digits and underscores only.
@@ -233,7 +248,10 @@ void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::stri
     if (ratio > 0) out.text(" aspectRatio=").text(tpl_format_g(ratio));
     else host::message<854, 126>();
   }
-  if (axis_size > 0) copy_stream(run.section(Section::axis_options), main, buffer);
+  if (axis_size > 0 && out.status().ok()) {
+    if (host::Status copied = copy_stream(run.section(Section::axis_options), main, buffer); copied.failed())
+      out.fail(copied);
+  }
   out.text(";");
 }
 
@@ -267,6 +285,25 @@ host::Status column_counts(ChartRun& run) {
   return host::Status();
 }
 
+// "dynamic" and the title and footnote variables of a BY run, in the map's order.
+host::Status declare_dynamic_values(host::Map& values, TemplateOut& out) {
+  int32_t count = 0;
+  VU_TRY(values.count(count));
+  if (count <= 0) return host::Status();
+  host::Iterator it;
+  VU_TRY(values.iterate(it));
+  VU_TRY(it.first());
+  out.text("dynamic");
+  for (int32_t i = 0; i < count; ++i) {
+    host::Value key;
+    VU_TRY(it.key(key));
+    out.text(" ").text(host::atom_text(key.as_atom()));
+    VU_TRY(it.next());
+  }
+  out.text(";");
+  return it.reset();
+}
+
 int32_t out_of_memory(ChartRun& run) {
   run.code = host::kReturnNoMemory;
   return run.code;
@@ -291,17 +328,22 @@ int32_t chart_assemble_template(ChartRun& run) {
     host::Stream view(table_streams[i], host::ReleaseStyle::plain);
     const int32_t position = table_positions[i];
     if (position >= 1 && position <= 4) position_bits |= kPositionBits[static_cast<size_t>(position)];
-    largest_table = std::max(largest_table, stream_size(view));
+    int64_t size = 0;
+    const host::Status measured = stream_size(view, size);
     (void)view.detach();
+    if (measured.failed()) return run.object_failure(measured);
+    largest_table = std::max(largest_table, size);
   }
   static constexpr std::array kCopied{Section::plot,          Section::axis_options,   Section::title,
                                       Section::footnote,      Section::legend_item,    Section::continuous_legend,
                                       Section::outside_legend, Section::inside_legend, Section::attribute_map,
                                       Section::annotation,    Section::symbol};
   std::array<int64_t, kSectionCount> sizes{};
-  for (Section section : kCopied) (void)run.section(section).close();
+  for (Section section : kCopied)
+    if (host::Status closed = run.section(section).close(); closed.failed()) return run.object_failure(closed);
   for (Section section : kCopied) {
-    sizes[static_cast<size_t>(section)] = stream_size(run.section(section));
+    if (host::Status measured = stream_size(run.section(section), sizes[static_cast<size_t>(section)]); measured.failed())
+      return run.object_failure(measured);
     largest = std::max(largest, sizes[static_cast<size_t>(section)]);
   }
   largest = std::max(largest, largest_table);
@@ -312,17 +354,20 @@ int32_t chart_assemble_template(ChartRun& run) {
 
   host::Stream& main = run.section(Section::main);
   TemplateOut out(main);
+  // A failing copy is kept in `out`, which then writes nothing more.
+  auto copy_object = [&](HostObject* stream) {
+    if (out.status().failed()) return;
+    host::Stream view(stream, host::ReleaseStyle::plain);
+    const host::Status copied = copy_stream(view, main, buffer);
+    (void)view.detach();
+    if (copied.failed()) out.fail(copied);
+  };
   auto copy = [&](Section section) {
-    if (size_of(section) > 0) copy_stream(run.section(section), main, buffer);
+    if (size_of(section) > 0) copy_object(run.section(section).get());
   };
   auto copy_tables = [&](int32_t position) {
-    for (size_t i = 0; i < table_streams.size(); ++i) {
-      if (table_positions[i] != position) continue;
-      host::Stream view(table_streams[i], host::ReleaseStyle::plain);
-      PoolBlock& block = buffer;
-      copy_stream(view, main, block);
-      (void)view.detach();
-    }
+    for (size_t i = 0; i < table_streams.size(); ++i)
+      if (table_positions[i] == position) copy_object(table_streams[i]);
   };
   auto placeholders = [&](int32_t count) {
     for (int32_t i = 0; i < count; ++i) out.text("discretelegend \"_placeholder_\" / border=false;");
@@ -331,9 +376,7 @@ int32_t chart_assemble_template(ChartRun& run) {
     for (size_t i = 0; i < table_streams.size(); ++i) {
       if (table_positions[i] != position) continue;
       if ((position_bits & 0x10) != 0) placeholders(state.leftTableColumns);
-      host::Stream view(table_streams[i], host::ReleaseStyle::plain);
-      copy_stream(view, main, buffer);
-      (void)view.detach();
+      copy_object(table_streams[i]);
       if ((position_bits & 0x08) != 0) placeholders(state.rightTableColumns);
     }
   };
@@ -346,19 +389,9 @@ int32_t chart_assemble_template(ChartRun& run) {
     if (state.UniformRangeMode != 0 && (state.UniformRangeMode == 2 || state.sharedAxisRanges != 0))
       out.text("dynamic __VIEWMIN__ __VIEWMAX__;").text("dynamic __VIEWMIN2__ __VIEWMAX2__;");
     if (state.UniformRangeMode == 1) out.text("dynamic _NBINS_ _BINSTART_ _BINWIDTH_;");
-    int32_t dynamic_count = 0;
-    if (run.dynamic_values && run.dynamic_values.values.count(dynamic_count).ok() && dynamic_count > 0) {
-      host::Iterator it;
-      out.text("dynamic");
-      if (run.dynamic_values.values.iterate(it).ok() && it.first().ok()) {
-        for (int32_t i = 0; i < dynamic_count; ++i) {
-          host::Value key;
-          if (it.key(key).failed()) break;
-          out.text(" ").text(host::atom_text(key.as_atom()));
-          if (it.next().failed()) break;
-        }
-      }
-      out.text(";");
+    if (run.dynamic_values) {
+      if (host::Status declared = declare_dynamic_values(run.dynamic_values.values, out); declared.failed())
+        return run.object_failure(declared);
     }
   }
   std::string wall_color;
@@ -405,8 +438,9 @@ int32_t chart_assemble_template(ChartRun& run) {
   if (out.status().failed()) return run.object_failure(out.status());
 
   // Finishing.
-  (void)main.close();
-  const int64_t length = stream_size(main);
+  if (host::Status closed = main.close(); closed.failed()) return run.object_failure(closed);
+  int64_t length = 0;
+  if (host::Status measured = stream_size(main, length); measured.failed()) return run.object_failure(measured);
   buffer.release();
   // Nothing to compile: the stream calls failed on the way.
   if (length <= 0) {
@@ -414,16 +448,18 @@ int32_t chart_assemble_template(ChartRun& run) {
     return run.code;
   }
   if (!run.template_text.allocate(pool, length, kTextBlockFlags)) return out_of_memory(run);
-  (void)main.open_read();
+  if (host::Status opened = main.open_read(); opened.failed()) return run.object_failure(opened);
   {
     host::Args args;
     args.pointer(kKeyBuffer, run.template_text.data()).int64(kKeyCapacity, length).out_int64(kKeyDelivered);
-    if (main.invoke(kMethodReadText, args).failed() || args.result(2).as_int64() != length) {
+    host::Status read = main.invoke(kMethodReadText, args);
+    if (read.ok() && args.result(2).as_int64() != length) read = host::Status(host::kStatusNoObject);
+    if (read.failed()) {
       (void)main.close();
-      return run.object_failure(host::Status(host::kStatusNoObject));
+      return run.object_failure(read);
     }
   }
-  (void)main.close();
+  if (host::Status closed = main.close(); closed.failed()) return run.object_failure(closed);
   const char* text = run.template_text.data();
   if (genv_module_traced("orvvucha") != 0) host_log_printf("%*s", static_cast<int>(length), text);
 

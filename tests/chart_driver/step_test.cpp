@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values("options varnames=any;\n"
                       "proc vuchart data=a dattrmap=dmap rattrmap=rmap vuanno=anno uniform=all;\n"
                       " by g;\n"
-                      " scatter x=x y=y; reg x=x y=y; series x=x y=y;\n"
+                      " scatter x=x y=y; reg x=x y=y / degree=2; series x=x y=y;\n"
                       " gradlegend / position=top; keylegend;\n"
                       " xaxis type=log discreteorder=data label='X'; yaxistable y;\n"
                       "run;\n",
