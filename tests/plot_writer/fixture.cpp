@@ -56,11 +56,12 @@ TestStatement& TestStatement::flag(int bit) {
 namespace {
 
 const char* const kInputCsv =
-    "Region,Sales,Cost,Day,Month,Year,Weight,A_response_name_of_thirty_chrs,Shop\n"
-    "East,10,4,100,100,100,1,5,a\n"
-    "West,20,6,200,200,200,2,6,b\n";
-const char* const kInputSidecar = R"({
+    "Region,Sales,Cost,Day,Month,Year,Weight,A_response_name_of_thirty_chrs,Shop,Note\n"
+    "East,10,4,100,100,100,1,5,a,1\n"
+    "West,20,6,200,200,200,2,6,b,2\n";
+const std::string kInputSidecar = R"({
   "variables": {
+    "Note": {"label": ")" + std::string(300, 'n') + R"("},
     "Sales": {"label": "Sales in k$"},
     "Day": {"format": "DATE9."},
     "Month": {"format": "MONYY7."},

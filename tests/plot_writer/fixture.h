@@ -49,6 +49,7 @@ enum TestVar : int32_t {
   kWeight = 7,   // numeric
   kLongName = 8, // numeric, 30 characters: A_response_name_of_thirty_chrs
   kShop = 9,     // character
+  kNote = 10,    // numeric, a label of 300 characters
 };
 
 class PlotWriterTest : public ::testing::Test {

@@ -4,6 +4,8 @@
 #include "fixture.h"
 #include "host/object_handles.h"
 #include "template/template_out.h"
+#include "emulator/render/render.h"
+#include "emulator/render/render_records.h"
 
 namespace vutest {
 namespace {
@@ -171,6 +173,43 @@ TEST(DateFormatInterval, ClassesOfFormats) {
   EXPECT_EQ(date_format_interval("YEAR"), 4);
   EXPECT_EQ(date_format_interval("BEST12."), 0);
   EXPECT_EQ(date_format_interval(""), 0);
+}
+
+}  // namespace
+}  // namespace vutest
+
+namespace vutest {
+namespace {
+
+// Columns of the emulated renderer's data object, as the role writer registers them.
+class RendererColumnsTest : public PlotWriterTest {};
+
+TEST_F(RendererColumnsTest, EachVariableOnceWithLabelAndDoubleLength) {
+  emu::install_render_services(host_);
+  host::Object data;
+  host::Args create;
+  create.int32(148, -1).atom(138, host::make_atom("LocalDataObj"));
+  ASSERT_TRUE(host::create_object("rvx", "data", create, data).ok());
+  state_.render_data = std::move(data);
+
+  std::string text;
+  TemplateOut out(text);
+  ASSERT_EQ(chart_write_role_variable(out, " X=", kCost, state_, "SCATTER"), 0);
+  ASSERT_EQ(chart_write_role_variable(out, " Y=", kSales, state_, "SCATTER"), 0);
+  ASSERT_EQ(chart_write_role_variable(out, " Group=", kCost, state_, {}), 0);
+  host::Args end;
+  ASSERT_TRUE(state_.render_data.invoke(298, end).ok());
+  host::Args sizes;
+  sizes.out_kind(331, kArgRecord);
+  ASSERT_TRUE(state_.render_data.get_attributes(sizes).ok());
+  const auto* column = static_cast<const RenderedColumnInfo*>(sizes.result_of(331).as_pointer());
+  std::vector<std::string> seen;
+  for (; column != nullptr; column = column->next) {
+    seen.push_back(std::string(host::atom_text(column->name)) + "|" + std::string(host::atom_text(column->label)) +
+                   "|" + std::to_string(column->length));
+  }
+  // A variable without a label is labelled with its name.
+  EXPECT_EQ(seen, (std::vector<std::string>{"Cost|Cost|8", "Sales|Sales in k$|8"}));
 }
 
 }  // namespace

@@ -186,6 +186,16 @@ TEST_F(PlotWriterTest, CategoryVariablesMustAgree) {
   take();
 }
 
+TEST_F(PlotWriterTest, LongLabelsAreKeptWhole) {
+  TestStatement bar("VBAR");
+  bar.variable(opt::kX, kRegion).variable(opt::kY, kNote).flag(plot_flag::kStatLabel);
+  ASSERT_EQ(write(bar, true), 0);
+  // The whole label and " (Sum)": no cut at a buffer's length.
+  EXPECT_EQ(state_.longest_y_label, 300 + 6);
+  EXPECT_EQ(entries(state_.summary_label_flags), std::vector<int32_t>{1});
+  take();
+}
+
 TEST_F(PlotWriterTest, NumericCategoryWithoutFormatGetsBest6) {
   TestStatement bar("VBAR");
   bar.variable(opt::kX, kCost);
