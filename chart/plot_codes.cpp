@@ -108,14 +108,13 @@ host::Status summary_append_entry(GraphState& state, const SummaryEntry& entry, 
   VU_TRY(add_int(state.summary_stats, entry.stat));
   VU_TRY(add_address(state.summary_limits, entry.limits));
   VU_TRY(add_int(state.summary_label_flags, entry.label_flag));
-  ordinal = summary_entry_count(state);
-  return {};
+  return summary_entry_count(state, ordinal);
 }
 
-int32_t summary_entry_count(GraphState& state) {
-  int32_t count = 0;
-  if (!state.summary_responses || state.summary_responses.count(count).failed()) return 0;
-  return count;
+host::Status summary_entry_count(GraphState& state, int32_t& count) {
+  count = 0;
+  if (!state.summary_responses) return {};
+  return state.summary_responses.count(count);
 }
 
 // The interval class of a date, time or datetime format, from its bare name.

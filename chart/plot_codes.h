@@ -81,7 +81,7 @@ host::Status summary_new_limit_spec(GraphState& state, LimitSpec*& out);
 host::Status summary_append_entry(GraphState& state, const SummaryEntry& entry, int32_t& ordinal);
 // Number of entries so far (all lists have this length). The next entry's ordinal, and
 // the limit index of its limit columns, is this count plus 1.
-int32_t summary_entry_count(GraphState& state);
+host::Status summary_entry_count(GraphState& state, int32_t& count);
 
 // Driver marks in the copied statement flags that the plot writers read.
 inline constexpr int kFlagX2Axis = 18;

@@ -188,7 +188,7 @@ int32_t write_first_role(PlotWriteContext& context) {
   } else if (type.own_data_bar) {
     category_axis_kind(context) = kAxisDiscrete;
     state.category_var2 = static_cast<uint32_t>(variable);
-    if (!state.stacked_bars && host::List::create(state.stacked_bars).failed()) return 1;
+    if (!state.stacked_bars) VU_TRY_RESULT(host::List::create(state.stacked_bars));
     (void)state.stacked_bars.add(host::Value::int32(variable));
     state.class_var_name = host::make_atom(host::variable_name(*info));
     state.category_var_type = static_cast<uint32_t>(info->type);
@@ -240,7 +240,7 @@ int32_t write_second_role(PlotWriteContext& context) {
   if (context.primary && !host::is_numeric(*info)) state.category_var_type = kVarCharacter;
   if (type.own_data_bar) {
     // An own-data bar is drawn from its own values: it is no summary entry.
-    if (!state.stacked_bars && host::List::create(state.stacked_bars).failed()) return 1;
+    if (!state.stacked_bars) VU_TRY_RESULT(host::List::create(state.stacked_bars));
     (void)state.stacked_bars.add(host::Value::int32(variable));
   }
   if (type.is(PlotKeyword::scatter) || type.is(PlotKeyword::series)) context.subpixel_y = variable;
@@ -254,7 +254,9 @@ int32_t write_second_role(PlotWriteContext& context) {
     context.summary.response = variable;
     context.summary.response_axis = secondary ? 2 : 1;
     context.summary.plot_kind = summary_plot_kind_of(context.keyword);
-    context.summary_ordinal = summary_entry_count(state) + 1;
+    int32_t entries = 0;
+    VU_TRY_RESULT(summary_entry_count(state, entries));
+    context.summary_ordinal = entries + 1;
     if (options.given(opt::kCategoryOrder)) {
       state.order_source_var = nullptr;
       state.order_column = nullptr;
@@ -442,8 +444,8 @@ int32_t write_heatmap_color_roles(PlotWriteContext& context) {
       result = chart_write_role_variable(context.out, " ", variable, state, {});
       if (result == 0) {
         context.out.text(" colorGroup=").text(attr_name);
-        if (map_put(state.discrete_attr_vars, upper(name), attr_name).failed()) return 1;
-        if (!state.group_map_vars && host::List::create(state.group_map_vars).failed()) return 1;
+        VU_TRY_RESULT(map_put(state.discrete_attr_vars, upper(name), attr_name));
+        if (!state.group_map_vars) VU_TRY_RESULT(host::List::create(state.group_map_vars));
         (void)state.group_map_vars.add(host::Value::atom(host::make_atom(upper(name))));
       }
     }
@@ -523,7 +525,7 @@ int32_t write_summary_setup(PlotWriteContext& context) {
     entry.label_flag = state.flag(flag::kNoStatLabel) ? 0 : 1;
     if (limits_asked && entry.stat == kStatMean) {
       LimitSpec* spec = nullptr;
-      if (summary_new_limit_spec(state, spec).failed()) return 1;
+      VU_TRY_RESULT(summary_new_limit_spec(state, spec));
       entry.limits = spec;
       context.has_limit_spec = true;
       context.limit_index = context.summary_ordinal;
@@ -550,7 +552,7 @@ int32_t write_summary_setup(PlotWriteContext& context) {
   }
 
   int32_t ordinal = 0;
-  if (summary_append_entry(state, entry, ordinal).failed()) return 1;
+  VU_TRY_RESULT(summary_append_entry(state, entry, ordinal));
   context.summary_pending = false;
   return 0;
 }

@@ -137,16 +137,26 @@ host::Status register_role_variable(GraphState& state, int32_t variable, const V
     if (host::is_numeric(described) && described.length < 8) described.length = 8;
     host::Args add;
     add.record(kKeyVarInfo, &described);
-    (void)state.render_data.invoke(kMethodAddColumn, add);
+    VU_TRY(state.render_data.invoke(kMethodAddColumn, add));
     if (label_column && info.label_length <= 0) {
       const HostAtom column = host::make_atom(name);
       host::Args label;
       label.atom(kKeyColumnName, column).atom(kKeyColumnLabel, column);
-      (void)state.render_data.invoke(kMethodSetColumn, label);
+      VU_TRY(state.render_data.invoke(kMethodSetColumn, label));
     }
   }
   if (!state.registered_vars) VU_TRY(host::List::create(state.registered_vars));
   return state.registered_vars.add(host::Value::int32(variable));
+}
+
+host::Status describe_variable(GraphState& state, int32_t variable, const VarInfo*& info) {
+  info = nullptr;
+  const host::Status described = host::get_variable(state.input_data, variable, &info);
+  if (described.failed() && host::is_not_found(described.code())) {
+    info = nullptr;
+    return {};
+  }
+  return described;
 }
 
 host::Status store_axis_bits(GraphState& state, std::string_view name, uint8_t axis_bits) {
@@ -160,7 +170,8 @@ host::Status store_axis_bits(GraphState& state, std::string_view name, uint8_t a
 int32_t chart_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable, GraphState& state,
                                   std::string_view keyword) {
   const VarInfo* info = nullptr;
-  if (host::get_variable(state.input_data, variable, &info).failed() || info == nullptr) return 1;
+  VU_TRY_RESULT(describe_variable(state, variable, info));
+  if (info == nullptr) return 1;
   const std::string_view name = host::variable_name(*info);
   const RoleRow* row = find_role_row(role);
 
@@ -178,7 +189,7 @@ int32_t chart_write_role_variable(TemplateOut& out, std::string_view role, int32
 
   const bool discrete = is_discrete(row, role, keyword, *info, state);
   uint8_t axis_bits = 0;
-  if (register_role_variable(state, variable, *info, axis_bits).failed()) return 1;
+  VU_TRY_RESULT(register_role_variable(state, variable, *info, axis_bits));
 
   const std::string_view format = host::variable_format_name(*info);
   const int32_t interval = date_format_interval(format);
@@ -205,16 +216,15 @@ int32_t chart_write_role_variable(TemplateOut& out, std::string_view role, int32
     }
   }
   if (axis != RoleAxis::none && host::is_numeric(*info)) {
-    if (store_axis_bits(state, name, axis_bits).failed()) return 1;
+    VU_TRY_RESULT(store_axis_bits(state, name, axis_bits));
   }
 
   if (role == " ") return 0;
   const uint32_t weight = state.pending_weight_var;
   if (weight != 0) {
     const VarInfo* weight_info = nullptr;
-    if (host::get_variable(state.input_data, static_cast<int32_t>(weight), &weight_info).failed() ||
-        weight_info == nullptr)
-      return 1;
+    VU_TRY_RESULT(describe_variable(state, static_cast<int32_t>(weight), weight_info));
+    if (weight_info == nullptr) return 1;
     state.pending_weight_var = 0;
     out.text("eval(ifn(");
     write_name(out, state, host::variable_name(*weight_info));

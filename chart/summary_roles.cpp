@@ -51,7 +51,8 @@ void record_time_axis(GraphState& state, SummaryRole role, std::string_view form
 int32_t chart_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, std::string_view keyword,
                                  int32_t stat, int32_t ordinal) {
   const VarInfo* info = nullptr;
-  if (host::get_variable(state.input_data, response, &info).failed() || info == nullptr) return 1;
+  VU_TRY_RESULT(describe_variable(state, response, info));
+  if (info == nullptr) return 1;
   const SummaryRole role = summary_role_of(keyword);
   const std::string_view name = host::variable_name(*info);
   if (!host::is_numeric(*info)) {
@@ -61,9 +62,9 @@ int32_t chart_write_summary_role(TemplateOut& out, int32_t response, GraphState&
   const std::string column = summary_column_name(stat, ordinal, name);
 
   uint8_t axis_bits = 0;
-  if (register_role_variable(state, response, *info, axis_bits, false).failed()) return 1;
+  VU_TRY_RESULT(register_role_variable(state, response, *info, axis_bits, false));
   record_time_axis(state, role, host::variable_format_name(*info), axis_bits);
-  if (role != SummaryRole::value && store_axis_bits(state, name, axis_bits).failed()) return 1;
+  if (role != SummaryRole::value) VU_TRY_RESULT(store_axis_bits(state, name, axis_bits));
 
   out.text(role_text(role));
   if (name_literal_mark(state)) {

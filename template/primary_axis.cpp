@@ -96,8 +96,12 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
   VU_TRY(scratch.open_write());
   const std::string_view keyword = tpl::keyword_of(table);
   TemplateOut out(scratch);
+  // A host failure of a role is passed up; a user error (1, its message issued) only ends the walk.
+  int32_t host_failure = 0;
   auto role = [&](std::string_view text, int32_t variable, std::string_view with_keyword) -> int32_t {
-    return write_role(out, text, variable, graph, with_keyword);
+    const int32_t result = write_role(out, text, variable, graph, with_keyword);
+    if (result < 0 && host_failure == 0) host_failure = result;
+    return result;
   };
   const bool name_literals = statement_flag(graph.stmt_flags.data(), kFlagNameLiterals);
   host::Map& dattrmap_ids = graph.dattrmap_ids;
@@ -172,5 +176,7 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
       if (listed == 0 && group_map_vars.add(host::Value::atom(upper_atom)).failed()) break;
     }
   }
+  if (host_failure != 0) return host_failure;
+  VU_TRY(out.status());
   return scratch.close();
 }

@@ -1,5 +1,6 @@
-#include <cctype>
 #include "template/render_binding.h"
+
+#include <cctype>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "host/services.h"
 #include "host/text_util.h"
 #include "template/collection_values.h"
+#include "template/template_status.h"
 
 namespace {
 
@@ -109,7 +111,7 @@ host::Status bind_columns(DataSetHandle* data, HostObject* render_data, GraphSta
   void* buffer = pool->allocate(pool, static_cast<int64_t>(buffer_size), kRowBufferFlags);
   if (buffer == nullptr) {
     host_report_no_memory(static_cast<int64_t>(buffer_size));
-    return -1;
+    return kStatusOutOfMemory;
   }
   std::memset(buffer, 0, buffer_size);
 
@@ -145,11 +147,12 @@ bool is_class_index_column(std::string_view name) {
 }
 
 ObsBinding* data_bind_table_columns(DataSetHandle* data, HostObject* render_data, GraphState& state,
-                                    int32_t table_flag) {
+                                    int32_t table_flag, host::Status* why) {
   if (data == nullptr || render_data == nullptr) return nullptr;
   ObsBinding* binding = nullptr;
-  if (bind_columns(data, render_data, state, table_flag, binding).failed()) return nullptr;
-  return binding;
+  const host::Status bound = bind_columns(data, render_data, state, table_flag, binding);
+  if (why != nullptr) *why = bound;
+  return bound.failed() ? nullptr : binding;
 }
 
 int32_t data_date_format_interval(const char* name, int32_t length) {

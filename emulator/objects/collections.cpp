@@ -1,5 +1,6 @@
 // Lists, associative arrays (and property tables, which are associative arrays whose
 // parent sits under "^P_S_T^"), and the iterators both hand out.
+#include <cstdint>
 #include <cstring>
 #include <bit>
 #include <string>
@@ -121,10 +122,11 @@ class MapObject : public EmuObject {
   std::vector<IteratorObject::Entry> entries;  // in insertion order
   std::unordered_map<std::string, size_t> index;
 
-  // Keys are texts or atoms (an atom and a text with the same characters are one key) or
-  // numbers (integers and doubles of equal value are one key).
+  // Keys are texts or atoms (an atom and a text with the same characters are one key),
+  // numbers (integers and doubles of equal value are one key) or objects (the object itself).
   std::optional<std::string> key_of(const ObjArg* key) const {
     if (key == nullptr) return std::nullopt;
+    if (key->kind == kArgObject && key->value != 0) return "\x01object:" + std::to_string(key->value);
     if (key->kind == kArgInt32 || key->kind == kArgInt64 || key->kind == kArgDouble) {
       double number = 0;
       if (key->kind == kArgDouble) std::memcpy(&number, &key->value, sizeof number);

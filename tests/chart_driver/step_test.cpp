@@ -148,7 +148,11 @@ TEST_P(FaultTest, EveryFailingHostCallEndsTheStepCleanly) {
     ++failed_calls;
     const bool registration = logged(note + "(register callback)");
     const int32_t code = outcome.return_code;
-    EXPECT_TRUE(code == 112 || code == 1016 || (registration && code == 1012)) << "call " << n << " ended with " << code;
+    std::string what_failed;
+    for (const std::string& line : host.log_lines())
+      if (line.find(note) != std::string::npos) what_failed = line;
+    EXPECT_TRUE(code == 112 || code == 1016 || (registration && code == 1012))
+        << "call " << n << " ended with " << code << ": " << what_failed;
     // The parser set-up's own codes stand: the driver does not overwrite them with 112.
     if (registration) {
       EXPECT_EQ(code, 1012) << "call " << n;
@@ -174,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values("options varnames=any;\n"
                       "proc vuchart data=a dattrmap=dmap rattrmap=rmap vuanno=anno uniform=all;\n"
                       " by g;\n"
-                      " scatter x=x y=y; reg x=x y=y; series x=x y=y;\n"
+                      " scatter x=x y=y; reg x=x y=y / degree=2; series x=x y=y;\n"
                       " gradlegend / position=top; keylegend;\n"
                       " xaxis type=log discreteorder=data label='X'; yaxistable y;\n"
                       "run;\n",
