@@ -33,6 +33,7 @@ inline constexpr MessageSignature kMessageSignatures[] = {
     {854, 17, ""},
     {854, 79, "T"},
     {860, 45, ""},
+    {860, 4, ""},
 };
 
 consteval std::string_view message_signature(int32_t set, int32_t number) {
