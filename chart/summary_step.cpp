@@ -810,12 +810,21 @@ host::Status chart_summarize_plot_data(HostObject* manager, GraphState& state, A
   return step.run();
 }
 
-int32_t chart_summary_data_step(ChartRun& run, int32_t uniform_range_mode) {
-  const int32_t extents_flag = run.state.barChart != 0 || uniform_range_mode != 0 ? 1 : 0;
+int32_t chart_summary_data_step(ChartRun& run) {
+  const bool bars = run.state.barChart != 0;
+  const int32_t extents_flag = bars || run.state.UniformRangeMode != 0 ? 1 : 0;
   if (!run.result_list) {
     if (host::Status s = host::List::create(run.result_list, run.root); s.failed()) return run.object_failure(s);
   }
   if (chart_summarize_plot_data(run.manager.get(), run.graph, run.extents, run.result_list, extents_flag).failed())
     return host::kReturnError;
+  if (bars) {
+    AxisExtents& e = run.extents;
+    const double base = run.graph.bar_baseline;
+    e.y_min = std::min(base, e.y_min);
+    e.y_max = std::max(base, e.y_max);
+    if (e.y2_min < AxisExtents::kLargest) e.y2_min = std::min(base, e.y2_min);
+    if (e.y2_max > -AxisExtents::kLargest) e.y2_max = std::max(base, e.y2_max);
+  }
   return 0;
 }
