@@ -387,3 +387,69 @@ TEST_F(SummaryStepTest, FailedPercentPassEndsTheStep) {
 
 }  // namespace
 }  // namespace summarytest
+
+namespace summarytest {
+namespace {
+
+TEST_F(SummaryStepTest, StatisticLabelFlagNamesTheStatistic) {
+  open_heights();
+  plot("Height", kStatMean);
+  ASSERT_TRUE(state_.summary_label_flags.put(1, host::Value::int32(1)).ok());
+  ASSERT_TRUE(run().ok());
+  std::vector<PublishedTable> t = tables();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].labels[1], "Height (Mean)");
+}
+
+TEST_F(SummaryStepTest, CarriedVariablesFollowTheStatisticsOnce) {
+  open_heights();
+  plot("Height", kStatMean);
+  // The URL list repeats the category and the response; only Weight is carried.
+  state_.carried_vars = [&] {
+    host::List list;
+    EXPECT_TRUE(host::List::create(list).ok());
+    for (const char* name : {"C", "Weight", "Height"}) EXPECT_TRUE(list.add(host::Value::int32(var(name))).ok());
+    return list;
+  }();
+  ASSERT_TRUE(run().ok());
+  std::vector<PublishedTable> t = tables();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].names, (std::vector<std::string>{"C", "_Mean1_Height_", "Weight"}));
+  ASSERT_EQ(t[0].rows.size(), 2u);
+  EXPECT_FALSE(t[0].is_null(0, "Weight"));
+}
+
+TEST_F(SummaryStepTest, ResponseOrderAcrossGroupsResortsEachTable) {
+  // Category means over both groups: A 2, B 6, C 4; descending gives B, C, A.
+  open({character("C", 1), character("G", 2), numeric("Y")},
+       {{"A", "g1", "1"}, {"A", "g2", "3"}, {"B", "g1", "6"}, {"C", "g1", "5"}, {"C", "g2", "3"}});
+  state_.category_var = static_cast<uint32_t>(var("C"));
+  state_.group_var = static_cast<uint32_t>(var("G"));
+  state_.group_display = 2;
+  state_.category_order = kOrderResponseDescending;
+  state_.order_source_var = host::make_atom("Y");
+  state_.order_column = host::make_atom("_Mean1_Y_");
+  state_.order_stat = kStatMean;
+  plot("Y", kStatMean);
+  ASSERT_TRUE(run().ok());
+  std::vector<PublishedTable> t = tables();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].names, (std::vector<std::string>{"C", "G", "_Mean1_Y_", "_CAT_SORT_"}));
+  std::vector<std::string> entries = results();
+  ASSERT_EQ(entries.size(), 1u);
+  // The result list names the re-sorted table.
+  bool found = false;
+  for (const std::string& line : render_lines()) {
+    const Json record = Json::parse(line);
+    if (record.value("output", "") != "Internal") continue;
+    found = true;
+    EXPECT_EQ(record.at("table"), entries[0]);
+    std::vector<std::string> order;
+    for (const Json& row : record.at("rows")) order.push_back(row.at(0).get<std::string>() + row.at(1).get<std::string>());
+    EXPECT_EQ(order, (std::vector<std::string>{"Bg1", "Cg1", "Cg2", "Ag2", "Ag1"}));
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace summarytest
