@@ -34,6 +34,11 @@ struct StackPair {
   void flush(double& low, double& high);
 };
 
+// What the step leaves in each LimitSpec: work[0] and work[1] the row offsets of the upper
+// and lower confidence limits, work[2] that of the standard error or deviation, work[3]
+// that of the plot's mean (0: not requested); upper_column and lower_column hold the
+// current row's limit values (as double bits), which the limit columns read.
+//
 // Fills `result_list` with one table reference per BY group (a null entry for a group
 // without summary rows) and, with `extents_flag`, widens the response extents. The
 // result is a failure when a percent-total pass failed: its percentages would be wrong,
