@@ -1,0 +1,129 @@
+#include "chart/percent_totals.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "chart/summary_engine.h"
+#include "host/dataset.h"
+#include "template/template_status.h"
+
+namespace {
+
+struct UnitTotals {
+  double sum = 0;
+  double largest_share = 0;
+  double largest_value = -std::numeric_limits<double>::max();
+  bool decimals_wanted = false;
+
+  host::Status close(host::List& totals) {
+    if (decimals_wanted && sum != 0) largest_share = std::max(largest_share, largest_value / sum);
+    VU_TRY(totals.add(host::Value::real(sum)));
+    sum = 0;
+    return {};
+  }
+};
+
+}  // namespace
+
+int32_t percent_decimals_for_share(double r) {
+  if (r >= 0.1) return 1;
+  if (r >= 0.01) return 2;
+  if (r >= 0.001) return 3;
+  return 4;
+}
+
+int32_t chart_compute_percent_totals(HostObject* manager, GraphState& state, int32_t statistic, int32_t response,
+                                     int32_t pct_level, host::List& totals) {
+  HostObject* root = nullptr;
+  if (host::Status s = host::object_root(root); s.failed()) return s.code();
+  summary::Engine engine;
+  if (host::Status s = engine.create(root, state); s.failed()) return s.code();
+
+  int64_t table = 0;
+  int64_t offset = 0;
+  bool category_numeric = true;
+  int32_t category_length = 8;
+  int32_t status = 0;
+  auto add_class = [&](uint32_t variable, summary::ClassOrder order, bool is_category) -> host::Status {
+    const VarInfo* info = nullptr;
+    VU_TRY(host::get_variable(state.input_data, static_cast<int32_t>(variable), &info));
+    const bool numeric = info->type == kVarNumeric;
+    const int32_t length = numeric ? 8 : info->length;
+    VU_TRY(engine.add_class(static_cast<int32_t>(variable), order.code, state.include_missing, table, offset));
+    if (is_category) {
+      category_numeric = numeric;
+      category_length = length;
+    }
+    offset += summary::round_up8(length);
+    return {};
+  };
+  auto define = [&]() -> host::Status {
+    VU_TRY(engine.new_table(table));
+    VU_TRY(add_class(state.category_var, summary::category_class_order(state.category_order), true));
+    if (state.group_var != 0 && state.group_var != state.category_var) {
+      summary::ClassOrder order = summary::group_class_order(static_cast<int32_t>(state.group_order), state.category_order);
+      order.descending = false;  // this pass sets no descending flag
+      VU_TRY(add_class(state.group_var, order, false));
+    }
+    int64_t analysis = 0, variable = 0;
+    VU_TRY(engine.new_analysis(analysis, false));
+    VU_TRY(engine.set_analysis(analysis, response, variable, false));
+    VU_TRY(engine.request(analysis, statistic, variable, offset, false));
+    VU_TRY(engine.table_add(table, analysis, false));
+    return engine.prepare();
+  };
+  if (host::Status s = define(); s.failed()) return s.code();
+  const int64_t statistic_offset = offset;
+  auto* row = static_cast<unsigned char*>(engine.allocate(offset + 8));
+  auto* previous = static_cast<unsigned char*>(engine.allocate(category_length));
+  if (row == nullptr || previous == nullptr) return kStatusOutOfMemory;
+  (void)summary::set_manager_state(manager, 1);
+
+  UnitTotals unit;
+  unit.decimals_wanted = state.pct_decimals_given == 0;
+  bool have_previous = false;
+  bool new_unit_pending = false;
+  bool failed = false;
+  const bool count_from_frequency = state.include_missing != 0 && statistic == summary::kCount;
+  while (!failed && host::view_next_group(state.input_data)) {
+    status = engine.run();
+    if (status < 0) {
+      failed = true;
+      break;
+    }
+    (void)engine.open_results(table);
+    bool end = true;
+    double frequency = 0;
+    (void)engine.first_row(table, end, frequency);
+    while (!end) {
+      (void)engine.row_data(table, row);
+      double d;
+      std::memcpy(&d, row + statistic_offset, sizeof d);
+      if (count_from_frequency) d = frequency;
+      const bool present = !is_missing_value(d);
+      if (present) unit.largest_value = std::max(unit.largest_value, std::fabs(d));
+      if (pct_level == summary::kPctGroup) {
+        if (have_previous &&
+            (new_unit_pending || !summary::same_category(row, previous, category_numeric, category_length)))
+          (void)unit.close(totals);
+        std::memcpy(previous, row, static_cast<size_t>(category_length));
+        have_previous = true;
+        new_unit_pending = false;
+      }
+      (void)engine.next_row(table, end, frequency);
+      if (present) unit.sum += std::fabs(d);
+    }
+    if (pct_level == summary::kPctBy) (void)unit.close(totals);
+    if (pct_level == summary::kPctGroup) new_unit_pending = true;
+    (void)engine.close_results();
+  }
+  if (!failed) {
+    if (pct_level != summary::kPctBy) (void)unit.close(totals);
+    if (unit.decimals_wanted) state.pct_decimals = percent_decimals_for_share(unit.largest_share);
+  }
+  (void)summary::set_manager_state(manager, 0);
+  (void)host::view_rewind(state.input_data, host::RewindMode::FirstObservation);
+  (void)engine.release();
+  return status;
+}

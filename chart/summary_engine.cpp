@@ -1,0 +1,244 @@
+#include "chart/summary_engine.h"
+
+#include <cstring>
+
+#include "host/dataset.h"
+#include "host/pool.h"
+#include "host/services.h"
+
+namespace summary {
+namespace {
+
+enum Method : uint32_t {
+  kPrepare = 1097,
+  kNewAnalysis = 1149,
+  kSetAnalysis = 1150,
+  kSetAlpha = 1155,
+  kNewMedian = 1157,
+  kSetMedian = 1162,
+  kNewTable = 1164,
+  kAddClass = 1167,
+  kNewCarryGroup = 1171,
+  kAddCarryVar = 1173,
+  kTableAddClass = 1175,
+  kTableAddAnalysis = 1178,
+  kTableAddMedian = 1180,
+  kTableOption = 1181,
+  kRequestStat = 1193,
+  kRequestMedianStat = 1194,
+  kClassOption = 1195,
+  kSetCarryVar = 1197,
+  kOpenResults = 1203,
+  kFirstRow = 1206,
+  kNextRow = 1208,
+  kRowData = 1211,
+  kCloseResults = 1219,
+  kRun = 323,
+  kSetState = 431,
+};
+
+enum Key : int16_t {
+  kInput = 782,
+  kFreq = 1143,
+  kWeight = 1148,
+  kSummaryOption = 1803,
+  kClassOrderKey = 499,
+  kIncludeMissing = 1168,
+  kFrequencyCell = 1132,
+  kStateKey = 433,
+};
+
+host::Status out_handle(HostObject* object, uint32_t method, int64_t& out) {
+  host::Args args;
+  args.out_int64(0);
+  VU_TRY(host::invoke(object, method, args));
+  out = args.result(0).as_int64();
+  return {};
+}
+
+}  // namespace
+
+ClassOrder category_class_order(int32_t category_order) {
+  switch (category_order) {
+    case kOrderData: return {1, false};
+    case kOrderFormatted: return {2, false};
+    case kOrderResponseDescending: return {3, true};
+    default: return {3, false};
+  }
+}
+
+ClassOrder group_class_order(int32_t group_order, int32_t category_order) {
+  const int32_t sorted = category_order == kOrderFormatted ? 2 : 3;
+  switch (group_order) {
+    case 1: return {1, false};  // DATA
+    case 2: return {sorted, false};
+    case 3: return {sorted, true};
+    case 4: return {1, false};  // REVERSEDATA
+    default: return {3, false};
+  }
+}
+
+std::string_view message_text(int32_t set, int32_t number, size_t capacity) {
+  const char* text = nullptr;
+  int64_t length = 0;
+  if (host_get_message_text(set, number, &text, &length) != 0 || text == nullptr || length <= 0) return {};
+  std::string_view view(text, static_cast<size_t>(length));
+  view = view.substr(0, capacity);
+  while (!view.empty() && view.back() == ' ') view.remove_suffix(1);
+  return view;
+}
+
+host::Status Engine::create(HostObject* root, const GraphState& state) {
+  host::Args none;
+  VU_TRY(host::create_object("stat", "summary", none, object_, host::ReleaseStyle::plain, root));
+  host::Args input;
+  input.pointer(kInput, state.input_data);
+  VU_TRY(object_.set_attributes(input));
+  if (state.freq_var != 0) {
+    host::Args freq;
+    freq.int32(kFreq, static_cast<int32_t>(state.freq_var));
+    VU_TRY(object_.set_attributes(freq));
+    ObjArg pair{};
+    pair.key = kSummaryOption;
+    pair.kind = kArgIntPair;
+    pair.value = 1;
+    pair.length = 1;
+    host::Args option;
+    option.raw(pair);
+    VU_TRY(object_.set_attributes(option));
+  }
+  if (state.weight_var != 0) {
+    host::Args weight;
+    weight.int32(kWeight, static_cast<int32_t>(state.weight_var));
+    VU_TRY(object_.set_attributes(weight));
+  }
+  return {};
+}
+
+host::Status Engine::new_table(int64_t& table) { return out_handle(get(), kNewTable, table); }
+
+host::Status Engine::add_class(int32_t variable, int32_t order, int32_t include_missing, int64_t table, int64_t offset) {
+  host::Args args;
+  args.int64(0, variable).out_int64(0).int64(kClassOrderKey, order).flag32(kIncludeMissing, include_missing);
+  VU_TRY(object_.invoke(kAddClass, args));
+  const int64_t handle = args.result(1).as_int64();
+  host::Args option;
+  option.int64(0, handle).int64(0, offset);
+  VU_TRY(object_.invoke(kClassOption, option));
+  host::Args add;
+  add.int64(0, table).int64(0, handle);
+  return object_.invoke(kTableAddClass, add);
+}
+
+host::Status Engine::new_analysis(int64_t& handle, bool median) {
+  return out_handle(get(), median ? kNewMedian : kNewAnalysis, handle);
+}
+
+host::Status Engine::set_analysis(int64_t handle, int32_t variable, int64_t& variable_handle, bool median) {
+  host::Args args;
+  args.int64(0, handle).int64(0, variable).out_int64(0);
+  VU_TRY(object_.invoke(median ? kSetMedian : kSetAnalysis, args));
+  variable_handle = args.result(2).as_int64();
+  return {};
+}
+
+host::Status Engine::request(int64_t handle, int32_t stat, int64_t variable_handle, int64_t offset, bool median) {
+  host::Args args;
+  args.int64(0, handle).int64(0, stat).int64(0, variable_handle).int64(0, offset);
+  return object_.invoke(median ? kRequestMedianStat : kRequestStat, args);
+}
+
+host::Status Engine::set_alpha(int64_t handle, double alpha) {
+  host::Args args;
+  args.int64(0, handle).real(0, alpha);
+  return object_.invoke(kSetAlpha, args);
+}
+
+host::Status Engine::table_add(int64_t table, int64_t handle, bool median) {
+  host::Args args;
+  args.int64(0, table).int64(0, handle);
+  return object_.invoke(median ? kTableAddMedian : kTableAddAnalysis, args);
+}
+
+host::Status Engine::new_carry_group() {
+  host::Args args;
+  args.int64(0, 1);
+  return object_.invoke(kNewCarryGroup, args);
+}
+
+host::Status Engine::carry(int32_t variable, int64_t offset) {
+  host::Args add;
+  add.int64(0, 1).int64(0, variable).out_int64(0);
+  VU_TRY(object_.invoke(kAddCarryVar, add));
+  host::Args set;
+  set.int64(0, 1).int64(0, add.result(2).as_int64()).int64(0, 1).int64(0, offset);
+  return object_.invoke(kSetCarryVar, set);
+}
+
+host::Status Engine::table_option(int64_t table) {
+  host::Args args;
+  args.int64(0, table).int64(0, 1);
+  return object_.invoke(kTableOption, args);
+}
+
+host::Status Engine::prepare() {
+  host::Args args;
+  return object_.invoke(kPrepare, args);
+}
+
+int32_t Engine::run() {
+  host::Args args;
+  return object_.invoke(kRun, args).code();
+}
+
+host::Status Engine::open_results(int64_t table) {
+  host::Args args;
+  args.int64(0, table);
+  return object_.invoke(kOpenResults, args);
+}
+
+host::Status Engine::row(uint32_t method, int64_t table, bool& end, double& frequency) {
+  host::Args args;
+  args.int64(0, table).out_int32(0).row_buffer(kFrequencyCell, &frequency);
+  VU_TRY(object_.invoke(method, args));
+  end = args.result(1).as_int32() != 0;
+  return {};
+}
+
+host::Status Engine::first_row(int64_t table, bool& end, double& frequency) { return row(kFirstRow, table, end, frequency); }
+host::Status Engine::next_row(int64_t table, bool& end, double& frequency) { return row(kNextRow, table, end, frequency); }
+
+host::Status Engine::row_data(int64_t table, void* buffer) {
+  host::Args args;
+  args.int64(0, table).pointer(0, buffer);
+  return object_.invoke(kRowData, args);
+}
+
+host::Status Engine::close_results() {
+  host::Args args;
+  return object_.invoke(kCloseResults, args);
+}
+
+void* Engine::allocate(int64_t size) {
+  void* block = util_pool_alloc_flags(get()->pool, size, pool_flags::kGeneral2);
+  if (block != nullptr) std::memset(block, 0, static_cast<size_t>(size));
+  return block;
+}
+
+host::Status set_manager_state(HostObject* manager, int32_t state) {
+  host::Args args;
+  args.int32(kStateKey, state);
+  return host::invoke(manager, kSetState, args);
+}
+
+bool same_category(const unsigned char* a, const unsigned char* b, bool numeric, int32_t length) {
+  if (!numeric) return std::memcmp(a, b, static_cast<size_t>(length)) == 0;
+  double x, y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  const bool mx = is_missing_value(x), my = is_missing_value(y);
+  if (mx || my) return mx && my;
+  return x == y;
+}
+
+}  // namespace summary

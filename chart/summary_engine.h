@@ -1,0 +1,87 @@
+// Calls of the host summary engine ("stat"/"summary") as the summary step and the
+// percent totals pass make them, and the small rules both passes share.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/abi.h"
+#include "host/object_handles.h"
+#include "host/status.h"
+#include "template/graph_state.h"
+
+namespace summary {
+
+// Host statistic codes.
+enum HostStat : int32_t {
+  kCount = 1,
+  kSum = 8,
+  kMean = 13,
+  kStdDev = 17,
+  kStdErr = 20,
+  kUpperClm = 24,
+  kLowerClm = 25,
+  kLowerOneSided = 26,
+  kUpperOneSided = 27,
+  kMedian = 35,
+};
+
+// PCTLEVEL codes.
+enum PctLevel : int32_t { kPctGraph = 1, kPctBy = 2, kPctGroup = 4 };
+
+struct ClassOrder {
+  int32_t code;     // 1 data, 2 formatted, 3 unformatted
+  bool descending;  // the finished table is re-sorted descending
+};
+// Class order code of the category variable from the category order code.
+ClassOrder category_class_order(int32_t category_order);
+// Class order code of the group variable from the group order code (0: absent).
+ClassOrder group_class_order(int32_t group_order, int32_t category_order);
+
+inline int64_t round_up8(int64_t n) { return (n + 7) / 8 * 8; }
+
+// Text of message (set, number), cut at `capacity` characters and at trailing blanks.
+std::string_view message_text(int32_t set, int32_t number, size_t capacity);
+
+// A summary object with the input, FREQ and WEIGHT set; released with the handle.
+class Engine {
+ public:
+  host::Status create(HostObject* root, const GraphState& state);
+  HostObject* get() const { return object_.get(); }
+  host::Status release() { return object_.reset(); }
+
+  host::Status new_table(int64_t& table);
+  host::Status add_class(int32_t variable, int32_t order, int32_t include_missing, int64_t table, int64_t offset);
+  host::Status new_analysis(int64_t& handle, bool median);
+  host::Status set_analysis(int64_t handle, int32_t variable, int64_t& variable_handle, bool median);
+  host::Status request(int64_t handle, int32_t stat, int64_t variable_handle, int64_t offset, bool median);
+  host::Status set_alpha(int64_t handle, double alpha);
+  host::Status table_add(int64_t table, int64_t handle, bool median);
+  host::Status new_carry_group();
+  host::Status carry(int32_t variable, int64_t offset);
+  host::Status table_option(int64_t table);
+  host::Status prepare();
+  // The status of the run: negative when it failed.
+  int32_t run();
+  host::Status open_results(int64_t table);
+  // end: true when there is no (further) row; frequency receives the row's count.
+  host::Status first_row(int64_t table, bool& end, double& frequency);
+  host::Status next_row(int64_t table, bool& end, double& frequency);
+  host::Status row_data(int64_t table, void* buffer);
+  host::Status close_results();
+  // A zeroed block from the object's pool; null when memory runs out.
+  void* allocate(int64_t size);
+
+ private:
+  host::Status row(uint32_t method, int64_t table, bool& end, double& frequency);
+  host::Object object_;
+};
+
+// Manager state 433 around a summary run.
+host::Status set_manager_state(HostObject* manager, int32_t state);
+
+// Category values of two result rows are the same: numeric as doubles (two missing values
+// are equal, a missing and a present one differ), character by their bytes.
+bool same_category(const unsigned char* a, const unsigned char* b, bool numeric, int32_t length);
+
+}  // namespace summary

@@ -1,0 +1,830 @@
+#include "chart/summary_step.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "chart/chart_run.h"
+#include "chart/percent_totals.h"
+#include "chart/plot_codes.h"
+#include "chart/summary_engine.h"
+#include "host/dataset.h"
+#include "template/template_status.h"
+#include "host/messages.h"
+#include "template/sorted_views.h"
+
+namespace {
+
+using summary::Engine;
+
+struct StatRow {
+  int32_t stat;
+  StatLabel label;
+};
+constexpr StatRow kStatLabels[] = {
+    {kStatSum, {"Sum", 51}},           {kColorStatSum, {"Sum", 51}},
+    {kStatMean, {"Mean", 52}},         {kColorStatMean, {"Mean", 52}},
+    {kStatFrequency, {"Frequency", 1}}, {kColorStatFrequency, {"Frequency", 1}},
+    {kStatPercent, {"Percent", 89}},   {kColorStatPercent, {"Percent", 89}},
+    {kStatMedian, {"Median", 92}},     {kColorStatMedian, {"Median", 92}},
+};
+
+bool is_percent(int32_t stat) { return stat == kStatPercent || stat == kColorStatPercent; }
+bool is_median(int32_t stat) { return stat == kStatMedian || stat == kColorStatMedian; }
+
+// Host statistic of a plot's StatCode.
+int32_t host_stat_of(int32_t stat, bool has_response) {
+  switch (stat) {
+    case kStatMean: case kColorStatMean: return summary::kMean;
+    case kStatFrequency: case kColorStatFrequency: return summary::kCount;
+    case kStatPercent: case kColorStatPercent: return has_response ? summary::kSum : summary::kCount;
+    case kStatMedian: case kColorStatMedian: return summary::kMedian;
+    default: return summary::kSum;
+  }
+}
+
+// Label texts are read into a 20-character field; limit labels are cut to 15.
+constexpr size_t kLabelCapacity = 20;
+constexpr size_t kLimitLabelCapacity = 15;
+constexpr int32_t kMessageSet = 854;
+constexpr int32_t kLabelPercent = 90;
+constexpr int32_t kLabelFrequency = 1;
+constexpr int32_t kLabelUpper = 104;
+constexpr int32_t kLabelLower = 105;
+constexpr int32_t kTypeDouble = 5;
+constexpr int32_t kGroupDisplayCluster = 2;
+constexpr int32_t kLimitSidesUpper = 2;
+constexpr int32_t kLimitSidesLower = 3;
+constexpr int32_t kLimitStatClm = 1;
+constexpr int32_t kLimitStatStdErr = 2;
+
+// LimitSpec working positions.
+enum LimitWork { kUpperOffset, kLowerOffset, kSpreadOffset, kMeanOffset };
+
+double cell(const unsigned char* row, int64_t offset) {
+  double v;
+  std::memcpy(&v, row + offset, sizeof v);
+  return v;
+}
+void put_cell(unsigned char* row, int64_t offset, double v) { std::memcpy(row + offset, &v, sizeof v); }
+double limit_value(uint64_t bits) { return std::bit_cast<double>(bits); }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+struct Plot {
+  int32_t response = 0;
+  int32_t stat = 0;
+  int32_t kind = 0;
+  int32_t axis = 0;
+  int32_t label_flag = 0;
+  LimitSpec* limits = nullptr;
+  int64_t stat_offset = 0;
+  bool count_percent = false;  // a PERCENT plot without response: its value is "_PERCENT_"
+  host::List totals;
+  bool has_limit_statistics() const {
+    return limits != nullptr && (limits->work[kUpperOffset] | limits->work[kLowerOffset] | limits->work[kSpreadOffset]) != 0;
+  }
+};
+
+// A column of the summary table and where its value lives.
+struct BoundColumn {
+  HostAtom name;
+  int64_t offset;  // in the row buffer; -1: the column keeps its own value pointer
+};
+
+int32_t list_int(host::List& list, int32_t index) {
+  host::Value value;
+  bool found = false;
+  if (!list || list.get(index, value, found).failed() || !found) return 0;
+  return value.kind() == kArgDouble ? static_cast<int32_t>(value.as_double()) : value.as_int32();
+}
+
+class SummaryStep {
+ public:
+  SummaryStep(HostObject* manager, GraphState& state, AxisExtents& extents, host::List& result, int32_t extents_flag)
+      : manager_(manager), state_(state), extents_(extents), result_(result), extents_flag_(extents_flag != 0) {}
+
+  host::Status run();
+
+ private:
+  host::Status read_plots();
+  host::Status category_order_pass();
+  host::Status set_up();
+  host::Status add_class(uint32_t variable, bool is_category);
+  host::Status add_statistics();
+  host::Status add_limits(Plot& plot, int32_t n, int64_t variable_handle);
+  host::Status add_carried();
+  host::Status bind();
+  host::Status by_loop();
+  void process_row(unsigned char* row, double frequency);
+  void note_tick_value(const unsigned char* row);
+  void widen_extents(const unsigned char* row);
+  void flush_stacks();
+  void resort(HostAtom& reference);
+  host::Status column(host::Args& args, std::string_view name, int64_t offset);
+  void zero_carried(uint32_t variable);
+  double total_of(Plot& plot) const;
+
+  HostObject* manager_;
+  GraphState& state_;
+  AxisExtents& extents_;
+  host::List& result_;
+  bool extents_flag_;
+  HostObject* root_ = nullptr;
+
+  std::vector<Plot> plots_;
+  std::array<host::List*, 7> carried_{};
+  Engine engine_;
+  host::Object data_;
+  int64_t table_ = 0;
+  int64_t offset_ = 0;
+  std::vector<BoundColumn> columns_;
+  unsigned char* row_ = nullptr;
+
+  bool category_numeric_ = true;
+  int32_t category_length_ = 8;
+  bool stacking_ = true;
+  bool descending_ = false;
+  bool percent_column_wanted_ = false;
+  bool frequency_column_made_ = false;
+  int64_t percent_offset_ = -1;
+  int64_t count_cell_ = -1;
+  int64_t latest_mean_ = 0;
+  bool alpha_set_ = false;
+  double first_alpha_ = 0;
+  int64_t analysis_ = 0, median_ = 0;
+  bool analysis_made_ = false, median_made_ = false;
+
+  // Category ordering by a response statistic across groups.
+  bool cat_sort_wanted_ = false;
+  int64_t cat_sort_offset_ = -1;
+  std::vector<host::Map> cat_sort_maps_;
+  size_t cat_sort_next_ = 0;
+  host::Map* cat_sort_current_ = nullptr;
+
+  host::List formatted_values_;
+  int32_t total_index_ = 0;
+  bool group_category_known_ = false;
+  bool group_new_unit_ = false;
+  std::vector<unsigned char> group_previous_;
+
+  // Stacked extents: per plot the primary and second-axis stacks.
+  std::vector<std::array<StackPair, 2>> stacks_;
+  std::vector<unsigned char> stack_previous_;
+  bool stack_previous_known_ = false;
+  bool any_bar_ = false;
+};
+
+host::Status SummaryStep::read_plots() {
+  int32_t count = 0;
+  VU_TRY(collection_count(state_.summary_responses, count));
+  plots_.resize(static_cast<size_t>(count));
+  for (int32_t i = 1; i <= count; ++i) {
+    Plot& p = plots_[static_cast<size_t>(i - 1)];
+    p.response = list_int(state_.summary_responses, i);
+    p.stat = list_int(state_.summary_stats, i);
+    p.kind = list_int(state_.summary_kinds, i);
+    p.axis = list_int(state_.summary_axes, i);
+    p.label_flag = list_int(state_.summary_label_flags, i);
+    host::Value value;
+    bool found = false;
+    if (state_.summary_limits && state_.summary_limits.get(i, value, found).ok() && found)
+      p.limits = static_cast<LimitSpec*>(value.as_pointer());
+    if (p.kind == kSummaryBar) any_bar_ = true;
+  }
+  stacks_.assign(plots_.size(), {});
+  carried_ = {&state_.carried_vars,      &state_.plot_carried_vars, &state_.ref_value_columns,
+              &state_.ref_label_columns, &state_.drop_line_vars,    &state_.plot_carried_vars2,
+              &state_.axis_table_vars};
+  return {};
+}
+
+host::Status SummaryStep::category_order_pass() {
+  if (state_.category_order <= 3 || state_.order_column == nullptr || state_.group_var == 0 ||
+      state_.group_var == state_.category_var)
+    return {};
+  int32_t variable = 0;
+  if (state_.order_source_var != nullptr)
+    (void)host::find_variable(state_.input_data, host::atom_text(state_.order_source_var), &variable);
+  int32_t stat = summary::kSum;
+  switch (state_.order_stat) {
+    case kStatMean: stat = summary::kMean; break;
+    case kStatFrequency: stat = summary::kCount; break;
+    case kStatPercent: stat = variable != 0 ? summary::kSum : summary::kCount; break;
+    case kStatMedian: stat = summary::kMedian; break;
+    default: break;
+  }
+  const bool median = stat == summary::kMedian;
+  Engine engine;
+  VU_TRY(engine.create(root_, state_));
+  const VarInfo* info = nullptr;
+  VU_TRY(host::get_variable(state_.input_data, static_cast<int32_t>(state_.category_var), &info));
+  const bool numeric = info->type == kVarNumeric;
+  const int32_t length = numeric ? 8 : info->length;
+  int64_t table = 0, analysis = 0, handle = 0;
+  const int64_t stat_offset = summary::round_up8(length);
+  VU_TRY(engine.new_table(table));
+  VU_TRY(engine.add_class(static_cast<int32_t>(state_.category_var), 3, state_.include_missing, table, 0));
+  VU_TRY(engine.new_analysis(analysis, median));
+  VU_TRY(engine.set_analysis(analysis, variable, handle, median));
+  VU_TRY(engine.request(analysis, stat, handle, stat_offset, median));
+  VU_TRY(engine.table_add(table, analysis, median));
+  auto* row = static_cast<unsigned char*>(engine.allocate(stat_offset + 8));
+  if (row == nullptr) return host::Status(kStatusOutOfMemory);
+  VU_TRY(engine.prepare());
+  (void)summary::set_manager_state(manager_, 1);
+  cat_sort_maps_.clear();
+  while (host::view_next_group(state_.input_data)) {
+    host::Map map;
+    if (host::Map::create(map, root_).failed()) break;
+    cat_sort_maps_.push_back(std::move(map));
+    host::Map& current = cat_sort_maps_.back();
+    if (engine.run() < 0) break;
+    (void)engine.open_results(table);
+    bool end = true;
+    double frequency = 0;
+    (void)engine.first_row(table, end, frequency);
+    while (!end) {
+      (void)engine.row_data(table, row);
+      const double value = cell(row, stat_offset);
+      if (!is_missing_value(value)) {
+        const host::Value key =
+            numeric ? host::Value::real(cell(row, 0))
+                    : host::Value::atom(host::make_atom(trimmed({reinterpret_cast<const char*>(row), static_cast<size_t>(length)})));
+        (void)current.add(key, host::Value::real(value));
+      }
+      (void)engine.next_row(table, end, frequency);
+    }
+    (void)engine.close_results();
+  }
+  (void)summary::set_manager_state(manager_, 0);
+  (void)host::view_rewind(state_.input_data, host::RewindMode::FirstObservation);
+  (void)engine.release();
+  cat_sort_wanted_ = true;
+  return {};
+}
+
+void SummaryStep::zero_carried(uint32_t variable) {
+  for (host::List* list : carried_) {
+    int32_t count = 0;
+    if (collection_count(*list, count).failed()) continue;
+    for (int32_t i = 1; i <= count; ++i)
+      if (list_int(*list, i) == static_cast<int32_t>(variable)) (void)list->put(i, host::Value::int32(0));
+  }
+}
+
+host::Status SummaryStep::column(host::Args& args, std::string_view name, int64_t offset) {
+  const HostAtom atom = host::make_atom(name);
+  args.atom(138, atom);
+  VU_TRY(data_.invoke(338, args));
+  columns_.push_back({atom, offset});
+  return {};
+}
+
+host::Status SummaryStep::add_class(uint32_t variable, bool is_category) {
+  zero_carried(variable);
+  const VarInfo* info = nullptr;
+  VU_TRY(host::get_variable(state_.input_data, static_cast<int32_t>(variable), &info));
+  VarInfo described = *info;
+  const bool numeric = info->type == kVarNumeric;
+  if (numeric && described.length < 8) described.length = 8;
+  host::Args args;
+  args.record(2224, &described);
+  VU_TRY(column(args, host::variable_name(*info), offset_));
+  summary::ClassOrder order{};
+  if (is_category) {
+    category_numeric_ = numeric;
+    category_length_ = described.length;
+    order = summary::category_class_order(state_.category_order);
+    if (numeric) {
+      const std::string_view format_name = host::variable_format_name(*info);
+      auto load = [&](std::string_view name, int32_t width, int32_t decimals) {
+        if (host::load_format(name, &state_.class_format).failed()) return;
+        const host::FormatRecord* record = state_.class_format.record;
+        state_.class_format_width = width >= 1 ? width : record ? record->default_width : 0;
+        state_.class_format_decimals = decimals >= 1 ? decimals : record ? record->default_decimals : 0;
+      };
+      if (extents_.obs_count == 0 && (state_.category_order == kOrderData || state_.category_order == kOrderFormatted)) {
+        if (!state_.class_values_num) VU_TRY(host::List::create(state_.class_values_num, root_));
+        if (state_.category_order == kOrderFormatted && !format_name.empty()) {
+          load(format_name, info->format_width, info->format_decimals);
+          VU_TRY(host::List::create(formatted_values_, root_));
+        }
+      } else if (state_.category_order > kOrderUnformatted) {
+        if (!format_name.empty()) load(format_name, info->format_width, info->format_decimals);
+        else load("BEST", 6, 0);
+      }
+    }
+    stack_previous_.assign(static_cast<size_t>(category_length_), 0);
+    group_previous_.assign(static_cast<size_t>(category_length_), 0);
+  } else {
+    if (state_.group_display > 1) stacking_ = false;
+    order = summary::group_class_order(static_cast<int32_t>(state_.group_order), state_.category_order);
+  }
+  if (order.descending) descending_ = true;
+  VU_TRY(engine_.add_class(static_cast<int32_t>(variable), order.code, state_.include_missing, table_, offset_));
+  offset_ += summary::round_up8(described.length);
+  return {};
+}
+
+host::Status SummaryStep::add_limits(Plot& plot, int32_t n, int64_t variable_handle) {
+  LimitSpec& spec = *plot.limits;
+  if (plot.kind == kSummaryBar && state_.group_var != 0 && state_.group_display != kGroupDisplayCluster) {
+    (void)host::message<854, 26>();
+    offset_ += 8;
+    return {};
+  }
+  spec.work[kMeanOffset] = static_cast<int32_t>(latest_mean_);
+  if (spec.sides != kLimitSidesLower) {
+    host::Args args;
+    args.int32(103, kTypeDouble).atom(296, host::make_atom(summary::message_text(kMessageSet, kLabelUpper, kLimitLabelCapacity)))
+        .pointer(285, &spec.upper_column);
+    VU_TRY(column(args, limit_upper_column(n), -1));
+  }
+  if (spec.sides != kLimitSidesUpper) {
+    host::Args args;
+    args.int32(103, kTypeDouble).atom(296, host::make_atom(summary::message_text(kMessageSet, kLabelLower, kLimitLabelCapacity)))
+        .pointer(285, &spec.lower_column);
+    VU_TRY(column(args, limit_lower_column(n), -1));
+  }
+  const int64_t s = offset_;
+  const bool both = spec.sides != kLimitSidesUpper && spec.sides != kLimitSidesLower;
+  if (spec.limit_stat <= kLimitStatClm) {
+    if (both) {
+      VU_TRY(engine_.request(analysis_, summary::kUpperClm, variable_handle, s, false));
+      VU_TRY(engine_.request(analysis_, summary::kLowerClm, variable_handle, s + 8, false));
+      spec.work[kUpperOffset] = static_cast<int32_t>(s);
+      spec.work[kLowerOffset] = static_cast<int32_t>(s + 8);
+      offset_ = s + 16;
+    } else if (spec.sides == kLimitSidesUpper) {
+      VU_TRY(engine_.request(analysis_, summary::kUpperOneSided, variable_handle, s, false));
+      spec.work[kUpperOffset] = static_cast<int32_t>(s);
+      offset_ = s + 8;
+    } else {
+      VU_TRY(engine_.request(analysis_, summary::kLowerOneSided, variable_handle, s, false));
+      spec.work[kLowerOffset] = static_cast<int32_t>(s);
+      offset_ = s + 8;
+    }
+    if (spec.alpha > 0) {
+      if (!alpha_set_) {
+        alpha_set_ = true;
+        first_alpha_ = spec.alpha;
+        VU_TRY(engine_.set_alpha(analysis_, spec.alpha));
+      } else if (spec.alpha != first_alpha_) {
+        (void)host::message<854, 46>(first_alpha_);
+      }
+    }
+  } else {
+    const int32_t spread = spec.limit_stat == kLimitStatStdErr ? summary::kStdErr : summary::kStdDev;
+    VU_TRY(engine_.request(analysis_, spread, variable_handle, s, false));
+    spec.work[kSpreadOffset] = static_cast<int32_t>(s);
+    offset_ = both ? s + 16 : s + 8;
+  }
+  return {};
+}
+
+host::Status SummaryStep::add_statistics() {
+  const int32_t pct_decimals = state_.pct_decimals;
+  for (size_t i = 0; i < plots_.size(); ++i) {
+    Plot& plot = plots_[i];
+    const int32_t n = static_cast<int32_t>(i + 1);
+    const bool median = is_median(plot.stat);
+    int64_t& handle = median ? median_ : analysis_;
+    bool& made = median ? median_made_ : analysis_made_;
+    if (!made) {
+      VU_TRY(engine_.new_analysis(handle, median));
+      made = true;
+    }
+    // Limits request their statistics on the ordinary analysis.
+    if (plot.limits != nullptr && !analysis_made_) {
+      VU_TRY(engine_.new_analysis(analysis_, false));
+      analysis_made_ = true;
+    }
+    if (plot.response != 0) {
+      zero_carried(static_cast<uint32_t>(plot.response));
+      const VarInfo* info = nullptr;
+      VU_TRY(host::get_variable(state_.input_data, plot.response, &info));
+      VarInfo described = *info;
+      if (described.type == kVarNumeric && described.length < 8) described.length = 8;
+      const StatLabel label = stat_label_of(plot.stat);
+      std::string label_text(info->label_length > 0 ? host::variable_label(*info) : host::variable_name(*info));
+      if (plot.label_flag != 0)
+        label_text.append(" (").append(summary::message_text(kMessageSet, label.label_message, kLabelCapacity)).append(")");
+      host::Args args;
+      args.record(2224, &described).atom(296, host::make_atom(label_text));
+      const std::string name = summary_column_name(plot.stat, n, host::variable_name(*info));
+      VU_TRY(column(args, name, offset_));
+      if (is_percent(plot.stat)) {
+        host::Args format;
+        format.atom(348, host::make_atom(name)).atom(340, host::make_atom("percentn")).int32(272, pct_decimals + 6).int32(270, pct_decimals);
+        (void)data_.invoke(346, format);
+      }
+    } else if (frequency_column_made_) {
+      plot.stat_offset = count_cell_;
+      plot.count_percent = is_percent(plot.stat);
+      continue;
+    } else if (plot.stat == kStatFrequency || plot.stat == kColorStatFrequency || percent_column_wanted_) {
+      if (percent_column_wanted_) {
+        host::Args percent;
+        percent.int32(103, kTypeDouble)
+            .atom(296, host::make_atom(summary::message_text(kMessageSet, kLabelPercent, kLabelCapacity)))
+            .atom(340, host::make_atom("percentn")).int32(272, pct_decimals + 6).int32(270, pct_decimals);
+        VU_TRY(column(percent, "_PERCENT_", offset_));
+        percent_offset_ = offset_;
+        offset_ += 8;
+      }
+      host::Args frequency;
+      frequency.int32(103, kTypeDouble)
+          .atom(296, host::make_atom(summary::message_text(kMessageSet, kLabelFrequency, kLabelCapacity)));
+      VU_TRY(column(frequency, "_FREQUENCY_", offset_));
+      frequency_column_made_ = true;
+    }
+    plot.count_percent = plot.response == 0 && is_percent(plot.stat);
+    int64_t variable_handle = 0;
+    VU_TRY(engine_.set_analysis(handle, plot.response, variable_handle, median));
+    const int32_t stat = host_stat_of(plot.stat, plot.response != 0);
+    VU_TRY(engine_.request(handle, stat, variable_handle, offset_, median));
+    plot.stat_offset = offset_;
+    if (stat == summary::kMean) latest_mean_ = offset_;
+    if (stat == summary::kCount) count_cell_ = offset_;
+    offset_ += 8;
+    if (plot.limits != nullptr) {
+      int64_t limit_handle = variable_handle;
+      if (median) VU_TRY(engine_.set_analysis(analysis_, plot.response, limit_handle, false));
+      VU_TRY(add_limits(plot, n, limit_handle));
+    }
+  }
+  if (analysis_made_) VU_TRY(engine_.table_add(table_, analysis_, false));
+  if (median_made_) VU_TRY(engine_.table_add(table_, median_, true));
+  return {};
+}
+
+host::Status SummaryStep::add_carried() {
+  bool group_made = false;
+  for (host::List* list : carried_) {
+    int32_t count = 0;
+    if (collection_count(*list, count).failed()) continue;
+    for (int32_t i = 1; i <= count; ++i) {
+      const int32_t variable = list_int(*list, i);
+      if (variable == 0) continue;
+      if (!group_made) {
+        VU_TRY(engine_.new_carry_group());
+        group_made = true;
+      }
+      const VarInfo* info = nullptr;
+      VU_TRY(host::get_variable(state_.input_data, variable, &info));
+      host::Args args;
+      args.record(2224, info);
+      VU_TRY(column(args, host::variable_name(*info), offset_));
+      VU_TRY(engine_.carry(variable, offset_));
+      offset_ += summary::round_up8(info->type == kVarNumeric ? 8 : info->length);
+    }
+  }
+  if (group_made) VU_TRY(engine_.table_option(table_));
+  return {};
+}
+
+host::Status SummaryStep::bind() {
+  row_ = static_cast<unsigned char*>(engine_.allocate(std::max<int64_t>(offset_, 8)));
+  if (row_ == nullptr) return host::Status(kStatusOutOfMemory);
+  for (const BoundColumn& c : columns_) {
+    if (c.offset < 0) continue;
+    host::Args args;
+    args.atom(348, c.name).pointer(285, row_ + c.offset);
+    VU_TRY(data_.invoke(346, args));
+  }
+  host::Args end;
+  VU_TRY(data_.invoke(298, end));
+  return engine_.prepare();
+}
+
+host::Status SummaryStep::set_up() {
+  VU_TRY(engine_.create(root_, state_));
+  host::Args data_args;
+  data_args.int32(148, -1).atom(138, host::make_atom("LocalDataObj")).atom(296, host::make_atom("Local Data Object"));
+  VU_TRY(host::create_object("rvx", "data", data_args, data_, host::ReleaseStyle::plain, root_));
+  if (plots_.size() > 1) {
+    if (state_.freq_var != 0) (void)host::message<854, 53>();
+    if (state_.weight_var != 0) (void)host::message<854, 54>();
+  }
+  if (state_.pct_level == summary::kPctGroup && state_.group_var == 0) {
+    state_.pct_level = summary::kPctGraph;
+    (void)host::message<854, 91>();
+  }
+  bool first_percent = true;
+  for (size_t i = 0; i < plots_.size(); ++i) {
+    Plot& plot = plots_[i];
+    if (!is_percent(plot.stat)) continue;
+    VU_TRY(host::List::create(plot.totals, root_));
+    const bool counts = plot.response == 0;
+    if (counts) percent_column_wanted_ = true;
+    const int32_t status = chart_compute_percent_totals(manager_, state_, counts ? summary::kCount : summary::kSum,
+                                                        plot.response, state_.pct_level, plot.totals);
+    // Percentages against missing totals would be drawn as 0: the run ends instead.
+    if (status < 0) return host::Status(status);
+    if (first_percent && state_.pct_level == summary::kPctGraph) total_index_ = 1;
+    first_percent = false;
+  }
+  VU_TRY(engine_.new_table(table_));
+  VU_TRY(add_class(state_.category_var, true));
+  if (state_.group_var != 0 && state_.group_var != state_.category_var) {
+    VU_TRY(add_class(state_.group_var, false));
+  } else {
+    stacking_ = false;
+  }
+  VU_TRY(add_statistics());
+  VU_TRY(add_carried());
+  if (cat_sort_wanted_) {
+    host::Args args;
+    args.int32(103, kTypeDouble).atom(296, host::make_atom("Category Sorting Variable"));
+    VU_TRY(column(args, "_CAT_SORT_", offset_));
+    cat_sort_offset_ = offset_;
+    offset_ += 8;
+  }
+  return bind();
+}
+
+double SummaryStep::total_of(Plot& plot) const {
+  host::Value value;
+  bool found = false;
+  if (total_index_ < 1 || plot.totals.get(total_index_, value, found, kArgDouble).failed() || !found) return 0;
+  return value.as_double();
+}
+
+void SummaryStep::note_tick_value(const unsigned char* row) {
+  if (!state_.class_values_num || extents_.obs_count != 0 || !category_numeric_) return;
+  const double value = cell(row, 0);
+  if (formatted_values_ && state_.class_format.word != nullptr) {
+    std::string text;
+    if (host::format_number(value, state_.class_format_width, state_.class_format_decimals, state_.class_format, &text).failed())
+      return;
+    int32_t position = 0;
+    const host::Value key = host::Value::atom(host::make_atom(text));
+    if (formatted_values_.find(key, position).ok() && position == 0) {
+      (void)formatted_values_.add(key);
+      (void)state_.class_values_num.add(host::Value::real(value));
+    }
+    return;
+  }
+  int32_t position = 0;
+  if (state_.class_values_num.find(host::Value::real(value), position).ok() && position == 0)
+    (void)state_.class_values_num.add(host::Value::real(value));
+}
+
+void SummaryStep::flush_stacks() {
+  for (auto& entry : stacks_) {
+    entry[0].flush(extents_.y_min, extents_.y_max);
+    entry[1].flush(extents_.y2_min, extents_.y2_max);
+  }
+}
+
+void SummaryStep::widen_extents(const unsigned char* row) {
+  const bool stacked = state_.group_var != 0 && stacking_;
+  if (stacked && stack_previous_known_ &&
+      !summary::same_category(row, stack_previous_.data(), category_numeric_, category_length_))
+    flush_stacks();
+  for (size_t i = 0; i < plots_.size(); ++i) {
+    Plot& plot = plots_[i];
+    if (plot.stat > 10 || plot.stat_offset < 0) continue;
+    const bool second = plot.axis == 2;
+    const uint8_t role = second ? kRoleY2 : kRoleY;
+    const double v = cell(row, plot.count_percent && percent_offset_ >= 0 ? percent_offset_ : plot.stat_offset);
+    if (plot.has_limit_statistics()) {
+      const LimitSpec& spec = *plot.limits;
+      const bool spread = spec.work[kSpreadOffset] != 0;
+      double lower = v, upper = v;
+      if (spec.sides != kLimitSidesUpper)
+        lower = spread ? v - spec.multiplier * cell(row, spec.work[kSpreadOffset]) : limit_value(spec.lower_column);
+      if (spec.sides != kLimitSidesLower)
+        upper = spread ? v + spec.multiplier * cell(row, spec.work[kSpreadOffset]) : limit_value(spec.upper_column);
+      if (is_missing_value(lower)) lower = v;
+      if (is_missing_value(upper)) upper = v;
+      if (!is_missing_value(lower)) extents_.widen_pair(role, lower, lower);
+      if (!is_missing_value(upper)) extents_.widen_pair(role, upper, upper);
+    } else if (stacked && plot.kind == kSummaryBar && !is_missing_value(v)) {
+      stacks_[i][second ? 1 : 0].add(v);
+    } else if (!is_missing_value(v)) {
+      extents_.widen(role, v);
+    }
+  }
+  std::memcpy(stack_previous_.data(), row, static_cast<size_t>(category_length_));
+  stack_previous_known_ = true;
+}
+
+void SummaryStep::process_row(unsigned char* row, double frequency) {
+  if (state_.include_missing != 0 && count_cell_ >= 0) put_cell(row, count_cell_, frequency);
+  for (Plot& plot : plots_) {
+    if (plot.limits == nullptr) continue;
+    LimitSpec& spec = *plot.limits;
+    if (spec.work[kSpreadOffset] != 0) {
+      const double mean = cell(row, spec.work[kMeanOffset]);
+      const double spread = cell(row, spec.work[kSpreadOffset]);
+      double upper = module_missing_value(), lower = module_missing_value();
+      if (!is_missing_value(mean) && !is_missing_value(spread)) {
+        upper = mean + spec.multiplier * spread;
+        lower = mean - spec.multiplier * spread;
+      }
+      spec.upper_column = std::bit_cast<uint64_t>(upper);
+      spec.lower_column = std::bit_cast<uint64_t>(lower);
+    } else {
+      if (spec.work[kUpperOffset] != 0) spec.upper_column = std::bit_cast<uint64_t>(cell(row, spec.work[kUpperOffset]));
+      if (spec.work[kLowerOffset] != 0) spec.lower_column = std::bit_cast<uint64_t>(cell(row, spec.work[kLowerOffset]));
+    }
+  }
+  if (state_.pct_level == summary::kPctGroup) {
+    if (!group_category_known_ || group_new_unit_ ||
+        !summary::same_category(row, group_previous_.data(), category_numeric_, category_length_))
+      ++total_index_;
+    std::memcpy(group_previous_.data(), row, static_cast<size_t>(category_length_));
+    group_category_known_ = true;
+    group_new_unit_ = false;
+  }
+  for (Plot& plot : plots_) {
+    if (!is_percent(plot.stat)) continue;
+    const double total = total_of(plot);
+    if (plot.count_percent) {
+      if (percent_offset_ < 0 || count_cell_ < 0) continue;
+      const double count = cell(row, count_cell_);
+      put_cell(row, percent_offset_, is_missing_value(count) ? module_missing_value() : total == 0 ? 0 : count / total);
+    } else {
+      const double value = cell(row, plot.stat_offset);
+      if (!is_missing_value(value)) put_cell(row, plot.stat_offset, total == 0 ? 0 : value / total);
+    }
+  }
+  if (cat_sort_offset_ >= 0) {
+    double sort_value = 0;
+    if (cat_sort_current_ != nullptr) {
+      const host::Value key =
+          category_numeric_ ? host::Value::real(cell(row, 0))
+                            : host::Value::atom(host::make_atom(
+                                  trimmed({reinterpret_cast<const char*>(row), static_cast<size_t>(category_length_)})));
+      host::Value found_value;
+      bool found = false;
+      if (cat_sort_current_->get(key, found_value, found, kArgDouble).ok() && found) sort_value = found_value.as_double();
+    }
+    put_cell(row, cat_sort_offset_, sort_value);
+  }
+  host::Args add;
+  (void)data_.invoke(329, add);
+  note_tick_value(row);
+  if (extents_flag_) widen_extents(row);
+}
+
+void SummaryStep::resort(HostAtom& reference) {
+  host::Args open;
+  open.atom(784, reference).out_kind(321, kArgRawPointer).int32(4910, 1);
+  if (host::invoke(manager_, 708, open).failed()) return;
+  auto* opened = static_cast<DataSetHandle*>(open.result_of(321).as_pointer());
+  if (opened == nullptr) return;
+  int32_t column = 0, cat_sort = 0;
+  (void)host::find_variable_in(opened, host::atom_text(state_.order_column), &column);
+  if (cat_sort_wanted_) (void)host::find_variable_in(opened, "_CAT_SORT_", &cat_sort);
+  if (column != 0) {
+    DataSetHandle* sorted = cat_sort != 0 ? sort_data_by_two_vars(opened, cat_sort, column, descending_)
+                                          : sort_data_by_two_vars(opened, column, 0, descending_);
+    if (sorted != nullptr) {
+      host::Object data;
+      host::Args none;
+      if (host::create_object("rvx", "data", none, data, host::ReleaseStyle::plain, manager_).ok()) {
+        host::Args attach;
+        attach.pointer(321, sorted);
+        (void)data.invoke(318, attach);
+        host::Args publish;
+        publish.out_object(0).object(504, data.get()).atom(339, host::make_atom("base.datastep.table"))
+            .atom(138, host::make_atom("Internal")).atom(296, host::make_atom("Internal"))
+            .result_location(784, &reference);
+        if (host::invoke(manager_, 422, publish).ok()) {
+          host::Args run;
+          (void)data.invoke(323, run);
+          host::Args commit;
+          commit.int32(291, 1).int32(4, 0);
+          (void)data.invoke(299, commit);
+          host::Args take;
+          take.object(0, publish.result(0).as_object());
+          (void)host::invoke(manager_, 428, take);
+        }
+      }
+      (void)host::view_finish(sorted);
+    }
+  }
+  host::Args close;
+  close.pointer(321, opened);
+  (void)host::invoke(manager_, 494, close);
+}
+
+host::Status SummaryStep::by_loop() {
+  extents_.reset();
+  (void)summary::set_manager_state(manager_, 1);
+  const HostAtom table_class = host::make_atom("base.document.table");
+  while (host::view_next_group(state_.input_data)) {
+    if (cat_sort_wanted_) cat_sort_current_ = cat_sort_next_ < cat_sort_maps_.size() ? &cat_sort_maps_[cat_sort_next_++] : nullptr;
+    HostAtom reference = nullptr;
+    host::Args publish;
+    publish.out_object(0).object(504, data_.get()).atom(339, table_class).atom(138, host::make_atom("Summary"))
+        .atom(296, host::make_atom("Summary Data")).result_location(784, &reference).flag32(2640, 1);
+    const bool published = host::invoke(manager_, 422, publish).ok();
+    HostObject* output = published ? publish.result(0).as_object() : nullptr;
+    auto take_result = [&] {
+      if (output == nullptr) return;
+      host::Args take;
+      take.object(0, output);
+      (void)host::invoke(manager_, 428, take);
+    };
+    if (engine_.run() < 0) {
+      take_result();
+      break;
+    }
+    (void)engine_.open_results(table_);
+    bool end = true;
+    double frequency = 0;
+    (void)engine_.first_row(table_, end, frequency);
+    if (state_.pct_level == summary::kPctBy) ++total_index_;
+    int32_t rows = 0;
+    while (!end) {
+      (void)engine_.row_data(table_, row_);
+      process_row(row_, frequency);
+      ++rows;
+      (void)engine_.next_row(table_, end, frequency);
+    }
+    host::Args commit;
+    commit.int32(291, 1).int32(4, 0);
+    (void)data_.invoke(299, commit);
+    take_result();
+    if (state_.pct_level == summary::kPctGroup) group_new_unit_ = true;
+    if (rows > 0 && state_.category_order > 3 && state_.order_column != nullptr && reference != nullptr) resort(reference);
+    (void)result_.add(host::Value::atom(rows > 0 ? reference : nullptr));
+    // The group's last stacks are closed here: the next group starts its own.
+    if (extents_flag_ && state_.group_var != 0 && stacking_ && any_bar_) flush_stacks();
+    stack_previous_known_ = false;
+    (void)engine_.close_results();
+  }
+  return {};
+}
+
+host::Status SummaryStep::run() {
+  VU_TRY(host::object_root(root_));
+  VU_TRY(read_plots());
+  host::Status status = category_order_pass();
+  if (status.ok()) status = set_up();
+  if (status.ok()) status = by_loop();
+  (void)summary::set_manager_state(manager_, 0);
+  cat_sort_maps_.clear();
+  (void)formatted_values_.reset();
+  for (Plot& plot : plots_) (void)plot.totals.reset();
+  (void)data_.reset();
+  (void)engine_.release();
+  return status;
+}
+
+}  // namespace
+
+StatLabel stat_label_of(int32_t stat) {
+  for (const StatRow& row : kStatLabels)
+    if (row.stat == stat) return row.label;
+  return {stat < 1 ? "Sum" : "Frequency", stat < 1 ? 51 : 1};
+}
+
+void StackPair::add(double v) {
+  used = true;
+  if (v >= 0) positive += v;
+  else negative = negative == kNone ? v : negative + v;
+}
+
+void StackPair::flush(double& low, double& high) {
+  if (used) {
+    low = std::min(low, negative != kNone ? negative : positive);
+    high = std::max(high, positive);
+  }
+  *this = StackPair{};
+}
+
+host::Status chart_summarize_plot_data(HostObject* manager, GraphState& state, AxisExtents& extents,
+                                       host::List& result_list, int32_t extents_flag) {
+  SummaryStep step(manager, state, extents, result_list, extents_flag);
+  return step.run();
+}
+
+int32_t chart_summary_data_step(ChartRun& run) {
+  const bool bars = run.state.barChart != 0;
+  const int32_t extents_flag = bars || run.state.UniformRangeMode != 0 ? 1 : 0;
+  if (!run.result_list) {
+    if (host::Status s = host::List::create(run.result_list, run.root); s.failed()) return run.object_failure(s);
+  }
+  if (chart_summarize_plot_data(run.manager.get(), run.graph, run.extents, run.result_list, extents_flag).failed())
+    return host::kReturnError;
+  if (bars) {
+    AxisExtents& e = run.extents;
+    const double base = run.graph.bar_baseline;
+    e.y_min = std::min(base, e.y_min);
+    e.y_max = std::max(base, e.y_max);
+    if (e.y2_min < AxisExtents::kLargest) e.y2_min = std::min(base, e.y2_min);
+    if (e.y2_max > -AxisExtents::kLargest) e.y2_max = std::max(base, e.y2_max);
+  }
+  return 0;
+}

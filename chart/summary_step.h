@@ -1,0 +1,53 @@
+// The summary step of summarized bar, line and dot charts: per BY group one "Summary"
+// table of statistics (with limits, percentages, frequencies and carried variables),
+// the numeric category values for the tick list and the response-axis extents.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "host/abi.h"
+#include "host/object_handles.h"
+#include "host/status.h"
+#include "template/graph_state.h"
+
+class ChartRun;
+
+// Statistic word of a column name and the message of its label text.
+struct StatLabel {
+  const char* word;
+  int32_t label_message;  // set 854
+};
+StatLabel stat_label_of(int32_t stat);
+
+// Running sums of one stack of grouped bars on one axis. A stack that received no value
+// adds nothing to the extents when it is flushed.
+struct StackPair {
+  static constexpr double kNone = std::numeric_limits<double>::max();
+  double positive = 0;
+  double negative = kNone;
+  bool used = false;
+
+  void add(double v);
+  // Widens [low, high] with the stack and starts a new one.
+  void flush(double& low, double& high);
+};
+
+// What the step leaves in each LimitSpec: work[0] and work[1] the row offsets of the upper
+// and lower confidence limits, work[2] that of the standard error or deviation, work[3]
+// that of the plot's mean (0: not requested); upper_column and lower_column hold the
+// current row's limit values (as double bits), which the limit columns read.
+//
+// Fills `result_list` with one table reference per BY group (a null entry for a group
+// without summary rows) and, with `extents_flag`, widens the response extents. The
+// result is a failure when a percent-total pass failed: its percentages would be wrong,
+// so the step leaves no tables and the caller ends the run.
+host::Status chart_summarize_plot_data(HostObject* manager, GraphState& state, AxisExtents& extents,
+                                       host::List& result_list, int32_t extents_flag);
+
+// The driver's data step for summarized charts: the extents flag (bar charts, or axis
+// ranges shared across BY groups), the result list on the object root, the summary step,
+// and for bar charts the bar baseline merged into the response extents.
+// 0 to go on, else the run's completion code.
+int32_t chart_summary_data_step(ChartRun& run);
