@@ -1,5 +1,6 @@
 // The object services of interfaces 329 and 335: the root, atoms, and the installation
 // of the object family's classes.
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -24,6 +25,13 @@ int32_t get_object_root(HostObject** out_root, int32_t) {
 }
 
 HostObject* get_object_root_direct() { return S().root(); }
+
+// The host's report of a failed object call; the module passes the status it got.
+void report_object_error(int32_t, int32_t status) {
+  char code[16];
+  std::snprintf(code, sizeof code, "%08X", static_cast<uint32_t>(status));
+  S().host().log(std::string("ERROR: An object operation failed with status 0x") + code + ".");
+}
 
 // A length of -1 takes the text up to its terminating zero byte.
 std::optional<std::string_view> text_argument(const char* text, int64_t length) {
@@ -88,6 +96,7 @@ void install_object_services(Host& host) {
 
   host.install<svc::host_get_object_root>(get_object_root);
   host.install<svc::host_get_object_root_direct>(get_object_root_direct);
+  host.install<svc::host_report_object_error>(report_object_error);
   host.install<svc::host_make_string>(make_string);
   host.install<svc::host_make_context_atom>(make_context_atom);
   host.install<svc::host_message_atom>(message_atom);

@@ -21,9 +21,9 @@ TEST(Messages, TextArgumentsArePassedAsLengthAndPointer) {
 
 TEST(Messages, NumbersArePassedByValue) {
   vutest::HostSession session;
-  host::message<580, 1301>(2000000);
+  host::message<580, 1301>(2000000, 2000001);
   ASSERT_EQ(session.host().messages().size(), 1u);
-  EXPECT_EQ(session.host().messages()[0].args, std::vector<std::string>{"2000000"});
+  EXPECT_EQ(session.host().messages()[0].args, (std::vector<std::string>{"2000000", "2000001"}));
 }
 
 TEST(Messages, CatalogueLinesAreChecked) {

@@ -72,8 +72,11 @@ TEST_F(ModuleParseTest, ParsedStepsLeaveNothingBehind) {
       "proc vumatrix data=class; scatter x=age y=weight; run;\n",
       folder_.path());
   ASSERT_EQ(result.outcomes.size(), 3u);
-  for (const emu::StepOutcome& outcome : result.outcomes) {
-    EXPECT_EQ(outcome.return_code, 112) << outcome.procedure;
+  // The chart with a plot runs; an empty body and the unfinished panel procedure stop.
+  const int32_t expected_codes[] = {0, 112, 112};
+  for (size_t i = 0; i < result.outcomes.size(); ++i) {
+    const emu::StepOutcome& outcome = result.outcomes[i];
+    EXPECT_EQ(outcome.return_code, expected_codes[i]) << outcome.procedure;
     for (const std::string& problem : outcome.problems) ADD_FAILURE() << outcome.procedure << ": " << problem;
   }
   EXPECT_EQ(result.log.find("ERROR"), std::string::npos) << result.log;

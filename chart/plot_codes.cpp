@@ -1,0 +1,148 @@
+#include "chart/plot_codes.h"
+
+#include <array>
+#include <cstring>
+
+#include "host/pool.h"
+#include "template/template_status.h"
+
+namespace {
+
+struct StatWord {
+  int32_t stat;
+  std::string_view word;
+};
+
+constexpr std::array<StatWord, 10> kStatWords{{
+    {kStatSum, "Sum"},
+    {kStatMean, "Mean"},
+    {kStatFrequency, "Frequency"},
+    {kStatPercent, "Percent"},
+    {kStatMedian, "Median"},
+    {kColorStatSum, "Sum"},
+    {kColorStatMean, "Mean"},
+    {kColorStatFrequency, "Frequency"},
+    {kColorStatPercent, "Percent"},
+    {kColorStatMedian, "Median"},
+}};
+
+struct KindPrefix {
+  std::string_view prefix;
+  SummaryPlotKind kind;
+};
+
+constexpr std::array<KindPrefix, 5> kKindPrefixes{{
+    {"VBAR", kSummaryBar},
+    {"HBAR", kSummaryBar},
+    {"VLINE", kSummaryLine},
+    {"HLINE", kSummaryLine},
+    {"DOT", kSummaryDot},
+}};
+
+host::Status ensure_list(host::List& list) {
+  if (list) return {};
+  return host::List::create(list);
+}
+
+host::Status add_int(host::List& list, int32_t value) { return list.add(host::Value::int32(value)); }
+
+host::Status add_address(host::List& list, const void* address) {
+  ObjArg record{};
+  record.kind = kArgRecord;
+  static_assert(sizeof(record.value) >= sizeof(address));
+  std::memcpy(&record.value, &address, sizeof address);
+  return list.add(host::Value(record));
+}
+
+}  // namespace
+
+std::string_view stat_column_word(int32_t stat) {
+  if (stat < 1) return "Sum";
+  for (const StatWord& entry : kStatWords)
+    if (entry.stat == stat) return entry.word;
+  return "Frequency";
+}
+
+SummaryPlotKind summary_plot_kind_of(std::string_view keyword) {
+  for (const KindPrefix& entry : kKindPrefixes)
+    if (keyword.substr(0, entry.prefix.size()) == entry.prefix) return entry.kind;
+  return kSummaryOther;
+}
+
+std::string summary_column_name(int32_t stat, int32_t ordinal, std::string_view response_name) {
+  const std::string_view word = stat_column_word(stat);
+  const size_t budget = kSummaryColumnNameBudget - word.size();
+  std::string name = "_";
+  name.append(word);
+  name.append(std::to_string(ordinal));
+  name.append("_");
+  name.append(response_name.substr(0, budget));
+  name.append("_");
+  return name;
+}
+
+std::string limit_upper_column(int32_t limit_index) { return "_ERRORUPPER" + std::to_string(limit_index) + "_"; }
+std::string limit_lower_column(int32_t limit_index) { return "_ERRORLOWER" + std::to_string(limit_index) + "_"; }
+
+host::Status summary_new_limit_spec(GraphState& state, LimitSpec*& out) {
+  out = nullptr;
+  VU_TRY(ensure_list(state.summary_limits));
+  MemPool* pool = state.summary_limits.get()->pool;
+  void* block = util_pool_alloc_flags(pool, sizeof(LimitSpec), pool_flags::kGeneral2);
+  if (block == nullptr) return host::Status(kStatusOutOfMemory);
+  std::memset(block, 0, sizeof(LimitSpec));
+  out = static_cast<LimitSpec*>(block);
+  return {};
+}
+
+host::Status summary_append_entry(GraphState& state, const SummaryEntry& entry, int32_t& ordinal) {
+  ordinal = 0;
+  host::List* lists[] = {&state.summary_responses, &state.summary_axes,   &state.summary_kinds,
+                         &state.summary_stats,     &state.summary_limits, &state.summary_label_flags};
+  for (host::List* list : lists) VU_TRY(ensure_list(*list));
+  VU_TRY(add_int(state.summary_responses, entry.response));
+  VU_TRY(add_int(state.summary_axes, entry.response_axis));
+  VU_TRY(add_int(state.summary_kinds, entry.plot_kind));
+  VU_TRY(add_int(state.summary_stats, entry.stat));
+  VU_TRY(add_address(state.summary_limits, entry.limits));
+  VU_TRY(add_int(state.summary_label_flags, entry.label_flag));
+  ordinal = summary_entry_count(state);
+  return {};
+}
+
+int32_t summary_entry_count(GraphState& state) {
+  int32_t count = 0;
+  if (!state.summary_responses || state.summary_responses.count(count).failed()) return 0;
+  return count;
+}
+
+namespace {
+
+struct FormatInterval {
+  std::string_view name;
+  int32_t interval;
+};
+
+// Date, time and datetime formats by interval class.
+constexpr FormatInterval kDateFormats[] = {
+    {"DATE", 1},     {"DDMMYY", 1},   {"MMDDYY", 1},   {"YYMMDD", 1},  {"WEEKDATE", 1}, {"WORDDATE", 1},
+    {"DATETIME", 1}, {"TIME", 1},     {"HHMM", 1},     {"TOD", 1},     {"JULIAN", 1},   {"WEEKDAY", 1},
+    {"DOWNAME", 1},  {"DTDATE", 1},   {"NLDATE", 1},   {"E8601DA", 1}, {"E8601DT", 1},  {"IS8601DA", 1},
+    {"MONYY", 2},    {"MONNAME", 2},  {"MONTH", 2},    {"YYMM", 2},    {"MMYY", 2},     {"DTMONYY", 2},
+    {"YYQ", 3},      {"QTR", 3},      {"YYQR", 3},     {"QTRR", 3},    {"DTYYQC", 3},   {"YEAR", 4},
+    {"DTYEAR", 4},
+};
+
+}  // namespace
+
+int32_t date_format_interval(std::string_view format_name) {
+  std::string base;
+  for (char c : format_name) {
+    if (c == '.' || c == ' ') break;
+    base.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+  }
+  while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.pop_back();
+  for (const FormatInterval& entry : kDateFormats)
+    if (entry.name == base) return entry.interval;
+  return 0;
+}

@@ -1,0 +1,97 @@
+// Codes that the plot writer and the summary step agree on, the limit block of a
+// summarized chart, and the per-plot summary lists of the run record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/status.h"
+#include "template/graph_state.h"
+
+// Primary graphic element of a plot: decides whether marker, line or fill options apply.
+enum class ElementKind : int32_t { none = 0, markers = 1, lines = 2, fills = 3 };
+
+// Statistic of a summary entry; 11 to 15 are the same statistics of a colour response.
+enum StatCode : int32_t {
+  kStatSum = 1,
+  kStatMean = 2,
+  kStatFrequency = 3,
+  kStatPercent = 4,
+  kStatMedian = 5,
+  kColorStatSum = 11,
+  kColorStatMean = 12,
+  kColorStatFrequency = 13,
+  kColorStatPercent = 14,
+  kColorStatMedian = 15,
+};
+
+enum SummaryPlotKind : int32_t {
+  kSummaryBar = 1,
+  kSummaryLine = 2,
+  kSummaryDot = 3,
+  kSummaryOther = 4,
+};
+
+// The word of a statistic in summary column names: "Sum", "Mean", "Frequency",
+// "Percent", "Median" (below 1 "Sum", any other value "Frequency").
+std::string_view stat_column_word(int32_t stat);
+
+// SummaryPlotKind of a keyword: VBAR*/HBAR* 1, VLINE/HLINE 2, DOT 3, anything else 4.
+SummaryPlotKind summary_plot_kind_of(std::string_view keyword);
+
+// Longest response name part of a summary column name.
+inline constexpr size_t kSummaryColumnNameBudget = 27;
+// "_" word ordinal "_" name "_", the name cut to 27 characters less the word's length.
+std::string summary_column_name(int32_t stat, int32_t ordinal, std::string_view response_name);
+
+// Limit columns of the limit index: "_ERRORUPPER%d_" and "_ERRORLOWER%d_".
+std::string limit_upper_column(int32_t limit_index);
+std::string limit_lower_column(int32_t limit_index);
+
+// One block per summarized chart that draws limits. The plot writer sets the first four
+// fields; the summary step fills the rest.
+struct LimitSpec {
+  int32_t sides;        // 1 both, 2 upper only, 3 lower only
+  int32_t limit_stat;   // 1 confidence limits of the mean, 2 standard error, 3 standard deviation
+  double multiplier;    // number of standard errors or deviations
+  double alpha;         // 0: not given
+  int32_t work[4];      // positions of the requested statistics in the summary result
+  uint64_t upper_column;
+  uint64_t lower_column;
+};
+static_assert(sizeof(LimitSpec) == 56);
+
+// One summarized entry: one value for each of the six per-plot lists.
+struct SummaryEntry {
+  int32_t response = 0;        // variable number, 0 none
+  int32_t response_axis = 0;   // 1 primary, 2 secondary, 0 colour entry
+  int32_t plot_kind = kSummaryOther;
+  int32_t stat = kStatSum;
+  LimitSpec* limits = nullptr;
+  int32_t label_flag = 0;      // 1: the statistic is named in labels
+};
+
+// Allocates a zeroed LimitSpec from the pool of summary_limits (which is created when
+// missing); the block lives as long as that list.
+host::Status summary_new_limit_spec(GraphState& state, LimitSpec*& out);
+
+// Appends one entry to every per-plot list, creating missing lists, so that the lists
+// always have the same length. `ordinal` receives the entry's position (1-based).
+host::Status summary_append_entry(GraphState& state, const SummaryEntry& entry, int32_t& ordinal);
+// Number of entries so far (all lists have this length). The next entry's ordinal, and
+// the limit index of its limit columns, is this count plus 1.
+int32_t summary_entry_count(GraphState& state);
+
+// Driver marks in the copied statement flags that the plot writers read.
+inline constexpr int kFlagX2Axis = 18;
+inline constexpr int kFlagY2Axis = 19;
+inline constexpr int kNameLiteralMarkFlag = 55;
+inline constexpr int kDensityHistogramMarkFlag = 52;
+
+// Variable names may hold blanks, so names are written as name literals ('a b'n).
+inline bool name_literal_mark(const GraphState& state) { return state.flag(kNameLiteralMarkFlag); }
+
+// Interval class of a date or time format (1 day or time, 2 month, 3 quarter, 4 year);
+// 0 for any other format. Widths and a trailing period are ignored.
+int32_t date_format_interval(std::string_view format_name);

@@ -1,0 +1,277 @@
+#include "chart/plot_writer.h"
+
+#include <array>
+
+#include "chart/plot_option_tables.h"
+#include "chart/plot_roles.h"
+#include "chart/role_writer.h"
+#include "host/object_handles.h"
+#include "host/services.h"
+#include "host/stub.h"
+#include "template/template_out.h"
+
+namespace {
+
+constexpr uint16_t kSummarizedBar = kMarkBarChart | kMarkSummarizedChart;
+constexpr uint16_t kOwnDataBar = kMarkBarChart | kMarkOwnDataBar;
+constexpr uint16_t kBasicBar = kMarkBarChart | kMarkOwnDataBar | kMarkBasicBar;
+constexpr uint16_t kLineChart = kMarkSummarizedChart | kMarkSummarizedLine;
+
+constexpr auto kPlotStatementRows = std::to_array<PlotStatementRow>({
+    {"SCATTER", "ScatterPlot", ElementKind::markers, PlotKeyword::scatter, 0},
+    {"SERIES", "SeriesPlot", ElementKind::lines, PlotKeyword::series, 0},
+    {"SPLINE", "SeriesPlot", ElementKind::lines, PlotKeyword::spline, 0},
+    {"NEEDLE", "NeedlePlot", ElementKind::lines, PlotKeyword::needle, 0},
+    {"STEP", "StepPlot", ElementKind::lines, PlotKeyword::step, 0},
+    {"VECTOR", "VectorPlot", ElementKind::lines, PlotKeyword::vector, 0},
+    {"BAND", "BandPlot", ElementKind::fills, PlotKeyword::band, 0},
+    {"BUBBLE", "BubblePlot", ElementKind::fills, PlotKeyword::bubble, 0},
+    {"ELLIPSEPARM", "EllipseParm", ElementKind::fills, PlotKeyword::ellipse_parm, 0},
+    {"ELLIPSE", "Ellipse", ElementKind::fills, PlotKeyword::ellipse, 0},
+    {"HIGHLOW", "HighLowPlot", ElementKind::lines, PlotKeyword::highlow, 0},
+    {"HEATMAPPARM", "HeatMapParm", ElementKind::fills, PlotKeyword::heatmap_parm, 0},
+    {"HEATMAP", "HeatMap", ElementKind::fills, PlotKeyword::heatmap, 0},
+    {"VBARBASIC", "BarChart", ElementKind::fills, PlotKeyword::bar_basic, kBasicBar},
+    {"HBARBASIC", "BarChart", ElementKind::fills, PlotKeyword::bar_basic, kBasicBar | kMarkHorizontal},
+    {"VBARPARM", "BarChartParm", ElementKind::fills, PlotKeyword::bar, kOwnDataBar},
+    {"HBARPARM", "BarChartParm", ElementKind::fills, PlotKeyword::bar, kOwnDataBar | kMarkHorizontal},
+    {"VBAR", "BarChartParm", ElementKind::fills, PlotKeyword::bar, kSummarizedBar},
+    {"HBAR", "BarChartParm", ElementKind::fills, PlotKeyword::bar, kSummarizedBar | kMarkHorizontal},
+    {"VLINE", "SeriesPlot", ElementKind::lines, PlotKeyword::line_chart, kLineChart},
+    {"HLINE", "SeriesPlot", ElementKind::lines, PlotKeyword::line_chart, kLineChart | kMarkHorizontal},
+    {"DOT", "ScatterPlot", ElementKind::markers, PlotKeyword::dot, kMarkSummarizedChart | kMarkHorizontal},
+    {"VBOX", "BoxPlot", ElementKind::fills, PlotKeyword::box, kMarkBoxPlot},
+    {"HBOX", "BoxPlot", ElementKind::fills, PlotKeyword::box, kMarkBoxPlot | kMarkHorizontal},
+    {"HISTOGRAM", "Histogram", ElementKind::fills, PlotKeyword::histogram, kMarkBinPlot},
+    {"LINEPARM", "LineParm", ElementKind::lines, PlotKeyword::line_parm, 0},
+    {"DENSITY", "DensityPlot", ElementKind::lines, PlotKeyword::density, kMarkBinPlot},
+    {"WATERFALL", "WaterfallChart", ElementKind::fills, PlotKeyword::waterfall, 0},
+    {"FRINGE", "FringePlot", ElementKind::lines, PlotKeyword::fringe, 0},
+    {"POLYGON", "PolygonPlot", ElementKind::fills, PlotKeyword::polygon, 0},
+    {"TEXT", "TextPlot", ElementKind::fills, PlotKeyword::text, 0},
+    {"BLOCK", "BlockPlot", ElementKind::fills, PlotKeyword::block, 0},
+});
+
+// The option groups in their fixed order. Groups without a writer write nothing yet.
+constexpr auto kOptionGroups = std::to_array<OptionGroup>({
+    {"heat-map axes and plot switches", nullptr},
+    {"offsets, bins and clipping", nullptr},
+    {"summary set-up", write_summary_setup},
+    {"axis, orientation and tip switches", nullptr},
+    {"data tips", nullptr},
+    {"group roles and attribute maps", nullptr},
+    {"marker options", nullptr},
+    {"line and outline attributes", nullptr},
+    {"data label position, segment labels and label attributes", nullptr},
+    {"error bars, justification and curve labels", nullptr},
+    {"display lists, transparency, confidence level and fill options", nullptr},
+    {"weight and freq, box, histogram and density options", nullptr},
+    {"arrowheads, cap scale, error-bar attributes and legend label", nullptr},
+    {"color statistic and color response", nullptr},
+    {"data label values, fit policies and split labels", nullptr},
+    {"plot name, legend-name registration and box display list", nullptr},
+    {"box plot displayed statistics, connect line and element attributes", nullptr},
+    {"bubble sizes, group display and order, bar baseline, cluster width and data skin", nullptr},
+    {"high-low open and close roles, end caps and clipped caps", nullptr},
+    {"fill gradient, interval bar width, bar statistic and waterfall bar options", nullptr},
+    {"block plot values, labels, classes and alternate fills", nullptr},
+    {"fringe height, polygon offsets, label placement, rotation and label splitting", nullptr},
+    {"baseline line attributes, bubble scale, text pad, offset contribution, draw order and backlight",
+     nullptr},
+    {"text plot position, size and thickness responses, text splitting, cluster axis and display", nullptr},
+});
+
+// The GraphData style index moves on after plots that cycle their own attributes.
+int32_t advance_style_index(PlotWriteContext& context) {
+  GraphState& state = context.state;
+  const PlotTypeFlags& type = context.type;
+  const uint32_t mode = state.cycling_mode;
+  const bool advance = (mode == 6 && type.summarized_line && state.group_var == 0) ||
+                       (mode == 7 && (type.is(PlotKeyword::ellipse) || type.is(PlotKeyword::ellipse_parm))) ||
+                       ((mode == 5 || mode == 4) && type.is(PlotKeyword::density));
+  if (advance) ++state.style_index;
+  return 0;
+}
+
+// What follows a statement's terminator, in order. Entries without a writer write nothing yet.
+constexpr auto kAfterStatementGroups = std::to_array<OptionGroup>({
+    {"limit overlay of summarized line charts", nullptr},
+    {"style index", advance_style_index},
+    {"statistic label axis tables", nullptr},
+});
+
+void apply_row(PlotWriteContext& context, const PlotStatementRow& row) {
+  PlotTypeFlags& type = context.type;
+  type.plot = row.plot;
+  type.horizontal = (row.marks & kMarkHorizontal) != 0;
+  type.summarized_chart = (row.marks & kMarkSummarizedChart) != 0;
+  type.own_data_bar = (row.marks & kMarkOwnDataBar) != 0;
+  type.basic_bar = (row.marks & kMarkBasicBar) != 0;
+  type.bar_chart = (row.marks & kMarkBarChart) != 0;
+  type.summarized_line = (row.marks & kMarkSummarizedLine) != 0;
+  type.box_plot = (row.marks & kMarkBoxPlot) != 0;
+  type.bin_plot = (row.marks & kMarkBinPlot) != 0;
+  context.element = row.element;
+}
+
+// Plots that draw lines ask the driver for subpixel rendering.
+void request_subpixel(GraphState& state) {
+  if (state.line_plot_present == 0) state.line_plot_present = 1;
+}
+
+// Records of the keyword dispatch besides the kind marks.
+void record_dispatch(PlotWriteContext& context) {
+  GraphState& state = context.state;
+  const PlotTypeFlags& type = context.type;
+  switch (type.plot) {
+    case PlotKeyword::scatter:
+      if (state.plot_marker_value != 0) state.scatter_present = 1;
+      break;
+    case PlotKeyword::series:
+      request_subpixel(state);
+      if (state.plot_marker_value != 0) state.scatter_present = 1;
+      break;
+    case PlotKeyword::spline:
+    case PlotKeyword::density:
+      request_subpixel(state);
+      break;
+    case PlotKeyword::band:
+      context.fill_style_default = "GraphConfidence";
+      request_subpixel(state);
+      break;
+    case PlotKeyword::heatmap:
+      state.color_stat_is_count = 1;
+      break;
+    default:
+      break;
+  }
+  const bool own_or_summarized_bar = type.bar_chart && !type.basic_bar;
+  if ((own_or_summarized_bar || type.summarized_line || type.is(PlotKeyword::dot)) && state.category_var != 0)
+    context.type.category_preset = true;
+  if (type.summarized_line && type.horizontal) {
+    (state.flag(plot_flag::kY2Axis) ? state.axis_kind_y2 : state.axis_kind_y) = kAxisDiscrete;
+  }
+}
+
+// A DENSITY asked to show bins first writes a transparent histogram of the same variable.
+int32_t write_hidden_histogram(PlotWriteContext& context) {
+  TemplateOut& out = context.out;
+  const StatementOptions& options = context.options;
+  out.text("Histogram");
+  if (options.holds_variable(plot_option::kX)) {
+    const int32_t result =
+        chart_write_role_variable(out, " X=", options.variable(plot_option::kX), context.state, context.keyword);
+    if (result != 0) return result;
+  }
+  out.text(" /").text(" dataTransparency=1").text(" binaxis=false");
+  if (options.holds_variable(plot_option::kGroup)) {
+    const int32_t result =
+        chart_write_role_variable(out, " Group=", options.variable(plot_option::kGroup), context.state, {});
+    if (result != 0) return result;
+  }
+  if (options.holds_variable(plot_option::kFreq)) {
+    const int32_t result =
+        chart_write_role_variable(out, " Freq=", options.variable(plot_option::kFreq), context.state, {});
+    if (result != 0) return result;
+  }
+  if (write_enum_word_row(out, options, plot_enum::kHistogramScale) && options.code(plot_option::kScale) == 2)
+    context.state.set_flag(plot_flag::kCountResponse);
+  if (context.state.flag(plot_flag::kX2Axis)) out.text(" xaxis=x2");
+  if (context.state.flag(plot_flag::kY2Axis)) out.text(" yaxis=y2");
+  out.text(";");
+  return 0;
+}
+
+// BLOCK: an inner margin at the top or bottom, and its display defaults.
+void open_block(PlotWriteContext& context) {
+  GraphState& state = context.state;
+  static constexpr EnumWord kMarginAlign[] = {{1, "InnerMargin / align=top; "}, {2, "InnerMargin / align=bottom; "}};
+  const std::string_view margin = enum_word_of(kMarginAlign, context.options.code(plot_option::kPosition));
+  if (!margin.empty()) {
+    context.out.text(margin);
+    context.inner_margin_open = true;
+  }
+  if (!state.flag(plot_flag::kNoFill)) state.set_flag(plot_flag::kFill);
+  if (!state.flag(plot_flag::kNoOutline)) state.set_flag(plot_flag::kOutline);
+  if (!state.flag(plot_flag::kNoValues)) state.set_flag(plot_flag::kValues);
+  if (context.inner_margin_open && !state.flag(plot_flag::kNoLabel)) state.set_flag(plot_flag::kLabel);
+}
+
+void copy_attribute_map_ids(PlotWriteContext& context) {
+  if (context.state.dattrmap_usable) context.attr_id = std::string(context.options.text(plot_option::kAttrId));
+  if (context.state.rattrmap_usable) context.rattr_id = std::string(context.options.text(plot_option::kRattrId));
+}
+
+std::string upper_keyword(const StatementOptions& options) {
+  std::string keyword(options.keyword());
+  for (char& c : keyword)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return keyword;
+}
+
+}  // namespace
+
+std::span<const PlotStatementRow> plot_statement_rows() { return kPlotStatementRows; }
+
+const PlotStatementRow* find_plot_statement_row(std::string_view keyword) {
+  for (const PlotStatementRow& row : kPlotStatementRows)
+    if (keyword_begins(keyword, row.keyword)) return &row;
+  return nullptr;
+}
+
+std::span<const OptionGroup> plot_option_groups() { return kOptionGroups; }
+
+PlotWriteContext::PlotWriteContext(const StatementNode& node_in, GraphState& state_in, TemplateOut& out_in,
+                                   bool primary_in)
+    : node(node_in), options(node_in, kPlotSlotCount), state(state_in), out(out_in), primary(primary_in) {
+  keyword = upper_keyword(options);
+}
+
+std::string catalogue_text(int32_t set, int32_t number) {
+  const char* text = nullptr;
+  int64_t length = 0;
+  if (host_get_message_text(set, number, &text, &length) != 0 || text == nullptr || length <= 0) return {};
+  std::string result(text, static_cast<size_t>(length));
+  while (!result.empty() && result.back() == ' ') result.pop_back();
+  return result;
+}
+
+int32_t chart_write_plot_statement(const StatementNode& statement, GraphState& state, host::Stream& stream,
+                                   int32_t primary) {
+  TemplateOut out(stream);
+  return chart_write_plot_statement(statement, state, out, primary);
+}
+
+int32_t chart_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
+                                   int32_t primary) {
+  PlotWriteContext context(statement, state, out, primary != 0);
+
+  const PlotStatementRow* row = find_plot_statement_row(context.keyword);
+  if (row != nullptr) {
+    apply_row(context, *row);
+    record_dispatch(context);
+    if (context.type.is(PlotKeyword::density) && state.flag(plot_flag::kDensityHistogram)) {
+      const int32_t result = write_hidden_histogram(context);
+      if (result != 0) return result;
+    }
+    if (context.type.is(PlotKeyword::block)) open_block(context);
+    out.text(row->statement);
+  }
+
+  copy_attribute_map_ids(context);
+  if (const int32_t result = write_plot_roles(context); result != 0) return result;
+
+  out.text(" /");
+  for (const OptionGroup& group : kOptionGroups) {
+    if (group.write == nullptr) continue;
+    if (const int32_t result = group.write(context); result != 0) return result;
+  }
+  out.text(";");
+  if (context.inner_margin_open) out.text(" EndInnerMargin;");
+
+  for (const OptionGroup& group : kAfterStatementGroups) {
+    if (group.write == nullptr) continue;
+    if (const int32_t result = group.write(context); result != 0) return result;
+  }
+  return out.status().failed() ? 1 : 0;
+}

@@ -1,0 +1,85 @@
+#include "chart/summary_roles.h"
+
+#include "chart/plot_codes.h"
+#include "chart/role_writer.h"
+#include "host/dataset.h"
+#include "host/messages.h"
+#include "template/option_rows.h"
+#include "template/template_out.h"
+
+namespace {
+
+enum class SummaryRole { x, y, value };
+
+SummaryRole summary_role_of(std::string_view keyword) {
+  if (keyword_begins(keyword, "DOT") || keyword_begins(keyword, "HLIMIT")) return SummaryRole::x;
+  const std::string_view head = keyword.substr(0, 10);
+  if (head == "XAXISTABLE" || head == "YAXISTABLE") return SummaryRole::value;
+  return SummaryRole::y;
+}
+
+constexpr std::string_view role_text(SummaryRole role) {
+  switch (role) {
+    case SummaryRole::x: return " X=";
+    case SummaryRole::y: return " Y=";
+    case SummaryRole::value: return " VALUE=";
+  }
+  return {};
+}
+
+// A time format of the response is recorded for its axis; no other kind is set here.
+void record_time_axis(GraphState& state, SummaryRole role, std::string_view format, uint8_t& axis_bits) {
+  if (role == SummaryRole::value) return;
+  const int32_t interval = date_format_interval(format);
+  const bool x_side = role == SummaryRole::x;
+  const bool second = state.flag(x_side ? kFlagX2Axis : kFlagY2Axis);
+  uint32_t& kind = x_side ? (second ? state.axis_kind_x2 : state.axis_kind_x)
+                          : (second ? state.axis_kind_y2 : state.axis_kind_y);
+  axis_bits |= x_side ? (second ? kRoleX2 : kRoleX) : (second ? kRoleY2 : kRoleY);
+  if (interval == 0) return;
+  if (kind == kAxisUnknown) kind = kAxisTime;
+  std::string& format_field = x_side ? (second ? state.format_x2 : state.format_x)
+                                     : (second ? state.format_y2 : state.format_y);
+  int32_t& interval_field = x_side ? (second ? state.interval_x2 : state.interval_x)
+                                   : (second ? state.interval_y2 : state.interval_y);
+  format_field = std::string(format);
+  interval_field = interval;
+}
+
+}  // namespace
+
+int32_t chart_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, std::string_view keyword,
+                                 int32_t stat, int32_t ordinal) {
+  const VarInfo* info = nullptr;
+  if (host::get_variable(state.input_data, response, &info).failed() || info == nullptr) return 1;
+  const SummaryRole role = summary_role_of(keyword);
+  const std::string_view name = host::variable_name(*info);
+  if (!host::is_numeric(*info)) {
+    host::message<854, 6>(name, role == SummaryRole::value ? std::string_view(" VALUE") : std::string_view(" RESPONSE"));
+    return 1;
+  }
+  const std::string column = summary_column_name(stat, ordinal, name);
+
+  uint8_t axis_bits = 0;
+  if (register_role_variable(state, response, *info, axis_bits, false).failed()) return 1;
+  record_time_axis(state, role, host::variable_format_name(*info), axis_bits);
+  if (role != SummaryRole::value && store_axis_bits(state, name, axis_bits).failed()) return 1;
+
+  out.text(role_text(role));
+  if (name_literal_mark(state)) {
+    out.name_literal(column);
+  } else {
+    out.text(column);
+  }
+
+  if (role != SummaryRole::value) {
+    const HostAtom column_atom = host::make_atom(column);
+    if (state.category_order >= kOrderResponseAscending && state.order_column == nullptr) {
+      state.order_source_var = host::make_atom(name);
+      state.order_column = column_atom;
+      state.order_stat = static_cast<uint32_t>(stat);
+    }
+    state.summary_column_name = column_atom;
+  }
+  return 0;
+}

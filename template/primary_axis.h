@@ -1,0 +1,30 @@
+// The primary plot's axis variables, and registration of the columns that an axis
+// table will show before the table itself is written.
+#pragma once
+
+#include <cstdint>
+
+#include "host/abi.h"
+#include "host/abi_parse.h"
+#include "host/status.h"
+
+#include <string_view>
+
+struct GraphState;
+class TemplateOut;
+
+// The procedure's own role writer: writes `role` and the variable's name and registers the
+// variable; `keyword` is empty for roles that are not the statement's main roles. 0, or
+// non-zero after its message.
+using RoleWriter = int32_t (*)(TemplateOut& out, std::string_view role, int32_t variable, GraphState& graph,
+                               std::string_view keyword);
+
+// Records the X and Y variable names, label lengths and axes of the primary plot. A
+// variable the host cannot describe ends the recording quietly; a failing host call is
+// passed up.
+host::Status tpl_find_primary_axis_variables(const StatementNode* plot, GraphState& graph);
+
+// Runs the role writer over every column of the axis table into a scratch stream that is
+// thrown away, so that each column is a renderer data column before the data steps run.
+host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNode* table, GraphState& graph,
+                                             bool summarized, bool horizontal, RoleWriter write_role);

@@ -1,0 +1,45 @@
+// Sorted views over the host's sort service: key sorts of the panel procedure (optionally
+// through a copy of the input that numbers each row's formatted class values), and the
+// re-sort of a summary table by one or two variables.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "host/abi.h"
+#include "template/graph_state.h"
+
+// Sort types of sort_data_by_keys.
+enum SortType : int32_t {
+  kSortViewOnly = -1,      // sorted view only: no BY set-up, nothing recorded
+  kSortPlain = 0,          // caller keys, then the class variables
+  kSortClassIndex = 1,     // through a class-format index copy of the input
+  kSortIndexColumns = 2,   // by the class-format index columns listed in the record
+};
+
+// Utility view names.
+inline constexpr std::string_view kViewKeySort = "_VUSORT_";
+inline constexpr std::string_view kViewClassIndexSort = "_VUSRT2_";
+inline constexpr std::string_view kViewIndexColumnSort = "_VUSRT3_";
+inline constexpr std::string_view kViewTwoVarSort = "_VUSRT4_";
+std::string_view sort_view_name(int32_t type);
+
+// Sorts state.input_data (or its class-format index copy) by `keys` (variable numbers,
+// negative = descending) followed by the class variables, opens the sorted view and, with
+// keys, sets up BY groups on them. Except for type -1 the record keeps the whole key list,
+// negative numbers descending, and its count. Null on failure.
+DataSetHandle* sort_data_by_keys(GraphState& state, std::span<const int32_t> keys, int32_t type);
+
+// Builds and opens "tempdata": the input with one column "__ClsFmtIdx<c>__" per class
+// variable holding the position of the row's formatted class value among the distinct
+// formatted values in order of first appearance. Null on failure.
+DataSetHandle* sort_add_class_format_index(GraphState& state, int32_t class_count);
+
+// Sorts `data` by one or two variables (second 0: none), both ascending or both
+// descending, into the view "_VUSRT4_" and opens it. Null on failure.
+DataSetHandle* sort_data_by_two_vars(DataSetHandle* data, int32_t first, int32_t second, bool descending);
+
+// Panel sort codes that make a class key descending.
+inline constexpr int32_t kPanelSortDescending = 4;
+bool is_descending_statistic_code(int32_t code);  // 8 DESCMEAN, 10 DESCMEDIAN, 12 DESCFREQ

@@ -1,0 +1,19 @@
+// Stacked bars reach the sum of a category's stacked values: the positive and negative
+// sums of each stack widen the response axis before the data scan.
+#pragma once
+
+#include <cstdint>
+
+#include "host/status.h"
+#include "template/graph_state.h"
+
+enum StackedKeyMode : int32_t {
+  kStackByVariables = 1,  // the input's BY variables order the rows
+  kStackSortKeys = 2,     // the sort keys of the input view; a change of the last one closes a stack
+};
+
+// Resets all four pairs of `extents`, then widens the response role of every
+// (category, response) pair of state.stacked_bars. Result: 1 when mode 2 finds no sort keys
+// or a variable cannot be described, 0 after a failed sort or view (reported through the
+// host) and when done, a negative host status when a collection call fails.
+host::Status data_compute_stacked_extents(GraphState& state, AxisExtents& extents, int32_t mode);

@@ -1,0 +1,302 @@
+#include "chart/plot_writer.h"
+
+#include <cstring>
+
+#include "chart/plot_option_tables.h"
+#include "compiler/template_compiler.h"
+#include "fixture.h"
+
+namespace vutest {
+namespace {
+
+namespace opt = plot_option;
+namespace flag = plot_flag;
+
+TEST(PlotStatementRows, KeywordsToTemplateStatements) {
+  struct Case {
+    const char* keyword;
+    const char* statement;
+    ElementKind element;
+    uint16_t marks;
+  };
+  const uint16_t bar = kMarkBarChart;
+  const Case cases[] = {
+      {"VBARBASIC", "BarChart", ElementKind::fills, static_cast<uint16_t>(bar | kMarkOwnDataBar | kMarkBasicBar)},
+      {"HBARBASIC", "BarChart", ElementKind::fills,
+       static_cast<uint16_t>(bar | kMarkOwnDataBar | kMarkBasicBar | kMarkHorizontal)},
+      {"VBAR", "BarChartParm", ElementKind::fills, static_cast<uint16_t>(bar | kMarkSummarizedChart)},
+      {"VBARPARM", "BarChartParm", ElementKind::fills, static_cast<uint16_t>(bar | kMarkOwnDataBar)},
+      {"HBARPARM", "BarChartParm", ElementKind::fills, static_cast<uint16_t>(bar | kMarkOwnDataBar | kMarkHorizontal)},
+      {"HBAR", "BarChartParm", ElementKind::fills,
+       static_cast<uint16_t>(bar | kMarkSummarizedChart | kMarkHorizontal)},
+      {"DOT", "ScatterPlot", ElementKind::markers, static_cast<uint16_t>(kMarkSummarizedChart | kMarkHorizontal)},
+      {"SPLINE", "SeriesPlot", ElementKind::lines, 0},
+      {"VLINE", "SeriesPlot", ElementKind::lines, static_cast<uint16_t>(kMarkSummarizedChart | kMarkSummarizedLine)},
+      {"HLINE", "SeriesPlot", ElementKind::lines,
+       static_cast<uint16_t>(kMarkSummarizedChart | kMarkSummarizedLine | kMarkHorizontal)},
+      {"ELLIPSEPARM", "EllipseParm", ElementKind::fills, 0},
+      {"ELLIPSE", "Ellipse", ElementKind::fills, 0},
+      {"HEATMAPPARM", "HeatMapParm", ElementKind::fills, 0},
+      {"HEATMAP", "HeatMap", ElementKind::fills, 0},
+      {"HBOX", "BoxPlot", ElementKind::fills, static_cast<uint16_t>(kMarkBoxPlot | kMarkHorizontal)},
+      {"DENSITY", "DensityPlot", ElementKind::lines, kMarkBinPlot},
+      {"SCATTER", "ScatterPlot", ElementKind::markers, 0},
+      {"WATERFALL", "WaterfallChart", ElementKind::fills, 0},
+      {"BLOCK", "BlockPlot", ElementKind::fills, 0},
+  };
+  for (const Case& c : cases) {
+    const PlotStatementRow* row = find_plot_statement_row(c.keyword);
+    ASSERT_NE(row, nullptr) << c.keyword;
+    EXPECT_EQ(row->statement, c.statement) << c.keyword;
+    EXPECT_EQ(row->element, c.element) << c.keyword;
+    EXPECT_EQ(row->marks, c.marks) << c.keyword;
+  }
+  EXPECT_EQ(find_plot_statement_row("REFLINE"), nullptr);
+  EXPECT_EQ(find_plot_statement_row("LOESS"), nullptr);
+}
+
+TEST(PlotStatementRows, NoRowIsHiddenByAnEarlierShorterOne) {
+  const auto rows = plot_statement_rows();
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(keyword_begins(rows[i].keyword, rows[j].keyword))
+          << rows[i].keyword << " is taken by the earlier row " << rows[j].keyword;
+}
+
+TEST_F(PlotWriterTest, HiddenHistogramBeforeDensity) {
+  TestStatement density("DENSITY");
+  density.variable(opt::kX, kSales).variable(opt::kGroup, kRegion).number(opt::kScale, 2).flag(flag::kDensityHistogram);
+  ASSERT_EQ(write(density), 0);
+  EXPECT_EQ(take(),
+            "Histogram Sales / dataTransparency=1 binaxis=false Group=Region scale=count;"
+            "DensityPlot Sales /;");
+  EXPECT_TRUE(state_.flag(flag::kCountResponse));
+  TestStatement plain("DENSITY");
+  plain.variable(opt::kX, kSales);
+  ASSERT_EQ(write(plain), 0);
+  EXPECT_EQ(take(), "DensityPlot Sales /;");
+}
+
+TEST_F(PlotWriterTest, BlockInnerMarginAndDefaults) {
+  TestStatement top("BLOCK");
+  top.variable(opt::kX, kDay).variable(opt::kY, kRegion).number(opt::kPosition, 1);
+  ASSERT_EQ(write(top), 0);
+  EXPECT_EQ(take(), "InnerMargin / align=top; BlockPlot X=Day Block=Region /; EndInnerMargin;");
+  for (int bit : {flag::kFill, flag::kOutline, flag::kValues, flag::kLabel}) EXPECT_TRUE(state_.flag(bit)) << bit;
+
+  TestStatement bottom("BLOCK");
+  bottom.variable(opt::kX, kDay).variable(opt::kY, kRegion).number(opt::kPosition, 2).flag(flag::kNoLabel)
+      .flag(flag::kNoFill);
+  ASSERT_EQ(write(bottom), 0);
+  EXPECT_EQ(take(), "InnerMargin / align=bottom; BlockPlot X=Day Block=Region /; EndInnerMargin;");
+  EXPECT_FALSE(state_.flag(flag::kLabel));
+  EXPECT_FALSE(state_.flag(flag::kFill));
+
+  TestStatement plain("BLOCK");
+  plain.variable(opt::kX, kDay).variable(opt::kY, kRegion).number(opt::kPosition, 3);
+  ASSERT_EQ(write(plain), 0);
+  EXPECT_EQ(take(), "BlockPlot X=Day Block=Region /;");
+  EXPECT_FALSE(state_.flag(flag::kLabel)) << "no label default without an inner margin";
+  EXPECT_TRUE(state_.flag(flag::kValues));
+}
+
+TEST_F(PlotWriterTest, SubpixelRequestOfSeriesThenScatter) {
+  TestStatement series("SERIES");
+  series.variable(opt::kX, kSales).variable(opt::kY, kCost);
+  TestStatement same("SCATTER");
+  same.variable(opt::kX, kSales).variable(opt::kY, kCost);
+  ASSERT_EQ(write(series), 0);
+  EXPECT_EQ(state_.line_plot_present, 1);
+  ASSERT_EQ(write(same), 0);
+  EXPECT_EQ(state_.line_plot_present, -1) << "the same X and Y need no subpixel rendering";
+  EXPECT_EQ(state_.plot_marker_value, 0);
+  take();
+}
+
+TEST_F(PlotWriterTest, SubpixelRequestKeptForOtherVariablesOrWhenAsked) {
+  TestStatement series("SERIES");
+  series.variable(opt::kX, kSales).variable(opt::kY, kCost);
+  TestStatement other("SCATTER");
+  other.variable(opt::kX, kSales).variable(opt::kY, kWeight);
+  ASSERT_EQ(write(series), 0);
+  ASSERT_EQ(write(other), 0);
+  EXPECT_EQ(state_.line_plot_present, 1);
+  state_.line_plot_present = 2;
+  ASSERT_EQ(write(series), 0);
+  TestStatement same("SCATTER");
+  same.variable(opt::kX, kSales).variable(opt::kY, kCost);
+  ASSERT_EQ(write(same), 0);
+  EXPECT_EQ(state_.line_plot_present, 2) << "asked by the driver";
+  take();
+}
+
+TEST_F(PlotWriterTest, StyleIndexOfCyclingPlots) {
+  state_.cycling_mode = 6;
+  TestStatement line("VLINE");
+  line.variable(opt::kX, kRegion).variable(opt::kY, kSales);
+  ASSERT_EQ(write(line), 0);
+  ASSERT_EQ(write(line), 0);
+  EXPECT_EQ(state_.style_index, 3);
+  state_.group_var = kShop;
+  ASSERT_EQ(write(line), 0);
+  EXPECT_EQ(state_.style_index, 3) << "a grouped line chart keeps the index";
+  TestStatement scatter("SCATTER");
+  scatter.variable(opt::kX, kSales).variable(opt::kY, kCost);
+  state_.cycling_mode = 7;
+  ASSERT_EQ(write(scatter), 0);
+  TestStatement ellipse("ELLIPSE");
+  ellipse.variable(opt::kX, kSales).variable(opt::kY, kCost);
+  ASSERT_EQ(write(ellipse), 0);
+  EXPECT_EQ(state_.style_index, 4);
+  state_.cycling_mode = 4;
+  TestStatement density("DENSITY");
+  density.variable(opt::kX, kSales);
+  ASSERT_EQ(write(density), 0);
+  EXPECT_EQ(state_.style_index, 5);
+  take();
+}
+
+TEST_F(PlotWriterTest, RoleConstantsAndNamedRoles) {
+  TestStatement lineparm("LINEPARM");
+  lineparm.number(opt::kX, 1).number(opt::kY, 2.5).number(opt::kUpper, module_missing_value());
+  ASSERT_EQ(write(lineparm), 0);
+  EXPECT_EQ(take(), "LineParm X=1 Y=2.5 slope=. /;");
+
+  TestStatement ellipse("ELLIPSEPARM");
+  ellipse.number(opt::kSemiMajor, 3).variable(opt::kSemiMinor, kCost);
+  ASSERT_EQ(write(ellipse), 0);
+  EXPECT_EQ(take(), "EllipseParm slope=0 SemiMajor=3 SEMIMINOR=Cost XOrigin=0 YOrigin=0 /;");
+
+  TestStatement band("BAND");
+  band.variable(opt::kY, kSales).variable(opt::kUpper, kCost).number(opt::kLower, 1);
+  ASSERT_EQ(write(band), 0);
+  EXPECT_EQ(take(), "BandPlot Y=Sales LimitUpper=Cost LimitLower=1 /;");
+  EXPECT_EQ(state_.axis_kind_x, kAxisLinear) << "limits of a Y band lie on X";
+
+  TestStatement highlow("HIGHLOW");
+  highlow.variable(opt::kX, kRegion).variable(opt::kHigh, kSales).variable(opt::kLow, kCost);
+  ASSERT_EQ(write(highlow), 0);
+  EXPECT_EQ(take(), "HighLowPlot X=Region High=Sales Low=Cost /;");
+
+  TestStatement text("TEXT");
+  text.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kText, kShop);
+  ASSERT_EQ(write(text), 0);
+  EXPECT_EQ(take(), "TextPlot X=Sales Y=Cost text=Shop /;");
+
+  TestStatement vector("VECTOR");
+  vector.variable(opt::kX, kSales).variable(opt::kY, kCost).number(opt::kXOrigin, 2).variable(opt::kYOrigin, kWeight);
+  ASSERT_EQ(write(vector), 0);
+  EXPECT_EQ(take(), "VectorPlot X=Sales Y=Cost XOrigin=2 YOrigin=Weight /;");
+}
+
+TEST_F(PlotWriterTest, CharacterOriginEndsTheStatement) {
+  TestStatement vector("VECTOR");
+  vector.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kXOrigin, kShop);
+  EXPECT_EQ(write(vector), 1);
+  EXPECT_EQ(take(), "VectorPlot X=Sales Y=Cost") << "the statement stays incomplete";
+  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-6"});
+}
+
+TEST_F(PlotWriterTest, HeatMapColourRolesLeaveTheRecordUnchanged) {
+  TestStatement heat("HEATMAPPARM");
+  heat.variable(opt::kX, kRegion).variable(opt::kY, kShop).variable(opt::kColorResponse, kSales);
+  const std::vector<OptionSlot> before = heat.slots();
+  ASSERT_EQ(write(heat), 0);
+  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop ColorResponse=Sales /;");
+  EXPECT_EQ(host::atom_text(state_.color_response_name), "Sales");
+  EXPECT_EQ(host::atom_text(state_.color_response_label), "Sales in k$");
+  EXPECT_EQ(std::memcmp(before.data(), heat.slots().data(), before.size() * sizeof(OptionSlot)), 0);
+
+  TestStatement refused("HEATMAPPARM");
+  refused.variable(opt::kX, kRegion).variable(opt::kY, kShop).variable(opt::kColorResponse, kRegion);
+  EXPECT_EQ(write(refused), 1);
+  ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"});
+  EXPECT_EQ(message_args(0).at(1), " COLORRESPONSE");
+  take();
+}
+
+TEST_F(PlotWriterTest, HeatMapGroupThroughAnAttributeMap) {
+  state_.dattrmap_usable = 1;
+  ASSERT_TRUE(host::Map::create(state_.dattrmap_ids).ok());
+  ASSERT_TRUE(state_.dattrmap_ids.add(host::Value::atom(host::make_atom("colors")), host::Value::int32(1)).ok());
+  TestStatement heat("HEATMAPPARM");
+  heat.variable(opt::kX, kRegion).variable(opt::kY, kShop).variable(opt::kGroup, kRegion).text(opt::kAttrId, "colors");
+  ASSERT_EQ(write(heat), 0);
+  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=colors_REGION /;");
+  TestStatement unknown("HEATMAPPARM");
+  unknown.variable(opt::kX, kRegion).variable(opt::kY, kShop).variable(opt::kGroup, kShop).text(opt::kAttrId, "other");
+  ASSERT_EQ(write(unknown), 0);
+  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=Shop /;");
+  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-80"});
+}
+
+// Every plot statement comes out with its name, roles, " /" and ";", and the template
+// compiler accepts it.
+TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
+  struct Case {
+    const char* keyword;
+    void (*fill)(TestStatement&);
+    const char* written;
+  };
+  auto xy = [](TestStatement& s) { s.variable(opt::kX, kSales).variable(opt::kY, kCost); };
+  const Case cases[] = {
+      {"SCATTER", xy, "ScatterPlot X=Sales Y=Cost /;"},
+      {"SERIES", xy, "SeriesPlot X=Sales Y=Cost /;"},
+      {"SPLINE", xy, "SeriesPlot X=Sales Y=Cost /;"},
+      {"NEEDLE", xy, "NeedlePlot X=Sales Y=Cost /;"},
+      {"STEP", xy, "StepPlot X=Sales Y=Cost /;"},
+      {"VECTOR", xy, "VectorPlot X=Sales Y=Cost XOrigin=0 YOrigin=0 /;"},
+      {"ELLIPSE", xy, "Ellipse X=Sales Y=Cost /;"},
+      {"HEATMAP", xy, "HeatMap X=Sales Y=Cost /;"},
+      {"BUBBLE", [](TestStatement& s) { s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kSize, kWeight); },
+       "BubblePlot X=Sales Y=Cost SIZE=Weight /;"},
+      {"POLYGON", [](TestStatement& s) { s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kId, kShop); },
+       "PolygonPlot X=Sales Y=Cost ID=Shop /;"},
+      {"BAND", [](TestStatement& s) { s.variable(opt::kX, kSales).variable(opt::kUpper, kCost).number(opt::kLower, 0); },
+       "BandPlot X=Sales LimitUpper=Cost LimitLower=0 /;"},
+      {"VBAR", [](TestStatement& s) { s.variable(opt::kX, kRegion).variable(opt::kY, kSales); },
+       "BarChartParm X=Region Y=_Sum1_Sales_ /;"},
+      {"HBARPARM", [](TestStatement& s) { s.variable(opt::kX, kRegion).variable(opt::kY, kSales); },
+       "BarChartParm X=Region Y=Sales /;"},
+      {"VBARBASIC", [](TestStatement& s) { s.variable(opt::kX, kRegion); }, "BarChart X=Region /;"},
+      {"HLINE", [](TestStatement& s) { s.variable(opt::kX, kRegion).variable(opt::kY, kCost); },
+       "SeriesPlot X=Region Y=_Sum2_Cost_ /;"},
+      {"DOT", [](TestStatement& s) { s.variable(opt::kX, kRegion); }, "ScatterPlot Y=Region X=_FREQUENCY_ /;"},
+      {"VBOX", [](TestStatement& s) { s.variable(opt::kX, kRegion).variable(opt::kY, kSales); },
+       "BoxPlot X=Region Y=Sales /;"},
+      {"HISTOGRAM", [](TestStatement& s) { s.variable(opt::kX, kSales); }, "Histogram Sales /;"},
+      {"DENSITY", [](TestStatement& s) { s.variable(opt::kX, kSales).flag(flag::kDensityHistogram); },
+       "Histogram Sales / dataTransparency=1 binaxis=false;DensityPlot Sales /;"},
+      {"FRINGE", [](TestStatement& s) { s.variable(opt::kX, kSales); }, "FringePlot Sales /;"},
+      {"LINEPARM", [](TestStatement& s) { s.number(opt::kX, 0).number(opt::kY, 1).number(opt::kUpper, 2); },
+       "LineParm X=0 Y=1 slope=2 /;"},
+      {"ELLIPSEPARM", [](TestStatement& s) { s.number(opt::kSemiMajor, 2).number(opt::kSemiMinor, 1); },
+       "EllipseParm slope=0 SemiMajor=2 SemiMinor=1 XOrigin=0 YOrigin=0 /;"},
+      {"HIGHLOW", [](TestStatement& s) { s.variable(opt::kY, kRegion).variable(opt::kHigh, kSales).variable(opt::kLow, kCost); },
+       "HighLowPlot Y=Region High=Sales Low=Cost /;"},
+      {"HEATMAPPARM", [](TestStatement& s) { s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kGroup, kShop); },
+       "HeatMapParm X=Sales Y=Cost colorGroup=Shop /;"},
+      {"WATERFALL", [](TestStatement& s) { s.variable(opt::kX, kRegion).variable(opt::kY, kSales); },
+       "WaterfallChart Category=Region Response=Sales /;"},
+      {"TEXT", [](TestStatement& s) { s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kText, kShop); },
+       "TextPlot X=Sales Y=Cost text=Shop /;"},
+      {"BLOCK", [](TestStatement& s) { s.variable(opt::kX, kSales).variable(opt::kY, kShop).number(opt::kPosition, 2); },
+       "InnerMargin / align=bottom; BlockPlot X=Sales Block=Shop /; EndInnerMargin;"},
+  };
+  std::string all;
+  for (const Case& c : cases) {
+    TestStatement statement(c.keyword);
+    c.fill(statement);
+    ASSERT_EQ(write(statement), 0) << c.keyword;
+    const std::string text = take();
+    EXPECT_EQ(text, c.written) << c.keyword;
+    const emu::CompileResult compiled = emu::compile(wrap_in_template(text));
+    EXPECT_TRUE(compiled.ok()) << c.keyword << ": " << (compiled.error ? compiled.error->message() : std::string());
+    all += text;
+  }
+  EXPECT_TRUE(emu::compile(wrap_in_template(all)).ok());
+  EXPECT_TRUE(message_ids().empty()) << message_ids().front();
+}
+
+}  // namespace
+}  // namespace vutest
