@@ -94,6 +94,44 @@ TEST_F(DataScanTest, CharacterCategoryValuesDeduplicated) {
   EXPECT_EQ(texts(state_.class_values_text), (std::vector<std::string>{"b", "a", "    ", "long"}));
 }
 
+TEST_F(DataScanTest, ManyDistinctValuesEachKeptOnce) {
+  // More values than the seen-sets hold at first, each twice, in a scrambled order.
+  std::string csv = "n,t\n";
+  std::vector<double> expected_numbers;
+  std::vector<std::string> expected_texts;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < 600; ++i) {
+      const int v = (i * 7919) % 600;
+      csv += std::to_string(v) + ",k" + std::to_string(v) + "\n";
+      if (pass == 0) {
+        expected_numbers.push_back(v);
+        expected_texts.push_back("k" + std::to_string(v));
+      }
+    }
+  }
+  open_input("d", csv);
+  state_.category_var = 1;
+  state_.class_var_name = host::make_atom("n");
+  state_.group_map_vars = text_list({"t"});
+  ASSERT_TRUE(data_scan_extents_and_values(nullptr, state_, extents_, kScanGroupValues).ok());
+  EXPECT_EQ(numbers(state_.class_values_num), expected_numbers);
+  EXPECT_EQ(extents_.obs_count, 1200);
+  host::Value list;
+  bool found = false;
+  ASSERT_TRUE(state_.group_values.get(host::Value::atom(host::make_atom("t")), list, found).ok());
+  ASSERT_TRUE(found);
+  host::List values;
+  ASSERT_TRUE(values.adopt(list.as_object(), host::ReleaseStyle::plain).ok());
+  std::vector<std::string> got = texts(values);
+  (void)values.detach();
+  ASSERT_EQ(got.size(), expected_texts.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    std::string trimmed = got[i];
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+    EXPECT_EQ(trimmed, expected_texts[i]);
+  }
+}
+
 TEST_F(DataScanTest, LongCharacterCategoryValuesKeptWhole) {
   const std::string a(300, 'a'), b = std::string(299, 'a') + "b";
   open_input("d", "c\n" + a + "\n" + b + "\n" + a + "\n");

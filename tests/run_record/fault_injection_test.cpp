@@ -68,6 +68,7 @@ TEST_F(FaultInjectionTest, StackedExtents) {
 }
 
 TEST_F(FaultInjectionTest, SortByKeys) {
+  int by_refusals = 0;
   walk(
       [&] {
         open_input("d", "a,b,c\n1,2,3\n2,1,3\n");
@@ -76,11 +77,19 @@ TEST_F(FaultInjectionTest, SortByKeys) {
       [&] {
         const int32_t keys[] = {-1};
         reported_object_errors().clear();
+        const size_t messages_before = session_.host().messages().size();
         DataSetHandle* view = sort_data_by_keys(state_, keys, kSortPlain);
         if (view != nullptr) (void)host::view_finish(view);
         // A sort or open that fails is reported; nothing else is.
         EXPECT_LE(reported_object_errors().size(), 1u);
+        // BY groups that cannot be set up are told by (860, 4) and give no view.
+        const std::vector<std::string> ids = message_ids(session_.host());
+        if (ids.size() > messages_before && ids.back() == "860-4") {
+          ++by_refusals;
+          EXPECT_EQ(view, nullptr);
+        }
       });
+  EXPECT_EQ(by_refusals, 1);
 }
 
 TEST_F(FaultInjectionTest, ClassFormatIndexSort) {
