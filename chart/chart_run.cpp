@@ -64,7 +64,9 @@ void ChartRun::release_all() {
     note(list->reset());
 
   note(g.render_data.reset());
+  compiled_template = nullptr;
   note(template_compiler.reset());
+  template_text.release();
   note(result_list.reset());
   for (host::MemoryStream& stream : sections) note(stream.reset());
   for (host::MemoryStream* stream : {&g.axis_opts_x, &g.axis_opts_y, &g.axis_opts_x2, &g.axis_opts_y2})

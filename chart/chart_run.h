@@ -8,6 +8,7 @@
 #include "host/abi_parse.h"
 #include "host/object_handles.h"
 #include "host/status.h"
+#include "chart/pool_block.h"
 #include "template/graph_state.h"
 
 // The driver's own flags, counters and codes of the two statement passes.
@@ -100,6 +101,7 @@ class ChartRun {
   DataSetHandle* dattrmap_data = nullptr;
   DataSetHandle* rattrmap_data = nullptr;
   TextContext* text_context = nullptr;
+  int64_t observation_count = 0;  // of the input, as the input checks found it
   HostObject* root = nullptr;
 
   host::Object manager;
@@ -110,6 +112,12 @@ class ChartRun {
   host::Map outside_tables;  // outside axis-table stream -> its position
   host::Object template_compiler;
   host::List result_list;
+
+  // Results of template assembly for the rendering step: the compiled template (it belongs
+  // to template_compiler), the description and the template text (no terminator).
+  HostObject* compiled_template = nullptr;
+  HostAtom description = nullptr;
+  PoolBlock template_text;
 
   // The step's completion code: 0, 112 or 1016.
   int32_t code = host::kReturnDone;

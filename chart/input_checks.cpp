@@ -91,6 +91,7 @@ RunFlow chart_check_input_data(ChartRun& run) {
     run.code = host::kReturnDone;
     return RunFlow::end;
   }
+  run.observation_count = observations;
   return RunFlow::go_on;
 }
 

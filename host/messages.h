@@ -53,6 +53,13 @@ inline constexpr MessageSignature kMessageSignatures[] = {
     {854, 134, "Z"},
     {860, 31, ""},
     {860, 4, ""},
+    {854, 12, ""},
+    {854, 16, ""},
+    {854, 60, ""},
+    {854, 85, "Z"},
+    {854, 126, ""},
+    {854, 130, ""},
+    {854, 150, "T"},
 };
 
 consteval std::string_view message_signature(int32_t set, int32_t number) {

@@ -1,0 +1,47 @@
+// Entry points of the component writers and of the shared writers that the second pass
+// and the completion steps call at their places. Writers not built yet write nothing and
+// report success (component_writers_pending.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "host/abi.h"
+#include "host/abi_parse.h"
+#include "template/graph_state.h"
+
+namespace host {
+class Map;
+class Stream;
+}  // namespace host
+
+// Non-zero stops the run (the writer has issued its message).
+int32_t chart_write_reference_lines(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
+int32_t chart_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
+int32_t chart_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
+                             int32_t primary);
+int32_t legend_write_legend_item(const StatementNode& statement, GraphState& state, host::Stream& legend_item_section);
+
+// Results not tested by the driver.
+int32_t chart_write_axis_options(const StatementNode& statement, GraphState& state, host::Stream& axis_section,
+                                 int32_t view_axis_mode);
+int32_t chart_write_discrete_legend(const StatementNode& statement, GraphState& state, host::Stream& legend_section,
+                                    int32_t legend_count, int32_t outside_ordinal);
+int32_t chart_write_continuous_legends(const StatementNode& statement, GraphState& state,
+                                       host::Stream& continuous_section, int32_t legend_count, int32_t ordinal);
+int32_t chart_write_inset(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
+// Outside tables go into streams of their own entered in `outside_tables` (null: none made);
+// the two counts report the lattice columns taken left and right.
+int32_t chart_write_axis_tables(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
+                                host::Map* outside_tables, int32_t summarized, int32_t horizontal,
+                                int32_t& left_columns, int32_t& right_columns);
+int32_t chart_write_uniform_axis_options(GraphState& state, AxisExtents& extents,
+                                         const StatementNode* const axis_statements[4], host::Stream& axis_section,
+                                         int32_t range_mode, int32_t integer_response, int32_t range_flag,
+                                         int32_t outside_axis_table);
+int32_t attrmap_write_discrete_maps(HostObject* root, DataSetHandle* map_data, GraphState& state,
+                                    host::Stream& map_section);
+int32_t attrmap_write_range_maps(HostObject* root, DataSetHandle* map_data, GraphState& state,
+                                 host::Stream& map_section);
+int32_t attrmap_write_group_maps(GraphState& state, host::Stream& map_section, int32_t cycle_attrs);
+int32_t anno_write_annotations(HostObject* root, DataSetHandle* annotation_data, GraphState& state,
+                               host::Stream& annotation_section);

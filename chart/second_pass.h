@@ -1,0 +1,19 @@
+// The second walk over the body statements, in which every statement goes to its writer,
+// and the completion steps that finish every section before the template is assembled.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/chart_run.h"
+
+// Each gives 0 to go on, or the completion code of a stop (112 or 1016).
+int32_t chart_run_second_pass(ChartRun& run);
+int32_t chart_run_completion_steps(ChartRun& run);
+
+// Texts of the axis options that the driver writes itself.
+namespace chart_axis_text {
+inline constexpr const char* kSplitX = " xaxisopts=(labelFitPolicy=Split)";
+inline constexpr const char* kSplitX2 = " x2axisopts=(labelFitPolicy=Split)";
+inline constexpr const char* kSplitY = " yaxisopts=(labelFitPolicy=Split)";
+inline constexpr const char* kSplitY2 = " y2axisopts=(labelFitPolicy=Split)";
+}  // namespace chart_axis_text

@@ -1,0 +1,468 @@
+#include "chart/template_assembly.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/genv.h"
+#include "host/messages.h"
+#include "host/object_handles.h"
+#include "host/services.h"
+#include "host/statement.h"
+#include "host/text_util.h"
+#include "template/template_file.h"
+#include "template/template_numbers.h"
+#include "template/template_out.h"
+#include "template/template_status.h"
+#include "template/statement_access.h"
+
+namespace {
+
+// Procedure options and flags.
+constexpr int kProcTemplateFile = 3;
+constexpr int kProcDescription = 4;
+constexpr int kProcPad = 8;
+constexpr int kProcPadUnit = 13;
+constexpr int kProcAspect = 20;
+constexpr unsigned kFlagNoBorder = 6;
+constexpr unsigned kFlagBy = 7;
+constexpr unsigned kFlagNoWall = 10;
+constexpr unsigned kFlagNoOpaque = 12;
+constexpr unsigned kFlagSubpixel = 13;
+constexpr unsigned kFlagNoSubpixel = 14;
+constexpr unsigned kFlagCycleAttrs = 56;
+constexpr unsigned kFlagNoCycleAttrs = 63;
+
+// STYLEATTRS options.
+constexpr int kStyleDataColors = 1;
+constexpr int kStyleDataContrastColors = 2;
+constexpr int kStyleDataSymbols = 3;
+constexpr int kStyleDataLinePatterns = 4;
+constexpr int kStyleDataFillPatterns = 5;
+constexpr int kStyleAxisExtent = 6;
+constexpr int kStyleAxisBreak = 7;
+constexpr int kStyleBackColor = 8;
+constexpr int kStyleWallColor = 9;
+
+constexpr uint32_t kTextBlockFlags = 8192;
+constexpr uint32_t kMethodReadText = 136;
+constexpr uint32_t kMethodCompile = 522;
+constexpr uint32_t kMethodSetColumn = 346;
+constexpr int16_t kKeyBuffer = 504;
+constexpr int16_t kKeyCapacity = 937;
+constexpr int16_t kKeyDelivered = 939;
+constexpr int16_t kKeyCompileText = 1810;
+constexpr int16_t kKeyCompileLength = 289;
+constexpr int16_t kKeyCompileName = 2155;
+constexpr int16_t kKeyCompiled = 144;
+constexpr int16_t kKeyTemplateSetting = 4232;
+constexpr int16_t kKeyNoColumnCounts = 4995;
+constexpr int16_t kKeyColumnCount = 330;
+constexpr int16_t kKeyColumn = 347;
+constexpr int16_t kKeyColumnProperty = 311;
+constexpr int16_t kKeyColumnValue = 287;
+constexpr int64_t kDescriptionCapacity = 40;
+
+// Outside axis-table positions and their bits.
+constexpr std::array<int32_t, 5> kPositionBits{0, 0x40, 0x20, 0x10, 0x08};
+
+constexpr std::array<std::string_view, 8> kAxisBreakSymbols{"Z",           "Bracket",  "Notch", "SlantedLeft",
+                                                            "SlantedRight", "Squiggle", "Spark", "Z"};
+
+struct OutsideTable {
+  host::Stream* stream;  // a view of the map's key; the map owns the stream
+  int32_t position;
+};
+
+// The outside tables in map order.
+host::Status outside_tables_of(ChartRun& run, std::vector<HostObject*>& streams, std::vector<int32_t>& positions) {
+  if (!run.outside_tables) return host::Status();
+  host::Iterator it;
+  VU_TRY(run.outside_tables.iterate(it));
+  int32_t count = 0;
+  VU_TRY(it.count(count));
+  VU_TRY(it.first());
+  for (int32_t i = 0; i < count; ++i) {
+    host::Value key, value;
+    VU_TRY(it.key(key));
+    VU_TRY(it.value(value));
+    streams.push_back(key.as_object());
+    positions.push_back(value.as_int32());
+    VU_TRY(it.next());
+  }
+  return it.reset();
+}
+
+int64_t stream_size(host::Stream& stream) {
+  int64_t size = 0;
+  if (stream.size(size).failed() || size < 0) return 0;
+  return size;
+}
+
+// Copies a closed stream into the main stream through the shared buffer. The stream calls
+// are not tested: an unreadable section gives no text.
+void copy_stream(host::Stream& section, host::Stream& main, PoolBlock& buffer) {
+  const int64_t size = std::min(stream_size(section), buffer.size());
+  (void)section.open_read();
+  host::Args args;
+  args.pointer(kKeyBuffer, buffer.data()).int64(kKeyCapacity, size).out_int64(kKeyDelivered);
+  int64_t delivered = 0;
+  if (size > 0 && section.invoke(kMethodReadText, args).ok()) delivered = args.result(2).as_int64();
+  delivered = std::clamp<int64_t>(delivered, 0, size);
+  if (delivered > 0) (void)main.write(std::string_view(buffer.data(), static_cast<size_t>(delivered)));
+  (void)section.close();
+}
+
+// A name written into the template as it stands: letters, digits and underscores only.
+bool is_plain_name(std::string_view text) {
+  if (text.empty()) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+// The options of one STYLEATTRS statement on "begingraph".
+void style_attributes(StatementNode* style, ProcStatement* procedure, TemplateOut& out, std::string& wall_color) {
+  auto text_list = [&](int option, std::string_view opening, auto&& item_writer) {
+    if (!tpl::option_given(style, option)) return;
+    const OptionSlot& slot = host::statement_slot(*style, option);
+    if (slot.kind != SlotText) return;
+    const int32_t count = host::slot_text_list_count(slot);
+    out.text(opening);
+    for (int32_t i = 0; i < count; ++i)
+      if (std::optional<std::string_view> item = host::slot_text_list_item(slot, i)) item_writer(*item);
+    out.text(")");
+  };
+  text_list(kStyleDataColors, " dataColors=( ", [&](std::string_view item) { out.color(item).text(" "); });
+  text_list(kStyleDataContrastColors, " dataContrastColors=( ", [&](std::string_view item) { out.color(item).text(" "); });
+  text_list(kStyleDataSymbols, " dataSymbols=( ", [&](std::string_view item) {
+    // Anything but a plain symbol name would break the statement it stands in.
+    if (!is_plain_name(item)) {
+      host::message<854, 150>(item);
+      return;
+    }
+    out.text(item).text(" ");
+  });
+  if (tpl::option_given(style, kStyleDataLinePatterns)) {
+    const std::span<const double> patterns = host::slot_read_numbers(host::statement_slot(*style, kStyleDataLinePatterns));
+    out.text(" dataLinePatterns=( ");
+    for (double pattern : patterns) {
+      char digits[16] = {};
+      const int32_t length = util_int_to_text(static_cast<int32_t>(pattern), digits);
+      out.text(std::string_view(digits, static_cast<size_t>(std::max(length, 0)))).text(" ");
+    }
+    out.text(")");
+  }
+  text_list(kStyleDataFillPatterns, " dataFillPatterns=( ", [&](std::string_view item) { out.text(item).text(" "); });
+  if (tpl::option_given(style, kStyleAxisExtent)) {
+    out.text(" axisLineExtent=").text(tpl::option_code(style, kStyleAxisExtent) == 2 ? "data" : "full");
+    procedure->flags.bytes[statement_flag_byte(kFlagNoBorder)] |= statement_flag_mask(kFlagNoBorder);
+  }
+  if (tpl::option_given(style, kStyleAxisBreak)) {
+    const int32_t symbol = tpl::option_code(style, kStyleAxisBreak);
+    out.text(" axisBreakType=axis").text(" axisBreakSymbol=");
+    out.text(symbol >= 1 && symbol <= 7 ? kAxisBreakSymbols[static_cast<size_t>(symbol)] : std::string_view("Z"));
+  }
+  if (tpl::option_given(style, kStyleBackColor)) out.text(" BackgroundColor=").color(tpl::option_text(style, kStyleBackColor));
+  if (tpl::option_given(style, kStyleWallColor)) wall_color = std::string(tpl::option_text(style, kStyleWallColor));
+}
+
+void pad_option(const ProcStatement* procedure, TemplateOut& out) {
+  bool any = false;
+  for (int option = kProcPad; option <= kProcPad + 4; ++option) any = any || tpl::option_given(procedure, option);
+  if (!any) return;
+  auto unit = [&](int option) {
+    return tpl::option_given(procedure, option) ? tpl_size_unit_text(tpl::option_code(procedure, option)) : "";
+  };
+  out.text(" pad=");
+  if (tpl::option_given(procedure, kProcPad)) {
+    out.text(tpl_format_g(tpl::option_number(procedure, kProcPad))).text(unit(kProcPadUnit));
+    return;
+  }
+  static constexpr std::array<std::string_view, 4> kSides{" left=", " right=", " top=", " bottom="};
+  out.text("(");
+  for (int side = 0; side < 4; ++side) {
+    const int option = kProcPad + 1 + side;
+    if (!tpl::option_given(procedure, option)) continue;
+    out.text(kSides[static_cast<size_t>(side)])
+        .text(tpl_format_g(tpl::option_number(procedure, option)))
+        .text(unit(kProcPadUnit + 1 + side));
+  }
+  out.text(")");
+}
+
+host::Status begingraph(ChartRun& run, TemplateOut& out, std::string& wall_color) {
+  GraphState& graph = run.graph;
+  ProcStatement* procedure = run.procedure;
+  out.text("begingraph / collation=binary");
+  if (graph.include_missing != 0) out.text(" includeMissingDiscrete=true");
+  const bool subpixel_switch =
+      run.text_context != nullptr && run.text_context->limits != nullptr && run.text_context->limits->subpixel != 0;
+  if (!subpixel_switch) graph.line_plot_present = 0;
+  if (tpl::has_flag(procedure, kFlagSubpixel)) out.text(" subpixel=on");
+  else if (tpl::has_flag(procedure, kFlagNoSubpixel)) out.text(" subpixel=off");
+  else if (graph.line_plot_present >= 1) out.text(" subpixel=on");
+  if (tpl::has_flag(procedure, kFlagNoOpaque)) out.text(" opaque=false");
+  if (run.state.heatMapPresent != 0) out.text(" discreteAxisOffsetPad=false");
+  pad_option(procedure, out);
+  for (StatementNode* statement = procedure->next; statement != nullptr; statement = statement->next)
+    if (tpl::keyword_is(statement, "STYLEATTRS")) style_attributes(statement, procedure, out, wall_color);
+  out.text(";");
+  return out.status();
+}
+
+void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::string& wall_color,
+             host::Stream& main, PoolBlock& buffer) {
+  const ProcStatement* procedure = run.procedure;
+  const bool cycle_attrs = tpl::has_flag(procedure, kFlagCycleAttrs);
+  const bool cycling_one = run.graph.cycling_mode == 1;
+  const bool no_border = tpl::has_flag(procedure, kFlagNoBorder);
+  const bool no_wall = tpl::has_flag(procedure, kFlagNoWall);
+  const bool aspect = tpl::option_given(procedure, kProcAspect);
+  out.text("layout overlay");
+  if (axis_size > 0 || cycle_attrs || cycling_one || no_border || no_wall || aspect || !wall_color.empty())
+    out.text(" /");
+  if (cycle_attrs || (cycling_one && !tpl::has_flag(procedure, kFlagNoCycleAttrs))) out.text(" cycleattrs=true");
+  if (no_border || no_wall) out.text(" walldisplay=").text(no_border && no_wall ? "none" : no_border ? "(fill)" : "(outline)");
+  if (!wall_color.empty()) out.text(" WallColor=").color(wall_color);
+  if (aspect) {
+    const double ratio = tpl::option_number(procedure, kProcAspect);
+    if (ratio > 0) out.text(" aspectRatio=").text(tpl_format_g(ratio));
+    else host::message<854, 126>();
+  }
+  if (axis_size > 0) copy_stream(run.section(Section::axis_options), main, buffer);
+  out.text(";");
+}
+
+// True when the renderer is told each column's observation count.
+bool column_counts_wanted(const ChartRun& run) {
+  const ChartRunState& state = run.state;
+  const bool by = tpl::has_flag(run.procedure, kFlagBy);
+  if (by && !(state.histogramOrDensity != 0 && state.UniformRangeMode != 0)) return false;
+  if (state.boxPlot != 0 || state.fitWritten != 0) return false;
+  if (state.histogramOrDensity != 0 && state.UniformRangeMode == 0) return false;
+  return state.labelledColumnRefline == 0 && state.computedHeatMap == 0 && state.ellipseSeen == 0;
+}
+
+host::Status column_counts(ChartRun& run) {
+  if (!column_counts_wanted(run)) {
+    host::Args args;
+    args.int32(kKeyNoColumnCounts, 1);
+    return host::set_attributes(run.compiled_template, args);
+  }
+  host::Args count_args;
+  count_args.out_int32(kKeyColumnCount);
+  VU_TRY(run.graph.render_data.get_attributes(count_args));
+  const int32_t columns = count_args.result(0).as_int32();
+  const HostAtom property = host_make_string("___NOBS___", 10);
+  for (int32_t k = 1; k <= columns; ++k) {
+    host::Args args;
+    args.int32(kKeyColumn, k).atom(kKeyColumnProperty, property).real(kKeyColumnValue,
+                                                                     static_cast<double>(run.observation_count));
+    VU_TRY(run.graph.render_data.invoke(kMethodSetColumn, args));
+  }
+  return host::Status();
+}
+
+int32_t out_of_memory(ChartRun& run) {
+  run.code = host::kReturnNoMemory;
+  return run.code;
+}
+
+}  // namespace
+
+int32_t chart_assemble_template(ChartRun& run) {
+  ChartRunState& state = run.state;
+  GraphState& graph = run.graph;
+  MemPool* pool = run.root != nullptr ? run.root->pool : nullptr;
+
+  // Measuring.
+  std::vector<HostObject*> table_streams;
+  std::vector<int32_t> table_positions;
+  if (host::Status listed = outside_tables_of(run, table_streams, table_positions); listed.failed())
+    return run.object_failure(listed);
+  int32_t position_bits = 0;
+  int64_t largest = 0;
+  int64_t largest_table = 0;
+  for (size_t i = 0; i < table_streams.size(); ++i) {
+    host::Stream view(table_streams[i], host::ReleaseStyle::plain);
+    const int32_t position = table_positions[i];
+    if (position >= 1 && position <= 4) position_bits |= kPositionBits[static_cast<size_t>(position)];
+    largest_table = std::max(largest_table, stream_size(view));
+    (void)view.detach();
+  }
+  static constexpr std::array kCopied{Section::plot,          Section::axis_options,   Section::title,
+                                      Section::footnote,      Section::legend_item,    Section::continuous_legend,
+                                      Section::outside_legend, Section::inside_legend, Section::attribute_map,
+                                      Section::annotation,    Section::symbol};
+  std::array<int64_t, kSectionCount> sizes{};
+  for (Section section : kCopied) (void)run.section(section).close();
+  for (Section section : kCopied) {
+    sizes[static_cast<size_t>(section)] = stream_size(run.section(section));
+    largest = std::max(largest, sizes[static_cast<size_t>(section)]);
+  }
+  largest = std::max(largest, largest_table);
+  PoolBlock buffer;
+  if (largest > 0 && !buffer.allocate(pool, largest, kTextBlockFlags)) return out_of_memory(run);
+  if (largest_table == 0) state.latticeColumns = 0;
+  auto size_of = [&](Section section) { return sizes[static_cast<size_t>(section)]; };
+
+  host::Stream& main = run.section(Section::main);
+  TemplateOut out(main);
+  auto copy = [&](Section section) {
+    if (size_of(section) > 0) copy_stream(run.section(section), main, buffer);
+  };
+  auto copy_tables = [&](int32_t position) {
+    for (size_t i = 0; i < table_streams.size(); ++i) {
+      if (table_positions[i] != position) continue;
+      host::Stream view(table_streams[i], host::ReleaseStyle::plain);
+      PoolBlock& block = buffer;
+      copy_stream(view, main, block);
+      (void)view.detach();
+    }
+  };
+  auto placeholders = [&](int32_t count) {
+    for (int32_t i = 0; i < count; ++i) out.text("discretelegend \"_placeholder_\" / border=false;");
+  };
+  auto table_row = [&](int32_t position) {
+    for (size_t i = 0; i < table_streams.size(); ++i) {
+      if (table_positions[i] != position) continue;
+      if ((position_bits & 0x10) != 0) placeholders(state.leftTableColumns);
+      host::Stream view(table_streams[i], host::ReleaseStyle::plain);
+      copy_stream(view, main, buffer);
+      (void)view.detach();
+      if ((position_bits & 0x08) != 0) placeholders(state.rightTableColumns);
+    }
+  };
+
+  out.text("define statgraph vuchart;");
+  if (state.barChart != 0) out.text("dynamic _NEGATIVE_;");
+  if (state.boxPlot != 0 || graph.category_var != 0 || graph.category_var2 != 0) out.text("dynamic _ticklist_;");
+  if (tpl::has_flag(run.procedure, kFlagBy)) {
+    out.text("dynamic __BYLINE__;");
+    if (state.UniformRangeMode != 0 && (state.UniformRangeMode == 2 || state.sharedAxisRanges != 0))
+      out.text("dynamic __VIEWMIN__ __VIEWMAX__;").text("dynamic __VIEWMIN2__ __VIEWMAX2__;");
+    if (state.UniformRangeMode == 1) out.text("dynamic _NBINS_ _BINSTART_ _BINWIDTH_;");
+    int32_t dynamic_count = 0;
+    if (run.dynamic_values && run.dynamic_values.count(dynamic_count).ok() && dynamic_count > 0) {
+      host::Iterator it;
+      out.text("dynamic");
+      if (run.dynamic_values.iterate(it).ok() && it.first().ok()) {
+        for (int32_t i = 0; i < dynamic_count; ++i) {
+          host::Value key;
+          if (it.key(key).failed()) break;
+          out.text(" ").text(host::atom_text(key.as_atom()));
+          if (it.next().failed()) break;
+        }
+      }
+      out.text(";");
+    }
+  }
+  std::string wall_color;
+  if (host::Status written = begingraph(run, out, wall_color); written.failed()) return run.object_failure(written);
+  copy(Section::attribute_map);
+  copy(Section::symbol);
+  copy(Section::title);
+  copy(Section::legend_item);
+  const int32_t side = state.OutsideLegendSide;
+  if (side == 1 || side == 3) out.text("layout gridded / rowgutter=5;");
+  if (side == 2 || side == 4) out.text("layout gridded / columns=2 columngutter=5;");
+  const bool outside_legends = size_of(Section::outside_legend) > 0;
+  if (outside_legends && (side == 1 || side == 4)) {
+    if (side == 4) out.text("layout gridded / rowgutter=5;");
+    copy(Section::outside_legend);
+    if (side == 4) out.text("endlayout;");
+  }
+  if (state.latticeColumns > 0)
+    out.text(
+           "layout lattice / columnweights=preferred rowweights=preferred columndatarange=union "
+           "rowdatarange=union columns=")
+        .integer(state.latticeColumns)
+        .text(";");
+  if ((position_bits & 0x40) != 0) table_row(1);
+  if ((position_bits & 0x10) != 0) copy_tables(3);
+  overlay(run, out, size_of(Section::axis_options), wall_color, main, buffer);
+  copy(Section::plot);
+  copy(Section::continuous_legend);
+  if (side == 0) copy(Section::outside_legend);
+  copy(Section::inside_legend);
+  copy(Section::annotation);
+  out.text("endlayout;");
+  if ((position_bits & 0x08) != 0) copy_tables(4);
+  if ((position_bits & 0x20) != 0) table_row(2);
+  if (state.latticeColumns > 0) out.text("endlayout;");
+  if (outside_legends && (side == 2 || side == 3)) {
+    if (side == 2) out.text("layout gridded / rowgutter=5;");
+    copy(Section::outside_legend);
+    if (side == 2) out.text("endlayout;");
+  }
+  if (side != 0) out.text("endlayout;");
+  copy(Section::footnote);
+  out.text("endgraph;end;");
+  if (out.status().failed()) return run.object_failure(out.status());
+
+  // Finishing.
+  (void)main.close();
+  const int64_t length = stream_size(main);
+  buffer.release();
+  // Nothing to compile: the stream calls failed on the way.
+  if (length <= 0) {
+    run.code = host::kReturnError;
+    return run.code;
+  }
+  if (!run.template_text.allocate(pool, length, kTextBlockFlags)) return out_of_memory(run);
+  (void)main.open_read();
+  {
+    host::Args args;
+    args.pointer(kKeyBuffer, run.template_text.data()).int64(kKeyCapacity, length).out_int64(kKeyDelivered);
+    if (main.invoke(kMethodReadText, args).failed() || args.result(2).as_int64() != length) {
+      (void)main.close();
+      return run.object_failure(host::Status(host::kStatusNoObject));
+    }
+  }
+  (void)main.close();
+  const char* text = run.template_text.data();
+  if (genv_module_traced("orvvucha") != 0) host_log_printf("%*s", static_cast<int>(length), text);
+
+  if (tpl::option_given(run.procedure, kProcTemplateFile)) {
+    const std::string_view path = tpl::option_text(run.procedure, kProcTemplateFile);
+    if (!path.empty())
+      tpl_write_template_file(run.root, static_cast<int32_t>(path.size()), path.data(), text, length);
+  }
+  if (tpl::option_given(run.procedure, kProcDescription)) {
+    const std::string_view description = tpl::option_text(run.procedure, kProcDescription);
+    run.description = host_make_string(description.data(), static_cast<int64_t>(description.size()));
+    if (run.description == nullptr) run.description = host_make_string(" ", 1);
+  } else {
+    char copied[kDescriptionCapacity] = {};
+    const int32_t got = host_get_message_buffer(copied, kDescriptionCapacity, 854, 59);
+    const size_t copied_length = got < 0 ? 0 : strnlen(copied, sizeof copied);
+    run.description = host_make_string(copied, static_cast<int64_t>(copied_length));
+  }
+
+  host::Args none;
+  if (host::Status made = host::create_object("proc", "template", none, run.template_compiler,
+                                              host::ReleaseStyle::plain, run.root);
+      made.failed())
+    return run.object_failure(made);
+  host::Args compile;
+  compile.pointer(kKeyCompileText, text)
+      .int32(kKeyCompileLength, static_cast<int32_t>(length))
+      .atom(kKeyCompileName, host_make_string("vuchart", 7))
+      .out_object(kKeyCompiled);
+  (void)run.template_compiler.invoke(kMethodCompile, compile);
+  run.compiled_template = compile.result(3).as_object();
+  if (run.compiled_template == nullptr) {
+    run.code = host::kReturnError;
+    return run.code;
+  }
+  host::Args setting;
+  setting.int32(kKeyTemplateSetting, 1);
+  if (host::Status set = host::set_attributes(run.compiled_template, setting); set.failed())
+    return run.object_failure(set);
+  if (host::Status counted = column_counts(run); counted.failed()) return run.object_failure(counted);
+  return 0;
+}
