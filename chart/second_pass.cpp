@@ -217,16 +217,6 @@ void after_plot_writer(ChartRun& run, const StatementNode* statement) {
 }
 
 // The plot writer and the fit-plot writer take a TemplateOut-free stream.
-int32_t role_writer_adapter(HostObject* stream, const char* role, int32_t role_length, int32_t variable,
-                            GraphState* graph, const char* keyword) {
-  host::Stream view(stream, host::ReleaseStyle::plain);
-  TemplateOut out(view);
-  const int32_t result = chart_write_role_variable(
-      out, std::string_view(role, static_cast<size_t>(role_length)), variable, *graph,
-      keyword != nullptr ? std::string_view(keyword, strnlen(keyword, kStatementKeywordBytes)) : std::string_view());
-  (void)view.detach();
-  return result;
-}
 
 }  // namespace
 
@@ -342,7 +332,7 @@ int32_t axis_tables_now(ChartRun& run) {
                                     left, right);
     } else {
       (void)tpl_register_axis_table_columns(run.root, statement, graph, state.summarizedChart != 0,
-                                            state.horizontalChart != 0, role_writer_adapter);
+                                            state.horizontalChart != 0, chart_write_role_variable);
       state.axisTablesDeferred = 1;
     }
   }
@@ -606,7 +596,7 @@ host::Status axis_options(ChartRun& run) {
 
 // Step 13: titles and footnotes, with the BY line among the titles.
 host::Status titles_and_footnotes(ChartRun& run) {
-  host::Map* dynamic_values = run.dynamic_values ? &run.dynamic_values : nullptr;
+  host::Map* dynamic_values = run.dynamic_values ? &run.dynamic_values.values : nullptr;
   for (const char kind : {'T', 'F'}) {
     TemplateOut out(run.section(kind == 'T' ? Section::title : Section::footnote));
     int32_t count = 0;

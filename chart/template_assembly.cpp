@@ -347,10 +347,10 @@ int32_t chart_assemble_template(ChartRun& run) {
       out.text("dynamic __VIEWMIN__ __VIEWMAX__;").text("dynamic __VIEWMIN2__ __VIEWMAX2__;");
     if (state.UniformRangeMode == 1) out.text("dynamic _NBINS_ _BINSTART_ _BINWIDTH_;");
     int32_t dynamic_count = 0;
-    if (run.dynamic_values && run.dynamic_values.count(dynamic_count).ok() && dynamic_count > 0) {
+    if (run.dynamic_values && run.dynamic_values.values.count(dynamic_count).ok() && dynamic_count > 0) {
       host::Iterator it;
       out.text("dynamic");
-      if (run.dynamic_values.iterate(it).ok() && it.first().ok()) {
+      if (run.dynamic_values.values.iterate(it).ok() && it.first().ok()) {
         for (int32_t i = 0; i < dynamic_count; ++i) {
           host::Value key;
           if (it.key(key).failed()) break;
