@@ -1,5 +1,6 @@
 // Installation of the render services, their counters and output folder, the produced
 // tables, and the services of interface 329 they need.
+#include <string_view>
 #include <map>
 
 #include "core/host.h"
@@ -55,6 +56,17 @@ int32_t release_named(const char* name, int64_t length) {
 
 }  // namespace
 
+namespace {
+
+int32_t get_text_item(const char* name, void** out_item) {
+  static int by_line_item = 0;
+  const bool by_line = name != nullptr && std::string_view(name) == "BYLINE";
+  if (out_item != nullptr) *out_item = by_line ? &by_line_item : nullptr;
+  return by_line ? 1 : 0;
+}
+
+}  // namespace
+
 void install_render_services(Host& host) {
   install_object_services(host);
   ObjectSystem& system = object_system();
@@ -92,6 +104,10 @@ void install_render_services(Host& host) {
   host.install<svc::host_get_limits_context>(get_limits_context);
   host.install<svc::host_create_text_context>(create_text_context);
   host.install<svc::host_release_named>(release_named);
+  // The host's title items: the BY line is always on in this host. A fuller title service
+  // may install its own.
+  if (host.is_trap(svc::host_get_text_item::interface_number, svc::host_get_text_item::slot))
+    host.install<svc::host_get_text_item>(get_text_item);
 }
 
 RenderCounters render_counters() { return state().counters; }
