@@ -24,7 +24,10 @@ class RenderStepTest : public ::testing::Test {
  protected:
   RenderStepTest() {
     static std::atomic<int> counter{0};
-    dir_ = std::filesystem::path(::testing::TempDir()) / ("vuchart_render_" + std::to_string(counter++));
+    // ctest runs each test in a process of its own, side by side: the name keeps them apart.
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("vuchart_render_" + std::string(info->name()) + "_" + std::to_string(counter++));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "out");
     emu::install_all_services(host_);
