@@ -228,9 +228,13 @@ class GroupDrawer {
     return host::Status();
   }
 
-  void add_by_line() {
+  static bool has_by_line_item() {
     void* item = nullptr;
-    if (host_get_text_item("BYLINE", &item) == 0 && item == nullptr) return;
+    return host_get_text_item("BYLINE", &item) != 0 || item != nullptr;
+  }
+
+  void add_by_line() {
+    if (!has_by_line_item()) return;
     const std::string line = host::by_line_text(graph_.input_data);
     values_.add(host::make_atom("__BYLINE__"), host::Value::atom(host::make_atom(line)));
   }
@@ -277,7 +281,10 @@ class GroupDrawer {
       VU_STEP(run_.result_list.get(k, table, found, kArgAtom));
       VU_STEP(fill_group_values(true));
       if (!found || table.as_atom() == nullptr) {
-        if (by_) host::message<854, 40>(std::string_view(host::by_line_text(graph_.input_data)));
+        if (by_) {
+          const std::string line = has_by_line_item() ? host::by_line_text(graph_.input_data) : std::string();
+          host::message<854, 40>(std::string_view(line));
+        }
         else host::message<854, 41>();
         continue;
       }
