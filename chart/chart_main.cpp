@@ -142,7 +142,8 @@ void chart_main() {
                                  : nullptr;
     }
     if (run.graph.input_data != nullptr) {
-      (void)run_chart(run);
+      // A step that stops returns its code; one that did not note it in the run still ends with it.
+      if (const int32_t stopped = run_chart(run); stopped != 0 && run.code == host::kReturnDone) run.code = stopped;
     } else {
       run.code = host::kReturnError;
     }

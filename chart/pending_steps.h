@@ -15,3 +15,6 @@ int32_t chart_second_pass(ChartRun& run);
 int32_t chart_completion_steps(ChartRun& run);
 int32_t chart_assemble_and_compile(ChartRun& run);
 int32_t chart_render_by_groups(ChartRun& run);
+// The summary step of summarized plots: fills run.result_list with one produced table per
+// BY group. Until it is in place it releases the list, so that the groups are published.
+int32_t chart_summarize_plot_data(ChartRun& run, int32_t extents_flag);

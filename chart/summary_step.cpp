@@ -98,11 +98,15 @@ struct BoundColumn {
   int64_t offset;  // in the row buffer; -1: the column keeps its own value pointer
 };
 
-int32_t list_int(host::List& list, int32_t index) {
+// The number at `index` (0 when the list has none there); a failing read is passed up.
+host::Status list_int(host::List& list, int32_t index, int32_t& out) {
+  out = 0;
   host::Value value;
   bool found = false;
-  if (!list || list.get(index, value, found).failed() || !found) return 0;
-  return value.kind() == kArgDouble ? static_cast<int32_t>(value.as_double()) : value.as_int32();
+  if (!list) return {};
+  VU_TRY(list.get(index, value, found));
+  if (found) out = value.kind() == kArgDouble ? static_cast<int32_t>(value.as_double()) : value.as_int32();
+  return {};
 }
 
 class SummaryStep {
@@ -122,13 +126,17 @@ class SummaryStep {
   host::Status add_carried();
   host::Status bind();
   host::Status by_loop();
-  void process_row(unsigned char* row, double frequency);
+  host::Status process_row(unsigned char* row, double frequency);
   void note_tick_value(const unsigned char* row);
   void widen_extents(const unsigned char* row);
   void flush_stacks();
-  void resort(HostAtom& reference);
+  host::Status resort(HostAtom& reference);
+  host::Status resort_opened(DataSetHandle* opened, HostAtom& reference);
+  host::Status publish_sorted(DataSetHandle* sorted, HostAtom& reference);
+  host::Status summarize_group(HostAtom reference);
+  int32_t group_rows_ = 0;
   host::Status column(host::Args& args, std::string_view name, int64_t offset);
-  void zero_carried(uint32_t variable);
+  host::Status zero_carried(uint32_t variable);
   double total_of(Plot& plot) const;
 
   HostObject* manager_;
@@ -187,15 +195,17 @@ host::Status SummaryStep::read_plots() {
   plots_.resize(static_cast<size_t>(count));
   for (int32_t i = 1; i <= count; ++i) {
     Plot& p = plots_[static_cast<size_t>(i - 1)];
-    p.response = list_int(state_.summary_responses, i);
-    p.stat = list_int(state_.summary_stats, i);
-    p.kind = list_int(state_.summary_kinds, i);
-    p.axis = list_int(state_.summary_axes, i);
-    p.label_flag = list_int(state_.summary_label_flags, i);
+    VU_TRY(list_int(state_.summary_responses, i, p.response));
+    VU_TRY(list_int(state_.summary_stats, i, p.stat));
+    VU_TRY(list_int(state_.summary_kinds, i, p.kind));
+    VU_TRY(list_int(state_.summary_axes, i, p.axis));
+    VU_TRY(list_int(state_.summary_label_flags, i, p.label_flag));
     host::Value value;
     bool found = false;
-    if (state_.summary_limits && state_.summary_limits.get(i, value, found).ok() && found)
-      p.limits = static_cast<LimitSpec*>(value.as_pointer());
+    if (state_.summary_limits) {
+      VU_TRY(state_.summary_limits.get(i, value, found));
+      if (found) p.limits = static_cast<LimitSpec*>(value.as_pointer());
+    }
     if (p.kind == kSummaryBar) any_bar_ = true;
   }
   stacks_.assign(plots_.size(), {});
@@ -270,13 +280,17 @@ host::Status SummaryStep::category_order_pass() {
   return {};
 }
 
-void SummaryStep::zero_carried(uint32_t variable) {
+host::Status SummaryStep::zero_carried(uint32_t variable) {
   for (host::List* list : carried_) {
     int32_t count = 0;
-    if (collection_count(*list, count).failed()) continue;
-    for (int32_t i = 1; i <= count; ++i)
-      if (list_int(*list, i) == static_cast<int32_t>(variable)) (void)list->put(i, host::Value::int32(0));
+    VU_TRY(collection_count(*list, count));
+    for (int32_t i = 1; i <= count; ++i) {
+      int32_t carried = 0;
+      VU_TRY(list_int(*list, i, carried));
+      if (carried == static_cast<int32_t>(variable)) VU_TRY(list->put(i, host::Value::int32(0)));
+    }
   }
+  return {};
 }
 
 host::Status SummaryStep::column(host::Args& args, std::string_view name, int64_t offset) {
@@ -288,7 +302,7 @@ host::Status SummaryStep::column(host::Args& args, std::string_view name, int64_
 }
 
 host::Status SummaryStep::add_class(uint32_t variable, bool is_category) {
-  zero_carried(variable);
+  VU_TRY(zero_carried(variable));
   const VarInfo* info = nullptr;
   VU_TRY(host::get_variable(state_.input_data, static_cast<int32_t>(variable), &info));
   VarInfo described = *info;
@@ -407,7 +421,7 @@ host::Status SummaryStep::add_statistics() {
       analysis_made_ = true;
     }
     if (plot.response != 0) {
-      zero_carried(static_cast<uint32_t>(plot.response));
+      VU_TRY(zero_carried(static_cast<uint32_t>(plot.response)));
       const VarInfo* info = nullptr;
       VU_TRY(host::get_variable(state_.input_data, plot.response, &info));
       VarInfo described = *info;
@@ -469,9 +483,10 @@ host::Status SummaryStep::add_carried() {
   bool group_made = false;
   for (host::List* list : carried_) {
     int32_t count = 0;
-    if (collection_count(*list, count).failed()) continue;
+    VU_TRY(collection_count(*list, count));
     for (int32_t i = 1; i <= count; ++i) {
-      const int32_t variable = list_int(*list, i);
+      int32_t variable = 0;
+      VU_TRY(list_int(*list, i, variable));
       if (variable == 0) continue;
       if (!group_made) {
         VU_TRY(engine_.new_carry_group());
@@ -617,7 +632,7 @@ void SummaryStep::widen_extents(const unsigned char* row) {
   stack_previous_known_ = true;
 }
 
-void SummaryStep::process_row(unsigned char* row, double frequency) {
+host::Status SummaryStep::process_row(unsigned char* row, double frequency) {
   if (state_.include_missing != 0 && count_cell_ >= 0) put_cell(row, count_cell_, frequency);
   for (Plot& plot : plots_) {
     if (plot.limits == nullptr) continue;
@@ -671,56 +686,91 @@ void SummaryStep::process_row(unsigned char* row, double frequency) {
     put_cell(row, cat_sort_offset_, sort_value);
   }
   host::Args add;
-  (void)data_.invoke(329, add);
+  VU_TRY(data_.invoke(329, add));
   note_tick_value(row);
   if (extents_flag_) widen_extents(row);
+  return {};
 }
 
-void SummaryStep::resort(HostAtom& reference) {
+// Re-sorts the group's summary table by its ordering column into a table of its own; the
+// reference then names the sorted table. Every step is checked: a failing one ends the run
+// rather than drawing the categories in the wrong order.
+host::Status SummaryStep::resort(HostAtom& reference) {
   host::Args open;
   open.atom(784, reference).out_kind(321, kArgRawPointer).int32(4910, 1);
-  if (host::invoke(manager_, 708, open).failed()) return;
+  VU_TRY(host::invoke(manager_, 708, open));
   auto* opened = static_cast<DataSetHandle*>(open.result_of(321).as_pointer());
-  if (opened == nullptr) return;
-  int32_t column = 0, cat_sort = 0;
-  (void)host::find_variable_in(opened, host::atom_text(state_.order_column), &column);
-  if (cat_sort_wanted_) (void)host::find_variable_in(opened, "_CAT_SORT_", &cat_sort);
-  if (column != 0) {
-    DataSetHandle* sorted = cat_sort != 0 ? sort_data_by_two_vars(opened, cat_sort, column, descending_)
-                                          : sort_data_by_two_vars(opened, column, 0, descending_);
-    if (sorted != nullptr) {
-      host::Object data;
-      host::Args none;
-      if (host::create_object("rvx", "data", none, data, host::ReleaseStyle::plain, manager_).ok()) {
-        host::Args attach;
-        attach.pointer(321, sorted);
-        (void)data.invoke(318, attach);
-        host::Args publish;
-        publish.out_object(0).object(504, data.get()).atom(339, host::make_atom("base.datastep.table"))
-            .atom(138, host::make_atom("Internal")).atom(296, host::make_atom("Internal"))
-            .result_location(784, &reference);
-        if (host::invoke(manager_, 422, publish).ok()) {
-          host::Args run;
-          (void)data.invoke(323, run);
-          host::Args commit;
-          commit.int32(291, 1).int32(4, 0);
-          (void)data.invoke(299, commit);
-          host::Args take;
-          take.object(0, publish.result(0).as_object());
-          (void)host::invoke(manager_, 428, take);
-        }
-      }
-      (void)host::view_finish(sorted);
-    }
-  }
+  if (opened == nullptr) return {};
+  host::Status status = resort_opened(opened, reference);
   host::Args close;
   close.pointer(321, opened);
-  (void)host::invoke(manager_, 494, close);
+  const host::Status closed = host::invoke(manager_, 494, close);
+  return status.failed() ? status : closed;
+}
+
+host::Status SummaryStep::resort_opened(DataSetHandle* opened, HostAtom& reference) {
+  int32_t column = 0, cat_sort = 0;
+  VU_TRY(host::find_variable_in(opened, host::atom_text(state_.order_column), &column));
+  if (cat_sort_wanted_) VU_TRY(host::find_variable_in(opened, "_CAT_SORT_", &cat_sort));
+  if (column == 0) return {};
+  DataSetHandle* sorted = cat_sort != 0 ? sort_data_by_two_vars(opened, cat_sort, column, descending_)
+                                        : sort_data_by_two_vars(opened, column, 0, descending_);
+  if (sorted == nullptr) return host::kUserError;  // the sort has reported its failure
+  host::Status status = publish_sorted(sorted, reference);
+  const host::Status finished = host::view_finish(sorted);
+  return status.failed() ? status : finished;
+}
+
+host::Status SummaryStep::publish_sorted(DataSetHandle* sorted, HostAtom& reference) {
+  host::Object data;
+  host::Args none;
+  VU_TRY(host::create_object("rvx", "data", none, data, host::ReleaseStyle::plain, manager_));
+  host::Args attach;
+  attach.pointer(321, sorted);
+  VU_TRY(data.invoke(318, attach));
+  host::Args publish;
+  publish.out_object(0).object(504, data.get()).atom(339, host::make_atom("base.datastep.table"))
+      .atom(138, host::make_atom("Internal")).atom(296, host::make_atom("Internal"))
+      .result_location(784, &reference);
+  VU_TRY(host::invoke(manager_, 422, publish));
+  host::Args run;
+  host::Status status = data.invoke(323, run);
+  if (status.ok()) {
+    host::Args commit;
+    commit.int32(291, 1).int32(4, 0);
+    status = data.invoke(299, commit);
+  }
+  host::Args take;
+  take.object(0, publish.result(0).as_object());
+  const host::Status taken = host::invoke(manager_, 428, take);
+  return status.failed() ? status : taken;
+}
+
+host::Status SummaryStep::summarize_group(HostAtom reference) {
+  if (const int32_t ran = engine_.run(); ran < 0) return ran;
+  VU_TRY(engine_.open_results(table_));
+  bool end = true;
+  double frequency = 0;
+  VU_TRY(engine_.first_row(table_, end, frequency));
+  if (state_.pct_level == summary::kPctBy) ++total_index_;
+  int32_t rows = 0;
+  while (!end) {
+    VU_TRY(engine_.row_data(table_, row_));
+    VU_TRY(process_row(row_, frequency));
+    ++rows;
+    VU_TRY(engine_.next_row(table_, end, frequency));
+  }
+  host::Args commit;
+  commit.int32(291, 1).int32(4, 0);
+  VU_TRY(data_.invoke(299, commit));
+  group_rows_ = rows;
+  (void)reference;
+  return {};
 }
 
 host::Status SummaryStep::by_loop() {
   extents_.reset();
-  (void)summary::set_manager_state(manager_, 1);
+  VU_TRY(summary::set_manager_state(manager_, 1));
   const HostAtom table_class = host::make_atom("base.document.table");
   while (host::view_next_group(state_.input_data)) {
     if (cat_sort_wanted_) cat_sort_current_ = cat_sort_next_ < cat_sort_maps_.size() ? &cat_sort_maps_[cat_sort_next_++] : nullptr;
@@ -728,41 +778,27 @@ host::Status SummaryStep::by_loop() {
     host::Args publish;
     publish.out_object(0).object(504, data_.get()).atom(339, table_class).atom(138, host::make_atom("Summary"))
         .atom(296, host::make_atom("Summary Data")).result_location(784, &reference).flag32(2640, 1);
-    const bool published = host::invoke(manager_, 422, publish).ok();
-    HostObject* output = published ? publish.result(0).as_object() : nullptr;
-    auto take_result = [&] {
-      if (output == nullptr) return;
+    VU_TRY(host::invoke(manager_, 422, publish));
+    HostObject* output = publish.result(0).as_object();
+    group_rows_ = 0;
+    host::Status status = summarize_group(reference);
+    if (output != nullptr) {
       host::Args take;
       take.object(0, output);
-      (void)host::invoke(manager_, 428, take);
-    };
-    if (engine_.run() < 0) {
-      take_result();
-      break;
+      const host::Status taken = host::invoke(manager_, 428, take);
+      if (status.ok()) status = taken;
     }
-    (void)engine_.open_results(table_);
-    bool end = true;
-    double frequency = 0;
-    (void)engine_.first_row(table_, end, frequency);
-    if (state_.pct_level == summary::kPctBy) ++total_index_;
-    int32_t rows = 0;
-    while (!end) {
-      (void)engine_.row_data(table_, row_);
-      process_row(row_, frequency);
-      ++rows;
-      (void)engine_.next_row(table_, end, frequency);
-    }
-    host::Args commit;
-    commit.int32(291, 1).int32(4, 0);
-    (void)data_.invoke(299, commit);
-    take_result();
-    if (state_.pct_level == summary::kPctGroup) group_new_unit_ = true;
-    if (rows > 0 && state_.category_order > 3 && state_.order_column != nullptr && reference != nullptr) resort(reference);
-    (void)result_.add(host::Value::atom(rows > 0 ? reference : nullptr));
+    if (status.ok() && state_.pct_level == summary::kPctGroup) group_new_unit_ = true;
+    if (status.ok() && group_rows_ > 0 && state_.category_order > 3 && state_.order_column != nullptr &&
+        reference != nullptr)
+      status = resort(reference);
+    if (status.ok()) status = result_.add(host::Value::atom(group_rows_ > 0 ? reference : nullptr));
     // The group's last stacks are closed here: the next group starts its own.
     if (extents_flag_ && state_.group_var != 0 && stacking_ && any_bar_) flush_stacks();
     stack_previous_known_ = false;
-    (void)engine_.close_results();
+    const host::Status closed = engine_.close_results();
+    VU_TRY(status);
+    VU_TRY(closed);
   }
   return {};
 }
@@ -773,7 +809,8 @@ host::Status SummaryStep::run() {
   host::Status status = category_order_pass();
   if (status.ok()) status = set_up();
   if (status.ok()) status = by_loop();
-  (void)summary::set_manager_state(manager_, 0);
+  const host::Status reset = summary::set_manager_state(manager_, 0);
+  if (status.ok()) status = reset;
   cat_sort_maps_.clear();
   (void)formatted_values_.reset();
   for (Plot& plot : plots_) (void)plot.totals.reset();
@@ -810,21 +847,3 @@ host::Status chart_summarize_plot_data(HostObject* manager, GraphState& state, A
   return step.run();
 }
 
-int32_t chart_summary_data_step(ChartRun& run) {
-  const bool bars = run.state.barChart != 0;
-  const int32_t extents_flag = bars || run.state.UniformRangeMode != 0 ? 1 : 0;
-  if (!run.result_list) {
-    if (host::Status s = host::List::create(run.result_list, run.root); s.failed()) return run.object_failure(s);
-  }
-  if (chart_summarize_plot_data(run.manager.get(), run.graph, run.extents, run.result_list, extents_flag).failed())
-    return host::kReturnError;
-  if (bars) {
-    AxisExtents& e = run.extents;
-    const double base = run.graph.bar_baseline;
-    e.y_min = std::min(base, e.y_min);
-    e.y_max = std::max(base, e.y_max);
-    if (e.y2_min < AxisExtents::kLargest) e.y2_min = std::min(base, e.y2_min);
-    if (e.y2_max > -AxisExtents::kLargest) e.y2_max = std::max(base, e.y2_max);
-  }
-  return 0;
-}

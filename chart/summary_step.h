@@ -46,8 +46,3 @@ struct StackPair {
 host::Status chart_summarize_plot_data(HostObject* manager, GraphState& state, AxisExtents& extents,
                                        host::List& result_list, int32_t extents_flag);
 
-// The driver's data step for summarized charts: the extents flag (bar charts, or axis
-// ranges shared across BY groups), the result list on the object root, the summary step,
-// and for bar charts the bar baseline merged into the response extents.
-// 0 to go on, else the run's completion code.
-int32_t chart_summary_data_step(ChartRun& run);

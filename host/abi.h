@@ -240,6 +240,30 @@ inline constexpr int32_t kStatusNoMethod = static_cast<int32_t>(0x80008001u);
 inline constexpr int32_t kStatusNotFound = static_cast<int32_t>(0x80008026u);
 inline constexpr uint32_t kStatusMask = 0x803FFFFFu;
 
+// ---------------------------------------------------------------- renderer columns
+
+// One column of a data object's or produced table's chain (get-attributes key 331).
+struct RenderedColumnInfo {
+  RenderedColumnInfo* next;  // null after the last column
+  HostAtom name;
+  HostAtom label;
+  HostAtom format;
+  int32_t type;  // 1, 6, 20 character; 2 16-bit, 3 and 4 32-bit integer; 5 double; 66 pointer
+  int32_t length;
+  int32_t format_width;
+  int32_t format_decimals;
+  int32_t further;  // key 337
+  int32_t pad;
+  HostObject* properties;  // property table ("___NOBS___"), or null
+  void* value;             // the current value
+};
+static_assert(sizeof(RenderedColumnInfo) == 72);
+static_assert(offsetof(RenderedColumnInfo, name) == 8);
+static_assert(offsetof(RenderedColumnInfo, type) == 32);
+static_assert(offsetof(RenderedColumnInfo, further) == 48);
+static_assert(offsetof(RenderedColumnInfo, properties) == 56);
+static_assert(offsetof(RenderedColumnInfo, value) == 64);
+
 // ---------------------------------------------------------------- data sets
 
 struct DataSetHandle {

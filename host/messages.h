@@ -65,6 +65,10 @@ inline constexpr MessageSignature kMessageSignatures[] = {
     {854, 126, ""},
     {854, 130, ""},
     {854, 150, "T"},
+    {854, 21, ""},
+    {854, 39, ""},
+    {854, 40, "T"},
+    {854, 41, ""},
 };
 
 consteval std::string_view message_signature(int32_t set, int32_t number) {

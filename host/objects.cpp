@@ -34,8 +34,9 @@ int32_t host_invoke_method(HostObject* object, ObjClass* object_class, uint32_t 
   return kStatusNoMethod;
 }
 
-ObjArg* host_get_pst_property(ObjArg* out, HostObject* object, HostAtom key, int32_t inherit) {
+ObjArg* host_get_pst_property(ObjArg* out, HostObject* object, HostAtom key, int32_t inherit, int32_t* out_status) {
   std::memset(out, 0, sizeof(ObjArg));
+  int32_t result = kStatusNotFound;
   for (int parents = 0; object != nullptr && parents <= kMaxPropertyParents; ++parents) {
     ObjArg query[2] = {};
     query[0].kind = kArgAtom;
@@ -48,17 +49,25 @@ ObjArg* host_get_pst_property(ObjArg* out, HostObject* object, HostAtom key, int
       } else if (query[1].pointer != nullptr) {
         std::memcpy(out, query[1].pointer, sizeof(ObjArg));
       }
-      return out;  // a typed value without its pointer leaves the zero value
+      result = 0;  // a typed value without its pointer leaves the zero value
+      break;
     }
-    if (!is_not_found(status) || inherit == 0) return out;
+    if (!is_not_found(status) || inherit == 0) {
+      result = status;
+      break;
+    }
     ObjArg ask_parent[2] = {};
     ask_parent[0].kind = kArgText;
     ask_parent[0].length = sizeof(kParentKey) - 1;
     ask_parent[0].pointer = const_cast<char*>(kParentKey);
     ask_parent[1].kind = kArgObject;
-    if (host_invoke_method(object, nullptr, kMethodGet, 2, ask_parent) != 0) return out;
+    if (int32_t asked = host_invoke_method(object, nullptr, kMethodGet, 2, ask_parent); asked != 0) {
+      result = is_not_found(asked) ? kStatusNotFound : asked;
+      break;
+    }
     object = reinterpret_cast<HostObject*>(static_cast<uintptr_t>(ask_parent[1].value));
   }
+  if (out_status != nullptr) *out_status = result;
   return out;
 }
 

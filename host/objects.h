@@ -29,7 +29,10 @@ int32_t host_invoke_method(HostObject* object, ObjClass* object_class, uint32_t 
 
 // Reads property `key` of `object`, asking the parent under "^P_S_T^" while it is absent
 // (inherit != 0). Returns `out`, which holds 32 zero bytes when nothing was found.
-ObjArg* host_get_pst_property(ObjArg* out, HostObject* object, HostAtom key, int32_t inherit);
+// `out_status`, when given, receives 0 when the property was found, the not-found status
+// when no table had it, or the status of a failing lookup.
+ObjArg* host_get_pst_property(ObjArg* out, HostObject* object, HostAtom key, int32_t inherit,
+                              int32_t* out_status = nullptr);
 
 int32_t host_set_attributes(HostObject* object, int32_t count, ObjArg* args);
 int32_t host_get_attributes(HostObject* object, int32_t count, ObjArg* args);

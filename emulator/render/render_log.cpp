@@ -62,6 +62,8 @@ std::string render_record_json(const RenderRecord& record) {
 void append_render_record(const RenderRecord& record) {
   // The first record of a step in this process starts the file afresh.
   static std::set<std::string> started;
+  // Without an output folder nothing is written: the record is not even built.
+  if (render_output_dir().empty()) return;
   std::string name = "step" + std::to_string(Host::current().step_number()) + ".renders.jsonl";
   bool append = !started.insert(render_output_dir() + "/" + name).second;
   write_output_file(name, render_record_json(record) + "\n", append);

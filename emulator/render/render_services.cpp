@@ -1,5 +1,6 @@
 // Installation of the render services, their counters and output folder, the produced
 // tables, and the services of interface 329 they need.
+#include <string_view>
 #include <map>
 
 #include "core/host.h"
@@ -33,15 +34,11 @@ RenderState& state() {
   return s;
 }
 
-HostObject* get_output_context() {
-  if (Host::current().should_fail("host_get_output_context")) return nullptr;
-  return state().output_context;
-}
+// The current output context and its limits record are the host's standing state: looking
+// them up acquires nothing, so these lookups are not among the calls the fault switch fails.
+HostObject* get_output_context() { return state().output_context; }
 
-TextContext* get_limits_context(int32_t) {
-  if (Host::current().should_fail("host_get_limits_context")) return nullptr;
-  return &state().text_context;
-}
+TextContext* get_limits_context(int32_t) { return &state().text_context; }
 
 TextContext* create_text_context(int32_t) {
   if (Host::current().should_fail("host_create_text_context")) return nullptr;
@@ -51,6 +48,17 @@ TextContext* create_text_context(int32_t) {
 int32_t release_named(const char* name, int64_t length) {
   if (name == nullptr || length < 0) return kStatusBadArgument;
   return state().tables.erase(std::string(name, static_cast<size_t>(length))) ? 0 : kStatusNotFound;
+}
+
+}  // namespace
+
+namespace {
+
+int32_t get_text_item(const char* name, void** out_item) {
+  static int by_line_item = 0;
+  const bool by_line = name != nullptr && std::string_view(name) == "BYLINE";
+  if (out_item != nullptr) *out_item = by_line ? &by_line_item : nullptr;
+  return by_line ? 1 : 0;
 }
 
 }  // namespace
@@ -92,6 +100,10 @@ void install_render_services(Host& host) {
   host.install<svc::host_get_limits_context>(get_limits_context);
   host.install<svc::host_create_text_context>(create_text_context);
   host.install<svc::host_release_named>(release_named);
+  // The host's title items: the BY line is always on in this host. A fuller title service
+  // may install its own.
+  if (host.is_trap(svc::host_get_text_item::interface_number, svc::host_get_text_item::slot))
+    host.install<svc::host_get_text_item>(get_text_item);
 }
 
 RenderCounters render_counters() { return state().counters; }

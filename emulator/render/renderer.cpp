@@ -722,6 +722,7 @@ void define_renderer_classes(ObjectSystem& system) {
       .getter(4834, data_binding)
       .getter(331, [](DataObject& self, ObjArg& out) { put_pointer(&out, self.build_chain()); return 0; })
       .getter(158, [](DataObject& self, ObjArg& out) { put_integer(&out, static_cast<int64_t>(self.columns.size())); return 0; })
+      // The column count, as the renderer binding reads it.
       .getter(330, [](DataObject& self, ObjArg& out) { put_integer(&out, static_cast<int64_t>(self.columns.size())); return 0; });
 
   system.define<OutputObject>("rvx", "output", {.creatable = false});

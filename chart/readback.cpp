@@ -1,0 +1,291 @@
+#include "chart/readback.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "chart/readback_common.h"
+#include "host/dataset.h"
+#include "host/messages.h"
+#include "host/services.h"
+#include "host/text_util.h"
+#include "template/template_status.h"
+
+namespace {
+
+using readback::OwnColumn;
+
+constexpr uint32_t kMethodSetState = 431;
+constexpr uint32_t kMethodPublish = 422;
+constexpr uint32_t kMethodTakeResult = 428;
+constexpr uint32_t kMethodAddRow = 329;
+constexpr uint32_t kMethodCommit = 299;
+constexpr uint32_t kMethodBindTable = 194;
+constexpr uint32_t kMethodNext = 195;
+constexpr uint32_t kMethodFirst = 196;
+constexpr uint32_t kMethodFinish = 242;
+constexpr int16_t kKeyState = 433;
+constexpr int16_t kKeyOpener = 2620;
+constexpr int16_t kKeyDynamicName = 311;
+constexpr int16_t kKeyDynamicValue = 287;
+
+enum class Pass { histogram, fit };
+
+bool ends_with(std::string_view name, std::string_view tail, size_t shortest) {
+  return name.size() >= shortest && name.ends_with(tail);
+}
+
+ObjArg dynamic_record(int16_t key, const host::Value& value) {
+  ObjArg record = value.record();
+  record.key = key;
+  return record;
+}
+
+// set_state 433 = 1 on the manager for the pass; back to 0 however the pass ends.
+class RenderState {
+ public:
+  explicit RenderState(HostObject* manager) : manager_(manager) { status_ = set(1); }
+  ~RenderState() {
+    if (!ended_) (void)set(0);  // a pass that stopped early already has its failure
+  }
+  host::Status status() const { return status_; }
+  host::Status end() {
+    ended_ = true;
+    return set(0);
+  }
+
+ private:
+  host::Status set(int32_t value) {
+    host::Args args;
+    args.int32(kKeyState, value);
+    return host::invoke(manager_, kMethodSetState, args);
+  }
+  HostObject* manager_;
+  host::Status status_;
+  bool ended_ = false;
+};
+
+struct PassSettings {
+  Pass pass;
+  bool compute_bins;
+};
+
+class ReadBack {
+ public:
+  ReadBack(PassSettings settings, HostObject* manager, HostObject* compiled, GraphState& graph, AxisExtents& extents,
+           host::List* results)
+      : settings_(settings), manager_(manager), compiled_(compiled), graph_(graph), extents_(extents),
+        results_(results) {}
+
+  host::Status run() {
+    context_ = host_get_output_context();
+    TextContext* limits = host_get_limits_context(0);
+    nobs_atom_ = host_make_context_atom(context_, "___NOBS___", 10);
+
+    std::array<ObjArg, 6> bins{};
+    int64_t bin_records = 0;
+    if (histogram() && settings_.compute_bins) {
+      if (extents_.x_min == AxisExtents::kLargest) {
+        host::message<854, 21>();
+        return host::Status();
+      }
+      if (graph_.histogram_bins != -1) {
+        double start_width[2] = {0, 0};
+        const int32_t count = util_histogram_bins(extents_.obs_count, extents_.x_min, extents_.x_max, start_width);
+        const std::array<std::pair<std::string_view, double>, 3> values{
+            {{"_NBINS_", static_cast<double>(count)}, {"_BINSTART_", start_width[0]}, {"_BINWIDTH_", start_width[1]}}};
+        for (const auto& [name, value] : values) {
+          bins[static_cast<size_t>(bin_records++)] = dynamic_record(kKeyDynamicName, host::Value::atom(host::make_atom(name)));
+          bins[static_cast<size_t>(bin_records++)] = dynamic_record(kKeyDynamicValue, host::Value::real(value));
+        }
+      }
+      extents_.reset();
+    }
+
+    host::Args table_args;
+    table_args.object(284, context_).int32(148, -1).atom(138, host::make_atom(readback::kOutputName))
+        .atom(296, host::make_atom(readback::kProcedureLabel));
+    VU_TRY(host::create_object("rvx", "data", table_args, own_table_));
+    if (!histogram() || settings_.compute_bins) VU_TRY(host::List::create(names_));
+    host::Args none;
+    VU_TRY(host::create_object("Rvx", "Table_helper", none, walker_, host::ReleaseStyle::table_helper));
+    RenderState state(manager_);
+    VU_TRY(state.status());
+
+    bool first_group = true;
+    while (host::view_next_group(graph_.input_data)) {
+      HostAtom location = nullptr;
+      VU_TRY(readback::publish_group(manager_, compiled_, graph_, context_, bins.data(), bin_records, location));
+      if (limits == nullptr) {
+        // The fit pass ends quietly; the histogram pass cannot go on without the record.
+        if (histogram()) host::message<854, 39>();
+        return host::Status();
+      }
+      if (limits->member == nullptr) {
+        host::message<854, 39>();
+        return host::Status();
+      }
+      host::Args registry;
+      registry.out_object(kKeyOpener);
+      VU_TRY(host::get_attributes(limits->member, registry));
+      HostObject* opener = registry.result_of(kKeyOpener).as_object();
+      const char* text = nullptr;
+      int64_t length = 0;
+      if (location != nullptr && host_string_text(context_, location, &text, &length) < 0) length = 0;
+      if (text == nullptr || length <= 0) continue;
+      auto* path = static_cast<char*>(scratch_.allocate(length + 1));
+      if (path == nullptr) return kStatusOutOfMemory;
+      std::memcpy(path, text, static_cast<size_t>(length));
+
+      readback::ProducedItem item;
+      VU_TRY(item.open(opener, path, length, context_, compiled_));
+      int64_t rows = 0;
+      for (RenderedColumnInfo* column = item.chain(); column != nullptr; column = column->next) {
+        bool wanted = true;
+        VU_TRY(readback::column_wanted(item.document(), *column, wanted));
+        if (!wanted) continue;
+        if (first_group) {
+          VU_TRY(readback::add_column_like(own_table_.get(), *column));
+          if (names_ && widens(host::atom_text(column->name))) VU_TRY(names_.add(host::Value::atom(column->name)));
+        }
+        int64_t column_rows = 0;
+        VU_TRY(readback::column_row_count(*column, nobs_atom_, column_rows));
+        rows = std::max(rows, column_rows);
+      }
+      host::Args bind;
+      bind.object(0, item.table()).object(0, context_).pointer(0, item.row_data());
+      VU_TRY(walker_.invoke(kMethodBindTable, bind));
+      RenderedColumnInfo* chain = nullptr;
+      VU_TRY(readback::column_chain(item.table(), chain));
+      if (first_group) {
+        VU_TRY(readback::finish_columns(own_table_.get(), scratch_, own_, row_));
+        VU_TRY(note_widening_columns());
+        first_group = false;
+      }
+      if (rows == 0) {
+        host::message<854, 39>();
+        VU_TRY(end_walk());
+        return item.close();
+      }
+      host::Object publication;
+      HostAtom own_location = nullptr;
+      HostObject* output = nullptr;
+      if (histogram()) {
+        host::Args publish;
+        publish.out_object(0).object(504, own_table_.get()).atom(339, host::make_atom("Base.Document.Table"))
+            .flag32(2640, 1).object(284, context_).result_location(784, &own_location);
+        VU_TRY(host::invoke(manager_, kMethodPublish, publish));
+        output = publish.result(0).as_object();
+      }
+      // A table with fewer rows than its columns claim ends the copy at its last row.
+      int64_t held = rows;
+      VU_TRY(readback::table_row_count(item.table(), held));
+      VU_TRY(walker_.invoke(kMethodNext, none));
+      for (int64_t r = 0; r < std::min(rows, held); ++r) {
+        copy_row(chain);
+        if (histogram()) {
+          host::Args add;
+          add.pointer(285, row_);
+          VU_TRY(own_table_.invoke(kMethodAddRow, add));
+        }
+        VU_TRY(walker_.invoke(kMethodNext, none));
+      }
+      VU_TRY(end_walk());
+      VU_TRY(item.close());
+      if (histogram()) {
+        host::Args commit;
+        commit.int32(291, 1).int32(4, 0);
+        VU_TRY(own_table_.invoke(kMethodCommit, commit));
+        host::Args take;
+        take.object(1863, output);
+        VU_TRY(host::invoke(manager_, kMethodTakeResult, take));
+        if (results_ != nullptr && own_location != nullptr) VU_TRY(results_->add(host::Value::atom(own_location)));
+      }
+    }
+    return state.end();
+  }
+
+ private:
+  bool histogram() const { return settings_.pass == Pass::histogram; }
+
+  bool widens(std::string_view name) const {
+    return histogram() ? is_histogram_value_name(name) : is_fit_value_name(name);
+  }
+
+  host::Status note_widening_columns() {
+    widening_.assign(own_.size(), false);
+    if (!names_) return host::Status();
+    for (size_t k = 0; k < own_.size(); ++k) {
+      bool found = false;
+      VU_TRY(readback::listed(names_, own_[k].name, found));
+      widening_[k] = found;
+    }
+    return host::Status();
+  }
+
+  // The produced and own columns side by side; the own side advances only on a match.
+  void copy_row(RenderedColumnInfo* produced) {
+    size_t k = 0;
+    for (; produced != nullptr && k < own_.size(); produced = produced->next) {
+      if (produced->name != own_[k].name) continue;
+      std::byte* cell = row_ + own_[k].offset;
+      if (readback::copyable(*produced, own_[k])) {
+        readback::copy_value(*produced, own_[k], cell);
+        double value = 0;
+        if (widening_[k] && readback::present_double(*produced, value)) {
+          if (value < extents_.y_min) extents_.y_min = value;
+          if (value > extents_.y_max) extents_.y_max = value;
+        }
+      } else {
+        readback::write_missing(own_[k], cell);
+      }
+      ++k;
+    }
+    for (; k < own_.size(); ++k) readback::write_missing(own_[k], row_ + own_[k].offset);
+  }
+
+  host::Status end_walk() {
+    host::Args none;
+    VU_TRY(walker_.invoke(kMethodFirst, none));
+    return walker_.invoke(kMethodFinish, none);
+  }
+
+  PassSettings settings_;
+  HostObject* manager_;
+  HostObject* compiled_;
+  GraphState& graph_;
+  AxisExtents& extents_;
+  host::List* results_;
+  HostObject* context_ = nullptr;
+  HostAtom nobs_atom_ = nullptr;
+  // Declared first: the objects below go before the pool is set back.
+  readback::ScratchMark scratch_;
+  host::Object own_table_;
+  host::List names_;
+  host::Object walker_;
+  std::vector<OwnColumn> own_;
+  std::vector<bool> widening_;
+  std::byte* row_ = nullptr;
+};
+
+}  // namespace
+
+bool is_histogram_value_name(std::string_view name) { return ends_with(name, "__Y", 3); }
+
+bool is_fit_value_name(std::string_view name) {
+  return ends_with(name, "__Y", 3) || ends_with(name, "LL", 4) || ends_with(name, "LU", 4);
+}
+
+host::Status chart_render_and_read_histogram_data(HostObject* manager, HostObject* compiled, GraphState& graph,
+                                                  AxisExtents& extents, host::List& results, int32_t compute_bins) {
+  ReadBack pass({Pass::histogram, compute_bins != 0}, manager, compiled, graph, extents, &results);
+  return pass.run();
+}
+
+host::Status chart_render_and_read_fit_data(HostObject* manager, HostObject* compiled, GraphState& graph,
+                                            AxisExtents& extents) {
+  ReadBack pass({Pass::fit, false}, manager, compiled, graph, extents, nullptr);
+  return pass.run();
+}

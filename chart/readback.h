@@ -1,0 +1,27 @@
+// The read-backs that render every BY group once before the real drawing, so that the
+// axes shared across BY groups take in what only the renderer computes.
+#pragma once
+
+#include <cstdint>
+
+#include "host/abi.h"
+#include "host/object_handles.h"
+#include "host/status.h"
+#include "template/graph_state.h"
+
+// Histograms and densities: computes common bins from the scanned X extents (compute_bins
+// non-zero), renders each BY group with them, copies each group's produced table into a
+// table of the module's own, publishes it and adds its name to `results`; the Y extents are
+// reset and widened by the produced "__Y" columns. A failing host call ends the read-back
+// with its status; message-level ends (854,21), (854,39) give success.
+host::Status chart_render_and_read_histogram_data(HostObject* manager, HostObject* compiled, GraphState& graph,
+                                                  AxisExtents& extents, host::List& results, int32_t compute_bins);
+
+// Fit plots: renders each BY group and widens the Y extents by the produced columns whose
+// names end in "__Y", "LL" or "LU".
+host::Status chart_render_and_read_fit_data(HostObject* manager, HostObject* compiled, GraphState& graph,
+                                            AxisExtents& extents);
+
+// The name tests of the read-backs.
+bool is_histogram_value_name(std::string_view name);
+bool is_fit_value_name(std::string_view name);

@@ -1,0 +1,306 @@
+#include "chart/readback_common.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "host/dataset.h"
+#include "host/objects.h"
+#include "host/services.h"
+#include "host/stub.h"
+#include "template/group_reader.h"
+#include "template/template_status.h"
+
+namespace readback {
+namespace {
+
+constexpr uint32_t kMethodPublish = 422;
+constexpr uint32_t kMethodTakeResult = 428;
+constexpr uint32_t kMethodAddRow = 329;
+constexpr uint32_t kMethodCommit = 299;
+constexpr uint32_t kMethodOpenItem = 2805;
+constexpr uint32_t kMethodCloseItem = 2424;
+constexpr uint32_t kMethodTakeDocument = 3673;
+constexpr uint32_t kMethodGet = 175;
+constexpr uint32_t kMethodAddColumn = 338;
+constexpr uint32_t kMethodEndColumns = 298;
+constexpr uint32_t kMethodSetColumn = 346;
+
+constexpr int16_t kKeyDataObject = 504;
+constexpr int16_t kKeyTemplate = 339;
+constexpr int16_t kKeyName = 138;
+constexpr int16_t kKeyLabel = 296;
+constexpr int16_t kKeyContext = 284;
+constexpr int16_t kKeyFinal = 2640;
+constexpr int16_t kKeyDynamics = 174;
+constexpr int16_t kKeyLocation = 784;
+constexpr int16_t kKeyPath = 2423;
+constexpr int16_t kKeyItemTable = 2414;
+constexpr int16_t kKeyChain = 331;
+constexpr int16_t kKeyDocument = 3674;
+constexpr int16_t kKeyRowLength = 335;
+constexpr int16_t kKeyType = 103;
+constexpr int16_t kKeyFormat = 340;
+constexpr int16_t kKeyLength = 289;
+constexpr int16_t kKeyFormatWidth = 272;
+constexpr int16_t kKeyFormatDecimals = 270;
+constexpr int16_t kKeyFurther = 337;
+constexpr int16_t kKeyColumnIndex = 347;
+constexpr int16_t kKeyValuePointer = 285;
+constexpr uint64_t kMissingBits = 0xFFFFD10000000000ull;
+
+size_t cell_width(const OwnColumn& column) {
+  switch (column.type) {
+    case kTypeInt16: return sizeof(int16_t);
+    case kTypeInt32:
+    case kTypeInt32b: return sizeof(int32_t);
+    case kTypeDouble: return sizeof(double);
+    case kTypePointer: return sizeof(void*);
+    default: return static_cast<size_t>(std::max(column.length, 1));
+  }
+}
+
+}  // namespace
+
+bool is_character_type(int32_t type) { return type == kTypeChar1 || type == kTypeChar || type == kTypeCharProduced; }
+
+ScratchMark::ScratchMark() {
+  if (host::g_context != nullptr && host::g_context->step != nullptr) pool_ = host::g_context->step->scratch;
+  if (pool_ != nullptr) mark_ = pool_->mark(pool_);
+}
+
+ScratchMark::~ScratchMark() {
+  if (pool_ != nullptr) pool_->release_to(pool_, mark_);
+}
+
+void* ScratchMark::allocate(int64_t size) {
+  if (pool_ == nullptr || size <= 0) return nullptr;
+  void* block = pool_->allocate(pool_, size);
+  if (block != nullptr) std::memset(block, 0, static_cast<size_t>(size));
+  return block;
+}
+
+host::Status feed_group_rows(GraphState& graph) {
+  DataSetHandle* input = graph.input_data;
+  ObsBinding* binding = graph.input_binding;
+  RowCursor cursor{};
+  cursor.handle = input;
+  host::Status status;
+  host::Args none;
+  while (fetch_next_row(input, cursor, status) != nullptr) {
+    if (binding != nullptr) {
+      if ((binding->flags & kBindingFastCopy) != 0 && binding->fast_copy != nullptr) binding->fast_copy(binding);
+      else VU_TRY(host::load_row(binding));
+    }
+    VU_TRY(graph.render_data.invoke(kMethodAddRow, none));
+  }
+  return status;
+}
+
+host::Status publish_group(HostObject* manager, HostObject* compiled, GraphState& graph, HostObject* context,
+                           const ObjArg* dynamics, int64_t dynamic_count, HostAtom& location) {
+  location = nullptr;
+  host::Args publish;
+  publish.out_object(0)
+      .object(kKeyDataObject, graph.render_data.get())
+      .object(kKeyTemplate, compiled)
+      .atom(kKeyName, host::make_atom(kOutputName))
+      .atom(kKeyLabel, host::make_atom(kProcedureLabel))
+      .object(kKeyContext, context)
+      .int32(kKeyFinal, 1)
+      .typed_values(kKeyDynamics, dynamics, dynamic_count);
+  VU_TRY(host::invoke(manager, kMethodPublish, publish));
+  HostObject* output = publish.result(0).as_object();
+  host::Status fed = feed_group_rows(graph);
+  host::Args commit;
+  commit.int32(291, 1).int32(4, 0);
+  const host::Status committed = graph.render_data.invoke(kMethodCommit, commit);
+  host::Args take;
+  take.object(0, output).result_location(kKeyLocation, &location);
+  // The publication is taken even after a failed feed, so the manager keeps nothing open.
+  const host::Status taken = host::invoke(manager, kMethodTakeResult, take);
+  VU_TRY(fed);
+  VU_TRY(committed);
+  return taken;
+}
+
+host::Status ProducedItem::open(HostObject* opener, const char* path, int64_t path_length, HostObject* context,
+                                HostObject* compiled) {
+  host::Args args;
+  args.record(0, nullptr).out_object(0).text_ref(kKeyPath, path, path_length).object(kKeyContext, context);
+  VU_TRY(host::invoke(opener, kMethodOpenItem, args));
+  opener_ = opener;
+  item_record_ = args.at(0).value;
+  item_ = args.result(1).as_object();
+  if (item_ == nullptr) return kStatusNotFound;
+  host::Args item_attributes;
+  item_attributes.out_kind(kKeyItemTable, kArgRawPointer).out_object(kKeyDataObject);
+  VU_TRY(host::get_attributes(item_, item_attributes));
+  row_data_ = item_attributes.result_of(kKeyItemTable).as_pointer();
+  table_ = item_attributes.result_of(kKeyDataObject).as_object();
+  if (table_ == nullptr) return kStatusNotFound;
+  VU_TRY(column_chain(table_, chain_));
+  host::Args take;
+  take.out_object(kKeyDocument);
+  VU_TRY(host::invoke(compiled, kMethodTakeDocument, take));
+  document_ = take.result_of(kKeyDocument).as_object();
+  return host::Status();
+}
+
+host::Status ProducedItem::close() {
+  if (opener_ == nullptr) return host::Status();
+  host::Status status;
+  if (item_ != nullptr) status = host::Status(host::host_release_object(item_));
+  host::Args close;
+  close.raw(ObjArg{0, kArgRecord, {}, item_record_, 0, nullptr});
+  const host::Status closed = host::invoke(opener_, kMethodCloseItem, close);
+  opener_ = nullptr;
+  item_ = nullptr;
+  table_ = nullptr;
+  chain_ = nullptr;
+  return status.failed() ? status : closed;
+}
+
+host::Status column_chain(HostObject* table, RenderedColumnInfo*& out) {
+  host::Args args;
+  args.out_kind(kKeyChain, kArgRecord);
+  VU_TRY(host::get_attributes(table, args));
+  out = static_cast<RenderedColumnInfo*>(args.result_of(kKeyChain).as_pointer());
+  return host::Status();
+}
+
+host::Status table_row_count(HostObject* table, int64_t& out) {
+  host::Args args;
+  args.out_int32(158);
+  const host::Status status = host::get_attributes(table, args);
+  if (status.code() == kStatusNoMethod || status.code() == kStatusNotFound) return host::Status();
+  VU_TRY(status);
+  out = std::max<int64_t>(args.result(0).as_int32(), 0);
+  return host::Status();
+}
+
+host::Status column_wanted(HostObject* document, const RenderedColumnInfo& column, bool& wanted) {
+  wanted = true;
+  if (document == nullptr) return host::Status();
+  host::Args get;
+  get.atom(0, column.name).out_kind(0, kArgRecord);
+  const host::Status status = host::invoke(document, kMethodGet, get);
+  if ((static_cast<uint32_t>(status.code()) & kStatusMask) == static_cast<uint32_t>(kStatusNotFound))
+    return host::Status();
+  VU_TRY(status);
+  const auto* entry = static_cast<const uint16_t*>(get.result(1).as_pointer());
+  wanted = entry == nullptr || *entry != 0;
+  return host::Status();
+}
+
+host::Status column_row_count(const RenderedColumnInfo& column, HostAtom nobs_atom, int64_t& rows) {
+  rows = 0;
+  if (column.properties == nullptr) return {};
+  ObjArg property{};
+  int32_t status = 0;
+  host::host_get_pst_property(&property, column.properties, nobs_atom, 1, &status);
+  if (status != 0 && !host::is_not_found(status)) return status;  // a failing lookup, not an absent property
+  const double count = std::bit_cast<double>(property.value);
+  if (!(count >= 1)) return {};
+  rows = count > 9.0e15 ? static_cast<int64_t>(9.0e15) : static_cast<int64_t>(count);
+  return {};
+}
+
+host::Status add_column_like(HostObject* table, const RenderedColumnInfo& column) {
+  host::Args args;
+  args.atom(kKeyName, column.name)
+      .atom(kKeyLabel, column.label)
+      .int32(kKeyType, column.type == kTypeCharProduced ? kTypeChar : column.type)
+      .atom(kKeyFormat, column.format)
+      .int32(kKeyLength, column.length)
+      .int32(kKeyFormatWidth, column.format_width)
+      .int32(kKeyFormatDecimals, column.format_decimals)
+      .int32(kKeyFurther, column.further);
+  return host::invoke(table, kMethodAddColumn, args);
+}
+
+host::Status finish_columns(HostObject* table, ScratchMark& scratch, std::vector<OwnColumn>& columns, std::byte*& row) {
+  host::Args none;
+  VU_TRY(host::invoke(table, kMethodEndColumns, none));
+  host::Args read;
+  read.out_int32(kKeyRowLength).out_kind(kKeyChain, kArgRecord);
+  VU_TRY(host::get_attributes(table, read));
+  const int64_t row_length = read.result_of(kKeyRowLength).as_int64();
+  columns.clear();
+  size_t place = 0;
+  for (auto* column = static_cast<RenderedColumnInfo*>(read.result_of(kKeyChain).as_pointer()); column != nullptr;
+       column = column->next) {
+    OwnColumn own{column->name, column->type, column->length, place};
+    columns.push_back(own);
+    place += (cell_width(own) + 7) / 8 * 8;
+  }
+  // Cells of the module's own layout; the table is pointed at each of them.
+  const int64_t size = std::max<int64_t>({static_cast<int64_t>(place), row_length, 8});
+  row = static_cast<std::byte*>(scratch.allocate(size));
+  if (row == nullptr) return kStatusOutOfMemory;
+  for (size_t k = 0; k < columns.size(); ++k) {
+    write_missing(columns[k], row + columns[k].offset);
+    host::Args set;
+    set.int32(kKeyColumnIndex, static_cast<int32_t>(k + 1)).pointer(kKeyValuePointer, row + columns[k].offset);
+    VU_TRY(host::invoke(table, kMethodSetColumn, set));
+  }
+  return host::Status();
+}
+
+void write_missing(const OwnColumn& column, std::byte* cell) {
+  switch (column.type) {
+    case kTypeInt16: {
+      const int16_t zero = 0;
+      std::memcpy(cell, &zero, sizeof zero);
+      break;
+    }
+    case kTypeInt32:
+    case kTypeInt32b: {
+      const int32_t zero = 0;
+      std::memcpy(cell, &zero, sizeof zero);
+      break;
+    }
+    case kTypeDouble: std::memcpy(cell, &kMissingBits, sizeof kMissingBits); break;
+    case kTypePointer: {
+      const void* none = nullptr;
+      std::memcpy(cell, &none, sizeof none);
+      break;
+    }
+    default: std::memset(cell, ' ', static_cast<size_t>(std::max(column.length, 0))); break;
+  }
+}
+
+bool copyable(const RenderedColumnInfo& produced, const OwnColumn& own) {
+  if (produced.type == own.type) return true;
+  return produced.type == kTypeCharProduced && own.type == kTypeChar && produced.length == own.length;
+}
+
+void copy_value(const RenderedColumnInfo& produced, const OwnColumn& own, std::byte* cell) {
+  if (produced.value == nullptr) {
+    write_missing(own, cell);
+    return;
+  }
+  if (is_character_type(own.type)) {
+    const size_t room = static_cast<size_t>(std::max(own.length, 0));
+    const size_t have = std::min(room, static_cast<size_t>(std::max(produced.length, 0)));
+    std::memcpy(cell, produced.value, have);
+    std::memset(cell + have, ' ', room - have);
+    return;
+  }
+  std::memcpy(cell, produced.value, cell_width(own));
+}
+
+bool present_double(const RenderedColumnInfo& produced, double& out) {
+  if (produced.type != kTypeDouble || produced.value == nullptr) return false;
+  std::memcpy(&out, produced.value, sizeof out);
+  return !is_missing_value(out);
+}
+
+host::Status listed(host::List& names, HostAtom name, bool& found) {
+  int32_t position = 0;
+  VU_TRY(names.find(host::Value::atom(name), position));
+  found = position > 0;
+  return host::Status();
+}
+
+}  // namespace readback

@@ -1,0 +1,121 @@
+// Pieces the histogram and fit read-backs share: scratch memory with a mark, feeding a BY
+// group's rows to the renderer, opening what the renderer produced, and copying a produced
+// column into a row of the module's own table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "host/abi.h"
+#include "host/object_handles.h"
+#include "host/status.h"
+#include "template/graph_state.h"
+
+namespace readback {
+
+// Column type codes of the renderer's chains.
+enum ColumnType : int32_t {
+  kTypeChar1 = 1,
+  kTypeInt16 = 2,
+  kTypeInt32 = 3,
+  kTypeInt32b = 4,
+  kTypeDouble = 5,
+  kTypeChar = 6,
+  kTypeCharProduced = 20,
+  kTypePointer = 66,
+};
+
+bool is_character_type(int32_t type);
+
+// The step's scratch pool, set back to its position at entry when this goes.
+class ScratchMark {
+ public:
+  ScratchMark();
+  ~ScratchMark();
+  ScratchMark(const ScratchMark&) = delete;
+  ScratchMark& operator=(const ScratchMark&) = delete;
+  // A zeroed block, or null when the pool is out of memory.
+  void* allocate(int64_t size);
+
+ private:
+  ScratchPool* pool_ = nullptr;
+  int64_t mark_ = 0;
+};
+
+// The label of the read-back tables and publications.
+inline constexpr std::string_view kProcedureLabel = "The VUChart Procedure";
+inline constexpr std::string_view kOutputName = "VUChart";
+
+// Reads the current BY group's input rows into the renderer data object (add_row per row).
+host::Status feed_group_rows(GraphState& graph);
+
+// publish (eight arguments, 2640 = 1) of the renderer data object, the group's rows, commit,
+// then take_result with a result location; `location` receives the produced table's atom.
+host::Status publish_group(HostObject* manager, HostObject* compiled, GraphState& graph, HostObject* context,
+                           const ObjArg* dynamics, int64_t dynamic_count, HostAtom& location);
+
+// A produced item opened for read-back; closed (item released, close_item) when this goes.
+class ProducedItem {
+ public:
+  ProducedItem() = default;
+  ~ProducedItem() { (void)close(); }
+  ProducedItem(const ProducedItem&) = delete;
+  ProducedItem& operator=(const ProducedItem&) = delete;
+  host::Status open(HostObject* opener, const char* path, int64_t path_length, HostObject* context,
+                    HostObject* compiled);
+  host::Status close();
+  HostObject* table() const { return table_; }
+  void* row_data() const { return row_data_; }
+  RenderedColumnInfo* chain() const { return chain_; }
+  HostObject* document() const { return document_; }
+
+ private:
+  HostObject* opener_ = nullptr;
+  uint64_t item_record_ = 0;
+  HostObject* item_ = nullptr;
+  HostObject* table_ = nullptr;
+  void* row_data_ = nullptr;
+  RenderedColumnInfo* chain_ = nullptr;
+  HostObject* document_ = nullptr;
+};
+
+host::Status column_chain(HostObject* table, RenderedColumnInfo*& out);
+// The rows a produced table holds (attribute 158); `out` is left alone when the table does
+// not tell.
+host::Status table_row_count(HostObject* table, int64_t& out);
+// False when the document passes the column over (an entry whose reference word is 0).
+host::Status column_wanted(HostObject* document, const RenderedColumnInfo& column, bool& wanted);
+// The column's "___NOBS___" property (inherited), truncated; 0 without a property table.
+host::Status column_row_count(const RenderedColumnInfo& column, HostAtom nobs_atom, int64_t& rows);
+
+// A column of the module's own table, laid out in the module's row buffer.
+struct OwnColumn {
+  HostAtom name = nullptr;
+  int32_t type = 0;
+  int32_t length = 0;
+  size_t offset = 0;
+};
+
+// Defines the produced column on `table` (add_column with its eight attributes).
+host::Status add_column_like(HostObject* table, const RenderedColumnInfo& column);
+// end_columns, then the row buffer from scratch memory with every column pointed into it.
+host::Status finish_columns(HostObject* table, ScratchMark& scratch, std::vector<OwnColumn>& columns,
+                            std::byte*& row);
+
+// The missing value of a column written into its cell.
+void write_missing(const OwnColumn& column, std::byte* cell);
+// Produced and own column can be copied: same type, or a produced 20 against an own 6 of
+// equal length.
+bool copyable(const RenderedColumnInfo& produced, const OwnColumn& own);
+// Copies the produced value into the own cell; never more than the own column's length: a
+// longer text is cut, a shorter one blank-padded.
+void copy_value(const RenderedColumnInfo& produced, const OwnColumn& own, std::byte* cell);
+// The produced double of a numeric column, when present and not missing.
+bool present_double(const RenderedColumnInfo& produced, double& out);
+
+// 1-based position of the atom in the list; 0 when absent.
+host::Status listed(host::List& names, HostAtom name, bool& found);
+
+}  // namespace readback

@@ -1,0 +1,360 @@
+#include "chart/render_groups.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <tuple>
+#include <string>
+#include <string_view>
+
+#include "chart/pending_steps.h"
+#include "chart/readback.h"
+#include "chart/readback_common.h"
+#include "host/dataset.h"
+#include "host/messages.h"
+#include "host/pool.h"
+#include "host/services.h"
+#include "template/statement_access.h"
+#include "template/template_status.h"
+#include "template/tick_values.h"
+
+// A failing host call in the drawing: reported through the object-error service; the run stops.
+#define VU_STEP(expr)                                                  \
+  do {                                                                 \
+    const ::host::Status vu_step_status_ = (expr);                     \
+    if (vu_step_status_.failed()) return run_.object_failure(vu_step_status_); \
+  } while (0)
+
+namespace {
+
+constexpr unsigned kFlagBy = 7;
+constexpr uint32_t kMethodRender = 513;
+constexpr uint32_t kMethodPublish = 422;
+constexpr uint32_t kMethodTakeResult = 428;
+constexpr uint32_t kMethodAddRow = 329;
+constexpr uint32_t kMethodCommit = 299;
+constexpr int16_t kKeyDynamicName = 311;
+constexpr int16_t kKeyDynamicValue = 287;
+constexpr size_t kLongestTickList = 32767;
+constexpr size_t kSubstituteCapacity = 256;
+constexpr uint32_t kDynamicArrayFlags = 8192;
+
+enum UniformCode : int32_t { kUniformNone = 0, kUniformScale = 2, kUniformXScale = 3, kUniformXScaleGroup = 4,
+                             kUniformYScale = 5, kUniformYScaleGroup = 6, kUniformAll = 7 };
+
+// The dynamic-value records of one group, in a block of the root's pool sized for the run.
+class DynamicValues {
+ public:
+  DynamicValues() = default;
+  ~DynamicValues() {
+    if (records_ != nullptr) util_pool_free(pool_, records_, bytes(), kDynamicArrayFlags);
+  }
+  DynamicValues(const DynamicValues&) = delete;
+  DynamicValues& operator=(const DynamicValues&) = delete;
+
+  // False when the pool has no room.
+  bool allocate(HostObject* root, int64_t capacity) {
+    capacity_ = capacity;
+    if (capacity == 0) return true;
+    pool_ = root->pool;
+    records_ = static_cast<ObjArg*>(util_pool_alloc_flags(pool_, bytes(), kDynamicArrayFlags));
+    return records_ != nullptr;
+  }
+  void clear() { count_ = 0; }
+  void add(HostAtom name, const host::Value& value) {
+    if (count_ + 2 > capacity_) return;
+    records_[count_] = host::Value::atom(name).record();
+    records_[count_++].key = kKeyDynamicName;
+    records_[count_] = value.record();
+    records_[count_++].key = kKeyDynamicValue;
+  }
+  const ObjArg* data() const { return records_; }
+  int64_t count() const { return count_; }
+
+ private:
+  int64_t bytes() const { return capacity_ * static_cast<int64_t>(sizeof(ObjArg)); }
+  MemPool* pool_ = nullptr;
+  ObjArg* records_ = nullptr;
+  int64_t capacity_ = 0;
+  int64_t count_ = 0;
+};
+
+bool is_reset_min(double v) { return v == AxisExtents::kLargest; }
+bool is_reset_max(double v) { return v == -AxisExtents::kLargest; }
+
+class GroupDrawer {
+ public:
+  explicit GroupDrawer(ChartRun& run)
+      : run_(run), graph_(run.graph), state_(run.state), by_(tpl::has_flag(run.procedure, kFlagBy)),
+        categories_(graph_.category_var != 0 || graph_.category_var2 != 0) {}
+
+  int32_t draw() {
+    if (const int32_t code = data_step(); code != 0) return code;
+    if (state_.sharedAxisRanges != 0)
+      if (host::Status widened = widen_by_literal_values(); widened.failed()) return run_.object_failure(widened);
+    if (const int32_t code = prepare_dynamic_values(); code != 0) return code;
+    return run_.result_list ? draw_tables() : draw_published();
+  }
+
+ private:
+  int32_t data_step() {
+    if (state_.fitWritten != 0 && state_.UniformRangeMode != 0) {
+      VU_STEP(host::List::create(run_.result_list, run_.root));
+      const host::Status read = chart_render_and_read_fit_data(run_.manager.get(), run_.compiled_template, graph_,
+                                                               run_.extents);
+      VU_STEP(run_.result_list.reset());
+      VU_STEP(read);
+      VU_STEP(host::view_rewind(graph_.input_data, host::RewindMode::FirstObservation));
+      return 0;
+    }
+    if (state_.histogramOrDensity != 0 && state_.UniformRangeMode != 0) {
+      VU_STEP(host::List::create(run_.result_list, run_.root));
+      VU_STEP(chart_render_and_read_histogram_data(run_.manager.get(), run_.compiled_template, graph_, run_.extents,
+                                                   run_.result_list, 1));
+      return 0;
+    }
+    if (state_.summarizedChart != 0) {
+      const int32_t extents_flag = state_.barChart != 0 || state_.UniformRangeMode != 0 ? 1 : 0;
+      VU_STEP(host::List::create(run_.result_list, run_.root));
+      if (const int32_t code = chart_summarize_plot_data(run_, extents_flag); code != 0) return code;
+      if (state_.barChart != 0) merge_bar_baseline();
+    }
+    return 0;
+  }
+
+  void merge_bar_baseline() {
+    AxisExtents& e = run_.extents;
+    const double base = graph_.bar_baseline;
+    e.y_min = std::min(base, e.y_min);
+    e.y_max = std::max(base, e.y_max);
+    if (!is_reset_min(e.y2_min)) e.y2_min = std::min(base, e.y2_min);
+    if (!is_reset_max(e.y2_max)) e.y2_max = std::max(base, e.y2_max);
+  }
+
+  host::Status widen_by_literal_values() {
+    AxisExtents& e = run_.extents;
+    const std::array<std::tuple<host::List*, double*, double*>, 4> axes{{{&graph_.ref_values_x, &e.x_min, &e.x_max},
+                                                                         {&graph_.ref_values_y, &e.y_min, &e.y_max},
+                                                                         {&graph_.ref_values_x2, &e.x2_min, &e.x2_max},
+                                                                         {&graph_.ref_values_y2, &e.y2_min, &e.y2_max}}};
+    for (const auto& [list, low, high] : axes) {
+      if (!*list) continue;
+      int32_t count = 0;
+      VU_TRY(list->count(count));
+      for (int32_t i = 1; i <= count; ++i) {
+        host::Value value;
+        bool found = false;
+        VU_TRY(list->get(i, value, found, kArgDouble));
+        if (!found) continue;
+        const double v = value.as_double();
+        if (v < *low) *low = v;
+        if (v > *high) *high = v;
+      }
+    }
+    return host::Status();
+  }
+
+  int32_t prepare_dynamic_values() {
+    int32_t map_entries = 0;
+    if (by_ && run_.dynamic_values) VU_STEP(collection_count(run_.dynamic_values.values, map_entries));
+    map_entries_ = map_entries;
+    // Two records per pair: BY line, four view-range bounds, tick list, the map's pairs.
+    int64_t capacity = 0;
+    if (by_) capacity = 2 + (state_.UniformRangeMode != 0 ? 8 : 0) + (categories_ ? 2 : 0) + 2 * int64_t{map_entries};
+    else if (categories_) capacity = 2;
+    if (!values_.allocate(run_.root, capacity)) return out_of_memory();
+    if (by_ && categories_) {
+      std::string ticks;
+      const host::Status built = tpl_build_tick_list(run_.root, graph_, ticks);
+      if (built.code() == kStatusOutOfMemory || built.code() == -1) return out_of_memory();
+      if (built.code() == 0 && !ticks.empty() && ticks.size() <= kLongestTickList) tick_atom_ = host::make_atom(ticks);
+    }
+    if (by_ && map_entries_ > 0) VU_STEP(run_.dynamic_values.values.iterate(map_iterator_));
+    return 0;
+  }
+
+  int32_t out_of_memory() {
+    run_.code = host::kReturnNoMemory;
+    return run_.code;
+  }
+
+  void add_view_ranges() {
+    const AxisExtents& e = run_.extents;
+    const std::array<std::tuple<std::string_view, double, bool, uint32_t>, 4> bounds{{
+        {"__VIEWMIN__", e.y_min, !is_reset_min(e.y_min), graph_.log_base_y},
+        {"__VIEWMAX__", e.y_max, !is_reset_max(e.y_max), graph_.log_base_y},
+        {"__VIEWMIN2__", e.y2_min, !is_reset_min(e.y2_min), graph_.log_base_y2},
+        {"__VIEWMAX2__", e.y2_max, !is_reset_max(e.y2_max), graph_.log_base_y2},
+    }};
+    for (const auto& [name, value, set, log_code] : bounds) {
+      if (!set) continue;
+      if (std::optional<double> passed = view_range_value(log_code, value))
+        values_.add(host::make_atom(name), host::Value::real(*passed));
+    }
+  }
+
+  bool view_ranges_for_tables() const {
+    if (state_.UniformRangeMode == 0) return false;
+    const int32_t u = state_.uniformMode;
+    if (u == kUniformNone || u == kUniformScale || u == kUniformAll) return true;
+    if (state_.horizontalChart != 0) return u == kUniformXScale || u == kUniformXScaleGroup;
+    return u == kUniformYScale || u == kUniformYScaleGroup;
+  }
+
+  host::Status add_map_pairs() {
+    if (!map_iterator_) return host::Status();
+    VU_TRY(map_iterator_.first());
+    for (int32_t i = 0; i < map_entries_; ++i) {
+      host::Value name, value;
+      VU_TRY(map_iterator_.key(name));
+      VU_TRY(map_iterator_.value(value));
+      HostAtom passed = value.as_atom();
+      const char* text = nullptr;
+      int64_t length = 0;
+      if (host_string_text(graph_.string_manager.get(), passed, &text, &length) >= 0 && text != nullptr) {
+        // The host substitutes in a 256-character buffer: a longer text is cut first.
+        std::string buffer(kSubstituteCapacity, ' ');
+        int64_t used = std::min<int64_t>(length, static_cast<int64_t>(kSubstituteCapacity));
+        std::memcpy(buffer.data(), text, static_cast<size_t>(used));
+        if (host_by_substitute(graph_.input_data, buffer.data(), &used) != 0) {
+          used = std::clamp<int64_t>(used, 0, static_cast<int64_t>(kSubstituteCapacity));
+          passed = host_make_string(buffer.data(), used);
+        }
+      }
+      values_.add(name.as_atom(), host::Value::atom(passed));
+      VU_TRY(map_iterator_.next());
+    }
+    return host::Status();
+  }
+
+  static bool has_by_line_item() {
+    void* item = nullptr;
+    return host_get_text_item("BYLINE", &item) != 0 || item != nullptr;
+  }
+
+  void add_by_line() {
+    if (!has_by_line_item()) return;
+    const std::string line = host::by_line_text(graph_.input_data);
+    values_.add(host::make_atom("__BYLINE__"), host::Value::atom(host::make_atom(line)));
+  }
+
+  // The tick list of a run without BY statement, built for the group.
+  host::Status add_group_ticks() {
+    std::string ticks;
+    const host::Status built = tpl_build_tick_list(run_.root, graph_, ticks);
+    if (built.code() == 0 && !ticks.empty()) values_.add(host::make_atom("_ticklist_"), host::Value::atom(host::make_atom(ticks)));
+    return host::Status();
+  }
+
+  host::Status fill_group_values(bool for_tables) {
+    values_.clear();
+    if (by_) {
+      add_by_line();
+      if (for_tables ? view_ranges_for_tables() : state_.UniformRangeMode != 0) {
+        if (!for_tables && state_.boxPlot != 0 && state_.horizontalChart != 0) copy_x_onto_y();
+        add_view_ranges();
+      }
+      if (categories_ && tick_atom_ != nullptr) values_.add(host::make_atom("_ticklist_"), host::Value::atom(tick_atom_));
+      return add_map_pairs();
+    }
+    if (categories_) return add_group_ticks();
+    return host::Status();
+  }
+
+  void copy_x_onto_y() {
+    AxisExtents& e = run_.extents;
+    if (!is_reset_min(e.x_min)) e.y_min = e.x_min;
+    if (!is_reset_max(e.x_max)) e.y_max = e.x_max;
+    if (!is_reset_min(e.x2_min)) e.y2_min = e.x2_min;
+    if (!is_reset_max(e.x2_max)) e.y2_max = e.x2_max;
+  }
+
+  int32_t draw_tables() {
+    VU_STEP(host::view_rewind(graph_.input_data, host::RewindMode::FirstObservation));
+    int32_t tables = 0;
+    VU_STEP(run_.result_list.count(tables));
+    for (int32_t k = 1; k <= tables; ++k) {
+      (void)host::view_next_group(graph_.input_data);
+      host::Value table;
+      bool found = false;
+      VU_STEP(run_.result_list.get(k, table, found, kArgAtom));
+      VU_STEP(fill_group_values(true));
+      if (!found || table.as_atom() == nullptr) {
+        if (by_) {
+          const std::string line = has_by_line_item() ? host::by_line_text(graph_.input_data) : std::string();
+          host::message<854, 40>(std::string_view(line));
+        }
+        else host::message<854, 41>();
+        continue;
+      }
+      host::Args render;
+      render.object(339, run_.compiled_template)
+          .atom(138, host::make_atom(readback::kOutputName))
+          .atom(296, run_.description)
+          .atom(2829, table.as_atom())
+          .int32(2640, 0)
+          .typed_values(174, values_.data(), values_.count());
+      if (host::Status drawn = run_.manager.invoke(kMethodRender, render); drawn.failed())
+        return run_.object_failure(drawn);
+    }
+    return 0;
+  }
+
+  int32_t draw_published() {
+    while (host::view_next_group(graph_.input_data)) {
+      VU_STEP(fill_group_values(false));
+      host::Args publish;
+      publish.out_object(0)
+          .object(504, graph_.render_data.get())
+          .object(339, run_.compiled_template)
+          .atom(138, host::make_atom(readback::kOutputName))
+          .atom(296, run_.description)
+          .int32(6745, static_cast<int32_t>(graph_.input_unusable))
+          .typed_values(174, values_.data(), values_.count());
+      if (host::Status begun = run_.manager.invoke(kMethodPublish, publish); begun.failed())
+        return run_.object_failure(begun);
+      HostObject* output = publish.result(0).as_object();
+      const host::Status fed = readback::feed_group_rows(graph_);
+      host::Args commit;
+      commit.int32(291, 1).int32(4, 0);
+      const host::Status committed = graph_.render_data.invoke(kMethodCommit, commit);
+      host::Args take;
+      take.object(0, output);
+      const host::Status taken = run_.manager.invoke(kMethodTakeResult, take);
+      for (const host::Status& status : {taken, committed, fed})
+        if (status.failed()) return run_.object_failure(status);
+    }
+    return 0;
+  }
+
+  ChartRun& run_;
+  GraphState& graph_;
+  ChartRunState& state_;
+  const bool by_;
+  const bool categories_;
+  int32_t map_entries_ = 0;
+  host::Iterator map_iterator_;
+  HostAtom tick_atom_ = nullptr;
+  DynamicValues values_;
+};
+
+}  // namespace
+
+std::optional<double> view_range_value(uint32_t log_code, double value) {
+  double passed = 0;
+  switch (log_code) {
+    case 0: passed = value; break;
+    case 1: passed = std::log(value); break;
+    case 2: passed = std::log10(value) / 0.3010299956639812; break;
+    case 10: passed = std::log10(value); break;
+    default: passed = 0; break;
+  }
+  if (!std::isfinite(passed)) return std::nullopt;
+  return passed;
+}
+
+int32_t chart_render_groups(ChartRun& run) {
+  GroupDrawer drawer(run);
+  return drawer.draw();
+}

@@ -1,0 +1,10 @@
+proc template;
+define statgraph vuchart;
+begingraph / collation=binary;
+EntryTitle "Units and revenue";
+layout overlay / yaxisopts=(labelFitPolicy=Split) y2axisopts=(labelFitPolicy=Split);
+   ScatterPlot X=Units Y=Revenue /;
+endlayout;
+endgraph;
+end;
+run;
