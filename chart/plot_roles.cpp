@@ -457,13 +457,13 @@ int32_t write_heatmap_color_roles(PlotWriteContext& context) {
 }
 
 // The legend label of a chart with limits: "Label, 95% Confidence Limits" and the like.
-std::string limit_description(PlotWriteContext& context, const LimitSpec& spec) {
+std::string limit_description(PlotWriteContext& context, const LimitSpec& limit_spec) {
   GraphState& state = context.state;
-  if (spec.limit_stat == 2 || spec.limit_stat == 3) {
-    const bool several = spec.multiplier > 1;
-    const int32_t word = spec.limit_stat == 2 ? (several ? kWordStandardErrors : kWordStandardError)
+  if (limit_spec.limit_stat == 2 || limit_spec.limit_stat == 3) {
+    const bool several = limit_spec.multiplier > 1;
+    const int32_t word = limit_spec.limit_stat == 2 ? (several ? kWordStandardErrors : kWordStandardError)
                                               : (several ? kWordStandardDeviations : kWordStandardDeviation);
-    return tpl_format_g(spec.multiplier) + " " + catalogue_text(854, word);
+    return tpl_format_g(limit_spec.multiplier) + " " + catalogue_text(854, word);
   }
   std::string confidence;
   if (state.limit_alpha > 0) {
@@ -482,13 +482,13 @@ struct ErrorRoleNames {
   std::string_view lower;
 };
 
-void write_error_roles(PlotWriteContext& context, const LimitSpec& spec) {
+void write_error_roles(PlotWriteContext& context, const LimitSpec& limit_spec) {
   const PlotTypeFlags& type = context.type;
   if (type.summarized_line) return;  // the limit overlay draws them
   const ErrorRoleNames names = type.is(PlotKeyword::dot) ? ErrorRoleNames{" XErrorUpper=", " XErrorLower="}
                                                          : ErrorRoleNames{" ErrorUpper=", " ErrorLower="};
-  if (spec.sides == 1 || spec.sides == 2) context.out.text(names.upper).text(limit_upper_column(context.limit_index));
-  if (spec.sides == 1 || spec.sides == 3) context.out.text(names.lower).text(limit_lower_column(context.limit_index));
+  if (limit_spec.sides == 1 || limit_spec.sides == 2) context.out.text(names.upper).text(limit_upper_column(context.limit_index));
+  if (limit_spec.sides == 1 || limit_spec.sides == 3) context.out.text(names.lower).text(limit_lower_column(context.limit_index));
 }
 
 }  // namespace
@@ -524,23 +524,23 @@ int32_t write_summary_setup(PlotWriteContext& context) {
     entry.stat = options.holds_number(opt::kStat) ? options.code(opt::kStat) : kStatSum;
     entry.label_flag = state.flag(flag::kNoStatLabel) ? 0 : 1;
     if (limits_asked && entry.stat == kStatMean) {
-      LimitSpec* spec = nullptr;
-      VU_TRY_RESULT(summary_new_limit_spec(state, spec));
-      entry.limits = spec;
+      LimitSpec* limit_spec = nullptr;
+      VU_TRY_RESULT(summary_new_limit_spec(state, limit_spec));
+      entry.limits = limit_spec;
       context.has_limit_spec = true;
       context.limit_index = context.summary_ordinal;
       if (context.type.is(PlotKeyword::dot) && state.flag(flag::kNoLimitCaps))
         context.out.text(" ErrorBarCapShape=none");
-      spec->sides = options.holds_number(opt::kLimits) ? options.code(opt::kLimits) : 1;
-      spec->limit_stat = options.holds_number(opt::kLimitStat) ? options.code(opt::kLimitStat) : 1;
-      spec->multiplier = options.holds_number(opt::kNumStd) ? options.number(opt::kNumStd) : 1.0;
-      write_error_roles(context, *spec);
-      context.default_legend_label = context.response_label + ", " + limit_description(context, *spec);
+      limit_spec->sides = options.holds_number(opt::kLimits) ? options.code(opt::kLimits) : 1;
+      limit_spec->limit_stat = options.holds_number(opt::kLimitStat) ? options.code(opt::kLimitStat) : 1;
+      limit_spec->multiplier = options.holds_number(opt::kNumStd) ? options.number(opt::kNumStd) : 1.0;
+      write_error_roles(context, *limit_spec);
+      context.default_legend_label = context.response_label + ", " + limit_description(context, *limit_spec);
       // The limits' alpha: the chart's own, or the run's default for the first chart.
       if (options.holds_number(opt::kAlpha)) {
-        spec->alpha = options.number(opt::kAlpha);
+        limit_spec->alpha = options.number(opt::kAlpha);
       } else if (state.limit_alpha <= 0) {
-        spec->alpha = 0.05;
+        limit_spec->alpha = 0.05;
         state.limit_alpha = 0.05;
       }
     } else if (limits_asked) {

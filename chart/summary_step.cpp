@@ -348,56 +348,56 @@ host::Status SummaryStep::add_class(uint32_t variable, bool is_category) {
 }
 
 host::Status SummaryStep::add_limits(Plot& plot, int32_t n, int64_t variable_handle) {
-  LimitSpec& spec = *plot.limits;
+  LimitSpec& limit_spec = *plot.limits;
   if (plot.kind == kSummaryBar && state_.group_var != 0 && state_.group_display != kGroupDisplayCluster) {
     (void)host::message<854, 26>();
     offset_ += 8;
     return {};
   }
-  spec.work[kMeanOffset] = static_cast<int32_t>(latest_mean_);
-  if (spec.sides != kLimitSidesLower) {
+  limit_spec.work[kMeanOffset] = static_cast<int32_t>(latest_mean_);
+  if (limit_spec.sides != kLimitSidesLower) {
     host::Args args;
     args.int32(103, kTypeDouble).atom(296, host::make_atom(summary::message_text(kMessageSet, kLabelUpper, kLimitLabelCapacity)))
-        .pointer(285, &spec.upper_column);
+        .pointer(285, &limit_spec.upper_column);
     VU_TRY(column(args, limit_upper_column(n), -1));
   }
-  if (spec.sides != kLimitSidesUpper) {
+  if (limit_spec.sides != kLimitSidesUpper) {
     host::Args args;
     args.int32(103, kTypeDouble).atom(296, host::make_atom(summary::message_text(kMessageSet, kLabelLower, kLimitLabelCapacity)))
-        .pointer(285, &spec.lower_column);
+        .pointer(285, &limit_spec.lower_column);
     VU_TRY(column(args, limit_lower_column(n), -1));
   }
   const int64_t s = offset_;
-  const bool both = spec.sides != kLimitSidesUpper && spec.sides != kLimitSidesLower;
-  if (spec.limit_stat <= kLimitStatClm) {
+  const bool both = limit_spec.sides != kLimitSidesUpper && limit_spec.sides != kLimitSidesLower;
+  if (limit_spec.limit_stat <= kLimitStatClm) {
     if (both) {
       VU_TRY(engine_.request(analysis_, summary::kUpperClm, variable_handle, s, false));
       VU_TRY(engine_.request(analysis_, summary::kLowerClm, variable_handle, s + 8, false));
-      spec.work[kUpperOffset] = static_cast<int32_t>(s);
-      spec.work[kLowerOffset] = static_cast<int32_t>(s + 8);
+      limit_spec.work[kUpperOffset] = static_cast<int32_t>(s);
+      limit_spec.work[kLowerOffset] = static_cast<int32_t>(s + 8);
       offset_ = s + 16;
-    } else if (spec.sides == kLimitSidesUpper) {
+    } else if (limit_spec.sides == kLimitSidesUpper) {
       VU_TRY(engine_.request(analysis_, summary::kUpperOneSided, variable_handle, s, false));
-      spec.work[kUpperOffset] = static_cast<int32_t>(s);
+      limit_spec.work[kUpperOffset] = static_cast<int32_t>(s);
       offset_ = s + 8;
     } else {
       VU_TRY(engine_.request(analysis_, summary::kLowerOneSided, variable_handle, s, false));
-      spec.work[kLowerOffset] = static_cast<int32_t>(s);
+      limit_spec.work[kLowerOffset] = static_cast<int32_t>(s);
       offset_ = s + 8;
     }
-    if (spec.alpha > 0) {
+    if (limit_spec.alpha > 0) {
       if (!alpha_set_) {
         alpha_set_ = true;
-        first_alpha_ = spec.alpha;
-        VU_TRY(engine_.set_alpha(analysis_, spec.alpha));
-      } else if (spec.alpha != first_alpha_) {
+        first_alpha_ = limit_spec.alpha;
+        VU_TRY(engine_.set_alpha(analysis_, limit_spec.alpha));
+      } else if (limit_spec.alpha != first_alpha_) {
         (void)host::message<854, 46>(first_alpha_);
       }
     }
   } else {
-    const int32_t spread = spec.limit_stat == kLimitStatStdErr ? summary::kStdErr : summary::kStdDev;
+    const int32_t spread = limit_spec.limit_stat == kLimitStatStdErr ? summary::kStdErr : summary::kStdDev;
     VU_TRY(engine_.request(analysis_, spread, variable_handle, s, false));
-    spec.work[kSpreadOffset] = static_cast<int32_t>(s);
+    limit_spec.work[kSpreadOffset] = static_cast<int32_t>(s);
     offset_ = both ? s + 16 : s + 8;
   }
   return {};
@@ -611,13 +611,13 @@ void SummaryStep::widen_extents(const unsigned char* row) {
     const uint8_t role = second ? kRoleY2 : kRoleY;
     const double v = cell(row, plot.count_percent && percent_offset_ >= 0 ? percent_offset_ : plot.stat_offset);
     if (plot.has_limit_statistics()) {
-      const LimitSpec& spec = *plot.limits;
-      const bool spread = spec.work[kSpreadOffset] != 0;
+      const LimitSpec& limit_spec = *plot.limits;
+      const bool spread = limit_spec.work[kSpreadOffset] != 0;
       double lower = v, upper = v;
-      if (spec.sides != kLimitSidesUpper)
-        lower = spread ? v - spec.multiplier * cell(row, spec.work[kSpreadOffset]) : limit_value(spec.lower_column);
-      if (spec.sides != kLimitSidesLower)
-        upper = spread ? v + spec.multiplier * cell(row, spec.work[kSpreadOffset]) : limit_value(spec.upper_column);
+      if (limit_spec.sides != kLimitSidesUpper)
+        lower = spread ? v - limit_spec.multiplier * cell(row, limit_spec.work[kSpreadOffset]) : limit_value(limit_spec.lower_column);
+      if (limit_spec.sides != kLimitSidesLower)
+        upper = spread ? v + limit_spec.multiplier * cell(row, limit_spec.work[kSpreadOffset]) : limit_value(limit_spec.upper_column);
       if (is_missing_value(lower)) lower = v;
       if (is_missing_value(upper)) upper = v;
       if (!is_missing_value(lower)) extents_.widen_pair(role, lower, lower);
@@ -636,20 +636,20 @@ host::Status SummaryStep::process_row(unsigned char* row, double frequency) {
   if (state_.include_missing != 0 && count_cell_ >= 0) put_cell(row, count_cell_, frequency);
   for (Plot& plot : plots_) {
     if (plot.limits == nullptr) continue;
-    LimitSpec& spec = *plot.limits;
-    if (spec.work[kSpreadOffset] != 0) {
-      const double mean = cell(row, spec.work[kMeanOffset]);
-      const double spread = cell(row, spec.work[kSpreadOffset]);
+    LimitSpec& limit_spec = *plot.limits;
+    if (limit_spec.work[kSpreadOffset] != 0) {
+      const double mean = cell(row, limit_spec.work[kMeanOffset]);
+      const double spread = cell(row, limit_spec.work[kSpreadOffset]);
       double upper = module_missing_value(), lower = module_missing_value();
       if (!is_missing_value(mean) && !is_missing_value(spread)) {
-        upper = mean + spec.multiplier * spread;
-        lower = mean - spec.multiplier * spread;
+        upper = mean + limit_spec.multiplier * spread;
+        lower = mean - limit_spec.multiplier * spread;
       }
-      spec.upper_column = std::bit_cast<uint64_t>(upper);
-      spec.lower_column = std::bit_cast<uint64_t>(lower);
+      limit_spec.upper_column = std::bit_cast<uint64_t>(upper);
+      limit_spec.lower_column = std::bit_cast<uint64_t>(lower);
     } else {
-      if (spec.work[kUpperOffset] != 0) spec.upper_column = std::bit_cast<uint64_t>(cell(row, spec.work[kUpperOffset]));
-      if (spec.work[kLowerOffset] != 0) spec.lower_column = std::bit_cast<uint64_t>(cell(row, spec.work[kLowerOffset]));
+      if (limit_spec.work[kUpperOffset] != 0) limit_spec.upper_column = std::bit_cast<uint64_t>(cell(row, limit_spec.work[kUpperOffset]));
+      if (limit_spec.work[kLowerOffset] != 0) limit_spec.lower_column = std::bit_cast<uint64_t>(cell(row, limit_spec.work[kLowerOffset]));
     }
   }
   if (state_.pct_level == summary::kPctGroup) {

@@ -85,16 +85,16 @@ const Entry* find_name(const Entry* table, size_t count, std::string_view key, s
   return nullptr;
 }
 
-void set_rgb(ColorSpec& spec, double r, double g, double b) {
-  spec.state = kColorRgb;
-  spec.component[0] = r;
-  spec.component[1] = g;
-  spec.component[2] = b;
-  spec.component[3] = 0;
+void set_rgb(ColorSpec& color_spec, double r, double g, double b) {
+  color_spec.state = kColorRgb;
+  color_spec.component[0] = r;
+  color_spec.component[1] = g;
+  color_spec.component[2] = b;
+  color_spec.component[3] = 0;
 }
 
-void set_rgb_bytes(ColorSpec& spec, const uint8_t* rgb) {
-  set_rgb(spec, rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0);
+void set_rgb_bytes(ColorSpec& color_spec, const uint8_t* rgb) {
+  set_rgb(color_spec, rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0);
 }
 
 // ---------------------------------------------------------------- colour words
@@ -130,7 +130,7 @@ int take_word(std::string_view& rest, const ColorWord (&table)[N]) {
   return 0;
 }
 
-bool parse_color_words(const Field& field, ColorSpec& spec) {
+bool parse_color_words(const Field& field, ColorSpec& color_spec) {
   Field words = field;
   std::replace_if(words.begin(), words.end(), [](char c) { return c == '-' || c == '_'; }, ' ');
   std::string_view rest(words.data(), words.size());
@@ -164,12 +164,12 @@ bool parse_color_words(const Field& field, ColorSpec& spec) {
   } else if (hue1 != 0) {
     h = kHueDegrees[hue1 - 1];
   }
-  spec.state = kColorHls;
-  spec.component[0] = static_cast<double>(static_cast<int64_t>(h) % 360);
-  spec.component[1] = l;
-  spec.component[2] = s;
-  spec.component[3] = 0;
-  color_hls_to_rgb(&spec);
+  color_spec.state = kColorHls;
+  color_spec.component[0] = static_cast<double>(static_cast<int64_t>(h) % 360);
+  color_spec.component[1] = l;
+  color_spec.component[2] = s;
+  color_spec.component[3] = 0;
+  color_hls_to_rgb(&color_spec);
   return true;
 }
 
@@ -197,7 +197,7 @@ int take_token(std::string_view& rest, const CodeToken (&table)[N]) {
   return 0;
 }
 
-bool parse_short_code(const Field& field, ColorSpec& spec) {
+bool parse_short_code(const Field& field, ColorSpec& color_spec) {
   std::string_view rest(field.data(), field.size());
   int modifier = take_token(rest, kShortModifiers);
   int hues[3] = {0, 0, 0};
@@ -212,7 +212,7 @@ bool parse_short_code(const Field& field, ColorSpec& spec) {
     return std::memcmp(entry.key, k, 2) < 0;
   });
   if (found == end || std::memcmp(found->key, key, 2) != 0) return false;
-  set_rgb_bytes(spec, found->rgb);
+  set_rgb_bytes(color_spec, found->rgb);
   return true;
 }
 
@@ -226,17 +226,17 @@ bool display_wanted() {
   return (static_cast<const ExecutiveRunMode*>(run_mode.block)->flags & kRunModeDisplay) != 0;
 }
 
-void display_color(const DisplayColor& entry, ColorSpec& spec) {
+void display_color(const DisplayColor& entry, ColorSpec& color_spec) {
   if (display_wanted()) {
     NamedSlotTable* step = host::step_table();
     uint16_t rgb[3] = {0, 0, 0};
     host_display_open(step, 1);
     host_get_display_color(entry.display_code, rgb);
     host_display_close(step);
-    set_rgb(spec, rgb[0] / 65535.0, rgb[1] / 65535.0, rgb[2] / 65535.0);
+    set_rgb(color_spec, rgb[0] / 65535.0, rgb[1] / 65535.0, rgb[2] / 65535.0);
     return;
   }
-  color_from_palette(entry.named_entry, &spec);
+  color_from_palette(entry.named_entry, &color_spec);
 }
 
 // ---------------------------------------------------------------- recognition
@@ -244,19 +244,19 @@ void display_color(const DisplayColor& entry, ColorSpec& spec) {
 // Recognises the upper-cased text (`n` characters of `field`); fills `entry` and returns the form.
 int32_t recognise(const Field& field, size_t n, ColorCacheEntry& entry) {
   std::string_view text(field.data(), n);
-  ColorSpec& spec = entry.spec;
+  ColorSpec& color_spec = entry.color_spec;
   auto pair = [&](size_t at) { return hex_value(field.data() + at, 2) / 255.0; };
   auto cmyk_from = [&](size_t at) {
-    spec.state = kColorCmyk;
-    for (int i = 0; i < 4; ++i) spec.component[i] = pair(at + 2 * static_cast<size_t>(i));
+    color_spec.state = kColorCmyk;
+    for (int i = 0; i < 4; ++i) color_spec.component[i] = pair(at + 2 * static_cast<size_t>(i));
     return kFormCmyk;
   };
   auto hue_model = [&](ColorState state, int32_t form) {
-    spec.state = state;
-    spec.component[0] = hex_value(field.data() + 1, 3) % 360;
-    spec.component[1] = pair(4);
-    spec.component[2] = pair(6);
-    spec.component[3] = 0;
+    color_spec.state = state;
+    color_spec.component[0] = hex_value(field.data() + 1, 3) % 360;
+    color_spec.component[1] = pair(4);
+    color_spec.component[2] = pair(6);
+    color_spec.component[3] = 0;
     return form;
   };
 
@@ -268,22 +268,22 @@ int32_t recognise(const Field& field, size_t n, ColorCacheEntry& entry) {
   }
   if (n == 8 && starts_with(text, "CX")) {
     if (!all_hex(field.data() + 2, 6)) return kFormNone;
-    set_rgb(spec, pair(2), pair(4), pair(6));
+    set_rgb(color_spec, pair(2), pair(4), pair(6));
     std::memset(entry.code, ' ', sizeof entry.code);
     std::memcpy(entry.code, field.data(), 8);
     return kFormCx;
   }
   if (n == 7 && text[0] == '#') {
     if (!all_hex(field.data() + 1, 6)) return kFormNone;
-    set_rgb(spec, pair(1), pair(3), pair(5));
+    set_rgb(color_spec, pair(1), pair(3), pair(5));
     return kFormHash;
   }
   if (n >= 9) {
     size_t prefix = starts_with(text, "RGBA") ? 4 : text[0] == 'A' ? 1 : 0;
     if (prefix != 0 && all_hex(field.data() + prefix, 8)) {
       if (n != prefix + 8) return kFormNone;
-      spec.state = kColorRgba;
-      for (int i = 0; i < 4; ++i) spec.component[i] = pair(prefix + 2 * static_cast<size_t>(i));
+      color_spec.state = kColorRgba;
+      for (int i = 0; i < 4; ++i) color_spec.component[i] = pair(prefix + 2 * static_cast<size_t>(i));
       return kFormRgba;
     }
   }
@@ -294,14 +294,14 @@ int32_t recognise(const Field& field, size_t n, ColorCacheEntry& entry) {
   if (n >= 6 && text[4] != ' ' && (starts_with(text, "GRAY") || starts_with(text, "GREY")) &&
       !starts_with(text, "GRAYISH") && !starts_with(text, "GREYISH")) {
     if (!all_hex(field.data() + 4, 2)) return kFormNone;
-    spec.state = kColorGray;
-    spec.component[0] = pair(4);
-    spec.component[1] = spec.component[2] = spec.component[3] = 0;
+    color_spec.state = kColorGray;
+    color_spec.component[0] = pair(4);
+    color_spec.component[1] = color_spec.component[2] = color_spec.component[3] = 0;
     return kFormGray;
   }
   if (n <= 8) {
     if (const DisplayColor* dm = find_name(kDisplayColors, 15, text, 8)) {
-      display_color(*dm, spec);
+      display_color(*dm, color_spec);
       return kFormDisplay;
     }
   }
@@ -310,18 +310,18 @@ int32_t recognise(const Field& field, size_t n, ColorCacheEntry& entry) {
   std::string_view word = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
   if (!word.empty() && word.find(' ') == std::string_view::npos) {
     if (const NamedColor* named = find_name(kNamedColors, 43, text.substr(0, 7), 7)) {
-      set_rgb_bytes(spec, named->rgb);
+      set_rgb_bytes(color_spec, named->rgb);
       return kFormNamed;
     }
   }
-  if (parse_color_words(field, spec)) return kFormColorWords;
-  if (parse_short_code(field, spec)) return kFormShortCode;
+  if (parse_color_words(field, color_spec)) return kFormColorWords;
+  if (parse_short_code(field, color_spec)) return kFormShortCode;
   if (n == 8 && text[0] == 'V' && all_hex(field.data() + 1, 7)) return hue_model(kColorHsv, kFormHsv);
   return kFormNone;
 }
 
 // A user colour of the active set in the host registry.
-bool registry_color(const char* text, int64_t length, ColorSpec& spec) {
+bool registry_color(const char* text, int64_t length, ColorSpec& color_spec) {
   NamedSlotTable* step = host::step_table();
   void* names_key = nullptr;
   if (host_registry_open(step, nullptr, "COLORNAMES", 10, &names_key) != 0) return false;
@@ -339,9 +339,9 @@ bool registry_color(const char* text, int64_t length, ColorSpec& spec) {
       if (host_registry_read(step, set_key, text, static_cast<int32_t>(length), &type, value.data(), &value_length, 32,
                              0) == 0 &&
           type == 1 && value_length == 3) {
-        spec.state = kColorRgbBytes;
-        spec.component[0] = spec.component[1] = spec.component[2] = spec.component[3] = 0;
-        std::memcpy(&spec.component[0], value.data(), 3);
+        color_spec.state = kColorRgbBytes;
+        color_spec.component[0] = color_spec.component[1] = color_spec.component[2] = color_spec.component[3] = 0;
+        std::memcpy(&color_spec.component[0], value.data(), 3);
         found = true;
       }
       host_registry_close(step, set_key);
@@ -353,27 +353,27 @@ bool registry_color(const char* text, int64_t length, ColorSpec& spec) {
 
 // ---------------------------------------------------------------- conversion
 
-void to_rgb(ColorSpec& spec) {
-  double* c = spec.component;
-  switch (spec.state) {
+void to_rgb(ColorSpec& color_spec) {
+  double* c = color_spec.component;
+  switch (color_spec.state) {
     case kColorCmy:
-      set_rgb(spec, 1 - c[0], 1 - c[1], 1 - c[2]);
+      set_rgb(color_spec, 1 - c[0], 1 - c[1], 1 - c[2]);
       break;
     case kColorCmyk: {
       double k = c[3];
       double rgb[3];
       for (int i = 0; i < 3; ++i) rgb[i] = 1 - std::min(1.0, c[i] * (1 - k) + k);
-      set_rgb(spec, rgb[0], rgb[1], rgb[2]);
+      set_rgb(color_spec, rgb[0], rgb[1], rgb[2]);
       break;
     }
     case kColorHls:
-      color_hls_to_rgb(&spec);
+      color_hls_to_rgb(&color_spec);
       break;
     case kColorHsv:
     case kColorHsv2: {
       double h = c[0], s = c[1], v = c[2];
       if (s <= kTiny * v) {
-        set_rgb(spec, v, v, v);
+        set_rgb(color_spec, v, v, v);
         break;
       }
       int i = static_cast<int>(std::floor(h / 60));
@@ -381,47 +381,47 @@ void to_rgb(ColorSpec& spec) {
       double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
       static constexpr int kSectors[6][3] = {{0, 1, 2}, {3, 0, 2}, {2, 0, 1}, {2, 3, 0}, {1, 2, 0}, {0, 2, 3}};
       if (i < 0 || i > 5) {
-        set_rgb(spec, 0.5, 0.5, 0.5);
+        set_rgb(color_spec, 0.5, 0.5, 0.5);
         break;
       }
       const double values[4] = {v, t, p, q};
-      set_rgb(spec, values[kSectors[i][0]], values[kSectors[i][1]], values[kSectors[i][2]]);
+      set_rgb(color_spec, values[kSectors[i][0]], values[kSectors[i][1]], values[kSectors[i][2]]);
       break;
     }
     case kColorGray:
-      set_rgb(spec, c[0], c[0], c[0]);
+      set_rgb(color_spec, c[0], c[0], c[0]);
       break;
     case kColorRgbBytes:
-      set_rgb_bytes(spec, color_rgb_bytes(spec));
+      set_rgb_bytes(color_spec, color_rgb_bytes(color_spec));
       break;
     case kColorRgba:
-      set_rgb(spec, c[0], c[1], c[2]);
+      set_rgb(color_spec, c[0], c[1], c[2]);
       break;
     default:
       break;
   }
 }
 
-void from_rgb(ColorSpec& spec, int32_t wanted, const char* upper_text, size_t upper_length) {
-  double r = spec.component[0], g = spec.component[1], b = spec.component[2];
+void from_rgb(ColorSpec& color_spec, int32_t wanted, const char* upper_text, size_t upper_length) {
+  double r = color_spec.component[0], g = color_spec.component[1], b = color_spec.component[2];
   double max = std::max({r, g, b}), min = std::min({r, g, b});
   double d = max - min;
   switch (wanted) {
     case kColorRgbBytes: {
       uint8_t bytes[3];
-      for (int i = 0; i < 3; ++i) bytes[i] = static_cast<uint8_t>(std::clamp(spec.component[i], 0.0, 1.0) * 255 + 0.5);
-      spec.component[0] = spec.component[1] = spec.component[2] = spec.component[3] = 0;
-      std::memcpy(&spec.component[0], bytes, 3);
+      for (int i = 0; i < 3; ++i) bytes[i] = static_cast<uint8_t>(std::clamp(color_spec.component[i], 0.0, 1.0) * 255 + 0.5);
+      color_spec.component[0] = color_spec.component[1] = color_spec.component[2] = color_spec.component[3] = 0;
+      std::memcpy(&color_spec.component[0], bytes, 3);
       break;
     }
     case kColorCmy:
-      color_to_cmy(&spec);
+      color_to_cmy(&color_spec);
       break;
     case kColorCmyk: {
-      color_to_cmy(&spec);
-      double k = std::min({spec.component[0], spec.component[1], spec.component[2]}) * spec.black_fraction;
-      for (int i = 0; i < 3; ++i) spec.component[i] -= k;
-      spec.component[3] = k;
+      color_to_cmy(&color_spec);
+      double k = std::min({color_spec.component[0], color_spec.component[1], color_spec.component[2]}) * color_spec.black_fraction;
+      for (int i = 0; i < 3; ++i) color_spec.component[i] -= k;
+      color_spec.component[3] = k;
       break;
     }
     case kColorHls: {
@@ -439,10 +439,10 @@ void from_rgb(ColorSpec& spec, int32_t wanted, const char* upper_text, size_t up
         if (h < 0) h += 360;
         h = static_cast<double>((static_cast<int64_t>(h) + 120) % 360);
       }
-      spec.component[0] = h;
-      spec.component[1] = l;
-      spec.component[2] = s;
-      spec.component[3] = 0;
+      color_spec.component[0] = h;
+      color_spec.component[1] = l;
+      color_spec.component[2] = s;
+      color_spec.component[3] = 0;
       break;
     }
     case kColorHsv:
@@ -457,27 +457,27 @@ void from_rgb(ColorSpec& spec, int32_t wanted, const char* upper_text, size_t up
           h = 60 * ((r - g) / d + 4);
         if (h < 0) h += 360;
       }
-      spec.component[0] = std::fmod(h, 360.0);
-      spec.component[1] = max > 0 ? d / max : 0;
-      spec.component[2] = max;
-      spec.component[3] = 0;
+      color_spec.component[0] = std::fmod(h, 360.0);
+      color_spec.component[1] = max > 0 ? d / max : 0;
+      color_spec.component[2] = max;
+      color_spec.component[3] = 0;
       break;
     }
     case kColorGray: {
       double level = std::min(1.0, 0.3 * r + 0.59 * g + 0.11 * b + 0.0005);
       if (!(r == g && g == b))
         host::message<249, 121>(std::string_view(upper_text, static_cast<size_t>(upper_length)), static_cast<int64_t>(level * 255));
-      spec.component[0] = level;
-      spec.component[1] = spec.component[2] = spec.component[3] = 0;
+      color_spec.component[0] = level;
+      color_spec.component[1] = color_spec.component[2] = color_spec.component[3] = 0;
       break;
     }
     case kColorRgba:
-      spec.component[3] = 1.0;
+      color_spec.component[3] = 1.0;
       break;
     default:
       break;
   }
-  spec.state = wanted;
+  color_spec.state = wanted;
 }
 
 ColorCacheEntry* new_entry(ColorCacheEntry* root, MemPool* pool, const char* text, int64_t length) {
@@ -532,7 +532,7 @@ ColorCacheEntry* color_get_cache() {
       host::get_or_create_named_slot(outer, top, kCacheSlot, color_cache_cleanup, sizeof(ColorCacheEntry)));
 }
 
-int32_t color_parse_spec(const char* text, int64_t length, ColorSpec* spec, int32_t) {
+int32_t color_parse_spec(const char* text, int64_t length, ColorSpec* color_spec, int32_t) {
   if (text == nullptr || length < 0) length = 0;
   // Texts longer than the field are recognised by their first 80 characters.
   size_t n = std::min<size_t>(static_cast<size_t>(length), kColorFieldWidth);
@@ -562,10 +562,10 @@ int32_t color_parse_spec(const char* text, int64_t length, ColorSpec* spec, int3
   if (entry == nullptr) {
     entry = new_entry(root, home.table->pool, text ? text : "", length);
     if (entry == nullptr) return kFormNone;
-    if (length > 0 && registry_color(text, length, entry->spec)) {
+    if (length > 0 && registry_color(text, length, entry->color_spec)) {
       entry->form = kFormRegistry;
     } else if (length == 7 && std::memcmp(text, "_STYLE_", 7) == 0) {
-      entry->spec.state = kColorRgbBytes;
+      entry->color_spec.state = kColorRgbBytes;
       entry->form = kFormRegistry;
     }
     if (entry->form == kFormRegistry) {
@@ -574,26 +574,26 @@ int32_t color_parse_spec(const char* text, int64_t length, ColorSpec* spec, int3
       } else {
         entry->code[0] = 'C';
         entry->code[1] = 'X';
-        for (int i = 0; i < 3; ++i) host_bytes_to_hex(color_rgb_bytes(entry->spec) + i, 1, 2, 1, entry->code + 2 + 2 * i);
+        for (int i = 0; i < 3; ++i) host_bytes_to_hex(color_rgb_bytes(entry->color_spec) + i, 1, 2, 1, entry->code + 2 + 2 * i);
       }
     } else {
       parse = true;
     }
   }
   if (parse) {
-    entry->spec = ColorSpec{};
+    entry->color_spec = ColorSpec{};
     entry->form = recognise(field, n, *entry);
-    if (entry->form == kFormNone) set_rgb(entry->spec, 105 / 255.0, 105 / 255.0, 105 / 255.0);
+    if (entry->form == kFormNone) set_rgb(entry->color_spec, 105 / 255.0, 105 / 255.0, 105 / 255.0);
   }
 
-  if (spec != nullptr) {
-    int32_t wanted = spec->state;
-    double black_fraction = spec->black_fraction;
-    *spec = entry->spec;
-    spec->black_fraction = black_fraction;
-    if (wanted != spec->state) {
-      to_rgb(*spec);
-      from_rgb(*spec, wanted, field.data(), n);
+  if (color_spec != nullptr) {
+    int32_t wanted = color_spec->state;
+    double black_fraction = color_spec->black_fraction;
+    *color_spec = entry->color_spec;
+    color_spec->black_fraction = black_fraction;
+    if (wanted != color_spec->state) {
+      to_rgb(*color_spec);
+      from_rgb(*color_spec, wanted, field.data(), n);
     }
   }
   if (entry != root) {
@@ -604,23 +604,23 @@ int32_t color_parse_spec(const char* text, int64_t length, ColorSpec* spec, int3
   return entry->form;
 }
 
-void color_to_cmy(ColorSpec* spec) {
+void color_to_cmy(ColorSpec* color_spec) {
   double rgb[3];
-  if (spec->state == kColorRgbBytes) {
-    const uint8_t* bytes = color_rgb_bytes(*spec);
+  if (color_spec->state == kColorRgbBytes) {
+    const uint8_t* bytes = color_rgb_bytes(*color_spec);
     for (int i = 0; i < 3; ++i) rgb[i] = bytes[i] / 255.0;
   } else {
-    for (int i = 0; i < 3; ++i) rgb[i] = spec->component[i];
+    for (int i = 0; i < 3; ++i) rgb[i] = color_spec->component[i];
   }
-  for (int i = 0; i < 3; ++i) spec->component[i] = 1 - rgb[i];
-  spec->component[3] = 0;
-  spec->state = kColorCmy;
+  for (int i = 0; i < 3; ++i) color_spec->component[i] = 1 - rgb[i];
+  color_spec->component[3] = 0;
+  color_spec->state = kColorCmy;
 }
 
-void color_hls_to_rgb(ColorSpec* spec) {
-  double h = spec->component[0], l = spec->component[1], s = spec->component[2];
+void color_hls_to_rgb(ColorSpec* color_spec) {
+  double h = color_spec->component[0], l = color_spec->component[1], s = color_spec->component[2];
   if (std::fabs(s) <= kTiny * std::fabs(s)) {
-    set_rgb(*spec, l, l, l);
+    set_rgb(*color_spec, l, l, l);
     return;
   }
   double m2 = l <= 0.5 ? l * (1 + s) : l + s * (1 - l);
@@ -634,12 +634,12 @@ void color_hls_to_rgb(ColorSpec* spec) {
     if (x < 240) return m1 + (m2 - m1) * (240 - x) / 60;
     return m1;
   };
-  set_rgb(*spec, value(f + 120), value(f), value(f - 120));
+  set_rgb(*color_spec, value(f + 120), value(f), value(f - 120));
 }
 
-void color_from_palette(int32_t entry, ColorSpec* spec) {
+void color_from_palette(int32_t entry, ColorSpec* color_spec) {
   if (entry < 0 || entry >= 43) entry = 0;
-  set_rgb_bytes(*spec, kNamedColors[entry].rgb);
+  set_rgb_bytes(*color_spec, kNamedColors[entry].rgb);
 }
 
 void color_cache_cleanup(NamedSlotTable* table, int32_t) {
@@ -662,10 +662,10 @@ void color_cache_cleanup(NamedSlotTable* table, int32_t) {
 void color_name_to_cx_code(char* name, int64_t length, char* out_code16) {
   GraphSubLibrary* sublib = genv_find_gsublib(nullptr);
   bool gray_device = sublib != nullptr && sublib->device_color_code == 'G';
-  ColorSpec spec{};
-  spec.state = gray_device ? kColorGray : kColorRgbBytes;
+  ColorSpec color_spec{};
+  color_spec.state = gray_device ? kColorGray : kColorRgbBytes;
   std::memset(out_code16, ' ', 16);
-  if (color_parse_spec(name, length, &spec, 0) == kFormNone) {
+  if (color_parse_spec(name, length, &color_spec, 0) == kFormNone) {
     std::memcpy(out_code16, "GRAY", 4);
     ColorCacheEntry* root = color_get_cache();
     // The root now holds a copy of the entry: mark the entry itself as warned.
@@ -684,10 +684,10 @@ void color_name_to_cx_code(char* name, int64_t length, char* out_code16) {
   }
   uint8_t bytes[3];
   if (gray_device) {
-    uint8_t level = static_cast<uint8_t>(spec.component[0] * 255);
+    uint8_t level = static_cast<uint8_t>(color_spec.component[0] * 255);
     bytes[0] = bytes[1] = bytes[2] = level;
   } else {
-    std::memcpy(bytes, color_rgb_bytes(spec), 3);
+    std::memcpy(bytes, color_rgb_bytes(color_spec), 3);
   }
   out_code16[0] = 'C';
   out_code16[1] = 'X';

@@ -48,7 +48,7 @@ struct ColorCacheEntry {
   int32_t text_length;
   int32_t text_length_copy;
   char* text;  // copy of the text as passed
-  ColorSpec spec;
+  ColorSpec color_spec;
   int32_t form;
   ColorCacheEntry* next;
   uint8_t warned;
@@ -56,7 +56,7 @@ struct ColorCacheEntry {
   uint8_t reserved[47];
 };
 static_assert(sizeof(ColorCacheEntry) == 144);
-static_assert(offsetof(ColorCacheEntry, spec) == 16);
+static_assert(offsetof(ColorCacheEntry, color_spec) == 16);
 static_assert(offsetof(ColorCacheEntry, form) == 64);
 static_assert(offsetof(ColorCacheEntry, next) == 72);
 static_assert(offsetof(ColorCacheEntry, warned) == 80);
@@ -64,19 +64,19 @@ static_assert(offsetof(ColorCacheEntry, code) == 81);
 
 inline constexpr int kColorFieldWidth = 80;
 
-// Parses `text` into `spec` (its incoming state is the model wanted); returns the form.
-int32_t color_parse_spec(const char* text, int64_t length, ColorSpec* spec, int32_t zero);
-void color_to_cmy(ColorSpec* spec);
-void color_hls_to_rgb(ColorSpec* spec);
-void color_from_palette(int32_t entry, ColorSpec* spec);
+// Parses `text` into `color_spec` (its incoming state is the model wanted); returns the form.
+int32_t color_parse_spec(const char* text, int64_t length, ColorSpec* color_spec, int32_t zero);
+void color_to_cmy(ColorSpec* color_spec);
+void color_hls_to_rgb(ColorSpec* color_spec);
+void color_from_palette(int32_t entry, ColorSpec* color_spec);
 ColorCacheEntry* color_get_cache();
 void color_cache_cleanup(NamedSlotTable* table, int32_t slot_index);
 void color_name_to_cx_code(char* name, int64_t length, char* out_code16);
 void color_cache_lookup_reset(const char* code16, char* out16);
 
-// Bytes of a spec in state 7.
-inline const uint8_t* color_rgb_bytes(const ColorSpec& spec) {
-  return reinterpret_cast<const uint8_t*>(&spec.component[0]);
+// Bytes of a color_spec in state 7.
+inline const uint8_t* color_rgb_bytes(const ColorSpec& color_spec) {
+  return reinterpret_cast<const uint8_t*>(&color_spec.component[0]);
 }
 
 namespace color_tables {

@@ -73,28 +73,28 @@ void write_member(TemplateOut& out, const StatementOptions& options, const Bundl
 std::string_view font_weight_word(int32_t code) { return code == 2 ? "bold" : "normal"; }
 std::string_view font_style_word(int32_t code) { return code == 2 ? "italic" : "normal"; }
 
-bool bundle_has_members(const StatementOptions& options, const BundleSpec& spec) {
-  for (const BundleMemberSlot& slot : spec.members)
+bool bundle_has_members(const StatementOptions& options, const BundleSpec& bundle_spec) {
+  for (const BundleMemberSlot& slot : bundle_spec.members)
     if (member_given(options, slot)) return true;
   return false;
 }
 
-bool write_attribute_bundle(TemplateOut& out, const StatementOptions& options, const BundleSpec& spec,
+bool write_attribute_bundle(TemplateOut& out, const StatementOptions& options, const BundleSpec& bundle_spec,
                             std::string_view default_style) {
-  const bool members = bundle_has_members(options, spec);
-  const std::string_view style = spec.style_option > 0 ? options.text(spec.style_option) : std::string_view();
+  const bool members = bundle_has_members(options, bundle_spec);
+  const std::string_view style = bundle_spec.style_option > 0 ? options.text(bundle_spec.style_option) : std::string_view();
   if (!members && style.empty() && default_style.empty()) return false;
-  out.text(spec.option_name);
+  out.text(bundle_spec.option_name);
   out.text(style.empty() ? default_style : style);
   if (!members) return true;
   out.text("(");
   bool first = true;
-  for (const BundleMemberSlot& slot : spec.members) {
+  for (const BundleMemberSlot& slot : bundle_spec.members) {
     if (!member_given(options, slot)) continue;
-    const bool blank = !(first && slot.member == BundleMember::color && (spec.form & kBundleFillColorNoBlank));
+    const bool blank = !(first && slot.member == BundleMember::color && (bundle_spec.form & kBundleFillColorNoBlank));
     write_member(out, options, slot, blank);
     first = false;
   }
-  out.text((spec.form & kBundleCloseWithBlank) ? " )" : ")");
+  out.text((bundle_spec.form & kBundleCloseWithBlank) ? " )" : ")");
   return true;
 }

@@ -44,12 +44,12 @@ struct BundleSpec {
 };
 
 // True when a member option of the bundle is given (only then is a member list written).
-bool bundle_has_members(const StatementOptions& options, const BundleSpec& spec);
+bool bundle_has_members(const StatementOptions& options, const BundleSpec& bundle_spec);
 
 // Writes the bundle when it has a style element, members or a default style element:
 // the option name, the style element (or `default_style` in its place), then the member
 // list. Returns true when anything was written.
-bool write_attribute_bundle(TemplateOut& out, const StatementOptions& options, const BundleSpec& spec,
+bool write_attribute_bundle(TemplateOut& out, const StatementOptions& options, const BundleSpec& bundle_spec,
                             std::string_view default_style = {});
 
 // The word of a font weight (2 bold, any other normal) and a font style (2 italic).

@@ -40,11 +40,11 @@ void tpl_cx_from_rgb(uint8_t red, uint8_t green, uint8_t blue, char* out) {
 }
 
 bool tpl_color_to_cx(std::string_view text, char* out) {
-  ColorSpec spec{};
-  spec.state = kColorRgbBytes;
+  ColorSpec color_spec{};
+  color_spec.state = kColorRgbBytes;
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (color_parse_spec(text.data(), static_cast<int64_t>(text.size()), &spec, 0) == 0) return false;
-  const uint8_t* rgb = color_rgb_bytes(spec);
+  if (color_parse_spec(text.data(), static_cast<int64_t>(text.size()), &color_spec, 0) == 0) return false;
+  const uint8_t* rgb = color_rgb_bytes(color_spec);
   tpl_cx_from_rgb(rgb[0], rgb[1], rgb[2], out);
   return true;
 }

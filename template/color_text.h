@@ -13,7 +13,7 @@ inline constexpr char kUnknownColorCx[] = "CX808080";
 // The colour text of three component bytes.
 void tpl_cx_from_rgb(uint8_t red, uint8_t green, uint8_t blue, char* out);
 
-// The colour text of a colour specification; false (out untouched) when the colour is not
+// The colour text of a colour as the user wrote it; false (out untouched) when the colour is not
 // recognised. Trailing blanks of the text are ignored.
 bool tpl_color_to_cx(std::string_view text, char* out);
 

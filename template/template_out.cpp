@@ -71,9 +71,9 @@ TemplateOut& TemplateOut::size(double value, int32_t unit) {
   return *this;
 }
 
-TemplateOut& TemplateOut::color(std::string_view specification) {
+TemplateOut& TemplateOut::color(std::string_view colour_text) {
   char cx_text[kCxTextLength];
-  (void)color_text_to_cx(specification.data(), static_cast<int64_t>(specification.size()), cx_text);
+  (void)color_text_to_cx(colour_text.data(), static_cast<int64_t>(colour_text.size()), cx_text);
   append(std::string_view(cx_text, kCxTextLength));
   return *this;
 }

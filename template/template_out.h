@@ -49,9 +49,9 @@ class TemplateOut {
   TemplateOut& integer(int64_t value);
   // A size and its unit word (no unit for kUnitNone).
   TemplateOut& size(double value, int32_t unit);
-  // The colour text of a colour specification; an unknown colour is reported by message
+  // The colour text of a colour colour_text; an unknown colour is reported by message
   // (854, 79) and written as CX808080.
-  TemplateOut& color(std::string_view specification);
+  TemplateOut& color(std::string_view colour_text);
   // An 8-character colour text already made.
   TemplateOut& cx(const char* cx_text);
   // User text between double quotes, escaped.

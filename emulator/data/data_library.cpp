@@ -186,10 +186,10 @@ private:
                 if (key == "label") {
                     v.label = text(value, key);
                 } else if (key == "format") {
-                    const auto spec = text(value, key);
-                    v.format = parse_format(spec);
+                    const auto format_spec = text(value, key);
+                    v.format = parse_format(format_spec);
                     if (!v.format)
-                        fail(line_of(spec), "variable " + name + ": \"" + spec + "\" is not a format");
+                        fail(line_of(format_spec), "variable " + name + ": \"" + format_spec + "\" is not a format");
                 } else if (key == "length") {
                     const auto length = integer(value, key);
                     if (length < 1 || length > 32767)

@@ -215,12 +215,12 @@ std::string FormatSpec::text() const
 std::optional<FormatSpec> parse_format(std::string_view text)
 {
     text = trim_blanks(text);
-    FormatSpec spec;
+    FormatSpec format_spec;
     std::size_t i = 0;
     if (i < text.size() && text[i] == '$')
-        spec.name += text[i++];
+        format_spec.name += text[i++];
     while (i < text.size() && is_name_char(text[i]))
-        spec.name += upper(text[i++]);
+        format_spec.name += upper(text[i++]);
     auto read_digits = [&](int& out) {
         long long value = 0;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
@@ -232,43 +232,43 @@ std::optional<FormatSpec> parse_format(std::string_view text)
         out = static_cast<int>(value);
         return true;
     };
-    if (!read_digits(spec.width))
+    if (!read_digits(format_spec.width))
         return std::nullopt;
     if (i < text.size() && text[i] == '.') {
         ++i;
         const std::size_t start = i;
-        if (!read_digits(spec.decimals))
+        if (!read_digits(format_spec.decimals))
             return std::nullopt;
-        spec.has_decimals = i > start;
+        format_spec.has_decimals = i > start;
     }
-    if (i != text.size() || (spec.name.empty() && spec.width == 0))
+    if (i != text.size() || (format_spec.name.empty() && format_spec.width == 0))
         return std::nullopt;
-    return spec;
+    return format_spec;
 }
 
-ResolvedFormat resolve_format(const FormatSpec& spec)
+ResolvedFormat resolve_format(const FormatSpec& format_spec)
 {
     const auto rule = std::find_if(kFormatRules.begin(), kFormatRules.end(),
-                                   [&](const FormatRule& r) { return r.name == spec.name; });
+                                   [&](const FormatRule& r) { return r.name == format_spec.name; });
     ResolvedFormat resolved;
     if (rule == kFormatRules.end()) {
-        resolved.kind = spec.is_character() ? FormatKind::Character : FormatKind::Best;
-        resolved.width = spec.is_character() ? spec.width : (spec.width > 0 ? std::min(spec.width, 32) : kBestDefaultWidth);
-        resolved.note = "Format " + spec.text() + " is not known; " +
-                        (spec.is_character() ? std::string("$") + (resolved.width > 0 ? std::to_string(resolved.width) : "") + "."
+        resolved.kind = format_spec.is_character() ? FormatKind::Character : FormatKind::Best;
+        resolved.width = format_spec.is_character() ? format_spec.width : (format_spec.width > 0 ? std::min(format_spec.width, 32) : kBestDefaultWidth);
+        resolved.note = "Format " + format_spec.text() + " is not known; " +
+                        (format_spec.is_character() ? std::string("$") + (resolved.width > 0 ? std::to_string(resolved.width) : "") + "."
                                              : "BEST" + std::to_string(resolved.width) + ".") +
                         " is used instead.";
         return resolved;
     }
     resolved.kind = rule->kind;
-    resolved.width = spec.width > 0 ? spec.width : rule->default_width;
+    resolved.width = format_spec.width > 0 ? format_spec.width : rule->default_width;
     if (resolved.width != 0 && (resolved.width < rule->min_width || resolved.width > rule->max_width)) {
         const int clamped = std::clamp(resolved.width, rule->min_width, rule->max_width);
-        resolved.note = "Width " + std::to_string(resolved.width) + " of format " + spec.text() +
+        resolved.note = "Width " + std::to_string(resolved.width) + " of format " + format_spec.text() +
                         " is out of range; " + std::to_string(clamped) + " is used instead.";
         resolved.width = clamped;
     }
-    resolved.decimals = spec.has_decimals ? std::min(spec.decimals, std::max(resolved.width - 1, 0)) : 0;
+    resolved.decimals = format_spec.has_decimals ? std::min(format_spec.decimals, std::max(resolved.width - 1, 0)) : 0;
     return resolved;
 }
 

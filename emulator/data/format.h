@@ -30,7 +30,7 @@ struct ResolvedFormat {
     std::string note;
 };
 
-ResolvedFormat resolve_format(const FormatSpec& spec);
+ResolvedFormat resolve_format(const FormatSpec& format_spec);
 // No format at all: BEST12. for numbers, $ of the value's own length for text.
 ResolvedFormat default_number_format();
 

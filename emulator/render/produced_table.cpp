@@ -103,21 +103,21 @@ void write_cell(const ColumnDescription& column, const Cell& cell, void* bytes) 
 }
 
 std::string formatted_cell(const ColumnDescription& column, const Cell& cell) {
-  std::optional<FormatSpec> spec;
+  std::optional<FormatSpec> format_spec;
   if (!column.format.empty() || column.format_width > 0) {
     FormatSpec given;
     given.name = column.format;
     given.width = column.format_width;
     given.decimals = column.format_decimals;
     given.has_decimals = column.format_decimals > 0;
-    spec = given;
+    format_spec = given;
   }
   if (std::holds_alternative<std::string>(cell)) {
     const std::string& text = std::get<std::string>(cell);
-    if (!spec) return std::string(trim_blanks(text));
-    return std::string(trim_blanks(format_text(text, resolve_format(*spec))));
+    if (!format_spec) return std::string(trim_blanks(text));
+    return std::string(trim_blanks(format_text(text, resolve_format(*format_spec))));
   }
-  ResolvedFormat format = spec ? resolve_format(*spec) : default_number_format();
+  ResolvedFormat format = format_spec ? resolve_format(*format_spec) : default_number_format();
   return std::string(trim_blanks(format_number(std::get<double>(cell), format)));
 }
 

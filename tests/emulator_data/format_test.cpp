@@ -36,13 +36,13 @@ TEST(FormatSpecTest, ParsesNameWidthAndDecimals)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const auto spec = parse_format(c.text);
-        ASSERT_EQ(spec.has_value(), c.valid);
+        const auto format_spec = parse_format(c.text);
+        ASSERT_EQ(format_spec.has_value(), c.valid);
         if (!c.valid)
             continue;
-        EXPECT_EQ(spec->name, c.name);
-        EXPECT_EQ(spec->width, c.width);
-        EXPECT_EQ(spec->decimals, c.decimals);
+        EXPECT_EQ(format_spec->name, c.name);
+        EXPECT_EQ(format_spec->width, c.width);
+        EXPECT_EQ(format_spec->decimals, c.decimals);
     }
 }
 

@@ -24,11 +24,11 @@ struct Parsed {
 };
 
 Parsed parse_bytes(const std::string& text) {
-  ColorSpec spec{};
-  spec.state = kColorRgbBytes;
-  int32_t form = color_parse_spec(text.data(), static_cast<int64_t>(text.size()), &spec, 0);
-  EXPECT_EQ(spec.state, kColorRgbBytes);
-  const uint8_t* bytes = color_rgb_bytes(spec);
+  ColorSpec color_spec{};
+  color_spec.state = kColorRgbBytes;
+  int32_t form = color_parse_spec(text.data(), static_cast<int64_t>(text.size()), &color_spec, 0);
+  EXPECT_EQ(color_spec.state, kColorRgbBytes);
+  const uint8_t* bytes = color_rgb_bytes(color_spec);
   return {form, {bytes[0], bytes[1], bytes[2]}};
 }
 
@@ -132,15 +132,15 @@ class ColorModelTest : public GraphicsTest, public ::testing::WithParamInterface
 
 TEST_P(ColorModelTest, ConvertedToTheWantedModel) {
   const ModelCase& c = GetParam();
-  ColorSpec spec{};
-  spec.state = c.wanted;
-  spec.black_fraction = c.black_fraction;
-  color_parse_spec(c.text, static_cast<int64_t>(std::strlen(c.text)), &spec, 0);
-  EXPECT_EQ(spec.state, c.wanted);
-  EXPECT_NEAR(spec.component[0], c.c0, 1e-4);
-  EXPECT_NEAR(spec.component[1], c.c1, 1e-4);
-  EXPECT_NEAR(spec.component[2], c.c2, 1e-4);
-  EXPECT_NEAR(spec.component[3], c.c3, 1e-4);
+  ColorSpec color_spec{};
+  color_spec.state = c.wanted;
+  color_spec.black_fraction = c.black_fraction;
+  color_parse_spec(c.text, static_cast<int64_t>(std::strlen(c.text)), &color_spec, 0);
+  EXPECT_EQ(color_spec.state, c.wanted);
+  EXPECT_NEAR(color_spec.component[0], c.c0, 1e-4);
+  EXPECT_NEAR(color_spec.component[1], c.c1, 1e-4);
+  EXPECT_NEAR(color_spec.component[2], c.c2, 1e-4);
+  EXPECT_NEAR(color_spec.component[3], c.c3, 1e-4);
 }
 
 constexpr double k128 = 128 / 255.0;
@@ -158,10 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"NOSUCHCOLOUR", kColorRgb, 0, 105 / 255.0, 105 / 255.0, 105 / 255.0, 0}));
 
 TEST_F(GraphicsTest, GrayFromAColouredTextIsReported) {
-  ColorSpec spec{};
-  spec.state = kColorGray;
-  color_parse_spec("red", 3, &spec, 0);
-  EXPECT_NEAR(spec.component[0], 0.3005, 1e-9);
+  ColorSpec color_spec{};
+  color_spec.state = kColorGray;
+  color_parse_spec("red", 3, &color_spec, 0);
+  EXPECT_NEAR(color_spec.component[0], 0.3005, 1e-9);
   ASSERT_FALSE(host.messages().empty());
   EXPECT_EQ(host.messages().back().set, 249);
   EXPECT_EQ(host.messages().back().number, 121);
@@ -178,12 +178,12 @@ class HlsToRgbTest : public ::testing::TestWithParam<HlsCase> {};
 
 TEST_P(HlsToRgbTest, Converts) {
   const HlsCase& c = GetParam();
-  ColorSpec spec{kColorHls, 0, {c.h, c.l, c.s, 0}};
-  color_hls_to_rgb(&spec);
-  EXPECT_EQ(spec.state, kColorRgb);
-  EXPECT_NEAR(spec.component[0], c.r, 1e-9);
-  EXPECT_NEAR(spec.component[1], c.g, 1e-9);
-  EXPECT_NEAR(spec.component[2], c.b, 1e-9);
+  ColorSpec color_spec{kColorHls, 0, {c.h, c.l, c.s, 0}};
+  color_hls_to_rgb(&color_spec);
+  EXPECT_EQ(color_spec.state, kColorRgb);
+  EXPECT_NEAR(color_spec.component[0], c.r, 1e-9);
+  EXPECT_NEAR(color_spec.component[1], c.g, 1e-9);
+  EXPECT_NEAR(color_spec.component[2], c.b, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hues, HlsToRgbTest,

@@ -10,11 +10,11 @@ namespace {
 
 class BundleTest : public PlotWriterTest {
  protected:
-  std::string bundle(const TestStatement& statement, const BundleSpec& spec, std::string_view default_style = {}) {
+  std::string bundle(const TestStatement& statement, const BundleSpec& bundle_spec, std::string_view default_style = {}) {
     StatementOptions options(statement.node(), kPlotSlotCount);
     std::string text;
     TemplateOut out(text);
-    write_attribute_bundle(out, options, spec, default_style);
+    write_attribute_bundle(out, options, bundle_spec, default_style);
     return text;
   }
 };
@@ -23,7 +23,7 @@ TEST_F(BundleTest, EveryForm) {
   struct Case {
     const char* what;
     void (*fill)(TestStatement&);
-    const BundleSpec* spec;
+    const BundleSpec* bundle_spec;
     const char* default_style;
     const char* written;
   };
@@ -65,17 +65,17 @@ TEST_F(BundleTest, EveryForm) {
   for (const Case& c : cases) {
     TestStatement statement("SCATTER");
     c.fill(statement);
-    EXPECT_EQ(bundle(statement, *c.spec, c.default_style), c.written) << c.what;
+    EXPECT_EQ(bundle(statement, *c.bundle_spec, c.default_style), c.written) << c.what;
   }
   EXPECT_TRUE(message_ids().empty());
 }
 
 TEST_F(BundleTest, ListClosedWithBlank) {
   static constexpr BundleMemberSlot kMembers[] = {{BundleMember::color, 112}};
-  const BundleSpec spec{" ValueAttrs=", 111, kMembers, kBundleCloseWithBlank};
+  const BundleSpec bundle_spec{" ValueAttrs=", 111, kMembers, kBundleCloseWithBlank};
   TestStatement statement("BLOCK");
   statement.name(111, "GraphDataText").text(112, "black");
-  EXPECT_EQ(bundle(statement, spec), " ValueAttrs=GraphDataText( Color=CX000000 )");
+  EXPECT_EQ(bundle(statement, bundle_spec), " ValueAttrs=GraphDataText( Color=CX000000 )");
 }
 
 TEST_F(BundleTest, UnreadableColorIsReportedAndGray) {

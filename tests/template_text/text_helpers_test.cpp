@@ -84,9 +84,9 @@ TEST_F(TemplateTextTest, ColorTextHasTwoUpperCaseDigitsPerComponent) {
 
   const std::pair<std::string, std::string> known[] = {
       {"CX0A00FF", "CX0A00FF"}, {"cx0a00ff", "CX0A00FF"}, {"#0A0B0C", "CX0A0B0C"}, {"CX0102FE   ", "CX0102FE"}};
-  for (const auto& [spec, text] : known) {
-    EXPECT_EQ(color_text_to_cx(spec.data(), static_cast<int64_t>(spec.size()), cx), 0);
-    EXPECT_EQ(std::string(cx, kCxTextLength), text) << spec;
+  for (const auto& [color_spec, text] : known) {
+    EXPECT_EQ(color_text_to_cx(color_spec.data(), static_cast<int64_t>(color_spec.size()), cx), 0);
+    EXPECT_EQ(std::string(cx, kCxTextLength), text) << color_spec;
   }
   EXPECT_TRUE(message_ids().empty());
 }

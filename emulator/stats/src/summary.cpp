@@ -346,13 +346,13 @@ SummaryHandle SummaryEngine::add_carry_var(int group, int variable) {
 
 void SummaryEngine::set_carry_var(int group, SummaryHandle carried, int which, std::size_t offset) {
     require_defining("summary_set_carry_var");
-    CarrySpec& spec = carried_[carry_index(carried)];
-    if (spec.group != group) {
+    CarrySpec& carry_spec = carried_[carry_index(carried)];
+    if (carry_spec.group != group) {
         throw StatsError("summary_set_carry_var: handle " + handle_text(carried) + " is not in carry group " +
                          std::to_string(group));
     }
     if (which != 1) throw StatsError("summary_set_carry_var: unknown value kind " + std::to_string(which));
-    spec.offset = offset;
+    carry_spec.offset = offset;
 }
 
 void SummaryEngine::table_option(SummaryHandle table, int option) {
@@ -382,10 +382,10 @@ void SummaryEngine::run(const RowSource& rows) {
     if (!prepared_) throw StatsError("summary run before summary_prepare");
     if (frequency_variable_) check_variable(rows, frequency_variable_, "FREQ");
     if (weight_variable_) check_variable(rows, weight_variable_, "WEIGHT");
-    for (const ClassSpec& spec : classes_) check_variable(rows, spec.variable, "class");
-    for (const CarrySpec& spec : carried_) check_variable(rows, spec.variable, "carried");
-    for (const AnalysisSpec& spec : analyses_) {
-        for (int variable : spec.variables) {
+    for (const ClassSpec& carry_spec : classes_) check_variable(rows, carry_spec.variable, "class");
+    for (const CarrySpec& carry_spec : carried_) check_variable(rows, carry_spec.variable, "carried");
+    for (const AnalysisSpec& carry_spec : analyses_) {
+        for (int variable : carry_spec.variables) {
             if (variable != 0) check_variable(rows, variable, "analysis");
         }
     }
@@ -426,12 +426,12 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const
         }
         bool excluded = false;
         for (std::size_t c = 0; c < class_count && !excluded; ++c) {
-            const ClassSpec& spec = classes_[table.classes[c]];
-            if (!spec.include_missing && rows.is_missing(row, spec.variable)) {
+            const ClassSpec& carry_spec = classes_[table.classes[c]];
+            if (!carry_spec.include_missing && rows.is_missing(row, carry_spec.variable)) {
                 excluded = true;
                 break;
             }
-            std::string text = rows.formatted(row, spec.variable);
+            std::string text = rows.formatted(row, carry_spec.variable);
             auto [it, inserted] = level_index[c].try_emplace(std::move(text), levels[c].size());
             if (inserted) levels[c].push_back({row, it->first});
             key[c] = it->second;
@@ -470,33 +470,33 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const
     // Rank the levels of each class by its order code.
     std::vector<std::vector<std::size_t>> rank(class_count);
     for (std::size_t c = 0; c < class_count; ++c) {
-        const ClassSpec& spec = classes_[table.classes[c]];
+        const ClassSpec& carry_spec = classes_[table.classes[c]];
         const std::vector<Level>& lv = levels[c];
         auto internal_less = [&](std::size_t a, std::size_t b) {
-            if (rows.type(spec.variable) == VarType::Numeric) {
-                const bool ma = rows.is_missing(lv[a].first_row, spec.variable);
-                const bool mb = rows.is_missing(lv[b].first_row, spec.variable);
+            if (rows.type(carry_spec.variable) == VarType::Numeric) {
+                const bool ma = rows.is_missing(lv[a].first_row, carry_spec.variable);
+                const bool mb = rows.is_missing(lv[b].first_row, carry_spec.variable);
                 if (ma != mb) return ma;  // missing values sort first
                 if (!ma) {
-                    const double va = rows.number(lv[a].first_row, spec.variable);
-                    const double vb = rows.number(lv[b].first_row, spec.variable);
+                    const double va = rows.number(lv[a].first_row, carry_spec.variable);
+                    const double vb = rows.number(lv[b].first_row, carry_spec.variable);
                     if (va != vb) return va < vb;
                 }
             } else {
-                const int order = compare_padded(rows.text(lv[a].first_row, spec.variable),
-                                                 rows.text(lv[b].first_row, spec.variable));
+                const int order = compare_padded(rows.text(lv[a].first_row, carry_spec.variable),
+                                                 rows.text(lv[b].first_row, carry_spec.variable));
                 if (order != 0) return order < 0;
             }
             return lv[a].formatted < lv[b].formatted;
         };
         std::vector<std::size_t> order(lv.size());
         std::iota(order.begin(), order.end(), std::size_t{0});
-        if (spec.order == ClassOrder::Formatted) {
+        if (carry_spec.order == ClassOrder::Formatted) {
             std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
                 const int cmp = compare_padded(lv[a].formatted, lv[b].formatted);
                 return cmp != 0 ? cmp < 0 : internal_less(a, b);
             });
-        } else if (spec.order == ClassOrder::Unformatted) {
+        } else if (carry_spec.order == ClassOrder::Unformatted) {
             std::sort(order.begin(), order.end(), internal_less);
         }
         rank[c].resize(lv.size());
@@ -522,8 +522,8 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const
             result.class_bytes.push_back(value_bytes(rows, levels[c][cell.levels[c]].first_row, variable));
         }
         if (table.carry) {
-            for (const CarrySpec& spec : carried_) {
-                result.carried_bytes.push_back(value_bytes(rows, cell.first_row, spec.variable));
+            for (const CarrySpec& carry_spec : carried_) {
+                result.carried_bytes.push_back(value_bytes(rows, cell.first_row, carry_spec.variable));
             }
         }
         for (std::size_t a = 0; a < table.analyses.size(); ++a) {
@@ -546,33 +546,33 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const
 }
 
 void SummaryEngine::open_results(SummaryHandle table) {
-    TableSpec& spec = tables_[table_index(table)];
-    spec.cursor = 0;
-    spec.cursor_valid = false;
+    TableSpec& carry_spec = tables_[table_index(table)];
+    carry_spec.cursor = 0;
+    carry_spec.cursor_valid = false;
     open_table_ = table_index(table);
 }
 
 std::optional<double> SummaryEngine::first_row(SummaryHandle table) {
-    TableSpec& spec = tables_[table_index(table)];
-    spec.cursor = 0;
-    spec.cursor_valid = !spec.rows.empty();
-    if (!spec.cursor_valid) return std::nullopt;
-    return spec.rows.front().frequency;
+    TableSpec& carry_spec = tables_[table_index(table)];
+    carry_spec.cursor = 0;
+    carry_spec.cursor_valid = !carry_spec.rows.empty();
+    if (!carry_spec.cursor_valid) return std::nullopt;
+    return carry_spec.rows.front().frequency;
 }
 
 std::optional<double> SummaryEngine::next_row(SummaryHandle table) {
-    TableSpec& spec = tables_[table_index(table)];
-    if (!spec.cursor_valid) return std::nullopt;
-    ++spec.cursor;
-    spec.cursor_valid = spec.cursor < spec.rows.size();
-    if (!spec.cursor_valid) return std::nullopt;
-    return spec.rows[spec.cursor].frequency;
+    TableSpec& carry_spec = tables_[table_index(table)];
+    if (!carry_spec.cursor_valid) return std::nullopt;
+    ++carry_spec.cursor;
+    carry_spec.cursor_valid = carry_spec.cursor < carry_spec.rows.size();
+    if (!carry_spec.cursor_valid) return std::nullopt;
+    return carry_spec.rows[carry_spec.cursor].frequency;
 }
 
 void SummaryEngine::row_data(SummaryHandle table, std::span<std::byte> buffer) const {
-    const TableSpec& spec = tables_[table_index(table)];
-    if (!spec.cursor_valid) throw StatsError("summary_row_data: no current result row");
-    write_result_row(table, spec.cursor, buffer);
+    const TableSpec& carry_spec = tables_[table_index(table)];
+    if (!carry_spec.cursor_valid) throw StatsError("summary_row_data: no current result row");
+    write_result_row(table, carry_spec.cursor, buffer);
 }
 
 void SummaryEngine::close_results() { open_table_.reset(); }
@@ -582,21 +582,21 @@ std::size_t SummaryEngine::result_row_count(SummaryHandle table) const {
 }
 
 double SummaryEngine::result_frequency(SummaryHandle table, std::size_t row) const {
-    const TableSpec& spec = tables_[table_index(table)];
-    if (row >= spec.rows.size()) throw StatsError("summary result row " + std::to_string(row) + " does not exist");
-    return spec.rows[row].frequency;
+    const TableSpec& carry_spec = tables_[table_index(table)];
+    if (row >= carry_spec.rows.size()) throw StatsError("summary result row " + std::to_string(row) + " does not exist");
+    return carry_spec.rows[row].frequency;
 }
 
 void SummaryEngine::write_result_row(SummaryHandle table, std::size_t row, std::span<std::byte> buffer) const {
-    const TableSpec& spec = tables_[table_index(table)];
-    if (row >= spec.rows.size()) throw StatsError("summary result row " + std::to_string(row) + " does not exist");
-    const ResultRow& result = spec.rows[row];
-    for (std::size_t c = 0; c < spec.classes.size(); ++c) {
-        const ClassSpec& cls = classes_[spec.classes[c]];
+    const TableSpec& carry_spec = tables_[table_index(table)];
+    if (row >= carry_spec.rows.size()) throw StatsError("summary result row " + std::to_string(row) + " does not exist");
+    const ResultRow& result = carry_spec.rows[row];
+    for (std::size_t c = 0; c < carry_spec.classes.size(); ++c) {
+        const ClassSpec& cls = classes_[carry_spec.classes[c]];
         if (cls.offset) put_bytes(buffer, *cls.offset, result.class_bytes[c].data(), result.class_bytes[c].size(), "class value");
     }
-    for (std::size_t a = 0; a < spec.analyses.size(); ++a) {
-        const AnalysisSpec& analysis = analyses_[spec.analyses[a]];
+    for (std::size_t a = 0; a < carry_spec.analyses.size(); ++a) {
+        const AnalysisSpec& analysis = analyses_[carry_spec.analyses[a]];
         for (std::size_t r = 0; r < analysis.requests.size(); ++r) {
             const double value = result.values[a][r];
             put_bytes(buffer, analysis.requests[r].offset, &value, sizeof value, "statistic");
@@ -612,16 +612,16 @@ void SummaryEngine::write_result_row(SummaryHandle table, std::size_t row, std::
 
 std::size_t SummaryEngine::required_row_size(SummaryHandle table) const {
     // Sizes are known only after a run for character values; numeric fields take 8.
-    const TableSpec& spec = tables_[table_index(table)];
+    const TableSpec& carry_spec = tables_[table_index(table)];
     std::size_t size = 0;
     auto cover = [&size](std::size_t offset, std::size_t length) { size = std::max(size, offset + length); };
-    for (std::size_t a : spec.analyses) {
+    for (std::size_t a : carry_spec.analyses) {
         for (const StatRequest& request : analyses_[a].requests) cover(request.offset, sizeof(double));
     }
-    if (!spec.rows.empty()) {
-        const ResultRow& first = spec.rows.front();
-        for (std::size_t c = 0; c < spec.classes.size(); ++c) {
-            if (classes_[spec.classes[c]].offset) cover(*classes_[spec.classes[c]].offset, first.class_bytes[c].size());
+    if (!carry_spec.rows.empty()) {
+        const ResultRow& first = carry_spec.rows.front();
+        for (std::size_t c = 0; c < carry_spec.classes.size(); ++c) {
+            if (classes_[carry_spec.classes[c]].offset) cover(*classes_[carry_spec.classes[c]].offset, first.class_bytes[c].size());
         }
         for (std::size_t k = 0; k < first.carried_bytes.size(); ++k) {
             if (carried_[k].offset) cover(*carried_[k].offset, first.carried_bytes[k].size());
