@@ -307,6 +307,29 @@ Status Iterator::value(Value& out) {
 
 // ---------------------------------------------------------------- List
 
+namespace {
+
+// A keyed or positional read: an absent entry is no failure, only `found` stays false.
+Status lookup(HostObject* collection, uint32_t method, Args& args, Value& out, bool& found) {
+  int32_t status = host_invoke_method(collection, nullptr, method, args.count(), args.data());
+  if (is_not_found(status)) return Status();
+  VU_TRY(method_status(status));
+  out = args.result(1);
+  found = true;
+  return Status();
+}
+
+Status make_iterator(Object& collection, Iterator& out) {
+  Args args;
+  args.out_object(0);
+  VU_TRY(collection.invoke(kMethodIterate, args));
+  HostObject* made = args.result(0).as_object();
+  if (made == nullptr) return Status(kStatusNoObject);
+  return out.adopt(made, ReleaseStyle::plain);
+}
+
+}  // namespace
+
 Status List::create(List& out, HostObject* creator) {
   Args none;
   return create_object("collection", "list", none, out, ReleaseStyle::plain, creator);
@@ -331,12 +354,7 @@ Status List::get(int32_t index, Value& out, bool& found, uint8_t kind) {
   found = false;
   Args args;
   args.int32(0, index).out_kind(0, kind);
-  int32_t status = host_invoke_method(Object::get(), nullptr, kMethodGet, args.count(), args.data());
-  if (is_not_found(status)) return Status();
-  VU_TRY(method_status(status));
-  out = args.result(1);
-  found = true;
-  return Status();
+  return lookup(Object::get(), kMethodGet, args, out, found);
 }
 
 Status List::put(int32_t index, const Value& v) {
@@ -352,12 +370,7 @@ Status List::insert_front(const Value& v) {
 }
 
 Status List::iterate(Iterator& out) {
-  Args args;
-  args.out_object(0);
-  VU_TRY(invoke(kMethodIterate, args));
-  HostObject* made = args.result(0).as_object();
-  if (made == nullptr) return Status(kStatusNoObject);
-  return out.adopt(made, ReleaseStyle::plain);
+  return make_iterator(*this, out);
 }
 
 Status List::clear() {
@@ -397,33 +410,18 @@ Status Map::get(const Value& key, Value& out, bool& found, uint8_t kind) {
   found = false;
   Args args;
   args.value(0, key).out_kind(0, kind);
-  int32_t status = host_invoke_method(Object::get(), nullptr, kMethodGet, args.count(), args.data());
-  if (is_not_found(status)) return Status();
-  VU_TRY(method_status(status));
-  out = args.result(1);
-  found = true;
-  return Status();
+  return lookup(Object::get(), kMethodGet, args, out, found);
 }
 
 Status Map::get_typed(HostAtom key, Value& out, bool& found) {
   found = false;
   Args args;
   args.atom(0, key).out_any(0);
-  int32_t status = host_invoke_method(Object::get(), nullptr, kMethodGetTyped, args.count(), args.data());
-  if (is_not_found(status)) return Status();
-  VU_TRY(method_status(status));
-  out = args.result(1);
-  found = true;
-  return Status();
+  return lookup(Object::get(), kMethodGetTyped, args, out, found);
 }
 
 Status Map::iterate(Iterator& out) {
-  Args args;
-  args.out_object(0);
-  VU_TRY(invoke(kMethodIterate, args));
-  HostObject* made = args.result(0).as_object();
-  if (made == nullptr) return Status(kStatusNoObject);
-  return out.adopt(made, ReleaseStyle::plain);
+  return make_iterator(*this, out);
 }
 
 Status Map::clear() {
