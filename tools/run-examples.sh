@@ -10,7 +10,9 @@ cmake --build "$top/build" -j"$(nproc)" --target vuhost
 mkdir -p "$top/out"
 
 for program in "$top"/examples/*.vu; do
-  echo "== $(basename "$program")"
-  "$top/build/vuhost" run "$program" --lib "$top/examples" --out "$top/out" || echo "(vuhost exit status $?: a step did not end with return code 0)"
+  name=$(basename "$program" .vu)
+  echo "== $name.vu (template and render records in out/$name/)"
+  mkdir -p "$top/out/$name"
+  "$top/build/vuhost" run "$program" --lib "$top/examples" --out "$top/out/$name" || echo "(vuhost exit status $?: a step did not end with return code 0)"
 done
 
