@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "allocation_count.h"
+#include "tests/support/allocation_counter.h"
 
 #include <atomic>
 #include <cstdio>
@@ -50,9 +50,9 @@ void read_csv(benchmark::State& state)
     const auto& path = csv_path();
     std::size_t allocations = 0;
     for (auto _ : state) {
-        const auto before = allocation_count();
+        const auto before = emu_test::allocation_count();
         auto data = emu::read_data_set_file(path);
-        allocations = allocation_count() - before;
+        allocations = emu_test::allocation_count() - before;
         benchmark::DoNotOptimize(data.rows_begin());
     }
     state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(kRows * state.iterations()),

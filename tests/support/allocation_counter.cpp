@@ -1,4 +1,5 @@
-#include "allocation_counter.h"
+// Kept apart from its callers so that the replaced operators are not inlined.
+#include "tests/support/allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>
