@@ -33,15 +33,15 @@ constexpr int64_t kDataNameCapacity = 10;
 
 // Runs one step of the run's object set-up; a failing call stops the run through the
 // host's object-error service.
-#define CHART_OBJECT_STEP(run, expr)                                      \
-  do {                                                                    \
-    ::host::Status chart_status_ = (expr);                                \
+#define CHART_OBJECT_STEP(run, expr)                                        \
+  do {                                                                      \
+    ::host::Status chart_status_ = (expr);                                  \
     if (chart_status_.failed()) return (run).object_failure(chart_status_); \
   } while (0)
 
-#define CHART_STEP(expr)                 \
-  do {                                   \
-    const int32_t chart_code_ = (expr);  \
+#define CHART_STEP(expr)                      \
+  do {                                        \
+    const int32_t chart_code_ = (expr);       \
     if (chart_code_ != 0) return chart_code_; \
   } while (0)
 
@@ -70,7 +70,8 @@ host::Status make_collections(ChartRun& run) {
     VU_TRY(stream.open_write());
   }
   GraphState& g = run.graph;
-  for (host::List* list : {&g.registered_vars, &g.stacked_bars, &g.plot_carried_vars, &g.carried_vars, &g.key_vars})
+  for (host::List* list :
+       {&g.registered_vars, &g.stacked_bars, &g.plot_carried_vars, &g.carried_vars, &g.key_vars})
     VU_TRY(host::List::create(*list, run.root));
   for (host::Map* map : {&g.response_roles, &g.legend_names, &g.color_response_plots, &g.name_use_counter,
                          &g.discrete_attr_vars, &g.range_attr_vars, &g.group_attr_vars, &g.attr_var_aliases})
@@ -143,7 +144,8 @@ void chart_main() {
     }
     if (run.graph.input_data != nullptr) {
       // A step that stops returns its code; one that did not note it in the run still ends with it.
-      if (const int32_t stopped = run_chart(run); stopped != 0 && run.code == host::kReturnDone) run.code = stopped;
+      if (const int32_t stopped = run_chart(run); stopped != 0 && run.code == host::kReturnDone)
+        run.code = stopped;
     } else {
       run.code = host::kReturnError;
     }

@@ -27,7 +27,9 @@ ParseControlBlock* current_control_block() {
 template <typename Collection>
 class BorrowedCollection {
  public:
-  explicit BorrowedCollection(HostObject* object) { (void)collection_.adopt(object, host::ReleaseStyle::plain); }
+  explicit BorrowedCollection(HostObject* object) {
+    (void)collection_.adopt(object, host::ReleaseStyle::plain);
+  }
   ~BorrowedCollection() { collection_.detach(); }
   BorrowedCollection(const BorrowedCollection&) = delete;
   BorrowedCollection& operator=(const BorrowedCollection&) = delete;
@@ -53,8 +55,10 @@ HostObject* slot_collection(OptionSlot& slot) {
 }
 
 void reject_character_code(ParseControlBlock& control, bool wrong_length) {
-  if (wrong_length) host::message<854, 108>();
-  else host::message<854, 107>();
+  if (wrong_length)
+    host::message<854, 108>();
+  else
+    host::message<854, 107>();
   control.error_state = kChartCallbackErrorState;
 }
 
@@ -73,7 +77,8 @@ void store_character_code(ParseControlBlock& control, OptionBlock* options, cons
     reject_character_code(control, true);
     return;
   }
-  auto* work = static_cast<char*>(util_pool_alloc_flags(pool, static_cast<int64_t>(measured), pool_flags::kGeneral));
+  auto* work =
+      static_cast<char*>(util_pool_alloc_flags(pool, static_cast<int64_t>(measured), pool_flags::kGeneral));
   if (!work) {
     control.error_state = kChartCallbackErrorState;
     return;
@@ -92,7 +97,8 @@ void store_character_code(ParseControlBlock& control, OptionBlock* options, cons
   }
   // The length field and the text may disagree; never read past either.
   const std::size_t stored_length = std::min<std::size_t>(token.length, measured);
-  auto* block = static_cast<char*>(util_pool_alloc_flags(pool, static_cast<int64_t>(stored_length), pool_flags::kLarge));
+  auto* block = static_cast<char*>(
+      util_pool_alloc_flags(pool, static_cast<int64_t>(stored_length), pool_flags::kLarge));
   if (block) {
     std::memcpy(block, token.text, stored_length);
     host_convert_case(block, static_cast<int64_t>(stored_length));
@@ -107,7 +113,8 @@ void store_character_code(ParseControlBlock& control, OptionBlock* options, cons
 void add_text_atom(host::List& list, const OptionSlot& slot) {
   if (slot.kind != SlotText) return;
   const auto* text = static_cast<const char*>(slot.pointer_word);
-  (void)list.add(host::Value::atom(host::make_atom(std::string_view(text ? text : "", text ? static_cast<std::size_t>(slot_count(slot)) : 0))));
+  (void)list.add(host::Value::atom(host::make_atom(
+      std::string_view(text ? text : "", text ? static_cast<std::size_t>(slot_count(slot)) : 0))));
 }
 
 // INSET ( 'label' = 'value' ... ): each pair adds its two texts to the list in slot 4.
@@ -141,25 +148,21 @@ void store_axis_range(OptionBlock* options) {
 
 }  // namespace
 
-int chart_store_option_value(void* /*host_word*/, TokenRecord* token, std::int16_t* action_record, void* /*host_word2*/) {
+int chart_store_option_value(void* /*host_word*/, TokenRecord* token, std::int16_t* action_record,
+                             void* /*host_word2*/) {
   ParseControlBlock* control = current_control_block();
   if (!control || control->error_state != 0 || !action_record) return 0;
   StatementNode* statement = control->current_statement;
   if (!statement || !statement->options) return 0;
   OptionBlock* options = statement->options;
   switch (action_record[0]) {
-    case OpModuleCallback41:
-      store_inset_pair(options);
-      break;
+    case OpModuleCallback41: store_inset_pair(options); break;
     case OpModuleCallback42:
       if (token && action_record[1] >= 1 && action_record[2] >= 0)
         store_character_code(*control, options, *token, action_record[2]);
       break;
-    case OpModuleCallback43:
-      store_axis_range(options);
-      break;
-    default:
-      break;
+    case OpModuleCallback43: store_axis_range(options); break;
+    default: break;
   }
   return 0;
 }

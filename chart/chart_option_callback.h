@@ -21,7 +21,8 @@ inline constexpr int kRangeHighFormSlot = 59;
 
 // Called by the host parser for each ModuleCallback action (41 inset pair, 42 character
 // code, 43 axis range). Always returns 0; rejections go through the control block's error state.
-int chart_store_option_value(void* host_word, TokenRecord* token, std::int16_t* action_record, void* host_word2);
+int chart_store_option_value(void* host_word, TokenRecord* token, std::int16_t* action_record,
+                             void* host_word2);
 
 // Frees the character-code block that action 42 stored in `slot` and clears the slot's
 // pointer and length, so that nothing refers to the freed block. Does nothing for a slot

@@ -104,10 +104,11 @@ void ChartRun::release_all() {
   clear_and_release(g.group_values);
   for (host::List& list : g.group_value_lists) clear_and_release(list);
   for (host::Object* collection : std::initializer_list<host::Object*>{
-           &g.stacked_bars, &g.registered_vars, &g.response_roles, &g.legend_names, &g.color_response_plots,
-           &g.name_use_counter, &g.group_attr_vars, &g.attr_var_aliases, &g.discrete_attr_vars, &g.range_attr_vars,
-           &g.group_map_vars, &g.dattrmap_ids, &g.rattrmap_ids, &g.summary_kinds, &g.key_vars, &g.class_values_num,
-           &g.class_values_text, &g.category_sort_maps, &g.drop_line_vars, &g.axis_table_vars})
+           &g.stacked_bars,         &g.registered_vars,    &g.response_roles,  &g.legend_names,
+           &g.color_response_plots, &g.name_use_counter,   &g.group_attr_vars, &g.attr_var_aliases,
+           &g.discrete_attr_vars,   &g.range_attr_vars,    &g.group_map_vars,  &g.dattrmap_ids,
+           &g.rattrmap_ids,         &g.summary_kinds,      &g.key_vars,        &g.class_values_num,
+           &g.class_values_text,    &g.category_sort_maps, &g.drop_line_vars,  &g.axis_table_vars})
     clear_and_release(*collection);
 
   (void)host_release_named(kGraphTableName.data(), static_cast<int64_t>(kGraphTableName.size()));

@@ -4,11 +4,11 @@
 #include <array>
 #include <cstdint>
 
+#include "chart/pool_block.h"
 #include "host/abi.h"
 #include "host/abi_parse.h"
 #include "host/object_handles.h"
 #include "host/status.h"
-#include "chart/pool_block.h"
 #include "template/graph_state.h"
 
 // The driver's own flags, counters and codes of the two statement passes.

@@ -15,19 +15,23 @@ class Stream;
 }  // namespace host
 
 // Non-zero stops the run (the writer has issued its message).
-int32_t chart_write_reference_lines(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
+int32_t chart_write_reference_lines(const StatementNode& statement, GraphState& state,
+                                    host::Stream& plot_section);
 int32_t chart_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
 int32_t chart_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                              int32_t primary);
-int32_t legend_write_legend_item(const StatementNode& statement, GraphState& state, host::Stream& legend_item_section);
+int32_t legend_write_legend_item(const StatementNode& statement, GraphState& state,
+                                 host::Stream& legend_item_section);
 
 // Results not tested by the driver.
-int32_t chart_write_axis_options(const StatementNode& statement, GraphState& state, host::Stream& axis_section,
-                                 int32_t view_axis_mode);
-int32_t chart_write_discrete_legend(const StatementNode& statement, GraphState& state, host::Stream& legend_section,
-                                    int32_t legend_count, int32_t outside_ordinal);
+int32_t chart_write_axis_options(const StatementNode& statement, GraphState& state,
+                                 host::Stream& axis_section, int32_t view_axis_mode);
+int32_t chart_write_discrete_legend(const StatementNode& statement, GraphState& state,
+                                    host::Stream& legend_section, int32_t legend_count,
+                                    int32_t outside_ordinal);
 int32_t chart_write_continuous_legends(const StatementNode& statement, GraphState& state,
-                                       host::Stream& continuous_section, int32_t legend_count, int32_t ordinal);
+                                       host::Stream& continuous_section, int32_t legend_count,
+                                       int32_t ordinal);
 int32_t chart_write_inset(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
 // Outside tables go into streams of their own entered in `outside_tables` (null: none made);
 // the two counts report the lattice columns taken left and right.
@@ -35,8 +39,9 @@ int32_t chart_write_axis_tables(const StatementNode& statement, GraphState& stat
                                 host::Map* outside_tables, int32_t summarized, int32_t horizontal,
                                 int32_t& left_columns, int32_t& right_columns);
 int32_t chart_write_uniform_axis_options(GraphState& state, AxisExtents& extents,
-                                         const StatementNode* const axis_statements[4], host::Stream& axis_section,
-                                         int32_t range_mode, int32_t integer_response, int32_t range_flag,
+                                         const StatementNode* const axis_statements[4],
+                                         host::Stream& axis_section, int32_t range_mode,
+                                         int32_t integer_response, int32_t range_flag,
                                          int32_t outside_axis_table);
 int32_t attrmap_write_discrete_maps(HostObject* root, DataSetHandle* map_data, GraphState& state,
                                     host::Stream& map_section);

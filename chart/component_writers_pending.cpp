@@ -6,17 +6,19 @@ int32_t chart_write_drop_line(const StatementNode&, GraphState&, host::Stream&) 
 int32_t chart_write_fit_plot(const StatementNode&, GraphState&, host::Stream&, int32_t) { return 0; }
 int32_t legend_write_legend_item(const StatementNode&, GraphState&, host::Stream&) { return 0; }
 int32_t chart_write_axis_options(const StatementNode&, GraphState&, host::Stream&, int32_t) { return 0; }
-int32_t chart_write_discrete_legend(const StatementNode&, GraphState&, host::Stream&, int32_t, int32_t) { return 0; }
+int32_t chart_write_discrete_legend(const StatementNode&, GraphState&, host::Stream&, int32_t, int32_t) {
+  return 0;
+}
 int32_t chart_write_continuous_legends(const StatementNode&, GraphState&, host::Stream&, int32_t, int32_t) {
   return 0;
 }
 int32_t chart_write_inset(const StatementNode&, GraphState&, host::Stream&) { return 0; }
-int32_t chart_write_axis_tables(const StatementNode&, GraphState&, host::Stream&, host::Map*, int32_t, int32_t,
-                                int32_t&, int32_t&) {
+int32_t chart_write_axis_tables(const StatementNode&, GraphState&, host::Stream&, host::Map*, int32_t,
+                                int32_t, int32_t&, int32_t&) {
   return 0;
 }
-int32_t chart_write_uniform_axis_options(GraphState&, AxisExtents&, const StatementNode* const[4], host::Stream&,
-                                         int32_t, int32_t, int32_t, int32_t) {
+int32_t chart_write_uniform_axis_options(GraphState&, AxisExtents&, const StatementNode* const[4],
+                                         host::Stream&, int32_t, int32_t, int32_t, int32_t) {
   return 0;
 }
 int32_t attrmap_write_discrete_maps(HostObject*, DataSetHandle*, GraphState&, host::Stream&) { return 0; }

@@ -47,14 +47,14 @@ struct PlotClassEntry {
 
 // Higher classes win the primary plot; the longer keyword of a shared prefix comes first.
 constexpr std::array kPlotClasses{
-    PlotClassEntry{"POLYGON", 1},     PlotClassEntry{"TEXT", 1},      PlotClassEntry{"LOESS", 2},
-    PlotClassEntry{"REG", 2},         PlotClassEntry{"PBSPLINE", 2},  PlotClassEntry{"SERIES", 3},
-    PlotClassEntry{"SPLINE", 3},      PlotClassEntry{"VECTOR", 3},    PlotClassEntry{"SCATTER", 4},
-    PlotClassEntry{"NEEDLE", 5},      PlotClassEntry{"STEP", 6},      PlotClassEntry{"HIGHLOW", 7},
-    PlotClassEntry{"BUBBLE", 8},      PlotClassEntry{"VBAR", 9},      PlotClassEntry{"HBAR", 9},
-    PlotClassEntry{"DOT", 9},         PlotClassEntry{"VLINE", 9},     PlotClassEntry{"HLINE", 9},
-    PlotClassEntry{"VBOX", 10},       PlotClassEntry{"HBOX", 10},     PlotClassEntry{"DENSITY", 11},
-    PlotClassEntry{"HISTOGRAM", 11},  PlotClassEntry{"WATERFALL", 12}, PlotClassEntry{"HEATMAPPARM", 13},
+    PlotClassEntry{"POLYGON", 1},    PlotClassEntry{"TEXT", 1},       PlotClassEntry{"LOESS", 2},
+    PlotClassEntry{"REG", 2},        PlotClassEntry{"PBSPLINE", 2},   PlotClassEntry{"SERIES", 3},
+    PlotClassEntry{"SPLINE", 3},     PlotClassEntry{"VECTOR", 3},     PlotClassEntry{"SCATTER", 4},
+    PlotClassEntry{"NEEDLE", 5},     PlotClassEntry{"STEP", 6},       PlotClassEntry{"HIGHLOW", 7},
+    PlotClassEntry{"BUBBLE", 8},     PlotClassEntry{"VBAR", 9},       PlotClassEntry{"HBAR", 9},
+    PlotClassEntry{"DOT", 9},        PlotClassEntry{"VLINE", 9},      PlotClassEntry{"HLINE", 9},
+    PlotClassEntry{"VBOX", 10},      PlotClassEntry{"HBOX", 10},      PlotClassEntry{"DENSITY", 11},
+    PlotClassEntry{"HISTOGRAM", 11}, PlotClassEntry{"WATERFALL", 12}, PlotClassEntry{"HEATMAPPARM", 13},
     PlotClassEntry{"HEATMAP", 13},
 };
 constexpr int32_t kSummaryClass = 9;
@@ -147,7 +147,8 @@ host::Status summary_plot(ChartRun& run, const StatementNode* statement) {
     }
     if (tpl::option_given(statement, kPlotCategory)) {
       const VarInfo* info = nullptr;
-      host::Status described = host::get_variable(graph.input_data, tpl::option_variable(statement, kPlotCategory), &info);
+      host::Status described =
+          host::get_variable(graph.input_data, tpl::option_variable(statement, kPlotCategory), &info);
       if (described.ok() && info != nullptr) {
         graph.category_var_type = static_cast<uint32_t>(info->type);
       } else if (!host::is_not_found(described.code())) {
@@ -208,11 +209,14 @@ void axis_statement(ChartRun& run, const StatementNode* statement, const AxisFie
     int32_t& longest = axis.horizontal_axis ? graph.longest_x_label : graph.longest_y_label;
     longest = std::max(longest, static_cast<int32_t>(tpl::option_text(statement, kAxisLabel).size()));
   }
-  if (tpl::option_code(statement, kAxisColorBands) > 1) (axis.horizontal_axis ? graph.color_bands_x : graph.color_bands_y) = 1;
-  if (tpl::option_given(statement, kAxisType)) graph.*axis.kind = kindOfType(tpl::option_code(statement, kAxisType));
+  if (tpl::option_code(statement, kAxisColorBands) > 1)
+    (axis.horizontal_axis ? graph.color_bands_x : graph.color_bands_y) = 1;
+  if (tpl::option_given(statement, kAxisType))
+    graph.*axis.kind = kindOfType(tpl::option_code(statement, kAxisType));
   if (tpl::has_flag(statement, kFlagReverse)) toggle(graph.*axis.reverse);
 
-  if (!tpl::option_given(statement, kAxisDiscreteOrder) || graph.category_order >= kCategoryOrderByResponse) return;
+  if (!tpl::option_given(statement, kAxisDiscreteOrder) || graph.category_order >= kCategoryOrderByResponse)
+    return;
   const int32_t order = tpl::option_code(statement, kAxisDiscreteOrder);
   if (graph.category_order == 0) {
     graph.category_order = order;
@@ -279,7 +283,8 @@ host::Status plot_statement(ChartRun& run, StatementNode* statement, int32_t plo
 int32_t chart_first_pass(ChartRun& run) {
   ChartRunState& state = run.state;
   int32_t position = 0;
-  for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next, ++position) {
+  for (StatementNode* statement = run.procedure->next; statement != nullptr;
+       statement = statement->next, ++position) {
     if (tpl::keyword_is(statement, "STYLEATTRS") || tpl::keyword_is(statement, "SYMBOL")) continue;
     if (tpl::keyword_is(statement, "DISCRETELEGEND") || tpl::keyword_is(statement, "KEYLEGEND")) {
       state.noLegendStatement = 0;
@@ -308,12 +313,14 @@ int32_t chart_first_pass(ChartRun& run) {
   GraphState& graph = run.graph;
   if (state.summarizedChart != 0 || state.parmBarChart != 0) {
     for (host::List* list : {&graph.summary_responses, &graph.summary_axes}) {
-      if (host::Status made = host::List::create(*list, run.root); made.failed()) return run.object_failure(made);
+      if (host::Status made = host::List::create(*list, run.root); made.failed())
+        return run.object_failure(made);
     }
   }
   if (state.summarizedChart != 0) {
     for (host::List* list : {&graph.summary_stats, &graph.summary_label_flags, &graph.summary_limits}) {
-      if (host::Status made = host::List::create(*list, run.root); made.failed()) return run.object_failure(made);
+      if (host::Status made = host::List::create(*list, run.root); made.failed())
+        return run.object_failure(made);
     }
   }
   if (!tpl::has_flag(run.procedure, kFlagNoCycleAttrs)) {

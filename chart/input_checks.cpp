@@ -18,7 +18,12 @@ constexpr int kOptionRattrmap = 21;
 constexpr unsigned kFlagBy = 7;
 constexpr int32_t kOptionNameLiterals = 4429;
 
-enum UniformValue : int32_t { kUniformGroup = 1, kUniformXScaleGroup = 4, kUniformYScaleGroup = 6, kUniformAll = 7 };
+enum UniformValue : int32_t {
+  kUniformGroup = 1,
+  kUniformXScaleGroup = 4,
+  kUniformYScaleGroup = 6,
+  kUniformAll = 7
+};
 
 DataSetHandle* data_set_option(const ProcStatement* procedure, int number) {
   const OptionSlot* slot = tpl::option_slot(procedure, number);
@@ -73,7 +78,8 @@ RunFlow chart_check_input_data(ChartRun& run) {
         host::dataset_attribute(input, host::DataSetAttr::AlternateObservationCount, &observations).failed())
       return stop(run);
   } else {
-    if (host::dataset_attribute(input, host::DataSetAttr::ObservationCount, &observations).failed()) return stop(run);
+    if (host::dataset_attribute(input, host::DataSetAttr::ObservationCount, &observations).failed())
+      return stop(run);
     if (observations == 0) host::message<860, 31>();
   }
   int64_t limit = 0;
@@ -99,7 +105,8 @@ RunFlow chart_check_optional_data_sets(ChartRun& run) {
   const ProcStatement* procedure = run.procedure;
   if (DataSetHandle* annotation = data_set_option(procedure, kOptionVuanno)) {
     int32_t unusable = 0;
-    if (host::dataset_attribute(annotation, host::DataSetAttr::Unusable, &unusable).failed()) return stop(run);
+    if (host::dataset_attribute(annotation, host::DataSetAttr::Unusable, &unusable).failed())
+      return stop(run);
     if (unusable != 0) {
       host::message<854, 134>(host::ZText{"VUANNO"});
     } else {
@@ -112,13 +119,9 @@ RunFlow chart_check_optional_data_sets(ChartRun& run) {
         run.graph.dattrmap_usable = 1;
         run.dattrmap_data = dattrmap;
         break;
-      case MapUse::lacks_columns:
-        host::message<854, 68>();
-        break;
-      case MapUse::unusable:
-        break;
-      case MapUse::failed:
-        return stop(run);
+      case MapUse::lacks_columns: host::message<854, 68>(); break;
+      case MapUse::unusable: break;
+      case MapUse::failed: return stop(run);
     }
   }
   if (DataSetHandle* rattrmap = data_set_option(procedure, kOptionRattrmap)) {
@@ -127,13 +130,9 @@ RunFlow chart_check_optional_data_sets(ChartRun& run) {
         run.graph.rattrmap_usable = 1;
         run.rattrmap_data = rattrmap;
         break;
-      case MapUse::lacks_columns:
-        host::message<854, 103>();
-        break;
-      case MapUse::unusable:
-        break;
-      case MapUse::failed:
-        return stop(run);
+      case MapUse::lacks_columns: host::message<854, 103>(); break;
+      case MapUse::unusable: break;
+      case MapUse::failed: return stop(run);
     }
   }
   return RunFlow::go_on;
@@ -144,7 +143,8 @@ RunFlow chart_read_name_literal_option(ChartRun& run) {
   char* buffer = value;
   int64_t length = sizeof value;
   NamedSlotTable* table = host::step_table();
-  if (host_get_system_option(0, kOptionNameLiterals, 0, 0, 0, &buffer, &length, 0, table) != 0) return stop(run);
+  if (host_get_system_option(0, kOptionNameLiterals, 0, 0, 0, &buffer, &length, 0, table) != 0)
+    return stop(run);
   run.state.literalNames = length == 3 && std::string_view(buffer, 3) == "ANY" ? 1 : 0;
   return RunFlow::go_on;
 }

@@ -5,7 +5,9 @@
 #include "chart/summary_step.h"
 #include "chart/template_assembly.h"
 
-host::Status attrmap_collect_ids(HostObject*, DataSetHandle*, GraphState&, host::Map&) { return host::Status(); }
+host::Status attrmap_collect_ids(HostObject*, DataSetHandle*, GraphState&, host::Map&) {
+  return host::Status();
+}
 
 int32_t chart_second_pass(ChartRun& run) { return chart_run_second_pass(run); }
 int32_t chart_completion_steps(ChartRun& run) { return chart_run_completion_steps(run); }

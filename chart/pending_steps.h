@@ -8,7 +8,8 @@
 #include "host/abi_parse.h"
 
 // Identifiers of an attribute-map data set into `ids` (result not tested by the driver).
-host::Status attrmap_collect_ids(HostObject* root, DataSetHandle* map_data, GraphState& graph, host::Map& ids);
+host::Status attrmap_collect_ids(HostObject* root, DataSetHandle* map_data, GraphState& graph,
+                                 host::Map& ids);
 
 // The run steps after the first pass. Each gives 0 to go on, or the completion code of a stop.
 int32_t chart_second_pass(ChartRun& run);

@@ -33,8 +33,8 @@ int32_t percent_decimals_for_share(double r) {
   return 4;
 }
 
-int32_t chart_compute_percent_totals(HostObject* manager, GraphState& state, int32_t statistic, int32_t response,
-                                     int32_t pct_level, host::List& totals) {
+int32_t chart_compute_percent_totals(HostObject* manager, GraphState& state, int32_t statistic,
+                                     int32_t response, int32_t pct_level, host::List& totals) {
   HostObject* root = nullptr;
   if (host::Status s = host::object_root(root); s.failed()) return s.code();
   summary::Engine engine;
@@ -50,7 +50,8 @@ int32_t chart_compute_percent_totals(HostObject* manager, GraphState& state, int
     VU_TRY(host::get_variable(state.input_data, static_cast<int32_t>(variable), &info));
     const bool numeric = info->type == kVarNumeric;
     const int32_t length = numeric ? 8 : info->length;
-    VU_TRY(engine.add_class(static_cast<int32_t>(variable), order.code, state.include_missing, table, offset));
+    VU_TRY(
+        engine.add_class(static_cast<int32_t>(variable), order.code, state.include_missing, table, offset));
     if (is_category) {
       category_numeric = numeric;
       category_length = length;
@@ -62,7 +63,8 @@ int32_t chart_compute_percent_totals(HostObject* manager, GraphState& state, int
     VU_TRY(engine.new_table(table));
     VU_TRY(add_class(state.category_var, summary::category_class_order(state.category_order), true));
     if (state.group_var != 0 && state.group_var != state.category_var) {
-      summary::ClassOrder order = summary::group_class_order(static_cast<int32_t>(state.group_order), state.category_order);
+      summary::ClassOrder order =
+          summary::group_class_order(static_cast<int32_t>(state.group_order), state.category_order);
       order.descending = false;  // this pass sets no descending flag
       VU_TRY(add_class(state.group_var, order, false));
     }

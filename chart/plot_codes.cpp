@@ -83,8 +83,12 @@ std::string summary_column_name(int32_t stat, int32_t ordinal, std::string_view 
   return name;
 }
 
-std::string limit_upper_column(int32_t limit_index) { return "_ERRORUPPER" + std::to_string(limit_index) + "_"; }
-std::string limit_lower_column(int32_t limit_index) { return "_ERRORLOWER" + std::to_string(limit_index) + "_"; }
+std::string limit_upper_column(int32_t limit_index) {
+  return "_ERRORUPPER" + std::to_string(limit_index) + "_";
+}
+std::string limit_lower_column(int32_t limit_index) {
+  return "_ERRORLOWER" + std::to_string(limit_index) + "_";
+}
 
 host::Status summary_new_limit_spec(GraphState& state, LimitSpec*& out) {
   out = nullptr;

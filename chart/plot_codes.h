@@ -52,11 +52,11 @@ std::string limit_lower_column(int32_t limit_index);
 // One block per summarized chart that draws limits. The plot writer sets the first four
 // fields; the summary step fills the rest.
 struct LimitSpec {
-  int32_t sides;        // 1 both, 2 upper only, 3 lower only
-  int32_t limit_stat;   // 1 confidence limits of the mean, 2 standard error, 3 standard deviation
-  double multiplier;    // number of standard errors or deviations
-  double alpha;         // 0: not given
-  int32_t work[4];      // positions of the requested statistics in the summary result
+  int32_t sides;       // 1 both, 2 upper only, 3 lower only
+  int32_t limit_stat;  // 1 confidence limits of the mean, 2 standard error, 3 standard deviation
+  double multiplier;   // number of standard errors or deviations
+  double alpha;        // 0: not given
+  int32_t work[4];     // positions of the requested statistics in the summary result
   uint64_t upper_column;
   uint64_t lower_column;
 };
@@ -64,12 +64,12 @@ static_assert(sizeof(LimitSpec) == 56);
 
 // One summarized entry: one value for each of the six per-plot lists.
 struct SummaryEntry {
-  int32_t response = 0;        // variable number, 0 none
-  int32_t response_axis = 0;   // 1 primary, 2 secondary, 0 colour entry
+  int32_t response = 0;       // variable number, 0 none
+  int32_t response_axis = 0;  // 1 primary, 2 secondary, 0 colour entry
   int32_t plot_kind = kSummaryOther;
   int32_t stat = kStatSum;
   LimitSpec* limits = nullptr;
-  int32_t label_flag = 0;      // 1: the statistic is named in labels
+  int32_t label_flag = 0;  // 1: the statistic is named in labels
 };
 
 // Allocates a zeroed LimitSpec from the pool of summary_limits (which is created when

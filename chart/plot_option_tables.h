@@ -11,8 +11,8 @@
 inline constexpr int32_t kPlotSlotCount = 315;
 
 namespace plot_option {
-inline constexpr int32_t kX = 2;  // X=, CATEGORY= or the positional variable
-inline constexpr int32_t kY = 3;  // Y=, RESPONSE=, BLOCK= or the box analysis variable
+inline constexpr int32_t kX = 2;      // X=, CATEGORY= or the positional variable
+inline constexpr int32_t kY = 3;      // Y=, RESPONSE=, BLOCK= or the box analysis variable
 inline constexpr int32_t kUpper = 4;  // UPPER= of BAND, SLOPE= of LINEPARM and ELLIPSEPARM
 inline constexpr int32_t kLower = 5;
 inline constexpr int32_t kName = 9;
@@ -66,9 +66,9 @@ extern const BundleSpec kMarkerAttrs;
 extern const BundleSpec kMarkerCharAttrs;
 extern const BundleSpec kMarkerFillAttrs;
 extern const BundleSpec kMarkerOutlineAttrs;
-extern const BundleSpec kLineAttrs;             // ElementKind 2
-extern const BundleSpec kLineAsOutlineAttrs;    // the same options on fill plots
-extern const BundleSpec kBarOutlineAttrs;       // OUTLINEATTRS= of bars and TEXT
+extern const BundleSpec kLineAttrs;           // ElementKind 2
+extern const BundleSpec kLineAsOutlineAttrs;  // the same options on fill plots
+extern const BundleSpec kBarOutlineAttrs;     // OUTLINEATTRS= of bars and TEXT
 extern const BundleSpec kFillAttrs;
 extern const BundleSpec kDataLabelAttrs;
 extern const BundleSpec kCurveLabelAttrs;

@@ -84,7 +84,8 @@ void default_category_format(const VarInfo& info) {
 }
 
 // The attribute variable of a DATTRMAP or RATTRMAP identifier: "ID_NAME".
-std::string attribute_variable_name(const PlotWriteContext& context, std::string_view id, std::string_view name) {
+std::string attribute_variable_name(const PlotWriteContext& context, std::string_view id,
+                                    std::string_view name) {
   std::string result(id);
   result.push_back('_');
   result.append(upper(name));
@@ -119,8 +120,8 @@ enum class AttrRoute { plain, mapped };
 // Decides whether a role goes through an attribute map: the identifier must be known and
 // the variable's attribute variable must agree with an earlier one.
 template <int32_t UnknownId, int32_t Mismatch>
-AttrRoute route_attribute_role(PlotWriteContext& context, std::string_view id, host::Map& ids, host::Map& registry,
-                               std::string_view name, std::string& attr_name) {
+AttrRoute route_attribute_role(PlotWriteContext& context, std::string_view id, host::Map& ids,
+                               host::Map& registry, std::string_view name, std::string& attr_name) {
   if (id.empty()) return AttrRoute::plain;
   if (!map_contains(ids, id)) {
     host::message<854, UnknownId>(id);
@@ -161,12 +162,14 @@ int32_t write_first_role(PlotWriteContext& context) {
 
   const bool category_plot =
       type.box_plot || type.bar_chart || type.summarized_chart || type.is(PlotKeyword::waterfall);
-  if (context.primary && (category_plot || !host::is_numeric(*info))) state.category_var_type = static_cast<uint32_t>(info->type);
+  if (context.primary && (category_plot || !host::is_numeric(*info)))
+    state.category_var_type = static_cast<uint32_t>(info->type);
 
   const std::string_view role = type.is(PlotKeyword::dot)         ? " Y="
                                 : type.is(PlotKeyword::waterfall) ? " Category="
                                                                   : " X=";
-  if (const int32_t result = chart_write_role_variable(context.out, role, variable, state, context.keyword); result != 0)
+  if (const int32_t result = chart_write_role_variable(context.out, role, variable, state, context.keyword);
+      result != 0)
     return result;
 
   if (type.is(PlotKeyword::scatter) || type.is(PlotKeyword::series)) context.subpixel_x = variable;
@@ -203,10 +206,11 @@ int32_t write_block_role(PlotWriteContext& context, int32_t variable, const VarI
   GraphState& state = context.state;
   std::string attr_name;
   const std::string_view name = host::variable_name(info);
-  if (route_attribute_role<80, 81>(context, context.attr_id, state.dattrmap_ids, state.discrete_attr_vars, name,
-                                   attr_name) == AttrRoute::plain)
+  if (route_attribute_role<80, 81>(context, context.attr_id, state.dattrmap_ids, state.discrete_attr_vars,
+                                   name, attr_name) == AttrRoute::plain)
     return chart_write_role_variable(context.out, " Block=", variable, state, context.keyword);
-  if (const int32_t result = chart_write_role_variable(context.out, " ", variable, state, context.keyword); result != 0)
+  if (const int32_t result = chart_write_role_variable(context.out, " ", variable, state, context.keyword);
+      result != 0)
     return result;
   context.out.text(" Block=").text(attr_name);
   return map_put(state.discrete_attr_vars, upper(name), attr_name).failed() ? 1 : 0;
@@ -262,7 +266,8 @@ int32_t write_second_role(PlotWriteContext& context) {
       state.order_column = nullptr;
       state.order_stat = 0;
     }
-    result = chart_write_summary_role(context.out, variable, state, context.keyword, stat, context.summary_ordinal);
+    result = chart_write_summary_role(context.out, variable, state, context.keyword, stat,
+                                      context.summary_ordinal);
   } else if (type.is(PlotKeyword::waterfall)) {
     result = chart_write_role_variable(context.out, " Response=", variable, state, context.keyword);
   } else if (type.is(PlotKeyword::block)) {
@@ -301,7 +306,8 @@ void write_count_role(PlotWriteContext& context) {
   context.out.text(context.type.is(PlotKeyword::dot) ? " X=" : " Y=").text(column);
   if (state.category_order >= kOrderResponseAscending && state.order_column == nullptr) {
     state.order_column = host::make_atom(column);
-    state.order_stat = static_cast<uint32_t>(options.holds_number(opt::kStat) ? options.code(opt::kStat) : kStatFrequency);
+    state.order_stat =
+        static_cast<uint32_t>(options.holds_number(opt::kStat) ? options.code(opt::kStat) : kStatFrequency);
   }
   context.response_label = catalogue_text(854, percent ? kWordPercentLabel : kWordFrequency);
 }
@@ -326,14 +332,16 @@ int32_t write_limit_roles(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   const bool y_is_variable = options.holds_variable(opt::kY);
   if (type.is(PlotKeyword::band)) {
-    if (int32_t r = write_value_or_variable(context, opt::kUpper, " LimitUpper=", y_is_variable ? "XLU" : "YLU", ".");
+    if (int32_t r =
+            write_value_or_variable(context, opt::kUpper, " LimitUpper=", y_is_variable ? "XLU" : "YLU", ".");
         r != 0)
       return r;
   } else if (type.is(PlotKeyword::line_parm) || type.is(PlotKeyword::ellipse_parm)) {
     const bool ellipse = type.is(PlotKeyword::ellipse_parm);
     if (!options.given(opt::kUpper)) {
       if (ellipse) context.out.text(" slope=0");
-    } else if (int32_t r = write_value_or_variable(context, opt::kUpper, " slope=", " slope=", ellipse ? "0" : ".");
+    } else if (int32_t r =
+                   write_value_or_variable(context, opt::kUpper, " slope=", " slope=", ellipse ? "0" : ".");
                r != 0) {
       return r;
     }
@@ -346,14 +354,20 @@ int32_t write_named_roles(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   GraphState& state = context.state;
   if (type.is(PlotKeyword::ellipse_parm)) {
-    if (int32_t r = write_value_or_variable(context, opt::kSemiMajor, " SemiMajor=", " SEMIMAJOR=", "."); r != 0) return r;
-    if (int32_t r = write_value_or_variable(context, opt::kSemiMinor, " SemiMinor=", " SEMIMINOR=", "."); r != 0) return r;
+    if (int32_t r = write_value_or_variable(context, opt::kSemiMajor, " SemiMajor=", " SEMIMAJOR=", ".");
+        r != 0)
+      return r;
+    if (int32_t r = write_value_or_variable(context, opt::kSemiMinor, " SemiMinor=", " SEMIMINOR=", ".");
+        r != 0)
+      return r;
   }
   if (options.holds_variable(opt::kSize))
-    if (int32_t r = chart_write_role_variable(context.out, " SIZE=", options.variable(opt::kSize), state, {}); r != 0)
+    if (int32_t r = chart_write_role_variable(context.out, " SIZE=", options.variable(opt::kSize), state, {});
+        r != 0)
       return r;
   if (options.holds_variable(opt::kId))
-    if (int32_t r = chart_write_role_variable(context.out, " ID=", options.variable(opt::kId), state, {}); r != 0)
+    if (int32_t r = chart_write_role_variable(context.out, " ID=", options.variable(opt::kId), state, {});
+        r != 0)
       return r;
   if (type.is(PlotKeyword::vector) || type.is(PlotKeyword::ellipse_parm)) {
     struct Origin {
@@ -363,7 +377,8 @@ int32_t write_named_roles(PlotWriteContext& context) {
     for (const Origin origin : {Origin{opt::kXOrigin, " XOrigin="}, Origin{opt::kYOrigin, " YOrigin="}}) {
       if (!options.given(origin.option)) {
         context.out.text(origin.role).text("0");
-      } else if (int32_t r = write_value_or_variable(context, origin.option, origin.role, origin.role, "."); r != 0) {
+      } else if (int32_t r = write_value_or_variable(context, origin.option, origin.role, origin.role, ".");
+                 r != 0) {
         return r;
       }
     }
@@ -419,8 +434,8 @@ int32_t write_heatmap_color_roles(PlotWriteContext& context) {
     const std::string_view label = host::variable_label(*info);
     state.color_response_label = label.empty() ? nullptr : host::make_atom(label);
     std::string attr_name;
-    if (route_attribute_role<122, 123>(context, context.rattr_id, state.rattrmap_ids, state.range_attr_vars, name,
-                                       attr_name) == AttrRoute::plain) {
+    if (route_attribute_role<122, 123>(context, context.rattr_id, state.rattrmap_ids, state.range_attr_vars,
+                                       name, attr_name) == AttrRoute::plain) {
       result = chart_write_role_variable(context.out, " ColorResponse=", variable, state, {});
     } else {
       result = chart_write_role_variable(context.out, " ", variable, state, {});
@@ -437,8 +452,8 @@ int32_t write_heatmap_color_roles(PlotWriteContext& context) {
     state.group_var_name = host::make_atom(name);
     state.group_var_type = static_cast<uint32_t>(info->type);
     std::string attr_name;
-    if (route_attribute_role<80, 81>(context, context.attr_id, state.dattrmap_ids, state.discrete_attr_vars, name,
-                                     attr_name) == AttrRoute::plain) {
+    if (route_attribute_role<80, 81>(context, context.attr_id, state.dattrmap_ids, state.discrete_attr_vars,
+                                     name, attr_name) == AttrRoute::plain) {
       result = chart_write_role_variable(context.out, " colorGroup=", variable, state, {});
     } else {
       result = chart_write_role_variable(context.out, " ", variable, state, {});
@@ -461,8 +476,9 @@ std::string limit_description(PlotWriteContext& context, const LimitSpec& limit_
   GraphState& state = context.state;
   if (limit_spec.limit_stat == 2 || limit_spec.limit_stat == 3) {
     const bool several = limit_spec.multiplier > 1;
-    const int32_t word = limit_spec.limit_stat == 2 ? (several ? kWordStandardErrors : kWordStandardError)
-                                              : (several ? kWordStandardDeviations : kWordStandardDeviation);
+    const int32_t word = limit_spec.limit_stat == 2
+                             ? (several ? kWordStandardErrors : kWordStandardError)
+                             : (several ? kWordStandardDeviations : kWordStandardDeviation);
     return tpl_format_g(limit_spec.multiplier) + " " + catalogue_text(854, word);
   }
   std::string confidence;
@@ -487,8 +503,10 @@ void write_error_roles(PlotWriteContext& context, const LimitSpec& limit_spec) {
   if (type.summarized_line) return;  // the limit overlay draws them
   const ErrorRoleNames names = type.is(PlotKeyword::dot) ? ErrorRoleNames{" XErrorUpper=", " XErrorLower="}
                                                          : ErrorRoleNames{" ErrorUpper=", " ErrorLower="};
-  if (limit_spec.sides == 1 || limit_spec.sides == 2) context.out.text(names.upper).text(limit_upper_column(context.limit_index));
-  if (limit_spec.sides == 1 || limit_spec.sides == 3) context.out.text(names.lower).text(limit_lower_column(context.limit_index));
+  if (limit_spec.sides == 1 || limit_spec.sides == 2)
+    context.out.text(names.upper).text(limit_upper_column(context.limit_index));
+  if (limit_spec.sides == 1 || limit_spec.sides == 3)
+    context.out.text(names.lower).text(limit_lower_column(context.limit_index));
 }
 
 }  // namespace

@@ -132,18 +132,13 @@ void record_dispatch(PlotWriteContext& context) {
       if (state.plot_marker_value != 0) state.scatter_present = 1;
       break;
     case PlotKeyword::spline:
-    case PlotKeyword::density:
-      request_subpixel(state);
-      break;
+    case PlotKeyword::density: request_subpixel(state); break;
     case PlotKeyword::band:
       context.fill_style_default = "GraphConfidence";
       request_subpixel(state);
       break;
-    case PlotKeyword::heatmap:
-      state.color_stat_is_count = 1;
-      break;
-    default:
-      break;
+    case PlotKeyword::heatmap: state.color_stat_is_count = 1; break;
+    default: break;
   }
   const bool own_or_summarized_bar = type.bar_chart && !type.basic_bar;
   if ((own_or_summarized_bar || type.summarized_line || type.is(PlotKeyword::dot)) && state.category_var != 0)
@@ -159,8 +154,8 @@ int32_t write_hidden_histogram(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   out.text("Histogram");
   if (options.holds_variable(plot_option::kX)) {
-    const int32_t result =
-        chart_write_role_variable(out, " X=", options.variable(plot_option::kX), context.state, context.keyword);
+    const int32_t result = chart_write_role_variable(out, " X=", options.variable(plot_option::kX),
+                                                     context.state, context.keyword);
     if (result != 0) return result;
   }
   out.text(" /").text(" dataTransparency=1").text(" binaxis=false");
@@ -185,7 +180,8 @@ int32_t write_hidden_histogram(PlotWriteContext& context) {
 // BLOCK: an inner margin at the top or bottom, and its display defaults.
 void open_block(PlotWriteContext& context) {
   GraphState& state = context.state;
-  static constexpr EnumWord kMarginAlign[] = {{1, "InnerMargin / align=top; "}, {2, "InnerMargin / align=bottom; "}};
+  static constexpr EnumWord kMarginAlign[] = {{1, "InnerMargin / align=top; "},
+                                              {2, "InnerMargin / align=bottom; "}};
   const std::string_view margin = enum_word_of(kMarginAlign, context.options.code(plot_option::kPosition));
   if (!margin.empty()) {
     context.out.text(margin);
@@ -198,8 +194,10 @@ void open_block(PlotWriteContext& context) {
 }
 
 void copy_attribute_map_ids(PlotWriteContext& context) {
-  if (context.state.dattrmap_usable) context.attr_id = std::string(context.options.text(plot_option::kAttrId));
-  if (context.state.rattrmap_usable) context.rattr_id = std::string(context.options.text(plot_option::kRattrId));
+  if (context.state.dattrmap_usable)
+    context.attr_id = std::string(context.options.text(plot_option::kAttrId));
+  if (context.state.rattrmap_usable)
+    context.rattr_id = std::string(context.options.text(plot_option::kRattrId));
 }
 
 std::string upper_keyword(const StatementOptions& options) {

@@ -19,9 +19,33 @@ class Stream;
 }
 
 enum class PlotKeyword : uint8_t {
-  none, scatter, series, spline, needle, step, vector, band, bubble, ellipse_parm, ellipse, highlow,
-  heatmap_parm, heatmap, bar_basic, bar, line_chart, dot, box, histogram, line_parm, density, waterfall,
-  fringe, polygon, text, block,
+  none,
+  scatter,
+  series,
+  spline,
+  needle,
+  step,
+  vector,
+  band,
+  bubble,
+  ellipse_parm,
+  ellipse,
+  highlow,
+  heatmap_parm,
+  heatmap,
+  bar_basic,
+  bar,
+  line_chart,
+  dot,
+  box,
+  histogram,
+  line_parm,
+  density,
+  waterfall,
+  fringe,
+  polygon,
+  text,
+  block,
 };
 
 // Kind marks that a keyword row sets and that every later step of the statement tests.

@@ -74,9 +74,13 @@ struct PassSettings {
 
 class ReadBack {
  public:
-  ReadBack(PassSettings settings, HostObject* manager, HostObject* compiled, GraphState& graph, AxisExtents& extents,
-           host::List* results)
-      : settings_(settings), manager_(manager), compiled_(compiled), graph_(graph), extents_(extents),
+  ReadBack(PassSettings settings, HostObject* manager, HostObject* compiled, GraphState& graph,
+           AxisExtents& extents, host::List* results)
+      : settings_(settings),
+        manager_(manager),
+        compiled_(compiled),
+        graph_(graph),
+        extents_(extents),
         results_(results) {}
 
   host::Status run() {
@@ -93,19 +97,26 @@ class ReadBack {
       }
       if (graph_.histogram_bins != -1) {
         double start_width[2] = {0, 0};
-        const int32_t count = util_histogram_bins(extents_.obs_count, extents_.x_min, extents_.x_max, start_width);
+        const int32_t count =
+            util_histogram_bins(extents_.obs_count, extents_.x_min, extents_.x_max, start_width);
         const std::array<std::pair<std::string_view, double>, 3> values{
-            {{"_NBINS_", static_cast<double>(count)}, {"_BINSTART_", start_width[0]}, {"_BINWIDTH_", start_width[1]}}};
+            {{"_NBINS_", static_cast<double>(count)},
+             {"_BINSTART_", start_width[0]},
+             {"_BINWIDTH_", start_width[1]}}};
         for (const auto& [name, value] : values) {
-          bins[static_cast<size_t>(bin_records++)] = dynamic_record(kKeyDynamicName, host::Value::atom(host::make_atom(name)));
-          bins[static_cast<size_t>(bin_records++)] = dynamic_record(kKeyDynamicValue, host::Value::real(value));
+          bins[static_cast<size_t>(bin_records++)] =
+              dynamic_record(kKeyDynamicName, host::Value::atom(host::make_atom(name)));
+          bins[static_cast<size_t>(bin_records++)] =
+              dynamic_record(kKeyDynamicValue, host::Value::real(value));
         }
       }
       extents_.reset();
     }
 
     host::Args table_args;
-    table_args.object(284, context_).int32(148, -1).atom(138, host::make_atom(readback::kOutputName))
+    table_args.object(284, context_)
+        .int32(148, -1)
+        .atom(138, host::make_atom(readback::kOutputName))
         .atom(296, host::make_atom(readback::kProcedureLabel));
     VU_TRY(host::create_object("rvx", "data", table_args, own_table_));
     if (!histogram() || settings_.compute_bins) VU_TRY(host::List::create(names_));
@@ -117,7 +128,8 @@ class ReadBack {
     bool first_group = true;
     while (host::view_next_group(graph_.input_data)) {
       HostAtom location = nullptr;
-      VU_TRY(readback::publish_group(manager_, compiled_, graph_, context_, bins.data(), bin_records, location));
+      VU_TRY(
+          readback::publish_group(manager_, compiled_, graph_, context_, bins.data(), bin_records, location));
       if (limits == nullptr) {
         // The fit pass ends quietly; the histogram pass cannot go on without the record.
         if (histogram()) host::message<854, 39>();
@@ -148,7 +160,8 @@ class ReadBack {
         if (!wanted) continue;
         if (first_group) {
           VU_TRY(readback::add_column_like(own_table_.get(), *column));
-          if (names_ && widens(host::atom_text(column->name))) VU_TRY(names_.add(host::Value::atom(column->name)));
+          if (names_ && widens(host::atom_text(column->name)))
+            VU_TRY(names_.add(host::Value::atom(column->name)));
         }
         int64_t column_rows = 0;
         VU_TRY(readback::column_row_count(*column, nobs_atom_, column_rows));
@@ -174,8 +187,12 @@ class ReadBack {
       HostObject* output = nullptr;
       if (histogram()) {
         host::Args publish;
-        publish.out_object(0).object(504, own_table_.get()).atom(339, host::make_atom("Base.Document.Table"))
-            .flag32(2640, 1).object(284, context_).result_location(784, &own_location);
+        publish.out_object(0)
+            .object(504, own_table_.get())
+            .atom(339, host::make_atom("Base.Document.Table"))
+            .flag32(2640, 1)
+            .object(284, context_)
+            .result_location(784, &own_location);
         VU_TRY(host::invoke(manager_, kMethodPublish, publish));
         output = publish.result(0).as_object();
       }
@@ -201,7 +218,8 @@ class ReadBack {
         host::Args take;
         take.object(1863, output);
         VU_TRY(host::invoke(manager_, kMethodTakeResult, take));
-        if (results_ != nullptr && own_location != nullptr) VU_TRY(results_->add(host::Value::atom(own_location)));
+        if (results_ != nullptr && own_location != nullptr)
+          VU_TRY(results_->add(host::Value::atom(own_location)));
       }
     }
     return state.end();
@@ -278,8 +296,9 @@ bool is_fit_value_name(std::string_view name) {
   return ends_with(name, "__Y", 3) || ends_with(name, "LL", 4) || ends_with(name, "LU", 4);
 }
 
-host::Status chart_render_and_read_histogram_data(HostObject* manager, HostObject* compiled, GraphState& graph,
-                                                  AxisExtents& extents, host::List& results, int32_t compute_bins) {
+host::Status chart_render_and_read_histogram_data(HostObject* manager, HostObject* compiled,
+                                                  GraphState& graph, AxisExtents& extents,
+                                                  host::List& results, int32_t compute_bins) {
   ReadBack pass({Pass::histogram, compute_bins != 0}, manager, compiled, graph, extents, &results);
   return pass.run();
 }

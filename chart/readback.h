@@ -14,8 +14,9 @@
 // table of the module's own, publishes it and adds its name to `results`; the Y extents are
 // reset and widened by the produced "__Y" columns. A failing host call ends the read-back
 // with its status; message-level ends (854,21), (854,39) give success.
-host::Status chart_render_and_read_histogram_data(HostObject* manager, HostObject* compiled, GraphState& graph,
-                                                  AxisExtents& extents, host::List& results, int32_t compute_bins);
+host::Status chart_render_and_read_histogram_data(HostObject* manager, HostObject* compiled,
+                                                  GraphState& graph, AxisExtents& extents,
+                                                  host::List& results, int32_t compute_bins);
 
 // Fit plots: renders each BY group and widens the Y extents by the produced columns whose
 // names end in "__Y", "LL" or "LU".

@@ -62,7 +62,9 @@ size_t cell_width(const OwnColumn& column) {
 
 }  // namespace
 
-bool is_character_type(int32_t type) { return type == kTypeChar1 || type == kTypeChar || type == kTypeCharProduced; }
+bool is_character_type(int32_t type) {
+  return type == kTypeChar1 || type == kTypeChar || type == kTypeCharProduced;
+}
 
 ScratchMark::ScratchMark() {
   if (host::g_context != nullptr && host::g_context->step != nullptr) pool_ = host::g_context->step->scratch;
@@ -89,8 +91,10 @@ host::Status feed_group_rows(GraphState& graph) {
   host::Args none;
   while (fetch_next_row(input, cursor, status) != nullptr) {
     if (binding != nullptr) {
-      if ((binding->flags & kBindingFastCopy) != 0 && binding->fast_copy != nullptr) binding->fast_copy(binding);
-      else VU_TRY(host::load_row(binding));
+      if ((binding->flags & kBindingFastCopy) != 0 && binding->fast_copy != nullptr)
+        binding->fast_copy(binding);
+      else
+        VU_TRY(host::load_row(binding));
     }
     VU_TRY(graph.render_data.invoke(kMethodAddRow, none));
   }
@@ -124,8 +128,8 @@ host::Status publish_group(HostObject* manager, HostObject* compiled, GraphState
   return taken;
 }
 
-host::Status ProducedItem::open(HostObject* opener, const char* path, int64_t path_length, HostObject* context,
-                                HostObject* compiled) {
+host::Status ProducedItem::open(HostObject* opener, const char* path, int64_t path_length,
+                                HostObject* context, HostObject* compiled) {
   host::Args args;
   args.record(0, nullptr).out_object(0).text_ref(kKeyPath, path, path_length).object(kKeyContext, context);
   VU_TRY(host::invoke(opener, kMethodOpenItem, args));
@@ -219,7 +223,8 @@ host::Status add_column_like(HostObject* table, const RenderedColumnInfo& column
   return host::invoke(table, kMethodAddColumn, args);
 }
 
-host::Status finish_columns(HostObject* table, ScratchMark& scratch, std::vector<OwnColumn>& columns, std::byte*& row) {
+host::Status finish_columns(HostObject* table, ScratchMark& scratch, std::vector<OwnColumn>& columns,
+                            std::byte*& row) {
   host::Args none;
   VU_TRY(host::invoke(table, kMethodEndColumns, none));
   host::Args read;
@@ -228,8 +233,8 @@ host::Status finish_columns(HostObject* table, ScratchMark& scratch, std::vector
   const int64_t row_length = read.result_of(kKeyRowLength).as_int64();
   columns.clear();
   size_t place = 0;
-  for (auto* column = static_cast<RenderedColumnInfo*>(read.result_of(kKeyChain).as_pointer()); column != nullptr;
-       column = column->next) {
+  for (auto* column = static_cast<RenderedColumnInfo*>(read.result_of(kKeyChain).as_pointer());
+       column != nullptr; column = column->next) {
     OwnColumn own{column->name, column->type, column->length, place};
     columns.push_back(own);
     place += (cell_width(own) + 7) / 8 * 8;
@@ -241,7 +246,8 @@ host::Status finish_columns(HostObject* table, ScratchMark& scratch, std::vector
   for (size_t k = 0; k < columns.size(); ++k) {
     write_missing(columns[k], row + columns[k].offset);
     host::Args set;
-    set.int32(kKeyColumnIndex, static_cast<int32_t>(k + 1)).pointer(kKeyValuePointer, row + columns[k].offset);
+    set.int32(kKeyColumnIndex, static_cast<int32_t>(k + 1))
+        .pointer(kKeyValuePointer, row + columns[k].offset);
     VU_TRY(host::invoke(table, kMethodSetColumn, set));
   }
   return host::Status();

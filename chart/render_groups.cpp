@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <tuple>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "chart/pending_steps.h"
 #include "chart/readback.h"
@@ -20,9 +20,9 @@
 #include "template/tick_values.h"
 
 // A failing host call in the drawing: reported through the object-error service; the run stops.
-#define VU_STEP(expr)                                                  \
-  do {                                                                 \
-    const ::host::Status vu_step_status_ = (expr);                     \
+#define VU_STEP(expr)                                                          \
+  do {                                                                         \
+    const ::host::Status vu_step_status_ = (expr);                             \
     if (vu_step_status_.failed()) return run_.object_failure(vu_step_status_); \
   } while (0)
 
@@ -40,8 +40,15 @@ constexpr size_t kLongestTickList = 32767;
 constexpr size_t kSubstituteCapacity = 256;
 constexpr uint32_t kDynamicArrayFlags = 8192;
 
-enum UniformCode : int32_t { kUniformNone = 0, kUniformScale = 2, kUniformXScale = 3, kUniformXScaleGroup = 4,
-                             kUniformYScale = 5, kUniformYScaleGroup = 6, kUniformAll = 7 };
+enum UniformCode : int32_t {
+  kUniformNone = 0,
+  kUniformScale = 2,
+  kUniformXScale = 3,
+  kUniformXScaleGroup = 4,
+  kUniformYScale = 5,
+  kUniformYScaleGroup = 6,
+  kUniformAll = 7
+};
 
 // The dynamic-value records of one group, in a block of the root's pool sized for the run.
 class DynamicValues {
@@ -86,13 +93,17 @@ bool is_reset_max(double v) { return v == -AxisExtents::kLargest; }
 class GroupDrawer {
  public:
   explicit GroupDrawer(ChartRun& run)
-      : run_(run), graph_(run.graph), state_(run.state), by_(tpl::has_flag(run.procedure, kFlagBy)),
+      : run_(run),
+        graph_(run.graph),
+        state_(run.state),
+        by_(tpl::has_flag(run.procedure, kFlagBy)),
         categories_(graph_.category_var != 0 || graph_.category_var2 != 0) {}
 
   int32_t draw() {
     if (const int32_t code = data_step(); code != 0) return code;
     if (state_.sharedAxisRanges != 0)
-      if (host::Status widened = widen_by_literal_values(); widened.failed()) return run_.object_failure(widened);
+      if (host::Status widened = widen_by_literal_values(); widened.failed())
+        return run_.object_failure(widened);
     if (const int32_t code = prepare_dynamic_values(); code != 0) return code;
     return run_.result_list ? draw_tables() : draw_published();
   }
@@ -101,8 +112,8 @@ class GroupDrawer {
   int32_t data_step() {
     if (state_.fitWritten != 0 && state_.UniformRangeMode != 0) {
       VU_STEP(host::List::create(run_.result_list, run_.root));
-      const host::Status read = chart_render_and_read_fit_data(run_.manager.get(), run_.compiled_template, graph_,
-                                                               run_.extents);
+      const host::Status read =
+          chart_render_and_read_fit_data(run_.manager.get(), run_.compiled_template, graph_, run_.extents);
       VU_STEP(run_.result_list.reset());
       VU_STEP(read);
       VU_STEP(host::view_rewind(graph_.input_data, host::RewindMode::FirstObservation));
@@ -110,8 +121,8 @@ class GroupDrawer {
     }
     if (state_.histogramOrDensity != 0 && state_.UniformRangeMode != 0) {
       VU_STEP(host::List::create(run_.result_list, run_.root));
-      VU_STEP(chart_render_and_read_histogram_data(run_.manager.get(), run_.compiled_template, graph_, run_.extents,
-                                                   run_.result_list, 1));
+      VU_STEP(chart_render_and_read_histogram_data(run_.manager.get(), run_.compiled_template, graph_,
+                                                   run_.extents, run_.result_list, 1));
       return 0;
     }
     if (state_.summarizedChart != 0) {
@@ -134,10 +145,11 @@ class GroupDrawer {
 
   host::Status widen_by_literal_values() {
     AxisExtents& e = run_.extents;
-    const std::array<std::tuple<host::List*, double*, double*>, 4> axes{{{&graph_.ref_values_x, &e.x_min, &e.x_max},
-                                                                         {&graph_.ref_values_y, &e.y_min, &e.y_max},
-                                                                         {&graph_.ref_values_x2, &e.x2_min, &e.x2_max},
-                                                                         {&graph_.ref_values_y2, &e.y2_min, &e.y2_max}}};
+    const std::array<std::tuple<host::List*, double*, double*>, 4> axes{
+        {{&graph_.ref_values_x, &e.x_min, &e.x_max},
+         {&graph_.ref_values_y, &e.y_min, &e.y_max},
+         {&graph_.ref_values_x2, &e.x2_min, &e.x2_max},
+         {&graph_.ref_values_y2, &e.y2_min, &e.y2_max}}};
     for (const auto& [list, low, high] : axes) {
       if (!*list) continue;
       int32_t count = 0;
@@ -161,14 +173,18 @@ class GroupDrawer {
     map_entries_ = map_entries;
     // Two records per pair: BY line, four view-range bounds, tick list, the map's pairs.
     int64_t capacity = 0;
-    if (by_) capacity = 2 + (state_.UniformRangeMode != 0 ? 8 : 0) + (categories_ ? 2 : 0) + 2 * int64_t{map_entries};
-    else if (categories_) capacity = 2;
+    if (by_)
+      capacity =
+          2 + (state_.UniformRangeMode != 0 ? 8 : 0) + (categories_ ? 2 : 0) + 2 * int64_t{map_entries};
+    else if (categories_)
+      capacity = 2;
     if (!values_.allocate(run_.root, capacity)) return out_of_memory();
     if (by_ && categories_) {
       std::string ticks;
       const host::Status built = tpl_build_tick_list(run_.root, graph_, ticks);
       if (built.code() == kStatusOutOfMemory || built.code() == -1) return out_of_memory();
-      if (built.code() == 0 && !ticks.empty() && ticks.size() <= kLongestTickList) tick_atom_ = host::make_atom(ticks);
+      if (built.code() == 0 && !ticks.empty() && ticks.size() <= kLongestTickList)
+        tick_atom_ = host::make_atom(ticks);
     }
     if (by_ && map_entries_ > 0) VU_STEP(run_.dynamic_values.values.iterate(map_iterator_));
     return 0;
@@ -243,7 +259,8 @@ class GroupDrawer {
   host::Status add_group_ticks() {
     std::string ticks;
     const host::Status built = tpl_build_tick_list(run_.root, graph_, ticks);
-    if (built.code() == 0 && !ticks.empty()) values_.add(host::make_atom("_ticklist_"), host::Value::atom(host::make_atom(ticks)));
+    if (built.code() == 0 && !ticks.empty())
+      values_.add(host::make_atom("_ticklist_"), host::Value::atom(host::make_atom(ticks)));
     return host::Status();
   }
 
@@ -255,7 +272,8 @@ class GroupDrawer {
         if (!for_tables && state_.boxPlot != 0 && state_.horizontalChart != 0) copy_x_onto_y();
         add_view_ranges();
       }
-      if (categories_ && tick_atom_ != nullptr) values_.add(host::make_atom("_ticklist_"), host::Value::atom(tick_atom_));
+      if (categories_ && tick_atom_ != nullptr)
+        values_.add(host::make_atom("_ticklist_"), host::Value::atom(tick_atom_));
       return add_map_pairs();
     }
     if (categories_) return add_group_ticks();
@@ -284,8 +302,8 @@ class GroupDrawer {
         if (by_) {
           const std::string line = has_by_line_item() ? host::by_line_text(graph_.input_data) : std::string();
           host::message<854, 40>(std::string_view(line));
-        }
-        else host::message<854, 41>();
+        } else
+          host::message<854, 41>();
         continue;
       }
       host::Args render;

@@ -116,8 +116,8 @@ const RoleRow* find_role_row(std::string_view role) {
   return nullptr;
 }
 
-host::Status register_role_variable(GraphState& state, int32_t variable, const VarInfo& info, uint8_t& axis_bits,
-                                    bool label_column) {
+host::Status register_role_variable(GraphState& state, int32_t variable, const VarInfo& info,
+                                    uint8_t& axis_bits, bool label_column) {
   axis_bits = 0;
   const std::string_view name = host::variable_name(info);
   int32_t position = 0;
@@ -167,8 +167,8 @@ host::Status store_axis_bits(GraphState& state, std::string_view name, uint8_t a
                                   host::Value::text(std::string_view(value.data(), value.size())));
 }
 
-int32_t chart_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable, GraphState& state,
-                                  std::string_view keyword) {
+int32_t chart_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable,
+                                  GraphState& state, std::string_view keyword) {
   const VarInfo* info = nullptr;
   VU_TRY_RESULT(describe_variable(state, variable, info));
   if (info == nullptr) return 1;

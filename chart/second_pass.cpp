@@ -87,15 +87,24 @@ struct DispatchRow {
 
 // The first row that matches wins; anything else is a plot statement.
 constexpr std::array kDispatch{
-    DispatchRow{"STYLEATTRS", Dispatch::style_attrs},     DispatchRow{"REFLINE", Dispatch::reference_line},
-    DispatchRow{"DROPLINE", Dispatch::drop_line},         DispatchRow{"LEGENDITEM", Dispatch::legend_item},
-    DispatchRow{"DISCRETELEGEND", Dispatch::discrete_legend}, DispatchRow{"KEYLEGEND", Dispatch::discrete_legend},
-    DispatchRow{"GRADLEGEND", Dispatch::gradient_legend}, DispatchRow{"XAXISTABLE", Dispatch::axis_table},
-    DispatchRow{"YAXISTABLE", Dispatch::axis_table},      DispatchRow{"INSET", Dispatch::inset},
-    DispatchRow{"SYMBOL", Dispatch::symbol},              DispatchRow{"YAXIS", Dispatch::axis},
-    DispatchRow{"XAXIS", Dispatch::axis},                 DispatchRow{"Y2AXIS", Dispatch::axis},
-    DispatchRow{"X2AXIS", Dispatch::axis},                DispatchRow{"LOESS", Dispatch::fit_plot},
-    DispatchRow{"REG", Dispatch::fit_plot},               DispatchRow{"PBSPLINE", Dispatch::fit_plot},
+    DispatchRow{"STYLEATTRS", Dispatch::style_attrs},
+    DispatchRow{"REFLINE", Dispatch::reference_line},
+    DispatchRow{"DROPLINE", Dispatch::drop_line},
+    DispatchRow{"LEGENDITEM", Dispatch::legend_item},
+    DispatchRow{"DISCRETELEGEND", Dispatch::discrete_legend},
+    DispatchRow{"KEYLEGEND", Dispatch::discrete_legend},
+    DispatchRow{"GRADLEGEND", Dispatch::gradient_legend},
+    DispatchRow{"XAXISTABLE", Dispatch::axis_table},
+    DispatchRow{"YAXISTABLE", Dispatch::axis_table},
+    DispatchRow{"INSET", Dispatch::inset},
+    DispatchRow{"SYMBOL", Dispatch::symbol},
+    DispatchRow{"YAXIS", Dispatch::axis},
+    DispatchRow{"XAXIS", Dispatch::axis},
+    DispatchRow{"Y2AXIS", Dispatch::axis},
+    DispatchRow{"X2AXIS", Dispatch::axis},
+    DispatchRow{"LOESS", Dispatch::fit_plot},
+    DispatchRow{"REG", Dispatch::fit_plot},
+    DispatchRow{"PBSPLINE", Dispatch::fit_plot},
 };
 
 const DispatchRow* dispatch_row(const StatementNode* statement) {
@@ -139,9 +148,13 @@ int32_t add_axis(int32_t recorded, int32_t added, int32_t both) {
 
 int32_t side_of_position(int32_t position) {
   switch (position) {
-    case 1: case 2: case 8: return 1;
+    case 1:
+    case 2:
+    case 8: return 1;
     case 3: return 2;
-    case 4: case 5: case 6: return 3;
+    case 4:
+    case 5:
+    case 6: return 3;
     case 7: return 4;
     default: return 0;
   }
@@ -155,8 +168,10 @@ void outer_legend_rule(ChartRun& run, const StatementNode* legend) {
   const bool valid = p >= 1 && p <= 8;
   if (state.OutsideLegendSide == 0) {
     if (has_position) {
-      if (state.firstLegendPosition == 0) state.firstLegendPosition = p;
-      else state.OutsideLegendSide = p == state.firstLegendPosition ? 1 : 0;
+      if (state.firstLegendPosition == 0)
+        state.firstLegendPosition = p;
+      else
+        state.OutsideLegendSide = p == state.firstLegendPosition ? 1 : 0;
       if (valid && state.legendPositionUsed[p] != 0) state.OutsideLegendSide = 1;
       if (state.OutsideLegendSide != 0) state.OutsideLegendSide = side_of_position(p);
     } else if (state.legendPositionUsed[5] != 0) {
@@ -177,20 +192,24 @@ void plot_bookkeeping(ChartRun& run, const StatementNode* statement, bool& histo
   if (density || histogram) {
     state.histogramOrDensity = 1;
     if (density) {
-      const int32_t scale = tpl::option_given(statement, kDensityScale) ? tpl::option_code(statement, kDensityScale) : 0;
+      const int32_t scale =
+          tpl::option_given(statement, kDensityScale) ? tpl::option_code(statement, kDensityScale) : 0;
       const bool hidden = !histogram_met && (state.histogramCount > 0 || scale == 1 || scale == 2);
       graph.set_flag(kFlagHiddenHistogram, hidden);
     } else {
       graph.set_flag(kFlagHiddenHistogram, false);
       histogram_met = true;
     }
-    if (state.histogramCount > 1 || (state.histogramCount > 0 && density)) graph.set_flag(kFlagSeveralHistograms);
+    if (state.histogramCount > 1 || (state.histogramCount > 0 && density))
+      graph.set_flag(kFlagSeveralHistograms);
     if (state.sharedAxisRanges != 0) graph.set_flag(kFlagSharedRanges);
   }
   if (tpl::keyword_is(statement, "ELLIPSE")) {
     state.ellipseSeen = 1;
-    if (state.sharedAxisRanges != 0) graph.set_flag(kFlagSharedRanges);
-    else if (!tpl::has_flag(statement, kFlagClip)) state.plotWritten = 1;
+    if (state.sharedAxisRanges != 0)
+      graph.set_flag(kFlagSharedRanges);
+    else if (!tpl::has_flag(statement, kFlagClip))
+      state.plotWritten = 1;
   } else {
     state.plotWritten = 1;
   }
@@ -198,7 +217,8 @@ void plot_bookkeeping(ChartRun& run, const StatementNode* statement, bool& histo
     const std::string_view name = tpl::option_text(statement, kBandModelName);
     if (!name.empty()) state.bandModelName = host_make_string(name.data(), static_cast<int64_t>(name.size()));
   }
-  if ((tpl::keyword_is(statement, "VBAR") || tpl::keyword_is(statement, "VLINE")) && state.verticalSummaryCount > 1)
+  if ((tpl::keyword_is(statement, "VBAR") || tpl::keyword_is(statement, "VLINE")) &&
+      state.verticalSummaryCount > 1)
     graph.set_flag(kFlagSeveralVertical);
 }
 
@@ -206,12 +226,13 @@ void after_plot_writer(ChartRun& run, const StatementNode* statement) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
   if (graph.flag(kFlagInteger)) state.integerResponse = 1;
-  if ((state.summarizedChart != 0 || state.boxPlot != 0) && graph.ordered_axis != 0 && state.orderedAxisUsed == 0) {
+  if ((state.summarizedChart != 0 || state.boxPlot != 0) && graph.ordered_axis != 0 &&
+      state.orderedAxisUsed == 0) {
     const bool x2 = tpl::has_flag(statement, kFlagX2Axis);
     const bool y2 = tpl::has_flag(statement, kFlagY2Axis);
     const uint32_t axis = graph.ordered_axis;
     const bool on_axis = state.horizontalChart != 0 ? (axis == 2 && !y2) || (axis == 4 && y2)
-                                                     : (axis == 1 && !x2) || (axis == 3 && x2);
+                                                    : (axis == 1 && !x2) || (axis == 3 && x2);
     if (on_axis) state.orderedAxisUsed = 1;
   }
 }
@@ -222,10 +243,12 @@ int32_t chart_run_second_pass(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
   host::Stream& plot = run.section(Section::plot);
-  const bool cycle_attrs = tpl::has_flag(run.procedure, kFlagCycleAttrs) || graph.cycling_mode == kCycleAllOneKeyword;
+  const bool cycle_attrs =
+      tpl::has_flag(run.procedure, kFlagCycleAttrs) || graph.cycling_mode == kCycleAllOneKeyword;
   bool histogram_met = false;
   int32_t position = 0;
-  for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next, ++position) {
+  for (StatementNode* statement = run.procedure->next; statement != nullptr;
+       statement = statement->next, ++position) {
     copy_flags(graph, statement);
     const DispatchRow* row = dispatch_row(statement);
     if (row != nullptr && row->action == Dispatch::style_attrs) continue;
@@ -240,13 +263,12 @@ int32_t chart_run_second_pass(ChartRun& run) {
       continue;
     }
     switch (row->action) {
-      case Dispatch::style_attrs:
-        break;
+      case Dispatch::style_attrs: break;
       case Dispatch::reference_line: {
         if (chart_write_reference_lines(*statement, graph, plot) != 0) return stop(run);
         const OptionSlot* values = tpl::option_slot(statement, kRefLineValues);
-        if (values != nullptr && values->kind != SlotAbsent && values->kind != SlotNumber && values->kind != SlotText &&
-            tpl::has_flag(statement, kFlagLabel))
+        if (values != nullptr && values->kind != SlotAbsent && values->kind != SlotNumber &&
+            values->kind != SlotText && tpl::has_flag(statement, kFlagLabel))
           state.labelledColumnRefline = 1;
         break;
       }
@@ -254,14 +276,15 @@ int32_t chart_run_second_pass(ChartRun& run) {
         if (chart_write_drop_line(*statement, graph, plot) != 0) return stop(run);
         break;
       case Dispatch::legend_item:
-        if (legend_write_legend_item(*statement, graph, run.section(Section::legend_item)) != 0) return stop(run);
+        if (legend_write_legend_item(*statement, graph, run.section(Section::legend_item)) != 0)
+          return stop(run);
         break;
       case Dispatch::discrete_legend: {
-        const bool inside =
-            tpl::option_given(statement, kLegendLocation) && tpl::option_code(statement, kLegendLocation) == kLocationInside;
-        (void)chart_write_discrete_legend(*statement, graph,
-                                          run.section(inside ? Section::inside_legend : Section::outside_legend),
-                                          state.discreteLegendCount, state.discreteLegendOrdinal);
+        const bool inside = tpl::option_given(statement, kLegendLocation) &&
+                            tpl::option_code(statement, kLegendLocation) == kLocationInside;
+        (void)chart_write_discrete_legend(
+            *statement, graph, run.section(inside ? Section::inside_legend : Section::outside_legend),
+            state.discreteLegendCount, state.discreteLegendOrdinal);
         if (!inside) outer_legend_rule(run, statement);
         break;
       }
@@ -271,11 +294,8 @@ int32_t chart_run_second_pass(ChartRun& run) {
                                                state.gradientLegendCount, state.gradientLegendOrdinal);
         ++state.gradientLegendOrdinal;
         break;
-      case Dispatch::axis_table:
-        break;
-      case Dispatch::inset:
-        (void)chart_write_inset(*statement, graph, plot);
-        break;
+      case Dispatch::axis_table: break;
+      case Dispatch::inset: (void)chart_write_inset(*statement, graph, plot); break;
       case Dispatch::symbol: {
         TemplateOut out(run.section(Section::symbol));
         if (tpl_write_symbol_definition(statement, out).failed()) return stop(run);
@@ -285,7 +305,8 @@ int32_t chart_run_second_pass(ChartRun& run) {
         for (const AxisRow& axis : kAxisRows) {
           if (!tpl::keyword_is(statement, axis.keyword)) continue;
           run.axis_statements[axis.slot] = statement;
-          if (tpl::option_given(statement, kAxisType) && tpl::option_code(statement, kAxisType) == kTypeLinear)
+          if (tpl::option_given(statement, kAxisType) &&
+              tpl::option_code(statement, kAxisType) == kTypeLinear)
             state.*axis.linear_type = 1;
           break;
         }
@@ -296,10 +317,12 @@ int32_t chart_run_second_pass(ChartRun& run) {
         state.plotWritten = 1;
         if (tpl::keyword_is(statement, "REG") &&
             (!tpl::option_given(statement, kRegDegree) || tpl::option_number(statement, kRegDegree) < 2)) {
-          state.regLinearXAxis = tpl::has_flag(statement, kFlagX2Axis) ? add_axis(state.regLinearXAxis, kRegX2, kRegXBoth)
-                                                                       : add_axis(state.regLinearXAxis, kRegX, kRegXBoth);
-          state.regLinearYAxis = tpl::has_flag(statement, kFlagY2Axis) ? add_axis(state.regLinearYAxis, kRegY2, kRegYBoth)
-                                                                       : add_axis(state.regLinearYAxis, kRegY, kRegYBoth);
+          state.regLinearXAxis = tpl::has_flag(statement, kFlagX2Axis)
+                                     ? add_axis(state.regLinearXAxis, kRegX2, kRegXBoth)
+                                     : add_axis(state.regLinearXAxis, kRegX, kRegXBoth);
+          state.regLinearYAxis = tpl::has_flag(statement, kFlagY2Axis)
+                                     ? add_axis(state.regLinearYAxis, kRegY2, kRegYBoth)
+                                     : add_axis(state.regLinearYAxis, kRegY, kRegYBoth);
         }
         break;
       }
@@ -326,8 +349,8 @@ host::Status axis_tables_now(ChartRun& run) {
     if (tpl::option_given(statement, kAxisTableLocation) &&
         tpl::option_code(statement, kAxisTableLocation) == kLocationInside && state.summarizedChart == 0) {
       int32_t left = 0, right = 0;
-      (void)chart_write_axis_tables(*statement, graph, run.section(Section::plot), nullptr, 0, state.horizontalChart,
-                                    left, right);
+      (void)chart_write_axis_tables(*statement, graph, run.section(Section::plot), nullptr, 0,
+                                    state.horizontalChart, left, right);
     } else {
       // A failing host call here would leave a column unbound and the graph drawn without it.
       VU_TRY(tpl_register_axis_table_columns(run.root, statement, graph, state.summarizedChart != 0,
@@ -349,7 +372,8 @@ bool reg_on_log_axis(const ChartRun& run) {
   if (state.regLinearXAxis == 0 || state.regLinearYAxis == 0 || !any_axis_statement(run)) return false;
   auto log_axis = [&](AxisSlot slot) {
     const StatementNode* axis = run.axis_statements[slot];
-    return axis != nullptr && tpl::option_given(axis, kAxisType) && tpl::option_code(axis, kAxisType) == kTypeLog;
+    return axis != nullptr && tpl::option_given(axis, kAxisType) &&
+           tpl::option_code(axis, kAxisType) == kTypeLog;
   };
   bool log = false;
   if (state.regLinearXAxis == kRegX || state.regLinearXAxis == kRegXBoth) log = log || log_axis(kAxisX);
@@ -368,13 +392,15 @@ host::Status chart_write_automatic_legends(ChartRun& run) {
   int32_t n = 0, m = 0;
   VU_TRY(collection_count(graph.legend_names, n));
   VU_TRY(collection_count(graph.color_response_plots, m));
-  const bool wanted = state.histogramOrDensity != 0 || graph.group_var != 0 || state.fitWritten != 0 || n > 1 ||
-                      (state.summarizedChart != 0 && state.limitsRequested != 0) || m > 0;
+  const bool wanted = state.histogramOrDensity != 0 || graph.group_var != 0 || state.fitWritten != 0 ||
+                      n > 1 || (state.summarizedChart != 0 && state.limitsRequested != 0) || m > 0;
   if ((n <= 0 && m <= 0) || !wanted) return host::Status();
 
   TemplateOut out(run.section(Section::plot));
   const HostAtom group_value = host_make_string("<Group>", 7);
-  auto text_of = [&](HostAtom atom, std::string_view& text) { return graph.string_manager.text_of(atom, text); };
+  auto text_of = [&](HostAtom atom, std::string_view& text) {
+    return graph.string_manager.text_of(atom, text);
+  };
 
   if (n > 0) {
     host::Iterator it;
@@ -434,7 +460,8 @@ host::Status chart_write_automatic_legends(ChartRun& run) {
       if (title != nullptr) {
         std::string_view title_text;
         VU_TRY(text_of(title, title_text));
-        const HostAtom escaped = text_escape_markup(title_text.data(), static_cast<int64_t>(title_text.size()));
+        const HostAtom escaped =
+            text_escape_markup(title_text.data(), static_cast<int64_t>(title_text.size()));
         if (escaped == nullptr) return host::Status(kStatusOutOfMemory);
         out.text(" title=\"").text(tpl_atom_text(escaped)).text("\"");
       }
@@ -467,7 +494,8 @@ host::Status integer_check(ChartRun& run) {
 }
 
 // Axis names by slot for the texts the driver writes.
-constexpr std::array<std::string_view, 4> kAxisOptionNames{"xaxisopts", "yaxisopts", "x2axisopts", "y2axisopts"};
+constexpr std::array<std::string_view, 4> kAxisOptionNames{"xaxisopts", "yaxisopts", "x2axisopts",
+                                                           "y2axisopts"};
 
 host::MemoryStream& saved_axis_stream(GraphState& graph, AxisSlot slot) {
   switch (slot) {
@@ -490,8 +518,9 @@ std::string builtin_axis_text(const ChartRun& run, AxisSlot slot) {
   const bool second = slot == kAxisX2 || slot == kAxisY2;
   auto sort_text = [&]() -> std::string {
     if (state.boxPlot == 0) return {};
-    return " " + name + (graph.category_var_type == 1 ? "=(discreteOpts=(sortOrder=ascendingUnformatted))"
-                                                      : "=(discreteOpts=(sortOrder=ascendingFormatted))");
+    return " " + name +
+           (graph.category_var_type == 1 ? "=(discreteOpts=(sortOrder=ascendingUnformatted))"
+                                         : "=(discreteOpts=(sortOrder=ascendingFormatted))");
   };
   auto integer_text = [&]() -> std::string {
     if (state.integerResponse == 0 || (second && !some_axis)) return {};
@@ -505,14 +534,17 @@ std::string builtin_axis_text(const ChartRun& run, AxisSlot slot) {
              "=(type=Discrete discreteOpts=(tickValueList=_ticklist_ tickvaluefitpolicy=SplitRotate "
              "tickValueListPolicy=Union))";
     if (state.dotChart != 0)
-      return " " + name + "=(type=Discrete griddisplay=on reverse=true discreteOpts=(tickValueList=_ticklist_))";
+      return " " + name +
+             "=(type=Discrete griddisplay=on reverse=true discreteOpts=(tickValueList=_ticklist_))";
     return sort_text() + " " + name +
            "=(type=Discrete reverse=true discreteOpts=(tickValueList=_ticklist_ tickValueListPolicy=Union))";
   }
-  if (state.histogramOrDensity != 0 && state.integerResponse != 0 && (slot == kAxisY || (slot == kAxisY2 && some_axis)))
+  if (state.histogramOrDensity != 0 && state.integerResponse != 0 &&
+      (slot == kAxisY || (slot == kAxisY2 && some_axis)))
     return " " + name + "=(linearopts=(Integer=true))";
   if (some_axis) return {};
-  if (slot == kAxisX && graph.axis_kind_x == kAxisDiscrete) return " xaxisopts=(discreteOpts=(tickvaluefitpolicy=SplitRotate))";
+  if (slot == kAxisX && graph.axis_kind_x == kAxisDiscrete)
+    return " xaxisopts=(discreteOpts=(tickvaluefitpolicy=SplitRotate))";
   if (slot == kAxisX2 && graph.axis_kind_x != kAxisDiscrete && graph.axis_kind_x2 == kAxisDiscrete)
     return " x2axisopts=(discreteOpts=(tickvaluefitpolicy=SplitRotate))";
   return {};
@@ -520,7 +552,8 @@ std::string builtin_axis_text(const ChartRun& run, AxisSlot slot) {
 
 // A built-in axis text goes through a private stream that is kept for the axis tables.
 host::Status write_builtin_axis(ChartRun& run, AxisSlot slot) {
-  const bool bar_like = run.state.summarizedChart != 0 || run.state.boxPlot != 0 || run.state.parmBarChart != 0;
+  const bool bar_like =
+      run.state.summarizedChart != 0 || run.state.boxPlot != 0 || run.state.parmBarChart != 0;
   if (is_x_slot(slot) && !bar_like && any_axis_statement(run)) return host::Status();
   const std::string text = builtin_axis_text(run, slot);
   host::MemoryStream& saved = saved_axis_stream(run.graph, slot);
@@ -542,9 +575,12 @@ host::Status axis_options(ChartRun& run) {
   using namespace chart_axis_text;
   if (graph.category_order > 3) {
     static constexpr std::array<std::string_view, 5> kSortInternal{
-        "", " xaxisopts=(discreteOpts=(sortOrder=_InternalData))", " yaxisopts=(discreteOpts=(sortOrder=_InternalData))",
-        " x2axisopts=(discreteOpts=(sortOrder=_InternalData))", " y2axisopts=(discreteOpts=(sortOrder=_InternalData))"};
-    if (graph.ordered_axis >= 1 && graph.ordered_axis <= 4) VU_TRY(section.write(kSortInternal[graph.ordered_axis]));
+        "", " xaxisopts=(discreteOpts=(sortOrder=_InternalData))",
+        " yaxisopts=(discreteOpts=(sortOrder=_InternalData))",
+        " x2axisopts=(discreteOpts=(sortOrder=_InternalData))",
+        " y2axisopts=(discreteOpts=(sortOrder=_InternalData))"};
+    if (graph.ordered_axis >= 1 && graph.ordered_axis <= 4)
+      VU_TRY(section.write(kSortInternal[graph.ordered_axis]));
   }
   const bool x_longer = graph.longest_x_label > graph.longest_y_label;
   if (!any_axis_statement(run)) {
@@ -553,7 +589,7 @@ host::Status axis_options(ChartRun& run) {
       VU_TRY(section.write(x_longer ? kSplitX2 : kSplitY2));
     }
     const std::array<AxisSlot, 3> order = state.horizontalChart != 0 ? std::array{kAxisY, kAxisY2, kAxisX}
-                                                                      : std::array{kAxisX, kAxisX2, kAxisY};
+                                                                     : std::array{kAxisX, kAxisX2, kAxisY};
     for (AxisSlot slot : order) VU_TRY(write_builtin_axis(run, slot));
     return host::Status();
   }
@@ -563,12 +599,16 @@ host::Status axis_options(ChartRun& run) {
       const char* split = nullptr;
       switch (slot) {
         case kAxisX:
-          if (x_longer) split = run.axis_statements[kAxisX] == nullptr ? kSplitX
-                                : run.axis_statements[kAxisX2] == nullptr ? kSplitX2 : nullptr;
+          if (x_longer)
+            split = run.axis_statements[kAxisX] == nullptr    ? kSplitX
+                    : run.axis_statements[kAxisX2] == nullptr ? kSplitX2
+                                                              : nullptr;
           break;
         case kAxisY:
-          if (!x_longer) split = run.axis_statements[kAxisY] == nullptr ? kSplitY
-                                 : run.axis_statements[kAxisY2] == nullptr ? kSplitY2 : nullptr;
+          if (!x_longer)
+            split = run.axis_statements[kAxisY] == nullptr    ? kSplitY
+                    : run.axis_statements[kAxisY2] == nullptr ? kSplitY2
+                                                              : nullptr;
           break;
         case kAxisX2:
           if (x_longer && run.axis_statements[kAxisX2] == nullptr) split = kSplitX2;
@@ -582,11 +622,13 @@ host::Status axis_options(ChartRun& run) {
     if (axis != nullptr) {
       copy_flags(graph, axis);
       const bool vertical_axis = !is_x_slot(slot);
-      if (vertical_axis && state.horizontalChart != 0) graph.set_flag(kFlagReverse, !graph.flag(kFlagReverse));
+      if (vertical_axis && state.horizontalChart != 0)
+        graph.set_flag(kFlagReverse, !graph.flag(kFlagReverse));
       if (slot == kAxisY && state.dotChart != 0) graph.set_flag(kFlagGrid);
       if (state.outsideAxisTable != 0) graph.set_flag(kFlagOutsideTable);
       const bool response_axis = state.horizontalChart != 0 ? !vertical_axis : vertical_axis;
-      if (state.integerResponse != 0 && (state.summarizedChart != 0 || state.histogramOrDensity != 0) && response_axis)
+      if (state.integerResponse != 0 && (state.summarizedChart != 0 || state.histogramOrDensity != 0) &&
+          response_axis)
         graph.set_flag(kFlagInteger);
       (void)chart_write_axis_options(*axis, graph, section, 0);
     } else {
@@ -605,7 +647,8 @@ host::Status titles_and_footnotes(ChartRun& run) {
     char* none_text = nullptr;
     int32_t none_length = 0, none_bytes = 0;
     TitleItem* none_items = nullptr;
-    const int32_t counted = genv_get_title_line(kind, &count, &none_length, &none_text, &none_bytes, &none_items);
+    const int32_t counted =
+        genv_get_title_line(kind, &count, &none_length, &none_text, &none_bytes, &none_items);
     for (int32_t line = 1; counted == 0 && line <= count; ++line) {
       int32_t number = line, length = 0, item_bytes = 0;
       char* text = nullptr;
@@ -614,8 +657,8 @@ host::Status titles_and_footnotes(ChartRun& run) {
       if (items != nullptr && item_bytes > 0) {
         VU_TRY(tpl_write_title_line(out, kind, line, length, text, item_bytes, items, dynamic_values));
       } else if (text != nullptr && length > 0) {
-        VU_TRY(tpl_write_plain_title_line(out, kind, line, std::string_view(text, static_cast<size_t>(length)),
-                                          dynamic_values));
+        VU_TRY(tpl_write_plain_title_line(
+            out, kind, line, std::string_view(text, static_cast<size_t>(length)), dynamic_values));
       }
     }
     if (kind == 'T' && tpl::has_flag(run.procedure, kFlagBy))
@@ -660,7 +703,9 @@ host::Status uniform_and_scan(ChartRun& run) {
   auto widen = [&] { state.parmBarChart = state.parmBarChart || state.summarizedChart || state.boxPlot; };
   // A scan cut short would share ranges that miss data: its failure stops the run.
   host::Status scanned;
-  auto scan = [&] { scanned = data_scan_extents_and_values(run.root, graph, run.extents, state.dataScanMode); };
+  auto scan = [&] {
+    scanned = data_scan_extents_and_values(run.root, graph, run.extents, state.dataScanMode);
+  };
   auto range_rule = [&] {
     widen();
     if (state.histogramOrDensity != 0 || state.fitWritten != 0) {
@@ -673,7 +718,8 @@ host::Status uniform_and_scan(ChartRun& run) {
     if (state.boxPlot != 0) {
       auto linear = [&](AxisSlot slot) {
         const StatementNode* axis = run.axis_statements[slot];
-        return axis != nullptr && tpl::option_given(axis, kAxisType) && tpl::option_code(axis, kAxisType) == kTypeLinear;
+        return axis != nullptr && tpl::option_given(axis, kAxisType) &&
+               tpl::option_code(axis, kAxisType) == kTypeLinear;
       };
       if (!vertical) {
         if (linear(state.boxOnSecondaryAxis != 0 ? kAxisY2 : kAxisY)) {
@@ -777,8 +823,8 @@ void shared_range_axes(ChartRun& run) {
   const StatementNode* const axes[4] = {run.axis_statements[kAxisX], run.axis_statements[kAxisY],
                                         run.axis_statements[kAxisX2], run.axis_statements[kAxisY2]};
   (void)chart_write_uniform_axis_options(run.graph, e, axes, run.section(Section::axis_options),
-                                         state.UniformRangeMode, state.integerResponse, state.uniformRangeFlag,
-                                         state.outsideAxisTable);
+                                         state.UniformRangeMode, state.integerResponse,
+                                         state.uniformRangeFlag, state.outsideAxisTable);
 }
 
 // Step 15.1: the axis tables written after the titles.
@@ -821,11 +867,14 @@ int32_t chart_run_completion_steps(ChartRun& run) {
     return stop(run);
   }
   if (state.plotWritten == 0) {
-    if (state.ellipseSeen != 0) host::message<854, 130>();
-    else host::message<854, 12>();
+    if (state.ellipseSeen != 0)
+      host::message<854, 130>();
+    else
+      host::message<854, 12>();
     return stop(run);
   }
-  if (host::Status written = chart_write_automatic_legends(run); written.failed()) return stop_after(run, written);
+  if (host::Status written = chart_write_automatic_legends(run); written.failed())
+    return stop_after(run, written);
   if (host::Status checked = integer_check(run); checked.failed()) return stop_after(run, checked);
   if (state.bandModelName != nullptr) {
     bool present = false;
@@ -842,8 +891,8 @@ int32_t chart_run_completion_steps(ChartRun& run) {
   if (host::Status written = titles_and_footnotes(run); written.failed()) return stop_after(run, written);
 
   const bool by = tpl::has_flag(run.procedure, kFlagBy);
-  if (by && tpl::option_given(run.procedure, kProcUniform) && tpl::option_code(run.procedure, kProcUniform) > 1 &&
-      graph.has_stacked_bars != 0)
+  if (by && tpl::option_given(run.procedure, kProcUniform) &&
+      tpl::option_code(run.procedure, kProcUniform) > 1 && graph.has_stacked_bars != 0)
     if (host::Status stacked = data_compute_stacked_extents(graph, run.extents, 1); stacked.failed())
       return stop_after(run, stacked);
 
@@ -854,13 +903,15 @@ int32_t chart_run_completion_steps(ChartRun& run) {
   if (host::Status ended = graph.render_data.invoke(kMethodEndColumns, none); ended.failed())
     return stop_after(run, ended);
   host::Status binding_failure;
-  graph.input_binding = data_bind_table_columns(graph.input_data, graph.render_data.get(), graph, 0, &binding_failure);
+  graph.input_binding =
+      data_bind_table_columns(graph.input_data, graph.render_data.get(), graph, 0, &binding_failure);
   if (graph.input_binding == nullptr)
     return binding_failure.failed() ? stop_after(run, binding_failure) : stop(run);
 
   if (host::Status scanned = uniform_and_scan(run); scanned.failed()) return stop_after(run, scanned);
   if (state.parmBarChart != 0 &&
-      (state.uniformMode == 1 || (state.horizontalChart != 0 && (state.uniformMode == 3 || state.uniformMode == 4)) ||
+      (state.uniformMode == 1 ||
+       (state.horizontalChart != 0 && (state.uniformMode == 3 || state.uniformMode == 4)) ||
        (state.horizontalChart == 0 && (state.uniformMode == 5 || state.uniformMode == 6)))) {
     // The category axis then gets no shared tick list.
     (void)graph.class_values_num.clear();
@@ -871,7 +922,8 @@ int32_t chart_run_completion_steps(ChartRun& run) {
   shared_range_axes(run);
 
   if (graph.dattrmap_usable != 0)
-    (void)attrmap_write_discrete_maps(run.root, run.dattrmap_data, graph, run.section(Section::attribute_map));
+    (void)attrmap_write_discrete_maps(run.root, run.dattrmap_data, graph,
+                                      run.section(Section::attribute_map));
   if (graph.rattrmap_usable != 0)
     (void)attrmap_write_range_maps(run.root, run.rattrmap_data, graph, run.section(Section::attribute_map));
   if (state.literalNames != 0) graph.set_flag(kFlagNameLiterals);
@@ -881,8 +933,10 @@ int32_t chart_run_completion_steps(ChartRun& run) {
   if (run.annotation_data != nullptr)
     (void)anno_write_annotations(run.root, run.annotation_data, graph, run.section(Section::annotation));
 
-  graph.pct_level = tpl::option_given(run.procedure, kProcPctLevel) ? tpl::option_code(run.procedure, kProcPctLevel) : 1;
-  if (tpl::option_given(run.procedure, kProcPctDecimals) && tpl::option_number(run.procedure, kProcPctDecimals) >= 0) {
+  graph.pct_level =
+      tpl::option_given(run.procedure, kProcPctLevel) ? tpl::option_code(run.procedure, kProcPctLevel) : 1;
+  if (tpl::option_given(run.procedure, kProcPctDecimals) &&
+      tpl::option_number(run.procedure, kProcPctDecimals) >= 0) {
     graph.pct_decimals = tpl::option_code(run.procedure, kProcPctDecimals);
     graph.pct_decimals_given = 1;
   } else {

@@ -117,7 +117,8 @@ host::Status Engine::create(HostObject* root, const GraphState& state) {
 
 host::Status Engine::new_table(int64_t& table) { return out_handle(get(), kNewTable, table); }
 
-host::Status Engine::add_class(int32_t variable, int32_t order, int32_t include_missing, int64_t table, int64_t offset) {
+host::Status Engine::add_class(int32_t variable, int32_t order, int32_t include_missing, int64_t table,
+                               int64_t offset) {
   host::Args args;
   args.int64(0, variable).out_int64(0).int64(kClassOrderKey, order).flag32(kIncludeMissing, include_missing);
   VU_TRY(object_.invoke(kAddClass, args));
@@ -142,7 +143,8 @@ host::Status Engine::set_analysis(int64_t handle, int32_t variable, int64_t& var
   return {};
 }
 
-host::Status Engine::request(int64_t handle, int32_t stat, int64_t variable_handle, int64_t offset, bool median) {
+host::Status Engine::request(int64_t handle, int32_t stat, int64_t variable_handle, int64_t offset,
+                             bool median) {
   host::Args args;
   args.int64(0, handle).int64(0, stat).int64(0, variable_handle).int64(0, offset);
   return object_.invoke(median ? kRequestMedianStat : kRequestStat, args);
@@ -205,8 +207,12 @@ host::Status Engine::row(uint32_t method, int64_t table, bool& end, double& freq
   return {};
 }
 
-host::Status Engine::first_row(int64_t table, bool& end, double& frequency) { return row(kFirstRow, table, end, frequency); }
-host::Status Engine::next_row(int64_t table, bool& end, double& frequency) { return row(kNextRow, table, end, frequency); }
+host::Status Engine::first_row(int64_t table, bool& end, double& frequency) {
+  return row(kFirstRow, table, end, frequency);
+}
+host::Status Engine::next_row(int64_t table, bool& end, double& frequency) {
+  return row(kNextRow, table, end, frequency);
+}
 
 host::Status Engine::row_data(int64_t table, void* buffer) {
   host::Args args;

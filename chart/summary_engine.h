@@ -51,7 +51,8 @@ class Engine {
   host::Status release() { return object_.reset(); }
 
   host::Status new_table(int64_t& table);
-  host::Status add_class(int32_t variable, int32_t order, int32_t include_missing, int64_t table, int64_t offset);
+  host::Status add_class(int32_t variable, int32_t order, int32_t include_missing, int64_t table,
+                         int64_t offset);
   host::Status new_analysis(int64_t& handle, bool median);
   host::Status set_analysis(int64_t handle, int32_t variable, int64_t& variable_handle, bool median);
   host::Status request(int64_t handle, int32_t stat, int64_t variable_handle, int64_t offset, bool median);

@@ -38,8 +38,8 @@ void record_time_axis(GraphState& state, SummaryRole role, std::string_view form
   axis_bits |= x_side ? (second ? kRoleX2 : kRoleX) : (second ? kRoleY2 : kRoleY);
   if (interval == 0) return;
   if (kind == kAxisUnknown) kind = kAxisTime;
-  std::string& format_field = x_side ? (second ? state.format_x2 : state.format_x)
-                                     : (second ? state.format_y2 : state.format_y);
+  std::string& format_field =
+      x_side ? (second ? state.format_x2 : state.format_x) : (second ? state.format_y2 : state.format_y);
   int32_t& interval_field = x_side ? (second ? state.interval_x2 : state.interval_x)
                                    : (second ? state.interval_y2 : state.interval_y);
   format_field = std::string(format);
@@ -48,15 +48,16 @@ void record_time_axis(GraphState& state, SummaryRole role, std::string_view form
 
 }  // namespace
 
-int32_t chart_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, std::string_view keyword,
-                                 int32_t stat, int32_t ordinal) {
+int32_t chart_write_summary_role(TemplateOut& out, int32_t response, GraphState& state,
+                                 std::string_view keyword, int32_t stat, int32_t ordinal) {
   const VarInfo* info = nullptr;
   VU_TRY_RESULT(describe_variable(state, response, info));
   if (info == nullptr) return 1;
   const SummaryRole role = summary_role_of(keyword);
   const std::string_view name = host::variable_name(*info);
   if (!host::is_numeric(*info)) {
-    host::message<854, 6>(name, role == SummaryRole::value ? std::string_view(" VALUE") : std::string_view(" RESPONSE"));
+    host::message<854, 6>(
+        name, role == SummaryRole::value ? std::string_view(" VALUE") : std::string_view(" RESPONSE"));
     return 1;
   }
   const std::string column = summary_column_name(stat, ordinal, name);

@@ -15,5 +15,5 @@ class TemplateOut;
 // The summary entry itself (with its SummaryPlotKind) is appended by the caller through
 // summary_append_entry. Returns 0, or 1 when the variable cannot be described or after
 // message (854, 6) for a character response (nothing written).
-int32_t chart_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, std::string_view keyword,
-                                 int32_t stat, int32_t ordinal);
+int32_t chart_write_summary_role(TemplateOut& out, int32_t response, GraphState& state,
+                                 std::string_view keyword, int32_t stat, int32_t ordinal);

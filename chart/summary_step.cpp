@@ -12,9 +12,9 @@
 #include "chart/plot_codes.h"
 #include "chart/summary_engine.h"
 #include "host/dataset.h"
-#include "template/template_status.h"
 #include "host/messages.h"
 #include "template/sorted_views.h"
+#include "template/template_status.h"
 
 namespace {
 
@@ -25,11 +25,16 @@ struct StatRow {
   StatLabel label;
 };
 constexpr StatRow kStatLabels[] = {
-    {kStatSum, {"Sum", 51}},           {kColorStatSum, {"Sum", 51}},
-    {kStatMean, {"Mean", 52}},         {kColorStatMean, {"Mean", 52}},
-    {kStatFrequency, {"Frequency", 1}}, {kColorStatFrequency, {"Frequency", 1}},
-    {kStatPercent, {"Percent", 89}},   {kColorStatPercent, {"Percent", 89}},
-    {kStatMedian, {"Median", 92}},     {kColorStatMedian, {"Median", 92}},
+    {kStatSum, {"Sum", 51}},
+    {kColorStatSum, {"Sum", 51}},
+    {kStatMean, {"Mean", 52}},
+    {kColorStatMean, {"Mean", 52}},
+    {kStatFrequency, {"Frequency", 1}},
+    {kColorStatFrequency, {"Frequency", 1}},
+    {kStatPercent, {"Percent", 89}},
+    {kColorStatPercent, {"Percent", 89}},
+    {kStatMedian, {"Median", 92}},
+    {kColorStatMedian, {"Median", 92}},
 };
 
 bool is_percent(int32_t stat) { return stat == kStatPercent || stat == kColorStatPercent; }
@@ -38,10 +43,14 @@ bool is_median(int32_t stat) { return stat == kStatMedian || stat == kColorStatM
 // Host statistic of a plot's StatCode.
 int32_t host_stat_of(int32_t stat, bool has_response) {
   switch (stat) {
-    case kStatMean: case kColorStatMean: return summary::kMean;
-    case kStatFrequency: case kColorStatFrequency: return summary::kCount;
-    case kStatPercent: case kColorStatPercent: return has_response ? summary::kSum : summary::kCount;
-    case kStatMedian: case kColorStatMedian: return summary::kMedian;
+    case kStatMean:
+    case kColorStatMean: return summary::kMean;
+    case kStatFrequency:
+    case kColorStatFrequency: return summary::kCount;
+    case kStatPercent:
+    case kColorStatPercent: return has_response ? summary::kSum : summary::kCount;
+    case kStatMedian:
+    case kColorStatMedian: return summary::kMedian;
     default: return summary::kSum;
   }
 }
@@ -88,7 +97,8 @@ struct Plot {
   bool count_percent = false;  // a PERCENT plot without response: its value is "_PERCENT_"
   host::List totals;
   bool has_limit_statistics() const {
-    return limits != nullptr && (limits->work[kUpperOffset] | limits->work[kLowerOffset] | limits->work[kSpreadOffset]) != 0;
+    return limits != nullptr &&
+           (limits->work[kUpperOffset] | limits->work[kLowerOffset] | limits->work[kSpreadOffset]) != 0;
   }
 };
 
@@ -111,8 +121,13 @@ host::Status list_int(host::List& list, int32_t index, int32_t& out) {
 
 class SummaryStep {
  public:
-  SummaryStep(HostObject* manager, GraphState& state, AxisExtents& extents, host::List& result, int32_t extents_flag)
-      : manager_(manager), state_(state), extents_(extents), result_(result), extents_flag_(extents_flag != 0) {}
+  SummaryStep(HostObject* manager, GraphState& state, AxisExtents& extents, host::List& result,
+              int32_t extents_flag)
+      : manager_(manager),
+        state_(state),
+        extents_(extents),
+        result_(result),
+        extents_flag_(extents_flag != 0) {}
 
   host::Status run();
 
@@ -266,7 +281,8 @@ host::Status SummaryStep::category_order_pass() {
       if (!is_missing_value(value)) {
         const host::Value key =
             numeric ? host::Value::real(cell(row, 0))
-                    : host::Value::atom(host::make_atom(trimmed({reinterpret_cast<const char*>(row), static_cast<size_t>(length)})));
+                    : host::Value::atom(host::make_atom(
+                          trimmed({reinterpret_cast<const char*>(row), static_cast<size_t>(length)})));
         (void)current.add(key, host::Value::real(value));
       }
       (void)engine.next_row(table, end, frequency);
@@ -324,15 +340,18 @@ host::Status SummaryStep::add_class(uint32_t variable, bool is_category) {
         state_.class_format_width = width >= 1 ? width : record ? record->default_width : 0;
         state_.class_format_decimals = decimals >= 1 ? decimals : record ? record->default_decimals : 0;
       };
-      if (extents_.obs_count == 0 && (state_.category_order == kOrderData || state_.category_order == kOrderFormatted)) {
+      if (extents_.obs_count == 0 &&
+          (state_.category_order == kOrderData || state_.category_order == kOrderFormatted)) {
         if (!state_.class_values_num) VU_TRY(host::List::create(state_.class_values_num, root_));
         if (state_.category_order == kOrderFormatted && !format_name.empty()) {
           load(format_name, info->format_width, info->format_decimals);
           VU_TRY(host::List::create(formatted_values_, root_));
         }
       } else if (state_.category_order > kOrderUnformatted) {
-        if (!format_name.empty()) load(format_name, info->format_width, info->format_decimals);
-        else load("BEST", 6, 0);
+        if (!format_name.empty())
+          load(format_name, info->format_width, info->format_decimals);
+        else
+          load("BEST", 6, 0);
       }
     }
     stack_previous_.assign(static_cast<size_t>(category_length_), 0);
@@ -342,7 +361,8 @@ host::Status SummaryStep::add_class(uint32_t variable, bool is_category) {
     order = summary::group_class_order(static_cast<int32_t>(state_.group_order), state_.category_order);
   }
   if (order.descending) descending_ = true;
-  VU_TRY(engine_.add_class(static_cast<int32_t>(variable), order.code, state_.include_missing, table_, offset_));
+  VU_TRY(
+      engine_.add_class(static_cast<int32_t>(variable), order.code, state_.include_missing, table_, offset_));
   offset_ += summary::round_up8(described.length);
   return {};
 }
@@ -357,13 +377,15 @@ host::Status SummaryStep::add_limits(Plot& plot, int32_t n, int64_t variable_han
   limit_spec.work[kMeanOffset] = static_cast<int32_t>(latest_mean_);
   if (limit_spec.sides != kLimitSidesLower) {
     host::Args args;
-    args.int32(103, kTypeDouble).atom(296, host::make_atom(summary::message_text(kMessageSet, kLabelUpper, kLimitLabelCapacity)))
+    args.int32(103, kTypeDouble)
+        .atom(296, host::make_atom(summary::message_text(kMessageSet, kLabelUpper, kLimitLabelCapacity)))
         .pointer(285, &limit_spec.upper_column);
     VU_TRY(column(args, limit_upper_column(n), -1));
   }
   if (limit_spec.sides != kLimitSidesUpper) {
     host::Args args;
-    args.int32(103, kTypeDouble).atom(296, host::make_atom(summary::message_text(kMessageSet, kLabelLower, kLimitLabelCapacity)))
+    args.int32(103, kTypeDouble)
+        .atom(296, host::make_atom(summary::message_text(kMessageSet, kLabelLower, kLimitLabelCapacity)))
         .pointer(285, &limit_spec.lower_column);
     VU_TRY(column(args, limit_lower_column(n), -1));
   }
@@ -427,16 +449,22 @@ host::Status SummaryStep::add_statistics() {
       VarInfo described = *info;
       if (described.type == kVarNumeric && described.length < 8) described.length = 8;
       const StatLabel label = stat_label_of(plot.stat);
-      std::string label_text(info->label_length > 0 ? host::variable_label(*info) : host::variable_name(*info));
+      std::string label_text(info->label_length > 0 ? host::variable_label(*info)
+                                                    : host::variable_name(*info));
       if (plot.label_flag != 0)
-        label_text.append(" (").append(summary::message_text(kMessageSet, label.label_message, kLabelCapacity)).append(")");
+        label_text.append(" (")
+            .append(summary::message_text(kMessageSet, label.label_message, kLabelCapacity))
+            .append(")");
       host::Args args;
       args.record(2224, &described).atom(296, host::make_atom(label_text));
       const std::string name = summary_column_name(plot.stat, n, host::variable_name(*info));
       VU_TRY(column(args, name, offset_));
       if (is_percent(plot.stat)) {
         host::Args format;
-        format.atom(348, host::make_atom(name)).atom(340, host::make_atom("percentn")).int32(272, pct_decimals + 6).int32(270, pct_decimals);
+        format.atom(348, host::make_atom(name))
+            .atom(340, host::make_atom("percentn"))
+            .int32(272, pct_decimals + 6)
+            .int32(270, pct_decimals);
         (void)data_.invoke(346, format);
       }
     } else if (frequency_column_made_) {
@@ -448,7 +476,9 @@ host::Status SummaryStep::add_statistics() {
         host::Args percent;
         percent.int32(103, kTypeDouble)
             .atom(296, host::make_atom(summary::message_text(kMessageSet, kLabelPercent, kLabelCapacity)))
-            .atom(340, host::make_atom("percentn")).int32(272, pct_decimals + 6).int32(270, pct_decimals);
+            .atom(340, host::make_atom("percentn"))
+            .int32(272, pct_decimals + 6)
+            .int32(270, pct_decimals);
         VU_TRY(column(percent, "_PERCENT_", offset_));
         percent_offset_ = offset_;
         offset_ += 8;
@@ -522,7 +552,9 @@ host::Status SummaryStep::bind() {
 host::Status SummaryStep::set_up() {
   VU_TRY(engine_.create(root_, state_));
   host::Args data_args;
-  data_args.int32(148, -1).atom(138, host::make_atom("LocalDataObj")).atom(296, host::make_atom("Local Data Object"));
+  data_args.int32(148, -1)
+      .atom(138, host::make_atom("LocalDataObj"))
+      .atom(296, host::make_atom("Local Data Object"));
   VU_TRY(host::create_object("rvx", "data", data_args, data_, host::ReleaseStyle::plain, root_));
   if (plots_.size() > 1) {
     if (state_.freq_var != 0) (void)host::message<854, 53>();
@@ -539,8 +571,9 @@ host::Status SummaryStep::set_up() {
     VU_TRY(host::List::create(plot.totals, root_));
     const bool counts = plot.response == 0;
     if (counts) percent_column_wanted_ = true;
-    const int32_t status = chart_compute_percent_totals(manager_, state_, counts ? summary::kCount : summary::kSum,
-                                                        plot.response, state_.pct_level, plot.totals);
+    const int32_t status =
+        chart_compute_percent_totals(manager_, state_, counts ? summary::kCount : summary::kSum,
+                                     plot.response, state_.pct_level, plot.totals);
     // Percentages against missing totals would be drawn as 0: the run ends instead.
     if (status < 0) return host::Status(status);
     if (first_percent && state_.pct_level == summary::kPctGraph) total_index_ = 1;
@@ -568,7 +601,8 @@ host::Status SummaryStep::set_up() {
 double SummaryStep::total_of(Plot& plot) const {
   host::Value value;
   bool found = false;
-  if (total_index_ < 1 || plot.totals.get(total_index_, value, found, kArgDouble).failed() || !found) return 0;
+  if (total_index_ < 1 || plot.totals.get(total_index_, value, found, kArgDouble).failed() || !found)
+    return 0;
   return value.as_double();
 }
 
@@ -577,7 +611,9 @@ void SummaryStep::note_tick_value(const unsigned char* row) {
   const double value = cell(row, 0);
   if (formatted_values_ && state_.class_format.word != nullptr) {
     std::string text;
-    if (host::format_number(value, state_.class_format_width, state_.class_format_decimals, state_.class_format, &text).failed())
+    if (host::format_number(value, state_.class_format_width, state_.class_format_decimals,
+                            state_.class_format, &text)
+            .failed())
       return;
     int32_t position = 0;
     const host::Value key = host::Value::atom(host::make_atom(text));
@@ -609,15 +645,18 @@ void SummaryStep::widen_extents(const unsigned char* row) {
     if (plot.stat > 10 || plot.stat_offset < 0) continue;
     const bool second = plot.axis == 2;
     const uint8_t role = second ? kRoleY2 : kRoleY;
-    const double v = cell(row, plot.count_percent && percent_offset_ >= 0 ? percent_offset_ : plot.stat_offset);
+    const double v =
+        cell(row, plot.count_percent && percent_offset_ >= 0 ? percent_offset_ : plot.stat_offset);
     if (plot.has_limit_statistics()) {
       const LimitSpec& limit_spec = *plot.limits;
       const bool spread = limit_spec.work[kSpreadOffset] != 0;
       double lower = v, upper = v;
       if (limit_spec.sides != kLimitSidesUpper)
-        lower = spread ? v - limit_spec.multiplier * cell(row, limit_spec.work[kSpreadOffset]) : limit_value(limit_spec.lower_column);
+        lower = spread ? v - limit_spec.multiplier * cell(row, limit_spec.work[kSpreadOffset])
+                       : limit_value(limit_spec.lower_column);
       if (limit_spec.sides != kLimitSidesLower)
-        upper = spread ? v + limit_spec.multiplier * cell(row, limit_spec.work[kSpreadOffset]) : limit_value(limit_spec.upper_column);
+        upper = spread ? v + limit_spec.multiplier * cell(row, limit_spec.work[kSpreadOffset])
+                       : limit_value(limit_spec.upper_column);
       if (is_missing_value(lower)) lower = v;
       if (is_missing_value(upper)) upper = v;
       if (!is_missing_value(lower)) extents_.widen_pair(role, lower, lower);
@@ -648,8 +687,10 @@ host::Status SummaryStep::process_row(unsigned char* row, double frequency) {
       limit_spec.upper_column = std::bit_cast<uint64_t>(upper);
       limit_spec.lower_column = std::bit_cast<uint64_t>(lower);
     } else {
-      if (limit_spec.work[kUpperOffset] != 0) limit_spec.upper_column = std::bit_cast<uint64_t>(cell(row, limit_spec.work[kUpperOffset]));
-      if (limit_spec.work[kLowerOffset] != 0) limit_spec.lower_column = std::bit_cast<uint64_t>(cell(row, limit_spec.work[kLowerOffset]));
+      if (limit_spec.work[kUpperOffset] != 0)
+        limit_spec.upper_column = std::bit_cast<uint64_t>(cell(row, limit_spec.work[kUpperOffset]));
+      if (limit_spec.work[kLowerOffset] != 0)
+        limit_spec.lower_column = std::bit_cast<uint64_t>(cell(row, limit_spec.work[kLowerOffset]));
     }
   }
   if (state_.pct_level == summary::kPctGroup) {
@@ -666,7 +707,10 @@ host::Status SummaryStep::process_row(unsigned char* row, double frequency) {
     if (plot.count_percent) {
       if (percent_offset_ < 0 || count_cell_ < 0) continue;
       const double count = cell(row, count_cell_);
-      put_cell(row, percent_offset_, is_missing_value(count) ? module_missing_value() : total == 0 ? 0 : count / total);
+      put_cell(row, percent_offset_,
+               is_missing_value(count) ? module_missing_value()
+               : total == 0            ? 0
+                                       : count / total);
     } else {
       const double value = cell(row, plot.stat_offset);
       if (!is_missing_value(value)) put_cell(row, plot.stat_offset, total == 0 ? 0 : value / total);
@@ -676,12 +720,14 @@ host::Status SummaryStep::process_row(unsigned char* row, double frequency) {
     double sort_value = 0;
     if (cat_sort_current_ != nullptr) {
       const host::Value key =
-          category_numeric_ ? host::Value::real(cell(row, 0))
-                            : host::Value::atom(host::make_atom(
-                                  trimmed({reinterpret_cast<const char*>(row), static_cast<size_t>(category_length_)})));
+          category_numeric_
+              ? host::Value::real(cell(row, 0))
+              : host::Value::atom(host::make_atom(
+                    trimmed({reinterpret_cast<const char*>(row), static_cast<size_t>(category_length_)})));
       host::Value found_value;
       bool found = false;
-      if (cat_sort_current_->get(key, found_value, found, kArgDouble).ok() && found) sort_value = found_value.as_double();
+      if (cat_sort_current_->get(key, found_value, found, kArgDouble).ok() && found)
+        sort_value = found_value.as_double();
     }
     put_cell(row, cat_sort_offset_, sort_value);
   }
@@ -729,8 +775,11 @@ host::Status SummaryStep::publish_sorted(DataSetHandle* sorted, HostAtom& refere
   attach.pointer(321, sorted);
   VU_TRY(data.invoke(318, attach));
   host::Args publish;
-  publish.out_object(0).object(504, data.get()).atom(339, host::make_atom("base.datastep.table"))
-      .atom(138, host::make_atom("Internal")).atom(296, host::make_atom("Internal"))
+  publish.out_object(0)
+      .object(504, data.get())
+      .atom(339, host::make_atom("base.datastep.table"))
+      .atom(138, host::make_atom("Internal"))
+      .atom(296, host::make_atom("Internal"))
       .result_location(784, &reference);
   VU_TRY(host::invoke(manager_, 422, publish));
   host::Args run;
@@ -773,11 +822,18 @@ host::Status SummaryStep::by_loop() {
   VU_TRY(summary::set_manager_state(manager_, 1));
   const HostAtom table_class = host::make_atom("base.document.table");
   while (host::view_next_group(state_.input_data)) {
-    if (cat_sort_wanted_) cat_sort_current_ = cat_sort_next_ < cat_sort_maps_.size() ? &cat_sort_maps_[cat_sort_next_++] : nullptr;
+    if (cat_sort_wanted_)
+      cat_sort_current_ =
+          cat_sort_next_ < cat_sort_maps_.size() ? &cat_sort_maps_[cat_sort_next_++] : nullptr;
     HostAtom reference = nullptr;
     host::Args publish;
-    publish.out_object(0).object(504, data_.get()).atom(339, table_class).atom(138, host::make_atom("Summary"))
-        .atom(296, host::make_atom("Summary Data")).result_location(784, &reference).flag32(2640, 1);
+    publish.out_object(0)
+        .object(504, data_.get())
+        .atom(339, table_class)
+        .atom(138, host::make_atom("Summary"))
+        .atom(296, host::make_atom("Summary Data"))
+        .result_location(784, &reference)
+        .flag32(2640, 1);
     VU_TRY(host::invoke(manager_, 422, publish));
     HostObject* output = publish.result(0).as_object();
     group_rows_ = 0;
@@ -829,8 +885,10 @@ StatLabel stat_label_of(int32_t stat) {
 
 void StackPair::add(double v) {
   used = true;
-  if (v >= 0) positive += v;
-  else negative = negative == kNone ? v : negative + v;
+  if (v >= 0)
+    positive += v;
+  else
+    negative = negative == kNone ? v : negative + v;
 }
 
 void StackPair::flush(double& low, double& high) {
@@ -846,4 +904,3 @@ host::Status chart_summarize_plot_data(HostObject* manager, GraphState& state, A
   SummaryStep step(manager, state, extents, result_list, extents_flag);
   return step.run();
 }
-

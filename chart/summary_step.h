@@ -45,4 +45,3 @@ struct StackPair {
 // so the step leaves no tables and the caller ends the run.
 host::Status chart_summarize_plot_data(HostObject* manager, GraphState& state, AxisExtents& extents,
                                        host::List& result_list, int32_t extents_flag);
-

@@ -13,11 +13,11 @@
 #include "host/services.h"
 #include "host/statement.h"
 #include "host/text_util.h"
+#include "template/statement_access.h"
 #include "template/template_file.h"
 #include "template/template_numbers.h"
 #include "template/template_out.h"
 #include "template/template_status.h"
-#include "template/statement_access.h"
 
 namespace {
 
@@ -69,8 +69,8 @@ constexpr int64_t kDescriptionCapacity = 40;
 // Outside axis-table positions and their bits.
 constexpr std::array<int32_t, 5> kPositionBits{0, 0x40, 0x20, 0x10, 0x08};
 
-constexpr std::array<std::string_view, 8> kAxisBreakSymbols{"Z",           "Bracket",  "Notch", "SlantedLeft",
-                                                            "SlantedRight", "Squiggle", "Spark", "Z"};
+constexpr std::array<std::string_view, 8> kAxisBreakSymbols{
+    "Z", "Bracket", "Notch", "SlantedLeft", "SlantedRight", "Squiggle", "Spark", "Z"};
 
 struct OutsideTable {
   host::Stream* stream;  // a view of the map's key; the map owns the stream
@@ -78,7 +78,8 @@ struct OutsideTable {
 };
 
 // The outside tables in map order.
-host::Status outside_tables_of(ChartRun& run, std::vector<HostObject*>& streams, std::vector<int32_t>& positions) {
+host::Status outside_tables_of(ChartRun& run, std::vector<HostObject*>& streams,
+                               std::vector<int32_t>& positions) {
   if (!run.outside_tables) return host::Status();
   host::Iterator it;
   VU_TRY(run.outside_tables.iterate(it));
@@ -140,7 +141,8 @@ bool is_plain_name(std::string_view text) {
 }
 
 // The options of one STYLEATTRS statement on "begingraph".
-void style_attributes(StatementNode* style, ProcStatement* procedure, TemplateOut& out, std::string& wall_color) {
+void style_attributes(StatementNode* style, ProcStatement* procedure, TemplateOut& out,
+                      std::string& wall_color) {
   auto text_list = [&](int option, std::string_view opening, auto&& item_writer) {
     if (!tpl::option_given(style, option)) return;
     const OptionSlot& slot = host::statement_slot(*style, option);
@@ -152,7 +154,8 @@ void style_attributes(StatementNode* style, ProcStatement* procedure, TemplateOu
     out.text(")");
   };
   text_list(kStyleDataColors, " dataColors=( ", [&](std::string_view item) { out.color(item).text(" "); });
-  text_list(kStyleDataContrastColors, " dataContrastColors=( ", [&](std::string_view item) { out.color(item).text(" "); });
+  text_list(kStyleDataContrastColors, " dataContrastColors=( ",
+            [&](std::string_view item) { out.color(item).text(" "); });
   text_list(kStyleDataSymbols, " dataSymbols=( ", [&](std::string_view item) {
     // Anything but a plain symbol name would break the statement it stands in.
     if (!is_plain_name(item)) {
@@ -162,7 +165,8 @@ void style_attributes(StatementNode* style, ProcStatement* procedure, TemplateOu
     out.text(item).text(" ");
   });
   if (tpl::option_given(style, kStyleDataLinePatterns)) {
-    const std::span<const double> patterns = host::slot_read_numbers(host::statement_slot(*style, kStyleDataLinePatterns));
+    const std::span<const double> patterns =
+        host::slot_read_numbers(host::statement_slot(*style, kStyleDataLinePatterns));
     out.text(" dataLinePatterns=( ");
     for (double pattern : patterns) {
       char digits[16] = {};
@@ -171,7 +175,8 @@ void style_attributes(StatementNode* style, ProcStatement* procedure, TemplateOu
     }
     out.text(")");
   }
-  text_list(kStyleDataFillPatterns, " dataFillPatterns=( ", [&](std::string_view item) { out.text(item).text(" "); });
+  text_list(kStyleDataFillPatterns, " dataFillPatterns=( ",
+            [&](std::string_view item) { out.text(item).text(" "); });
   if (tpl::option_given(style, kStyleAxisExtent)) {
     out.text(" axisLineExtent=").text(tpl::option_code(style, kStyleAxisExtent) == 2 ? "data" : "full");
     procedure->flags.bytes[statement_flag_byte(kFlagNoBorder)] |= statement_flag_mask(kFlagNoBorder);
@@ -179,18 +184,23 @@ void style_attributes(StatementNode* style, ProcStatement* procedure, TemplateOu
   if (tpl::option_given(style, kStyleAxisBreak)) {
     const int32_t symbol = tpl::option_code(style, kStyleAxisBreak);
     out.text(" axisBreakType=axis").text(" axisBreakSymbol=");
-    out.text(symbol >= 1 && symbol <= 7 ? kAxisBreakSymbols[static_cast<size_t>(symbol)] : std::string_view("Z"));
+    out.text(symbol >= 1 && symbol <= 7 ? kAxisBreakSymbols[static_cast<size_t>(symbol)]
+                                        : std::string_view("Z"));
   }
-  if (tpl::option_given(style, kStyleBackColor)) out.text(" BackgroundColor=").color(tpl::option_text(style, kStyleBackColor));
-  if (tpl::option_given(style, kStyleWallColor)) wall_color = std::string(tpl::option_text(style, kStyleWallColor));
+  if (tpl::option_given(style, kStyleBackColor))
+    out.text(" BackgroundColor=").color(tpl::option_text(style, kStyleBackColor));
+  if (tpl::option_given(style, kStyleWallColor))
+    wall_color = std::string(tpl::option_text(style, kStyleWallColor));
 }
 
 void pad_option(const ProcStatement* procedure, TemplateOut& out) {
   bool any = false;
-  for (int option = kProcPad; option <= kProcPad + 4; ++option) any = any || tpl::option_given(procedure, option);
+  for (int option = kProcPad; option <= kProcPad + 4; ++option)
+    any = any || tpl::option_given(procedure, option);
   if (!any) return;
   auto unit = [&](int option) {
-    return tpl::option_given(procedure, option) ? tpl_size_unit_text(tpl::option_code(procedure, option)) : "";
+    return tpl::option_given(procedure, option) ? tpl_size_unit_text(tpl::option_code(procedure, option))
+                                                : "";
   };
   out.text(" pad=");
   if (tpl::option_given(procedure, kProcPad)) {
@@ -214,12 +224,15 @@ host::Status begingraph(ChartRun& run, TemplateOut& out, std::string& wall_color
   ProcStatement* procedure = run.procedure;
   out.text("begingraph / collation=binary");
   if (graph.include_missing != 0) out.text(" includeMissingDiscrete=true");
-  const bool subpixel_switch =
-      run.text_context != nullptr && run.text_context->limits != nullptr && run.text_context->limits->subpixel != 0;
+  const bool subpixel_switch = run.text_context != nullptr && run.text_context->limits != nullptr &&
+                               run.text_context->limits->subpixel != 0;
   if (!subpixel_switch) graph.line_plot_present = 0;
-  if (tpl::has_flag(procedure, kFlagSubpixel)) out.text(" subpixel=on");
-  else if (tpl::has_flag(procedure, kFlagNoSubpixel)) out.text(" subpixel=off");
-  else if (graph.line_plot_present >= 1) out.text(" subpixel=on");
+  if (tpl::has_flag(procedure, kFlagSubpixel))
+    out.text(" subpixel=on");
+  else if (tpl::has_flag(procedure, kFlagNoSubpixel))
+    out.text(" subpixel=off");
+  else if (graph.line_plot_present >= 1)
+    out.text(" subpixel=on");
   if (tpl::has_flag(procedure, kFlagNoOpaque)) out.text(" opaque=false");
   if (run.state.heatMapPresent != 0) out.text(" discreteAxisOffsetPad=false");
   pad_option(procedure, out);
@@ -240,13 +253,17 @@ void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::stri
   out.text("layout overlay");
   if (axis_size > 0 || cycle_attrs || cycling_one || no_border || no_wall || aspect || !wall_color.empty())
     out.text(" /");
-  if (cycle_attrs || (cycling_one && !tpl::has_flag(procedure, kFlagNoCycleAttrs))) out.text(" cycleattrs=true");
-  if (no_border || no_wall) out.text(" walldisplay=").text(no_border && no_wall ? "none" : no_border ? "(fill)" : "(outline)");
+  if (cycle_attrs || (cycling_one && !tpl::has_flag(procedure, kFlagNoCycleAttrs)))
+    out.text(" cycleattrs=true");
+  if (no_border || no_wall)
+    out.text(" walldisplay=").text(no_border && no_wall ? "none" : no_border ? "(fill)" : "(outline)");
   if (!wall_color.empty()) out.text(" WallColor=").color(wall_color);
   if (aspect) {
     const double ratio = tpl::option_number(procedure, kProcAspect);
-    if (ratio > 0) out.text(" aspectRatio=").text(tpl_format_g(ratio));
-    else host::message<854, 126>();
+    if (ratio > 0)
+      out.text(" aspectRatio=").text(tpl_format_g(ratio));
+    else
+      host::message<854, 126>();
   }
   if (axis_size > 0 && out.status().ok()) {
     if (host::Status copied = copy_stream(run.section(Section::axis_options), main, buffer); copied.failed())
@@ -278,8 +295,9 @@ host::Status column_counts(ChartRun& run) {
   const HostAtom property = host_make_string("___NOBS___", 10);
   for (int32_t k = 1; k <= columns; ++k) {
     host::Args args;
-    args.int32(kKeyColumn, k).atom(kKeyColumnProperty, property).real(kKeyColumnValue,
-                                                                     static_cast<double>(run.observation_count));
+    args.int32(kKeyColumn, k)
+        .atom(kKeyColumnProperty, property)
+        .real(kKeyColumnValue, static_cast<double>(run.observation_count));
     VU_TRY(run.graph.render_data.invoke(kMethodSetColumn, args));
   }
   return host::Status();
@@ -334,15 +352,17 @@ int32_t chart_assemble_template(ChartRun& run) {
     if (measured.failed()) return run.object_failure(measured);
     largest_table = std::max(largest_table, size);
   }
-  static constexpr std::array kCopied{Section::plot,          Section::axis_options,   Section::title,
-                                      Section::footnote,      Section::legend_item,    Section::continuous_legend,
-                                      Section::outside_legend, Section::inside_legend, Section::attribute_map,
-                                      Section::annotation,    Section::symbol};
+  static constexpr std::array kCopied{
+      Section::plot,          Section::axis_options,      Section::title,          Section::footnote,
+      Section::legend_item,   Section::continuous_legend, Section::outside_legend, Section::inside_legend,
+      Section::attribute_map, Section::annotation,        Section::symbol};
   std::array<int64_t, kSectionCount> sizes{};
   for (Section section : kCopied)
-    if (host::Status closed = run.section(section).close(); closed.failed()) return run.object_failure(closed);
+    if (host::Status closed = run.section(section).close(); closed.failed())
+      return run.object_failure(closed);
   for (Section section : kCopied) {
-    if (host::Status measured = stream_size(run.section(section), sizes[static_cast<size_t>(section)]); measured.failed())
+    if (host::Status measured = stream_size(run.section(section), sizes[static_cast<size_t>(section)]);
+        measured.failed())
       return run.object_failure(measured);
     largest = std::max(largest, sizes[static_cast<size_t>(section)]);
   }
@@ -383,7 +403,8 @@ int32_t chart_assemble_template(ChartRun& run) {
 
   out.text("define statgraph vuchart;");
   if (state.barChart != 0) out.text("dynamic _NEGATIVE_;");
-  if (state.boxPlot != 0 || graph.category_var != 0 || graph.category_var2 != 0) out.text("dynamic _ticklist_;");
+  if (state.boxPlot != 0 || graph.category_var != 0 || graph.category_var2 != 0)
+    out.text("dynamic _ticklist_;");
   if (tpl::has_flag(run.procedure, kFlagBy)) {
     out.text("dynamic __BYLINE__;");
     if (state.UniformRangeMode != 0 && (state.UniformRangeMode == 2 || state.sharedAxisRanges != 0))
@@ -395,7 +416,8 @@ int32_t chart_assemble_template(ChartRun& run) {
     }
   }
   std::string wall_color;
-  if (host::Status written = begingraph(run, out, wall_color); written.failed()) return run.object_failure(written);
+  if (host::Status written = begingraph(run, out, wall_color); written.failed())
+    return run.object_failure(written);
   copy(Section::attribute_map);
   copy(Section::symbol);
   copy(Section::title);
@@ -440,7 +462,8 @@ int32_t chart_assemble_template(ChartRun& run) {
   // Finishing.
   if (host::Status closed = main.close(); closed.failed()) return run.object_failure(closed);
   int64_t length = 0;
-  if (host::Status measured = stream_size(main, length); measured.failed()) return run.object_failure(measured);
+  if (host::Status measured = stream_size(main, length); measured.failed())
+    return run.object_failure(measured);
   buffer.release();
   // Nothing to compile: the stream calls failed on the way.
   if (length <= 0) {

@@ -75,10 +75,10 @@ struct ModuleDescriptor {
   uint32_t eight;   // 8
   char short_release[6];
   char full_release[20];
-  char build_date[30];  // "Mmm dd yyyy"
+  char build_date[30];                               // "Mmm dd yyyy"
   const ProcedureRecord* const* procedure_list_ptr;  // points at procedure_list below
   const char* notice;
-  char list_version[8];  // "001"
+  char list_version[8];                      // "001"
   const ProcedureRecord* procedure_list[2];  // one record, then null
   VersionStamp stamp;
 };
@@ -121,8 +121,8 @@ using SlotCleanupFn = void (*)(NamedSlotTable* table, int32_t slot_index);
 // ---------------------------------------------------------------- context
 
 struct StepRecord {
-  void* outer;                  // the value 1, or the enclosing level's record
-  void* parse_control_slot;     // where the parser set-up hangs its control block
+  void* outer;               // the value 1, or the enclosing level's record
+  void* parse_control_slot;  // where the parser set-up hangs its control block
   ScratchPool* scratch;
   NamedSlotTable* slots;
 };
@@ -170,9 +170,9 @@ struct ObjArg {
   int16_t key;   // 0 = positional
   uint8_t kind;  // ObjArgKind
   uint8_t pad[5];
-  uint64_t value;   // value, or where an out value is delivered
-  int64_t length;   // length of a counted text
-  void* pointer;    // text pointer; typed value pointer for kind 28
+  uint64_t value;  // value, or where an out value is delivered
+  int64_t length;  // length of a counted text
+  void* pointer;   // text pointer; typed value pointer for kind 28
 };
 static_assert(sizeof(ObjArg) == 32);
 static_assert(offsetof(ObjArg, kind) == 2);

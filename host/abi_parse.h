@@ -11,12 +11,12 @@
 
 enum SlotKind : std::uint8_t {
   SlotAbsent = 0,
-  SlotNumber = 1,      // number, keyword code, numeric list, value list
-  SlotName = 3,        // unquoted name or style element name
-  SlotText = 5,        // quoted text or text list
-  SlotCollection = 99, // host collection made by the option-value callback
-  SlotVariables = 2,   // what this host stores for variable references
-  SlotDataSet = 4,     // what this host stores for a data set handle
+  SlotNumber = 1,       // number, keyword code, numeric list, value list
+  SlotName = 3,         // unquoted name or style element name
+  SlotText = 5,         // quoted text or text list
+  SlotCollection = 99,  // host collection made by the option-value callback
+  SlotVariables = 2,    // what this host stores for variable references
+  SlotDataSet = 4,      // what this host stores for a data set handle
 };
 
 struct OptionSlot {
@@ -103,18 +103,18 @@ using ProcStatement = StatementNode;
 
 // The token that the parser is about to match, as the option-value callback sees it.
 struct TokenRecord {
-  std::int16_t terminal;   // terminal code; 3 is QS
-  std::uint16_t length;    // text length, capped at 65535
+  std::int16_t terminal;  // terminal code; 3 is QS
+  std::uint16_t length;   // text length, capped at 65535
   std::uint8_t pad_[4];
-  const char* text;        // the token as written (quotes and suffix kept), NUL-terminated
+  const char* text;  // the token as written (quotes and suffix kept), NUL-terminated
 };
 static_assert(sizeof(TokenRecord) == 16);
 static_assert(offsetof(TokenRecord, length) == 2);
 static_assert(offsetof(TokenRecord, text) == 8);
 
 // ActionRecord: int16 array [opcode, argument count, arguments...].
-using OptionValueCallback = int (*)(void* host_word, TokenRecord* token,
-                                    std::int16_t* action_record, void* host_word2);
+using OptionValueCallback = int (*)(void* host_word, TokenRecord* token, std::int16_t* action_record,
+                                    void* host_word2);
 
 struct ParseControlBlock {
   StatementNode* procedure_statement;
@@ -175,10 +175,33 @@ enum GrammarOp : std::uint16_t {
 
 // Terminal codes fixed by the format: 19 token classes, then 8 punctuation marks.
 enum TokenClass : std::uint16_t {
-  TokENDJB = 1, TokNAMEX, TokQS, TokINT, TokNBR, TokCOMPOUND, TokFMT, TokDATE, TokTIME,
-  TokDATETIME, TokMISSING, TokVLITERAL, TokCATNAME, TokORVDS,
-  TokRESERVED1, TokRESERVED2, TokRESERVED3, TokRESERVED4, TokRESERVED5,
-  TokPercent = 20, TokLeftParen, TokRightParen, TokComma, TokMinus, TokSlash, TokColon, TokEquals,
+  TokENDJB = 1,
+  TokNAMEX,
+  TokQS,
+  TokINT,
+  TokNBR,
+  TokCOMPOUND,
+  TokFMT,
+  TokDATE,
+  TokTIME,
+  TokDATETIME,
+  TokMISSING,
+  TokVLITERAL,
+  TokCATNAME,
+  TokORVDS,
+  TokRESERVED1,
+  TokRESERVED2,
+  TokRESERVED3,
+  TokRESERVED4,
+  TokRESERVED5,
+  TokPercent = 20,
+  TokLeftParen,
+  TokRightParen,
+  TokComma,
+  TokMinus,
+  TokSlash,
+  TokColon,
+  TokEquals,
   TokFirstKeyword = 28,
 };
 inline constexpr std::uint16_t kTokenClassCount = 19;
@@ -225,10 +248,9 @@ static_assert(sizeof(GrammarTables) == 120);
 
 // Element counts of the 15 tables (the descriptor carries only some of them).
 struct GrammarTableSizes {
-  std::uint32_t production_pool, production_index, production_lhs, prediction_table,
-      prediction_base, action_opcodes, action_arg_index, action_arg_pool, terminal_name_table,
-      terminal_name_index, terminal_codes, deletion_costs, insertion_costs,
-      repair_string_index, repair_string_pool;
+  std::uint32_t production_pool, production_index, production_lhs, prediction_table, prediction_base,
+      action_opcodes, action_arg_index, action_arg_pool, terminal_name_table, terminal_name_index,
+      terminal_codes, deletion_costs, insertion_costs, repair_string_index, repair_string_pool;
 };
 
 struct GrammarDescriptor {
@@ -244,9 +266,9 @@ struct GrammarDescriptor {
   std::uint64_t registration_handle_1;  // 0x88
   std::uint64_t registration_handle_2;  // 0x90
   std::uint8_t host_0x98[40];
-  std::uint16_t token_class_count;    // 0xC0
+  std::uint16_t token_class_count;  // 0xC0
   std::uint8_t host_0xc2[54];
-  std::uint64_t parser_instance;      // 0xF8
+  std::uint64_t parser_instance;  // 0xF8
   std::uint8_t host_0x100[72];
 };
 static_assert(sizeof(GrammarDescriptor) == 328);

@@ -21,7 +21,9 @@ constexpr double kTiny = 1.11e-13;
 
 using Field = std::array<char, kColorFieldWidth>;
 
-bool is_hex_digit(char c) { return (host::g_context->char_class[static_cast<uint8_t>(c)] & kCharHexDigit) != 0; }
+bool is_hex_digit(char c) {
+  return (host::g_context->char_class[static_cast<uint8_t>(c)] & kCharHexDigit) != 0;
+}
 
 bool all_hex(const char* text, size_t count) {
   for (size_t i = 0; i < count; ++i)
@@ -33,7 +35,10 @@ int hex_value(const char* text, size_t count) {
   int value = 0;
   for (size_t i = 0; i < count; ++i) {
     char c = text[i];
-    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 0;
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                       : 0;
     value = value * 16 + digit;
   }
   return value;
@@ -45,10 +50,13 @@ void upcase_in_place(char* text, size_t length) {
     host_upcase(text, static_cast<int64_t>(length));
     return;
   }
-  for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(context->upcase_map[static_cast<uint8_t>(text[i])]);
+  for (size_t i = 0; i < length; ++i)
+    text[i] = static_cast<char>(context->upcase_map[static_cast<uint8_t>(text[i])]);
 }
 
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 // Equal when the two texts agree once both are padded with blanks.
 bool equal_padded(std::string_view a, std::string_view b) {
@@ -104,15 +112,17 @@ struct ColorWord {
   int code;
 };
 
-constexpr ColorWord kLightnessWords[] = {{"BLACK", 1}, {"VERY DARK", 2}, {"DARK", 3},     {"MEDIUM", 4}, {"VERY LIGHT", 5},
-                                         {"LIGHT", 6}, {"WHITE", 7},     {"VERYDARK", 2}, {"VERYLIGHT", 5}};
+constexpr ColorWord kLightnessWords[] = {{"BLACK", 1},  {"VERY DARK", 2},  {"DARK", 3},
+                                         {"MEDIUM", 4}, {"VERY LIGHT", 5}, {"LIGHT", 6},
+                                         {"WHITE", 7},  {"VERYDARK", 2},   {"VERYLIGHT", 5}};
 constexpr double kLightness[] = {0.0, 0.25, 0.37, 0.5, 0.83, 0.67, 1.0};
 constexpr ColorWord kSaturationWords[] = {{"GRAYISH", 1}, {"GRAY", 2},    {"MODERATE", 3}, {"STRONG", 4},
                                           {"VIVID", 5},   {"GREYISH", 1}, {"GREY", 2}};
 constexpr double kSaturation[] = {0.25, 0.0, 0.5, 0.75, 1.0};
 constexpr ColorWord kHueModifiers[] = {{"BLUISH", 1},   {"PURPLISH", 2},  {"REDDISH", 3}, {"ORANGISH", 4},
                                        {"BROWNISH", 5}, {"YELLOWISH", 6}, {"GREENISH", 7}};
-constexpr ColorWord kHues[] = {{"BLUE", 1}, {"PURPLE", 2}, {"RED", 3}, {"ORANGE", 4}, {"BROWN", 5}, {"YELLOW", 6}, {"GREEN", 7}};
+constexpr ColorWord kHues[] = {{"BLUE", 1},  {"PURPLE", 2}, {"RED", 3},  {"ORANGE", 4},
+                               {"BROWN", 5}, {"YELLOW", 6}, {"GREEN", 7}};
 constexpr double kHueDegrees[] = {0, 60, 120, 160, 160, 180, 240};
 constexpr int kHueBlue = 1;
 constexpr int kHueGreen = 7;
@@ -132,7 +142,8 @@ int take_word(std::string_view& rest, const ColorWord (&table)[N]) {
 
 bool parse_color_words(const Field& field, ColorSpec& color_spec) {
   Field words = field;
-  std::replace_if(words.begin(), words.end(), [](char c) { return c == '-' || c == '_'; }, ' ');
+  std::replace_if(
+      words.begin(), words.end(), [](char c) { return c == '-' || c == '_'; }, ' ');
   std::string_view rest(words.data(), words.size());
   size_t start = rest.find_first_not_of(' ');
   if (start == std::string_view::npos) return false;
@@ -179,10 +190,12 @@ struct CodeToken {
   std::string_view token;
   int code;
 };
-constexpr CodeToken kShortModifiers[] = {{"VPA", 1}, {"VLI", 2}, {"VDA", 3},  {"VDE", 4},  {"PA", 5},  {"BI", 6}, {"LI", 7},
-                                         {"MO", 8},  {"ME", 9},  {"ST", 10}, {"DA", 11}, {"DE", 12}, {"VI", 13}};
-constexpr CodeToken kShortHues[] = {{"BL", 1}, {"WH", 2}, {"YG", 3}, {"GR", 4},  {"PK", 5},  {"OL", 6},  {"BR", 7}, {"LG", 8},
-                                    {"R", 9},  {"O", 10}, {"Y", 11}, {"G", 12}, {"B", 13}, {"P", 14}, {"V", 15}};
+constexpr CodeToken kShortModifiers[] = {{"VPA", 1}, {"VLI", 2}, {"VDA", 3}, {"VDE", 4}, {"PA", 5},
+                                         {"BI", 6},  {"LI", 7},  {"MO", 8},  {"ME", 9},  {"ST", 10},
+                                         {"DA", 11}, {"DE", 12}, {"VI", 13}};
+constexpr CodeToken kShortHues[] = {{"BL", 1}, {"WH", 2}, {"YG", 3}, {"GR", 4}, {"PK", 5},
+                                    {"OL", 6}, {"BR", 7}, {"LG", 8}, {"R", 9},  {"O", 10},
+                                    {"Y", 11}, {"G", 12}, {"B", 13}, {"P", 14}, {"V", 15}};
 
 template <size_t N>
 int take_token(std::string_view& rest, const CodeToken (&table)[N]) {
@@ -206,11 +219,12 @@ bool parse_short_code(const Field& field, ColorSpec& color_spec) {
     if (hue == 0) break;
   }
   if (rest.find_first_not_of(' ') != std::string_view::npos) return false;
-  uint8_t key[2] = {static_cast<uint8_t>(modifier * 16 + hues[0]), static_cast<uint8_t>(hues[1] * 16 + hues[2])};
+  uint8_t key[2] = {static_cast<uint8_t>(modifier * 16 + hues[0]),
+                    static_cast<uint8_t>(hues[1] * 16 + hues[2])};
   const ShortCode* end = kShortCodes + kShortCodeCount;
-  const ShortCode* found = std::lower_bound(kShortCodes, end, key, [](const ShortCode& entry, const uint8_t* k) {
-    return std::memcmp(entry.key, k, 2) < 0;
-  });
+  const ShortCode* found = std::lower_bound(
+      kShortCodes, end, key,
+      [](const ShortCode& entry, const uint8_t* k) { return std::memcmp(entry.key, k, 2) < 0; });
   if (found == end || std::memcmp(found->key, key, 2) != 0) return false;
   set_rgb_bytes(color_spec, found->rgb);
   return true;
@@ -329,18 +343,20 @@ bool registry_color(const char* text, int64_t length, ColorSpec& color_spec) {
   std::array<char, 32> active{};
   int32_t type = 0;
   int64_t active_length = static_cast<int64_t>(active.size());
-  if (host_registry_read(step, names_key, "ACTIVE", 6, &type, active.data(), &active_length, 32, 0) == 0 && type == 3 &&
-      active_length > 0) {
+  if (host_registry_read(step, names_key, "ACTIVE", 6, &type, active.data(), &active_length, 32, 0) == 0 &&
+      type == 3 && active_length > 0) {
     active_length = std::min<int64_t>(active_length, static_cast<int64_t>(active.size()));
     void* set_key = nullptr;
-    if (host_registry_open(step, names_key, active.data(), static_cast<int32_t>(active_length), &set_key) == 0) {
+    if (host_registry_open(step, names_key, active.data(), static_cast<int32_t>(active_length), &set_key) ==
+        0) {
       std::array<char, 32> value{};
       int64_t value_length = static_cast<int64_t>(value.size());
-      if (host_registry_read(step, set_key, text, static_cast<int32_t>(length), &type, value.data(), &value_length, 32,
-                             0) == 0 &&
+      if (host_registry_read(step, set_key, text, static_cast<int32_t>(length), &type, value.data(),
+                             &value_length, 32, 0) == 0 &&
           type == 1 && value_length == 3) {
         color_spec.state = kColorRgbBytes;
-        color_spec.component[0] = color_spec.component[1] = color_spec.component[2] = color_spec.component[3] = 0;
+        color_spec.component[0] = color_spec.component[1] = color_spec.component[2] =
+            color_spec.component[3] = 0;
         std::memcpy(&color_spec.component[0], value.data(), 3);
         found = true;
       }
@@ -356,9 +372,7 @@ bool registry_color(const char* text, int64_t length, ColorSpec& color_spec) {
 void to_rgb(ColorSpec& color_spec) {
   double* c = color_spec.component;
   switch (color_spec.state) {
-    case kColorCmy:
-      set_rgb(color_spec, 1 - c[0], 1 - c[1], 1 - c[2]);
-      break;
+    case kColorCmy: set_rgb(color_spec, 1 - c[0], 1 - c[1], 1 - c[2]); break;
     case kColorCmyk: {
       double k = c[3];
       double rgb[3];
@@ -366,9 +380,7 @@ void to_rgb(ColorSpec& color_spec) {
       set_rgb(color_spec, rgb[0], rgb[1], rgb[2]);
       break;
     }
-    case kColorHls:
-      color_hls_to_rgb(&color_spec);
-      break;
+    case kColorHls: color_hls_to_rgb(&color_spec); break;
     case kColorHsv:
     case kColorHsv2: {
       double h = c[0], s = c[1], v = c[2];
@@ -379,7 +391,8 @@ void to_rgb(ColorSpec& color_spec) {
       int i = static_cast<int>(std::floor(h / 60));
       double f = h / 60 - i;
       double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-      static constexpr int kSectors[6][3] = {{0, 1, 2}, {3, 0, 2}, {2, 0, 1}, {2, 3, 0}, {1, 2, 0}, {0, 2, 3}};
+      static constexpr int kSectors[6][3] = {{0, 1, 2}, {3, 0, 2}, {2, 0, 1},
+                                             {2, 3, 0}, {1, 2, 0}, {0, 2, 3}};
       if (i < 0 || i > 5) {
         set_rgb(color_spec, 0.5, 0.5, 0.5);
         break;
@@ -388,17 +401,10 @@ void to_rgb(ColorSpec& color_spec) {
       set_rgb(color_spec, values[kSectors[i][0]], values[kSectors[i][1]], values[kSectors[i][2]]);
       break;
     }
-    case kColorGray:
-      set_rgb(color_spec, c[0], c[0], c[0]);
-      break;
-    case kColorRgbBytes:
-      set_rgb_bytes(color_spec, color_rgb_bytes(color_spec));
-      break;
-    case kColorRgba:
-      set_rgb(color_spec, c[0], c[1], c[2]);
-      break;
-    default:
-      break;
+    case kColorGray: set_rgb(color_spec, c[0], c[0], c[0]); break;
+    case kColorRgbBytes: set_rgb_bytes(color_spec, color_rgb_bytes(color_spec)); break;
+    case kColorRgba: set_rgb(color_spec, c[0], c[1], c[2]); break;
+    default: break;
   }
 }
 
@@ -409,17 +415,18 @@ void from_rgb(ColorSpec& color_spec, int32_t wanted, const char* upper_text, siz
   switch (wanted) {
     case kColorRgbBytes: {
       uint8_t bytes[3];
-      for (int i = 0; i < 3; ++i) bytes[i] = static_cast<uint8_t>(std::clamp(color_spec.component[i], 0.0, 1.0) * 255 + 0.5);
-      color_spec.component[0] = color_spec.component[1] = color_spec.component[2] = color_spec.component[3] = 0;
+      for (int i = 0; i < 3; ++i)
+        bytes[i] = static_cast<uint8_t>(std::clamp(color_spec.component[i], 0.0, 1.0) * 255 + 0.5);
+      color_spec.component[0] = color_spec.component[1] = color_spec.component[2] = color_spec.component[3] =
+          0;
       std::memcpy(&color_spec.component[0], bytes, 3);
       break;
     }
-    case kColorCmy:
-      color_to_cmy(&color_spec);
-      break;
+    case kColorCmy: color_to_cmy(&color_spec); break;
     case kColorCmyk: {
       color_to_cmy(&color_spec);
-      double k = std::min({color_spec.component[0], color_spec.component[1], color_spec.component[2]}) * color_spec.black_fraction;
+      double k = std::min({color_spec.component[0], color_spec.component[1], color_spec.component[2]}) *
+                 color_spec.black_fraction;
       for (int i = 0; i < 3; ++i) color_spec.component[i] -= k;
       color_spec.component[3] = k;
       break;
@@ -466,28 +473,28 @@ void from_rgb(ColorSpec& color_spec, int32_t wanted, const char* upper_text, siz
     case kColorGray: {
       double level = std::min(1.0, 0.3 * r + 0.59 * g + 0.11 * b + 0.0005);
       if (!(r == g && g == b))
-        host::message<249, 121>(std::string_view(upper_text, static_cast<size_t>(upper_length)), static_cast<int64_t>(level * 255));
+        host::message<249, 121>(std::string_view(upper_text, static_cast<size_t>(upper_length)),
+                                static_cast<int64_t>(level * 255));
       color_spec.component[0] = level;
       color_spec.component[1] = color_spec.component[2] = color_spec.component[3] = 0;
       break;
     }
-    case kColorRgba:
-      color_spec.component[3] = 1.0;
-      break;
-    default:
-      break;
+    case kColorRgba: color_spec.component[3] = 1.0; break;
+    default: break;
   }
   color_spec.state = wanted;
 }
 
 ColorCacheEntry* new_entry(ColorCacheEntry* root, MemPool* pool, const char* text, int64_t length) {
-  auto* entry = static_cast<ColorCacheEntry*>(util_pool_alloc_flags(pool, sizeof(ColorCacheEntry), pool_flags::kSlotBlock));
+  auto* entry = static_cast<ColorCacheEntry*>(
+      util_pool_alloc_flags(pool, sizeof(ColorCacheEntry), pool_flags::kSlotBlock));
   if (entry == nullptr) {
     host_report_no_memory(0);
     return nullptr;
   }
   std::memset(entry, 0, sizeof *entry);
-  auto* copy = static_cast<char*>(util_pool_alloc_flags(pool, std::max<int64_t>(length, 1), pool_flags::kSlotBlock));
+  auto* copy =
+      static_cast<char*>(util_pool_alloc_flags(pool, std::max<int64_t>(length, 1), pool_flags::kSlotBlock));
   if (copy == nullptr) {
     util_free_block(pool, entry);
     host_report_no_memory(0);
@@ -503,7 +510,8 @@ ColorCacheEntry* new_entry(ColorCacheEntry* root, MemPool* pool, const char* tex
 }
 
 bool answers(const ColorCacheEntry& entry, const char* text, int64_t length, std::string_view upper) {
-  if (entry.text_length == length && (length == 0 || (entry.text && std::memcmp(entry.text, text, static_cast<size_t>(length)) == 0)))
+  if (entry.text_length == length &&
+      (length == 0 || (entry.text && std::memcmp(entry.text, text, static_cast<size_t>(length)) == 0)))
     return true;
   // A blank code text stands for no code: it must not answer an empty text.
   return !is_blank_code(entry.code) && equal_padded(std::string_view(entry.code, 16), upper);
@@ -574,7 +582,8 @@ int32_t color_parse_spec(const char* text, int64_t length, ColorSpec* color_spec
       } else {
         entry->code[0] = 'C';
         entry->code[1] = 'X';
-        for (int i = 0; i < 3; ++i) host_bytes_to_hex(color_rgb_bytes(entry->color_spec) + i, 1, 2, 1, entry->code + 2 + 2 * i);
+        for (int i = 0; i < 3; ++i)
+          host_bytes_to_hex(color_rgb_bytes(entry->color_spec) + i, 1, 2, 1, entry->code + 2 + 2 * i);
       }
     } else {
       parse = true;
@@ -670,7 +679,8 @@ void color_name_to_cx_code(char* name, int64_t length, char* out_code16) {
     ColorCacheEntry* root = color_get_cache();
     // The root now holds a copy of the entry: mark the entry itself as warned.
     for (ColorCacheEntry* e = root ? root->next : nullptr; e != nullptr; e = e->next) {
-      if (e->text_length == length && e->text && std::memcmp(e->text, name, static_cast<size_t>(length)) == 0) {
+      if (e->text_length == length && e->text &&
+          std::memcmp(e->text, name, static_cast<size_t>(length)) == 0) {
         if (!e->warned) {
           upcase_in_place(name, static_cast<size_t>(length));
           host::message<280, 8>(std::string_view(static_cast<const char*>(name), static_cast<size_t>(length)),

@@ -3,7 +3,11 @@
 
 namespace color_tables {
 
-#define VU_RGB(hex) {static_cast<uint8_t>((hex) >> 16), static_cast<uint8_t>(((hex) >> 8) & 0xFF), static_cast<uint8_t>((hex) & 0xFF)}
+#define VU_RGB(hex)                                                               \
+  {                                                                               \
+    static_cast<uint8_t>((hex) >> 16), static_cast<uint8_t>(((hex) >> 8) & 0xFF), \
+        static_cast<uint8_t>((hex)&0xFF)                                          \
+  }
 
 const NamedColor kNamedColors[43] = {
     {"A      ", VU_RGB(0x808080)}, {"AQUA   ", VU_RGB(0x00FFFF)}, {"B      ", VU_RGB(0x0000FF)},
@@ -26,13 +30,20 @@ const NamedColor kNamedColors[43] = {
 // Named-colour entries by number: BLACK 4, BLUE 5, BROWN 7, CYAN 11, GRAY 16, GREEN 17,
 // MAGENTA 22, ORANGE 26, PINK 28, RED 32, WHITE 40, YELLOW 42.
 const DisplayColor kDisplayColors[15] = {
-    {{'D', 'M', 'B', 'L', 'A', 'C', 'K', ' '}, 0, 9, 4},   {{'D', 'M', 'B', 'L', 'U', 'E', ' ', ' '}, 0, 1, 5},
-    {{'D', 'M', 'B', 'R', 'O', 'W', 'N', ' '}, 0, 12, 7},  {{'D', 'M', 'C', 'Y', 'A', 'N', ' ', ' '}, 0, 5, 11},
-    {{'D', 'M', 'G', 'R', 'A', 'Y', ' ', ' '}, 0, 11, 16}, {{'D', 'M', 'G', 'R', 'E', 'E', 'N', ' '}, 0, 4, 17},
-    {{'D', 'M', 'M', 'A', 'G', 'E', 'N', 'T'}, 0, 10, 22}, {{'D', 'M', 'O', 'R', 'A', 'N', 'G', 'E'}, 0, 8, 26},
-    {{'D', 'M', 'P', 'I', 'N', 'K', ' ', ' '}, 0, 3, 28},  {{'D', 'M', 'R', 'E', 'D', ' ', ' ', ' '}, 0, 2, 32},
-    {{'D', 'M', 'W', 'H', 'I', 'T', 'E', ' '}, 0, 7, 40},  {{'D', 'M', 'Y', 'E', 'L', 'L', 'O', 'W'}, 0, 6, 42},
-    {{'S', 'Y', 'S', 'B', 'A', 'C', 'K', ' '}, 0, 13, 40}, {{'S', 'Y', 'S', 'F', 'O', 'R', 'E', ' '}, 0, 15, 4},
+    {{'D', 'M', 'B', 'L', 'A', 'C', 'K', ' '}, 0, 9, 4},
+    {{'D', 'M', 'B', 'L', 'U', 'E', ' ', ' '}, 0, 1, 5},
+    {{'D', 'M', 'B', 'R', 'O', 'W', 'N', ' '}, 0, 12, 7},
+    {{'D', 'M', 'C', 'Y', 'A', 'N', ' ', ' '}, 0, 5, 11},
+    {{'D', 'M', 'G', 'R', 'A', 'Y', ' ', ' '}, 0, 11, 16},
+    {{'D', 'M', 'G', 'R', 'E', 'E', 'N', ' '}, 0, 4, 17},
+    {{'D', 'M', 'M', 'A', 'G', 'E', 'N', 'T'}, 0, 10, 22},
+    {{'D', 'M', 'O', 'R', 'A', 'N', 'G', 'E'}, 0, 8, 26},
+    {{'D', 'M', 'P', 'I', 'N', 'K', ' ', ' '}, 0, 3, 28},
+    {{'D', 'M', 'R', 'E', 'D', ' ', ' ', ' '}, 0, 2, 32},
+    {{'D', 'M', 'W', 'H', 'I', 'T', 'E', ' '}, 0, 7, 40},
+    {{'D', 'M', 'Y', 'E', 'L', 'L', 'O', 'W'}, 0, 6, 42},
+    {{'S', 'Y', 'S', 'B', 'A', 'C', 'K', ' '}, 0, 13, 40},
+    {{'S', 'Y', 'S', 'F', 'O', 'R', 'E', ' '}, 0, 15, 4},
     {{'S', 'Y', 'S', 'S', 'E', 'C', 'B', ' '}, 0, 14, 16},
 };
 

@@ -38,7 +38,8 @@ Status dataset_attribute(DataSetHandle* data, DataSetAttr code, int64_t* out_val
 Status dataset_sort_keys(DataSetHandle* data, std::vector<int32_t>* out_keys) {
   out_keys->clear();
   DataSetSortDescription description{};
-  VU_TRY(from_host(host_dataset_attribute(data, static_cast<int32_t>(DataSetAttr::SortDescription), &description)));
+  VU_TRY(from_host(
+      host_dataset_attribute(data, static_cast<int32_t>(DataSetAttr::SortDescription), &description)));
   if ((description.flags & kSortKeysValid) && description.keys && description.key_count > 0)
     out_keys->assign(description.keys, description.keys + description.key_count);
   return {};
@@ -71,8 +72,8 @@ Status find_variable(DataSetHandle* data, std::string_view name, int32_t* out_nu
 
 Status find_variable_in(DataSetHandle* view, std::string_view name, int32_t* out_number) {
   *out_number = 0;
-  return found_number(host_find_variable_in(view, name.data(), static_cast<int32_t>(name.size()), out_number, 0),
-                      out_number);
+  return found_number(
+      host_find_variable_in(view, name.data(), static_cast<int32_t>(name.size()), out_number, 0), out_number);
 }
 
 double stored_number(const void* cell, int32_t length) {
@@ -104,14 +105,16 @@ Status bind_variable(ObsBinding* binding, int32_t number, void* buffer, int32_t 
 Status commit_binding(ObsBinding* binding) { return from_host(host_commit_obs_binding(binding)); }
 
 Status declare_read_variables(DataSetHandle* input, std::span<const int32_t> variables) {
-  return from_host(
-      host_declare_read_variables(input, kHostCode70, variables.data(), static_cast<int32_t>(variables.size())));
+  return from_host(host_declare_read_variables(input, kHostCode70, variables.data(),
+                                               static_cast<int32_t>(variables.size())));
 }
 
 Status load_row(ObsBinding* binding) { return from_host(host_binding_load_row(binding, 0)); }
 Status release_binding(ObsBinding* binding) { return from_host(host_binding_release(binding)); }
 Status cursor_next(RowCursor* cursor) { return from_host(host_cursor_next(cursor)); }
-Status cursor_status(RowCursor* cursor, int32_t status) { return from_host(host_cursor_status(cursor, status, 1)); }
+Status cursor_status(RowCursor* cursor, int32_t status) {
+  return from_host(host_cursor_status(cursor, status, 1));
+}
 Status end_dataset_pass(DataSetHandle* data) { return from_host(host_end_dataset_pass(data)); }
 Status view_finish(DataSetHandle* view) { return from_host(host_view_finish(view, 1)); }
 Status view_finish_table(DataSetHandle* view) { return from_host(host_view_finish_table(view, 1)); }
@@ -125,7 +128,8 @@ Status view_enable_by(DataSetHandle* view, bool* out_enabled) {
 }
 
 Status view_set_by_vars(DataSetHandle* view, std::span<const int32_t> signed_variables) {
-  return from_host(host_view_set_by_vars(view, static_cast<int32_t>(signed_variables.size()), signed_variables.data()));
+  return from_host(
+      host_view_set_by_vars(view, static_cast<int32_t>(signed_variables.size()), signed_variables.data()));
 }
 
 bool view_next_group(DataSetHandle* view) { return host_view_next_group(view) != 0; }
@@ -165,7 +169,8 @@ namespace {
 constexpr size_t kFormatBufferSize = 256;
 }  // namespace
 
-Status format_number(double value, int32_t width, int32_t decimals, const LoadedFormat& format, std::string* out) {
+Status format_number(double value, int32_t width, int32_t decimals, const LoadedFormat& format,
+                     std::string* out) {
   std::array<char, kFormatBufferSize> buffer;
   buffer.fill(' ');
   const int32_t length = host_format_number(value, width, decimals, format.word, buffer.data());

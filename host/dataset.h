@@ -16,16 +16,16 @@ namespace host {
 
 // Data-set attribute codes read with host_dataset_attribute.
 enum class DataSetAttr : int32_t {
-  ObservationCount = 3,           // 64-bit
-  RowLength = 8,                  // 32-bit
-  AlternateObservationCount = 24, // 64-bit
-  ObservationCountKnown = 28,     // 32-bit flag
-  UseAlternateCount = 35,         // 32-bit flag
-  ObservationLimit = 41,          // 64-bit, negative = none
-  CheckVariables = 45,            // 32-bit flag
-  SortDescription = 56,           // DataSetSortDescription
-  VariableCount = 95,             // 32-bit
-  Unusable = 159,                 // 32-bit flag
+  ObservationCount = 3,            // 64-bit
+  RowLength = 8,                   // 32-bit
+  AlternateObservationCount = 24,  // 64-bit
+  ObservationCountKnown = 28,      // 32-bit flag
+  UseAlternateCount = 35,          // 32-bit flag
+  ObservationLimit = 41,           // 64-bit, negative = none
+  CheckVariables = 45,             // 32-bit flag
+  SortDescription = 56,            // DataSetSortDescription
+  VariableCount = 95,              // 32-bit
+  Unusable = 159,                  // 32-bit flag
 };
 
 // The 24-byte value of attribute 56.
@@ -69,7 +69,8 @@ inline std::string_view variable_name(const VarInfo& info) {
   return info.name ? std::string_view(info.name, static_cast<size_t>(info.name_length)) : std::string_view();
 }
 inline std::string_view variable_label(const VarInfo& info) {
-  return info.label ? std::string_view(info.label, static_cast<size_t>(info.label_length)) : std::string_view();
+  return info.label ? std::string_view(info.label, static_cast<size_t>(info.label_length))
+                    : std::string_view();
 }
 inline std::string_view variable_format_name(const VarInfo& info) {
   return info.format_name ? std::string_view(info.format_name, static_cast<size_t>(info.format_name_length))
@@ -118,7 +119,8 @@ struct LoadedFormat {
 };
 Status load_format(std::string_view name, LoadedFormat* out_format);
 // Formatted text of exactly the width the host writes (trailing blanks kept).
-Status format_number(double value, int32_t width, int32_t decimals, const LoadedFormat& format, std::string* out);
+Status format_number(double value, int32_t width, int32_t decimals, const LoadedFormat& format,
+                     std::string* out);
 Status format_char(std::string_view value, int32_t width, const LoadedFormat& format, std::string* out);
 
 // ---------------------------------------------------------------- utility views and sorting

@@ -32,26 +32,24 @@ TitleStore* title_store() {
 TitleLine* title_list(TitleStore* store, char kind) {
   if (store == nullptr) return nullptr;
   switch (kind) {
-    case 'T':
-      return store->titles;
-    case 'F':
-      return store->footnotes;
-    case 'N':
-      return store->notes;
-    default:
-      return nullptr;
+    case 'T': return store->titles;
+    case 'F': return store->footnotes;
+    case 'N': return store->notes;
+    default: return nullptr;
   }
 }
 
 // A default first title can be replaced by a catalogue text when the host asks for it.
 void replace_default_title(TitleLine& node, int32_t* out_length, char** out_text) {
   double language_change = 0;
-  if (host_get_system_option_by_name("RVXLANGCHG", 10, 0, 0, 4, &language_change, 0, host::step_table()) != 0 ||
+  if (host_get_system_option_by_name("RVXLANGCHG", 10, 0, 0, 4, &language_change, 0, host::step_table()) !=
+          0 ||
       language_change == 0)
     return;
   const char* message = nullptr;
   int64_t message_length = 0;
-  if (host_get_message_text(kTitleMessageSet, kTitleMessageNumber, &message, &message_length) != 0 || message == nullptr)
+  if (host_get_message_text(kTitleMessageSet, kTitleMessageNumber, &message, &message_length) != 0 ||
+      message == nullptr)
     return;
   int32_t copied = static_cast<int32_t>(std::clamp<int64_t>(message_length, 0, kReplacedTitleMax));
   if (node.text == nullptr) return;
@@ -72,7 +70,9 @@ void blank_fill(char* field, size_t size, std::string_view text) {
   if (!text.empty()) std::memcpy(field, text.data(), std::min(size, text.size()));
 }
 
-bool is_blank(char c) { return c == ' ' || (host::g_context->char_class[static_cast<uint8_t>(c)] & kCharBlank) != 0; }
+bool is_blank(char c) {
+  return c == ' ' || (host::g_context->char_class[static_cast<uint8_t>(c)] & kCharBlank) != 0;
+}
 
 bool is_name_char(char c) {
   return c == '_' || (host::g_context->char_class[static_cast<uint8_t>(c)] & kCharNameMask) != 0;
@@ -90,17 +90,20 @@ std::array<void**, 12> sub_blocks(GraphicsOptionsBlock& block) {
   return all;
 }
 
-size_t item_size(char kind, char code) { return kind == 'N' && (code == 'D' || code == 'M') ? 88 : sizeof(TitleItem); }
+size_t item_size(char kind, char code) {
+  return kind == 'N' && (code == 'D' || code == 'M') ? 88 : sizeof(TitleItem);
+}
 
 }  // namespace
 
-int32_t genv_get_title_line(char kind, int32_t* line, int32_t* out_length, char** out_text, int32_t* out_item_bytes,
-                            TitleItem** out_items) {
+int32_t genv_get_title_line(char kind, int32_t* line, int32_t* out_length, char** out_text,
+                            int32_t* out_item_bytes, TitleItem** out_items) {
   if (line == nullptr) return 0;
   TitleLine* list = title_list(title_store(), kind);
   if (*line == 0) {
     int32_t count = 0;
-    for (TitleLine* node = list; node != nullptr; node = node->next) count = kind == 'N' ? count + 1 : node->number;
+    for (TitleLine* node = list; node != nullptr; node = node->next)
+      count = kind == 'N' ? count + 1 : node->number;
     *line = count;
     return 0;
   }
@@ -119,8 +122,8 @@ int32_t genv_get_title_line(char kind, int32_t* line, int32_t* out_length, char*
   if (found->text_length > 0) *out_text = found->text;
   *out_item_bytes = found->item_bytes;
   *out_items = found->items;
-  if (kind == 'T' && *line == 1 && found->items != nullptr && found->item_bytes >= static_cast<int32_t>(sizeof(TitleItem)) &&
-      found->items[0].code == 'X')
+  if (kind == 'T' && *line == 1 && found->items != nullptr &&
+      found->item_bytes >= static_cast<int32_t>(sizeof(TitleItem)) && found->items[0].code == 'X')
     replace_default_title(*found, out_length, out_text);
   return 0;
 }
@@ -144,7 +147,8 @@ void genv_make_graph_entry_name(char* out_name) {
   out_name[4] = base36_digit(hour);
   int64_t sequence = int64_t{minute} * 600 + int64_t{second} * 10;
   // Without an options block there is no kept prefix to continue from.
-  if (block != nullptr && std::memcmp(out_name + 1, block->graph_prefix, 4) == 0 && block->graph_sequence >= sequence)
+  if (block != nullptr && std::memcmp(out_name + 1, block->graph_prefix, 4) == 0 &&
+      block->graph_sequence >= sequence)
     sequence = int64_t{block->graph_sequence} + 1;
   out_name[5] = base36_digit((sequence / 1296) % 37);
   out_name[6] = base36_digit(((sequence % 1296) / 36) % 37);
@@ -251,7 +255,8 @@ int32_t genv_module_traced(const char* module_name) {
   std::array<char, kTraceBufferSize + 1> buffer{};
   char* pointer = buffer.data();
   int64_t length = kTraceBufferSize;
-  if (host_get_system_option(0, kTraceOption, 0, 0, 0, &pointer, &length, 0, host::step_table()) != 0) return 0;
+  if (host_get_system_option(0, kTraceOption, 0, 0, 0, &pointer, &length, 0, host::step_table()) != 0)
+    return 0;
   if (length <= 0 || pointer == nullptr) return 0;
   length = std::min(length, kTraceBufferSize);
   if (pointer != buffer.data()) std::memmove(buffer.data(), pointer, static_cast<size_t>(length));
@@ -285,7 +290,8 @@ int32_t genv_module_traced(const char* module_name) {
       }
       break;
     }
-    if (!matched) matched = !name.empty() && matched_chars == name.size() && (i >= n || !is_name_char(text[i]));
+    if (!matched)
+      matched = !name.empty() && matched_chars == name.size() && (i >= n || !is_name_char(text[i]));
     if (matched) {
       int64_t value = 1;
       if (i < n && text[i] == '=') {
@@ -319,7 +325,8 @@ void genv_clear_note_lines(const GrammarDescriptor* parser_source) {
     TitleLine* next = node->next;
     if (node->text) util_pool_free(pool, node->text, 0, pool_flags::kFreeAny);
     auto* bytes = reinterpret_cast<uint8_t*>(node->items);
-    for (int64_t offset = 0; bytes != nullptr && offset + static_cast<int64_t>(sizeof(TitleItem)) <= node->item_bytes;) {
+    for (int64_t offset = 0;
+         bytes != nullptr && offset + static_cast<int64_t>(sizeof(TitleItem)) <= node->item_bytes;) {
       auto* item = reinterpret_cast<TitleItem*>(bytes + offset);
       if (std::string_view("FGVZ").find(item->code) != std::string_view::npos && item->block != nullptr)
         util_pool_free(pool, item->block, 0, pool_flags::kFreeAny);

@@ -96,8 +96,8 @@ static_assert(offsetof(GraphicsOptionsBlock, text_area) == 112);
 inline constexpr size_t kDeviceFieldOffset = 16;
 
 // Title, footnote or note line; with *line == 0 it gives the count. Always 0.
-int32_t genv_get_title_line(char kind, int32_t* line, int32_t* out_length, char** out_text, int32_t* out_item_bytes,
-                            TitleItem** out_items);
+int32_t genv_get_title_line(char kind, int32_t* line, int32_t* out_length, char** out_text,
+                            int32_t* out_item_bytes, TitleItem** out_items);
 // Eight characters, no terminator.
 void genv_make_graph_entry_name(char* out_name);
 GraphSubLibrary* genv_find_gsublib(NamedSlotTable* table);

@@ -21,54 +21,14 @@ struct MessageSignature {
 
 // Every message the modules issue. Keep in step with the host's catalogue.
 inline constexpr MessageSignature kMessageSignatures[] = {
-    {129, 54, ""},
-    {249, 121, "TI"},
-    {280, 8, "TT"},
-    {580, 1301, "II"},
-    {854, 6, "TT"},
-    {854, 18, ""},
-    {854, 107, ""},
-    {854, 108, ""},
-    {860, 30, ""},
-    {854, 17, ""},
-    {854, 79, "T"},
-    {854, 8, ""},
-    {854, 27, "T"},
-    {854, 45, "T"},
-    {854, 80, "T"},
-    {854, 81, "T"},
-    {854, 83, "T"},
-    {854, 122, "T"},
-    {854, 123, "T"},
-    {860, 45, ""},
-    {854, 22, ""},
-    {854, 24, ""},
-    {854, 68, ""},
-    {854, 86, ""},
-    {854, 102, "T"},
-    {854, 103, ""},
-    {854, 114, ""},
-    {854, 115, ""},
-    {854, 129, ""},
-    {854, 134, "Z"},
-    {854, 26, ""},
-    {854, 46, "D"},
-    {854, 53, ""},
-    {854, 54, ""},
-    {854, 91, ""},
-    {860, 31, ""},
-    {860, 4, ""},
-    {854, 12, ""},
-    {854, 16, ""},
-    {854, 60, ""},
-    {854, 85, "Z"},
-    {854, 126, ""},
-    {854, 130, ""},
-    {854, 150, "T"},
-    {854, 21, ""},
-    {854, 39, ""},
-    {854, 40, "T"},
-    {854, 41, ""},
+    {129, 54, ""},   {249, 121, "TI"}, {280, 8, "TT"}, {580, 1301, "II"}, {854, 6, "TT"}, {854, 18, ""},
+    {854, 107, ""},  {854, 108, ""},   {860, 30, ""},  {854, 17, ""},     {854, 79, "T"}, {854, 8, ""},
+    {854, 27, "T"},  {854, 45, "T"},   {854, 80, "T"}, {854, 81, "T"},    {854, 83, "T"}, {854, 122, "T"},
+    {854, 123, "T"}, {860, 45, ""},    {854, 22, ""},  {854, 24, ""},     {854, 68, ""},  {854, 86, ""},
+    {854, 102, "T"}, {854, 103, ""},   {854, 114, ""}, {854, 115, ""},    {854, 129, ""}, {854, 134, "Z"},
+    {854, 26, ""},   {854, 46, "D"},   {854, 53, ""},  {854, 54, ""},     {854, 91, ""},  {860, 31, ""},
+    {860, 4, ""},    {854, 12, ""},    {854, 16, ""},  {854, 60, ""},     {854, 85, "Z"}, {854, 126, ""},
+    {854, 130, ""},  {854, 150, "T"},  {854, 21, ""},  {854, 39, ""},     {854, 40, "T"}, {854, 41, ""},
 };
 
 consteval std::string_view message_signature(int32_t set, int32_t number) {
@@ -87,11 +47,16 @@ namespace detail {
 template <typename A>
 consteval char letter_of() {
   using T = std::remove_cvref_t<A>;
-  if constexpr (std::is_same_v<T, std::string_view>) return 'T';
-  else if constexpr (std::is_same_v<T, ZText>) return 'Z';
-  else if constexpr (std::is_floating_point_v<T>) return 'D';
-  else if constexpr (std::is_integral_v<T>) return 'I';
-  else return '?';
+  if constexpr (std::is_same_v<T, std::string_view>)
+    return 'T';
+  else if constexpr (std::is_same_v<T, ZText>)
+    return 'Z';
+  else if constexpr (std::is_floating_point_v<T>)
+    return 'D';
+  else if constexpr (std::is_integral_v<T>)
+    return 'I';
+  else
+    return '?';
 }
 
 template <typename... A>
@@ -102,10 +67,14 @@ struct Letters {
 template <typename A>
 auto passed(const A& argument) {
   using T = std::remove_cvref_t<A>;
-  if constexpr (std::is_same_v<T, std::string_view>) return argument;
-  else if constexpr (std::is_same_v<T, ZText>) return argument.text;
-  else if constexpr (std::is_floating_point_v<T>) return static_cast<double>(argument);
-  else return static_cast<int64_t>(argument);
+  if constexpr (std::is_same_v<T, std::string_view>)
+    return argument;
+  else if constexpr (std::is_same_v<T, ZText>)
+    return argument.text;
+  else if constexpr (std::is_floating_point_v<T>)
+    return static_cast<double>(argument);
+  else
+    return static_cast<int64_t>(argument);
 }
 
 template <typename... V>
@@ -113,9 +82,13 @@ int32_t issue_flat(int32_t set, int32_t number, V... values) {
   return host_issue_message(set, number, values...);
 }
 
-inline auto expand(std::string_view text) { return std::tuple<int64_t, const char*>(static_cast<int64_t>(text.size()), text.data()); }
+inline auto expand(std::string_view text) {
+  return std::tuple<int64_t, const char*>(static_cast<int64_t>(text.size()), text.data());
+}
 template <typename V>
-auto expand(V value) { return std::tuple<V>(value); }
+auto expand(V value) {
+  return std::tuple<V>(value);
+}
 
 }  // namespace detail
 

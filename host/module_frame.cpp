@@ -23,8 +23,7 @@ constexpr char kNotice[] = "Graph procedure module; loaded by the host, exports 
 
 // Patchable fields: blank-filled to 65 characters so a patch tool can overwrite them in place.
 constexpr int kPatchWidth = 65;
-char g_hotfix_field[kPatchWidth + 1] =
-    "ORV_VERSION_HOTFIX_NUMBER=                                       ";
+char g_hotfix_field[kPatchWidth + 1] = "ORV_VERSION_HOTFIX_NUMBER=                                       ";
 char g_image_description[kPatchWidth + 1] =
     "BLDREC_IMAGE_DESCRIPTION=                                        ";
 static_assert(sizeof(g_hotfix_field) == kPatchWidth + 1);
@@ -42,9 +41,24 @@ constinit ModuleDescriptor g_descriptor = {
     kNotice,
     "001",
     {&g_procedure_record, nullptr},
-    {kFullRelease, kBuildLocation, kEmpty, VU_BUILD_EPOCH, kBuildIdLabel1, kBuildId1, kBuildIdLabel2,
-     kBuildId2, kEmpty, kVersionWord, kSeparator, kEmpty, g_hotfix_field, kBuildId1, g_image_description,
-     kBuildId2, kBuildDateTime, {}},
+    {kFullRelease,
+     kBuildLocation,
+     kEmpty,
+     VU_BUILD_EPOCH,
+     kBuildIdLabel1,
+     kBuildId1,
+     kBuildIdLabel2,
+     kBuildId2,
+     kEmpty,
+     kVersionWord,
+     kSeparator,
+     kEmpty,
+     g_hotfix_field,
+     kBuildId1,
+     g_image_description,
+     kBuildId2,
+     kBuildDateTime,
+     {}},
 };
 
 }  // namespace

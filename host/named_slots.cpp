@@ -24,7 +24,8 @@ FoundSlot find_named_slot(NamedSlotTable* search, std::string_view name) {
   FoundSlot result;
   NamedSlotTable* owner = nullptr;
   int32_t index = 0;
-  int32_t status = host_find_named_slot(search, 0, name.data(), static_cast<int32_t>(name.size()), &index, &owner);
+  int32_t status =
+      host_find_named_slot(search, 0, name.data(), static_cast<int32_t>(name.size()), &index, &owner);
   if (status != 0) return result;
   result.found = true;
   result.owner = owner ? owner : search;
@@ -35,7 +36,8 @@ FoundSlot find_named_slot(NamedSlotTable* search, std::string_view name) {
 
 void* create_named_slot(NamedSlotTable* table, std::string_view name, SlotCleanupFn cleanup, int64_t size) {
   void* handle = nullptr;
-  if (host_register_callback(reinterpret_cast<void*>(cleanup), &handle, table, g_module_data) != 0) return nullptr;
+  if (host_register_callback(reinterpret_cast<void*>(cleanup), &handle, table, g_module_data) != 0)
+    return nullptr;
   int32_t index = 0;
   if (host_alloc_slot(table, &index, 0, handle) < 0) return nullptr;
   host_define_named_slot(table, 1, name.data(), static_cast<int32_t>(name.size()), index);

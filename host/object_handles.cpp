@@ -214,7 +214,9 @@ HostAtom make_atom(std::string_view text) {
 std::string_view atom_text(HostAtom atom) {
   const char* text = nullptr;
   int64_t length = 0;
-  if (atom == nullptr || host_string_text(nullptr, atom, &text, &length) < 0 || text == nullptr || length <= 0) return {};
+  if (atom == nullptr || host_string_text(nullptr, atom, &text, &length) < 0 || text == nullptr ||
+      length <= 0)
+    return {};
   return {text, static_cast<size_t>(length)};
 }
 
@@ -243,8 +245,8 @@ Status Object::reset() {
     cleared = call_on(object, kMethodClear, none);
   }
   // Released even when clearing failed: the object must not outlive its handle.
-  int32_t released = style_ == ReleaseStyle::table_helper ? host_release_table_helper(object)
-                                                           : host_release_object(object);
+  int32_t released =
+      style_ == ReleaseStyle::table_helper ? host_release_table_helper(object) : host_release_object(object);
   if (cleared.failed()) return cleared;
   return method_status(released);
 }
@@ -369,9 +371,7 @@ Status List::insert_front(const Value& v) {
   return invoke(kMethodInsertAt, args);
 }
 
-Status List::iterate(Iterator& out) {
-  return make_iterator(*this, out);
-}
+Status List::iterate(Iterator& out) { return make_iterator(*this, out); }
 
 Status List::clear() {
   Args none;
@@ -420,9 +420,7 @@ Status Map::get_typed(HostAtom key, Value& out, bool& found) {
   return lookup(Object::get(), kMethodGetTyped, args, out, found);
 }
 
-Status Map::iterate(Iterator& out) {
-  return make_iterator(*this, out);
-}
+Status Map::iterate(Iterator& out) { return make_iterator(*this, out); }
 
 Status Map::clear() {
   Args none;

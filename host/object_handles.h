@@ -66,7 +66,7 @@ class Args {
   Args& row_buffer(int16_t key, void* v);     // kind 11
   Args& object(int16_t key, HostObject* v);
   Args& compiled_template(int16_t key, HostObject* v);  // kind 27
-  Args& result_location(int16_t key, const void* v);   // kind 67
+  Args& result_location(int16_t key, const void* v);    // kind 67
   // A set of values passed by reference (kind 28): count in the second word.
   Args& typed_values(int16_t key, const ObjArg* values, int64_t count);
   Args& value(int16_t key, const Value& v);

@@ -34,7 +34,8 @@ int32_t host_invoke_method(HostObject* object, ObjClass* object_class, uint32_t 
   return kStatusNoMethod;
 }
 
-ObjArg* host_get_pst_property(ObjArg* out, HostObject* object, HostAtom key, int32_t inherit, int32_t* out_status) {
+ObjArg* host_get_pst_property(ObjArg* out, HostObject* object, HostAtom key, int32_t inherit,
+                              int32_t* out_status) {
   std::memset(out, 0, sizeof(ObjArg));
   int32_t result = kStatusNotFound;
   for (int parents = 0; object != nullptr && parents <= kMaxPropertyParents; ++parents) {

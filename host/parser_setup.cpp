@@ -34,7 +34,8 @@ void upper_case_in_place(char* text, std::size_t length) {
     host_upcase(text, static_cast<int64_t>(length));
     return;
   }
-  for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(g_context->upcase_map[static_cast<unsigned char>(text[i])]);
+  for (std::size_t i = 0; i < length; ++i)
+    text[i] = static_cast<char>(g_context->upcase_map[static_cast<unsigned char>(text[i])]);
 }
 
 // The table on which the parser routines are registered: that of the record opening the
@@ -44,7 +45,8 @@ NamedSlotTable* registration_table() {
   StepRecord* step = g_context->step;
   StepRecord* base = g_context->alt_step ? g_context->alt_step : step;
   void* opening = base->outer;
-  StepRecord* chosen = opening == reinterpret_cast<void*>(1) || opening == nullptr ? step : static_cast<StepRecord*>(opening);
+  StepRecord* chosen =
+      opening == reinterpret_cast<void*>(1) || opening == nullptr ? step : static_cast<StepRecord*>(opening);
   return chosen->slots;
 }
 
@@ -106,8 +108,8 @@ bool genv_read_debug_option() {
 }
 
 GrammarDescriptor* host_create_statement_parser(const ModuleGrammar& grammar) {
-  auto* descriptor =
-      static_cast<GrammarDescriptor*>(util_pool_alloc_flags(g_context->pool_a, kDescriptorBytes, pool_flags::kWork));
+  auto* descriptor = static_cast<GrammarDescriptor*>(
+      util_pool_alloc_flags(g_context->pool_a, kDescriptorBytes, pool_flags::kWork));
   if (descriptor == nullptr) {
     host_set_return_code(kReturnNoMemory, 0);
     return nullptr;

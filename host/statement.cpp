@@ -31,7 +31,9 @@ std::optional<int> match_keyword(const StatementNode& node, std::span<const Keyw
   return std::nullopt;
 }
 
-bool flag_set(const std::uint8_t* flags, unsigned bit) { return flags != nullptr && statement_flag(flags, bit); }
+bool flag_set(const std::uint8_t* flags, unsigned bit) {
+  return flags != nullptr && statement_flag(flags, bit);
+}
 
 bool statement_flag_set(const StatementNode& node, unsigned bit) { return flag_set(node.flags.bytes, bit); }
 

@@ -33,15 +33,15 @@ inline constexpr int32_t kReturnParserRegistration = 1012;
 
 // In a writer that returns an int result: stop at the first failure, a host failure as its
 // status and anything else as a reported user error.
-#define VU_TRY_RESULT(expr)                                        \
-  do {                                                             \
-    ::host::Status vu_status_ = (expr);                            \
+#define VU_TRY_RESULT(expr)                                             \
+  do {                                                                  \
+    ::host::Status vu_status_ = (expr);                                 \
     if (vu_status_.failed()) return ::host::failure_result(vu_status_); \
   } while (0)
 
 // Stop at the first failure and pass it up.
-#define VU_TRY(expr)                          \
-  do {                                        \
-    ::host::Status vu_status_ = (expr);       \
+#define VU_TRY(expr)                            \
+  do {                                          \
+    ::host::Status vu_status_ = (expr);         \
     if (vu_status_.failed()) return vu_status_; \
   } while (0)

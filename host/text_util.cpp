@@ -27,7 +27,8 @@ void util_upcase(char* buffer, int64_t length) {
     host_upcase(buffer, length);
     return;
   }
-  for (int64_t i = 0; i < length; ++i) buffer[i] = static_cast<char>(context->upcase_map[static_cast<uint8_t>(buffer[i])]);
+  for (int64_t i = 0; i < length; ++i)
+    buffer[i] = static_cast<char>(context->upcase_map[static_cast<uint8_t>(buffer[i])]);
 }
 
 int32_t util_all_bytes_equal(uint8_t value, const void* data, int64_t n) {
@@ -61,7 +62,8 @@ int32_t util_int_to_text(int32_t value, char* destination) {
   return written;
 }
 
-int64_t util_join_values(char* destination, int64_t width, int32_t separator, std::span<const TextPiece> pieces) {
+int64_t util_join_values(char* destination, int64_t width, int32_t separator,
+                         std::span<const TextPiece> pieces) {
   bool terminate = width < 0;
   int64_t room = terminate ? -width - 1 : width;
   int64_t written = 0;
@@ -91,7 +93,8 @@ int64_t util_find_char_of_set(const char* text, int64_t length, const char* set,
   return -1;
 }
 
-void util_align_in_field(char* field, int64_t width, char code, int64_t* out_content_length, int64_t* out_start) {
+void util_align_in_field(char* field, int64_t width, char code, int64_t* out_content_length,
+                         int64_t* out_start) {
   int64_t start = 0;
   while (start < width && field[start] == kBlank) ++start;
   if (start >= width) {
@@ -104,9 +107,12 @@ void util_align_in_field(char* field, int64_t width, char code, int64_t* out_con
   int64_t content = end - start;
   int64_t target = start;
   switch (code) {
-    case 'L': case 'l': target = 0; break;
-    case 'R': case 'r': target = width - content; break;
-    case 'C': case 'c': target = (width - content) / 2; break;
+    case 'L':
+    case 'l': target = 0; break;
+    case 'R':
+    case 'r': target = width - content; break;
+    case 'C':
+    case 'c': target = (width - content) / 2; break;
     default: break;
   }
   if (target != start) {
@@ -274,8 +280,8 @@ int64_t util_bsearch_names(const char* name, int64_t name_length, const char* ta
     int64_t mid = low + (high - low) / 2;
     const char* entry = table + mid * stride;
     int64_t entry_length = entry_width >= 0 ? entry_width
-                           : stride > 0     ? static_cast<int64_t>(strnlen(entry, static_cast<size_t>(stride)))
-                                            : static_cast<int64_t>(std::strlen(entry));
+                           : stride > 0 ? static_cast<int64_t>(strnlen(entry, static_cast<size_t>(stride)))
+                                        : static_cast<int64_t>(std::strlen(entry));
     int64_t order = util_compare_padded(name, name_length, entry, entry_length);
     if (order == 0) return mid;
     if (order < 0) {

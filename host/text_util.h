@@ -34,7 +34,8 @@ struct TextPiece {
 // blanks; a negative width gives room -w - 1 and a closing NUL. A negative separator means
 // none; else one separator byte between two pieces while room is left. Returns the number
 // of characters written, padding and NUL not counted.
-int64_t util_join_values(char* destination, int64_t width, int32_t separator, std::span<const TextPiece> pieces);
+int64_t util_join_values(char* destination, int64_t width, int32_t separator,
+                         std::span<const TextPiece> pieces);
 
 namespace text_util_detail {
 inline void collect(TextPiece*) {}
@@ -54,7 +55,8 @@ int64_t util_join_values(char* destination, int64_t width, int32_t separator, in
   TextPiece pieces[passed + 1] = {};
   text_util_detail::collect(pieces, pairs...);
   int64_t count = n < 0 ? 0 : (n > passed ? passed : n);
-  return util_join_values(destination, width, separator, std::span<const TextPiece>(pieces, static_cast<size_t>(count)));
+  return util_join_values(destination, width, separator,
+                          std::span<const TextPiece>(pieces, static_cast<size_t>(count)));
 }
 
 // Index of the first text character that occurs in the set, or -1 (also for a null text or set).
@@ -63,7 +65,8 @@ int64_t util_find_char_of_set(const char* text, int64_t length, const char* set,
 // Re-aligns the non-blank content of a blank-padded field in place: code 'L', 'C' or 'R'
 // (either case); another code moves nothing. Outs: content length and its start offset
 // (both 0 for an all-blank field).
-void util_align_in_field(char* field, int64_t width, char code, int64_t* out_content_length, int64_t* out_start);
+void util_align_in_field(char* field, int64_t width, char code, int64_t* out_content_length,
+                         int64_t* out_start);
 
 // Index of the first occurrence of the pattern, or -1. A negative pattern length means the
 // pattern ends at its NUL; an empty or null pattern gives 0; an empty text gives -1.

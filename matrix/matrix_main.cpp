@@ -1,9 +1,9 @@
 #include "matrix/matrix_main.h"
 
-#include "matrix_grammar.h"
 #include "host/parser_setup.h"
 #include "host/services.h"
 #include "host/status.h"
+#include "matrix_grammar.h"
 
 namespace {
 constexpr host::ModuleGrammar kMatrixGrammar{&vu_grammar_template_matrix, &vu_grammar_tables_matrix};

@@ -12,10 +12,10 @@ struct MemberText {
 };
 
 constexpr MemberText kMemberNames[] = {
-    {BundleMember::color, "Color="},         {BundleMember::symbol, "Symbol="},
-    {BundleMember::size, "Size="},           {BundleMember::thickness, "Thickness="},
-    {BundleMember::pattern, "Pattern="},     {BundleMember::transparency, "Transparency="},
-    {BundleMember::family, "Family="},       {BundleMember::weight, "Weight="},
+    {BundleMember::color, "Color="},     {BundleMember::symbol, "Symbol="},
+    {BundleMember::size, "Size="},       {BundleMember::thickness, "Thickness="},
+    {BundleMember::pattern, "Pattern="}, {BundleMember::transparency, "Transparency="},
+    {BundleMember::family, "Family="},   {BundleMember::weight, "Weight="},
     {BundleMember::style, "Style="},
 };
 
@@ -34,37 +34,26 @@ int64_t pattern_code(double value) {
   return static_cast<int64_t>(value);
 }
 
-void write_member(TemplateOut& out, const StatementOptions& options, const BundleMemberSlot& slot, bool blank) {
+void write_member(TemplateOut& out, const StatementOptions& options, const BundleMemberSlot& slot,
+                  bool blank) {
   if (blank) out.text(" ");
   out.text(member_name(slot.member));
   switch (slot.member) {
-    case BundleMember::color:
-      out.color(options.text(slot.option));
-      break;
-    case BundleMember::symbol:
-      out.text(options.text(slot.option));
-      break;
+    case BundleMember::color: out.color(options.text(slot.option)); break;
+    case BundleMember::symbol: out.text(options.text(slot.option)); break;
     case BundleMember::size:
     case BundleMember::thickness:
       write_number_with_unit(out, options.number(slot.option),
                              slot.unit_option > 0 ? options.code(slot.unit_option) : 0);
       break;
-    case BundleMember::pattern:
-      out.integer(pattern_code(options.number(slot.option)));
-      break;
-    case BundleMember::transparency:
-      out.number(options.number(slot.option));
-      break;
+    case BundleMember::pattern: out.integer(pattern_code(options.number(slot.option))); break;
+    case BundleMember::transparency: out.number(options.number(slot.option)); break;
     case BundleMember::family:
       // A family is user text inside a quoted string: escaped like every other such text.
       out.quoted_text(options.text(slot.option));
       break;
-    case BundleMember::weight:
-      out.text(font_weight_word(options.code(slot.option)));
-      break;
-    case BundleMember::style:
-      out.text(font_style_word(options.code(slot.option)));
-      break;
+    case BundleMember::weight: out.text(font_weight_word(options.code(slot.option))); break;
+    case BundleMember::style: out.text(font_style_word(options.code(slot.option))); break;
   }
 }
 
@@ -82,7 +71,8 @@ bool bundle_has_members(const StatementOptions& options, const BundleSpec& bundl
 bool write_attribute_bundle(TemplateOut& out, const StatementOptions& options, const BundleSpec& bundle_spec,
                             std::string_view default_style) {
   const bool members = bundle_has_members(options, bundle_spec);
-  const std::string_view style = bundle_spec.style_option > 0 ? options.text(bundle_spec.style_option) : std::string_view();
+  const std::string_view style =
+      bundle_spec.style_option > 0 ? options.text(bundle_spec.style_option) : std::string_view();
   if (!members && style.empty() && default_style.empty()) return false;
   out.text(bundle_spec.option_name);
   out.text(style.empty() ? default_style : style);
@@ -91,7 +81,8 @@ bool write_attribute_bundle(TemplateOut& out, const StatementOptions& options, c
   bool first = true;
   for (const BundleMemberSlot& slot : bundle_spec.members) {
     if (!member_given(options, slot)) continue;
-    const bool blank = !(first && slot.member == BundleMember::color && (bundle_spec.form & kBundleFillColorNoBlank));
+    const bool blank =
+        !(first && slot.member == BundleMember::color && (bundle_spec.form & kBundleFillColorNoBlank));
     write_member(out, options, slot, blank);
     first = false;
   }

@@ -37,10 +37,10 @@ enum BundleForm : uint8_t {
 };
 
 struct BundleSpec {
-  std::string_view option_name;  // " Lineattrs=" as the owner spells it (blank and "=" included)
-  int32_t style_option;          // option of the style element; 0 when the bundle has none
+  std::string_view option_name;               // " Lineattrs=" as the owner spells it (blank and "=" included)
+  int32_t style_option;                       // option of the style element; 0 when the bundle has none
   std::span<const BundleMemberSlot> members;  // in the owner's order
-  uint8_t form = kBundlePlain;                 // BundleForm bits
+  uint8_t form = kBundlePlain;                // BundleForm bits
 };
 
 // True when a member option of the bundle is given (only then is a member list written).

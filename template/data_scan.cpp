@@ -15,7 +15,8 @@
 namespace {
 
 std::string_view trimmed(std::string_view text) {
-  return text.substr(0, static_cast<size_t>(util_trimmed_length(text.data(), static_cast<int64_t>(text.size()))));
+  return text.substr(
+      0, static_cast<size_t>(util_trimmed_length(text.data(), static_cast<int64_t>(text.size()))));
 }
 
 // Numbers are equal by value, missing values by their bit pattern (each special missing
@@ -105,7 +106,8 @@ class CellSet {
         std::memcpy(&last, p + n - 4, sizeof last);
         key = first | static_cast<uint64_t>(last) << 32;
       } else {
-        key = n == 0 ? 0 : p[0] | static_cast<uint64_t>(p[n / 2]) << 8 | static_cast<uint64_t>(p[n - 1]) << 16;
+        key =
+            n == 0 ? 0 : p[0] | static_cast<uint64_t>(p[n / 2]) << 8 | static_cast<uint64_t>(p[n - 1]) << 16;
       }
       return short_cells_.insert(key);
     }
@@ -232,7 +234,8 @@ class Scan {
 
   host::Status prepare_category() {
     int32_t number = 0;
-    if (state_.class_var_name != nullptr) VU_TRY(find_input_variable(state_, host::atom_text(state_.class_var_name), number));
+    if (state_.class_var_name != nullptr)
+      VU_TRY(find_input_variable(state_, host::atom_text(state_.class_var_name), number));
     if (number == 0) number = static_cast<int32_t>(state_.category_var);
     const VarInfo* info = nullptr;
     VU_TRY(host::get_variable(state_.input_data, number, &info));
@@ -269,7 +272,8 @@ class Scan {
       if (number == 0) return kStatusNotFound;
       host::List values;
       VU_TRY(host::List::create(values, root_));
-      VU_TRY(state_.group_values.add(host::Value::atom(host::make_atom(name)), host::Value::object(values.get())));
+      VU_TRY(state_.group_values.add(host::Value::atom(host::make_atom(name)),
+                                     host::Value::object(values.get())));
       state_.group_value_lists.push_back(std::move(values));
       const VarInfo* info = nullptr;
       VU_TRY(host::get_variable(state_.input_data, number, &info));
@@ -338,11 +342,14 @@ class Scan {
       if (info == nullptr) return kStatusNotFound;
       host::Args args;
       args.atom(kKeyColumnName, host::make_atom(host::variable_name(*info)))
-          .out_int32(kKeyColumnType).out_kind(kKeyColumnValue, kArgRawPointer).out_int32(kKeyColumnLength);
+          .out_int32(kKeyColumnType)
+          .out_kind(kKeyColumnValue, kArgRawPointer)
+          .out_int32(kKeyColumnLength);
       VU_TRY(host::invoke(columns, kMethodDescribeColumn, args));
       cell.at = static_cast<const std::byte*>(args.result_of(kKeyColumnValue).as_pointer());
       const bool numeric = args.result_of(kKeyColumnType).as_int32() == kColumnNumeric;
-      cell.length = numeric ? static_cast<int32_t>(sizeof(double)) : args.result_of(kKeyColumnLength).as_int32();
+      cell.length =
+          numeric ? static_cast<int32_t>(sizeof(double)) : args.result_of(kKeyColumnLength).as_int32();
       return cell.at == nullptr || cell.length < 1 ? host::Status(kStatusNotFound) : host::Status();
     }));
     DataSetHandle* input = state_.input_data;
@@ -415,12 +422,14 @@ class Scan {
     }
     const double value = group.cell.number();
     if (!is_missing_value(value)) {
-      VU_TRY(host::format_number(value, group.format.width, group.format.decimals, group.format.format, &text));
+      VU_TRY(
+          host::format_number(value, group.format.width, group.format.decimals, group.format.format, &text));
       return add_group_text(group, text);
     }
     VU_TRY(add_group_text(group, " "));
     if (state_.missing_text == nullptr && group.own_format) {
-      VU_TRY(host::format_number(value, group.format.width, group.format.decimals, group.format.format, &text));
+      VU_TRY(
+          host::format_number(value, group.format.width, group.format.decimals, group.format.format, &text));
       int64_t content = 0, start = 0;
       util_align_in_field(text.data(), static_cast<int64_t>(text.size()), 'l', &content, &start);
       if (trimmed(text) != ".") state_.missing_text = host::make_atom(text);
@@ -445,7 +454,8 @@ class Scan {
 
 }  // namespace
 
-host::Status data_scan_extents_and_values(HostObject* root, GraphState& state, AxisExtents& extents, int32_t mode) {
+host::Status data_scan_extents_and_values(HostObject* root, GraphState& state, AxisExtents& extents,
+                                          int32_t mode) {
   if (state.input_data == nullptr) return kStatusNotFound;
   Scan scan(root, state, extents, mode);
   return scan.run();

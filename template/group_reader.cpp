@@ -76,4 +76,3 @@ const void* GroupReader::next() {
   }
   return row_.data();
 }
-

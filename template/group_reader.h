@@ -34,11 +34,16 @@ class GroupReader {
     if (number < 1 || number > variable_count()) return nullptr;
     return variables_[static_cast<size_t>(number - 1)];
   }
-  double number(int32_t number) const { return host::stored_number(cell(number), variables_[static_cast<size_t>(number - 1)]->length); }
-  std::string_view text(int32_t number) const {
-    return {reinterpret_cast<const char*>(cell(number)), static_cast<size_t>(variables_[static_cast<size_t>(number - 1)]->length)};
+  double number(int32_t number) const {
+    return host::stored_number(cell(number), variables_[static_cast<size_t>(number - 1)]->length);
   }
-  const std::byte* cell(int32_t number) const { return row_.data() + offsets_[static_cast<size_t>(number - 1)]; }
+  std::string_view text(int32_t number) const {
+    return {reinterpret_cast<const char*>(cell(number)),
+            static_cast<size_t>(variables_[static_cast<size_t>(number - 1)]->length)};
+  }
+  const std::byte* cell(int32_t number) const {
+    return row_.data() + offsets_[static_cast<size_t>(number - 1)];
+  }
 
  private:
   host::Status open();

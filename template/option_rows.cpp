@@ -42,8 +42,9 @@ bool StatementOptions::holds_number(int32_t number) const {
 
 bool StatementOptions::holds_variable(int32_t number) const {
   const OptionSlot* found = slot(number);
-  return found != nullptr && found->kind != SlotNumber && found->kind != SlotName && found->kind != SlotText &&
-         found->kind != SlotCollection && slot_count(*found) > 0 && found->pointer_word != nullptr;
+  return found != nullptr && found->kind != SlotNumber && found->kind != SlotName &&
+         found->kind != SlotText && found->kind != SlotCollection && slot_count(*found) > 0 &&
+         found->pointer_word != nullptr;
 }
 
 int32_t StatementOptions::variable(int32_t number) const {
@@ -114,7 +115,8 @@ void write_number_with_unit(TemplateOut& out, double value, int32_t unit) {
 bool write_number_unit_row(TemplateOut& out, const StatementOptions& options, const NumberUnitRow& row) {
   if (!options.holds_number(row.option)) return false;
   out.option(row.name);
-  write_number_with_unit(out, options.number(row.option), row.unit_option > 0 ? options.code(row.unit_option) : 0);
+  write_number_with_unit(out, options.number(row.option),
+                         row.unit_option > 0 ? options.code(row.unit_option) : 0);
   return true;
 }
 

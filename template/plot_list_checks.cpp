@@ -68,7 +68,8 @@ struct MixState {
   bool vertical = false;
   bool horizontal = false;
   bool any(std::initializer_list<PlotGroup> groups) const {
-    return std::any_of(groups.begin(), groups.end(), [&](PlotGroup g) { return seen[static_cast<size_t>(g)]; });
+    return std::any_of(groups.begin(), groups.end(),
+                       [&](PlotGroup g) { return seen[static_cast<size_t>(g)]; });
   }
   void mark(PlotGroup g) { seen[static_cast<size_t>(g)] = true; }
 };
@@ -82,7 +83,8 @@ MixConflict check_one(MixState& state, const MixEntry& entry) {
     case G::basic:
       if (vertical) state.vertical = true;
       if (entry.orientation == Orientation::horizontal) state.horizontal = true;
-      if (state.any({G::summarized, G::histogram}) || (state.vertical && state.horizontal)) return MixConflict::kinds;
+      if (state.any({G::summarized, G::histogram}) || (state.vertical && state.horizontal))
+        return MixConflict::kinds;
       state.mark(G::basic);
       return MixConflict::none;
     case G::fringe:
@@ -115,15 +117,14 @@ MixConflict check_one(MixState& state, const MixEntry& entry) {
       if (state.any({G::summarized, G::box, G::histogram})) return MixConflict::kinds;
       state.mark(G::fit);
       return MixConflict::none;
-    case G::other:
-      return MixConflict::none;
+    case G::other: return MixConflict::none;
   }
   return MixConflict::none;
 }
 
 // Plots that take the next style element of the cycle.
 constexpr std::array<std::string_view, 15> kCyclingPlots{
-    "SERIES", "VECTOR", "SCATTER", "NEEDLE", "BAND", "STEP", "VBAR", "HBAR",
+    "SERIES", "VECTOR", "SCATTER", "NEEDLE", "BAND", "STEP",    "VBAR",      "HBAR",
     "DOT",    "VBOX",   "HBOX",    "BUBBLE", "TEXT", "HIGHLOW", "HISTOGRAM",
 };
 constexpr unsigned kFlagNoMarkers = 26;
@@ -141,7 +142,8 @@ bool is_fit(const StatementNode* statement) {
 
 size_t first_plot_length(const StatementNode* statement) {
   size_t length = kFirstPlotKeywordSpan;
-  while (length > 0 && (statement->keyword[length - 1] == ' ' || statement->keyword[length - 1] == '\0')) --length;
+  while (length > 0 && (statement->keyword[length - 1] == ' ' || statement->keyword[length - 1] == '\0'))
+    --length;
   return length;
 }
 
@@ -153,14 +155,9 @@ int32_t tpl_check_plot_mix(const ProcStatement* procedure) {
     const MixEntry* entry = mix_entry_of(statement);
     if (entry == nullptr) continue;
     switch (check_one(state, *entry)) {
-      case MixConflict::none:
-        break;
-      case MixConflict::orientation:
-        host::message<854, 22>();
-        return host::kUserError;
-      case MixConflict::kinds:
-        host::message<854, 24>();
-        return host::kUserError;
+      case MixConflict::none: break;
+      case MixConflict::orientation: host::message<854, 22>(); return host::kUserError;
+      case MixConflict::kinds: host::message<854, 24>(); return host::kUserError;
     }
   }
   return 0;

@@ -115,9 +115,11 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
     if (summarized) {
       if (!horizontal) {
         (void)role(" X=", static_cast<int32_t>(graph.category_var), keyword);
-        if (tpl::option_given(table, kTableY)) (void)role(" Y=", tpl::option_variable(table, kTableY), keyword);
+        if (tpl::option_given(table, kTableY))
+          (void)role(" Y=", tpl::option_variable(table, kTableY), keyword);
       } else {
-        if (tpl::option_given(table, kTableX)) (void)role(" X=", tpl::option_variable(table, kTableX), keyword);
+        if (tpl::option_given(table, kTableX))
+          (void)role(" X=", tpl::option_variable(table, kTableX), keyword);
         (void)role(" Y=", static_cast<int32_t>(graph.category_var), keyword);
       }
     } else {
@@ -141,8 +143,11 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
     if (has_attr_id) {
       bool present = false;
       if (dattrmap_ids.get() != nullptr &&
-          dattrmap_ids.contains(host::Value::atom(host_make_string(attr_id.data(), static_cast<int64_t>(attr_id.size()))),
-                                present).ok())
+          dattrmap_ids
+              .contains(
+                  host::Value::atom(host_make_string(attr_id.data(), static_cast<int64_t>(attr_id.size()))),
+                  present)
+              .ok())
         id_known = present;
     }
     if (!id_known) {

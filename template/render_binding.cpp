@@ -88,8 +88,10 @@ size_t column_width(const ColumnDescription& column) {
 host::Status bind_columns(DataSetHandle* data, HostObject* render_data, GraphState& state, int32_t table_flag,
                           ObsBinding*& out) {
   int32_t n = 0;
-  if (table_flag == 0) VU_TRY(object_int_attribute(render_data, kAttrColumnCount, n));
-  else VU_TRY(host::dataset_var_count(data, &n));
+  if (table_flag == 0)
+    VU_TRY(object_int_attribute(render_data, kAttrColumnCount, n));
+  else
+    VU_TRY(host::dataset_var_count(data, &n));
   VU_TRY(host::view_begin_read(data));
   ObsBinding* binding = nullptr;
   VU_TRY(host::create_binding(data, n, &binding));
@@ -127,8 +129,10 @@ host::Status bind_columns(DataSetHandle* data, HostObject* render_data, GraphSta
     VU_TRY(point_column(render_data, k, value));
     int32_t variable = k;
     if (input_columns) {
-      if (index_column) VU_TRY(list_int(state.class_index_columns, ++index_columns_seen, variable));
-      else VU_TRY(list_int(state.registered_vars, k, variable));
+      if (index_column)
+        VU_TRY(list_int(state.class_index_columns, ++index_columns_seen, variable));
+      else
+        VU_TRY(list_int(state.registered_vars, k, variable));
     }
     VU_TRY(host::bind_variable(binding, variable, value, static_cast<int32_t>(column_width(column))));
     bound.push_back(variable);
@@ -167,7 +171,8 @@ int32_t data_date_format_interval(const char* name, int32_t length) {
 
 int32_t data_is_sorted_by_variable(GraphState& state, int32_t variable) {
   std::vector<int32_t> keys;
-  if (state.input_data == nullptr || host::dataset_sort_keys(state.input_data, &keys).failed() || keys.empty())
+  if (state.input_data == nullptr || host::dataset_sort_keys(state.input_data, &keys).failed() ||
+      keys.empty())
     return 0;
   const int32_t first = keys.front() < 0 ? -keys.front() : keys.front();
   return first == variable ? 1 : 0;

@@ -29,7 +29,8 @@ size_t function_start(const TextContext& context, std::string_view text, size_t 
     return index + 1;
   if (c == '(' && text.size() - index >= kPrefixedFunctionMinimum &&
       text.substr(index, kEscapePrefix.size()) == kEscapePrefix &&
-      text[index + kEscapePrefix.size()] == context.function_open && single_byte(text, index + kEscapePrefix.size())) {
+      text[index + kEscapePrefix.size()] == context.function_open &&
+      single_byte(text, index + kEscapePrefix.size())) {
     for (size_t i = 1; i < kEscapePrefix.size(); ++i)
       if (!single_byte(text, index + i)) return std::string_view::npos;
     return index + kEscapePrefix.size();
@@ -58,7 +59,8 @@ bool special_function(std::string function) {
   if (block == std::string::npos || block + kCombiningBlock.size() >= function.size()) return false;
   int64_t used = 0;
   int64_t value = 0;
-  if (host_scan_number(function.data() + block + kCombiningBlock.size(), 1, 0, &used, &value) < 0 || used != 1)
+  if (host_scan_number(function.data() + block + kCombiningBlock.size(), 1, 0, &used, &value) < 0 ||
+      used != 1)
     return false;
   return value < kCombiningBlockLimit;
 }
@@ -96,9 +98,11 @@ RichTextSplit tpl_split_rich_text(const TextContext& context, std::string_view t
   return split;
 }
 
-host::Status text_write_rich_items(const TextContext* context, TemplateOut& out, const char* text, int64_t length) {
+host::Status text_write_rich_items(const TextContext* context, TemplateOut& out, const char* text,
+                                   int64_t length) {
   if (context == nullptr || text == nullptr || length < 1) return out.status();
-  const RichTextSplit split = tpl_split_rich_text(*context, std::string_view(text, static_cast<size_t>(length)));
+  const RichTextSplit split =
+      tpl_split_rich_text(*context, std::string_view(text, static_cast<size_t>(length)));
   if (split.unclosed) (void)host::message<854, 17>();
   for (const RichTextItem& item : split.items) {
     out.text(" ");

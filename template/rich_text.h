@@ -27,7 +27,8 @@ RichTextSplit tpl_split_rich_text(const TextContext& context, std::string_view t
 
 // Appends the items: each plain run as a blank and an escaped quoted literal, each function as
 // a blank and the function. An unclosed function is reported by message (854, 17).
-host::Status text_write_rich_items(const TextContext* context, TemplateOut& out, const char* text, int64_t length);
+host::Status text_write_rich_items(const TextContext* context, TemplateOut& out, const char* text,
+                                   int64_t length);
 
 // 1 when the text holds a Unicode function naming a combining or overlay glyph, else 0.
 int text_has_special_unicode(const TextContext* context, const char* text, int64_t length);

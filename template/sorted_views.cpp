@@ -96,8 +96,11 @@ class ClassIndexCopy {
  private:
   host::Status create_table() {
     host::Args args;
-    args.int32(148, -1).atom(kKeyName, host::make_atom(kTempName)).atom(kKeyLabel, host::make_atom(kTempName));
-    return host::create_object("rvx", "data", args, data_object_, host::ReleaseStyle::plain, state_.render_manager.get());
+    args.int32(148, -1)
+        .atom(kKeyName, host::make_atom(kTempName))
+        .atom(kKeyLabel, host::make_atom(kTempName));
+    return host::create_object("rvx", "data", args, data_object_, host::ReleaseStyle::plain,
+                               state_.render_manager.get());
   }
 
   host::Status copy_input_columns() {
@@ -112,7 +115,8 @@ class ClassIndexCopy {
       VU_TRY(data_object_.invoke(kMethodAddColumn, args));
       infos_.push_back(info);
       offsets_.push_back(place);
-      const size_t width = host::is_numeric(*info) ? sizeof(double) : static_cast<size_t>(std::max(info->length, 1));
+      const size_t width =
+          host::is_numeric(*info) ? sizeof(double) : static_cast<size_t>(std::max(info->length, 1));
       place += (width + 7) / 8 * 8;
     }
     row_size_ = std::max(place, size_t{8});
@@ -124,7 +128,9 @@ class ClassIndexCopy {
     for (int32_t c = 1; c <= n_; ++c) {
       const HostAtom name = host::make_atom(index_column_name(c));
       host::Args to_table;
-      to_table.atom(kKeyName, name).atom(kKeyLabel, name).int32(kKeyType, kColumnNumeric)
+      to_table.atom(kKeyName, name)
+          .atom(kKeyLabel, name)
+          .int32(kKeyType, kColumnNumeric)
           .pointer(kKeyValuePointer, &cells_[static_cast<size_t>(c - 1)]);
       VU_TRY(data_object_.invoke(kMethodAddColumn, to_table));
       host::Args to_renderer;
@@ -180,7 +186,8 @@ class ClassIndexCopy {
       if (column.format.width < 1) {
         column.format.width = column.format.format.record->default_width;
         host::Args args;
-        args.atom(kKeyColumnName, host::make_atom(host::variable_name(info))).int32(kKeyFormatWidth, column.format.width);
+        args.atom(kKeyColumnName, host::make_atom(host::variable_name(info)))
+            .int32(kKeyFormatWidth, column.format.width);
         VU_TRY(data_object_.invoke(kMethodSetColumn, args));
       }
     }
@@ -189,9 +196,13 @@ class ClassIndexCopy {
 
   host::Status publish() {
     host::Args args;
-    args.out_object(0).object(504, data_object_.get()).atom(339, host::make_atom(kTableClass))
-        .atom(kKeyName, host::make_atom(kTempName)).atom(kKeyLabel, host::make_atom(kTempName))
-        .result_location(784, &table_reference_).flag32(2640, 1);
+    args.out_object(0)
+        .object(504, data_object_.get())
+        .atom(339, host::make_atom(kTableClass))
+        .atom(kKeyName, host::make_atom(kTempName))
+        .atom(kKeyLabel, host::make_atom(kTempName))
+        .result_location(784, &table_reference_)
+        .flag32(2640, 1);
     VU_TRY(state_.render_manager.invoke(kMethodPublish, args));
     output_ = args.result(0).as_object();
     return host::Status();
@@ -203,25 +214,30 @@ class ClassIndexCopy {
       if (column.numeric) {
         double value = 0;
         std::memcpy(&value, column.value, sizeof value);
-        VU_TRY(host::format_number(value, column.format.width, column.format.decimals, column.format.format, &text));
+        VU_TRY(host::format_number(value, column.format.width, column.format.decimals, column.format.format,
+                                   &text));
       } else {
-        VU_TRY(host::format_char(std::string_view(reinterpret_cast<const char*>(column.value), static_cast<size_t>(column.length)),
-                                 column.format.width, column.format.format, &text));
+        VU_TRY(host::format_char(
+            std::string_view(reinterpret_cast<const char*>(column.value), static_cast<size_t>(column.length)),
+            column.format.width, column.format.format, &text));
       }
       text.resize(static_cast<size_t>(util_trimmed_length(text.data(), static_cast<int64_t>(text.size()))));
-      auto [it, added] = column.positions.try_emplace(std::move(text), static_cast<double>(column.positions.size() + 1));
+      auto [it, added] =
+          column.positions.try_emplace(std::move(text), static_cast<double>(column.positions.size() + 1));
       position = it->second;
       return host::Status();
     }
     if (column.numeric) {
       double value = 0;
       std::memcpy(&value, column.value, sizeof value);
-      auto [it, added] = column.number_positions.try_emplace(number_key(value), static_cast<double>(column.number_positions.size() + 1));
+      auto [it, added] = column.number_positions.try_emplace(
+          number_key(value), static_cast<double>(column.number_positions.size() + 1));
       position = it->second;
       return host::Status();
     }
     std::string raw(reinterpret_cast<const char*>(column.value), static_cast<size_t>(column.length));
-    auto [it, added] = column.positions.try_emplace(std::move(raw), static_cast<double>(column.positions.size() + 1));
+    auto [it, added] =
+        column.positions.try_emplace(std::move(raw), static_cast<double>(column.positions.size() + 1));
     position = it->second;
     return host::Status();
   }
@@ -343,7 +359,8 @@ DataSetHandle* sort_data_by_keys(GraphState& state, std::span<const int32_t> key
     for (int32_t i = 1; i <= n; ++i) {
       int32_t variable = 0, code = 0;
       if (list_int(state.key_vars, i, variable).failed() ||
-          (state.panel_sort_mode && state.panel_sort_codes && list_int(state.panel_sort_codes, i, code).failed())) {
+          (state.panel_sort_mode && state.panel_sort_codes &&
+           list_int(state.panel_sort_codes, i, code).failed())) {
         finish_copy();
         return nullptr;
       }
@@ -356,7 +373,8 @@ DataSetHandle* sort_data_by_keys(GraphState& state, std::span<const int32_t> key
     finish_copy();
     return nullptr;
   }
-  host::Status sorted = sort_and_open(index_copy != nullptr ? index_copy : state.input_data, view, signed_keys);
+  host::Status sorted =
+      sort_and_open(index_copy != nullptr ? index_copy : state.input_data, view, signed_keys);
   // The sorted view holds its own rows; the copy is done with.
   finish_copy();
   if (sorted.failed()) {

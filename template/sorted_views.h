@@ -12,10 +12,10 @@
 
 // Sort types of sort_data_by_keys.
 enum SortType : int32_t {
-  kSortViewOnly = -1,      // sorted view only: no BY set-up, nothing recorded
-  kSortPlain = 0,          // caller keys, then the class variables
-  kSortClassIndex = 1,     // through a class-format index copy of the input
-  kSortIndexColumns = 2,   // by the class-format index columns listed in the record
+  kSortViewOnly = -1,     // sorted view only: no BY set-up, nothing recorded
+  kSortPlain = 0,         // caller keys, then the class variables
+  kSortClassIndex = 1,    // through a class-format index copy of the input
+  kSortIndexColumns = 2,  // by the class-format index columns listed in the record
 };
 
 // Utility view names.

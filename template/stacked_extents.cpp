@@ -21,7 +21,8 @@ host::Status by_variables(DataSetHandle* input, std::vector<int32_t>& out) {
   int32_t count = 0;
   int32_t* variables = nullptr;
   int32_t* flags = nullptr;
-  const int32_t code = host_get_variable_list(input, &count, &variables, &flags, 0, 0, 0, kStatementVariableList);
+  const int32_t code =
+      host_get_variable_list(input, &count, &variables, &flags, 0, 0, 0, kStatementVariableList);
   if (code < 0) return code;
   if (variables != nullptr && count > 0) out.assign(variables, variables + count);
   return host::Status();
@@ -57,8 +58,10 @@ class CellValue {
   void take(const GroupReader& reader, int32_t variable) {
     const VarInfo* info = reader.variable(variable);
     numeric_ = host::is_numeric(*info);
-    if (numeric_) number_ = reader.number(variable);
-    else text_.assign(reader.text(variable));
+    if (numeric_)
+      number_ = reader.number(variable);
+    else
+      text_.assign(reader.text(variable));
   }
   bool same(const GroupReader& reader, int32_t variable) const {
     if (!numeric_) return reader.text(variable) == text_;
@@ -124,7 +127,8 @@ host::Status one_pair(GraphState& state, AxisExtents& extents, int32_t mode, con
     return host::Status();
   }
 
-  const int32_t last_key = mode == kStackSortKeys && !keys.empty() ? (keys.back() < 0 ? -keys.back() : keys.back()) : 0;
+  const int32_t last_key =
+      mode == kStackSortKeys && !keys.empty() ? (keys.back() < 0 ? -keys.back() : keys.back()) : 0;
   GroupReader reader(view);
   Stack stack;
   CellValue previous_category, previous_key;

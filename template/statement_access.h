@@ -11,7 +11,8 @@ namespace tpl {
 
 // Keywords are compared over the literal's length only, so "VBAR" also matches VBARPARM.
 inline bool keyword_is(const StatementNode* statement, std::string_view word) {
-  return word.size() <= kStatementKeywordBytes && std::memcmp(statement->keyword, word.data(), word.size()) == 0;
+  return word.size() <= kStatementKeywordBytes &&
+         std::memcmp(statement->keyword, word.data(), word.size()) == 0;
 }
 
 // Length of the keyword without trailing blanks or padding.
@@ -22,9 +23,12 @@ inline std::string_view keyword_of(const StatementNode* statement) {
   return {statement->keyword, length};
 }
 
-inline bool has_flag(const StatementNode* statement, unsigned bit) { return statement_flag(statement->flags.bytes, bit); }
+inline bool has_flag(const StatementNode* statement, unsigned bit) {
+  return statement_flag(statement->flags.bytes, bit);
+}
 inline void clear_flag(StatementNode* statement, unsigned bit) {
-  if (bit < 256) statement->flags.bytes[statement_flag_byte(bit)] &= static_cast<uint8_t>(~statement_flag_mask(bit));
+  if (bit < 256)
+    statement->flags.bytes[statement_flag_byte(bit)] &= static_cast<uint8_t>(~statement_flag_mask(bit));
 }
 
 inline const OptionSlot* option_slot(const StatementNode* statement, int number) {

@@ -27,11 +27,11 @@ inline constexpr int kStyle = 12;
 
 // CHAR=ALPHA .. OMEGA_U: value v names entry v - 1.
 inline constexpr std::array<std::string_view, 48> GreekSymbolNames{
-    "alpha",   "alpha_u",   "beta",  "beta_u",  "gamma",   "gamma_u",   "delta", "delta_u", "epsilon", "epsilon_u",
-    "zeta",    "zeta_u",    "eta",   "eta_u",   "theta",   "theta_u",   "iota",  "iota_u",  "kappa",   "kappa_u",
-    "lambda",  "lambda_u",  "mu",    "mu_u",    "nu",      "nu_u",      "xi",    "xi_u",    "omicron", "omicron_u",
-    "pi",      "pi_u",      "rho",   "rho_u",   "sigma",   "sigma_u",   "tau",   "tau_u",   "upsilon", "upsilon_u",
-    "phi",     "phi_u",     "chi",   "chi_u",   "psi",     "psi_u",     "omega", "omega_u"};
+    "alpha",  "alpha_u",  "beta", "beta_u", "gamma", "gamma_u", "delta", "delta_u", "epsilon", "epsilon_u",
+    "zeta",   "zeta_u",   "eta",  "eta_u",  "theta", "theta_u", "iota",  "iota_u",  "kappa",   "kappa_u",
+    "lambda", "lambda_u", "mu",   "mu_u",   "nu",    "nu_u",    "xi",    "xi_u",    "omicron", "omicron_u",
+    "pi",     "pi_u",     "rho",  "rho_u",  "sigma", "sigma_u", "tau",   "tau_u",   "upsilon", "upsilon_u",
+    "phi",    "phi_u",    "chi",  "chi_u",  "psi",   "psi_u",   "omega", "omega_u"};
 
 // Appends one SymbolChar or SymbolImage statement. The character-code block that the
 // option-value callback stored is freed and its slot cleared. The name is written upper-cased;

@@ -19,10 +19,14 @@ std::string words_outside_strings(std::string_view statement) {
     const char original = c;
     switch (state) {
       case Scan::plain:
-        if (original == '"') state = Scan::double_quoted;
-        else if (original == '\'') state = Scan::single_quoted;
-        else if (original == '{') state = Scan::function_item;
-        else continue;
+        if (original == '"')
+          state = Scan::double_quoted;
+        else if (original == '\'')
+          state = Scan::single_quoted;
+        else if (original == '{')
+          state = Scan::function_item;
+        else
+          continue;
         break;
       case Scan::double_quoted:
         if (original == '"') state = Scan::plain;
@@ -62,9 +66,12 @@ std::vector<TemplateFileLine> tpl_template_file_lines(std::string_view text) {
     const char c = text[i];
     switch (state) {
       case Scan::plain:
-        if (c == '"') state = Scan::double_quoted;
-        else if (c == '\'') state = Scan::single_quoted;
-        else if (c == '{') state = Scan::function_item;
+        if (c == '"')
+          state = Scan::double_quoted;
+        else if (c == '\'')
+          state = Scan::single_quoted;
+        else if (c == '{')
+          state = Scan::function_item;
         else if (c == ';') {
           add(text.substr(start, i + 1 - start));
           start = i + 1;
@@ -96,17 +103,20 @@ bool tpl_template_path_usable(std::string_view path) {
 
 namespace {
 
-host::Status write_file(HostObject* root, std::string_view path, std::string_view text, host::FlatFileStream& stream) {
+host::Status write_file(HostObject* root, std::string_view path, std::string_view text,
+                        host::FlatFileStream& stream) {
   char line_break_room[8] = {};
   const int32_t line_break_length = host_format_text(line_break_room, sizeof line_break_room, "\n");
-  const std::string_view line_break(line_break_room, line_break_length > 0 ? static_cast<size_t>(line_break_length) : 0);
+  const std::string_view line_break(line_break_room,
+                                    line_break_length > 0 ? static_cast<size_t>(line_break_length) : 0);
   VU_TRY(host::FlatFileStream::create(stream, path, root));
   VU_TRY(stream.open_write());
   VU_TRY(stream.write("proc template;"));
   VU_TRY(stream.write(line_break));
   const std::string indent_field(kTemplateIndentField, ' ');
   for (const TemplateFileLine& line : tpl_template_file_lines(text)) {
-    if (line.indent > 0) VU_TRY(stream.write(std::string_view(indent_field).substr(0, static_cast<size_t>(line.indent))));
+    if (line.indent > 0)
+      VU_TRY(stream.write(std::string_view(indent_field).substr(0, static_cast<size_t>(line.indent))));
     VU_TRY(stream.write(line.statement));
     VU_TRY(stream.write(line_break));
   }

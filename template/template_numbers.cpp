@@ -31,7 +31,8 @@ std::string tpl_format_exact(double value) {
   char plain[kNumberRoom];
   const auto plain_end = std::to_chars(plain, plain + sizeof plain, value).ptr;
   char general[kNumberRoom];
-  const auto general_end = std::to_chars(general, general + sizeof general, value, std::chars_format::general).ptr;
+  const auto general_end =
+      std::to_chars(general, general + sizeof general, value, std::chars_format::general).ptr;
   if (plain_end - plain < general_end - general) return std::string(plain, plain_end);
   return std::string(general, general_end);
 }

@@ -15,8 +15,9 @@ constexpr std::array<std::string_view, 7> kSizeUnitWords{"", "px", "in", "cm", "
 }  // namespace
 
 std::string_view tpl_size_unit_text(int32_t unit) {
-  return unit >= 0 && unit < static_cast<int32_t>(kSizeUnitWords.size()) ? kSizeUnitWords[static_cast<size_t>(unit)]
-                                                                          : std::string_view();
+  return unit >= 0 && unit < static_cast<int32_t>(kSizeUnitWords.size())
+             ? kSizeUnitWords[static_cast<size_t>(unit)]
+             : std::string_view();
 }
 
 void TemplateOut::append(std::string_view piece) {

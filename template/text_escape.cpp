@@ -78,6 +78,7 @@ HostAtom text_escape_markup(const char* text, int64_t length) {
 std::string_view tpl_atom_text(HostAtom atom) {
   const char* text = nullptr;
   int64_t length = 0;
-  if (atom == nullptr || host_string_text(0, atom, &text, &length) < 0 || text == nullptr || length <= 0) return {};
+  if (atom == nullptr || host_string_text(0, atom, &text, &length) < 0 || text == nullptr || length <= 0)
+    return {};
   return {text, static_cast<size_t>(length)};
 }

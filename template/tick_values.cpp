@@ -40,7 +40,8 @@ int32_t compare_numbers(const AvlNode* a, const AvlNode* b, int32_t, int32_t) {
 }
 
 std::string_view trimmed(std::string_view text) {
-  return text.substr(0, static_cast<size_t>(util_trimmed_length(text.data(), static_cast<int64_t>(text.size()))));
+  return text.substr(
+      0, static_cast<size_t>(util_trimmed_length(text.data(), static_cast<int64_t>(text.size()))));
 }
 
 AvlNode* insert(AvlNode*& root, DistinctValue& record, AvlCompareFn compare) {
@@ -85,7 +86,8 @@ host::Status order_texts(HostObject* root, GraphState& state) {
   while (AvlNode* node = util_avl_next(tree)) {
     const auto* record = reinterpret_cast<const DistinctValue*>(node);
     if (status.ok())
-      status = ordered.add(host::Value::text(trimmed(std::string_view(record->raw, static_cast<size_t>(record->raw_length)))));
+      status = ordered.add(
+          host::Value::text(trimmed(std::string_view(record->raw, static_cast<size_t>(record->raw_length)))));
   }
   VU_TRY(status);
   VU_TRY(state.class_values_text.clear());
@@ -120,7 +122,9 @@ host::Status order_numbers(GraphState& state) {
   VU_TRY(state.class_values_num.clear());
   host::Status status;
   while (AvlNode* node = util_avl_next(tree)) {
-    if (status.ok()) status = state.class_values_num.add(host::Value::real(reinterpret_cast<const DistinctValue*>(node)->number));
+    if (status.ok())
+      status =
+          state.class_values_num.add(host::Value::real(reinterpret_cast<const DistinctValue*>(node)->number));
   }
   return status;
 }

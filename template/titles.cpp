@@ -69,7 +69,9 @@ void write_color(TemplateOut& out, const std::string& color) {
   out.cx(cx);
 }
 
-std::string dynamic_name(char kind, int32_t line) { return (kind == 'T' ? "TITLE" : "FOOTNOTE") + std::to_string(line); }
+std::string dynamic_name(char kind, int32_t line) {
+  return (kind == 'T' ? "TITLE" : "FOOTNOTE") + std::to_string(line);
+}
 
 // Font text "Name/B/I": the name ends at the first "/" or "%"; the letter after each "/"
 // sets bold, italic or normal in the segment record.
@@ -87,19 +89,12 @@ void read_font(const TitleItem& item, TitleSegmentAttrs& target, TitleSegmentAtt
     if (slash + 1 >= font.size()) break;
     switch (font[slash + 1]) {
       case 'B':
-      case 'b':
-        segment.bold = 1;
-        break;
+      case 'b': segment.bold = 1; break;
       case 'I':
-      case 'i':
-        segment.italic = 1;
-        break;
+      case 'i': segment.italic = 1; break;
       case 'N':
-      case 'n':
-        segment.normal = 1;
-        break;
-      default:
-        break;
+      case 'n': segment.normal = 1; break;
+      default: break;
     }
   }
 }
@@ -109,17 +104,10 @@ void read_font(const TitleItem& item, TitleSegmentAttrs& target, TitleSegmentAtt
 void tpl_write_title_attrs(TemplateOut& out, char kind, int32_t line, const TitleSegmentAttrs& attrs,
                            int32_t segment) {
   switch (attrs.justification) {
-    case 'C':
-      out.text(" halign=center");
-      break;
-    case 'L':
-      out.text(" halign=left");
-      break;
-    case 'R':
-      out.text(" halign=right");
-      break;
-    default:
-      break;
+    case 'C': out.text(" halign=center"); break;
+    case 'L': out.text(" halign=left"); break;
+    case 'R': out.text(" halign=right"); break;
+    default: break;
   }
   const bool line_options = segment == 0;
   const bool later_title_line = line_options && kind == 'T' && line >= 2;
@@ -139,7 +127,8 @@ void tpl_write_title_attrs(TemplateOut& out, char kind, int32_t line, const Titl
     if (attrs.bold != 0) out.text(" weight=bold");
     if (attrs.italic != 0) out.text(" style=italic");
     if (attrs.size != 0) {
-      if (auto size = measure_text(attrs.size, attrs.size_unit, MeasureKind::size)) out.option("size").text(*size);
+      if (auto size = measure_text(attrs.size, attrs.size_unit, MeasureKind::size))
+        out.option("size").text(*size);
     } else if (later_title_line) {
       out.text(kLabelFontSize);
     }
@@ -153,7 +142,8 @@ void tpl_write_title_attrs(TemplateOut& out, char kind, int32_t line, const Titl
   }
   if (attrs.border_thickness >= 1) {
     out.text(" border=true");
-    if (attrs.border_thickness > 1) out.text(" borderattrs=(thickness=").integer(attrs.border_thickness).text(")");
+    if (attrs.border_thickness > 1)
+      out.text(" borderattrs=(thickness=").integer(attrs.border_thickness).text(")");
     if (attrs.border_pad >= 0) {
       if (auto pad = measure_text(attrs.border_pad, attrs.border_pad_unit, MeasureKind::pad))
         out.option("pad").text(*pad);
@@ -168,8 +158,9 @@ void tpl_write_title_attrs(TemplateOut& out, char kind, int32_t line, const Titl
   }
 }
 
-host::Status tpl_write_title_line(TemplateOut& out, char kind, int32_t line, int32_t text_length, const char* text,
-                                  int32_t item_bytes, const TitleItem* items, host::Map* dynamic_values) {
+host::Status tpl_write_title_line(TemplateOut& out, char kind, int32_t line, int32_t text_length,
+                                  const char* text, int32_t item_bytes, const TitleItem* items,
+                                  host::Map* dynamic_values) {
   if (items == nullptr || item_bytes < kTitleItemBytes) return host::Status();
   const std::string_view line_text(text != nullptr && text_length > 0 ? text : "",
                                    text != nullptr && text_length > 0 ? static_cast<size_t>(text_length) : 0);
@@ -186,15 +177,9 @@ host::Status tpl_write_title_line(TemplateOut& out, char kind, int32_t line, int
     const TitleItem& item = items[i];
     TitleSegmentAttrs& current = text_seen ? segment_record : line_record;
     switch (item.code) {
-      case 'F':
-        read_font(item, current, segment_record);
-        break;
-      case 'C':
-        current.text_color = color_field(item.color);
-        break;
-      case 'O':
-        current.background_color = color_field(item.color);
-        break;
+      case 'F': read_font(item, current, segment_record); break;
+      case 'C': current.text_color = color_field(item.color); break;
+      case 'O': current.background_color = color_field(item.color); break;
       case 'H':
         current.size = item.number;
         size_record = &current;
@@ -217,15 +202,9 @@ host::Status tpl_write_title_line(TemplateOut& out, char kind, int32_t line, int
         segment_record.justification = item.letter;
         if (item.letter == 'C') line_record.center_on_graph = 1;
         break;
-      case 'E':
-        segment_record.bold = 1;
-        break;
-      case 'P':
-        segment_record.italic = 1;
-        break;
-      case 'B':
-        current.border_thickness = static_cast<int32_t>(item.value);
-        break;
+      case 'E': segment_record.bold = 1; break;
+      case 'P': segment_record.italic = 1; break;
+      case 'B': current.border_thickness = static_cast<int32_t>(item.value); break;
       case 'T': {
         if (!text_seen) {
           out.text(kind == 'T' ? "EntryTitle" : "EntryFootnote");
@@ -235,7 +214,8 @@ host::Status tpl_write_title_line(TemplateOut& out, char kind, int32_t line, int
         ++segment;
         tpl_write_title_attrs(out, kind, line, segment_record, segment);
         // A segment reaching past the line's text is cut at its end.
-        const size_t offset = item.value > 0 ? std::min(static_cast<size_t>(item.value), line_text.size()) : 0;
+        const size_t offset =
+            item.value > 0 ? std::min(static_cast<size_t>(item.value), line_text.size()) : 0;
         const size_t length = item.length > 0 ? static_cast<size_t>(item.length) : 0;
         const std::string_view raw = line_text.substr(offset, length);
         HostAtom escaped = text_escape_markup(raw.data(), static_cast<int64_t>(raw.size()));
@@ -253,8 +233,7 @@ host::Status tpl_write_title_line(TemplateOut& out, char kind, int32_t line, int
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   if (!text_seen) return host::Status();
@@ -271,7 +250,8 @@ host::Status tpl_write_plain_title_line(TemplateOut& out, char kind, int32_t lin
     out.quoted_text(text);
   } else {
     const std::string name = dynamic_name(kind, line);
-    VU_TRY(dynamic_values->add(host::Value::atom(host::make_atom(name)), host::Value::atom(host::make_atom(text))));
+    VU_TRY(dynamic_values->add(host::Value::atom(host::make_atom(name)),
+                               host::Value::atom(host::make_atom(text))));
     out.text(name);
   }
   out.text(kind == 'T' && line >= 2 ? " / textattrs=(size=GraphLabelText:fontsize);" : ";");

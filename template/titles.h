@@ -38,8 +38,9 @@ struct TitleSegmentAttrs {
 // TITLEn_k or FOOTNOTEn_k, entered in the map with its escaped text. A line without a text
 // item writes nothing. Returns the first failure: a failing map insert, or
 // kStatusOutOfMemory when a text cannot be escaped.
-host::Status tpl_write_title_line(TemplateOut& out, char kind, int32_t line, int32_t text_length, const char* text,
-                                  int32_t item_bytes, const TitleItem* items, host::Map* dynamic_values);
+host::Status tpl_write_title_line(TemplateOut& out, char kind, int32_t line, int32_t text_length,
+                                  const char* text, int32_t item_bytes, const TitleItem* items,
+                                  host::Map* dynamic_values);
 
 // The options of a segment (segment 1, 2, ...) or of the line (segment 0).
 void tpl_write_title_attrs(TemplateOut& out, char kind, int32_t line, const TitleSegmentAttrs& attrs,

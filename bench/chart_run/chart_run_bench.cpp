@@ -35,8 +35,8 @@ void write_data(const std::filesystem::path& file, int64_t rows) {
   out << "g,c,x,y\n";
   for (int64_t i = 0; i < rows; ++i) {
     const int64_t group = i * 100 / rows;
-    out << group << ",level" << (i * 7919 % 50) << ',' << (i % 1000) * 0.25 << ',' << ((i * 31) % 997) * 0.5 - 100
-        << '\n';
+    out << group << ",level" << (i * 7919 % 50) << ',' << (i % 1000) * 0.25 << ','
+        << ((i * 31) % 997) * 0.5 - 100 << '\n';
   }
 }
 
@@ -92,8 +92,8 @@ int main() {
         code = outcomes.empty() ? -1 : outcomes.front().return_code;
       });
       const double per_row = 1e9 / static_cast<double>(rows);
-      std::printf("%-24s %9lld %12.1f %12.1f %12.1f %8.1f%s\n", name, static_cast<long long>(rows), step * per_row,
-                  load * per_row, pass * per_row, (step - load) / pass,
+      std::printf("%-24s %9lld %12.1f %12.1f %12.1f %8.1f%s\n", name, static_cast<long long>(rows),
+                  step * per_row, load * per_row, pass * per_row, (step - load) / pass,
                   code == 0 ? "" : "  (step did not end done)");
     }
   }

@@ -81,7 +81,8 @@ void data_scan(benchmark::State& state) {
     (void)graph.response_roles.add(host::Value::atom(host::make_atom("y")), host::Value::text(y_roles));
     (void)host::List::create(graph.group_map_vars);
     (void)graph.group_map_vars.add(host::Value::text("g"));
-    if (data_scan_extents_and_values(nullptr, graph, extents, kScanBoth).failed() || extents.obs_count != kRows)
+    if (data_scan_extents_and_values(nullptr, graph, extents, kScanBoth).failed() ||
+        extents.obs_count != kRows)
       state.SkipWithError("the scan failed");
     benchmark::DoNotOptimize(extents.y_max);
     (void)graph_state_release(graph);

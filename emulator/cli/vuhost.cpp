@@ -40,8 +40,8 @@ int print_version(const std::string& module_dir, const std::string& name) {
             << "release    " << word_text(stamp, 0) << '\n'
             << "built      " << word_text(stamp, 16) << " (" << stamp.build_time << ")\n"
             << "location   " << word_text(stamp, 1) << '\n'
-            << "build ids  " << word_text(stamp, 4) << ' ' << word_text(stamp, 5) << ", " << word_text(stamp, 6)
-            << ' ' << word_text(stamp, 7) << '\n'
+            << "build ids  " << word_text(stamp, 4) << ' ' << word_text(stamp, 5) << ", "
+            << word_text(stamp, 6) << ' ' << word_text(stamp, 7) << '\n'
             << "version    " << word_text(stamp, 9) << word_text(stamp, 10) << word_text(stamp, 13) << '\n';
   return 0;
 }
@@ -75,8 +75,9 @@ int parse_program_steps(const std::string& program, const emu::RunSettings& sett
   observer.after_parse = [&](const emu::ParseView& view) {
     ++parsed;
     const emu::ProgramStep* step = emu::ProgramRunner::current_step();
-    std::cout << "step " << host.step_number() << ' ' << (step ? step->procedure : std::string("?")) << " (line "
-              << (step ? step->line : 0) << ")" << (view.control->error_state ? ": statement errors" : "") << '\n'
+    std::cout << "step " << host.step_number() << ' ' << (step ? step->procedure : std::string("?"))
+              << " (line " << (step ? step->line : 0) << ")"
+              << (view.control->error_state ? ": statement errors" : "") << '\n'
               << emu::statement_records_text(view);
     if (view.control->error_state) errors = true;
     host.log("NOTE: vuhost parse: the statements are printed; the step stops here.");
@@ -124,13 +125,13 @@ int print_grammar(const std::string& module_dir, const std::string& name) {
     }
     const GrammarTableSizes& z = *view.sizes;
     const std::pair<const char*, uint32_t> tables[] = {
-        {"ProductionPool", z.production_pool},         {"ProductionIndex", z.production_index},
-        {"ProductionLhs", z.production_lhs},           {"PredictionTable", z.prediction_table},
-        {"PredictionBase", z.prediction_base},         {"ActionOpcodes", z.action_opcodes},
-        {"ActionArgIndex", z.action_arg_index},        {"ActionArgPool", z.action_arg_pool},
-        {"TerminalNameTable", z.terminal_name_table},  {"TerminalNameIndex", z.terminal_name_index},
-        {"TerminalCodes", z.terminal_codes},           {"DeletionCosts", z.deletion_costs},
-        {"InsertionCosts", z.insertion_costs},         {"RepairStringIndex", z.repair_string_index},
+        {"ProductionPool", z.production_pool},        {"ProductionIndex", z.production_index},
+        {"ProductionLhs", z.production_lhs},          {"PredictionTable", z.prediction_table},
+        {"PredictionBase", z.prediction_base},        {"ActionOpcodes", z.action_opcodes},
+        {"ActionArgIndex", z.action_arg_index},       {"ActionArgPool", z.action_arg_pool},
+        {"TerminalNameTable", z.terminal_name_table}, {"TerminalNameIndex", z.terminal_name_index},
+        {"TerminalCodes", z.terminal_codes},          {"DeletionCosts", z.deletion_costs},
+        {"InsertionCosts", z.insertion_costs},        {"RepairStringIndex", z.repair_string_index},
         {"RepairStringPool", z.repair_string_pool}};
     for (const auto& [table, count] : tables) {
       std::string label = table;

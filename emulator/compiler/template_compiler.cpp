@@ -131,7 +131,8 @@ class Parser {
     if (!is_word(graph_word) || !equals_ignoring_case(graph_word.text, "statgraph"))
       fail(graph_word.pos, "define statgraph expected, found " + describe(graph_word));
     const Token& name = need();
-    if (!is_word(name)) fail(name.pos, "template name expected after define statgraph, found " + describe(name));
+    if (!is_word(name))
+      fail(name.pos, "template name expected after define statgraph, found " + describe(name));
     tmpl_.name = name.text;
     define_pos_ = define.pos;
     need_terminator("define statgraph " + name.text);
@@ -172,18 +173,17 @@ class Parser {
         phase_ = Phase::Done;
         return;
       case StatementShape::BlockEnd:
-        if (phase_ != Phase::Graph) fail(keyword_token.pos, quoted(keyword_token.text) + " outside begingraph");
+        if (phase_ != Phase::Graph)
+          fail(keyword_token.pos, quoted(keyword_token.text) + " outside begingraph");
         close_block(keyword, keyword_token);
         return;
-      default:
-        break;
+      default: break;
     }
     if (phase_ != Phase::Graph)
       fail(keyword_token.pos, quoted(keyword_token.text) + " stands outside begingraph ... endgraph");
     check_place(keyword, keyword_token);
-    Statement statement = keyword.shape == StatementShape::RangeEntry
-                              ? parse_range(keyword, keyword_token)
-                              : parse_general(keyword, keyword_token);
+    Statement statement = keyword.shape == StatementShape::RangeEntry ? parse_range(keyword, keyword_token)
+                                                                      : parse_general(keyword, keyword_token);
     mark_dynamics(statement);
     Statement* parent = open_.back();
     if (!keyword.closed_by.empty() && open_.size() >= kDeepestNesting)
@@ -231,13 +231,15 @@ class Parser {
       case Phase::Done: return;
       case Phase::Graph: {
         const Statement* block = open_.back();
-        fail(block->pos, "the " + opener(*block) + " opened here is not closed: " +
-                             std::string(block->keyword->closed_by) + "; expected before the end of the text");
+        fail(block->pos, "the " + opener(*block) +
+                             " opened here is not closed: " + std::string(block->keyword->closed_by) +
+                             "; expected before the end of the text");
       }
       case Phase::Declarations:
         fail(end_, "the template defines no graph: begingraph expected before the end of the text");
       case Phase::AfterGraph:
-        fail(define_pos_, "define statgraph opened here is not closed: end; expected before the end of the text");
+        fail(define_pos_,
+             "define statgraph opened here is not closed: end; expected before the end of the text");
     }
   }
 
@@ -297,7 +299,8 @@ class Parser {
       const Token* t = peek();
       if (t == nullptr) fail_unterminated();
       if (t->kind == TokenKind::Punct && t->text == ";") return;
-      if (t->kind == TokenKind::Punct && t->text == "/") fail(t->pos, "second '/' in statement " + quoted(s.spelling));
+      if (t->kind == TokenKind::Punct && t->text == "/")
+        fail(t->pos, "second '/' in statement " + quoted(s.spelling));
       if (!is_word(*t)) fail(t->pos, "option name expected, found " + describe(*t));
       if (punct_at('=', 1)) {
         s.options.push_back(parse_named_entry());
@@ -487,8 +490,8 @@ class Parser {
       ++at_;
       return v;
     }
-    fail(t.pos, "the " + std::string(which) + " end of the range must be a number or one of its words, found " +
-                    describe(t));
+    fail(t.pos, "the " + std::string(which) +
+                    " end of the range must be a number or one of its words, found " + describe(t));
   }
 
   // ---- dynamic references ----
@@ -504,7 +507,8 @@ class Parser {
     // Elsewhere a bare name is a column or a word, even when a dynamic of
     // that name exists (a BY run may declare TITLE1 and also read a column TITLE1).
     if (v.kind == ValueKind::Name && must_be_dynamic) {
-      if (!tmpl_.declares(v.text)) fail(v.pos, "dynamic variable " + quoted(v.text) + " is used but not declared");
+      if (!tmpl_.declares(v.text))
+        fail(v.pos, "dynamic variable " + quoted(v.text) + " is used but not declared");
       v.kind = ValueKind::Dynamic;
     } else if (v.kind == ValueKind::List || v.kind == ValueKind::Call) {
       for (Entry& inner : v.entries) mark_entry(inner, false);

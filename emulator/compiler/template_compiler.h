@@ -59,11 +59,11 @@ struct RangeSpec {
 
 struct Statement {
   const StatementKeyword* keyword = nullptr;
-  std::string spelling;           // the keyword as written
-  std::string kind;               // layout: the word after "layout"
-  std::vector<Entry> items;       // before "/"
-  bool has_options = false;       // a "/" was written
-  std::vector<Entry> options;     // after "/"
+  std::string spelling;        // the keyword as written
+  std::string kind;            // layout: the word after "layout"
+  std::vector<Entry> items;    // before "/"
+  bool has_options = false;    // a "/" was written
+  std::vector<Entry> options;  // after "/"
   std::optional<RangeSpec> range;
   std::vector<Statement> children;  // block statements: what they hold
   SourcePos pos;
@@ -79,10 +79,10 @@ struct DynamicDeclaration {
 };
 
 struct Template {
-  std::string name;                         // define statgraph NAME
+  std::string name;                          // define statgraph NAME
   std::vector<DynamicDeclaration> dynamics;  // in declaration order, each name once
-  Statement graph;                          // begingraph: options are the settings,
-                                            // children the body of the graph
+  Statement graph;                           // begingraph: options are the settings,
+                                             // children the body of the graph
   bool declares(std::string_view dynamic_name) const;
   const Entry* setting(std::string_view name) const { return graph.find(name); }
 };

@@ -24,18 +24,18 @@ enum class StatementShape {
 
 // Where a statement may stand, and what a block holds.
 enum class Place {
-  Template,       // directly inside define ... end (dynamic, begingraph)
-  Graph,          // anywhere inside begingraph ... endgraph, outside attribute maps
-  DiscreteMap,    // directly inside DiscreteAttrMap ... EndDiscreteAttrMap
-  RangeMap,       // directly inside RangeAttrMap ... EndRangeAttrMap
+  Template,     // directly inside define ... end (dynamic, begingraph)
+  Graph,        // anywhere inside begingraph ... endgraph, outside attribute maps
+  DiscreteMap,  // directly inside DiscreteAttrMap ... EndDiscreteAttrMap
+  RangeMap,     // directly inside RangeAttrMap ... EndRangeAttrMap
 };
 
 struct StatementKeyword {
-  std::string_view name;             // spelling used in dumps; matched ignoring case
+  std::string_view name;  // spelling used in dumps; matched ignoring case
   StatementShape shape;
-  Place place;                       // where the statement may stand
-  std::string_view closed_by = {};   // end keyword of a block statement
-  Place holds = Place::Graph;        // what a block statement holds
+  Place place;                             // where the statement may stand
+  std::string_view closed_by = {};         // end keyword of a block statement
+  Place holds = Place::Graph;              // what a block statement holds
   bool text_items_may_be_dynamic = false;  // bare names among the items name dynamics
 };
 
@@ -53,8 +53,7 @@ inline constexpr auto kStatementKeywords = std::to_array<StatementKeyword>({
     {"EndInnerMargin", StatementShape::BlockEnd, Place::Graph},
     {"Sidebar", StatementShape::BlockBegin, Place::Graph, "EndSidebar", Place::Graph},
     {"EndSidebar", StatementShape::BlockEnd, Place::Graph},
-    {"DiscreteAttrMap", StatementShape::BlockBegin, Place::Graph, "EndDiscreteAttrMap",
-     Place::DiscreteMap},
+    {"DiscreteAttrMap", StatementShape::BlockBegin, Place::Graph, "EndDiscreteAttrMap", Place::DiscreteMap},
     {"EndDiscreteAttrMap", StatementShape::BlockEnd, Place::DiscreteMap},
     {"RangeAttrMap", StatementShape::BlockBegin, Place::Graph, "EndRangeAttrMap", Place::RangeMap},
     {"EndRangeAttrMap", StatementShape::BlockEnd, Place::RangeMap},
@@ -119,14 +118,28 @@ inline constexpr auto kStatementKeywords = std::to_array<StatementKeyword>({
 
 // The word after "layout".
 inline constexpr auto kLayoutKinds = std::to_array<std::string_view>({
-    "overlay", "gridded", "lattice", "datapanel", "datalattice", "prototype",
+    "overlay",
+    "gridded",
+    "lattice",
+    "datapanel",
+    "datalattice",
+    "prototype",
 });
 
 // Options whose value, when it is a bare name, is a dynamic variable that the
 // renderer fills in; such a name must be declared by a dynamic statement.
 inline constexpr auto kDynamicValuedOptions = std::to_array<std::string_view>({
-    "viewmin", "viewmax", "tickValueList", "nbins", "binstart", "binwidth",
-    "offsetmin", "offsetmax", "xbinsize", "ybinsize", "panelNumber",
+    "viewmin",
+    "viewmax",
+    "tickValueList",
+    "nbins",
+    "binstart",
+    "binwidth",
+    "offsetmin",
+    "offsetmax",
+    "xbinsize",
+    "ybinsize",
+    "panelNumber",
 });
 
 // Words that stand alone among the options after "/" without "=value".
@@ -137,23 +150,36 @@ inline constexpr auto kBareOptionWords = std::to_array<std::string_view>({
 // Words that stand among the options after "/" with a parenthesised list of their own,
 // as a density's " normal(mu=1 sigma=2)".
 inline constexpr auto kOptionFunctionWords = std::to_array<std::string_view>({
-    "normal", "kernel",
+    "normal",
+    "kernel",
 });
 
 // Unit suffixes a number may carry directly (8px, 1pct, 5%).
 inline constexpr auto kNumberUnits = std::to_array<std::string_view>({
-    "px", "pt", "in", "cm", "mm", "pct", "%",
+    "px",
+    "pt",
+    "in",
+    "cm",
+    "mm",
+    "pct",
+    "%",
 });
 
 // Words of a Range statement.
 inline constexpr auto kRangeWholeRowWords = std::to_array<std::string_view>({
-    "Other", "Under", "Over", "Missing",
+    "Other",
+    "Under",
+    "Over",
+    "Missing",
 });
 inline constexpr auto kRangeLowWords = std::to_array<std::string_view>({
-    "min", "negmax", "negmaxabs",
+    "min",
+    "negmax",
+    "negmaxabs",
 });
 inline constexpr auto kRangeHighWords = std::to_array<std::string_view>({
-    "max", "maxabs",
+    "max",
+    "maxabs",
 });
 
 // ASCII comparison ignoring case: the template language ignores the case of

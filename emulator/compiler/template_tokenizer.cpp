@@ -8,13 +8,11 @@
 namespace emu {
 
 std::string CompileError::message() const {
-  return "line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) + ": " +
-         problem;
+  return "line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) + ": " + problem;
 }
 
 std::string_view token_kind_name(TokenKind kind) {
-  constexpr std::array<std::string_view, 5> names{"string", "name", "number", "punctuation",
-                                                  "function"};
+  constexpr std::array<std::string_view, 5> names{"string", "name", "number", "punctuation", "function"};
   return names[static_cast<std::size_t>(kind)];
 }
 
@@ -24,9 +22,7 @@ bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_start(char c) { return is_letter(c) || c == '_'; }
 bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 struct TokenizeFailure {
   SourcePos pos;
@@ -53,9 +49,7 @@ class Tokenizer {
   }
 
  private:
-  char peek(std::size_t ahead = 0) const {
-    return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0';
-  }
+  char peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
 
   void advance(std::size_t count) {
     for (std::size_t i = 0; i < count && at_ < text_.size(); ++i, ++at_) {
@@ -171,7 +165,8 @@ class Tokenizer {
     finish(t);
     if (!t.unit.empty() && !word_in(kNumberUnits, t.unit))
       throw TokenizeFailure{t.pos, "malformed number \"" + shown(t.text) + "\""};
-    const std::string digits = t.value.front() == '.' ? "0" + t.value : t.value;  // from_chars wants a digit first
+    const std::string digits =
+        t.value.front() == '.' ? "0" + t.value : t.value;  // from_chars wants a digit first
     const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), t.number);
     if (status != std::errc() || end != digits.data() + digits.size())
       throw TokenizeFailure{t.pos, "number \"" + shown(t.text) + "\" is out of range"};
@@ -265,8 +260,7 @@ TokenizeResult tokenize(std::string_view text) {
 }
 
 std::string unescape_template_string(std::string_view text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-    text = text.substr(1, text.size() - 2);
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {

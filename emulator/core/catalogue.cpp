@@ -20,7 +20,8 @@ void MessageCatalogue::load_file(const std::string& path) {
     int32_t set = 0, number = 0;
     std::string signature;
     if (!(fields >> set >> number >> signature))
-      throw std::runtime_error(path + ":" + std::to_string(line_number) + ": expected SET NUMBER SIGNATURE TEXT");
+      throw std::runtime_error(path + ":" + std::to_string(line_number) +
+                               ": expected SET NUMBER SIGNATURE TEXT");
     if (signature == "-") signature.clear();
     for (char c : signature) {
       if (c != 'T' && c != 'Z' && c != 'I' && c != 'D')
@@ -30,8 +31,8 @@ void MessageCatalogue::load_file(const std::string& path) {
     std::string text;
     std::getline(fields >> std::ws, text);
     if (find(set, number) != nullptr)
-      throw std::runtime_error(path + ":" + std::to_string(line_number) + ": message " + std::to_string(set) + " " +
-                               std::to_string(number) + " is given twice");
+      throw std::runtime_error(path + ":" + std::to_string(line_number) + ": message " + std::to_string(set) +
+                               " " + std::to_string(number) + " is given twice");
     add(set, number, signature, text);
   }
 }

@@ -64,8 +64,10 @@ int32_t find_named_slot(NamedSlotTable* table, int32_t, const char* name, int32_
 MemPool* get_slot_pool() { return &H().outer_table().pool->base; }
 
 void report_no_memory(int64_t bytes) {
-  MessageRecord record{205, 1, bytes > 0 ? "ERROR: Out of memory (" + std::to_string(bytes) + " bytes asked for)."
-                                         : "ERROR: Out of memory.",
+  MessageRecord record{205,
+                       1,
+                       bytes > 0 ? "ERROR: Out of memory (" + std::to_string(bytes) + " bytes asked for)."
+                                 : "ERROR: Out of memory.",
                        {std::to_string(bytes)}};
   H().record_message(std::move(record));
 }
@@ -75,7 +77,8 @@ void set_return_code(int32_t code, int32_t) { H().set_return_code(code); }
 void report_object_error(int32_t, int32_t status) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "%08X", static_cast<uint32_t>(status));
-  H().record_message(MessageRecord{39, 130, std::string("ERROR: A host object, sort or view call failed (status 0x") + hex + ").", {hex}});
+  H().record_message(MessageRecord{
+      39, 130, std::string("ERROR: A host object, sort or view call failed (status 0x") + hex + ").", {hex}});
 }
 
 void internal_error(const char* text) {
@@ -100,7 +103,8 @@ int32_t issue_message(int32_t set, int32_t number, ...) {
   MessageRecord record{set, number, {}, {}};
   const MessageCatalogue::Entry* entry = H().catalogue().find(set, number);
   if (entry == nullptr) {
-    record.text = "NOTE: message " + std::to_string(set) + "-" + std::to_string(number) + " is not in the catalogue.";
+    record.text =
+        "NOTE: message " + std::to_string(set) + "-" + std::to_string(number) + " is not in the catalogue.";
     H().problem("message " + std::to_string(set) + "-" + std::to_string(number) + " is not in the catalogue");
     H().record_message(std::move(record));
     return 0;
@@ -112,7 +116,8 @@ int32_t issue_message(int32_t set, int32_t number, ...) {
       case 'T': {
         int64_t length = va_arg(args, int64_t);
         const char* text = va_arg(args, const char*);
-        record.args.emplace_back(text && length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string());
+        record.args.emplace_back(text && length > 0 ? std::string(text, static_cast<size_t>(length))
+                                                    : std::string());
         break;
       }
       case 'Z': {
@@ -120,9 +125,7 @@ int32_t issue_message(int32_t set, int32_t number, ...) {
         record.args.emplace_back(text ? text : "");
         break;
       }
-      case 'I':
-        record.args.push_back(std::to_string(va_arg(args, int64_t)));
-        break;
+      case 'I': record.args.push_back(std::to_string(va_arg(args, int64_t))); break;
       case 'D': {
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%g", va_arg(args, double));
@@ -158,7 +161,8 @@ int32_t get_message_buffer(char* buffer, int64_t size, int32_t set, int32_t numb
 // The host's "%*s" takes a counted text: its length, then a pointer to text that need not end in a zero byte.
 std::string counted_text_format(const char* format) {
   std::string out(format ? format : "");
-  for (size_t at = out.find("%*s"); at != std::string::npos; at = out.find("%*s", at + 4)) out.replace(at, 3, "%.*s");
+  for (size_t at = out.find("%*s"); at != std::string::npos; at = out.find("%*s", at + 4))
+    out.replace(at, 3, "%.*s");
   return out;
 }
 
@@ -188,7 +192,8 @@ int32_t log_printf(const char* format, ...) {
 }
 
 int32_t upcase(char* buffer, int64_t length) {
-  for (int64_t i = 0; i < length; ++i) buffer[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buffer[i])));
+  for (int64_t i = 0; i < length; ++i)
+    buffer[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buffer[i])));
   return 0;
 }
 
@@ -196,7 +201,8 @@ int32_t convert_case(char* buffer, int64_t length) { return upcase(buffer, lengt
 
 int32_t compare_ignore_case(const char* a, const char* b, int64_t length) {
   for (int64_t i = 0; i < length; ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return 1;
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return 1;
   }
   return 0;
 }
@@ -212,7 +218,8 @@ int32_t char_length_at(const char* text, int64_t index) {
 
 int32_t int_to_text(int64_t value, int32_t width, char* buffer) {
   std::string text = std::to_string(value);
-  if (static_cast<int32_t>(text.size()) < width) text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+  if (static_cast<int32_t>(text.size()) < width)
+    text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
   std::memcpy(buffer, text.data(), text.size());
   return static_cast<int32_t>(text.size());
 }

@@ -83,8 +83,9 @@ void TrackedPool::release(void* block, int64_t size, uint32_t flags) {
   if (block == nullptr) return;
   auto it = blocks.find(block);
   if (it == blocks.end()) {
-    host->problem("pool " + name + (freed.count(block) ? ": double free of a block"
-                                                        : ": free of a block it did not hand out"));
+    host->problem(
+        "pool " + name +
+        (freed.count(block) ? ": double free of a block" : ": free of a block it did not hand out"));
     return;
   }
   // A free names either any block (size 0 or -1, flags 4) or the exact size of the allocation.
@@ -261,7 +262,8 @@ StepReport Host::end_step() {
   scratch_ = nullptr;
   for (TrackedPool* pool : {pool_a_.get(), pool_b_.get(), step_table_->pool.get()}) {
     if (size_t left = pool->release_all())
-      step_problems_.push_back("pool " + pool->name + ": " + std::to_string(left) + " block(s) left at step end");
+      step_problems_.push_back("pool " + pool->name + ": " + std::to_string(left) +
+                               " block(s) left at step end");
     pool->freed.clear();
   }
   for (auto& [family, count] : live_objects_) {
@@ -335,7 +337,8 @@ bool Host::should_fail(const char* what) {
   if (!in_step_) return false;
   ++failable_calls_;
   if (fail_call_ > 0 && failable_calls_ == fail_call_) {
-    log(std::string("NOTE: host: injected failure of call ") + std::to_string(failable_calls_) + " (" + what + ")");
+    log(std::string("NOTE: host: injected failure of call ") + std::to_string(failable_calls_) + " (" + what +
+        ")");
     return true;
   }
   return false;

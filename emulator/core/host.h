@@ -75,7 +75,7 @@ struct CallbackHandle {
 struct MessageRecord {
   int32_t set = 0;
   int32_t number = 0;
-  std::string text;                // the catalogue text with its arguments filled in
+  std::string text;               // the catalogue text with its arguments filled in
   std::vector<std::string> args;  // each argument as text
 };
 
@@ -167,7 +167,9 @@ class Host {
   // Hooks run at step start by service families that place records in the new step.
   void add_step_begin_hook(std::function<void()> hook) { step_begin_hooks_.push_back(std::move(hook)); }
   // Hooks run at step end by service families to report their own leftovers.
-  void add_step_end_hook(std::function<void(StepReport&)> hook) { step_end_hooks_.push_back(std::move(hook)); }
+  void add_step_end_hook(std::function<void(StepReport&)> hook) {
+    step_end_hooks_.push_back(std::move(hook));
+  }
 
  private:
   void build_context();

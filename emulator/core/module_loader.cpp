@@ -1,6 +1,5 @@
 #include "module_loader.h"
 
-
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -16,7 +15,8 @@ LoadedModule::LoadedModule(Host& host, const std::string& module_dir, const std:
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     const char* reason = dlerror();
-    throw std::runtime_error("cannot load module " + name + " from " + path + ": " + (reason ? reason : "unknown"));
+    throw std::runtime_error("cannot load module " + name + " from " + path + ": " +
+                             (reason ? reason : "unknown"));
   }
   mcn_main_ = reinterpret_cast<decltype(mcn_main_)>(dlsym(handle_, "mcn_main"));
   hxvercn1_ = reinterpret_cast<decltype(hxvercn1_)>(dlsym(handle_, "hxvercn1"));
@@ -25,8 +25,8 @@ LoadedModule::LoadedModule(Host& host, const std::string& module_dir, const std:
     throw std::runtime_error("module " + path + " does not export both mcn_main and hxvercn1");
   }
   descriptor_ = mcn_main_(host.context(), &module_data_);
-  if (descriptor_ == nullptr || descriptor_->magic != 0xB0BDEBEDu || descriptor_->procedure_list_ptr == nullptr ||
-      descriptor_->procedure_list_ptr[0] == nullptr) {
+  if (descriptor_ == nullptr || descriptor_->magic != 0xB0BDEBEDu ||
+      descriptor_->procedure_list_ptr == nullptr || descriptor_->procedure_list_ptr[0] == nullptr) {
     dlclose(handle_);
     throw std::runtime_error("module " + path + " returned no valid descriptor");
   }

@@ -37,7 +37,8 @@ std::vector<ProgramStatement> split_statements(const std::string& text) {
   size_t line_start = 0;  // index of the first character of the current line
   // Notes the line breaks inside text[from, to) that a block skips over.
   auto pass_over = [&](size_t from, size_t to) {
-    line += static_cast<int>(std::count(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(to), '\n'));
+    line += static_cast<int>(
+        std::count(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(to), '\n'));
     for (size_t k = to; k > from; --k)
       if (text[k - 1] == '\n') {
         line_start = k;
@@ -54,7 +55,8 @@ std::vector<ProgramStatement> split_statements(const std::string& text) {
       // "* text;" is a comment statement.
       if (c == '*') {
         size_t end = text.find(';', i);
-        if (end == std::string::npos) throw std::runtime_error("line " + std::to_string(line) + ": comment statement without ';'");
+        if (end == std::string::npos)
+          throw std::runtime_error("line " + std::to_string(line) + ": comment statement without ';'");
         pass_over(i, end);
         i = end;
         at_statement_start = true;
@@ -67,7 +69,8 @@ std::vector<ProgramStatement> split_statements(const std::string& text) {
     }
     if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
       size_t end = text.find("*/", i + 2);
-      if (end == std::string::npos) throw std::runtime_error("line " + std::to_string(line) + ": unterminated comment");
+      if (end == std::string::npos)
+        throw std::runtime_error("line " + std::to_string(line) + ": unterminated comment");
       pass_over(i, end);
       current += ' ';
       i = end + 1;
@@ -78,7 +81,8 @@ std::vector<ProgramStatement> split_statements(const std::string& text) {
       // A doubled quote inside a quoted text stands for one quote.
       while (true) {
         j = text.find(c, j);
-        if (j == std::string::npos) throw std::runtime_error("line " + std::to_string(line) + ": unterminated quoted string");
+        if (j == std::string::npos)
+          throw std::runtime_error("line " + std::to_string(line) + ": unterminated quoted string");
         if (j + 1 < text.size() && text[j + 1] == c) {
           j += 2;
           continue;
@@ -99,13 +103,16 @@ std::vector<ProgramStatement> split_statements(const std::string& text) {
     }
     current += c;
   }
-  if (!trim(current).empty()) throw std::runtime_error("line " + std::to_string(start_line) + ": statement without ';'");
+  if (!trim(current).empty())
+    throw std::runtime_error("line " + std::to_string(start_line) + ": statement without ';'");
   return out;
 }
 
 std::string statement_keyword(const std::string& statement) {
   size_t end = 0;
-  while (end < statement.size() && (std::isalnum(static_cast<unsigned char>(statement[end])) || statement[end] == '_')) ++end;
+  while (end < statement.size() &&
+         (std::isalnum(static_cast<unsigned char>(statement[end])) || statement[end] == '_'))
+    ++end;
   return upper(statement.substr(0, end));
 }
 
@@ -147,7 +154,8 @@ std::vector<ProgramItem> parse_program(const std::string& text) {
   return items;
 }
 
-ProgramRunner::ProgramRunner(Host& host, RunSettings settings) : host_(host), settings_(std::move(settings)) {}
+ProgramRunner::ProgramRunner(Host& host, RunSettings settings)
+    : host_(host), settings_(std::move(settings)) {}
 
 ProgramRunner::~ProgramRunner() {
   // Module cleanup routines run when the host discards its tables, before the modules go.
@@ -157,7 +165,8 @@ ProgramRunner::~ProgramRunner() {
 
 LoadedModule& ProgramRunner::module(const std::string& name) {
   auto it = modules_.find(name);
-  if (it == modules_.end()) it = modules_.emplace(name, std::make_unique<LoadedModule>(host_, settings_.module_dir, name)).first;
+  if (it == modules_.end())
+    it = modules_.emplace(name, std::make_unique<LoadedModule>(host_, settings_.module_dir, name)).first;
   return *it->second;
 }
 
@@ -191,7 +200,8 @@ std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
     outcome.procedure = item.step.procedure;
     std::string module_name = module_for_procedure(item.step.procedure);
     if (module_name.empty()) {
-      host_.log("ERROR: line " + std::to_string(item.step.line) + ": procedure " + item.step.procedure + " not found.");
+      host_.log("ERROR: line " + std::to_string(item.step.line) + ": procedure " + item.step.procedure +
+                " not found.");
       outcome.return_code = 112;
       outcomes.push_back(outcome);
       continue;
@@ -213,7 +223,8 @@ std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
     StepReport report = host_.end_step();
     outcome.return_code = report.return_code;
     outcome.problems = report.problems;
-    for (const std::string& problem : report.problems) host_.log("NOTE: host: step left a problem: " + problem);
+    for (const std::string& problem : report.problems)
+      host_.log("NOTE: host: step left a problem: " + problem);
     host_.log("NOTE: PROCEDURE " + item.step.procedure + " (step " + std::to_string(host_.step_number()) +
               ") ended with return code " + std::to_string(outcome.return_code) + ".");
     outcomes.push_back(outcome);

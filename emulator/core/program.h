@@ -20,7 +20,7 @@ struct ProgramStatement {
 };
 
 struct ProgramStep {
-  std::string procedure;                   // upper case, e.g. VUCHART
+  std::string procedure;                     // upper case, e.g. VUCHART
   std::vector<ProgramStatement> statements;  // from the PROC statement up to, not including, RUN
   int line = 1;
 };

@@ -21,525 +21,489 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::uint64_t line_at(std::string_view text, std::size_t offset)
-{
-    offset = std::min(offset, text.size());
-    return 1 + static_cast<std::uint64_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+std::uint64_t line_at(std::string_view text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  return 1 + static_cast<std::uint64_t>(
+                 std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 // Offset of the first byte that does not belong to well-formed UTF-8, or npos.
-std::size_t first_invalid_utf8(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t extra;
-        std::uint32_t code;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            code = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            code = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            code = c & 0x07;
-        } else {
-            return i;
-        }
-        if (i + extra >= text.size())
-            return i;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto t = static_cast<unsigned char>(text[i + k]);
-            if ((t & 0xC0) != 0x80)
-                return i;
-            code = (code << 6) | (t & 0x3F);
-        }
-        constexpr std::array<std::uint32_t, 4> kSmallest{0, 0x80, 0x800, 0x10000};
-        if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return i;
-        i += extra + 1;
+std::size_t first_invalid_utf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t extra;
+    std::uint32_t code;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      extra = 1;
+      code = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+      code = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3;
+      code = c & 0x07;
+    } else {
+      return i;
     }
-    return std::string_view::npos;
+    if (i + extra >= text.size()) return i;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto t = static_cast<unsigned char>(text[i + k]);
+      if ((t & 0xC0) != 0x80) return i;
+      code = (code << 6) | (t & 0x3F);
+    }
+    constexpr std::array<std::uint32_t, 4> kSmallest{0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
+    i += extra + 1;
+  }
+  return std::string_view::npos;
 }
 
-void check_utf8(std::string_view text, std::string_view label)
-{
-    const auto bad = first_invalid_utf8(text);
-    if (bad != std::string_view::npos) {
-        std::array<char, 8> hex{};
-        std::snprintf(hex.data(), hex.size(), "%02X", static_cast<unsigned char>(text[bad]));
-        throw DataError(std::string(label), line_at(text, bad),
-                        std::string("byte 0x") + hex.data() + " is not valid UTF-8");
-    }
+void check_utf8(std::string_view text, std::string_view label) {
+  const auto bad = first_invalid_utf8(text);
+  if (bad != std::string_view::npos) {
+    std::array<char, 8> hex{};
+    std::snprintf(hex.data(), hex.size(), "%02X", static_cast<unsigned char>(text[bad]));
+    throw DataError(std::string(label), line_at(text, bad),
+                    std::string("byte 0x") + hex.data() + " is not valid UTF-8");
+  }
 }
 
-std::string_view without_bom(std::string_view text)
-{
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-    return text;
+std::string_view without_bom(std::string_view text) {
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  return text;
 }
 
 bool is_missing_text(std::string_view field) { return field.empty() || field == "."; }
 
-std::optional<double> read_number(std::string_view field)
-{
-    if (!field.empty() && field.front() == '+')
-        field.remove_prefix(1);
-    if (field.empty() || field.front() == '+')
-        return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+std::optional<double> read_number(std::string_view field) {
+  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
+  if (field.empty() || field.front() == '+') return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
 }
 
 // ---- sidecar ----
 
 struct SidecarVariable {
-    std::string name;
-    std::uint64_t line = 0;
-    std::optional<std::string> label;
-    std::optional<FormatSpec> format;
-    std::optional<std::size_t> length;
-    std::optional<VarType> type;
+  std::string name;
+  std::uint64_t line = 0;
+  std::optional<std::string> label;
+  std::optional<FormatSpec> format;
+  std::optional<std::size_t> length;
+  std::optional<VarType> type;
 };
 
 struct Sidecar {
-    std::vector<SidecarVariable> variables;
-    DataSetAttributes attributes;
-    std::optional<Json> sorted_by;
-    std::uint64_t sorted_by_line = 0;
+  std::vector<SidecarVariable> variables;
+  DataSetAttributes attributes;
+  std::optional<Json> sorted_by;
+  std::uint64_t sorted_by_line = 0;
 };
 
 class SidecarReader {
-public:
-    SidecarReader(std::string_view text, std::string_view label) : text_(text), label_(label) {}
+ public:
+  SidecarReader(std::string_view text, std::string_view label) : text_(text), label_(label) {}
 
-    Sidecar read()
-    {
-        Json root;
-        try {
-            root = Json::parse(text_.begin(), text_.end());
-        } catch (const Json::parse_error& e) {
-            throw DataError(label_, line_at(text_, e.byte > 0 ? e.byte - 1 : 0), "invalid JSON: " + std::string(e.what()));
+  Sidecar read() {
+    Json root;
+    try {
+      root = Json::parse(text_.begin(), text_.end());
+    } catch (const Json::parse_error& e) {
+      throw DataError(label_, line_at(text_, e.byte > 0 ? e.byte - 1 : 0),
+                      "invalid JSON: " + std::string(e.what()));
+    }
+    if (!root.is_object()) fail(0, "the sidecar must be a JSON object");
+    Sidecar sidecar;
+    for (auto& [key, value] : root.items()) {
+      if (key == "variables")
+        read_variables(value, sidecar);
+      else if (key == "attributes")
+        read_attributes(value, sidecar);
+      else
+        fail(line_of(key), "unknown key \"" + key + "\"");
+    }
+    return sidecar;
+  }
+
+ private:
+  [[noreturn]] void fail(std::uint64_t line, std::string problem) const {
+    throw DataError(label_, line, std::move(problem));
+  }
+
+  // JSON values carry no positions; the first place the quoted key appears is
+  // where the user will look.
+  std::uint64_t line_of(std::string_view key) const {
+    const std::string quoted = "\"" + std::string(key) + "\"";
+    const auto at = text_.find(quoted);
+    return at == std::string_view::npos ? 0 : line_at(text_, at);
+  }
+
+  std::int64_t integer(const Json& value, const std::string& key) const {
+    if (!value.is_number_integer()) fail(line_of(key), "\"" + key + "\" must be an integer");
+    return value.get<std::int64_t>();
+  }
+
+  std::string text(const Json& value, const std::string& key) const {
+    if (!value.is_string()) fail(line_of(key), "\"" + key + "\" must be a text");
+    return value.get<std::string>();
+  }
+
+  void read_variables(const Json& variables, Sidecar& sidecar) const {
+    if (!variables.is_object())
+      fail(line_of("variables"), "\"variables\" must be an object of variable names");
+    for (auto& [name, entry] : variables.items()) {
+      SidecarVariable v;
+      v.name = name;
+      v.line = line_of(name);
+      if (!entry.is_object()) fail(v.line, "the entry of variable " + name + " must be an object");
+      for (auto& [key, value] : entry.items()) {
+        if (key == "label") {
+          v.label = text(value, key);
+        } else if (key == "format") {
+          const auto format_spec = text(value, key);
+          v.format = parse_format(format_spec);
+          if (!v.format)
+            fail(line_of(format_spec), "variable " + name + ": \"" + format_spec + "\" is not a format");
+        } else if (key == "length") {
+          const auto length = integer(value, key);
+          if (length < 1 || length > 32767)
+            fail(line_of(key),
+                 "variable " + name + ": length " + std::to_string(length) + " is out of range");
+          v.length = static_cast<std::size_t>(length);
+        } else if (key == "type") {
+          const auto type = text(value, key);
+          if (type == "numeric")
+            v.type = VarType::Numeric;
+          else if (type == "character")
+            v.type = VarType::Character;
+          else
+            fail(line_of(type),
+                 "variable " + name + ": type \"" + type + "\" is neither \"numeric\" nor \"character\"");
+        } else {
+          fail(line_of(key), "variable " + name + ": unknown key \"" + key + "\"");
         }
-        if (!root.is_object())
-            fail(0, "the sidecar must be a JSON object");
-        Sidecar sidecar;
-        for (auto& [key, value] : root.items()) {
-            if (key == "variables")
-                read_variables(value, sidecar);
-            else if (key == "attributes")
-                read_attributes(value, sidecar);
-            else
-                fail(line_of(key), "unknown key \"" + key + "\"");
-        }
-        return sidecar;
+      }
+      sidecar.variables.push_back(std::move(v));
     }
+  }
 
-private:
-    [[noreturn]] void fail(std::uint64_t line, std::string problem) const
-    {
-        throw DataError(label_, line, std::move(problem));
+  void read_attributes(const Json& attributes, Sidecar& sidecar) const {
+    if (!attributes.is_object()) fail(line_of("attributes"), "\"attributes\" must be an object");
+    auto& a = sidecar.attributes;
+    auto flag = [&](const Json& value, const std::string& key) {
+      return static_cast<std::int32_t>(integer(value, key) != 0);
+    };
+    for (auto& [key, value] : attributes.items()) {
+      if (key == "observation_count")
+        a.observation_count = integer(value, key);
+      else if (key == "alternate_observation_count")
+        a.alternate_observation_count = integer(value, key);
+      else if (key == "observation_count_known")
+        a.observation_count_known = flag(value, key);
+      else if (key == "use_alternate_count")
+        a.use_alternate_count = flag(value, key);
+      else if (key == "observation_limit")
+        a.observation_limit = integer(value, key);
+      else if (key == "check_variables")
+        a.check_variables = flag(value, key);
+      else if (key == "unusable")
+        a.unusable = flag(value, key);
+      else if (key == "read_path") {
+        a.read_path = text(value, key);
+        if (a.read_path != "fast" && a.read_path != "reader" && a.read_path != "forced")
+          fail(line_of(key), "\"read_path\" must be \"fast\", \"reader\" or \"forced\"");
+      } else if (key == "fast_copy")
+        a.fast_copy = flag(value, key) != 0;
+      else if (key == "sorted_by") {
+        if (!value.is_array()) fail(line_of(key), "\"sorted_by\" must be a list of variable names");
+        sidecar.sorted_by = value;
+        sidecar.sorted_by_line = line_of(key);
+      } else
+        fail(line_of(key), "unknown attribute \"" + key + "\"");
     }
+  }
 
-    // JSON values carry no positions; the first place the quoted key appears is
-    // where the user will look.
-    std::uint64_t line_of(std::string_view key) const
-    {
-        const std::string quoted = "\"" + std::string(key) + "\"";
-        const auto at = text_.find(quoted);
-        return at == std::string_view::npos ? 0 : line_at(text_, at);
-    }
-
-    std::int64_t integer(const Json& value, const std::string& key) const
-    {
-        if (!value.is_number_integer())
-            fail(line_of(key), "\"" + key + "\" must be an integer");
-        return value.get<std::int64_t>();
-    }
-
-    std::string text(const Json& value, const std::string& key) const
-    {
-        if (!value.is_string())
-            fail(line_of(key), "\"" + key + "\" must be a text");
-        return value.get<std::string>();
-    }
-
-    void read_variables(const Json& variables, Sidecar& sidecar) const
-    {
-        if (!variables.is_object())
-            fail(line_of("variables"), "\"variables\" must be an object of variable names");
-        for (auto& [name, entry] : variables.items()) {
-            SidecarVariable v;
-            v.name = name;
-            v.line = line_of(name);
-            if (!entry.is_object())
-                fail(v.line, "the entry of variable " + name + " must be an object");
-            for (auto& [key, value] : entry.items()) {
-                if (key == "label") {
-                    v.label = text(value, key);
-                } else if (key == "format") {
-                    const auto format_spec = text(value, key);
-                    v.format = parse_format(format_spec);
-                    if (!v.format)
-                        fail(line_of(format_spec), "variable " + name + ": \"" + format_spec + "\" is not a format");
-                } else if (key == "length") {
-                    const auto length = integer(value, key);
-                    if (length < 1 || length > 32767)
-                        fail(line_of(key), "variable " + name + ": length " + std::to_string(length) + " is out of range");
-                    v.length = static_cast<std::size_t>(length);
-                } else if (key == "type") {
-                    const auto type = text(value, key);
-                    if (type == "numeric")
-                        v.type = VarType::Numeric;
-                    else if (type == "character")
-                        v.type = VarType::Character;
-                    else
-                        fail(line_of(type), "variable " + name + ": type \"" + type +
-                                                 "\" is neither \"numeric\" nor \"character\"");
-                } else {
-                    fail(line_of(key), "variable " + name + ": unknown key \"" + key + "\"");
-                }
-            }
-            sidecar.variables.push_back(std::move(v));
-        }
-    }
-
-    void read_attributes(const Json& attributes, Sidecar& sidecar) const
-    {
-        if (!attributes.is_object())
-            fail(line_of("attributes"), "\"attributes\" must be an object");
-        auto& a = sidecar.attributes;
-        auto flag = [&](const Json& value, const std::string& key) { return static_cast<std::int32_t>(integer(value, key) != 0); };
-        for (auto& [key, value] : attributes.items()) {
-            if (key == "observation_count")
-                a.observation_count = integer(value, key);
-            else if (key == "alternate_observation_count")
-                a.alternate_observation_count = integer(value, key);
-            else if (key == "observation_count_known")
-                a.observation_count_known = flag(value, key);
-            else if (key == "use_alternate_count")
-                a.use_alternate_count = flag(value, key);
-            else if (key == "observation_limit")
-                a.observation_limit = integer(value, key);
-            else if (key == "check_variables")
-                a.check_variables = flag(value, key);
-            else if (key == "unusable")
-                a.unusable = flag(value, key);
-            else if (key == "read_path") {
-                a.read_path = text(value, key);
-                if (a.read_path != "fast" && a.read_path != "reader" && a.read_path != "forced")
-                    fail(line_of(key), "\"read_path\" must be \"fast\", \"reader\" or \"forced\"");
-            } else if (key == "fast_copy")
-                a.fast_copy = flag(value, key) != 0;
-            else if (key == "sorted_by") {
-                if (!value.is_array())
-                    fail(line_of(key), "\"sorted_by\" must be a list of variable names");
-                sidecar.sorted_by = value;
-                sidecar.sorted_by_line = line_of(key);
-            } else
-                fail(line_of(key), "unknown attribute \"" + key + "\"");
-        }
-    }
-
-    std::string_view text_;
-    std::string label_;
+  std::string_view text_;
+  std::string label_;
 };
 
 // ---- CSV ----
 
 struct ColumnStats {
-    bool numeric = true;
-    std::size_t longest = 0;
-    std::uint64_t longest_line = 0;
-    std::uint64_t first_text_line = 0;
-    std::string first_text;
+  bool numeric = true;
+  std::size_t longest = 0;
+  std::uint64_t longest_line = 0;
+  std::uint64_t first_text_line = 0;
+  std::string first_text;
 };
 
 // Shared by both passes over the CSV text. libcsv calls back through C frames,
 // so a problem is recorded here and raised once the parser returns.
 struct CsvPass {
-    std::string_view label;
-    bool filling = false;  // second pass: store values
-    std::uint64_t line = 1;
-    std::uint64_t record_line = 1;
-    bool awaiting_record = true;
-    std::size_t field = 0;
-    std::uint64_t records = 0;  // including the header
-    std::vector<std::string> names;
-    std::vector<ColumnStats> columns;
-    DataSet* data = nullptr;
-    std::optional<DataError> error;
+  std::string_view label;
+  bool filling = false;  // second pass: store values
+  std::uint64_t line = 1;
+  std::uint64_t record_line = 1;
+  bool awaiting_record = true;
+  std::size_t field = 0;
+  std::uint64_t records = 0;  // including the header
+  std::vector<std::string> names;
+  std::vector<ColumnStats> columns;
+  DataSet* data = nullptr;
+  std::optional<DataError> error;
 
-    void fail(std::uint64_t at, std::string problem)
-    {
-        if (!error)
-            error.emplace(std::string(label), at, std::move(problem));
-    }
+  void fail(std::uint64_t at, std::string problem) {
+    if (!error) error.emplace(std::string(label), at, std::move(problem));
+  }
 };
 
-void on_field(void* bytes, std::size_t size, void* context)
-{
-    auto& pass = *static_cast<CsvPass*>(context);
-    if (pass.error)
-        return;
-    const std::string_view field(static_cast<const char*>(bytes), bytes ? size : 0);
-    const std::size_t column = pass.field++;
-    if (pass.records == 0) {
-        if (!pass.filling)
-            pass.names.emplace_back(field);
-        return;
+void on_field(void* bytes, std::size_t size, void* context) {
+  auto& pass = *static_cast<CsvPass*>(context);
+  if (pass.error) return;
+  const std::string_view field(static_cast<const char*>(bytes), bytes ? size : 0);
+  const std::size_t column = pass.field++;
+  if (pass.records == 0) {
+    if (!pass.filling) pass.names.emplace_back(field);
+    return;
+  }
+  if (column >= pass.columns.size()) {
+    if (column == pass.columns.size())
+      pass.fail(pass.record_line,
+                "row has more than the " + std::to_string(pass.columns.size()) + " values of the header");
+    return;
+  }
+  if (!pass.filling) {
+    auto& stats = pass.columns[column];
+    if (field.size() > stats.longest) {
+      stats.longest = field.size();
+      stats.longest_line = pass.record_line;
     }
-    if (column >= pass.columns.size()) {
-        if (column == pass.columns.size())
-            pass.fail(pass.record_line, "row has more than the " + std::to_string(pass.columns.size()) + " values of the header");
-        return;
+    if (stats.numeric && !is_missing_text(field) && !read_number(field)) {
+      stats.numeric = false;
+      stats.first_text_line = pass.record_line;
+      stats.first_text.assign(field);
     }
-    if (!pass.filling) {
-        auto& stats = pass.columns[column];
-        if (field.size() > stats.longest) {
-            stats.longest = field.size();
-            stats.longest_line = pass.record_line;
-        }
-        if (stats.numeric && !is_missing_text(field) && !read_number(field)) {
-            stats.numeric = false;
-            stats.first_text_line = pass.record_line;
-            stats.first_text.assign(field);
-        }
-        return;
-    }
-    const auto row = pass.records - 1;
-    const auto number = column + 1;
-    const auto& variable = pass.data->variable(number);
-    if (variable.is_numeric()) {
-        if (!is_missing_text(field))
-            pass.data->set_number(row, number, *read_number(field));
-    } else {
-        pass.data->set_text(row, number, field);
-    }
+    return;
+  }
+  const auto row = pass.records - 1;
+  const auto number = column + 1;
+  const auto& variable = pass.data->variable(number);
+  if (variable.is_numeric()) {
+    if (!is_missing_text(field)) pass.data->set_number(row, number, *read_number(field));
+  } else {
+    pass.data->set_text(row, number, field);
+  }
 }
 
-void on_record(int, void* context)
-{
-    auto& pass = *static_cast<CsvPass*>(context);
-    if (pass.error)
-        return;
-    if (pass.records == 0 && !pass.filling)
-        pass.columns.resize(pass.names.size());
-    else if (pass.records > 0 && pass.field < pass.columns.size())
-        pass.fail(pass.record_line, "row has " + std::to_string(pass.field) + " values where the header has " +
-                                        std::to_string(pass.columns.size()));
-    ++pass.records;
-    pass.field = 0;
-    pass.awaiting_record = true;
+void on_record(int, void* context) {
+  auto& pass = *static_cast<CsvPass*>(context);
+  if (pass.error) return;
+  if (pass.records == 0 && !pass.filling)
+    pass.columns.resize(pass.names.size());
+  else if (pass.records > 0 && pass.field < pass.columns.size())
+    pass.fail(pass.record_line, "row has " + std::to_string(pass.field) + " values where the header has " +
+                                    std::to_string(pass.columns.size()));
+  ++pass.records;
+  pass.field = 0;
+  pass.awaiting_record = true;
 }
 
-void run_csv_pass(std::string_view text, CsvPass& pass)
-{
-    csv_parser parser;
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
-        throw DataError(std::string(pass.label), 0, "cannot start the CSV reader");
-    struct Release {
-        csv_parser* p;
-        ~Release() { csv_free(p); }
-    } release{&parser};
+void run_csv_pass(std::string_view text, CsvPass& pass) {
+  csv_parser parser;
+  if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
+    throw DataError(std::string(pass.label), 0, "cannot start the CSV reader");
+  struct Release {
+    csv_parser* p;
+    ~Release() { csv_free(p); }
+  } release{&parser};
 
-    std::size_t start = 0;
-    while (start < text.size() && !pass.error) {
-        auto end = text.find('\n', start);
-        end = end == std::string_view::npos ? text.size() : end + 1;
-        const auto line_text = text.substr(start, end - start);
-        if (pass.awaiting_record && line_text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
-            pass.record_line = pass.line;
-            pass.awaiting_record = false;
-        }
-        if (csv_parse(&parser, line_text.data(), line_text.size(), on_field, on_record, &pass) != line_text.size()) {
-            const int code = csv_error(&parser);
-            pass.fail(pass.line, code == CSV_EPARSE ? "malformed quoted value (a quote must open the value and close it)"
-                                                    : std::string("CSV reader failed: ") + csv_strerror(code));
-        }
-        if (end > start && text[end - 1] == '\n')
-            ++pass.line;
-        start = end;
+  std::size_t start = 0;
+  while (start < text.size() && !pass.error) {
+    auto end = text.find('\n', start);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    const auto line_text = text.substr(start, end - start);
+    if (pass.awaiting_record && line_text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+      pass.record_line = pass.line;
+      pass.awaiting_record = false;
     }
-    if (!pass.error && csv_fini(&parser, on_field, on_record, &pass) != 0)
-        pass.fail(pass.record_line, "quoted value is not terminated");
-    if (pass.error)
-        throw *pass.error;
+    if (csv_parse(&parser, line_text.data(), line_text.size(), on_field, on_record, &pass) !=
+        line_text.size()) {
+      const int code = csv_error(&parser);
+      pass.fail(pass.line, code == CSV_EPARSE
+                               ? "malformed quoted value (a quote must open the value and close it)"
+                               : std::string("CSV reader failed: ") + csv_strerror(code));
+    }
+    if (end > start && text[end - 1] == '\n') ++pass.line;
+    start = end;
+  }
+  if (!pass.error && csv_fini(&parser, on_field, on_record, &pass) != 0)
+    pass.fail(pass.record_line, "quoted value is not terminated");
+  if (pass.error) throw *pass.error;
 }
 
 std::vector<Variable> variables_from(const CsvPass& pass, const Sidecar* sidecar, std::string_view csv_label,
-                                     std::string_view sidecar_label)
-{
-    std::vector<Variable> variables;
-    for (std::size_t i = 0; i < pass.names.size(); ++i) {
-        const auto& name = pass.names[i];
-        if (name.empty())
-            throw DataError(std::string(csv_label), 1, "variable " + std::to_string(i + 1) + " has an empty name");
-        for (std::size_t k = 0; k < i; ++k)
-            if (equal_ignoring_case(pass.names[k], name))
-                throw DataError(std::string(csv_label), 1, "variable name " + name + " appears twice");
-        const auto& stats = pass.columns[i];
-        Variable v;
-        v.name = name;
-        v.type = stats.numeric ? VarType::Numeric : VarType::Character;
-        v.length = stats.numeric ? kNumberLength : std::max<std::size_t>(stats.longest, 1);
-        variables.push_back(std::move(v));
-    }
-    if (!sidecar)
-        return variables;
+                                     std::string_view sidecar_label) {
+  std::vector<Variable> variables;
+  for (std::size_t i = 0; i < pass.names.size(); ++i) {
+    const auto& name = pass.names[i];
+    if (name.empty())
+      throw DataError(std::string(csv_label), 1, "variable " + std::to_string(i + 1) + " has an empty name");
+    for (std::size_t k = 0; k < i; ++k)
+      if (equal_ignoring_case(pass.names[k], name))
+        throw DataError(std::string(csv_label), 1, "variable name " + name + " appears twice");
+    const auto& stats = pass.columns[i];
+    Variable v;
+    v.name = name;
+    v.type = stats.numeric ? VarType::Numeric : VarType::Character;
+    v.length = stats.numeric ? kNumberLength : std::max<std::size_t>(stats.longest, 1);
+    variables.push_back(std::move(v));
+  }
+  if (!sidecar) return variables;
 
-    for (const auto& entry : sidecar->variables) {
-        const auto found = std::find_if(variables.begin(), variables.end(),
-                                        [&](const Variable& v) { return equal_ignoring_case(v.name, entry.name); });
-        if (found == variables.end())
-            throw DataError(std::string(sidecar_label), entry.line, "variable " + entry.name + " is not in the data set");
-        auto& v = *found;
-        const auto& stats = pass.columns[static_cast<std::size_t>(found - variables.begin())];
-        if (entry.label)
-            v.label = *entry.label;
-        if (entry.format)
-            v.format = entry.format;
-        if (entry.type == VarType::Numeric && !stats.numeric)
-            throw DataError(std::string(csv_label), stats.first_text_line,
-                            "variable " + v.name + " is declared numeric but holds the text \"" + stats.first_text + "\"");
-        if (entry.type == VarType::Character && stats.numeric) {
-            v.type = VarType::Character;
-            v.length = std::max<std::size_t>(stats.longest, 1);
-        }
-        if (entry.length) {
-            if (v.is_numeric()) {
-                if (*entry.length < kShortNumberMin || *entry.length > kNumberLength)
-                    throw DataError(std::string(sidecar_label), entry.line,
-                                    "numeric variable " + v.name + " must have a length from 3 to 8");
-            } else if (*entry.length < stats.longest) {
-                throw DataError(std::string(csv_label), stats.longest_line,
-                                "a value of " + v.name + " is longer than its declared length " + std::to_string(*entry.length));
-            }
-            v.length = *entry.length;
-        }
+  for (const auto& entry : sidecar->variables) {
+    const auto found = std::find_if(variables.begin(), variables.end(), [&](const Variable& v) {
+      return equal_ignoring_case(v.name, entry.name);
+    });
+    if (found == variables.end())
+      throw DataError(std::string(sidecar_label), entry.line,
+                      "variable " + entry.name + " is not in the data set");
+    auto& v = *found;
+    const auto& stats = pass.columns[static_cast<std::size_t>(found - variables.begin())];
+    if (entry.label) v.label = *entry.label;
+    if (entry.format) v.format = entry.format;
+    if (entry.type == VarType::Numeric && !stats.numeric)
+      throw DataError(
+          std::string(csv_label), stats.first_text_line,
+          "variable " + v.name + " is declared numeric but holds the text \"" + stats.first_text + "\"");
+    if (entry.type == VarType::Character && stats.numeric) {
+      v.type = VarType::Character;
+      v.length = std::max<std::size_t>(stats.longest, 1);
     }
-    return variables;
+    if (entry.length) {
+      if (v.is_numeric()) {
+        if (*entry.length < kShortNumberMin || *entry.length > kNumberLength)
+          throw DataError(std::string(sidecar_label), entry.line,
+                          "numeric variable " + v.name + " must have a length from 3 to 8");
+      } else if (*entry.length < stats.longest) {
+        throw DataError(
+            std::string(csv_label), stats.longest_line,
+            "a value of " + v.name + " is longer than its declared length " + std::to_string(*entry.length));
+      }
+      v.length = *entry.length;
+    }
+  }
+  return variables;
 }
 
-std::vector<std::int32_t> sort_keys_from(const Sidecar& sidecar, const DataSet& data, std::string_view sidecar_label)
-{
-    std::vector<std::int32_t> keys;
-    for (const auto& item : *sidecar.sorted_by) {
-        if (!item.is_string())
-            throw DataError(std::string(sidecar_label), sidecar.sorted_by_line,
-                            "\"sorted_by\" must list variable names (\"-name\" for descending)");
-        std::string_view name = item.get_ref<const std::string&>();
-        const bool descending = !name.empty() && name.front() == '-';
-        if (descending)
-            name.remove_prefix(1);
-        const auto number = data.find_variable(name);
-        if (number == 0)
-            throw DataError(std::string(sidecar_label), sidecar.sorted_by_line,
-                            "\"sorted_by\" names " + std::string(name) + ", which is not in the data set");
-        keys.push_back(descending ? -static_cast<std::int32_t>(number) : static_cast<std::int32_t>(number));
-    }
-    return keys;
+std::vector<std::int32_t> sort_keys_from(const Sidecar& sidecar, const DataSet& data,
+                                         std::string_view sidecar_label) {
+  std::vector<std::int32_t> keys;
+  for (const auto& item : *sidecar.sorted_by) {
+    if (!item.is_string())
+      throw DataError(std::string(sidecar_label), sidecar.sorted_by_line,
+                      "\"sorted_by\" must list variable names (\"-name\" for descending)");
+    std::string_view name = item.get_ref<const std::string&>();
+    const bool descending = !name.empty() && name.front() == '-';
+    if (descending) name.remove_prefix(1);
+    const auto number = data.find_variable(name);
+    if (number == 0)
+      throw DataError(std::string(sidecar_label), sidecar.sorted_by_line,
+                      "\"sorted_by\" names " + std::string(name) + ", which is not in the data set");
+    keys.push_back(descending ? -static_cast<std::int32_t>(number) : static_cast<std::int32_t>(number));
+  }
+  return keys;
 }
 
-std::string read_file(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw DataError(path.string(), 0, "cannot open the file");
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
-        throw DataError(path.string(), 0, "cannot read the file");
-    return std::move(content).str();
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DataError(path.string(), 0, "cannot open the file");
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) throw DataError(path.string(), 0, "cannot read the file");
+  return std::move(content).str();
 }
 
-std::optional<std::filesystem::path> find_ignoring_case(const std::filesystem::path& folder, const std::string& file_name)
-{
-    std::error_code ec;
-    const auto exact = folder / file_name;
-    if (std::filesystem::is_regular_file(exact, ec))
-        return exact;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.is_regular_file(ec) && equal_ignoring_case(entry.path().filename().string(), file_name))
-            return entry.path();
-    }
-    return std::nullopt;
+std::optional<std::filesystem::path> find_ignoring_case(const std::filesystem::path& folder,
+                                                        const std::string& file_name) {
+  std::error_code ec;
+  const auto exact = folder / file_name;
+  if (std::filesystem::is_regular_file(exact, ec)) return exact;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.is_regular_file(ec) && equal_ignoring_case(entry.path().filename().string(), file_name))
+      return entry.path();
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 DataSet parse_data_set(std::string_view name, std::string_view csv_text, std::string_view csv_label,
-                       const std::string* sidecar_text, std::string_view sidecar_label)
-{
-    std::optional<Sidecar> sidecar;
-    if (sidecar_text) {
-        check_utf8(*sidecar_text, sidecar_label);
-        sidecar = SidecarReader(*sidecar_text, sidecar_label).read();
-    }
+                       const std::string* sidecar_text, std::string_view sidecar_label) {
+  std::optional<Sidecar> sidecar;
+  if (sidecar_text) {
+    check_utf8(*sidecar_text, sidecar_label);
+    sidecar = SidecarReader(*sidecar_text, sidecar_label).read();
+  }
 
-    check_utf8(csv_text, csv_label);
-    csv_text = without_bom(csv_text);
-    CsvPass scan;
-    scan.label = csv_label;
-    run_csv_pass(csv_text, scan);
-    if (scan.records == 0)
-        throw DataError(std::string(csv_label), 1, "the file has no header row naming the variables");
+  check_utf8(csv_text, csv_label);
+  csv_text = without_bom(csv_text);
+  CsvPass scan;
+  scan.label = csv_label;
+  run_csv_pass(csv_text, scan);
+  if (scan.records == 0)
+    throw DataError(std::string(csv_label), 1, "the file has no header row naming the variables");
 
-    DataSet data(std::string(name), variables_from(scan, sidecar ? &*sidecar : nullptr, csv_label, sidecar_label));
-    data.resize_rows(scan.records - 1);
+  DataSet data(std::string(name),
+               variables_from(scan, sidecar ? &*sidecar : nullptr, csv_label, sidecar_label));
+  data.resize_rows(scan.records - 1);
 
-    CsvPass fill;
-    fill.label = csv_label;
-    fill.filling = true;
-    fill.columns = std::move(scan.columns);
-    fill.data = &data;
-    run_csv_pass(csv_text, fill);
+  CsvPass fill;
+  fill.label = csv_label;
+  fill.filling = true;
+  fill.columns = std::move(scan.columns);
+  fill.data = &data;
+  run_csv_pass(csv_text, fill);
 
-    if (sidecar) {
-        data.attributes() = sidecar->attributes;
-        if (sidecar->sorted_by)
-            data.attributes().sorted_by = sort_keys_from(*sidecar, data, sidecar_label);
-    }
-    return data;
+  if (sidecar) {
+    data.attributes() = sidecar->attributes;
+    if (sidecar->sorted_by) data.attributes().sorted_by = sort_keys_from(*sidecar, data, sidecar_label);
+  }
+  return data;
 }
 
-std::optional<std::filesystem::path> find_data_set_file(const std::filesystem::path& library, std::string_view name)
-{
-    const auto dot = name.rfind('.');
-    const auto member = dot == std::string_view::npos ? name : name.substr(dot + 1);
-    if (member.empty())
-        return std::nullopt;
-    return find_ignoring_case(library, std::string(member) + ".csv");
+std::optional<std::filesystem::path> find_data_set_file(const std::filesystem::path& library,
+                                                        std::string_view name) {
+  const auto dot = name.rfind('.');
+  const auto member = dot == std::string_view::npos ? name : name.substr(dot + 1);
+  if (member.empty()) return std::nullopt;
+  return find_ignoring_case(library, std::string(member) + ".csv");
 }
 
-DataSet read_data_set_file(const std::filesystem::path& csv_path)
-{
-    const std::string csv_text = read_file(csv_path);
-    auto sidecar_name = csv_path.filename();
-    sidecar_name.replace_extension(".json");
-    const auto sidecar_path = find_ignoring_case(csv_path.parent_path().empty() ? "." : csv_path.parent_path(),
-                                                 sidecar_name.string());
-    std::optional<std::string> sidecar_text;
-    if (sidecar_path)
-        sidecar_text = read_file(*sidecar_path);
-    return parse_data_set(csv_path.stem().string(), csv_text, csv_path.string(),
-                          sidecar_text ? &*sidecar_text : nullptr, sidecar_path ? sidecar_path->string() : std::string());
+DataSet read_data_set_file(const std::filesystem::path& csv_path) {
+  const std::string csv_text = read_file(csv_path);
+  auto sidecar_name = csv_path.filename();
+  sidecar_name.replace_extension(".json");
+  const auto sidecar_path = find_ignoring_case(csv_path.parent_path().empty() ? "." : csv_path.parent_path(),
+                                               sidecar_name.string());
+  std::optional<std::string> sidecar_text;
+  if (sidecar_path) sidecar_text = read_file(*sidecar_path);
+  return parse_data_set(csv_path.stem().string(), csv_text, csv_path.string(),
+                        sidecar_text ? &*sidecar_text : nullptr,
+                        sidecar_path ? sidecar_path->string() : std::string());
 }
 
-DataSet load_data_set(const std::filesystem::path& library, std::string_view name)
-{
-    const auto path = find_data_set_file(library, name);
-    if (!path)
-        throw DataError((library / std::string(name)).string(), 0, "no data set of this name in the library");
-    return read_data_set_file(*path);
+DataSet load_data_set(const std::filesystem::path& library, std::string_view name) {
+  const auto path = find_data_set_file(library, name);
+  if (!path)
+    throw DataError((library / std::string(name)).string(), 0, "no data set of this name in the library");
+  return read_data_set_file(*path);
 }
 
 }  // namespace emu

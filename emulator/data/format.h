@@ -8,13 +8,13 @@ namespace emu {
 
 // A format as written in a sidecar or statement: [$]NAME[w][.[d]].
 struct FormatSpec {
-    std::string name;       // upper case, "$" kept for character formats; empty for w.d
-    int width = 0;          // 0 = the format's default
-    int decimals = 0;
-    bool has_decimals = false;
+  std::string name;  // upper case, "$" kept for character formats; empty for w.d
+  int width = 0;     // 0 = the format's default
+  int decimals = 0;
+  bool has_decimals = false;
 
-    bool is_character() const { return !name.empty() && name.front() == '$'; }
-    std::string text() const;  // canonical form, e.g. "BEST12." or "8.2"
+  bool is_character() const { return !name.empty() && name.front() == '$'; }
+  std::string text() const;  // canonical form, e.g. "BEST12." or "8.2"
 };
 
 std::optional<FormatSpec> parse_format(std::string_view text);
@@ -24,10 +24,10 @@ enum class FormatKind { Fixed, Best, Character, Date, DateTime };
 // A format ready to apply: known kind, width and decimals resolved. note holds a
 // text for the log when the format was not known and BEST stands in for it.
 struct ResolvedFormat {
-    FormatKind kind = FormatKind::Best;
-    int width = 12;
-    int decimals = 0;
-    std::string note;
+  FormatKind kind = FormatKind::Best;
+  int width = 12;
+  int decimals = 0;
+  std::string note;
 };
 
 ResolvedFormat resolve_format(const FormatSpec& format_spec);

@@ -24,32 +24,32 @@ std::vector<std::int32_t> request_list_from_keys(std::span<const std::int32_t> k
 
 // Layouts of the two records the modules fill for the host's sort service.
 struct ViewRequestLayout {
-    static constexpr std::size_t size = 896;
-    static constexpr std::size_t name_length = 0x30;  // 16-bit
-    static constexpr std::size_t name = 0x32;         // 8 bytes
-    static constexpr std::size_t name_capacity = 8;
-    static constexpr std::size_t kind = 0x78;         // 32-bit, 2
-    static constexpr std::size_t limit = 0x88;        // 64-bit, -1
-    static constexpr std::size_t start = 0x98;        // 64-bit, 0
+  static constexpr std::size_t size = 896;
+  static constexpr std::size_t name_length = 0x30;  // 16-bit
+  static constexpr std::size_t name = 0x32;         // 8 bytes
+  static constexpr std::size_t name_capacity = 8;
+  static constexpr std::size_t kind = 0x78;   // 32-bit, 2
+  static constexpr std::size_t limit = 0x88;  // 64-bit, -1
+  static constexpr std::size_t start = 0x98;  // 64-bit, 0
 };
 
 struct SortRequestLayout {
-    static constexpr std::size_t size = 952;
-    static constexpr std::size_t input = 0x20;      // pointer
-    static constexpr std::size_t output = 0x28;     // pointer
-    static constexpr std::size_t key_count = 0x38;  // 32-bit
-    static constexpr std::size_t keys = 0x40;       // pointer to 32-bit entries
-    static constexpr std::size_t mode = 0x82;       // byte, 1
+  static constexpr std::size_t size = 952;
+  static constexpr std::size_t input = 0x20;      // pointer
+  static constexpr std::size_t output = 0x28;     // pointer
+  static constexpr std::size_t key_count = 0x38;  // 32-bit
+  static constexpr std::size_t keys = 0x40;       // pointer to 32-bit entries
+  static constexpr std::size_t mode = 0x82;       // byte, 1
 };
 
 struct ViewRequest {
-    std::string name;  // trailing blanks removed
+  std::string name;  // trailing blanks removed
 };
 
 struct SortRequest {
-    const void* input = nullptr;
-    void* output = nullptr;
-    std::vector<std::int32_t> key_list;  // as written, with -1 markers
+  const void* input = nullptr;
+  void* output = nullptr;
+  std::vector<std::int32_t> key_list;  // as written, with -1 markers
 };
 
 // Decoding throws std::invalid_argument naming the field that is out of range.
@@ -58,6 +58,6 @@ std::array<std::byte, ViewRequestLayout::size> encode_view_request(std::string_v
 SortRequest decode_sort_request(std::span<const std::byte, SortRequestLayout::size> block);
 // The request points at key_list: keep it alive while the block is used.
 std::array<std::byte, SortRequestLayout::size> encode_sort_request(const void* input, void* output,
-                                                                    const std::vector<std::int32_t>& key_list);
+                                                                   const std::vector<std::int32_t>& key_list);
 
 }  // namespace emu

@@ -13,9 +13,8 @@ inline constexpr std::uint64_t kExponentMask = 0x7FF0000000000000ULL;
 inline double missing_value() { return std::bit_cast<double>(kMissingBits); }
 
 // Any double whose exponent bits are all ones counts as missing (the modules' rule).
-inline bool is_missing(double value)
-{
-    return (std::bit_cast<std::uint64_t>(value) & kExponentMask) == kExponentMask;
+inline bool is_missing(double value) {
+  return (std::bit_cast<std::uint64_t>(value) & kExponentMask) == kExponentMask;
 }
 
 inline constexpr std::size_t kShortNumberMin = 3;
@@ -24,9 +23,8 @@ inline constexpr std::size_t kNumberLength = 8;
 // A numeric column stored in fewer than 8 bytes keeps the high-order bytes of
 // the big-endian IEEE double. Lengths outside 1..8 widen to missing.
 double widen_stored_number(const std::byte* bytes, std::size_t length);
-inline double widen_stored_number(std::span<const std::byte> bytes)
-{
-    return widen_stored_number(bytes.data(), bytes.size());
+inline double widen_stored_number(std::span<const std::byte> bytes) {
+  return widen_stored_number(bytes.data(), bytes.size());
 }
 
 // Writes the value in the stored form of the given length (8 = native double).

@@ -116,7 +116,8 @@ BindingRecord* find_binding(const void* binding) {
 void issue_host_message(Host& host, int32_t set, int32_t number, std::vector<std::string> args) {
   const MessageCatalogue::Entry* entry = host.catalogue().find(set, number);
   if (entry == nullptr) {
-    host.problem("message " + std::to_string(set) + "-" + std::to_string(number) + " is not in the catalogue");
+    host.problem("message " + std::to_string(set) + "-" + std::to_string(number) +
+                 " is not in the catalogue");
     return;
   }
   std::string text;
@@ -185,12 +186,9 @@ int32_t handle_read_row(RowCursor* cursor);
 
 AccessMode access_of(ReadSettings settings) {
   switch (settings.path) {
-    case ReadPath::FastPath:
-      return {true, false};
-    case ReadPath::Reader:
-      return {false, false};
-    case ReadPath::ForcedCompletion:
-      return {false, true};
+    case ReadPath::FastPath: return {true, false};
+    case ReadPath::Reader: return {false, false};
+    case ReadPath::ForcedCompletion: return {false, true};
   }
   return {};
 }
@@ -321,7 +319,8 @@ int32_t dataset_attribute(DataSetHandle* handle, int32_t code, void* out_value) 
   return 0;
 }
 
-int32_t find_variable(DataSetHandle* handle, const char* name, int32_t name_length, int32_t* out_number, int32_t) {
+int32_t find_variable(DataSetHandle* handle, const char* name, int32_t name_length, int32_t* out_number,
+                      int32_t) {
   if (out_number) *out_number = 0;
   HandleRecord* record = find_handle(handle);
   if (record == nullptr || out_number == nullptr || name_length < 0 || (name == nullptr && name_length > 0))
@@ -337,7 +336,8 @@ int32_t widen_stored_number(const void* stored, int32_t stored_length, double* o
     *out_value = missing_value();
     return kFailure;
   }
-  *out_value = emu::widen_stored_number(static_cast<const std::byte*>(stored), static_cast<size_t>(stored_length));
+  *out_value =
+      emu::widen_stored_number(static_cast<const std::byte*>(stored), static_cast<size_t>(stored_length));
   return 0;
 }
 
@@ -366,13 +366,14 @@ int32_t create_obs_binding(DataSetHandle* handle, int32_t count, ::ObsBinding** 
   return 0;
 }
 
-int32_t bind_variable(::ObsBinding* binding, int32_t number, int32_t, void* buffer, int32_t length, int32_t, int32_t,
-                      int32_t) {
+int32_t bind_variable(::ObsBinding* binding, int32_t number, int32_t, void* buffer, int32_t length, int32_t,
+                      int32_t, int32_t) {
   BindingRecord* record = find_binding(binding);
   if (record == nullptr) return kFailure;
   if (H().should_fail("bind variable")) return kFailure;
   if (number < 1 || length < 1) {
-    H().problem("data services: variable " + std::to_string(number) + " bound with length " + std::to_string(length));
+    H().problem("data services: variable " + std::to_string(number) + " bound with length " +
+                std::to_string(length));
     return kFailure;
   }
   try {
@@ -420,8 +421,8 @@ int32_t declare_read_variables(DataSetHandle* handle, int32_t, const int32_t* va
   std::span<const int32_t> list(variables, static_cast<size_t>(count));
   for (int32_t number : list) {
     if (number < 1 || static_cast<size_t>(number) > record->data->variable_count()) {
-      H().problem("data services: variable " + std::to_string(number) + " declared as read is not in data set " +
-                  record->name);
+      H().problem("data services: variable " + std::to_string(number) +
+                  " declared as read is not in data set " + record->name);
       return kFailure;
     }
   }
@@ -494,7 +495,8 @@ int32_t view_finish(DataSetHandle* handle, int32_t) {
 int32_t view_rewind(DataSetHandle* handle, int32_t mode) {
   HandleRecord* record = find_handle(handle);
   if (record == nullptr) return kFailure;
-  if (mode != static_cast<int32_t>(RewindMode::GroupStart) && mode != static_cast<int32_t>(RewindMode::FirstObservation)) {
+  if (mode != static_cast<int32_t>(RewindMode::GroupStart) &&
+      mode != static_cast<int32_t>(RewindMode::FirstObservation)) {
     H().problem("data services: rewind mode " + std::to_string(mode) + " is not 66 or 70");
     return kFailure;
   }
@@ -507,13 +509,14 @@ int32_t view_rewind(DataSetHandle* handle, int32_t mode) {
 // ---------------------------------------------------------------- BY groups
 
 // Code 85 asks for the BY variables of the step; the lists stay the host's.
-int32_t get_variable_list(void* handle, int32_t* out_count, int32_t** out_variables, int32_t** out_flags, int32_t,
-                          int32_t, int32_t, int32_t code) {
+int32_t get_variable_list(void* handle, int32_t* out_count, int32_t** out_variables, int32_t** out_flags,
+                          int32_t, int32_t, int32_t, int32_t code) {
   HandleRecord* record = find_handle(static_cast<DataSetHandle*>(handle));
   if (record == nullptr || out_count == nullptr || code != 85) return kFailure;
   *out_count = static_cast<int32_t>(record->statement_by.size());
   if (out_variables) *out_variables = record->statement_by.empty() ? nullptr : record->statement_by.data();
-  if (out_flags) *out_flags = record->statement_by_flags.empty() ? nullptr : record->statement_by_flags.data();
+  if (out_flags)
+    *out_flags = record->statement_by_flags.empty() ? nullptr : record->statement_by_flags.data();
   return 0;
 }
 
@@ -528,7 +531,8 @@ int32_t view_set_by_vars(DataSetHandle* handle, int32_t count, const int32_t* va
   HandleRecord* record = find_handle(handle);
   if (record == nullptr || count < 1 || variables == nullptr) return kFailure;
   try {
-    record->view->set_by(ByList::from_signed(std::span(variables, static_cast<size_t>(count)), record->notsorted));
+    record->view->set_by(
+        ByList::from_signed(std::span(variables, static_cast<size_t>(count)), record->notsorted));
   } catch (const std::invalid_argument& e) {
     H().problem(std::string("data services: ") + e.what());
     return kFailure;
@@ -580,9 +584,8 @@ int32_t create_utility_view(DataSetHandle** out_view, void* view_request, int32_
   if (H().should_fail("create utility view")) return kFailure;
   ViewRequest request;
   try {
-    request = decode_view_request(
-        std::span<const std::byte, ViewRequestLayout::size>(static_cast<const std::byte*>(view_request),
-                                                            ViewRequestLayout::size));
+    request = decode_view_request(std::span<const std::byte, ViewRequestLayout::size>(
+        static_cast<const std::byte*>(view_request), ViewRequestLayout::size));
   } catch (const std::invalid_argument& e) {
     H().problem(std::string("data services: view request: ") + e.what());
     return kFailure;
@@ -597,9 +600,8 @@ int32_t sort(void* sort_request, DataSetHandle* input, void*, int32_t) {
   if (H().should_fail("sort")) return kFailure;
   SortRequest request;
   try {
-    request = decode_sort_request(
-        std::span<const std::byte, SortRequestLayout::size>(static_cast<const std::byte*>(sort_request),
-                                                            SortRequestLayout::size));
+    request = decode_sort_request(std::span<const std::byte, SortRequestLayout::size>(
+        static_cast<const std::byte*>(sort_request), SortRequestLayout::size));
   } catch (const std::invalid_argument& e) {
     H().problem(std::string("data services: sort request: ") + e.what());
     return kFailure;
@@ -654,7 +656,8 @@ int32_t load_format(NamedSlotTable*, const char* name, int32_t name_length, int3
                     void** out_format_word) {
   if (out_format) *out_format = nullptr;
   if (out_format_word) *out_format_word = nullptr;
-  if (name == nullptr || name_length < 1 || out_format == nullptr || out_format_word == nullptr) return kFailure;
+  if (name == nullptr || name_length < 1 || out_format == nullptr || out_format_word == nullptr)
+    return kFailure;
   if (H().should_fail("load format")) return kFailure;
   const std::string text(name, static_cast<size_t>(name_length));
   std::optional<FormatSpec> format_spec = parse_format(text);
@@ -681,11 +684,13 @@ int32_t copy_formatted(const std::string& text, char* out_buffer) {
   return static_cast<int32_t>(length);
 }
 
-int32_t format_number_service(double value, int32_t width, int32_t decimals, void* format_word, char* out_buffer) {
+int32_t format_number_service(double value, int32_t width, int32_t decimals, void* format_word,
+                              char* out_buffer) {
   FormatEntry* entry = find_format(format_word);
   if (entry == nullptr || out_buffer == nullptr) return kFailure;
   if (entry->format_spec.is_character()) {
-    H().problem("data services: a number is formatted with the character format " + entry->format_spec.text());
+    H().problem("data services: a number is formatted with the character format " +
+                entry->format_spec.text());
     return kFailure;
   }
   FormatSpec format_spec = entry->format_spec;
@@ -702,7 +707,8 @@ int32_t format_char_service(const char* value, int32_t value_length, int32_t wid
   FormatEntry* entry = find_format(format_word);
   if (entry == nullptr || out_buffer == nullptr || value_length < 0 || (value == nullptr && value_length > 0))
     return kFailure;
-  FormatSpec format_spec = entry->format_spec.is_character() ? entry->format_spec : FormatSpec{"$", 0, 0, false};
+  FormatSpec format_spec =
+      entry->format_spec.is_character() ? entry->format_spec : FormatSpec{"$", 0, 0, false};
   if (width >= 1) format_spec.width = width;
   const std::string_view text(value ? value : "", static_cast<size_t>(value_length));
   return copy_formatted(format_text(text, resolve_format(format_spec)), out_buffer);

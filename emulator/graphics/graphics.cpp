@@ -29,7 +29,8 @@ GraphicsHost& G() { return graphics_host(); }
 
 std::string upper(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return out;
 }
 
@@ -41,11 +42,12 @@ const char* get_graphics_option(const char* name, int64_t* out_length) {
   return value ? value->c_str() : nullptr;
 }
 
-int32_t get_system_option(int32_t, int32_t option, int32_t, int32_t, int32_t, char** inout_buffer, int64_t* inout_length,
-                          int32_t, NamedSlotTable*) {
+int32_t get_system_option(int32_t, int32_t option, int32_t, int32_t, int32_t, char** inout_buffer,
+                          int64_t* inout_length, int32_t, NamedSlotTable*) {
   const std::string* value = G().system_option(option);
   if (value == nullptr) return kStatusNotFound;
-  if (inout_buffer == nullptr || *inout_buffer == nullptr || inout_length == nullptr || *inout_length < 0) return -1;
+  if (inout_buffer == nullptr || *inout_buffer == nullptr || inout_length == nullptr || *inout_length < 0)
+    return -1;
   // The caller's buffer holds *inout_length bytes; a longer value is cut there.
   size_t copied = std::min(value->size(), static_cast<size_t>(*inout_length));
   std::memcpy(*inout_buffer, value->data(), copied);
@@ -53,8 +55,8 @@ int32_t get_system_option(int32_t, int32_t option, int32_t, int32_t, int32_t, ch
   return 0;
 }
 
-int32_t get_system_option_by_name(const char* name, int64_t length, int32_t, int32_t, int32_t kind, double* out_value,
-                                  int32_t, NamedSlotTable*) {
+int32_t get_system_option_by_name(const char* name, int64_t length, int32_t, int32_t, int32_t kind,
+                                  double* out_value, int32_t, NamedSlotTable*) {
   constexpr int32_t kNumeric = 4;
   if (name == nullptr || length <= 0 || out_value == nullptr || kind != kNumeric) return -1;
   std::optional<double> value = G().numeric_option(std::string(name, static_cast<size_t>(length)));
@@ -68,7 +70,8 @@ int32_t get_system_option_by_name(const char* name, int64_t length, int32_t, int
 constexpr int32_t kRegistryText = 3;
 constexpr int32_t kRegistryBinary = 1;
 
-int32_t registry_open(NamedSlotTable*, void* parent_key, const char* name, int32_t name_length, void** out_key) {
+int32_t registry_open(NamedSlotTable*, void* parent_key, const char* name, int32_t name_length,
+                      void** out_key) {
   if (name == nullptr || name_length <= 0 || out_key == nullptr) return -1;
   std::string wanted = upper(std::string_view(name, static_cast<size_t>(name_length)));
   auto* parent = static_cast<RegistryKey*>(parent_key);
@@ -145,7 +148,8 @@ int32_t display_close(NamedSlotTable*) {
 }
 
 int32_t get_display_color(int32_t code, uint16_t* out_rgb) {
-  if (G().display_depth == 0) G().host().problem("display colour " + std::to_string(code) + " read without an open display");
+  if (G().display_depth == 0)
+    G().host().problem("display colour " + std::to_string(code) + " read without an open display");
   if (code < 1 || code >= static_cast<int32_t>(kDisplayPalette.size()) || out_rgb == nullptr) return -1;
   std::copy_n(kDisplayPalette[static_cast<size_t>(code)].begin(), 3, out_rgb);
   return 0;
@@ -163,10 +167,12 @@ struct HostColorName {
   std::array<uint8_t, 3> rgb;
 };
 constexpr HostColorName kHostColorNames[] = {
-    {"BLACK", {0, 0, 0}},       {"WHITE", {255, 255, 255}}, {"RED", {255, 0, 0}},      {"GREEN", {0, 128, 0}},
-    {"BLUE", {0, 0, 255}},      {"YELLOW", {255, 255, 0}},  {"CYAN", {0, 255, 255}},   {"MAGENTA", {255, 0, 255}},
-    {"GRAY", {128, 128, 128}},  {"GREY", {128, 128, 128}},  {"ORANGE", {255, 165, 0}}, {"PINK", {255, 192, 203}},
-    {"BROWN", {165, 42, 42}},   {"PURPLE", {128, 0, 128}},  {"NAVY", {0, 0, 128}},     {"LIGHTGRAY", {211, 211, 211}},
+    {"BLACK", {0, 0, 0}},           {"WHITE", {255, 255, 255}}, {"RED", {255, 0, 0}},
+    {"GREEN", {0, 128, 0}},         {"BLUE", {0, 0, 255}},      {"YELLOW", {255, 255, 0}},
+    {"CYAN", {0, 255, 255}},        {"MAGENTA", {255, 0, 255}}, {"GRAY", {128, 128, 128}},
+    {"GREY", {128, 128, 128}},      {"ORANGE", {255, 165, 0}},  {"PINK", {255, 192, 203}},
+    {"BROWN", {165, 42, 42}},       {"PURPLE", {128, 0, 128}},  {"NAVY", {0, 0, 128}},
+    {"LIGHTGRAY", {211, 211, 211}},
 };
 
 bool hex_digits(std::string_view text) {
@@ -199,8 +205,8 @@ int32_t classify_color(const char* text, int64_t length, ColorClassification* ou
   return 0;
 }
 
-int32_t registry_read(NamedSlotTable*, void* key, const char* name, int32_t name_length, int32_t* out_type, char* buffer,
-                      int64_t* inout_length, int32_t, int32_t);
+int32_t registry_read(NamedSlotTable*, void* key, const char* name, int32_t name_length, int32_t* out_type,
+                      char* buffer, int64_t* inout_length, int32_t, int32_t);
 
 // ---------------------------------------------------------------- title store memory
 
@@ -284,8 +290,8 @@ std::vector<Token> tokenize(const std::string& text, size_t from) {
       i = j + 1;
     } else {
       size_t j = i;
-      while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j])) && text[j] != '=' && text[j] != '\'' &&
-             text[j] != '"')
+      while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j])) && text[j] != '=' &&
+             text[j] != '\'' && text[j] != '"')
         ++j;
       tokens.push_back({Token::kWord, text.substr(i, j - i)});
       i = j;
@@ -303,7 +309,8 @@ struct Setting {
 std::vector<Setting> settings_of(const std::vector<Token>& tokens) {
   std::vector<Setting> out;
   for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].kind != Token::kWord) throw std::runtime_error("expected an option name, found '" + tokens[i].text + "'");
+    if (tokens[i].kind != Token::kWord)
+      throw std::runtime_error("expected an option name, found '" + tokens[i].text + "'");
     Setting setting{upper(tokens[i].text), {}};
     if (i + 1 < tokens.size() && tokens[i + 1].kind == Token::kEquals) {
       if (i + 2 >= tokens.size() || tokens[i + 2].kind == Token::kEquals)
@@ -330,7 +337,8 @@ struct UnitLetter {
   std::string_view unit;
   char letter;
 };
-constexpr UnitLetter kUnits[] = {{"IN", 'I'}, {"CM", 'C'}, {"PT", 'T'}, {"PCT", 'P'}, {"CELLS", 'L'}, {"CELL", 'L'}};
+constexpr UnitLetter kUnits[] = {{"IN", 'I'},  {"CM", 'C'},    {"PT", 'T'},
+                                 {"PCT", 'P'}, {"CELLS", 'L'}, {"CELL", 'L'}};
 
 // "2in", "12pt", "3" -> number and unit letter (0 when no unit is written).
 std::pair<double, char> parse_measure(const std::string& text, const std::string& option) {
@@ -349,9 +357,9 @@ struct TitleOption {
   char code;
 };
 constexpr TitleOption kTitleOptions[] = {
-    {"COLOR", 'C'},   {"C", 'C'},  {"BCOLOR", 'O'}, {"HEIGHT", 'H'}, {"H", 'H'},   {"SPACE", 'S'},
-    {"PAD", 'W'},     {"FONT", 'F'}, {"F", 'F'},    {"JUSTIFY", 'J'}, {"J", 'J'},  {"BOX", 'B'},
-    {"BORDER", 'B'}, {"BOLD", 'E'}, {"ITALIC", 'P'},
+    {"COLOR", 'C'}, {"C", 'C'},   {"BCOLOR", 'O'}, {"HEIGHT", 'H'}, {"H", 'H'},
+    {"SPACE", 'S'}, {"PAD", 'W'}, {"FONT", 'F'},   {"F", 'F'},      {"JUSTIFY", 'J'},
+    {"J", 'J'},     {"BOX", 'B'}, {"BORDER", 'B'}, {"BOLD", 'E'},   {"ITALIC", 'P'},
 };
 
 }  // namespace
@@ -374,13 +382,17 @@ const std::string* GraphicsHost::graphics_option(const std::string& name) const 
   auto it = graphics_options_.find(upper(name));
   return it == graphics_options_.end() ? nullptr : &it->second;
 }
-void GraphicsHost::set_system_option(int32_t number, std::string value) { system_options_[number] = std::move(value); }
+void GraphicsHost::set_system_option(int32_t number, std::string value) {
+  system_options_[number] = std::move(value);
+}
 void GraphicsHost::clear_system_option(int32_t number) { system_options_.erase(number); }
 const std::string* GraphicsHost::system_option(int32_t number) const {
   auto it = system_options_.find(number);
   return it == system_options_.end() ? nullptr : &it->second;
 }
-void GraphicsHost::set_numeric_option(const std::string& name, double value) { numeric_options_[upper(name)] = value; }
+void GraphicsHost::set_numeric_option(const std::string& name, double value) {
+  numeric_options_[upper(name)] = value;
+}
 std::optional<double> GraphicsHost::numeric_option(const std::string& name) const {
   auto it = numeric_options_.find(upper(name));
   if (it == numeric_options_.end()) return std::nullopt;
@@ -388,7 +400,8 @@ std::optional<double> GraphicsHost::numeric_option(const std::string& name) cons
 }
 
 void GraphicsHost::set_active_color_set(std::string name) { active_set_ = upper(name); }
-void GraphicsHost::set_user_color(const std::string& set, const std::string& name, std::array<uint8_t, 3> rgb) {
+void GraphicsHost::set_user_color(const std::string& set, const std::string& name,
+                                  std::array<uint8_t, 3> rgb) {
   user_colors_[upper(set)][upper(name)] = rgb;
 }
 
@@ -410,7 +423,8 @@ void GraphicsHost::registry_close(RegistryKey* key) {
 }
 
 int GraphicsHost::open_registry_keys() const {
-  return static_cast<int>(std::count_if(registry_keys_.begin(), registry_keys_.end(), [](const auto& k) { return k->open; }));
+  return static_cast<int>(
+      std::count_if(registry_keys_.begin(), registry_keys_.end(), [](const auto& k) { return k->open; }));
 }
 
 FixedClock GraphicsHost::now() const {
@@ -418,7 +432,8 @@ FixedClock GraphicsHost::now() const {
   std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm parts{};
   gmtime_r(&seconds, &parts);
-  return FixedClock{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+  return FixedClock{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                    parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
 namespace {
@@ -450,7 +465,8 @@ TitleStore* GraphicsHost::title_store(bool create) {
   if (!create) return nullptr;
   auto* store = static_cast<TitleStore*>(outer.pool->allocate(sizeof(TitleStore), pool_flags::kSlotBlock));
   if (store == nullptr) return nullptr;
-  CallbackHandle* handle = host_.new_callback_handle(reinterpret_cast<void*>(&title_store_cleanup), nullptr, &outer.base);
+  CallbackHandle* handle =
+      host_.new_callback_handle(reinterpret_cast<void*>(&title_store_cleanup), nullptr, &outer.base);
   index = outer.reserve(handle);
   if (index < 0) {
     outer.pool->release(store, 0, pool_flags::kFreeAny);
@@ -507,20 +523,23 @@ LineDraft draft_line(const std::vector<Token>& tokens) {
     const TitleOption* option = nullptr;
     for (const TitleOption& entry : kTitleOptions)
       if (entry.name == name) option = &entry;
-    if (option == nullptr) throw std::runtime_error("unknown title option or unquoted text '" + token.text + "'");
+    if (option == nullptr)
+      throw std::runtime_error("unknown title option or unquoted text '" + token.text + "'");
     draft.has_attributes = true;
     if (option->code == 'E' || option->code == 'P') {
       add_item(option->code);
       continue;
     }
-    if (i + 2 >= tokens.size() || tokens[i + 1].kind != Token::kEquals || tokens[i + 2].kind == Token::kEquals)
+    if (i + 2 >= tokens.size() || tokens[i + 1].kind != Token::kEquals ||
+        tokens[i + 2].kind == Token::kEquals)
       throw std::runtime_error("option " + name + " needs =value");
     const std::string& value = tokens[i + 2].text;
     i += 2;
     switch (option->code) {
       case 'C':
       case 'O': {
-        if (value.size() > 16) throw std::runtime_error("colour '" + value + "' is longer than 16 characters");
+        if (value.size() > 16)
+          throw std::runtime_error("colour '" + value + "' is longer than 16 characters");
         TitleItem& item = add_item(option->code);
         std::memset(item.color, ' ', sizeof item.color);
         std::memcpy(item.color, value.data(), value.size());
@@ -539,15 +558,14 @@ LineDraft draft_line(const std::vector<Token>& tokens) {
         draft.fonts.push_back(value);
         break;
       case 'J': {
-        char letter = value.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+        char letter =
+            value.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
         if (letter != 'L' && letter != 'C' && letter != 'R')
           throw std::runtime_error("JUSTIFY= takes LEFT, CENTER or RIGHT, not '" + value + "'");
         add_item('J').letter = letter;
         break;
       }
-      case 'B':
-        add_item('B').value = static_cast<int64_t>(parse_number(value, name));
-        break;
+      case 'B': add_item('B').value = static_cast<int64_t>(parse_number(value, name)); break;
     }
   }
   return draft;
@@ -555,7 +573,8 @@ LineDraft draft_line(const std::vector<Token>& tokens) {
 
 }  // namespace
 
-void GraphicsHost::title_statement(const ProgramStatement& statement, char kind, int32_t number, size_t words_at) {
+void GraphicsHost::title_statement(const ProgramStatement& statement, char kind, int32_t number,
+                                   size_t words_at) {
   LineDraft draft = draft_line(tokenize(statement.text, words_at));
   clear_lines(kind, number);
   if (draft.text.empty() && !draft.has_attributes) return;
@@ -565,7 +584,8 @@ void GraphicsHost::title_statement(const ProgramStatement& statement, char kind,
   auto* line = static_cast<TitleLine*>(pool.allocate(sizeof(TitleLine), pool_flags::kSlotBlock));
   line->number = number;
   line->text_length = static_cast<int32_t>(draft.text.size());
-  line->text = static_cast<char*>(pool.allocate(static_cast<int64_t>(draft.text.size()) + 1, pool_flags::kSlotBlock));
+  line->text =
+      static_cast<char*>(pool.allocate(static_cast<int64_t>(draft.text.size()) + 1, pool_flags::kSlotBlock));
   std::memcpy(line->text, draft.text.c_str(), draft.text.size() + 1);
   if (draft.has_attributes) {
     size_t font = 0;
@@ -640,19 +660,22 @@ void GraphicsHost::options_statement(const ProgramStatement& statement) {
       // USERCOLOR='NAME RRGGBB' adds a user colour to the active set.
       std::vector<Token> parts = tokenize(setting.value, 0);
       if (parts.size() != 2 || parts[1].text.size() != 6 || !hex_digits(parts[1].text) || active_set_.empty())
-        throw std::runtime_error("USERCOLOR= takes 'NAME RRGGBB' after COLORSET=, not '" + setting.value + "'");
+        throw std::runtime_error("USERCOLOR= takes 'NAME RRGGBB' after COLORSET=, not '" + setting.value +
+                                 "'");
       std::array<uint8_t, 3> rgb{};
-      for (size_t i = 0; i < 3; ++i) rgb[i] = static_cast<uint8_t>(std::stoi(parts[1].text.substr(2 * i, 2), nullptr, 16));
+      for (size_t i = 0; i < 3; ++i)
+        rgb[i] = static_cast<uint8_t>(std::stoi(parts[1].text.substr(2 * i, 2), nullptr, 16));
       set_user_color(active_set_, parts[0].text, rgb);
     } else if (name == "CLOCK") {
       FixedClock clock;
       char extra = 0;
-      if (std::sscanf(setting.value.c_str(), "%d-%d-%d %d:%d:%d%c", &clock.year, &clock.month, &clock.day, &clock.hour,
-                      &clock.minute, &clock.second, &extra) != 6)
+      if (std::sscanf(setting.value.c_str(), "%d-%d-%d %d:%d:%d%c", &clock.year, &clock.month, &clock.day,
+                      &clock.hour, &clock.minute, &clock.second, &extra) != 6)
         throw std::runtime_error("CLOCK= takes 'YYYY-MM-DD HH:MM:SS', not '" + setting.value + "'");
       fix_clock(clock);
     } else {
-      host_.log("WARNING: line " + std::to_string(statement.line) + ": option " + name + " is not known; it is ignored.");
+      host_.log("WARNING: line " + std::to_string(statement.line) + ": option " + name +
+                " is not known; it is ignored.");
     }
   }
 }
@@ -673,9 +696,10 @@ void GraphicsHost::handle_statement(const ProgramStatement& statement) {
       std::string digits = keyword.substr(word.size());
       int32_t number = 1;
       if (!digits.empty()) {
-        if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }) || digits.size() > 2 ||
-            (number = std::stoi(digits)) < 1 || number > 10)
-          throw std::runtime_error(std::string(word) + " takes a line number from 1 to 10, not '" + digits + "'");
+        if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }) ||
+            digits.size() > 2 || (number = std::stoi(digits)) < 1 || number > 10)
+          throw std::runtime_error(std::string(word) + " takes a line number from 1 to 10, not '" + digits +
+                                   "'");
       }
       title_statement(statement, kind, number, keyword.size());
       return;
@@ -692,8 +716,8 @@ void GraphicsHost::handle_statement(const ProgramStatement& statement) {
 
 namespace {
 
-int32_t registry_read(NamedSlotTable*, void* key, const char* name, int32_t name_length, int32_t* out_type, char* buffer,
-                      int64_t* inout_length, int32_t, int32_t) {
+int32_t registry_read(NamedSlotTable*, void* key, const char* name, int32_t name_length, int32_t* out_type,
+                      char* buffer, int64_t* inout_length, int32_t, int32_t) {
   auto* registry = static_cast<RegistryKey*>(key);
   if (registry == nullptr || !registry->open || name == nullptr || name_length <= 0 || out_type == nullptr ||
       buffer == nullptr || inout_length == nullptr)
@@ -746,7 +770,6 @@ void install_graphics_services(Host& host) {
   host.install<svc::host_graphics_prepare>(graphics_prepare);
   host.install<svc::host_classify_color>(classify_color);
 
-
   host.add_step_end_hook([&host](StepReport& report) {
     if (!g_graphics || &g_graphics->host() != &host) return;
     if (g_graphics->display_depth != 0) report.problems.push_back("display left open at step end");
@@ -759,7 +782,8 @@ void graphics_begin_step(Host&) { graphics_host().begin_step(); }
 
 void register_graphics_statements(ProgramRunner& runner, Host&) {
   for (const char* keyword : {"TITLE", "FOOTNOTE", "NOTE", "OPTIONS"})
-    runner.on_statement(keyword, [](const ProgramStatement& statement) { graphics_host().handle_statement(statement); });
+    runner.on_statement(
+        keyword, [](const ProgramStatement& statement) { graphics_host().handle_statement(statement); });
 }
 
 }  // namespace emu

@@ -1,8 +1,8 @@
 // Lists, associative arrays (and property tables, which are associative arrays whose
 // parent sits under "^P_S_T^"), and the iterators both hand out.
+#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <bit>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,7 +16,9 @@ constexpr int16_t kAttrCount = 158;
 constexpr int16_t kAttrCurrentKey = 186;
 constexpr int16_t kAttrCurrentValue = 187;
 
-int32_t deliver_count(ObjArg& out, size_t count) { return deliver_integer(&out, static_cast<int32_t>(count)); }
+int32_t deliver_count(ObjArg& out, size_t count) {
+  return deliver_integer(&out, static_cast<int32_t>(count));
+}
 
 class IteratorObject : public EmuObject {
  public:
@@ -129,9 +131,12 @@ class MapObject : public EmuObject {
     if (key->kind == kArgObject && key->value != 0) return "\x01object:" + std::to_string(key->value);
     if (key->kind == kArgInt32 || key->kind == kArgInt64 || key->kind == kArgDouble) {
       double number = 0;
-      if (key->kind == kArgDouble) std::memcpy(&number, &key->value, sizeof number);
-      else if (key->kind == kArgInt32) number = static_cast<int32_t>(static_cast<uint32_t>(key->value));
-      else number = static_cast<double>(static_cast<int64_t>(key->value));
+      if (key->kind == kArgDouble)
+        std::memcpy(&number, &key->value, sizeof number);
+      else if (key->kind == kArgInt32)
+        number = static_cast<int32_t>(static_cast<uint32_t>(key->value));
+      else
+        number = static_cast<double>(static_cast<int64_t>(key->value));
       if (number == 0) number = 0;  // one key for 0 and -0
       std::string encoded(1, '\0');
       encoded.append(reinterpret_cast<const char*>(&number), sizeof number);
@@ -200,7 +205,8 @@ void define_collection_classes(ObjectSystem& system) {
   system.define<IteratorObject>("collection", "iterator", {.creatable = false})
       .method(kMethodFirst, &IteratorObject::first)
       .method(kMethodNext, &IteratorObject::next)
-      .getter(kAttrCount, [](IteratorObject& self, ObjArg& out) { return deliver_count(out, self.entries.size()); })
+      .getter(kAttrCount,
+              [](IteratorObject& self, ObjArg& out) { return deliver_count(out, self.entries.size()); })
       .getter(kAttrCurrentKey, [](IteratorObject& self, ObjArg& out) { return self.current(out, true); })
       .getter(kAttrCurrentValue, [](IteratorObject& self, ObjArg& out) { return self.current(out, false); });
 
@@ -212,7 +218,8 @@ void define_collection_classes(ObjectSystem& system) {
       .method(kMethodInsertAt, &ListObject::insert_at)
       .method(kMethodIterate, &ListObject::iterate)
       .method(kMethodClear, &ListObject::clear)
-      .getter(kAttrCount, [](ListObject& self, ObjArg& out) { return deliver_count(out, self.items.size()); });
+      .getter(kAttrCount,
+              [](ListObject& self, ObjArg& out) { return deliver_count(out, self.items.size()); });
 
   ClassInfo& map = system.define<MapObject>("collection", "associativearray")
                        .method(kMethodAdd, &MapObject::add)

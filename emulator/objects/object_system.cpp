@@ -1,9 +1,9 @@
+#include <strings.h>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "objects.h"
 
@@ -169,7 +169,8 @@ ObjectSystem& object_system() {
   return *g_current_system;
 }
 
-ClassInfo& ObjectSystem::add_class(std::string family, std::string name, Factory factory, ClassOptions options) {
+ClassInfo& ObjectSystem::add_class(std::string family, std::string name, Factory factory,
+                                   ClassOptions options) {
   classes_.push_back(
       std::make_unique<ClassInfo>(*this, std::move(family), std::move(name), std::move(factory), options));
   return *classes_.back();
@@ -179,7 +180,8 @@ ClassInfo* ObjectSystem::find_class(std::string_view family, std::string_view na
   // The latest definition wins, so a family may replace a class.
   for (auto it = classes_.rbegin(); it != classes_.rend(); ++it) {
     ClassInfo& info = **it;
-    if ((info.creatable() || !creatable_only) && family_equal(info.family(), family) && info.name() == name) return &info;
+    if ((info.creatable() || !creatable_only) && family_equal(info.family(), family) && info.name() == name)
+      return &info;
   }
   return nullptr;
 }
@@ -270,7 +272,8 @@ int32_t ObjectSystem::method_entry(HostObject* handle, void* data, uint32_t, int
   return slot->method(*object, call);
 }
 
-int32_t ObjectSystem::set_attributes_entry(HostObject* handle, void* data, uint32_t, int32_t count, ObjArg* args) {
+int32_t ObjectSystem::set_attributes_entry(HostObject* handle, void* data, uint32_t, int32_t count,
+                                           ObjArg* args) {
   auto* info = static_cast<ClassInfo*>(data);
   ObjectSystem& system = info->system_;
   EmuObject* object = system.checked(handle, *info, "set attributes");
@@ -285,7 +288,8 @@ int32_t ObjectSystem::set_attributes_entry(HostObject* handle, void* data, uint3
   return 0;
 }
 
-int32_t ObjectSystem::get_attributes_entry(HostObject* handle, void* data, uint32_t, int32_t count, ObjArg* args) {
+int32_t ObjectSystem::get_attributes_entry(HostObject* handle, void* data, uint32_t, int32_t count,
+                                           ObjArg* args) {
   auto* info = static_cast<ClassInfo*>(data);
   ObjectSystem& system = info->system_;
   EmuObject* object = system.checked(handle, *info, "get attributes");

@@ -31,7 +31,8 @@ namespace emu {
 // Statuses of the emulated objects besides the shared ones of host/abi.h.
 inline constexpr int32_t kStatusFailed = static_cast<int32_t>(0x80008003u);       // injected or refused
 inline constexpr int32_t kStatusBadArgument = static_cast<int32_t>(0x80008004u);  // missing or wrong kind
-inline constexpr int32_t kStatusBadState = static_cast<int32_t>(0x80008005u);     // e.g. write to a closed stream
+inline constexpr int32_t kStatusBadState =
+    static_cast<int32_t>(0x80008005u);  // e.g. write to a closed stream
 
 class ObjectSystem;
 class ClassInfo;
@@ -102,7 +103,8 @@ struct ClassOptions {
 // One class: the ObjClass record the modules read, and the emulator's tables behind it.
 class ClassInfo {
  public:
-  ClassInfo(ObjectSystem& system, std::string family, std::string name, Factory factory, ClassOptions options);
+  ClassInfo(ObjectSystem& system, std::string family, std::string name, Factory factory,
+            ClassOptions options);
   ClassInfo(const ClassInfo&) = delete;
   ClassInfo& operator=(const ClassInfo&) = delete;
 
@@ -248,7 +250,8 @@ class ObjectSystem {
                                       ObjArg* args);
   static int32_t get_attributes_entry(HostObject* object, void* data, uint32_t selector, int32_t count,
                                       ObjArg* args);
-  static int32_t release_entry(HostObject* object, void* data, uint32_t selector, int32_t count, ObjArg* args);
+  static int32_t release_entry(HostObject* object, void* data, uint32_t selector, int32_t count,
+                               ObjArg* args);
   // Checks the object is alive and of a class that has `info` in its chain.
   EmuObject* checked(HostObject* handle, const ClassInfo& info, const char* what);
 

@@ -59,7 +59,8 @@ class StreamObject : public EmuObject {
     auto* target = system().find_as<StreamObject>(Call::object(call.positional(0)));
     if (target == nullptr || target == this) return kStatusBadArgument;
     if (mode != Mode::reading) return refuse("append_stream on a source that is not open for reading");
-    if (target->mode != Mode::writing) return refuse("append_stream to a target that is not open for writing");
+    if (target->mode != Mode::writing)
+      return refuse("append_stream to a target that is not open for writing");
     return target->append(contents());
   }
   int32_t close(Call&) {

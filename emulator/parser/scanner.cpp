@@ -55,8 +55,10 @@ bool parse_date(std::string_view text, std::size_t& at, double& days) {
     if (kMonths[m] == month_name) month = static_cast<int>(m) + 1;
   std::size_t year_start = at;
   if (month == 0 || !read_int(text, at, 4, year)) return false;
-  if (at - year_start == 2) year += year < 30 ? 2000 : 1900;
-  else if (at - year_start != 4) return false;
+  if (at - year_start == 2)
+    year += year < 30 ? 2000 : 1900;
+  else if (at - year_start != 4)
+    return false;
   static constexpr std::array<int, 12> kDays = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (day < 1 || day > kDays[month - 1] || (month == 2 && day == 29 && !leap)) return false;
@@ -101,9 +103,7 @@ Scanner::Scanner(std::string_view text, std::uint16_t end_code,
                  std::function<std::uint16_t(std::string_view)> keyword_code)
     : text_(text), end_code_(end_code), keyword_code_(std::move(keyword_code)) {}
 
-char Scanner::peek(std::size_t ahead) const {
-  return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0';
-}
+char Scanner::peek(std::size_t ahead) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
 
 void Scanner::advance(std::size_t count) {
   for (std::size_t i = 0; i < count && at_ < text_.size(); ++i, ++at_) {
@@ -260,7 +260,8 @@ Token Scanner::quoted(Token token) {
   }
   // A suffix letter right after the closing quote makes a constant of another class.
   std::size_t suffix_end = at_;
-  while (suffix_end < text_.size() && std::isalpha(static_cast<unsigned char>(text_[suffix_end]))) ++suffix_end;
+  while (suffix_end < text_.size() && std::isalpha(static_cast<unsigned char>(text_[suffix_end])))
+    ++suffix_end;
   std::string suffix = upper(text_.substr(at_, suffix_end - at_));
   if (suffix_end < text_.size() && is_word_char(text_[suffix_end])) suffix.clear();
   token.text = value;
@@ -290,7 +291,10 @@ Token Scanner::quoted(Token token) {
     token.number = number;
     if (!ok) {
       token.raw = std::string(text_.substr(start, at_ - start));
-      token.error = "invalid " + std::string(suffix == "D" ? "date" : suffix == "T" ? "time" : "datetime") +
+      token.error = "invalid " +
+                    std::string(suffix == "D"   ? "date"
+                                : suffix == "T" ? "time"
+                                                : "datetime") +
                     " constant " + token.raw;
       token.code = 0;
       return token;

@@ -19,11 +19,26 @@ constexpr std::size_t kStepsWithoutToken = 1000000;
 constexpr std::size_t kValueListLimit = 1000000;
 constexpr std::int16_t kSyntaxErrorState = 1;
 
-constexpr std::array<const char*, 20> kClassDisplay = {
-    "", ";", "a name", "a quoted string", "an integer", "a number", "a compound name", "a format",
-    "a date constant", "a time constant", "a datetime constant", "a missing value",
-    "a name literal", "a catalog name", "a data set name", "a reserved token", "a reserved token",
-    "a reserved token", "a reserved token", "a reserved token"};
+constexpr std::array<const char*, 20> kClassDisplay = {"",
+                                                       ";",
+                                                       "a name",
+                                                       "a quoted string",
+                                                       "an integer",
+                                                       "a number",
+                                                       "a compound name",
+                                                       "a format",
+                                                       "a date constant",
+                                                       "a time constant",
+                                                       "a datetime constant",
+                                                       "a missing value",
+                                                       "a name literal",
+                                                       "a catalog name",
+                                                       "a data set name",
+                                                       "a reserved token",
+                                                       "a reserved token",
+                                                       "a reserved token",
+                                                       "a reserved token",
+                                                       "a reserved token"};
 
 std::string upper(std::string_view text) {
   std::string out(text);
@@ -83,7 +98,8 @@ void* BasicParserHost::open_data_set(std::string_view name, std::string_view opt
   opened_options.emplace_back(options);
   std::string wanted = upper(name);
   for (auto& data_set : data_sets_)
-    if (data_set.name == wanted || (wanted.find('.') == std::string::npos && data_set.name == "WORK." + wanted))
+    if (data_set.name == wanted ||
+        (wanted.find('.') == std::string::npos && data_set.name == "WORK." + wanted))
       return &data_set;
   return nullptr;
 }
@@ -202,14 +218,18 @@ struct StatementParser::Impl {
     productions = std::min(s.production_index, s.production_lhs);
     actions = std::min(s.action_opcodes, s.action_arg_index);
     prediction_entries = std::min<std::uint32_t>(g.prediction_entries, s.prediction_table);
-    if (g.format != 1) unusable_reason = "grammar table format is not 1";
-    else if (n <= TokFirstKeyword || g.first_nonterminal != n + 1) unusable_reason = "grammar terminal count is inconsistent";
-    else if (s.terminal_name_index < n) unusable_reason = "grammar terminal names are incomplete";
+    if (g.format != 1)
+      unusable_reason = "grammar table format is not 1";
+    else if (n <= TokFirstKeyword || g.first_nonterminal != n + 1)
+      unusable_reason = "grammar terminal count is inconsistent";
+    else if (s.terminal_name_index < n)
+      unusable_reason = "grammar terminal names are incomplete";
     else if (!t.production_pool || !t.production_index || !t.production_lhs || !t.prediction_table ||
              !t.prediction_base || !t.action_opcodes || !t.action_arg_index || !t.action_arg_pool ||
              !t.terminal_name_table || !t.terminal_name_index)
       unusable_reason = "grammar descriptor lacks a table";
-    else if (nonterminals == 0 || n + 1 + nonterminals >= kActionCodeBase) unusable_reason = "grammar has no nonterminals";
+    else if (nonterminals == 0 || n + 1 + nonterminals >= kActionCodeBase)
+      unusable_reason = "grammar has no nonterminals";
     usable = unusable_reason.empty();
     if (!usable) return;
     for (std::uint16_t code = TokFirstKeyword; code < n; ++code) {
@@ -242,7 +262,8 @@ struct StatementParser::Impl {
     if (control->error_state == 0) control->error_state = kSyntaxErrorState;
   }
 
-  void report(Diagnostic::Kind kind, const Token& at, std::string message, std::vector<std::string> expected = {}) {
+  void report(Diagnostic::Kind kind, const Token& at, std::string message,
+              std::vector<std::string> expected = {}) {
     Diagnostic d;
     d.kind = kind;
     d.line = at.line;
@@ -285,8 +306,10 @@ struct StatementParser::Impl {
     auto e = prediction.at(i);
     if (!e) return std::nullopt;
     long p = -1;
-    if (*e >= 1 && *e <= productions) p = *e - 1;
-    else if (*e >= 0x8000 && 65535L - *e < static_cast<long>(productions)) p = 65535L - *e;
+    if (*e >= 1 && *e <= productions)
+      p = *e - 1;
+    else if (*e >= 0x8000 && 65535L - *e < static_cast<long>(productions))
+      p = 65535L - *e;
     if (p < 0) return std::nullopt;
     auto left = lhs.at(p);
     if (!left || *left != a) return std::nullopt;
@@ -295,7 +318,8 @@ struct StatementParser::Impl {
 
   std::vector<std::string> expected_at(std::uint16_t top) const {
     std::vector<std::uint16_t> codes;
-    if (top >= 1 && top <= n) codes.push_back(top);
+    if (top >= 1 && top <= n)
+      codes.push_back(top);
     else if (top > n && top < kActionCodeBase) {
       for (std::uint16_t t = 1; t <= n; ++t)
         if (predict(top - n - 1u, t)) codes.push_back(t);
@@ -385,8 +409,7 @@ struct StatementParser::Impl {
     }
     for (const auto& p : taken) {
       switch (p.kind) {
-        case Pending::Range:
-          break;
+        case Pending::Range: break;
         case Pending::SetValue:
         case Pending::AppendValue: {
           OptionSlot* s = slot(p.slot);
@@ -417,15 +440,9 @@ struct StatementParser::Impl {
           value_item.start = t.number;
           value_start_token = t;
           break;
-        case Pending::ValueEnd:
-          value_item.end = t.number;
-          break;
-        case Pending::ValueStep:
-          value_item.step = t.number;
-          break;
-        case Pending::Interval:
-          value_item.interval = t.text;
-          break;
+        case Pending::ValueEnd: value_item.end = t.number; break;
+        case Pending::ValueStep: value_item.step = t.number; break;
+        case Pending::Interval: value_item.interval = t.text; break;
       }
     }
   }
@@ -521,8 +538,10 @@ struct StatementParser::Impl {
           return;
         }
         for (long i = std::stol(digits_a); i <= std::stol(digits_b); ++i)
-          if (auto v = find_variable(prefix_a + std::to_string(i))) add_variable(*v);
-          else return;
+          if (auto v = find_variable(prefix_a + std::to_string(i)))
+            add_variable(*v);
+          else
+            return;
         return;
       }
       case 3:
@@ -551,17 +570,10 @@ struct StatementParser::Impl {
           semantic("no variables begin with " + words[0]);
         return;
       }
-      case 7:
-        all_where([](const VariableInfo& v) { return v.numeric; });
-        return;
-      case 8:
-        all_where([](const VariableInfo& v) { return !v.numeric; });
-        return;
-      case 9:
-        all_where([](const VariableInfo&) { return true; });
-        return;
-      default:
-        semantic("unknown variable list form " + std::to_string(form));
+      case 7: all_where([](const VariableInfo& v) { return v.numeric; }); return;
+      case 8: all_where([](const VariableInfo& v) { return !v.numeric; }); return;
+      case 9: all_where([](const VariableInfo&) { return true; }); return;
+      default: semantic("unknown variable list form " + std::to_string(form));
     }
   }
 
@@ -634,9 +646,7 @@ struct StatementParser::Impl {
       trace(TraceKind::Semantic, line);
     }
     switch (*op) {
-      case OpBeginProc:
-        in_proc = true;
-        return;
+      case OpBeginProc: in_proc = true; return;
       case OpBeginBy:
         in_by = true;
         by_slots.assign(1, OptionSlot{});
@@ -673,7 +683,8 @@ struct StatementParser::Impl {
       }
       case OpSetValue:
       case OpAppendValue:
-        pending.push_back({*op == OpSetValue ? Pending::SetValue : Pending::AppendValue, arg(args, 0), arg(args, 1)});
+        pending.push_back(
+            {*op == OpSetValue ? Pending::SetValue : Pending::AppendValue, arg(args, 0), arg(args, 1)});
         return;
       case OpSetVariables: {
         OptionSlot* s = slot(arg(args, 0));
@@ -693,9 +704,7 @@ struct StatementParser::Impl {
         variable_active = true;
         variable_words.clear();
         return;
-      case OpVariableForm:
-        variable_form(arg(args, 0));
-        return;
+      case OpVariableForm: variable_form(arg(args, 0)); return;
       case OpBeginDataSetName:
         data_set_name_pending = true;
         data_set_name.clear();
@@ -736,18 +745,14 @@ struct StatementParser::Impl {
             value_item = {};
             pending.push_back({Pending::ValueStart});
             return;
-          case 2:
-            pending.push_back({Pending::ValueEnd});
-            return;
-          case 3:
-            pending.push_back({Pending::ValueStep});
-            return;
-          case 4:
-            finish_value_item();
-            return;
+          case 2: pending.push_back({Pending::ValueEnd}); return;
+          case 3: pending.push_back({Pending::ValueStep}); return;
+          case 4: finish_value_item(); return;
           case 5:
-            if (arg(args, 1) == 99) value_item.alternate = true;
-            else pending.push_back({Pending::Interval});
+            if (arg(args, 1) == 99)
+              value_item.alternate = true;
+            else
+              pending.push_back({Pending::Interval});
             return;
         }
         return;
@@ -764,18 +769,10 @@ struct StatementParser::Impl {
         return;
       case OpByItem:
         switch (arg(args, 0)) {
-          case 1:
-            by_descending = false;
-            return;
-          case 2:
-            by_descending = true;
-            return;
-          case 3:
-            notsorted = true;
-            return;
-          case 0:
-            collection = {};
-            return;
+          case 1: by_descending = false; return;
+          case 2: by_descending = true; return;
+          case 3: notsorted = true; return;
+          case 0: collection = {}; return;
         }
         return;
       case OpScannerMode:
@@ -792,12 +789,12 @@ struct StatementParser::Impl {
           s->pointer_word = nullptr;
         }
         return;
-      case OpDataSetOptions:
-        return;
+      case OpDataSetOptions: return;
       case OpModuleCallback41:
       case OpModuleCallback42:
       case OpModuleCallback43: {
-        std::vector<std::int16_t> record{static_cast<std::int16_t>(*op), static_cast<std::int16_t>(args.size())};
+        std::vector<std::int16_t> record{static_cast<std::int16_t>(*op),
+                                         static_cast<std::int16_t>(args.size())};
         record.insert(record.end(), args.begin(), args.end());
         const Token& t = token();
         TokenRecord token_record{};
@@ -808,10 +805,15 @@ struct StatementParser::Impl {
         host.option_value(*control, token_record, record.data());
         return;
       }
-      case 11: case 13: case 16: case 21: case 25: case 26: case 27: case 34:
-        return;  // common-block opcodes that no statement construct reaches
-      default:
-        throw TableFault{"action " + std::to_string(a) + " has unknown opcode " + std::to_string(*op)};
+      case 11:
+      case 13:
+      case 16:
+      case 21:
+      case 25:
+      case 26:
+      case 27:
+      case 34: return;  // common-block opcodes that no statement construct reaches
+      default: throw TableFault{"action " + std::to_string(a) + " has unknown opcode " + std::to_string(*op)};
     }
   }
 
@@ -867,11 +869,13 @@ struct StatementParser::Impl {
         auto record = index.at(*p);
         if (!record) throw TableFault{"production " + std::to_string(*p) + " has no record"};
         auto count = pool.at(*record);
-        if (!count) throw TableFault{"production record " + std::to_string(*record) + " is outside its table"};
+        if (!count)
+          throw TableFault{"production record " + std::to_string(*record) + " is outside its table"};
         if (stack.size() + *count > kStackLimit) throw TableFault{"the parse stack overflows"};
         for (long i = 1; i <= *count; ++i) {
           auto symbol = pool.at(*record + i);
-          if (!symbol) throw TableFault{"production record " + std::to_string(*record) + " is outside its table"};
+          if (!symbol)
+            throw TableFault{"production record " + std::to_string(*record) + " is outside its table"};
           stack.push_back(*symbol);
         }
         continue;
@@ -969,9 +973,9 @@ struct StatementParser::Impl {
 std::optional<GrammarTableSizes> table_sizes_from_layout(const GrammarDescriptor& d) {
   const auto& t = d.tables;
   const std::array<const void*, 15> tables = {
-      t.production_pool, t.production_index, t.production_lhs, t.prediction_table, t.prediction_base,
-      t.action_opcodes, t.action_arg_index, t.action_arg_pool, t.terminal_name_table, t.terminal_name_index,
-      t.terminal_codes, t.deletion_costs, t.insertion_costs, t.repair_string_index, t.repair_string_pool};
+      t.production_pool, t.production_index, t.production_lhs,  t.prediction_table,    t.prediction_base,
+      t.action_opcodes,  t.action_arg_index, t.action_arg_pool, t.terminal_name_table, t.terminal_name_index,
+      t.terminal_codes,  t.deletion_costs,   t.insertion_costs, t.repair_string_index, t.repair_string_pool};
   constexpr std::array<std::size_t, 15> element = {2, 2, 2, 2, 2, 2, 2, 2, 1, 2, 2, 1, 1, 2, 2};
   std::array<std::uint32_t, 15> count{};
   for (std::size_t k = 0; k < tables.size(); ++k) {
@@ -985,7 +989,8 @@ std::optional<GrammarTableSizes> table_sizes_from_layout(const GrammarDescriptor
   }
   count[14] = d.repair_pool_entries;
   const std::uint32_t n = d.terminal_count;
-  if (n == 0 || count[3] < d.prediction_entries || count[9] < n || count[10] < n || count[11] < n) return std::nullopt;
+  if (n == 0 || count[3] < d.prediction_entries || count[9] < n || count[10] < n || count[11] < n)
+    return std::nullopt;
   // Production count: record offsets rise after the first; padding is zero.
   std::uint32_t productions = std::min(count[1], count[2]);
   while (productions > 1 && t.production_index[productions - 1] == 0) --productions;
@@ -994,7 +999,8 @@ std::optional<GrammarTableSizes> table_sizes_from_layout(const GrammarDescriptor
   std::uint32_t nonterminals = 0;
   for (std::uint32_t p = 0; p < productions; ++p)
     nonterminals = std::max<std::uint32_t>(nonterminals, t.production_lhs[p] + 1u);
-  if (nonterminals == 0 || nonterminals > count[4] || nonterminals > count[13] || n + nonterminals > count[12])
+  if (nonterminals == 0 || nonterminals > count[4] || nonterminals > count[13] ||
+      n + nonterminals > count[12])
     return std::nullopt;
   GrammarTableSizes sizes{};
   sizes.production_pool = count[0];
@@ -1011,11 +1017,13 @@ std::optional<GrammarTableSizes> table_sizes_from_layout(const GrammarDescriptor
   return sizes;
 }
 
-StatementParser::StatementParser(const GrammarDescriptor& grammar, const GrammarTableSizes& sizes, ParserHost& host)
+StatementParser::StatementParser(const GrammarDescriptor& grammar, const GrammarTableSizes& sizes,
+                                 ParserHost& host)
     : impl_(std::make_unique<Impl>(grammar, sizes, host)) {}
 
 StatementParser::StatementParser(const GrammarDescriptor& grammar, ParserHost& host)
-    : impl_(std::make_unique<Impl>(grammar, table_sizes_from_layout(grammar).value_or(GrammarTableSizes{}), host)) {
+    : impl_(std::make_unique<Impl>(grammar, table_sizes_from_layout(grammar).value_or(GrammarTableSizes{}),
+                                   host)) {
   if (!table_sizes_from_layout(grammar)) {
     impl_->usable = false;
     impl_->unusable_reason = "grammar tables are not laid out in one block";

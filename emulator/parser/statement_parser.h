@@ -23,8 +23,8 @@ struct VariableInfo {
 struct Diagnostic {
   enum class Kind { Syntax, Semantic, Internal };
   Kind kind = Kind::Syntax;
-  int line = 0;    // from 1
-  int column = 0;  // from 1
+  int line = 0;                       // from 1
+  int column = 0;                     // from 1
   std::string token;                  // the offending token as written; empty at the end of the text
   std::string message;                // what is wrong
   std::vector<std::string> expected;  // for syntax errors: what the grammar accepts there

@@ -136,7 +136,9 @@ void ServiceParserHost::text_list_append(OptionSlot& slot, std::string_view item
   slot_set_count(slot, static_cast<std::int32_t>(list->size()));
 }
 
-void ServiceParserHost::report(const Diagnostic& diagnostic) { state_.host->log("ERROR: " + diagnostic.text()); }
+void ServiceParserHost::report(const Diagnostic& diagnostic) {
+  state_.host->log("ERROR: " + diagnostic.text());
+}
 
 void ServiceParserHost::trace(TraceKind kind, std::string_view line) {
   state_.host->log(std::string(kind == TraceKind::Syntax ? "SYN: " : "SEM: ") + std::string(line));
@@ -219,7 +221,8 @@ const std::vector<std::string>* list_of(const OptionSlot* slot, const char* serv
   if (slot == nullptr || slot->kind != SlotText) return nullptr;
   State& state = S();
   if (!state.list_ids.count(slot->pointer_word)) {
-    Host::current().problem(std::string("parser services: ") + service + " of a slot that holds no text list");
+    Host::current().problem(std::string("parser services: ") + service +
+                            " of a slot that holds no text list");
     return nullptr;
   }
   return static_cast<const std::vector<std::string>*>(slot->pointer_word);
@@ -240,7 +243,8 @@ const char* list_item(const OptionSlot* slot, int32_t index, int64_t* out_length
 }
 
 int32_t dump_parser_tables(int32_t, int32_t terminal_count, const void*, void*) {
-  Host::current().log("NOTE: parser tables of a grammar with " + std::to_string(terminal_count) + " terminals.");
+  Host::current().log("NOTE: parser tables of a grammar with " + std::to_string(terminal_count) +
+                      " terminals.");
   return 0;
 }
 
@@ -262,7 +266,8 @@ void hand_by_list(State& state, StepParse& parse, ParseControlBlock& control) {
   }
 }
 
-int32_t run_parser(GrammarDescriptor* grammar, ParseControlBlock* control, int32_t mode, int32_t, int32_t, int32_t) {
+int32_t run_parser(GrammarDescriptor* grammar, ParseControlBlock* control, int32_t mode, int32_t, int32_t,
+                   int32_t) {
   State& state = S();
   Host& host = *state.host;
   if (grammar == nullptr || control == nullptr) {
@@ -402,7 +407,8 @@ std::string slot_text(const OptionSlot& slot, const DataSet* input, const State*
       return out + ")";
     }
     case SlotName:
-      return "name " + std::string(static_cast<const char*>(slot.pointer_word), static_cast<size_t>(std::max(count, 0)));
+      return "name " + std::string(static_cast<const char*>(slot.pointer_word),
+                                   static_cast<size_t>(std::max(count, 0)));
     case SlotText: {
       if (state && state->list_ids.count(slot.pointer_word)) {
         std::string out = "text list (";
@@ -410,14 +416,14 @@ std::string slot_text(const OptionSlot& slot, const DataSet* input, const State*
         for (size_t i = 0; i < list.size(); ++i) out += (i ? " " : "") + single_quoted(list[i]);
         return out + ")";
       }
-      return "text " + single_quoted(std::string_view(static_cast<const char*>(slot.pointer_word), static_cast<size_t>(std::max(count, 0))));
+      return "text " + single_quoted(std::string_view(static_cast<const char*>(slot.pointer_word),
+                                                      static_cast<size_t>(std::max(count, 0))));
     }
     case SlotDataSet: {
       const DataSet* data = data_set_of(static_cast<DataSetHandle*>(slot_value_pointer(slot)));
       return "data set " + (data ? upper(data->name()) : std::string("(unknown)"));
     }
-    case SlotCollection:
-      return "collection";
+    case SlotCollection: return "collection";
     default: {
       std::span<const std::int32_t> numbers;
       if (slot.pointer_word && count > 0)

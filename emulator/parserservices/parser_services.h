@@ -27,7 +27,6 @@ class ProgramRunner;
 
 void install_parser_services(Host& host);
 
-
 // The text parsed when no program step is running (tests and tools), and the folder its
 // data sets come from.
 void set_standalone_statements(Host& host, std::string text, std::string library_dir = ".");

@@ -60,7 +60,8 @@ class PlotReader {
     if (value.kind == ValueKind::Number) return value.number;
     if (value.kind == ValueKind::Dynamic || value.kind == ValueKind::Name) {
       for (const auto& [dynamic, cell] : dynamics_)
-        if (same_word(dynamic, value.text) && std::holds_alternative<double>(cell)) return std::get<double>(cell);
+        if (same_word(dynamic, value.text) && std::holds_alternative<double>(cell))
+          return std::get<double>(cell);
     }
     return std::nullopt;
   }
@@ -202,7 +203,8 @@ class Computer {
     if (auto alpha = reader.number("alpha"); alpha && *alpha > 0 && *alpha < 1) options.alpha = *alpha;
     if (statement.is("RegressionPlot")) {
       int degree = static_cast<int>(reader.number("degree").value_or(1));
-      add(fit_table(column_prefix::regression, name, regression_curve(x, y, std::clamp(degree, 1, 3), options)));
+      add(fit_table(column_prefix::regression, name,
+                    regression_curve(x, y, std::clamp(degree, 1, 3), options)));
     } else if (statement.is("LoessPlot")) {
       LoessOptions loess;
       loess.fit = options;
@@ -223,7 +225,8 @@ class Computer {
 };
 
 void collect_names(const Value& value, std::vector<std::string>& out) {
-  if (value.kind == ValueKind::Name || value.kind == ValueKind::NameLiteral || value.kind == ValueKind::String)
+  if (value.kind == ValueKind::Name || value.kind == ValueKind::NameLiteral ||
+      value.kind == ValueKind::String)
     out.push_back(upper(value.text));
   for (const Entry& e : value.entries) collect_names(e.value, out);
 }
@@ -238,7 +241,8 @@ void collect_names(const std::vector<Statement>& statements, std::vector<std::st
 
 }  // namespace
 
-std::vector<std::string> add_computed_columns(const Template& tmpl, const DynamicValues& dynamics, Table& table) {
+std::vector<std::string> add_computed_columns(const Template& tmpl, const DynamicValues& dynamics,
+                                              Table& table) {
   Computer computer(dynamics, table);
   computer.walk(tmpl.graph.children);
   return computer.added;

@@ -19,7 +19,8 @@ using DynamicValues = std::vector<std::pair<std::string, Cell>>;
 
 // Adds the computed columns of every computing plot of `tmpl` to `table`; each new
 // column's value count is the number of values computed. Returns the names added.
-std::vector<std::string> add_computed_columns(const Template& tmpl, const DynamicValues& dynamics, Table& table);
+std::vector<std::string> add_computed_columns(const Template& tmpl, const DynamicValues& dynamics,
+                                              Table& table);
 
 // Names of the variables the template's statements refer to (upper case).
 std::vector<std::string> referenced_names(const Template& tmpl);

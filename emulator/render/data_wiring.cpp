@@ -18,7 +18,8 @@ auto call_installed(A... args) {
   HostContext* context = Host::current().context();
   context->call_interface = Service::interface_number;
   context->call_slot = Service::slot;
-  auto fn = reinterpret_cast<typename Service::Fn>(context->interfaces[Service::interface_number][Service::slot]);
+  auto fn =
+      reinterpret_cast<typename Service::Fn>(context->interfaces[Service::interface_number][Service::slot]);
   return fn(args...);
 }
 
@@ -26,11 +27,13 @@ auto call_installed(A... args) {
 
 ::ObsBinding* make_row_binding(DataSetHandle* handle, const std::vector<BoundVariable>& variables) {
   ::ObsBinding* binding = nullptr;
-  if (call_installed<svc::host_create_obs_binding>(handle, static_cast<int32_t>(variables.size()), &binding) < 0 ||
+  if (call_installed<svc::host_create_obs_binding>(handle, static_cast<int32_t>(variables.size()), &binding) <
+          0 ||
       binding == nullptr)
     return nullptr;
   for (const BoundVariable& v : variables)
-    if (call_installed<svc::host_bind_variable>(binding, v.number, 0, v.buffer, v.length, 0, 0, 0) < 0) return nullptr;
+    if (call_installed<svc::host_bind_variable>(binding, v.number, 0, v.buffer, v.length, 0, 0, 0) < 0)
+      return nullptr;
   if (call_installed<svc::host_commit_obs_binding>(binding) < 0) return nullptr;
   return binding;
 }

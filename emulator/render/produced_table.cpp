@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "data/data_set.h"
 #include <bit>
 #include <cmath>
+#include "data/data_set.h"
 
 namespace emu::render {
 
@@ -75,7 +75,8 @@ void write_cell(const ColumnDescription& column, const Cell& cell, void* bytes) 
   if (bytes == nullptr) return;
   if (is_text_type(column.type)) {
     size_t length = static_cast<size_t>(std::max(column.length, 0));
-    std::string text = std::holds_alternative<std::string>(cell) ? std::get<std::string>(cell) : std::string();
+    std::string text =
+        std::holds_alternative<std::string>(cell) ? std::get<std::string>(cell) : std::string();
     text.resize(length, ' ');
     std::memcpy(bytes, text.data(), length);
     return;

@@ -37,9 +37,9 @@ struct Table {
   std::string name;
   std::string label;
   std::vector<ColumnDescription> columns;
-  std::vector<std::vector<Cell>> rows;     // rows[r][c]
-  std::vector<uint64_t> value_counts;      // per column: its "___NOBS___"
-  std::vector<bool> referenced;            // per column: the template uses it
+  std::vector<std::vector<Cell>> rows;  // rows[r][c]
+  std::vector<uint64_t> value_counts;   // per column: its "___NOBS___"
+  std::vector<bool> referenced;         // per column: the template uses it
 
   std::optional<size_t> find(std::string_view column_name) const;
   // Appends a column (missing in every existing row); returns its index.

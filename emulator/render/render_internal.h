@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,9 +18,9 @@ struct Template;
 namespace emu::render {
 
 // Message numbers of set kRenderMessageSet (texts in emulator/messages.catalog).
-inline constexpr int32_t kMessageCompileError = 1;   // name, line, column, problem
-inline constexpr int32_t kMessageSummaryError = 2;   // method, problem
-inline constexpr int32_t kMessageRenderError = 3;    // method, problem
+inline constexpr int32_t kMessageCompileError = 1;  // name, line, column, problem
+inline constexpr int32_t kMessageSummaryError = 2;  // method, problem
+inline constexpr int32_t kMessageRenderError = 3;   // method, problem
 
 void use_host_data_services(emu::Host& host);
 // A binding of the data services that loads variables of `handle` into the buffers given.
@@ -52,7 +52,7 @@ struct DocumentEntry {
 struct CompiledTemplateView {
   const Template* tmpl = nullptr;
   std::map<std::string, int64_t>* settings = nullptr;  // set-attributes 4232, 4995
-  std::string name;  // the name it was compiled under
+  std::string name;                                    // the name it was compiled under
   // Records that `column` appeared in a table produced with this template.
   std::function<void(const std::string& column, bool referenced)> note_column;
   // The document object of the compiled template (made at first use).

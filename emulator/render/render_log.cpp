@@ -1,8 +1,8 @@
 #include "render/render_log.h"
 
 #include <cmath>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "core/host.h"
 #include "render/arguments.h"
@@ -32,7 +32,8 @@ std::string render_record_json(const RenderRecord& record) {
   out["label"] = record.output_label;
   nlohmann::ordered_json dynamics = nlohmann::ordered_json::array();
   if (record.dynamics != nullptr)
-    for (const auto& [name, value] : *record.dynamics) dynamics.push_back({{"name", name}, {"value", cell_json(value)}});
+    for (const auto& [name, value] : *record.dynamics)
+      dynamics.push_back({{"name", name}, {"value", cell_json(value)}});
   out["dynamic"] = std::move(dynamics);
   nlohmann::ordered_json columns = nlohmann::ordered_json::array();
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();

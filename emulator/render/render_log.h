@@ -9,7 +9,7 @@
 namespace emu::render {
 
 struct RenderRecord {
-  std::string action;  // "publish" or "render"
+  std::string action;         // "publish" or "render"
   std::string template_name;  // compiled template, or the class atom's text
   std::string output_name;
   std::string output_label;

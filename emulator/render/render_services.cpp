@@ -1,7 +1,7 @@
 // Installation of the render services, their counters and output folder, the produced
 // tables, and the services of interface 329 they need.
-#include <string_view>
 #include <map>
+#include <string_view>
 
 #include "core/host.h"
 #include "core/program.h"

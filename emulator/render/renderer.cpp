@@ -115,9 +115,12 @@ class DataObject : public EmuObject {
     }
     row_length = offset;
     own_row.assign(row_length, std::byte{0});
-    for (DataColumn& column : columns) write_cell(column.description, missing_cell(column.description), own_row.data() + column.offset);
+    for (DataColumn& column : columns)
+      write_cell(column.description, missing_cell(column.description), own_row.data() + column.offset);
   }
-  void* location(size_t c) { return columns[c].bound ? columns[c].bound : own_row.data() + columns[c].offset; }
+  void* location(size_t c) {
+    return columns[c].bound ? columns[c].bound : own_row.data() + columns[c].offset;
+  }
 
   RenderedColumnInfo* build_chain() {
     chain.assign(columns.size(), RenderedColumnInfo{});
@@ -140,7 +143,8 @@ class DataObject : public EmuObject {
 
   std::optional<size_t> index_of(Call& call) {
     if (auto index = integer_of(call.find(347))) {
-      if (*index >= 1 && static_cast<size_t>(*index) <= columns.size()) return static_cast<size_t>(*index - 1);
+      if (*index >= 1 && static_cast<size_t>(*index) <= columns.size())
+        return static_cast<size_t>(*index - 1);
       return std::nullopt;
     }
     if (auto name = text_of(call.find(348))) {
@@ -160,8 +164,8 @@ class DataObject : public EmuObject {
     std::vector<Cell> row;
     for (size_t c = 0; c < columns.size(); ++c) {
       const void* source = columns[c].bound ? columns[c].bound
-                           : row_buffer ? static_cast<const void*>(row_buffer + columns[c].offset)
-                                        : static_cast<const void*>(own_row.data() + columns[c].offset);
+                           : row_buffer     ? static_cast<const void*>(row_buffer + columns[c].offset)
+                                            : static_cast<const void*>(own_row.data() + columns[c].offset);
       row.push_back(read_cell(columns[c].description, source));
     }
     rows.push_back(std::move(row));
@@ -179,7 +183,8 @@ int32_t data_add_column(DataObject& self, Call& call) {
   DataColumn column;
   ColumnDescription& d = column.description;
   if (auto* info = static_cast<const VarInfo*>(pointer_of(call.find(2224)))) {
-    if (info->name != nullptr && info->name_length > 0) d.name.assign(info->name, static_cast<size_t>(info->name_length));
+    if (info->name != nullptr && info->name_length > 0)
+      d.name.assign(info->name, static_cast<size_t>(info->name_length));
     if (info->label != nullptr && info->label_length > 0)
       d.label.assign(info->label, static_cast<size_t>(info->label_length));
     if (info->format_name != nullptr && info->format_name_length > 0)
@@ -233,7 +238,8 @@ int32_t data_set_column(DataObject& self, Call& call) {
   if (auto label = text_of(call.find(296))) column.description.label = *label;
   if (auto format = text_of(call.find(340))) column.description.format = *format;
   if (auto width = integer_of(call.find(272))) column.description.format_width = static_cast<int32_t>(*width);
-  if (auto decimals = integer_of(call.find(270))) column.description.format_decimals = static_cast<int32_t>(*decimals);
+  if (auto decimals = integer_of(call.find(270)))
+    column.description.format_decimals = static_cast<int32_t>(*decimals);
   if (auto property = text_of(call.find(311))) {
     ObjArg* value = call.find(287);
     if (value == nullptr) return refuse("set_column", "property " + *property + " without a value (287)");
@@ -275,10 +281,13 @@ int32_t data_attach(DataObject& self, Call& call) {
 // where add_row takes it from. Made afresh on every read: a new pass drops the old one.
 int32_t data_binding(DataObject& self, ObjArg& out) {
   put_pointer(&out, nullptr);
-  if (self.attached == nullptr) return refuse("get attributes", "4834: no data set is attached to " + self.name, kStatusNotFound);
+  if (self.attached == nullptr)
+    return refuse("get attributes", "4834: no data set is attached to " + self.name, kStatusNotFound);
   const DataAccess& access = data_access();
   std::optional<GroupRows> group = access.rows_of ? access.rows_of(self.attached) : std::nullopt;
-  if (!group || !group->data) return refuse("get attributes", "4834: the data set attached to " + self.name + " cannot be read", kStatusFailed);
+  if (!group || !group->data)
+    return refuse("get attributes", "4834: the data set attached to " + self.name + " cannot be read",
+                  kStatusFailed);
   std::vector<BoundVariable> variables;
   for (size_t c = 0; c < self.columns.size(); ++c) {
     size_t number = group->data->find_variable(self.columns[c].description.name);
@@ -287,7 +296,9 @@ int32_t data_binding(DataObject& self, ObjArg& out) {
     variables.push_back({static_cast<int32_t>(number), self.own_row.data() + self.columns[c].offset, length});
   }
   ::ObsBinding* binding = make_row_binding(self.attached, variables);
-  if (binding == nullptr) return refuse("get attributes", "4834: the data set attached to " + self.name + " cannot be bound", kStatusFailed);
+  if (binding == nullptr)
+    return refuse("get attributes", "4834: the data set attached to " + self.name + " cannot be bound",
+                  kStatusFailed);
   put_pointer(&out, binding);
   return 0;
 }
@@ -398,7 +409,8 @@ int32_t manager_publish(ManagerObject& self, Call& call) {
   ObjArg* out = call.positional(0);
   auto* data = call.system.find_as<DataObject>(object_of(call.find(504)));
   auto tmpl = template_argument(call.find(339));
-  if (out == nullptr || data == nullptr) return refuse("publish", "publish needs an out object (0) and a data object (504)");
+  if (out == nullptr || data == nullptr)
+    return refuse("publish", "publish needs an out object (0) and a data object (504)");
   if (!tmpl) return refuse("publish", "publish needs a compiled template or a class atom (339)");
   ClassInfo* info = call.system.find_class("rvx", "output", false);
   auto* output = info ? make_owned_as<OutputObject>(*info, call.system) : nullptr;
@@ -434,7 +446,8 @@ int32_t manager_take_result(ManagerObject& self, Call& call) {
   if (which == nullptr) which = call.positional(0);
   auto* output = call.system.find_as<OutputObject>(object_of(which));
   if (output == nullptr || output->manager != &self)
-    return refuse("take_result", "take_result needs the out object of a publish of this manager", kStatusNotFound);
+    return refuse("take_result", "take_result needs the out object of a publish of this manager",
+                  kStatusNotFound);
   if (!output->committed) {
     if (DataObject* data = output->data()) {
       output->columns = data->descriptions();
@@ -466,7 +479,8 @@ int32_t manager_take_result(ManagerObject& self, Call& call) {
   HostAtom* location = static_cast<HostAtom*>(pointer_of(call.find(784)));
   if (location == nullptr) location = output->location;
   if (location != nullptr) *location = atom;
-  append_render_record({"publish", output->template_name, output->name, output->label, &output->dynamics, stored});
+  append_render_record(
+      {"publish", output->template_name, output->name, output->label, &output->dynamics, stored});
   note_publish();
   self.drop_output(output);
   return 0;
@@ -484,7 +498,8 @@ int32_t manager_render(ManagerObject& self, Call& call) {
   std::optional<std::string> table_name = text_of(call.find(2829));
   std::shared_ptr<const Table> table = table_named(table_name);
   if (table == nullptr)
-    return refuse("render", "there is no produced table named " + table_name.value_or("(none)"), kStatusNotFound);
+    return refuse("render", "there is no produced table named " + table_name.value_or("(none)"),
+                  kStatusNotFound);
   DynamicValues dynamics = read_dynamics(call.find(174));
   self.last_template = tmpl->first;
   note_template_used(tmpl->first);
@@ -509,10 +524,12 @@ int32_t manager_open(ManagerObject& self, Call& call) {
   std::shared_ptr<const Table> table = table_named(name);
   if (out == nullptr) return refuse("open", "open needs an out handle (321)");
   put_pointer(out, nullptr);
-  if (table == nullptr) return refuse("open", "there is no produced table named " + name.value_or("(none)"), kStatusNotFound);
+  if (table == nullptr)
+    return refuse("open", "there is no produced table named " + name.value_or("(none)"), kStatusNotFound);
   const DataAccess& access = data_access();
   DataSetHandle* handle = access.open_table ? access.open_table(data_set_from_table(*table)) : nullptr;
-  if (handle == nullptr) return refuse("open", "table " + *name + " cannot be opened for reading", kStatusFailed);
+  if (handle == nullptr)
+    return refuse("open", "table " + *name + " cannot be opened for reading", kStatusFailed);
   self.opened.insert(handle);
   put_pointer(out, handle);
   return 0;
@@ -520,7 +537,8 @@ int32_t manager_open(ManagerObject& self, Call& call) {
 
 int32_t manager_close(ManagerObject& self, Call& call) {
   auto* handle = static_cast<DataSetHandle*>(pointer_of(call.find(321)));
-  if (self.opened.erase(handle) == 0) return refuse("close", "the handle was not opened by this manager", kStatusNotFound);
+  if (self.opened.erase(handle) == 0)
+    return refuse("close", "the handle was not opened by this manager", kStatusNotFound);
   if (data_access().close_table) data_access().close_table(handle);
   return 0;
 }
@@ -536,7 +554,8 @@ int32_t manager_begin_output(ManagerObject&, Call& call) {
   for (int64_t i = 0; atoms != nullptr && i < tables->length; ++i) {
     if (atoms[i] == nullptr || !call.system.is_atom(atoms[i])) continue;
     std::shared_ptr<const Table> cell = table_named(atoms[i]->text);
-    if (cell == nullptr) return refuse("begin_output", "there is no produced table named " + atoms[i]->text, kStatusNotFound);
+    if (cell == nullptr)
+      return refuse("begin_output", "there is no produced table named " + atoms[i]->text, kStatusNotFound);
     std::vector<size_t> place;
     for (const ColumnDescription& column : cell->columns) {
       std::optional<size_t> at = joined.find(column.name);
@@ -551,7 +570,8 @@ int32_t manager_begin_output(ManagerObject&, Call& call) {
   }
   joined.fill_value_counts();
   const Table* stored = register_table(std::move(joined));
-  if (auto* location = static_cast<HostAtom*>(pointer_of(call.find(784)))) *location = call.system.intern(stored->name);
+  if (auto* location = static_cast<HostAtom*>(pointer_of(call.find(784))))
+    *location = call.system.intern(stored->name);
   return 0;
 }
 
@@ -559,7 +579,9 @@ int32_t manager_take_document(ManagerObject& self, Call& call) {
   ObjArg* out = call.find(3674);
   auto view = compiled_template(self.last_template);
   if (out == nullptr) return refuse("take_document", "take_document needs an out object (3674)");
-  if (!view) return refuse("take_document", "nothing was published or rendered with a compiled template yet", kStatusNotFound);
+  if (!view)
+    return refuse("take_document", "nothing was published or rendered with a compiled template yet",
+                  kStatusNotFound);
   put_pointer(out, view->document());
   return 0;
 }
@@ -609,7 +631,8 @@ class ProducedTableObject : public EmuObject {
     for (size_t c = 0; c < table->columns.size(); ++c) {
       const ColumnDescription& d = table->columns[c];
       bool inside = r >= 0 && static_cast<size_t>(r) < table->rows.size();
-      write_cell(d, inside ? table->rows[static_cast<size_t>(r)][c] : missing_cell(d), row.data() + offsets[c]);
+      write_cell(d, inside ? table->rows[static_cast<size_t>(r)][c] : missing_cell(d),
+                 row.data() + offsets[c]);
     }
   }
 
@@ -644,7 +667,8 @@ int32_t opener_open_item(OpenerObject& self, Call& call) {
   if (record == nullptr || out == nullptr || !path)
     return refuse("open_item", "open_item needs the item record (0), an out item (0) and the path (2423)");
   std::shared_ptr<const Table> table = table_named(path);
-  if (table == nullptr) return refuse("open_item", "there is no produced output item " + *path, kStatusNotFound);
+  if (table == nullptr)
+    return refuse("open_item", "there is no produced output item " + *path, kStatusNotFound);
   ClassInfo* item_class = call.system.find_class("rvx", "output_item", false);
   ClassInfo* table_class = call.system.find_class("rvx", "produced_table", false);
   Call none{call.system, 0, nullptr};
@@ -668,7 +692,8 @@ int32_t opener_open_item(OpenerObject& self, Call& call) {
 int32_t opener_close_item(OpenerObject& self, Call& call) {
   ObjArg* record = call.positional(0);
   auto it = record ? self.items.find(record->value) : self.items.end();
-  if (it == self.items.end()) return refuse("close_item", "the item record names no open item", kStatusNotFound);
+  if (it == self.items.end())
+    return refuse("close_item", "the item record names no open item", kStatusNotFound);
   if (call.system.find_as<ItemObject>(it->second) != nullptr) (void)call.system.release(it->second);
   self.items.erase(it);
   return 0;
@@ -699,7 +724,8 @@ int32_t walker_bind(WalkerObject& self, Call& call) {
 
 int32_t walker_move(WalkerObject& self, bool first) {
   ProducedTableObject* table = self.table();
-  if (table == nullptr) return refuse(first ? "first" : "next", "the table walker is not bound to a live table", kStatusBadState);
+  if (table == nullptr)
+    return refuse(first ? "first" : "next", "the table walker is not bound to a live table", kStatusBadState);
   table->load(first ? 0 : table->position + 1);
   return 0;
 }
@@ -707,23 +733,43 @@ int32_t walker_move(WalkerObject& self, bool first) {
 }  // namespace
 
 void define_renderer_classes(ObjectSystem& system) {
-  system.define<PropertiesObject>("rvx", "column_properties", {.creatable = false}).method(method::kGet, properties_get);
+  system.define<PropertiesObject>("rvx", "column_properties", {.creatable = false})
+      .method(method::kGet, properties_get);
 
   system.define<DataObject>("rvx", "data")
       .method(method::kAddColumn, data_add_column)
       .method(method::kDescribeColumn, data_describe_column)
       .method(method::kSetColumn, data_set_column)
-      .method(method::kEndColumns, [](DataObject& self, Call&) { self.lay_out(); return 0; })
+      .method(method::kEndColumns,
+              [](DataObject& self, Call&) {
+                self.lay_out();
+                return 0;
+              })
       .method(method::kAddRow, data_add_row)
       .method(method::kCommit, data_commit)
       .method(method::kAttachData, data_attach)
       .method(method::kRun, data_run)
-      .getter(335, [](DataObject& self, ObjArg& out) { put_integer(&out, static_cast<int64_t>(self.row_length)); return 0; })
+      .getter(335,
+              [](DataObject& self, ObjArg& out) {
+                put_integer(&out, static_cast<int64_t>(self.row_length));
+                return 0;
+              })
       .getter(4834, data_binding)
-      .getter(331, [](DataObject& self, ObjArg& out) { put_pointer(&out, self.build_chain()); return 0; })
-      .getter(158, [](DataObject& self, ObjArg& out) { put_integer(&out, static_cast<int64_t>(self.columns.size())); return 0; })
+      .getter(331,
+              [](DataObject& self, ObjArg& out) {
+                put_pointer(&out, self.build_chain());
+                return 0;
+              })
+      .getter(158,
+              [](DataObject& self, ObjArg& out) {
+                put_integer(&out, static_cast<int64_t>(self.columns.size()));
+                return 0;
+              })
       // The column count, as the renderer binding reads it.
-      .getter(330, [](DataObject& self, ObjArg& out) { put_integer(&out, static_cast<int64_t>(self.columns.size())); return 0; });
+      .getter(330, [](DataObject& self, ObjArg& out) {
+        put_integer(&out, static_cast<int64_t>(self.columns.size()));
+        return 0;
+      });
 
   system.define<OutputObject>("rvx", "output", {.creatable = false});
 
@@ -737,22 +783,38 @@ void define_renderer_classes(ObjectSystem& system) {
       .method(method::kBeginOutput, manager_begin_output)
       .method(method::kTakeDocument, manager_take_document)
       .method(147, [](ManagerObject& self, Call& call) { return self.system().create_method(self, call); })
-      .getter(1334, [](ManagerObject& self, ObjArg& out) { put_integer(&out, self.setting_1334); return 0; })
-      .setter(1334, [](ManagerObject& self, const ObjArg& in) { self.setting_1334 = integer_of(&in).value_or(0); return 0; });
+      .getter(1334,
+              [](ManagerObject& self, ObjArg& out) {
+                put_integer(&out, self.setting_1334);
+                return 0;
+              })
+      .setter(1334, [](ManagerObject& self, const ObjArg& in) {
+        self.setting_1334 = integer_of(&in).value_or(0);
+        return 0;
+      });
 
   system.define<ProducedTableObject>("rvx", "produced_table", {.creatable = false})
-      .getter(331, [](ProducedTableObject& self, ObjArg& out) {
-        put_pointer(&out, self.chain.empty() ? nullptr : self.chain.data());
-        return 0;
-      })
-      .getter(2414, [](ProducedTableObject& self, ObjArg& out) { put_pointer(&out, self.row.data()); return 0; })
+      .getter(331,
+              [](ProducedTableObject& self, ObjArg& out) {
+                put_pointer(&out, self.chain.empty() ? nullptr : self.chain.data());
+                return 0;
+              })
+      .getter(2414,
+              [](ProducedTableObject& self, ObjArg& out) {
+                put_pointer(&out, self.row.data());
+                return 0;
+              })
       .getter(158, [](ProducedTableObject& self, ObjArg& out) {
         put_integer(&out, static_cast<int64_t>(self.table->rows.size()));
         return 0;
       });
 
   system.define<ItemObject>("rvx", "output_item", {.creatable = false})
-      .getter(504, [](ItemObject& self, ObjArg& out) { put_pointer(&out, self.table_handle); return 0; })
+      .getter(504,
+              [](ItemObject& self, ObjArg& out) {
+                put_pointer(&out, self.table_handle);
+                return 0;
+              })
       .getter(2414, [](ItemObject& self, ObjArg& out) {
         ProducedTableObject* table = self.table();
         put_pointer(&out, table ? table->row.data() : nullptr);
@@ -763,14 +825,20 @@ void define_renderer_classes(ObjectSystem& system) {
       .method(method::kOpenItem, opener_open_item)
       .method(method::kCloseItem, opener_close_item);
   system.define<RegistryObject>("rvx", "output_registry", {.creatable = false})
-      .getter(2620, [](RegistryObject& self, ObjArg& out) { put_pointer(&out, self.opener); return 0; });
+      .getter(2620, [](RegistryObject& self, ObjArg& out) {
+        put_pointer(&out, self.opener);
+        return 0;
+      });
   system.define<OutputContextObject>("rvx", "output_context", {.creatable = false});
 
   system.define<WalkerObject>("Rvx", "Table_helper")
       .method(method::kBindTable, walker_bind)
       .method(method::kFirst, [](WalkerObject& self, Call&) { return walker_move(self, true); })
       .method(method::kNext, [](WalkerObject& self, Call&) { return walker_move(self, false); })
-      .method(method::kFinish, [](WalkerObject& self, Call&) { self.table_handle = nullptr; return 0; });
+      .method(method::kFinish, [](WalkerObject& self, Call&) {
+        self.table_handle = nullptr;
+        return 0;
+      });
 }
 
 // The host-lifetime objects behind the services of interface 329.

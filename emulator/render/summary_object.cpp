@@ -67,7 +67,8 @@ int32_t run(SummaryObject& self, Call&) {
     const DataAccess& access = data_access();
     std::optional<GroupRows> rows = access.rows_of ? access.rows_of(self.input) : std::nullopt;
     if (!rows) {
-      issue(kMessageSummaryError, {"run", "the summary object has no readable input data set (attribute 782)"});
+      issue(kMessageSummaryError,
+            {"run", "the summary object has no readable input data set (attribute 782)"});
       return kStatusBadArgument;
     }
     Table table = table_from_rows(*rows);
@@ -107,52 +108,66 @@ void define_summary_class(ObjectSystem& system) {
     };
   };
   system.define<Self>("stat", "summary")
-      .setter(782, [](Self& self, const ObjArg& in) {
-        self.input = static_cast<DataSetHandle*>(pointer_of(&in));
-        return 0;
-      })
-      .setter(1143, [](Self& self, const ObjArg& in) {
-        return self.guarded("FREQ", [&] {
-          self.engine.set_frequency_variable(static_cast<int>(integer_of(&in).value_or(0)));
-          return 0;
-        });
-      })
-      .setter(1148, [](Self& self, const ObjArg& in) {
-        return self.guarded("WEIGHT", [&] {
-          self.engine.set_weight_variable(static_cast<int>(integer_of(&in).value_or(0)));
-          return 0;
-        });
-      })
+      .setter(782,
+              [](Self& self, const ObjArg& in) {
+                self.input = static_cast<DataSetHandle*>(pointer_of(&in));
+                return 0;
+              })
+      .setter(1143,
+              [](Self& self, const ObjArg& in) {
+                return self.guarded("FREQ", [&] {
+                  self.engine.set_frequency_variable(static_cast<int>(integer_of(&in).value_or(0)));
+                  return 0;
+                });
+              })
+      .setter(1148,
+              [](Self& self, const ObjArg& in) {
+                return self.guarded("WEIGHT", [&] {
+                  self.engine.set_weight_variable(static_cast<int>(integer_of(&in).value_or(0)));
+                  return 0;
+                });
+              })
       .setter(1803, [](Self&, const ObjArg&) { return 0; })
-      .method(1097, method("summary_prepare", [](Self& s, Call&) { s.engine.prepare(); return 0; }))
+      .method(1097, method("summary_prepare",
+                           [](Self& s, Call&) {
+                             s.engine.prepare();
+                             return 0;
+                           }))
       .method(1149, method("summary_new_analysis",
                            [](Self& s, Call& c) { return deliver_handle(c, 0, s.engine.new_analysis()); }))
       .method(1150, method("summary_set_analysis",
                            [](Self& s, Call& c) {
-                             return deliver_handle(c, 2, s.engine.set_analysis(positional_integer(c, 0),
-                                                                              static_cast<int>(positional_integer(c, 1))));
+                             return deliver_handle(
+                                 c, 2,
+                                 s.engine.set_analysis(positional_integer(c, 0),
+                                                       static_cast<int>(positional_integer(c, 1))));
                            }))
       .method(1155, method("summary_set_alpha",
                            [](Self& s, Call& c) {
-                             s.engine.set_alpha(positional_integer(c, 0), double_of(c.positional(1)).value_or(0.05));
+                             s.engine.set_alpha(positional_integer(c, 0),
+                                                double_of(c.positional(1)).value_or(0.05));
                              return 0;
                            }))
       .method(1157, method("summary_new_median",
                            [](Self& s, Call& c) { return deliver_handle(c, 0, s.engine.new_median()); }))
       .method(1162, method("summary_set_median",
                            [](Self& s, Call& c) {
-                             return deliver_handle(c, 2, s.engine.set_median(positional_integer(c, 0),
-                                                                            static_cast<int>(positional_integer(c, 1))));
+                             return deliver_handle(
+                                 c, 2,
+                                 s.engine.set_median(positional_integer(c, 0),
+                                                     static_cast<int>(positional_integer(c, 1))));
                            }))
       .method(1164, method("summary_new_table",
                            [](Self& s, Call& c) { return deliver_handle(c, 0, s.engine.new_table()); }))
-      .method(1167, method("summary_add_class",
-                           [](Self& s, Call& c) {
-                             int order = static_cast<int>(integer_of(c.find(499)).value_or(3));
-                             bool missing = integer_of(c.find(1168)).value_or(0) != 0;
-                             return deliver_handle(
-                                 c, 1, s.engine.add_class(static_cast<int>(positional_integer(c, 0)), order, missing));
-                           }))
+      .method(1167,
+              method("summary_add_class",
+                     [](Self& s, Call& c) {
+                       int order = static_cast<int>(integer_of(c.find(499)).value_or(3));
+                       bool missing = integer_of(c.find(1168)).value_or(0) != 0;
+                       return deliver_handle(
+                           c, 1,
+                           s.engine.add_class(static_cast<int>(positional_integer(c, 0)), order, missing));
+                     }))
       .method(1171, method("summary_new_carry_group",
                            [](Self& s, Call& c) {
                              s.engine.new_carry_group(static_cast<int>(positional_integer(c, 0)));
@@ -160,8 +175,10 @@ void define_summary_class(ObjectSystem& system) {
                            }))
       .method(1173, method("summary_add_carry_var",
                            [](Self& s, Call& c) {
-                             return deliver_handle(c, 2, s.engine.add_carry_var(static_cast<int>(positional_integer(c, 0)),
-                                                                               static_cast<int>(positional_integer(c, 1))));
+                             return deliver_handle(
+                                 c, 2,
+                                 s.engine.add_carry_var(static_cast<int>(positional_integer(c, 0)),
+                                                        static_cast<int>(positional_integer(c, 1))));
                            }))
       .method(1175, method("summary_table_add_class",
                            [](Self& s, Call& c) {
@@ -180,17 +197,20 @@ void define_summary_class(ObjectSystem& system) {
                            }))
       .method(1181, method("summary_table_option",
                            [](Self& s, Call& c) {
-                             s.engine.table_option(positional_integer(c, 0), static_cast<int>(positional_integer(c, 1)));
+                             s.engine.table_option(positional_integer(c, 0),
+                                                   static_cast<int>(positional_integer(c, 1)));
                              return 0;
                            }))
       .method(1182, method("summary_table_flag",
                            [](Self& s, Call& c) {
-                             s.engine.table_flag(positional_integer(c, 0), static_cast<int>(positional_integer(c, 1)));
+                             s.engine.table_flag(positional_integer(c, 0),
+                                                 static_cast<int>(positional_integer(c, 1)));
                              return 0;
                            }))
       .method(1193, method("summary_request_stat",
                            [](Self& s, Call& c) {
-                             s.engine.request_stat(positional_integer(c, 0), static_cast<int>(positional_integer(c, 1)),
+                             s.engine.request_stat(positional_integer(c, 0),
+                                                   static_cast<int>(positional_integer(c, 1)),
                                                    positional_integer(c, 2),
                                                    static_cast<std::size_t>(positional_integer(c, 3)));
                              return 0;
@@ -211,7 +231,8 @@ void define_summary_class(ObjectSystem& system) {
                            }))
       .method(1197, method("summary_set_carry_var",
                            [](Self& s, Call& c) {
-                             s.engine.set_carry_var(static_cast<int>(positional_integer(c, 0)), positional_integer(c, 1),
+                             s.engine.set_carry_var(static_cast<int>(positional_integer(c, 0)),
+                                                    positional_integer(c, 1),
                                                     static_cast<int>(positional_integer(c, 2)),
                                                     static_cast<std::size_t>(positional_integer(c, 3)));
                              return 0;
@@ -232,13 +253,14 @@ void define_summary_class(ObjectSystem& system) {
                                issue(kMessageSummaryError, {"summary_row_data", "no row buffer was given"});
                                return kStatusBadArgument;
                              }
-                             s.engine.row_data(table, std::span<std::byte>(buffer, s.engine.required_row_size(table)));
+                             s.engine.row_data(
+                                 table, std::span<std::byte>(buffer, s.engine.required_row_size(table)));
                              return 0;
                            }))
       .method(1219, method("summary_close_results", [](Self& s, Call&) {
-        s.engine.close_results();
-        return 0;
-      }));
+                s.engine.close_results();
+                return 0;
+              }));
 }
 
 }  // namespace emu::render

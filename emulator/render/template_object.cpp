@@ -56,7 +56,8 @@ int32_t compile(TemplateCompilerObject& self, Call& call) {
   std::string name = text_of(call.find(2155)).value_or("");
   const char* text = static_cast<const char*>(pointer_of(text_arg));
   if (out == nullptr || !length || *length < 0 || (*length > 0 && text == nullptr)) {
-    issue(kMessageCompileError, {name, "0", "0", "compile needs the text (1810), its length (289) and an out argument (144)"});
+    issue(kMessageCompileError,
+          {name, "0", "0", "compile needs the text (1810), its length (289) and an out argument (144)"});
     note_compile(false);
     return kStatusBadArgument;
   }

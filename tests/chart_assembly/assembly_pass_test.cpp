@@ -29,8 +29,9 @@ class AssemblyPassTest : public PassTest {
   }
 
   void add_legend_name(const std::string& name, const std::string& value) {
-    ASSERT_TRUE(run().graph.legend_names.add(host::Value::atom(host::make_atom(name)),
-                                             host::Value::atom(host::make_atom(value)))
+    ASSERT_TRUE(run()
+                    .graph.legend_names
+                    .add(host::Value::atom(host::make_atom(name)), host::Value::atom(host::make_atom(value)))
                     .ok());
   }
 
@@ -54,14 +55,23 @@ TEST_F(AssemblyPassTest, AutomaticLegends) {
   };
   const Case cases[] = {
       {"one plot, no group: no legend", {{"a", "a"}}, false, "", ""},
-      {"two named plots", {{"first", "first"}, {"second", "second"}}, false, "",
+      {"two named plots",
+       {{"first", "first"}, {"second", "second"}},
+       false,
+       "",
        "DiscreteLegend \"first\" \"second\";"},
       // Names the writers define are escaped inside their quotes; the legend names them the same way.
-      {"escaped names", {{"50% \"fit\"", "p"}, {"b&c", "q"}}, false, "",
+      {"escaped names",
+       {{"50% \"fit\"", "p"}, {"b&c", "q"}},
+       false,
+       "",
        "DiscreteLegend \"50(*ESC*){unicode '0025'x} (*ESC*){unicode '0022'x}fit(*ESC*){unicode '0022'x}\" "
        "\"b(*ESC*){unicode '0026'x}c\";"},
-      {"grouped bars: the first group entry, titled", {{"bars", "bars"}, {"Pens", "<Group>"}, {"Books", "<Group>"}},
-       true, "Product line", "DiscreteLegend \"Pens\"/ title=\"Product line\";"},
+      {"grouped bars: the first group entry, titled",
+       {{"bars", "bars"}, {"Pens", "<Group>"}, {"Books", "<Group>"}},
+       true,
+       "Product line",
+       "DiscreteLegend \"Pens\"/ title=\"Product line\";"},
       {"grouped, no group entry: the empty statement stays", {{"bars", "bars"}}, true, "Product line", ";"},
   };
   for (const Case& c : cases) {
@@ -84,9 +94,10 @@ TEST_F(AssemblyPassTest, ContinuousLegendOfTheFirstColorResponsePlot) {
   prepare("scatter x=x y=y;");
   ChartRun& r = run();
   r.state.plotWritten = 1;
-  ASSERT_TRUE(r.graph.color_response_plots
-                  .add(host::Value::atom(host::make_atom("heat")), host::Value::atom(host::make_atom("Count")))
-                  .ok());
+  ASSERT_TRUE(
+      r.graph.color_response_plots
+          .add(host::Value::atom(host::make_atom("heat")), host::Value::atom(host::make_atom("Count")))
+          .ok());
   r.graph.color_stat_is_count = 1;
   ASSERT_TRUE(chart_write_automatic_legends(r).ok());
   EXPECT_EQ(plot_section(), "ContinuousLegend \"heat\" / title=\"Count\" integer=true;");
@@ -117,7 +128,9 @@ class OutsideLayoutTest : public AssemblyPassTest {
     // The map owns its table streams from now on.
     ASSERT_TRUE(r.outside_tables.add(host::Value::object(table.detach()), host::Value::int32(position)).ok());
   }
-  void write(Section section, const std::string& text) { ASSERT_TRUE(run().section(section).write(text).ok()); }
+  void write(Section section, const std::string& text) {
+    ASSERT_TRUE(run().section(section).write(text).ok());
+  }
   std::string assembled() {
     ChartRun& r = run();
     (void)chart_assemble_template(r);
@@ -128,7 +141,8 @@ class OutsideLayoutTest : public AssemblyPassTest {
 
 const std::string kPlaceholder = "discretelegend \"_placeholder_\" / border=false;";
 const std::string kLattice =
-    "layout lattice / columnweights=preferred rowweights=preferred columndatarange=union rowdatarange=union columns=";
+    "layout lattice / columnweights=preferred rowweights=preferred columndatarange=union rowdatarange=union "
+    "columns=";
 
 TEST_F(OutsideLayoutTest, LegendsBelowAndTablesOnThreeSides) {
   prepare("scatter x=x y=y;");
@@ -143,9 +157,10 @@ TEST_F(OutsideLayoutTest, LegendsBelowAndTablesOnThreeSides) {
   r.state.leftTableColumns = 2;
   r.state.rightTableColumns = 1;
   r.state.latticeColumns = 4;
-  EXPECT_EQ(assembled(), "define statgraph vuchart;begingraph / collation=binary;layout gridded / rowgutter=5;" + kLattice +
-                             "4;" + kPlaceholder + kPlaceholder + "<top>" + kPlaceholder +
-                             "<left1><left2>layout overlay;P;endlayout;<right>endlayout;L;endlayout;endgraph;end;");
+  EXPECT_EQ(assembled(),
+            "define statgraph vuchart;begingraph / collation=binary;layout gridded / rowgutter=5;" +
+                kLattice + "4;" + kPlaceholder + kPlaceholder + "<top>" + kPlaceholder +
+                "<left1><left2>layout overlay;P;endlayout;<right>endlayout;L;endlayout;endgraph;end;");
 }
 
 TEST_F(OutsideLayoutTest, BottomRowOfTables) {
@@ -166,9 +181,11 @@ TEST_F(OutsideLayoutTest, LegendSides) {
   };
   const Case cases[] = {
       {1, "layout gridded / rowgutter=5;L;", "endlayout;"},
-      {2, "layout gridded / columns=2 columngutter=5;", "layout gridded / rowgutter=5;L;endlayout;endlayout;"},
+      {2, "layout gridded / columns=2 columngutter=5;",
+       "layout gridded / rowgutter=5;L;endlayout;endlayout;"},
       {3, "layout gridded / rowgutter=5;", "L;endlayout;"},
-      {4, "layout gridded / columns=2 columngutter=5;layout gridded / rowgutter=5;L;endlayout;", "endlayout;"},
+      {4, "layout gridded / columns=2 columngutter=5;layout gridded / rowgutter=5;L;endlayout;",
+       "endlayout;"},
       // No outer layout: the legends stand inside the overlay, after the plots.
       {0, "", ""},
   };
@@ -179,9 +196,10 @@ TEST_F(OutsideLayoutTest, LegendSides) {
     write(Section::outside_legend, "L;");
     write(Section::inside_legend, "I;");
     run().state.OutsideLegendSide = c.side;
-    const std::string overlay = c.side == 0 ? "layout overlay;P;L;I;endlayout;" : "layout overlay;P;I;endlayout;";
-    EXPECT_EQ(assembled(),
-              "define statgraph vuchart;begingraph / collation=binary;" + c.before + overlay + c.after + "endgraph;end;");
+    const std::string overlay =
+        c.side == 0 ? "layout overlay;P;L;I;endlayout;" : "layout overlay;P;I;endlayout;";
+    EXPECT_EQ(assembled(), "define statgraph vuchart;begingraph / collation=binary;" + c.before + overlay +
+                               c.after + "endgraph;end;");
   }
 }
 
@@ -189,7 +207,9 @@ TEST_F(OutsideLayoutTest, NoTableTextMeansNoLattice) {
   prepare("scatter x=x y=y;");
   write(Section::plot, "P;");
   run().state.latticeColumns = 3;
-  EXPECT_EQ(assembled(), "define statgraph vuchart;begingraph / collation=binary;layout overlay;P;endlayout;endgraph;end;");
+  EXPECT_EQ(
+      assembled(),
+      "define statgraph vuchart;begingraph / collation=binary;layout overlay;P;endlayout;endgraph;end;");
 }
 
 }  // namespace

@@ -102,40 +102,47 @@ TEST_F(AssemblyStepTest, OneScatterWithoutOptions) {
 }
 
 TEST_F(AssemblyStepTest, LongerLabelOnXSplitsTheXAxes) {
-  write_file("s.json", R"({"variables": {"units": {"label": "Units sold in the month"}, "revenue": {"label": "Rev"}}})");
+  write_file(
+      "s.json",
+      R"({"variables": {"units": {"label": "Units sold in the month"}, "revenue": {"label": "Rev"}}})");
   expect_template("proc vuchart data=s; scatter x=units y=revenue; run;",
                   kHead + "layout overlay /" + kSplitX + ";", "ScatterPlot ", kTail);
 }
 
 TEST_F(AssemblyStepTest, TitlesAndFootnotesFrameTheLayout) {
-  expect_template("title1 \"Units\"; footnote1 \"Both regions\"; proc vuchart data=s; series x=month y=units; run;",
-                  kHead + "EntryTitle \"Units\";layout overlay /" + kSplitY + ";", "SeriesPlot ",
-                  "endlayout;EntryFootnote \"Both regions\";endgraph;end;");
+  expect_template(
+      "title1 \"Units\"; footnote1 \"Both regions\"; proc vuchart data=s; series x=month y=units; run;",
+      kHead + "EntryTitle \"Units\";layout overlay /" + kSplitY + ";", "SeriesPlot ",
+      "endlayout;EntryFootnote \"Both regions\";endgraph;end;");
 }
 
 TEST_F(AssemblyStepTest, VerticalBarDeclaresItsDynamicsAndDiscreteAxes) {
-  expect_template("proc vuchart data=s; vbar region / response=units; run;",
-                  "define statgraph vuchart;dynamic _NEGATIVE_;dynamic _ticklist_;begingraph / collation=binary;"
-                  "layout overlay /" + std::string(kSplitY) + kDiscreteX + kDiscreteX2 + ";",
-                  "BarChartParm ", kTail);
+  expect_template(
+      "proc vuchart data=s; vbar region / response=units; run;",
+      "define statgraph vuchart;dynamic _NEGATIVE_;dynamic _ticklist_;begingraph / collation=binary;"
+      "layout overlay /" +
+          std::string(kSplitY) + kDiscreteX + kDiscreteX2 + ";",
+      "BarChartParm ", kTail);
 }
 
 TEST_F(AssemblyStepTest, CategoriesOrderedByTheResponseComeFirst) {
-  expect_template("proc vuchart data=s; vbar region / response=units categoryorder=respdesc; run;",
-                  "define statgraph vuchart;dynamic _NEGATIVE_;dynamic _ticklist_;begingraph / collation=binary;"
-                  "layout overlay / xaxisopts=(discreteOpts=(sortOrder=_InternalData))" + std::string(kSplitY) +
-                      kDiscreteX + kDiscreteX2 + ";",
-                  "BarChartParm ", kTail);
+  expect_template(
+      "proc vuchart data=s; vbar region / response=units categoryorder=respdesc; run;",
+      "define statgraph vuchart;dynamic _NEGATIVE_;dynamic _ticklist_;begingraph / collation=binary;"
+      "layout overlay / xaxisopts=(discreteOpts=(sortOrder=_InternalData))" +
+          std::string(kSplitY) + kDiscreteX + kDiscreteX2 + ";",
+      "BarChartParm ", kTail);
 }
 
 TEST_F(AssemblyStepTest, DotChartHasAGriddedReversedCategoryAxis) {
   // A horizontal chart writes Y, Y2, then X; without a label the Y side is split.
-  expect_template("proc vuchart data=s; dot region / response=units; run;",
-                  "define statgraph vuchart;dynamic _ticklist_;begingraph / collation=binary;layout overlay /" +
-                      std::string(kSplitY) +
-                      " yaxisopts=(type=Discrete griddisplay=on reverse=true discreteOpts=(tickValueList=_ticklist_))"
-                      " y2axisopts=(type=Discrete griddisplay=on reverse=true discreteOpts=(tickValueList=_ticklist_));",
-                  "", kTail);
+  expect_template(
+      "proc vuchart data=s; dot region / response=units; run;",
+      "define statgraph vuchart;dynamic _ticklist_;begingraph / collation=binary;layout overlay /" +
+          std::string(kSplitY) +
+          " yaxisopts=(type=Discrete griddisplay=on reverse=true discreteOpts=(tickValueList=_ticklist_))"
+          " y2axisopts=(type=Discrete griddisplay=on reverse=true discreteOpts=(tickValueList=_ticklist_));",
+      "", kTail);
 }
 
 TEST_F(AssemblyStepTest, BoxPlotSortsNumericAndCharacterCategories) {
@@ -147,22 +154,24 @@ TEST_F(AssemblyStepTest, BoxPlotSortsNumericAndCharacterCategories) {
     const std::string x_sort = " xaxisopts=(discreteOpts=(sortOrder=" + c.sort + "))";
     const std::string x2_sort = " x2axisopts=(discreteOpts=(sortOrder=" + c.sort + "))";
     const Messages notes = c.category == "month" ? Messages{"854-45"} : Messages{};
-    expect_template("proc vuchart data=s; vbox units / category=" + c.category + "; run;",
-                    "define statgraph vuchart;dynamic _ticklist_;begingraph / collation=binary;layout overlay /" +
-                        std::string(kSplitY) + x_sort + kDiscreteX + x2_sort + kDiscreteX2 + ";",
-                    "BoxPlot ", kTail, notes);
+    expect_template(
+        "proc vuchart data=s; vbox units / category=" + c.category + "; run;",
+        "define statgraph vuchart;dynamic _ticklist_;begingraph / collation=binary;layout overlay /" +
+            std::string(kSplitY) + x_sort + kDiscreteX + x2_sort + kDiscreteX2 + ";",
+        "BoxPlot ", kTail, notes);
   }
 }
 
 TEST_F(AssemblyStepTest, ByRunWritesTheByLineAndTitleVariables) {
   write_file("b.csv", "region,units,revenue\nEast,1,2\nEast,2,3\nWest,3,4\n");
-  expect_template("title1 \"Region #byval(region)\"; title2 \"Plain\"; proc vuchart data=b; by region;"
-                  " scatter x=units y=revenue; run;",
-                  "define statgraph vuchart;dynamic __BYLINE__;dynamic TITLE1;begingraph / collation=binary;"
-                  "EntryTitle TITLE1;EntryTitle \"Plain\" / textattrs=(size=GraphLabelText:fontsize);"
-                  "EntryTitle __BYLINE__ / textattrs=(size=GraphLabelText:fontsize);layout overlay /" +
-                      std::string(kSplitY) + ";",
-                  "ScatterPlot ", kTail);
+  expect_template(
+      "title1 \"Region #byval(region)\"; title2 \"Plain\"; proc vuchart data=b; by region;"
+      " scatter x=units y=revenue; run;",
+      "define statgraph vuchart;dynamic __BYLINE__;dynamic TITLE1;begingraph / collation=binary;"
+      "EntryTitle TITLE1;EntryTitle \"Plain\" / textattrs=(size=GraphLabelText:fontsize);"
+      "EntryTitle __BYLINE__ / textattrs=(size=GraphLabelText:fontsize);layout overlay /" +
+          std::string(kSplitY) + ";",
+      "ScatterPlot ", kTail);
 }
 
 TEST_F(AssemblyStepTest, BeginGraphOptions) {
@@ -182,8 +191,8 @@ TEST_F(AssemblyStepTest, BeginGraphOptions) {
   };
   for (const Case& c : cases)
     expect_template("proc vuchart data=s " + c.options + "; scatter x=units y=revenue; run;",
-                    "define statgraph vuchart;begingraph / collation=binary" + c.begingraph + ";layout overlay /" +
-                        kSplitY + ";",
+                    "define statgraph vuchart;begingraph / collation=binary" + c.begingraph +
+                        ";layout overlay /" + kSplitY + ";",
                     "ScatterPlot ", kTail);
 }
 
@@ -196,14 +205,22 @@ TEST_F(AssemblyStepTest, StyleAttributesInStatementOrder) {
   };
   const Case cases[] = {
       {"styleattrs datacolors=(red \"blue\") datacontrastcolors=(black);",
-       " dataColors=( CXFF0000 CX0000FF ) dataContrastColors=( CX000000 )", "", {}},
+       " dataColors=( CXFF0000 CX0000FF ) dataContrastColors=( CX000000 )",
+       "",
+       {}},
       {"styleattrs datasymbols=(circle TriangleFilled) datafillpatterns=(L1 X5);",
-       " dataSymbols=( circle TriangleFilled ) dataFillPatterns=( L1 X5 )", "", {}},
+       " dataSymbols=( circle TriangleFilled ) dataFillPatterns=( L1 X5 )",
+       "",
+       {}},
       {"styleattrs datalinepatterns=(4 dash);", " dataLinePatterns=( 4 20 )", "", {}},
       {"styleattrs backcolor=white axisbreak=spark;",
-       " axisBreakType=axis axisBreakSymbol=Spark BackgroundColor=CXFFFFFF", "", {}},
+       " axisBreakType=axis axisBreakSymbol=Spark BackgroundColor=CXFFFFFF",
+       "",
+       {}},
       {"styleattrs datacolors=(red); styleattrs wallcolor=red; styleattrs wallcolor=green datacolors=(blue);",
-       " dataColors=( CXFF0000 ) dataColors=( CX0000FF )", " WallColor=CX00FF00", {}},
+       " dataColors=( CXFF0000 ) dataColors=( CX0000FF )",
+       " WallColor=CX00FF00",
+       {}},
       {"styleattrs axisextent=data;", " axisLineExtent=data", " walldisplay=(fill)", {}},
       {"styleattrs axisextent=full;", " axisLineExtent=full", " walldisplay=(fill)", {}},
       // A symbol item that is not a plain name is left out with a warning.
@@ -211,8 +228,8 @@ TEST_F(AssemblyStepTest, StyleAttributesInStatementOrder) {
   };
   for (const Case& c : cases)
     expect_template("proc vuchart data=s; " + c.statements + " scatter x=units y=revenue; run;",
-                    "define statgraph vuchart;begingraph / collation=binary" + c.begingraph + ";layout overlay /" +
-                        c.overlay + kSplitY + ";",
+                    "define statgraph vuchart;begingraph / collation=binary" + c.begingraph +
+                        ";layout overlay /" + c.overlay + kSplitY + ";",
                     "ScatterPlot ", kTail, c.messages);
 }
 
@@ -233,30 +250,34 @@ TEST_F(AssemblyStepTest, OverlayOptions) {
   };
   for (const Case& c : cases) {
     const std::string extent = c.statements.empty() ? "" : " axisLineExtent=data";
-    expect_template("proc vuchart data=s " + c.options + "; " + c.statements + " scatter x=units y=revenue; run;",
-                    "define statgraph vuchart;begingraph / collation=binary" + extent + ";layout overlay /" +
-                        c.overlay + kSplitY + ";",
-                    "ScatterPlot ", kTail, c.messages);
+    expect_template(
+        "proc vuchart data=s " + c.options + "; " + c.statements + " scatter x=units y=revenue; run;",
+        "define statgraph vuchart;begingraph / collation=binary" + extent + ";layout overlay /" + c.overlay +
+            kSplitY + ";",
+        "ScatterPlot ", kTail, c.messages);
   }
 }
 
 TEST_F(AssemblyStepTest, OutsideLegendsAtTheBottomFormAnOuterGrid) {
   // Two bottom legends: the second one at the first one's position places them below.
-  expect_template("proc vuchart data=s; scatter x=units y=revenue; keylegend / position=bottom;"
-                  " keylegend / position=bottom; run;",
-                  kHead + "layout gridded / rowgutter=5;layout overlay /" + kSplitY + ";", "ScatterPlot ",
-                  "endlayout;endlayout;endgraph;end;");
+  expect_template(
+      "proc vuchart data=s; scatter x=units y=revenue; keylegend / position=bottom;"
+      " keylegend / position=bottom; run;",
+      kHead + "layout gridded / rowgutter=5;layout overlay /" + kSplitY + ";", "ScatterPlot ",
+      "endlayout;endlayout;endgraph;end;");
 }
 
 TEST_F(AssemblyStepTest, RunEndingChecks) {
   expect_stop("proc vuchart data=s; xaxis; run;", {"854-12"});
   expect_stop("proc vuchart data=s; ellipse x=units y=revenue / clip; run;", {"854-130"});
   expect_stop("proc vuchart data=s; reg x=units y=revenue; yaxis type=log; run;", {"854-60"});
-  expect_stop("proc vuchart data=s; band x=units upper=revenue lower=units / modelname=\"nofit\"; run;", {"854-16"});
+  expect_stop("proc vuchart data=s; band x=units upper=revenue lower=units / modelname=\"nofit\"; run;",
+              {"854-16"});
 }
 
 TEST_F(AssemblyStepTest, LinearRegOnALogAxisOfAnotherPlotIsNoStop) {
-  const emu::StepOutcome outcome = run("proc vuchart data=s; reg x=units y=revenue / degree=2; yaxis type=log; run;");
+  const emu::StepOutcome outcome =
+      run("proc vuchart data=s; reg x=units y=revenue / degree=2; yaxis type=log; run;");
   EXPECT_EQ(outcome.return_code, 0);
   EXPECT_EQ(module_messages(host), Messages{});
 }
@@ -282,8 +303,9 @@ TEST_F(AssemblyStepTest, TemplateFileHoldsTheTemplateOneStatementALine) {
 }
 
 TEST_F(AssemblyStepTest, EveryFailingHostCallEndsTheRunCleanly) {
-  const std::string program = "title1 \"T\"; proc vuchart data=s pad=3 aspect=2; styleattrs datacolors=(red);"
-                              " vbar region / response=units; run;";
+  const std::string program =
+      "title1 \"T\"; proc vuchart data=s pad=3 aspect=2; styleattrs datacolors=(red);"
+      " vbar region / response=units; run;";
   ASSERT_EQ(run(program).return_code, 0);
   const int64_t calls = host.failable_calls();
   ASSERT_GT(calls, 0);

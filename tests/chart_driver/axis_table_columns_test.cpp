@@ -17,7 +17,8 @@ struct RoleCall {
 };
 std::vector<RoleCall> g_calls;
 
-int32_t record_role(TemplateOut&, std::string_view role, int32_t variable, GraphState&, std::string_view keyword) {
+int32_t record_role(TemplateOut&, std::string_view role, int32_t variable, GraphState&,
+                    std::string_view keyword) {
   g_calls.push_back({std::string(role), variable, std::string(keyword)});
   return 0;
 }
@@ -49,7 +50,8 @@ TEST_F(AxisTableColumnsTest, SummarisedVerticalChartPairsEachValueWithTheCategor
   prepare("vbar g / response=y; xaxistable x y;");
   run().graph.category_var = 3;
   run().graph.group_var = 4;
-  ASSERT_TRUE(tpl_register_axis_table_columns(run().root, table(), run().graph, true, false, record_role).ok());
+  ASSERT_TRUE(
+      tpl_register_axis_table_columns(run().root, table(), run().graph, true, false, record_role).ok());
   const std::vector<RoleCall> expected = {
       {" Value=", 1, ""}, {" X=", 3, "XAXISTABLE"}, {" Class=", 4, ""},
       {" Value=", 2, ""}, {" X=", 3, "XAXISTABLE"}, {" Class=", 4, ""},
@@ -60,26 +62,30 @@ TEST_F(AxisTableColumnsTest, SummarisedVerticalChartPairsEachValueWithTheCategor
 TEST_F(AxisTableColumnsTest, HorizontalSummarisedChartPutsTheCategoryOnY) {
   prepare("hbar g / response=y; yaxistable x / class=g;");
   run().graph.category_var = 3;
-  ASSERT_TRUE(tpl_register_axis_table_columns(run().root, table(), run().graph, true, true, record_role).ok());
+  ASSERT_TRUE(
+      tpl_register_axis_table_columns(run().root, table(), run().graph, true, true, record_role).ok());
   const std::vector<RoleCall> expected = {{" Value=", 1, ""}, {" Y=", 3, "YAXISTABLE"}};
   EXPECT_EQ(g_calls, expected) << "no group variable: no class role; CLASS= counts only for other charts";
 }
 
 TEST_F(AxisTableColumnsTest, PlainChartUsesTheTablesOwnRoles) {
   prepare("scatter x=x y=y; xaxistable y / x=x class=g;");
-  ASSERT_TRUE(tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role).ok());
+  ASSERT_TRUE(
+      tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role).ok());
   const std::vector<RoleCall> expected = {{" Value=", 2, ""}, {" X=", 1, "XAXISTABLE"}, {" Class=", 3, ""}};
   EXPECT_EQ(g_calls, expected);
 }
 
 TEST_F(AxisTableColumnsTest, ColourGroupUnderAKnownMapIsRegisteredWithItsAttributeVariable) {
   prepare("scatter x=x y=y; xaxistable y / colorgroup=Grp attrid=MAPA;");
-  ASSERT_TRUE(tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role).ok());
+  ASSERT_TRUE(
+      tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role).ok());
   const std::vector<RoleCall> expected = {{" Value=", 2, ""}, {" ", 4, ""}};
   EXPECT_EQ(g_calls, expected);
   host::Value name;
   bool found = false;
-  ASSERT_TRUE(run().graph.discrete_attr_vars.get(host::Value::atom(host::make_atom("GRP")), name, found).ok());
+  ASSERT_TRUE(
+      run().graph.discrete_attr_vars.get(host::Value::atom(host::make_atom("GRP")), name, found).ok());
   ASSERT_TRUE(found);
   EXPECT_EQ(host::atom_text(name.as_atom()), "MAPA_GRP");
   int32_t listed = 0;
@@ -89,7 +95,8 @@ TEST_F(AxisTableColumnsTest, ColourGroupUnderAKnownMapIsRegisteredWithItsAttribu
 
 TEST_F(AxisTableColumnsTest, ColourGroupUnderAnUnknownMapIsOnlyAColumn) {
   prepare("scatter x=x y=y; xaxistable y / colorgroup=Grp attrid=OTHER;");
-  ASSERT_TRUE(tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role).ok());
+  ASSERT_TRUE(
+      tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role).ok());
   const std::vector<RoleCall> expected = {{" Value=", 2, ""}, {" colorGroup=", 4, ""}};
   EXPECT_EQ(g_calls, expected);
   int32_t entries = 0;
@@ -99,11 +106,13 @@ TEST_F(AxisTableColumnsTest, ColourGroupUnderAnUnknownMapIsOnlyAColumn) {
 
 TEST_F(AxisTableColumnsTest, VariableGovernedByAnotherMapKeepsItsRegistration) {
   prepare("scatter x=x y=y; xaxistable y / colorgroup=Grp attrid=MAPA;");
-  ASSERT_TRUE(run()
-                  .graph.discrete_attr_vars
-                  .add(host::Value::atom(host::make_atom("GRP")), host::Value::atom(host::make_atom("MAPB_GRP")))
-                  .ok());
-  ASSERT_TRUE(tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role).ok());
+  ASSERT_TRUE(
+      run()
+          .graph.discrete_attr_vars
+          .add(host::Value::atom(host::make_atom("GRP")), host::Value::atom(host::make_atom("MAPB_GRP")))
+          .ok());
+  ASSERT_TRUE(
+      tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role).ok());
   const std::vector<RoleCall> expected = {{" Value=", 2, ""}, {" colorGroup=", 4, ""}};
   EXPECT_EQ(g_calls, expected);
 }

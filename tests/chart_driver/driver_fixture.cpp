@@ -41,7 +41,8 @@ std::vector<std::string> module_messages(emu::Host& host) {
   static const std::set<int32_t> module_sets = {129, 580, 854, 860};
   std::vector<std::string> ids;
   for (const emu::MessageRecord& record : host.messages())
-    if (module_sets.count(record.set) != 0) ids.push_back(std::to_string(record.set) + "-" + std::to_string(record.number));
+    if (module_sets.count(record.set) != 0)
+      ids.push_back(std::to_string(record.set) + "-" + std::to_string(record.number));
   return ids;
 }
 
@@ -87,7 +88,8 @@ void PassTest::parse(const std::string& statements, const std::string& procedure
   emu::set_standalone_statements(session.host(), "vuchart data=a " + procedure_options + "; " + statements,
                                  dir.string());
   const host::ModuleGrammar grammar{&vu_grammar_template_chart, &vu_grammar_tables_chart};
-  ASSERT_EQ(host::parse_step_statements(grammar, &chart_store_option_value), host::StepParse::Parsed) << statements;
+  ASSERT_EQ(host::parse_step_statements(grammar, &chart_store_option_value), host::StepParse::Parsed)
+      << statements;
   run_ = std::make_unique<ChartRun>();
   run_->procedure = host::step_parse_control()->procedure_statement;
   ASSERT_NE(run_->procedure, nullptr);

@@ -107,8 +107,9 @@ TEST_F(FirstPassTest, PlotKindsSetTheRunFlags) {
 
   first_pass("vbar g; vline g;");
   EXPECT_EQ(run().state.summarizedChart, 1);
-  for (const host::List* list : {&run().graph.summary_responses, &run().graph.summary_axes, &run().graph.summary_stats,
-                                 &run().graph.summary_label_flags, &run().graph.summary_limits})
+  for (const host::List* list :
+       {&run().graph.summary_responses, &run().graph.summary_axes, &run().graph.summary_stats,
+        &run().graph.summary_label_flags, &run().graph.summary_limits})
     EXPECT_TRUE(*list);
   EXPECT_EQ(run().graph.style_index, 1);
   run_.reset();
@@ -153,8 +154,9 @@ TEST_F(FirstPassTest, GradientLegendsTakeFreePositionsInOrder) {
 }
 
 TEST_F(FirstPassTest, TakenGradientLegendPositionMovesByTheDefaultRule) {
-  first_pass("scatter x=x y=y; gradlegend / position=top; gradlegend / position=top;"
-             " gradlegend / position=right;");
+  first_pass(
+      "scatter x=x y=y; gradlegend / position=top; gradlegend / position=top;"
+      " gradlegend / position=right;");
   EXPECT_EQ(messages(), (Messages{"854-115", "854-115"}));
   EXPECT_EQ(position_of(body(1)), 1.0);
   EXPECT_EQ(position_of(body(2)), 3.0) << "moved to the first free of RIGHT, BOTTOM, TOP";
@@ -164,8 +166,10 @@ TEST_F(FirstPassTest, TakenGradientLegendPositionMovesByTheDefaultRule) {
 }
 
 TEST_F(FirstPassTest, AxisStatementsRecordTypesReversalLabelsAndBands) {
-  first_pass("scatter x=x y=y; xaxis type=log reverse label='Width of the thing'; yaxis type=discrete colorbands=odd;"
-             " x2axis type=time reverse; y2axis type=linear reverse label='ab'; xaxis reverse;");
+  first_pass(
+      "scatter x=x y=y; xaxis type=log reverse label='Width of the thing'; yaxis type=discrete "
+      "colorbands=odd;"
+      " x2axis type=time reverse; y2axis type=linear reverse label='ab'; xaxis reverse;");
   const GraphState& g = run().graph;
   EXPECT_EQ(g.axis_kind_x, 23u);
   EXPECT_EQ(g.axis_kind_y, 25u);
@@ -210,8 +214,9 @@ TEST_F(FirstPassTest, ConflictingDiscreteOrdersNameAnAxis) {
 }
 
 TEST_F(FirstPassTest, ResponseOrderWinsOverDiscreteOrderAndWarnsOnce) {
-  first_pass("vbar g / response=y categoryorder=respasc; vbar g / response=x categoryorder=respdesc;"
-             " vline g / response=y categoryorder=respasc x2axis; xaxis discreteorder=data;");
+  first_pass(
+      "vbar g / response=y categoryorder=respasc; vbar g / response=x categoryorder=respdesc;"
+      " vline g / response=y categoryorder=respasc x2axis; xaxis discreteorder=data;");
   EXPECT_EQ(messages(), Messages{"854-86"});
   EXPECT_EQ(run().graph.category_order, 4);
   EXPECT_EQ(run().graph.ordered_axis, 3u);

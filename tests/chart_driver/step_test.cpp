@@ -41,9 +41,7 @@ TEST_F(ChartStepTest, StatementProblemsStopWithoutAMessageOfTheModule) {
   expect_step("proc vuchart data=a; scater x=x y=y; run;", 112, {});
 }
 
-TEST_F(ChartStepTest, EmptyBodyStopsWithoutAMessage) {
-  expect_step("proc vuchart data=a; run;", 112, {});
-}
+TEST_F(ChartStepTest, EmptyBodyStopsWithoutAMessage) { expect_step("proc vuchart data=a; run;", 112, {}); }
 
 TEST_F(ChartStepTest, InputWithoutObservationsEndsDone) {
   write_file("header.csv", "x,y\n");
@@ -52,7 +50,8 @@ TEST_F(ChartStepTest, InputWithoutObservationsEndsDone) {
   write_file("limited.json", R"({"attributes": {"observation_limit": 0}})");
   expect_step("proc vuchart data=limited; scatter x=x y=y; run;", 0, {});
   write_file("alternate.csv", "x,y\n1,2\n");
-  write_file("alternate.json", R"({"attributes": {"use_alternate_count": 1, "alternate_observation_count": 0}})");
+  write_file("alternate.json",
+             R"({"attributes": {"use_alternate_count": 1, "alternate_observation_count": 0}})");
   expect_step("proc vuchart data=alternate; scatter x=x y=y; run;", 0, {});
 }
 
@@ -104,12 +103,14 @@ TEST_F(ChartStepTest, IncompatiblePlotsStopAfterTheirMessage) {
 }
 
 TEST_F(ChartStepTest, FirstPassMessagesComeFromWholeSteps) {
-  expect_step("proc vuchart data=a; scatter x=x y=y; gradlegend / position=left; gradlegend / position=left; run;", 0,
-              {"854-115"});
+  expect_step(
+      "proc vuchart data=a; scatter x=x y=y; gradlegend / position=left; gradlegend / position=left; run;", 0,
+      {"854-115"});
   expect_step("proc vuchart data=a; vbar g; xaxis discreteorder=data; yaxis discreteorder=formatted; run;", 0,
               {"854-102"});
-  expect_step("options varnames=any; proc vuchart data=a uniform=scale; by g; heatmap x=x y=y / showxbins; run;", 0,
-              {"854-129"});
+  expect_step(
+      "options varnames=any; proc vuchart data=a uniform=scale; by g; heatmap x=x y=y / showxbins; run;", 0,
+      {"854-129"});
   expect_step("proc vuchart data=a uniform=scale; heatmap x=x y=y / showxbins; run;", 0, {});
 }
 

@@ -35,7 +35,8 @@ class ChartCallback : public testing::Test {
   template <typename Collection>
   static void take(const OptionSlot& slot, Collection& out) {
     ASSERT_EQ(slot.kind, SlotCollection);
-    ASSERT_FALSE(out.adopt(static_cast<HostObject*>(slot_value_pointer(slot)), host::ReleaseStyle::plain).failed());
+    ASSERT_FALSE(
+        out.adopt(static_cast<HostObject*>(slot_value_pointer(slot)), host::ReleaseStyle::plain).failed());
   }
 
   vutest::HostSession session;
@@ -72,9 +73,8 @@ TEST_P(ChartCallbackRejects, CodeIsRefusedWithItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ChartCallbackRejects,
-                         testing::Values(RejectedCode{"'03B1'", "854-108"},   // unquotes to 3 characters
-                                         RejectedCode{"'03B1F'x", "854-108"},
-                                         RejectedCode{"''x", "854-108"},
+                         testing::Values(RejectedCode{"'03B1'", "854-108"},  // unquotes to 3 characters
+                                         RejectedCode{"'03B1F'x", "854-108"}, RejectedCode{"''x", "854-108"},
                                          RejectedCode{"'03G1'x", "854-107"},  // G is no hexadecimal digit
                                          RejectedCode{"03B1", "854-107"},     // not a quoted string
                                          RejectedCode{"x03B1", "854-107"}));
@@ -126,13 +126,14 @@ class ChartRanges : public ChartCallback, public testing::WithParamInterface<Ran
       return;
     }
     objects.extend(*array).method(emu::kMethodAdd, std::function<int32_t(emu::EmuObject&, emu::Call&)>(
-                                                        [this](emu::EmuObject&, emu::Call& call) {
-                                                          const ObjArg* low = call.positional(0);
-                                                          const ObjArg* high = call.positional(1);
-                                                          if (!low || !high || call.count != 2) return emu::kStatusBadArgument;
-                                                          added.emplace_back(*low, *high);
-                                                          return 0;
-                                                        }));
+                                                       [this](emu::EmuObject&, emu::Call& call) {
+                                                         const ObjArg* low = call.positional(0);
+                                                         const ObjArg* high = call.positional(1);
+                                                         if (!low || !high || call.count != 2)
+                                                           return emu::kStatusBadArgument;
+                                                         added.emplace_back(*low, *high);
+                                                         return 0;
+                                                       }));
   }
   static double real(const ObjArg& record) {
     double value;
@@ -143,7 +144,8 @@ class ChartRanges : public ChartCallback, public testing::WithParamInterface<Ran
 };
 
 TEST_P(ChartRanges, EachRangeAddsItsLowAndHighBoundAsDoubles) {
-  ASSERT_TRUE(chart.parse(std::string("vuchart; yaxis ranges=") + GetParam().ranges + ";")) << chart.diagnostics();
+  ASSERT_TRUE(chart.parse(std::string("vuchart; yaxis ranges=") + GetParam().ranges + ";"))
+      << chart.diagnostics();
   host::Map map;
   take(chart.statement()->options[47], map);
   ASSERT_EQ(added.size(), GetParam().pairs.size());
@@ -155,12 +157,12 @@ TEST_P(ChartRanges, EachRangeAddsItsLowAndHighBoundAsDoubles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, ChartRanges,
-    testing::Values(RangeCase{"(min-10 20-max)", {{-kLargest, 10}, {20, kLargest}}},
-                    RangeCase{"(-5 - -1)", {{-5, -1}}},
-                    RangeCase{"(- 5 - - 1.5)", {{-5, -1.5}}},  // minus signs as tokens of their own
-                    RangeCase{"(0-1 2-3 4-max)", {{0, 1}, {2, 3}, {4, kLargest}}}));
+INSTANTIATE_TEST_SUITE_P(All, ChartRanges,
+                         testing::Values(RangeCase{"(min-10 20-max)", {{-kLargest, 10}, {20, kLargest}}},
+                                         RangeCase{"(-5 - -1)", {{-5, -1}}},
+                                         RangeCase{"(- 5 - - 1.5)",
+                                                   {{-5, -1.5}}},  // minus signs as tokens of their own
+                                         RangeCase{"(0-1 2-3 4-max)", {{0, 1}, {2, 3}, {4, kLargest}}}));
 
 // The token's length field and its text may disagree; the stored copy never reaches past either.
 class ChartCallbackDirect : public ChartCallback {

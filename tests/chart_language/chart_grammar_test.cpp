@@ -31,7 +31,7 @@ struct SlotCase {
   int statement;  // kProcedure, or the index after the procedure statement
   int slot;       // -1: flags only
   std::uint8_t kind;
-  double number;  // kind 1
+  double number;     // kind 1
   const char* text;  // kinds 3 and 5
   int unit_slot = -1;
   double unit = 0;  // 0: the unit slot stays absent
@@ -46,7 +46,8 @@ TEST_P(ChartSlots, OptionLandsInItsSlot) {
   const SlotCase& c = GetParam();
   ChartParse chart;
   ASSERT_TRUE(chart.parse(c.step)) << chart.diagnostics();
-  StatementNode* node = c.statement == kProcedure ? chart.control.procedure_statement : chart.statement(c.statement);
+  StatementNode* node =
+      c.statement == kProcedure ? chart.control.procedure_statement : chart.statement(c.statement);
   ASSERT_NE(node, nullptr);
   if (c.slot >= 0) {
     const OptionSlot& slot = node->options[c.slot];
@@ -67,7 +68,8 @@ TEST_P(ChartSlots, OptionLandsInItsSlot) {
       EXPECT_EQ(slot_number(unit), c.unit);
     }
   }
-  for (int bit : c.flags) EXPECT_TRUE(statement_flag(node->flags.bytes, static_cast<unsigned>(bit))) << "bit " << bit;
+  for (int bit : c.flags)
+    EXPECT_TRUE(statement_flag(node->flags.bytes, static_cast<unsigned>(bit))) << "bit " << bit;
   int set_bits = 0;
   for (unsigned bit = 0; bit < 256; ++bit) set_bits += statement_flag(node->flags.bytes, bit);
   EXPECT_EQ(set_bits, static_cast<int>(c.flags.size())) << "no other flag bit is set";
@@ -94,25 +96,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     StyleAndSymbols, ChartSlots,
-    testing::Values(SlotCase{"vuchart; styleattrs axisbreak=spark;", 0, 7, N, 6, ""},
-                    SlotCase{"vuchart; styleattrs backcolor='light gray';", 0, 8, T, 0, "light gray"},
-                    SlotCase{"vuchart; styleattrs wallcolor=white;", 0, 9, T, 0, "white"},
-                    SlotCase{"vuchart; symbolchar name=star char=alpha_u / scale=2;", 0, 3, N, 2, ""},
-                    SlotCase{"vuchart; symbolchar name=star char=alpha_u / scale=2;", 0, 9, T, 0, "star"},
-                    SlotCase{"vuchart; symbolchar name=star char=alpha_u / scale=2;", 0, 7, N, 2, ""},
-                    SlotCase{"vuchart; symbolchar char=beta name=b / textattrs=gtext(weight=bold);", 0, 6, T, 0, "gtext"},
-                    SlotCase{"vuchart; symbolchar char=beta name=b / textattrs=gtext(weight=bold);", 0, 11, N, 2, ""},
-                    SlotCase{"vuchart; symbolimage image='pic.png' name=p / rotate=-45;", 0, 1, M, 0, "pic.png"},
-                    SlotCase{"vuchart; symbolimage image='pic.png' name=p / rotate=-45;", 0, 8, N, -45, ""}));
+    testing::Values(
+        SlotCase{"vuchart; styleattrs axisbreak=spark;", 0, 7, N, 6, ""},
+        SlotCase{"vuchart; styleattrs backcolor='light gray';", 0, 8, T, 0, "light gray"},
+        SlotCase{"vuchart; styleattrs wallcolor=white;", 0, 9, T, 0, "white"},
+        SlotCase{"vuchart; symbolchar name=star char=alpha_u / scale=2;", 0, 3, N, 2, ""},
+        SlotCase{"vuchart; symbolchar name=star char=alpha_u / scale=2;", 0, 9, T, 0, "star"},
+        SlotCase{"vuchart; symbolchar name=star char=alpha_u / scale=2;", 0, 7, N, 2, ""},
+        SlotCase{"vuchart; symbolchar char=beta name=b / textattrs=gtext(weight=bold);", 0, 6, T, 0, "gtext"},
+        SlotCase{"vuchart; symbolchar char=beta name=b / textattrs=gtext(weight=bold);", 0, 11, N, 2, ""},
+        SlotCase{"vuchart; symbolimage image='pic.png' name=p / rotate=-45;", 0, 1, M, 0, "pic.png"},
+        SlotCase{"vuchart; symbolimage image='pic.png' name=p / rotate=-45;", 0, 8, N, -45, ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     Plots, ChartSlots,
     testing::Values(
         SlotCase{"vuchart; scatter x=age y=height / transparency=0.5;", 0, 29, N, 0.5, ""},
-        SlotCase{"vuchart; scatter x=age y=height / markerattrs=(size=8pt symbol=circle);", 0, 13, N, 8, "", 67, 6},
-        SlotCase{"vuchart; scatter x=age y=height / markerattrs=(size=8pt symbol=circle);", 0, 12, T, 0, "circle"},
+        SlotCase{"vuchart; scatter x=age y=height / markerattrs=(size=8pt symbol=circle);", 0, 13, N, 8, "",
+                 67, 6},
+        SlotCase{"vuchart; scatter x=age y=height / markerattrs=(size=8pt symbol=circle);", 0, 12, T, 0,
+                 "circle"},
         SlotCase{"vuchart; scatter x=age y=height / markerattrs=graphdata1;", 0, 53, M, 0, "graphdata1"},
-        SlotCase{"vuchart; scatter x=age y=height / markerattrs=graphdata2(color=red);", 0, 53, M, 0, "graphdata2"},
+        SlotCase{"vuchart; scatter x=age y=height / markerattrs=graphdata2(color=red);", 0, 53, M, 0,
+                 "graphdata2"},
         SlotCase{"vuchart; scatter x=age y=height / markerattrs=graphdata2(color=red);", 0, 11, T, 0, "red"},
         SlotCase{"vuchart; scatter x=age y=height / datalabel;", 0, 18, SlotAbsent, 0, "", -1, 0, {2}},
         SlotCase{"vuchart; scatter x=age y=height / jitter=uniform;", 0, -1, 0, 0, "", -1, 0, {65, 92}},
@@ -126,10 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"vuchart; series x=age y=height / arrowpos=both;", 0, 79, N, 3, ""},
         SlotCase{"vuchart; vector x=age y=height / arrowdir=in;", 0, 79, N, 1, ""},
         SlotCase{"vuchart; series x=age y=height / lineattrs=(pattern=3 thickness=2px);", 0, 15, N, 3, ""},
-        SlotCase{"vuchart; series x=age y=height / lineattrs=(pattern=dash thickness=2px);", 0, 16, N, 2, "", 68, 1},
+        SlotCase{"vuchart; series x=age y=height / lineattrs=(pattern=dash thickness=2px);", 0, 16, N, 2, "",
+                 68, 1},
         SlotCase{"vuchart; series x=age y=height / lineattrs=(pattern=dash);", 0, 15, N, 20, ""},
-        SlotCase{"vuchart; density height / type=kernel(weight=quadratic c=0.5);", 0, 58, N, 2, "", -1, 0, {42}},
-        SlotCase{"vuchart; density height / type=kernel(weight=quadratic c=0.5);", 0, 59, N, 0.5, "", -1, 0, {42}},
+        SlotCase{
+            "vuchart; density height / type=kernel(weight=quadratic c=0.5);", 0, 58, N, 2, "", -1, 0, {42}},
+        SlotCase{
+            "vuchart; density height / type=kernel(weight=quadratic c=0.5);", 0, 59, N, 0.5, "", -1, 0, {42}},
         SlotCase{"vuchart; density height / type=normal(mu=1 sigma=2);", 0, 61, N, 2, ""},
         SlotCase{"vuchart; histogram age / datalabel=percent;", 0, 224, N, 4, "", -1, 0, {2}},
         SlotCase{"vuchart; lineparm x=0 y=height slope=1.5;", 0, 4, N, 1.5, ""},
@@ -141,10 +150,24 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"vuchart; text x=age y=height text=name / rotate=45;", 0, 232, N, 45, ""},
         SlotCase{"vuchart; ellipseparm semimajor=2 semiminor=weight;", 0, 305, N, 2, ""},
         SlotCase{"vuchart; reg x=age y=height / clm='Mean';", 0, 45, T, 0, "Mean", -1, 0, {8}},
-        SlotCase{"vuchart; reg x=age y=height / clmattrs='conf'(clmlineattrs=(color=red) outline);", 0, 47, M, 0, "conf",
-                 -1, 0, {46}},
-        SlotCase{"vuchart; reg x=age y=height / clmattrs='conf'(clmlineattrs=(color=red) outline);", 0, 90, T, 0, "red",
-                 -1, 0, {46}},
+        SlotCase{"vuchart; reg x=age y=height / clmattrs='conf'(clmlineattrs=(color=red) outline);",
+                 0,
+                 47,
+                 M,
+                 0,
+                 "conf",
+                 -1,
+                 0,
+                 {46}},
+        SlotCase{"vuchart; reg x=age y=height / clmattrs='conf'(clmlineattrs=(color=red) outline);",
+                 0,
+                 90,
+                 T,
+                 0,
+                 "red",
+                 -1,
+                 0,
+                 {46}},
         SlotCase{"vuchart; vbar sex / fillattrs=(transparency=1);", 0, 190, N, 1, ""}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,9 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"vuchart; discretelegend / outerpad=(top=4 mm);", 0, 32, N, 4, "", 33, 4},
         SlotCase{"vuchart; gradlegend 'p' / extractscale=scientific;", 0, 36, N, 2, "", -1, 0, {73}},
         SlotCase{"vuchart; gradlegend 'p' / extractscale=scientific;", 0, 7, T, 0, "p", -1, 0, {73}},
-        SlotCase{"vuchart; legenditem type=MARKER name='m' / markerattrs=(symbol=star size=3);", 0, 1, T, 0, "MARKER"},
-        SlotCase{"vuchart; legenditem name='m' type=MARKER / markerattrs=(symbol=star size=3);", 0, 2, T, 0, "m"},
-        SlotCase{"vuchart; legenditem type=MARKER name='m' / markerattrs=(symbol=star size=3);", 0, 19, N, 3, "", 20, 0},
+        SlotCase{"vuchart; legenditem type=MARKER name='m' / markerattrs=(symbol=star size=3);", 0, 1, T, 0,
+                 "MARKER"},
+        SlotCase{"vuchart; legenditem name='m' type=MARKER / markerattrs=(symbol=star size=3);", 0, 2, T, 0,
+                 "m"},
+        SlotCase{"vuchart; legenditem type=MARKER name='m' / markerattrs=(symbol=star size=3);", 0, 19, N, 3,
+                 "", 20, 0},
         SlotCase{"vuchart; inset 'a' 'b' / position=sw backcolor=yellow;", 0, 2, N, 6, ""},
         SlotCase{"vuchart; inset / backcolor=yellow;", 0, 23, T, 0, "yellow"}));
 
@@ -215,37 +241,50 @@ TEST_P(ChartLists, ListHoldsItsItemsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, ChartLists,
-    testing::Values(ListCase{"vuchart; styleattrs datacolors=(red 'light blue');", 1, {}, {"red", "light blue"}},
-                    ListCase{"vuchart; styleattrs datalinepatterns=(solid 3 dash);", 4, {1, 3, 20}},
-                    ListCase{"vuchart; styleattrs datafillpatterns=(L1 X5);", 5, {}, {"L1", "X5"}},
-                    ListCase{"vuchart; scatter x=age y=height / datalabel=name;", 18, {}, {}, {kName}},
-                    ListCase{"vuchart; scatter x=age y=height / tip=(age height weight);", 216, {}, {}, {kAge, kHeight, kWeight}},
-                    ListCase{"vuchart; scatter x=age y=height / tip=(age--weight);", 216, {}, {}, {kAge, kHeight, kWeight}},
-                    ListCase{"vuchart; scatter x=age y=height / tiplabel=('Age' height);", 218, {}, {"Age", "height"}},
-                    ListCase{"vuchart; scatter x=age y=height / tiplabel=('Age' height);", 219, {1, 2}},
-                    ListCase{"vuchart; scatter x=age y=height / tipformat=(best6. date9.);", 217, {}, {"best6.", "date9."}},
-                    ListCase{"vuchart; vbox height / tip=(n mean);", 220, {2, 8}},
-                    ListCase{"vuchart; vbox height / displaystats=(MEAN N);", 310, {}, {"MEAN", "N"}},
-                    ListCase{"vuchart; vbox height / displaystats=(mean n);", 310, {}, {"MEAN", "N"}},  // stored in the keyword's spelling
-                    ListCase{"vuchart; hbox height / category=sex;", 2, {}, {}, {kSex}},
-                    ListCase{"vuchart; hbox height / category=sex;", 3, {}, {}, {kHeight}},
-                    ListCase{"vuchart; band lower=0 y=height upper=weight;", 3, {}, {}, {kHeight}},
-                    ListCase{"vuchart; band lower=0 y=height upper=weight;", 4, {}, {}, {kWeight}},
-                    ListCase{"vuchart; heatmapparm x=age y=height colorresponse=weight;", 241, {}, {}, {kWeight}},
-                    ListCase{"vuchart; heatmapparm colorgroup=sex x=age y=height;", 17, {}, {}, {kSex}},
-                    ListCase{"vuchart; highlow y=sex high=height low=age;", 179, {}, {}, {kHeight}},
-                    ListCase{"vuchart; text x=age y=height text=name;", 263, {}, {}, {kName}},
-                    ListCase{"vuchart; waterfall category=sex response=weight / colorgroup=name;", 17, {}, {}, {kName}},
-                    ListCase{"vuchart; refline 1 to 5 by 2, 10 / label='a';", 6, {1, 3, 5, 10}},
-                    ListCase{"vuchart; refline (8 9);", 6, {8, 9}},
-                    ListCase{"vuchart; refline 'x' 'y';", 6, {}, {"x", "y"}},
-                    ListCase{"vuchart; refline 1 2 / label=('a' 'b');", 32, {}, {"a", "b"}},
-                    ListCase{"vuchart; xaxis values=(0 to 100 by 25);", 11, {0, 25, 50, 75, 100}},
-                    ListCase{"vuchart; xaxis values=('a' 'b');", 11, {}, {"a", "b"}},
-                    ListCase{"vuchart; yaxistable age weight;", 1, {}, {}, {kAge, kWeight}},
-                    ListCase{"vuchart; keylegend 'a' 'b';", 7, {}, {"a", "b"}},
-                    ListCase{"vuchart; inset 'a' 'b';", 8, {}, {"a", "b"}},
-                    ListCase{"vuchart; bubble x=age y=height size=weight / colormodel=(red blue);", 244, {}, {"red", "blue"}}));
+    testing::Values(
+        ListCase{"vuchart; styleattrs datacolors=(red 'light blue');", 1, {}, {"red", "light blue"}},
+        ListCase{"vuchart; styleattrs datalinepatterns=(solid 3 dash);", 4, {1, 3, 20}},
+        ListCase{"vuchart; styleattrs datafillpatterns=(L1 X5);", 5, {}, {"L1", "X5"}},
+        ListCase{"vuchart; scatter x=age y=height / datalabel=name;", 18, {}, {}, {kName}},
+        ListCase{"vuchart; scatter x=age y=height / tip=(age height weight);",
+                 216,
+                 {},
+                 {},
+                 {kAge, kHeight, kWeight}},
+        ListCase{
+            "vuchart; scatter x=age y=height / tip=(age--weight);", 216, {}, {}, {kAge, kHeight, kWeight}},
+        ListCase{"vuchart; scatter x=age y=height / tiplabel=('Age' height);", 218, {}, {"Age", "height"}},
+        ListCase{"vuchart; scatter x=age y=height / tiplabel=('Age' height);", 219, {1, 2}},
+        ListCase{
+            "vuchart; scatter x=age y=height / tipformat=(best6. date9.);", 217, {}, {"best6.", "date9."}},
+        ListCase{"vuchart; vbox height / tip=(n mean);", 220, {2, 8}},
+        ListCase{"vuchart; vbox height / displaystats=(MEAN N);", 310, {}, {"MEAN", "N"}},
+        ListCase{"vuchart; vbox height / displaystats=(mean n);",
+                 310,
+                 {},
+                 {"MEAN", "N"}},  // stored in the keyword's spelling
+        ListCase{"vuchart; hbox height / category=sex;", 2, {}, {}, {kSex}},
+        ListCase{"vuchart; hbox height / category=sex;", 3, {}, {}, {kHeight}},
+        ListCase{"vuchart; band lower=0 y=height upper=weight;", 3, {}, {}, {kHeight}},
+        ListCase{"vuchart; band lower=0 y=height upper=weight;", 4, {}, {}, {kWeight}},
+        ListCase{"vuchart; heatmapparm x=age y=height colorresponse=weight;", 241, {}, {}, {kWeight}},
+        ListCase{"vuchart; heatmapparm colorgroup=sex x=age y=height;", 17, {}, {}, {kSex}},
+        ListCase{"vuchart; highlow y=sex high=height low=age;", 179, {}, {}, {kHeight}},
+        ListCase{"vuchart; text x=age y=height text=name;", 263, {}, {}, {kName}},
+        ListCase{"vuchart; waterfall category=sex response=weight / colorgroup=name;", 17, {}, {}, {kName}},
+        ListCase{"vuchart; refline 1 to 5 by 2, 10 / label='a';", 6, {1, 3, 5, 10}},
+        ListCase{"vuchart; refline (8 9);", 6, {8, 9}},
+        ListCase{"vuchart; refline 'x' 'y';", 6, {}, {"x", "y"}},
+        ListCase{"vuchart; refline 1 2 / label=('a' 'b');", 32, {}, {"a", "b"}},
+        ListCase{"vuchart; xaxis values=(0 to 100 by 25);", 11, {0, 25, 50, 75, 100}},
+        ListCase{"vuchart; xaxis values=('a' 'b');", 11, {}, {"a", "b"}},
+        ListCase{"vuchart; yaxistable age weight;", 1, {}, {}, {kAge, kWeight}},
+        ListCase{"vuchart; keylegend 'a' 'b';", 7, {}, {"a", "b"}},
+        ListCase{"vuchart; inset 'a' 'b';", 8, {}, {"a", "b"}},
+        ListCase{"vuchart; bubble x=age y=height size=weight / colormodel=(red blue);",
+                 244,
+                 {},
+                 {"red", "blue"}}));
 
 TEST(ChartGrammar, ProcedureTakesTheDefaultDataSetUnlessDataIsGiven) {
   ChartParse chart;
@@ -301,22 +340,20 @@ INSTANTIATE_TEST_SUITE_P(
                     Rejected{"vuchart; vbar sex / nolimitcaps;", "nolimitcaps"},
                     Rejected{"vuchart; styleattrs noborder;", "noborder"},
                     Rejected{"vuchart; band x=age upper=1 lower=2 / jitter;", "jitter"}));
-INSTANTIATE_TEST_SUITE_P(
-    MissingRequiredPart, ChartRejects,
-    testing::Values(Rejected{"vuchart; scatter x=age / transparency=0.5;", "/"},
-                    Rejected{"vuchart; band upper=1 lower=2;", ";"},
-                    Rejected{"vuchart; band x=age y=height upper=1 lower=2;", "y"},
-                    Rejected{"vuchart; symbolchar name=a;", ";"},
-                    Rejected{"vuchart; heatmapparm x=age y=height;", ";"},
-                    Rejected{"vuchart; legenditem type=fill;", ";"},
-                    Rejected{"vuchart; vbar;", ";"}));
+INSTANTIATE_TEST_SUITE_P(MissingRequiredPart, ChartRejects,
+                         testing::Values(Rejected{"vuchart; scatter x=age / transparency=0.5;", "/"},
+                                         Rejected{"vuchart; band upper=1 lower=2;", ";"},
+                                         Rejected{"vuchart; band x=age y=height upper=1 lower=2;", "y"},
+                                         Rejected{"vuchart; symbolchar name=a;", ";"},
+                                         Rejected{"vuchart; heatmapparm x=age y=height;", ";"},
+                                         Rejected{"vuchart; legenditem type=fill;", ";"},
+                                         Rejected{"vuchart; vbar;", ";"}));
 INSTANTIATE_TEST_SUITE_P(
     KeywordValueNotTaken, ChartRejects,
     testing::Values(Rejected{"vuchart; xaxistable / labelpos=top;", "top"},
                     Rejected{"vuchart; hbar sex / groupdisplay=overlay;", "overlay"},
                     Rejected{"vuchart; gradlegend / position=ne;", "ne"},
-                    Rejected{"vuchart uniform=none;", "none"},
-                    Rejected{"vuchart pctlevel=cell;", "cell"},
+                    Rejected{"vuchart uniform=none;", "none"}, Rejected{"vuchart pctlevel=cell;", "cell"},
                     Rejected{"vuchart; density height / type=normal(weight=quadratic);", "weight"},
                     Rejected{"vuchart; xaxis display=(values);", "values"}));
 

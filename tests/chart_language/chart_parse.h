@@ -13,8 +13,8 @@
 class ChartParse {
  public:
   ChartParse() : parser(*vu_grammar_descriptor_chart(), vu_grammar_sizes_chart(), host) {
-    host.add_data_set({"WORK.CLASS",
-                       {{"Name", false}, {"Sex", false}, {"Age", true}, {"Height", true}, {"Weight", true}}});
+    host.add_data_set(
+        {"WORK.CLASS", {{"Name", false}, {"Sex", false}, {"Age", true}, {"Height", true}, {"Weight", true}}});
     host.add_data_set({"WORK.MAP", {{"ID", false}, {"Value", false}}});
     host.default_name = "CLASS";
   }
@@ -37,7 +37,8 @@ class ChartParse {
 
   static std::string text(const OptionSlot& slot) {
     if (!slot.pointer_word) return {};
-    return std::string(static_cast<const char*>(slot.pointer_word), static_cast<std::size_t>(slot_count(slot)));
+    return std::string(static_cast<const char*>(slot.pointer_word),
+                       static_cast<std::size_t>(slot_count(slot)));
   }
   static std::vector<double> numbers(const OptionSlot& slot) {
     if (slot.kind != SlotNumber || !slot.pointer_word) return {};

@@ -31,9 +31,17 @@ TEST(ViewRangeValue, LogCodesTransformAndNonFiniteResultsAreNotPassed) {
   };
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {0, -4.5, -4.5}, {2, 8, 3}, {10, 100, 2}, {1, std::exp(1.0), 1}, {5, 123, 0}, {3, -7, 0},
+      {0, -4.5, -4.5},
+      {2, 8, 3},
+      {10, 100, 2},
+      {1, std::exp(1.0), 1},
+      {5, 123, 0},
+      {3, -7, 0},
       // The log of zero or of a negative number gives no value: the axis then has no fixed range.
-      {10, 0, std::nullopt}, {1, -1, std::nullopt}, {2, 0, std::nullopt}, {0, inf, std::nullopt},
+      {10, 0, std::nullopt},
+      {1, -1, std::nullopt},
+      {2, 0, std::nullopt},
+      {0, inf, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " " + std::to_string(c.value));
@@ -52,9 +60,15 @@ TEST(ReadBackNames, HistogramAndFitColumnsThatWidenTheYRange) {
     bool fit;
   };
   const Case cases[] = {
-      {"BIN_Histogram1__Y", true, true}, {"__Y", true, true},  {"_Y", false, false},
-      {"REGRESSION_Fit__CLMLL", false, true}, {"REGRESSION_Fit__CLILU", false, true},
-      {"LL", false, false}, {"XLU", false, false}, {"ABLL", false, true}, {"BIN_H__X", false, false},
+      {"BIN_Histogram1__Y", true, true},
+      {"__Y", true, true},
+      {"_Y", false, false},
+      {"REGRESSION_Fit__CLMLL", false, true},
+      {"REGRESSION_Fit__CLILU", false, true},
+      {"LL", false, false},
+      {"XLU", false, false},
+      {"ABLL", false, true},
+      {"BIN_H__X", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(is_histogram_value_name(c.name), c.histogram) << c.name;
@@ -71,9 +85,9 @@ TEST(ReadBackCopy, ACopiedValueNeverWritesPastTheOwnColumn) {
     std::string expected;
   };
   const Case cases[] = {
-      {"abcdefgh", 6, 4, "abcd"},      // cut
-      {"ab", 6, 5, "ab   "},          // blank-padded
-      {"xyz", 20, 3, "xyz"},          // produced 20 into own 6
+      {"abcdefgh", 6, 4, "abcd"},  // cut
+      {"ab", 6, 5, "ab   "},       // blank-padded
+      {"xyz", 20, 3, "xyz"},       // produced 20 into own 6
       {"", 6, 3, "   "},
   };
   for (const Case& c : cases) {
@@ -86,10 +100,12 @@ TEST(ReadBackCopy, ACopiedValueNeverWritesPastTheOwnColumn) {
     produced.value = source.data();
     readback::OwnColumn own{nullptr, 6, c.own_length, 0};
     readback::copy_value(produced, own, buffer.data() + 8);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data() + 8), static_cast<size_t>(c.own_length)),
-              c.expected);
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(buffer.data() + 8), static_cast<size_t>(c.own_length)),
+        c.expected);
     for (size_t i = 0; i < 8; ++i) EXPECT_EQ(buffer[i], std::byte{0x5A});
-    for (size_t i = 8 + static_cast<size_t>(c.own_length); i < buffer.size(); ++i) EXPECT_EQ(buffer[i], std::byte{0x5A});
+    for (size_t i = 8 + static_cast<size_t>(c.own_length); i < buffer.size(); ++i)
+      EXPECT_EQ(buffer[i], std::byte{0x5A});
   }
 }
 
@@ -135,7 +151,8 @@ class FitReadBackTest : public ::testing::Test {
     host::Args create_data;
     create_data.int32(148, -1).atom(138, host::make_atom("VUChart")).atom(296, host::make_atom("VUChart"));
     ASSERT_TRUE(host::create_object("rvx", "data", create_data, graph_.render_data, host::ReleaseStyle::plain,
-                                    manager_.get()).ok());
+                                    manager_.get())
+                    .ok());
     for (const char* name : {"X", "Y"}) {
       host::Args add;
       add.int32(103, 5).atom(138, host::make_atom(name)).atom(296, host::make_atom(name)).int32(289, 8);
@@ -150,8 +167,10 @@ class FitReadBackTest : public ::testing::Test {
     host::Args no_args;
     ASSERT_TRUE(host::create_object("proc", "template", no_args, compiler_).ok());
     host::Args compile;
-    compile.pointer(1810, text_.data()).int32(289, static_cast<int32_t>(text_.size()))
-        .atom(2155, host::make_atom("vuchart")).out_object(144);
+    compile.pointer(1810, text_.data())
+        .int32(289, static_cast<int32_t>(text_.size()))
+        .atom(2155, host::make_atom("vuchart"))
+        .out_object(144);
     ASSERT_TRUE(compiler_.invoke(522, compile).ok());
     compiled_ = compile.result_of(144).as_object();
     ASSERT_NE(compiled_, nullptr);
@@ -200,7 +219,8 @@ TEST_F(FitReadBackTest, HistogramWithoutBinValuesStillResetsAndWidensTheYRange) 
   extents_.obs_count = 4;
   host::List results;
   ASSERT_TRUE(host::List::create(results).ok());
-  ASSERT_TRUE(chart_render_and_read_histogram_data(manager_.get(), compiled_, graph_, extents_, results, 1).ok());
+  ASSERT_TRUE(
+      chart_render_and_read_histogram_data(manager_.get(), compiled_, graph_, extents_, results, 1).ok());
   int32_t tables = 0;
   ASSERT_TRUE(results.count(tables).ok());
   EXPECT_EQ(tables, 1);

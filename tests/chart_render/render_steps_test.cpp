@@ -67,7 +67,8 @@ class RenderStepTest : public ::testing::Test {
   std::vector<std::string> module_messages() {
     std::vector<std::string> ids;
     for (const emu::MessageRecord& record : host_.messages())
-      if (record.set == 854 || record.set == 860) ids.push_back(std::to_string(record.set) + "-" + std::to_string(record.number));
+      if (record.set == 854 || record.set == 860)
+        ids.push_back(std::to_string(record.set) + "-" + std::to_string(record.number));
     return ids;
   }
 
@@ -82,7 +83,8 @@ std::map<std::string, json> dynamics(const json& record) {
   return out;
 }
 
-std::vector<json> with_action(const std::vector<json>& records, const std::string& action, const std::string& tmpl) {
+std::vector<json> with_action(const std::vector<json>& records, const std::string& action,
+                              const std::string& tmpl) {
   std::vector<json> out;
   for (const json& r : records)
     if (r.at("action") == action && r.at("template") == tmpl) out.push_back(r);
@@ -102,14 +104,16 @@ TEST_F(RenderStepTest, ByRunPublishesEachGroupWithItsByLineAndItsRows) {
   std::vector<json> records = records_of("proc vuchart data=a; by g; scatter x=x y=y; run;");
   ASSERT_EQ(records.size(), 3u);
   const std::vector<std::string> lines = {"g=a", "g=b", "g=c"};
-  const std::vector<json> rows = {json::parse("[[1,2],[2,3]]"), json::parse("[[3,5]]"), json::parse("[[4,1],[5,7],[6,8]]")};
+  const std::vector<json> rows = {json::parse("[[1,2],[2,3]]"), json::parse("[[3,5]]"),
+                                  json::parse("[[4,1],[5,7],[6,8]]")};
   for (size_t k = 0; k < records.size(); ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(records[k].at("action"), "publish");
     EXPECT_EQ(records[k].at("template"), "vuchart");
     EXPECT_EQ(records[k].at("output"), "VUChart");
     // Without shared ranges a BY run passes only its BY line.
-    EXPECT_EQ(records[k].at("dynamic"), json::parse(R"([{"name":"__BYLINE__","value":")" + lines[k] + "\"}]"));
+    EXPECT_EQ(records[k].at("dynamic"),
+              json::parse(R"([{"name":"__BYLINE__","value":")" + lines[k] + "\"}]"));
     EXPECT_EQ(records[k].at("rows"), rows[k]);
   }
   EXPECT_TRUE(module_messages().empty());
@@ -126,7 +130,8 @@ TEST_F(RenderStepTest, RunWithoutByStatementPassesNoDynamicValues) {
 TEST_F(RenderStepTest, SharedRangesGiveEveryGroupTheViewRangeOfAllGroups) {
   write_file("a.csv", "x,y,g\n1,2,a\n2,3,a\n3,-5,b\n4,9,c\n");
   // With a fit the groups are read back first, then published with the shared range.
-  std::vector<json> records = records_of("proc vuchart data=a uniform=all; by g; scatter x=x y=y; reg x=x y=y; run;");
+  std::vector<json> records =
+      records_of("proc vuchart data=a uniform=all; by g; scatter x=x y=y; reg x=x y=y; run;");
   records = with_action(records, "publish", "vuchart");
   ASSERT_EQ(records.size(), 6u);
   records.erase(records.begin(), records.begin() + 3);

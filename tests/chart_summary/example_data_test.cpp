@@ -65,7 +65,8 @@ TEST_F(ExampleDataTest, VerticalBarsOfMeansWithConfidenceLimits) {
   ASSERT_TRUE(run().ok());
   std::vector<PublishedTable> t = tables();
   ASSERT_EQ(t.size(), 1u);
-  EXPECT_EQ(t[0].names, (std::vector<std::string>{"Team", "_Mean1_Height_", "_ERRORUPPER1_", "_ERRORLOWER1_"}));
+  EXPECT_EQ(t[0].names,
+            (std::vector<std::string>{"Team", "_Mean1_Height_", "_ERRORUPPER1_", "_ERRORLOWER1_"}));
   const std::vector<std::string> teams = teams_of(rows);
   ASSERT_EQ(t[0].rows.size(), teams.size());
   double low = 1e300, high = -1e300;
@@ -78,7 +79,8 @@ TEST_F(ExampleDataTest, VerticalBarsOfMeansWithConfidenceLimits) {
     double mean = 0, ss = 0;
     for (double v : values) mean += v / n;
     for (double v : values) ss += (v - mean) * (v - mean);
-    const double half = boost::math::quantile(boost::math::students_t(n - 1), 0.975) * std::sqrt(ss / (n - 1) / n);
+    const double half =
+        boost::math::quantile(boost::math::students_t(n - 1), 0.975) * std::sqrt(ss / (n - 1) / n);
     EXPECT_EQ(t[0].text(k, "Team"), teams[k]);
     EXPECT_NEAR(t[0].number(k, "_Mean1_Height_"), mean, 1e-9);
     EXPECT_NEAR(t[0].number(k, "_ERRORUPPER1_"), mean + half, 1e-9);

@@ -6,7 +6,7 @@ namespace summarytest {
 namespace {
 
 TEST(PercentDecimals, ByLargestShare) {
-  const std::pair<double, int32_t> cases[] = {{0.5, 1}, {0.999, 1}, {0.1, 1}, {0.0999, 2}, {0.01, 2},
+  const std::pair<double, int32_t> cases[] = {{0.5, 1},   {0.999, 1}, {0.1, 1},    {0.0999, 2}, {0.01, 2},
                                               {0.005, 3}, {0.001, 3}, {0.0005, 4}, {0, 4}};
   for (auto [share, decimals] : cases) EXPECT_EQ(percent_decimals_for_share(share), decimals) << share;
 }
@@ -16,8 +16,8 @@ class PercentTotalsTest : public SummaryTest {
   std::vector<double> totals(int32_t statistic, const std::string& response, int32_t level, int32_t& status) {
     host::List list;
     EXPECT_TRUE(host::List::create(list).ok());
-    status = chart_compute_percent_totals(manager_.get(), state_, statistic, response.empty() ? 0 : var(response),
-                                          level, list);
+    status = chart_compute_percent_totals(manager_.get(), state_, statistic,
+                                          response.empty() ? 0 : var(response), level, list);
     std::vector<double> out;
     int32_t count = 0;
     EXPECT_TRUE(list.count(count).ok());
@@ -78,7 +78,8 @@ TEST_F(PercentTotalsTest, ResponseSumsTotalTheirAbsoluteValues) {
 }
 
 TEST_F(PercentTotalsTest, ByTotalsIncludeAGroupWithoutRows) {
-  open({numeric("B"), character("C", 1)}, {{"1", "A"}, {"1", "B"}, {"2", ""}, {"3", "A"}, {"3", "A"}, {"3", "B"}}, {"B"});
+  open({numeric("B"), character("C", 1)},
+       {{"1", "A"}, {"1", "B"}, {"2", ""}, {"3", "A"}, {"3", "A"}, {"3", "B"}}, {"B"});
   state_.category_var = static_cast<uint32_t>(var("C"));
   int32_t status = -1;
   EXPECT_EQ(totals(1, "", 2, status), (std::vector<double>{2, 0, 3}));

@@ -24,7 +24,9 @@ std::string PublishedTable::text(size_t row, const std::string& name) const {
   return cell.is_string() ? cell.get<std::string>() : "";
 }
 
-bool PublishedTable::is_null(size_t row, const std::string& name) const { return rows.at(row).at(column(name)).is_null(); }
+bool PublishedTable::is_null(size_t row, const std::string& name) const {
+  return rows.at(row).at(column(name)).is_null();
+}
 
 SummaryTest::SummaryTest() {
   host::Args flag;
@@ -38,7 +40,8 @@ void SummaryTest::TearDown() {
   if (!finished_) finish();
 }
 
-void SummaryTest::open(const std::vector<emu::Variable>& variables, const std::vector<std::vector<std::string>>& rows,
+void SummaryTest::open(const std::vector<emu::Variable>& variables,
+                       const std::vector<std::vector<std::string>>& rows,
                        const std::vector<std::string>& by) {
   input_ = open_rows(variables, rows);
   ASSERT_NE(input_, nullptr);
@@ -118,7 +121,8 @@ std::vector<std::string> SummaryTest::messages() { return vutest::message_ids(ho
 
 long SummaryTest::message_count(const std::string& id) {
   const std::vector<std::string> ids = messages();
-  return std::count(ids.begin() + static_cast<std::ptrdiff_t>(std::min(messages_before_, ids.size())), ids.end(), id);
+  return std::count(ids.begin() + static_cast<std::ptrdiff_t>(std::min(messages_before_, ids.size())),
+                    ids.end(), id);
 }
 
 void SummaryTest::next_case() {

@@ -37,8 +37,9 @@ class SummaryTest : public rendertest::RenderFixture {
             const std::vector<std::string>& by = {});
   int32_t var(const std::string& name) const;
   // Appends a summary entry; returns its LimitSpec when `limit_sides` is not 0.
-  LimitSpec* plot(const std::string& response, int32_t stat, int32_t kind = kSummaryBar, int32_t limit_sides = 0,
-                  int32_t limit_stat = 1, double multiplier = 1, double alpha = 0.05, int32_t axis = 1);
+  LimitSpec* plot(const std::string& response, int32_t stat, int32_t kind = kSummaryBar,
+                  int32_t limit_sides = 0, int32_t limit_stat = 1, double multiplier = 1, double alpha = 0.05,
+                  int32_t axis = 1);
   host::Status run(int32_t extents_flag = 1);
   // The "Summary" tables published in this step, in order.
   std::vector<PublishedTable> tables() const;

@@ -67,16 +67,15 @@ TEST_F(SummaryStepTest, ResponseNameIsCutTo27LessTheWord) {
   ASSERT_TRUE(run().ok());
   std::vector<PublishedTable> t = tables();
   ASSERT_EQ(t.size(), 1u);
-  EXPECT_EQ(t[0].names, (std::vector<std::string>{"C", "_Sum1_" + name.substr(0, 24) + "_",
-                                                  "_Mean2_" + name.substr(0, 23) + "_",
-                                                  "_Percent3_" + name.substr(0, 20) + "_",
-                                                  "_Median4_" + name.substr(0, 21) + "_",
-                                                  "_Frequency5_" + name.substr(0, 18) + "_"}));
-  EXPECT_DOUBLE_EQ(t[0].rows[0][1].get<double>(), 4);   // sum
-  EXPECT_DOUBLE_EQ(t[0].rows[0][2].get<double>(), 2);   // mean
-  EXPECT_DOUBLE_EQ(t[0].rows[0][3].get<double>(), 1);   // the whole sum is one category's
-  EXPECT_DOUBLE_EQ(t[0].rows[0][4].get<double>(), 2);   // median
-  EXPECT_DOUBLE_EQ(t[0].rows[0][5].get<double>(), 2);   // count
+  EXPECT_EQ(t[0].names, (std::vector<std::string>{
+                            "C", "_Sum1_" + name.substr(0, 24) + "_", "_Mean2_" + name.substr(0, 23) + "_",
+                            "_Percent3_" + name.substr(0, 20) + "_", "_Median4_" + name.substr(0, 21) + "_",
+                            "_Frequency5_" + name.substr(0, 18) + "_"}));
+  EXPECT_DOUBLE_EQ(t[0].rows[0][1].get<double>(), 4);  // sum
+  EXPECT_DOUBLE_EQ(t[0].rows[0][2].get<double>(), 2);  // mean
+  EXPECT_DOUBLE_EQ(t[0].rows[0][3].get<double>(), 1);  // the whole sum is one category's
+  EXPECT_DOUBLE_EQ(t[0].rows[0][4].get<double>(), 2);  // median
+  EXPECT_DOUBLE_EQ(t[0].rows[0][5].get<double>(), 2);  // count
   EXPECT_EQ(t[0].formats[3], "percentn");
 }
 
@@ -182,7 +181,8 @@ TEST_F(SummaryStepTest, SecondDifferentAlphaIsReportedAndNotApplied) {
 }
 
 TEST_F(SummaryStepTest, StackedGroupedBarsWidenByTheirStacks) {
-  open({character("C", 1), character("G", 2), numeric("V")}, {{"A", "g1", "3"}, {"A", "g2", "-2"}, {"B", "g1", "5"}});
+  open({character("C", 1), character("G", 2), numeric("V")},
+       {{"A", "g1", "3"}, {"A", "g2", "-2"}, {"B", "g1", "5"}});
   state_.category_var = static_cast<uint32_t>(var("C"));
   state_.group_var = static_cast<uint32_t>(var("G"));
   state_.group_display = 1;
@@ -296,8 +296,14 @@ TEST_F(SummaryStepTest, ByGroupWithoutRowsLeavesANullEntryAndATotalOfZero) {
 
 TEST_F(SummaryStepTest, GroupPercentLevelTotalsEachCategoryAcrossByGroups) {
   open({numeric("B"), character("C", 1), character("G", 2)},
-       {{"1", "A", "g1"}, {"1", "A", "g2"}, {"1", "A", "g2"}, {"1", "A", "g2"}, {"1", "B", "g1"}, {"1", "B", "g1"},
-        {"2", "B", "g1"}, {"2", "B", "g2"}},
+       {{"1", "A", "g1"},
+        {"1", "A", "g2"},
+        {"1", "A", "g2"},
+        {"1", "A", "g2"},
+        {"1", "B", "g1"},
+        {"1", "B", "g1"},
+        {"2", "B", "g1"},
+        {"2", "B", "g2"}},
        {"B"});
   state_.category_var = static_cast<uint32_t>(var("C"));
   state_.group_var = static_cast<uint32_t>(var("G"));
@@ -369,7 +375,8 @@ TEST_F(SummaryStepTest, FailedPercentPassEndsTheStep) {
     host().set_fail_call(0);
     std::string injected;
     for (size_t i = log_before; i < host().log_lines().size(); ++i)
-      if (host().log_lines()[i].find("injected failure") != std::string::npos) injected = host().log_lines()[i];
+      if (host().log_lines()[i].find("injected failure") != std::string::npos)
+        injected = host().log_lines()[i];
     if (!percent_run_seen && injected.find("method 323 of stat/summary") != std::string::npos) {
       percent_run_seen = true;
       EXPECT_TRUE(status.failed());
@@ -408,7 +415,8 @@ TEST_F(SummaryStepTest, CarriedVariablesFollowTheStatisticsOnce) {
   state_.carried_vars = [&] {
     host::List list;
     EXPECT_TRUE(host::List::create(list).ok());
-    for (const char* name : {"C", "Weight", "Height"}) EXPECT_TRUE(list.add(host::Value::int32(var(name))).ok());
+    for (const char* name : {"C", "Weight", "Height"})
+      EXPECT_TRUE(list.add(host::Value::int32(var(name))).ok());
     return list;
   }();
   ASSERT_TRUE(run().ok());
@@ -445,7 +453,8 @@ TEST_F(SummaryStepTest, ResponseOrderAcrossGroupsResortsEachTable) {
     found = true;
     EXPECT_EQ(record.at("table"), entries[0]);
     std::vector<std::string> order;
-    for (const Json& row : record.at("rows")) order.push_back(row.at(0).get<std::string>() + row.at(1).get<std::string>());
+    for (const Json& row : record.at("rows"))
+      order.push_back(row.at(0).get<std::string>() + row.at(1).get<std::string>());
     EXPECT_EQ(order, (std::vector<std::string>{"Bg1", "Cg1", "Cg2", "Ag2", "Ag1"}));
   }
   EXPECT_TRUE(found);

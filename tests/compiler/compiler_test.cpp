@@ -133,14 +133,16 @@ TEST(CompileValid, OutsideLegendsAndAxisTableLattice) {
       "layout lattice / columnweights=preferred rowweights=preferred columndatarange=union "
       "rowdatarange=union columns=3;"
       "discretelegend \"_placeholder_\" / border=false;"
-      " Layout Overlay / xaxisopts=(display=none) ; AxisTable Value=Count X=Region / display=(values); endlayout;"
+      " Layout Overlay / xaxisopts=(display=none) ; AxisTable Value=Count X=Region / display=(values); "
+      "endlayout;"
       "discretelegend \"_placeholder_\" / border=false;"
       " Layout Overlay / ; AxisTable Value=N Y=Region; endlayout;"
       "layout overlay / cycleattrs=true walldisplay=(fill) WallColor=CXF0F0F0 aspectRatio=0.75;"
       "SeriesPlot X=Date Y=Price / Group=eval(sort(Firm, RETAIN=ALL)) lineattrs=GraphData1( color=CX123456) "
       "rolename=( _tipvar1_=  a _tipvar2_=  b) tip=( _tipvar1_ _tipvar2_) "
       "tipformat=( _tipvar1_=best8. _tipvar2_=$char20.) freq=eval(ifn(w>0,f,.));"
-      "Layout Gridded / Border=false autoAlign=(TopLeft TopRight BottomRight BottomLeft Bottom Top Right Left);"
+      "Layout Gridded / Border=false autoAlign=(TopLeft TopRight BottomRight BottomLeft Bottom Top Right "
+      "Left);"
       "Layout Gridded / columns=2 columngutter=5;"
       "Entry halign=left \"N\" / textattrs=GraphValueText;"
       "Entry halign=right \"25\" / textattrs=GraphValueText(family=GraphUnicodeText:FontFamily);"
@@ -229,7 +231,8 @@ TEST(CompileValid, AttributeMapsSymbolsBandsAndAnnotation) {
       "layout overlay;"
       "InnerMargin / align=top; BlockPlot X=Date Block=Phase / display=(fill outline values); EndInnerMargin;"
       "RegressionPlot X=Height Y=Weight / clm=\"MODELBAND\" name=\"Fit\";"
-      "ModelBand \"MODELBAND\" / display=(outline) OutLineAttrs=GraphPredictionLimits LegendLabel=\"95% Limits\";"
+      "ModelBand \"MODELBAND\" / display=(outline) OutLineAttrs=GraphPredictionLimits LegendLabel=\"95% "
+      "Limits\";"
       "ReferenceLine x=1 / clip=true;ReferenceLine y= \"A\" / clip=false yaxis=y2 CURVELABEL=\"\";"
       "Dropline X=5 Y=10 / dropto=x;"
       "DrawText TEXTATTRS=( COLOR=red) \"H\" {sub '2'} \"O\" / X=50 Y=50 DRAWSPACE=GRAPHPERCENT;"
@@ -346,8 +349,10 @@ const std::string kTail = "endlayout;\nendgraph;\nend;\n";
 TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
   const std::vector<MalformedCase> cases = {
       {"empty text", "  \n", 2, 1, "empty template: define statgraph expected"},
-      {"no define", "begingraph;", 1, 1, "the template must begin with define statgraph, found name \"begingraph\""},
-      {"define without statgraph", "define graph t;", 1, 8, "define statgraph expected, found name \"graph\""},
+      {"no define", "begingraph;", 1, 1,
+       "the template must begin with define statgraph, found name \"begingraph\""},
+      {"define without statgraph", "define graph t;", 1, 8,
+       "define statgraph expected, found name \"graph\""},
       {"no begingraph", "define statgraph t;\nend;", 2, 1,
        "the template defines no graph: begingraph expected before end;"},
       {"no end", "define statgraph t;\nbegingraph;\nendgraph;\n", 1, 1,
@@ -360,38 +365,48 @@ TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
        "\"Value\" cannot stand inside RangeAttrMap; EndRangeAttrMap; expected"},
       {"text after end", kHead + kTail + "ScatterPlot X=a;", 7, 1, "text after end;"},
       {"missing endlayout", kHead + "ScatterPlot X=a Y=b;\nendgraph;\nend;", 5, 1,
-       "endgraph; found while the layout overlay opened at line 3, column 1 is still open (endlayout; expected)"},
+       "endgraph; found while the layout overlay opened at line 3, column 1 is still open (endlayout; "
+       "expected)"},
       {"layout open at end of text", kHead + "ScatterPlot X=a Y=b;\n", 3, 1,
        "the layout overlay opened here is not closed: endlayout; expected before the end of the text"},
-      {"extra endlayout", kHead + "endlayout;\nendlayout;\nendgraph;\nend;", 5, 1, "endlayout; closes no open block"},
+      {"extra endlayout", kHead + "endlayout;\nendlayout;\nendgraph;\nend;", 5, 1,
+       "endlayout; closes no open block"},
       {"end inside a graph", kHead + "endlayout;\nend;", 5, 1,
        "end; found while the begingraph opened at line 2, column 1 is still open (endgraph; expected)"},
       {"wrong block end", kHead + "InnerMargin / align=top;\nendlayout;\n" + kTail, 5, 1,
        "endlayout; does not close the InnerMargin opened at line 4, column 1 (EndInnerMargin; expected)"},
-      {"unbalanced quote", kHead + "EntryTitle \"abc;\n" + kTail, 4, 12, "unterminated string: no closing \""},
+      {"unbalanced quote", kHead + "EntryTitle \"abc;\n" + kTail, 4, 12,
+       "unterminated string: no closing \""},
       {"unbalanced single quote", kHead + "ScatterPlot X='a b;\n" + kTail, 4, 15,
        "unterminated string: no closing '"},
-      {"no terminator at end", kHead + "ScatterPlot X=a Y=b", 4, 1, "statement \"ScatterPlot\" is not terminated by ';'"},
+      {"no terminator at end", kHead + "ScatterPlot X=a Y=b", 4, 1,
+       "statement \"ScatterPlot\" is not terminated by ';'"},
       {"no terminator in options", kHead + "ScatterPlot X=a / size=1", 4, 1,
        "statement \"ScatterPlot\" is not terminated by ';'"},
       {"no terminator after end keyword", kHead + "endlayout\nendgraph;\nend;", 5, 1,
        "';' expected after endlayout, found name \"endgraph\""},
-      {"unknown keyword", kHead + "ScaterPlot X=a;\n" + kTail, 4, 1, "unknown statement keyword \"ScaterPlot\""},
+      {"unknown keyword", kHead + "ScaterPlot X=a;\n" + kTail, 4, 1,
+       "unknown statement keyword \"ScaterPlot\""},
       {"unknown layout kind", kHead + "layout overlap;\n" + kTail, 4, 8, "unknown layout kind \"overlap\""},
       {"layout without kind", kHead + "layout / border=true;\n" + kTail, 4, 8,
        "layout kind expected after layout, found '/'"},
-      {"option without value", kHead + "ScatterPlot X=a / size= ;\n" + kTail, 4, 23, "option \"size\" has no value"},
-      {"role without value", kHead + "ScatterPlot X= / size=1;\n" + kTail, 4, 14, "option \"X\" has no value"},
+      {"option without value", kHead + "ScatterPlot X=a / size= ;\n" + kTail, 4, 23,
+       "option \"size\" has no value"},
+      {"role without value", kHead + "ScatterPlot X= / size=1;\n" + kTail, 4, 14,
+       "option \"X\" has no value"},
       {"member without value", kHead + "ScatterPlot X=a / markerattrs=(color= size=2);\n" + kTail, 4, 37,
        "option \"color\" has no value"},
-      {"bare option word", kHead + "ScatterPlot X=a / primary;\n" + kTail, 4, 19, "option \"primary\" has no value"},
+      {"bare option word", kHead + "ScatterPlot X=a / primary;\n" + kTail, 4, 19,
+       "option \"primary\" has no value"},
       {"undeclared dynamic in option", kHead + "ReferenceLine y=1 / viewmin=__VIEWMIN__;\n" + kTail, 4, 29,
        "dynamic variable \"__VIEWMIN__\" is used but not declared"},
       {"undeclared dynamic deep in axis options",
-       "define statgraph t;\nbegingraph;\nlayout overlay / xaxisopts=(discreteopts=(tickValueList=_ticklist_));\n" +
+       "define statgraph t;\nbegingraph;\nlayout overlay / "
+       "xaxisopts=(discreteopts=(tickValueList=_ticklist_));\n" +
            kTail,
        3, 57, "dynamic variable \"_ticklist_\" is used but not declared"},
-      {"undeclared dynamic title text", "define statgraph t;\nbegingraph;\nEntryTitle TITLE1;\nendgraph;\nend;", 3, 12,
+      {"undeclared dynamic title text",
+       "define statgraph t;\nbegingraph;\nEntryTitle TITLE1;\nendgraph;\nend;", 3, 12,
        "dynamic variable \"TITLE1\" is used but not declared"},
       {"dynamic after begingraph", "define statgraph t;\nbegingraph;\ndynamic d;\nendgraph;\nend;", 3, 1,
        "dynamic declarations must come before begingraph"},
@@ -399,7 +414,8 @@ TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
        "dynamic statement names no variable"},
       {"plot outside begingraph", "define statgraph t;\nScatterPlot X=a;", 2, 1,
        "\"ScatterPlot\" stands outside begingraph ... endgraph"},
-      {"value outside its map", kHead + "Value \"a\";\n" + kTail, 4, 1, "\"Value\" stands outside a DiscreteAttrMap block"},
+      {"value outside its map", kHead + "Value \"a\";\n" + kTail, 4, 1,
+       "\"Value\" stands outside a DiscreteAttrMap block"},
       {"plot inside a map", kHead + "DiscreteAttrMap name=\"m\";\nScatterPlot X=a;\n", 5, 1,
        "\"ScatterPlot\" cannot stand inside DiscreteAttrMap; EndDiscreteAttrMap; expected"},
       {"second slash", kHead + "ScatterPlot X=a / b=1 / c=2;\n" + kTail, 4, 23,
@@ -412,7 +428,8 @@ TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
        "'-' expected between the ends of the range, found number \"10\""},
       {"range bound word", kHead + "RangeAttrMap name=\"r\";\nRange max-min /;\n", 5, 7,
        "the lower end of the range must be a number or one of its words, found name \"max\""},
-      {"malformed number", kHead + "ScatterPlot X=a / size=12abc;\n" + kTail, 4, 24, "malformed number \"12abc\""},
+      {"malformed number", kHead + "ScatterPlot X=a / size=12abc;\n" + kTail, 4, 24,
+       "malformed number \"12abc\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

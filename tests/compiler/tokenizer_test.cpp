@@ -17,9 +17,9 @@ TEST(Tokenizer, SplitsAStatementIntoKindsWithPositions) {
     int column;
   };
   const std::vector<Expected> expected = {
-      {TokenKind::Name, "ScatterPlot", 1}, {TokenKind::Name, "X", 13},     {TokenKind::Punct, "=", 14},
-      {TokenKind::Name, "Height", 15},     {TokenKind::Punct, "/", 22},    {TokenKind::Name, "size", 24},
-      {TokenKind::Punct, "=", 28},         {TokenKind::Number, "8px", 29}, {TokenKind::Name, "color", 33},
+      {TokenKind::Name, "ScatterPlot", 1}, {TokenKind::Name, "X", 13},        {TokenKind::Punct, "=", 14},
+      {TokenKind::Name, "Height", 15},     {TokenKind::Punct, "/", 22},       {TokenKind::Name, "size", 24},
+      {TokenKind::Punct, "=", 28},         {TokenKind::Number, "8px", 29},    {TokenKind::Name, "color", 33},
       {TokenKind::Punct, "=", 38},         {TokenKind::Name, "CX0A00FF", 39}, {TokenKind::Punct, ";", 47},
   };
   ASSERT_EQ(result.tokens.size(), expected.size());
@@ -197,7 +197,8 @@ TEST(UnescapeTemplateString, EscapedUserTextIsOneStringTokenThatComesBack) {
       "semi;colon / slash = (paren)",
       "{braces} and 'single' quotes",
       "line\nbreak\ttab",
-      "Gr\xC3\xB6\xC3\x9F" "e",
+      "Gr\xC3\xB6\xC3\x9F"
+      "e",
       "(*ESC*) alone",
       "#byval(x) #1",
   };

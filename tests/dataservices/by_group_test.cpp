@@ -14,7 +14,8 @@ std::string number_text(double value) {
 }
 
 // Each group as its BY line and the values of variable `column` (trailing blanks cut).
-std::vector<std::pair<std::string, std::vector<std::string>>> read_groups(DataSetHandle* data, int32_t column) {
+std::vector<std::pair<std::string, std::vector<std::string>>> read_groups(DataSetHandle* data,
+                                                                          int32_t column) {
   std::vector<std::pair<std::string, std::vector<std::string>>> groups;
   while (host::view_next_group(data)) {
     groups.push_back({host::by_line_text(data), {}});
@@ -42,7 +43,10 @@ const ByCase kByCases[] = {
      {{"n", true}, {"s", false}},
      false,
      {{"n=2, s=a", {"1"}}, {"n=2, s=b", {"2"}}, {"n=1, s=a", {"3"}}}},
-    {"notsorted keeps runs", "g,id\nA,1\nB,2\nA,3\nA,4\n", {{"g", false}}, true,
+    {"notsorted keeps runs",
+     "g,id\nA,1\nB,2\nA,3\nA,4\n",
+     {{"g", false}},
+     true,
      {{"g=A", {"1"}}, {"g=B", {"2"}}, {"g=A", {"3", "4"}}}},
     {"missing number lowest", "n,id\n.,1\n3,2\n", {{"n", false}}, false, {{"n=.", {"1"}}, {"n=3", {"2"}}}},
 };
@@ -79,7 +83,8 @@ TEST_F(DataServicesTest, UnsortedInputEndsTheStepNamingTheVariable) {
   EXPECT_FALSE(host::view_next_group(data));
   ASSERT_EQ(host_.messages().size(), 1u);
   EXPECT_EQ(host_.messages()[0].text,
-            "ERROR: Data set class is not sorted by the BY variables: variable sex is out of order at observation 3.");
+            "ERROR: Data set class is not sorted by the BY variables: variable sex is out of order at "
+            "observation 3.");
   emu::close_data_set(host_, data);
   const emu::StepReport report = host_.end_step();
   EXPECT_EQ(report.return_code, 112);
@@ -108,7 +113,8 @@ TEST_F(DataServicesTest, StatementByListIsTheVariableListOfCode85) {
   EXPECT_EQ(variables[1], -2);
   EXPECT_EQ(flags[0], 0);
   EXPECT_EQ(flags[1], 1);
-  EXPECT_LT(host_get_variable_list(data, &count, &variables, &flags, 0, 0, 0, 84), 0) << "only the BY list is known";
+  EXPECT_LT(host_get_variable_list(data, &count, &variables, &flags, 0, 0, 0, 84), 0)
+      << "only the BY list is known";
   emu::close_data_set(host_, data);
   expect_clean_end();
 }

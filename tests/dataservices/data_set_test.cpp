@@ -15,9 +15,8 @@ namespace fs = std::filesystem;
 class LibraryTest : public DataServicesTest {
  protected:
   LibraryTest() {
-    dir_ = fs::temp_directory_path() /
-           ("vu_dataservices_" + std::to_string(std::random_device{}()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("vu_dataservices_" + std::to_string(std::random_device{}()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   ~LibraryTest() override { fs::remove_all(dir_); }
@@ -54,8 +53,9 @@ TEST_F(LibraryTest, AttributesByCode) {
     host::DataSetAttr code;
     int64_t value;
   };
-  for (Wide w : {Wide{host::DataSetAttr::ObservationCount, 7}, Wide{host::DataSetAttr::AlternateObservationCount, 3},
-                 Wide{host::DataSetAttr::ObservationLimit, 2}}) {
+  for (Wide w :
+       {Wide{host::DataSetAttr::ObservationCount, 7}, Wide{host::DataSetAttr::AlternateObservationCount, 3},
+        Wide{host::DataSetAttr::ObservationLimit, 2}}) {
     int64_t value = -99;
     ASSERT_TRUE(host::dataset_attribute(data, w.code, &value).ok());
     EXPECT_EQ(value, w.value) << static_cast<int>(w.code);
@@ -65,9 +65,10 @@ TEST_F(LibraryTest, AttributesByCode) {
     int32_t value;
   };
   // Row: Name 5 bytes, Sex 1, Height 8, Born 5.
-  for (Narrow n : {Narrow{host::DataSetAttr::RowLength, 19}, Narrow{host::DataSetAttr::ObservationCountKnown, 0},
-                   Narrow{host::DataSetAttr::UseAlternateCount, 1}, Narrow{host::DataSetAttr::CheckVariables, 1},
-                   Narrow{host::DataSetAttr::VariableCount, 4}, Narrow{host::DataSetAttr::Unusable, 1}}) {
+  for (Narrow n :
+       {Narrow{host::DataSetAttr::RowLength, 19}, Narrow{host::DataSetAttr::ObservationCountKnown, 0},
+        Narrow{host::DataSetAttr::UseAlternateCount, 1}, Narrow{host::DataSetAttr::CheckVariables, 1},
+        Narrow{host::DataSetAttr::VariableCount, 4}, Narrow{host::DataSetAttr::Unusable, 1}}) {
     int32_t value = -99;
     ASSERT_TRUE(host::dataset_attribute(data, n.code, &value).ok());
     EXPECT_EQ(value, n.value) << static_cast<int>(n.code);

@@ -67,8 +67,18 @@ const PathCase kPathCases[] = {
     {"fast path, row loads", {emu::ReadPath::FastPath, false}, kHandleFastPath, false, true, 0},
     {"reader, fast copy", {emu::ReadPath::Reader, true}, 0, true, false, 1},
     {"reader, row loads", {emu::ReadPath::Reader, false}, 0, false, false, 1},
-    {"forced completion, fast copy", {emu::ReadPath::ForcedCompletion, true}, kHandleForceStatus, true, false, 5},
-    {"forced completion, row loads", {emu::ReadPath::ForcedCompletion, false}, kHandleForceStatus, false, false, 5},
+    {"forced completion, fast copy",
+     {emu::ReadPath::ForcedCompletion, true},
+     kHandleForceStatus,
+     true,
+     false,
+     5},
+    {"forced completion, row loads",
+     {emu::ReadPath::ForcedCompletion, false},
+     kHandleForceStatus,
+     false,
+     false,
+     5},
 };
 
 class ReadPassTest : public DataServicesTest, public ::testing::WithParamInterface<PathCase> {};
@@ -118,18 +128,18 @@ TEST_P(ReadPassTest, EveryPathGivesTheSameRows) {
   expect_clean_end();
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ReadPassTest, ::testing::ValuesIn(kPathCases),
-                         [](const auto& info) {
-                           std::string name = info.param.label;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Paths, ReadPassTest, ::testing::ValuesIn(kPathCases), [](const auto& info) {
+  std::string name = info.param.label;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
 
 TEST_F(DataServicesTest, SidecarChoosesTheReadPath) {
   LoadCounter::wrap(host_);
   DataSetHandle* data =
-      open("t", kCsv, R"({"variables": {"x": {"length": 4}}, "attributes": {"read_path": "forced", "fast_copy": 0}})");
+      open("t", kCsv,
+           R"({"variables": {"x": {"length": 4}}, "attributes": {"read_path": "forced", "fast_copy": 0}})");
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->flags, kHandleForceStatus);
   {

@@ -1,5 +1,5 @@
-#include "data/data_error.h"
 #include "data/data_library.h"
+#include "data/data_error.h"
 #include "data/stored_number.h"
 
 #include <gtest/gtest.h>
@@ -12,275 +12,266 @@
 namespace emu {
 namespace {
 
-std::uint64_t cell_bits(const DataSet& data, std::uint64_t row, std::size_t variable)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, data.row(row) + data.variable(variable).offset, sizeof bits);
-    return bits;
+std::uint64_t cell_bits(const DataSet& data, std::uint64_t row, std::size_t variable) {
+  std::uint64_t bits;
+  std::memcpy(&bits, data.row(row) + data.variable(variable).offset, sizeof bits);
+  return bits;
 }
 
-DataSet parse(const std::string& csv, const std::string* sidecar = nullptr)
-{
-    return parse_data_set("t", csv, "t.csv", sidecar, "t.json");
+DataSet parse(const std::string& csv, const std::string* sidecar = nullptr) {
+  return parse_data_set("t", csv, "t.csv", sidecar, "t.json");
 }
 
 struct BadFileCase {
-    const char* what;
-    const char* csv;
-    const char* sidecar;  // null = none
-    const char* file;
-    std::uint64_t line;
-    const char* problem;  // part of the problem text
+  const char* what;
+  const char* csv;
+  const char* sidecar;  // null = none
+  const char* file;
+  std::uint64_t line;
+  const char* problem;  // part of the problem text
 };
 
-TEST(DataLibraryTest, BadFilesNameFileLineAndProblem)
-{
-    const BadFileCase cases[] = {
-        {"short row", "a,b\n1,2\n3\n", nullptr, "t.csv", 3, "row has 1 values where the header has 2"},
-        {"long row", "a,b\n1,2,3\n", nullptr, "t.csv", 2, "more than the 2 values"},
-        {"short row after a quoted line break", "a,b\n\"x\ny\",2\n3\n", nullptr, "t.csv", 4, "row has 1 values"},
-        {"unterminated quote", "a,b\n1,\"abc\n2,3\n", nullptr, "t.csv", 2, "not terminated"},
-        {"quote inside a value", "a,b\n1,ab\"c\n", nullptr, "t.csv", 2, "malformed quoted value"},
-        {"non-UTF-8 byte", "a,b\n1,2\n3,\xFF\n", nullptr, "t.csv", 3, "0xFF"},
-        {"overlong UTF-8", "a,b\n1,\xC0\xAF\n", nullptr, "t.csv", 2, "0xC0"},
-        {"duplicate name", "a,A\n1,2\n", nullptr, "t.csv", 1, "A appears twice"},
-        {"empty name", "a,,c\n1,2,3\n", nullptr, "t.csv", 1, "variable 2 has an empty name"},
-        {"no header", "", nullptr, "t.csv", 1, "no header"},
-        {"text in a declared numeric column", "a,b\n1,2\n2,x\n", R"({"variables": {"b": {"type": "numeric"}}})",
-         "t.csv", 3, "b is declared numeric but holds the text \"x\""},
-        {"unknown sidecar key", "a\n1\n", "{\n  \"variables\": {},\n  \"colour\": 1\n}", "t.json", 3,
-         "unknown key \"colour\""},
-        {"unknown variable key", "a\n1\n", "{\"variables\": {\n\"a\": {\"lenght\": 4}}}", "t.json", 2,
-         "unknown key \"lenght\""},
-        {"unknown attribute", "a\n1\n", "{\"attributes\": {\"sorted\": 1}}", "t.json", 1, "unknown attribute \"sorted\""},
-        {"sidecar variable not in data", "a\n1\n", "{\"variables\": {\"zz\": {}}}", "t.json", 1, "zz is not in"},
-        {"bad JSON", "a\n1\n", "{\n\"variables\":\n", "t.json", 3, "invalid JSON"},
-        {"bad format", "a\n1\n", R"({"variables": {"a": {"format": "8.2x"}}})", "t.json", 1, "\"8.2x\" is not a format"},
-        {"bad numeric length", "a\n1\n", R"({"variables": {"a": {"length": 2}}})", "t.json", 1, "length from 3 to 8"},
-        {"text longer than declared", "a\nabc\nabcdef\n", R"({"variables": {"a": {"length": 4}}})", "t.csv", 3,
-         "longer than its declared length 4"},
-        {"sorted_by names no variable", "a\n1\n", R"({"attributes": {"sorted_by": ["-b"]}})", "t.json", 1,
-         "names b"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string sidecar = c.sidecar ? c.sidecar : "";
-        try {
-            parse(c.csv, c.sidecar ? &sidecar : nullptr);
-            ADD_FAILURE() << "no error";
-        } catch (const DataError& e) {
-            EXPECT_EQ(e.file(), c.file);
-            EXPECT_EQ(e.line(), c.line);
-            EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.problem();
-            EXPECT_NE(std::string(e.what()).find(std::string(c.file) + ":" + std::to_string(c.line)), std::string::npos);
-        }
+TEST(DataLibraryTest, BadFilesNameFileLineAndProblem) {
+  const BadFileCase cases[] = {
+      {"short row", "a,b\n1,2\n3\n", nullptr, "t.csv", 3, "row has 1 values where the header has 2"},
+      {"long row", "a,b\n1,2,3\n", nullptr, "t.csv", 2, "more than the 2 values"},
+      {"short row after a quoted line break", "a,b\n\"x\ny\",2\n3\n", nullptr, "t.csv", 4,
+       "row has 1 values"},
+      {"unterminated quote", "a,b\n1,\"abc\n2,3\n", nullptr, "t.csv", 2, "not terminated"},
+      {"quote inside a value", "a,b\n1,ab\"c\n", nullptr, "t.csv", 2, "malformed quoted value"},
+      {"non-UTF-8 byte", "a,b\n1,2\n3,\xFF\n", nullptr, "t.csv", 3, "0xFF"},
+      {"overlong UTF-8", "a,b\n1,\xC0\xAF\n", nullptr, "t.csv", 2, "0xC0"},
+      {"duplicate name", "a,A\n1,2\n", nullptr, "t.csv", 1, "A appears twice"},
+      {"empty name", "a,,c\n1,2,3\n", nullptr, "t.csv", 1, "variable 2 has an empty name"},
+      {"no header", "", nullptr, "t.csv", 1, "no header"},
+      {"text in a declared numeric column", "a,b\n1,2\n2,x\n", R"({"variables": {"b": {"type": "numeric"}}})",
+       "t.csv", 3, "b is declared numeric but holds the text \"x\""},
+      {"unknown sidecar key", "a\n1\n", "{\n  \"variables\": {},\n  \"colour\": 1\n}", "t.json", 3,
+       "unknown key \"colour\""},
+      {"unknown variable key", "a\n1\n", "{\"variables\": {\n\"a\": {\"lenght\": 4}}}", "t.json", 2,
+       "unknown key \"lenght\""},
+      {"unknown attribute", "a\n1\n", "{\"attributes\": {\"sorted\": 1}}", "t.json", 1,
+       "unknown attribute \"sorted\""},
+      {"sidecar variable not in data", "a\n1\n", "{\"variables\": {\"zz\": {}}}", "t.json", 1,
+       "zz is not in"},
+      {"bad JSON", "a\n1\n", "{\n\"variables\":\n", "t.json", 3, "invalid JSON"},
+      {"bad format", "a\n1\n", R"({"variables": {"a": {"format": "8.2x"}}})", "t.json", 1,
+       "\"8.2x\" is not a format"},
+      {"bad numeric length", "a\n1\n", R"({"variables": {"a": {"length": 2}}})", "t.json", 1,
+       "length from 3 to 8"},
+      {"text longer than declared", "a\nabc\nabcdef\n", R"({"variables": {"a": {"length": 4}}})", "t.csv", 3,
+       "longer than its declared length 4"},
+      {"sorted_by names no variable", "a\n1\n", R"({"attributes": {"sorted_by": ["-b"]}})", "t.json", 1,
+       "names b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string sidecar = c.sidecar ? c.sidecar : "";
+    try {
+      parse(c.csv, c.sidecar ? &sidecar : nullptr);
+      ADD_FAILURE() << "no error";
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.file(), c.file);
+      EXPECT_EQ(e.line(), c.line);
+      EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.problem();
+      EXPECT_NE(std::string(e.what()).find(std::string(c.file) + ":" + std::to_string(c.line)),
+                std::string::npos);
     }
+  }
 }
 
 struct InferenceCase {
-    const char* values;  // one value per row, rows separated by '|'
-    VarType type;
-    std::size_t length;
+  const char* values;  // one value per row, rows separated by '|'
+  VarType type;
+  std::size_t length;
 };
 
-TEST(DataLibraryTest, InfersTypeAndLength)
-{
-    const InferenceCase cases[] = {
-        {"1|2.5|-3", VarType::Numeric, 8},
-        {"1||.", VarType::Numeric, 8},
-        {"|", VarType::Numeric, 8},
-        {"+4|1e3", VarType::Numeric, 8},
-        {"1|abc", VarType::Character, 3},
-        {"inf|1", VarType::Character, 3},
-        {"nan", VarType::Character, 3},
-        {"\"a,b\"|c", VarType::Character, 3},
-        {"\xC3\xA9t\xC3\xA9", VarType::Character, 5},
-        {".|x", VarType::Character, 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.values);
-        std::string csv = "k,v\n";
-        std::string values = c.values;
-        std::size_t start = 0;
-        for (int row = 1;; ++row) {
-            const auto bar = values.find('|', start);
-            csv += std::to_string(row) + "," + values.substr(start, bar - start) + "\n";
-            if (bar == std::string::npos)
-                break;
-            start = bar + 1;
-        }
-        const auto data = parse(csv);
-        EXPECT_EQ(data.variable(2).type, c.type);
-        EXPECT_EQ(data.variable(2).length, c.length);
+TEST(DataLibraryTest, InfersTypeAndLength) {
+  const InferenceCase cases[] = {
+      {"1|2.5|-3", VarType::Numeric, 8},
+      {"1||.", VarType::Numeric, 8},
+      {"|", VarType::Numeric, 8},
+      {"+4|1e3", VarType::Numeric, 8},
+      {"1|abc", VarType::Character, 3},
+      {"inf|1", VarType::Character, 3},
+      {"nan", VarType::Character, 3},
+      {"\"a,b\"|c", VarType::Character, 3},
+      {"\xC3\xA9t\xC3\xA9", VarType::Character, 5},
+      {".|x", VarType::Character, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.values);
+    std::string csv = "k,v\n";
+    std::string values = c.values;
+    std::size_t start = 0;
+    for (int row = 1;; ++row) {
+      const auto bar = values.find('|', start);
+      csv += std::to_string(row) + "," + values.substr(start, bar - start) + "\n";
+      if (bar == std::string::npos) break;
+      start = bar + 1;
     }
+    const auto data = parse(csv);
+    EXPECT_EQ(data.variable(2).type, c.type);
+    EXPECT_EQ(data.variable(2).length, c.length);
+  }
 }
 
-TEST(DataLibraryTest, RowsAreFixedLengthRecords)
-{
-    const auto data = parse("Name,x,Code\nAl,1.5,ab\n\"Betty\",,c\n");
-    ASSERT_EQ(data.variable_count(), 3u);
-    EXPECT_EQ(data.variable(1).offset, 0u);
-    EXPECT_EQ(data.variable(2).offset, 5u);
-    EXPECT_EQ(data.variable(3).offset, 13u);
-    EXPECT_EQ(data.row_length(), 15u);
-    EXPECT_EQ(data.attribute(8), 15);
-    EXPECT_EQ(data.attribute(95), 3);
-    ASSERT_EQ(data.row_count(), 2u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.row(0)), 15).substr(0, 5), "Al   ");
-    EXPECT_EQ(data.text(1, 1), "Betty");
-    EXPECT_EQ(data.text(1, 3), "c ");
-    EXPECT_EQ(data.number(0, 2), 1.5);
-    EXPECT_EQ(data.find_variable("CODE"), 3u);
-    EXPECT_EQ(data.find_variable("nope"), 0u);
+TEST(DataLibraryTest, RowsAreFixedLengthRecords) {
+  const auto data = parse("Name,x,Code\nAl,1.5,ab\n\"Betty\",,c\n");
+  ASSERT_EQ(data.variable_count(), 3u);
+  EXPECT_EQ(data.variable(1).offset, 0u);
+  EXPECT_EQ(data.variable(2).offset, 5u);
+  EXPECT_EQ(data.variable(3).offset, 13u);
+  EXPECT_EQ(data.row_length(), 15u);
+  EXPECT_EQ(data.attribute(8), 15);
+  EXPECT_EQ(data.attribute(95), 3);
+  ASSERT_EQ(data.row_count(), 2u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.row(0)), 15).substr(0, 5), "Al   ");
+  EXPECT_EQ(data.text(1, 1), "Betty");
+  EXPECT_EQ(data.text(1, 3), "c ");
+  EXPECT_EQ(data.number(0, 2), 1.5);
+  EXPECT_EQ(data.find_variable("CODE"), 3u);
+  EXPECT_EQ(data.find_variable("nope"), 0u);
 }
 
-TEST(DataLibraryTest, WindowsLineEndsAndByteOrderMark)
-{
-    const auto data = parse("\xEF\xBB\xBF" "a,b\r\n1,x\r\n\r\n 2 ,\" y\"\r\n");
-    ASSERT_EQ(data.variable_count(), 2u);
-    EXPECT_EQ(data.variable(1).name, "a");
-    EXPECT_TRUE(data.variable(1).is_numeric());
-    ASSERT_EQ(data.row_count(), 2u);
-    EXPECT_EQ(data.number(1, 1), 2);
-    EXPECT_EQ(data.text(1, 2), " y");
-    EXPECT_EQ(data.formatted(1, 2), "y");
-    try {
-        parse("a,b\r\n1,2\r\n3\r\n");
-        ADD_FAILURE() << "no error";
-    } catch (const DataError& e) {
-        EXPECT_EQ(e.line(), 3u);
-    }
+TEST(DataLibraryTest, WindowsLineEndsAndByteOrderMark) {
+  const auto data = parse(
+      "\xEF\xBB\xBF"
+      "a,b\r\n1,x\r\n\r\n 2 ,\" y\"\r\n");
+  ASSERT_EQ(data.variable_count(), 2u);
+  EXPECT_EQ(data.variable(1).name, "a");
+  EXPECT_TRUE(data.variable(1).is_numeric());
+  ASSERT_EQ(data.row_count(), 2u);
+  EXPECT_EQ(data.number(1, 1), 2);
+  EXPECT_EQ(data.text(1, 2), " y");
+  EXPECT_EQ(data.formatted(1, 2), "y");
+  try {
+    parse("a,b\r\n1,2\r\n3\r\n");
+    ADD_FAILURE() << "no error";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.line(), 3u);
+  }
 }
 
-TEST(DataLibraryTest, EmptyAndPeriodAreTheMissingBitPattern)
-{
-    const auto data = parse("a,b,c\n,.,x\n1,2,\n");
-    EXPECT_EQ(cell_bits(data, 0, 1), 0xFFFFD10000000000ULL);
-    EXPECT_EQ(cell_bits(data, 0, 2), 0xFFFFD10000000000ULL);
-    EXPECT_EQ(data.text(1, 3), " ");
-    EXPECT_TRUE(is_missing(data.number(0, 1)));
-    EXPECT_FALSE(is_missing(data.number(1, 1)));
+TEST(DataLibraryTest, EmptyAndPeriodAreTheMissingBitPattern) {
+  const auto data = parse("a,b,c\n,.,x\n1,2,\n");
+  EXPECT_EQ(cell_bits(data, 0, 1), 0xFFFFD10000000000ULL);
+  EXPECT_EQ(cell_bits(data, 0, 2), 0xFFFFD10000000000ULL);
+  EXPECT_EQ(data.text(1, 3), " ");
+  EXPECT_TRUE(is_missing(data.number(0, 1)));
+  EXPECT_FALSE(is_missing(data.number(1, 1)));
 }
 
-TEST(StoredNumberTest, MissingIsAnyAllOnesExponent)
-{
-    EXPECT_TRUE(is_missing(std::bit_cast<double>(0xFFFFD10000000000ULL)));
-    EXPECT_TRUE(is_missing(std::bit_cast<double>(0x7FF0000000000000ULL)));
-    EXPECT_TRUE(is_missing(std::bit_cast<double>(0x7FF8000000000001ULL)));
-    EXPECT_FALSE(is_missing(1.0));
-    EXPECT_FALSE(is_missing(-1e308));
+TEST(StoredNumberTest, MissingIsAnyAllOnesExponent) {
+  EXPECT_TRUE(is_missing(std::bit_cast<double>(0xFFFFD10000000000ULL)));
+  EXPECT_TRUE(is_missing(std::bit_cast<double>(0x7FF0000000000000ULL)));
+  EXPECT_TRUE(is_missing(std::bit_cast<double>(0x7FF8000000000001ULL)));
+  EXPECT_FALSE(is_missing(1.0));
+  EXPECT_FALSE(is_missing(-1e308));
 }
 
-TEST(StoredNumberTest, WidensHighOrderBytes)
-{
-    const std::byte three_and_a_half[] = {std::byte{0x40}, std::byte{0x0C}, std::byte{0x00}};
-    EXPECT_EQ(widen_stored_number(three_and_a_half, 3), 3.5);
-    const std::byte tenth[] = {std::byte{0x3F}, std::byte{0xB9}, std::byte{0x99}, std::byte{0x99}};
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(widen_stored_number(tenth, 4)), 0x3FB9999900000000ULL);
-    const std::byte missing[] = {std::byte{0xFF}, std::byte{0xFF}, std::byte{0xD1}};
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(widen_stored_number(missing, 3)), 0xFFFFD10000000000ULL);
-    EXPECT_TRUE(is_missing(widen_stored_number(tenth, 0)));
-    EXPECT_TRUE(is_missing(widen_stored_number(tenth, 9)));
+TEST(StoredNumberTest, WidensHighOrderBytes) {
+  const std::byte three_and_a_half[] = {std::byte{0x40}, std::byte{0x0C}, std::byte{0x00}};
+  EXPECT_EQ(widen_stored_number(three_and_a_half, 3), 3.5);
+  const std::byte tenth[] = {std::byte{0x3F}, std::byte{0xB9}, std::byte{0x99}, std::byte{0x99}};
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(widen_stored_number(tenth, 4)), 0x3FB9999900000000ULL);
+  const std::byte missing[] = {std::byte{0xFF}, std::byte{0xFF}, std::byte{0xD1}};
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(widen_stored_number(missing, 3)), 0xFFFFD10000000000ULL);
+  EXPECT_TRUE(is_missing(widen_stored_number(tenth, 0)));
+  EXPECT_TRUE(is_missing(widen_stored_number(tenth, 9)));
 }
 
-TEST(DataLibraryTest, SidecarShortNumbersAreStoredBigEndianHighBytes)
-{
-    const std::string sidecar = R"({"variables": {"x": {"length": 4, "label": "Ex", "format": "8.2"}}})";
-    const auto data = parse("x,y\n0.1,a\n,b\n", &sidecar);
-    const auto& x = data.variable(1);
-    EXPECT_EQ(x.length, 4u);
-    EXPECT_EQ(x.label, "Ex");
-    EXPECT_EQ(data.row_length(), 5u);
-    const std::byte* cell = data.row(0);
-    EXPECT_EQ(std::to_integer<int>(cell[0]), 0x3F);
-    EXPECT_EQ(std::to_integer<int>(cell[1]), 0xB9);
-    EXPECT_EQ(std::to_integer<int>(cell[2]), 0x99);
-    EXPECT_EQ(std::to_integer<int>(cell[3]), 0x99);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(data.number(0, 1)), 0x3FB9999900000000ULL);
-    EXPECT_TRUE(is_missing(data.number(1, 1)));
-    EXPECT_EQ(data.formatted(0, 1), "0.10");
+TEST(DataLibraryTest, SidecarShortNumbersAreStoredBigEndianHighBytes) {
+  const std::string sidecar = R"({"variables": {"x": {"length": 4, "label": "Ex", "format": "8.2"}}})";
+  const auto data = parse("x,y\n0.1,a\n,b\n", &sidecar);
+  const auto& x = data.variable(1);
+  EXPECT_EQ(x.length, 4u);
+  EXPECT_EQ(x.label, "Ex");
+  EXPECT_EQ(data.row_length(), 5u);
+  const std::byte* cell = data.row(0);
+  EXPECT_EQ(std::to_integer<int>(cell[0]), 0x3F);
+  EXPECT_EQ(std::to_integer<int>(cell[1]), 0xB9);
+  EXPECT_EQ(std::to_integer<int>(cell[2]), 0x99);
+  EXPECT_EQ(std::to_integer<int>(cell[3]), 0x99);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(data.number(0, 1)), 0x3FB9999900000000ULL);
+  EXPECT_TRUE(is_missing(data.number(1, 1)));
+  EXPECT_EQ(data.formatted(0, 1), "0.10");
 }
 
-TEST(DataLibraryTest, SidecarTypeLengthAndAttributes)
-{
-    const std::string sidecar = R"({
+TEST(DataLibraryTest, SidecarTypeLengthAndAttributes) {
+  const std::string sidecar = R"({
       "variables": {"ZIP": {"type": "character"}, "name": {"length": 6}},
       "attributes": {"observation_count": 7, "alternate_observation_count": 9, "observation_count_known": 0,
                      "use_alternate_count": 1, "observation_limit": 5, "check_variables": 1,
                      "unusable": 1, "sorted_by": ["Name", "-zip"]}
     })";
-    const auto data = parse("zip,name\n01234,Al\n99,Bo\n", &sidecar);
-    EXPECT_EQ(data.variable(1).type, VarType::Character);
-    EXPECT_EQ(data.variable(1).length, 5u);
-    EXPECT_EQ(data.text(0, 1), "01234");
-    EXPECT_EQ(data.variable(2).length, 6u);
-    EXPECT_EQ(data.attribute(3), 7);
-    EXPECT_EQ(data.attribute(24), 9);
-    EXPECT_EQ(data.attribute(28), 0);
-    EXPECT_EQ(data.attribute(35), 1);
-    EXPECT_EQ(data.attribute(41), 5);
-    EXPECT_EQ(data.attribute(45), 1);
-    EXPECT_EQ(data.attribute(159), 1);
-    ASSERT_TRUE(data.sort_description());
-    EXPECT_EQ(*data.sort_description(), (std::vector<std::int32_t>{2, -1}));
+  const auto data = parse("zip,name\n01234,Al\n99,Bo\n", &sidecar);
+  EXPECT_EQ(data.variable(1).type, VarType::Character);
+  EXPECT_EQ(data.variable(1).length, 5u);
+  EXPECT_EQ(data.text(0, 1), "01234");
+  EXPECT_EQ(data.variable(2).length, 6u);
+  EXPECT_EQ(data.attribute(3), 7);
+  EXPECT_EQ(data.attribute(24), 9);
+  EXPECT_EQ(data.attribute(28), 0);
+  EXPECT_EQ(data.attribute(35), 1);
+  EXPECT_EQ(data.attribute(41), 5);
+  EXPECT_EQ(data.attribute(45), 1);
+  EXPECT_EQ(data.attribute(159), 1);
+  ASSERT_TRUE(data.sort_description());
+  EXPECT_EQ(*data.sort_description(), (std::vector<std::int32_t>{2, -1}));
 }
 
-TEST(DataLibraryTest, AttributeDefaultsFollowTheData)
-{
-    const auto data = parse("a\n1\n2\n");
-    EXPECT_EQ(data.attribute(3), 2);
-    EXPECT_EQ(data.attribute(24), 2);
-    EXPECT_EQ(data.attribute(28), 1);
-    EXPECT_EQ(data.attribute(35), 0);
-    EXPECT_EQ(data.attribute(41), -1);
-    EXPECT_EQ(data.attribute(45), 0);
-    EXPECT_EQ(data.attribute(159), 0);
-    EXPECT_FALSE(data.sort_description());
-    EXPECT_FALSE(data.attribute(56));
-    EXPECT_FALSE(data.attribute(1234));
+TEST(DataLibraryTest, AttributeDefaultsFollowTheData) {
+  const auto data = parse("a\n1\n2\n");
+  EXPECT_EQ(data.attribute(3), 2);
+  EXPECT_EQ(data.attribute(24), 2);
+  EXPECT_EQ(data.attribute(28), 1);
+  EXPECT_EQ(data.attribute(35), 0);
+  EXPECT_EQ(data.attribute(41), -1);
+  EXPECT_EQ(data.attribute(45), 0);
+  EXPECT_EQ(data.attribute(159), 0);
+  EXPECT_FALSE(data.sort_description());
+  EXPECT_FALSE(data.attribute(56));
+  EXPECT_FALSE(data.attribute(1234));
 }
 
 class LibraryFolderTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("emu_data_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    void write(const std::string& name, const std::string& content)
-    {
-        std::ofstream(folder_ / name, std::ios::binary) << content;
-    }
-    std::filesystem::path folder_;
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("emu_data_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void write(const std::string& name, const std::string& content) {
+    std::ofstream(folder_ / name, std::ios::binary) << content;
+  }
+  std::filesystem::path folder_;
 };
 
-TEST_F(LibraryFolderTest, FindsDataSetAndSidecarIgnoringCase)
-{
-    write("Class.CSV", "Name,Height\nAl,1.5\n");
-    write("CLASS.json", R"({"variables": {"height": {"label": "Height in m"}}})");
-    for (const char* name : {"class", "work.CLASS", "Class"}) {
-        SCOPED_TRACE(name);
-        const auto data = load_data_set(folder_, name);
-        EXPECT_EQ(data.row_count(), 1u);
-        EXPECT_EQ(data.variable(2).label, "Height in m");
-    }
+TEST_F(LibraryFolderTest, FindsDataSetAndSidecarIgnoringCase) {
+  write("Class.CSV", "Name,Height\nAl,1.5\n");
+  write("CLASS.json", R"({"variables": {"height": {"label": "Height in m"}}})");
+  for (const char* name : {"class", "work.CLASS", "Class"}) {
+    SCOPED_TRACE(name);
+    const auto data = load_data_set(folder_, name);
+    EXPECT_EQ(data.row_count(), 1u);
+    EXPECT_EQ(data.variable(2).label, "Height in m");
+  }
 }
 
-TEST_F(LibraryFolderTest, ErrorsNameTheFile)
-{
-    write("bad.csv", "a,b\n1\n");
-    try {
-        load_data_set(folder_, "bad");
-        ADD_FAILURE() << "no error";
-    } catch (const DataError& e) {
-        EXPECT_EQ(e.file(), (folder_ / "bad.csv").string());
-        EXPECT_EQ(e.line(), 2u);
-    }
-    EXPECT_THROW(load_data_set(folder_, "absent"), DataError);
-    EXPECT_FALSE(find_data_set_file(folder_, "lib."));
+TEST_F(LibraryFolderTest, ErrorsNameTheFile) {
+  write("bad.csv", "a,b\n1\n");
+  try {
+    load_data_set(folder_, "bad");
+    ADD_FAILURE() << "no error";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.file(), (folder_ / "bad.csv").string());
+    EXPECT_EQ(e.line(), 2u);
+  }
+  EXPECT_THROW(load_data_set(folder_, "absent"), DataError);
+  EXPECT_FALSE(find_data_set_file(folder_, "lib."));
 }
 
 }  // namespace

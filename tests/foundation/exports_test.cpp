@@ -34,7 +34,8 @@ std::set<std::string> defined_dynamic_symbols(const std::string& path) {
 
 TEST(ModuleExports, OnlyTheTwoEntriesAreExported) {
   for (const char* name : {"orvvucha", "orvvumat"}) {
-    std::set<std::string> symbols = defined_dynamic_symbols(std::string(VU_TEST_MODULE_DIR) + "/" + name + ".so");
+    std::set<std::string> symbols =
+        defined_dynamic_symbols(std::string(VU_TEST_MODULE_DIR) + "/" + name + ".so");
     EXPECT_EQ(symbols, (std::set<std::string>{"hxvercn1", "mcn_main"})) << name;
   }
 }

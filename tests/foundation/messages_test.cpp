@@ -30,7 +30,8 @@ TEST(Messages, ObjectErrorNamesTheStatus) {
   vutest::HostSession session;
   host_report_object_error(0, static_cast<int32_t>(0x80008026u));
   ASSERT_EQ(session.host().messages().size(), 1u);
-  EXPECT_EQ(session.host().messages()[0].text, "ERROR: A host object, sort or view call failed (status 0x80008026).");
+  EXPECT_EQ(session.host().messages()[0].text,
+            "ERROR: A host object, sort or view call failed (status 0x80008026).");
 }
 
 TEST(Messages, CatalogueLinesAreChecked) {

@@ -86,7 +86,8 @@ TEST_P(ModuleFrameTest, StampWordsHoldTheirTexts) {
 }
 
 TEST_P(ModuleFrameTest, SecondEntryCallKeepsTheNewContext) {
-  void* handle = dlopen((std::string(VU_TEST_MODULE_DIR) + "/" + GetParam().name + ".so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  void* handle = dlopen((std::string(VU_TEST_MODULE_DIR) + "/" + GetParam().name + ".so").c_str(),
+                        RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(handle, nullptr);
   auto entry = reinterpret_cast<const ModuleDescriptor* (*)(HostContext*, void*)>(dlsym(handle, "mcn_main"));
   ASSERT_NE(entry, nullptr);
@@ -105,7 +106,8 @@ TEST_P(ModuleFrameTest, SecondEntryCallKeepsTheNewContext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModules, ModuleFrameTest,
-                         ::testing::Values(ModuleCase{"orvvucha", 0x2051AEF7u}, ModuleCase{"orvvumat", 0x2001AFF4u}),
+                         ::testing::Values(ModuleCase{"orvvucha", 0x2051AEF7u},
+                                           ModuleCase{"orvvumat", 0x2001AFF4u}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

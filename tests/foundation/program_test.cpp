@@ -8,7 +8,8 @@ namespace {
 
 TEST(ProgramText, StatementsSplitAtSemicolonsOutsideQuotesAndComments) {
   auto statements = emu::split_statements(
-      "title1 'a;b' ;\n/* x; y */ proc vuchart data=class;\n* a comment; scatter x=a\n y=\"it\"\"s;\";\nrun;");
+      "title1 'a;b' ;\n/* x; y */ proc vuchart data=class;\n* a comment; scatter x=a\n "
+      "y=\"it\"\"s;\";\nrun;");
   ASSERT_EQ(statements.size(), 4u);
   EXPECT_EQ(statements[0].text, "title1 'a;b'");
   EXPECT_EQ(statements[1].text, "proc vuchart data=class");
@@ -39,8 +40,9 @@ TEST(ProgramText, MalformedTextsNameTheirLine) {
 }
 
 TEST(ProgramText, StepsRunFromProcToRun) {
-  auto items = emu::parse_program("options device=png; proc vuchart data=a; scatter x=b y=c; run; "
-                                  "proc vumatrix data=a; run; footnote 'f';");
+  auto items = emu::parse_program(
+      "options device=png; proc vuchart data=a; scatter x=b y=c; run; "
+      "proc vumatrix data=a; run; footnote 'f';");
   ASSERT_EQ(items.size(), 4u);
   EXPECT_FALSE(items[0].is_step);
   ASSERT_TRUE(items[1].is_step);

@@ -19,8 +19,8 @@ struct SystemOptionCall {
 };
 SystemOptionCall g_seen{};
 
-int32_t record_system_option(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, char** buffer, int64_t* length,
-                             int32_t zero, NamedSlotTable* table) {
+int32_t record_system_option(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, char** buffer,
+                             int64_t* length, int32_t zero, NamedSlotTable* table) {
   g_seen = {{a, b, c, d, e}, buffer, length, zero, table, 0, 0};
   g_seen.interface_seen = emu::Host::current().context()->call_interface;
   g_seen.slot_seen = emu::Host::current().context()->call_slot;
@@ -60,7 +60,8 @@ TEST(ServiceStub, SetsTheUsedFlagEvenWhenTheHostFails) {
 TEST(ServiceStub, PassesVariableArgumentsThrough) {
   vutest::HostSession session;
   char buffer[64];
-  int32_t length = host_format_text(buffer, int64_t{sizeof buffer}, "%*s|%d|%g|%s", 3, "abcdef", 42, 2.5, "x");
+  int32_t length =
+      host_format_text(buffer, int64_t{sizeof buffer}, "%*s|%d|%g|%s", 3, "abcdef", 42, 2.5, "x");
   EXPECT_EQ(std::string(buffer), "abc|42|2.5|x");
   EXPECT_EQ(length, 12);
 }

@@ -82,12 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         // GREENISH BLUE hue 330
         FormCase{"GREENISH BLUE", kFormColorWords, {0, 128, 255}},
         // BLUE GREEN and GREEN BLUE hue 300
-        FormCase{"BLUE GREEN", kFormColorWords, {0, 255, 255}}, FormCase{"green-blue", kFormColorWords, {0, 255, 255}},
+        FormCase{"BLUE GREEN", kFormColorWords, {0, 255, 255}},
+        FormCase{"green-blue", kFormColorWords, {0, 255, 255}},
         // two words are colour words, not the first named colour: hue (180 + 240) / 2 = 210
         FormCase{"YELLOW GREEN", kFormColorWords, {128, 255, 0}},
         // GRAYISH BLUE: saturation 0.25 at hue 0 (blue)
-        FormCase{"GRAYISH BLUE", kFormColorWords, {96, 96, 159}},
-        FormCase{"VERY DARK", kFormNone, {}},
+        FormCase{"GRAYISH BLUE", kFormColorWords, {96, 96, 159}}, FormCase{"VERY DARK", kFormNone, {}},
         // short codes: the known rows
         FormCase{"BL R", kFormShortCode, {25, 23, 23}}, FormCase{"BL G", kFormShortCode, {23, 25, 24}},
         FormCase{"VIV", kFormShortCode, {83, 9, 140}}, FormCase{"VDA BL", kFormNone, {}},
@@ -145,17 +145,21 @@ TEST_P(ColorModelTest, ConvertedToTheWantedModel) {
 
 constexpr double k128 = 128 / 255.0;
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, ColorModelTest,
-    ::testing::Values(ModelCase{"CXFF0000", kColorRgb, 0, 1, 0, 0, 0}, ModelCase{"CXFF0000", kColorCmy, 0, 0, 1, 1, 0},
-                      ModelCase{"CX808080", kColorCmyk, 1, 0, 0, 0, 1 - k128},
-                      ModelCase{"CX808080", kColorCmyk, 0.5, (1 - k128) / 2, (1 - k128) / 2, (1 - k128) / 2, (1 - k128) / 2},
-                      // HLS: red at 120, blue at 0
-                      ModelCase{"CXFF0000", kColorHls, 0, 120, 0.5, 1, 0}, ModelCase{"CX0000FF", kColorHls, 0, 0, 0.5, 1, 0},
-                      ModelCase{"CX00FF00", kColorHsv, 0, 120, 1, 1, 0}, ModelCase{"GRAY80", kColorGray, 0, k128, 0, 0, 0},
-                      ModelCase{"CX00FF00", kColorRgba, 0, 0, 1, 0, 1},
-                      // a text that is not a colour: 105/255 gray
-                      ModelCase{"NOSUCHCOLOUR", kColorRgb, 0, 105 / 255.0, 105 / 255.0, 105 / 255.0, 0}));
+INSTANTIATE_TEST_SUITE_P(Models, ColorModelTest,
+                         ::testing::Values(ModelCase{"CXFF0000", kColorRgb, 0, 1, 0, 0, 0},
+                                           ModelCase{"CXFF0000", kColorCmy, 0, 0, 1, 1, 0},
+                                           ModelCase{"CX808080", kColorCmyk, 1, 0, 0, 0, 1 - k128},
+                                           ModelCase{"CX808080", kColorCmyk, 0.5, (1 - k128) / 2,
+                                                     (1 - k128) / 2, (1 - k128) / 2, (1 - k128) / 2},
+                                           // HLS: red at 120, blue at 0
+                                           ModelCase{"CXFF0000", kColorHls, 0, 120, 0.5, 1, 0},
+                                           ModelCase{"CX0000FF", kColorHls, 0, 0, 0.5, 1, 0},
+                                           ModelCase{"CX00FF00", kColorHsv, 0, 120, 1, 1, 0},
+                                           ModelCase{"GRAY80", kColorGray, 0, k128, 0, 0, 0},
+                                           ModelCase{"CX00FF00", kColorRgba, 0, 0, 1, 0, 1},
+                                           // a text that is not a colour: 105/255 gray
+                                           ModelCase{"NOSUCHCOLOUR", kColorRgb, 0, 105 / 255.0, 105 / 255.0,
+                                                     105 / 255.0, 0}));
 
 TEST_F(GraphicsTest, GrayFromAColouredTextIsReported) {
   ColorSpec color_spec{};
@@ -189,7 +193,8 @@ TEST_P(HlsToRgbTest, Converts) {
 INSTANTIATE_TEST_SUITE_P(Hues, HlsToRgbTest,
                          ::testing::Values(HlsCase{120, 0.5, 1, 1, 0, 0}, HlsCase{240, 0.5, 1, 0, 1, 0},
                                            HlsCase{0, 0.5, 1, 0, 0, 1}, HlsCase{77, 0.3, 0, 0.3, 0.3, 0.3},
-                                           HlsCase{120, 0.75, 1, 1, 0.5, 0.5}, HlsCase{300, 0.5, 1, 0, 1, 1}));
+                                           HlsCase{120, 0.75, 1, 1, 0.5, 0.5},
+                                           HlsCase{300, 0.5, 1, 0, 1, 1}));
 
 // ---------------------------------------------------------------- the cache
 
@@ -304,7 +309,8 @@ TEST_F(GraphicsTest, NameToCxCodeWarnsOncePerEntryUntilReset) {
   EXPECT_EQ(warnings(), 3);
 
   color_cache_lookup_reset("CXFF0000        ", out);
-  EXPECT_EQ(std::string(out, 16), "CXFF0000        ");  // the CX text itself was never parsed: no entry has it as code
+  EXPECT_EQ(std::string(out, 16),
+            "CXFF0000        ");  // the CX text itself was never parsed: no entry has it as code
   std::string cx = "cxff0000";
   parse_bytes(cx);
   color_cache_lookup_reset("CXFF0000        ", out);

@@ -28,13 +28,16 @@ class GraphicsTest : public ::testing::Test {
     for (const std::string& problem : report.problems) all += problem + "\n";
     EXPECT_TRUE(report.problems.empty()) << all;
   }
-  void statement(const std::string& text, int line = 1) { gfx().handle_statement(emu::ProgramStatement{text, line}); }
+  void statement(const std::string& text, int line = 1) {
+    gfx().handle_statement(emu::ProgramStatement{text, line});
+  }
   // Log lines that show a host finding or a block left behind.
   int host_findings() const {
     int count = 0;
     for (const std::string& line : host.log_lines()) {
       if (line.find("injected failure") != std::string::npos) continue;
-      if (line.find("NOTE: host:") != std::string::npos || line.find("discarded with") != std::string::npos) ++count;
+      if (line.find("NOTE: host:") != std::string::npos || line.find("discarded with") != std::string::npos)
+        ++count;
     }
     return count;
   }

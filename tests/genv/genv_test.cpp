@@ -191,7 +191,8 @@ TEST_P(ModuleTraceTest, OptionListDecides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ModuleTraceTest,
-    ::testing::Values(TraceCase{"empty", "", "orvvucha", 0}, TraceCase{"prefix_star", "ORVVU*", "orvvucha", 1},
+    ::testing::Values(TraceCase{"empty", "", "orvvucha", 0},
+                      TraceCase{"prefix_star", "ORVVU*", "orvvucha", 1},
                       TraceCase{"full_name_value", "orvvucha=3", "orvvucha", 3},
                       TraceCase{"other_module_only", "orvvumat", "orvvucha", 0},
                       TraceCase{"longer_item", "orvvuchax", "orvvucha", 0},
@@ -272,7 +273,9 @@ TEST_F(GraphicsTest, TitleAttributesBecomeItems) {
   Line one = line_of('F', 1);
   ASSERT_EQ(one.item_bytes, 4 * 64);
   EXPECT_EQ(one.items[0].code, 'F');
-  EXPECT_EQ(std::string(static_cast<const char*>(one.items[0].block), static_cast<size_t>(one.items[0].value)), "Arial/B");
+  EXPECT_EQ(
+      std::string(static_cast<const char*>(one.items[0].block), static_cast<size_t>(one.items[0].value)),
+      "Arial/B");
   EXPECT_EQ(one.items[1].code, 'H');
   EXPECT_EQ(one.items[1].number, 2.0);
   EXPECT_EQ(one.items[2].code, 'I');
@@ -345,8 +348,9 @@ TEST_F(GraphicsTest, DefaultFirstTitleIsReplacedOnlyWhenAsked) {
 }
 
 TEST_F(GraphicsTest, OptionsStatementSetsTheOptionsTheModulesRead) {
-  statement("options device=png debug='SYN' missing='.' vutrace='orvvucha=2' varnames=ANY rvxlangchg=1 "
-            "clock='2030-02-03 04:05:06' sysopt77=x");
+  statement(
+      "options device=png debug='SYN' missing='.' vutrace='orvvucha=2' varnames=ANY rvxlangchg=1 "
+      "clock='2030-02-03 04:05:06' sysopt77=x");
   int64_t length = 0;
   EXPECT_STREQ(host_get_graphics_option("DEVICE", &length), "png");
   EXPECT_EQ(length, 3);

@@ -72,7 +72,8 @@ rule <statement> ::= "ZED" | "_ALL_" | "DES$" | "DESCRIPTION" | "VBARBASIC" | "V
   // Name table: length byte then the name; codes equal to position.
   EXPECT_EQ(g.terminal_name_table[g.terminal_name_index[27]], 4);
   EXPECT_EQ(std::string(g.terminal_name_table.begin() + g.terminal_name_index[27] + 1,
-                        g.terminal_name_table.begin() + g.terminal_name_index[27] + 5), "DES$");
+                        g.terminal_name_table.begin() + g.terminal_name_index[27] + 5),
+            "DES$");
   for (std::size_t v = 1; v <= g.terminal_codes.size(); ++v) EXPECT_EQ(g.terminal_codes[v - 1], v);
 }
 
@@ -135,8 +136,10 @@ TEST_P(Conflicts, MessageNamesNonterminalAndTerminals) {
   } catch (const grammarc::GrammarError& error) {
     std::string message = error.what();
     EXPECT_NE(message.find("not LL(1)"), std::string::npos) << message;
-    EXPECT_NE(message.find(std::string("<") + GetParam().expected_nonterminal + ">"), std::string::npos) << message;
-    EXPECT_NE(message.find(std::string("\"") + GetParam().expected_terminal + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find(std::string("<") + GetParam().expected_nonterminal + ">"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find(std::string("\"") + GetParam().expected_terminal + "\""), std::string::npos)
+        << message;
   }
 }
 
@@ -144,13 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
     GrammarCompiler, Conflicts,
     testing::Values(
         ConflictCase{"FirstFirst", R"(rule <statement> ::= "A" NAMEX | "A" INT)", "statement", "A"},
-        ConflictCase{"FirstFollow", "rule <statement> ::= \"A\" <o> \"D\"\nrule <o> ::= \"D\" | empty", "o", "D"},
+        ConflictCase{"FirstFollow", "rule <statement> ::= \"A\" <o> \"D\"\nrule <o> ::= \"D\" | empty", "o",
+                     "D"},
         ConflictCase{"OptionTwiceInStatement", R"(
 statement PLOT slots 4
   options
   1  SIZE  number
   2  SIZE  numeric
-)", "PLOT SIZE value", "INT"}),
+)",
+                     "PLOT SIZE value", "INT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GrammarCompiler, PreferFirstResolvesFirstFollowForFirst) {
@@ -175,7 +180,8 @@ TEST(GrammarCompiler, PackingKeepsEveryLiveEntryReachableOnce) {
   for (std::size_t i = 0; i < owners.size(); ++i) {
     EXPECT_EQ(owners[i], g.prediction_table[i] != 0 ? 1 : 0) << "position " << i;
   }
-  // Each row matches FIRST/FOLLOW: a terminal is predicted exactly when it can start A or follow a nullable A.
+  // Each row matches FIRST/FOLLOW: a terminal is predicted exactly when it can start A or follow a nullable
+  // A.
   for (std::size_t a = 0; a < g.prediction_base.size(); ++a)
     for (std::uint16_t t = 1; t <= g.terminal_count; ++t) {
       bool expected = g.first[a].count(t) || (g.nullable[a] && g.follow[a].count(t));
@@ -200,8 +206,8 @@ TEST(GrammarCompiler, CostsAndRepairStrings) {
   EXPECT_EQ(g.insertion_costs[n], 127);  // nonterminal 0
   EXPECT_EQ(nt_cost("item"), 1);         // NAMEX is cheaper than INT
   EXPECT_EQ(nt_cost("list"), 0);
-  EXPECT_EQ(nt_cost("statement"), 10);   // "A" with an empty list
-  EXPECT_EQ(nt_cost("T"), 20);           // statement and ";"
+  EXPECT_EQ(nt_cost("statement"), 10);  // "A" with an empty list
+  EXPECT_EQ(nt_cost("T"), 20);          // statement and ";"
   auto repair = [&](const char* name) {
     std::size_t at = g.repair_string_index[nonterminal(g, name)];
     return std::vector<std::uint16_t>(g.repair_string_pool.begin() + at + 1,
@@ -248,13 +254,16 @@ by
   // Productions are ordered by their left-hand side; the first is nonterminal 0 -> S "$$$".
   EXPECT_EQ(g.production_lhs[0], 0);
   EXPECT_EQ(rhs(g, 0).back(), g.terminal_count);
-  for (std::size_t p = 1; p < g.production_lhs.size(); ++p) EXPECT_LE(g.production_lhs[p - 1], g.production_lhs[p]);
+  for (std::size_t p = 1; p < g.production_lhs.size(); ++p)
+    EXPECT_LE(g.production_lhs[p - 1], g.production_lhs[p]);
   int statement = nonterminal(g, "statement");
   EXPECT_EQ(statement, 3);
   auto action = [&](std::uint16_t code) {
     std::vector<std::uint16_t> out{g.action_opcodes[65536 - code - 1]};
     std::uint16_t at = g.action_arg_index[65536 - code - 1];
-    if (at != 0xFFFF) out.insert(out.end(), g.action_arg_pool.begin() + at + 1, g.action_arg_pool.begin() + at + 1 + g.action_arg_pool[at]);
+    if (at != 0xFFFF)
+      out.insert(out.end(), g.action_arg_pool.begin() + at + 1,
+                 g.action_arg_pool.begin() + at + 1 + g.action_arg_pool[at]);
     return out;
   };
   int proc = predict(g, statement, code_of(g, "PROCX"));

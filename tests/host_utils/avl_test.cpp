@@ -33,7 +33,8 @@ double key_of(const AvlNode* node) { return reinterpret_cast<const NumberNode*>(
 
 std::vector<double> walk_keys(AvlNode* root) {
   std::vector<double> keys;
-  for (AvlNode* node = util_avl_next(root); node != nullptr; node = util_avl_next(root)) keys.push_back(key_of(node));
+  for (AvlNode* node = util_avl_next(root); node != nullptr; node = util_avl_next(root))
+    keys.push_back(key_of(node));
   return keys;
 }
 
@@ -60,7 +61,8 @@ struct NodeState {
 
 std::vector<NodeState> snapshot(const NumberTree& tree) {
   std::vector<NodeState> states;
-  for (const auto& node : tree.nodes) states.push_back({node.links.left, node.links.right, node.links.balance});
+  for (const auto& node : tree.nodes)
+    states.push_back({node.links.left, node.links.right, node.links.balance});
   return states;
 }
 

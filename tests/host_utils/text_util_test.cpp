@@ -21,18 +21,15 @@ TEST_F(TextUtilTest, ComparePadded) {
     std::string a, b;
     int64_t expected;
   } cases[] = {
-      {"AB", "AB  ", 0},
-      {"AB", "AC", -2},
-      {"ABC", "AB", 3},
-      {"", "", 0},
-      {"", "   ", 0},
-      {"A", "", 1},          // "A" sorts after a blank
-      {"AB", "AB\t", 3},     // a tab sorts before the padding blank
-      {"a\x80", "a\x7f", 2},  // unsigned bytes
+      {"AB", "AB  ", 0},     {"AB", "AC", -2}, {"ABC", "AB", 3},
+      {"", "", 0},           {"", "   ", 0},   {"A", "", 1},  // "A" sorts after a blank
+      {"AB", "AB\t", 3},                                      // a tab sorts before the padding blank
+      {"a\x80", "a\x7f", 2},                                  // unsigned bytes
       {"x", "y", -1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(util_compare_padded(c.a.data(), len(c.a), c.b.data(), len(c.b)), c.expected) << c.a << "|" << c.b;
+    EXPECT_EQ(util_compare_padded(c.a.data(), len(c.a), c.b.data(), len(c.b)), c.expected)
+        << c.a << "|" << c.b;
   }
   EXPECT_EQ(util_compare_padded(nullptr, 5, "  ", 2), 0);
   EXPECT_EQ(util_compare_padded("B", 1, nullptr, 3), 1);
@@ -49,10 +46,9 @@ TEST_F(TextUtilTest, BsearchNames) {
     std::string name;
     int64_t expected;
   } cases[] = {
-      {"ALPHA", 0}, {"DELTA", 2}, {"HOTEL", 4}, {"HOTEL    ", 4},
-      {"CHARLIE", -3},  // between entries 1 and 2
-      {"ECHO", -4},     // between entries 2 and 3
-      {"A", -1},        {"ZULU", -6},
+      {"ALPHA", 0}, {"DELTA", 2}, {"HOTEL", 4}, {"HOTEL    ", 4}, {"CHARLIE", -3},  // between entries 1 and 2
+      {"ECHO", -4},                                                                 // between entries 2 and 3
+      {"A", -1},    {"ZULU", -6},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(util_bsearch_names(c.name.data(), len(c.name), fixed, 5, 8, 8), c.expected) << c.name;
@@ -143,8 +139,8 @@ TEST_F(TextUtilTest, Unquote) {
     std::string text;
     std::string expected;
   } cases[] = {
-      {"'a''b'", "a'b"}, {"\"x\"", "x"},  {"''", ""},      {"'it''s'", "it's"},
-      {"'a'b'", "a'b"},  {"''''", "'"},   {"'a\"b'", "a\"b"}, {"'", ""},
+      {"'a''b'", "a'b"}, {"\"x\"", "x"}, {"''", ""},         {"'it''s'", "it's"},
+      {"'a'b'", "a'b"},  {"''''", "'"},  {"'a\"b'", "a\"b"}, {"'", ""},
   };
   for (const auto& c : cases) {
     std::string buffer = c.text + "#";
@@ -224,7 +220,8 @@ TEST_F(TextUtilTest, HistogramBins) {
 }
 
 TEST_F(TextUtilTest, HistogramBinsCoverTheRange) {
-  const std::pair<double, double> ranges[] = {{0.0, 1.0}, {-3.5, 12.25}, {1e-6, 3e-6}, {100.0, 100.5}, {-1e6, -2.0}};
+  const std::pair<double, double> ranges[] = {
+      {0.0, 1.0}, {-3.5, 12.25}, {1e-6, 3e-6}, {100.0, 100.5}, {-1e6, -2.0}};
   for (double n : {0.1, 0.49, 1.0, 2.0, 7.0, 30.0, 1e3, 1e6, 1e12}) {
     for (auto [lo, hi] : ranges) {
       double out[2];
@@ -267,12 +264,8 @@ TEST_F(TextUtilTest, SearchRoutines) {
     std::string text, set;
     int64_t first_in, first_not_in;
   } set_cases[] = {
-      {"hello world", " o", 4, 0},
-      {"  x", " ", 0, 2},
-      {"aaa", "a", 0, -1},
-      {"abc", "xyz", -1, 0},
-      {"", "a", -1, -1},
-      {"abc", "", -1, 0},
+      {"hello world", " o", 4, 0}, {"  x", " ", 0, 2}, {"aaa", "a", 0, -1},
+      {"abc", "xyz", -1, 0},       {"", "a", -1, -1},  {"abc", "", -1, 0},
   };
   for (const auto& c : set_cases) {
     EXPECT_EQ(util_find_char_of_set(c.text.data(), len(c.text), c.set.data(), len(c.set)), c.first_in)
@@ -289,10 +282,9 @@ TEST_F(TextUtilTest, SearchRoutines) {
     int64_t pattern_length;
     int64_t expected;
   } substring_cases[] = {
-      {"abcabc", "ca", 2, 2},   {"abcabc", "abd", 3, -1}, {"abcabc", "bc", -1, 1},
-      {"abcabc", "c", 1, 2},    {"abc", "", 0, 0},        {"abc", nullptr, 3, 0},
-      {"", "a", 1, -1},         {"ab", "abc", 3, -1},     {"aab", "ab\0zz", -1, 1},
-      {"xyz", "xyzw", 3, 0},
+      {"abcabc", "ca", 2, 2},   {"abcabc", "abd", 3, -1}, {"abcabc", "bc", -1, 1}, {"abcabc", "c", 1, 2},
+      {"abc", "", 0, 0},        {"abc", nullptr, 3, 0},   {"", "a", 1, -1},        {"ab", "abc", 3, -1},
+      {"aab", "ab\0zz", -1, 1}, {"xyz", "xyzw", 3, 0},
   };
   for (const auto& c : substring_cases) {
     EXPECT_EQ(util_find_substring(c.text.data(), len(c.text), c.pattern, c.pattern_length), c.expected)
@@ -305,7 +297,8 @@ TEST_F(TextUtilTest, FieldRoutines) {
     std::string text;
     int64_t trimmed;
   } trim_cases[] = {{"ab  ", 2}, {"a b", 3}, {"    ", 0}, {"", 0}, {" x", 2}};
-  for (const auto& c : trim_cases) EXPECT_EQ(util_trimmed_length(c.text.data(), len(c.text)), c.trimmed) << c.text;
+  for (const auto& c : trim_cases)
+    EXPECT_EQ(util_trimmed_length(c.text.data(), len(c.text)), c.trimmed) << c.text;
   EXPECT_EQ(util_trimmed_length(nullptr, 4), 0);
 
   const struct {
@@ -313,7 +306,8 @@ TEST_F(TextUtilTest, FieldRoutines) {
     std::string data;
     int64_t n;
     int32_t expected;
-  } equal_cases[] = {{' ', "   ", 3, 1}, {' ', "  x", 3, 0}, {' ', "  x", 2, 1}, {0, "", 0, 1}, {'a', "b", -1, 1}};
+  } equal_cases[] = {
+      {' ', "   ", 3, 1}, {' ', "  x", 3, 0}, {' ', "  x", 2, 1}, {0, "", 0, 1}, {'a', "b", -1, 1}};
   for (const auto& c : equal_cases) EXPECT_EQ(util_all_bytes_equal(c.value, c.data.data(), c.n), c.expected);
 
   std::string buffer = "abcdef";
@@ -337,7 +331,11 @@ TEST_F(TextUtilTest, Numbers) {
   const struct {
     int32_t value;
     std::string text;
-  } int_cases[] = {{0, "0"}, {7, "7"}, {-7, "-7"}, {1200, "1200"}, {2147483647, "2147483647"},
+  } int_cases[] = {{0, "0"},
+                   {7, "7"},
+                   {-7, "-7"},
+                   {1200, "1200"},
+                   {2147483647, "2147483647"},
                    {-2147483647 - 1, "-2147483648"}};
   for (const auto& c : int_cases) {
     char out[kIntTextMax + 1] = {};
@@ -350,8 +348,9 @@ TEST_F(TextUtilTest, Numbers) {
     std::string text;
     uint32_t value;
     std::string upcased;
-  } hex_cases[] = {{"ff", 255, "FF"}, {"1A2b", 0x1A2B, "1A2B"}, {"FFFFFFFF", 0xFFFFFFFF, "FFFFFFFF"},
-                   {"0", 0, "0"},     {"", 0, ""},       {"12g4", 0x12, "12G4"}};  // reading stops at G
+  } hex_cases[] = {
+      {"ff", 255, "FF"}, {"1A2b", 0x1A2B, "1A2B"}, {"FFFFFFFF", 0xFFFFFFFF, "FFFFFFFF"}, {"0", 0, "0"},
+      {"", 0, ""},       {"12g4", 0x12, "12G4"}};  // reading stops at G
   for (const auto& c : hex_cases) {
     std::string text = c.text;
     EXPECT_EQ(util_hex_to_int(text.data(), len(text)), c.value) << c.text;

@@ -54,7 +54,9 @@ TEST_F(DispatchTest, SameBucketIsToldApartByFullNumber) {
   EXPECT_EQ(call(child_.get(), 13), kStatusNoMethod);
 }
 
-TEST_F(DispatchTest, AbsentMethodGivesNoMethodStatus) { EXPECT_EQ(call(child_.get(), 4242), kStatusNoMethod); }
+TEST_F(DispatchTest, AbsentMethodGivesNoMethodStatus) {
+  EXPECT_EQ(call(child_.get(), 4242), kStatusNoMethod);
+}
 
 TEST(NullObjectDispatch, FailsWithoutTouchingMemory) {
   HostObject classless{nullptr, nullptr};
@@ -90,7 +92,8 @@ class PropertyTest : public ObjectsTest {
  protected:
   void SetUp() override {
     ObjectsTest::SetUp();
-    for (host::PropertyTable* table : {&grand_, &parent_, &child_}) ASSERT_TRUE(host::PropertyTable::create(*table).ok());
+    for (host::PropertyTable* table : {&grand_, &parent_, &child_})
+      ASSERT_TRUE(host::PropertyTable::create(*table).ok());
     ASSERT_TRUE(child_.set_parent(parent_.get()).ok());
     ASSERT_TRUE(parent_.set_parent(grand_.get()).ok());
     nobs_ = ::host_make_context_atom(nullptr, "___NOBS___", 10);

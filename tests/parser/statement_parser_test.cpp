@@ -14,19 +14,51 @@ using vu::parser::Diagnostic;
 using vu::parser::StatementParser;
 
 // Slots of the test grammar (tests/parser/testplot.grammar).
-enum ProcSlot { kData = 1, kUniform = 2, kDescription = 3, kPctndec = 4, kPad = 5, kPadUnit = 6, kPadLeft = 7, kPadLeftUnit = 8 };
+enum ProcSlot {
+  kData = 1,
+  kUniform = 2,
+  kDescription = 3,
+  kPctndec = 4,
+  kPad = 5,
+  kPadUnit = 6,
+  kPadLeft = 7,
+  kPadLeftUnit = 8
+};
 enum PlotSlot {
-  kLabelText = 1, kX = 2, kY = 3, kMarkerSize = 4, kTransparency = 5, kPosition = 6, kName = 7,
-  kLegendLabel = 8, kColors = 9, kPatterns = 10, kSides = 11, kGroup = 12, kTips = 13, kTicks = 14,
-  kLineAttrs = 15, kLineColor = 16, kLineThickness = 17, kLineThicknessUnit = 18, kChar = 19
+  kLabelText = 1,
+  kX = 2,
+  kY = 3,
+  kMarkerSize = 4,
+  kTransparency = 5,
+  kPosition = 6,
+  kName = 7,
+  kLegendLabel = 8,
+  kColors = 9,
+  kPatterns = 10,
+  kSides = 11,
+  kGroup = 12,
+  kTips = 13,
+  kTicks = 14,
+  kLineAttrs = 15,
+  kLineColor = 16,
+  kLineThickness = 17,
+  kLineThicknessUnit = 18,
+  kChar = 19
 };
 
 class ParserTest : public testing::Test {
  protected:
   ParserTest() : parser(*vu_grammar_descriptor_testplot(), vu_grammar_sizes_testplot(), host) {
     host.add_data_set({"WORK.CLASS",
-                       {{"Name", false}, {"Sex", false}, {"Age", true}, {"Height", true}, {"Weight", true},
-                        {"x1", true}, {"x2", true}, {"x3", true}, {"Label", true}}});
+                       {{"Name", false},
+                        {"Sex", false},
+                        {"Age", true},
+                        {"Height", true},
+                        {"Weight", true},
+                        {"x1", true},
+                        {"x2", true},
+                        {"x3", true},
+                        {"Label", true}}});
     host.default_name = "CLASS";
   }
 
@@ -40,7 +72,8 @@ class ParserTest : public testing::Test {
     return std::string(node->keyword, strnlen(node->keyword, sizeof node->keyword));
   }
   static std::string text(const OptionSlot& slot) {
-    return std::string(static_cast<const char*>(slot.pointer_word), static_cast<std::size_t>(slot_count(slot)));
+    return std::string(static_cast<const char*>(slot.pointer_word),
+                       static_cast<std::size_t>(slot_count(slot)));
   }
   static std::vector<double> numbers(const OptionSlot& slot) {
     auto* data = static_cast<const double*>(slot.pointer_word);
@@ -135,8 +168,11 @@ TEST_F(ParserTest, OnlyTheKeywordParsesThroughEmptyOptionLists) {
   EXPECT_EQ(control.procedure_statement->next, nullptr);
   // The default data set fills the input slot.
   EXPECT_EQ(control.procedure_statement->options[kData].kind, SlotDataSet);
-  for (int slot = 2; slot <= 8; ++slot) EXPECT_EQ(control.procedure_statement->options[slot].kind, SlotAbsent);
-  EXPECT_EQ(std::count(control.procedure_statement->flags.bytes, control.procedure_statement->flags.bytes + 32, 0), 32);
+  for (int slot = 2; slot <= 8; ++slot)
+    EXPECT_EQ(control.procedure_statement->options[slot].kind, SlotAbsent);
+  EXPECT_EQ(
+      std::count(control.procedure_statement->flags.bytes, control.procedure_statement->flags.bytes + 32, 0),
+      32);
 }
 
 TEST_F(ParserTest, NullStatementsAreSkipped) {
@@ -146,8 +182,9 @@ TEST_F(ParserTest, NullStatementsAreSkipped) {
 }
 
 TEST_F(ParserTest, OptionGivenTwiceKeepsTheLast) {
-  ASSERT_TRUE(parse("testplot; plot x=age y=height / markersize=3 position=top markersize=7 position=bottom "
-                    "group=sex group=age name=a name=b;"))
+  ASSERT_TRUE(
+      parse("testplot; plot x=age y=height / markersize=3 position=top markersize=7 position=bottom "
+            "group=sex group=age name=a name=b;"))
       << messages();
   const OptionSlot* s = plot()->options;
   EXPECT_EQ(slot_number(s[kMarkerSize]), 7.0);
@@ -157,8 +194,9 @@ TEST_F(ParserTest, OptionGivenTwiceKeepsTheLast) {
 }
 
 TEST_F(ParserTest, RequiredPartInEitherOrderAndVariableForms) {
-  ASSERT_TRUE(parse("testplot; plot y=weight x=x1 / tips=(x1-x3) ; plot x=age y=height / tips=(x:);"
-                    " plot x=label y=age / tips=(_numeric_) group=label;"))
+  ASSERT_TRUE(
+      parse("testplot; plot y=weight x=x1 / tips=(x1-x3) ; plot x=age y=height / tips=(x:);"
+            " plot x=label y=age / tips=(_numeric_) group=label;"))
       << messages();
   StatementNode* first = plot();
   ASSERT_NE(first, nullptr);
@@ -177,8 +215,9 @@ TEST_F(ParserTest, RequiredPartInEitherOrderAndVariableForms) {
 }
 
 TEST_F(ParserTest, DataSetOptionsAndDateConstants) {
-  ASSERT_TRUE(parse("testplot data=work.class(where=(age>12 and name ne ')'));"
-                    " plot x=age y=height / ticks=('01JAN1960'd '02jan60'd '31DEC1959'd) transparency='00:00:01't;"))
+  ASSERT_TRUE(
+      parse("testplot data=work.class(where=(age>12 and name ne ')'));"
+            " plot x=age y=height / ticks=('01JAN1960'd '02jan60'd '31DEC1959'd) transparency='00:00:01't;"))
       << messages();
   ASSERT_EQ(host.opened_options.size(), 1u);
   EXPECT_EQ(host.opened_options[0], "where=(age>12 and name ne ')')");
@@ -217,18 +256,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ErrorCase{"UnknownOption", "testplot;\nplot x=age y=age / bogus=1;", Diagnostic::Kind::Syntax, 2, 20,
                   "syntax error at \"bogus\"", "\"MARKERSIZE\""},
-        ErrorCase{"ValueAboveRange", "testplot; plot x=age y=age / markersize=101;", Diagnostic::Kind::Semantic, 1,
-                  41, "out of range: it must be from 1 to 100", ""},
+        ErrorCase{"ValueAboveRange", "testplot; plot x=age y=age / markersize=101;",
+                  Diagnostic::Kind::Semantic, 1, 41, "out of range: it must be from 1 to 100", ""},
         ErrorCase{"ValueBelowRange", "testplot pctndec=-1;", Diagnostic::Kind::Semantic, 1, 18,
                   "out of range", ""},
-        ErrorCase{"IntegerOnly", "testplot pctndec=2.5;", Diagnostic::Kind::Syntax, 1, 18, "syntax error at \"2.5\"",
-                  "an integer"},
-        ErrorCase{"MissingRequiredPart", "testplot; plot;", Diagnostic::Kind::Syntax, 1, 15, "syntax error at \";\"",
-                  "\"X\""},
+        ErrorCase{"IntegerOnly", "testplot pctndec=2.5;", Diagnostic::Kind::Syntax, 1, 18,
+                  "syntax error at \"2.5\"", "an integer"},
+        ErrorCase{"MissingRequiredPart", "testplot; plot;", Diagnostic::Kind::Syntax, 1, 15,
+                  "syntax error at \";\"", "\"X\""},
         ErrorCase{"MissingSecondRequired", "testplot; plot x=age / noclip;", Diagnostic::Kind::Syntax, 1, 22,
                   "syntax error", "\"Y\""},
-        ErrorCase{"UnterminatedString", "testplot des='abc;\nplot x=age y=age;", Diagnostic::Kind::Syntax, 1, 14,
-                  "is not closed", ""},
+        ErrorCase{"UnterminatedString", "testplot des='abc;\nplot x=age y=age;", Diagnostic::Kind::Syntax, 1,
+                  14, "is not closed", ""},
         ErrorCase{"NoSemicolonAtEnd", "testplot", Diagnostic::Kind::Syntax, 1, 9, "end of the text", ";"},
         ErrorCase{"UnknownVariable", "testplot; plot x=age y=nosuch;", Diagnostic::Kind::Semantic, 1, 24,
                   "variable nosuch not found", ""},
@@ -236,16 +275,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "not numeric", ""},
         ErrorCase{"UnknownDataSet", "testplot data=nowhere;", Diagnostic::Kind::Semantic, 1, 15,
                   "data set nowhere cannot be opened", ""},
-        ErrorCase{"BadDate", "testplot; plot x=age y=age / ticks=('30FEB2020'd);", Diagnostic::Kind::Syntax, 1, 37,
-                  "invalid date constant", ""},
-        ErrorCase{"BadCharacter", "testplot; plot x=age y=age / markersize=#;", Diagnostic::Kind::Syntax, 1, 41,
-                  "unexpected character", ""},
+        ErrorCase{"BadDate", "testplot; plot x=age y=age / ticks=('30FEB2020'd);", Diagnostic::Kind::Syntax,
+                  1, 37, "invalid date constant", ""},
+        ErrorCase{"BadCharacter", "testplot; plot x=age y=age / markersize=#;", Diagnostic::Kind::Syntax, 1,
+                  41, "unexpected character", ""},
         ErrorCase{"ValueListWrongStep", "testplot; plot x=age y=age / ticks=(5 to 1 by 1);",
                   Diagnostic::Kind::Semantic, 1, 37, "does not lead", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ParserTest, OneRunReportsEveryErrorAndKeepsTheGoodStatements) {
-  EXPECT_FALSE(parse("testplot;\nplot x=age / ;\nplot x=age y=height / markersize=2;\nplot x=age y=age / nope;\n"));
+  EXPECT_FALSE(
+      parse("testplot;\nplot x=age / ;\nplot x=age y=height / markersize=2;\nplot x=age y=age / nope;\n"));
   ASSERT_EQ(host.diagnostics.size(), 2u) << messages();
   EXPECT_EQ(host.diagnostics[0].line, 2);
   EXPECT_EQ(host.diagnostics[1].line, 4);
@@ -291,7 +331,8 @@ TEST_F(ParserTest, TracesFollowTheTraceBytes) {
   control.syntax_trace = 1;
   ASSERT_TRUE(parser.parse("testplot;", control));
   bool syntax = false, semantic = false;
-  for (const auto& [kind, line] : host.traces) (kind == vu::parser::TraceKind::Syntax ? syntax : semantic) = true;
+  for (const auto& [kind, line] : host.traces)
+    (kind == vu::parser::TraceKind::Syntax ? syntax : semantic) = true;
   EXPECT_TRUE(syntax);
   EXPECT_FALSE(semantic);
 }

@@ -61,7 +61,8 @@ const char* const kInputCsv =
     "West,20,6,200,200,200,2,6,b,2\n";
 const std::string kInputSidecar = R"({
   "variables": {
-    "Note": {"label": ")" + std::string(300, 'n') + R"("},
+    "Note": {"label": ")" + std::string(300, 'n') +
+                                  R"("},
     "Sales": {"label": "Sales in k$"},
     "Day": {"format": "DATE9."},
     "Month": {"format": "MONYY7."},
@@ -78,7 +79,8 @@ PlotWriterTest::PlotWriterTest() {
   emu::install_graphics_services(host_);
   host_.begin_step("plot writer");
   const std::string sidecar = kInputSidecar;
-  input_ = emu::open_data_set(host_, emu::parse_data_set("input", kInputCsv, "input.csv", &sidecar, "input.json"));
+  input_ =
+      emu::open_data_set(host_, emu::parse_data_set("input", kInputCsv, "input.csv", &sidecar, "input.json"));
   EXPECT_NE(input_, nullptr);
   state_.input_data = input_;
   state_.style_index = 1;

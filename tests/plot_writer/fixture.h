@@ -40,16 +40,16 @@ class TestStatement {
 
 // Variables of the test data set, by number.
 enum TestVar : int32_t {
-  kRegion = 1,   // character
-  kSales = 2,    // numeric, label "Sales in k$"
-  kCost = 3,     // numeric, no label, no format
-  kDay = 4,      // DATE9.
-  kMonth = 5,    // MONYY7.
-  kYear = 6,     // YEAR4.
-  kWeight = 7,   // numeric
-  kLongName = 8, // numeric, 30 characters: A_response_name_of_thirty_chrs
-  kShop = 9,     // character
-  kNote = 10,    // numeric, a label of 300 characters
+  kRegion = 1,    // character
+  kSales = 2,     // numeric, label "Sales in k$"
+  kCost = 3,      // numeric, no label, no format
+  kDay = 4,       // DATE9.
+  kMonth = 5,     // MONYY7.
+  kYear = 6,      // YEAR4.
+  kWeight = 7,    // numeric
+  kLongName = 8,  // numeric, 30 characters: A_response_name_of_thirty_chrs
+  kShop = 9,      // character
+  kNote = 10,     // numeric, a label of 300 characters
 };
 
 class PlotWriterTest : public ::testing::Test {

@@ -21,17 +21,21 @@ TEST(PlotStatementRows, KeywordsToTemplateStatements) {
   };
   const uint16_t bar = kMarkBarChart;
   const Case cases[] = {
-      {"VBARBASIC", "BarChart", ElementKind::fills, static_cast<uint16_t>(bar | kMarkOwnDataBar | kMarkBasicBar)},
+      {"VBARBASIC", "BarChart", ElementKind::fills,
+       static_cast<uint16_t>(bar | kMarkOwnDataBar | kMarkBasicBar)},
       {"HBARBASIC", "BarChart", ElementKind::fills,
        static_cast<uint16_t>(bar | kMarkOwnDataBar | kMarkBasicBar | kMarkHorizontal)},
       {"VBAR", "BarChartParm", ElementKind::fills, static_cast<uint16_t>(bar | kMarkSummarizedChart)},
       {"VBARPARM", "BarChartParm", ElementKind::fills, static_cast<uint16_t>(bar | kMarkOwnDataBar)},
-      {"HBARPARM", "BarChartParm", ElementKind::fills, static_cast<uint16_t>(bar | kMarkOwnDataBar | kMarkHorizontal)},
+      {"HBARPARM", "BarChartParm", ElementKind::fills,
+       static_cast<uint16_t>(bar | kMarkOwnDataBar | kMarkHorizontal)},
       {"HBAR", "BarChartParm", ElementKind::fills,
        static_cast<uint16_t>(bar | kMarkSummarizedChart | kMarkHorizontal)},
-      {"DOT", "ScatterPlot", ElementKind::markers, static_cast<uint16_t>(kMarkSummarizedChart | kMarkHorizontal)},
+      {"DOT", "ScatterPlot", ElementKind::markers,
+       static_cast<uint16_t>(kMarkSummarizedChart | kMarkHorizontal)},
       {"SPLINE", "SeriesPlot", ElementKind::lines, 0},
-      {"VLINE", "SeriesPlot", ElementKind::lines, static_cast<uint16_t>(kMarkSummarizedChart | kMarkSummarizedLine)},
+      {"VLINE", "SeriesPlot", ElementKind::lines,
+       static_cast<uint16_t>(kMarkSummarizedChart | kMarkSummarizedLine)},
       {"HLINE", "SeriesPlot", ElementKind::lines,
        static_cast<uint16_t>(kMarkSummarizedChart | kMarkSummarizedLine | kMarkHorizontal)},
       {"ELLIPSEPARM", "EllipseParm", ElementKind::fills, 0},
@@ -65,7 +69,10 @@ TEST(PlotStatementRows, NoRowIsHiddenByAnEarlierShorterOne) {
 
 TEST_F(PlotWriterTest, HiddenHistogramBeforeDensity) {
   TestStatement density("DENSITY");
-  density.variable(opt::kX, kSales).variable(opt::kGroup, kRegion).number(opt::kScale, 2).flag(flag::kDensityHistogram);
+  density.variable(opt::kX, kSales)
+      .variable(opt::kGroup, kRegion)
+      .number(opt::kScale, 2)
+      .flag(flag::kDensityHistogram);
   ASSERT_EQ(write(density), 0);
   EXPECT_EQ(take(),
             "Histogram Sales / dataTransparency=1 binaxis=false Group=Region scale=count;"
@@ -82,10 +89,14 @@ TEST_F(PlotWriterTest, BlockInnerMarginAndDefaults) {
   top.variable(opt::kX, kDay).variable(opt::kY, kRegion).number(opt::kPosition, 1);
   ASSERT_EQ(write(top), 0);
   EXPECT_EQ(take(), "InnerMargin / align=top; BlockPlot X=Day Block=Region /; EndInnerMargin;");
-  for (int bit : {flag::kFill, flag::kOutline, flag::kValues, flag::kLabel}) EXPECT_TRUE(state_.flag(bit)) << bit;
+  for (int bit : {flag::kFill, flag::kOutline, flag::kValues, flag::kLabel})
+    EXPECT_TRUE(state_.flag(bit)) << bit;
 
   TestStatement bottom("BLOCK");
-  bottom.variable(opt::kX, kDay).variable(opt::kY, kRegion).number(opt::kPosition, 2).flag(flag::kNoLabel)
+  bottom.variable(opt::kX, kDay)
+      .variable(opt::kY, kRegion)
+      .number(opt::kPosition, 2)
+      .flag(flag::kNoLabel)
       .flag(flag::kNoFill);
   ASSERT_EQ(write(bottom), 0);
   EXPECT_EQ(take(), "InnerMargin / align=bottom; BlockPlot X=Day Block=Region /; EndInnerMargin;");
@@ -184,7 +195,10 @@ TEST_F(PlotWriterTest, RoleConstantsAndNamedRoles) {
   EXPECT_EQ(take(), "TextPlot X=Sales Y=Cost text=Shop /;");
 
   TestStatement vector("VECTOR");
-  vector.variable(opt::kX, kSales).variable(opt::kY, kCost).number(opt::kXOrigin, 2).variable(opt::kYOrigin, kWeight);
+  vector.variable(opt::kX, kSales)
+      .variable(opt::kY, kCost)
+      .number(opt::kXOrigin, 2)
+      .variable(opt::kYOrigin, kWeight);
   ASSERT_EQ(write(vector), 0);
   EXPECT_EQ(take(), "VectorPlot X=Sales Y=Cost XOrigin=2 YOrigin=Weight /;");
 }
@@ -218,13 +232,20 @@ TEST_F(PlotWriterTest, HeatMapColourRolesLeaveTheRecordUnchanged) {
 TEST_F(PlotWriterTest, HeatMapGroupThroughAnAttributeMap) {
   state_.dattrmap_usable = 1;
   ASSERT_TRUE(host::Map::create(state_.dattrmap_ids).ok());
-  ASSERT_TRUE(state_.dattrmap_ids.add(host::Value::atom(host::make_atom("colors")), host::Value::int32(1)).ok());
+  ASSERT_TRUE(
+      state_.dattrmap_ids.add(host::Value::atom(host::make_atom("colors")), host::Value::int32(1)).ok());
   TestStatement heat("HEATMAPPARM");
-  heat.variable(opt::kX, kRegion).variable(opt::kY, kShop).variable(opt::kGroup, kRegion).text(opt::kAttrId, "colors");
+  heat.variable(opt::kX, kRegion)
+      .variable(opt::kY, kShop)
+      .variable(opt::kGroup, kRegion)
+      .text(opt::kAttrId, "colors");
   ASSERT_EQ(write(heat), 0);
   EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=colors_REGION /;");
   TestStatement unknown("HEATMAPPARM");
-  unknown.variable(opt::kX, kRegion).variable(opt::kY, kShop).variable(opt::kGroup, kShop).text(opt::kAttrId, "other");
+  unknown.variable(opt::kX, kRegion)
+      .variable(opt::kY, kShop)
+      .variable(opt::kGroup, kShop)
+      .text(opt::kAttrId, "other");
   ASSERT_EQ(write(unknown), 0);
   EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=Shop /;");
   EXPECT_EQ(message_ids(), std::vector<std::string>{"854-80"});
@@ -248,11 +269,20 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
       {"VECTOR", xy, "VectorPlot X=Sales Y=Cost XOrigin=0 YOrigin=0 /;"},
       {"ELLIPSE", xy, "Ellipse X=Sales Y=Cost /;"},
       {"HEATMAP", xy, "HeatMap X=Sales Y=Cost /;"},
-      {"BUBBLE", [](TestStatement& s) { s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kSize, kWeight); },
+      {"BUBBLE",
+       [](TestStatement& s) {
+         s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kSize, kWeight);
+       },
        "BubblePlot X=Sales Y=Cost SIZE=Weight /;"},
-      {"POLYGON", [](TestStatement& s) { s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kId, kShop); },
+      {"POLYGON",
+       [](TestStatement& s) {
+         s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kId, kShop);
+       },
        "PolygonPlot X=Sales Y=Cost ID=Shop /;"},
-      {"BAND", [](TestStatement& s) { s.variable(opt::kX, kSales).variable(opt::kUpper, kCost).number(opt::kLower, 0); },
+      {"BAND",
+       [](TestStatement& s) {
+         s.variable(opt::kX, kSales).variable(opt::kUpper, kCost).number(opt::kLower, 0);
+       },
        "BandPlot X=Sales LimitUpper=Cost LimitLower=0 /;"},
       {"VBAR", [](TestStatement& s) { s.variable(opt::kX, kRegion).variable(opt::kY, kSales); },
        "BarChartParm X=Region Y=_Sum1_Sales_ /;"},
@@ -261,7 +291,8 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
       {"VBARBASIC", [](TestStatement& s) { s.variable(opt::kX, kRegion); }, "BarChart X=Region /;"},
       {"HLINE", [](TestStatement& s) { s.variable(opt::kX, kRegion).variable(opt::kY, kCost); },
        "SeriesPlot X=Region Y=_Sum2_Cost_ /;"},
-      {"DOT", [](TestStatement& s) { s.variable(opt::kX, kRegion); }, "ScatterPlot Y=Region X=_FREQUENCY_ /;"},
+      {"DOT", [](TestStatement& s) { s.variable(opt::kX, kRegion); },
+       "ScatterPlot Y=Region X=_FREQUENCY_ /;"},
       {"VBOX", [](TestStatement& s) { s.variable(opt::kX, kRegion).variable(opt::kY, kSales); },
        "BoxPlot X=Region Y=Sales /;"},
       {"HISTOGRAM", [](TestStatement& s) { s.variable(opt::kX, kSales); }, "Histogram Sales /;"},
@@ -272,15 +303,27 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
        "LineParm X=0 Y=1 slope=2 /;"},
       {"ELLIPSEPARM", [](TestStatement& s) { s.number(opt::kSemiMajor, 2).number(opt::kSemiMinor, 1); },
        "EllipseParm slope=0 SemiMajor=2 SemiMinor=1 XOrigin=0 YOrigin=0 /;"},
-      {"HIGHLOW", [](TestStatement& s) { s.variable(opt::kY, kRegion).variable(opt::kHigh, kSales).variable(opt::kLow, kCost); },
+      {"HIGHLOW",
+       [](TestStatement& s) {
+         s.variable(opt::kY, kRegion).variable(opt::kHigh, kSales).variable(opt::kLow, kCost);
+       },
        "HighLowPlot Y=Region High=Sales Low=Cost /;"},
-      {"HEATMAPPARM", [](TestStatement& s) { s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kGroup, kShop); },
+      {"HEATMAPPARM",
+       [](TestStatement& s) {
+         s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kGroup, kShop);
+       },
        "HeatMapParm X=Sales Y=Cost colorGroup=Shop /;"},
       {"WATERFALL", [](TestStatement& s) { s.variable(opt::kX, kRegion).variable(opt::kY, kSales); },
        "WaterfallChart Category=Region Response=Sales /;"},
-      {"TEXT", [](TestStatement& s) { s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kText, kShop); },
+      {"TEXT",
+       [](TestStatement& s) {
+         s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kText, kShop);
+       },
        "TextPlot X=Sales Y=Cost text=Shop /;"},
-      {"BLOCK", [](TestStatement& s) { s.variable(opt::kX, kSales).variable(opt::kY, kShop).number(opt::kPosition, 2); },
+      {"BLOCK",
+       [](TestStatement& s) {
+         s.variable(opt::kX, kSales).variable(opt::kY, kShop).number(opt::kPosition, 2);
+       },
        "InnerMargin / align=bottom; BlockPlot X=Sales Block=Shop /; EndInnerMargin;"},
   };
   std::string all;
@@ -291,7 +334,8 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
     const std::string text = take();
     EXPECT_EQ(text, c.written) << c.keyword;
     const emu::CompileResult compiled = emu::compile(wrap_in_template(text));
-    EXPECT_TRUE(compiled.ok()) << c.keyword << ": " << (compiled.error ? compiled.error->message() : std::string());
+    EXPECT_TRUE(compiled.ok()) << c.keyword << ": "
+                               << (compiled.error ? compiled.error->message() : std::string());
     all += text;
   }
   EXPECT_TRUE(emu::compile(wrap_in_template(all)).ok());

@@ -1,11 +1,11 @@
 #include "chart/role_writer.h"
 
 #include "chart/plot_codes.h"
+#include "emulator/render/render.h"
+#include "emulator/render/render_records.h"
 #include "fixture.h"
 #include "host/object_handles.h"
 #include "template/template_out.h"
-#include "emulator/render/render.h"
-#include "emulator/render/render_records.h"
 
 namespace vutest {
 namespace {
@@ -19,7 +19,8 @@ class RoleWriterTest : public PlotWriterTest {
   uint8_t axis_bits(std::string_view name) {
     host::Value value;
     bool found = false;
-    EXPECT_TRUE(state_.response_roles.get(host::Value::atom(host::make_atom(name)), value, found, kArgText).ok());
+    EXPECT_TRUE(
+        state_.response_roles.get(host::Value::atom(host::make_atom(name)), value, found, kArgText).ok());
     return found && value.as_text().size() == 8 ? static_cast<uint8_t>(value.as_text()[2]) : 0;
   }
 };
@@ -206,8 +207,8 @@ TEST_F(RendererColumnsTest, EachVariableOnceWithLabelAndDoubleLength) {
   const auto* column = static_cast<const RenderedColumnInfo*>(sizes.result_of(331).as_pointer());
   std::vector<std::string> seen;
   for (; column != nullptr; column = column->next) {
-    seen.push_back(std::string(host::atom_text(column->name)) + "|" + std::string(host::atom_text(column->label)) +
-                   "|" + std::to_string(column->length));
+    seen.push_back(std::string(host::atom_text(column->name)) + "|" +
+                   std::string(host::atom_text(column->label)) + "|" + std::to_string(column->length));
   }
   // A variable without a label is labelled with its name.
   EXPECT_EQ(seen, (std::vector<std::string>{"Cost|Cost|8", "Sales|Sales in k$|8"}));

@@ -113,11 +113,16 @@ TEST_F(PlotWriterTest, SummaryListsAfterSeveralCharts) {
   EXPECT_EQ(message_ids(), std::vector<std::string>{"854-8"}) << "limits need the mean";
 
   TestStatement dot("DOT");
-  dot.variable(opt::kX, kRegion).variable(opt::kY, kCost).number(opt::kStat, 2).number(opt::kLimitStat, 2)
-      .number(opt::kNumStd, 2).flag(68);
+  dot.variable(opt::kX, kRegion)
+      .variable(opt::kY, kCost)
+      .number(opt::kStat, 2)
+      .number(opt::kLimitStat, 2)
+      .number(opt::kNumStd, 2)
+      .flag(68);
   ASSERT_EQ(write(dot), 0);
-  EXPECT_EQ(take(), "ScatterPlot Y=Region X=_Mean4_Cost_ / ErrorBarCapShape=none"
-                    " XErrorUpper=_ERRORUPPER4_ XErrorLower=_ERRORLOWER4_;");
+  EXPECT_EQ(take(),
+            "ScatterPlot Y=Region X=_Mean4_Cost_ / ErrorBarCapShape=none"
+            " XErrorUpper=_ERRORUPPER4_ XErrorLower=_ERRORLOWER4_;");
 
   EXPECT_EQ(entries(state_.summary_responses), (std::vector<int32_t>{kSales, 0, kCost, kCost}));
   EXPECT_EQ(entries(state_.summary_axes), (std::vector<int32_t>{1, 2, 1, 1}));

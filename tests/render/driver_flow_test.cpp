@@ -87,8 +87,13 @@ std::vector<std::string> summarize(host::Object& manager, DataSetHandle* input) 
   while (svc::host_view_next_group::call(input) != 0) {
     HostAtom location = nullptr;
     host::Args publish;
-    publish.out_object(0).object(504, data.get()).atom(339, atom("base.document.table")).atom(138, atom("Summary"))
-        .atom(296, atom("Summary Data")).result_location(784, &location).int32(2640, 1);
+    publish.out_object(0)
+        .object(504, data.get())
+        .atom(339, atom("base.document.table"))
+        .atom(138, atom("Summary"))
+        .atom(296, atom("Summary Data"))
+        .result_location(784, &location)
+        .int32(2640, 1);
     EXPECT_TRUE(manager.invoke(422, publish).ok());
     host::Args run;
     EXPECT_TRUE(summary.invoke(323, run).ok());
@@ -125,8 +130,9 @@ std::vector<std::string> summarize(host::Object& manager, DataSetHandle* input) 
 }
 
 TEST_F(DriverFlowTest, SummaryCompileRenderAndReadBack) {
-  DataSetHandle* input = open_rows({numeric("G"), character("C", 2), numeric("Y")},
-                                   {{"1", "b", "1"}, {"1", "a", "2"}, {"1", "b", "4"}, {"2", "a", "8"}, {"2", "a", "16"}});
+  DataSetHandle* input =
+      open_rows({numeric("G"), character("C", 2), numeric("Y")},
+                {{"1", "b", "1"}, {"1", "a", "2"}, {"1", "b", "4"}, {"2", "a", "8"}, {"2", "a", "16"}});
   std::string error;
   ASSERT_TRUE(emu::set_by_list(input, {{"G", false}}, false, &error)) << error;
   const std::string bar_chart =
@@ -156,8 +162,12 @@ TEST_F(DriverFlowTest, SummaryCompileRenderAndReadBack) {
       pairs[0].key = 311;
       pairs[1].key = 287;
       host::Args render;
-      render.object(339, compiled.compiled).atom(138, atom("VUChart")).atom(296, atom("The VUChart Procedure"))
-          .atom(2829, atom(tables[k])).int32(2640, 0).typed_values(174, pairs, 2);
+      render.object(339, compiled.compiled)
+          .atom(138, atom("VUChart"))
+          .atom(296, atom("The VUChart Procedure"))
+          .atom(2829, atom(tables[k]))
+          .int32(2640, 0)
+          .typed_values(174, pairs, 2);
       ASSERT_TRUE(manager.invoke(513, render).ok());
     }
 
@@ -165,7 +175,8 @@ TEST_F(DriverFlowTest, SummaryCompileRenderAndReadBack) {
     // bins as dynamic values, then walk the produced table.
     Compiled histogram = compile_template(
         "define statgraph vuchart;dynamic _NBINS_ _BINSTART_ _BINWIDTH_;begingraph;layout overlay;"
-        "Histogram Y / nbins=_NBINS_ binstart=_BINSTART_ binwidth=_BINWIDTH_ scale=count;endlayout;endgraph;end;");
+        "Histogram Y / nbins=_NBINS_ binstart=_BINSTART_ binwidth=_BINWIDTH_ "
+        "scale=count;endlayout;endgraph;end;");
     ASSERT_TRUE(histogram.status.ok());
     NumericFeeder feeder({"Y"});
     std::string produced = publish_rows(manager, feeder, histogram.compiled, {{8}, {16}},
@@ -178,17 +189,20 @@ TEST_F(DriverFlowTest, SummaryCompileRenderAndReadBack) {
   }
   std::vector<std::string> lines = render_lines();
   ASSERT_EQ(lines.size(), 5u);  // two summaries, two renders, one histogram publication
-  EXPECT_EQ(lines[0],
-            R"j({"action":"publish","template":"base.document.table","output":"Summary","label":"Summary Data",)j"
-            R"j("dynamic":[],"table":"Summary#1","columns":[{"name":"C","label":"","type":"character","nobs":2},)j"
-            R"j({"name":"_Sum1_Y_","label":"Y (Sum)","type":"numeric","nobs":2}],"rows":[["b",5.0],["a",2.0]]})j");
-  EXPECT_EQ(lines[3],
-            R"j({"action":"render","template":"vuchart","output":"VUChart","label":"The VUChart Procedure",)j"
-            R"j("dynamic":[{"name":"__BYLINE__","value":"G=2"}],"table":"Summary#2","columns":[{"name":"C","label":"","type":"character","nobs":1},)j"
-            R"j({"name":"_Sum1_Y_","label":"Y (Sum)","type":"numeric","nobs":1}],"rows":[["a",24.0]]})j");
+  EXPECT_EQ(
+      lines[0],
+      R"j({"action":"publish","template":"base.document.table","output":"Summary","label":"Summary Data",)j"
+      R"j("dynamic":[],"table":"Summary#1","columns":[{"name":"C","label":"","type":"character","nobs":2},)j"
+      R"j({"name":"_Sum1_Y_","label":"Y (Sum)","type":"numeric","nobs":2}],"rows":[["b",5.0],["a",2.0]]})j");
+  EXPECT_EQ(
+      lines[3],
+      R"j({"action":"render","template":"vuchart","output":"VUChart","label":"The VUChart Procedure",)j"
+      R"j("dynamic":[{"name":"__BYLINE__","value":"G=2"}],"table":"Summary#2","columns":[{"name":"C","label":"","type":"character","nobs":1},)j"
+      R"j({"name":"_Sum1_Y_","label":"Y (Sum)","type":"numeric","nobs":1}],"rows":[["a",24.0]]})j");
   EXPECT_EQ(template_file(),
             "define statgraph vuchart;dynamic _NBINS_ _BINSTART_ _BINWIDTH_;begingraph;layout overlay;"
-            "Histogram Y / nbins=_NBINS_ binstart=_BINSTART_ binwidth=_BINWIDTH_ scale=count;endlayout;endgraph;end;");
+            "Histogram Y / nbins=_NBINS_ binstart=_BINSTART_ binwidth=_BINWIDTH_ "
+            "scale=count;endlayout;endgraph;end;");
   emu::close_data_set(host(), input);
   end_step_clean();
 }

@@ -18,7 +18,9 @@ void read_back_pass() {
   host::Object compiler;
   if (host::create_object("proc", "template", none, compiler).failed()) return;
   host::Args compile;
-  compile.pointer(1810, text.data()).int32(289, static_cast<int32_t>(text.size())).atom(2155, atom("vuchart"))
+  compile.pointer(1810, text.data())
+      .int32(289, static_cast<int32_t>(text.size()))
+      .atom(2155, atom("vuchart"))
       .out_object(144);
   (void)compiler.invoke(522, compile);
   HostObject* compiled = compile.result_of(144).as_object();
@@ -33,8 +35,12 @@ void read_back_pass() {
   (void)data.invoke(338, column);
   (void)data.invoke(298, none);
   host::Args publish;
-  publish.out_object(0).object(504, data.get()).object(339, compiled).atom(138, atom("VUChart"))
-      .atom(296, atom("label")).int32(2640, 1);
+  publish.out_object(0)
+      .object(504, data.get())
+      .object(339, compiled)
+      .atom(138, atom("VUChart"))
+      .atom(296, atom("label"))
+      .int32(2640, 1);
   (void)manager.invoke(422, publish);
   for (double value : {1.0, 2.0, 2.5}) {
     x = value;
@@ -64,7 +70,9 @@ void read_back_pass() {
   host::Object walker;
   if (host::create_object("Rvx", "Table_helper", none, walker, host::ReleaseStyle::table_helper).ok()) {
     host::Args bind;
-    bind.object(0, parts.result_of(504).as_object()).object(0, context).pointer(0, parts.result_of(2414).as_pointer());
+    bind.object(0, parts.result_of(504).as_object())
+        .object(0, context)
+        .pointer(0, parts.result_of(2414).as_pointer());
     (void)walker.invoke(194, bind);
     (void)walker.invoke(195, none);
     (void)walker.invoke(242, none);
@@ -91,7 +99,8 @@ TEST_F(FaultInjectionTest, EveryFailingCallLeavesACleanStep) {
     end_step_clean();
   }
   int64_t injected = 0;
-  for (const std::string& line : host().log_lines()) injected += line.find("injected failure") != std::string::npos;
+  for (const std::string& line : host().log_lines())
+    injected += line.find("injected failure") != std::string::npos;
   EXPECT_EQ(injected, calls);
   host().begin_step("after");
 }

@@ -98,7 +98,11 @@ NumericFeeder::NumericFeeder(const std::vector<std::string>& columns, const std:
   EXPECT_TRUE(host::create_object("rvx", "data", create, data).ok());
   for (size_t c = 0; c < columns.size(); ++c) {
     host::Args add;
-    add.int32(103, 5).atom(138, atom(columns[c])).atom(296, atom(columns[c])).pointer(285, &cells_[c]).int32(289, 8);
+    add.int32(103, 5)
+        .atom(138, atom(columns[c]))
+        .atom(296, atom(columns[c]))
+        .pointer(285, &cells_[c])
+        .int32(289, 8);
     EXPECT_TRUE(data.invoke(338, add).ok());
   }
   host::Args end;
@@ -106,18 +110,21 @@ NumericFeeder::NumericFeeder(const std::vector<std::string>& columns, const std:
 }
 
 void NumericFeeder::add_row(const std::vector<double>& row) {
-  for (size_t c = 0; c < cells_.size() && c < row.size(); ++c) cells_[c] = std::isnan(row[c]) ? missing_double() : row[c];
+  for (size_t c = 0; c < cells_.size() && c < row.size(); ++c)
+    cells_[c] = std::isnan(row[c]) ? missing_double() : row[c];
   host::Args none;
   EXPECT_TRUE(data.invoke(329, none).ok());
 }
 
 std::string publish_rows(host::Object& manager, NumericFeeder& feeder, HostObject* compiled,
-                         const std::vector<std::vector<double>>& rows, const std::vector<DynamicValue>& dynamics) {
+                         const std::vector<std::vector<double>>& rows,
+                         const std::vector<DynamicValue>& dynamics) {
   std::vector<ObjArg> pairs;
   for (const DynamicValue& d : dynamics) {
     pairs.push_back(host::Value::atom(atom(d.name)).record());
     pairs.back().key = 311;
-    pairs.push_back(d.text.empty() ? host::Value::real(d.number).record() : host::Value::atom(atom(d.text)).record());
+    pairs.push_back(d.text.empty() ? host::Value::real(d.number).record()
+                                   : host::Value::atom(atom(d.text)).record());
     pairs.back().key = 287;
   }
   HostObject* context = host::svc::host_get_output_context::call();
@@ -127,7 +134,10 @@ std::string publish_rows(host::Object& manager, NumericFeeder& feeder, HostObjec
     publish.object(339, compiled);
   else
     publish.atom(339, atom("Base.Document.Table"));
-  publish.atom(138, atom("VUChart")).atom(296, atom("The VUChart Procedure")).object(284, context).int32(2640, 1)
+  publish.atom(138, atom("VUChart"))
+      .atom(296, atom("The VUChart Procedure"))
+      .object(284, context)
+      .int32(2640, 1)
       .typed_values(174, pairs.data(), static_cast<int64_t>(pairs.size()));
   EXPECT_TRUE(manager.invoke(422, publish).ok());
   HostObject* output = publish.result(0).as_object();
@@ -194,7 +204,8 @@ std::vector<ProducedColumn> read_back(const std::string& path, HostObject* compi
   }
   host::Object walker;
   host::Args none;
-  EXPECT_TRUE(host::create_object("Rvx", "Table_helper", none, walker, host::ReleaseStyle::table_helper).ok());
+  EXPECT_TRUE(
+      host::create_object("Rvx", "Table_helper", none, walker, host::ReleaseStyle::table_helper).ok());
   host::Args bind;
   bind.object(0, table).object(0, context).pointer(0, row_data);
   EXPECT_TRUE(walker.invoke(194, bind).ok());
@@ -207,7 +218,8 @@ std::vector<ProducedColumn> read_back(const std::string& path, HostObject* compi
       if (column->type == 5)
         columns[c].numbers.push_back(*static_cast<const double*>(column->value));
       else
-        columns[c].texts.emplace_back(static_cast<const char*>(column->value), static_cast<size_t>(column->length));
+        columns[c].texts.emplace_back(static_cast<const char*>(column->value),
+                                      static_cast<size_t>(column->length));
     }
   }
   host::Args first;

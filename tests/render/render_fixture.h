@@ -79,13 +79,15 @@ const ProducedColumn* find_column(const std::vector<ProducedColumn>& columns, co
 // Publishes the rows of `feeder` through `manager` with `compiled` (or the class atom
 // "Base.Document.Table" when null); returns the produced table's name.
 struct DynamicValue {
-  DynamicValue(std::string n, double v, std::string t = "") : name(std::move(n)), number(v), text(std::move(t)) {}
+  DynamicValue(std::string n, double v, std::string t = "")
+      : name(std::move(n)), number(v), text(std::move(t)) {}
   std::string name;
   double number = 0;
   std::string text;  // used when not empty
 };
 std::string publish_rows(host::Object& manager, NumericFeeder& feeder, HostObject* compiled,
-                         const std::vector<std::vector<double>>& rows, const std::vector<DynamicValue>& dynamics = {});
+                         const std::vector<std::vector<double>>& rows,
+                         const std::vector<DynamicValue>& dynamics = {});
 
 inline constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 double missing_double();

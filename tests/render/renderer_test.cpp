@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "emulator/dataservices/data_services.h"
 #include "emulator/compiler/template_compiler.h"
+#include "emulator/dataservices/data_services.h"
 #include "emulator/render/computed_plots.h"
 #include "emulator/render/render.h"
-#include "host/service_types.h"
 #include "emulator/render/render_records.h"
+#include "host/service_types.h"
 #include "tests/render/render_fixture.h"
 
 namespace rendertest {
@@ -81,15 +81,17 @@ TEST_F(RendererTest, APublicationIsRecordedAsOneJsonLine) {
   {
     host::Object manager = make_manager();
     NumericFeeder feeder({"X", "Y"});
-    std::string table = publish_rows(manager, feeder, nullptr, {{1, 2.5}, {kMissing, -3}}, {{"__BYLINE__", 0, "G=1"}});
+    std::string table =
+        publish_rows(manager, feeder, nullptr, {{1, 2.5}, {kMissing, -3}}, {{"__BYLINE__", 0, "G=1"}});
     EXPECT_EQ(table, "VUChart#1");
   }
   ASSERT_EQ(render_lines().size(), 1u);
-  EXPECT_EQ(render_lines()[0],
-            R"j({"action":"publish","template":"Base.Document.Table","output":"VUChart","label":"The VUChart Procedure",)j"
-            R"j("dynamic":[{"name":"__BYLINE__","value":"G=1"}],"table":"VUChart#1",)j"
-            R"j("columns":[{"name":"X","label":"X","type":"numeric","nobs":2},{"name":"Y","label":"Y","type":"numeric","nobs":2}],)j"
-            R"j("rows":[[1.0,2.5],[null,-3.0]]})j");
+  EXPECT_EQ(
+      render_lines()[0],
+      R"j({"action":"publish","template":"Base.Document.Table","output":"VUChart","label":"The VUChart Procedure",)j"
+      R"j("dynamic":[{"name":"__BYLINE__","value":"G=1"}],"table":"VUChart#1",)j"
+      R"j("columns":[{"name":"X","label":"X","type":"numeric","nobs":2},{"name":"Y","label":"Y","type":"numeric","nobs":2}],)j"
+      R"j("rows":[[1.0,2.5],[null,-3.0]]})j");
   end_step_clean();
 }
 
@@ -104,15 +106,20 @@ void publish_and_render_twice(const std::string& text) {
     pairs[0].key = 311;
     pairs[1].key = 287;
     host::Args render;
-    render.object(339, compiled.compiled).atom(138, atom("VUChart")).atom(296, atom("The VUChart Procedure"))
-        .atom(2829, atom(table)).int32(2640, 0).typed_values(174, pairs, 2);
+    render.object(339, compiled.compiled)
+        .atom(138, atom("VUChart"))
+        .atom(296, atom("The VUChart Procedure"))
+        .atom(2829, atom(table))
+        .int32(2640, 0)
+        .typed_values(174, pairs, 2);
     ASSERT_TRUE(manager.invoke(513, render).ok());
   }
 }
 
 TEST_F(RendererTest, RenderRecordsAreTheSameForTheSameRun) {
   const std::string text =
-      "define statgraph vuchart;dynamic __VIEWMAX__;begingraph;layout overlay / yaxisopts=(linearopts=(viewmax=__VIEWMAX__));"
+      "define statgraph vuchart;dynamic __VIEWMAX__;begingraph;layout overlay / "
+      "yaxisopts=(linearopts=(viewmax=__VIEWMAX__));"
       "RegressionPlot X=X Y=Y / name=\"Fit\";endlayout;endgraph;end;";
   emu::RenderCounters before = emu::render_counters();
   publish_and_render_twice(text);
@@ -137,17 +144,24 @@ TEST_F(RendererTest, RenderOfAnUnknownTableFailsWithAMessage) {
   Compiled compiled = compile_template("define statgraph g;begingraph;endgraph;end;");
   host::Object manager = make_manager();
   host::Args render;
-  render.object(339, compiled.compiled).atom(138, atom("VUChart")).atom(296, atom("x")).atom(2829, atom("Nothing#1"));
+  render.object(339, compiled.compiled)
+      .atom(138, atom("VUChart"))
+      .atom(296, atom("x"))
+      .atom(2829, atom("Nothing#1"));
   EXPECT_LT(manager.invoke(513, render).code(), 0);
   ASSERT_FALSE(host().messages().empty());
-  EXPECT_EQ(host().messages().back().text, "ERROR: Renderer, render: there is no produced table named Nothing#1.");
+  EXPECT_EQ(host().messages().back().text,
+            "ERROR: Renderer, render: there is no produced table named Nothing#1.");
   // A produced table released by name is gone for render too.
   NumericFeeder feeder({"X"});
   std::string table = publish_rows(manager, feeder, nullptr, {{1}});
   EXPECT_EQ(host::svc::host_release_named::call(table.data(), static_cast<int64_t>(table.size())), 0);
   EXPECT_LT(host::svc::host_release_named::call(table.data(), static_cast<int64_t>(table.size())), 0);
   host::Args again;
-  again.object(339, compiled.compiled).atom(138, atom("VUChart")).atom(296, atom("x")).atom(2829, atom(table));
+  again.object(339, compiled.compiled)
+      .atom(138, atom("VUChart"))
+      .atom(296, atom("x"))
+      .atom(2829, atom(table));
   EXPECT_LT(manager.invoke(513, again).code(), 0);
   (void)feeder.data.reset();
   (void)manager.reset();
@@ -160,7 +174,8 @@ void expect_values(const ProducedColumn* column, const std::vector<double>& expe
   SCOPED_TRACE(column->name);
   EXPECT_EQ(column->observations, static_cast<double>(expected.size()));
   ASSERT_EQ(column->numbers.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(column->numbers[i], expected[i], 1e-9) << "row " << i;
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(column->numbers[i], expected[i], 1e-9) << "row " << i;
 }
 
 TEST_F(RendererTest, HistogramBinsComeFromTheDynamicValues) {
@@ -256,7 +271,8 @@ TEST_F(RendererTest, LoessAndPenalisedSplineReproduceAStraightLine) {
       ASSERT_NE(fit, nullptr);
       ASSERT_EQ(fit->observations, 201);
       // grid from 1 to 12: point i lies at 1 + 11 i / 200, where the line is 2x + 1.
-      for (size_t i : {size_t{0}, size_t{57}, size_t{200}}) EXPECT_NEAR(fit->numbers[i], 3 + 22.0 * i / 200, 1e-6);
+      for (size_t i : {size_t{0}, size_t{57}, size_t{200}})
+        EXPECT_NEAR(fit->numbers[i], 3 + 22.0 * i / 200, 1e-6);
     }
   }
   end_step_clean();
@@ -282,7 +298,8 @@ TEST_F(RendererTest, AProducedTableOpensAsADataSetAndRepublishesThroughAttachDat
     // The re-sort path: a data object made by the manager, attached to the opened table.
     host::Object internal;
     host::Args none;
-    ASSERT_TRUE(host::create_object("rvx", "data", none, internal, host::ReleaseStyle::plain, manager.get()).ok());
+    ASSERT_TRUE(
+        host::create_object("rvx", "data", none, internal, host::ReleaseStyle::plain, manager.get()).ok());
     host::Args attach;
     attach.pointer(321, handle);
     ASSERT_TRUE(internal.invoke(318, attach).ok());
@@ -296,8 +313,13 @@ TEST_F(RendererTest, AProducedTableOpensAsADataSetAndRepublishesThroughAttachDat
     EXPECT_EQ(atom_text(first->next->name), "Y");
     HostAtom location = nullptr;
     host::Args publish;
-    publish.out_object(0).object(504, internal.get()).atom(339, atom("base.datastep.table")).atom(138, atom("Internal"))
-        .atom(296, atom("Internal")).result_location(784, &location).int32(2640, 1);
+    publish.out_object(0)
+        .object(504, internal.get())
+        .atom(339, atom("base.datastep.table"))
+        .atom(138, atom("Internal"))
+        .atom(296, atom("Internal"))
+        .result_location(784, &location)
+        .int32(2640, 1);
     ASSERT_TRUE(manager.invoke(422, publish).ok());
     host::Args run;
     ASSERT_TRUE(internal.invoke(323, run).ok());
@@ -337,8 +359,13 @@ TEST_F(RendererTest, AnAttachedDataObjectLoadsRowsThroughItsBinding) {
     ASSERT_NE(binding, nullptr);
     HostAtom location = nullptr;
     host::Args publish;
-    publish.out_object(0).object(504, by_data.get()).atom(339, atom("base.datastep.table")).atom(138, atom("ByData"))
-        .atom(296, atom("By-group split")).result_location(784, &location).int32(2640, 1);
+    publish.out_object(0)
+        .object(504, by_data.get())
+        .atom(339, atom("base.datastep.table"))
+        .atom(138, atom("ByData"))
+        .atom(296, atom("By-group split"))
+        .result_location(784, &location)
+        .int32(2640, 1);
     ASSERT_TRUE(manager.invoke(422, publish).ok());
     RowCursor cursor{};
     cursor.handle = input;
@@ -371,8 +398,11 @@ TEST_F(RendererTest, BeginOutputJoinsTheCellTablesOfAGroup) {
                          atom(publish_rows(manager, second, nullptr, {{3, 4}, {5, 6}}))};
     HostAtom joined = nullptr;
     host::Args begin;
-    begin.atom(138, atom("VUMatrix")).atom(296, atom("The VUMatrix Procedure"))
-        .raw(ObjArg{2829, kArgTemplate, {}, 0, 2, cells}).result_location(784, &joined).int32(4265, 0);
+    begin.atom(138, atom("VUMatrix"))
+        .atom(296, atom("The VUMatrix Procedure"))
+        .raw(ObjArg{2829, kArgTemplate, {}, 0, 2, cells})
+        .result_location(784, &joined)
+        .int32(4265, 0);
     ASSERT_TRUE(manager.invoke(943, begin).ok());
     ASSERT_NE(joined, nullptr);
     std::vector<ProducedColumn> columns = read_back(atom_text(joined), nullptr);
@@ -408,7 +438,8 @@ TEST(ComputedPlots, KernelDensityWithTheSilvermanBandwidth) {
   // sd sqrt(5/3); quartiles 1.75 and 3.25, IQR / 1.34 is the smaller; h = 0.9 * 1.5 / 1.34 * 4^(-1/5).
   const double h = 0.9 * (1.5 / 1.34) * std::pow(4.0, -0.2);
   double expected = 0;
-  for (double x : {1.0, 2.0, 3.0, 4.0}) expected += std::exp(-0.5 * std::pow((2.5 - x) / h, 2)) / std::sqrt(2 * M_PI);
+  for (double x : {1.0, 2.0, 3.0, 4.0})
+    expected += std::exp(-0.5 * std::pow((2.5 - x) / h, 2)) / std::sqrt(2 * M_PI);
   expected /= 4 * h;
   const size_t y = *table.find("KERNEL_K__Y");
   EXPECT_EQ(table.value_counts[y], 201u);

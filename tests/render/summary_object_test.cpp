@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "emulator/dataservices/data_services.h"
-#include "host/services.h"
 #include "host/service_types.h"
+#include "host/services.h"
 #include "tests/render/render_fixture.h"
 
 namespace rendertest {
@@ -14,8 +14,17 @@ namespace {
 namespace svc = host::svc;
 
 // Row layout used throughout: class value at 0 (8 bytes), then one statistic per 8 bytes.
-enum Offset : int64_t { kClass = 0, kN = 8, kSum = 16, kMean = 24, kStdErr = 32, kUpper = 40, kLower = 48, kMedian = 56,
-                        kRowSize = 64 };
+enum Offset : int64_t {
+  kClass = 0,
+  kN = 8,
+  kSum = 16,
+  kMean = 24,
+  kStdErr = 32,
+  kUpper = 40,
+  kLower = 48,
+  kMedian = 56,
+  kRowSize = 64
+};
 
 struct ResultRow {
   std::string level;
@@ -36,7 +45,9 @@ class SummaryCaller {
     EXPECT_TRUE(summary.invoke(method, args).ok()) << "method " << method;
     return args.result(out_index).as_int64();
   }
-  void call(uint32_t method, host::Args& args) { EXPECT_TRUE(summary.invoke(method, args).ok()) << "method " << method; }
+  void call(uint32_t method, host::Args& args) {
+    EXPECT_TRUE(summary.invoke(method, args).ok()) << "method " << method;
+  }
 
   // The drivers' request sequence: one class, one analysis with N, sum, mean, stderr and
   // two-sided limits, one median analysis.
@@ -59,7 +70,8 @@ class SummaryCaller {
     host::Args sa;
     sa.int64(0, analysis).int64(0, analysis_variable).out_int64(0);
     int64_t variable = out_handle(1150, sa, 2);
-    for (auto [code, offset] : {std::pair{1, kN}, {8, kSum}, {13, kMean}, {20, kStdErr}, {24, kUpper}, {25, kLower}}) {
+    for (auto [code, offset] :
+         {std::pair{1, kN}, {8, kSum}, {13, kMean}, {20, kStdErr}, {24, kUpper}, {25, kLower}}) {
       host::Args r;
       r.int64(0, analysis).int64(0, code).int64(0, variable).int64(0, offset);
       call(1193, r);
@@ -128,7 +140,8 @@ void expect_near_relative(double actual, double expected) {
   EXPECT_NEAR(actual, expected, 1e-9 * std::max(1.0, std::fabs(expected)));
 }
 
-void expect_row(const ResultRow& row, const char* level, double frequency, std::initializer_list<double> values) {
+void expect_row(const ResultRow& row, const char* level, double frequency,
+                std::initializer_list<double> values) {
   SCOPED_TRACE(std::string("class level '") + level + "'");
   EXPECT_EQ(row.level, level);
   EXPECT_EQ(row.frequency, frequency);
@@ -146,14 +159,13 @@ class SummaryObjectTest : public RenderFixture {
  protected:
   DataSetHandle* open_class_data() {
     // G class, X analysis, F frequency, W weight.
-    return open_rows({character("G", 1), numeric("X"), numeric("F"), numeric("W")},
-                     {{"B", "5", "1", "2"},
-                      {"A", "1", "1", "1"},
-                      {"A", "3", "2", "1"},
-                      {"A", ".", "1", "1"},
-                      {"C", "4", "1", "1"},
-                      {"B", "7", "1", "0"},
-                      {" ", "2", "1", "1"}});
+    return open_rows({character("G", 1), numeric("X"), numeric("F"), numeric("W")}, {{"B", "5", "1", "2"},
+                                                                                     {"A", "1", "1", "1"},
+                                                                                     {"A", "3", "2", "1"},
+                                                                                     {"A", ".", "1", "1"},
+                                                                                     {"C", "4", "1", "1"},
+                                                                                     {"B", "7", "1", "0"},
+                                                                                     {" ", "2", "1", "1"}});
   }
 };
 

@@ -47,7 +47,8 @@ TEST_F(TemplateObjectTest, MalformedTextsAreRefusedWithPlaceAndProblem) {
        "ERROR: Template vuchart could not be compiled: line 1, column 1: define statgraph opened here is not "
        "closed: end; expected before the end of the text."},
       {"empty text", "",
-       "ERROR: Template vuchart could not be compiled: line 1, column 1: empty template: define statgraph expected."},
+       "ERROR: Template vuchart could not be compiled: line 1, column 1: empty template: define statgraph "
+       "expected."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -70,8 +71,10 @@ TEST_F(TemplateObjectTest, AnInjectedFailureOfCompileLeavesNothingBehind) {
   ASSERT_TRUE(host::create_object("proc", "template", none, compiler).ok());
   host().set_fail_call(host().failable_calls() + 1);
   host::Args args;
-  args.pointer(1810, kScatter.data()).int32(289, static_cast<int32_t>(kScatter.size()))
-      .atom(2155, atom("vuchart")).out_object(144);
+  args.pointer(1810, kScatter.data())
+      .int32(289, static_cast<int32_t>(kScatter.size()))
+      .atom(2155, atom("vuchart"))
+      .out_object(144);
   EXPECT_LT(compiler.invoke(522, args).code(), 0);
   host().set_fail_call(0);
   (void)compiler.reset();

@@ -16,7 +16,8 @@ class ClassIndexTest : public RunRecordTest {
     host::Args data;
     data.int32(148, -1).atom(138, host::make_atom("rdata")).atom(296, host::make_atom("rdata"));
     EXPECT_TRUE(host::create_object("rvx", "data", data, state_.render_data, host::ReleaseStyle::plain,
-                                    state_.render_manager.get()).ok());
+                                    state_.render_manager.get())
+                    .ok());
   }
 
   // Values of the named variable of an opened table, in its order.

@@ -150,7 +150,8 @@ TEST_F(DataScanTest, FormattedCharacterCategoryKeepsRawValueOfFirstText) {
 }
 
 TEST_F(DataScanTest, GroupValuesFormattedInFirstSeenOrder) {
-  open_input("d", "g,h,k\n2,x,1.5\n.,yy,.\n2,x,1.5\n10,x,2\n.,yy,.\n", R"({"variables": {"k": {"format": "F5.1"}}})");
+  open_input("d", "g,h,k\n2,x,1.5\n.,yy,.\n2,x,1.5\n10,x,2\n.,yy,.\n",
+             R"({"variables": {"k": {"format": "F5.1"}}})");
   state_.group_map_vars = text_list({"g", "h", "k"});
   ASSERT_TRUE(data_scan_extents_and_values(nullptr, state_, extents_, kScanGroupValues).ok());
   ASSERT_TRUE(state_.group_values);

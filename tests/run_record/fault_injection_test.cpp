@@ -103,10 +103,12 @@ TEST_F(FaultInjectionTest, ClassFormatIndexSort) {
         host::Args data;
         data.int32(148, -1).atom(138, host::make_atom("rdata")).atom(296, host::make_atom("rdata"));
         ASSERT_TRUE(host::create_object("rvx", "data", data, state_.render_data, host::ReleaseStyle::plain,
-                                        state_.render_manager.get()).ok());
+                                        state_.render_manager.get())
+                        .ok());
       },
       [&] {
-        if (DataSetHandle* view = sort_data_by_keys(state_, {}, kSortClassIndex)) (void)host::view_finish(view);
+        if (DataSetHandle* view = sort_data_by_keys(state_, {}, kSortClassIndex))
+          (void)host::view_finish(view);
       });
 }
 

@@ -13,8 +13,8 @@ namespace {
 int g_directory_counter = 0;
 std::vector<int32_t> g_statement_variables;
 
-int32_t statement_variable_list(void*, int32_t* out_count, int32_t** out_variables, int32_t** out_flags, int32_t,
-                                int32_t, int32_t, int32_t) {
+int32_t statement_variable_list(void*, int32_t* out_count, int32_t** out_variables, int32_t** out_flags,
+                                int32_t, int32_t, int32_t, int32_t) {
   *out_count = static_cast<int32_t>(g_statement_variables.size());
   *out_variables = g_statement_variables.data();
   if (out_flags) *out_flags = nullptr;
@@ -49,7 +49,8 @@ RunRecordTest::~RunRecordTest() {
   std::filesystem::remove_all(library_, ignored);
 }
 
-DataSetHandle* RunRecordTest::open_data(const std::string& name, const std::string& csv, const std::string& sidecar) {
+DataSetHandle* RunRecordTest::open_data(const std::string& name, const std::string& csv,
+                                        const std::string& sidecar) {
   std::ofstream(library_ / (name + ".csv")) << csv;
   if (!sidecar.empty()) std::ofstream(library_ / (name + ".json")) << sidecar;
   std::string error;
@@ -59,7 +60,8 @@ DataSetHandle* RunRecordTest::open_data(const std::string& name, const std::stri
   return handle;
 }
 
-DataSetHandle* RunRecordTest::open_input(const std::string& name, const std::string& csv, const std::string& sidecar) {
+DataSetHandle* RunRecordTest::open_input(const std::string& name, const std::string& csv,
+                                         const std::string& sidecar) {
   state_.input_data = open_data(name, csv, sidecar);
   return state_.input_data;
 }
@@ -70,7 +72,8 @@ void RunRecordTest::add_response(const std::string& name, uint8_t roles) {
   }
   std::string bits(kRoleTextLength, '\0');
   bits[kRoleByte] = static_cast<char>(roles);
-  ASSERT_TRUE(state_.response_roles.add(host::Value::atom(host::make_atom(name)), host::Value::text(bits)).ok());
+  ASSERT_TRUE(
+      state_.response_roles.add(host::Value::atom(host::make_atom(name)), host::Value::text(bits)).ok());
 }
 
 host::List RunRecordTest::int_list(const std::vector<int32_t>& values) {
@@ -168,7 +171,9 @@ void define_test_render_data(emu::ObjectSystem& system) {
                 } else {
                   column.name = std::string(call.text(call.find(138)).value_or(""));
                   column.type = static_cast<int32_t>(emu::Call::integer(call.find(103)).value_or(5));
-                  column.length = column.type == 5 ? 8 : static_cast<int32_t>(emu::Call::integer(call.find(289)).value_or(1));
+                  column.length = column.type == 5
+                                      ? 8
+                                      : static_cast<int32_t>(emu::Call::integer(call.find(289)).value_or(1));
                   column.value = emu::Call::pointer(call.find(285));
                 }
                 self.columns.push_back(column);
@@ -190,11 +195,15 @@ void define_test_render_data(emu::ObjectSystem& system) {
                 auto at = self.column_of(call);
                 if (!at) return static_cast<int32_t>(kStatusNotFound);
                 if (ObjArg* value = call.find(285)) self.columns[*at].value = emu::Call::pointer(value);
-                if (auto width = emu::Call::integer(call.find(272))) self.columns[*at].format_width = static_cast<int32_t>(*width);
+                if (auto width = emu::Call::integer(call.find(272)))
+                  self.columns[*at].format_width = static_cast<int32_t>(*width);
                 return 0;
               })
       .method(298, [](TestDataObject&, emu::Call&) { return 0; })
-      .getter(330, [](TestDataObject& self, ObjArg& out) { return emu::deliver_integer(&out, static_cast<int64_t>(self.columns.size())); })
+      .getter(330,
+              [](TestDataObject& self, ObjArg& out) {
+                return emu::deliver_integer(&out, static_cast<int64_t>(self.columns.size()));
+              })
       .getter(335, [](TestDataObject& self, ObjArg& out) {
         int64_t length = 0;
         for (const TestColumn& c : self.columns) length += (c.length + 7) / 8 * 8;

@@ -1,5 +1,5 @@
-#include "fixture.h"
 #include "template/graph_state.h"
+#include "fixture.h"
 
 namespace vutest {
 namespace {
@@ -8,14 +8,17 @@ class GraphStateTest : public RunRecordTest {};
 
 TEST_F(GraphStateTest, ReleaseFreesEveryCollectionAndStream) {
   ASSERT_TRUE(host::Map::create(state_.legend_names).ok());
-  ASSERT_TRUE(state_.legend_names.add(host::Value::atom(host::make_atom("a")), host::Value::text("<Empty>")).ok());
+  ASSERT_TRUE(
+      state_.legend_names.add(host::Value::atom(host::make_atom("a")), host::Value::text("<Empty>")).ok());
   ASSERT_TRUE(host::List::create(state_.class_values_num).ok());
   ASSERT_TRUE(host::MemoryStream::create(state_.axis_opts_x).ok());
   ASSERT_TRUE(host::Map::create(state_.group_values).ok());
   state_.group_value_lists.emplace_back();
   ASSERT_TRUE(host::List::create(state_.group_value_lists.back()).ok());
-  ASSERT_TRUE(state_.group_values.add(host::Value::atom(host::make_atom("g")),
-                                      host::Value::object(state_.group_value_lists.back().get())).ok());
+  ASSERT_TRUE(state_.group_values
+                  .add(host::Value::atom(host::make_atom("g")),
+                       host::Value::object(state_.group_value_lists.back().get()))
+                  .ok());
   state_.sort_keys = {-2, 4};
   state_.sort_key_count = 2;
   state_.format_x = std::string(300, 'D');  // longer than any fixed field

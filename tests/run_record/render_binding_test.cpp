@@ -2,8 +2,8 @@
 
 #include "fixture.h"
 #include "host/dataset.h"
-#include "template/group_reader.h"
 #include "template/data_scan.h"
+#include "template/group_reader.h"
 #include "template/render_binding.h"
 
 namespace vutest {
@@ -13,11 +13,12 @@ TEST(DateFormatIntervalTest, NamesAnyCase) {
   struct Case {
     const char* name;
     int32_t interval;
-  } cases[] = {{"date", 1},  {"YyMmDd", 1}, {"YYMMDD", 1}, {"MONYY", 2}, {"YYQ", 3},      {"YEAR", 4},
+  } cases[] = {{"date", 1},  {"YyMmDd", 1}, {"YYMMDD", 1}, {"MONYY", 2},   {"YYQ", 3},    {"YEAR", 4},
                {"DATE9", 0}, {"BEST", 0},   {"", 0},       {"NLTIMAP", 1}, {"DTYEAR", 4}, {"EURDFMY", 2}};
   vutest::HostSession session;
   for (const Case& c : cases)
-    EXPECT_EQ(data_date_format_interval(c.name, static_cast<int32_t>(std::strlen(c.name))), c.interval) << c.name;
+    EXPECT_EQ(data_date_format_interval(c.name, static_cast<int32_t>(std::strlen(c.name))), c.interval)
+        << c.name;
   vutest::expect_clean(session.end_step());
 }
 

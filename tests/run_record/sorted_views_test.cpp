@@ -1,7 +1,7 @@
+#include "template/sorted_views.h"
 #include "fixture.h"
 #include "host/dataset.h"
 #include "template/group_reader.h"
-#include "template/sorted_views.h"
 
 namespace vutest {
 namespace {

@@ -1,5 +1,5 @@
-#include "fixture.h"
 #include "template/stacked_extents.h"
+#include "fixture.h"
 
 namespace vutest {
 namespace {

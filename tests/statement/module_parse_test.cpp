@@ -50,16 +50,19 @@ TEST_F(ModuleParseTest, SyntaxErrorNamesThePlaceAndEndsTheStepWith112) {
   ASSERT_EQ(result.outcomes.size(), 1u);
   EXPECT_EQ(result.outcomes[0].return_code, 112);
   EXPECT_TRUE(result.outcomes[0].problems.empty());
-  EXPECT_NE(result.log.find("ERROR: line 3, column 6: syntax error at \"/\"; expected \"Y\""), std::string::npos)
+  EXPECT_NE(result.log.find("ERROR: line 3, column 6: syntax error at \"/\"; expected \"Y\""),
+            std::string::npos)
       << result.log;
 }
 
 TEST_F(ModuleParseTest, ErrorPlaceCountsFromTheStartOfTheProgramLine) {
-  RunResult result = run_program("proc vuchart data=class; run;\n"
-                                 "proc vuchart data=class;   scatter x=height y=weight / bogus;\n"
-                                 "  scatter x=height y=nosuch; run;\n",
-                                 folder_.path());
-  EXPECT_NE(result.log.find("ERROR: line 2, column 56: syntax error at \"bogus\""), std::string::npos) << result.log;
+  RunResult result = run_program(
+      "proc vuchart data=class; run;\n"
+      "proc vuchart data=class;   scatter x=height y=weight / bogus;\n"
+      "  scatter x=height y=nosuch; run;\n",
+      folder_.path());
+  EXPECT_NE(result.log.find("ERROR: line 2, column 56: syntax error at \"bogus\""), std::string::npos)
+      << result.log;
   EXPECT_NE(result.log.find("ERROR: line 3, column 22: variable nosuch"), std::string::npos) << result.log;
 }
 

@@ -15,9 +15,22 @@ using namespace vutest;
 // Slots and flags of tests/parser/testplot.grammar.
 enum ProcSlot { kData = 1, kUniform = 2, kDescription = 3, kPctndec = 4, kPad = 5, kPadUnit = 6 };
 enum PlotSlot {
-  kLabelText = 1, kX = 2, kY = 3, kMarkerSize = 4, kTransparency = 5, kPosition = 6, kName = 7,
-  kLegendLabel = 8, kColors = 9, kPatterns = 10, kSides = 11, kGroup = 12, kTips = 13, kTicks = 14,
-  kLineAttrs = 15, kChar = 19
+  kLabelText = 1,
+  kX = 2,
+  kY = 3,
+  kMarkerSize = 4,
+  kTransparency = 5,
+  kPosition = 6,
+  kName = 7,
+  kLegendLabel = 8,
+  kColors = 9,
+  kPatterns = 10,
+  kSides = 11,
+  kGroup = 12,
+  kTips = 13,
+  kTicks = 14,
+  kLineAttrs = 15,
+  kChar = 19
 };
 constexpr unsigned kNoBorderFlag = 6, kByGivenFlag = 7, kCycleAttrsFlag = 56, kNoClipFlag = 3, kLabelFlag = 9;
 
@@ -81,7 +94,8 @@ TEST_F(ReadersTest, EveryFormReadsBackAsWritten) {
   EXPECT_FALSE(host::slot_read_number(host::statement_slot(plot, kTicks)).has_value());
   EXPECT_EQ(host::slot_read_variable(host::statement_slot(plot, kGroup)), kSex);
   auto tips = host::slot_read_variables(host::statement_slot(plot, kTips));
-  EXPECT_EQ(std::vector<std::int32_t>(tips.begin(), tips.end()), (std::vector<std::int32_t>{kAge, kHeight, kWeight}));
+  EXPECT_EQ(std::vector<std::int32_t>(tips.begin(), tips.end()),
+            (std::vector<std::int32_t>{kAge, kHeight, kWeight}));
   EXPECT_EQ(host::slot_read_text(host::statement_slot(plot, kLineAttrs)), "thin");
   EXPECT_TRUE(host::statement_flag_set(plot, kNoClipFlag));
   EXPECT_FALSE(host::statement_flag_set(plot, kLabelFlag));
@@ -125,7 +139,8 @@ TEST_F(ReadersTest, BodyWithoutStatementsWalksNothing) {
 }
 
 TEST_F(ReadersTest, OptionGivenTwiceKeepsTheLastValue) {
-  ASSERT_EQ(parse("testplot data=class; plot x=age y=height / position=top markersize=3 position=bottom markersize=9;"),
+  ASSERT_EQ(parse("testplot data=class; plot x=age y=height / position=top markersize=3 position=bottom "
+                  "markersize=9;"),
             host::StepParse::Parsed)
       << log_text();
   const StatementNode& plot = *host::body_statements(control()).begin();
@@ -158,8 +173,8 @@ TEST_F(ReadersTest, OptionValueCallbackSeesItsStatement) {
 }
 
 // Keyword tables: the longer keyword must come first, and matching is by prefix.
-constexpr std::array<host::KeywordEntry, 5> kKeywords = {{
-    {"XAXISTABLE", 1}, {"XAXIS", 2}, {"VBARPARM", 3}, {"VBAR", 4}, {"REG", 5}}};
+constexpr std::array<host::KeywordEntry, 5> kKeywords = {
+    {{"XAXISTABLE", 1}, {"XAXIS", 2}, {"VBARPARM", 3}, {"VBAR", 4}, {"REG", 5}}};
 static_assert(host::keywords_longer_first(kKeywords));
 constexpr std::array<host::KeywordEntry, 2> kShortFirst = {{{"XAXIS", 2}, {"XAXISTABLE", 1}}};
 static_assert(!host::keywords_longer_first(kShortFirst));
@@ -175,9 +190,9 @@ TEST(KeywordTest, PrefixMatchesFindTheLongerKeywordFirst) {
     const char* keyword;
     std::optional<int> value;
   };
-  const Case cases[] = {{"XAXISTABLE", 1}, {"XAXIS", 2},  {"VBARPARM", 3}, {"VBARBASIC", 4},
-                        {"VBAR", 4},       {"REG", 5},    {"REGRESSION", 5}, {"XAXI", std::nullopt},
-                        {"SCATTER", std::nullopt}};
+  const Case cases[] = {
+      {"XAXISTABLE", 1}, {"XAXIS", 2},      {"VBARPARM", 3},        {"VBARBASIC", 4},         {"VBAR", 4},
+      {"REG", 5},        {"REGRESSION", 5}, {"XAXI", std::nullopt}, {"SCATTER", std::nullopt}};
   for (const Case& c : cases) {
     StatementNode node = node_named(c.keyword);
     EXPECT_EQ(host::match_keyword(node, kKeywords), c.value) << c.keyword;

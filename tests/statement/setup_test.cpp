@@ -35,7 +35,8 @@ TEST_P(DebugOptionTest, TraceBytesAndLevelFollowTheOption) {
   EXPECT_EQ(host().pool_a().blocks.size(), 1u);
 
   // The level reaches the host parser: traces of each kind appear in the log.
-  emu::set_standalone_statements(host(), "testplot data=class; plot x=age y=height;", folder_.path().string());
+  emu::set_standalone_statements(host(), "testplot data=class; plot x=age y=height;",
+                                 folder_.path().string());
   GrammarDescriptor* descriptor = host::host_create_statement_parser(kTestGrammar);
   ASSERT_NE(descriptor, nullptr);
   EXPECT_EQ(host::host_run_statement_parser(descriptor, 0), 0) << log_text();
@@ -49,7 +50,8 @@ std::string long_option(const std::string& tail) { return std::string(250, 'x') 
 INSTANTIATE_TEST_SUITE_P(
     Forms, DebugOptionTest,
     testing::Values(DebugCase{"BothLowerCase", "syn sem", 1, 1}, DebugCase{"SemanticAlone", "SEM", 0, 1},
-                    DebugCase{"SyntaxAlone", "Syn", 1, 0}, DebugCase{"InsideLongerWords", "SYNTAX,SEMANTICS", 1, 1},
+                    DebugCase{"SyntaxAlone", "Syn", 1, 0},
+                    DebugCase{"InsideLongerWords", "SYNTAX,SEMANTICS", 1, 1},
                     DebugCase{"Blanks", "     ", 0, 0}, DebugCase{"Empty", "", 0, 0},
                     DebugCase{"NeitherWord", "on", 0, 0},
                     DebugCase{"LongerThanTheBufferSearchedWhole", long_option(" sem"), 0, 1},
@@ -128,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"Descriptor", false, 2, host::kReturnNoMemory, false},
                     FailureCase{"FirstRegistration", false, 3, host::kReturnParserRegistration, true},
                     FailureCase{"SecondRegistration", false, 4, host::kReturnParserRegistration, true},
-                    FailureCase{"SecondRegistrationAfterLongDebug", true, 5, host::kReturnParserRegistration, true}),
+                    FailureCase{"SecondRegistrationAfterLongDebug", true, 5, host::kReturnParserRegistration,
+                                true}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SetupTest, StatementErrorsLeaveTheErrorStateAndNameThePlace) {
@@ -152,7 +155,8 @@ TEST_F(SetupTest, NoDefaultInputDataSet) {
 TEST_F(SetupTest, ByVariableOrderIsCheckedWhenTheModuleReads) {
   // CLASS is sorted by Sex, not by Name: the parse succeeds, reading stops with the host's message.
   ASSERT_EQ(parse("testplot data=class; by name;"), host::StepParse::Parsed) << log_text();
-  DataSetHandle* input = host::slot_read_data_set(host::statement_slot(*host::procedure_statement(control()), 1));
+  DataSetHandle* input =
+      host::slot_read_data_set(host::statement_slot(*host::procedure_statement(control()), 1));
   int groups = 0;
   while (host_view_next_group(input) != 0 && groups < 10) ++groups;
   EXPECT_EQ(message_ids(host()), std::vector<std::string>{"990-1"});

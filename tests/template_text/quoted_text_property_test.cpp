@@ -17,8 +17,38 @@ namespace {
 
 // Characters that matter to quoting, escaping and in-line functions, plus multi-byte ones.
 const std::vector<std::string> kPieces = {
-    "a", "Z", "0", " ", "%", "&", "\"", "'", "''", ";", "/", "=", "(", ")", "{", "}", "*", "ESC", "(*ESC*)", "{unicode",
-    "unicode '0025'x", "x", "n", "#", "\\", "\t", "\n", "\xCE\xB1", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "end;", "layout ",
+    "a",
+    "Z",
+    "0",
+    " ",
+    "%",
+    "&",
+    "\"",
+    "'",
+    "''",
+    ";",
+    "/",
+    "=",
+    "(",
+    ")",
+    "{",
+    "}",
+    "*",
+    "ESC",
+    "(*ESC*)",
+    "{unicode",
+    "unicode '0025'x",
+    "x",
+    "n",
+    "#",
+    "\\",
+    "\t",
+    "\n",
+    "\xCE\xB1",
+    "\xE2\x82\xAC",
+    "\xF0\x9F\x98\x80",
+    "end;",
+    "layout ",
 };
 
 // True when the text already holds an in-line Unicode escape, which unescaping would turn
@@ -59,8 +89,8 @@ std::vector<std::string> string_tokens(const std::string& text) {
 using Writer = std::function<void(TemplateOut&, const std::string&)>;
 
 // `before`: the fixed string tokens that the writer puts in front of the user's text.
-void check_writer(std::mt19937& random, const char* name, const Writer& writer, std::string_view excluded = {},
-                  const std::vector<std::string>& before = {}) {
+void check_writer(std::mt19937& random, const char* name, const Writer& writer,
+                  std::string_view excluded = {}, const std::vector<std::string>& before = {}) {
   for (int round = 0; round < 300; ++round) {
     const std::string user = random_text(random, excluded);
     std::string text;
@@ -93,18 +123,19 @@ TEST_F(TemplateTextTest, EveryQuotedTextComesBackAsOneStringToken) {
                     .ok());
   });
   // The font name ends at "/" or "%", so those stay out of it.
-  check_writer(
-      random, "title font",
-      [](TemplateOut& out, const std::string& user) {
-        TitleItem items[2]{};
-        items[0].code = 'F';
-        items[0].value = static_cast<int64_t>(user.size());
-        items[0].block = const_cast<char*>(user.data());
-        items[1].code = 'T';
-        ASSERT_TRUE(tpl_write_title_line(out, 'T', 1, 0, "", static_cast<int32_t>(sizeof items), items, nullptr).ok());
-        if (user.empty()) out.text("\"\"");  // an empty font name is no font
-      },
-      "/%", {""});
+  check_writer(random, "title font",
+               [](TemplateOut& out, const std::string& user) {
+                 TitleItem items[2]{};
+                 items[0].code = 'F';
+                 items[0].value = static_cast<int64_t>(user.size());
+                 items[0].block = const_cast<char*>(user.data());
+                 items[1].code = 'T';
+                 ASSERT_TRUE(tpl_write_title_line(out, 'T', 1, 0, "", static_cast<int32_t>(sizeof items),
+                                                  items, nullptr)
+                                 .ok());
+                 if (user.empty()) out.text("\"\"");  // an empty font name is no font
+               },
+               "/%", {""});
   constexpr TextContext caret{'^', '{', '}', nullptr, nullptr};
   // A plain text (no escape character, no "(*ESC*)" prefix) is one literal.
   check_writer(

@@ -30,12 +30,12 @@ TEST_F(TemplateTextTest, RichTextItems) {
       {"(*ESC*){unicode alpha} x", " {unicode alpha} \" x\""},
       {"^{sub i}^{sup 2}", " {sub i} {sup 2}"},
       {"a^b ^ {c}", " \"a^b ^ {c}\""},
-      {"ab(*ESC*){", " \"ab(*ESC*){\""},           // fewer than 9 characters from the "("
-      {"(*ESC*){x}", " {x}"},                       // exactly 9
-      {"(*esc*){x}", " \"(*esc*){x}\""},            // the prefix is exact
+      {"ab(*ESC*){", " \"ab(*ESC*){\""},  // fewer than 9 characters from the "("
+      {"(*ESC*){x}", " {x}"},             // exactly 9
+      {"(*esc*){x}", " \"(*esc*){x}\""},  // the prefix is exact
       {"^{unicode \"0041\"x}", " {unicode \"0041\"x}"},
-      {"50%^{sup 2} & \"q\"", " \"50"s + kPercentEscape + "\" {sup 2} \" " + kAmpersandEscape + " " + kQuoteEscape +
-                                   "q" + kQuoteEscape + "\""},
+      {"50%^{sup 2} & \"q\"", " \"50"s + kPercentEscape + "\" {sup 2} \" " + kAmpersandEscape + " " +
+                                  kQuoteEscape + "q" + kQuoteEscape + "\""},
   };
   for (const RichCase& c : cases) EXPECT_EQ(written(kCaret, c.given), c.expected) << c.given;
   EXPECT_TRUE(message_ids().empty());
@@ -69,14 +69,15 @@ TEST_F(TemplateTextTest, SpecialUnicodeFunctions) {
       {"^{Unicode Tilde}", 1},
       {"^{unicode alpha}", 0},
       {"^{sup 2} then ^{unicode hat}", 1},
-      {"^{BAR}", 0},              // no UNICODE
-      {"^{unicode bar", 0},       // not closed
-      {"^{unicode '034}", 0},     // no digit after '034
+      {"^{BAR}", 0},           // no UNICODE
+      {"^{unicode bar", 0},    // not closed
+      {"^{unicode '034}", 0},  // no digit after '034
       {"^{unicode '0344'x}", 1},
       {"^{unicode '0349'x}", 0},
   };
   for (const auto& [text, special] : cases)
-    EXPECT_EQ(text_has_special_unicode(&kCaret, text.data(), static_cast<int64_t>(text.size())), special) << text;
+    EXPECT_EQ(text_has_special_unicode(&kCaret, text.data(), static_cast<int64_t>(text.size())), special)
+        << text;
   EXPECT_TRUE(message_ids().empty());
 }
 

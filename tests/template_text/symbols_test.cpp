@@ -30,8 +30,8 @@ class SymbolStatement {
   }
   // The character code in a block of the host's allocator B, as the option-value callback stores it.
   SymbolStatement& char_code(const std::string& literal) {
-    auto* block = static_cast<char*>(util_pool_alloc_flags(host::g_context->pool_b,
-                                                           static_cast<int64_t>(literal.size()), pool_flags::kLarge));
+    auto* block = static_cast<char*>(util_pool_alloc_flags(
+        host::g_context->pool_b, static_cast<int64_t>(literal.size()), pool_flags::kLarge));
     std::memcpy(block, literal.data(), literal.size());
     slots_[symbol_slot::kCharCode].kind = SlotName;
     slot_set_count(slots_[symbol_slot::kCharCode], static_cast<int32_t>(literal.size()));
@@ -66,11 +66,11 @@ TEST_F(TemplateTextTest, SymbolCharWithCodeFreesAndClearsTheCodeSlot) {
 
 TEST_F(TemplateTextTest, SymbolCharGreekNames) {
   const char* const expected[48] = {
-      "alpha",   "alpha_u",   "beta",  "beta_u",  "gamma",   "gamma_u",   "delta", "delta_u", "epsilon", "epsilon_u",
-      "zeta",    "zeta_u",    "eta",   "eta_u",   "theta",   "theta_u",   "iota",  "iota_u",  "kappa",   "kappa_u",
-      "lambda",  "lambda_u",  "mu",    "mu_u",    "nu",      "nu_u",      "xi",    "xi_u",    "omicron", "omicron_u",
-      "pi",      "pi_u",      "rho",   "rho_u",   "sigma",   "sigma_u",   "tau",   "tau_u",   "upsilon", "upsilon_u",
-      "phi",     "phi_u",     "chi",   "chi_u",   "psi",     "psi_u",     "omega", "omega_u"};
+      "alpha",  "alpha_u",  "beta", "beta_u", "gamma", "gamma_u", "delta", "delta_u", "epsilon", "epsilon_u",
+      "zeta",   "zeta_u",   "eta",  "eta_u",  "theta", "theta_u", "iota",  "iota_u",  "kappa",   "kappa_u",
+      "lambda", "lambda_u", "mu",   "mu_u",   "nu",    "nu_u",    "xi",    "xi_u",    "omicron", "omicron_u",
+      "pi",     "pi_u",     "rho",  "rho_u",  "sigma", "sigma_u", "tau",   "tau_u",   "upsilon", "upsilon_u",
+      "phi",    "phi_u",    "chi",  "chi_u",  "psi",   "psi_u",   "omega", "omega_u"};
   for (int value = 1; value <= 48; ++value) {
     SymbolStatement statement;
     statement.number(symbol_slot::kCharGreek, value).text(symbol_slot::kName, "g", SlotName);
@@ -87,12 +87,13 @@ TEST_F(TemplateTextTest, SymbolImageAndOptions) {
   SymbolStatement image;
   image.text(symbol_slot::kImage, "c:\\pics\\a&b \"1\".png").text(symbol_slot::kName, "Pic", SlotName);
   image.number(symbol_slot::kHOffset, -0.5).number(symbol_slot::kVOffset, 1).number(symbol_slot::kRotate, 45);
-  EXPECT_EQ(image.written(), "SymbolImage image=\"c:\\pics\\a"s + kAmpersandEscape + "b " + kQuoteEscape + "1" +
-                                 kQuoteEscape + ".png\" NAME=PIC /  hOffset=-0.5 vOffset=1 rotate=45;");
+  EXPECT_EQ(image.written(), "SymbolImage image=\"c:\\pics\\a"s + kAmpersandEscape + "b " + kQuoteEscape +
+                                 "1" + kQuoteEscape + ".png\" NAME=PIC /  hOffset=-0.5 vOffset=1 rotate=45;");
 
   SymbolStatement element;
   element.number(symbol_slot::kCharGreek, 3).text(symbol_slot::kName, "b", SlotName);
-  element.text(symbol_slot::kTextStyleElement, "GraphValueText", SlotName).text(symbol_slot::kFamily, "Arial", SlotName);
+  element.text(symbol_slot::kTextStyleElement, "GraphValueText", SlotName)
+      .text(symbol_slot::kFamily, "Arial", SlotName);
   EXPECT_EQ(element.written(), "SymbolChar char=beta NAME=B /  textattrs=GraphValueText( Family=\"Arial\");");
 
   SymbolStatement weight;
@@ -103,7 +104,8 @@ TEST_F(TemplateTextTest, SymbolImageAndOptions) {
   SymbolStatement italic;
   italic.number(symbol_slot::kCharGreek, 1).text(symbol_slot::kName, "i", SlotName);
   italic.number(symbol_slot::kWeight, 1).number(symbol_slot::kStyle, 2).number(symbol_slot::kScale, 0.25);
-  EXPECT_EQ(italic.written(), "SymbolChar char=alpha NAME=I /  scale=0.25 textattrs=( Weight=normal Style=italic);");
+  EXPECT_EQ(italic.written(),
+            "SymbolChar char=alpha NAME=I /  scale=0.25 textattrs=( Weight=normal Style=italic);");
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ TEST(TemplateFileLines, IndentationStaysWithinItsField) {
   ASSERT_EQ(lines.size(), 27u);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(lines[static_cast<size_t>(i)].indent, std::min(3 * i, 30)) << i;
   EXPECT_EQ(lines[12].indent, 30);
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(lines[static_cast<size_t>(13 + i)].indent, std::min(3 * (11 - i), 30)) << i;
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(lines[static_cast<size_t>(13 + i)].indent, std::min(3 * (11 - i), 30)) << i;
   EXPECT_EQ(lines[25].indent, 0);
   EXPECT_EQ(lines[26].indent, 0);
 }
@@ -126,8 +127,8 @@ TEST_F(TemplateFileTest, WritesATemplateStep) {
 }
 
 TEST_F(TemplateFileTest, UnusablePathsGiveAMessageAndNoFile) {
-  for (const std::string& path : {std::string(), (dir_ / "a\nb.sas").string(), (dir_ / "missing" / "x.sas").string(),
-                                  dir_.string()}) {
+  for (const std::string& path :
+       {std::string(), (dir_ / "a\nb.sas").string(), (dir_ / "missing" / "x.sas").string(), dir_.string()}) {
     host_.messages().clear();
     write(path, "endgraph;end;");
     EXPECT_EQ(message_ids(), std::vector<std::string>{"860-45"}) << path;

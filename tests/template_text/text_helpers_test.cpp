@@ -31,7 +31,8 @@ TEST_F(TemplateTextTest, EscapesEachSpecialCharacterAndNothingElse) {
       {"a&b", "a"s + kAmpersandEscape + "b"},
       {"%start", kPercentEscape + "start"s},
       {"end\"", "end"s + kQuoteEscape},
-      {"50% & \"x\"", "50"s + kPercentEscape + " " + kAmpersandEscape + " " + kQuoteEscape + "x" + kQuoteEscape},
+      {"50% & \"x\"",
+       "50"s + kPercentEscape + " " + kAmpersandEscape + " " + kQuoteEscape + "x" + kQuoteEscape},
       {"&&", kAmpersandEscape + std::string(kAmpersandEscape)},
       {"\xCE\xB1\xCE\xB2%\xE2\x80\x94", "\xCE\xB1\xCE\xB2"s + kPercentEscape + "\xE2\x80\x94"},
   };
@@ -57,17 +58,28 @@ TEST_F(TemplateTextTest, EscapeWithoutMemoryReportsItAndGivesNoText) {
 
 TEST(TemplateNumbers, PresentationNumbersAreG) {
   const std::pair<double, std::string> cases[] = {
-      {0, "0"},       {0.1, "0.1"},        {-0.5, "-0.5"},   {100000, "100000"},
-      {1e-5, "1e-05"}, {1234567, "1.23457e+06"}, {2.5e10, "2.5e+10"}, {123456.7, "123457"},
+      {0, "0"},
+      {0.1, "0.1"},
+      {-0.5, "-0.5"},
+      {100000, "100000"},
+      {1e-5, "1e-05"},
+      {1234567, "1.23457e+06"},
+      {2.5e10, "2.5e+10"},
+      {123456.7, "123457"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(tpl_format_g(value), text) << value;
 }
 
 TEST(TemplateNumbers, DataNumbersReadBackExactly) {
   const std::pair<double, std::string> cases[] = {
-      {0.1, "0.1"},           {1e-7, "1e-07"},      {-3, "-3"},
-      {1234567, "1234567"},   {123456.7, "123456.7"}, {0.123456789, "0.123456789"},
-      {1.0 / 3, "0.3333333333333333"}, {1e21 + 262144, "1.0000000000000003e+21"},
+      {0.1, "0.1"},
+      {1e-7, "1e-07"},
+      {-3, "-3"},
+      {1234567, "1234567"},
+      {123456.7, "123456.7"},
+      {0.123456789, "0.123456789"},
+      {1.0 / 3, "0.3333333333333333"},
+      {1e21 + 262144, "1.0000000000000003e+21"},
   };
   for (const auto& [value, text] : cases) {
     EXPECT_EQ(tpl_format_exact(value), text) << value;
@@ -82,8 +94,10 @@ TEST_F(TemplateTextTest, ColorTextHasTwoUpperCaseDigitsPerComponent) {
   tpl_cx_from_rgb(0, 0, 255, cx);
   EXPECT_EQ(std::string(cx, kCxTextLength), "CX0000FF");
 
-  const std::pair<std::string, std::string> known[] = {
-      {"CX0A00FF", "CX0A00FF"}, {"cx0a00ff", "CX0A00FF"}, {"#0A0B0C", "CX0A0B0C"}, {"CX0102FE   ", "CX0102FE"}};
+  const std::pair<std::string, std::string> known[] = {{"CX0A00FF", "CX0A00FF"},
+                                                       {"cx0a00ff", "CX0A00FF"},
+                                                       {"#0A0B0C", "CX0A0B0C"},
+                                                       {"CX0102FE   ", "CX0102FE"}};
   for (const auto& [color_spec, text] : known) {
     EXPECT_EQ(color_text_to_cx(color_spec.data(), static_cast<int64_t>(color_spec.size()), cx), 0);
     EXPECT_EQ(std::string(cx, kCxTextLength), text) << color_spec;
@@ -116,13 +130,19 @@ TEST_F(TemplateTextTest, TemplateOutPieces) {
   std::string text;
   TemplateOut out(text);
   out.text("ScatterPlot").option("x").name_literal("O'Brien").option("markersize").size(7, kUnitPx);
-  out.option("width").size(0.5, kUnitPercent).option("h").size(2, kUnitNone).option("color").color("CX0A00FF");
+  out.option("width")
+      .size(0.5, kUnitPercent)
+      .option("h")
+      .size(2, kUnitNone)
+      .option("color")
+      .color("CX0A00FF");
   out.option("legendlabel").quoted_text("A&B \"x\"").option("name").quoted_name("Fit1");
   out.option("value").data_number(123456.7).option("count").integer(-12).text(";");
   EXPECT_TRUE(out.status().ok());
-  EXPECT_EQ(text, "ScatterPlot x='O''Brien'n markersize=7px width=0.5pct h=2 color=CX0A00FF legendlabel=\"A"s +
-                      kAmpersandEscape + "B " + kQuoteEscape + "x" + kQuoteEscape +
-                      "\" name=\"Fit1\" value=123456.7 count=-12;");
+  EXPECT_EQ(text,
+            "ScatterPlot x='O''Brien'n markersize=7px width=0.5pct h=2 color=CX0A00FF legendlabel=\"A"s +
+                kAmpersandEscape + "B " + kQuoteEscape + "x" + kQuoteEscape +
+                "\" name=\"Fit1\" value=123456.7 count=-12;");
 }
 
 TEST_F(TemplateTextTest, LongNamesAreWrittenWhole) {

@@ -4,8 +4,8 @@
 
 #include "fixture.h"
 #include "template/template_out.h"
-#include "template/text_escape.h"
 #include "template/template_status.h"
+#include "template/text_escape.h"
 #include "template/titles.h"
 
 namespace {
@@ -102,13 +102,16 @@ TEST_F(TemplateTextTest, TitleLineWithoutTextWritesNothing) {
 
 TEST_F(TemplateTextTest, TitleFontsAndFlags) {
   // Bold given before the font is cleared by it; a font without "/" is normal, in the segment.
-  EXPECT_EQ(LineBuilder().E().F("Arial").T("x").written('T', 1), "EntryTitle \"x\" / textattrs=( family=\"Arial\");");
+  EXPECT_EQ(LineBuilder().E().F("Arial").T("x").written('T', 1),
+            "EntryTitle \"x\" / textattrs=( family=\"Arial\");");
   EXPECT_EQ(LineBuilder().T("a").F("Arial/B").T("b").written('T', 1),
             "EntryTitle \"a\" textattrs=( family=\"Arial\" weight=bold) \"b\" /;");
-  EXPECT_EQ(LineBuilder().T("a").F("Times/i/N").T("b").written('T', 1),
-            "EntryTitle \"a\" textattrs=( family=\"Times\" weight=normal style=normal style=italic) \"b\" /;");
-  EXPECT_EQ(LineBuilder().T("a").F("Courier%x").P().T("b").written('F', 1),
-            "EntryFootnote \"a\" textattrs=( family=\"Courier\" weight=normal style=normal style=italic) \"b\" /;");
+  EXPECT_EQ(
+      LineBuilder().T("a").F("Times/i/N").T("b").written('T', 1),
+      "EntryTitle \"a\" textattrs=( family=\"Times\" weight=normal style=normal style=italic) \"b\" /;");
+  EXPECT_EQ(
+      LineBuilder().T("a").F("Courier%x").P().T("b").written('F', 1),
+      "EntryFootnote \"a\" textattrs=( family=\"Courier\" weight=normal style=normal style=italic) \"b\" /;");
   EXPECT_EQ(LineBuilder().T("a").F("Ar\"i&l/B").T("b").written('T', 1),
             "EntryTitle \"a\" textattrs=( family=\"Ar"s + kQuoteEscape + "i" + kAmpersandEscape +
                 "l\" weight=bold) \"b\" /;");
@@ -135,18 +138,21 @@ TEST_F(TemplateTextTest, TitleLineOptions) {
 
 TEST_F(TemplateTextTest, TitleSizeUnits) {
   const std::pair<char, std::string> cases[] = {
-      {'A', "size=18pt"},  {'C', "size=1.5cm"}, {'I', "size=1.5in"},  {'P', "size=1.5pct"}, {'T', "size=1.5pt"},
-      {'L', "size=13.5pt"}, {' ', "size=13.5pt"}, {'D', ""}, {'Z', "size=1.5"},
+      {'A', "size=18pt"},   {'C', "size=1.5cm"}, {'I', "size=1.5in"},
+      {'P', "size=1.5pct"}, {'T', "size=1.5pt"}, {'L', "size=13.5pt"},
+      {' ', "size=13.5pt"}, {'D', ""},           {'Z', "size=1.5"},
   };
   for (const auto& [unit, size] : cases) {
-    const std::string expected = "EntryTitle \"a\" textattrs=(" + (size.empty() ? "" : " " + size) + ") \"b\" /;";
+    const std::string expected =
+        "EntryTitle \"a\" textattrs=(" + (size.empty() ? "" : " " + size) + ") \"b\" /;";
     EXPECT_EQ(LineBuilder().T("a").H(1.5).I(unit).T("b").written('T', 1), expected) << unit;
   }
   // Numbers are not cut to a field: 1.2345e-05 needs more than 8 characters.
   EXPECT_EQ(LineBuilder().T("a").H(0.000012345).I('T').T("b").written('T', 1),
             "EntryTitle \"a\" textattrs=( size=1.2345e-05pt) \"b\" /;");
   // A size without a unit item is written without unit.
-  EXPECT_EQ(LineBuilder().T("a").H(1.5).T("b").written('T', 1), "EntryTitle \"a\" textattrs=( size=1.5) \"b\" /;");
+  EXPECT_EQ(LineBuilder().T("a").H(1.5).T("b").written('T', 1),
+            "EntryTitle \"a\" textattrs=( size=1.5) \"b\" /;");
 }
 
 TEST_F(TemplateTextTest, TitleUnknownColorIsGrayWithAMessage) {
@@ -157,9 +163,9 @@ TEST_F(TemplateTextTest, TitleUnknownColorIsGrayWithAMessage) {
 }
 
 TEST_F(TemplateTextTest, TitleSegmentTextsAreEscaped) {
-  EXPECT_EQ(LineBuilder().T("50% & \"more\"").written('T', 1),
-            "EntryTitle \"50"s + kPercentEscape + " " + kAmpersandEscape + " " + kQuoteEscape + "more" + kQuoteEscape +
-                "\" /;");
+  EXPECT_EQ(LineBuilder().T("50% & \"more\"").written('T', 1), "EntryTitle \"50"s + kPercentEscape + " " +
+                                                                   kAmpersandEscape + " " + kQuoteEscape +
+                                                                   "more" + kQuoteEscape + "\" /;");
 }
 
 std::string dynamic_value(host::Map& map, const std::string& name) {
@@ -216,7 +222,8 @@ TEST_F(TemplateTextTest, PlainTitleLinesOfTheDriver) {
   TemplateOut out(text);
   ASSERT_TRUE(tpl_write_plain_title_line(out, 'T', 2, "By #byval1 & co", &map).ok());
   ASSERT_TRUE(tpl_write_plain_title_line(out, 'F', 1, "no by value", &map).ok());
-  EXPECT_EQ(text, "EntryTitle TITLE2 / textattrs=(size=GraphLabelText:fontsize);EntryFootnote \"no by value\";");
+  EXPECT_EQ(text,
+            "EntryTitle TITLE2 / textattrs=(size=GraphLabelText:fontsize);EntryFootnote \"no by value\";");
   EXPECT_EQ(dynamic_value(map, "TITLE2"), "By #byval1 & co");
 }
 

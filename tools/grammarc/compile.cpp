@@ -9,9 +9,9 @@ namespace grammarc {
 namespace {
 
 constexpr std::array<const char*, 19> kTokenClassNames = {
-    "ENDJB", "NAMEX", "QS", "INT", "NBR", "COMPOUND", "FMT", "DATE", "TIME", "DATETIME",
-    "MISSING", "VLITERAL", "CATNAME", "ORVDS", "RESERVED1", "RESERVED2", "RESERVED3",
-    "RESERVED4", "RESERVED5"};
+    "ENDJB",     "NAMEX",     "QS",        "INT",       "NBR",      "COMPOUND", "FMT",
+    "DATE",      "TIME",      "DATETIME",  "MISSING",   "VLITERAL", "CATNAME",  "ORVDS",
+    "RESERVED1", "RESERVED2", "RESERVED3", "RESERVED4", "RESERVED5"};
 constexpr std::array<const char*, 8> kPunctuation = {"%", "(", ")", ",", "-", "/", ":", "="};
 
 struct CommonAction {
@@ -20,14 +20,13 @@ struct CommonAction {
 };
 // Actions 1 to 45: the host's common constructs, identical in every grammar.
 const std::vector<CommonAction> kCommonActions = {
-    {21, {}},    {30, {208}}, {30, {108}}, {15, {}},         {30, {18}},  {36, {1}},
-    {36, {2}},   {30, {118}}, {11, {}},    {10, {10}},       {2, {}},     {8, {0, 3}},
-    {29, {0}},   {29, {3}},   {29, {1}},   {29, {2}},        {10, {7}},   {10, {8}},
-    {10, {9}},   {10, {4}},   {10, {5}},   {10, {3}},        {10, {2}},   {10, {6}},
-    {10, {1}},   {9, {}},     {34, {}},    {19, {1}},        {19, {2}},   {19, {3}},
-    {19, {4}},   {19, {5, 99}}, {19, {5, 20}}, {27, {}},    {25, {2}},   {25, {1}},
-    {16, {1, 1, 1}}, {26, {}}, {26, {1}},  {34, {1}},        {34, {0, 0, 1}}, {34, {1, 0, 1}},
-    {13, {1}},   {13, {2}},   {13, {3}}};
+    {21, {}},    {30, {208}},     {30, {108}}, {15, {}},      {30, {18}},    {36, {1}},       {36, {2}},
+    {30, {118}}, {11, {}},        {10, {10}},  {2, {}},       {8, {0, 3}},   {29, {0}},       {29, {3}},
+    {29, {1}},   {29, {2}},       {10, {7}},   {10, {8}},     {10, {9}},     {10, {4}},       {10, {5}},
+    {10, {3}},   {10, {2}},       {10, {6}},   {10, {1}},     {9, {}},       {34, {}},        {19, {1}},
+    {19, {2}},   {19, {3}},       {19, {4}},   {19, {5, 99}}, {19, {5, 20}}, {27, {}},        {25, {2}},
+    {25, {1}},   {16, {1, 1, 1}}, {26, {}},    {26, {1}},     {34, {1}},     {34, {0, 0, 1}}, {34, {1, 0, 1}},
+    {13, {1}},   {13, {2}},       {13, {3}}};
 
 // Token classes that carry a value cost more to delete and differ in what an insertion costs.
 struct TerminalCost {
@@ -64,7 +63,9 @@ int GrammarBuilder::action(std::uint16_t opcode, std::vector<std::int16_t> argum
   return it->second;
 }
 
-bool GrammarBuilder::has_nonterminal(const std::string& name) const { return known_nonterminals_.count(name) > 0; }
+bool GrammarBuilder::has_nonterminal(const std::string& name) const {
+  return known_nonterminals_.count(name) > 0;
+}
 
 void GrammarBuilder::note_nonterminal(const std::string& name) {
   if (known_nonterminals_.insert(name).second) nonterminal_order.push_back(name);
@@ -126,16 +127,14 @@ CompiledGrammar compile(const GrammarBuilder& grammar) {
       }
       case BuildSymbol::Nonterminal:
         return static_cast<std::uint16_t>(n + 1 + nonterminal_index.at(symbol.name));
-      case BuildSymbol::Action:
-        return static_cast<std::uint16_t>(65536 - symbol.action);
+      case BuildSymbol::Action: return static_cast<std::uint16_t>(65536 - symbol.action);
     }
     return 0;
   };
   for (int a = 0; a < nonterminal_count; ++a)
     for (int source : productions_of[a]) {
       Production production{a, {}};
-      for (const auto& symbol : grammar.productions[source].second)
-        production.rhs.push_back(code_of(symbol));
+      for (const auto& symbol : grammar.productions[source].second) production.rhs.push_back(code_of(symbol));
       productions.push_back(std::move(production));
     }
   if (productions.size() > 0x7FFE) throw GrammarError("too many productions");
@@ -164,8 +163,8 @@ CompiledGrammar compile(const GrammarBuilder& grammar) {
       out.action_arg_index.push_back(0xFFFF);
       continue;
     }
-    auto [it, fresh] = argument_list_at.try_emplace(
-        action.arguments, static_cast<std::uint16_t>(out.action_arg_pool.size()));
+    auto [it, fresh] = argument_list_at.try_emplace(action.arguments,
+                                                    static_cast<std::uint16_t>(out.action_arg_pool.size()));
     if (fresh) {
       out.action_arg_pool.push_back(static_cast<std::uint16_t>(action.arguments.size()));
       for (auto argument : action.arguments)
@@ -226,8 +225,8 @@ CompiledGrammar compile(const GrammarBuilder& grammar) {
   std::vector<std::map<std::uint16_t, int>> row_production(nonterminal_count);
   auto conflict = [&](int a, const std::set<std::uint16_t>& terminals, const std::string& kind) {
     std::ostringstream message;
-    message << "grammar is not LL(1): nonterminal <" << out.nonterminal_names[a] << "> has a "
-            << kind << " conflict on";
+    message << "grammar is not LL(1): nonterminal <" << out.nonterminal_names[a] << "> has a " << kind
+            << " conflict on";
     for (auto t : terminals) message << ' ' << display_terminal(out.terminal_names[t - 1]);
     throw GrammarError(message.str());
   };
@@ -348,7 +347,8 @@ CompiledGrammar compile(const GrammarBuilder& grammar) {
     }
   }
   if (nonterminal_count > 0) cost[n + 1] = kCeiling;
-  for (std::size_t s = 1; s < cost.size(); ++s) out.insertion_costs.push_back(static_cast<std::uint8_t>(cost[s]));
+  for (std::size_t s = 1; s < cost.size(); ++s)
+    out.insertion_costs.push_back(static_cast<std::uint8_t>(cost[s]));
 
   // Cheapest repair strings: the first cheapest production whose nonterminals are already done.
   out.repair_strings.assign(nonterminal_count, {});
@@ -361,11 +361,9 @@ CompiledGrammar compile(const GrammarBuilder& grammar) {
     progress = false;
     for (std::size_t p = 0; p < productions.size(); ++p) {
       const auto& production = productions[p];
-      if (done[production.lhs] || production_cost(production) != cost[n + 1 + production.lhs])
-        continue;
-      bool ready = std::all_of(production.rhs.begin(), production.rhs.end(), [&](std::uint16_t code) {
-        return !is_nonterminal(code) || done[nt(code)];
-      });
+      if (done[production.lhs] || production_cost(production) != cost[n + 1 + production.lhs]) continue;
+      bool ready = std::all_of(production.rhs.begin(), production.rhs.end(),
+                               [&](std::uint16_t code) { return !is_nonterminal(code) || done[nt(code)]; });
       if (!ready) continue;
       std::vector<std::uint16_t> text;
       for (auto code : production.rhs) {

@@ -70,19 +70,16 @@ std::string emit_cpp(const CompiledGrammar& g, const std::string& prefix) {
   emit_values(out, g.repair_string_pool);
   out << "};\n\n";
 
-  const char* names[] = {"production_pool", "production_index", "production_lhs", "prediction_table",
-                         "prediction_base", "action_opcodes", "action_arg_index", "action_arg_pool",
-                         "terminal_name_table", "terminal_name_index", "terminal_codes",
-                         "deletion_costs", "insertion_costs", "repair_string_index",
-                         "repair_string_pool"};
-  const std::size_t sizes[] = {g.production_pool.size(), g.production_index.size(),
-                               g.production_lhs.size(), g.prediction_table.size(),
-                               g.prediction_base.size(), g.action_opcodes.size(),
-                               g.action_arg_index.size(), g.action_arg_pool.size(),
-                               g.terminal_name_table.size(), g.terminal_name_index.size(),
-                               g.terminal_codes.size(), g.deletion_costs.size(),
-                               g.insertion_costs.size(), g.repair_string_index.size(),
-                               g.repair_string_pool.size()};
+  const char* names[] = {
+      "production_pool", "production_index", "production_lhs",  "prediction_table",    "prediction_base",
+      "action_opcodes",  "action_arg_index", "action_arg_pool", "terminal_name_table", "terminal_name_index",
+      "terminal_codes",  "deletion_costs",   "insertion_costs", "repair_string_index", "repair_string_pool"};
+  const std::size_t sizes[] = {
+      g.production_pool.size(),     g.production_index.size(),    g.production_lhs.size(),
+      g.prediction_table.size(),    g.prediction_base.size(),     g.action_opcodes.size(),
+      g.action_arg_index.size(),    g.action_arg_pool.size(),     g.terminal_name_table.size(),
+      g.terminal_name_index.size(), g.terminal_codes.size(),      g.deletion_costs.size(),
+      g.insertion_costs.size(),     g.repair_string_index.size(), g.repair_string_pool.size()};
   out << "const GrammarTables " << p << "tables = {\n";
   for (const char* name : names) out << "    " << p << "data." << name << ",\n";
   out << "};\n\nconst GrammarTableSizes " << p << "sizes = {";
@@ -111,7 +108,8 @@ std::string emit_cpp(const CompiledGrammar& g, const std::string& prefix) {
       << "const GrammarDescriptor& vu_grammar_template_" << prefix << "() { return " << p << "template; }\n"
       << "const GrammarTables& vu_grammar_tables_" << prefix << "() { return " << p << "tables; }\n"
       << "const GrammarTableSizes& vu_grammar_sizes_" << prefix << "() { return " << p << "sizes; }\n"
-      << "const GrammarDescriptor* vu_grammar_descriptor_" << prefix << "() { return &" << p << "descriptor; }\n";
+      << "const GrammarDescriptor* vu_grammar_descriptor_" << prefix << "() { return &" << p
+      << "descriptor; }\n";
   return out.str();
 }
 

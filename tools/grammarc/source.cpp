@@ -20,27 +20,22 @@ BuildSymbol C(const std::string& token_class) { return T("C:" + token_class); }
 BuildSymbol N(const std::string& name) { return {BuildSymbol::Nonterminal, name, 0}; }
 
 constexpr std::array<const char*, 19> kTokenClasses = {
-    "ENDJB", "NAMEX", "QS", "INT", "NBR", "COMPOUND", "FMT", "DATE", "TIME", "DATETIME",
-    "MISSING", "VLITERAL", "CATNAME", "ORVDS", "RESERVED1", "RESERVED2", "RESERVED3",
-    "RESERVED4", "RESERVED5"};
+    "ENDJB",     "NAMEX",     "QS",        "INT",       "NBR",      "COMPOUND", "FMT",
+    "DATE",      "TIME",      "DATETIME",  "MISSING",   "VLITERAL", "CATNAME",  "ORVDS",
+    "RESERVED1", "RESERVED2", "RESERVED3", "RESERVED4", "RESERVED5"};
 constexpr std::string_view kPunctuationMarks = "%(),-/:=";
 
 struct NamedOp {
   const char* name;
   std::uint16_t code;
 };
-constexpr std::array<NamedOp, 23> kOpNames = {{{"BeginProc", 1},       {"BeginBy", 2},
-                                               {"OpenStatement", 3},   {"CloseStatement", 4},
-                                               {"SetFlag", 5},         {"SetValue", 6},
-                                               {"AppendValue", 7},     {"SetVariables", 8},
-                                               {"BeginVariable", 9},   {"VariableForm", 10},
-                                               {"BeginDataSetName", 15}, {"SetDataSet", 17},
-                                               {"DefaultDataSet", 18}, {"ValueListItem", 19},
-                                               {"CheckRange", 20},     {"AppendEnum", 24},
-                                               {"ByItem", 29},         {"ScannerMode", 30},
-                                               {"SetEnum", 33},        {"DataSetOptions", 36},
-                                               {"ModuleCallback41", 41}, {"ModuleCallback42", 42},
-                                               {"ModuleCallback43", 43}}};
+constexpr std::array<NamedOp, 23> kOpNames = {
+    {{"BeginProc", 1},         {"BeginBy", 2},           {"OpenStatement", 3},     {"CloseStatement", 4},
+     {"SetFlag", 5},           {"SetValue", 6},          {"AppendValue", 7},       {"SetVariables", 8},
+     {"BeginVariable", 9},     {"VariableForm", 10},     {"BeginDataSetName", 15}, {"SetDataSet", 17},
+     {"DefaultDataSet", 18},   {"ValueListItem", 19},    {"CheckRange", 20},       {"AppendEnum", 24},
+     {"ByItem", 29},           {"ScannerMode", 30},      {"SetEnum", 33},          {"DataSetOptions", 36},
+     {"ModuleCallback41", 41}, {"ModuleCallback42", 42}, {"ModuleCallback43", 43}}};
 
 struct Unit {
   const char* spelling;
@@ -74,7 +69,7 @@ std::int16_t parse_int16(const std::string& text) {
 
 // One option of a statement, or a sub-option inside its parentheses.
 struct OptionEntry {
-  std::vector<std::string> spellings;  // main spelling first
+  std::vector<std::string> spellings;           // main spelling first
   std::vector<std::vector<std::string>> forms;  // each: slot word then form words
   std::vector<int> flag_bits;
   std::vector<std::string> child_order;
@@ -85,9 +80,9 @@ struct StatementSection {
   std::vector<std::string> keywords;
   int slots = 0;
   bool procedure = false;
-  bool direct = false;  // options follow the keyword, no "/"
+  bool direct = false;                                       // options follow the keyword, no "/"
   std::optional<std::vector<std::int16_t>> default_dataset;  // slot, then parameters
-  std::vector<std::vector<std::string>> positional;           // slot word, then form words
+  std::vector<std::vector<std::string>> positional;          // slot word, then form words
   std::vector<std::string> required_order, option_order;
   std::map<std::string, OptionEntry> required, options;
   std::vector<std::vector<std::string>> one_of;  // required options of which exactly one is given
@@ -150,7 +145,8 @@ class Expander {
     define("value-by", {{Kw("BY"), N("value-step")}, {}});
     define("value-to", {{Kw("TO"), A(19, {2}), num, N("value-by")}, {}});
     define("value-item", {{A(19, {1}), num, N("value-to"), A(19, {4})}});
-    define("value-items", {{P(","), N("value-item"), N("value-items")}, {N("value-item"), N("value-items")}, {}});
+    define("value-items",
+           {{P(","), N("value-item"), N("value-items")}, {N("value-item"), N("value-items")}, {}});
     return define("value-list", {{N("value-item"), N("value-items")}});
   }
   void data_set_name(Rhs& rhs) {
@@ -177,8 +173,10 @@ class Expander {
       if (words[from] != "range" || from + 1 >= words.size())
         throw SourceError{"unexpected \"" + words[from] + "\" for " + where};
       std::vector<std::int16_t> bounds{parse_int16(words[from + 1])};
-      if (from + 3 < words.size() + 0 && words[from + 2] == "to") bounds.push_back(parse_int16(words[from + 3]));
-      else if (from + 2 < words.size()) throw SourceError{"expected \"to\" after the range start for " + where};
+      if (from + 3 < words.size() + 0 && words[from + 2] == "to")
+        bounds.push_back(parse_int16(words[from + 3]));
+      else if (from + 2 < words.size())
+        throw SourceError{"expected \"to\" after the range start for " + where};
       rhs.push_back(A(20, bounds));
     };
     auto codes = [&](std::size_t from, std::uint16_t op, std::int16_t s) {
@@ -186,7 +184,8 @@ class Expander {
       std::vector<std::string> spellings;
       for (std::size_t i = from; i < words.size(); ++i) {
         if (words[i] == ",") continue;
-        if (i + 1 >= words.size()) throw SourceError{"keyword value \"" + words[i] + "\" has no code for " + where};
+        if (i + 1 >= words.size())
+          throw SourceError{"keyword value \"" + words[i] + "\" has no code for " + where};
         std::string group = words[i];
         std::int16_t code = parse_int16(words[++i]);
         std::stringstream split(group);
@@ -216,7 +215,8 @@ class Expander {
       std::int16_t unit_slot = parse_int16(words[2]);
       std::vector<Rhs> units;
       for (const auto& unit : kSizeUnits)
-        units.push_back({std::string(unit.spelling) == "%" ? P("%") : Kw(unit.spelling), A(33, {unit_slot, unit.code})});
+        units.push_back(
+            {std::string(unit.spelling) == "%" ? P("%") : Kw(unit.spelling), A(33, {unit_slot, unit.code})});
       units.push_back({});
       BuildSymbol unit_nt = define("unit " + std::to_string(unit_slot), units);
       Rhs rhs{A(6, {slot(), 1})};
@@ -337,8 +337,10 @@ class Expander {
         one.clear();
       };
       for (const auto& word : words) {
-        if (word == "or") flush();
-        else one.push_back(word);
+        if (word == "or")
+          flush();
+        else
+          one.push_back(word);
       }
       flush();
     }
@@ -401,7 +403,8 @@ class Expander {
       std::vector<std::string> one;
       for (std::size_t i = 0; i <= words.size(); ++i) {
         if (i == words.size() || words[i] == "or") {
-          for (auto& alternative : form_alternatives(one, item[0], name + " positional")) values.push_back(alternative);
+          for (auto& alternative : form_alternatives(one, item[0], name + " positional"))
+            values.push_back(alternative);
           one.clear();
         } else {
           one.push_back(words[i]);
@@ -453,7 +456,8 @@ class Expander {
     for (const auto& group : s.one_of)
       if (std::find(group.begin(), group.end(), s.required_order[i]) != group.end())
         return static_cast<std::size_t>(
-            std::find(s.required_order.begin(), s.required_order.end(), group.front()) - s.required_order.begin());
+            std::find(s.required_order.begin(), s.required_order.end(), group.front()) -
+            s.required_order.begin());
     return i;
   }
   static unsigned required_places(const StatementSection& s) {
@@ -484,11 +488,13 @@ std::vector<std::string> words_of(const std::string& line) {
     current.clear();
   };
   for (char c : line) {
-    if (c == ' ' || c == '\t' || c == '\r') flush();
+    if (c == ' ' || c == '\t' || c == '\r')
+      flush();
     else if (c == ',') {
       flush();
       words.push_back(",");
-    } else current += c;
+    } else
+      current += c;
   }
   flush();
   return words;
@@ -500,7 +506,10 @@ Rhs raw_symbols(const std::string& text, Expander& expander, GrammarBuilder& g) 
   std::size_t i = 0;
   while (i < text.size()) {
     char c = text[i];
-    if (c == ' ' || c == '\t' || c == '\r') { ++i; continue; }
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
     if (c == '<') {
       std::size_t end = text.find('>', i);
       if (end == std::string::npos) throw SourceError{"unclosed <"};
@@ -512,11 +521,14 @@ Rhs raw_symbols(const std::string& text, Expander& expander, GrammarBuilder& g) 
       std::size_t end = text.find('"', i + 1);
       if (end == std::string::npos) throw SourceError{"unclosed quote"};
       std::string spelling = text.substr(i + 1, end - i - 1);
-      if (spelling == "$$$") rhs.push_back(T("E:$$$"));
+      if (spelling == "$$$")
+        rhs.push_back(T("E:$$$"));
       else if (spelling.size() == 1 && kPunctuationMarks.find(spelling[0]) != std::string_view::npos)
         rhs.push_back(P(spelling));
-      else if (is_keyword_spelling(spelling)) rhs.push_back(Kw(spelling));
-      else throw SourceError{"bad keyword \"" + spelling + "\""};
+      else if (is_keyword_spelling(spelling))
+        rhs.push_back(Kw(spelling));
+      else
+        throw SourceError{"bad keyword \"" + spelling + "\""};
       i = end + 1;
     } else if (c == '{') {
       std::size_t end = text.find('}', i);
@@ -621,8 +633,14 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
       }
       const std::string& head = words[0];
       if (head == "grammar") continue;
-      if (head == "prefer-first") { g.prefer_first = true; continue; }
-      if (head == "by") { by = true; continue; }
+      if (head == "prefer-first") {
+        g.prefer_first = true;
+        continue;
+      }
+      if (head == "by") {
+        by = true;
+        continue;
+      }
       if (head == "rule") {
         pending_rule = line.substr(line.find("rule") + 4);
         pending_rule_line = line_number;
@@ -647,21 +665,30 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
       }
       if (sections.empty()) throw SourceError{"\"" + head + "\" outside a procedure or statement"};
       StatementSection& s = sections.back();
-      if (head == "required") { in_required = true; continue; }
+      if (head == "required") {
+        in_required = true;
+        continue;
+      }
       if (head == "one-of") {
         // one-of A B ...: required options already listed, of which exactly one is given
-        if (!in_required || words.size() < 3) throw SourceError{"expected: one-of OPTION OPTION ... in a required part"};
+        if (!in_required || words.size() < 3)
+          throw SourceError{"expected: one-of OPTION OPTION ... in a required part"};
         std::vector<std::string> group(words.begin() + 1, words.end());
         for (const auto& option : group)
-          if (!s.required.count(option)) throw SourceError{"one-of names \"" + option + "\", which is no required option"};
+          if (!s.required.count(option))
+            throw SourceError{"one-of names \"" + option + "\", which is no required option"};
         s.one_of.push_back(group);
         continue;
       }
-      if (head == "options") { in_required = false; continue; }
+      if (head == "options") {
+        in_required = false;
+        continue;
+      }
       auto& entries = in_required ? s.required : s.options;
       auto& order = in_required ? s.required_order : s.option_order;
       if (head == "default") {
-        if (words.size() < 3 || words[1] != "dataset") throw SourceError{"expected: default dataset SLOT params"};
+        if (words.size() < 3 || words[1] != "dataset")
+          throw SourceError{"expected: default dataset SLOT params"};
         std::vector<std::int16_t> args;
         for (std::size_t i = 2; i < words.size(); ++i)
           if (words[i] != ",") args.push_back(parse_int16(words[i]));
@@ -720,17 +747,21 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
       if (defines == std::string::npos) throw SourceError{"rule needs ::="};
       std::string lhs = rule.substr(0, defines);
       auto open = lhs.find('<'), close = lhs.find('>');
-      if (open == std::string::npos || close == std::string::npos) throw SourceError{"rule needs <name> before ::="};
+      if (open == std::string::npos || close == std::string::npos)
+        throw SourceError{"rule needs <name> before ::="};
       std::string name = lhs.substr(open + 1, close - open - 1);
       std::string alternatives = rule.substr(defines + 3);
       std::size_t start = 0;
       for (;;) {
         std::size_t bar = alternatives.find('|', start);
         // A bar inside quotes is not a separator.
-        while (bar != std::string::npos &&
-               std::count(alternatives.begin() + static_cast<long>(start), alternatives.begin() + static_cast<long>(bar), '"') % 2 == 1)
+        while (bar != std::string::npos && std::count(alternatives.begin() + static_cast<long>(start),
+                                                      alternatives.begin() + static_cast<long>(bar), '"') %
+                                                   2 ==
+                                               1)
           bar = alternatives.find('|', bar + 1);
-        std::string one = alternatives.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        std::string one =
+            alternatives.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
         g.add_production(name, raw_symbols(one, expander, g));
         if (bar == std::string::npos) break;
         start = bar + 1;

@@ -5,23 +5,24 @@
 namespace emu {
 
 std::size_t ComputedTable::row_count() const {
-    std::size_t rows = 0;
-    for (const ComputedColumn& column : columns) rows = std::max(rows, column.values.size());
-    return rows;
+  std::size_t rows = 0;
+  for (const ComputedColumn& column : columns) rows = std::max(rows, column.values.size());
+  return rows;
 }
 
 const ComputedColumn* ComputedTable::find(std::string_view name) const {
-    for (const ComputedColumn& column : columns) {
-        if (column.name == name) return &column;
-    }
-    return nullptr;
+  for (const ComputedColumn& column : columns) {
+    if (column.name == name) return &column;
+  }
+  return nullptr;
 }
 
-std::string computed_column_name(std::string_view prefix, std::string_view plot_name, std::string_view suffix) {
-    std::string name(prefix);
-    name += plot_name;
-    name += suffix;
-    return name;
+std::string computed_column_name(std::string_view prefix, std::string_view plot_name,
+                                 std::string_view suffix) {
+  std::string name(prefix);
+  name += plot_name;
+  name += suffix;
+  return name;
 }
 
 }  // namespace emu

@@ -31,603 +31,620 @@ constexpr int kOwnerShift = 20;
 constexpr std::int64_t kFieldMask = (std::int64_t{1} << kOwnerShift) - 1;
 
 SummaryHandle make_handle(HandleKind kind, std::size_t index, std::size_t owner = 0) {
-    return (static_cast<std::int64_t>(kind) << kKindShift) |
-           (static_cast<std::int64_t>(owner) << kOwnerShift) | static_cast<std::int64_t>(index + 1);
+  return (static_cast<std::int64_t>(kind) << kKindShift) | (static_cast<std::int64_t>(owner) << kOwnerShift) |
+         static_cast<std::int64_t>(index + 1);
 }
 
 std::optional<std::size_t> handle_index(SummaryHandle handle, HandleKind kind) {
-    if ((handle >> kKindShift) != static_cast<std::int64_t>(kind)) return std::nullopt;
-    const std::int64_t field = handle & kFieldMask;
-    if (field == 0) return std::nullopt;
-    return static_cast<std::size_t>(field - 1);
+  if ((handle >> kKindShift) != static_cast<std::int64_t>(kind)) return std::nullopt;
+  const std::int64_t field = handle & kFieldMask;
+  if (field == 0) return std::nullopt;
+  return static_cast<std::size_t>(field - 1);
 }
 
 std::size_t handle_owner(SummaryHandle handle) {
-    return static_cast<std::size_t>((handle >> kOwnerShift) & kFieldMask);
+  return static_cast<std::size_t>((handle >> kOwnerShift) & kFieldMask);
 }
 
 std::string handle_text(SummaryHandle handle) { return std::to_string(handle); }
 
 constexpr StatCode kKnownStats[] = {
-    StatCode::Count,    StatCode::Sum,      StatCode::Mean,
-    StatCode::StdDev,   StatCode::StdErr,   StatCode::UpperClm,
-    StatCode::LowerClm, StatCode::LowerClmOneSided, StatCode::UpperClmOneSided,
+    StatCode::Count,
+    StatCode::Sum,
+    StatCode::Mean,
+    StatCode::StdDev,
+    StatCode::StdErr,
+    StatCode::UpperClm,
+    StatCode::LowerClm,
+    StatCode::LowerClmOneSided,
+    StatCode::UpperClmOneSided,
 };
 
 // Compares blank-padded texts as the host does: the shorter one is padded.
 int compare_padded(std::string_view a, std::string_view b) {
-    const std::size_t n = std::max(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
-        const auto cb = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    return 0;
+  const std::size_t n = std::max(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
+    const auto cb = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return 0;
 }
 
 struct Sample {
-    double x;
-    double f;
-    double w;
+  double x;
+  double f;
+  double w;
 };
 
 struct Level {
-    std::size_t first_row;
-    std::string formatted;
+  std::size_t first_row;
+  std::string formatted;
 };
 
 struct Cell {
-    std::vector<std::size_t> levels;
-    std::size_t first_row = 0;
-    double frequency = 0;
-    std::vector<std::vector<std::vector<Sample>>> samples;  // [analysis][variable]
+  std::vector<std::size_t> levels;
+  std::size_t first_row = 0;
+  double frequency = 0;
+  std::vector<std::vector<std::vector<Sample>>> samples;  // [analysis][variable]
 };
 
 struct Moments {
-    double n = 0;     // sum f
-    double sumw = 0;  // sum f*w
-    double sum = 0;   // sum f*w*x
-    double mean = 0;
-    double variance = 0;
-    bool has_mean = false;
-    bool has_variance = false;
+  double n = 0;     // sum f
+  double sumw = 0;  // sum f*w
+  double sum = 0;   // sum f*w*x
+  double mean = 0;
+  double variance = 0;
+  bool has_mean = false;
+  bool has_variance = false;
 };
 
 Moments moments_of(const std::vector<Sample>& samples) {
-    Moments m;
-    for (const Sample& s : samples) {
-        m.n += s.f;
-        m.sumw += s.f * s.w;
-        m.sum += s.f * s.w * s.x;
+  Moments m;
+  for (const Sample& s : samples) {
+    m.n += s.f;
+    m.sumw += s.f * s.w;
+    m.sum += s.f * s.w * s.x;
+  }
+  if (m.sumw > 0) {
+    m.has_mean = true;
+    m.mean = m.sum / m.sumw;
+    // A second pass about the mean keeps the variance accurate for data
+    // with a large offset.
+    double squares = 0;
+    for (const Sample& s : samples) squares += s.f * s.w * (s.x - m.mean) * (s.x - m.mean);
+    if (m.n > 1) {
+      m.has_variance = true;
+      m.variance = squares / (m.n - 1);
     }
-    if (m.sumw > 0) {
-        m.has_mean = true;
-        m.mean = m.sum / m.sumw;
-        // A second pass about the mean keeps the variance accurate for data
-        // with a large offset.
-        double squares = 0;
-        for (const Sample& s : samples) squares += s.f * s.w * (s.x - m.mean) * (s.x - m.mean);
-        if (m.n > 1) {
-            m.has_variance = true;
-            m.variance = squares / (m.n - 1);
-        }
-    }
-    return m;
+  }
+  return m;
 }
 
 double weighted_median(std::vector<Sample> samples) {
-    std::erase_if(samples, [](const Sample& s) { return s.f * s.w <= 0; });
-    if (samples.empty()) return missing_value();
-    std::stable_sort(samples.begin(), samples.end(),
-                     [](const Sample& a, const Sample& b) { return a.x < b.x; });
-    double total = 0;
-    for (const Sample& s : samples) total += s.f * s.w;
-    const double half = total / 2;
-    double cumulative = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        cumulative += samples[i].f * samples[i].w;
-        if (cumulative == half && i + 1 < samples.size()) return (samples[i].x + samples[i + 1].x) / 2;
-        if (cumulative >= half) return samples[i].x;
-    }
-    return samples.back().x;
+  std::erase_if(samples, [](const Sample& s) { return s.f * s.w <= 0; });
+  if (samples.empty()) return missing_value();
+  std::stable_sort(samples.begin(), samples.end(),
+                   [](const Sample& a, const Sample& b) { return a.x < b.x; });
+  double total = 0;
+  for (const Sample& s : samples) total += s.f * s.w;
+  const double half = total / 2;
+  double cumulative = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    cumulative += samples[i].f * samples[i].w;
+    if (cumulative == half && i + 1 < samples.size()) return (samples[i].x + samples[i + 1].x) / 2;
+    if (cumulative >= half) return samples[i].x;
+  }
+  return samples.back().x;
 }
 
 double statistic(StatCode code, const std::vector<Sample>& samples, double alpha) {
-    if (code == StatCode::Median) return weighted_median(samples);
-    const Moments m = moments_of(samples);
-    if (code == StatCode::Count) return m.n;
-    if (code == StatCode::Sum) return m.n > 0 ? m.sum : missing_value();
-    if (code == StatCode::Mean) return m.has_mean ? m.mean : missing_value();
-    if (!m.has_variance) return missing_value();
-    const double sd = std::sqrt(m.variance);
-    if (code == StatCode::StdDev) return sd;
-    const double se = std::sqrt(m.variance / m.sumw);
-    if (code == StatCode::StdErr) return se;
-    const boost::math::students_t t_dist(m.n - 1);
-    const bool two_sided = code == StatCode::UpperClm || code == StatCode::LowerClm;
-    const double t = boost::math::quantile(t_dist, two_sided ? 1 - alpha / 2 : 1 - alpha);
-    const bool upper = code == StatCode::UpperClm || code == StatCode::UpperClmOneSided;
-    return upper ? m.mean + t * se : m.mean - t * se;
+  if (code == StatCode::Median) return weighted_median(samples);
+  const Moments m = moments_of(samples);
+  if (code == StatCode::Count) return m.n;
+  if (code == StatCode::Sum) return m.n > 0 ? m.sum : missing_value();
+  if (code == StatCode::Mean) return m.has_mean ? m.mean : missing_value();
+  if (!m.has_variance) return missing_value();
+  const double sd = std::sqrt(m.variance);
+  if (code == StatCode::StdDev) return sd;
+  const double se = std::sqrt(m.variance / m.sumw);
+  if (code == StatCode::StdErr) return se;
+  const boost::math::students_t t_dist(m.n - 1);
+  const bool two_sided = code == StatCode::UpperClm || code == StatCode::LowerClm;
+  const double t = boost::math::quantile(t_dist, two_sided ? 1 - alpha / 2 : 1 - alpha);
+  const bool upper = code == StatCode::UpperClm || code == StatCode::UpperClmOneSided;
+  return upper ? m.mean + t * se : m.mean - t * se;
 }
 
 std::string value_bytes(const RowSource& rows, std::size_t row, int variable) {
-    if (rows.type(variable) == VarType::Numeric) {
-        const double value = rows.number(row, variable);
-        std::string bytes(sizeof value, '\0');
-        std::memcpy(bytes.data(), &value, sizeof value);
-        return bytes;
-    }
-    std::string bytes(rows.text(row, variable));
-    bytes.resize(rows.length(variable), ' ');
+  if (rows.type(variable) == VarType::Numeric) {
+    const double value = rows.number(row, variable);
+    std::string bytes(sizeof value, '\0');
+    std::memcpy(bytes.data(), &value, sizeof value);
     return bytes;
+  }
+  std::string bytes(rows.text(row, variable));
+  bytes.resize(rows.length(variable), ' ');
+  return bytes;
 }
 
 void put_bytes(std::span<std::byte> buffer, std::size_t offset, const void* data, std::size_t size,
                const char* what) {
-    if (offset > buffer.size() || size > buffer.size() - offset) {
-        throw StatsError("summary result field (" + std::string(what) + ") at offset " +
-                         std::to_string(offset) + " with " + std::to_string(size) +
-                         " bytes does not fit a row buffer of " + std::to_string(buffer.size()) +
-                         " bytes");
-    }
-    std::memcpy(buffer.data() + offset, data, size);
+  if (offset > buffer.size() || size > buffer.size() - offset) {
+    throw StatsError("summary result field (" + std::string(what) + ") at offset " + std::to_string(offset) +
+                     " with " + std::to_string(size) + " bytes does not fit a row buffer of " +
+                     std::to_string(buffer.size()) + " bytes");
+  }
+  std::memcpy(buffer.data() + offset, data, size);
 }
 
 }  // namespace
 
 void SummaryEngine::require_defining(const char* method) const {
-    if (prepared_) throw StatsError(std::string(method) + ": requests are closed by prepare");
+  if (prepared_) throw StatsError(std::string(method) + ": requests are closed by prepare");
 }
 
 std::size_t SummaryEngine::table_index(SummaryHandle handle) const {
-    const auto index = handle_index(handle, HandleKind::Table);
-    if (!index || *index >= tables_.size()) throw StatsError("unknown summary table handle " + handle_text(handle));
-    return *index;
+  const auto index = handle_index(handle, HandleKind::Table);
+  if (!index || *index >= tables_.size())
+    throw StatsError("unknown summary table handle " + handle_text(handle));
+  return *index;
 }
 
 std::size_t SummaryEngine::class_index(SummaryHandle handle) const {
-    const auto index = handle_index(handle, HandleKind::Class);
-    if (!index || *index >= classes_.size()) throw StatsError("unknown summary class handle " + handle_text(handle));
-    return *index;
+  const auto index = handle_index(handle, HandleKind::Class);
+  if (!index || *index >= classes_.size())
+    throw StatsError("unknown summary class handle " + handle_text(handle));
+  return *index;
 }
 
 std::size_t SummaryEngine::analysis_index(SummaryHandle handle, bool median) const {
-    const auto index = handle_index(handle, median ? HandleKind::Median : HandleKind::Analysis);
-    if (!index || *index >= analyses_.size()) {
-        throw StatsError(std::string("unknown summary ") + (median ? "median" : "analysis") + " handle " +
-                         handle_text(handle));
-    }
-    return *index;
+  const auto index = handle_index(handle, median ? HandleKind::Median : HandleKind::Analysis);
+  if (!index || *index >= analyses_.size()) {
+    throw StatsError(std::string("unknown summary ") + (median ? "median" : "analysis") + " handle " +
+                     handle_text(handle));
+  }
+  return *index;
 }
 
 std::size_t SummaryEngine::analysis_variable_index(SummaryHandle analysis, SummaryHandle variable_handle,
                                                    bool median) const {
-    const std::size_t owner = analysis_index(analysis, median);
-    const auto index = handle_index(variable_handle, HandleKind::Variable);
-    if (!index || handle_owner(variable_handle) != owner || *index >= analyses_[owner].variables.size()) {
-        throw StatsError("summary variable handle " + handle_text(variable_handle) +
-                         " does not belong to analysis " + handle_text(analysis));
-    }
-    return *index;
+  const std::size_t owner = analysis_index(analysis, median);
+  const auto index = handle_index(variable_handle, HandleKind::Variable);
+  if (!index || handle_owner(variable_handle) != owner || *index >= analyses_[owner].variables.size()) {
+    throw StatsError("summary variable handle " + handle_text(variable_handle) +
+                     " does not belong to analysis " + handle_text(analysis));
+  }
+  return *index;
 }
 
 std::size_t SummaryEngine::carry_index(SummaryHandle handle) const {
-    const auto index = handle_index(handle, HandleKind::Carried);
-    if (!index || *index >= carried_.size()) throw StatsError("unknown carried-variable handle " + handle_text(handle));
-    return *index;
+  const auto index = handle_index(handle, HandleKind::Carried);
+  if (!index || *index >= carried_.size())
+    throw StatsError("unknown carried-variable handle " + handle_text(handle));
+  return *index;
 }
 
 void SummaryEngine::set_frequency_variable(int variable) {
-    require_defining("set_frequency_variable");
-    if (variable < 0) throw StatsError("invalid FREQ variable number " + std::to_string(variable));
-    frequency_variable_ = variable;
+  require_defining("set_frequency_variable");
+  if (variable < 0) throw StatsError("invalid FREQ variable number " + std::to_string(variable));
+  frequency_variable_ = variable;
 }
 
 void SummaryEngine::set_weight_variable(int variable) {
-    require_defining("set_weight_variable");
-    if (variable < 0) throw StatsError("invalid WEIGHT variable number " + std::to_string(variable));
-    weight_variable_ = variable;
+  require_defining("set_weight_variable");
+  if (variable < 0) throw StatsError("invalid WEIGHT variable number " + std::to_string(variable));
+  weight_variable_ = variable;
 }
 
 SummaryHandle SummaryEngine::new_table() {
-    require_defining("summary_new_table");
-    tables_.emplace_back();
-    return make_handle(HandleKind::Table, tables_.size() - 1);
+  require_defining("summary_new_table");
+  tables_.emplace_back();
+  return make_handle(HandleKind::Table, tables_.size() - 1);
 }
 
 SummaryHandle SummaryEngine::add_class(int variable, int order_code, bool include_missing) {
-    require_defining("summary_add_class");
-    if (variable < 1) throw StatsError("summary_add_class: invalid variable number " + std::to_string(variable));
-    if (order_code < 1 || order_code > 3) {
-        throw StatsError("summary_add_class: class order code " + std::to_string(order_code) +
-                         " is not 1, 2 or 3");
-    }
-    classes_.push_back({variable, static_cast<ClassOrder>(order_code), include_missing, std::nullopt});
-    return make_handle(HandleKind::Class, classes_.size() - 1);
+  require_defining("summary_add_class");
+  if (variable < 1)
+    throw StatsError("summary_add_class: invalid variable number " + std::to_string(variable));
+  if (order_code < 1 || order_code > 3) {
+    throw StatsError("summary_add_class: class order code " + std::to_string(order_code) +
+                     " is not 1, 2 or 3");
+  }
+  classes_.push_back({variable, static_cast<ClassOrder>(order_code), include_missing, std::nullopt});
+  return make_handle(HandleKind::Class, classes_.size() - 1);
 }
 
 void SummaryEngine::class_option(SummaryHandle class_handle, std::size_t offset) {
-    require_defining("summary_class_option");
-    classes_[class_index(class_handle)].offset = offset;
+  require_defining("summary_class_option");
+  classes_[class_index(class_handle)].offset = offset;
 }
 
 void SummaryEngine::table_add_class(SummaryHandle table, SummaryHandle class_handle) {
-    require_defining("summary_table_add_class");
-    tables_[table_index(table)].classes.push_back(class_index(class_handle));
+  require_defining("summary_table_add_class");
+  tables_[table_index(table)].classes.push_back(class_index(class_handle));
 }
 
 SummaryHandle SummaryEngine::new_analysis() {
-    require_defining("summary_new_analysis");
-    analyses_.push_back({});
-    return make_handle(HandleKind::Analysis, analyses_.size() - 1);
+  require_defining("summary_new_analysis");
+  analyses_.push_back({});
+  return make_handle(HandleKind::Analysis, analyses_.size() - 1);
 }
 
 SummaryHandle SummaryEngine::new_median() {
-    require_defining("summary_new_median");
-    AnalysisSpec median;
-    median.is_median = true;
-    analyses_.push_back(std::move(median));
-    return make_handle(HandleKind::Median, analyses_.size() - 1);
+  require_defining("summary_new_median");
+  AnalysisSpec median;
+  median.is_median = true;
+  analyses_.push_back(std::move(median));
+  return make_handle(HandleKind::Median, analyses_.size() - 1);
 }
 
 SummaryHandle SummaryEngine::set_analysis(SummaryHandle analysis, int variable) {
-    require_defining("summary_set_analysis");
-    if (variable < 0) throw StatsError("summary_set_analysis: invalid variable number " + std::to_string(variable));
-    const std::size_t owner = analysis_index(analysis, false);
-    analyses_[owner].variables.push_back(variable);
-    return make_handle(HandleKind::Variable, analyses_[owner].variables.size() - 1, owner);
+  require_defining("summary_set_analysis");
+  if (variable < 0)
+    throw StatsError("summary_set_analysis: invalid variable number " + std::to_string(variable));
+  const std::size_t owner = analysis_index(analysis, false);
+  analyses_[owner].variables.push_back(variable);
+  return make_handle(HandleKind::Variable, analyses_[owner].variables.size() - 1, owner);
 }
 
 SummaryHandle SummaryEngine::set_median(SummaryHandle median, int variable) {
-    require_defining("summary_set_median");
-    if (variable < 0) throw StatsError("summary_set_median: invalid variable number " + std::to_string(variable));
-    const std::size_t owner = analysis_index(median, true);
-    analyses_[owner].variables.push_back(variable);
-    return make_handle(HandleKind::Variable, analyses_[owner].variables.size() - 1, owner);
+  require_defining("summary_set_median");
+  if (variable < 0)
+    throw StatsError("summary_set_median: invalid variable number " + std::to_string(variable));
+  const std::size_t owner = analysis_index(median, true);
+  analyses_[owner].variables.push_back(variable);
+  return make_handle(HandleKind::Variable, analyses_[owner].variables.size() - 1, owner);
 }
 
 void SummaryEngine::set_alpha(SummaryHandle analysis, double alpha) {
-    require_defining("summary_set_alpha");
-    if (!(alpha > 0 && alpha < 1)) {
-        throw StatsError("summary_set_alpha: alpha " + std::to_string(alpha) + " is not between 0 and 1");
-    }
-    analyses_[analysis_index(analysis, false)].alpha = alpha;
+  require_defining("summary_set_alpha");
+  if (!(alpha > 0 && alpha < 1)) {
+    throw StatsError("summary_set_alpha: alpha " + std::to_string(alpha) + " is not between 0 and 1");
+  }
+  analyses_[analysis_index(analysis, false)].alpha = alpha;
 }
 
 void SummaryEngine::request_stat(SummaryHandle analysis, int code, SummaryHandle variable_handle,
                                  std::size_t offset) {
-    require_defining("summary_request_stat");
-    const auto known = std::find(std::begin(kKnownStats), std::end(kKnownStats), static_cast<StatCode>(code));
-    if (known == std::end(kKnownStats)) {
-        throw StatsError("summary_request_stat: unknown statistic code " + std::to_string(code));
-    }
-    const std::size_t variable = analysis_variable_index(analysis, variable_handle, false);
-    analyses_[analysis_index(analysis, false)].requests.push_back({*known, variable, offset});
+  require_defining("summary_request_stat");
+  const auto known = std::find(std::begin(kKnownStats), std::end(kKnownStats), static_cast<StatCode>(code));
+  if (known == std::end(kKnownStats)) {
+    throw StatsError("summary_request_stat: unknown statistic code " + std::to_string(code));
+  }
+  const std::size_t variable = analysis_variable_index(analysis, variable_handle, false);
+  analyses_[analysis_index(analysis, false)].requests.push_back({*known, variable, offset});
 }
 
 void SummaryEngine::request_median_stat(SummaryHandle median, int code, SummaryHandle variable_handle,
                                         std::size_t offset) {
-    require_defining("summary_request_median_stat");
-    if (code != static_cast<int>(StatCode::Median)) {
-        throw StatsError("summary_request_median_stat: statistic code " + std::to_string(code) +
-                         " is not the median (35)");
-    }
-    const std::size_t variable = analysis_variable_index(median, variable_handle, true);
-    analyses_[analysis_index(median, true)].requests.push_back({StatCode::Median, variable, offset});
+  require_defining("summary_request_median_stat");
+  if (code != static_cast<int>(StatCode::Median)) {
+    throw StatsError("summary_request_median_stat: statistic code " + std::to_string(code) +
+                     " is not the median (35)");
+  }
+  const std::size_t variable = analysis_variable_index(median, variable_handle, true);
+  analyses_[analysis_index(median, true)].requests.push_back({StatCode::Median, variable, offset});
 }
 
 void SummaryEngine::table_add_analysis(SummaryHandle table, SummaryHandle analysis) {
-    require_defining("summary_table_add_analysis");
-    tables_[table_index(table)].analyses.push_back(analysis_index(analysis, false));
+  require_defining("summary_table_add_analysis");
+  tables_[table_index(table)].analyses.push_back(analysis_index(analysis, false));
 }
 
 void SummaryEngine::table_add_median(SummaryHandle table, SummaryHandle median) {
-    require_defining("summary_table_add_median");
-    tables_[table_index(table)].analyses.push_back(analysis_index(median, true));
+  require_defining("summary_table_add_median");
+  tables_[table_index(table)].analyses.push_back(analysis_index(median, true));
 }
 
 void SummaryEngine::new_carry_group(int group) {
-    require_defining("summary_new_carry_group");
-    if (group < 1) throw StatsError("summary_new_carry_group: invalid group " + std::to_string(group));
-    if (std::find(carry_groups_.begin(), carry_groups_.end(), group) == carry_groups_.end()) {
-        carry_groups_.push_back(group);
-    }
+  require_defining("summary_new_carry_group");
+  if (group < 1) throw StatsError("summary_new_carry_group: invalid group " + std::to_string(group));
+  if (std::find(carry_groups_.begin(), carry_groups_.end(), group) == carry_groups_.end()) {
+    carry_groups_.push_back(group);
+  }
 }
 
 SummaryHandle SummaryEngine::add_carry_var(int group, int variable) {
-    require_defining("summary_add_carry_var");
-    if (std::find(carry_groups_.begin(), carry_groups_.end(), group) == carry_groups_.end()) {
-        throw StatsError("summary_add_carry_var: carry group " + std::to_string(group) + " was not created");
-    }
-    if (variable < 1) throw StatsError("summary_add_carry_var: invalid variable number " + std::to_string(variable));
-    carried_.push_back({group, variable, std::nullopt});
-    return make_handle(HandleKind::Carried, carried_.size() - 1);
+  require_defining("summary_add_carry_var");
+  if (std::find(carry_groups_.begin(), carry_groups_.end(), group) == carry_groups_.end()) {
+    throw StatsError("summary_add_carry_var: carry group " + std::to_string(group) + " was not created");
+  }
+  if (variable < 1)
+    throw StatsError("summary_add_carry_var: invalid variable number " + std::to_string(variable));
+  carried_.push_back({group, variable, std::nullopt});
+  return make_handle(HandleKind::Carried, carried_.size() - 1);
 }
 
 void SummaryEngine::set_carry_var(int group, SummaryHandle carried, int which, std::size_t offset) {
-    require_defining("summary_set_carry_var");
-    CarrySpec& carry_spec = carried_[carry_index(carried)];
-    if (carry_spec.group != group) {
-        throw StatsError("summary_set_carry_var: handle " + handle_text(carried) + " is not in carry group " +
-                         std::to_string(group));
-    }
-    if (which != 1) throw StatsError("summary_set_carry_var: unknown value kind " + std::to_string(which));
-    carry_spec.offset = offset;
+  require_defining("summary_set_carry_var");
+  CarrySpec& carry_spec = carried_[carry_index(carried)];
+  if (carry_spec.group != group) {
+    throw StatsError("summary_set_carry_var: handle " + handle_text(carried) + " is not in carry group " +
+                     std::to_string(group));
+  }
+  if (which != 1) throw StatsError("summary_set_carry_var: unknown value kind " + std::to_string(which));
+  carry_spec.offset = offset;
 }
 
 void SummaryEngine::table_option(SummaryHandle table, int option) {
-    require_defining("summary_table_option");
-    if (option != 1) throw StatsError("summary_table_option: unknown option " + std::to_string(option));
-    tables_[table_index(table)].carry = true;
+  require_defining("summary_table_option");
+  if (option != 1) throw StatsError("summary_table_option: unknown option " + std::to_string(option));
+  tables_[table_index(table)].carry = true;
 }
 
 void SummaryEngine::table_flag(SummaryHandle table, int flag) {
-    require_defining("summary_table_flag");
-    tables_[table_index(table)].flag = flag;
+  require_defining("summary_table_flag");
+  tables_[table_index(table)].flag = flag;
 }
 
 void SummaryEngine::prepare() {
-    require_defining("summary_prepare");
-    prepared_ = true;
+  require_defining("summary_prepare");
+  prepared_ = true;
 }
 
 void SummaryEngine::check_variable(const RowSource& rows, int variable, const char* role) const {
-    if (variable < 1 || variable > rows.variable_count()) {
-        throw StatsError(std::string("summary run: ") + role + " variable " + std::to_string(variable) +
-                         " is not in the input (" + std::to_string(rows.variable_count()) + " variables)");
-    }
+  if (variable < 1 || variable > rows.variable_count()) {
+    throw StatsError(std::string("summary run: ") + role + " variable " + std::to_string(variable) +
+                     " is not in the input (" + std::to_string(rows.variable_count()) + " variables)");
+  }
 }
 
 void SummaryEngine::run(const RowSource& rows) {
-    if (!prepared_) throw StatsError("summary run before summary_prepare");
-    if (frequency_variable_) check_variable(rows, frequency_variable_, "FREQ");
-    if (weight_variable_) check_variable(rows, weight_variable_, "WEIGHT");
-    for (const ClassSpec& carry_spec : classes_) check_variable(rows, carry_spec.variable, "class");
-    for (const CarrySpec& carry_spec : carried_) check_variable(rows, carry_spec.variable, "carried");
-    for (const AnalysisSpec& carry_spec : analyses_) {
-        for (int variable : carry_spec.variables) {
-            if (variable != 0) check_variable(rows, variable, "analysis");
-        }
+  if (!prepared_) throw StatsError("summary run before summary_prepare");
+  if (frequency_variable_) check_variable(rows, frequency_variable_, "FREQ");
+  if (weight_variable_) check_variable(rows, weight_variable_, "WEIGHT");
+  for (const ClassSpec& carry_spec : classes_) check_variable(rows, carry_spec.variable, "class");
+  for (const CarrySpec& carry_spec : carried_) check_variable(rows, carry_spec.variable, "carried");
+  for (const AnalysisSpec& carry_spec : analyses_) {
+    for (int variable : carry_spec.variables) {
+      if (variable != 0) check_variable(rows, variable, "analysis");
     }
-    if (frequency_variable_ && rows.type(frequency_variable_) != VarType::Numeric) {
-        throw StatsError("summary run: FREQ variable " + std::to_string(frequency_variable_) + " is not numeric");
-    }
-    if (weight_variable_ && rows.type(weight_variable_) != VarType::Numeric) {
-        throw StatsError("summary run: WEIGHT variable " + std::to_string(weight_variable_) + " is not numeric");
-    }
-    open_table_.reset();
-    for (TableSpec& table : tables_) compute_table(rows, table);
+  }
+  if (frequency_variable_ && rows.type(frequency_variable_) != VarType::Numeric) {
+    throw StatsError("summary run: FREQ variable " + std::to_string(frequency_variable_) + " is not numeric");
+  }
+  if (weight_variable_ && rows.type(weight_variable_) != VarType::Numeric) {
+    throw StatsError("summary run: WEIGHT variable " + std::to_string(weight_variable_) + " is not numeric");
+  }
+  open_table_.reset();
+  for (TableSpec& table : tables_) compute_table(rows, table);
 }
 
 void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const {
-    table.rows.clear();
-    table.cursor_valid = false;
-    for (std::size_t a : table.analyses) {
-        for (int variable : analyses_[a].variables) {
-            if (variable != 0 && rows.type(variable) != VarType::Numeric) {
-                throw StatsError("summary run: analysis variable " + std::to_string(variable) + " is not numeric");
-            }
-        }
+  table.rows.clear();
+  table.cursor_valid = false;
+  for (std::size_t a : table.analyses) {
+    for (int variable : analyses_[a].variables) {
+      if (variable != 0 && rows.type(variable) != VarType::Numeric) {
+        throw StatsError("summary run: analysis variable " + std::to_string(variable) + " is not numeric");
+      }
     }
+  }
 
-    const std::size_t class_count = table.classes.size();
-    std::vector<std::map<std::string, std::size_t>> level_index(class_count);
-    std::vector<std::vector<Level>> levels(class_count);
-    std::map<std::vector<std::size_t>, std::size_t> cell_index;
-    std::vector<Cell> cells;
-    std::vector<std::size_t> key(class_count);
+  const std::size_t class_count = table.classes.size();
+  std::vector<std::map<std::string, std::size_t>> level_index(class_count);
+  std::vector<std::vector<Level>> levels(class_count);
+  std::map<std::vector<std::size_t>, std::size_t> cell_index;
+  std::vector<Cell> cells;
+  std::vector<std::size_t> key(class_count);
 
-    for (std::size_t row = 0; row < rows.row_count(); ++row) {
-        double f = 1;
-        if (frequency_variable_) {
-            if (rows.is_missing(row, frequency_variable_)) continue;
-            f = std::trunc(rows.number(row, frequency_variable_));
-            if (!(f >= 1)) continue;
-        }
-        bool excluded = false;
-        for (std::size_t c = 0; c < class_count && !excluded; ++c) {
-            const ClassSpec& carry_spec = classes_[table.classes[c]];
-            if (!carry_spec.include_missing && rows.is_missing(row, carry_spec.variable)) {
-                excluded = true;
-                break;
-            }
-            std::string text = rows.formatted(row, carry_spec.variable);
-            auto [it, inserted] = level_index[c].try_emplace(std::move(text), levels[c].size());
-            if (inserted) levels[c].push_back({row, it->first});
-            key[c] = it->second;
-        }
-        if (excluded) continue;
-
-        auto [it, inserted] = cell_index.try_emplace(key, cells.size());
-        if (inserted) {
-            Cell cell;
-            cell.levels = key;
-            cell.first_row = row;
-            cell.samples.resize(table.analyses.size());
-            for (std::size_t a = 0; a < table.analyses.size(); ++a) {
-                cell.samples[a].resize(analyses_[table.analyses[a]].variables.size());
-            }
-            cells.push_back(std::move(cell));
-        }
-        Cell& cell = cells[it->second];
-        cell.frequency += f;
-
-        double w = 1;
-        if (weight_variable_) {
-            if (rows.is_missing(row, weight_variable_)) continue;
-            w = rows.number(row, weight_variable_);
-            if (w < 0) continue;
-        }
-        for (std::size_t a = 0; a < table.analyses.size(); ++a) {
-            const std::vector<int>& variables = analyses_[table.analyses[a]].variables;
-            for (std::size_t v = 0; v < variables.size(); ++v) {
-                if (variables[v] == 0 || rows.is_missing(row, variables[v])) continue;
-                cell.samples[a][v].push_back({rows.number(row, variables[v]), f, w});
-            }
-        }
+  for (std::size_t row = 0; row < rows.row_count(); ++row) {
+    double f = 1;
+    if (frequency_variable_) {
+      if (rows.is_missing(row, frequency_variable_)) continue;
+      f = std::trunc(rows.number(row, frequency_variable_));
+      if (!(f >= 1)) continue;
     }
+    bool excluded = false;
+    for (std::size_t c = 0; c < class_count && !excluded; ++c) {
+      const ClassSpec& carry_spec = classes_[table.classes[c]];
+      if (!carry_spec.include_missing && rows.is_missing(row, carry_spec.variable)) {
+        excluded = true;
+        break;
+      }
+      std::string text = rows.formatted(row, carry_spec.variable);
+      auto [it, inserted] = level_index[c].try_emplace(std::move(text), levels[c].size());
+      if (inserted) levels[c].push_back({row, it->first});
+      key[c] = it->second;
+    }
+    if (excluded) continue;
 
-    // Rank the levels of each class by its order code.
-    std::vector<std::vector<std::size_t>> rank(class_count);
+    auto [it, inserted] = cell_index.try_emplace(key, cells.size());
+    if (inserted) {
+      Cell cell;
+      cell.levels = key;
+      cell.first_row = row;
+      cell.samples.resize(table.analyses.size());
+      for (std::size_t a = 0; a < table.analyses.size(); ++a) {
+        cell.samples[a].resize(analyses_[table.analyses[a]].variables.size());
+      }
+      cells.push_back(std::move(cell));
+    }
+    Cell& cell = cells[it->second];
+    cell.frequency += f;
+
+    double w = 1;
+    if (weight_variable_) {
+      if (rows.is_missing(row, weight_variable_)) continue;
+      w = rows.number(row, weight_variable_);
+      if (w < 0) continue;
+    }
+    for (std::size_t a = 0; a < table.analyses.size(); ++a) {
+      const std::vector<int>& variables = analyses_[table.analyses[a]].variables;
+      for (std::size_t v = 0; v < variables.size(); ++v) {
+        if (variables[v] == 0 || rows.is_missing(row, variables[v])) continue;
+        cell.samples[a][v].push_back({rows.number(row, variables[v]), f, w});
+      }
+    }
+  }
+
+  // Rank the levels of each class by its order code.
+  std::vector<std::vector<std::size_t>> rank(class_count);
+  for (std::size_t c = 0; c < class_count; ++c) {
+    const ClassSpec& carry_spec = classes_[table.classes[c]];
+    const std::vector<Level>& lv = levels[c];
+    auto internal_less = [&](std::size_t a, std::size_t b) {
+      if (rows.type(carry_spec.variable) == VarType::Numeric) {
+        const bool ma = rows.is_missing(lv[a].first_row, carry_spec.variable);
+        const bool mb = rows.is_missing(lv[b].first_row, carry_spec.variable);
+        if (ma != mb) return ma;  // missing values sort first
+        if (!ma) {
+          const double va = rows.number(lv[a].first_row, carry_spec.variable);
+          const double vb = rows.number(lv[b].first_row, carry_spec.variable);
+          if (va != vb) return va < vb;
+        }
+      } else {
+        const int order = compare_padded(rows.text(lv[a].first_row, carry_spec.variable),
+                                         rows.text(lv[b].first_row, carry_spec.variable));
+        if (order != 0) return order < 0;
+      }
+      return lv[a].formatted < lv[b].formatted;
+    };
+    std::vector<std::size_t> order(lv.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    if (carry_spec.order == ClassOrder::Formatted) {
+      std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int cmp = compare_padded(lv[a].formatted, lv[b].formatted);
+        return cmp != 0 ? cmp < 0 : internal_less(a, b);
+      });
+    } else if (carry_spec.order == ClassOrder::Unformatted) {
+      std::sort(order.begin(), order.end(), internal_less);
+    }
+    rank[c].resize(lv.size());
+    for (std::size_t position = 0; position < order.size(); ++position) rank[c][order[position]] = position;
+  }
+  std::vector<std::size_t> cell_order(cells.size());
+  std::iota(cell_order.begin(), cell_order.end(), std::size_t{0});
+  std::sort(cell_order.begin(), cell_order.end(), [&](std::size_t a, std::size_t b) {
     for (std::size_t c = 0; c < class_count; ++c) {
-        const ClassSpec& carry_spec = classes_[table.classes[c]];
-        const std::vector<Level>& lv = levels[c];
-        auto internal_less = [&](std::size_t a, std::size_t b) {
-            if (rows.type(carry_spec.variable) == VarType::Numeric) {
-                const bool ma = rows.is_missing(lv[a].first_row, carry_spec.variable);
-                const bool mb = rows.is_missing(lv[b].first_row, carry_spec.variable);
-                if (ma != mb) return ma;  // missing values sort first
-                if (!ma) {
-                    const double va = rows.number(lv[a].first_row, carry_spec.variable);
-                    const double vb = rows.number(lv[b].first_row, carry_spec.variable);
-                    if (va != vb) return va < vb;
-                }
-            } else {
-                const int order = compare_padded(rows.text(lv[a].first_row, carry_spec.variable),
-                                                 rows.text(lv[b].first_row, carry_spec.variable));
-                if (order != 0) return order < 0;
-            }
-            return lv[a].formatted < lv[b].formatted;
-        };
-        std::vector<std::size_t> order(lv.size());
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        if (carry_spec.order == ClassOrder::Formatted) {
-            std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                const int cmp = compare_padded(lv[a].formatted, lv[b].formatted);
-                return cmp != 0 ? cmp < 0 : internal_less(a, b);
-            });
-        } else if (carry_spec.order == ClassOrder::Unformatted) {
-            std::sort(order.begin(), order.end(), internal_less);
-        }
-        rank[c].resize(lv.size());
-        for (std::size_t position = 0; position < order.size(); ++position) rank[c][order[position]] = position;
+      const std::size_t ra = rank[c][cells[a].levels[c]];
+      const std::size_t rb = rank[c][cells[b].levels[c]];
+      if (ra != rb) return ra < rb;
     }
-    std::vector<std::size_t> cell_order(cells.size());
-    std::iota(cell_order.begin(), cell_order.end(), std::size_t{0});
-    std::sort(cell_order.begin(), cell_order.end(), [&](std::size_t a, std::size_t b) {
-        for (std::size_t c = 0; c < class_count; ++c) {
-            const std::size_t ra = rank[c][cells[a].levels[c]];
-            const std::size_t rb = rank[c][cells[b].levels[c]];
-            if (ra != rb) return ra < rb;
-        }
-        return false;
-    });
+    return false;
+  });
 
-    for (std::size_t index : cell_order) {
-        const Cell& cell = cells[index];
-        ResultRow result;
-        result.frequency = cell.frequency;
-        for (std::size_t c = 0; c < class_count; ++c) {
-            const int variable = classes_[table.classes[c]].variable;
-            result.class_bytes.push_back(value_bytes(rows, levels[c][cell.levels[c]].first_row, variable));
-        }
-        if (table.carry) {
-            for (const CarrySpec& carry_spec : carried_) {
-                result.carried_bytes.push_back(value_bytes(rows, cell.first_row, carry_spec.variable));
-            }
-        }
-        for (std::size_t a = 0; a < table.analyses.size(); ++a) {
-            const AnalysisSpec& analysis = analyses_[table.analyses[a]];
-            std::vector<double> values;
-            for (const StatRequest& request : analysis.requests) {
-                const int variable = analysis.variables[request.variable_index];
-                if (variable == 0) {
-                    // Without an analysis variable only the count is defined.
-                    values.push_back(request.code == StatCode::Count ? cell.frequency : missing_value());
-                } else {
-                    values.push_back(statistic(request.code, cell.samples[a][request.variable_index],
-                                               analysis.alpha));
-                }
-            }
-            result.values.push_back(std::move(values));
-        }
-        table.rows.push_back(std::move(result));
+  for (std::size_t index : cell_order) {
+    const Cell& cell = cells[index];
+    ResultRow result;
+    result.frequency = cell.frequency;
+    for (std::size_t c = 0; c < class_count; ++c) {
+      const int variable = classes_[table.classes[c]].variable;
+      result.class_bytes.push_back(value_bytes(rows, levels[c][cell.levels[c]].first_row, variable));
     }
+    if (table.carry) {
+      for (const CarrySpec& carry_spec : carried_) {
+        result.carried_bytes.push_back(value_bytes(rows, cell.first_row, carry_spec.variable));
+      }
+    }
+    for (std::size_t a = 0; a < table.analyses.size(); ++a) {
+      const AnalysisSpec& analysis = analyses_[table.analyses[a]];
+      std::vector<double> values;
+      for (const StatRequest& request : analysis.requests) {
+        const int variable = analysis.variables[request.variable_index];
+        if (variable == 0) {
+          // Without an analysis variable only the count is defined.
+          values.push_back(request.code == StatCode::Count ? cell.frequency : missing_value());
+        } else {
+          values.push_back(statistic(request.code, cell.samples[a][request.variable_index], analysis.alpha));
+        }
+      }
+      result.values.push_back(std::move(values));
+    }
+    table.rows.push_back(std::move(result));
+  }
 }
 
 void SummaryEngine::open_results(SummaryHandle table) {
-    TableSpec& carry_spec = tables_[table_index(table)];
-    carry_spec.cursor = 0;
-    carry_spec.cursor_valid = false;
-    open_table_ = table_index(table);
+  TableSpec& carry_spec = tables_[table_index(table)];
+  carry_spec.cursor = 0;
+  carry_spec.cursor_valid = false;
+  open_table_ = table_index(table);
 }
 
 std::optional<double> SummaryEngine::first_row(SummaryHandle table) {
-    TableSpec& carry_spec = tables_[table_index(table)];
-    carry_spec.cursor = 0;
-    carry_spec.cursor_valid = !carry_spec.rows.empty();
-    if (!carry_spec.cursor_valid) return std::nullopt;
-    return carry_spec.rows.front().frequency;
+  TableSpec& carry_spec = tables_[table_index(table)];
+  carry_spec.cursor = 0;
+  carry_spec.cursor_valid = !carry_spec.rows.empty();
+  if (!carry_spec.cursor_valid) return std::nullopt;
+  return carry_spec.rows.front().frequency;
 }
 
 std::optional<double> SummaryEngine::next_row(SummaryHandle table) {
-    TableSpec& carry_spec = tables_[table_index(table)];
-    if (!carry_spec.cursor_valid) return std::nullopt;
-    ++carry_spec.cursor;
-    carry_spec.cursor_valid = carry_spec.cursor < carry_spec.rows.size();
-    if (!carry_spec.cursor_valid) return std::nullopt;
-    return carry_spec.rows[carry_spec.cursor].frequency;
+  TableSpec& carry_spec = tables_[table_index(table)];
+  if (!carry_spec.cursor_valid) return std::nullopt;
+  ++carry_spec.cursor;
+  carry_spec.cursor_valid = carry_spec.cursor < carry_spec.rows.size();
+  if (!carry_spec.cursor_valid) return std::nullopt;
+  return carry_spec.rows[carry_spec.cursor].frequency;
 }
 
 void SummaryEngine::row_data(SummaryHandle table, std::span<std::byte> buffer) const {
-    const TableSpec& carry_spec = tables_[table_index(table)];
-    if (!carry_spec.cursor_valid) throw StatsError("summary_row_data: no current result row");
-    write_result_row(table, carry_spec.cursor, buffer);
+  const TableSpec& carry_spec = tables_[table_index(table)];
+  if (!carry_spec.cursor_valid) throw StatsError("summary_row_data: no current result row");
+  write_result_row(table, carry_spec.cursor, buffer);
 }
 
 void SummaryEngine::close_results() { open_table_.reset(); }
 
 std::size_t SummaryEngine::result_row_count(SummaryHandle table) const {
-    return tables_[table_index(table)].rows.size();
+  return tables_[table_index(table)].rows.size();
 }
 
 double SummaryEngine::result_frequency(SummaryHandle table, std::size_t row) const {
-    const TableSpec& carry_spec = tables_[table_index(table)];
-    if (row >= carry_spec.rows.size()) throw StatsError("summary result row " + std::to_string(row) + " does not exist");
-    return carry_spec.rows[row].frequency;
+  const TableSpec& carry_spec = tables_[table_index(table)];
+  if (row >= carry_spec.rows.size())
+    throw StatsError("summary result row " + std::to_string(row) + " does not exist");
+  return carry_spec.rows[row].frequency;
 }
 
-void SummaryEngine::write_result_row(SummaryHandle table, std::size_t row, std::span<std::byte> buffer) const {
-    const TableSpec& carry_spec = tables_[table_index(table)];
-    if (row >= carry_spec.rows.size()) throw StatsError("summary result row " + std::to_string(row) + " does not exist");
-    const ResultRow& result = carry_spec.rows[row];
-    for (std::size_t c = 0; c < carry_spec.classes.size(); ++c) {
-        const ClassSpec& cls = classes_[carry_spec.classes[c]];
-        if (cls.offset) put_bytes(buffer, *cls.offset, result.class_bytes[c].data(), result.class_bytes[c].size(), "class value");
+void SummaryEngine::write_result_row(SummaryHandle table, std::size_t row,
+                                     std::span<std::byte> buffer) const {
+  const TableSpec& carry_spec = tables_[table_index(table)];
+  if (row >= carry_spec.rows.size())
+    throw StatsError("summary result row " + std::to_string(row) + " does not exist");
+  const ResultRow& result = carry_spec.rows[row];
+  for (std::size_t c = 0; c < carry_spec.classes.size(); ++c) {
+    const ClassSpec& cls = classes_[carry_spec.classes[c]];
+    if (cls.offset)
+      put_bytes(buffer, *cls.offset, result.class_bytes[c].data(), result.class_bytes[c].size(),
+                "class value");
+  }
+  for (std::size_t a = 0; a < carry_spec.analyses.size(); ++a) {
+    const AnalysisSpec& analysis = analyses_[carry_spec.analyses[a]];
+    for (std::size_t r = 0; r < analysis.requests.size(); ++r) {
+      const double value = result.values[a][r];
+      put_bytes(buffer, analysis.requests[r].offset, &value, sizeof value, "statistic");
     }
-    for (std::size_t a = 0; a < carry_spec.analyses.size(); ++a) {
-        const AnalysisSpec& analysis = analyses_[carry_spec.analyses[a]];
-        for (std::size_t r = 0; r < analysis.requests.size(); ++r) {
-            const double value = result.values[a][r];
-            put_bytes(buffer, analysis.requests[r].offset, &value, sizeof value, "statistic");
-        }
+  }
+  for (std::size_t k = 0; k < result.carried_bytes.size(); ++k) {
+    if (carried_[k].offset) {
+      put_bytes(buffer, *carried_[k].offset, result.carried_bytes[k].data(), result.carried_bytes[k].size(),
+                "carried value");
     }
-    for (std::size_t k = 0; k < result.carried_bytes.size(); ++k) {
-        if (carried_[k].offset) {
-            put_bytes(buffer, *carried_[k].offset, result.carried_bytes[k].data(), result.carried_bytes[k].size(),
-                      "carried value");
-        }
-    }
+  }
 }
 
 std::size_t SummaryEngine::required_row_size(SummaryHandle table) const {
-    // Sizes are known only after a run for character values; numeric fields take 8.
-    const TableSpec& carry_spec = tables_[table_index(table)];
-    std::size_t size = 0;
-    auto cover = [&size](std::size_t offset, std::size_t length) { size = std::max(size, offset + length); };
-    for (std::size_t a : carry_spec.analyses) {
-        for (const StatRequest& request : analyses_[a].requests) cover(request.offset, sizeof(double));
+  // Sizes are known only after a run for character values; numeric fields take 8.
+  const TableSpec& carry_spec = tables_[table_index(table)];
+  std::size_t size = 0;
+  auto cover = [&size](std::size_t offset, std::size_t length) { size = std::max(size, offset + length); };
+  for (std::size_t a : carry_spec.analyses) {
+    for (const StatRequest& request : analyses_[a].requests) cover(request.offset, sizeof(double));
+  }
+  if (!carry_spec.rows.empty()) {
+    const ResultRow& first = carry_spec.rows.front();
+    for (std::size_t c = 0; c < carry_spec.classes.size(); ++c) {
+      if (classes_[carry_spec.classes[c]].offset)
+        cover(*classes_[carry_spec.classes[c]].offset, first.class_bytes[c].size());
     }
-    if (!carry_spec.rows.empty()) {
-        const ResultRow& first = carry_spec.rows.front();
-        for (std::size_t c = 0; c < carry_spec.classes.size(); ++c) {
-            if (classes_[carry_spec.classes[c]].offset) cover(*classes_[carry_spec.classes[c]].offset, first.class_bytes[c].size());
-        }
-        for (std::size_t k = 0; k < first.carried_bytes.size(); ++k) {
-            if (carried_[k].offset) cover(*carried_[k].offset, first.carried_bytes[k].size());
-        }
+    for (std::size_t k = 0; k < first.carried_bytes.size(); ++k) {
+      if (carried_[k].offset) cover(*carried_[k].offset, first.carried_bytes[k].size());
     }
-    return size;
+  }
+  return size;
 }
 
 }  // namespace emu

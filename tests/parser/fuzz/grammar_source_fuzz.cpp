@@ -8,8 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
   try {
-    auto grammar = grammarc::parse_grammar_source(
-        std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.grammar");
+    auto grammar = grammarc::parse_grammar_source(std::string_view(reinterpret_cast<const char*>(data), size),
+                                                  "fuzz.grammar");
     if (grammar.productions.size() < 200) (void)grammarc::compile(grammar);
   } catch (const grammarc::GrammarError&) {
   }

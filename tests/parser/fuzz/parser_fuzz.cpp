@@ -19,7 +19,8 @@ int touch_token(void*, TokenRecord* token, std::int16_t* action, void*) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vu::parser::BasicParserHost host;
-  host.add_data_set({"WORK.CLASS", {{"Name", false}, {"Age", true}, {"x1", true}, {"x2", true}, {"Label", true}}});
+  host.add_data_set(
+      {"WORK.CLASS", {{"Name", false}, {"Age", true}, {"x1", true}, {"x2", true}, {"Label", true}}});
   host.default_name = "CLASS";
   vu::parser::StatementParser parser(*vu_grammar_descriptor_testplot(), vu_grammar_sizes_testplot(), host);
   ParseControlBlock control{};

@@ -17,15 +17,15 @@
 namespace emu {
 
 struct ComputedColumn {
-    std::string name;
-    std::vector<double> values;  // its size is the column's "___NOBS___"
+  std::string name;
+  std::vector<double> values;  // its size is the column's "___NOBS___"
 };
 
 struct ComputedTable {
-    std::vector<ComputedColumn> columns;
-    // Rows of the produced table: the largest value count of its columns.
-    std::size_t row_count() const;
-    const ComputedColumn* find(std::string_view name) const;
+  std::vector<ComputedColumn> columns;
+  // Rows of the produced table: the largest value count of its columns.
+  std::size_t row_count() const;
+  const ComputedColumn* find(std::string_view name) const;
 };
 
 namespace column_prefix {
@@ -47,15 +47,16 @@ inline constexpr std::string_view cli_lower = "__CLILL";
 inline constexpr std::string_view cli_upper = "__CLILU";
 }  // namespace column_suffix
 
-std::string computed_column_name(std::string_view prefix, std::string_view plot_name, std::string_view suffix);
+std::string computed_column_name(std::string_view prefix, std::string_view plot_name,
+                                 std::string_view suffix);
 
 // ---- Histograms ----------------------------------------------------------
 
 // start is the midpoint of the first bin (as "_BINSTART_" is).
 struct BinSpec {
-    std::int64_t count = 1;
-    double start = 0;
-    double width = 1;
+  std::int64_t count = 1;
+  double start = 0;
+  double width = 1;
 };
 
 // The host's automatic binning rule for n observations between a and b.
@@ -63,19 +64,19 @@ BinSpec automatic_bins(double observation_count, double a, double b);
 
 // Bin settings of a plot; what is not given is derived (see README.md).
 struct BinRequest {
-    std::optional<std::int64_t> count;
-    std::optional<double> start;
-    std::optional<double> width;
+  std::optional<std::int64_t> count;
+  std::optional<double> start;
+  std::optional<double> width;
 };
 
 enum class HistogramScale { Count, Percent, Proportion };
 
 struct Histogram {
-    BinSpec bins;
-    std::vector<double> midpoints;
-    std::vector<double> counts;
-    std::vector<double> heights;  // counts in the chosen scale
-    double total = 0;            // frequency of all non-missing values
+  BinSpec bins;
+  std::vector<double> midpoints;
+  std::vector<double> counts;
+  std::vector<double> heights;  // counts in the chosen scale
+  double total = 0;             // frequency of all non-missing values
 };
 
 // frequencies may be empty (each value counts 1); missing values are skipped,
@@ -93,13 +94,14 @@ std::vector<double> grid_points(double lo, double hi, std::size_t n);
 double density_scale(HistogramScale scale, double total, double bin_width);
 
 struct NormalParameters {
-    double mean = 0;
-    double std_dev = 0;
+  double mean = 0;
+  double std_dev = 0;
 };
 // Mean and sample standard deviation (divisor n - 1) of the non-missing values.
 std::optional<NormalParameters> estimate_normal(std::span<const double> values);
 
-std::vector<double> normal_density(std::span<const double> grid, NormalParameters parameters, double scale = 1);
+std::vector<double> normal_density(std::span<const double> grid, NormalParameters parameters,
+                                   double scale = 1);
 
 // Silverman's rule: 0.9 * min(sd, IQR / 1.34) * n^(-1/5).
 double silverman_bandwidth(std::span<const double> values);
@@ -112,37 +114,37 @@ ComputedTable curve_table(std::string_view prefix, std::string_view plot_name, s
 // ---- Fits ----------------------------------------------------------------
 
 struct FitOptions {
-    double alpha = 0.05;
-    std::size_t grid_points = 201;
-    bool clm = false;  // confidence limits of the mean
-    bool cli = false;  // prediction limits of an observation
+  double alpha = 0.05;
+  std::size_t grid_points = 201;
+  bool clm = false;  // confidence limits of the mean
+  bool cli = false;  // prediction limits of an observation
 };
 
 // A fitted curve on a grid over the x range; limit vectors are empty when not
 // asked for, and hold missing values where they are not defined.
 struct FitCurve {
-    std::vector<double> x;
-    std::vector<double> y;
-    std::vector<double> clm_lower, clm_upper;
-    std::vector<double> cli_lower, cli_upper;
+  std::vector<double> x;
+  std::vector<double> y;
+  std::vector<double> clm_lower, clm_upper;
+  std::vector<double> cli_lower, cli_upper;
 };
 
 struct PolynomialFit {
-    int degree = 1;
-    std::vector<double> coefficients;  // intercept first, in powers of x
-    std::size_t n = 0;
-    double error_df = 0;
-    double mse = 0;  // residual mean square
-    double predict(double x) const;
-    // x0'(X'X)^-1 x0: the leverage of a point at x.
-    double leverage(double x) const;
+  int degree = 1;
+  std::vector<double> coefficients;  // intercept first, in powers of x
+  std::size_t n = 0;
+  double error_df = 0;
+  double mse = 0;  // residual mean square
+  double predict(double x) const;
+  // x0'(X'X)^-1 x0: the leverage of a point at x.
+  double leverage(double x) const;
 
-    // The fit is made in u = (x - center) / scale, which keeps cubic fits of
-    // large x values accurate; these are its coefficients and (U'U)^-1.
-    double center = 0;
-    double scale = 1;
-    std::vector<double> centered_coefficients;
-    std::vector<std::vector<double>> centered_inverse;
+  // The fit is made in u = (x - center) / scale, which keeps cubic fits of
+  // large x values accurate; these are its coefficients and (U'U)^-1.
+  double center = 0;
+  double scale = 1;
+  std::vector<double> centered_coefficients;
+  std::vector<std::vector<double>> centered_inverse;
 };
 
 // Least squares of y on 1, x, ..., x^degree (degree 1 to 3); pairs with a
@@ -152,9 +154,9 @@ FitCurve regression_curve(std::span<const double> x, std::span<const double> y, 
                           const FitOptions& options);
 
 struct LoessOptions {
-    // Fraction of the points in each local fit; chosen by AICc when absent.
-    std::optional<double> span;
-    FitOptions fit;
+  // Fraction of the points in each local fit; chosen by AICc when absent.
+  std::optional<double> span;
+  FitOptions fit;
 };
 // The span the AICc rule picks among 0.1, 0.15, ..., 1 (see README.md);
 // nullopt when fewer than two distinct x values.
@@ -162,9 +164,9 @@ std::optional<double> loess_aicc_span(std::span<const double> x, std::span<const
 FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const LoessOptions& options);
 
 struct PbsplineOptions {
-    int interior_knots = 100;
-    std::optional<double> lambda;  // chosen by generalized cross-validation when absent
-    FitOptions fit;
+  int interior_knots = 100;
+  std::optional<double> lambda;  // chosen by generalized cross-validation when absent
+  FitOptions fit;
 };
 FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, const PbsplineOptions& options);
 
