@@ -15,8 +15,9 @@
 #include "host/services.h"
 #include "host/statement.h"
 #include "host/status.h"
-#include "template/plot_list_checks.h"
-#include "template/statement_access.h"
+#include "template/components/attribute_maps.h"
+#include "template/plot/plot_list_checks.h"
+#include "template/plot/statement_access.h"
 
 namespace {
 

@@ -7,6 +7,9 @@
 
 #include "host/abi.h"
 #include "host/abi_parse.h"
+#include "template/components/annotation.h"
+#include "template/components/attribute_maps.h"
+#include "template/components/legend_items.h"
 #include "template/graph_state.h"
 
 namespace host {
@@ -20,8 +23,6 @@ int32_t chart_write_reference_lines(const StatementNode& statement, GraphState& 
 int32_t chart_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
 int32_t chart_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                              int32_t primary);
-int32_t legend_write_legend_item(const StatementNode& statement, GraphState& state,
-                                 host::Stream& legend_item_section);
 
 // Results not tested by the driver.
 int32_t chart_write_axis_options(const StatementNode& statement, GraphState& state,
@@ -43,10 +44,3 @@ int32_t chart_write_uniform_axis_options(GraphState& state, AxisExtents& extents
                                          host::Stream& axis_section, int32_t range_mode,
                                          int32_t integer_response, int32_t range_flag,
                                          int32_t outside_axis_table);
-int32_t attrmap_write_discrete_maps(HostObject* root, DataSetHandle* map_data, GraphState& state,
-                                    host::Stream& map_section);
-int32_t attrmap_write_range_maps(HostObject* root, DataSetHandle* map_data, GraphState& state,
-                                 host::Stream& map_section);
-int32_t attrmap_write_group_maps(GraphState& state, host::Stream& map_section, int32_t cycle_attrs);
-int32_t anno_write_annotations(HostObject* root, DataSetHandle* annotation_data, GraphState& state,
-                               host::Stream& annotation_section);

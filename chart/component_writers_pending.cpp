@@ -4,7 +4,6 @@
 int32_t chart_write_reference_lines(const StatementNode&, GraphState&, host::Stream&) { return 0; }
 int32_t chart_write_drop_line(const StatementNode&, GraphState&, host::Stream&) { return 0; }
 int32_t chart_write_fit_plot(const StatementNode&, GraphState&, host::Stream&, int32_t) { return 0; }
-int32_t legend_write_legend_item(const StatementNode&, GraphState&, host::Stream&) { return 0; }
 int32_t chart_write_axis_options(const StatementNode&, GraphState&, host::Stream&, int32_t) { return 0; }
 int32_t chart_write_discrete_legend(const StatementNode&, GraphState&, host::Stream&, int32_t, int32_t) {
   return 0;
@@ -21,7 +20,3 @@ int32_t chart_write_uniform_axis_options(GraphState&, AxisExtents&, const Statem
                                          host::Stream&, int32_t, int32_t, int32_t, int32_t) {
   return 0;
 }
-int32_t attrmap_write_discrete_maps(HostObject*, DataSetHandle*, GraphState&, host::Stream&) { return 0; }
-int32_t attrmap_write_range_maps(HostObject*, DataSetHandle*, GraphState&, host::Stream&) { return 0; }
-int32_t attrmap_write_group_maps(GraphState&, host::Stream&, int32_t) { return 0; }
-int32_t anno_write_annotations(HostObject*, DataSetHandle*, GraphState&, host::Stream&) { return 0; }

@@ -8,9 +8,9 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/objects.h"
-#include "template/plot_list_checks.h"
-#include "template/primary_axis.h"
-#include "template/statement_access.h"
+#include "template/plot/plot_list_checks.h"
+#include "template/plot/primary_axis.h"
+#include "template/plot/statement_access.h"
 
 namespace {
 

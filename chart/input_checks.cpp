@@ -7,7 +7,7 @@
 #include "host/messages.h"
 #include "host/named_slots.h"
 #include "host/services.h"
-#include "template/statement_access.h"
+#include "template/plot/statement_access.h"
 
 namespace {
 

@@ -5,10 +5,6 @@
 #include "chart/summary_step.h"
 #include "chart/template_assembly.h"
 
-host::Status attrmap_collect_ids(HostObject*, DataSetHandle*, GraphState&, host::Map&) {
-  return host::Status();
-}
-
 int32_t chart_second_pass(ChartRun& run) { return chart_run_second_pass(run); }
 int32_t chart_completion_steps(ChartRun& run) { return chart_run_completion_steps(run); }
 int32_t chart_assemble_and_compile(ChartRun& run) { return chart_assemble_template(run); }

@@ -7,10 +7,6 @@
 #include "chart/chart_run.h"
 #include "host/abi_parse.h"
 
-// Identifiers of an attribute-map data set into `ids` (result not tested by the driver).
-host::Status attrmap_collect_ids(HostObject* root, DataSetHandle* map_data, GraphState& graph,
-                                 host::Map& ids);
-
 // The run steps after the first pass. Each gives 0 to go on, or the completion code of a stop.
 int32_t chart_second_pass(ChartRun& run);
 int32_t chart_completion_steps(ChartRun& run);

@@ -1,6 +1,6 @@
 #include "chart/plot_codes.h"
 
-#include "template/render_binding.h"
+#include "template/data/render_binding.h"
 
 #include <array>
 #include <cstring>

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "template/attribute_bundles.h"
-#include "template/option_rows.h"
+#include "template/plot/attribute_bundles.h"
+#include "template/plot/option_rows.h"
 
 // Every plot statement opens slots 0 to 314.
 inline constexpr int32_t kPlotSlotCount = 315;

@@ -7,8 +7,8 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
-#include "template/template_numbers.h"
-#include "template/template_out.h"
+#include "template/text/template_numbers.h"
+#include "template/text/template_out.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "host/object_handles.h"
 #include "host/services.h"
 #include "host/stub.h"
-#include "template/template_out.h"
+#include "template/text/template_out.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "chart/plot_codes.h"
 #include "host/abi_parse.h"
 #include "template/graph_state.h"
-#include "template/option_rows.h"
+#include "template/plot/option_rows.h"
 
 class TemplateOut;
 

@@ -8,7 +8,7 @@
 #include "host/objects.h"
 #include "host/services.h"
 #include "host/stub.h"
-#include "template/group_reader.h"
+#include "template/data/group_reader.h"
 #include "template/template_status.h"
 
 namespace readback {

@@ -15,9 +15,9 @@
 #include "host/messages.h"
 #include "host/pool.h"
 #include "host/services.h"
-#include "template/statement_access.h"
+#include "template/data/tick_values.h"
+#include "template/plot/statement_access.h"
 #include "template/template_status.h"
-#include "template/tick_values.h"
 
 // A failing host call in the drawing: reported through the object-error service; the run stops.
 #define VU_STEP(expr)                                                          \

@@ -6,8 +6,8 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
-#include "template/option_rows.h"
-#include "template/template_out.h"
+#include "template/plot/option_rows.h"
+#include "template/text/template_out.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "chart/role_writer.h"
 #include "host/dataset.h"
 #include "host/messages.h"
-#include "template/option_rows.h"
-#include "template/template_out.h"
+#include "template/plot/option_rows.h"
+#include "template/text/template_out.h"
 
 namespace {
 

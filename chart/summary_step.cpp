@@ -13,7 +13,7 @@
 #include "chart/summary_engine.h"
 #include "host/dataset.h"
 #include "host/messages.h"
-#include "template/sorted_views.h"
+#include "template/data/sorted_views.h"
 #include "template/template_status.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "host/services.h"
 #include "host/statement.h"
 #include "host/text_util.h"
-#include "template/statement_access.h"
-#include "template/template_file.h"
-#include "template/template_numbers.h"
-#include "template/template_out.h"
+#include "template/plot/statement_access.h"
 #include "template/template_status.h"
+#include "template/text/template_file.h"
+#include "template/text/template_numbers.h"
+#include "template/text/template_out.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "host/object_handles.h"
 #include "host/read_pass.h"
 #include "host/stub.h"
-#include "template/data_scan.h"
+#include "template/data/data_scan.h"
 #include "template/graph_state.h"
 
 namespace {

@@ -1,0 +1,90 @@
+#include "template/components/symbols.h"
+
+#include <cmath>
+#include <string>
+
+#include "host/pool.h"
+#include "host/services.h"
+#include "host/stub.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+bool given(const OptionSlot& slot) { return slot.kind != SlotAbsent; }
+
+std::string_view slot_text(const OptionSlot& slot) {
+  const int32_t length = slot_count(slot);
+  if (slot.pointer_word == nullptr || length <= 0) return {};
+  return {static_cast<const char*>(slot.pointer_word), static_cast<size_t>(length)};
+}
+
+int32_t slot_code(const OptionSlot& slot) {
+  const double value = slot_number(slot);
+  return std::isfinite(value) && std::fabs(value) < 1e9 ? static_cast<int32_t>(value) : 0;
+}
+
+struct NumberOption {
+  int slot;
+  std::string_view name;
+};
+
+constexpr NumberOption kNumberOptions[] = {
+    {symbol_slot::kHOffset, "hOffset"},
+    {symbol_slot::kVOffset, "vOffset"},
+    {symbol_slot::kScale, "scale"},
+    {symbol_slot::kRotate, "rotate"},
+};
+
+// The callback's block belongs to the slot until it is written; afterwards the slot no
+// longer refers to it.
+void release_char_code(OptionSlot& slot) {
+  const int32_t length = slot_count(slot);
+  if (slot.pointer_word != nullptr)
+    (void)util_pool_free(host::g_context->pool_b, slot.pointer_word, length > 0 ? length : 0, 0);
+  slot.pointer_word = nullptr;
+  slot_set_count(slot, 0);
+  slot.kind = SlotAbsent;
+}
+
+}  // namespace
+
+host::Status tpl_write_symbol_definition(StatementNode* statement, TemplateOut& out) {
+  if (statement == nullptr || statement->options == nullptr) return host::Status();
+  OptionSlot* slots = statement->options;
+  if (given(slots[symbol_slot::kImage])) {
+    out.text("SymbolImage image=").quoted_text(slot_text(slots[symbol_slot::kImage]));
+  } else if (given(slots[symbol_slot::kCharCode])) {
+    out.text("SymbolChar char=").text(slot_text(slots[symbol_slot::kCharCode]));
+    release_char_code(slots[symbol_slot::kCharCode]);
+  } else if (given(slots[symbol_slot::kCharGreek])) {
+    out.text("SymbolChar char=");
+    const int32_t value = slot_code(slots[symbol_slot::kCharGreek]);
+    if (value >= 1 && value <= static_cast<int32_t>(GreekSymbolNames.size()))
+      out.text(GreekSymbolNames[static_cast<size_t>(value - 1)]);
+  }
+  if (given(slots[symbol_slot::kName])) {
+    std::string name(slot_text(slots[symbol_slot::kName]));
+    (void)host_upcase(name.data(), static_cast<int64_t>(name.size()));
+    out.option("NAME").text(name);
+  }
+  out.text(" / ");
+  for (const NumberOption& option : kNumberOptions)
+    if (given(slots[option.slot])) out.option(option.name).number(slot_number(slots[option.slot]));
+  const bool element = given(slots[symbol_slot::kTextStyleElement]);
+  const bool family = given(slots[symbol_slot::kFamily]);
+  const bool weight = given(slots[symbol_slot::kWeight]);
+  const bool style = given(slots[symbol_slot::kStyle]);
+  if (element || family || weight || style) {
+    out.text(" textattrs=");
+    if (element) out.text(slot_text(slots[symbol_slot::kTextStyleElement]));
+    if (family || weight || style) {
+      out.text("(");
+      if (family) out.option("Family").quoted_text(slot_text(slots[symbol_slot::kFamily]));
+      if (weight) out.option("Weight").text(slot_code(slots[symbol_slot::kWeight]) == 2 ? "bold" : "normal");
+      if (style) out.option("Style").text(slot_code(slots[symbol_slot::kStyle]) == 2 ? "italic" : "normal");
+      out.text(")");
+    }
+  }
+  out.text(";");
+  return out.status();
+}

@@ -1,0 +1,412 @@
+#include "template/data/sorted_views.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/dataset.h"
+#include "host/messages.h"
+#include "host/services.h"
+#include "host/text_util.h"
+#include "template/data/collection_values.h"
+#include "template/data/group_reader.h"
+#include "template/data/render_binding.h"
+
+namespace {
+
+constexpr uint32_t kMethodCreate = 147;
+constexpr uint32_t kMethodEndColumns = 298;
+constexpr uint32_t kMethodCommit = 299;
+constexpr uint32_t kMethodAddRow = 329;
+constexpr uint32_t kMethodAddColumn = 338;
+constexpr uint32_t kMethodSetColumn = 346;
+constexpr uint32_t kMethodPublish = 422;
+constexpr uint32_t kMethodTakeResult = 428;
+constexpr uint32_t kMethodOpen = 708;
+constexpr int16_t kKeyVarInfo = 2224;
+constexpr int16_t kKeyType = 103;
+constexpr int16_t kKeyName = 138;
+constexpr int16_t kKeyLabel = 296;
+constexpr int16_t kKeyValuePointer = 285;
+constexpr int16_t kKeyColumnName = 348;
+constexpr int16_t kKeyFormatWidth = 272;
+constexpr int32_t kColumnNumeric = 5;
+constexpr char kTempName[] = "tempdata";
+constexpr char kTableClass[] = "base.datastep.table";
+
+void report(host::Status status) {
+  if (status.code() != 0) host_report_object_error(0, status.code());
+}
+
+// Sorts input into view and opens it; a non-zero status is reported, a negative one fails.
+host::Status sort_and_open(DataSetHandle* input, DataSetHandle* view, std::span<const int32_t> signed_keys) {
+  host::Status status = host::sort_into(input, view, signed_keys);
+  report(status);
+  if (status.failed()) return status;
+  status = host::open_view(view);
+  report(status);
+  return status.failed() ? status : host::Status();
+}
+
+uint64_t number_key(double value) { return value == 0 ? 0 : std::bit_cast<uint64_t>(value); }
+
+std::string index_column_name(int32_t c) { return "__ClsFmtIdx" + std::to_string(c) + "__"; }
+
+struct ClassColumn {
+  int32_t variable = 0;
+  const std::byte* value = nullptr;  // the variable's cell in the tempdata row
+  int32_t length = 0;
+  bool numeric = true;
+  ClassFormat format;
+  std::unordered_map<std::string, double> positions;  // formatted text or raw bytes -> position
+  std::unordered_map<uint64_t, double> number_positions;
+};
+
+// The class-format index copy of the input; owns what it makes until it is done.
+class ClassIndexCopy {
+ public:
+  ClassIndexCopy(GraphState& state, int32_t class_count) : state_(state), n_(class_count) {}
+  ~ClassIndexCopy() { (void)data_object_.reset(); }
+
+  host::Status build(DataSetHandle*& out) {
+    out = nullptr;
+    if (!state_.render_manager || !state_.render_data || state_.input_data == nullptr) return kStatusNotFound;
+    VU_TRY(host::List::create(state_.class_index_columns));
+    VU_TRY(create_table());
+    VU_TRY(copy_input_columns());
+    VU_TRY(add_index_columns());
+    VU_TRY(bind_input());
+    VU_TRY(describe_classes());
+    VU_TRY(publish());
+    host::Status status = fill_rows();
+    if (status.ok()) status = open(out);
+    if (status.failed() && output_ != nullptr) {
+      // Finishes the publication that was begun.
+      host::Args args;
+      args.object(0, output_);
+      (void)state_.render_manager.invoke(kMethodTakeResult, args);
+      output_ = nullptr;
+    }
+    return status;
+  }
+
+ private:
+  host::Status create_table() {
+    host::Args args;
+    args.int32(148, -1)
+        .atom(kKeyName, host::make_atom(kTempName))
+        .atom(kKeyLabel, host::make_atom(kTempName));
+    return host::create_object("rvx", "data", args, data_object_, host::ReleaseStyle::plain,
+                               state_.render_manager.get());
+  }
+
+  host::Status copy_input_columns() {
+    VU_TRY(host::dataset_var_count(state_.input_data, &variable_count_));
+    size_t place = 0;
+    for (int32_t k = 1; k <= variable_count_; ++k) {
+      const VarInfo* info = nullptr;
+      VU_TRY(host::get_variable(state_.input_data, k, &info));
+      if (info == nullptr) return kStatusNotFound;
+      host::Args args;
+      args.record(kKeyVarInfo, info);
+      VU_TRY(data_object_.invoke(kMethodAddColumn, args));
+      infos_.push_back(info);
+      offsets_.push_back(place);
+      const size_t width =
+          host::is_numeric(*info) ? sizeof(double) : static_cast<size_t>(std::max(info->length, 1));
+      place += (width + 7) / 8 * 8;
+    }
+    row_size_ = std::max(place, size_t{8});
+    return host::Status();
+  }
+
+  host::Status add_index_columns() {
+    cells_.assign(static_cast<size_t>(std::max(n_, 0)), 0.0);
+    for (int32_t c = 1; c <= n_; ++c) {
+      const HostAtom name = host::make_atom(index_column_name(c));
+      host::Args to_table;
+      to_table.atom(kKeyName, name)
+          .atom(kKeyLabel, name)
+          .int32(kKeyType, kColumnNumeric)
+          .pointer(kKeyValuePointer, &cells_[static_cast<size_t>(c - 1)]);
+      VU_TRY(data_object_.invoke(kMethodAddColumn, to_table));
+      host::Args to_renderer;
+      to_renderer.atom(kKeyName, name).atom(kKeyLabel, name).int32(kKeyType, kColumnNumeric);
+      VU_TRY(state_.render_data.invoke(kMethodAddColumn, to_renderer));
+    }
+    host::Args none;
+    return data_object_.invoke(kMethodEndColumns, none);
+  }
+
+  host::Status bind_input() {
+    MemPool* pool = state_.render_data.get()->pool;
+    row_ = static_cast<std::byte*>(pool->allocate(pool, static_cast<int64_t>(row_size_), 8192));
+    if (row_ == nullptr) {
+      host_report_no_memory(static_cast<int64_t>(row_size_));
+      return -1;
+    }
+    std::memset(row_, 0, row_size_);
+    VU_TRY(host::view_begin_read(state_.input_data));
+    VU_TRY(host::create_binding(state_.input_data, variable_count_, &binding_));
+    std::vector<int32_t> bound;
+    for (int32_t k = 1; k <= variable_count_; ++k) {
+      const VarInfo& info = *infos_[static_cast<size_t>(k - 1)];
+      void* cell = row_ + offsets_[static_cast<size_t>(k - 1)];
+      host::Args args;
+      args.int32(347, k).pointer(kKeyValuePointer, cell);
+      VU_TRY(data_object_.invoke(kMethodSetColumn, args));
+      VU_TRY(host::bind_variable(binding_, k, cell, host::is_numeric(info) ? 8 : info.length));
+      bound.push_back(k);
+    }
+    VU_TRY(host::commit_binding(binding_));
+    return host::declare_read_variables(state_.input_data, bound);
+  }
+
+  host::Status describe_classes() {
+    classes_.resize(static_cast<size_t>(std::max(n_, 0)));
+    for (int32_t l = 1; l <= n_; ++l) {
+      ClassColumn& column = classes_[static_cast<size_t>(l - 1)];
+      VU_TRY(list_int(state_.key_vars, l, column.variable));
+      if (column.variable < 1 || column.variable > variable_count_) return kStatusNotFound;
+      const VarInfo& info = *infos_[static_cast<size_t>(column.variable - 1)];
+      column.value = row_ + offsets_[static_cast<size_t>(column.variable - 1)];
+      column.numeric = host::is_numeric(info);
+      column.length = info.length;
+      column.format.width = info.format_width;
+      column.format.decimals = info.format_decimals;
+      std::string_view name = host::variable_format_name(info);
+      if (name.empty() && column.numeric && info.format_width > 0) name = "F";
+      if (name.empty()) continue;
+      VU_TRY(host::load_format(name, &column.format.format));
+      if (column.format.format.record == nullptr) continue;
+      if (column.format.decimals < 1) column.format.decimals = column.format.format.record->default_decimals;
+      if (column.format.width < 1) {
+        column.format.width = column.format.format.record->default_width;
+        host::Args args;
+        args.atom(kKeyColumnName, host::make_atom(host::variable_name(info)))
+            .int32(kKeyFormatWidth, column.format.width);
+        VU_TRY(data_object_.invoke(kMethodSetColumn, args));
+      }
+    }
+    return host::Status();
+  }
+
+  host::Status publish() {
+    host::Args args;
+    args.out_object(0)
+        .object(504, data_object_.get())
+        .atom(339, host::make_atom(kTableClass))
+        .atom(kKeyName, host::make_atom(kTempName))
+        .atom(kKeyLabel, host::make_atom(kTempName))
+        .result_location(784, &table_reference_)
+        .flag32(2640, 1);
+    VU_TRY(state_.render_manager.invoke(kMethodPublish, args));
+    output_ = args.result(0).as_object();
+    return host::Status();
+  }
+
+  host::Status index_of(ClassColumn& column, double& position) {
+    if (column.format.loaded()) {
+      std::string text;
+      if (column.numeric) {
+        double value = 0;
+        std::memcpy(&value, column.value, sizeof value);
+        VU_TRY(host::format_number(value, column.format.width, column.format.decimals, column.format.format,
+                                   &text));
+      } else {
+        VU_TRY(host::format_char(
+            std::string_view(reinterpret_cast<const char*>(column.value), static_cast<size_t>(column.length)),
+            column.format.width, column.format.format, &text));
+      }
+      text.resize(static_cast<size_t>(util_trimmed_length(text.data(), static_cast<int64_t>(text.size()))));
+      auto [it, added] =
+          column.positions.try_emplace(std::move(text), static_cast<double>(column.positions.size() + 1));
+      position = it->second;
+      return host::Status();
+    }
+    if (column.numeric) {
+      double value = 0;
+      std::memcpy(&value, column.value, sizeof value);
+      auto [it, added] = column.number_positions.try_emplace(
+          number_key(value), static_cast<double>(column.number_positions.size() + 1));
+      position = it->second;
+      return host::Status();
+    }
+    std::string raw(reinterpret_cast<const char*>(column.value), static_cast<size_t>(column.length));
+    auto [it, added] =
+        column.positions.try_emplace(std::move(raw), static_cast<double>(column.positions.size() + 1));
+    position = it->second;
+    return host::Status();
+  }
+
+  host::Status fill_rows() {
+    VU_TRY(host::view_rewind(state_.input_data, host::RewindMode::FirstObservation));
+    RowCursor cursor{};
+    cursor.handle = state_.input_data;
+    host::Status status;
+    while (fetch_next_row(state_.input_data, cursor, status) != nullptr) {
+      if (!(binding_->flags & kBindingFastCopy)) VU_TRY(host::load_row(binding_));
+      for (size_t l = 0; l < classes_.size(); ++l) VU_TRY(index_of(classes_[l], cells_[l]));
+      host::Args none;
+      VU_TRY(data_object_.invoke(kMethodAddRow, none));
+    }
+    VU_TRY(status);
+    host::Args none;
+    return data_object_.invoke(kMethodCommit, none);
+  }
+
+  host::Status open(DataSetHandle*& out) {
+    {
+      host::Args args;
+      args.object(0, output_);
+      VU_TRY(state_.render_manager.invoke(kMethodTakeResult, args));
+      output_ = nullptr;
+    }
+    host::Args args;
+    args.atom(784, table_reference_).out_kind(321, kArgRawPointer).int32(4910, 1);
+    VU_TRY(state_.render_manager.invoke(kMethodOpen, args));
+    auto* table = static_cast<DataSetHandle*>(args.result_of(321).as_pointer());
+    if (table == nullptr) return kStatusNotFound;
+    for (int32_t c = 1; c <= n_; ++c) {
+      int32_t number = 0;
+      host::Status found = host::find_variable(table, index_column_name(c), &number);
+      if (found.failed()) {
+        (void)host::view_finish(table);
+        return found;
+      }
+      if (number != 0) {
+        found = state_.class_index_columns.add(host::Value::int32(number));
+        if (found.failed()) {
+          (void)host::view_finish(table);
+          return found;
+        }
+      }
+    }
+    out = table;
+    return host::Status();
+  }
+
+  GraphState& state_;
+  int32_t n_;
+  host::Object data_object_;
+  HostObject* output_ = nullptr;
+  HostAtom table_reference_ = nullptr;
+  int32_t variable_count_ = 0;
+  std::vector<const VarInfo*> infos_;
+  std::vector<size_t> offsets_;
+  size_t row_size_ = 0;
+  std::byte* row_ = nullptr;
+  ObsBinding* binding_ = nullptr;
+  std::vector<double> cells_;
+  std::vector<ClassColumn> classes_;
+};
+
+}  // namespace
+
+bool is_descending_statistic_code(int32_t code) { return code == 8 || code == 10 || code == 12; }
+
+std::string_view sort_view_name(int32_t type) {
+  if (type <= kSortPlain) return kViewKeySort;
+  if (type == kSortIndexColumns) return kViewIndexColumnSort;
+  return kViewClassIndexSort;
+}
+
+DataSetHandle* sort_add_class_format_index(GraphState& state, int32_t class_count) {
+  ClassIndexCopy copy(state, class_count);
+  DataSetHandle* table = nullptr;
+  if (copy.build(table).failed()) return nullptr;
+  return table;
+}
+
+DataSetHandle* sort_data_by_keys(GraphState& state, std::span<const int32_t> keys, int32_t type) {
+  int32_t n = 0;
+  if (collection_count(state.key_vars, n).failed()) return nullptr;
+  DataSetHandle* index_copy = nullptr;
+  if (type == kSortClassIndex) {
+    index_copy = sort_add_class_format_index(state, n);
+    // Without its copy the index columns do not exist: nothing to sort by.
+    if (index_copy == nullptr) return nullptr;
+  } else if (type == kSortIndexColumns) {
+    if (collection_count(state.class_index_columns, n).failed()) return nullptr;
+  }
+  auto finish_copy = [&index_copy] {
+    if (index_copy != nullptr) (void)host::view_finish(index_copy);
+    index_copy = nullptr;
+  };
+
+  // The whole key list, negative = descending.
+  std::vector<int32_t> signed_keys(keys.begin(), keys.end());
+  if (type > kSortPlain && state.class_index_columns) {
+    int32_t first_code = 0;
+    if (type == kSortIndexColumns && state.panel_sort_codes &&
+        list_int(state.panel_sort_codes, 1, first_code).failed()) {
+      finish_copy();
+      return nullptr;
+    }
+    for (int32_t i = 1; i <= n; ++i) {
+      int32_t column = 0;
+      if (list_int(state.class_index_columns, i, column).failed()) {
+        finish_copy();
+        return nullptr;
+      }
+      const bool descending = i == 1 && type == kSortIndexColumns && is_descending_statistic_code(first_code);
+      signed_keys.push_back(descending ? -column : column);
+    }
+  } else {
+    for (int32_t i = 1; i <= n; ++i) {
+      int32_t variable = 0, code = 0;
+      if (list_int(state.key_vars, i, variable).failed() ||
+          (state.panel_sort_mode && state.panel_sort_codes &&
+           list_int(state.panel_sort_codes, i, code).failed())) {
+        finish_copy();
+        return nullptr;
+      }
+      signed_keys.push_back(code == kPanelSortDescending ? -variable : variable);
+    }
+  }
+
+  DataSetHandle* view = nullptr;
+  if (host::create_utility_view(sort_view_name(type), &view).failed()) {
+    finish_copy();
+    return nullptr;
+  }
+  host::Status sorted =
+      sort_and_open(index_copy != nullptr ? index_copy : state.input_data, view, signed_keys);
+  // The sorted view holds its own rows; the copy is done with.
+  finish_copy();
+  if (sorted.failed()) {
+    (void)host::view_finish(view);
+    return nullptr;
+  }
+  if (type == kSortViewOnly) return view;
+  if (!keys.empty()) {
+    bool enabled = false;
+    if (host::view_enable_by(view, &enabled).failed() || !enabled) {
+      host::message<860, 4>();
+      (void)host::view_finish(view);
+      return nullptr;
+    }
+    if (host::view_set_by_vars(view, keys).failed()) {
+      (void)host::view_finish(view);
+      return nullptr;
+    }
+  }
+  state.sort_keys = std::move(signed_keys);
+  state.sort_key_count = static_cast<int32_t>(state.sort_keys.size());
+  return view;
+}
+
+DataSetHandle* sort_data_by_two_vars(DataSetHandle* data, int32_t first, int32_t second, bool descending) {
+  DataSetHandle* view = nullptr;
+  if (host::create_utility_view(kViewTwoVarSort, &view).failed()) return nullptr;
+  std::vector<int32_t> keys{descending ? -first : first};
+  if (second != 0) keys.push_back(descending ? -second : second);
+  if (sort_and_open(data, view, keys).failed()) {
+    (void)host::view_finish(view);
+    return nullptr;
+  }
+  return view;
+}

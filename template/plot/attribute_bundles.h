@@ -1,0 +1,57 @@
+// Attribute bundles: the one template form of a marker, line, outline, fill or text
+// option: a style element, a parenthesized member list, or both side by side
+// (" Lineattrs=GraphData2( Color=CX0000FF Thickness=2px)"). A procedure describes each of
+// its bundles by a table row (its option numbers); the text form is written here.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "template/plot/option_rows.h"
+
+enum class BundleMember : uint8_t {
+  color,         // " Color=" and the colour code
+  symbol,        // " Symbol=" and the name as given
+  size,          // " Size=" and the number with its unit
+  thickness,     // " Thickness=" and the number with its unit
+  pattern,       // " Pattern=" and the code as an integer
+  transparency,  // " Transparency=" and the number
+  family,        // " Family=" and the family between double quotes
+  weight,        // " Weight=" bold or normal
+  style,         // " Style=" italic or normal
+};
+
+// One member of a bundle: the option that holds it and, for sizes, the option of its unit.
+struct BundleMemberSlot {
+  BundleMember member;
+  int32_t option;
+  int32_t unit_option = 0;
+};
+
+// The two known departures from the plain form.
+enum BundleForm : uint8_t {
+  kBundlePlain = 0,
+  kBundleFillColorNoBlank = 1,  // the colour member follows "(" without a blank
+  kBundleCloseWithBlank = 2,    // the list ends with " )"
+};
+
+struct BundleSpec {
+  std::string_view option_name;               // " Lineattrs=" as the owner spells it (blank and "=" included)
+  int32_t style_option;                       // option of the style element; 0 when the bundle has none
+  std::span<const BundleMemberSlot> members;  // in the owner's order
+  uint8_t form = kBundlePlain;                // BundleForm bits
+};
+
+// True when a member option of the bundle is given (only then is a member list written).
+bool bundle_has_members(const StatementOptions& options, const BundleSpec& bundle_spec);
+
+// Writes the bundle when it has a style element, members or a default style element:
+// the option name, the style element (or `default_style` in its place), then the member
+// list. Returns true when anything was written.
+bool write_attribute_bundle(TemplateOut& out, const StatementOptions& options, const BundleSpec& bundle_spec,
+                            std::string_view default_style = {});
+
+// The word of a font weight (2 bold, any other normal) and a font style (2 italic).
+std::string_view font_weight_word(int32_t code);
+std::string_view font_style_word(int32_t code);

@@ -1,0 +1,27 @@
+// Colours in template text: "CX" and the red, green and blue components as two
+// upper-case hexadecimal digits each (CX0A00FF).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/abi.h"
+
+inline constexpr int kCxTextLength = 8;
+inline constexpr char kUnknownColorCx[] = "CX808080";
+
+// The colour text of three component bytes.
+void tpl_cx_from_rgb(uint8_t red, uint8_t green, uint8_t blue, char* out);
+
+// The colour text of a colour as the user wrote it; false (out untouched) when the colour is not
+// recognised. Trailing blanks of the text are ignored.
+bool tpl_color_to_cx(std::string_view text, char* out);
+
+// Writes the colour text of `text` into the 8-character field `out`; an unrecognised
+// colour is reported by message (854, 79) with the text as given and becomes CX808080.
+// Returns 0 in every case.
+int color_text_to_cx(const char* text, int64_t length, char* out);
+
+// The colour at `step` of `count` between two colour texts, as an atom; null when a colour
+// text cannot be read.
+HostAtom color_interpolate_cx(const char* first, const char* second, int32_t count, int32_t step);

@@ -1,0 +1,84 @@
+#include "template/text/text_escape.h"
+
+#include <array>
+#include <cstring>
+
+#include "host/pool.h"
+#include "host/services.h"
+#include "host/stub.h"
+
+namespace {
+
+struct MarkupEscape {
+  char character;
+  std::string_view escape;
+};
+
+constexpr std::array<MarkupEscape, 3> kMarkupEscapes{{
+    {'%', "(*ESC*){unicode '0025'x}"},
+    {'&', "(*ESC*){unicode '0026'x}"},
+    {'"', "(*ESC*){unicode '0022'x}"},
+}};
+
+const MarkupEscape* escape_of(char c) {
+  for (const MarkupEscape& entry : kMarkupEscapes)
+    if (entry.character == c) return &entry;
+  return nullptr;
+}
+
+}  // namespace
+
+int64_t tpl_escaped_length(std::string_view text) {
+  int64_t length = 0;
+  for (char c : text) {
+    const MarkupEscape* escape = escape_of(c);
+    length += escape ? static_cast<int64_t>(escape->escape.size()) : 1;
+  }
+  return length;
+}
+
+void tpl_escape_append(std::string_view text, std::string& out) {
+  for (char c : text) {
+    if (const MarkupEscape* escape = escape_of(c))
+      out += escape->escape;
+    else
+      out += c;
+  }
+}
+
+HostAtom text_escape_markup(const char* text, int64_t length) {
+  const std::string_view given(text, text != nullptr && length > 0 ? static_cast<size_t>(length) : 0);
+  const int64_t size = tpl_escaped_length(given);
+  if (size == 0) {
+    HostAtom empty = host_make_string("", 0);
+    if (empty == nullptr) host_report_no_memory(1);
+    return empty;
+  }
+  MemPool* pool = host::g_context->pool_a;
+  auto* buffer = static_cast<char*>(util_pool_alloc(pool, size));
+  if (buffer == nullptr) {
+    host_report_no_memory(size);
+    return nullptr;
+  }
+  char* at = buffer;
+  for (char c : given) {
+    if (const MarkupEscape* escape = escape_of(c)) {
+      std::memcpy(at, escape->escape.data(), escape->escape.size());
+      at += escape->escape.size();
+    } else {
+      *at++ = c;
+    }
+  }
+  HostAtom atom = host_make_string(buffer, size);
+  util_pool_free(pool, buffer, size, pool_flags::kGeneral);
+  if (atom == nullptr) host_report_no_memory(size);
+  return atom;
+}
+
+std::string_view tpl_atom_text(HostAtom atom) {
+  const char* text = nullptr;
+  int64_t length = 0;
+  if (atom == nullptr || host_string_text(0, atom, &text, &length) < 0 || text == nullptr || length <= 0)
+    return {};
+  return {text, static_cast<size_t>(length)};
+}

@@ -1,0 +1,24 @@
+// User text inside a quoted template string: each percent sign, ampersand and double quote
+// becomes an in-line Unicode escape, so no user text can end the string or reach the
+// host's macro processing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/abi.h"
+
+// Length of the escaped form of `text`.
+int64_t tpl_escaped_length(std::string_view text);
+
+// Appends the escaped form of `text` to `out`.
+void tpl_escape_append(std::string_view text, std::string& out);
+
+// The escaped text as an atom. When the work buffer or the atom cannot be had, the lack of
+// memory is reported through the host and the result is null: callers end the run with
+// kStatusOutOfMemory; an unescaped text is never returned.
+HostAtom text_escape_markup(const char* text, int64_t length);
+
+// Text and length of an atom; empty for a null atom.
+std::string_view tpl_atom_text(HostAtom atom);

@@ -1,0 +1,218 @@
+#include "chart/role_writer.h"
+
+#include "chart/plot_codes.h"
+#include "emulator/render/render.h"
+#include "emulator/render/render_records.h"
+#include "fixture.h"
+#include "host/object_handles.h"
+#include "template/text/template_out.h"
+
+namespace vutest {
+namespace {
+
+class RoleWriterTest : public PlotWriterTest {
+ protected:
+  int32_t role(std::string_view role_text, int32_t variable, std::string_view keyword = {}) {
+    TemplateOut out(text_);
+    return chart_write_role_variable(out, role_text, variable, state_, keyword);
+  }
+  uint8_t axis_bits(std::string_view name) {
+    host::Value value;
+    bool found = false;
+    EXPECT_TRUE(
+        state_.response_roles.get(host::Value::atom(host::make_atom(name)), value, found, kArgText).ok());
+    return found && value.as_text().size() == 8 ? static_cast<uint8_t>(value.as_text()[2]) : 0;
+  }
+};
+
+struct RoleCase {
+  const char* what;
+  const char* role;
+  int32_t variable;
+  const char* keyword;
+  const char* written;
+  const char* refused_text;  // null: accepted
+};
+
+TEST_F(RoleWriterTest, RoleTextsAndNumericChecks) {
+  const RoleCase cases[] = {
+      {"limit upper on X", "XLU", kSales, "", " LimitUpper=Sales", nullptr},
+      {"limit lower on Y", "YLL", kSales, "", " LimitLower=Sales", nullptr},
+      {"high and low", "YHIGH", kCost, "", " High=Cost", nullptr},
+      {"character limit", "XLU", kRegion, "", "", " LimitUpper="},
+      {"character low", "XLOW", kRegion, "", "", " Low="},
+      {"histogram variable by position", " X=", kSales, "HISTOGRAM", " Sales", nullptr},
+      {"fringe variable by position", " X=", kSales, "FRINGE", " Sales", nullptr},
+      {"character histogram variable", " X=", kRegion, "HISTOGRAM", "", " X="},
+      {"character box analysis variable", " Y=", kRegion, "VBOX", "", " VBOX"},
+      {"character line response", " Y=", kRegion, "HLINE", "", " HLINE"},
+      {"character bar response", " Y=", kShop, "VBARPARM", "", " VBAR"},
+      {"character frequency", " Freq=", kShop, "", "", " Freq="},
+      {"character weight", " Weight=", kShop, "", "", " Weight="},
+      {"character error bar", " YErrorUpper=", kShop, "", "", " YErrorUpper="},
+      {"character rotation", " Rotate=", kShop, "", "", " Rotate="},
+      {"character origin", " XOrigin=", kShop, "", "", " XOrigin="},
+      {"character group is fine", " Group=", kRegion, "SCATTER", " Group=Region", nullptr},
+      {"character category is fine", " X=", kRegion, "VBAR", " X=Region", nullptr},
+      {"register only", " ", kSales, "", "", nullptr},
+      {"unknown role as passed", " MarkerCharacter=", kShop, "", " MarkerCharacter=Shop", nullptr},
+  };
+  for (const RoleCase& c : cases) {
+    host_.messages().clear();
+    const int32_t result = role(c.role, c.variable, c.keyword);
+    EXPECT_EQ(take(), c.written) << c.what;
+    if (c.refused_text == nullptr) {
+      EXPECT_EQ(result, 0) << c.what;
+      EXPECT_TRUE(message_ids().empty()) << c.what;
+    } else {
+      EXPECT_EQ(result, 1) << c.what;
+      ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"}) << c.what;
+      EXPECT_EQ(message_args(0).at(1), c.refused_text) << c.what;
+    }
+  }
+}
+
+TEST_F(RoleWriterTest, UnknownVariableEndsWithoutMessage) {
+  EXPECT_EQ(role(" X=", 99), 1);
+  EXPECT_EQ(take(), "");
+  EXPECT_TRUE(message_ids().empty());
+}
+
+TEST_F(RoleWriterTest, AxisKindsFollowRolesAndFormats) {
+  ASSERT_EQ(role("XLU", kSales), 0);
+  EXPECT_EQ(state_.axis_kind_x, kAxisLinear);
+  ASSERT_EQ(role(" Y=", kMonth), 0);
+  EXPECT_EQ(state_.axis_kind_y, kAxisTime);
+  EXPECT_EQ(state_.format_y, "") << "a monthly format is not kept for the Y axis";
+  EXPECT_EQ(state_.interval_y, 0);
+  take();
+}
+
+TEST_F(RoleWriterTest, TimeFormatsRecordedPerAxis) {
+  ASSERT_EQ(role(" X=", kDay), 0);
+  EXPECT_EQ(state_.axis_kind_x, kAxisTime);
+  EXPECT_EQ(state_.format_x, "DATE");
+  EXPECT_EQ(state_.interval_x, 1);
+  ASSERT_EQ(role(" Y=", kYear), 0);
+  EXPECT_EQ(state_.axis_kind_y, kAxisTime);
+  EXPECT_EQ(state_.format_y, "YEAR");
+  EXPECT_EQ(state_.interval_y, 4);
+  // An axis kind once set stays.
+  ASSERT_EQ(role(" X=", kSales), 0);
+  EXPECT_EQ(state_.axis_kind_x, kAxisTime);
+  take();
+}
+
+TEST_F(RoleWriterTest, SecondAxesFollowTheStatementFlags) {
+  state_.set_flag(kFlagX2Axis);
+  state_.set_flag(kFlagY2Axis);
+  ASSERT_EQ(role(" X=", kSales), 0);
+  ASSERT_EQ(role(" Y=", kSales), 0);
+  EXPECT_EQ(state_.axis_kind_x, 0u);
+  EXPECT_EQ(state_.axis_kind_x2, kAxisLinear);
+  EXPECT_EQ(state_.axis_kind_y2, kAxisLinear);
+  EXPECT_EQ(axis_bits("Sales"), kRoleX2 | kRoleY2);
+  take();
+}
+
+TEST_F(RoleWriterTest, CategoryRolesAreDiscrete) {
+  ASSERT_EQ(role(" Y=", kSales, "HBAR"), 0);
+  EXPECT_EQ(take(), " Y=Sales");
+  EXPECT_EQ(state_.axis_kind_y, kAxisDiscrete);
+  EXPECT_EQ(axis_bits("Sales"), kRoleY);
+  ASSERT_EQ(role(" X=", kRegion, "SCATTER"), 0) << "a character X is discrete";
+  EXPECT_EQ(state_.axis_kind_x, kAxisDiscrete);
+  take();
+}
+
+TEST_F(RoleWriterTest, HeatMapDiscreteSwitches) {
+  state_.set_flag(85);
+  ASSERT_EQ(role(" X=", kSales, "HEATMAP"), 0);
+  ASSERT_EQ(role(" Y=", kCost, "HEATMAP"), 0);
+  EXPECT_EQ(state_.axis_kind_x, kAxisDiscrete);
+  EXPECT_EQ(state_.axis_kind_y, kAxisLinear) << "DISCRETEY is not set";
+  take();
+}
+
+TEST_F(RoleWriterTest, RegisteredOnceAndAxisBitsAccumulate) {
+  ASSERT_EQ(role(" X=", kSales), 0);
+  ASSERT_EQ(role(" Y=", kSales), 0);
+  ASSERT_EQ(role(" Group=", kRegion), 0);
+  ASSERT_EQ(role(" Group=", kRegion), 0);
+  EXPECT_EQ(entries(state_.registered_vars), (std::vector<int32_t>{kSales, kRegion}));
+  EXPECT_EQ(axis_bits("Sales"), kRoleX | kRoleY);
+  take();
+}
+
+TEST_F(RoleWriterTest, PendingWeightWrapsTheNextRole) {
+  state_.pending_weight_var = kWeight;
+  ASSERT_EQ(role(" Freq=", kCost), 0);
+  EXPECT_EQ(take(), " Freq=eval(ifn(Weight>0,Cost,.))");
+  EXPECT_EQ(state_.pending_weight_var, 0u);
+  ASSERT_EQ(role(" Freq=", kCost), 0);
+  EXPECT_EQ(take(), " Freq=Cost");
+  state_.pending_weight_var = kWeight;
+  ASSERT_EQ(role(" Weight=", kWeight), 0);
+  EXPECT_EQ(take(), " Weight=eval(ifn(Weight>0,1,0))");
+}
+
+TEST_F(RoleWriterTest, NameLiterals) {
+  state_.set_flag(kNameLiteralMarkFlag);
+  ASSERT_EQ(role(" X=", kSales), 0);
+  EXPECT_EQ(take(), " X='Sales'n");
+  state_.pending_weight_var = kWeight;
+  ASSERT_EQ(role(" Freq=", kCost), 0);
+  EXPECT_EQ(take(), " Freq=eval(ifn('Weight'n>0,'Cost'n,.))");
+}
+
+TEST(DateFormatInterval, ClassesOfFormats) {
+  EXPECT_EQ(date_format_interval("DATE9."), 1);
+  EXPECT_EQ(date_format_interval("datetime20"), 1);
+  EXPECT_EQ(date_format_interval("WEEKDATE29."), 1);
+  EXPECT_EQ(date_format_interval("E8601DA10."), 0);  // not in the table of date formats
+  EXPECT_EQ(date_format_interval("MONYY7."), 2);
+  EXPECT_EQ(date_format_interval("YYQ6"), 3);
+  EXPECT_EQ(date_format_interval("YEAR"), 4);
+  EXPECT_EQ(date_format_interval("BEST12."), 0);
+  EXPECT_EQ(date_format_interval(""), 0);
+}
+
+}  // namespace
+}  // namespace vutest
+
+namespace vutest {
+namespace {
+
+// Columns of the emulated renderer's data object, as the role writer registers them.
+class RendererColumnsTest : public PlotWriterTest {};
+
+TEST_F(RendererColumnsTest, EachVariableOnceWithLabelAndDoubleLength) {
+  emu::install_render_services(host_);
+  host::Object data;
+  host::Args create;
+  create.int32(148, -1).atom(138, host::make_atom("LocalDataObj"));
+  ASSERT_TRUE(host::create_object("rvx", "data", create, data).ok());
+  state_.render_data = std::move(data);
+
+  std::string text;
+  TemplateOut out(text);
+  ASSERT_EQ(chart_write_role_variable(out, " X=", kCost, state_, "SCATTER"), 0);
+  ASSERT_EQ(chart_write_role_variable(out, " Y=", kSales, state_, "SCATTER"), 0);
+  ASSERT_EQ(chart_write_role_variable(out, " Group=", kCost, state_, {}), 0);
+  host::Args end;
+  ASSERT_TRUE(state_.render_data.invoke(298, end).ok());
+  host::Args sizes;
+  sizes.out_kind(331, kArgRecord);
+  ASSERT_TRUE(state_.render_data.get_attributes(sizes).ok());
+  const auto* column = static_cast<const RenderedColumnInfo*>(sizes.result_of(331).as_pointer());
+  std::vector<std::string> seen;
+  for (; column != nullptr; column = column->next) {
+    seen.push_back(std::string(host::atom_text(column->name)) + "|" +
+                   std::string(host::atom_text(column->label)) + "|" + std::to_string(column->length));
+  }
+  // A variable without a label is labelled with its name.
+  EXPECT_EQ(seen, (std::vector<std::string>{"Cost|Cost|8", "Sales|Sales in k$|8"}));
+}
+
+}  // namespace
+}  // namespace vutest

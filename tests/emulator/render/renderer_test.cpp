@@ -1,0 +1,458 @@
+// Data objects, publications and renders, the records written for them, and the values
+// the renderer computes for histograms, densities and fits, read back as the drivers do.
+#include <cmath>
+#include <cstring>
+
+#include "emulator/compiler/template_compiler.h"
+#include "emulator/dataservices/data_services.h"
+#include "emulator/render/computed_plots.h"
+#include "emulator/render/render.h"
+#include "emulator/render/render_records.h"
+#include "host/service_types.h"
+#include "tests/emulator/render/render_fixture.h"
+
+namespace rendertest {
+namespace {
+
+using RendererTest = RenderFixture;
+
+host::Object make_manager() {
+  host::Object manager;
+  host::Args create;
+  create.int32(2481, 1);
+  EXPECT_TRUE(host::create_object("rvx", "manager", create, manager).ok());
+  return manager;
+}
+
+TEST_F(RendererTest, DataObjectColumnsFromVarInfoAndExplicitDescriptions) {
+  host::Object data;
+  host::Args create;
+  create.int32(148, -1).atom(138, atom("LocalDataObj")).atom(296, atom("Local Data Object"));
+  ASSERT_TRUE(host::create_object("rvx", "data", create, data).ok());
+  const char* name = "Region";
+  const char* label = "Sales region";
+  const char* format = "$CHAR";
+  VarInfo region{12, 0, 10, 6, 12, kVarCharacter, name, label, format, 5};
+  host::Args copy;
+  copy.record(2224, &region);
+  ASSERT_TRUE(data.invoke(338, copy).ok());
+  VarInfo height{8, 2, 4, 6, 0, kVarNumeric, "Height", nullptr, nullptr, 0};
+  host::Args renamed;  // a copy under another name and label, numeric length raised to 8
+  renamed.record(2224, &height).atom(138, atom("_Mean1_Height_")).atom(296, atom("Height (Mean)"));
+  ASSERT_TRUE(data.invoke(338, renamed).ok());
+  host::Args end;
+  ASSERT_TRUE(data.invoke(298, end).ok());
+
+  host::Args sizes;
+  sizes.out_int32(335).out_kind(331, kArgRecord);
+  ASSERT_TRUE(data.get_attributes(sizes).ok());
+  EXPECT_GE(sizes.result_of(335).as_int32(), 10 + 8);
+  auto* chain = static_cast<RenderedColumnInfo*>(sizes.result_of(331).as_pointer());
+  ASSERT_NE(chain, nullptr);
+  EXPECT_EQ(atom_text(chain->name), "Region");
+  EXPECT_EQ(atom_text(chain->label), "Sales region");
+  EXPECT_EQ(chain->type, 6);
+  EXPECT_EQ(chain->length, 10);
+  ASSERT_NE(chain->next, nullptr);
+  EXPECT_EQ(atom_text(chain->next->name), "_Mean1_Height_");
+  EXPECT_EQ(chain->next->type, 5);
+  EXPECT_EQ(chain->next->length, 8);
+  EXPECT_EQ(chain->next->next, nullptr);
+
+  host::Args describe;
+  describe.atom(348, atom("_Mean1_Height_")).out_int32(103).out_atom(296).out_int32(289).out_int32(272);
+  ASSERT_TRUE(data.invoke(331, describe).ok());
+  EXPECT_EQ(describe.result_of(103).as_int32(), 5);
+  EXPECT_EQ(atom_text(describe.result_of(296).as_atom()), "Height (Mean)");
+  EXPECT_EQ(describe.result_of(289).as_int32(), 8);
+  EXPECT_EQ(describe.result_of(272).as_int32(), 8);
+
+  host::Args missing;
+  missing.int32(347, 3).out_int32(103);
+  EXPECT_LT(data.invoke(331, missing).code(), 0);
+  host::Args no_name;
+  no_name.int32(103, 5);
+  EXPECT_LT(data.invoke(338, no_name).code(), 0);
+  (void)data.reset();
+  end_step_clean();
+}
+
+TEST_F(RendererTest, APublicationIsRecordedAsOneJsonLine) {
+  {
+    host::Object manager = make_manager();
+    NumericFeeder feeder({"X", "Y"});
+    std::string table =
+        publish_rows(manager, feeder, nullptr, {{1, 2.5}, {kMissing, -3}}, {{"__BYLINE__", 0, "G=1"}});
+    EXPECT_EQ(table, "VUChart#1");
+  }
+  ASSERT_EQ(render_lines().size(), 1u);
+  EXPECT_EQ(
+      render_lines()[0],
+      R"j({"action":"publish","template":"Base.Document.Table","output":"VUChart","label":"The VUChart Procedure",)j"
+      R"j("dynamic":[{"name":"__BYLINE__","value":"G=1"}],"table":"VUChart#1",)j"
+      R"j("columns":[{"name":"X","label":"X","type":"numeric","nobs":2},{"name":"Y","label":"Y","type":"numeric","nobs":2}],)j"
+      R"j("rows":[[1.0,2.5],[null,-3.0]]})j");
+  end_step_clean();
+}
+
+void publish_and_render_twice(const std::string& text) {
+  Compiled compiled = compile_template(text);
+  ASSERT_TRUE(compiled.status.ok());
+  host::Object manager = make_manager();
+  NumericFeeder feeder({"X", "Y"});
+  std::string table = publish_rows(manager, feeder, compiled.compiled, {{3, 1}, {1, 2}, {2, 2}});
+  for (double view_max : {10.0, 20.0}) {
+    ObjArg pairs[2] = {host::Value::atom(atom("__VIEWMAX__")).record(), host::Value::real(view_max).record()};
+    pairs[0].key = 311;
+    pairs[1].key = 287;
+    host::Args render;
+    render.object(339, compiled.compiled)
+        .atom(138, atom("VUChart"))
+        .atom(296, atom("The VUChart Procedure"))
+        .atom(2829, atom(table))
+        .int32(2640, 0)
+        .typed_values(174, pairs, 2);
+    ASSERT_TRUE(manager.invoke(513, render).ok());
+  }
+}
+
+TEST_F(RendererTest, RenderRecordsAreTheSameForTheSameRun) {
+  const std::string text =
+      "define statgraph vuchart;dynamic __VIEWMAX__;begingraph;layout overlay / "
+      "yaxisopts=(linearopts=(viewmax=__VIEWMAX__));"
+      "RegressionPlot X=X Y=Y / name=\"Fit\";endlayout;endgraph;end;";
+  emu::RenderCounters before = emu::render_counters();
+  publish_and_render_twice(text);
+  std::vector<std::string> first = render_lines();
+  end_step_clean();
+  host().begin_step("again");
+  step_ = 2;
+  publish_and_render_twice(text);
+  EXPECT_EQ(render_lines(), first);
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_NE(first[1].find(R"j("action":"render","template":"vuchart")j"), std::string::npos);
+  EXPECT_NE(first[1].find(R"j("dynamic":[{"name":"__VIEWMAX__","value":10.0}])j"), std::string::npos);
+  EXPECT_NE(first[2].find(R"j("value":20.0)j"), std::string::npos);
+  emu::RenderCounters after = emu::render_counters();
+  EXPECT_EQ(after.publishes - before.publishes, 2);
+  EXPECT_EQ(after.renders - before.renders, 4);
+  EXPECT_EQ(after.compiles - before.compiles, 2);
+  end_step_clean();
+}
+
+TEST_F(RendererTest, RenderOfAnUnknownTableFailsWithAMessage) {
+  Compiled compiled = compile_template("define statgraph g;begingraph;endgraph;end;");
+  host::Object manager = make_manager();
+  host::Args render;
+  render.object(339, compiled.compiled)
+      .atom(138, atom("VUChart"))
+      .atom(296, atom("x"))
+      .atom(2829, atom("Nothing#1"));
+  EXPECT_LT(manager.invoke(513, render).code(), 0);
+  ASSERT_FALSE(host().messages().empty());
+  EXPECT_EQ(host().messages().back().text,
+            "ERROR: Renderer, render: there is no produced table named Nothing#1.");
+  // A produced table released by name is gone for render too.
+  NumericFeeder feeder({"X"});
+  std::string table = publish_rows(manager, feeder, nullptr, {{1}});
+  EXPECT_EQ(host::svc::host_release_named::call(table.data(), static_cast<int64_t>(table.size())), 0);
+  EXPECT_LT(host::svc::host_release_named::call(table.data(), static_cast<int64_t>(table.size())), 0);
+  host::Args again;
+  again.object(339, compiled.compiled)
+      .atom(138, atom("VUChart"))
+      .atom(296, atom("x"))
+      .atom(2829, atom(table));
+  EXPECT_LT(manager.invoke(513, again).code(), 0);
+  (void)feeder.data.reset();
+  (void)manager.reset();
+  (void)compiled.compiler.reset();
+  end_step_clean();
+}
+
+void expect_values(const ProducedColumn* column, const std::vector<double>& expected) {
+  ASSERT_NE(column, nullptr);
+  SCOPED_TRACE(column->name);
+  EXPECT_EQ(column->observations, static_cast<double>(expected.size()));
+  ASSERT_EQ(column->numbers.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(column->numbers[i], expected[i], 1e-9) << "row " << i;
+}
+
+TEST_F(RendererTest, HistogramBinsComeFromTheDynamicValues) {
+  {
+    Compiled compiled = compile_template(
+        "define statgraph vuchart;dynamic _NBINS_ _BINSTART_ _BINWIDTH_;begingraph;layout overlay;"
+        "Histogram X / nbins=_NBINS_ binstart=_BINSTART_ binwidth=_BINWIDTH_ scale=count name=\"H\";"
+        "endlayout;endgraph;end;");
+    ASSERT_TRUE(compiled.status.ok());
+    host::Object manager = make_manager();
+    NumericFeeder feeder({"X", "Other"});
+    std::string table = publish_rows(manager, feeder, compiled.compiled,
+                                     {{1, 0}, {2, 0}, {2, 0}, {3, 0}, {3, 0}, {3, 0}, {kMissing, 0}},
+                                     {{"_NBINS_", 3}, {"_BINSTART_", 1}, {"_BINWIDTH_", 1}});
+    std::vector<ProducedColumn> columns = read_back(table, compiled.compiled);
+    expect_values(find_column(columns, "BIN_H__X"), {1, 2, 3});
+    expect_values(find_column(columns, "BIN_H__Y"), {1, 2, 3});
+    expect_values(find_column(columns, "BIN_H__COUNT"), {1, 2, 3});
+    // Input columns: the template's X is referenced, the other column is passed over.
+    ASSERT_NE(find_column(columns, "X"), nullptr);
+    EXPECT_EQ(find_column(columns, "X")->observations, 7);
+    EXPECT_EQ(find_column(columns, "X")->reference, 1);
+    EXPECT_EQ(find_column(columns, "Other")->reference, 0);
+    EXPECT_EQ(find_column(columns, "BIN_H__Y")->reference, 1);
+    // The root hands out the document of the latest template used, the same one.
+    HostObject* root = nullptr;
+    ASSERT_TRUE(host::object_root(root).ok());
+    host::Args from_root;
+    from_root.out_object(3674);
+    ASSERT_TRUE(host::invoke(root, 3673, from_root).ok());
+    host::Args from_template;
+    from_template.out_object(3674);
+    ASSERT_TRUE(host::invoke(compiled.compiled, 3673, from_template).ok());
+    EXPECT_EQ(from_root.result_of(3674).as_object(), from_template.result_of(3674).as_object());
+  }
+  end_step_clean();
+}
+
+TEST_F(RendererTest, NormalDensityAndRegressionFitWithLimits) {
+  {
+    Compiled compiled = compile_template(
+        "define statgraph vuchart;begingraph;layout overlay;"
+        "DensityPlot X / name=\"D\";"
+        "RegressionPlot X=X Y=Y / clm=\"CLM\" name=\"R\";"
+        "endlayout;endgraph;end;");
+    ASSERT_TRUE(compiled.status.ok()) << (host().messages().empty() ? "" : host().messages().back().text);
+    host::Object manager = make_manager();
+    NumericFeeder feeder({"X", "Y"});
+    std::string table = publish_rows(manager, feeder, compiled.compiled, {{1, 1}, {2, 3}, {3, 2}, {4, 4}});
+    std::vector<ProducedColumn> columns = read_back(table, compiled.compiled);
+    // X: mean 2.5, sd sqrt(5/3); the density at the mean is 1 / (sd sqrt(2 pi)).
+    const ProducedColumn* density = find_column(columns, "NORMLD_D__Y");
+    ASSERT_NE(density, nullptr);
+    ASSERT_EQ(density->numbers.size(), 201u);
+    EXPECT_NEAR(density->numbers[100], 1 / (std::sqrt(5.0 / 3) * std::sqrt(2 * M_PI)), 1e-12);
+    expect_values(find_column(columns, "NORMLD_D__X"), [] {
+      std::vector<double> grid;
+      for (int i = 0; i <= 200; ++i) grid.push_back(1 + 3.0 * i / 200);
+      return grid;
+    }());
+    // Least squares: slope 4/5, intercept 1/2; the curve runs from 1.3 at x=1 to 3.7 at x=4.
+    const ProducedColumn* fit = find_column(columns, "REGRESSION_R__Y");
+    ASSERT_NE(fit, nullptr);
+    ASSERT_EQ(fit->numbers.size(), 201u);
+    EXPECT_NEAR(fit->numbers.front(), 1.3, 1e-12);
+    EXPECT_NEAR(fit->numbers.back(), 3.7, 1e-12);
+    const ProducedColumn* lower = find_column(columns, "REGRESSION_R__CLMLL");
+    const ProducedColumn* upper = find_column(columns, "REGRESSION_R__CLMLU");
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(upper, nullptr);
+    // At the mean of x the half-width is t(0.975, 2) * sqrt(MSE / 4), MSE = 1.8 / 2.
+    EXPECT_NEAR(upper->numbers[100] - fit->numbers[100], 4.302652729749464 * std::sqrt(0.9 / 4), 1e-9);
+    EXPECT_NEAR(fit->numbers[100] - lower->numbers[100], 4.302652729749464 * std::sqrt(0.9 / 4), 1e-9);
+  }
+  end_step_clean();
+}
+
+TEST_F(RendererTest, LoessAndPenalisedSplineReproduceAStraightLine) {
+  {
+    Compiled compiled = compile_template(
+        "define statgraph vuchart;begingraph;layout overlay;"
+        "LoessPlot X=X Y=Y / name=\"L\";PBSplinePlot X=X Y=Y / name=\"P\";endlayout;endgraph;end;");
+    ASSERT_TRUE(compiled.status.ok());
+    host::Object manager = make_manager();
+    NumericFeeder feeder({"X", "Y"});
+    std::vector<std::vector<double>> rows;
+    for (int x = 1; x <= 12; ++x) rows.push_back({double(x), 2.0 * x + 1});
+    std::string table = publish_rows(manager, feeder, compiled.compiled, rows);
+    std::vector<ProducedColumn> columns = read_back(table, compiled.compiled);
+    for (const char* name : {"LOESS_L__Y", "PBSPLINE_P__Y"}) {
+      SCOPED_TRACE(name);
+      const ProducedColumn* fit = find_column(columns, name);
+      ASSERT_NE(fit, nullptr);
+      ASSERT_EQ(fit->observations, 201);
+      // grid from 1 to 12: point i lies at 1 + 11 i / 200, where the line is 2x + 1.
+      for (size_t i : {size_t{0}, size_t{57}, size_t{200}})
+        EXPECT_NEAR(fit->numbers[i], 3 + 22.0 * i / 200, 1e-6);
+    }
+  }
+  end_step_clean();
+}
+
+TEST_F(RendererTest, AProducedTableOpensAsADataSetAndRepublishesThroughAttachData) {
+  {
+    host::Object manager = make_manager();
+    NumericFeeder feeder({"X", "Y"});
+    std::string table = publish_rows(manager, feeder, nullptr, {{2, 20}, {1, 10}});
+    HostAtom name = atom(table);
+    host::Args open;
+    open.atom(784, name).out_kind(321, kArgRawPointer).int32(4910, 1);
+    ASSERT_TRUE(manager.invoke(708, open).ok());
+    auto* handle = static_cast<DataSetHandle*>(open.result_of(321).as_pointer());
+    ASSERT_NE(handle, nullptr);
+    const emu::DataSet* data = emu::data_set_of(handle);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->row_count(), 2u);
+    EXPECT_EQ(data->variable(2).name, "Y");
+    EXPECT_EQ(data->number(0, 2), 20);
+
+    // The re-sort path: a data object made by the manager, attached to the opened table.
+    host::Object internal;
+    host::Args none;
+    ASSERT_TRUE(
+        host::create_object("rvx", "data", none, internal, host::ReleaseStyle::plain, manager.get()).ok());
+    host::Args attach;
+    attach.pointer(321, handle);
+    ASSERT_TRUE(internal.invoke(318, attach).ok());
+    host::Args chain;
+    chain.out_kind(331, kArgRecord);
+    ASSERT_TRUE(internal.get_attributes(chain).ok());  // the columns are there before the rows
+    auto* first = static_cast<RenderedColumnInfo*>(chain.result_of(331).as_pointer());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(atom_text(first->name), "X");
+    ASSERT_NE(first->next, nullptr);
+    EXPECT_EQ(atom_text(first->next->name), "Y");
+    HostAtom location = nullptr;
+    host::Args publish;
+    publish.out_object(0)
+        .object(504, internal.get())
+        .atom(339, atom("base.datastep.table"))
+        .atom(138, atom("Internal"))
+        .atom(296, atom("Internal"))
+        .result_location(784, &location)
+        .int32(2640, 1);
+    ASSERT_TRUE(manager.invoke(422, publish).ok());
+    host::Args run;
+    ASSERT_TRUE(internal.invoke(323, run).ok());
+    host::Args commit;
+    commit.int32(291, 1).int32(4, 0);
+    ASSERT_TRUE(internal.invoke(299, commit).ok());
+    host::Args take;
+    take.object(0, publish.result(0).as_object());
+    ASSERT_TRUE(manager.invoke(428, take).ok());
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(atom_text(location), "Internal#1");
+    host::Args close;
+    close.pointer(321, handle);
+    ASSERT_TRUE(manager.invoke(494, close).ok());
+  }
+  std::vector<std::string> lines = render_lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find(R"j("rows":[[2.0,20.0],[1.0,10.0]])j"), std::string::npos) << lines[1];
+  end_step_clean();
+}
+
+TEST_F(RendererTest, AnAttachedDataObjectLoadsRowsThroughItsBinding) {
+  DataSetHandle* input = open_rows({numeric("G"), numeric("X")}, {{"1", "10"}, {"1", "20"}, {"2", "30"}});
+  {
+    host::Object manager = make_manager();
+    host::Object by_data;
+    host::Args create;
+    create.int32(148, -1).atom(138, atom("VUMatrix  by-data")).atom(296, atom("VUMatrix by-data"));
+    ASSERT_TRUE(host::create_object("rvx", "data", create, by_data).ok());
+    host::Args attach;
+    attach.pointer(321, input);
+    ASSERT_TRUE(by_data.invoke(318, attach).ok());
+    host::Args binding_args;
+    binding_args.out_kind(4834, kArgRawPointer);
+    ASSERT_TRUE(by_data.get_attributes(binding_args).ok());
+    auto* binding = static_cast<ObsBinding*>(binding_args.result_of(4834).as_pointer());
+    ASSERT_NE(binding, nullptr);
+    HostAtom location = nullptr;
+    host::Args publish;
+    publish.out_object(0)
+        .object(504, by_data.get())
+        .atom(339, atom("base.datastep.table"))
+        .atom(138, atom("ByData"))
+        .atom(296, atom("By-group split"))
+        .result_location(784, &location)
+        .int32(2640, 1);
+    ASSERT_TRUE(manager.invoke(422, publish).ok());
+    RowCursor cursor{};
+    cursor.handle = input;
+    while (host::svc::host_cursor_next::call(&cursor) == 0 && input->fast_row != nullptr) {
+      ASSERT_EQ(host::svc::host_binding_load_row::call(binding, 0), 0);
+      host::Args add;
+      ASSERT_TRUE(by_data.invoke(329, add).ok());
+    }
+    host::Args commit;
+    commit.int32(291, 1).int32(4, 0);
+    ASSERT_TRUE(by_data.invoke(299, commit).ok());
+    host::Args take;
+    take.object(0, publish.result(0).as_object());
+    ASSERT_TRUE(manager.invoke(428, take).ok());
+    EXPECT_EQ(atom_text(location), "ByData#1");
+  }
+  std::vector<std::string> lines = render_lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(R"j("rows":[[1.0,10.0],[1.0,20.0],[2.0,30.0]])j"), std::string::npos) << lines[0];
+  emu::close_data_set(host(), input);
+  end_step_clean();
+}
+
+TEST_F(RendererTest, BeginOutputJoinsTheCellTablesOfAGroup) {
+  {
+    host::Object manager = make_manager();
+    NumericFeeder first({"X", "Y"});
+    NumericFeeder second({"X", "Z"});
+    HostAtom cells[2] = {atom(publish_rows(manager, first, nullptr, {{1, 2}})),
+                         atom(publish_rows(manager, second, nullptr, {{3, 4}, {5, 6}}))};
+    HostAtom joined = nullptr;
+    host::Args begin;
+    begin.atom(138, atom("VUMatrix"))
+        .atom(296, atom("The VUMatrix Procedure"))
+        .raw(ObjArg{2829, kArgTemplate, {}, 0, 2, cells})
+        .result_location(784, &joined)
+        .int32(4265, 0);
+    ASSERT_TRUE(manager.invoke(943, begin).ok());
+    ASSERT_NE(joined, nullptr);
+    std::vector<ProducedColumn> columns = read_back(atom_text(joined), nullptr);
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[0].numbers, (std::vector<double>{1, 3, 5}));
+    EXPECT_EQ(columns[1].name, "Y");
+    EXPECT_EQ(columns[1].numbers[0], 2);
+    EXPECT_TRUE(std::isnan(columns[1].numbers[1]));
+    EXPECT_EQ(columns[2].name, "Z");
+    EXPECT_EQ(columns[2].numbers[2], 6);
+  }
+  end_step_clean();
+}
+
+// The template writer's kernel(...) item; built into the tree here, as the compiler does
+// not read it yet.
+TEST(ComputedPlots, KernelDensityWithTheSilvermanBandwidth) {
+  emu::CompileResult compiled = emu::compile(
+      "define statgraph g;begingraph;layout overlay;DensityPlot X / name=\"K\";endlayout;endgraph;end;");
+  ASSERT_TRUE(compiled.ok());
+  emu::Statement& density = compiled.tmpl->graph.children[0].children[0];
+  ASSERT_TRUE(density.is("DensityPlot"));
+  emu::Entry kernel;
+  kernel.value.kind = emu::ValueKind::Call;
+  kernel.value.text = "kernel";
+  density.options.push_back(kernel);
+  emu::render::Table table;
+  table.columns.push_back({"X", "", "", 5, 8, 0, 0, 0});
+  for (double x : {1.0, 2.0, 3.0, 4.0}) table.rows.push_back({x});
+  table.fill_value_counts();
+  std::vector<std::string> added = emu::render::add_computed_columns(*compiled.tmpl, {}, table);
+  ASSERT_EQ(added, (std::vector<std::string>{"KERNEL_K__X", "KERNEL_K__Y"}));
+  // sd sqrt(5/3); quartiles 1.75 and 3.25, IQR / 1.34 is the smaller; h = 0.9 * 1.5 / 1.34 * 4^(-1/5).
+  const double h = 0.9 * (1.5 / 1.34) * std::pow(4.0, -0.2);
+  double expected = 0;
+  for (double x : {1.0, 2.0, 3.0, 4.0})
+    expected += std::exp(-0.5 * std::pow((2.5 - x) / h, 2)) / std::sqrt(2 * M_PI);
+  expected /= 4 * h;
+  const size_t y = *table.find("KERNEL_K__Y");
+  EXPECT_EQ(table.value_counts[y], 201u);
+  EXPECT_NEAR(std::get<double>(table.rows[100][y]), expected, 1e-12);
+}
+
+TEST_F(RendererTest, AStepThatLeaksAnObjectIsReported) {
+  host::Object manager = make_manager();
+  (void)manager.detach();
+  emu::StepReport report = host().end_step();
+  ASSERT_FALSE(report.problems.empty());
+  EXPECT_NE(report.problems[0].find("rvx/manager"), std::string::npos) << report.problems[0];
+}
+
+}  // namespace
+}  // namespace rendertest

@@ -1,0 +1,107 @@
+// The template compiler object: compiled templates keep their name and settings, bad
+// texts are refused with a message naming the place, the text lands in stepK.template.
+#include "emulator/core/program.h"
+#include "emulator/render/render.h"
+#include "tests/emulator/render/render_fixture.h"
+
+namespace rendertest {
+namespace {
+
+using TemplateObjectTest = RenderFixture;
+
+const std::string kScatter =
+    "define statgraph vuchart;begingraph / collation=binary;layout overlay;"
+    "ScatterPlot X=Height Y=Weight;endlayout;endgraph;end;";
+
+TEST_F(TemplateObjectTest, ValidTextGivesACompiledTemplateWithItsSettings) {
+  emu::RenderCounters before = emu::render_counters();
+  {
+    Compiled result = compile_template(kScatter);
+    ASSERT_TRUE(result.status.ok());
+    ASSERT_NE(result.compiled, nullptr);
+    host::Args set;
+    set.int32(4232, 1).int32(4995, 1);
+    EXPECT_TRUE(host::set_attributes(result.compiled, set).ok());
+    host::Args get;
+    get.out_int32(4232).out_int32(4995);
+    ASSERT_TRUE(host::get_attributes(result.compiled, get).ok());
+    EXPECT_EQ(get.result_of(4232).as_int32(), 1);
+    EXPECT_EQ(get.result_of(4995).as_int32(), 1);
+  }
+  EXPECT_EQ(template_file(), kScatter);
+  EXPECT_EQ(emu::render_counters().compiles, before.compiles + 1);
+  EXPECT_TRUE(host().messages().empty());
+  end_step_clean();  // the compiled template went with its compiler
+}
+
+TEST_F(TemplateObjectTest, MalformedTextsAreRefusedWithPlaceAndProblem) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"unknown statement", "define statgraph g;\nbegingraph;\nFoo;\nendgraph;\nend;",
+       "ERROR: Template vuchart could not be compiled: line 3, column 1: unknown statement keyword \"Foo\"."},
+      {"missing end", "define statgraph g;\nbegingraph;\nendgraph;\n",
+       "ERROR: Template vuchart could not be compiled: line 1, column 1: define statgraph opened here is not "
+       "closed: end; expected before the end of the text."},
+      {"empty text", "",
+       "ERROR: Template vuchart could not be compiled: line 1, column 1: empty template: define statgraph "
+       "expected."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host().messages().clear();
+    Compiled result = compile_template(c.text);
+    EXPECT_LT(result.status.code(), 0);
+    EXPECT_EQ(result.compiled, nullptr);
+    ASSERT_EQ(host().messages().size(), 1u);
+    EXPECT_EQ(host().messages()[0].set, 970);
+    EXPECT_EQ(host().messages()[0].number, 1);
+    EXPECT_EQ(host().messages()[0].text, c.message);
+    EXPECT_EQ(template_file(), c.text);  // the text given is written even when refused
+  }
+  end_step_clean();
+}
+
+TEST_F(TemplateObjectTest, AnInjectedFailureOfCompileLeavesNothingBehind) {
+  host::Args none;
+  host::Object compiler;
+  ASSERT_TRUE(host::create_object("proc", "template", none, compiler).ok());
+  host().set_fail_call(host().failable_calls() + 1);
+  host::Args args;
+  args.pointer(1810, kScatter.data())
+      .int32(289, static_cast<int32_t>(kScatter.size()))
+      .atom(2155, atom("vuchart"))
+      .out_object(144);
+  EXPECT_LT(compiler.invoke(522, args).code(), 0);
+  host().set_fail_call(0);
+  (void)compiler.reset();
+  end_step_clean();
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// Without a folder of its own the render services write where the running program's
+// --out names.
+TEST_F(TemplateObjectTest, OutputFolderIsTheRunningProgramsOutFolder) {
+  emu::set_render_output_dir("");
+  emu::RunSettings settings;
+  settings.out_dir = out_dir_.string();
+  std::string seen;
+  {
+    emu::ProgramRunner runner(host(), settings);
+    runner.on_statement("OPTIONS", [&](const emu::ProgramStatement&) { seen = emu::render_output_dir(); });
+    runner.run("options nodate;");
+  }
+  EXPECT_EQ(seen, out_dir_.string());
+  EXPECT_EQ(emu::render_output_dir(), "");
+}
+
+}  // namespace
+}  // namespace rendertest

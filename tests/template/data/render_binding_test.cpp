@@ -1,0 +1,162 @@
+#include <cstring>
+
+#include "fixture.h"
+#include "host/dataset.h"
+#include "template/data/data_scan.h"
+#include "template/data/group_reader.h"
+#include "template/data/render_binding.h"
+
+namespace vutest {
+namespace {
+
+TEST(DateFormatIntervalTest, NamesAnyCase) {
+  struct Case {
+    const char* name;
+    int32_t interval;
+  } cases[] = {{"date", 1},  {"YyMmDd", 1}, {"YYMMDD", 1}, {"MONYY", 2},   {"YYQ", 3},    {"YEAR", 4},
+               {"DATE9", 0}, {"BEST", 0},   {"", 0},       {"NLTIMAP", 1}, {"DTYEAR", 4}, {"EURDFMY", 2}};
+  vutest::HostSession session;
+  for (const Case& c : cases)
+    EXPECT_EQ(data_date_format_interval(c.name, static_cast<int32_t>(std::strlen(c.name))), c.interval)
+        << c.name;
+  vutest::expect_clean(session.end_step());
+}
+
+class BindingTest : public RunRecordTest {
+ protected:
+  BindingTest() { define_test_render_data(emu::object_system()); }
+
+  void make_render_data() {
+    host::Args none;
+    ASSERT_TRUE(host::create_object("rvx", "data", none, state_.render_data).ok());
+  }
+  void add_column(const char* name, int32_t type, int32_t length = 8) {
+    host::Args args;
+    args.atom(138, host::make_atom(name)).int32(103, type).int32(289, length);
+    ASSERT_TRUE(state_.render_data.invoke(338, args).ok());
+  }
+  // The value cell of column k (from 1) after the binding pointed it.
+  const void* column_value(int32_t k) {
+    host::Args args;
+    args.int32(347, k).out_kind(285, kArgRawPointer);
+    EXPECT_TRUE(state_.render_data.invoke(331, args).ok());
+    return args.result_of(285).as_pointer();
+  }
+  double column_number(int32_t k) {
+    double v = 0;
+    std::memcpy(&v, column_value(k), sizeof v);
+    return v;
+  }
+  // Fetches the next row of data and loads it through the binding.
+  bool load_next(DataSetHandle* data, ObsBinding* binding, RowCursor& cursor) {
+    host::Status status;
+    if (fetch_next_row(data, cursor, status) == nullptr) return false;
+    if (!(binding->flags & kBindingFastCopy)) {
+      EXPECT_TRUE(host::load_row(binding).ok());
+    }
+    return true;
+  }
+};
+
+TEST_F(BindingTest, InputColumnsFollowRegisteredVariables) {
+  DataSetHandle* input = open_input("d", "a,b,c\n1,2,3\n4,5,6\n");
+  make_render_data();
+  add_column("c", 5);
+  add_column("a", 5);
+  add_column("__ClsFmtIdx1__", 5);
+  state_.registered_vars = int_list({3, 1});
+  state_.class_index_columns = int_list({2});
+  ObsBinding* binding = data_bind_table_columns(input, state_.render_data.get(), state_, 0);
+  ASSERT_NE(binding, nullptr);
+  RowCursor cursor{};
+  cursor.handle = input;
+  ASSERT_TRUE(load_next(input, binding, cursor));
+  EXPECT_EQ(column_number(1), 3);
+  EXPECT_EQ(column_number(2), 1);
+  EXPECT_EQ(column_number(3), 2);  // the index column reads the variable listed for it
+  ASSERT_TRUE(load_next(input, binding, cursor));
+  EXPECT_EQ(column_number(1), 6);
+  EXPECT_EQ(column_number(2), 4);
+}
+
+TEST_F(BindingTest, DataScanReadsThroughTheInputBinding) {
+  DataSetHandle* input = open_input("d", "a,b,c\n1,10,x\n2,20,x\n1,30,x\n");
+  make_render_data();
+  add_column("b", 5);
+  add_column("a", 5);
+  state_.registered_vars = int_list({2, 1});
+  state_.input_binding = data_bind_table_columns(input, state_.render_data.get(), state_, 0);
+  ASSERT_NE(state_.input_binding, nullptr);
+  add_response("b", kRoleY);
+  state_.category_var = 1;
+  state_.class_var_name = host::make_atom("a");
+  ASSERT_TRUE(data_scan_extents_and_values(nullptr, state_, extents_, kScanBoth).ok());
+  EXPECT_EQ(extents_.y_min, 10);
+  EXPECT_EQ(extents_.y_max, 30);
+  EXPECT_EQ(numbers(state_.class_values_num), (std::vector<double>{1, 2}));
+  // The binding still serves the driver after the scan.
+  RowCursor cursor{};
+  cursor.handle = input;
+  ASSERT_TRUE(load_next(input, state_.input_binding, cursor));
+  EXPECT_EQ(column_number(1), 10);
+  EXPECT_EQ(column_number(2), 1);
+}
+
+TEST_F(BindingTest, TableLeavesIndexColumnsUnbound) {
+  open_input("in", "x\n0\n");
+  DataSetHandle* table = open_data("t", "a,__ClsFmtIdx1__,__ClsFmt\n7,8,9\n");
+  make_render_data();
+  add_column("a", 5);
+  add_column("__ClsFmtIdx1__", 5);
+  add_column("__ClsFmt", 5);  // too short to be an index column
+  ObsBinding* binding = data_bind_table_columns(table, state_.render_data.get(), state_, 1);
+  ASSERT_NE(binding, nullptr);
+  EXPECT_EQ(column_value(2), nullptr);
+  RowCursor cursor{};
+  cursor.handle = table;
+  ASSERT_TRUE(load_next(table, binding, cursor));
+  EXPECT_EQ(column_number(1), 7);
+  EXPECT_EQ(column_number(3), 9);
+}
+
+class DataTests : public RunRecordTest {};
+
+TEST_F(DataTests, SortedByVariableIgnoresTheSign) {
+  struct Case {
+    const char* sidecar;
+    int32_t variable;
+    int32_t expected;
+  } cases[] = {
+      {"", 1, 0},
+      {R"({"attributes": {"sorted_by": ["b"]}})", 2, 1},
+      {R"({"attributes": {"sorted_by": ["-b", "a"]}})", 2, 1},
+      {R"({"attributes": {"sorted_by": ["a", "b"]}})", 2, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    open_input("d" + std::to_string(++n), "a,b\n1,2\n", c.sidecar);
+    EXPECT_EQ(data_is_sorted_by_variable(state_, c.variable), c.expected) << c.sidecar;
+  }
+}
+
+TEST_F(DataTests, KeyVariablesWithFormat) {
+  open_input("d", "a,b,c\n1,2,3\n", R"({"variables": {"c": {"format": "5.1"}}})");
+  state_.key_vars = int_list({});
+  EXPECT_EQ(data_key_variables_have_format(state_), 0);
+  state_.key_vars = int_list({1, 2});
+  EXPECT_EQ(data_key_variables_have_format(state_), 0);
+  state_.key_vars = int_list({1, 3});
+  EXPECT_EQ(data_key_variables_have_format(state_), 1);
+}
+
+TEST_F(DataTests, VariablesExistInSecondDataSet) {
+  DataSetHandle* first = open_data("f", "a,b\n1,2\n");
+  DataSetHandle* second = open_data("s", "B,c\n1,2\n");
+  set_statement_variables(session_.host(), {-2});
+  EXPECT_EQ(data_check_variables_exist(first, second), 1);
+  set_statement_variables(session_.host(), {1, 2});
+  EXPECT_EQ(data_check_variables_exist(first, second), 0);
+}
+
+}  // namespace
+}  // namespace vutest

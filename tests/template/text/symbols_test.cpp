@@ -1,0 +1,111 @@
+#include <cstring>
+#include <string>
+
+#include "fixture.h"
+#include "host/pool.h"
+#include "template/components/symbols.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// A SYMBOLCHAR or SYMBOLIMAGE statement as the parser leaves it.
+class SymbolStatement {
+ public:
+  SymbolStatement() {
+    node_.options = slots_;
+    std::memcpy(node_.keyword, "SYMBOLCHAR", 10);
+  }
+  SymbolStatement& text(int slot, const char* text, uint8_t kind = SlotText) {
+    slots_[slot].kind = kind;
+    slot_set_count(slots_[slot], static_cast<int32_t>(std::strlen(text)));
+    slots_[slot].pointer_word = const_cast<char*>(text);
+    return *this;
+  }
+  SymbolStatement& number(int slot, double value) {
+    slots_[slot].kind = SlotNumber;
+    slot_set_number(slots_[slot], value);
+    return *this;
+  }
+  // The character code in a block of the host's allocator B, as the option-value callback stores it.
+  SymbolStatement& char_code(const std::string& literal) {
+    auto* block = static_cast<char*>(util_pool_alloc_flags(
+        host::g_context->pool_b, static_cast<int64_t>(literal.size()), pool_flags::kLarge));
+    std::memcpy(block, literal.data(), literal.size());
+    slots_[symbol_slot::kCharCode].kind = SlotName;
+    slot_set_count(slots_[symbol_slot::kCharCode], static_cast<int32_t>(literal.size()));
+    slots_[symbol_slot::kCharCode].pointer_word = block;
+    return *this;
+  }
+  std::string written() {
+    std::string text;
+    TemplateOut out(text);
+    EXPECT_TRUE(tpl_write_symbol_definition(&node_, out).ok());
+    return text;
+  }
+  OptionSlot& slot(int index) { return slots_[index]; }
+
+ private:
+  StatementNode node_{};
+  OptionSlot slots_[13]{};
+};
+
+TEST_F(TemplateTextTest, SymbolCharWithCodeFreesAndClearsTheCodeSlot) {
+  char name[] = "up";
+  SymbolStatement statement;
+  statement.char_code("'2191'X").text(symbol_slot::kName, name, SlotName).number(symbol_slot::kScale, 2);
+  statement.text(symbol_slot::kFamily, "Arial", SlotName);
+  EXPECT_EQ(statement.written(), "SymbolChar char='2191'X NAME=UP /  scale=2 textattrs=( Family=\"Arial\");");
+  EXPECT_EQ(statement.slot(symbol_slot::kCharCode).kind, SlotAbsent);
+  EXPECT_EQ(statement.slot(symbol_slot::kCharCode).pointer_word, nullptr);
+  EXPECT_STREQ(name, "up");  // the parser's record is not changed
+  // Written once more, the statement no longer refers to the freed block.
+  EXPECT_EQ(statement.written(), " NAME=UP /  scale=2 textattrs=( Family=\"Arial\");"s);
+}
+
+TEST_F(TemplateTextTest, SymbolCharGreekNames) {
+  const char* const expected[48] = {
+      "alpha",  "alpha_u",  "beta", "beta_u", "gamma", "gamma_u", "delta", "delta_u", "epsilon", "epsilon_u",
+      "zeta",   "zeta_u",   "eta",  "eta_u",  "theta", "theta_u", "iota",  "iota_u",  "kappa",   "kappa_u",
+      "lambda", "lambda_u", "mu",   "mu_u",   "nu",    "nu_u",    "xi",    "xi_u",    "omicron", "omicron_u",
+      "pi",     "pi_u",     "rho",  "rho_u",  "sigma", "sigma_u", "tau",   "tau_u",   "upsilon", "upsilon_u",
+      "phi",    "phi_u",    "chi",  "chi_u",  "psi",   "psi_u",   "omega", "omega_u"};
+  for (int value = 1; value <= 48; ++value) {
+    SymbolStatement statement;
+    statement.number(symbol_slot::kCharGreek, value).text(symbol_slot::kName, "g", SlotName);
+    EXPECT_EQ(statement.written(), "SymbolChar char="s + expected[value - 1] + " NAME=G / ;") << value;
+  }
+  for (double outside : {0.0, 49.0, -1.0}) {
+    SymbolStatement statement;
+    statement.number(symbol_slot::kCharGreek, outside).text(symbol_slot::kName, "g", SlotName);
+    EXPECT_EQ(statement.written(), "SymbolChar char= NAME=G / ;") << outside;
+  }
+}
+
+TEST_F(TemplateTextTest, SymbolImageAndOptions) {
+  SymbolStatement image;
+  image.text(symbol_slot::kImage, "c:\\pics\\a&b \"1\".png").text(symbol_slot::kName, "Pic", SlotName);
+  image.number(symbol_slot::kHOffset, -0.5).number(symbol_slot::kVOffset, 1).number(symbol_slot::kRotate, 45);
+  EXPECT_EQ(image.written(), "SymbolImage image=\"c:\\pics\\a"s + kAmpersandEscape + "b " + kQuoteEscape +
+                                 "1" + kQuoteEscape + ".png\" NAME=PIC /  hOffset=-0.5 vOffset=1 rotate=45;");
+
+  SymbolStatement element;
+  element.number(symbol_slot::kCharGreek, 3).text(symbol_slot::kName, "b", SlotName);
+  element.text(symbol_slot::kTextStyleElement, "GraphValueText", SlotName)
+      .text(symbol_slot::kFamily, "Arial", SlotName);
+  EXPECT_EQ(element.written(), "SymbolChar char=beta NAME=B /  textattrs=GraphValueText( Family=\"Arial\");");
+
+  SymbolStatement weight;
+  weight.number(symbol_slot::kCharGreek, 48).text(symbol_slot::kName, "w", SlotName);
+  weight.number(symbol_slot::kWeight, 2).number(symbol_slot::kStyle, 1);
+  EXPECT_EQ(weight.written(), "SymbolChar char=omega_u NAME=W /  textattrs=( Weight=bold Style=normal);");
+
+  SymbolStatement italic;
+  italic.number(symbol_slot::kCharGreek, 1).text(symbol_slot::kName, "i", SlotName);
+  italic.number(symbol_slot::kWeight, 1).number(symbol_slot::kStyle, 2).number(symbol_slot::kScale, 0.25);
+  EXPECT_EQ(italic.written(),
+            "SymbolChar char=alpha NAME=I /  scale=0.25 textattrs=( Weight=normal Style=italic);");
+}
+
+}  // namespace
