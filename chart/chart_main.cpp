@@ -8,7 +8,9 @@
 #include "chart/first_pass.h"
 #include "chart/input_checks.h"
 #include "chart/pending_steps.h"
+#include "chart/plot_kinds.h"
 #include "chart_grammar.h"
+#include "chart_options.h"
 #include "host/genv.h"
 #include "host/named_slots.h"
 #include "host/parser_setup.h"
@@ -21,10 +23,10 @@
 
 namespace {
 
+namespace opt = chart_options;
+
 constexpr host::ModuleGrammar kChartGrammar{&vu_grammar_template_chart, &vu_grammar_tables_chart};
 
-constexpr int kOptionData = 1;
-constexpr unsigned kFlagSubpixel = 13;
 constexpr int16_t kManagerCreateSetting = 2481;
 constexpr int16_t kManagerSetting = 1334;
 constexpr int16_t kDataName = 138;
@@ -104,7 +106,7 @@ int32_t run_chart(ChartRun& run) {
     return run.object_failure(host::Status(status != 0 ? status : host::kStatusNoObject));
   CHART_OBJECT_STEP(run, make_manager(run));
   if (run.procedure->next == nullptr) return stop_here(run);
-  if (tpl_check_plot_mix(run.procedure) != 0) return stop_here(run);
+  if (tpl_check_plot_mix(run.procedure, chart_plot_list_table()) != 0) return stop_here(run);
   CHART_OBJECT_STEP(run, make_collections(run));
   if (chart_read_name_literal_option(run) == RunFlow::end) return run.code;
   if (chart_read_by_settings(run) == RunFlow::end) return run.code;
@@ -114,7 +116,7 @@ int32_t run_chart(ChartRun& run) {
   if (run.graph.rattrmap_usable != 0)
     (void)attrmap_collect_ids(run.root, run.rattrmap_data, run.graph, run.graph.rattrmap_ids);
   if ((run.text_context->limits != nullptr && run.text_context->limits->subpixel == 1) ||
-      tpl::has_flag(run.procedure, kFlagSubpixel))
+      tpl::has_flag(run.procedure, opt::proc::flag::subpixel))
     run.graph.line_plot_present = 2;
 
   CHART_STEP(chart_first_pass(run));
@@ -138,7 +140,7 @@ void chart_main() {
     const ParseControlBlock* control = host::step_parse_control();
     if (parse == host::StepParse::Parsed && control != nullptr && control->procedure_statement != nullptr) {
       run.procedure = control->procedure_statement;
-      const OptionSlot* data = tpl::option_slot(run.procedure, kOptionData);
+      const OptionSlot* data = tpl::option_slot(run.procedure, opt::proc::slot::data);
       run.graph.input_data = data != nullptr && data->kind != SlotAbsent
                                  ? static_cast<DataSetHandle*>(slot_value_pointer(*data))
                                  : nullptr;

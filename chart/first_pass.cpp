@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "chart/chart_tables.h"
+#include "chart/plot_kinds.h"
+#include "chart_options.h"
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/objects.h"
@@ -14,59 +17,16 @@
 
 namespace {
 
-// Plot options (one numbering for every plot statement).
-constexpr int kPlotCategory = 2;
-constexpr int kPlotLimits = 64;
-constexpr int kPlotLimitStat = 65;
-constexpr int kPlotCategoryOrder = 189;
-// Plot flags.
-constexpr unsigned kFlagX2Axis = 18;
-constexpr unsigned kFlagY2Axis = 19;
-constexpr unsigned kFlagNoMarkers = 26;
-constexpr unsigned kFlagShowXBins = 81;
-constexpr unsigned kFlagShowYBins = 82;
-// Legend, axis-table and axis statement options.
-constexpr int kLegendPosition = 2;
-constexpr int kAxisTableLocation = 6;
+namespace opt = chart_options;
+
 constexpr int32_t kLocationOutside = 2;
-constexpr int kAxisLabel = 12;
-constexpr int kAxisType = 13;
-constexpr int kAxisDiscreteOrder = 17;
-constexpr int kAxisColorBands = 41;
-constexpr unsigned kFlagReverse = 54;
-// Procedure statement flag.
-constexpr unsigned kFlagNoCycleAttrs = 63;
 
 constexpr int32_t kMaxGradientLegends = 4;
 constexpr int32_t kCategoryOrderByResponse = 4;  // RESPASC; RESPDESC is 5
 
-struct PlotClassEntry {
-  std::string_view keyword;
-  int32_t plot_class;
-};
-
-// Higher classes win the primary plot; the longer keyword of a shared prefix comes first.
-constexpr std::array kPlotClasses{
-    PlotClassEntry{"POLYGON", 1},    PlotClassEntry{"TEXT", 1},       PlotClassEntry{"LOESS", 2},
-    PlotClassEntry{"REG", 2},        PlotClassEntry{"PBSPLINE", 2},   PlotClassEntry{"SERIES", 3},
-    PlotClassEntry{"SPLINE", 3},     PlotClassEntry{"VECTOR", 3},     PlotClassEntry{"SCATTER", 4},
-    PlotClassEntry{"NEEDLE", 5},     PlotClassEntry{"STEP", 6},       PlotClassEntry{"HIGHLOW", 7},
-    PlotClassEntry{"BUBBLE", 8},     PlotClassEntry{"VBAR", 9},       PlotClassEntry{"HBAR", 9},
-    PlotClassEntry{"DOT", 9},        PlotClassEntry{"VLINE", 9},      PlotClassEntry{"HLINE", 9},
-    PlotClassEntry{"VBOX", 10},      PlotClassEntry{"HBOX", 10},      PlotClassEntry{"DENSITY", 11},
-    PlotClassEntry{"HISTOGRAM", 11}, PlotClassEntry{"WATERFALL", 12}, PlotClassEntry{"HEATMAPPARM", 13},
-    PlotClassEntry{"HEATMAP", 13},
-};
 constexpr int32_t kSummaryClass = 9;
 constexpr int32_t kBoxClass = 10;
 constexpr int32_t kHeatMapClass = 13;
-
-int32_t plot_class_of(const StatementNode* statement) {
-  for (const PlotClassEntry& entry : kPlotClasses) {
-    if (tpl::keyword_is(statement, entry.keyword)) return entry.plot_class;
-  }
-  return 0;
-}
 
 // Legend positions: TOP 1, TOPRIGHT 2, RIGHT 3, BOTTOMRIGHT 4, BOTTOM 5, BOTTOMLEFT 6, LEFT 7, TOPLEFT 8.
 constexpr int32_t kTop = 1, kRight = 3, kBottom = 5, kLeft = 7;
@@ -85,8 +45,8 @@ void place_gradient_legend(ChartRun& run, StatementNode* legend) {
     return;
   }
   bool placed = false;
-  if (tpl::option_given(legend, kLegendPosition)) {
-    const int32_t position = tpl::option_code(legend, kLegendPosition);
+  if (tpl::option_given(legend, opt::gradlegend::slot::position)) {
+    const int32_t position = tpl::option_code(legend, opt::gradlegend::slot::position);
     if (position >= 1 && position <= 8 && state.legendPositionUsed[position] != 0) {
       host::message<854, 115>();
     } else if (position >= 1 && position <= 8) {
@@ -104,7 +64,7 @@ void place_gradient_legend(ChartRun& run, StatementNode* legend) {
     }
     mark_position(state, chosen);
     // Stored as if the user had given it, so the legend writer reads it like any position.
-    if (OptionSlot* slot = tpl::option_slot(legend, kLegendPosition)) {
+    if (OptionSlot* slot = tpl::option_slot(legend, opt::gradlegend::slot::position)) {
       slot->kind = SlotNumber;
       slot_set_number(*slot, chosen);
     }
@@ -112,54 +72,54 @@ void place_gradient_legend(ChartRun& run, StatementNode* legend) {
   ++state.gradientLegendCount;
 }
 
-bool is_horizontal_summary(const StatementNode* statement) {
-  return tpl::keyword_is(statement, "HBAR") || tpl::keyword_is(statement, "DOT") ||
-         tpl::keyword_is(statement, "HLINE");
+// VBAR, VLINE and the vertical parameterised bars.
+bool is_vertical_summary(const PlotKindRow& row) {
+  return (row.has(kMarkBarChart) || row.is(PlotKind::line_chart)) && !row.has(kMarkHorizontal);
 }
 
 void toggle(uint32_t& field) { field = field != 0 ? 0 : 1; }
 
-host::Status summary_plot(ChartRun& run, const StatementNode* statement) {
+host::Status summary_plot(ChartRun& run, const StatementNode* statement, const PlotKindRow& row) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
-  const bool parm = tpl::keyword_is(statement, "VBARPARM") || tpl::keyword_is(statement, "HBARPARM") ||
-                    tpl::keyword_is(statement, "VBARBASIC") || tpl::keyword_is(statement, "HBARBASIC");
+  const bool parm = row.has(kMarkOwnDataBar);
   if (parm) {
     state.parmBarChart = 1;
   } else if (state.parmBarChart == 0) {
     state.summarizedChart = 1;
   }
-  if (tpl::option_given(statement, kPlotLimits) || tpl::option_given(statement, kPlotLimitStat))
+  if (tpl::option_given(statement, opt::plot::slot::limits) ||
+      tpl::option_given(statement, opt::plot::slot::limitstat))
     state.limitsRequested = 1;
-  const bool horizontal = is_horizontal_summary(statement);
+  const bool horizontal = row.has(kMarkHorizontal);
   if (horizontal) {
     state.horizontalChart = 1;
-    if (tpl::keyword_is(statement, "DOT")) state.dotChart = 1;
-    toggle(tpl::has_flag(statement, kFlagY2Axis) ? graph.reverse_y2 : graph.reverse_y);
+    if (row.is(PlotKind::dot)) state.dotChart = 1;
+    toggle(tpl::has_flag(statement, opt::plot::flag::y2axis) ? graph.reverse_y2 : graph.reverse_y);
   }
-  if (tpl::keyword_is(statement, "HBAR") || tpl::keyword_is(statement, "VBAR")) state.barChart = 1;
-  if (tpl::keyword_is(statement, "VLINE") || tpl::keyword_is(statement, "VBAR")) ++state.verticalSummaryCount;
+  if (row.has(kMarkBarChart)) state.barChart = 1;
+  if (is_vertical_summary(row)) ++state.verticalSummaryCount;
 
-  if (tpl::option_given(statement, kPlotCategoryOrder)) {
+  if (tpl::option_given(statement, opt::plot::slot::categoryorder)) {
     if (graph.category_order >= kCategoryOrderByResponse && state.categoryOrderWarned == 0) {
       host::message<854, 86>();
       state.categoryOrderWarned = 1;
     }
-    if (tpl::option_given(statement, kPlotCategory)) {
+    if (tpl::option_given(statement, opt::plot::slot::category)) {
       const VarInfo* info = nullptr;
-      host::Status described =
-          host::get_variable(graph.input_data, tpl::option_variable(statement, kPlotCategory), &info);
+      host::Status described = host::get_variable(
+          graph.input_data, tpl::option_variable(statement, opt::plot::slot::category), &info);
       if (described.ok() && info != nullptr) {
         graph.category_var_type = static_cast<uint32_t>(info->type);
       } else if (!host::is_not_found(described.code())) {
         return described;
       }
     }
-    graph.category_order = tpl::option_code(statement, kPlotCategoryOrder);
+    graph.category_order = tpl::option_code(statement, opt::plot::slot::categoryorder);
     if (horizontal) {
-      graph.ordered_axis = tpl::has_flag(statement, kFlagY2Axis) ? 4 : 2;
+      graph.ordered_axis = tpl::has_flag(statement, opt::plot::flag::y2axis) ? 4 : 2;
     } else {
-      graph.ordered_axis = tpl::has_flag(statement, kFlagX2Axis) ? 3 : 1;
+      graph.ordered_axis = tpl::has_flag(statement, opt::plot::flag::x2axis) ? 3 : 1;
     }
   }
   return host::Status();
@@ -205,19 +165,21 @@ constexpr uint32_t kindOfType(int32_t type) {
 
 void axis_statement(ChartRun& run, const StatementNode* statement, const AxisFields& axis) {
   GraphState& graph = run.graph;
-  if (tpl::option_given(statement, kAxisLabel)) {
+  if (tpl::option_given(statement, opt::axis::slot::label)) {
     int32_t& longest = axis.horizontal_axis ? graph.longest_x_label : graph.longest_y_label;
-    longest = std::max(longest, static_cast<int32_t>(tpl::option_text(statement, kAxisLabel).size()));
+    longest =
+        std::max(longest, static_cast<int32_t>(tpl::option_text(statement, opt::axis::slot::label).size()));
   }
-  if (tpl::option_code(statement, kAxisColorBands) > 1)
+  if (tpl::option_code(statement, opt::axis::slot::colorbands) > 1)
     (axis.horizontal_axis ? graph.color_bands_x : graph.color_bands_y) = 1;
-  if (tpl::option_given(statement, kAxisType))
-    graph.*axis.kind = kindOfType(tpl::option_code(statement, kAxisType));
-  if (tpl::has_flag(statement, kFlagReverse)) toggle(graph.*axis.reverse);
+  if (tpl::option_given(statement, opt::axis::slot::type))
+    graph.*axis.kind = kindOfType(tpl::option_code(statement, opt::axis::slot::type));
+  if (tpl::has_flag(statement, opt::axis::flag::reverse)) toggle(graph.*axis.reverse);
 
-  if (!tpl::option_given(statement, kAxisDiscreteOrder) || graph.category_order >= kCategoryOrderByResponse)
+  if (!tpl::option_given(statement, opt::axis::slot::discreteorder) ||
+      graph.category_order >= kCategoryOrderByResponse)
     return;
-  const int32_t order = tpl::option_code(statement, kAxisDiscreteOrder);
+  const int32_t order = tpl::option_code(statement, opt::axis::slot::discreteorder);
   if (graph.category_order == 0) {
     graph.category_order = order;
     graph.ordered_axis = static_cast<uint32_t>(axis.axis);
@@ -234,45 +196,49 @@ void axis_statement(ChartRun& run, const StatementNode* statement, const AxisFie
   graph.ordered_axis = static_cast<uint32_t>(axis.axis);
 }
 
-host::Status plot_statement(ChartRun& run, StatementNode* statement, int32_t plot_class, int32_t position) {
+host::Status plot_statement(ChartRun& run, StatementNode* statement, const PlotKindRow& row,
+                            int32_t position) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
+  const int32_t plot_class = row.primary_class;
   const bool becomes_primary = plot_class > state.primaryClass;
   if (becomes_primary) {
     state.primaryClass = plot_class;
     state.primaryIndex = position;
     std::memcpy(graph.stmt_flags.data(), statement->flags.bytes, graph.stmt_flags.size());
-    VU_TRY(tpl_find_primary_axis_variables(statement, graph));
+    VU_TRY(tpl_find_primary_axis_variables(statement, row.has(kMarkHorizontal), graph,
+                                           chart_primary_axis_table()));
   }
-  const bool fit = tpl::keyword_is(statement, "LOESS") || tpl::keyword_is(statement, "REG") ||
-                   tpl::keyword_is(statement, "PBSPLINE");
-  if (fit && becomes_primary && !tpl::has_flag(statement, kFlagNoMarkers) && graph.group_map_mode == 0)
+  const bool fit = row.has(kMarkFit);
+  if (fit && becomes_primary && !tpl::has_flag(statement, opt::plot::flag::nomarkers) &&
+      graph.group_map_mode == 0)
     graph.group_map_mode = 2;
-  if (plot_class == kSummaryClass) VU_TRY(summary_plot(run, statement));
+  if (plot_class == kSummaryClass) VU_TRY(summary_plot(run, statement, row));
   if (plot_class == kBoxClass && becomes_primary) {
     state.boxPlot = 1;
     graph.box_present = 1;
-    if (tpl::keyword_is(statement, "HBOX")) {
+    if (row.has(kMarkHorizontal)) {
       state.horizontalChart = 1;
-      toggle(tpl::has_flag(statement, kFlagY2Axis) ? graph.reverse_y2 : graph.reverse_y);
-      state.boxOnSecondaryAxis = tpl::has_flag(statement, kFlagX2Axis) ? 1 : 0;
+      toggle(tpl::has_flag(statement, opt::plot::flag::y2axis) ? graph.reverse_y2 : graph.reverse_y);
+      state.boxOnSecondaryAxis = tpl::has_flag(statement, opt::plot::flag::x2axis) ? 1 : 0;
     } else {
-      state.boxOnSecondaryAxis = tpl::has_flag(statement, kFlagY2Axis) ? 1 : 0;
+      state.boxOnSecondaryAxis = tpl::has_flag(statement, opt::plot::flag::y2axis) ? 1 : 0;
     }
   }
-  if (tpl::keyword_is(statement, "DENSITY") || tpl::keyword_is(statement, "HISTOGRAM")) {
+  if (row.is(PlotKind::density) || row.is(PlotKind::histogram)) {
     state.histogramOrDensity = 1;
-    if (tpl::keyword_is(statement, "HISTOGRAM")) ++state.histogramCount;
+    if (row.is(PlotKind::histogram)) ++state.histogramCount;
   }
   if (plot_class == kHeatMapClass && becomes_primary) {
-    const bool computed = !tpl::keyword_is(statement, "HEATMAPPARM");
+    const bool computed = !row.is(PlotKind::heatmap_parm);
     if (computed) state.computedHeatMap = 1;
     state.heatMapPresent = 1;
     if (computed && state.sharedAxisRanges != 0 &&
-        (tpl::has_flag(statement, kFlagShowXBins) || tpl::has_flag(statement, kFlagShowYBins))) {
+        (tpl::has_flag(statement, opt::heatmap::flag::showxbins) ||
+         tpl::has_flag(statement, opt::heatmap::flag::showybins))) {
       host::message<854, 129>();
-      tpl::clear_flag(statement, kFlagShowXBins);
-      tpl::clear_flag(statement, kFlagShowYBins);
+      tpl::clear_flag(statement, opt::heatmap::flag::showxbins);
+      tpl::clear_flag(statement, opt::heatmap::flag::showybins);
     }
   }
   return host::Status();
@@ -296,14 +262,14 @@ int32_t chart_first_pass(ChartRun& run) {
       place_gradient_legend(run, statement);
       continue;
     }
-    if (const int32_t plot_class = plot_class_of(statement); plot_class != 0) {
-      if (host::Status status = plot_statement(run, statement, plot_class, position); status.failed())
+    if (const PlotKindRow* row = chart_plot_kind(statement); row != nullptr && row->primary_class != 0) {
+      if (host::Status status = plot_statement(run, statement, *row, position); status.failed())
         return run.object_failure(status);
       continue;
     }
     if (tpl::keyword_is(statement, "XAXISTABLE") || tpl::keyword_is(statement, "YAXISTABLE")) {
-      if (!tpl::option_given(statement, kAxisTableLocation) ||
-          tpl::option_code(statement, kAxisTableLocation) == kLocationOutside)
+      if (!tpl::option_given(statement, opt::axis_table::slot::location) ||
+          tpl::option_code(statement, opt::axis_table::slot::location) == kLocationOutside)
         state.outsideAxisTable = 1;
       continue;
     }
@@ -323,8 +289,8 @@ int32_t chart_first_pass(ChartRun& run) {
         return run.object_failure(made);
     }
   }
-  if (!tpl::has_flag(run.procedure, kFlagNoCycleAttrs)) {
-    graph.cycling_mode = tpl_choose_cycling_mode(run.procedure);
+  if (!tpl::has_flag(run.procedure, opt::proc::flag::nocycleattrs)) {
+    graph.cycling_mode = tpl_choose_cycling_mode(run.procedure, chart_plot_list_table());
     graph.style_index = 1;
   }
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "chart_options.h"
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/named_slots.h"
@@ -11,11 +12,8 @@
 
 namespace {
 
-constexpr int kOptionUniform = 2;
-constexpr int kOptionDattrmap = 5;
-constexpr int kOptionVuanno = 7;
-constexpr int kOptionRattrmap = 21;
-constexpr unsigned kFlagBy = 7;
+namespace opt = chart_options;
+
 constexpr int32_t kOptionNameLiterals = 4429;
 
 enum UniformValue : int32_t {
@@ -103,7 +101,7 @@ RunFlow chart_check_input_data(ChartRun& run) {
 
 RunFlow chart_check_optional_data_sets(ChartRun& run) {
   const ProcStatement* procedure = run.procedure;
-  if (DataSetHandle* annotation = data_set_option(procedure, kOptionVuanno)) {
+  if (DataSetHandle* annotation = data_set_option(procedure, opt::proc::slot::vuanno)) {
     int32_t unusable = 0;
     if (host::dataset_attribute(annotation, host::DataSetAttr::Unusable, &unusable).failed())
       return stop(run);
@@ -113,7 +111,7 @@ RunFlow chart_check_optional_data_sets(ChartRun& run) {
       run.annotation_data = annotation;
     }
   }
-  if (DataSetHandle* dattrmap = data_set_option(procedure, kOptionDattrmap)) {
+  if (DataSetHandle* dattrmap = data_set_option(procedure, opt::proc::slot::dattrmap)) {
     switch (check_map_data_set(dattrmap, "DATTRMAP", "VALUE")) {
       case MapUse::usable:
         run.graph.dattrmap_usable = 1;
@@ -124,7 +122,7 @@ RunFlow chart_check_optional_data_sets(ChartRun& run) {
       case MapUse::failed: return stop(run);
     }
   }
-  if (DataSetHandle* rattrmap = data_set_option(procedure, kOptionRattrmap)) {
+  if (DataSetHandle* rattrmap = data_set_option(procedure, opt::proc::slot::rattrmap)) {
     switch (check_map_data_set(rattrmap, "RATTRMAP", "MIN")) {
       case MapUse::usable:
         run.graph.rattrmap_usable = 1;
@@ -150,13 +148,13 @@ RunFlow chart_read_name_literal_option(ChartRun& run) {
 }
 
 RunFlow chart_read_by_settings(ChartRun& run) {
-  if (!tpl::has_flag(run.procedure, kFlagBy)) return RunFlow::go_on;
+  if (!tpl::has_flag(run.procedure, opt::proc::flag::by)) return RunFlow::go_on;
   if (host::Status made = run.dynamic_values.create(run.root); made.failed()) {
     run.object_failure(made);
     return RunFlow::end;
   }
-  if (!tpl::option_given(run.procedure, kOptionUniform)) return RunFlow::go_on;
-  const int32_t uniform = tpl::option_code(run.procedure, kOptionUniform);
+  if (!tpl::option_given(run.procedure, opt::proc::slot::uniform)) return RunFlow::go_on;
+  const int32_t uniform = tpl::option_code(run.procedure, opt::proc::slot::uniform);
   if (uniform > 1) run.state.sharedAxisRanges = 1;
   if (uniform == kUniformGroup || uniform == kUniformXScaleGroup || uniform == kUniformYScaleGroup ||
       uniform == kUniformAll)

@@ -1,46 +1,87 @@
 #include "chart/plot_option_tables.h"
 
+#include "chart_options.h"
+
 namespace {
+
+namespace slot = chart_options::plot::slot;
 
 using enum BundleMember;
 
-constexpr BundleMemberSlot kMarkerMembers[] = {{color, 11}, {symbol, 12}, {size, 13, 67}};
+constexpr BundleMemberSlot kMarkerMembers[] = {{color, slot::markerattrs_color},
+                                               {symbol, slot::markerattrs_symbol},
+                                               {size, slot::markerattrs_size, slot::markerattrs_size_unit}};
 constexpr BundleMemberSlot kMarkerCharMembers[] = {
-    {color, 71}, {family, 72}, {size, 73, 67}, {weight, 74}, {style, 75}};
-constexpr BundleMemberSlot kMarkerFillMembers[] = {{color, 209}};
-constexpr BundleMemberSlot kMarkerOutlineMembers[] = {{color, 210}, {thickness, 211, 212}};
-constexpr BundleMemberSlot kLineMembers[] = {{color, 14}, {pattern, 15}, {thickness, 16, 68}};
-constexpr BundleMemberSlot kBarOutlineMembers[] = {{color, 210}, {thickness, 211, 212}};
-constexpr BundleMemberSlot kFillMembers[] = {{color, 35}, {transparency, 190}};
+    {color, slot::markercharattrs_color},
+    {family, slot::markercharattrs_family},
+    {size, slot::markercharattrs_size, slot::markercharattrs_size_unit},
+    {weight, slot::markercharattrs_weight},
+    {style, slot::markercharattrs_style}};
+constexpr BundleMemberSlot kMarkerFillMembers[] = {{color, slot::markerfillattrs_color}};
+constexpr BundleMemberSlot kMarkerOutlineMembers[] = {
+    {color, slot::markeroutlineattrs_color},
+    {thickness, slot::markeroutlineattrs_thickness, slot::markeroutlineattrs_thickness_unit}};
+constexpr BundleMemberSlot kLineMembers[] = {
+    {color, slot::lineattrs_color},
+    {pattern, slot::lineattrs_pattern},
+    {thickness, slot::lineattrs_thickness, slot::lineattrs_thickness_unit}};
+namespace bar = chart_options::vbar::slot;
+constexpr BundleMemberSlot kBarOutlineMembers[] = {
+    {color, bar::outlineattrs_color},
+    {thickness, bar::outlineattrs_thickness, bar::outlineattrs_thickness_unit}};
+constexpr BundleMemberSlot kFillMembers[] = {{color, slot::fillattrs_color},
+                                             {transparency, slot::fillattrs_transparency}};
 constexpr BundleMemberSlot kDataLabelMembers[] = {
-    {color, 112}, {family, 114}, {size, 113, 132}, {weight, 115}, {style, 116}};
+    {color, slot::datalabelattrs_color},
+    {family, slot::datalabelattrs_family},
+    {size, slot::datalabelattrs_size, slot::datalabelattrs_size_unit},
+    {weight, slot::datalabelattrs_weight},
+    {style, slot::datalabelattrs_style}};
 constexpr BundleMemberSlot kCurveLabelMembers[] = {
-    {color, 118}, {family, 120}, {size, 119, 133}, {weight, 121}, {style, 122}};
-constexpr BundleMemberSlot kErrorBarMembers[] = {{color, 83}, {pattern, 85}, {thickness, 84, 86}};
-constexpr BundleMemberSlot kBaselineMembers[] = {{color, 236}, {pattern, 237}, {thickness, 238, 239}};
+    {color, slot::curvelabelattrs_color},
+    {family, slot::curvelabelattrs_family},
+    {size, slot::curvelabelattrs_size, slot::curvelabelattrs_size_unit},
+    {weight, slot::curvelabelattrs_weight},
+    {style, slot::curvelabelattrs_style}};
+constexpr BundleMemberSlot kErrorBarMembers[] = {
+    {color, slot::limitattrs_color},
+    {pattern, slot::limitattrs_pattern},
+    {thickness, slot::limitattrs_thickness, slot::limitattrs_thickness_unit}};
+constexpr BundleMemberSlot kBaselineMembers[] = {
+    {color, slot::baselineattrs_color},
+    {pattern, slot::baselineattrs_pattern},
+    {thickness, slot::baselineattrs_thickness, slot::baselineattrs_thickness_unit}};
 constexpr BundleMemberSlot kSegmentLabelMembers[] = {
-    {color, 271}, {family, 274}, {size, 272, 273}, {weight, 275}, {style, 276}};
+    {color, slot::seglabelattrs_color},
+    {family, slot::seglabelattrs_family},
+    {size, slot::seglabelattrs_size, slot::seglabelattrs_size_unit},
+    {weight, slot::seglabelattrs_weight},
+    {style, slot::seglabelattrs_style}};
 
 constexpr EnumWord kHistogramScaleWords[] = {{1, "percent"}, {2, "count"}, {3, "proportion"}};
 
 }  // namespace
 
 namespace plot_bundle {
-const BundleSpec kMarkerAttrs{" Markerattrs=", 53, kMarkerMembers};
-const BundleSpec kMarkerCharAttrs{" MarkerCharacterAttrs=", 76, kMarkerCharMembers};
-const BundleSpec kMarkerFillAttrs{" MarkerFillattrs=", 207, kMarkerFillMembers, kBundleFillColorNoBlank};
-const BundleSpec kMarkerOutlineAttrs{" MarkerOutlineattrs=", 208, kMarkerOutlineMembers};
-const BundleSpec kLineAttrs{" Lineattrs=", 54, kLineMembers};
-const BundleSpec kLineAsOutlineAttrs{" OutLineAttrs=", 54, kLineMembers};
-const BundleSpec kBarOutlineAttrs{" OutLineAttrs=", 208, kBarOutlineMembers};
-const BundleSpec kFillAttrs{" FillAttrs=", 55, kFillMembers, kBundleFillColorNoBlank};
-const BundleSpec kDataLabelAttrs{" DataLabelAttrs=", 111, kDataLabelMembers};
-const BundleSpec kCurveLabelAttrs{" CurveLabelAttrs=", 117, kCurveLabelMembers};
-const BundleSpec kErrorBarAttrs{" ErrorBarAttrs=", 82, kErrorBarMembers};
-const BundleSpec kBaselineAttrs{" BaselineAttrs=", 235, kBaselineMembers};
-const BundleSpec kSegmentLabelAttrs{" SegmentLabelAttrs=", 270, kSegmentLabelMembers};
+namespace slot = chart_options::plot::slot;
+const BundleSpec kMarkerAttrs{" Markerattrs=", slot::markerattrs, kMarkerMembers};
+const BundleSpec kMarkerCharAttrs{" MarkerCharacterAttrs=", slot::markercharattrs, kMarkerCharMembers};
+const BundleSpec kMarkerFillAttrs{" MarkerFillattrs=", slot::markerfillattrs, kMarkerFillMembers,
+                                  kBundleFillColorNoBlank};
+const BundleSpec kMarkerOutlineAttrs{" MarkerOutlineattrs=", slot::markeroutlineattrs, kMarkerOutlineMembers};
+const BundleSpec kLineAttrs{" Lineattrs=", slot::lineattrs, kLineMembers};
+const BundleSpec kLineAsOutlineAttrs{" OutLineAttrs=", slot::lineattrs, kLineMembers};
+const BundleSpec kBarOutlineAttrs{" OutLineAttrs=", chart_options::vbar::slot::outlineattrs,
+                                  kBarOutlineMembers};
+const BundleSpec kFillAttrs{" FillAttrs=", slot::fillattrs, kFillMembers, kBundleFillColorNoBlank};
+const BundleSpec kDataLabelAttrs{" DataLabelAttrs=", slot::datalabelattrs, kDataLabelMembers};
+const BundleSpec kCurveLabelAttrs{" CurveLabelAttrs=", slot::curvelabelattrs, kCurveLabelMembers};
+const BundleSpec kErrorBarAttrs{" ErrorBarAttrs=", slot::limitattrs, kErrorBarMembers};
+const BundleSpec kBaselineAttrs{" BaselineAttrs=", slot::baselineattrs, kBaselineMembers};
+const BundleSpec kSegmentLabelAttrs{" SegmentLabelAttrs=", slot::seglabelattrs, kSegmentLabelMembers};
 }  // namespace plot_bundle
 
 namespace plot_enum {
-const EnumWordRow kHistogramScale{56, "scale", kHistogramScaleWords};
+namespace slot = chart_options::plot::slot;
+const EnumWordRow kHistogramScale{slot::scale, "scale", kHistogramScaleWords};
 }  // namespace plot_enum

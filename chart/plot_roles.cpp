@@ -3,7 +3,7 @@
 #include "chart/plot_option_tables.h"
 #include "chart/plot_writer.h"
 #include "chart/role_writer.h"
-#include "chart/summary_roles.h"
+#include "chart_options.h"
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
@@ -12,14 +12,9 @@
 
 namespace {
 
-namespace opt = plot_option;
-namespace flag = plot_flag;
+namespace opt = chart_options;
 
-// Catalogue words of statistics in labels.
-constexpr int32_t kWordSum = 51;
-constexpr int32_t kWordMean = 52;
-constexpr int32_t kWordPercent = 89;
-constexpr int32_t kWordMedian = 92;
+// Catalogue words of labels.
 constexpr int32_t kWordFrequency = 1;
 constexpr int32_t kWordPercentLabel = 132;
 constexpr int32_t kWordConfidenceLimits = 32;
@@ -27,19 +22,6 @@ constexpr int32_t kWordStandardErrors = 47;
 constexpr int32_t kWordStandardDeviations = 48;
 constexpr int32_t kWordStandardError = 49;
 constexpr int32_t kWordStandardDeviation = 50;
-
-struct StatLabelWord {
-  int32_t stat;
-  int32_t message;
-};
-constexpr StatLabelWord kStatLabelWords[] = {
-    {kStatSum, kWordSum}, {kStatMean, kWordMean}, {kStatPercent, kWordPercent}, {kStatMedian, kWordMedian}};
-
-int32_t stat_label_word(int32_t stat) {
-  for (const StatLabelWord& entry : kStatLabelWords)
-    if (entry.stat == stat) return entry.message;
-  return kWordFrequency;
-}
 
 const VarInfo* describe(const GraphState& state, int32_t variable) {
   const VarInfo* info = nullptr;
@@ -61,8 +43,9 @@ std::string upper(std::string_view text) {
 
 uint32_t& category_axis_kind(PlotWriteContext& context) {
   GraphState& state = context.state;
-  if (context.type.horizontal) return state.flag(flag::kY2Axis) ? state.axis_kind_y2 : state.axis_kind_y;
-  return state.flag(flag::kX2Axis) ? state.axis_kind_x2 : state.axis_kind_x;
+  if (context.type.horizontal)
+    return state.flag(opt::plot::flag::y2axis) ? state.axis_kind_y2 : state.axis_kind_y;
+  return state.flag(opt::plot::flag::x2axis) ? state.axis_kind_x2 : state.axis_kind_x;
 }
 
 void set_category(GraphState& state, int32_t variable, const VarInfo& info) {
@@ -89,7 +72,7 @@ std::string attribute_variable_name(const PlotWriteContext& context, std::string
   std::string result(id);
   result.push_back('_');
   result.append(upper(name));
-  if (name_literal_mark(context.state))
+  if (context.state.flag(opt::mark::name_literals))
     for (char& c : result)
       if (c == ' ') c = '_';
   return result;
@@ -151,29 +134,29 @@ int32_t write_first_role(PlotWriteContext& context) {
   GraphState& state = context.state;
   const PlotTypeFlags& type = context.type;
   const StatementOptions& options = context.options;
-  if (options.holds_number(opt::kX)) {
-    write_number_role(context.out, " X=", options.number(opt::kX), ".");
+  if (options.holds_number(opt::plot::slot::x)) {
+    write_number_role(context.out, " X=", options.number(opt::plot::slot::x), ".");
     return 0;
   }
-  if (!options.holds_variable(opt::kX)) return 0;
-  const int32_t variable = options.variable(opt::kX);
+  if (!options.holds_variable(opt::plot::slot::x)) return 0;
+  const int32_t variable = options.variable(opt::plot::slot::x);
   const VarInfo* info = describe(state, variable);
   if (info == nullptr) return 1;
 
   const bool category_plot =
-      type.box_plot || type.bar_chart || type.summarized_chart || type.is(PlotKeyword::waterfall);
+      type.box_plot || type.bar_chart || type.summarized_chart || type.is(PlotKind::waterfall);
   if (context.primary && (category_plot || !host::is_numeric(*info)))
     state.category_var_type = static_cast<uint32_t>(info->type);
 
-  const std::string_view role = type.is(PlotKeyword::dot)         ? " Y="
-                                : type.is(PlotKeyword::waterfall) ? " Category="
-                                                                  : " X=";
+  const std::string_view role = type.is(PlotKind::dot)         ? " Y="
+                                : type.is(PlotKind::waterfall) ? " Category="
+                                                               : " X=";
   if (const int32_t result = chart_write_role_variable(context.out, role, variable, state, context.keyword);
       result != 0)
     return result;
 
-  if (type.is(PlotKeyword::scatter) || type.is(PlotKeyword::series)) context.subpixel_x = variable;
-  if (type.bin_plot || type.is(PlotKeyword::fringe)) context.x_label = label_or_name(*info);
+  if (type.is(PlotKind::scatter) || type.is(PlotKind::series)) context.subpixel_x = variable;
+  if (type.bin_plot || type.is(PlotKind::fringe)) context.x_label = label_or_name(*info);
 
   if (type.box_plot || type.summarized_chart) {
     uint32_t& kind = category_axis_kind(context);
@@ -219,12 +202,13 @@ int32_t write_block_role(PlotWriteContext& context, int32_t variable, const VarI
 // The statistic-label setting of the statement: STATLABEL, or a response without a label,
 // names the statistic; otherwise NOSTATLABEL holds.
 void settle_stat_label(GraphState& state, const VarInfo& info) {
-  if (state.flag(flag::kStatLabel) || (!state.flag(flag::kNoStatLabel) && info.label_length <= 0)) {
-    state.set_flag(flag::kStatLabel, true);
-    state.set_flag(flag::kNoStatLabel, false);
+  if (state.flag(opt::plot::flag::statlabel) ||
+      (!state.flag(opt::plot::flag::nostatlabel) && info.label_length <= 0)) {
+    state.set_flag(opt::plot::flag::statlabel, true);
+    state.set_flag(opt::plot::flag::nostatlabel, false);
   } else {
-    state.set_flag(flag::kNoStatLabel, true);
-    state.set_flag(flag::kStatLabel, false);
+    state.set_flag(opt::plot::flag::nostatlabel, true);
+    state.set_flag(opt::plot::flag::statlabel, false);
   }
 }
 
@@ -232,12 +216,12 @@ int32_t write_second_role(PlotWriteContext& context) {
   GraphState& state = context.state;
   const PlotTypeFlags& type = context.type;
   const StatementOptions& options = context.options;
-  if (options.holds_number(opt::kY)) {
-    write_number_role(context.out, " Y=", options.number(opt::kY), ".");
+  if (options.holds_number(opt::plot::slot::y)) {
+    write_number_role(context.out, " Y=", options.number(opt::plot::slot::y), ".");
     return 0;
   }
-  if (!options.holds_variable(opt::kY)) return 0;
-  const int32_t variable = options.variable(opt::kY);
+  if (!options.holds_variable(opt::plot::slot::y)) return 0;
+  const int32_t variable = options.variable(opt::plot::slot::y);
   const VarInfo* info = describe(state, variable);
   if (info == nullptr) return 1;
 
@@ -247,30 +231,31 @@ int32_t write_second_role(PlotWriteContext& context) {
     if (!state.stacked_bars) VU_TRY_RESULT(host::List::create(state.stacked_bars));
     (void)state.stacked_bars.add(host::Value::int32(variable));
   }
-  if (type.is(PlotKeyword::scatter) || type.is(PlotKeyword::series)) context.subpixel_y = variable;
+  if (type.is(PlotKind::scatter) || type.is(PlotKind::series)) context.subpixel_y = variable;
 
-  const int32_t stat = options.holds_number(opt::kStat) ? options.code(opt::kStat) : kStatSum;
+  const int32_t stat =
+      options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
   int32_t result = 0;
   if (type.summarized_chart) {
-    const bool secondary = state.flag(type.horizontal ? flag::kX2Axis : flag::kY2Axis);
+    const bool secondary = state.flag(type.horizontal ? opt::plot::flag::x2axis : opt::plot::flag::y2axis);
     context.summary_pending = true;
     context.summary_has_response = true;
     context.summary.response = variable;
     context.summary.response_axis = secondary ? 2 : 1;
-    context.summary.plot_kind = summary_plot_kind_of(context.keyword);
+    context.summary.plot_kind = context.summary_kind;
     int32_t entries = 0;
     VU_TRY_RESULT(summary_entry_count(state, entries));
     context.summary_ordinal = entries + 1;
-    if (options.given(opt::kCategoryOrder)) {
+    if (options.given(opt::plot::slot::categoryorder)) {
       state.order_source_var = nullptr;
       state.order_column = nullptr;
       state.order_stat = 0;
     }
     result = chart_write_summary_role(context.out, variable, state, context.keyword, stat,
                                       context.summary_ordinal);
-  } else if (type.is(PlotKeyword::waterfall)) {
+  } else if (type.is(PlotKind::waterfall)) {
     result = chart_write_role_variable(context.out, " Response=", variable, state, context.keyword);
-  } else if (type.is(PlotKeyword::block)) {
+  } else if (type.is(PlotKind::block)) {
     result = write_block_role(context, variable, *info);
   } else {
     result = chart_write_role_variable(context.out, " Y=", variable, state, context.keyword);
@@ -280,8 +265,9 @@ int32_t write_second_role(PlotWriteContext& context) {
   context.response_name = std::string(host::variable_name(*info));
   context.response_label = label_or_name(*info);
   settle_stat_label(state, *info);
-  if (type.summarized_chart && state.flag(flag::kStatLabel)) {
-    const int32_t word = options.holds_number(opt::kStat) ? stat_label_word(stat) : kWordSum;
+  if (type.summarized_chart && state.flag(opt::plot::flag::statlabel)) {
+    const int32_t word =
+        stat_row(options.holds_number(opt::vbar::slot::stat) ? stat : kStatSum).label_message;
     context.response_label += " (" + catalogue_text(854, word) + ")";
     if (context.primary)
       (type.horizontal ? state.longest_x_label : state.longest_y_label) =
@@ -294,20 +280,20 @@ int32_t write_second_role(PlotWriteContext& context) {
 void write_count_role(PlotWriteContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
-  const bool percent = options.code(opt::kStat) == kStatPercent;
+  const bool percent = options.code(opt::vbar::slot::stat) == kStatPercent;
   const std::string_view column = percent ? "_PERCENT_" : "_FREQUENCY_";
-  if (!percent) state.set_flag(flag::kCountResponse);
+  if (!percent) state.set_flag(opt::mark::count_response);
   context.summary_pending = true;
   context.summary_has_response = false;
   context.summary.response = 0;
   context.summary.stat = percent ? kStatPercent : kStatFrequency;
-  context.summary.plot_kind = summary_plot_kind_of(context.keyword);
-  context.summary.response_axis = state.flag(flag::kY2Axis) ? 2 : 1;
-  context.out.text(context.type.is(PlotKeyword::dot) ? " X=" : " Y=").text(column);
+  context.summary.plot_kind = context.summary_kind;
+  context.summary.response_axis = state.flag(opt::plot::flag::y2axis) ? 2 : 1;
+  context.out.text(context.type.is(PlotKind::dot) ? " X=" : " Y=").text(column);
   if (state.category_order >= kOrderResponseAscending && state.order_column == nullptr) {
     state.order_column = host::make_atom(column);
-    state.order_stat =
-        static_cast<uint32_t>(options.holds_number(opt::kStat) ? options.code(opt::kStat) : kStatFrequency);
+    state.order_stat = static_cast<uint32_t>(
+        options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatFrequency);
   }
   context.response_label = catalogue_text(854, percent ? kWordPercentLabel : kWordFrequency);
 }
@@ -330,51 +316,57 @@ int32_t write_value_or_variable(PlotWriteContext& context, int32_t option, std::
 int32_t write_limit_roles(PlotWriteContext& context) {
   const PlotTypeFlags& type = context.type;
   const StatementOptions& options = context.options;
-  const bool y_is_variable = options.holds_variable(opt::kY);
-  if (type.is(PlotKeyword::band)) {
-    if (int32_t r =
-            write_value_or_variable(context, opt::kUpper, " LimitUpper=", y_is_variable ? "XLU" : "YLU", ".");
+  const bool y_is_variable = options.holds_variable(opt::plot::slot::y);
+  if (type.is(PlotKind::band)) {
+    if (int32_t r = write_value_or_variable(context, opt::plot::slot::upper,
+                                            " LimitUpper=", y_is_variable ? "XLU" : "YLU", ".");
         r != 0)
       return r;
-  } else if (type.is(PlotKeyword::line_parm) || type.is(PlotKeyword::ellipse_parm)) {
-    const bool ellipse = type.is(PlotKeyword::ellipse_parm);
-    if (!options.given(opt::kUpper)) {
+  } else if (type.is(PlotKind::line_parm) || type.is(PlotKind::ellipse_parm)) {
+    const bool ellipse = type.is(PlotKind::ellipse_parm);
+    if (!options.given(opt::plot::slot::upper)) {
       if (ellipse) context.out.text(" slope=0");
-    } else if (int32_t r =
-                   write_value_or_variable(context, opt::kUpper, " slope=", " slope=", ellipse ? "0" : ".");
+    } else if (int32_t r = write_value_or_variable(context, opt::plot::slot::upper,
+                                                   " slope=", " slope=", ellipse ? "0" : ".");
                r != 0) {
       return r;
     }
   }
-  return write_value_or_variable(context, opt::kLower, " LimitLower=", y_is_variable ? "XLL" : "YLL", ".");
+  return write_value_or_variable(context, opt::plot::slot::lower,
+                                 " LimitLower=", y_is_variable ? "XLL" : "YLL", ".");
 }
 
 int32_t write_named_roles(PlotWriteContext& context) {
   const PlotTypeFlags& type = context.type;
   const StatementOptions& options = context.options;
   GraphState& state = context.state;
-  if (type.is(PlotKeyword::ellipse_parm)) {
-    if (int32_t r = write_value_or_variable(context, opt::kSemiMajor, " SemiMajor=", " SEMIMAJOR=", ".");
+  if (type.is(PlotKind::ellipse_parm)) {
+    if (int32_t r =
+            write_value_or_variable(context, opt::plot::slot::semimajor, " SemiMajor=", " SEMIMAJOR=", ".");
         r != 0)
       return r;
-    if (int32_t r = write_value_or_variable(context, opt::kSemiMinor, " SemiMinor=", " SEMIMINOR=", ".");
+    if (int32_t r =
+            write_value_or_variable(context, opt::plot::slot::semiminor, " SemiMinor=", " SEMIMINOR=", ".");
         r != 0)
       return r;
   }
-  if (options.holds_variable(opt::kSize))
-    if (int32_t r = chart_write_role_variable(context.out, " SIZE=", options.variable(opt::kSize), state, {});
+  if (options.holds_variable(opt::plot::slot::size))
+    if (int32_t r = chart_write_role_variable(context.out, " SIZE=", options.variable(opt::plot::slot::size),
+                                              state, {});
         r != 0)
       return r;
-  if (options.holds_variable(opt::kId))
-    if (int32_t r = chart_write_role_variable(context.out, " ID=", options.variable(opt::kId), state, {});
+  if (options.holds_variable(opt::plot::slot::id))
+    if (int32_t r =
+            chart_write_role_variable(context.out, " ID=", options.variable(opt::plot::slot::id), state, {});
         r != 0)
       return r;
-  if (type.is(PlotKeyword::vector) || type.is(PlotKeyword::ellipse_parm)) {
+  if (type.is(PlotKind::vector) || type.is(PlotKind::ellipse_parm)) {
     struct Origin {
       int32_t option;
       std::string_view role;
     };
-    for (const Origin origin : {Origin{opt::kXOrigin, " XOrigin="}, Origin{opt::kYOrigin, " YOrigin="}}) {
+    for (const Origin origin :
+         {Origin{opt::plot::slot::xorigin, " XOrigin="}, Origin{opt::plot::slot::yorigin, " YOrigin="}}) {
       if (!options.given(origin.option)) {
         context.out.text(origin.role).text("0");
       } else if (int32_t r = write_value_or_variable(context, origin.option, origin.role, origin.role, ".");
@@ -383,16 +375,16 @@ int32_t write_named_roles(PlotWriteContext& context) {
       }
     }
   }
-  if (type.is(PlotKeyword::highlow)) {
-    const bool y_is_variable = options.holds_variable(opt::kY);
-    if (options.holds_variable(opt::kHigh))
+  if (type.is(PlotKind::highlow)) {
+    const bool y_is_variable = options.holds_variable(opt::plot::slot::y);
+    if (options.holds_variable(opt::plot::slot::high))
       if (int32_t r = chart_write_role_variable(context.out, y_is_variable ? "XHIGH" : "YHIGH",
-                                                options.variable(opt::kHigh), state, {});
+                                                options.variable(opt::plot::slot::high), state, {});
           r != 0)
         return r;
-    if (options.holds_variable(opt::kLow))
+    if (options.holds_variable(opt::plot::slot::low))
       if (int32_t r = chart_write_role_variable(context.out, y_is_variable ? "XLOW" : "YLOW",
-                                                options.variable(opt::kLow), state, {});
+                                                options.variable(opt::plot::slot::low), state, {});
           r != 0)
         return r;
   }
@@ -403,7 +395,7 @@ int32_t write_named_roles(PlotWriteContext& context) {
 void compare_subpixel(PlotWriteContext& context) {
   GraphState& state = context.state;
   const PlotTypeFlags& type = context.type;
-  if (!type.is(PlotKeyword::scatter) && !type.is(PlotKeyword::series)) return;
+  if (!type.is(PlotKind::scatter) && !type.is(PlotKind::series)) return;
   if (state.scatter_present == 0) {
     state.plot_marker_value = context.subpixel_x;
     state.plot_line_value = context.subpixel_y;
@@ -421,8 +413,8 @@ int32_t write_heatmap_color_roles(PlotWriteContext& context) {
   GraphState& state = context.state;
   StatementOptions& options = context.options;
   int32_t result = 0;
-  if (options.holds_variable(opt::kColorResponse)) {
-    const int32_t variable = options.variable(opt::kColorResponse);
+  if (options.holds_variable(opt::plot::slot::colorresponse)) {
+    const int32_t variable = options.variable(opt::plot::slot::colorresponse);
     const VarInfo* info = describe(state, variable);
     if (info == nullptr) return 1;
     const std::string_view name = host::variable_name(*info);
@@ -444,8 +436,8 @@ int32_t write_heatmap_color_roles(PlotWriteContext& context) {
         result = map_put(state.range_attr_vars, upper(name), attr_name).failed() ? 1 : 0;
       }
     }
-  } else if (options.holds_variable(opt::kGroup)) {
-    const int32_t variable = options.variable(opt::kGroup);
+  } else if (options.holds_variable(opt::plot::slot::group)) {
+    const int32_t variable = options.variable(opt::plot::slot::group);
     const VarInfo* info = describe(state, variable);
     if (info == nullptr) return 1;
     const std::string_view name = host::variable_name(*info);
@@ -466,8 +458,8 @@ int32_t write_heatmap_color_roles(PlotWriteContext& context) {
     }
   }
   // The option groups must not write the colour roles a second time.
-  options.consume(opt::kColorResponse);
-  options.consume(opt::kGroup);
+  options.consume(opt::plot::slot::colorresponse);
+  options.consume(opt::plot::slot::group);
   return result;
 }
 
@@ -484,8 +476,8 @@ std::string limit_description(PlotWriteContext& context, const LimitSpec& limit_
   std::string confidence;
   if (state.limit_alpha > 0) {
     confidence = tpl_format_g(100 - 100 * state.limit_alpha) + "% ";
-  } else if (context.options.holds_number(opt::kAlpha)) {
-    state.limit_alpha = context.options.number(opt::kAlpha);
+  } else if (context.options.holds_number(opt::plot::slot::alpha)) {
+    state.limit_alpha = context.options.number(opt::plot::slot::alpha);
     confidence = tpl_format_g(100 - 100 * state.limit_alpha) + "% ";
   } else {
     confidence = "95% ";
@@ -501,8 +493,8 @@ struct ErrorRoleNames {
 void write_error_roles(PlotWriteContext& context, const LimitSpec& limit_spec) {
   const PlotTypeFlags& type = context.type;
   if (type.summarized_line) return;  // the limit overlay draws them
-  const ErrorRoleNames names = type.is(PlotKeyword::dot) ? ErrorRoleNames{" XErrorUpper=", " XErrorLower="}
-                                                         : ErrorRoleNames{" ErrorUpper=", " ErrorLower="};
+  const ErrorRoleNames names = type.is(PlotKind::dot) ? ErrorRoleNames{" XErrorUpper=", " XErrorLower="}
+                                                      : ErrorRoleNames{" ErrorUpper=", " ErrorLower="};
   if (limit_spec.sides == 1 || limit_spec.sides == 2)
     context.out.text(names.upper).text(limit_upper_column(context.limit_index));
   if (limit_spec.sides == 1 || limit_spec.sides == 3)
@@ -514,7 +506,7 @@ void write_error_roles(PlotWriteContext& context, const LimitSpec& limit_spec) {
 int32_t write_plot_roles(PlotWriteContext& context) {
   const PlotTypeFlags& type = context.type;
   if (const int32_t result = write_first_role(context); result != 0) return result;
-  if (type.summarized_chart && !context.options.given(opt::kY)) {
+  if (type.summarized_chart && !context.options.given(opt::plot::slot::y)) {
     write_count_role(context);
   } else if (const int32_t result = write_second_role(context); result != 0) {
     return result;
@@ -522,12 +514,12 @@ int32_t write_plot_roles(PlotWriteContext& context) {
   if (const int32_t result = write_limit_roles(context); result != 0) return result;
   if (const int32_t result = write_named_roles(context); result != 0) return result;
   compare_subpixel(context);
-  if (context.options.holds_variable(opt::kText))
-    if (int32_t r = chart_write_role_variable(context.out, " text=", context.options.variable(opt::kText),
-                                              context.state, {});
+  if (context.options.holds_variable(opt::plot::slot::text))
+    if (int32_t r = chart_write_role_variable(
+            context.out, " text=", context.options.variable(opt::plot::slot::text), context.state, {});
         r != 0)
       return r;
-  if (type.is(PlotKeyword::heatmap_parm)) return write_heatmap_color_roles(context);
+  if (type.is(PlotKind::heatmap_parm)) return write_heatmap_color_roles(context);
   return 0;
 }
 
@@ -536,27 +528,31 @@ int32_t write_summary_setup(PlotWriteContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   SummaryEntry& entry = context.summary;
-  const bool limits_asked = options.given(opt::kLimits) || options.given(opt::kLimitStat);
+  const bool limits_asked =
+      options.given(opt::plot::slot::limits) || options.given(opt::plot::slot::limitstat);
 
   if (context.summary_has_response) {
-    entry.stat = options.holds_number(opt::kStat) ? options.code(opt::kStat) : kStatSum;
-    entry.label_flag = state.flag(flag::kNoStatLabel) ? 0 : 1;
+    entry.stat = options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
+    entry.label_flag = state.flag(opt::plot::flag::nostatlabel) ? 0 : 1;
     if (limits_asked && entry.stat == kStatMean) {
       LimitSpec* limit_spec = nullptr;
       VU_TRY_RESULT(summary_new_limit_spec(state, limit_spec));
       entry.limits = limit_spec;
       context.has_limit_spec = true;
       context.limit_index = context.summary_ordinal;
-      if (context.type.is(PlotKeyword::dot) && state.flag(flag::kNoLimitCaps))
+      if (context.type.is(PlotKind::dot) && state.flag(opt::plot::flag::nolimitcaps))
         context.out.text(" ErrorBarCapShape=none");
-      limit_spec->sides = options.holds_number(opt::kLimits) ? options.code(opt::kLimits) : 1;
-      limit_spec->limit_stat = options.holds_number(opt::kLimitStat) ? options.code(opt::kLimitStat) : 1;
-      limit_spec->multiplier = options.holds_number(opt::kNumStd) ? options.number(opt::kNumStd) : 1.0;
+      limit_spec->sides =
+          options.holds_number(opt::plot::slot::limits) ? options.code(opt::plot::slot::limits) : 1;
+      limit_spec->limit_stat =
+          options.holds_number(opt::plot::slot::limitstat) ? options.code(opt::plot::slot::limitstat) : 1;
+      limit_spec->multiplier =
+          options.holds_number(opt::plot::slot::numstd) ? options.number(opt::plot::slot::numstd) : 1.0;
       write_error_roles(context, *limit_spec);
       context.default_legend_label = context.response_label + ", " + limit_description(context, *limit_spec);
       // The limits' alpha: the chart's own, or the run's default for the first chart.
-      if (options.holds_number(opt::kAlpha)) {
-        limit_spec->alpha = options.number(opt::kAlpha);
+      if (options.holds_number(opt::plot::slot::alpha)) {
+        limit_spec->alpha = options.number(opt::plot::slot::alpha);
       } else if (state.limit_alpha <= 0) {
         limit_spec->alpha = 0.05;
         state.limit_alpha = 0.05;

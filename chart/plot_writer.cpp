@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "chart/plot_kinds.h"
 #include "chart/plot_option_tables.h"
 #include "chart/plot_roles.h"
 #include "chart/role_writer.h"
+#include "chart_options.h"
 #include "host/object_handles.h"
 #include "host/services.h"
 #include "host/stub.h"
@@ -12,45 +14,7 @@
 
 namespace {
 
-constexpr uint16_t kSummarizedBar = kMarkBarChart | kMarkSummarizedChart;
-constexpr uint16_t kOwnDataBar = kMarkBarChart | kMarkOwnDataBar;
-constexpr uint16_t kBasicBar = kMarkBarChart | kMarkOwnDataBar | kMarkBasicBar;
-constexpr uint16_t kLineChart = kMarkSummarizedChart | kMarkSummarizedLine;
-
-constexpr auto kPlotStatementRows = std::to_array<PlotStatementRow>({
-    {"SCATTER", "ScatterPlot", ElementKind::markers, PlotKeyword::scatter, 0},
-    {"SERIES", "SeriesPlot", ElementKind::lines, PlotKeyword::series, 0},
-    {"SPLINE", "SeriesPlot", ElementKind::lines, PlotKeyword::spline, 0},
-    {"NEEDLE", "NeedlePlot", ElementKind::lines, PlotKeyword::needle, 0},
-    {"STEP", "StepPlot", ElementKind::lines, PlotKeyword::step, 0},
-    {"VECTOR", "VectorPlot", ElementKind::lines, PlotKeyword::vector, 0},
-    {"BAND", "BandPlot", ElementKind::fills, PlotKeyword::band, 0},
-    {"BUBBLE", "BubblePlot", ElementKind::fills, PlotKeyword::bubble, 0},
-    {"ELLIPSEPARM", "EllipseParm", ElementKind::fills, PlotKeyword::ellipse_parm, 0},
-    {"ELLIPSE", "Ellipse", ElementKind::fills, PlotKeyword::ellipse, 0},
-    {"HIGHLOW", "HighLowPlot", ElementKind::lines, PlotKeyword::highlow, 0},
-    {"HEATMAPPARM", "HeatMapParm", ElementKind::fills, PlotKeyword::heatmap_parm, 0},
-    {"HEATMAP", "HeatMap", ElementKind::fills, PlotKeyword::heatmap, 0},
-    {"VBARBASIC", "BarChart", ElementKind::fills, PlotKeyword::bar_basic, kBasicBar},
-    {"HBARBASIC", "BarChart", ElementKind::fills, PlotKeyword::bar_basic, kBasicBar | kMarkHorizontal},
-    {"VBARPARM", "BarChartParm", ElementKind::fills, PlotKeyword::bar, kOwnDataBar},
-    {"HBARPARM", "BarChartParm", ElementKind::fills, PlotKeyword::bar, kOwnDataBar | kMarkHorizontal},
-    {"VBAR", "BarChartParm", ElementKind::fills, PlotKeyword::bar, kSummarizedBar},
-    {"HBAR", "BarChartParm", ElementKind::fills, PlotKeyword::bar, kSummarizedBar | kMarkHorizontal},
-    {"VLINE", "SeriesPlot", ElementKind::lines, PlotKeyword::line_chart, kLineChart},
-    {"HLINE", "SeriesPlot", ElementKind::lines, PlotKeyword::line_chart, kLineChart | kMarkHorizontal},
-    {"DOT", "ScatterPlot", ElementKind::markers, PlotKeyword::dot, kMarkSummarizedChart | kMarkHorizontal},
-    {"VBOX", "BoxPlot", ElementKind::fills, PlotKeyword::box, kMarkBoxPlot},
-    {"HBOX", "BoxPlot", ElementKind::fills, PlotKeyword::box, kMarkBoxPlot | kMarkHorizontal},
-    {"HISTOGRAM", "Histogram", ElementKind::fills, PlotKeyword::histogram, kMarkBinPlot},
-    {"LINEPARM", "LineParm", ElementKind::lines, PlotKeyword::line_parm, 0},
-    {"DENSITY", "DensityPlot", ElementKind::lines, PlotKeyword::density, kMarkBinPlot},
-    {"WATERFALL", "WaterfallChart", ElementKind::fills, PlotKeyword::waterfall, 0},
-    {"FRINGE", "FringePlot", ElementKind::lines, PlotKeyword::fringe, 0},
-    {"POLYGON", "PolygonPlot", ElementKind::fills, PlotKeyword::polygon, 0},
-    {"TEXT", "TextPlot", ElementKind::fills, PlotKeyword::text, 0},
-    {"BLOCK", "BlockPlot", ElementKind::fills, PlotKeyword::block, 0},
-});
+namespace opt = chart_options;
 
 // The option groups in their fixed order. Groups without a writer write nothing yet.
 constexpr auto kOptionGroups = std::to_array<OptionGroup>({
@@ -87,8 +51,8 @@ int32_t advance_style_index(PlotWriteContext& context) {
   const PlotTypeFlags& type = context.type;
   const uint32_t mode = state.cycling_mode;
   const bool advance = (mode == 6 && type.summarized_line && state.group_var == 0) ||
-                       (mode == 7 && (type.is(PlotKeyword::ellipse) || type.is(PlotKeyword::ellipse_parm))) ||
-                       ((mode == 5 || mode == 4) && type.is(PlotKeyword::density));
+                       (mode == 7 && (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm))) ||
+                       ((mode == 5 || mode == 4) && type.is(PlotKind::density));
   if (advance) ++state.style_index;
   return 0;
 }
@@ -100,9 +64,9 @@ constexpr auto kAfterStatementGroups = std::to_array<OptionGroup>({
     {"statistic label axis tables", nullptr},
 });
 
-void apply_row(PlotWriteContext& context, const PlotStatementRow& row) {
+void apply_row(PlotWriteContext& context, const PlotKindRow& row) {
   PlotTypeFlags& type = context.type;
-  type.plot = row.plot;
+  type.plot = row.kind;
   type.horizontal = (row.marks & kMarkHorizontal) != 0;
   type.summarized_chart = (row.marks & kMarkSummarizedChart) != 0;
   type.own_data_bar = (row.marks & kMarkOwnDataBar) != 0;
@@ -112,6 +76,8 @@ void apply_row(PlotWriteContext& context, const PlotStatementRow& row) {
   type.box_plot = (row.marks & kMarkBoxPlot) != 0;
   type.bin_plot = (row.marks & kMarkBinPlot) != 0;
   context.element = row.element;
+  context.summary_kind = row.summary_kind;
+  context.row = &row;
 }
 
 // Plots that draw lines ask the driver for subpixel rendering.
@@ -124,27 +90,27 @@ void record_dispatch(PlotWriteContext& context) {
   GraphState& state = context.state;
   const PlotTypeFlags& type = context.type;
   switch (type.plot) {
-    case PlotKeyword::scatter:
+    case PlotKind::scatter:
       if (state.plot_marker_value != 0) state.scatter_present = 1;
       break;
-    case PlotKeyword::series:
+    case PlotKind::series:
       request_subpixel(state);
       if (state.plot_marker_value != 0) state.scatter_present = 1;
       break;
-    case PlotKeyword::spline:
-    case PlotKeyword::density: request_subpixel(state); break;
-    case PlotKeyword::band:
+    case PlotKind::spline:
+    case PlotKind::density: request_subpixel(state); break;
+    case PlotKind::band:
       context.fill_style_default = "GraphConfidence";
       request_subpixel(state);
       break;
-    case PlotKeyword::heatmap: state.color_stat_is_count = 1; break;
+    case PlotKind::heatmap: state.color_stat_is_count = 1; break;
     default: break;
   }
   const bool own_or_summarized_bar = type.bar_chart && !type.basic_bar;
-  if ((own_or_summarized_bar || type.summarized_line || type.is(PlotKeyword::dot)) && state.category_var != 0)
+  if ((own_or_summarized_bar || type.summarized_line || type.is(PlotKind::dot)) && state.category_var != 0)
     context.type.category_preset = true;
   if (type.summarized_line && type.horizontal) {
-    (state.flag(plot_flag::kY2Axis) ? state.axis_kind_y2 : state.axis_kind_y) = kAxisDiscrete;
+    (state.flag(opt::plot::flag::y2axis) ? state.axis_kind_y2 : state.axis_kind_y) = kAxisDiscrete;
   }
 }
 
@@ -153,26 +119,27 @@ int32_t write_hidden_histogram(PlotWriteContext& context) {
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
   out.text("Histogram");
-  if (options.holds_variable(plot_option::kX)) {
-    const int32_t result = chart_write_role_variable(out, " X=", options.variable(plot_option::kX),
+  if (options.holds_variable(opt::plot::slot::x)) {
+    const int32_t result = chart_write_role_variable(out, " X=", options.variable(opt::plot::slot::x),
                                                      context.state, context.keyword);
     if (result != 0) return result;
   }
   out.text(" /").text(" dataTransparency=1").text(" binaxis=false");
-  if (options.holds_variable(plot_option::kGroup)) {
-    const int32_t result =
-        chart_write_role_variable(out, " Group=", options.variable(plot_option::kGroup), context.state, {});
+  if (options.holds_variable(opt::plot::slot::group)) {
+    const int32_t result = chart_write_role_variable(out, " Group=", options.variable(opt::plot::slot::group),
+                                                     context.state, {});
     if (result != 0) return result;
   }
-  if (options.holds_variable(plot_option::kFreq)) {
+  if (options.holds_variable(opt::plot::slot::freq)) {
     const int32_t result =
-        chart_write_role_variable(out, " Freq=", options.variable(plot_option::kFreq), context.state, {});
+        chart_write_role_variable(out, " Freq=", options.variable(opt::plot::slot::freq), context.state, {});
     if (result != 0) return result;
   }
-  if (write_enum_word_row(out, options, plot_enum::kHistogramScale) && options.code(plot_option::kScale) == 2)
-    context.state.set_flag(plot_flag::kCountResponse);
-  if (context.state.flag(plot_flag::kX2Axis)) out.text(" xaxis=x2");
-  if (context.state.flag(plot_flag::kY2Axis)) out.text(" yaxis=y2");
+  if (write_enum_word_row(out, options, plot_enum::kHistogramScale) &&
+      options.code(opt::plot::slot::scale) == 2)
+    context.state.set_flag(opt::mark::count_response);
+  if (context.state.flag(opt::plot::flag::x2axis)) out.text(" xaxis=x2");
+  if (context.state.flag(opt::plot::flag::y2axis)) out.text(" yaxis=y2");
   out.text(";");
   return 0;
 }
@@ -182,22 +149,24 @@ void open_block(PlotWriteContext& context) {
   GraphState& state = context.state;
   static constexpr EnumWord kMarginAlign[] = {{1, "InnerMargin / align=top; "},
                                               {2, "InnerMargin / align=bottom; "}};
-  const std::string_view margin = enum_word_of(kMarginAlign, context.options.code(plot_option::kPosition));
+  const std::string_view margin =
+      enum_word_of(kMarginAlign, context.options.code(opt::block::slot::position));
   if (!margin.empty()) {
     context.out.text(margin);
     context.inner_margin_open = true;
   }
-  if (!state.flag(plot_flag::kNoFill)) state.set_flag(plot_flag::kFill);
-  if (!state.flag(plot_flag::kNoOutline)) state.set_flag(plot_flag::kOutline);
-  if (!state.flag(plot_flag::kNoValues)) state.set_flag(plot_flag::kValues);
-  if (context.inner_margin_open && !state.flag(plot_flag::kNoLabel)) state.set_flag(plot_flag::kLabel);
+  if (!state.flag(opt::plot::flag::nofill)) state.set_flag(opt::plot::flag::fill);
+  if (!state.flag(opt::plot::flag::nooutline)) state.set_flag(opt::plot::flag::outline);
+  if (!state.flag(opt::block::flag::novalues)) state.set_flag(opt::block::flag::values);
+  if (context.inner_margin_open && !state.flag(opt::block::flag::nolabel))
+    state.set_flag(opt::block::flag::label);
 }
 
 void copy_attribute_map_ids(PlotWriteContext& context) {
   if (context.state.dattrmap_usable)
-    context.attr_id = std::string(context.options.text(plot_option::kAttrId));
+    context.attr_id = std::string(context.options.text(opt::plot::slot::attrid));
   if (context.state.rattrmap_usable)
-    context.rattr_id = std::string(context.options.text(plot_option::kRattrId));
+    context.rattr_id = std::string(context.options.text(opt::plot::slot::rattrid));
 }
 
 std::string upper_keyword(const StatementOptions& options) {
@@ -209,19 +178,15 @@ std::string upper_keyword(const StatementOptions& options) {
 
 }  // namespace
 
-std::span<const PlotStatementRow> plot_statement_rows() { return kPlotStatementRows; }
-
-const PlotStatementRow* find_plot_statement_row(std::string_view keyword) {
-  for (const PlotStatementRow& row : kPlotStatementRows)
-    if (keyword_begins(keyword, row.keyword)) return &row;
-  return nullptr;
-}
-
 std::span<const OptionGroup> plot_option_groups() { return kOptionGroups; }
 
 PlotWriteContext::PlotWriteContext(const StatementNode& node_in, GraphState& state_in, TemplateOut& out_in,
                                    bool primary_in)
-    : node(node_in), options(node_in, kPlotSlotCount), state(state_in), out(out_in), primary(primary_in) {
+    : node(node_in),
+      options(node_in, opt::plot::slot_count),
+      state(state_in),
+      out(out_in),
+      primary(primary_in) {
   keyword = upper_keyword(options);
 }
 
@@ -244,15 +209,15 @@ int32_t chart_write_plot_statement(const StatementNode& statement, GraphState& s
                                    int32_t primary) {
   PlotWriteContext context(statement, state, out, primary != 0);
 
-  const PlotStatementRow* row = find_plot_statement_row(context.keyword);
-  if (row != nullptr) {
+  const PlotKindRow* row = chart_plot_kind(context.keyword);
+  if (row != nullptr && !row->has(kMarkFit)) {
     apply_row(context, *row);
     record_dispatch(context);
-    if (context.type.is(PlotKeyword::density) && state.flag(plot_flag::kDensityHistogram)) {
+    if (context.type.is(PlotKind::density) && state.flag(opt::mark::hidden_histogram)) {
       const int32_t result = write_hidden_histogram(context);
       if (result != 0) return result;
     }
-    if (context.type.is(PlotKeyword::block)) open_block(context);
+    if (context.type.is(PlotKind::block)) open_block(context);
     out.text(row->statement);
   }
 

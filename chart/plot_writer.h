@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "chart/plot_codes.h"
 #include "host/abi_parse.h"
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
+#include "template/plot/plot_kind.h"
 
 class TemplateOut;
 
@@ -18,64 +18,8 @@ namespace host {
 class Stream;
 }
 
-enum class PlotKeyword : uint8_t {
-  none,
-  scatter,
-  series,
-  spline,
-  needle,
-  step,
-  vector,
-  band,
-  bubble,
-  ellipse_parm,
-  ellipse,
-  highlow,
-  heatmap_parm,
-  heatmap,
-  bar_basic,
-  bar,
-  line_chart,
-  dot,
-  box,
-  histogram,
-  line_parm,
-  density,
-  waterfall,
-  fringe,
-  polygon,
-  text,
-  block,
-};
-
-// Kind marks that a keyword row sets and that every later step of the statement tests.
-enum PlotMark : uint16_t {
-  kMarkHorizontal = 1u << 0,
-  kMarkSummarizedChart = 1u << 1,
-  kMarkOwnDataBar = 1u << 2,
-  kMarkBasicBar = 1u << 3,
-  kMarkBarChart = 1u << 4,
-  kMarkSummarizedLine = 1u << 5,
-  kMarkBoxPlot = 1u << 6,
-  kMarkBinPlot = 1u << 7,
-};
-
-// One row of the keyword table: the keyword is compared over its own length, and the rows
-// stand longer keywords first ("VBARBASIC" and "VBARPARM" before "VBAR").
-struct PlotStatementRow {
-  std::string_view keyword;
-  std::string_view statement;  // template statement name
-  ElementKind element;
-  PlotKeyword plot;
-  uint16_t marks;
-};
-
-std::span<const PlotStatementRow> plot_statement_rows();
-// The first row whose keyword begins `keyword`; null for a keyword of no row.
-const PlotStatementRow* find_plot_statement_row(std::string_view keyword);
-
 struct PlotTypeFlags {
-  PlotKeyword plot = PlotKeyword::none;
+  PlotKind plot = PlotKind::none;
   bool horizontal = false;
   bool summarized_chart = false;
   bool own_data_bar = false;
@@ -85,7 +29,7 @@ struct PlotTypeFlags {
   bool box_plot = false;
   bool bin_plot = false;
   bool category_preset = false;  // the category variable was set by an earlier statement
-  bool is(PlotKeyword keyword) const { return plot == keyword; }
+  bool is(PlotKind kind) const { return plot == kind; }
 };
 
 // What one call of the writer knows and keeps while it writes one statement.
@@ -97,9 +41,11 @@ struct PlotWriteContext {
   GraphState& state;
   TemplateOut& out;
   bool primary;
-  std::string keyword;  // upper-case copy of the statement keyword
+  std::string keyword;               // upper-case copy of the statement keyword
+  const PlotKindRow* row = nullptr;  // null for a keyword of no plot kind
   PlotTypeFlags type;
   ElementKind element = ElementKind::none;
+  SummaryPlotKind summary_kind = kSummaryOther;
 
   std::string fill_style_default;
   std::string attr_id;   // ATTRID= when the DATTRMAP data set is usable

@@ -11,6 +11,7 @@
 #include "chart/pending_steps.h"
 #include "chart/readback.h"
 #include "chart/readback_common.h"
+#include "chart_options.h"
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/pool.h"
@@ -28,7 +29,8 @@
 
 namespace {
 
-constexpr unsigned kFlagBy = 7;
+namespace opt = chart_options;
+
 constexpr uint32_t kMethodRender = 513;
 constexpr uint32_t kMethodPublish = 422;
 constexpr uint32_t kMethodTakeResult = 428;
@@ -96,7 +98,7 @@ class GroupDrawer {
       : run_(run),
         graph_(run.graph),
         state_(run.state),
-        by_(tpl::has_flag(run.procedure, kFlagBy)),
+        by_(tpl::has_flag(run.procedure, opt::proc::flag::by)),
         categories_(graph_.category_var != 0 || graph_.category_var2 != 0) {}
 
   int32_t draw() {

@@ -6,9 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "chart/chart_tables.h"
 #include "chart/component_writers.h"
+#include "chart/plot_kinds.h"
 #include "chart/plot_writer.h"
 #include "chart/role_writer.h"
+#include "chart_options.h"
 #include "host/genv.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
@@ -26,34 +29,7 @@
 
 namespace {
 
-// Statement flags.
-constexpr unsigned kFlagLabel = 3;
-constexpr unsigned kFlagSharedRanges = 7;
-constexpr unsigned kFlagBy = 7;
-constexpr unsigned kFlagGrid = 17;
-constexpr unsigned kFlagSeveralVertical = 34;
-constexpr unsigned kFlagInteger = 40;
-constexpr unsigned kFlagClip = 51;
-constexpr unsigned kFlagHiddenHistogram = 52;
-constexpr unsigned kFlagReverse = 54;
-constexpr unsigned kFlagNameLiterals = 55;
-constexpr unsigned kFlagCycleAttrs = 56;
-constexpr unsigned kFlagNoAutoLegend = 61;
-constexpr unsigned kFlagSeveralHistograms = 62;
-constexpr unsigned kFlagOutsideTable = 66;
-
-// Option numbers.
-constexpr int kProcUniform = 2;
-constexpr int kProcPctLevel = 18;
-constexpr int kProcPctDecimals = 19;
-constexpr int kRefLineValues = 6;
-constexpr int kLegendLocation = 1;
-constexpr int kLegendPosition = 2;
-constexpr int kAxisType = 13;
-constexpr int kAxisTableLocation = 6;
-constexpr int kRegDegree = 37;
-constexpr int kBandModelName = 52;
-constexpr int kDensityScale = 56;
+namespace opt = chart_options;
 
 constexpr int32_t kLocationInside = 1;
 constexpr int32_t kLocationOutside = 2;
@@ -163,8 +139,8 @@ int32_t side_of_position(int32_t position) {
 void outer_legend_rule(ChartRun& run, const StatementNode* legend) {
   ChartRunState& state = run.state;
   if (!(state.discreteLegendCount > 1 || state.gradientLegendCount > 0)) return;
-  const bool has_position = tpl::option_given(legend, kLegendPosition);
-  const int32_t p = has_position ? tpl::option_code(legend, kLegendPosition) : 0;
+  const bool has_position = tpl::option_given(legend, opt::legend::slot::position);
+  const int32_t p = has_position ? tpl::option_code(legend, opt::legend::slot::position) : 0;
   const bool valid = p >= 1 && p <= 8;
   if (state.OutsideLegendSide == 0) {
     if (has_position) {
@@ -187,49 +163,52 @@ void outer_legend_rule(ChartRun& run, const StatementNode* legend) {
 void plot_bookkeeping(ChartRun& run, const StatementNode* statement, bool& histogram_met) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
-  const bool density = tpl::keyword_is(statement, "DENSITY");
-  const bool histogram = tpl::keyword_is(statement, "HISTOGRAM");
+  const PlotKindRow* row = chart_plot_kind(statement);
+  const PlotKind kind = row != nullptr ? row->kind : PlotKind::none;
+  const bool density = kind == PlotKind::density;
+  const bool histogram = kind == PlotKind::histogram;
   if (density || histogram) {
     state.histogramOrDensity = 1;
     if (density) {
-      const int32_t scale =
-          tpl::option_given(statement, kDensityScale) ? tpl::option_code(statement, kDensityScale) : 0;
+      const int32_t scale = tpl::option_given(statement, opt::density::slot::scale)
+                                ? tpl::option_code(statement, opt::density::slot::scale)
+                                : 0;
       const bool hidden = !histogram_met && (state.histogramCount > 0 || scale == 1 || scale == 2);
-      graph.set_flag(kFlagHiddenHistogram, hidden);
+      graph.set_flag(opt::mark::hidden_histogram, hidden);
     } else {
-      graph.set_flag(kFlagHiddenHistogram, false);
+      graph.set_flag(opt::mark::hidden_histogram, false);
       histogram_met = true;
     }
     if (state.histogramCount > 1 || (state.histogramCount > 0 && density))
-      graph.set_flag(kFlagSeveralHistograms);
-    if (state.sharedAxisRanges != 0) graph.set_flag(kFlagSharedRanges);
+      graph.set_flag(opt::mark::several_histograms);
+    if (state.sharedAxisRanges != 0) graph.set_flag(opt::mark::shared_ranges);
   }
-  if (tpl::keyword_is(statement, "ELLIPSE")) {
+  if (kind == PlotKind::ellipse || kind == PlotKind::ellipse_parm) {
     state.ellipseSeen = 1;
     if (state.sharedAxisRanges != 0)
-      graph.set_flag(kFlagSharedRanges);
-    else if (!tpl::has_flag(statement, kFlagClip))
+      graph.set_flag(opt::mark::shared_ranges);
+    else if (!tpl::has_flag(statement, opt::ellipse::flag::clip))
       state.plotWritten = 1;
   } else {
     state.plotWritten = 1;
   }
-  if (tpl::keyword_is(statement, "BAND") && tpl::option_given(statement, kBandModelName)) {
-    const std::string_view name = tpl::option_text(statement, kBandModelName);
+  if (kind == PlotKind::band && tpl::option_given(statement, opt::band::slot::modelname)) {
+    const std::string_view name = tpl::option_text(statement, opt::band::slot::modelname);
     if (!name.empty()) state.bandModelName = host_make_string(name.data(), static_cast<int64_t>(name.size()));
   }
-  if ((tpl::keyword_is(statement, "VBAR") || tpl::keyword_is(statement, "VLINE")) &&
-      state.verticalSummaryCount > 1)
-    graph.set_flag(kFlagSeveralVertical);
+  const bool vertical_summary = row != nullptr && (row->has(kMarkBarChart) || kind == PlotKind::line_chart) &&
+                                !row->has(kMarkHorizontal);
+  if (vertical_summary && state.verticalSummaryCount > 1) graph.set_flag(opt::mark::several_vertical);
 }
 
 void after_plot_writer(ChartRun& run, const StatementNode* statement) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
-  if (graph.flag(kFlagInteger)) state.integerResponse = 1;
+  if (graph.flag(opt::mark::count_response)) state.integerResponse = 1;
   if ((state.summarizedChart != 0 || state.boxPlot != 0) && graph.ordered_axis != 0 &&
       state.orderedAxisUsed == 0) {
-    const bool x2 = tpl::has_flag(statement, kFlagX2Axis);
-    const bool y2 = tpl::has_flag(statement, kFlagY2Axis);
+    const bool x2 = tpl::has_flag(statement, opt::plot::flag::x2axis);
+    const bool y2 = tpl::has_flag(statement, opt::plot::flag::y2axis);
     const uint32_t axis = graph.ordered_axis;
     const bool on_axis = state.horizontalChart != 0 ? (axis == 2 && !y2) || (axis == 4 && y2)
                                                     : (axis == 1 && !x2) || (axis == 3 && x2);
@@ -244,7 +223,7 @@ int32_t chart_run_second_pass(ChartRun& run) {
   GraphState& graph = run.graph;
   host::Stream& plot = run.section(Section::plot);
   const bool cycle_attrs =
-      tpl::has_flag(run.procedure, kFlagCycleAttrs) || graph.cycling_mode == kCycleAllOneKeyword;
+      tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) || graph.cycling_mode == kCycleAllOneKeyword;
   bool histogram_met = false;
   int32_t position = 0;
   for (StatementNode* statement = run.procedure->next; statement != nullptr;
@@ -252,8 +231,8 @@ int32_t chart_run_second_pass(ChartRun& run) {
     copy_flags(graph, statement);
     const DispatchRow* row = dispatch_row(statement);
     if (row != nullptr && row->action == Dispatch::style_attrs) continue;
-    if (cycle_attrs) graph.set_flag(kFlagCycleAttrs);
-    if (state.literalNames != 0) graph.set_flag(kFlagNameLiterals);
+    if (cycle_attrs) graph.set_flag(opt::mark::cycle_attrs);
+    if (state.literalNames != 0) graph.set_flag(opt::mark::name_literals);
     const int32_t primary = state.primaryClass >= 1 && position == state.primaryIndex ? 1 : 0;
 
     if (row == nullptr) {
@@ -266,9 +245,9 @@ int32_t chart_run_second_pass(ChartRun& run) {
       case Dispatch::style_attrs: break;
       case Dispatch::reference_line: {
         if (chart_write_reference_lines(*statement, graph, plot) != 0) return stop(run);
-        const OptionSlot* values = tpl::option_slot(statement, kRefLineValues);
+        const OptionSlot* values = tpl::option_slot(statement, opt::refline::slot::values);
         if (values != nullptr && values->kind != SlotAbsent && values->kind != SlotNumber &&
-            values->kind != SlotText && tpl::has_flag(statement, kFlagLabel))
+            values->kind != SlotText && tpl::has_flag(statement, opt::refline::flag::label))
           state.labelledColumnRefline = 1;
         break;
       }
@@ -280,8 +259,8 @@ int32_t chart_run_second_pass(ChartRun& run) {
           return stop(run);
         break;
       case Dispatch::discrete_legend: {
-        const bool inside = tpl::option_given(statement, kLegendLocation) &&
-                            tpl::option_code(statement, kLegendLocation) == kLocationInside;
+        const bool inside = tpl::option_given(statement, opt::legend::slot::location) &&
+                            tpl::option_code(statement, opt::legend::slot::location) == kLocationInside;
         (void)chart_write_discrete_legend(
             *statement, graph, run.section(inside ? Section::inside_legend : Section::outside_legend),
             state.discreteLegendCount, state.discreteLegendOrdinal);
@@ -305,8 +284,8 @@ int32_t chart_run_second_pass(ChartRun& run) {
         for (const AxisRow& axis : kAxisRows) {
           if (!tpl::keyword_is(statement, axis.keyword)) continue;
           run.axis_statements[axis.slot] = statement;
-          if (tpl::option_given(statement, kAxisType) &&
-              tpl::option_code(statement, kAxisType) == kTypeLinear)
+          if (tpl::option_given(statement, opt::axis::slot::type) &&
+              tpl::option_code(statement, opt::axis::slot::type) == kTypeLinear)
             state.*axis.linear_type = 1;
           break;
         }
@@ -315,12 +294,14 @@ int32_t chart_run_second_pass(ChartRun& run) {
         state.fitWritten = 1;
         if (chart_write_fit_plot(*statement, graph, plot, primary) != 0) return stop(run);
         state.plotWritten = 1;
-        if (tpl::keyword_is(statement, "REG") &&
-            (!tpl::option_given(statement, kRegDegree) || tpl::option_number(statement, kRegDegree) < 2)) {
-          state.regLinearXAxis = tpl::has_flag(statement, kFlagX2Axis)
+        if (const PlotKindRow* fit = chart_plot_kind(statement);
+            fit != nullptr && fit->is(PlotKind::reg) &&
+            (!tpl::option_given(statement, opt::reg::slot::degree) ||
+             tpl::option_number(statement, opt::reg::slot::degree) < 2)) {
+          state.regLinearXAxis = tpl::has_flag(statement, opt::plot::flag::x2axis)
                                      ? add_axis(state.regLinearXAxis, kRegX2, kRegXBoth)
                                      : add_axis(state.regLinearXAxis, kRegX, kRegXBoth);
-          state.regLinearYAxis = tpl::has_flag(statement, kFlagY2Axis)
+          state.regLinearYAxis = tpl::has_flag(statement, opt::plot::flag::y2axis)
                                      ? add_axis(state.regLinearYAxis, kRegY2, kRegYBoth)
                                      : add_axis(state.regLinearYAxis, kRegY, kRegYBoth);
         }
@@ -346,15 +327,17 @@ host::Status axis_tables_now(ChartRun& run) {
   for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
     if (!tpl::keyword_is(statement, "XAXISTABLE") && !tpl::keyword_is(statement, "YAXISTABLE")) continue;
     copy_flags(graph, statement);
-    if (tpl::option_given(statement, kAxisTableLocation) &&
-        tpl::option_code(statement, kAxisTableLocation) == kLocationInside && state.summarizedChart == 0) {
+    if (tpl::option_given(statement, opt::axis_table::slot::location) &&
+        tpl::option_code(statement, opt::axis_table::slot::location) == kLocationInside &&
+        state.summarizedChart == 0) {
       int32_t left = 0, right = 0;
       (void)chart_write_axis_tables(*statement, graph, run.section(Section::plot), nullptr, 0,
                                     state.horizontalChart, left, right);
     } else {
       // A failing host call here would leave a column unbound and the graph drawn without it.
       VU_TRY(tpl_register_axis_table_columns(run.root, statement, graph, state.summarizedChart != 0,
-                                             state.horizontalChart != 0, chart_write_role_variable));
+                                             state.horizontalChart != 0, chart_write_role_variable,
+                                             chart_primary_axis_table()));
       state.axisTablesDeferred = 1;
     }
   }
@@ -372,8 +355,8 @@ bool reg_on_log_axis(const ChartRun& run) {
   if (state.regLinearXAxis == 0 || state.regLinearYAxis == 0 || !any_axis_statement(run)) return false;
   auto log_axis = [&](AxisSlot slot) {
     const StatementNode* axis = run.axis_statements[slot];
-    return axis != nullptr && tpl::option_given(axis, kAxisType) &&
-           tpl::option_code(axis, kAxisType) == kTypeLog;
+    return axis != nullptr && tpl::option_given(axis, opt::axis::slot::type) &&
+           tpl::option_code(axis, opt::axis::slot::type) == kTypeLog;
   };
   bool log = false;
   if (state.regLinearXAxis == kRegX || state.regLinearXAxis == kRegXBoth) log = log || log_axis(kAxisX);
@@ -388,7 +371,8 @@ bool reg_on_log_axis(const ChartRun& run) {
 host::Status chart_write_automatic_legends(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
-  if (tpl::has_flag(run.procedure, kFlagNoAutoLegend) || state.noLegendStatement != 1) return host::Status();
+  if (tpl::has_flag(run.procedure, opt::proc::flag::noautolegend) || state.noLegendStatement != 1)
+    return host::Status();
   int32_t n = 0, m = 0;
   VU_TRY(collection_count(graph.legend_names, n));
   VU_TRY(collection_count(graph.color_response_plots, m));
@@ -623,13 +607,13 @@ host::Status axis_options(ChartRun& run) {
       copy_flags(graph, axis);
       const bool vertical_axis = !is_x_slot(slot);
       if (vertical_axis && state.horizontalChart != 0)
-        graph.set_flag(kFlagReverse, !graph.flag(kFlagReverse));
-      if (slot == kAxisY && state.dotChart != 0) graph.set_flag(kFlagGrid);
-      if (state.outsideAxisTable != 0) graph.set_flag(kFlagOutsideTable);
+        graph.set_flag(opt::axis::flag::reverse, !graph.flag(opt::axis::flag::reverse));
+      if (slot == kAxisY && state.dotChart != 0) graph.set_flag(opt::axis::flag::grid);
+      if (state.outsideAxisTable != 0) graph.set_flag(opt::mark::outside_table);
       const bool response_axis = state.horizontalChart != 0 ? !vertical_axis : vertical_axis;
       if (state.integerResponse != 0 && (state.summarizedChart != 0 || state.histogramOrDensity != 0) &&
           response_axis)
-        graph.set_flag(kFlagInteger);
+        graph.set_flag(opt::axis::flag::integer);
       (void)chart_write_axis_options(*axis, graph, section, 0);
     } else {
       VU_TRY(write_builtin_axis(run, slot));
@@ -661,7 +645,7 @@ host::Status titles_and_footnotes(ChartRun& run) {
             out, kind, line, std::string_view(text, static_cast<size_t>(length)), dynamic_values));
       }
     }
-    if (kind == 'T' && tpl::has_flag(run.procedure, kFlagBy))
+    if (kind == 'T' && tpl::has_flag(run.procedure, opt::proc::flag::by))
       out.text("EntryTitle __BYLINE__ / textattrs=(size=GraphLabelText:fontsize);");
     VU_TRY(out.status());
   }
@@ -694,10 +678,10 @@ void uniform_warning(const ChartRun& run) {
 host::Status uniform_and_scan(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
-  const bool by = tpl::has_flag(run.procedure, kFlagBy);
-  const bool uniform_given = tpl::option_given(run.procedure, kProcUniform);
+  const bool by = tpl::has_flag(run.procedure, opt::proc::flag::by);
+  const bool uniform_given = tpl::option_given(run.procedure, opt::proc::slot::uniform);
   if (!((by && uniform_given) || graph.group_map_mode != 0)) return host::Status();
-  const int32_t u = uniform_given ? tpl::option_code(run.procedure, kProcUniform) : 0;
+  const int32_t u = uniform_given ? tpl::option_code(run.procedure, opt::proc::slot::uniform) : 0;
   state.uniformMode = u;
   const bool vertical = state.horizontalChart == 0;
   auto widen = [&] { state.parmBarChart = state.parmBarChart || state.summarizedChart || state.boxPlot; };
@@ -718,8 +702,8 @@ host::Status uniform_and_scan(ChartRun& run) {
     if (state.boxPlot != 0) {
       auto linear = [&](AxisSlot slot) {
         const StatementNode* axis = run.axis_statements[slot];
-        return axis != nullptr && tpl::option_given(axis, kAxisType) &&
-               tpl::option_code(axis, kAxisType) == kTypeLinear;
+        return axis != nullptr && tpl::option_given(axis, opt::axis::slot::type) &&
+               tpl::option_code(axis, opt::axis::slot::type) == kTypeLinear;
       };
       if (!vertical) {
         if (linear(state.boxOnSecondaryAxis != 0 ? kAxisY2 : kAxisY)) {
@@ -834,8 +818,9 @@ host::Status deferred_axis_tables(ChartRun& run) {
   if (state.axisTablesDeferred == 0) return host::Status();
   for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
     if (!tpl::keyword_is(statement, "XAXISTABLE") && !tpl::keyword_is(statement, "YAXISTABLE")) continue;
-    const bool located = tpl::option_given(statement, kAxisTableLocation);
-    int32_t location = located ? tpl::option_code(statement, kAxisTableLocation) : kLocationOutside;
+    const bool located = tpl::option_given(statement, opt::axis_table::slot::location);
+    int32_t location =
+        located ? tpl::option_code(statement, opt::axis_table::slot::location) : kLocationOutside;
     if (located && location != kLocationOutside && state.summarizedChart == 0) continue;
     if (!located || location == kLocationOutside) {
       location = kLocationOutside;
@@ -890,9 +875,9 @@ int32_t chart_run_completion_steps(ChartRun& run) {
     if (host::Status written = axis_options(run); written.failed()) return stop_after(run, written);
   if (host::Status written = titles_and_footnotes(run); written.failed()) return stop_after(run, written);
 
-  const bool by = tpl::has_flag(run.procedure, kFlagBy);
-  if (by && tpl::option_given(run.procedure, kProcUniform) &&
-      tpl::option_code(run.procedure, kProcUniform) > 1 && graph.has_stacked_bars != 0)
+  const bool by = tpl::has_flag(run.procedure, opt::proc::flag::by);
+  if (by && tpl::option_given(run.procedure, opt::proc::slot::uniform) &&
+      tpl::option_code(run.procedure, opt::proc::slot::uniform) > 1 && graph.has_stacked_bars != 0)
     if (host::Status stacked = data_compute_stacked_extents(graph, run.extents, 1); stacked.failed())
       return stop_after(run, stacked);
 
@@ -926,18 +911,19 @@ int32_t chart_run_completion_steps(ChartRun& run) {
                                       run.section(Section::attribute_map));
   if (graph.rattrmap_usable != 0)
     (void)attrmap_write_range_maps(run.root, run.rattrmap_data, graph, run.section(Section::attribute_map));
-  if (state.literalNames != 0) graph.set_flag(kFlagNameLiterals);
+  if (state.literalNames != 0) graph.set_flag(opt::mark::name_literals);
   if (graph.group_map_mode != 0)
     (void)attrmap_write_group_maps(graph, run.section(Section::attribute_map),
-                                   tpl::has_flag(run.procedure, kFlagCycleAttrs) ? 1 : 0);
+                                   tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) ? 1 : 0);
   if (run.annotation_data != nullptr)
     (void)anno_write_annotations(run.root, run.annotation_data, graph, run.section(Section::annotation));
 
-  graph.pct_level =
-      tpl::option_given(run.procedure, kProcPctLevel) ? tpl::option_code(run.procedure, kProcPctLevel) : 1;
-  if (tpl::option_given(run.procedure, kProcPctDecimals) &&
-      tpl::option_number(run.procedure, kProcPctDecimals) >= 0) {
-    graph.pct_decimals = tpl::option_code(run.procedure, kProcPctDecimals);
+  graph.pct_level = tpl::option_given(run.procedure, opt::proc::slot::pctlevel)
+                        ? tpl::option_code(run.procedure, opt::proc::slot::pctlevel)
+                        : 1;
+  if (tpl::option_given(run.procedure, opt::proc::slot::pctndec) &&
+      tpl::option_number(run.procedure, opt::proc::slot::pctndec) >= 0) {
+    graph.pct_decimals = tpl::option_code(run.procedure, opt::proc::slot::pctndec);
     graph.pct_decimals_given = 1;
   } else {
     graph.pct_decimals = 1;

@@ -9,36 +9,19 @@
 
 #include "chart/chart_run.h"
 #include "chart/percent_totals.h"
-#include "chart/plot_codes.h"
 #include "chart/summary_engine.h"
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "template/data/sorted_views.h"
+#include "template/plot/plot_codes.h"
 #include "template/template_status.h"
 
 namespace {
 
 using summary::Engine;
 
-struct StatRow {
-  int32_t stat;
-  StatLabel label;
-};
-constexpr StatRow kStatLabels[] = {
-    {kStatSum, {"Sum", 51}},
-    {kColorStatSum, {"Sum", 51}},
-    {kStatMean, {"Mean", 52}},
-    {kColorStatMean, {"Mean", 52}},
-    {kStatFrequency, {"Frequency", 1}},
-    {kColorStatFrequency, {"Frequency", 1}},
-    {kStatPercent, {"Percent", 89}},
-    {kColorStatPercent, {"Percent", 89}},
-    {kStatMedian, {"Median", 92}},
-    {kColorStatMedian, {"Median", 92}},
-};
-
-bool is_percent(int32_t stat) { return stat == kStatPercent || stat == kColorStatPercent; }
-bool is_median(int32_t stat) { return stat == kStatMedian || stat == kColorStatMedian; }
+bool is_percent(int32_t stat) { return stat_row(stat).percent; }
+bool is_median(int32_t stat) { return stat_row(stat).median; }
 
 // Host statistic of a plot's StatCode.
 int32_t host_stat_of(int32_t stat, bool has_response) {
@@ -448,7 +431,7 @@ host::Status SummaryStep::add_statistics() {
       VU_TRY(host::get_variable(state_.input_data, plot.response, &info));
       VarInfo described = *info;
       if (described.type == kVarNumeric && described.length < 8) described.length = 8;
-      const StatLabel label = stat_label_of(plot.stat);
+      const StatRow& label = stat_row(plot.stat);
       std::string label_text(info->label_length > 0 ? host::variable_label(*info)
                                                     : host::variable_name(*info));
       if (plot.label_flag != 0)
@@ -876,12 +859,6 @@ host::Status SummaryStep::run() {
 }
 
 }  // namespace
-
-StatLabel stat_label_of(int32_t stat) {
-  for (const StatRow& row : kStatLabels)
-    if (row.stat == stat) return row.label;
-  return {stat < 1 ? "Sum" : "Frequency", stat < 1 ? 51 : 1};
-}
 
 void StackPair::add(double v) {
   used = true;

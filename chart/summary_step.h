@@ -14,13 +14,6 @@
 
 class ChartRun;
 
-// Statistic word of a column name and the message of its label text.
-struct StatLabel {
-  const char* word;
-  int32_t label_message;  // set 854
-};
-StatLabel stat_label_of(int32_t stat);
-
 // Running sums of one stack of grouped bars on one axis. A stack that received no value
 // adds nothing to the extents when it is flushed.
 struct StackPair {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chart_options.h"
 #include "host/genv.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
@@ -21,31 +22,7 @@
 
 namespace {
 
-// Procedure options and flags.
-constexpr int kProcTemplateFile = 3;
-constexpr int kProcDescription = 4;
-constexpr int kProcPad = 8;
-constexpr int kProcPadUnit = 13;
-constexpr int kProcAspect = 20;
-constexpr unsigned kFlagNoBorder = 6;
-constexpr unsigned kFlagBy = 7;
-constexpr unsigned kFlagNoWall = 10;
-constexpr unsigned kFlagNoOpaque = 12;
-constexpr unsigned kFlagSubpixel = 13;
-constexpr unsigned kFlagNoSubpixel = 14;
-constexpr unsigned kFlagCycleAttrs = 56;
-constexpr unsigned kFlagNoCycleAttrs = 63;
-
-// STYLEATTRS options.
-constexpr int kStyleDataColors = 1;
-constexpr int kStyleDataContrastColors = 2;
-constexpr int kStyleDataSymbols = 3;
-constexpr int kStyleDataLinePatterns = 4;
-constexpr int kStyleDataFillPatterns = 5;
-constexpr int kStyleAxisExtent = 6;
-constexpr int kStyleAxisBreak = 7;
-constexpr int kStyleBackColor = 8;
-constexpr int kStyleWallColor = 9;
+namespace opt = chart_options;
 
 constexpr uint32_t kTextBlockFlags = 8192;
 constexpr uint32_t kMethodReadText = 136;
@@ -153,10 +130,11 @@ void style_attributes(StatementNode* style, ProcStatement* procedure, TemplateOu
       if (std::optional<std::string_view> item = host::slot_text_list_item(slot, i)) item_writer(*item);
     out.text(")");
   };
-  text_list(kStyleDataColors, " dataColors=( ", [&](std::string_view item) { out.color(item).text(" "); });
-  text_list(kStyleDataContrastColors, " dataContrastColors=( ",
+  text_list(opt::styleattrs::slot::datacolors, " dataColors=( ",
             [&](std::string_view item) { out.color(item).text(" "); });
-  text_list(kStyleDataSymbols, " dataSymbols=( ", [&](std::string_view item) {
+  text_list(opt::styleattrs::slot::datacontrastcolors, " dataContrastColors=( ",
+            [&](std::string_view item) { out.color(item).text(" "); });
+  text_list(opt::styleattrs::slot::datasymbols, " dataSymbols=( ", [&](std::string_view item) {
     // Anything but a plain symbol name would break the statement it stands in.
     if (!is_plain_name(item)) {
       host::message<854, 150>(item);
@@ -164,9 +142,9 @@ void style_attributes(StatementNode* style, ProcStatement* procedure, TemplateOu
     }
     out.text(item).text(" ");
   });
-  if (tpl::option_given(style, kStyleDataLinePatterns)) {
+  if (tpl::option_given(style, opt::styleattrs::slot::datalinepatterns)) {
     const std::span<const double> patterns =
-        host::slot_read_numbers(host::statement_slot(*style, kStyleDataLinePatterns));
+        host::slot_read_numbers(host::statement_slot(*style, opt::styleattrs::slot::datalinepatterns));
     out.text(" dataLinePatterns=( ");
     for (double pattern : patterns) {
       char digits[16] = {};
@@ -175,46 +153,56 @@ void style_attributes(StatementNode* style, ProcStatement* procedure, TemplateOu
     }
     out.text(")");
   }
-  text_list(kStyleDataFillPatterns, " dataFillPatterns=( ",
+  text_list(opt::styleattrs::slot::datafillpatterns, " dataFillPatterns=( ",
             [&](std::string_view item) { out.text(item).text(" "); });
-  if (tpl::option_given(style, kStyleAxisExtent)) {
-    out.text(" axisLineExtent=").text(tpl::option_code(style, kStyleAxisExtent) == 2 ? "data" : "full");
-    procedure->flags.bytes[statement_flag_byte(kFlagNoBorder)] |= statement_flag_mask(kFlagNoBorder);
+  if (tpl::option_given(style, opt::styleattrs::slot::axisextent)) {
+    out.text(" axisLineExtent=")
+        .text(tpl::option_code(style, opt::styleattrs::slot::axisextent) == 2 ? "data" : "full");
+    procedure->flags.bytes[statement_flag_byte(opt::proc::flag::noborder)] |=
+        statement_flag_mask(opt::proc::flag::noborder);
   }
-  if (tpl::option_given(style, kStyleAxisBreak)) {
-    const int32_t symbol = tpl::option_code(style, kStyleAxisBreak);
+  if (tpl::option_given(style, opt::styleattrs::slot::axisbreak)) {
+    const int32_t symbol = tpl::option_code(style, opt::styleattrs::slot::axisbreak);
     out.text(" axisBreakType=axis").text(" axisBreakSymbol=");
     out.text(symbol >= 1 && symbol <= 7 ? kAxisBreakSymbols[static_cast<size_t>(symbol)]
                                         : std::string_view("Z"));
   }
-  if (tpl::option_given(style, kStyleBackColor))
-    out.text(" BackgroundColor=").color(tpl::option_text(style, kStyleBackColor));
-  if (tpl::option_given(style, kStyleWallColor))
-    wall_color = std::string(tpl::option_text(style, kStyleWallColor));
+  if (tpl::option_given(style, opt::styleattrs::slot::backcolor))
+    out.text(" BackgroundColor=").color(tpl::option_text(style, opt::styleattrs::slot::backcolor));
+  if (tpl::option_given(style, opt::styleattrs::slot::wallcolor))
+    wall_color = std::string(tpl::option_text(style, opt::styleattrs::slot::wallcolor));
 }
 
 void pad_option(const ProcStatement* procedure, TemplateOut& out) {
-  bool any = false;
-  for (int option = kProcPad; option <= kProcPad + 4; ++option)
-    any = any || tpl::option_given(procedure, option);
-  if (!any) return;
+  namespace slot = opt::proc::slot;
+  struct PadSide {
+    int option, unit_option;
+    std::string_view name;
+  };
+  static constexpr std::array<PadSide, 4> kSides{{{slot::pad_left, slot::pad_left_unit, " left="},
+                                                  {slot::pad_right, slot::pad_right_unit, " right="},
+                                                  {slot::pad_top, slot::pad_top_unit, " top="},
+                                                  {slot::pad_bottom, slot::pad_bottom_unit, " bottom="}}};
+  const bool whole = tpl::option_given(procedure, slot::pad);
+  const bool any_side = std::any_of(kSides.begin(), kSides.end(), [&](const PadSide& side) {
+    return tpl::option_given(procedure, side.option);
+  });
+  if (!whole && !any_side) return;
   auto unit = [&](int option) {
     return tpl::option_given(procedure, option) ? tpl_size_unit_text(tpl::option_code(procedure, option))
                                                 : "";
   };
   out.text(" pad=");
-  if (tpl::option_given(procedure, kProcPad)) {
-    out.text(tpl_format_g(tpl::option_number(procedure, kProcPad))).text(unit(kProcPadUnit));
+  if (whole) {
+    out.text(tpl_format_g(tpl::option_number(procedure, slot::pad))).text(unit(slot::pad_unit));
     return;
   }
-  static constexpr std::array<std::string_view, 4> kSides{" left=", " right=", " top=", " bottom="};
   out.text("(");
-  for (int side = 0; side < 4; ++side) {
-    const int option = kProcPad + 1 + side;
-    if (!tpl::option_given(procedure, option)) continue;
-    out.text(kSides[static_cast<size_t>(side)])
-        .text(tpl_format_g(tpl::option_number(procedure, option)))
-        .text(unit(kProcPadUnit + 1 + side));
+  for (const PadSide& side : kSides) {
+    if (!tpl::option_given(procedure, side.option)) continue;
+    out.text(side.name)
+        .text(tpl_format_g(tpl::option_number(procedure, side.option)))
+        .text(unit(side.unit_option));
   }
   out.text(")");
 }
@@ -227,13 +215,13 @@ host::Status begingraph(ChartRun& run, TemplateOut& out, std::string& wall_color
   const bool subpixel_switch = run.text_context != nullptr && run.text_context->limits != nullptr &&
                                run.text_context->limits->subpixel != 0;
   if (!subpixel_switch) graph.line_plot_present = 0;
-  if (tpl::has_flag(procedure, kFlagSubpixel))
+  if (tpl::has_flag(procedure, opt::proc::flag::subpixel))
     out.text(" subpixel=on");
-  else if (tpl::has_flag(procedure, kFlagNoSubpixel))
+  else if (tpl::has_flag(procedure, opt::proc::flag::nosubpixel))
     out.text(" subpixel=off");
   else if (graph.line_plot_present >= 1)
     out.text(" subpixel=on");
-  if (tpl::has_flag(procedure, kFlagNoOpaque)) out.text(" opaque=false");
+  if (tpl::has_flag(procedure, opt::proc::flag::noopaque)) out.text(" opaque=false");
   if (run.state.heatMapPresent != 0) out.text(" discreteAxisOffsetPad=false");
   pad_option(procedure, out);
   for (StatementNode* statement = procedure->next; statement != nullptr; statement = statement->next)
@@ -245,21 +233,21 @@ host::Status begingraph(ChartRun& run, TemplateOut& out, std::string& wall_color
 void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::string& wall_color,
              host::Stream& main, PoolBlock& buffer) {
   const ProcStatement* procedure = run.procedure;
-  const bool cycle_attrs = tpl::has_flag(procedure, kFlagCycleAttrs);
+  const bool cycle_attrs = tpl::has_flag(procedure, opt::proc::flag::cycleattrs);
   const bool cycling_one = run.graph.cycling_mode == 1;
-  const bool no_border = tpl::has_flag(procedure, kFlagNoBorder);
-  const bool no_wall = tpl::has_flag(procedure, kFlagNoWall);
-  const bool aspect = tpl::option_given(procedure, kProcAspect);
+  const bool no_border = tpl::has_flag(procedure, opt::proc::flag::noborder);
+  const bool no_wall = tpl::has_flag(procedure, opt::proc::flag::nowall);
+  const bool aspect = tpl::option_given(procedure, opt::proc::slot::aspect);
   out.text("layout overlay");
   if (axis_size > 0 || cycle_attrs || cycling_one || no_border || no_wall || aspect || !wall_color.empty())
     out.text(" /");
-  if (cycle_attrs || (cycling_one && !tpl::has_flag(procedure, kFlagNoCycleAttrs)))
+  if (cycle_attrs || (cycling_one && !tpl::has_flag(procedure, opt::proc::flag::nocycleattrs)))
     out.text(" cycleattrs=true");
   if (no_border || no_wall)
     out.text(" walldisplay=").text(no_border && no_wall ? "none" : no_border ? "(fill)" : "(outline)");
   if (!wall_color.empty()) out.text(" WallColor=").color(wall_color);
   if (aspect) {
-    const double ratio = tpl::option_number(procedure, kProcAspect);
+    const double ratio = tpl::option_number(procedure, opt::proc::slot::aspect);
     if (ratio > 0)
       out.text(" aspectRatio=").text(tpl_format_g(ratio));
     else
@@ -275,7 +263,7 @@ void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::stri
 // True when the renderer is told each column's observation count.
 bool column_counts_wanted(const ChartRun& run) {
   const ChartRunState& state = run.state;
-  const bool by = tpl::has_flag(run.procedure, kFlagBy);
+  const bool by = tpl::has_flag(run.procedure, opt::proc::flag::by);
   if (by && !(state.histogramOrDensity != 0 && state.UniformRangeMode != 0)) return false;
   if (state.boxPlot != 0 || state.fitWritten != 0) return false;
   if (state.histogramOrDensity != 0 && state.UniformRangeMode == 0) return false;
@@ -405,7 +393,7 @@ int32_t chart_assemble_template(ChartRun& run) {
   if (state.barChart != 0) out.text("dynamic _NEGATIVE_;");
   if (state.boxPlot != 0 || graph.category_var != 0 || graph.category_var2 != 0)
     out.text("dynamic _ticklist_;");
-  if (tpl::has_flag(run.procedure, kFlagBy)) {
+  if (tpl::has_flag(run.procedure, opt::proc::flag::by)) {
     out.text("dynamic __BYLINE__;");
     if (state.UniformRangeMode != 0 && (state.UniformRangeMode == 2 || state.sharedAxisRanges != 0))
       out.text("dynamic __VIEWMIN__ __VIEWMAX__;").text("dynamic __VIEWMIN2__ __VIEWMAX2__;");
@@ -486,13 +474,13 @@ int32_t chart_assemble_template(ChartRun& run) {
   const char* text = run.template_text.data();
   if (genv_module_traced("orvvucha") != 0) host_log_printf("%*s", static_cast<int>(length), text);
 
-  if (tpl::option_given(run.procedure, kProcTemplateFile)) {
-    const std::string_view path = tpl::option_text(run.procedure, kProcTemplateFile);
+  if (tpl::option_given(run.procedure, opt::proc::slot::tmplout)) {
+    const std::string_view path = tpl::option_text(run.procedure, opt::proc::slot::tmplout);
     if (!path.empty())
       tpl_write_template_file(run.root, static_cast<int32_t>(path.size()), path.data(), text, length);
   }
-  if (tpl::option_given(run.procedure, kProcDescription)) {
-    const std::string_view description = tpl::option_text(run.procedure, kProcDescription);
+  if (tpl::option_given(run.procedure, opt::proc::slot::description)) {
+    const std::string_view description = tpl::option_text(run.procedure, opt::proc::slot::description);
     run.description = host_make_string(description.data(), static_cast<int64_t>(description.size()));
     if (run.description == nullptr) run.description = host_make_string(" ", 1);
   } else {

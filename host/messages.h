@@ -102,4 +102,27 @@ int32_t message(const A&... arguments) {
   return std::apply([](auto... values) { return detail::issue_flat(Set, Number, values...); }, flat);
 }
 
+// A message that code shared by both procedures issues for whichever procedure calls it:
+// the procedure's table names the message, and the signature is checked where the table is
+// built, as for message<Set, Number>.
+template <typename... A>
+class MessageRef {
+ public:
+  consteval MessageRef(int32_t set, int32_t number) : set_(set), number_(number) {
+    if (message_signature(set, number) == "?") throw "message not in kMessageSignatures";
+    if (message_signature(set, number) != std::string_view(detail::Letters<A...>::value))
+      throw "message arguments do not match the message's signature";
+  }
+  int32_t set() const { return set_; }
+  int32_t number() const { return number_; }
+  int32_t operator()(const A&... arguments) const {
+    auto flat = std::tuple_cat(detail::expand(detail::passed(arguments))...);
+    return std::apply([this](auto... values) { return detail::issue_flat(set_, number_, values...); }, flat);
+  }
+
+ private:
+  int32_t set_;
+  int32_t number_;
+};
+
 }  // namespace host

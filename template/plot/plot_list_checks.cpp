@@ -10,79 +10,26 @@
 
 namespace {
 
-enum class PlotGroup : uint8_t { basic, fit, summarized, box, histogram, fringe, other };
-enum class Orientation : uint8_t { none, vertical, horizontal };
-
-struct MixEntry {
-  std::string_view keyword;  // compared over its own length
-  PlotGroup group;
-  Orientation orientation;
-};
-
-// In test order: the first entry whose keyword begins the statement's keyword wins, so
-// the parameterised bar charts are basic plots before VBAR and HBAR can take them.
-constexpr std::array kMixTable{
-    MixEntry{"SERIES", PlotGroup::basic, Orientation::none},
-    MixEntry{"SCATTER", PlotGroup::basic, Orientation::none},
-    MixEntry{"NEEDLE", PlotGroup::basic, Orientation::vertical},
-    MixEntry{"VECTOR", PlotGroup::basic, Orientation::none},
-    MixEntry{"BAND", PlotGroup::basic, Orientation::none},
-    MixEntry{"BUBBLE", PlotGroup::basic, Orientation::none},
-    MixEntry{"BLOCK", PlotGroup::basic, Orientation::none},
-    MixEntry{"SPLINE", PlotGroup::basic, Orientation::none},
-    MixEntry{"STEP", PlotGroup::basic, Orientation::vertical},
-    MixEntry{"HIGHLOW", PlotGroup::basic, Orientation::none},
-    MixEntry{"VBARPARM", PlotGroup::basic, Orientation::vertical},
-    MixEntry{"HBARPARM", PlotGroup::basic, Orientation::horizontal},
-    MixEntry{"VBARBASIC", PlotGroup::basic, Orientation::vertical},
-    MixEntry{"HBARBASIC", PlotGroup::basic, Orientation::horizontal},
-    MixEntry{"POLYGON", PlotGroup::basic, Orientation::none},
-    MixEntry{"TEXT", PlotGroup::basic, Orientation::none},
-    MixEntry{"HEATMAP", PlotGroup::basic, Orientation::none},
-    MixEntry{"WATERFALL", PlotGroup::basic, Orientation::vertical},
-    MixEntry{"LOESS", PlotGroup::fit, Orientation::none},
-    MixEntry{"REG", PlotGroup::fit, Orientation::none},
-    MixEntry{"PBSPLINE", PlotGroup::fit, Orientation::none},
-    MixEntry{"ELLIPSE", PlotGroup::fit, Orientation::none},
-    MixEntry{"VBAR", PlotGroup::summarized, Orientation::vertical},
-    MixEntry{"HBAR", PlotGroup::summarized, Orientation::horizontal},
-    MixEntry{"DOT", PlotGroup::summarized, Orientation::horizontal},
-    MixEntry{"VLINE", PlotGroup::summarized, Orientation::vertical},
-    MixEntry{"HLINE", PlotGroup::summarized, Orientation::horizontal},
-    MixEntry{"VBOX", PlotGroup::box, Orientation::vertical},
-    MixEntry{"HBOX", PlotGroup::box, Orientation::horizontal},
-    MixEntry{"HISTOGRAM", PlotGroup::histogram, Orientation::none},
-    MixEntry{"DENSITY", PlotGroup::histogram, Orientation::none},
-    MixEntry{"FRINGE", PlotGroup::fringe, Orientation::vertical},
-};
-
-const MixEntry* mix_entry_of(const StatementNode* statement) {
-  for (const MixEntry& entry : kMixTable) {
-    if (tpl::keyword_is(statement, entry.keyword)) return &entry;
-  }
-  return nullptr;
-}
+using G = PlotMix;
 
 struct MixState {
-  std::array<bool, 6> seen{};  // by PlotGroup
+  std::array<bool, 7> seen{};  // by PlotMix
   bool vertical = false;
   bool horizontal = false;
-  bool any(std::initializer_list<PlotGroup> groups) const {
-    return std::any_of(groups.begin(), groups.end(),
-                       [&](PlotGroup g) { return seen[static_cast<size_t>(g)]; });
+  bool any(std::initializer_list<PlotMix> groups) const {
+    return std::any_of(groups.begin(), groups.end(), [&](PlotMix g) { return seen[static_cast<size_t>(g)]; });
   }
-  void mark(PlotGroup g) { seen[static_cast<size_t>(g)] = true; }
+  void mark(PlotMix g) { seen[static_cast<size_t>(g)] = true; }
 };
 
 enum class MixConflict { none, orientation, kinds };
 
-MixConflict check_one(MixState& state, const MixEntry& entry) {
-  using G = PlotGroup;
-  const bool vertical = entry.orientation == Orientation::vertical;
-  switch (entry.group) {
+MixConflict check_one(MixState& state, const PlotKindRow& entry) {
+  const bool vertical = entry.orientation == PlotOrientation::vertical;
+  switch (entry.mix) {
     case G::basic:
       if (vertical) state.vertical = true;
-      if (entry.orientation == Orientation::horizontal) state.horizontal = true;
+      if (entry.orientation == PlotOrientation::horizontal) state.horizontal = true;
       if (state.any({G::summarized, G::histogram}) || (state.vertical && state.horizontal))
         return MixConflict::kinds;
       state.mark(G::basic);
@@ -117,28 +64,12 @@ MixConflict check_one(MixState& state, const MixEntry& entry) {
       if (state.any({G::summarized, G::box, G::histogram})) return MixConflict::kinds;
       state.mark(G::fit);
       return MixConflict::none;
-    case G::other: return MixConflict::none;
+    case G::none: return MixConflict::none;
   }
   return MixConflict::none;
 }
 
-// Plots that take the next style element of the cycle.
-constexpr std::array<std::string_view, 15> kCyclingPlots{
-    "SERIES", "VECTOR", "SCATTER", "NEEDLE", "BAND", "STEP",    "VBAR",      "HBAR",
-    "DOT",    "VBOX",   "HBOX",    "BUBBLE", "TEXT", "HIGHLOW", "HISTOGRAM",
-};
-constexpr unsigned kFlagNoMarkers = 26;
 constexpr size_t kFirstPlotKeywordSpan = 9;
-
-bool is_cycling_plot(const StatementNode* statement) {
-  return std::any_of(kCyclingPlots.begin(), kCyclingPlots.end(),
-                     [&](std::string_view word) { return tpl::keyword_is(statement, word); });
-}
-
-bool is_fit(const StatementNode* statement) {
-  return tpl::keyword_is(statement, "LOESS") || tpl::keyword_is(statement, "REG") ||
-         tpl::keyword_is(statement, "PBSPLINE");
-}
 
 size_t first_plot_length(const StatementNode* statement) {
   size_t length = kFirstPlotKeywordSpan;
@@ -149,21 +80,21 @@ size_t first_plot_length(const StatementNode* statement) {
 
 }  // namespace
 
-int32_t tpl_check_plot_mix(const ProcStatement* procedure) {
+int32_t tpl_check_plot_mix(const ProcStatement* procedure, const PlotListTable& table) {
   MixState state;
   for (const StatementNode* statement = procedure->next; statement != nullptr; statement = statement->next) {
-    const MixEntry* entry = mix_entry_of(statement);
+    const PlotKindRow* entry = find_plot_kind(table.kinds, tpl::keyword_of(statement));
     if (entry == nullptr) continue;
     switch (check_one(state, *entry)) {
       case MixConflict::none: break;
-      case MixConflict::orientation: host::message<854, 22>(); return host::kUserError;
-      case MixConflict::kinds: host::message<854, 24>(); return host::kUserError;
+      case MixConflict::orientation: table.mixed_orientations(); return host::kUserError;
+      case MixConflict::kinds: table.mixed_kinds(); return host::kUserError;
     }
   }
   return 0;
 }
 
-CyclingMode tpl_choose_cycling_mode(const ProcStatement* procedure) {
+CyclingMode tpl_choose_cycling_mode(const ProcStatement* procedure, const PlotListTable& table) {
   int fits = 0, densities = 0, lines = 0, ellipses = 0;
   const StatementNode* first = nullptr;
   size_t first_length = 0;
@@ -173,7 +104,9 @@ CyclingMode tpl_choose_cycling_mode(const ProcStatement* procedure) {
     first_length = first_plot_length(statement);
   };
   for (const StatementNode* statement = procedure->next; statement != nullptr; statement = statement->next) {
-    if (is_cycling_plot(statement)) {
+    const PlotKindRow* row = find_plot_kind(table.kinds, tpl::keyword_of(statement));
+    const PlotKind kind = row != nullptr ? row->kind : PlotKind::none;
+    if (row != nullptr && row->cycles) {
       if (first == nullptr) {
         take_first(statement);
       } else {
@@ -181,15 +114,15 @@ CyclingMode tpl_choose_cycling_mode(const ProcStatement* procedure) {
         if (std::memcmp(statement->keyword, first->keyword, first_length) != 0) differs = true;
       }
     }
-    if (is_fit(statement)) {
+    if (row != nullptr && row->has(kMarkFit)) {
       ++fits;
       if (first == nullptr) take_first(statement);
-      if (tpl::has_flag(statement, kFlagNoMarkers)) no_markers = true;
-    } else if (tpl::keyword_is(statement, "DENSITY")) {
+      if (tpl::has_flag(statement, table.no_markers_flag)) no_markers = true;
+    } else if (kind == PlotKind::density) {
       ++densities;
-    } else if (tpl::keyword_is(statement, "VLINE") || tpl::keyword_is(statement, "HLINE")) {
+    } else if (kind == PlotKind::line_chart) {
       ++lines;
-    } else if (tpl::keyword_is(statement, "ELLIPSE")) {
+    } else if (kind == PlotKind::ellipse || kind == PlotKind::ellipse_parm) {
       if (first == nullptr) take_first(statement);
       ++ellipses;
     }

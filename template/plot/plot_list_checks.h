@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+#include <span>
+
 #include "host/abi_parse.h"
+#include "host/messages.h"
+#include "template/plot/plot_kind.h"
 
 // How the plots of a cell share the style elements.
 enum CyclingMode : uint32_t {
@@ -20,8 +24,17 @@ enum CyclingMode : uint32_t {
   kCyclingManyFits = 9,
 };
 
-// 0 when the plots of the body can be drawn together; 1 after (854,22) or (854,24).
-int32_t tpl_check_plot_mix(const ProcStatement* procedure);
+// What the checks need of a procedure: its plot kinds, the flag of a fit drawn without
+// markers and the two messages of plots that cannot share a cell.
+struct PlotListTable {
+  std::span<const PlotKindRow> kinds;
+  int no_markers_flag;
+  host::MessageRef<> mixed_orientations;
+  host::MessageRef<> mixed_kinds;
+};
+
+// 0 when the plots of the body can be drawn together; 1 after either message of the table.
+int32_t tpl_check_plot_mix(const ProcStatement* procedure, const PlotListTable& table);
 
 // The cycling decision for the body; no message.
-CyclingMode tpl_choose_cycling_mode(const ProcStatement* procedure);
+CyclingMode tpl_choose_cycling_mode(const ProcStatement* procedure, const PlotListTable& table);

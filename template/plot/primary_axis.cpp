@@ -14,24 +14,6 @@
 
 namespace {
 
-constexpr int kOptionCategoryOrX = 2;
-constexpr int kOptionResponseOrY = 3;
-constexpr unsigned kFlagX2Axis = 18;
-constexpr unsigned kFlagY2Axis = 19;
-constexpr unsigned kFlagNameLiterals = 55;
-
-constexpr int kTableValues = 1;
-constexpr int kTableX = 2;
-constexpr int kTableY = 3;
-constexpr int kTableClass = 7;
-constexpr int kTableColorGroup = 17;
-constexpr int kTableAttrId = 32;
-
-bool is_horizontal_plot(const StatementNode* plot) {
-  return tpl::keyword_is(plot, "HBOX") || tpl::keyword_is(plot, "HBAR") || tpl::keyword_is(plot, "DOT") ||
-         tpl::keyword_is(plot, "HLINE");
-}
-
 struct AxisVariable {
   HostAtom name = nullptr;
   int32_t label_length = 0;
@@ -62,35 +44,36 @@ std::string attribute_variable_name(std::string_view id, std::string_view upper_
 
 }  // namespace
 
-host::Status tpl_find_primary_axis_variables(const StatementNode* plot, GraphState& graph) {
-  const bool horizontal = is_horizontal_plot(plot);
-  if (tpl::option_given(plot, kOptionCategoryOrX)) {
+host::Status tpl_find_primary_axis_variables(const StatementNode* plot, bool horizontal, GraphState& graph,
+                                             const PrimaryAxisTable& numbers) {
+  if (tpl::option_given(plot, numbers.plot_category_or_x)) {
     AxisVariable v;
     bool described = false;
-    VU_TRY(describe(graph, tpl::option_variable(plot, kOptionCategoryOrX), v, described));
+    VU_TRY(describe(graph, tpl::option_variable(plot, numbers.plot_category_or_x), v, described));
     if (!described) return host::Status();
     HostAtom& name = horizontal ? graph.primary_y_name : graph.primary_x_name;
     int32_t& longest = horizontal ? graph.longest_y_label : graph.longest_x_label;
     name = v.name;
     if (v.label_length != 0) longest = v.label_length;
   }
-  if (tpl::option_given(plot, kOptionResponseOrY)) {
+  if (tpl::option_given(plot, numbers.plot_response_or_y)) {
     AxisVariable v;
     bool described = false;
-    VU_TRY(describe(graph, tpl::option_variable(plot, kOptionResponseOrY), v, described));
+    VU_TRY(describe(graph, tpl::option_variable(plot, numbers.plot_response_or_y), v, described));
     if (!described) return host::Status();
     HostAtom& name = horizontal ? graph.primary_x_name : graph.primary_y_name;
     int32_t& longest = horizontal ? graph.longest_x_label : graph.longest_y_label;
     name = v.name;
     longest = std::max(longest, v.label_length);
   }
-  graph.primary_x_axis = statement_flag(graph.stmt_flags.data(), kFlagX2Axis) ? 2 : 1;
-  graph.primary_y_axis = statement_flag(graph.stmt_flags.data(), kFlagY2Axis) ? 2 : 1;
+  graph.primary_x_axis = statement_flag(graph.stmt_flags.data(), numbers.plot_x2axis_flag) ? 2 : 1;
+  graph.primary_y_axis = statement_flag(graph.stmt_flags.data(), numbers.plot_y2axis_flag) ? 2 : 1;
   return host::Status();
 }
 
 host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNode* table, GraphState& graph,
-                                             bool summarized, bool horizontal, RoleWriter write_role) {
+                                             bool summarized, bool horizontal, RoleWriter write_role,
+                                             const PrimaryAxisTable& numbers) {
   host::MemoryStream scratch;
   VU_TRY(host::MemoryStream::create(scratch, root));
   VU_TRY(scratch.open_write());
@@ -103,40 +86,42 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
     if (result < 0 && host_failure == 0) host_failure = result;
     return result;
   };
-  const bool name_literals = statement_flag(graph.stmt_flags.data(), kFlagNameLiterals);
+  const bool name_literals = statement_flag(graph.stmt_flags.data(), numbers.name_literals_mark);
   host::Map& dattrmap_ids = graph.dattrmap_ids;
   host::Map& discrete_attr_vars = graph.discrete_attr_vars;
   host::List& group_map_vars = graph.group_map_vars;
 
-  const int32_t value_count = tpl::option_variable_count(table, kTableValues);
+  const int32_t value_count = tpl::option_variable_count(table, numbers.table_values);
   for (int32_t i = 0; i < value_count; ++i) {
-    const int32_t value = tpl::option_variable(table, kTableValues, i);
+    const int32_t value = tpl::option_variable(table, numbers.table_values, i);
     if (role(" Value=", value, {}) != 0) break;
     if (summarized) {
       if (!horizontal) {
         (void)role(" X=", static_cast<int32_t>(graph.category_var), keyword);
-        if (tpl::option_given(table, kTableY))
-          (void)role(" Y=", tpl::option_variable(table, kTableY), keyword);
+        if (tpl::option_given(table, numbers.table_y))
+          (void)role(" Y=", tpl::option_variable(table, numbers.table_y), keyword);
       } else {
-        if (tpl::option_given(table, kTableX))
-          (void)role(" X=", tpl::option_variable(table, kTableX), keyword);
+        if (tpl::option_given(table, numbers.table_x))
+          (void)role(" X=", tpl::option_variable(table, numbers.table_x), keyword);
         (void)role(" Y=", static_cast<int32_t>(graph.category_var), keyword);
       }
     } else {
-      if (tpl::option_given(table, kTableX)) (void)role(" X=", tpl::option_variable(table, kTableX), keyword);
-      if (tpl::option_given(table, kTableY)) (void)role(" Y=", tpl::option_variable(table, kTableY), keyword);
+      if (tpl::option_given(table, numbers.table_x))
+        (void)role(" X=", tpl::option_variable(table, numbers.table_x), keyword);
+      if (tpl::option_given(table, numbers.table_y))
+        (void)role(" Y=", tpl::option_variable(table, numbers.table_y), keyword);
     }
     if (summarized) {
       if (graph.group_var != 0 && role(" Class=", static_cast<int32_t>(graph.group_var), {}) != 0) break;
-    } else if (tpl::option_given(table, kTableClass)) {
-      if (role(" Class=", tpl::option_variable(table, kTableClass), {}) != 0) break;
+    } else if (tpl::option_given(table, numbers.table_class)) {
+      if (role(" Class=", tpl::option_variable(table, numbers.table_class), {}) != 0) break;
     }
     std::string_view attr_id;
-    const bool has_attr_id = graph.dattrmap_usable != 0 && tpl::option_given(table, kTableAttrId);
-    if (has_attr_id) attr_id = tpl::option_text(table, kTableAttrId);
-    if (!tpl::option_given(table, kTableColorGroup)) continue;
+    const bool has_attr_id = graph.dattrmap_usable != 0 && tpl::option_given(table, numbers.table_attrid);
+    if (has_attr_id) attr_id = tpl::option_text(table, numbers.table_attrid);
+    if (!tpl::option_given(table, numbers.table_colorgroup)) continue;
 
-    const int32_t color_group = tpl::option_variable(table, kTableColorGroup);
+    const int32_t color_group = tpl::option_variable(table, numbers.table_colorgroup);
     const VarInfo* info = nullptr;
     if (host::get_variable(graph.input_data, color_group, &info).failed() || info == nullptr) break;
     bool id_known = false;

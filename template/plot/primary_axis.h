@@ -19,12 +19,30 @@ class TemplateOut;
 using RoleWriter = int32_t (*)(TemplateOut& out, std::string_view role, int32_t variable, GraphState& graph,
                                std::string_view keyword);
 
-// Records the X and Y variable names, label lengths and axes of the primary plot. A
-// variable the host cannot describe ends the recording quietly; a failing host call is
-// passed up.
-host::Status tpl_find_primary_axis_variables(const StatementNode* plot, GraphState& graph);
+// The procedure's numbers the two routines read: options and flags of the plot and
+// axis-table statements, and the name-literal mark of the statement copy.
+struct PrimaryAxisTable {
+  int plot_category_or_x;
+  int plot_response_or_y;
+  int plot_x2axis_flag;
+  int plot_y2axis_flag;
+  int name_literals_mark;
+  int table_values;
+  int table_x;
+  int table_y;
+  int table_class;
+  int table_colorgroup;
+  int table_attrid;
+};
+
+// Records the X and Y variable names, label lengths and axes of the primary plot (a
+// horizontal plot has its category on the Y axis). A variable the host cannot describe
+// ends the recording quietly; a failing host call is passed up.
+host::Status tpl_find_primary_axis_variables(const StatementNode* plot, bool horizontal, GraphState& graph,
+                                             const PrimaryAxisTable& numbers);
 
 // Runs the role writer over every column of the axis table into a scratch stream that is
 // thrown away, so that each column is a renderer data column before the data steps run.
 host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNode* table, GraphState& graph,
-                                             bool summarized, bool horizontal, RoleWriter write_role);
+                                             bool summarized, bool horizontal, RoleWriter write_role,
+                                             const PrimaryAxisTable& numbers);

@@ -28,6 +28,36 @@ struct BuildAction {
   bool operator==(const BuildAction&) const = default;
 };
 
+// A name the grammar source gives to a number: an option slot, a flag bit or a mark.
+struct NamedNumber {
+  std::string name;  // spelling as in the source, "." between an option and its sub-option
+  int number = 0;
+  bool operator==(const NamedNumber&) const = default;
+};
+
+// The names one statement definition gives to its option slots and flag bits.
+struct StatementNames {
+  std::vector<std::string> keywords;  // main keyword first
+  bool procedure = false;
+  int slots = 0;
+  std::vector<NamedNumber> slots_named, flags_named;
+};
+
+// Statements that share one slot numbering: every statement with `slots` slots.
+struct FamilyDeclaration {
+  std::string name;
+  int slots = 0;
+};
+
+// Everything the source names, for the generated header of option names.
+struct SourceNames {
+  std::string grammar;  // the name on the "grammar" line
+  std::vector<StatementNames> statements;
+  std::vector<FamilyDeclaration> families;
+  std::vector<NamedNumber> marks;     // flag bits the procedure sets for its writers
+  std::vector<NamedNumber> by_flags;  // flags the BY statement sets on the procedure statement
+};
+
 // A grammar as productions over named symbols; the source notation expands into this.
 class GrammarBuilder {
  public:
@@ -43,6 +73,7 @@ class GrammarBuilder {
   std::vector<std::string> nonterminal_order;
   std::vector<std::pair<std::string, std::vector<BuildSymbol>>> productions;
   std::set<std::string> keywords;
+  SourceNames names;
 
  private:
   std::set<std::string> known_nonterminals_;
@@ -75,6 +106,10 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
 
 // C++ source defining the tables, the descriptor template and the accessors for a prefix.
 std::string emit_cpp(const CompiledGrammar& grammar, const std::string& prefix);
+
+// C++ header naming every option slot and flag bit of the source, one namespace per
+// statement (and per declared family), under namespace `<prefix>_options`.
+std::string emit_option_names(const SourceNames& names, const std::string& prefix);
 
 inline constexpr std::uint16_t kProcedureSlotsDefault = 0;
 

@@ -1,4 +1,4 @@
-// grammarc GRAMMAR_FILE PREFIX OUT_SOURCE OUT_HEADER
+// grammarc GRAMMAR_FILE PREFIX OUT_SOURCE OUT_HEADER [OUT_OPTIONS_HEADER]
 #include <cctype>
 #include <fstream>
 #include <iostream>
@@ -41,8 +41,8 @@ std::string header_for(const std::string& prefix) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::cerr << "usage: grammarc GRAMMAR_FILE PREFIX OUT_SOURCE OUT_HEADER\n";
+  if (argc != 5 && argc != 6) {
+    std::cerr << "usage: grammarc GRAMMAR_FILE PREFIX OUT_SOURCE OUT_HEADER [OUT_OPTIONS_HEADER]\n";
     return 2;
   }
   const std::string source_path = argv[1], prefix = argv[2];
@@ -59,9 +59,11 @@ int main(int argc, char** argv) {
   std::stringstream text;
   text << file.rdbuf();
   try {
-    auto compiled = grammarc::compile(grammarc::parse_grammar_source(text.str(), source_path));
+    const auto source = grammarc::parse_grammar_source(text.str(), source_path);
+    auto compiled = grammarc::compile(source);
     if (!write_if_changed(argv[3], grammarc::emit_cpp(compiled, prefix)) ||
-        !write_if_changed(argv[4], header_for(prefix))) {
+        !write_if_changed(argv[4], header_for(prefix)) ||
+        (argc == 6 && !write_if_changed(argv[5], grammarc::emit_option_names(source.names, prefix)))) {
       std::cerr << "grammarc: cannot write the output files\n";
       return 1;
     }

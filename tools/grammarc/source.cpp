@@ -24,6 +24,8 @@ constexpr std::array<const char*, 19> kTokenClasses = {
     "DATE",      "TIME",      "DATETIME",  "MISSING",   "VLITERAL", "CATNAME",  "ORVDS",
     "RESERVED1", "RESERVED2", "RESERVED3", "RESERVED4", "RESERVED5"};
 constexpr std::string_view kPunctuationMarks = "%(),-/:=";
+// The flag bit the BY statement sets on the procedure statement.
+constexpr std::int16_t kByFlag = 7;
 
 struct NamedOp {
   const char* name;
@@ -470,7 +472,7 @@ class Expander {
     define("by item", {{A(29, {1}), N("by descending"), variable()}, {Kw("NOTSORTED"), A(29, {3})}});
     define("by descending", {{Kw("DESCENDING"), A(29, {2})}, {}});
     define("by list", {{N("by item"), N("by list")}, {}});
-    g_.add_production("statement", {A(2), Kw("BY"), A(8, {0, 3}), N("by list"), A(29, {0}), A(5, {7})});
+    g_.add_production("statement", {A(2), Kw("BY"), A(8, {0, 3}), N("by list"), A(29, {0}), A(5, {kByFlag})});
   }
 
  private:
@@ -632,13 +634,29 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
         pending_rule.clear();
       }
       const std::string& head = words[0];
-      if (head == "grammar") continue;
+      if (head == "grammar") {
+        if (words.size() > 1) g.names.grammar = words[1];
+        continue;
+      }
+      if (head == "family") {
+        // family NAME slots N: statements with N slots share one numbering
+        if (words.size() != 4 || words[2] != "slots") throw SourceError{"expected: family NAME slots N"};
+        g.names.families.push_back({words[1], parse_int16(words[3])});
+        continue;
+      }
+      if (head == "mark") {
+        // mark BIT NAME: a flag bit the procedure itself sets in a statement's copy
+        if (words.size() != 3) throw SourceError{"expected: mark BIT NAME"};
+        g.names.marks.push_back({words[2], parse_int16(words[1])});
+        continue;
+      }
       if (head == "prefer-first") {
         g.prefer_first = true;
         continue;
       }
       if (head == "by") {
         by = true;
+        g.names.by_flags.push_back({"BY", kByFlag});
         continue;
       }
       if (head == "rule") {
@@ -659,12 +677,20 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
         s.procedure = head == "procedure";
         s.direct = words.size() > 4 && words[4] == "direct";
         s.line = line_number;
+        g.names.statements.push_back({s.keywords, s.procedure, s.slots, {}, {}});
         sections.push_back(std::move(s));
         in_required = false;
         continue;
       }
       if (sections.empty()) throw SourceError{"\"" + head + "\" outside a procedure or statement"};
       StatementSection& s = sections.back();
+      StatementNames& named = g.names.statements.back();
+      if (head == "slot") {
+        // slot N NAME: names a slot that only raw rules or the callback fill
+        if (words.size() != 3) throw SourceError{"expected: slot N NAME"};
+        named.slots_named.push_back({words[2], parse_int16(words[1])});
+        continue;
+      }
       if (head == "required") {
         in_required = true;
         continue;
@@ -708,6 +734,7 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
         auto spellings = split_spellings(words, at);
         if (at != words.size()) throw SourceError{"unexpected \"" + words[at] + "\" after flag option"};
         entry_for(entries, order, spellings).flag_bits.push_back(bit);
+        named.flags_named.push_back({spellings[0], bit});
         continue;
       }
       // SLOT OPTION [or SECOND$] FORM ...
@@ -718,6 +745,10 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
       form.insert(form.end(), words.begin() + static_cast<long>(at), words.end());
       if (form.size() < 2) throw SourceError{"missing value form for " + spellings[0]};
       entry_for(entries, order, spellings).forms.push_back(form);
+      if (words[0] != "-") named.slots_named.push_back({spellings[0], parse_int16(words[0])});
+      for (std::size_t i = 1; i + 1 < form.size(); ++i)
+        if (form[i] == "size" && form[i + 1] == "unit" && i + 2 < form.size())
+          named.slots_named.push_back({spellings[0] + ".UNIT", parse_int16(form[i + 2])});
     } catch (const SourceError& error) {
       fail(line_number, error.message);
     }

@@ -1,4 +1,5 @@
 // Registration of the columns of an axis table that is written later.
+#include "chart/chart_tables.h"
 #include "host/object_handles.h"
 #include "host/services.h"
 #include "template/graph_state.h"
@@ -50,8 +51,9 @@ TEST_F(AxisTableColumnsTest, SummarisedVerticalChartPairsEachValueWithTheCategor
   prepare("vbar g / response=y; xaxistable x y;");
   run().graph.category_var = 3;
   run().graph.group_var = 4;
-  ASSERT_TRUE(
-      tpl_register_axis_table_columns(run().root, table(), run().graph, true, false, record_role).ok());
+  ASSERT_TRUE(tpl_register_axis_table_columns(run().root, table(), run().graph, true, false, record_role,
+                                              chart_primary_axis_table())
+                  .ok());
   const std::vector<RoleCall> expected = {
       {" Value=", 1, ""}, {" X=", 3, "XAXISTABLE"}, {" Class=", 4, ""},
       {" Value=", 2, ""}, {" X=", 3, "XAXISTABLE"}, {" Class=", 4, ""},
@@ -62,24 +64,27 @@ TEST_F(AxisTableColumnsTest, SummarisedVerticalChartPairsEachValueWithTheCategor
 TEST_F(AxisTableColumnsTest, HorizontalSummarisedChartPutsTheCategoryOnY) {
   prepare("hbar g / response=y; yaxistable x / class=g;");
   run().graph.category_var = 3;
-  ASSERT_TRUE(
-      tpl_register_axis_table_columns(run().root, table(), run().graph, true, true, record_role).ok());
+  ASSERT_TRUE(tpl_register_axis_table_columns(run().root, table(), run().graph, true, true, record_role,
+                                              chart_primary_axis_table())
+                  .ok());
   const std::vector<RoleCall> expected = {{" Value=", 1, ""}, {" Y=", 3, "YAXISTABLE"}};
   EXPECT_EQ(g_calls, expected) << "no group variable: no class role; CLASS= counts only for other charts";
 }
 
 TEST_F(AxisTableColumnsTest, PlainChartUsesTheTablesOwnRoles) {
   prepare("scatter x=x y=y; xaxistable y / x=x class=g;");
-  ASSERT_TRUE(
-      tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role).ok());
+  ASSERT_TRUE(tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role,
+                                              chart_primary_axis_table())
+                  .ok());
   const std::vector<RoleCall> expected = {{" Value=", 2, ""}, {" X=", 1, "XAXISTABLE"}, {" Class=", 3, ""}};
   EXPECT_EQ(g_calls, expected);
 }
 
 TEST_F(AxisTableColumnsTest, ColourGroupUnderAKnownMapIsRegisteredWithItsAttributeVariable) {
   prepare("scatter x=x y=y; xaxistable y / colorgroup=Grp attrid=MAPA;");
-  ASSERT_TRUE(
-      tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role).ok());
+  ASSERT_TRUE(tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role,
+                                              chart_primary_axis_table())
+                  .ok());
   const std::vector<RoleCall> expected = {{" Value=", 2, ""}, {" ", 4, ""}};
   EXPECT_EQ(g_calls, expected);
   host::Value name;
@@ -95,8 +100,9 @@ TEST_F(AxisTableColumnsTest, ColourGroupUnderAKnownMapIsRegisteredWithItsAttribu
 
 TEST_F(AxisTableColumnsTest, ColourGroupUnderAnUnknownMapIsOnlyAColumn) {
   prepare("scatter x=x y=y; xaxistable y / colorgroup=Grp attrid=OTHER;");
-  ASSERT_TRUE(
-      tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role).ok());
+  ASSERT_TRUE(tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role,
+                                              chart_primary_axis_table())
+                  .ok());
   const std::vector<RoleCall> expected = {{" Value=", 2, ""}, {" colorGroup=", 4, ""}};
   EXPECT_EQ(g_calls, expected);
   int32_t entries = 0;
@@ -111,8 +117,9 @@ TEST_F(AxisTableColumnsTest, VariableGovernedByAnotherMapKeepsItsRegistration) {
           .graph.discrete_attr_vars
           .add(host::Value::atom(host::make_atom("GRP")), host::Value::atom(host::make_atom("MAPB_GRP")))
           .ok());
-  ASSERT_TRUE(
-      tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role).ok());
+  ASSERT_TRUE(tpl_register_axis_table_columns(run().root, table(), run().graph, false, false, record_role,
+                                              chart_primary_axis_table())
+                  .ok());
   const std::vector<RoleCall> expected = {{" Value=", 2, ""}, {" colorGroup=", 4, ""}};
   EXPECT_EQ(g_calls, expected);
 }

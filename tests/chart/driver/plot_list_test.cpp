@@ -1,4 +1,5 @@
 // Plot-list checks and the cycling decision over parsed statement lists.
+#include "chart/plot_kinds.h"
 #include "template/plot/plot_list_checks.h"
 #include "tests/chart/driver/driver_fixture.h"
 
@@ -41,7 +42,7 @@ TEST_F(PlotListTest, IncompatiblePlotsAreRejectedWithTheirMessage) {
     SCOPED_TRACE(c.statements);
     parse(c.statements);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(tpl_check_plot_mix(run().procedure), c.message ? 1 : 0);
+    EXPECT_EQ(tpl_check_plot_mix(run().procedure, chart_plot_list_table()), c.message ? 1 : 0);
     EXPECT_EQ(messages(), c.message ? Messages{c.message} : Messages{});
     run_.reset();
   }
@@ -74,7 +75,8 @@ TEST_F(PlotListTest, CyclingModeFollowsThePlotList) {
     SCOPED_TRACE(c.statements);
     parse(c.statements);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(static_cast<uint32_t>(tpl_choose_cycling_mode(run().procedure)), c.mode);
+    EXPECT_EQ(static_cast<uint32_t>(tpl_choose_cycling_mode(run().procedure, chart_plot_list_table())),
+              c.mode);
     run_.reset();
   }
 }

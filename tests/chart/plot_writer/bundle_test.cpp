@@ -1,6 +1,7 @@
 #include "template/plot/attribute_bundles.h"
 
 #include "chart/plot_option_tables.h"
+#include "chart_options.h"
 #include "fixture.h"
 #include "template/plot/option_rows.h"
 #include "template/text/template_out.h"
@@ -12,7 +13,7 @@ class BundleTest : public PlotWriterTest {
  protected:
   std::string bundle(const TestStatement& statement, const BundleSpec& bundle_spec,
                      std::string_view default_style = {}) {
-    StatementOptions options(statement.node(), kPlotSlotCount);
+    StatementOptions options(statement.node(), chart_options::plot::slot_count);
     std::string text;
     TemplateOut out(text);
     write_attribute_bundle(out, options, bundle_spec, default_style);
@@ -94,7 +95,7 @@ TEST_F(BundleTest, UnreadableColorIsReportedAndGray) {
 TEST_F(BundleTest, UsedUpMembersAreNotWrittenAgain) {
   TestStatement statement("SCATTER");
   statement.text(11, "red").number(13, 4);
-  StatementOptions options(statement.node(), kPlotSlotCount);
+  StatementOptions options(statement.node(), chart_options::plot::slot_count);
   options.consume(11);
   std::string text;
   TemplateOut out(text);
@@ -107,7 +108,7 @@ TEST_F(BundleTest, OptionRows) {
   static constexpr EnumWord kWords[] = {{1, "percent"}, {2, "count"}};
   TestStatement statement("HISTOGRAM");
   statement.number(56, 3).number(57, 2).number(123, 12).number(124, 2).flag(41);
-  StatementOptions options(statement.node(), kPlotSlotCount);
+  StatementOptions options(statement.node(), chart_options::plot::slot_count);
   std::string text;
   TemplateOut out(text);
   // A code without a word writes nothing at all, not " scale=".
@@ -131,7 +132,7 @@ TEST_F(BundleTest, OptionRows) {
 TEST_F(BundleTest, QuotedUserTextIsEscaped) {
   TestStatement statement("SCATTER");
   statement.text(9, "Sales & 5% \"net\"").text(10, "Plain label");
-  StatementOptions options(statement.node(), kPlotSlotCount);
+  StatementOptions options(statement.node(), chart_options::plot::slot_count);
   std::string text;
   TemplateOut out(text);
   EXPECT_TRUE(write_quoted_text_row(out, options, QuotedTextRow{9, "name"}));

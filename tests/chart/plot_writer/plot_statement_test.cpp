@@ -1,4 +1,6 @@
+#include "chart/plot_kinds.h"
 #include "chart/plot_writer.h"
+#include "chart_options.h"
 
 #include <cstring>
 
@@ -9,8 +11,7 @@
 namespace vutest {
 namespace {
 
-namespace opt = plot_option;
-namespace flag = plot_flag;
+namespace opt = chart_options;
 
 TEST(PlotStatementRows, KeywordsToTemplateStatements) {
   struct Case {
@@ -49,18 +50,21 @@ TEST(PlotStatementRows, KeywordsToTemplateStatements) {
       {"BLOCK", "BlockPlot", ElementKind::fills, 0},
   };
   for (const Case& c : cases) {
-    const PlotStatementRow* row = find_plot_statement_row(c.keyword);
+    const PlotKindRow* row = chart_plot_kind(c.keyword);
     ASSERT_NE(row, nullptr) << c.keyword;
     EXPECT_EQ(row->statement, c.statement) << c.keyword;
     EXPECT_EQ(row->element, c.element) << c.keyword;
     EXPECT_EQ(row->marks, c.marks) << c.keyword;
   }
-  EXPECT_EQ(find_plot_statement_row("REFLINE"), nullptr);
-  EXPECT_EQ(find_plot_statement_row("LOESS"), nullptr);
+  EXPECT_EQ(chart_plot_kind("REFLINE"), nullptr);
+  const PlotKindRow* fit = chart_plot_kind("LOESS");
+  ASSERT_NE(fit, nullptr);
+  EXPECT_TRUE(fit->has(kMarkFit));
+  EXPECT_TRUE(fit->statement.empty());
 }
 
 TEST(PlotStatementRows, NoRowIsHiddenByAnEarlierShorterOne) {
-  const auto rows = plot_statement_rows();
+  const auto rows = chart_plot_kinds();
   for (size_t i = 0; i < rows.size(); ++i)
     for (size_t j = 0; j < i; ++j)
       EXPECT_FALSE(keyword_begins(rows[i].keyword, rows[j].keyword))
@@ -69,53 +73,58 @@ TEST(PlotStatementRows, NoRowIsHiddenByAnEarlierShorterOne) {
 
 TEST_F(PlotWriterTest, HiddenHistogramBeforeDensity) {
   TestStatement density("DENSITY");
-  density.variable(opt::kX, kSales)
-      .variable(opt::kGroup, kRegion)
-      .number(opt::kScale, 2)
-      .flag(flag::kDensityHistogram);
+  density.variable(opt::plot::slot::x, kSales)
+      .variable(opt::plot::slot::group, kRegion)
+      .number(opt::plot::slot::scale, 2)
+      .flag(opt::mark::hidden_histogram);
   ASSERT_EQ(write(density), 0);
   EXPECT_EQ(take(),
             "Histogram Sales / dataTransparency=1 binaxis=false Group=Region scale=count;"
             "DensityPlot Sales /;");
-  EXPECT_TRUE(state_.flag(flag::kCountResponse));
+  EXPECT_TRUE(state_.flag(opt::mark::count_response));
   TestStatement plain("DENSITY");
-  plain.variable(opt::kX, kSales);
+  plain.variable(opt::plot::slot::x, kSales);
   ASSERT_EQ(write(plain), 0);
   EXPECT_EQ(take(), "DensityPlot Sales /;");
 }
 
 TEST_F(PlotWriterTest, BlockInnerMarginAndDefaults) {
   TestStatement top("BLOCK");
-  top.variable(opt::kX, kDay).variable(opt::kY, kRegion).number(opt::kPosition, 1);
+  top.variable(opt::plot::slot::x, kDay)
+      .variable(opt::plot::slot::y, kRegion)
+      .number(opt::block::slot::position, 1);
   ASSERT_EQ(write(top), 0);
   EXPECT_EQ(take(), "InnerMargin / align=top; BlockPlot X=Day Block=Region /; EndInnerMargin;");
-  for (int bit : {flag::kFill, flag::kOutline, flag::kValues, flag::kLabel})
+  for (int bit :
+       {opt::plot::flag::fill, opt::plot::flag::outline, opt::block::flag::values, opt::block::flag::label})
     EXPECT_TRUE(state_.flag(bit)) << bit;
 
   TestStatement bottom("BLOCK");
-  bottom.variable(opt::kX, kDay)
-      .variable(opt::kY, kRegion)
-      .number(opt::kPosition, 2)
-      .flag(flag::kNoLabel)
-      .flag(flag::kNoFill);
+  bottom.variable(opt::plot::slot::x, kDay)
+      .variable(opt::plot::slot::y, kRegion)
+      .number(opt::block::slot::position, 2)
+      .flag(opt::block::flag::nolabel)
+      .flag(opt::plot::flag::nofill);
   ASSERT_EQ(write(bottom), 0);
   EXPECT_EQ(take(), "InnerMargin / align=bottom; BlockPlot X=Day Block=Region /; EndInnerMargin;");
-  EXPECT_FALSE(state_.flag(flag::kLabel));
-  EXPECT_FALSE(state_.flag(flag::kFill));
+  EXPECT_FALSE(state_.flag(opt::block::flag::label));
+  EXPECT_FALSE(state_.flag(opt::plot::flag::fill));
 
   TestStatement plain("BLOCK");
-  plain.variable(opt::kX, kDay).variable(opt::kY, kRegion).number(opt::kPosition, 3);
+  plain.variable(opt::plot::slot::x, kDay)
+      .variable(opt::plot::slot::y, kRegion)
+      .number(opt::block::slot::position, 3);
   ASSERT_EQ(write(plain), 0);
   EXPECT_EQ(take(), "BlockPlot X=Day Block=Region /;");
-  EXPECT_FALSE(state_.flag(flag::kLabel)) << "no label default without an inner margin";
-  EXPECT_TRUE(state_.flag(flag::kValues));
+  EXPECT_FALSE(state_.flag(opt::block::flag::label)) << "no label default without an inner margin";
+  EXPECT_TRUE(state_.flag(opt::block::flag::values));
 }
 
 TEST_F(PlotWriterTest, SubpixelRequestOfSeriesThenScatter) {
   TestStatement series("SERIES");
-  series.variable(opt::kX, kSales).variable(opt::kY, kCost);
+  series.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kCost);
   TestStatement same("SCATTER");
-  same.variable(opt::kX, kSales).variable(opt::kY, kCost);
+  same.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kCost);
   ASSERT_EQ(write(series), 0);
   EXPECT_EQ(state_.line_plot_present, 1);
   ASSERT_EQ(write(same), 0);
@@ -126,16 +135,16 @@ TEST_F(PlotWriterTest, SubpixelRequestOfSeriesThenScatter) {
 
 TEST_F(PlotWriterTest, SubpixelRequestKeptForOtherVariablesOrWhenAsked) {
   TestStatement series("SERIES");
-  series.variable(opt::kX, kSales).variable(opt::kY, kCost);
+  series.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kCost);
   TestStatement other("SCATTER");
-  other.variable(opt::kX, kSales).variable(opt::kY, kWeight);
+  other.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kWeight);
   ASSERT_EQ(write(series), 0);
   ASSERT_EQ(write(other), 0);
   EXPECT_EQ(state_.line_plot_present, 1);
   state_.line_plot_present = 2;
   ASSERT_EQ(write(series), 0);
   TestStatement same("SCATTER");
-  same.variable(opt::kX, kSales).variable(opt::kY, kCost);
+  same.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kCost);
   ASSERT_EQ(write(same), 0);
   EXPECT_EQ(state_.line_plot_present, 2) << "asked by the driver";
   take();
@@ -144,7 +153,7 @@ TEST_F(PlotWriterTest, SubpixelRequestKeptForOtherVariablesOrWhenAsked) {
 TEST_F(PlotWriterTest, StyleIndexOfCyclingPlots) {
   state_.cycling_mode = 6;
   TestStatement line("VLINE");
-  line.variable(opt::kX, kRegion).variable(opt::kY, kSales);
+  line.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales);
   ASSERT_EQ(write(line), 0);
   ASSERT_EQ(write(line), 0);
   EXPECT_EQ(state_.style_index, 3);
@@ -152,16 +161,16 @@ TEST_F(PlotWriterTest, StyleIndexOfCyclingPlots) {
   ASSERT_EQ(write(line), 0);
   EXPECT_EQ(state_.style_index, 3) << "a grouped line chart keeps the index";
   TestStatement scatter("SCATTER");
-  scatter.variable(opt::kX, kSales).variable(opt::kY, kCost);
+  scatter.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kCost);
   state_.cycling_mode = 7;
   ASSERT_EQ(write(scatter), 0);
   TestStatement ellipse("ELLIPSE");
-  ellipse.variable(opt::kX, kSales).variable(opt::kY, kCost);
+  ellipse.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kCost);
   ASSERT_EQ(write(ellipse), 0);
   EXPECT_EQ(state_.style_index, 4);
   state_.cycling_mode = 4;
   TestStatement density("DENSITY");
-  density.variable(opt::kX, kSales);
+  density.variable(opt::plot::slot::x, kSales);
   ASSERT_EQ(write(density), 0);
   EXPECT_EQ(state_.style_index, 5);
   take();
@@ -169,43 +178,53 @@ TEST_F(PlotWriterTest, StyleIndexOfCyclingPlots) {
 
 TEST_F(PlotWriterTest, RoleConstantsAndNamedRoles) {
   TestStatement lineparm("LINEPARM");
-  lineparm.number(opt::kX, 1).number(opt::kY, 2.5).number(opt::kUpper, module_missing_value());
+  lineparm.number(opt::plot::slot::x, 1)
+      .number(opt::plot::slot::y, 2.5)
+      .number(opt::plot::slot::upper, module_missing_value());
   ASSERT_EQ(write(lineparm), 0);
   EXPECT_EQ(take(), "LineParm X=1 Y=2.5 slope=. /;");
 
   TestStatement ellipse("ELLIPSEPARM");
-  ellipse.number(opt::kSemiMajor, 3).variable(opt::kSemiMinor, kCost);
+  ellipse.number(opt::plot::slot::semimajor, 3).variable(opt::plot::slot::semiminor, kCost);
   ASSERT_EQ(write(ellipse), 0);
   EXPECT_EQ(take(), "EllipseParm slope=0 SemiMajor=3 SEMIMINOR=Cost XOrigin=0 YOrigin=0 /;");
 
   TestStatement band("BAND");
-  band.variable(opt::kY, kSales).variable(opt::kUpper, kCost).number(opt::kLower, 1);
+  band.variable(opt::plot::slot::y, kSales)
+      .variable(opt::plot::slot::upper, kCost)
+      .number(opt::plot::slot::lower, 1);
   ASSERT_EQ(write(band), 0);
   EXPECT_EQ(take(), "BandPlot Y=Sales LimitUpper=Cost LimitLower=1 /;");
   EXPECT_EQ(state_.axis_kind_x, kAxisLinear) << "limits of a Y band lie on X";
 
   TestStatement highlow("HIGHLOW");
-  highlow.variable(opt::kX, kRegion).variable(opt::kHigh, kSales).variable(opt::kLow, kCost);
+  highlow.variable(opt::plot::slot::x, kRegion)
+      .variable(opt::plot::slot::high, kSales)
+      .variable(opt::plot::slot::low, kCost);
   ASSERT_EQ(write(highlow), 0);
   EXPECT_EQ(take(), "HighLowPlot X=Region High=Sales Low=Cost /;");
 
   TestStatement text("TEXT");
-  text.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kText, kShop);
+  text.variable(opt::plot::slot::x, kSales)
+      .variable(opt::plot::slot::y, kCost)
+      .variable(opt::plot::slot::text, kShop);
   ASSERT_EQ(write(text), 0);
   EXPECT_EQ(take(), "TextPlot X=Sales Y=Cost text=Shop /;");
 
   TestStatement vector("VECTOR");
-  vector.variable(opt::kX, kSales)
-      .variable(opt::kY, kCost)
-      .number(opt::kXOrigin, 2)
-      .variable(opt::kYOrigin, kWeight);
+  vector.variable(opt::plot::slot::x, kSales)
+      .variable(opt::plot::slot::y, kCost)
+      .number(opt::plot::slot::xorigin, 2)
+      .variable(opt::plot::slot::yorigin, kWeight);
   ASSERT_EQ(write(vector), 0);
   EXPECT_EQ(take(), "VectorPlot X=Sales Y=Cost XOrigin=2 YOrigin=Weight /;");
 }
 
 TEST_F(PlotWriterTest, CharacterOriginEndsTheStatement) {
   TestStatement vector("VECTOR");
-  vector.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kXOrigin, kShop);
+  vector.variable(opt::plot::slot::x, kSales)
+      .variable(opt::plot::slot::y, kCost)
+      .variable(opt::plot::slot::xorigin, kShop);
   EXPECT_EQ(write(vector), 1);
   EXPECT_EQ(take(), "VectorPlot X=Sales Y=Cost") << "the statement stays incomplete";
   EXPECT_EQ(message_ids(), std::vector<std::string>{"854-6"});
@@ -213,7 +232,9 @@ TEST_F(PlotWriterTest, CharacterOriginEndsTheStatement) {
 
 TEST_F(PlotWriterTest, HeatMapColourRolesLeaveTheRecordUnchanged) {
   TestStatement heat("HEATMAPPARM");
-  heat.variable(opt::kX, kRegion).variable(opt::kY, kShop).variable(opt::kColorResponse, kSales);
+  heat.variable(opt::plot::slot::x, kRegion)
+      .variable(opt::plot::slot::y, kShop)
+      .variable(opt::plot::slot::colorresponse, kSales);
   const std::vector<OptionSlot> before = heat.slots();
   ASSERT_EQ(write(heat), 0);
   EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop ColorResponse=Sales /;");
@@ -222,7 +243,9 @@ TEST_F(PlotWriterTest, HeatMapColourRolesLeaveTheRecordUnchanged) {
   EXPECT_EQ(std::memcmp(before.data(), heat.slots().data(), before.size() * sizeof(OptionSlot)), 0);
 
   TestStatement refused("HEATMAPPARM");
-  refused.variable(opt::kX, kRegion).variable(opt::kY, kShop).variable(opt::kColorResponse, kRegion);
+  refused.variable(opt::plot::slot::x, kRegion)
+      .variable(opt::plot::slot::y, kShop)
+      .variable(opt::plot::slot::colorresponse, kRegion);
   EXPECT_EQ(write(refused), 1);
   ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"});
   EXPECT_EQ(message_args(0).at(1), " COLORRESPONSE");
@@ -235,17 +258,17 @@ TEST_F(PlotWriterTest, HeatMapGroupThroughAnAttributeMap) {
   ASSERT_TRUE(
       state_.dattrmap_ids.add(host::Value::atom(host::make_atom("colors")), host::Value::int32(1)).ok());
   TestStatement heat("HEATMAPPARM");
-  heat.variable(opt::kX, kRegion)
-      .variable(opt::kY, kShop)
-      .variable(opt::kGroup, kRegion)
-      .text(opt::kAttrId, "colors");
+  heat.variable(opt::plot::slot::x, kRegion)
+      .variable(opt::plot::slot::y, kShop)
+      .variable(opt::plot::slot::group, kRegion)
+      .text(opt::plot::slot::attrid, "colors");
   ASSERT_EQ(write(heat), 0);
   EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=colors_REGION /;");
   TestStatement unknown("HEATMAPPARM");
-  unknown.variable(opt::kX, kRegion)
-      .variable(opt::kY, kShop)
-      .variable(opt::kGroup, kShop)
-      .text(opt::kAttrId, "other");
+  unknown.variable(opt::plot::slot::x, kRegion)
+      .variable(opt::plot::slot::y, kShop)
+      .variable(opt::plot::slot::group, kShop)
+      .text(opt::plot::slot::attrid, "other");
   ASSERT_EQ(write(unknown), 0);
   EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=Shop /;");
   EXPECT_EQ(message_ids(), std::vector<std::string>{"854-80"});
@@ -259,7 +282,9 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
     void (*fill)(TestStatement&);
     const char* written;
   };
-  auto xy = [](TestStatement& s) { s.variable(opt::kX, kSales).variable(opt::kY, kCost); };
+  auto xy = [](TestStatement& s) {
+    s.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kCost);
+  };
   const Case cases[] = {
       {"SCATTER", xy, "ScatterPlot X=Sales Y=Cost /;"},
       {"SERIES", xy, "SeriesPlot X=Sales Y=Cost /;"},
@@ -271,58 +296,85 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
       {"HEATMAP", xy, "HeatMap X=Sales Y=Cost /;"},
       {"BUBBLE",
        [](TestStatement& s) {
-         s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kSize, kWeight);
+         s.variable(opt::plot::slot::x, kSales)
+             .variable(opt::plot::slot::y, kCost)
+             .variable(opt::plot::slot::size, kWeight);
        },
        "BubblePlot X=Sales Y=Cost SIZE=Weight /;"},
       {"POLYGON",
        [](TestStatement& s) {
-         s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kId, kShop);
+         s.variable(opt::plot::slot::x, kSales)
+             .variable(opt::plot::slot::y, kCost)
+             .variable(opt::plot::slot::id, kShop);
        },
        "PolygonPlot X=Sales Y=Cost ID=Shop /;"},
       {"BAND",
        [](TestStatement& s) {
-         s.variable(opt::kX, kSales).variable(opt::kUpper, kCost).number(opt::kLower, 0);
+         s.variable(opt::plot::slot::x, kSales)
+             .variable(opt::plot::slot::upper, kCost)
+             .number(opt::plot::slot::lower, 0);
        },
        "BandPlot X=Sales LimitUpper=Cost LimitLower=0 /;"},
-      {"VBAR", [](TestStatement& s) { s.variable(opt::kX, kRegion).variable(opt::kY, kSales); },
+      {"VBAR",
+       [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); },
        "BarChartParm X=Region Y=_Sum1_Sales_ /;"},
-      {"HBARPARM", [](TestStatement& s) { s.variable(opt::kX, kRegion).variable(opt::kY, kSales); },
+      {"HBARPARM",
+       [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); },
        "BarChartParm X=Region Y=Sales /;"},
-      {"VBARBASIC", [](TestStatement& s) { s.variable(opt::kX, kRegion); }, "BarChart X=Region /;"},
-      {"HLINE", [](TestStatement& s) { s.variable(opt::kX, kRegion).variable(opt::kY, kCost); },
+      {"VBARBASIC", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion); },
+       "BarChart X=Region /;"},
+      {"HLINE",
+       [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); },
        "SeriesPlot X=Region Y=_Sum2_Cost_ /;"},
-      {"DOT", [](TestStatement& s) { s.variable(opt::kX, kRegion); },
+      {"DOT", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion); },
        "ScatterPlot Y=Region X=_FREQUENCY_ /;"},
-      {"VBOX", [](TestStatement& s) { s.variable(opt::kX, kRegion).variable(opt::kY, kSales); },
+      {"VBOX",
+       [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); },
        "BoxPlot X=Region Y=Sales /;"},
-      {"HISTOGRAM", [](TestStatement& s) { s.variable(opt::kX, kSales); }, "Histogram Sales /;"},
-      {"DENSITY", [](TestStatement& s) { s.variable(opt::kX, kSales).flag(flag::kDensityHistogram); },
+      {"HISTOGRAM", [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales); }, "Histogram Sales /;"},
+      {"DENSITY",
+       [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales).flag(opt::mark::hidden_histogram); },
        "Histogram Sales / dataTransparency=1 binaxis=false;DensityPlot Sales /;"},
-      {"FRINGE", [](TestStatement& s) { s.variable(opt::kX, kSales); }, "FringePlot Sales /;"},
-      {"LINEPARM", [](TestStatement& s) { s.number(opt::kX, 0).number(opt::kY, 1).number(opt::kUpper, 2); },
+      {"FRINGE", [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales); }, "FringePlot Sales /;"},
+      {"LINEPARM",
+       [](TestStatement& s) {
+         s.number(opt::plot::slot::x, 0).number(opt::plot::slot::y, 1).number(opt::plot::slot::upper, 2);
+       },
        "LineParm X=0 Y=1 slope=2 /;"},
-      {"ELLIPSEPARM", [](TestStatement& s) { s.number(opt::kSemiMajor, 2).number(opt::kSemiMinor, 1); },
+      {"ELLIPSEPARM",
+       [](TestStatement& s) {
+         s.number(opt::plot::slot::semimajor, 2).number(opt::plot::slot::semiminor, 1);
+       },
        "EllipseParm slope=0 SemiMajor=2 SemiMinor=1 XOrigin=0 YOrigin=0 /;"},
       {"HIGHLOW",
        [](TestStatement& s) {
-         s.variable(opt::kY, kRegion).variable(opt::kHigh, kSales).variable(opt::kLow, kCost);
+         s.variable(opt::plot::slot::y, kRegion)
+             .variable(opt::plot::slot::high, kSales)
+             .variable(opt::plot::slot::low, kCost);
        },
        "HighLowPlot Y=Region High=Sales Low=Cost /;"},
       {"HEATMAPPARM",
        [](TestStatement& s) {
-         s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kGroup, kShop);
+         s.variable(opt::plot::slot::x, kSales)
+             .variable(opt::plot::slot::y, kCost)
+             .variable(opt::plot::slot::group, kShop);
        },
        "HeatMapParm X=Sales Y=Cost colorGroup=Shop /;"},
-      {"WATERFALL", [](TestStatement& s) { s.variable(opt::kX, kRegion).variable(opt::kY, kSales); },
+      {"WATERFALL",
+       [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); },
        "WaterfallChart Category=Region Response=Sales /;"},
       {"TEXT",
        [](TestStatement& s) {
-         s.variable(opt::kX, kSales).variable(opt::kY, kCost).variable(opt::kText, kShop);
+         s.variable(opt::plot::slot::x, kSales)
+             .variable(opt::plot::slot::y, kCost)
+             .variable(opt::plot::slot::text, kShop);
        },
        "TextPlot X=Sales Y=Cost text=Shop /;"},
       {"BLOCK",
        [](TestStatement& s) {
-         s.variable(opt::kX, kSales).variable(opt::kY, kShop).number(opt::kPosition, 2);
+         s.variable(opt::plot::slot::x, kSales)
+             .variable(opt::plot::slot::y, kShop)
+             .number(opt::block::slot::position, 2);
        },
        "InnerMargin / align=bottom; BlockPlot X=Sales Block=Shop /; EndInnerMargin;"},
   };

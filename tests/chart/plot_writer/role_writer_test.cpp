@@ -1,10 +1,11 @@
 #include "chart/role_writer.h"
+#include "chart_options.h"
 
-#include "chart/plot_codes.h"
 #include "emulator/render/render.h"
 #include "emulator/render/render_records.h"
 #include "fixture.h"
 #include "host/object_handles.h"
+#include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"
 
 namespace vutest {
@@ -104,8 +105,8 @@ TEST_F(RoleWriterTest, TimeFormatsRecordedPerAxis) {
 }
 
 TEST_F(RoleWriterTest, SecondAxesFollowTheStatementFlags) {
-  state_.set_flag(kFlagX2Axis);
-  state_.set_flag(kFlagY2Axis);
+  state_.set_flag(chart_options::plot::flag::x2axis);
+  state_.set_flag(chart_options::plot::flag::y2axis);
   ASSERT_EQ(role(" X=", kSales), 0);
   ASSERT_EQ(role(" Y=", kSales), 0);
   EXPECT_EQ(state_.axis_kind_x, 0u);
@@ -157,7 +158,7 @@ TEST_F(RoleWriterTest, PendingWeightWrapsTheNextRole) {
 }
 
 TEST_F(RoleWriterTest, NameLiterals) {
-  state_.set_flag(kNameLiteralMarkFlag);
+  state_.set_flag(chart_options::mark::name_literals);
   ASSERT_EQ(role(" X=", kSales), 0);
   EXPECT_EQ(take(), " X='Sales'n");
   state_.pending_weight_var = kWeight;

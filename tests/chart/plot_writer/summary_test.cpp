@@ -1,14 +1,16 @@
-#include "chart/plot_codes.h"
+#include "chart/plot_kinds.h"
 #include "chart/plot_option_tables.h"
-#include "chart/summary_roles.h"
+#include "chart/role_writer.h"
+#include "chart_options.h"
 #include "fixture.h"
 #include "host/object_handles.h"
+#include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"
 
 namespace vutest {
 namespace {
 
-namespace opt = plot_option;
+namespace opt = chart_options;
 
 TEST(SummaryColumnName, WordOrdinalAndCutName) {
   struct Case {
@@ -31,12 +33,21 @@ TEST(SummaryColumnName, WordOrdinalAndCutName) {
 }
 
 TEST(SummaryPlotKind, ByKeyword) {
-  EXPECT_EQ(summary_plot_kind_of("VBARPARM"), kSummaryBar);
-  EXPECT_EQ(summary_plot_kind_of("HBAR"), kSummaryBar);
-  EXPECT_EQ(summary_plot_kind_of("HLINE"), kSummaryLine);
-  EXPECT_EQ(summary_plot_kind_of("DOT"), kSummaryDot);
-  EXPECT_EQ(summary_plot_kind_of("HLIMIT"), kSummaryOther);
-  EXPECT_EQ(summary_plot_kind_of("YAXISTABLE"), kSummaryOther);
+  const struct {
+    const char* keyword;
+    SummaryPlotKind kind;
+  } cases[] = {{"VBARPARM", kSummaryBar},
+               {"HBAR", kSummaryBar},
+               {"HLINE", kSummaryLine},
+               {"DOT", kSummaryDot},
+               {"SCATTER", kSummaryOther}};
+  for (const auto& c : cases) {
+    const PlotKindRow* row = chart_plot_kind(c.keyword);
+    ASSERT_NE(row, nullptr) << c.keyword;
+    EXPECT_EQ(row->summary_kind, c.kind) << c.keyword;
+  }
+  EXPECT_EQ(chart_plot_kind("HLIMIT"), nullptr);
+  EXPECT_EQ(chart_plot_kind("YAXISTABLE"), nullptr);
 }
 
 class SummaryRoleTest : public PlotWriterTest {
@@ -63,7 +74,7 @@ TEST_F(SummaryRoleTest, RoleTextByKeyword) {
 }
 
 TEST_F(SummaryRoleTest, NameLiteralColumn) {
-  state_.set_flag(kNameLiteralMarkFlag);
+  state_.set_flag(chart_options::mark::name_literals);
   ASSERT_EQ(summary_role(kSales, "VLINE", 1, 1), 0);
   EXPECT_EQ(take(), " Y='_Sum1_Sales_'n");
 }
@@ -97,27 +108,32 @@ TEST_F(SummaryRoleTest, FirstResponseOrdersCategories) {
 // The per-plot lists after several summarized charts: one entry each, all the same length.
 TEST_F(PlotWriterTest, SummaryListsAfterSeveralCharts) {
   TestStatement mean_bar("VBAR");
-  mean_bar.variable(opt::kX, kRegion).variable(opt::kY, kSales).number(opt::kStat, 2).number(opt::kLimits, 2);
+  mean_bar.variable(opt::plot::slot::x, kRegion)
+      .variable(opt::plot::slot::y, kSales)
+      .number(opt::vbar::slot::stat, 2)
+      .number(opt::plot::slot::limits, 2);
   ASSERT_EQ(write(mean_bar, true), 0);
   EXPECT_EQ(take(), "BarChartParm X=Region Y=_Mean1_Sales_ / ErrorUpper=_ERRORUPPER1_;");
 
   TestStatement count_bar("HBAR");
-  count_bar.variable(opt::kX, kRegion).flag(plot_flag::kY2Axis);
+  count_bar.variable(opt::plot::slot::x, kRegion).flag(opt::plot::flag::y2axis);
   ASSERT_EQ(write(count_bar), 0);
   EXPECT_EQ(take(), "BarChartParm X=Region Y=_FREQUENCY_ /;");
 
   TestStatement line("VLINE");
-  line.variable(opt::kX, kRegion).variable(opt::kY, kCost).number(opt::kLimits, 1);
+  line.variable(opt::plot::slot::x, kRegion)
+      .variable(opt::plot::slot::y, kCost)
+      .number(opt::plot::slot::limits, 1);
   ASSERT_EQ(write(line), 0);
   EXPECT_EQ(take(), "SeriesPlot X=Region Y=_Sum3_Cost_ /;");
   EXPECT_EQ(message_ids(), std::vector<std::string>{"854-8"}) << "limits need the mean";
 
   TestStatement dot("DOT");
-  dot.variable(opt::kX, kRegion)
-      .variable(opt::kY, kCost)
-      .number(opt::kStat, 2)
-      .number(opt::kLimitStat, 2)
-      .number(opt::kNumStd, 2)
+  dot.variable(opt::plot::slot::x, kRegion)
+      .variable(opt::plot::slot::y, kCost)
+      .number(opt::vbar::slot::stat, 2)
+      .number(opt::plot::slot::limitstat, 2)
+      .number(opt::plot::slot::numstd, 2)
       .flag(68);
   ASSERT_EQ(write(dot), 0);
   EXPECT_EQ(take(),
@@ -160,13 +176,13 @@ TEST_F(PlotWriterTest, SummaryListsAfterSeveralCharts) {
 
 TEST_F(PlotWriterTest, PercentChartWithoutResponse) {
   TestStatement bar("VBAR");
-  bar.variable(opt::kX, kRegion).number(opt::kStat, 4);
+  bar.variable(opt::plot::slot::x, kRegion).number(opt::vbar::slot::stat, 4);
   ASSERT_EQ(write(bar), 0);
   EXPECT_EQ(take(), "BarChartParm X=Region Y=_PERCENT_ /;");
   EXPECT_EQ(entries(state_.summary_stats), std::vector<int32_t>{4});
-  EXPECT_FALSE(state_.flag(plot_flag::kCountResponse));
+  EXPECT_FALSE(state_.flag(opt::mark::count_response));
   TestStatement frequency("VBAR");
-  frequency.variable(opt::kX, kRegion).number(opt::kStat, 1);
+  frequency.variable(opt::plot::slot::x, kRegion).number(opt::vbar::slot::stat, 1);
   ASSERT_EQ(write(frequency), 0);
   EXPECT_EQ(take(), "BarChartParm X=Region Y=_FREQUENCY_ /;");
   EXPECT_EQ(entries(state_.summary_stats), (std::vector<int32_t>{4, 3}));
@@ -174,18 +190,18 @@ TEST_F(PlotWriterTest, PercentChartWithoutResponse) {
 
 TEST_F(PlotWriterTest, CategoryVariablesMustAgree) {
   TestStatement box("VBOX");
-  box.variable(opt::kX, kShop).variable(opt::kY, kSales);
+  box.variable(opt::plot::slot::x, kShop).variable(opt::plot::slot::y, kSales);
   ASSERT_EQ(write(box), 0);
   take();
   TestStatement bar("VBAR");
-  bar.variable(opt::kX, kRegion).variable(opt::kY, kSales);
+  bar.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales);
   EXPECT_EQ(write(bar), 1);
   EXPECT_EQ(message_ids(), std::vector<std::string>{"854-27"});
   TestStatement same("VBAR");
-  same.variable(opt::kX, kShop).variable(opt::kY, kSales);
+  same.variable(opt::plot::slot::x, kShop).variable(opt::plot::slot::y, kSales);
   EXPECT_EQ(write(same), 0);
   TestStatement other_box("HBOX");
-  other_box.variable(opt::kX, kRegion).variable(opt::kY, kCost);
+  other_box.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost);
   EXPECT_EQ(write(other_box), 1);
   EXPECT_EQ(message_ids(), (std::vector<std::string>{"854-27", "854-83"}));
   take();
@@ -193,7 +209,9 @@ TEST_F(PlotWriterTest, CategoryVariablesMustAgree) {
 
 TEST_F(PlotWriterTest, LongLabelsAreKeptWhole) {
   TestStatement bar("VBAR");
-  bar.variable(opt::kX, kRegion).variable(opt::kY, kNote).flag(plot_flag::kStatLabel);
+  bar.variable(opt::plot::slot::x, kRegion)
+      .variable(opt::plot::slot::y, kNote)
+      .flag(opt::plot::flag::statlabel);
   ASSERT_EQ(write(bar, true), 0);
   // The whole label and " (Sum)": no cut at a buffer's length.
   EXPECT_EQ(state_.longest_y_label, 300 + 6);
@@ -203,7 +221,7 @@ TEST_F(PlotWriterTest, LongLabelsAreKeptWhole) {
 
 TEST_F(PlotWriterTest, NumericCategoryWithoutFormatGetsBest6) {
   TestStatement bar("VBAR");
-  bar.variable(opt::kX, kCost);
+  bar.variable(opt::plot::slot::x, kCost);
   ASSERT_EQ(write(bar), 0);
   EXPECT_EQ(message_ids(), std::vector<std::string>{"854-45"});
   const VarInfo* info = nullptr;

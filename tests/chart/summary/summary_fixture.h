@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/plot_codes.h"
+#include "template/plot/plot_codes.h"
 #include "chart/summary_step.h"
 #include "template/graph_state.h"
 #include "tests/emulator/render/render_fixture.h"

@@ -1,22 +1,12 @@
-#include "chart/summary_roles.h"
+#include "template/plot/summary_roles.h"
 
-#include "chart/plot_codes.h"
-#include "chart/role_writer.h"
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "template/plot/option_rows.h"
+#include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"
 
 namespace {
-
-enum class SummaryRole { x, y, value };
-
-SummaryRole summary_role_of(std::string_view keyword) {
-  if (keyword_begins(keyword, "DOT") || keyword_begins(keyword, "HLIMIT")) return SummaryRole::x;
-  const std::string_view head = keyword.substr(0, 10);
-  if (head == "XAXISTABLE" || head == "YAXISTABLE") return SummaryRole::value;
-  return SummaryRole::y;
-}
 
 constexpr std::string_view role_text(SummaryRole role) {
   switch (role) {
@@ -28,11 +18,13 @@ constexpr std::string_view role_text(SummaryRole role) {
 }
 
 // A time format of the response is recorded for its axis; no other kind is set here.
-void record_time_axis(GraphState& state, SummaryRole role, std::string_view format, uint8_t& axis_bits) {
+void record_time_axis(GraphState& state, SummaryRole role, std::string_view format, uint8_t& axis_bits,
+                      const RoleWriterTable& table) {
   if (role == SummaryRole::value) return;
   const int32_t interval = date_format_interval(format);
   const bool x_side = role == SummaryRole::x;
-  const bool second = state.flag(x_side ? kFlagX2Axis : kFlagY2Axis);
+  const int flag = x_side ? table.x2axis_flag : table.y2axis_flag;
+  const bool second = flag >= 0 && state.flag(flag);
   uint32_t& kind = x_side ? (second ? state.axis_kind_x2 : state.axis_kind_x)
                           : (second ? state.axis_kind_y2 : state.axis_kind_y);
   axis_bits |= x_side ? (second ? kRoleX2 : kRoleX) : (second ? kRoleY2 : kRoleY);
@@ -48,31 +40,26 @@ void record_time_axis(GraphState& state, SummaryRole role, std::string_view form
 
 }  // namespace
 
-int32_t chart_write_summary_role(TemplateOut& out, int32_t response, GraphState& state,
-                                 std::string_view keyword, int32_t stat, int32_t ordinal) {
+int32_t tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, SummaryRole role,
+                               int32_t stat, int32_t ordinal, const RoleWriterTable& table) {
   const VarInfo* info = nullptr;
   VU_TRY_RESULT(describe_variable(state, response, info));
   if (info == nullptr) return 1;
-  const SummaryRole role = summary_role_of(keyword);
   const std::string_view name = host::variable_name(*info);
   if (!host::is_numeric(*info)) {
-    host::message<854, 6>(
-        name, role == SummaryRole::value ? std::string_view(" VALUE") : std::string_view(" RESPONSE"));
+    table.refused(name,
+                  role == SummaryRole::value ? std::string_view(" VALUE") : std::string_view(" RESPONSE"));
     return 1;
   }
   const std::string column = summary_column_name(stat, ordinal, name);
 
   uint8_t axis_bits = 0;
   VU_TRY_RESULT(register_role_variable(state, response, *info, axis_bits, false));
-  record_time_axis(state, role, host::variable_format_name(*info), axis_bits);
+  record_time_axis(state, role, host::variable_format_name(*info), axis_bits, table);
   if (role != SummaryRole::value) VU_TRY_RESULT(store_axis_bits(state, name, axis_bits));
 
   out.text(role_text(role));
-  if (name_literal_mark(state)) {
-    out.name_literal(column);
-  } else {
-    out.text(column);
-  }
+  write_variable_name(out, state, column, table.name_literals_mark);
 
   if (role != SummaryRole::value) {
     const HostAtom column_atom = host::make_atom(column);

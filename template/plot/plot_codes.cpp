@@ -1,4 +1,4 @@
-#include "chart/plot_codes.h"
+#include "template/plot/plot_codes.h"
 
 #include "template/data/render_binding.h"
 
@@ -10,35 +10,12 @@
 
 namespace {
 
-struct StatWord {
-  int32_t stat;
-  std::string_view word;
-};
-
-constexpr std::array<StatWord, 10> kStatWords{{
-    {kStatSum, "Sum"},
-    {kStatMean, "Mean"},
-    {kStatFrequency, "Frequency"},
-    {kStatPercent, "Percent"},
-    {kStatMedian, "Median"},
-    {kColorStatSum, "Sum"},
-    {kColorStatMean, "Mean"},
-    {kColorStatFrequency, "Frequency"},
-    {kColorStatPercent, "Percent"},
-    {kColorStatMedian, "Median"},
-}};
-
-struct KindPrefix {
-  std::string_view prefix;
-  SummaryPlotKind kind;
-};
-
-constexpr std::array<KindPrefix, 5> kKindPrefixes{{
-    {"VBAR", kSummaryBar},
-    {"HBAR", kSummaryBar},
-    {"VLINE", kSummaryLine},
-    {"HLINE", kSummaryLine},
-    {"DOT", kSummaryDot},
+constexpr std::array<StatRow, 5> kStatRows{{
+    {kStatSum, "Sum", 51},
+    {kStatMean, "Mean", 52},
+    {kStatFrequency, "Frequency", 1},
+    {kStatPercent, "Percent", 89, true},
+    {kStatMedian, "Median", 92, false, true},
 }};
 
 host::Status ensure_list(host::List& list) {
@@ -58,18 +35,15 @@ host::Status add_address(host::List& list, const void* address) {
 
 }  // namespace
 
-std::string_view stat_column_word(int32_t stat) {
-  if (stat < 1) return "Sum";
-  for (const StatWord& entry : kStatWords)
-    if (entry.stat == stat) return entry.word;
-  return "Frequency";
+const StatRow& stat_row(int32_t stat) {
+  if (stat < 1) return kStatRows[0];
+  const int32_t plain = stat >= kColorStatSum ? stat - (kColorStatSum - kStatSum) : stat;
+  for (const StatRow& row : kStatRows)
+    if (row.stat == plain) return row;
+  return kStatRows[2];
 }
 
-SummaryPlotKind summary_plot_kind_of(std::string_view keyword) {
-  for (const KindPrefix& entry : kKindPrefixes)
-    if (keyword.substr(0, entry.prefix.size()) == entry.prefix) return entry.kind;
-  return kSummaryOther;
-}
+std::string_view stat_column_word(int32_t stat) { return stat_row(stat).word; }
 
 std::string summary_column_name(int32_t stat, int32_t ordinal, std::string_view response_name) {
   const std::string_view word = stat_column_word(stat);

@@ -33,12 +33,22 @@ enum SummaryPlotKind : int32_t {
   kSummaryOther = 4,
 };
 
+// Everything known of one statistic: its word in summary column names and labels and the
+// catalogue entry that names it in a label. Colour statistics (11 to 15) share the rows
+// of their plain statistics.
+struct StatRow {
+  int32_t stat;           // StatCode of the plain statistic
+  std::string_view word;  // "Sum", "Mean", ...
+  int32_t label_message;  // entry of message set 854 that names it in labels
+  bool percent = false;
+  bool median = false;
+};
+// The row of a statistic; statistics below 1 read as "Sum", unknown ones as "Frequency".
+const StatRow& stat_row(int32_t stat);
+
 // The word of a statistic in summary column names: "Sum", "Mean", "Frequency",
 // "Percent", "Median" (below 1 "Sum", any other value "Frequency").
 std::string_view stat_column_word(int32_t stat);
-
-// SummaryPlotKind of a keyword: VBAR*/HBAR* 1, VLINE/HLINE 2, DOT 3, anything else 4.
-SummaryPlotKind summary_plot_kind_of(std::string_view keyword);
 
 // Longest response name part of a summary column name.
 inline constexpr size_t kSummaryColumnNameBudget = 27;
@@ -82,15 +92,6 @@ host::Status summary_append_entry(GraphState& state, const SummaryEntry& entry, 
 // Number of entries so far (all lists have this length). The next entry's ordinal, and
 // the limit index of its limit columns, is this count plus 1.
 host::Status summary_entry_count(GraphState& state, int32_t& count);
-
-// Driver marks in the copied statement flags that the plot writers read.
-inline constexpr int kFlagX2Axis = 18;
-inline constexpr int kFlagY2Axis = 19;
-inline constexpr int kNameLiteralMarkFlag = 55;
-inline constexpr int kDensityHistogramMarkFlag = 52;
-
-// Variable names may hold blanks, so names are written as name literals ('a b'n).
-inline bool name_literal_mark(const GraphState& state) { return state.flag(kNameLiteralMarkFlag); }
 
 // Interval class of a date or time format (1 day or time, 2 month, 3 quarter, 4 year);
 // 0 for any other format. Widths and a trailing period are ignored.

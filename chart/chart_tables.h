@@ -1,0 +1,7 @@
+// The VUCHART numbers that the shared template library reads: each table gives a shared
+// routine the option slots, flag bits and messages of this procedure.
+#pragma once
+
+#include "template/plot/primary_axis.h"
+
+const PrimaryAxisTable& chart_primary_axis_table();

@@ -1,0 +1,96 @@
+// Role variables: one role of a template statement that names an input variable
+// (" X=", " Group=" ...), written with the variable's name or a weighted expression of it.
+// The variable is registered for the renderer, and its axis, axis kind and time format
+// are recorded in the run record.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "host/messages.h"
+#include "template/graph_state.h"
+#include "template/plot/plot_kind.h"
+
+class TemplateOut;
+
+enum class RoleAxis : uint8_t { none, x, y };
+
+// What the writer knows of one role text.
+struct RoleRow {
+  std::string_view role;     // as callers pass it
+  std::string_view written;  // template text written for it
+  RoleAxis axis;
+  bool needs_number;  // a character variable is refused
+  bool fixed_text;    // a limit, high or low role: never discrete, own message text
+};
+
+// The role texts both procedures give a meaning of their own.
+inline constexpr std::array<RoleRow, 21> kStandardRoleRows{{
+    {" X=", " X=", RoleAxis::x, false, false},
+    {" Y=", " Y=", RoleAxis::y, false, false},
+    {" XErrorUpper=", " XErrorUpper=", RoleAxis::x, true, false},
+    {" XErrorLower=", " XErrorLower=", RoleAxis::x, true, false},
+    {" YErrorUpper=", " YErrorUpper=", RoleAxis::y, true, false},
+    {" YErrorLower=", " YErrorLower=", RoleAxis::y, true, false},
+    {" ErrorUpper=", " ErrorUpper=", RoleAxis::y, true, false},
+    {" ErrorLower=", " ErrorLower=", RoleAxis::y, true, false},
+    {"XLU", " LimitUpper=", RoleAxis::x, true, true},
+    {"YLU", " LimitUpper=", RoleAxis::y, true, true},
+    {"XLL", " LimitLower=", RoleAxis::x, true, true},
+    {"YLL", " LimitLower=", RoleAxis::y, true, true},
+    {"XHIGH", " High=", RoleAxis::x, true, true},
+    {"YHIGH", " High=", RoleAxis::y, true, true},
+    {"XLOW", " Low=", RoleAxis::x, true, true},
+    {"YLOW", " Low=", RoleAxis::y, true, true},
+    {" Freq=", " Freq=", RoleAxis::none, true, false},
+    {" Weight=", " Weight=", RoleAxis::none, true, false},
+    {" Rotate=", " Rotate=", RoleAxis::none, true, false},
+    {" XOrigin=", " XOrigin=", RoleAxis::none, true, false},
+    {" YOrigin=", " YOrigin=", RoleAxis::none, true, false},
+}};
+// The row of a role text; null for a role the table does not know (written as passed,
+// no axis, any type).
+const RoleRow* find_role_row(std::span<const RoleRow> rows, std::string_view role);
+
+// What the procedures' role writers differ in.
+struct RoleWriterTable {
+  std::span<const RoleRow> roles;
+  // A character variable in a numeric role: the variable's name and the role's text.
+  host::MessageRef<std::string_view, std::string_view> refused;
+  uint32_t continuous_axis_kind;  // kind recorded for a role that is neither discrete nor time
+  int x2axis_flag;                // flags of the statement copy; -1 when the procedure has none
+  int y2axis_flag;
+  int name_literals_mark;
+  int discrete_x_flag;
+  int discrete_y_flag;
+};
+
+// The statement whose main roles are written. With no statement no keyword rule applies;
+// a statement that is no plot (an axis table) has no kind row.
+struct RoleStatement {
+  bool given = false;
+  const PlotKindRow* kind = nullptr;
+};
+
+// Writes `role` and the variable's reference. The role " " only registers the variable.
+// Returns 0, or 1 when the variable cannot be described (no message) or after the table's
+// refusal message for a character variable in a numeric role (then nothing is written).
+int32_t tpl_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable, GraphState& state,
+                                RoleStatement statement, const RoleWriterTable& table);
+
+// The variable's name as the run writes names: as a name literal under the mark.
+void write_variable_name(TemplateOut& out, const GraphState& state, std::string_view name,
+                         int name_literals_mark);
+
+// Registers a variable as a renderer column (once; labelled with its name when it has no
+// label and `label_column` is set) and returns its axis-role bits so far.
+host::Status register_role_variable(GraphState& state, int32_t variable, const VarInfo& info,
+                                    uint8_t& axis_bits, bool label_column = true);
+// Stores the axis-role bits of a numeric variable under its name.
+host::Status store_axis_bits(GraphState& state, std::string_view name, uint8_t axis_bits);
+
+// Describes an input variable; `info` stays null for a variable the input does not have.
+// Only a host failure is a failed status.
+host::Status describe_variable(GraphState& state, int32_t variable, const VarInfo*& info);

@@ -1,0 +1,23 @@
+// Summary roles: a summarized chart draws a column that the summary step computes, not
+// its response variable. The role names that column ("_Mean1_weight_").
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "template/graph_state.h"
+#include "template/plot/role_writer.h"
+
+class TemplateOut;
+
+// The role that names a summary column: " X=" of a horizontal dot chart and of the limit
+// overlay, " VALUE=" of an axis table, " Y=" otherwise.
+enum class SummaryRole { x, y, value };
+
+// Writes the role and the summary column of `stat`, `ordinal` and the response's name;
+// registers the response like a role variable and records a time axis. The summary entry
+// itself (with its SummaryPlotKind) is appended by the caller through
+// summary_append_entry. Returns 0, or 1 when the variable cannot be described or after the
+// table's refusal message for a character response (nothing written).
+int32_t tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, SummaryRole role,
+                               int32_t stat, int32_t ordinal, const RoleWriterTable& table);
