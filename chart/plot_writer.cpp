@@ -3,8 +3,8 @@
 #include <array>
 
 #include "chart/plot_kinds.h"
-#include "chart/plot_option_tables.h"
-#include "chart/plot_roles.h"
+#include "chart/plot_options/option_groups.h"
+#include "chart/plot_options/option_tables.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
 #include "host/object_handles.h"
@@ -16,52 +16,43 @@ namespace {
 
 namespace opt = chart_options;
 
-// The option groups in their fixed order. Groups without a writer write nothing yet.
+// The option groups in their fixed order.
 constexpr auto kOptionGroups = std::to_array<OptionGroup>({
-    {"heat-map axes and plot switches", nullptr},
-    {"offsets, bins and clipping", nullptr},
+    {"heat-map axes and plot switches", write_heatmap_axes_and_switches},
+    {"offsets, bins and clipping", write_offsets_bins_and_clipping},
     {"summary set-up", write_summary_setup},
-    {"axis, orientation and tip switches", nullptr},
-    {"data tips", nullptr},
-    {"group roles and attribute maps", nullptr},
-    {"marker options", nullptr},
-    {"line and outline attributes", nullptr},
-    {"data label position, segment labels and label attributes", nullptr},
-    {"error bars, justification and curve labels", nullptr},
-    {"display lists, transparency, confidence level and fill options", nullptr},
-    {"weight and freq, box, histogram and density options", nullptr},
-    {"arrowheads, cap scale, error-bar attributes and legend label", nullptr},
-    {"color statistic and color response", nullptr},
-    {"data label values, fit policies and split labels", nullptr},
-    {"plot name, legend-name registration and box display list", nullptr},
-    {"box plot displayed statistics, connect line and element attributes", nullptr},
-    {"bubble sizes, group display and order, bar baseline, cluster width and data skin", nullptr},
-    {"high-low open and close roles, end caps and clipped caps", nullptr},
-    {"fill gradient, interval bar width, bar statistic and waterfall bar options", nullptr},
-    {"block plot values, labels, classes and alternate fills", nullptr},
-    {"fringe height, polygon offsets, label placement, rotation and label splitting", nullptr},
+    {"axis, orientation and tip switches", write_axis_and_tip_switches},
+    {"data tips", write_data_tips},
+    {"group roles and attribute maps", write_group_roles},
+    {"marker options", write_marker_options},
+    {"line and outline attributes", write_line_attributes},
+    {"data label position, segment labels and label attributes", write_data_label_position},
+    {"error bars, justification and curve labels", write_error_bars_and_curve_labels},
+    {"display lists, transparency, confidence level and fill options", write_display_and_fills},
+    {"weight and freq, box, histogram and density options", write_distribution_options},
+    {"arrowheads, cap scale, error-bar attributes and legend label", write_arrowheads_and_legend_label},
+    {"color statistic and color response", write_color_response},
+    {"data label values, fit policies and split labels", write_data_label_values},
+    {"plot name, legend-name registration and box display list", write_plot_name},
+    {"box plot displayed statistics, connect line and element attributes", write_box_statistics},
+    {"bubble sizes, group display and order, bar baseline, cluster width and data skin",
+     write_bubbles_and_group_display},
+    {"high-low open and close roles, end caps and clipped caps", write_highlow_options},
+    {"fill gradient, interval bar width, bar statistic and waterfall bar options", write_bar_statistics},
+    {"block plot values, labels, classes and alternate fills", write_block_options},
+    {"fringe height, polygon offsets, label placement, rotation and label splitting",
+     write_fringe_and_polygon},
     {"baseline line attributes, bubble scale, text pad, offset contribution, draw order and backlight",
-     nullptr},
-    {"text plot position, size and thickness responses, text splitting, cluster axis and display", nullptr},
+     write_baseline_and_pads},
+    {"text plot position, size and thickness responses, text splitting, cluster axis and display",
+     write_text_plot_options},
 });
 
-// The GraphData style index moves on after plots that cycle their own attributes.
-int32_t advance_style_index(PlotWriteContext& context) {
-  GraphState& state = context.state;
-  const PlotTypeFlags& type = context.type;
-  const uint32_t mode = state.cycling_mode;
-  const bool advance = (mode == 6 && type.summarized_line && state.group_var == 0) ||
-                       (mode == 7 && (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm))) ||
-                       ((mode == 5 || mode == 4) && type.is(PlotKind::density));
-  if (advance) ++state.style_index;
-  return 0;
-}
-
-// What follows a statement's terminator, in order. Entries without a writer write nothing yet.
+// What follows a statement's terminator, in order.
 constexpr auto kAfterStatementGroups = std::to_array<OptionGroup>({
-    {"limit overlay of summarized line charts", nullptr},
+    {"limit overlay of summarized line charts", write_limit_overlay},
     {"style index", advance_style_index},
-    {"statistic label axis tables", nullptr},
+    {"statistic label axis tables", write_stat_label_tables},
 });
 
 void apply_row(PlotWriteContext& context, const PlotKindRow& row) {
@@ -226,14 +217,12 @@ int32_t chart_write_plot_statement(const StatementNode& statement, GraphState& s
 
   out.text(" /");
   for (const OptionGroup& group : kOptionGroups) {
-    if (group.write == nullptr) continue;
     if (const int32_t result = group.write(context); result != 0) return result;
   }
   out.text(";");
   if (context.inner_margin_open) out.text(" EndInnerMargin;");
 
   for (const OptionGroup& group : kAfterStatementGroups) {
-    if (group.write == nullptr) continue;
     if (const int32_t result = group.write(context); result != 0) return result;
   }
   return out.status().failed() ? 1 : 0;

@@ -1,6 +1,6 @@
 #include "template/plot/attribute_bundles.h"
 
-#include "chart/plot_option_tables.h"
+#include "chart/plot_options/option_tables.h"
 #include "chart_options.h"
 #include "fixture.h"
 #include "template/plot/option_rows.h"

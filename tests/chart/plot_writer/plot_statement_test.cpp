@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "chart/plot_option_tables.h"
+#include "chart/plot_options/option_tables.h"
 #include "compiler/template_compiler.h"
 #include "fixture.h"
 

@@ -1,5 +1,5 @@
 #include "chart/plot_kinds.h"
-#include "chart/plot_option_tables.h"
+#include "chart/plot_options/option_tables.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
 #include "fixture.h"

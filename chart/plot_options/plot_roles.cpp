@@ -1,7 +1,7 @@
-#include "chart/plot_roles.h"
+#include "chart/plot_options/option_groups.h"
 
-#include "chart/plot_option_tables.h"
-#include "chart/plot_writer.h"
+#include "chart/plot_options/option_tables.h"
+#include "chart/plot_write_context.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
 #include "host/dataset.h"

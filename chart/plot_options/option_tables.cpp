@@ -1,4 +1,4 @@
-#include "chart/plot_option_tables.h"
+#include "chart/plot_options/option_tables.h"
 
 #include "chart_options.h"
 
