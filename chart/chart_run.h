@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdint>
 
-#include "chart/pool_block.h"
 #include "host/abi.h"
 #include "host/abi_parse.h"
 #include "host/object_handles.h"
+#include "host/pool_block.h"
 #include "host/status.h"
 #include "template/graph_state.h"
 

@@ -20,6 +20,28 @@ constexpr PrimaryAxisTable kPrimaryAxis{
     .table_attrid = opt::axis_table::slot::attrid,
 };
 
+constexpr SummaryStepTable kSummaryStep{
+    .label_set = 854,
+    .percent_label = 90,
+    .frequency_label = 1,
+    .upper_label = 104,
+    .lower_label = 105,
+    .limits_on_stacked_bars = {854, 26},
+    .alpha_differs = {854, 46},
+    .freq_with_several_plots = {854, 53},
+    .weight_with_several_plots = {854, 54},
+    .group_percent_without_group = {854, 91},
+};
+
+constexpr ReadBackTable kReadBack{
+    .output_name = "VUChart",
+    .procedure_label = "The VUChart Procedure",
+    .no_histogram_data = {854, 21},
+    .no_rendered_rows = {854, 39},
+};
+
 }  // namespace
 
 const PrimaryAxisTable& chart_primary_axis_table() { return kPrimaryAxis; }
+const SummaryStepTable& chart_summary_step_table() { return kSummaryStep; }
+const ReadBackTable& chart_readback_table() { return kReadBack; }

@@ -8,14 +8,15 @@
 #include <string_view>
 #include <tuple>
 
+#include "chart/chart_tables.h"
 #include "chart/pending_steps.h"
-#include "chart/readback.h"
-#include "chart/readback_common.h"
 #include "chart_options.h"
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/pool.h"
 #include "host/services.h"
+#include "template/data/readback.h"
+#include "template/data/readback_common.h"
 #include "template/data/tick_values.h"
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
@@ -114,8 +115,8 @@ class GroupDrawer {
   int32_t data_step() {
     if (state_.fitWritten != 0 && state_.UniformRangeMode != 0) {
       VU_STEP(host::List::create(run_.result_list, run_.root));
-      const host::Status read =
-          chart_render_and_read_fit_data(run_.manager.get(), run_.compiled_template, graph_, run_.extents);
+      const host::Status read = data_read_back_fits(run_.manager.get(), run_.compiled_template, graph_,
+                                                    run_.extents, chart_readback_table());
       VU_STEP(run_.result_list.reset());
       VU_STEP(read);
       VU_STEP(host::view_rewind(graph_.input_data, host::RewindMode::FirstObservation));
@@ -123,8 +124,8 @@ class GroupDrawer {
     }
     if (state_.histogramOrDensity != 0 && state_.UniformRangeMode != 0) {
       VU_STEP(host::List::create(run_.result_list, run_.root));
-      VU_STEP(chart_render_and_read_histogram_data(run_.manager.get(), run_.compiled_template, graph_,
-                                                   run_.extents, run_.result_list, 1));
+      VU_STEP(data_read_back_histograms(run_.manager.get(), run_.compiled_template, graph_, run_.extents,
+                                        run_.result_list, 1, chart_readback_table()));
       return 0;
     }
     if (state_.summarizedChart != 0) {
@@ -310,7 +311,7 @@ class GroupDrawer {
       }
       host::Args render;
       render.object(339, run_.compiled_template)
-          .atom(138, host::make_atom(readback::kOutputName))
+          .atom(138, host::make_atom(chart_readback_table().output_name))
           .atom(296, run_.description)
           .atom(2829, table.as_atom())
           .int32(2640, 0)
@@ -328,7 +329,7 @@ class GroupDrawer {
       publish.out_object(0)
           .object(504, graph_.render_data.get())
           .object(339, run_.compiled_template)
-          .atom(138, host::make_atom(readback::kOutputName))
+          .atom(138, host::make_atom(chart_readback_table().output_name))
           .atom(296, run_.description)
           .int32(6745, static_cast<int32_t>(graph_.input_unusable))
           .typed_values(174, values_.data(), values_.count());

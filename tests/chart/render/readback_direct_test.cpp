@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "chart/readback.h"
-#include "chart/readback_common.h"
+#include "chart/chart_tables.h"
 #include "chart/render_groups.h"
 #include "emulator/data/data_set.h"
 #include "emulator/dataservices/data_services.h"
 #include "emulator/objects/objects.h"
 #include "emulator/render/render.h"
 #include "host/object_handles.h"
+#include "template/data/readback.h"
+#include "template/data/readback_common.h"
 #include "template/data/render_binding.h"
 #include "tests/support/host_session.h"
 
@@ -194,7 +195,7 @@ TEST_F(FitReadBackTest, ConfidenceLimitsOfTheMeanWidenTheYRange) {
   // y = 0.6 + 0.8 x; residual variance 1.2 on 3 degrees of freedom; at x = 1 and x = 5 the
   // standard error of the mean is sqrt(1.2 * (1/5 + 4/10)); t(0.975, 3) = 3.182446.
   set_up({{1, 1}, {2, 3}, {3, 2}, {4, 5}, {5, 4}}, "RegressionPlot X=X Y=Y / name=\"Fit\" clm=\"CLM\";");
-  ASSERT_TRUE(chart_render_and_read_fit_data(manager_.get(), compiled_, graph_, extents_).ok());
+  ASSERT_TRUE(data_read_back_fits(manager_.get(), compiled_, graph_, extents_, chart_readback_table()).ok());
   const double half = 3.182446 * std::sqrt(1.2 * 0.6);
   EXPECT_NEAR(extents_.y_min, 1.4 - half, 1e-4);
   EXPECT_NEAR(extents_.y_max, 4.6 + half, 1e-4);
@@ -206,7 +207,7 @@ TEST_F(FitReadBackTest, ConfidenceLimitsOfTheMeanWidenTheYRange) {
 TEST_F(FitReadBackTest, AFitInsideTheDataLeavesTheRangeAsItWas) {
   // Points on a line: the fitted values are the data values.
   set_up({{1, 2}, {2, 4}, {3, 6}}, "RegressionPlot X=X Y=Y / name=\"Fit\";");
-  ASSERT_TRUE(chart_render_and_read_fit_data(manager_.get(), compiled_, graph_, extents_).ok());
+  ASSERT_TRUE(data_read_back_fits(manager_.get(), compiled_, graph_, extents_, chart_readback_table()).ok());
   EXPECT_NEAR(extents_.y_min, 2, 1e-9);
   EXPECT_NEAR(extents_.y_max, 6, 1e-9);
 }
@@ -219,8 +220,9 @@ TEST_F(FitReadBackTest, HistogramWithoutBinValuesStillResetsAndWidensTheYRange) 
   extents_.obs_count = 4;
   host::List results;
   ASSERT_TRUE(host::List::create(results).ok());
-  ASSERT_TRUE(
-      chart_render_and_read_histogram_data(manager_.get(), compiled_, graph_, extents_, results, 1).ok());
+  ASSERT_TRUE(data_read_back_histograms(manager_.get(), compiled_, graph_, extents_, results, 1,
+                                        chart_readback_table())
+                  .ok());
   int32_t tables = 0;
   ASSERT_TRUE(results.count(tables).ok());
   EXPECT_EQ(tables, 1);

@@ -1,5 +1,5 @@
 // Percent totals and the decimals of the percent format.
-#include "chart/percent_totals.h"
+#include "template/data/percent_totals.h"
 #include "tests/chart/summary/summary_fixture.h"
 
 namespace summarytest {
@@ -16,8 +16,8 @@ class PercentTotalsTest : public SummaryTest {
   std::vector<double> totals(int32_t statistic, const std::string& response, int32_t level, int32_t& status) {
     host::List list;
     EXPECT_TRUE(host::List::create(list).ok());
-    status = chart_compute_percent_totals(manager_.get(), state_, statistic,
-                                          response.empty() ? 0 : var(response), level, list);
+    status = data_compute_percent_totals(manager_.get(), state_, statistic,
+                                         response.empty() ? 0 : var(response), level, list);
     std::vector<double> out;
     int32_t count = 0;
     EXPECT_TRUE(list.count(count).ok());

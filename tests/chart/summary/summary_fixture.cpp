@@ -1,5 +1,7 @@
 #include "tests/chart/summary/summary_fixture.h"
 
+#include "chart/chart_tables.h"
+
 #include <algorithm>
 
 #include "emulator/dataservices/data_services.h"
@@ -84,7 +86,8 @@ host::Status SummaryTest::run(int32_t extents_flag) {
   if (!result_) {
     EXPECT_TRUE(host::List::create(result_).ok());
   }
-  return chart_summarize_plot_data(manager_.get(), state_, extents_, result_, extents_flag);
+  return data_summarize_plot_data(manager_.get(), state_, extents_, result_, extents_flag,
+                                  chart_summary_step_table());
 }
 
 std::vector<PublishedTable> SummaryTest::tables() const {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "template/plot/plot_codes.h"
-#include "chart/summary_step.h"
+#include "template/data/summary_step.h"
 #include "template/graph_state.h"
 #include "tests/emulator/render/render_fixture.h"
 

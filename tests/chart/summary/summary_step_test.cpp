@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "chart/percent_totals.h"
+#include "template/data/percent_totals.h"
 #include "tests/chart/summary/summary_fixture.h"
 
 namespace summarytest {

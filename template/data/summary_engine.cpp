@@ -1,4 +1,4 @@
-#include "chart/summary_engine.h"
+#include "template/data/summary_engine.h"
 
 #include <cstring>
 

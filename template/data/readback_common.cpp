@@ -1,4 +1,4 @@
-#include "chart/readback_common.h"
+#include "template/data/readback_common.h"
 
 #include <algorithm>
 #include <bit>
@@ -102,14 +102,15 @@ host::Status feed_group_rows(GraphState& graph) {
 }
 
 host::Status publish_group(HostObject* manager, HostObject* compiled, GraphState& graph, HostObject* context,
-                           const ObjArg* dynamics, int64_t dynamic_count, HostAtom& location) {
+                           const ObjArg* dynamics, int64_t dynamic_count, const ReadBackTable& table,
+                           HostAtom& location) {
   location = nullptr;
   host::Args publish;
   publish.out_object(0)
       .object(kKeyDataObject, graph.render_data.get())
       .object(kKeyTemplate, compiled)
-      .atom(kKeyName, host::make_atom(kOutputName))
-      .atom(kKeyLabel, host::make_atom(kProcedureLabel))
+      .atom(kKeyName, host::make_atom(table.output_name))
+      .atom(kKeyLabel, host::make_atom(table.procedure_label))
       .object(kKeyContext, context)
       .int32(kKeyFinal, 1)
       .typed_values(kKeyDynamics, dynamics, dynamic_count);

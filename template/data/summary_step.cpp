@@ -1,4 +1,4 @@
-#include "chart/summary_step.h"
+#include "template/data/summary_step.h"
 
 #include <algorithm>
 #include <array>
@@ -7,12 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/chart_run.h"
-#include "chart/percent_totals.h"
-#include "chart/summary_engine.h"
 #include "host/dataset.h"
 #include "host/messages.h"
+#include "template/data/percent_totals.h"
 #include "template/data/sorted_views.h"
+#include "template/data/summary_engine.h"
 #include "template/plot/plot_codes.h"
 #include "template/template_status.h"
 
@@ -41,11 +40,6 @@ int32_t host_stat_of(int32_t stat, bool has_response) {
 // Label texts are read into a 20-character field; limit labels are cut to 15.
 constexpr size_t kLabelCapacity = 20;
 constexpr size_t kLimitLabelCapacity = 15;
-constexpr int32_t kMessageSet = 854;
-constexpr int32_t kLabelPercent = 90;
-constexpr int32_t kLabelFrequency = 1;
-constexpr int32_t kLabelUpper = 104;
-constexpr int32_t kLabelLower = 105;
 constexpr int32_t kTypeDouble = 5;
 constexpr int32_t kGroupDisplayCluster = 2;
 constexpr int32_t kLimitSidesUpper = 2;
@@ -105,8 +99,9 @@ host::Status list_int(host::List& list, int32_t index, int32_t& out) {
 class SummaryStep {
  public:
   SummaryStep(HostObject* manager, GraphState& state, AxisExtents& extents, host::List& result,
-              int32_t extents_flag)
-      : manager_(manager),
+              int32_t extents_flag, const SummaryStepTable& table)
+      : numbers_(table),
+        manager_(manager),
         state_(state),
         extents_(extents),
         result_(result),
@@ -137,6 +132,7 @@ class SummaryStep {
   host::Status zero_carried(uint32_t variable);
   double total_of(Plot& plot) const;
 
+  const SummaryStepTable& numbers_;
   HostObject* manager_;
   GraphState& state_;
   AxisExtents& extents_;
@@ -353,7 +349,7 @@ host::Status SummaryStep::add_class(uint32_t variable, bool is_category) {
 host::Status SummaryStep::add_limits(Plot& plot, int32_t n, int64_t variable_handle) {
   LimitSpec& limit_spec = *plot.limits;
   if (plot.kind == kSummaryBar && state_.group_var != 0 && state_.group_display != kGroupDisplayCluster) {
-    (void)host::message<854, 26>();
+    (void)numbers_.limits_on_stacked_bars();
     offset_ += 8;
     return {};
   }
@@ -361,14 +357,16 @@ host::Status SummaryStep::add_limits(Plot& plot, int32_t n, int64_t variable_han
   if (limit_spec.sides != kLimitSidesLower) {
     host::Args args;
     args.int32(103, kTypeDouble)
-        .atom(296, host::make_atom(summary::message_text(kMessageSet, kLabelUpper, kLimitLabelCapacity)))
+        .atom(296, host::make_atom(
+                       summary::message_text(numbers_.label_set, numbers_.upper_label, kLimitLabelCapacity)))
         .pointer(285, &limit_spec.upper_column);
     VU_TRY(column(args, limit_upper_column(n), -1));
   }
   if (limit_spec.sides != kLimitSidesUpper) {
     host::Args args;
     args.int32(103, kTypeDouble)
-        .atom(296, host::make_atom(summary::message_text(kMessageSet, kLabelLower, kLimitLabelCapacity)))
+        .atom(296, host::make_atom(
+                       summary::message_text(numbers_.label_set, numbers_.lower_label, kLimitLabelCapacity)))
         .pointer(285, &limit_spec.lower_column);
     VU_TRY(column(args, limit_lower_column(n), -1));
   }
@@ -396,7 +394,7 @@ host::Status SummaryStep::add_limits(Plot& plot, int32_t n, int64_t variable_han
         first_alpha_ = limit_spec.alpha;
         VU_TRY(engine_.set_alpha(analysis_, limit_spec.alpha));
       } else if (limit_spec.alpha != first_alpha_) {
-        (void)host::message<854, 46>(first_alpha_);
+        (void)numbers_.alpha_differs(first_alpha_);
       }
     }
   } else {
@@ -436,7 +434,7 @@ host::Status SummaryStep::add_statistics() {
                                                     : host::variable_name(*info));
       if (plot.label_flag != 0)
         label_text.append(" (")
-            .append(summary::message_text(kMessageSet, label.label_message, kLabelCapacity))
+            .append(summary::message_text(numbers_.label_set, label.label_message, kLabelCapacity))
             .append(")");
       host::Args args;
       args.record(2224, &described).atom(296, host::make_atom(label_text));
@@ -458,7 +456,8 @@ host::Status SummaryStep::add_statistics() {
       if (percent_column_wanted_) {
         host::Args percent;
         percent.int32(103, kTypeDouble)
-            .atom(296, host::make_atom(summary::message_text(kMessageSet, kLabelPercent, kLabelCapacity)))
+            .atom(296, host::make_atom(
+                           summary::message_text(numbers_.label_set, numbers_.percent_label, kLabelCapacity)))
             .atom(340, host::make_atom("percentn"))
             .int32(272, pct_decimals + 6)
             .int32(270, pct_decimals);
@@ -468,7 +467,8 @@ host::Status SummaryStep::add_statistics() {
       }
       host::Args frequency;
       frequency.int32(103, kTypeDouble)
-          .atom(296, host::make_atom(summary::message_text(kMessageSet, kLabelFrequency, kLabelCapacity)));
+          .atom(296, host::make_atom(summary::message_text(numbers_.label_set, numbers_.frequency_label,
+                                                           kLabelCapacity)));
       VU_TRY(column(frequency, "_FREQUENCY_", offset_));
       frequency_column_made_ = true;
     }
@@ -540,12 +540,12 @@ host::Status SummaryStep::set_up() {
       .atom(296, host::make_atom("Local Data Object"));
   VU_TRY(host::create_object("rvx", "data", data_args, data_, host::ReleaseStyle::plain, root_));
   if (plots_.size() > 1) {
-    if (state_.freq_var != 0) (void)host::message<854, 53>();
-    if (state_.weight_var != 0) (void)host::message<854, 54>();
+    if (state_.freq_var != 0) (void)numbers_.freq_with_several_plots();
+    if (state_.weight_var != 0) (void)numbers_.weight_with_several_plots();
   }
   if (state_.pct_level == summary::kPctGroup && state_.group_var == 0) {
     state_.pct_level = summary::kPctGraph;
-    (void)host::message<854, 91>();
+    (void)numbers_.group_percent_without_group();
   }
   bool first_percent = true;
   for (size_t i = 0; i < plots_.size(); ++i) {
@@ -555,8 +555,8 @@ host::Status SummaryStep::set_up() {
     const bool counts = plot.response == 0;
     if (counts) percent_column_wanted_ = true;
     const int32_t status =
-        chart_compute_percent_totals(manager_, state_, counts ? summary::kCount : summary::kSum,
-                                     plot.response, state_.pct_level, plot.totals);
+        data_compute_percent_totals(manager_, state_, counts ? summary::kCount : summary::kSum, plot.response,
+                                    state_.pct_level, plot.totals);
     // Percentages against missing totals would be drawn as 0: the run ends instead.
     if (status < 0) return host::Status(status);
     if (first_percent && state_.pct_level == summary::kPctGraph) total_index_ = 1;
@@ -876,8 +876,9 @@ void StackPair::flush(double& low, double& high) {
   *this = StackPair{};
 }
 
-host::Status chart_summarize_plot_data(HostObject* manager, GraphState& state, AxisExtents& extents,
-                                       host::List& result_list, int32_t extents_flag) {
-  SummaryStep step(manager, state, extents, result_list, extents_flag);
+host::Status data_summarize_plot_data(HostObject* manager, GraphState& state, AxisExtents& extents,
+                                      host::List& result_list, int32_t extents_flag,
+                                      const SummaryStepTable& table) {
+  SummaryStep step(manager, state, extents, result_list, extents_flag, table);
   return step.run();
 }

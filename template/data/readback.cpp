@@ -1,4 +1,4 @@
-#include "chart/readback.h"
+#include "template/data/readback.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/readback_common.h"
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/services.h"
 #include "host/text_util.h"
+#include "template/data/readback_common.h"
 #include "template/template_status.h"
 
 namespace {
@@ -75,8 +75,9 @@ struct PassSettings {
 class ReadBack {
  public:
   ReadBack(PassSettings settings, HostObject* manager, HostObject* compiled, GraphState& graph,
-           AxisExtents& extents, host::List* results)
-      : settings_(settings),
+           AxisExtents& extents, host::List* results, const ReadBackTable& table)
+      : table_(table),
+        settings_(settings),
         manager_(manager),
         compiled_(compiled),
         graph_(graph),
@@ -92,7 +93,7 @@ class ReadBack {
     int64_t bin_records = 0;
     if (histogram() && settings_.compute_bins) {
       if (extents_.x_min == AxisExtents::kLargest) {
-        host::message<854, 21>();
+        table_.no_histogram_data();
         return host::Status();
       }
       if (graph_.histogram_bins != -1) {
@@ -116,8 +117,8 @@ class ReadBack {
     host::Args table_args;
     table_args.object(284, context_)
         .int32(148, -1)
-        .atom(138, host::make_atom(readback::kOutputName))
-        .atom(296, host::make_atom(readback::kProcedureLabel));
+        .atom(138, host::make_atom(table_.output_name))
+        .atom(296, host::make_atom(table_.procedure_label));
     VU_TRY(host::create_object("rvx", "data", table_args, own_table_));
     if (!histogram() || settings_.compute_bins) VU_TRY(host::List::create(names_));
     host::Args none;
@@ -128,15 +129,15 @@ class ReadBack {
     bool first_group = true;
     while (host::view_next_group(graph_.input_data)) {
       HostAtom location = nullptr;
-      VU_TRY(
-          readback::publish_group(manager_, compiled_, graph_, context_, bins.data(), bin_records, location));
+      VU_TRY(readback::publish_group(manager_, compiled_, graph_, context_, bins.data(), bin_records, table_,
+                                     location));
       if (limits == nullptr) {
         // The fit pass ends quietly; the histogram pass cannot go on without the record.
-        if (histogram()) host::message<854, 39>();
+        if (histogram()) table_.no_rendered_rows();
         return host::Status();
       }
       if (limits->member == nullptr) {
-        host::message<854, 39>();
+        table_.no_rendered_rows();
         return host::Status();
       }
       host::Args registry;
@@ -178,7 +179,7 @@ class ReadBack {
         first_group = false;
       }
       if (rows == 0) {
-        host::message<854, 39>();
+        table_.no_rendered_rows();
         VU_TRY(end_walk());
         return item.close();
       }
@@ -270,6 +271,7 @@ class ReadBack {
     return walker_.invoke(kMethodFinish, none);
   }
 
+  const ReadBackTable& table_;
   PassSettings settings_;
   HostObject* manager_;
   HostObject* compiled_;
@@ -296,15 +298,15 @@ bool is_fit_value_name(std::string_view name) {
   return ends_with(name, "__Y", 3) || ends_with(name, "LL", 4) || ends_with(name, "LU", 4);
 }
 
-host::Status chart_render_and_read_histogram_data(HostObject* manager, HostObject* compiled,
-                                                  GraphState& graph, AxisExtents& extents,
-                                                  host::List& results, int32_t compute_bins) {
-  ReadBack pass({Pass::histogram, compute_bins != 0}, manager, compiled, graph, extents, &results);
+host::Status data_read_back_histograms(HostObject* manager, HostObject* compiled, GraphState& graph,
+                                       AxisExtents& extents, host::List& results, int32_t compute_bins,
+                                       const ReadBackTable& table) {
+  ReadBack pass({Pass::histogram, compute_bins != 0}, manager, compiled, graph, extents, &results, table);
   return pass.run();
 }
 
-host::Status chart_render_and_read_fit_data(HostObject* manager, HostObject* compiled, GraphState& graph,
-                                            AxisExtents& extents) {
-  ReadBack pass({Pass::fit, false}, manager, compiled, graph, extents, nullptr);
+host::Status data_read_back_fits(HostObject* manager, HostObject* compiled, GraphState& graph,
+                                 AxisExtents& extents, const ReadBackTable& table) {
+  ReadBack pass({Pass::fit, false}, manager, compiled, graph, extents, nullptr, table);
   return pass.run();
 }

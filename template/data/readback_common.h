@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/abi.h"
+#include "host/messages.h"
 #include "host/object_handles.h"
 #include "host/status.h"
 #include "template/graph_state.h"
@@ -44,9 +45,18 @@ class ScratchMark {
   int64_t mark_ = 0;
 };
 
-// The label of the read-back tables and publications.
-inline constexpr std::string_view kProcedureLabel = "The VUChart Procedure";
-inline constexpr std::string_view kOutputName = "VUChart";
+}  // namespace readback
+
+// What the read-backs need of a procedure: the name and label of its publications and the
+// two messages that end a histogram read-back quietly.
+struct ReadBackTable {
+  std::string_view output_name;      // "VUChart"
+  std::string_view procedure_label;  // "The VUChart Procedure"
+  host::MessageRef<> no_histogram_data;
+  host::MessageRef<> no_rendered_rows;
+};
+
+namespace readback {
 
 // Reads the current BY group's input rows into the renderer data object (add_row per row).
 host::Status feed_group_rows(GraphState& graph);
@@ -54,7 +64,8 @@ host::Status feed_group_rows(GraphState& graph);
 // publish (eight arguments, 2640 = 1) of the renderer data object, the group's rows, commit,
 // then take_result with a result location; `location` receives the produced table's atom.
 host::Status publish_group(HostObject* manager, HostObject* compiled, GraphState& graph, HostObject* context,
-                           const ObjArg* dynamics, int64_t dynamic_count, HostAtom& location);
+                           const ObjArg* dynamics, int64_t dynamic_count, const ReadBackTable& table,
+                           HostAtom& location);
 
 // A produced item opened for read-back; closed (item released, close_item) when this goes.
 class ProducedItem {

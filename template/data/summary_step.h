@@ -8,11 +8,25 @@
 #include <string>
 
 #include "host/abi.h"
+#include "host/messages.h"
 #include "host/object_handles.h"
 #include "host/status.h"
 #include "template/graph_state.h"
 
-class ChartRun;
+// What the summary step needs of a procedure: the catalogue entries of its column labels
+// and its messages.
+struct SummaryStepTable {
+  int32_t label_set;        // catalogue set of the labels
+  int32_t percent_label;    // "Percent"
+  int32_t frequency_label;  // "Frequency"
+  int32_t upper_label;      // upper limit
+  int32_t lower_label;      // lower limit
+  host::MessageRef<> limits_on_stacked_bars;
+  host::MessageRef<double> alpha_differs;  // with the alpha that holds
+  host::MessageRef<> freq_with_several_plots;
+  host::MessageRef<> weight_with_several_plots;
+  host::MessageRef<> group_percent_without_group;
+};
 
 // Running sums of one stack of grouped bars on one axis. A stack that received no value
 // adds nothing to the extents when it is flushed.
@@ -36,5 +50,6 @@ struct StackPair {
 // without summary rows) and, with `extents_flag`, widens the response extents. The
 // result is a failure when a percent-total pass failed: its percentages would be wrong,
 // so the step leaves no tables and the caller ends the run.
-host::Status chart_summarize_plot_data(HostObject* manager, GraphState& state, AxisExtents& extents,
-                                       host::List& result_list, int32_t extents_flag);
+host::Status data_summarize_plot_data(HostObject* manager, GraphState& state, AxisExtents& extents,
+                                      host::List& result_list, int32_t extents_flag,
+                                      const SummaryStepTable& table);

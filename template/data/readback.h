@@ -7,21 +7,22 @@
 #include "host/abi.h"
 #include "host/object_handles.h"
 #include "host/status.h"
+#include "template/data/readback_common.h"
 #include "template/graph_state.h"
 
 // Histograms and densities: computes common bins from the scanned X extents (compute_bins
 // non-zero), renders each BY group with them, copies each group's produced table into a
 // table of the module's own, publishes it and adds its name to `results`; the Y extents are
 // reset and widened by the produced "__Y" columns. A failing host call ends the read-back
-// with its status; message-level ends (854,21), (854,39) give success.
-host::Status chart_render_and_read_histogram_data(HostObject* manager, HostObject* compiled,
-                                                  GraphState& graph, AxisExtents& extents,
-                                                  host::List& results, int32_t compute_bins);
+// with its status; the table's message-level ends give success.
+host::Status data_read_back_histograms(HostObject* manager, HostObject* compiled, GraphState& graph,
+                                       AxisExtents& extents, host::List& results, int32_t compute_bins,
+                                       const ReadBackTable& table);
 
 // Fit plots: renders each BY group and widens the Y extents by the produced columns whose
 // names end in "__Y", "LL" or "LU".
-host::Status chart_render_and_read_fit_data(HostObject* manager, HostObject* compiled, GraphState& graph,
-                                            AxisExtents& extents);
+host::Status data_read_back_fits(HostObject* manager, HostObject* compiled, GraphState& graph,
+                                 AxisExtents& extents, const ReadBackTable& table);
 
 // The name tests of the read-backs.
 bool is_histogram_value_name(std::string_view name);

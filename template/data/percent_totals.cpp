@@ -1,11 +1,11 @@
-#include "chart/percent_totals.h"
+#include "template/data/percent_totals.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "chart/summary_engine.h"
 #include "host/dataset.h"
+#include "template/data/summary_engine.h"
 #include "template/template_status.h"
 
 namespace {
@@ -33,8 +33,8 @@ int32_t percent_decimals_for_share(double r) {
   return 4;
 }
 
-int32_t chart_compute_percent_totals(HostObject* manager, GraphState& state, int32_t statistic,
-                                     int32_t response, int32_t pct_level, host::List& totals) {
+int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int32_t statistic,
+                                    int32_t response, int32_t pct_level, host::List& totals) {
   HostObject* root = nullptr;
   if (host::Status s = host::object_root(root); s.failed()) return s.code();
   summary::Engine engine;
