@@ -13,6 +13,7 @@
 #include "chart_options.h"
 #include "host/genv.h"
 #include "host/named_slots.h"
+#include "host/object_keys.h"
 #include "host/parser_setup.h"
 #include "host/services.h"
 #include "host/statement.h"
@@ -27,11 +28,6 @@ namespace opt = chart_options;
 
 constexpr host::ModuleGrammar kChartGrammar{&vu_grammar_template_chart, &vu_grammar_tables_chart};
 
-constexpr int16_t kManagerCreateSetting = 2481;
-constexpr int16_t kManagerSetting = 1334;
-constexpr int16_t kDataName = 138;
-constexpr int16_t kDataLabel = 296;
-constexpr int16_t kDataOption148 = 148;
 constexpr int64_t kDataNameCapacity = 10;
 
 // Runs one step of the run's object set-up; a failing call stops the run through the
@@ -55,15 +51,15 @@ int32_t stop_here(ChartRun& run) {
 
 host::Status make_manager(ChartRun& run) {
   host::Args create;
-  create.flag32(kManagerCreateSetting, 1);
+  create.flag32(host::key::manager_create, 1);
   VU_TRY(host::create_object("rvx", "manager", create, run.manager, host::ReleaseStyle::plain, run.root));
   host::Args read;
-  read.out_kind(kManagerSetting, kArgFlag32);
+  read.out_kind(host::key::manager_setting, kArgFlag32);
   VU_TRY(run.manager.get_attributes(read));
   run.manager_setting = read.result(0).as_int32();
   run.manager_setting_saved = true;
   host::Args set;
-  set.flag32(kManagerSetting, 1);
+  set.flag32(host::key::manager_setting, 1);
   return run.manager.set_attributes(set);
 }
 
@@ -91,7 +87,7 @@ host::Status make_render_data(ChartRun& run) {
   if (got < 0) return host::Status(got);
   const HostAtom atom = host_make_string(name, static_cast<int64_t>(strnlen(name, sizeof name)));
   host::Args args;
-  args.atom(kDataName, atom).atom(kDataLabel, atom).int32(kDataOption148, -1);
+  args.atom(host::key::name, atom).atom(host::key::label, atom).int32(host::key::data_option, -1);
   return host::create_object("rvx", "data", args, run.graph.render_data, host::ReleaseStyle::plain,
                              run.manager.get());
 }

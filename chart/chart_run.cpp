@@ -3,14 +3,13 @@
 #include <cstring>
 #include <utility>
 
+#include "host/object_keys.h"
 #include "host/services.h"
 #include "template/template_status.h"
 
 namespace {
 
-constexpr int16_t kManagerSetting = 1334;
 constexpr std::string_view kGraphTableName = "___graph___";
-constexpr uint32_t kMethodClear = 180;
 
 }  // namespace
 
@@ -48,14 +47,14 @@ void ChartRun::release_all() {
   auto clear_and_release = [&](host::Object& collection) {
     if (!collection) return;
     host::Args none;
-    note(collection.invoke(kMethodClear, none));
+    note(collection.invoke(host::method::clear, none));
     note(collection.reset());
   };
   GraphState& g = graph;
 
   if (manager && manager_setting_saved && manager_setting == 0) {
     host::Args args;
-    args.flag32(kManagerSetting, 0);
+    args.flag32(host::key::manager_setting, 0);
     note(manager.set_attributes(args));
   }
   for (host::List* list : {&g.summary_responses, &g.summary_axes, &g.summary_stats, &g.summary_label_flags,

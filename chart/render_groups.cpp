@@ -13,6 +13,7 @@
 #include "chart_options.h"
 #include "host/dataset.h"
 #include "host/messages.h"
+#include "host/object_keys.h"
 #include "host/pool.h"
 #include "host/services.h"
 #include "template/data/readback.h"
@@ -32,13 +33,6 @@ namespace {
 
 namespace opt = chart_options;
 
-constexpr uint32_t kMethodRender = 513;
-constexpr uint32_t kMethodPublish = 422;
-constexpr uint32_t kMethodTakeResult = 428;
-constexpr uint32_t kMethodAddRow = 329;
-constexpr uint32_t kMethodCommit = 299;
-constexpr int16_t kKeyDynamicName = 311;
-constexpr int16_t kKeyDynamicValue = 287;
 constexpr size_t kLongestTickList = 32767;
 constexpr size_t kSubstituteCapacity = 256;
 constexpr uint32_t kDynamicArrayFlags = 8192;
@@ -75,9 +69,9 @@ class DynamicValues {
   void add(HostAtom name, const host::Value& value) {
     if (count_ + 2 > capacity_) return;
     records_[count_] = host::Value::atom(name).record();
-    records_[count_++].key = kKeyDynamicName;
+    records_[count_++].key = host::key::property;
     records_[count_] = value.record();
-    records_[count_++].key = kKeyDynamicValue;
+    records_[count_++].key = host::key::value;
   }
   const ObjArg* data() const { return records_; }
   int64_t count() const { return count_; }
@@ -310,13 +304,13 @@ class GroupDrawer {
         continue;
       }
       host::Args render;
-      render.object(339, run_.compiled_template)
-          .atom(138, host::make_atom(chart_readback_table().output_name))
-          .atom(296, run_.description)
-          .atom(2829, table.as_atom())
-          .int32(2640, 0)
-          .typed_values(174, values_.data(), values_.count());
-      if (host::Status drawn = run_.manager.invoke(kMethodRender, render); drawn.failed())
+      render.object(host::key::compiled, run_.compiled_template)
+          .atom(host::key::name, host::make_atom(chart_readback_table().output_name))
+          .atom(host::key::label, run_.description)
+          .atom(host::key::result_table, table.as_atom())
+          .int32(host::key::final, 0)
+          .typed_values(host::key::dynamics, values_.data(), values_.count());
+      if (host::Status drawn = run_.manager.invoke(host::method::render, render); drawn.failed())
         return run_.object_failure(drawn);
     }
     return 0;
@@ -326,23 +320,23 @@ class GroupDrawer {
     while (host::view_next_group(graph_.input_data)) {
       VU_STEP(fill_group_values(false));
       host::Args publish;
-      publish.out_object(0)
-          .object(504, graph_.render_data.get())
-          .object(339, run_.compiled_template)
-          .atom(138, host::make_atom(chart_readback_table().output_name))
-          .atom(296, run_.description)
-          .int32(6745, static_cast<int32_t>(graph_.input_unusable))
-          .typed_values(174, values_.data(), values_.count());
-      if (host::Status begun = run_.manager.invoke(kMethodPublish, publish); begun.failed())
+      publish.out_object(host::key::positional)
+          .object(host::key::data, graph_.render_data.get())
+          .object(host::key::compiled, run_.compiled_template)
+          .atom(host::key::name, host::make_atom(chart_readback_table().output_name))
+          .atom(host::key::label, run_.description)
+          .int32(host::key::input_unusable, static_cast<int32_t>(graph_.input_unusable))
+          .typed_values(host::key::dynamics, values_.data(), values_.count());
+      if (host::Status begun = run_.manager.invoke(host::method::publish, publish); begun.failed())
         return run_.object_failure(begun);
       HostObject* output = publish.result(0).as_object();
       const host::Status fed = readback::feed_group_rows(graph_);
       host::Args commit;
-      commit.int32(291, 1).int32(4, 0);
-      const host::Status committed = graph_.render_data.invoke(kMethodCommit, commit);
+      commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
+      const host::Status committed = graph_.render_data.invoke(host::method::commit, commit);
       host::Args take;
-      take.object(0, output);
-      const host::Status taken = run_.manager.invoke(kMethodTakeResult, take);
+      take.object(host::key::positional, output);
+      const host::Status taken = run_.manager.invoke(host::method::take_result, take);
       for (const host::Status& status : {taken, committed, fed})
         if (status.failed()) return run_.object_failure(status);
     }

@@ -15,6 +15,7 @@
 #include "host/genv.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "host/object_keys.h"
 #include "host/services.h"
 #include "template/components/symbols.h"
 #include "template/data/data_scan.h"
@@ -36,7 +37,6 @@ constexpr int32_t kLocationOutside = 2;
 constexpr int32_t kTypeLinear = 1;
 constexpr int32_t kTypeLog = 2;
 constexpr int32_t kCycleAllOneKeyword = 1;
-constexpr uint32_t kMethodEndColumns = 298;
 
 // Axis sets of the linear REG record.
 constexpr int32_t kRegX = 20, kRegX2 = 18, kRegXBoth = 38;
@@ -885,7 +885,7 @@ int32_t chart_run_completion_steps(ChartRun& run) {
 
   // The renderer reads its columns from the input rows through this binding.
   host::Args none;
-  if (host::Status ended = graph.render_data.invoke(kMethodEndColumns, none); ended.failed())
+  if (host::Status ended = graph.render_data.invoke(host::method::end_columns, none); ended.failed())
     return stop_after(run, ended);
   host::Status binding_failure;
   graph.input_binding =

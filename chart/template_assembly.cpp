@@ -11,6 +11,7 @@
 #include "host/genv.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "host/object_keys.h"
 #include "host/services.h"
 #include "host/statement.h"
 #include "host/text_util.h"
@@ -25,22 +26,6 @@ namespace {
 namespace opt = chart_options;
 
 constexpr uint32_t kTextBlockFlags = 8192;
-constexpr uint32_t kMethodReadText = 136;
-constexpr uint32_t kMethodCompile = 522;
-constexpr uint32_t kMethodSetColumn = 346;
-constexpr int16_t kKeyBuffer = 504;
-constexpr int16_t kKeyCapacity = 937;
-constexpr int16_t kKeyDelivered = 939;
-constexpr int16_t kKeyCompileText = 1810;
-constexpr int16_t kKeyCompileLength = 289;
-constexpr int16_t kKeyCompileName = 2155;
-constexpr int16_t kKeyCompiled = 144;
-constexpr int16_t kKeyTemplateSetting = 4232;
-constexpr int16_t kKeyNoColumnCounts = 4995;
-constexpr int16_t kKeyColumnCount = 330;
-constexpr int16_t kKeyColumn = 347;
-constexpr int16_t kKeyColumnProperty = 311;
-constexpr int16_t kKeyColumnValue = 287;
 constexpr int64_t kDescriptionCapacity = 40;
 
 // Outside axis-table positions and their bits.
@@ -91,8 +76,10 @@ host::Status copy_stream(host::Stream& section, host::Stream& main, PoolBlock& b
   int64_t delivered = 0;
   if (size > 0) {
     host::Args args;
-    args.pointer(kKeyBuffer, buffer.data()).int64(kKeyCapacity, size).out_int64(kKeyDelivered);
-    host::Status read = section.invoke(kMethodReadText, args);
+    args.pointer(host::key::data, buffer.data())
+        .int64(host::key::capacity, size)
+        .out_int64(host::key::delivered);
+    host::Status read = section.invoke(host::method::read_text, args);
     if (read.failed()) {
       (void)section.close();
       return read;
@@ -273,20 +260,20 @@ bool column_counts_wanted(const ChartRun& run) {
 host::Status column_counts(ChartRun& run) {
   if (!column_counts_wanted(run)) {
     host::Args args;
-    args.int32(kKeyNoColumnCounts, 1);
+    args.int32(host::key::no_column_counts, 1);
     return host::set_attributes(run.compiled_template, args);
   }
   host::Args count_args;
-  count_args.out_int32(kKeyColumnCount);
+  count_args.out_int32(host::key::column_count);
   VU_TRY(run.graph.render_data.get_attributes(count_args));
   const int32_t columns = count_args.result(0).as_int32();
   const HostAtom property = host_make_string("___NOBS___", 10);
   for (int32_t k = 1; k <= columns; ++k) {
     host::Args args;
-    args.int32(kKeyColumn, k)
-        .atom(kKeyColumnProperty, property)
-        .real(kKeyColumnValue, static_cast<double>(run.observation_count));
-    VU_TRY(run.graph.render_data.invoke(kMethodSetColumn, args));
+    args.int32(host::key::column, k)
+        .atom(host::key::property, property)
+        .real(host::key::value, static_cast<double>(run.observation_count));
+    VU_TRY(run.graph.render_data.invoke(host::method::set_column, args));
   }
   return host::Status();
 }
@@ -462,8 +449,10 @@ int32_t chart_assemble_template(ChartRun& run) {
   if (host::Status opened = main.open_read(); opened.failed()) return run.object_failure(opened);
   {
     host::Args args;
-    args.pointer(kKeyBuffer, run.template_text.data()).int64(kKeyCapacity, length).out_int64(kKeyDelivered);
-    host::Status read = main.invoke(kMethodReadText, args);
+    args.pointer(host::key::data, run.template_text.data())
+        .int64(host::key::capacity, length)
+        .out_int64(host::key::delivered);
+    host::Status read = main.invoke(host::method::read_text, args);
     if (read.ok() && args.result(2).as_int64() != length) read = host::Status(host::kStatusNoObject);
     if (read.failed()) {
       (void)main.close();
@@ -496,18 +485,18 @@ int32_t chart_assemble_template(ChartRun& run) {
       made.failed())
     return run.object_failure(made);
   host::Args compile;
-  compile.pointer(kKeyCompileText, text)
-      .int32(kKeyCompileLength, static_cast<int32_t>(length))
-      .atom(kKeyCompileName, host_make_string("vuchart", 7))
-      .out_object(kKeyCompiled);
-  (void)run.template_compiler.invoke(kMethodCompile, compile);
+  compile.pointer(host::key::text, text)
+      .int32(host::key::length, static_cast<int32_t>(length))
+      .atom(host::key::template_name, host_make_string("vuchart", 7))
+      .out_object(host::key::created);
+  (void)run.template_compiler.invoke(host::method::compile, compile);
   run.compiled_template = compile.result(3).as_object();
   if (run.compiled_template == nullptr) {
     run.code = host::kReturnError;
     return run.code;
   }
   host::Args setting;
-  setting.int32(kKeyTemplateSetting, 1);
+  setting.int32(host::key::template_setting, 1);
   if (host::Status set = host::set_attributes(run.compiled_template, setting); set.failed())
     return run.object_failure(set);
   if (host::Status counted = column_counts(run); counted.failed()) return run.object_failure(counted);

@@ -4,41 +4,11 @@
 #include <cstring>
 #include <utility>
 
+#include "host/object_keys.h"
 #include "services.h"
 
 namespace host {
 namespace {
-
-constexpr uint32_t kMethodReadText = 136;
-constexpr uint32_t kMethodCreate = 147;
-constexpr uint32_t kMethodAdd = 164;
-constexpr uint32_t kMethodFind = 165;
-constexpr uint32_t kMethodContains = 166;
-constexpr uint32_t kMethodAppendStream = 168;
-constexpr uint32_t kMethodGetTyped = 176;
-constexpr uint32_t kMethodIterate = 178;
-constexpr uint32_t kMethodClear = 180;
-constexpr uint32_t kMethodPut = 182;
-constexpr uint32_t kMethodNext = 195;
-constexpr uint32_t kMethodFirst = 196;
-constexpr uint32_t kMethodInsertAt = 214;
-constexpr uint32_t kMethodClose = 494;
-constexpr uint32_t kMethodOpen = 708;
-constexpr uint32_t kMethodWriteText = 899;
-
-constexpr int16_t kKeyFamily = 143;
-constexpr int16_t kKeyClass = 146;
-constexpr int16_t kKeyNewObject = 144;
-constexpr int16_t kKeyPath = 138;
-constexpr int16_t kKeyBuffer = 504;
-constexpr int16_t kKeyCapacity = 937;
-constexpr int16_t kKeyLength = 937;
-constexpr int16_t kKeyOutLength = 939;
-constexpr int16_t kKeyAppendWhole = 943;
-constexpr int16_t kAttrCount = 158;
-constexpr int16_t kAttrStreamSize = 381;
-constexpr int16_t kAttrCurrentKey = 186;
-constexpr int16_t kAttrCurrentValue = 187;
 
 constexpr uint8_t kOpenWrite = 79;
 constexpr uint8_t kOpenRead = 73;
@@ -242,7 +212,7 @@ Status Object::reset() {
   Status cleared;
   if (style_ == ReleaseStyle::clear_first) {
     Args none;
-    cleared = call_on(object, kMethodClear, none);
+    cleared = call_on(object, method::clear, none);
   }
   // Released even when clearing failed: the object must not outlive its handle.
   int32_t released =
@@ -261,7 +231,7 @@ Status Object::adopt(HostObject* object, ReleaseStyle style) {
 Status Object::count(int32_t& out) {
   out = 0;
   Args args;
-  args.out_int32(kAttrCount);
+  args.out_int32(key::count);
   VU_TRY(get_attributes(args));
   out = args.result(0).as_int32();
   return Status();
@@ -272,9 +242,9 @@ Status create_object(std::string_view family, std::string_view class_name, Args&
   if (creator == nullptr) VU_TRY(object_root(creator));
   Args args;
   for (int32_t i = 0; i < extra.count(); ++i) args.raw(extra.at(static_cast<size_t>(i)));
-  args.text(kKeyFamily, family).text(kKeyClass, class_name).out_object(kKeyNewObject);
-  VU_TRY(call_on(creator, kMethodCreate, args));
-  HostObject* made = args.result_of(kKeyNewObject).as_object();
+  args.text(key::family, family).text(key::class_name, class_name).out_object(key::created);
+  VU_TRY(call_on(creator, method::create, args));
+  HostObject* made = args.result_of(key::created).as_object();
   if (made == nullptr) return Status(kStatusNoObject);
   return out.adopt(made, style);
 }
@@ -283,17 +253,17 @@ Status create_object(std::string_view family, std::string_view class_name, Args&
 
 Status Iterator::first() {
   Args none;
-  return invoke(kMethodFirst, none);
+  return invoke(method::first, none);
 }
 
 Status Iterator::next() {
   Args none;
-  return invoke(kMethodNext, none);
+  return invoke(method::next, none);
 }
 
 Status Iterator::key(Value& out) {
   Args args;
-  args.out_any(kAttrCurrentKey);
+  args.out_any(key::current_key);
   VU_TRY(get_attributes(args));
   out = args.result(0);
   return Status();
@@ -301,7 +271,7 @@ Status Iterator::key(Value& out) {
 
 Status Iterator::value(Value& out) {
   Args args;
-  args.out_any(kAttrCurrentValue);
+  args.out_any(key::current_value);
   VU_TRY(get_attributes(args));
   out = args.result(0);
   return Status();
@@ -323,8 +293,8 @@ Status lookup(HostObject* collection, uint32_t method, Args& args, Value& out, b
 
 Status make_iterator(Object& collection, Iterator& out) {
   Args args;
-  args.out_object(0);
-  VU_TRY(collection.invoke(kMethodIterate, args));
+  args.out_object(key::positional);
+  VU_TRY(collection.invoke(method::iterate, args));
   HostObject* made = args.result(0).as_object();
   if (made == nullptr) return Status(kStatusNoObject);
   return out.adopt(made, ReleaseStyle::plain);
@@ -339,15 +309,15 @@ Status List::create(List& out, HostObject* creator) {
 
 Status List::add(const Value& v) {
   Args args;
-  args.value(0, v);
-  return invoke(kMethodAdd, args);
+  args.value(key::positional, v);
+  return invoke(method::add, args);
 }
 
 Status List::find(const Value& v, int32_t& position) {
   position = 0;
   Args args;
-  args.value(0, v).out_int32(0);
-  VU_TRY(invoke(kMethodFind, args));
+  args.value(key::positional, v).out_int32(key::positional);
+  VU_TRY(invoke(method::find, args));
   position = args.result(1).as_int32();
   return Status();
 }
@@ -355,27 +325,27 @@ Status List::find(const Value& v, int32_t& position) {
 Status List::get(int32_t index, Value& out, bool& found, uint8_t kind) {
   found = false;
   Args args;
-  args.int32(0, index).out_kind(0, kind);
-  return lookup(Object::get(), kMethodGet, args, out, found);
+  args.int32(key::positional, index).out_kind(key::positional, kind);
+  return lookup(Object::get(), method::get, args, out, found);
 }
 
 Status List::put(int32_t index, const Value& v) {
   Args args;
-  args.int32(0, index).value(0, v);
-  return invoke(kMethodPut, args);
+  args.int32(key::positional, index).value(key::positional, v);
+  return invoke(method::put, args);
 }
 
 Status List::insert_front(const Value& v) {
   Args args;
-  args.value(0, v).int32(0, 1);
-  return invoke(kMethodInsertAt, args);
+  args.value(key::positional, v).int32(key::positional, 1);
+  return invoke(method::insert_at, args);
 }
 
 Status List::iterate(Iterator& out) { return make_iterator(*this, out); }
 
 Status List::clear() {
   Args none;
-  return invoke(kMethodClear, none);
+  return invoke(method::clear, none);
 }
 
 // ---------------------------------------------------------------- Map
@@ -387,21 +357,21 @@ Status Map::create(Map& out, HostObject* creator) {
 
 Status Map::add(const Value& key, const Value& v) {
   Args args;
-  args.value(0, key).value(0, v);
-  return invoke(kMethodAdd, args);
+  args.value(key::positional, key).value(key::positional, v);
+  return invoke(method::add, args);
 }
 
 Status Map::put(const Value& key, const Value& v) {
   Args args;
-  args.value(0, key).value(0, v);
-  return invoke(kMethodPut, args);
+  args.value(key::positional, key).value(key::positional, v);
+  return invoke(method::put, args);
 }
 
 Status Map::contains(const Value& key, bool& present) {
   present = false;
   Args args;
-  args.value(0, key).out_int32(0);
-  VU_TRY(invoke(kMethodContains, args));
+  args.value(key::positional, key).out_int32(key::positional);
+  VU_TRY(invoke(method::contains, args));
   present = args.result(1).as_int32() != 0;
   return Status();
 }
@@ -409,48 +379,48 @@ Status Map::contains(const Value& key, bool& present) {
 Status Map::get(const Value& key, Value& out, bool& found, uint8_t kind) {
   found = false;
   Args args;
-  args.value(0, key).out_kind(0, kind);
-  return lookup(Object::get(), kMethodGet, args, out, found);
+  args.value(key::positional, key).out_kind(key::positional, kind);
+  return lookup(Object::get(), method::get, args, out, found);
 }
 
 Status Map::get_typed(HostAtom key, Value& out, bool& found) {
   found = false;
   Args args;
-  args.atom(0, key).out_any(0);
-  return lookup(Object::get(), kMethodGetTyped, args, out, found);
+  args.atom(key::positional, key).out_any(key::positional);
+  return lookup(Object::get(), method::get_typed, args, out, found);
 }
 
 Status Map::iterate(Iterator& out) { return make_iterator(*this, out); }
 
 Status Map::clear() {
   Args none;
-  return invoke(kMethodClear, none);
+  return invoke(method::clear, none);
 }
 
 // ---------------------------------------------------------------- streams
 
 Status Stream::open_write() {
   Args args;
-  args.byte(0, kOpenWrite);
-  return invoke(kMethodOpen, args);
+  args.byte(key::positional, kOpenWrite);
+  return invoke(method::open, args);
 }
 
 Status Stream::open_read() {
   Args args;
-  args.byte(0, kOpenRead);
-  return invoke(kMethodOpen, args);
+  args.byte(key::positional, kOpenRead);
+  return invoke(method::open, args);
 }
 
 Status Stream::write(std::string_view text) {
   Args args;
-  args.pointer(kKeyBuffer, text.data()).int64(kKeyLength, static_cast<int64_t>(text.size()));
-  return invoke(kMethodWriteText, args);
+  args.pointer(key::data, text.data()).int64(key::capacity, static_cast<int64_t>(text.size()));
+  return invoke(method::write_text, args);
 }
 
 Status Stream::size(int64_t& out) {
   out = 0;
   Args args;
-  args.out_double(kAttrStreamSize);
+  args.out_double(key::stream_size);
   VU_TRY(get_attributes(args));
   out = static_cast<int64_t>(args.result(0).as_double());
   return Status();
@@ -462,8 +432,8 @@ Status Stream::read_all(std::string& out) {
   VU_TRY(size(length));
   std::string buffer(static_cast<size_t>(length), '\0');
   Args args;
-  args.pointer(kKeyBuffer, buffer.data()).int64(kKeyCapacity, length).out_int64(kKeyOutLength);
-  VU_TRY(invoke(kMethodReadText, args));
+  args.pointer(key::data, buffer.data()).int64(key::capacity, length).out_int64(key::delivered);
+  VU_TRY(invoke(method::read_text, args));
   int64_t delivered = args.result(2).as_int64();
   if (delivered < 0 || delivered > length) delivered = length;
   buffer.resize(static_cast<size_t>(delivered));
@@ -473,13 +443,13 @@ Status Stream::read_all(std::string& out) {
 
 Status Stream::append_to(Stream& target) {
   Args args;
-  args.object(0, target.get()).int32(kKeyAppendWhole, 1);
-  return invoke(kMethodAppendStream, args);
+  args.object(key::positional, target.get()).int32(key::append_whole, 1);
+  return invoke(method::append_stream, args);
 }
 
 Status Stream::close() {
   Args none;
-  return invoke(kMethodClose, none);
+  return invoke(method::close, none);
 }
 
 Status MemoryStream::create(MemoryStream& out, HostObject* creator) {
@@ -489,7 +459,7 @@ Status MemoryStream::create(MemoryStream& out, HostObject* creator) {
 
 Status FlatFileStream::create(FlatFileStream& out, std::string_view path, HostObject* creator) {
   Args args;
-  args.text(kKeyPath, path);
+  args.text(key::name, path);
   return create_object("rvx", "stream_flatfile", args, out, ReleaseStyle::plain, creator);
 }
 
@@ -518,14 +488,14 @@ Status PropertyTable::create(PropertyTable& out, HostObject* creator) {
 
 Status PropertyTable::set(HostAtom key, const Value& v) {
   Args args;
-  args.atom(0, key).value(0, v);
-  return invoke(kMethodPut, args);
+  args.atom(key::positional, key).value(key::positional, v);
+  return invoke(method::put, args);
 }
 
 Status PropertyTable::set_parent(HostObject* parent) {
   Args args;
-  args.text_ref(0, kParentKey, sizeof(kParentKey) - 1).object(0, parent);
-  return invoke(kMethodPut, args);
+  args.text_ref(key::positional, kParentKey, sizeof(kParentKey) - 1).object(key::positional, parent);
+  return invoke(method::put, args);
 }
 
 Value PropertyTable::property(HostAtom key) const {

@@ -1,4 +1,5 @@
 #include "objects.h"
+#include "host/object_keys.h"
 
 #include <cstring>
 
@@ -6,7 +7,6 @@ namespace host {
 namespace {
 
 constexpr char kParentKey[] = "^P_S_T^";
-constexpr int16_t kTableHelperReleaseKey = 1863;
 
 int32_t call_entry(HostObject* object, ObjEntry ObjClass::*entry, uint32_t selector, int32_t count,
                    ObjArg* args) {
@@ -43,7 +43,7 @@ ObjArg* host_get_pst_property(ObjArg* out, HostObject* object, HostAtom key, int
     query[0].kind = kArgAtom;
     query[0].value = reinterpret_cast<uintptr_t>(key);
     query[1].kind = kArgTyped;
-    int32_t status = host_invoke_method(object, nullptr, kMethodGet, 2, query);
+    int32_t status = host_invoke_method(object, nullptr, method::get, 2, query);
     if (status == 0) {
       if (query[1].kind != kArgTyped) {
         std::memcpy(out, &query[1], sizeof(ObjArg));
@@ -62,7 +62,7 @@ ObjArg* host_get_pst_property(ObjArg* out, HostObject* object, HostAtom key, int
     ask_parent[0].length = sizeof(kParentKey) - 1;
     ask_parent[0].pointer = const_cast<char*>(kParentKey);
     ask_parent[1].kind = kArgObject;
-    if (int32_t asked = host_invoke_method(object, nullptr, kMethodGet, 2, ask_parent); asked != 0) {
+    if (int32_t asked = host_invoke_method(object, nullptr, method::get, 2, ask_parent); asked != 0) {
       result = is_not_found(asked) ? kStatusNotFound : asked;
       break;
     }
@@ -86,7 +86,7 @@ int32_t host_release_object(HostObject* object) {
 
 int32_t host_release_table_helper(HostObject* object) {
   ObjArg arg{};
-  arg.key = kTableHelperReleaseKey;
+  arg.key = key::output;
   arg.kind = kArgRawPointer;
   return call_entry(object, &ObjClass::release, kSelectorRelease, 1, &arg);
 }

@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "abi.h"
+#include "host/object_keys.h"
 
 namespace host {
 
 // The object (or its class) was null: nothing to dispatch to.
 inline constexpr int32_t kStatusNoObject = static_cast<int32_t>(0x80008002u);
 
-inline constexpr uint32_t kMethodGet = 175;
 inline constexpr uint32_t kSelectorSetAttributes = 1;
 inline constexpr uint32_t kSelectorGetAttributes = 2;
 inline constexpr uint32_t kSelectorRelease = 4;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/dataset.h"
+#include "host/object_keys.h"
 #include "host/text_util.h"
 #include "template/data/collection_values.h"
 #include "template/data/group_reader.h"
@@ -172,11 +173,6 @@ host::Status find_input_variable(GraphState& state, std::string_view name, int32
   return host::find_variable(state.input_data, name, &number);
 }
 
-constexpr uint32_t kMethodDescribeColumn = 331;
-constexpr int16_t kKeyColumnName = 348;
-constexpr int16_t kKeyColumnType = 103;
-constexpr int16_t kKeyColumnValue = 285;
-constexpr int16_t kKeyColumnLength = 289;
 constexpr int32_t kColumnNumeric = 5;
 
 struct RolePair {
@@ -341,15 +337,15 @@ class Scan {
       VU_TRY(host::get_variable(state_.input_data, variable, &info));
       if (info == nullptr) return kStatusNotFound;
       host::Args args;
-      args.atom(kKeyColumnName, host::make_atom(host::variable_name(*info)))
-          .out_int32(kKeyColumnType)
-          .out_kind(kKeyColumnValue, kArgRawPointer)
-          .out_int32(kKeyColumnLength);
-      VU_TRY(host::invoke(columns, kMethodDescribeColumn, args));
-      cell.at = static_cast<const std::byte*>(args.result_of(kKeyColumnValue).as_pointer());
-      const bool numeric = args.result_of(kKeyColumnType).as_int32() == kColumnNumeric;
+      args.atom(host::key::column_name, host::make_atom(host::variable_name(*info)))
+          .out_int32(host::key::column_type)
+          .out_kind(host::key::value_pointer, kArgRawPointer)
+          .out_int32(host::key::length);
+      VU_TRY(host::invoke(columns, host::method::describe_column, args));
+      cell.at = static_cast<const std::byte*>(args.result_of(host::key::value_pointer).as_pointer());
+      const bool numeric = args.result_of(host::key::column_type).as_int32() == kColumnNumeric;
       cell.length =
-          numeric ? static_cast<int32_t>(sizeof(double)) : args.result_of(kKeyColumnLength).as_int32();
+          numeric ? static_cast<int32_t>(sizeof(double)) : args.result_of(host::key::length).as_int32();
       return cell.at == nullptr || cell.length < 1 ? host::Status(kStatusNotFound) : host::Status();
     }));
     DataSetHandle* input = state_.input_data;

@@ -8,6 +8,7 @@
 
 #include "host/dataset.h"
 #include "host/messages.h"
+#include "host/object_keys.h"
 #include "host/services.h"
 #include "host/text_util.h"
 #include "template/data/readback_common.h"
@@ -16,20 +17,6 @@
 namespace {
 
 using readback::OwnColumn;
-
-constexpr uint32_t kMethodSetState = 431;
-constexpr uint32_t kMethodPublish = 422;
-constexpr uint32_t kMethodTakeResult = 428;
-constexpr uint32_t kMethodAddRow = 329;
-constexpr uint32_t kMethodCommit = 299;
-constexpr uint32_t kMethodBindTable = 194;
-constexpr uint32_t kMethodNext = 195;
-constexpr uint32_t kMethodFirst = 196;
-constexpr uint32_t kMethodFinish = 242;
-constexpr int16_t kKeyState = 433;
-constexpr int16_t kKeyOpener = 2620;
-constexpr int16_t kKeyDynamicName = 311;
-constexpr int16_t kKeyDynamicValue = 287;
 
 enum class Pass { histogram, fit };
 
@@ -59,8 +46,8 @@ class RenderState {
  private:
   host::Status set(int32_t value) {
     host::Args args;
-    args.int32(kKeyState, value);
-    return host::invoke(manager_, kMethodSetState, args);
+    args.int32(host::key::state, value);
+    return host::invoke(manager_, host::method::set_state, args);
   }
   HostObject* manager_;
   host::Status status_;
@@ -106,19 +93,19 @@ class ReadBack {
              {"_BINWIDTH_", start_width[1]}}};
         for (const auto& [name, value] : values) {
           bins[static_cast<size_t>(bin_records++)] =
-              dynamic_record(kKeyDynamicName, host::Value::atom(host::make_atom(name)));
+              dynamic_record(host::key::property, host::Value::atom(host::make_atom(name)));
           bins[static_cast<size_t>(bin_records++)] =
-              dynamic_record(kKeyDynamicValue, host::Value::real(value));
+              dynamic_record(host::key::value, host::Value::real(value));
         }
       }
       extents_.reset();
     }
 
     host::Args table_args;
-    table_args.object(284, context_)
-        .int32(148, -1)
-        .atom(138, host::make_atom(table_.output_name))
-        .atom(296, host::make_atom(table_.procedure_label));
+    table_args.object(host::key::context, context_)
+        .int32(host::key::data_option, -1)
+        .atom(host::key::name, host::make_atom(table_.output_name))
+        .atom(host::key::label, host::make_atom(table_.procedure_label));
     VU_TRY(host::create_object("rvx", "data", table_args, own_table_));
     if (!histogram() || settings_.compute_bins) VU_TRY(host::List::create(names_));
     host::Args none;
@@ -141,9 +128,9 @@ class ReadBack {
         return host::Status();
       }
       host::Args registry;
-      registry.out_object(kKeyOpener);
+      registry.out_object(host::key::opener);
       VU_TRY(host::get_attributes(limits->member, registry));
-      HostObject* opener = registry.result_of(kKeyOpener).as_object();
+      HostObject* opener = registry.result_of(host::key::opener).as_object();
       const char* text = nullptr;
       int64_t length = 0;
       if (location != nullptr && host_string_text(context_, location, &text, &length) < 0) length = 0;
@@ -169,8 +156,10 @@ class ReadBack {
         rows = std::max(rows, column_rows);
       }
       host::Args bind;
-      bind.object(0, item.table()).object(0, context_).pointer(0, item.row_data());
-      VU_TRY(walker_.invoke(kMethodBindTable, bind));
+      bind.object(host::key::positional, item.table())
+          .object(host::key::positional, context_)
+          .pointer(host::key::positional, item.row_data());
+      VU_TRY(walker_.invoke(host::method::bind_table, bind));
       RenderedColumnInfo* chain = nullptr;
       VU_TRY(readback::column_chain(item.table(), chain));
       if (first_group) {
@@ -188,37 +177,37 @@ class ReadBack {
       HostObject* output = nullptr;
       if (histogram()) {
         host::Args publish;
-        publish.out_object(0)
-            .object(504, own_table_.get())
-            .atom(339, host::make_atom("Base.Document.Table"))
-            .flag32(2640, 1)
-            .object(284, context_)
-            .result_location(784, &own_location);
-        VU_TRY(host::invoke(manager_, kMethodPublish, publish));
+        publish.out_object(host::key::positional)
+            .object(host::key::data, own_table_.get())
+            .atom(host::key::compiled, host::make_atom("Base.Document.Table"))
+            .flag32(host::key::final, 1)
+            .object(host::key::context, context_)
+            .result_location(host::key::location, &own_location);
+        VU_TRY(host::invoke(manager_, host::method::publish, publish));
         output = publish.result(0).as_object();
       }
       // A table with fewer rows than its columns claim ends the copy at its last row.
       int64_t held = rows;
       VU_TRY(readback::table_row_count(item.table(), held));
-      VU_TRY(walker_.invoke(kMethodNext, none));
+      VU_TRY(walker_.invoke(host::method::next, none));
       for (int64_t r = 0; r < std::min(rows, held); ++r) {
         copy_row(chain);
         if (histogram()) {
           host::Args add;
-          add.pointer(285, row_);
-          VU_TRY(own_table_.invoke(kMethodAddRow, add));
+          add.pointer(host::key::value_pointer, row_);
+          VU_TRY(own_table_.invoke(host::method::add_row, add));
         }
-        VU_TRY(walker_.invoke(kMethodNext, none));
+        VU_TRY(walker_.invoke(host::method::next, none));
       }
       VU_TRY(end_walk());
       VU_TRY(item.close());
       if (histogram()) {
         host::Args commit;
-        commit.int32(291, 1).int32(4, 0);
-        VU_TRY(own_table_.invoke(kMethodCommit, commit));
+        commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
+        VU_TRY(own_table_.invoke(host::method::commit, commit));
         host::Args take;
-        take.object(1863, output);
-        VU_TRY(host::invoke(manager_, kMethodTakeResult, take));
+        take.object(host::key::output, output);
+        VU_TRY(host::invoke(manager_, host::method::take_result, take));
         if (results_ != nullptr && own_location != nullptr)
           VU_TRY(results_->add(host::Value::atom(own_location)));
       }
@@ -267,8 +256,8 @@ class ReadBack {
 
   host::Status end_walk() {
     host::Args none;
-    VU_TRY(walker_.invoke(kMethodFirst, none));
-    return walker_.invoke(kMethodFinish, none);
+    VU_TRY(walker_.invoke(host::method::first, none));
+    return walker_.invoke(host::method::finish, none);
   }
 
   const ReadBackTable& table_;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/dataset.h"
+#include "host/object_keys.h"
 #include "host/objects.h"
 #include "host/services.h"
 #include "host/stub.h"
@@ -14,39 +15,6 @@
 namespace readback {
 namespace {
 
-constexpr uint32_t kMethodPublish = 422;
-constexpr uint32_t kMethodTakeResult = 428;
-constexpr uint32_t kMethodAddRow = 329;
-constexpr uint32_t kMethodCommit = 299;
-constexpr uint32_t kMethodOpenItem = 2805;
-constexpr uint32_t kMethodCloseItem = 2424;
-constexpr uint32_t kMethodTakeDocument = 3673;
-constexpr uint32_t kMethodGet = 175;
-constexpr uint32_t kMethodAddColumn = 338;
-constexpr uint32_t kMethodEndColumns = 298;
-constexpr uint32_t kMethodSetColumn = 346;
-
-constexpr int16_t kKeyDataObject = 504;
-constexpr int16_t kKeyTemplate = 339;
-constexpr int16_t kKeyName = 138;
-constexpr int16_t kKeyLabel = 296;
-constexpr int16_t kKeyContext = 284;
-constexpr int16_t kKeyFinal = 2640;
-constexpr int16_t kKeyDynamics = 174;
-constexpr int16_t kKeyLocation = 784;
-constexpr int16_t kKeyPath = 2423;
-constexpr int16_t kKeyItemTable = 2414;
-constexpr int16_t kKeyChain = 331;
-constexpr int16_t kKeyDocument = 3674;
-constexpr int16_t kKeyRowLength = 335;
-constexpr int16_t kKeyType = 103;
-constexpr int16_t kKeyFormat = 340;
-constexpr int16_t kKeyLength = 289;
-constexpr int16_t kKeyFormatWidth = 272;
-constexpr int16_t kKeyFormatDecimals = 270;
-constexpr int16_t kKeyFurther = 337;
-constexpr int16_t kKeyColumnIndex = 347;
-constexpr int16_t kKeyValuePointer = 285;
 constexpr uint64_t kMissingBits = 0xFFFFD10000000000ull;
 
 size_t cell_width(const OwnColumn& column) {
@@ -96,7 +64,7 @@ host::Status feed_group_rows(GraphState& graph) {
       else
         VU_TRY(host::load_row(binding));
     }
-    VU_TRY(graph.render_data.invoke(kMethodAddRow, none));
+    VU_TRY(graph.render_data.invoke(host::method::add_row, none));
   }
   return status;
 }
@@ -106,24 +74,24 @@ host::Status publish_group(HostObject* manager, HostObject* compiled, GraphState
                            HostAtom& location) {
   location = nullptr;
   host::Args publish;
-  publish.out_object(0)
-      .object(kKeyDataObject, graph.render_data.get())
-      .object(kKeyTemplate, compiled)
-      .atom(kKeyName, host::make_atom(table.output_name))
-      .atom(kKeyLabel, host::make_atom(table.procedure_label))
-      .object(kKeyContext, context)
-      .int32(kKeyFinal, 1)
-      .typed_values(kKeyDynamics, dynamics, dynamic_count);
-  VU_TRY(host::invoke(manager, kMethodPublish, publish));
+  publish.out_object(host::key::positional)
+      .object(host::key::data, graph.render_data.get())
+      .object(host::key::compiled, compiled)
+      .atom(host::key::name, host::make_atom(table.output_name))
+      .atom(host::key::label, host::make_atom(table.procedure_label))
+      .object(host::key::context, context)
+      .int32(host::key::final, 1)
+      .typed_values(host::key::dynamics, dynamics, dynamic_count);
+  VU_TRY(host::invoke(manager, host::method::publish, publish));
   HostObject* output = publish.result(0).as_object();
   host::Status fed = feed_group_rows(graph);
   host::Args commit;
-  commit.int32(291, 1).int32(4, 0);
-  const host::Status committed = graph.render_data.invoke(kMethodCommit, commit);
+  commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
+  const host::Status committed = graph.render_data.invoke(host::method::commit, commit);
   host::Args take;
-  take.object(0, output).result_location(kKeyLocation, &location);
+  take.object(host::key::positional, output).result_location(host::key::location, &location);
   // The publication is taken even after a failed feed, so the manager keeps nothing open.
-  const host::Status taken = host::invoke(manager, kMethodTakeResult, take);
+  const host::Status taken = host::invoke(manager, host::method::take_result, take);
   VU_TRY(fed);
   VU_TRY(committed);
   return taken;
@@ -132,23 +100,26 @@ host::Status publish_group(HostObject* manager, HostObject* compiled, GraphState
 host::Status ProducedItem::open(HostObject* opener, const char* path, int64_t path_length,
                                 HostObject* context, HostObject* compiled) {
   host::Args args;
-  args.record(0, nullptr).out_object(0).text_ref(kKeyPath, path, path_length).object(kKeyContext, context);
-  VU_TRY(host::invoke(opener, kMethodOpenItem, args));
+  args.record(host::key::positional, nullptr)
+      .out_object(host::key::positional)
+      .text_ref(host::key::path, path, path_length)
+      .object(host::key::context, context);
+  VU_TRY(host::invoke(opener, host::method::open_item, args));
   opener_ = opener;
   item_record_ = args.at(0).value;
   item_ = args.result(1).as_object();
   if (item_ == nullptr) return kStatusNotFound;
   host::Args item_attributes;
-  item_attributes.out_kind(kKeyItemTable, kArgRawPointer).out_object(kKeyDataObject);
+  item_attributes.out_kind(host::key::item_table, kArgRawPointer).out_object(host::key::data);
   VU_TRY(host::get_attributes(item_, item_attributes));
-  row_data_ = item_attributes.result_of(kKeyItemTable).as_pointer();
-  table_ = item_attributes.result_of(kKeyDataObject).as_object();
+  row_data_ = item_attributes.result_of(host::key::item_table).as_pointer();
+  table_ = item_attributes.result_of(host::key::data).as_object();
   if (table_ == nullptr) return kStatusNotFound;
   VU_TRY(column_chain(table_, chain_));
   host::Args take;
-  take.out_object(kKeyDocument);
-  VU_TRY(host::invoke(compiled, kMethodTakeDocument, take));
-  document_ = take.result_of(kKeyDocument).as_object();
+  take.out_object(host::key::document);
+  VU_TRY(host::invoke(compiled, host::method::take_document, take));
+  document_ = take.result_of(host::key::document).as_object();
   return host::Status();
 }
 
@@ -158,7 +129,7 @@ host::Status ProducedItem::close() {
   if (item_ != nullptr) status = host::Status(host::host_release_object(item_));
   host::Args close;
   close.raw(ObjArg{0, kArgRecord, {}, item_record_, 0, nullptr});
-  const host::Status closed = host::invoke(opener_, kMethodCloseItem, close);
+  const host::Status closed = host::invoke(opener_, host::method::close_item, close);
   opener_ = nullptr;
   item_ = nullptr;
   table_ = nullptr;
@@ -168,15 +139,15 @@ host::Status ProducedItem::close() {
 
 host::Status column_chain(HostObject* table, RenderedColumnInfo*& out) {
   host::Args args;
-  args.out_kind(kKeyChain, kArgRecord);
+  args.out_kind(host::key::chain, kArgRecord);
   VU_TRY(host::get_attributes(table, args));
-  out = static_cast<RenderedColumnInfo*>(args.result_of(kKeyChain).as_pointer());
+  out = static_cast<RenderedColumnInfo*>(args.result_of(host::key::chain).as_pointer());
   return host::Status();
 }
 
 host::Status table_row_count(HostObject* table, int64_t& out) {
   host::Args args;
-  args.out_int32(158);
+  args.out_int32(host::key::count);
   const host::Status status = host::get_attributes(table, args);
   if (status.code() == kStatusNoMethod || status.code() == kStatusNotFound) return host::Status();
   VU_TRY(status);
@@ -188,8 +159,8 @@ host::Status column_wanted(HostObject* document, const RenderedColumnInfo& colum
   wanted = true;
   if (document == nullptr) return host::Status();
   host::Args get;
-  get.atom(0, column.name).out_kind(0, kArgRecord);
-  const host::Status status = host::invoke(document, kMethodGet, get);
+  get.atom(host::key::positional, column.name).out_kind(host::key::positional, kArgRecord);
+  const host::Status status = host::invoke(document, host::method::get, get);
   if ((static_cast<uint32_t>(status.code()) & kStatusMask) == static_cast<uint32_t>(kStatusNotFound))
     return host::Status();
   VU_TRY(status);
@@ -213,28 +184,28 @@ host::Status column_row_count(const RenderedColumnInfo& column, HostAtom nobs_at
 
 host::Status add_column_like(HostObject* table, const RenderedColumnInfo& column) {
   host::Args args;
-  args.atom(kKeyName, column.name)
-      .atom(kKeyLabel, column.label)
-      .int32(kKeyType, column.type == kTypeCharProduced ? kTypeChar : column.type)
-      .atom(kKeyFormat, column.format)
-      .int32(kKeyLength, column.length)
-      .int32(kKeyFormatWidth, column.format_width)
-      .int32(kKeyFormatDecimals, column.format_decimals)
-      .int32(kKeyFurther, column.further);
-  return host::invoke(table, kMethodAddColumn, args);
+  args.atom(host::key::name, column.name)
+      .atom(host::key::label, column.label)
+      .int32(host::key::column_type, column.type == kTypeCharProduced ? kTypeChar : column.type)
+      .atom(host::key::format, column.format)
+      .int32(host::key::length, column.length)
+      .int32(host::key::format_width, column.format_width)
+      .int32(host::key::format_decimals, column.format_decimals)
+      .int32(host::key::further, column.further);
+  return host::invoke(table, host::method::add_column, args);
 }
 
 host::Status finish_columns(HostObject* table, ScratchMark& scratch, std::vector<OwnColumn>& columns,
                             std::byte*& row) {
   host::Args none;
-  VU_TRY(host::invoke(table, kMethodEndColumns, none));
+  VU_TRY(host::invoke(table, host::method::end_columns, none));
   host::Args read;
-  read.out_int32(kKeyRowLength).out_kind(kKeyChain, kArgRecord);
+  read.out_int32(host::key::row_length).out_kind(host::key::chain, kArgRecord);
   VU_TRY(host::get_attributes(table, read));
-  const int64_t row_length = read.result_of(kKeyRowLength).as_int64();
+  const int64_t row_length = read.result_of(host::key::row_length).as_int64();
   columns.clear();
   size_t place = 0;
-  for (auto* column = static_cast<RenderedColumnInfo*>(read.result_of(kKeyChain).as_pointer());
+  for (auto* column = static_cast<RenderedColumnInfo*>(read.result_of(host::key::chain).as_pointer());
        column != nullptr; column = column->next) {
     OwnColumn own{column->name, column->type, column->length, place};
     columns.push_back(own);
@@ -247,9 +218,9 @@ host::Status finish_columns(HostObject* table, ScratchMark& scratch, std::vector
   for (size_t k = 0; k < columns.size(); ++k) {
     write_missing(columns[k], row + columns[k].offset);
     host::Args set;
-    set.int32(kKeyColumnIndex, static_cast<int32_t>(k + 1))
-        .pointer(kKeyValuePointer, row + columns[k].offset);
-    VU_TRY(host::invoke(table, kMethodSetColumn, set));
+    set.int32(host::key::column, static_cast<int32_t>(k + 1))
+        .pointer(host::key::value_pointer, row + columns[k].offset);
+    VU_TRY(host::invoke(table, host::method::set_column, set));
   }
   return host::Status();
 }

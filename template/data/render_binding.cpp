@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/dataset.h"
+#include "host/object_keys.h"
 #include "host/services.h"
 #include "host/text_util.h"
 #include "template/data/collection_values.h"
@@ -15,15 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kMethodDescribeColumn = 331;
-constexpr uint32_t kMethodSetColumn = 346;
-constexpr int16_t kAttrColumnCount = 330;
-constexpr int16_t kAttrRowLength = 335;
-constexpr int16_t kKeyColumnIndex = 347;
-constexpr int16_t kKeyType = 103;
-constexpr int16_t kKeyName = 138;
-constexpr int16_t kKeyValuePointer = 285;
-constexpr int16_t kKeyLength = 289;
 constexpr int32_t kColumnNumeric = 5;
 constexpr uint32_t kRowBufferFlags = 8192;
 constexpr int32_t kStatementVariableList = 85;
@@ -59,18 +51,21 @@ struct ColumnDescription {
 
 host::Status describe_column(HostObject* object, int32_t index, ColumnDescription& out) {
   host::Args args;
-  args.int32(kKeyColumnIndex, index).out_int32(kKeyType).out_atom(kKeyName).out_int32(kKeyLength);
-  VU_TRY(host::invoke(object, kMethodDescribeColumn, args));
-  out.type = args.result_of(kKeyType).as_int32();
-  out.name = host::atom_text(args.result_of(kKeyName).as_atom());
-  out.length = args.result_of(kKeyLength).as_int32();
+  args.int32(host::key::column, index)
+      .out_int32(host::key::column_type)
+      .out_atom(host::key::name)
+      .out_int32(host::key::length);
+  VU_TRY(host::invoke(object, host::method::describe_column, args));
+  out.type = args.result_of(host::key::column_type).as_int32();
+  out.name = host::atom_text(args.result_of(host::key::name).as_atom());
+  out.length = args.result_of(host::key::length).as_int32();
   return host::Status();
 }
 
 host::Status point_column(HostObject* object, int32_t index, void* value) {
   host::Args args;
-  args.int32(kKeyColumnIndex, index).pointer(kKeyValuePointer, value);
-  return host::invoke(object, kMethodSetColumn, args);
+  args.int32(host::key::column, index).pointer(host::key::value_pointer, value);
+  return host::invoke(object, host::method::set_column, args);
 }
 
 host::Status object_int_attribute(HostObject* object, int16_t key, int32_t& out) {
@@ -89,7 +84,7 @@ host::Status bind_columns(DataSetHandle* data, HostObject* render_data, GraphSta
                           ObsBinding*& out) {
   int32_t n = 0;
   if (table_flag == 0)
-    VU_TRY(object_int_attribute(render_data, kAttrColumnCount, n));
+    VU_TRY(object_int_attribute(render_data, host::key::column_count, n));
   else
     VU_TRY(host::dataset_var_count(data, &n));
   VU_TRY(host::view_begin_read(data));
@@ -106,7 +101,7 @@ host::Status bind_columns(DataSetHandle* data, HostObject* render_data, GraphSta
     place += (column_width(columns[static_cast<size_t>(k - 1)]) + 7) / 8 * 8;
   }
   int32_t row_length = 0;
-  VU_TRY(object_int_attribute(render_data, kAttrRowLength, row_length));
+  VU_TRY(object_int_attribute(render_data, host::key::row_length, row_length));
   const size_t buffer_size = std::max({place, static_cast<size_t>(std::max(row_length, 0)), size_t{8}});
   // The buffer lives with the renderer data object.
   MemPool* pool = render_data->pool;

@@ -9,6 +9,7 @@
 
 #include "host/dataset.h"
 #include "host/messages.h"
+#include "host/object_keys.h"
 #include "host/services.h"
 #include "host/text_util.h"
 #include "template/data/collection_values.h"
@@ -17,22 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kMethodCreate = 147;
-constexpr uint32_t kMethodEndColumns = 298;
-constexpr uint32_t kMethodCommit = 299;
-constexpr uint32_t kMethodAddRow = 329;
-constexpr uint32_t kMethodAddColumn = 338;
-constexpr uint32_t kMethodSetColumn = 346;
-constexpr uint32_t kMethodPublish = 422;
-constexpr uint32_t kMethodTakeResult = 428;
-constexpr uint32_t kMethodOpen = 708;
-constexpr int16_t kKeyVarInfo = 2224;
-constexpr int16_t kKeyType = 103;
-constexpr int16_t kKeyName = 138;
-constexpr int16_t kKeyLabel = 296;
-constexpr int16_t kKeyValuePointer = 285;
-constexpr int16_t kKeyColumnName = 348;
-constexpr int16_t kKeyFormatWidth = 272;
 constexpr int32_t kColumnNumeric = 5;
 constexpr char kTempName[] = "tempdata";
 constexpr char kTableClass[] = "base.datastep.table";
@@ -86,8 +71,8 @@ class ClassIndexCopy {
     if (status.failed() && output_ != nullptr) {
       // Finishes the publication that was begun.
       host::Args args;
-      args.object(0, output_);
-      (void)state_.render_manager.invoke(kMethodTakeResult, args);
+      args.object(host::key::positional, output_);
+      (void)state_.render_manager.invoke(host::method::take_result, args);
       output_ = nullptr;
     }
     return status;
@@ -96,9 +81,9 @@ class ClassIndexCopy {
  private:
   host::Status create_table() {
     host::Args args;
-    args.int32(148, -1)
-        .atom(kKeyName, host::make_atom(kTempName))
-        .atom(kKeyLabel, host::make_atom(kTempName));
+    args.int32(host::key::data_option, -1)
+        .atom(host::key::name, host::make_atom(kTempName))
+        .atom(host::key::label, host::make_atom(kTempName));
     return host::create_object("rvx", "data", args, data_object_, host::ReleaseStyle::plain,
                                state_.render_manager.get());
   }
@@ -111,8 +96,8 @@ class ClassIndexCopy {
       VU_TRY(host::get_variable(state_.input_data, k, &info));
       if (info == nullptr) return kStatusNotFound;
       host::Args args;
-      args.record(kKeyVarInfo, info);
-      VU_TRY(data_object_.invoke(kMethodAddColumn, args));
+      args.record(host::key::var_info, info);
+      VU_TRY(data_object_.invoke(host::method::add_column, args));
       infos_.push_back(info);
       offsets_.push_back(place);
       const size_t width =
@@ -128,17 +113,19 @@ class ClassIndexCopy {
     for (int32_t c = 1; c <= n_; ++c) {
       const HostAtom name = host::make_atom(index_column_name(c));
       host::Args to_table;
-      to_table.atom(kKeyName, name)
-          .atom(kKeyLabel, name)
-          .int32(kKeyType, kColumnNumeric)
-          .pointer(kKeyValuePointer, &cells_[static_cast<size_t>(c - 1)]);
-      VU_TRY(data_object_.invoke(kMethodAddColumn, to_table));
+      to_table.atom(host::key::name, name)
+          .atom(host::key::label, name)
+          .int32(host::key::column_type, kColumnNumeric)
+          .pointer(host::key::value_pointer, &cells_[static_cast<size_t>(c - 1)]);
+      VU_TRY(data_object_.invoke(host::method::add_column, to_table));
       host::Args to_renderer;
-      to_renderer.atom(kKeyName, name).atom(kKeyLabel, name).int32(kKeyType, kColumnNumeric);
-      VU_TRY(state_.render_data.invoke(kMethodAddColumn, to_renderer));
+      to_renderer.atom(host::key::name, name)
+          .atom(host::key::label, name)
+          .int32(host::key::column_type, kColumnNumeric);
+      VU_TRY(state_.render_data.invoke(host::method::add_column, to_renderer));
     }
     host::Args none;
-    return data_object_.invoke(kMethodEndColumns, none);
+    return data_object_.invoke(host::method::end_columns, none);
   }
 
   host::Status bind_input() {
@@ -156,8 +143,8 @@ class ClassIndexCopy {
       const VarInfo& info = *infos_[static_cast<size_t>(k - 1)];
       void* cell = row_ + offsets_[static_cast<size_t>(k - 1)];
       host::Args args;
-      args.int32(347, k).pointer(kKeyValuePointer, cell);
-      VU_TRY(data_object_.invoke(kMethodSetColumn, args));
+      args.int32(host::key::column, k).pointer(host::key::value_pointer, cell);
+      VU_TRY(data_object_.invoke(host::method::set_column, args));
       VU_TRY(host::bind_variable(binding_, k, cell, host::is_numeric(info) ? 8 : info.length));
       bound.push_back(k);
     }
@@ -186,9 +173,9 @@ class ClassIndexCopy {
       if (column.format.width < 1) {
         column.format.width = column.format.format.record->default_width;
         host::Args args;
-        args.atom(kKeyColumnName, host::make_atom(host::variable_name(info)))
-            .int32(kKeyFormatWidth, column.format.width);
-        VU_TRY(data_object_.invoke(kMethodSetColumn, args));
+        args.atom(host::key::column_name, host::make_atom(host::variable_name(info)))
+            .int32(host::key::format_width, column.format.width);
+        VU_TRY(data_object_.invoke(host::method::set_column, args));
       }
     }
     return host::Status();
@@ -196,14 +183,14 @@ class ClassIndexCopy {
 
   host::Status publish() {
     host::Args args;
-    args.out_object(0)
-        .object(504, data_object_.get())
-        .atom(339, host::make_atom(kTableClass))
-        .atom(kKeyName, host::make_atom(kTempName))
-        .atom(kKeyLabel, host::make_atom(kTempName))
-        .result_location(784, &table_reference_)
-        .flag32(2640, 1);
-    VU_TRY(state_.render_manager.invoke(kMethodPublish, args));
+    args.out_object(host::key::positional)
+        .object(host::key::data, data_object_.get())
+        .atom(host::key::compiled, host::make_atom(kTableClass))
+        .atom(host::key::name, host::make_atom(kTempName))
+        .atom(host::key::label, host::make_atom(kTempName))
+        .result_location(host::key::location, &table_reference_)
+        .flag32(host::key::final, 1);
+    VU_TRY(state_.render_manager.invoke(host::method::publish, args));
     output_ = args.result(0).as_object();
     return host::Status();
   }
@@ -251,24 +238,26 @@ class ClassIndexCopy {
       if (!(binding_->flags & kBindingFastCopy)) VU_TRY(host::load_row(binding_));
       for (size_t l = 0; l < classes_.size(); ++l) VU_TRY(index_of(classes_[l], cells_[l]));
       host::Args none;
-      VU_TRY(data_object_.invoke(kMethodAddRow, none));
+      VU_TRY(data_object_.invoke(host::method::add_row, none));
     }
     VU_TRY(status);
     host::Args none;
-    return data_object_.invoke(kMethodCommit, none);
+    return data_object_.invoke(host::method::commit, none);
   }
 
   host::Status open(DataSetHandle*& out) {
     {
       host::Args args;
-      args.object(0, output_);
-      VU_TRY(state_.render_manager.invoke(kMethodTakeResult, args));
+      args.object(host::key::positional, output_);
+      VU_TRY(state_.render_manager.invoke(host::method::take_result, args));
       output_ = nullptr;
     }
     host::Args args;
-    args.atom(784, table_reference_).out_kind(321, kArgRawPointer).int32(4910, 1);
-    VU_TRY(state_.render_manager.invoke(kMethodOpen, args));
-    auto* table = static_cast<DataSetHandle*>(args.result_of(321).as_pointer());
+    args.atom(host::key::location, table_reference_)
+        .out_kind(host::key::dataset_handle, kArgRawPointer)
+        .int32(host::key::open_mode, 1);
+    VU_TRY(state_.render_manager.invoke(host::method::open, args));
+    auto* table = static_cast<DataSetHandle*>(args.result_of(host::key::dataset_handle).as_pointer());
     if (table == nullptr) return kStatusNotFound;
     for (int32_t c = 1; c <= n_; ++c) {
       int32_t number = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/dataset.h"
+#include "host/object_keys.h"
 #include "host/pool.h"
 #include "host/services.h"
 
@@ -50,7 +51,7 @@ enum Key : int16_t {
 
 host::Status out_handle(HostObject* object, uint32_t method, int64_t& out) {
   host::Args args;
-  args.out_int64(0);
+  args.out_int64(host::key::positional);
   VU_TRY(host::invoke(object, method, args));
   out = args.result(0).as_int64();
   return {};
@@ -120,14 +121,17 @@ host::Status Engine::new_table(int64_t& table) { return out_handle(get(), kNewTa
 host::Status Engine::add_class(int32_t variable, int32_t order, int32_t include_missing, int64_t table,
                                int64_t offset) {
   host::Args args;
-  args.int64(0, variable).out_int64(0).int64(kClassOrderKey, order).flag32(kIncludeMissing, include_missing);
+  args.int64(host::key::positional, variable)
+      .out_int64(host::key::positional)
+      .int64(kClassOrderKey, order)
+      .flag32(kIncludeMissing, include_missing);
   VU_TRY(object_.invoke(kAddClass, args));
   const int64_t handle = args.result(1).as_int64();
   host::Args option;
-  option.int64(0, handle).int64(0, offset);
+  option.int64(host::key::positional, handle).int64(host::key::positional, offset);
   VU_TRY(object_.invoke(kClassOption, option));
   host::Args add;
-  add.int64(0, table).int64(0, handle);
+  add.int64(host::key::positional, table).int64(host::key::positional, handle);
   return object_.invoke(kTableAddClass, add);
 }
 
@@ -137,7 +141,9 @@ host::Status Engine::new_analysis(int64_t& handle, bool median) {
 
 host::Status Engine::set_analysis(int64_t handle, int32_t variable, int64_t& variable_handle, bool median) {
   host::Args args;
-  args.int64(0, handle).int64(0, variable).out_int64(0);
+  args.int64(host::key::positional, handle)
+      .int64(host::key::positional, variable)
+      .out_int64(host::key::positional);
   VU_TRY(object_.invoke(median ? kSetMedian : kSetAnalysis, args));
   variable_handle = args.result(2).as_int64();
   return {};
@@ -146,40 +152,46 @@ host::Status Engine::set_analysis(int64_t handle, int32_t variable, int64_t& var
 host::Status Engine::request(int64_t handle, int32_t stat, int64_t variable_handle, int64_t offset,
                              bool median) {
   host::Args args;
-  args.int64(0, handle).int64(0, stat).int64(0, variable_handle).int64(0, offset);
+  args.int64(host::key::positional, handle)
+      .int64(host::key::positional, stat)
+      .int64(host::key::positional, variable_handle)
+      .int64(host::key::positional, offset);
   return object_.invoke(median ? kRequestMedianStat : kRequestStat, args);
 }
 
 host::Status Engine::set_alpha(int64_t handle, double alpha) {
   host::Args args;
-  args.int64(0, handle).real(0, alpha);
+  args.int64(host::key::positional, handle).real(host::key::positional, alpha);
   return object_.invoke(kSetAlpha, args);
 }
 
 host::Status Engine::table_add(int64_t table, int64_t handle, bool median) {
   host::Args args;
-  args.int64(0, table).int64(0, handle);
+  args.int64(host::key::positional, table).int64(host::key::positional, handle);
   return object_.invoke(median ? kTableAddMedian : kTableAddAnalysis, args);
 }
 
 host::Status Engine::new_carry_group() {
   host::Args args;
-  args.int64(0, 1);
+  args.int64(host::key::positional, 1);
   return object_.invoke(kNewCarryGroup, args);
 }
 
 host::Status Engine::carry(int32_t variable, int64_t offset) {
   host::Args add;
-  add.int64(0, 1).int64(0, variable).out_int64(0);
+  add.int64(host::key::positional, 1).int64(host::key::positional, variable).out_int64(host::key::positional);
   VU_TRY(object_.invoke(kAddCarryVar, add));
   host::Args set;
-  set.int64(0, 1).int64(0, add.result(2).as_int64()).int64(0, 1).int64(0, offset);
+  set.int64(host::key::positional, 1)
+      .int64(host::key::positional, add.result(2).as_int64())
+      .int64(host::key::positional, 1)
+      .int64(host::key::positional, offset);
   return object_.invoke(kSetCarryVar, set);
 }
 
 host::Status Engine::table_option(int64_t table) {
   host::Args args;
-  args.int64(0, table).int64(0, 1);
+  args.int64(host::key::positional, table).int64(host::key::positional, 1);
   return object_.invoke(kTableOption, args);
 }
 
@@ -195,13 +207,15 @@ int32_t Engine::run() {
 
 host::Status Engine::open_results(int64_t table) {
   host::Args args;
-  args.int64(0, table);
+  args.int64(host::key::positional, table);
   return object_.invoke(kOpenResults, args);
 }
 
 host::Status Engine::row(uint32_t method, int64_t table, bool& end, double& frequency) {
   host::Args args;
-  args.int64(0, table).out_int32(0).row_buffer(kFrequencyCell, &frequency);
+  args.int64(host::key::positional, table)
+      .out_int32(host::key::positional)
+      .row_buffer(kFrequencyCell, &frequency);
   VU_TRY(object_.invoke(method, args));
   end = args.result(1).as_int32() != 0;
   return {};
@@ -216,7 +230,7 @@ host::Status Engine::next_row(int64_t table, bool& end, double& frequency) {
 
 host::Status Engine::row_data(int64_t table, void* buffer) {
   host::Args args;
-  args.int64(0, table).pointer(0, buffer);
+  args.int64(host::key::positional, table).pointer(host::key::positional, buffer);
   return object_.invoke(kRowData, args);
 }
 

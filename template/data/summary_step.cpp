@@ -9,6 +9,7 @@
 
 #include "host/dataset.h"
 #include "host/messages.h"
+#include "host/object_keys.h"
 #include "template/data/percent_totals.h"
 #include "template/data/sorted_views.h"
 #include "template/data/summary_engine.h"
@@ -290,8 +291,8 @@ host::Status SummaryStep::zero_carried(uint32_t variable) {
 
 host::Status SummaryStep::column(host::Args& args, std::string_view name, int64_t offset) {
   const HostAtom atom = host::make_atom(name);
-  args.atom(138, atom);
-  VU_TRY(data_.invoke(338, args));
+  args.atom(host::key::name, atom);
+  VU_TRY(data_.invoke(host::method::add_column, args));
   columns_.push_back({atom, offset});
   return {};
 }
@@ -304,7 +305,7 @@ host::Status SummaryStep::add_class(uint32_t variable, bool is_category) {
   const bool numeric = info->type == kVarNumeric;
   if (numeric && described.length < 8) described.length = 8;
   host::Args args;
-  args.record(2224, &described);
+  args.record(host::key::var_info, &described);
   VU_TRY(column(args, host::variable_name(*info), offset_));
   summary::ClassOrder order{};
   if (is_category) {
@@ -356,18 +357,18 @@ host::Status SummaryStep::add_limits(Plot& plot, int32_t n, int64_t variable_han
   limit_spec.work[kMeanOffset] = static_cast<int32_t>(latest_mean_);
   if (limit_spec.sides != kLimitSidesLower) {
     host::Args args;
-    args.int32(103, kTypeDouble)
-        .atom(296, host::make_atom(
-                       summary::message_text(numbers_.label_set, numbers_.upper_label, kLimitLabelCapacity)))
-        .pointer(285, &limit_spec.upper_column);
+    args.int32(host::key::column_type, kTypeDouble)
+        .atom(host::key::label, host::make_atom(summary::message_text(
+                                    numbers_.label_set, numbers_.upper_label, kLimitLabelCapacity)))
+        .pointer(host::key::value_pointer, &limit_spec.upper_column);
     VU_TRY(column(args, limit_upper_column(n), -1));
   }
   if (limit_spec.sides != kLimitSidesUpper) {
     host::Args args;
-    args.int32(103, kTypeDouble)
-        .atom(296, host::make_atom(
-                       summary::message_text(numbers_.label_set, numbers_.lower_label, kLimitLabelCapacity)))
-        .pointer(285, &limit_spec.lower_column);
+    args.int32(host::key::column_type, kTypeDouble)
+        .atom(host::key::label, host::make_atom(summary::message_text(
+                                    numbers_.label_set, numbers_.lower_label, kLimitLabelCapacity)))
+        .pointer(host::key::value_pointer, &limit_spec.lower_column);
     VU_TRY(column(args, limit_lower_column(n), -1));
   }
   const int64_t s = offset_;
@@ -437,16 +438,16 @@ host::Status SummaryStep::add_statistics() {
             .append(summary::message_text(numbers_.label_set, label.label_message, kLabelCapacity))
             .append(")");
       host::Args args;
-      args.record(2224, &described).atom(296, host::make_atom(label_text));
+      args.record(host::key::var_info, &described).atom(host::key::label, host::make_atom(label_text));
       const std::string name = summary_column_name(plot.stat, n, host::variable_name(*info));
       VU_TRY(column(args, name, offset_));
       if (is_percent(plot.stat)) {
         host::Args format;
-        format.atom(348, host::make_atom(name))
-            .atom(340, host::make_atom("percentn"))
-            .int32(272, pct_decimals + 6)
-            .int32(270, pct_decimals);
-        (void)data_.invoke(346, format);
+        format.atom(host::key::column_name, host::make_atom(name))
+            .atom(host::key::format, host::make_atom("percentn"))
+            .int32(host::key::format_width, pct_decimals + 6)
+            .int32(host::key::format_decimals, pct_decimals);
+        (void)data_.invoke(host::method::set_column, format);
       }
     } else if (frequency_column_made_) {
       plot.stat_offset = count_cell_;
@@ -455,20 +456,20 @@ host::Status SummaryStep::add_statistics() {
     } else if (plot.stat == kStatFrequency || plot.stat == kColorStatFrequency || percent_column_wanted_) {
       if (percent_column_wanted_) {
         host::Args percent;
-        percent.int32(103, kTypeDouble)
-            .atom(296, host::make_atom(
-                           summary::message_text(numbers_.label_set, numbers_.percent_label, kLabelCapacity)))
-            .atom(340, host::make_atom("percentn"))
-            .int32(272, pct_decimals + 6)
-            .int32(270, pct_decimals);
+        percent.int32(host::key::column_type, kTypeDouble)
+            .atom(host::key::label, host::make_atom(summary::message_text(
+                                        numbers_.label_set, numbers_.percent_label, kLabelCapacity)))
+            .atom(host::key::format, host::make_atom("percentn"))
+            .int32(host::key::format_width, pct_decimals + 6)
+            .int32(host::key::format_decimals, pct_decimals);
         VU_TRY(column(percent, "_PERCENT_", offset_));
         percent_offset_ = offset_;
         offset_ += 8;
       }
       host::Args frequency;
-      frequency.int32(103, kTypeDouble)
-          .atom(296, host::make_atom(summary::message_text(numbers_.label_set, numbers_.frequency_label,
-                                                           kLabelCapacity)));
+      frequency.int32(host::key::column_type, kTypeDouble)
+          .atom(host::key::label, host::make_atom(summary::message_text(
+                                      numbers_.label_set, numbers_.frequency_label, kLabelCapacity)));
       VU_TRY(column(frequency, "_FREQUENCY_", offset_));
       frequency_column_made_ = true;
     }
@@ -508,7 +509,7 @@ host::Status SummaryStep::add_carried() {
       const VarInfo* info = nullptr;
       VU_TRY(host::get_variable(state_.input_data, variable, &info));
       host::Args args;
-      args.record(2224, info);
+      args.record(host::key::var_info, info);
       VU_TRY(column(args, host::variable_name(*info), offset_));
       VU_TRY(engine_.carry(variable, offset_));
       offset_ += summary::round_up8(info->type == kVarNumeric ? 8 : info->length);
@@ -524,20 +525,20 @@ host::Status SummaryStep::bind() {
   for (const BoundColumn& c : columns_) {
     if (c.offset < 0) continue;
     host::Args args;
-    args.atom(348, c.name).pointer(285, row_ + c.offset);
-    VU_TRY(data_.invoke(346, args));
+    args.atom(host::key::column_name, c.name).pointer(host::key::value_pointer, row_ + c.offset);
+    VU_TRY(data_.invoke(host::method::set_column, args));
   }
   host::Args end;
-  VU_TRY(data_.invoke(298, end));
+  VU_TRY(data_.invoke(host::method::end_columns, end));
   return engine_.prepare();
 }
 
 host::Status SummaryStep::set_up() {
   VU_TRY(engine_.create(root_, state_));
   host::Args data_args;
-  data_args.int32(148, -1)
-      .atom(138, host::make_atom("LocalDataObj"))
-      .atom(296, host::make_atom("Local Data Object"));
+  data_args.int32(host::key::data_option, -1)
+      .atom(host::key::name, host::make_atom("LocalDataObj"))
+      .atom(host::key::label, host::make_atom("Local Data Object"));
   VU_TRY(host::create_object("rvx", "data", data_args, data_, host::ReleaseStyle::plain, root_));
   if (plots_.size() > 1) {
     if (state_.freq_var != 0) (void)numbers_.freq_with_several_plots();
@@ -573,7 +574,8 @@ host::Status SummaryStep::set_up() {
   VU_TRY(add_carried());
   if (cat_sort_wanted_) {
     host::Args args;
-    args.int32(103, kTypeDouble).atom(296, host::make_atom("Category Sorting Variable"));
+    args.int32(host::key::column_type, kTypeDouble)
+        .atom(host::key::label, host::make_atom("Category Sorting Variable"));
     VU_TRY(column(args, "_CAT_SORT_", offset_));
     cat_sort_offset_ = offset_;
     offset_ += 8;
@@ -715,7 +717,7 @@ host::Status SummaryStep::process_row(unsigned char* row, double frequency) {
     put_cell(row, cat_sort_offset_, sort_value);
   }
   host::Args add;
-  VU_TRY(data_.invoke(329, add));
+  VU_TRY(data_.invoke(host::method::add_row, add));
   note_tick_value(row);
   if (extents_flag_) widen_extents(row);
   return {};
@@ -726,14 +728,16 @@ host::Status SummaryStep::process_row(unsigned char* row, double frequency) {
 // rather than drawing the categories in the wrong order.
 host::Status SummaryStep::resort(HostAtom& reference) {
   host::Args open;
-  open.atom(784, reference).out_kind(321, kArgRawPointer).int32(4910, 1);
-  VU_TRY(host::invoke(manager_, 708, open));
-  auto* opened = static_cast<DataSetHandle*>(open.result_of(321).as_pointer());
+  open.atom(host::key::location, reference)
+      .out_kind(host::key::dataset_handle, kArgRawPointer)
+      .int32(host::key::open_mode, 1);
+  VU_TRY(host::invoke(manager_, host::method::open, open));
+  auto* opened = static_cast<DataSetHandle*>(open.result_of(host::key::dataset_handle).as_pointer());
   if (opened == nullptr) return {};
   host::Status status = resort_opened(opened, reference);
   host::Args close;
-  close.pointer(321, opened);
-  const host::Status closed = host::invoke(manager_, 494, close);
+  close.pointer(host::key::dataset_handle, opened);
+  const host::Status closed = host::invoke(manager_, host::method::close, close);
   return status.failed() ? status : closed;
 }
 
@@ -755,26 +759,26 @@ host::Status SummaryStep::publish_sorted(DataSetHandle* sorted, HostAtom& refere
   host::Args none;
   VU_TRY(host::create_object("rvx", "data", none, data, host::ReleaseStyle::plain, manager_));
   host::Args attach;
-  attach.pointer(321, sorted);
-  VU_TRY(data.invoke(318, attach));
+  attach.pointer(host::key::dataset_handle, sorted);
+  VU_TRY(data.invoke(host::method::attach_data, attach));
   host::Args publish;
-  publish.out_object(0)
-      .object(504, data.get())
-      .atom(339, host::make_atom("base.datastep.table"))
-      .atom(138, host::make_atom("Internal"))
-      .atom(296, host::make_atom("Internal"))
-      .result_location(784, &reference);
-  VU_TRY(host::invoke(manager_, 422, publish));
+  publish.out_object(host::key::positional)
+      .object(host::key::data, data.get())
+      .atom(host::key::compiled, host::make_atom("base.datastep.table"))
+      .atom(host::key::name, host::make_atom("Internal"))
+      .atom(host::key::label, host::make_atom("Internal"))
+      .result_location(host::key::location, &reference);
+  VU_TRY(host::invoke(manager_, host::method::publish, publish));
   host::Args run;
-  host::Status status = data.invoke(323, run);
+  host::Status status = data.invoke(host::method::run, run);
   if (status.ok()) {
     host::Args commit;
-    commit.int32(291, 1).int32(4, 0);
-    status = data.invoke(299, commit);
+    commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
+    status = data.invoke(host::method::commit, commit);
   }
   host::Args take;
-  take.object(0, publish.result(0).as_object());
-  const host::Status taken = host::invoke(manager_, 428, take);
+  take.object(host::key::positional, publish.result(0).as_object());
+  const host::Status taken = host::invoke(manager_, host::method::take_result, take);
   return status.failed() ? status : taken;
 }
 
@@ -793,8 +797,8 @@ host::Status SummaryStep::summarize_group(HostAtom reference) {
     VU_TRY(engine_.next_row(table_, end, frequency));
   }
   host::Args commit;
-  commit.int32(291, 1).int32(4, 0);
-  VU_TRY(data_.invoke(299, commit));
+  commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
+  VU_TRY(data_.invoke(host::method::commit, commit));
   group_rows_ = rows;
   (void)reference;
   return {};
@@ -810,21 +814,21 @@ host::Status SummaryStep::by_loop() {
           cat_sort_next_ < cat_sort_maps_.size() ? &cat_sort_maps_[cat_sort_next_++] : nullptr;
     HostAtom reference = nullptr;
     host::Args publish;
-    publish.out_object(0)
-        .object(504, data_.get())
-        .atom(339, table_class)
-        .atom(138, host::make_atom("Summary"))
-        .atom(296, host::make_atom("Summary Data"))
-        .result_location(784, &reference)
-        .flag32(2640, 1);
-    VU_TRY(host::invoke(manager_, 422, publish));
+    publish.out_object(host::key::positional)
+        .object(host::key::data, data_.get())
+        .atom(host::key::compiled, table_class)
+        .atom(host::key::name, host::make_atom("Summary"))
+        .atom(host::key::label, host::make_atom("Summary Data"))
+        .result_location(host::key::location, &reference)
+        .flag32(host::key::final, 1);
+    VU_TRY(host::invoke(manager_, host::method::publish, publish));
     HostObject* output = publish.result(0).as_object();
     group_rows_ = 0;
     host::Status status = summarize_group(reference);
     if (output != nullptr) {
       host::Args take;
-      take.object(0, output);
-      const host::Status taken = host::invoke(manager_, 428, take);
+      take.object(host::key::positional, output);
+      const host::Status taken = host::invoke(manager_, host::method::take_result, take);
       if (status.ok()) status = taken;
     }
     if (status.ok() && state_.pct_level == summary::kPctGroup) group_new_unit_ = true;

@@ -5,17 +5,12 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "host/object_keys.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"
 
 namespace {
-
-constexpr uint32_t kMethodAddColumn = 338;
-constexpr uint32_t kMethodSetColumn = 346;
-constexpr int16_t kKeyVarInfo = 2224;
-constexpr int16_t kKeyColumnName = 348;
-constexpr int16_t kKeyColumnLabel = 296;
 
 bool statement_rule(RoleStatement statement, RoleRule rule) {
   return statement.kind != nullptr && statement.kind->rule(rule);
@@ -104,13 +99,13 @@ host::Status register_role_variable(GraphState& state, int32_t variable, const V
     VarInfo described = info;
     if (host::is_numeric(described) && described.length < 8) described.length = 8;
     host::Args add;
-    add.record(kKeyVarInfo, &described);
-    VU_TRY(state.render_data.invoke(kMethodAddColumn, add));
+    add.record(host::key::var_info, &described);
+    VU_TRY(state.render_data.invoke(host::method::add_column, add));
     if (label_column && info.label_length <= 0) {
       const HostAtom column = host::make_atom(name);
       host::Args label;
-      label.atom(kKeyColumnName, column).atom(kKeyColumnLabel, column);
-      VU_TRY(state.render_data.invoke(kMethodSetColumn, label));
+      label.atom(host::key::column_name, column).atom(host::key::label, column);
+      VU_TRY(state.render_data.invoke(host::method::set_column, label));
     }
   }
   if (!state.registered_vars) VU_TRY(host::List::create(state.registered_vars));

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "host/object_handles.h"
+#include "template/template_status.h"
 #include "template/text/color_text.h"
 #include "template/text/template_numbers.h"
-#include "template/template_status.h"
 #include "template/text/text_escape.h"
 
 namespace {

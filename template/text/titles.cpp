@@ -5,10 +5,10 @@
 
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "template/template_status.h"
 #include "template/text/color_text.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
-#include "template/template_status.h"
 #include "template/text/text_escape.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "tests/chart/driver/driver_fixture.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <fstream>
 #include <set>
@@ -20,7 +22,10 @@ LibraryTest::LibraryTest() {
   std::string name = std::string(info->test_suite_name()) + "_" + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  dir = std::filesystem::path(::testing::TempDir()) / ("vuchart_" + name + "_" + std::to_string(counter++));
+  // Test processes of other builds may run the same test at the same time: the process id
+  // keeps their folders apart.
+  dir = std::filesystem::path(::testing::TempDir()) /
+        ("vuchart_" + name + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
 }

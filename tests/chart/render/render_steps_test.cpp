@@ -1,6 +1,7 @@
 // Whole VUCHART steps drawn per BY group: the render records of each step are read back
 // from stepK.renders.jsonl and checked for their dynamic values and rows.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,10 +25,12 @@ class RenderStepTest : public ::testing::Test {
  protected:
   RenderStepTest() {
     static std::atomic<int> counter{0};
-    // ctest runs each test in a process of its own, side by side: the name keeps them apart.
+    // ctest runs each test in a process of its own, side by side, and other builds may run the
+    // same test at once: the name and the process id keep them apart.
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("vuchart_render_" + std::string(info->name()) + "_" + std::to_string(counter++));
+           ("vuchart_render_" + std::string(info->name()) + "_" + std::to_string(getpid()) + "_" +
+            std::to_string(counter++));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "out");
     emu::install_all_services(host_);

@@ -3,6 +3,7 @@
 #include "data/stored_number.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstring>
@@ -239,7 +240,7 @@ class LibraryFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
-              ("emu_data_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+              ("emu_data_test_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
   }

@@ -1,5 +1,6 @@
 #include "tests/emulator/render/render_fixture.h"
 
+#include <unistd.h>
 #include <bit>
 #include <cmath>
 #include <fstream>
@@ -19,7 +20,8 @@ RenderFixture::RenderFixture() {
   emu::install_data_services(host());
   emu::install_render_services(host());
   std::random_device random;
-  out_dir_ = std::filesystem::temp_directory_path() / ("render_test_" + std::to_string(random()));
+  out_dir_ = std::filesystem::temp_directory_path() /
+             ("render_test_" + std::to_string(getpid()) + "_" + std::to_string(random()));
   std::filesystem::create_directories(out_dir_);
   emu::set_render_output_dir(out_dir_.string());
 }

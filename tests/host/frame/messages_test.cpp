@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -35,7 +36,7 @@ TEST(Messages, ObjectErrorNamesTheStatus) {
 }
 
 TEST(Messages, CatalogueLinesAreChecked) {
-  std::string path = testing::TempDir() + "/bad.catalog";
+  std::string path = testing::TempDir() + "/bad" + std::to_string(getpid()) + ".catalog";
   std::ofstream(path) << "854 1 TQ bad letter\n";
   emu::MessageCatalogue catalogue;
   EXPECT_THROW(catalogue.load_file(path), std::runtime_error);
