@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "chart_options.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
 #include "host/pool.h"
@@ -13,6 +14,8 @@
 #include "host/text_util.h"
 
 namespace {
+
+namespace opt = chart_options;
 
 constexpr std::int16_t kQuotedString = 3;
 constexpr std::size_t kCharacterCodeDigits = 4;
@@ -119,11 +122,11 @@ void add_text_atom(host::List& list, const OptionSlot& slot) {
 
 // INSET ( 'label' = 'value' ... ): each pair adds its two texts to the list in slot 4.
 void store_inset_pair(OptionBlock* options) {
-  HostObject* object = slot_collection<host::List>(options[kInsetPairListSlot]);
+  HostObject* object = slot_collection<host::List>(options[opt::inset::slot::pairs]);
   if (!object) return;
   BorrowedCollection<host::List> list(object);
-  add_text_atom(*list, options[kInsetLabelSlot]);
-  add_text_atom(*list, options[kInsetValueSlot]);
+  add_text_atom(*list, options[opt::inset::slot::pair_label]);
+  add_text_atom(*list, options[opt::inset::slot::pair_value]);
 }
 
 // A bound of a range by its form code, truncated: 2 open (MIN or MAX), 1 negated, otherwise
@@ -137,12 +140,14 @@ double range_bound(const OptionSlot& value, const OptionSlot& form, double open_
 
 // RANGES=( low - high ... ): each range maps its low bound to its high bound in slot 47.
 void store_axis_range(OptionBlock* options) {
-  HostObject* object = slot_collection<host::Map>(options[kRangeCollectionSlot]);
+  HostObject* object = slot_collection<host::Map>(options[opt::axis::slot::ranges]);
   if (!object) return;
   BorrowedCollection<host::Map> ranges(object);
   constexpr double kLargest = std::numeric_limits<double>::max();
-  const double low = range_bound(options[kRangeLowSlot], options[kRangeLowFormSlot], -kLargest);
-  const double high = range_bound(options[kRangeHighSlot], options[kRangeHighFormSlot], kLargest);
+  const double low =
+      range_bound(options[opt::axis::slot::range_low], options[opt::axis::slot::range_low_form], -kLargest);
+  const double high =
+      range_bound(options[opt::axis::slot::range_high], options[opt::axis::slot::range_high_form], kLargest);
   (void)ranges->add(host::Value::real(low), host::Value::real(high));
 }
 

@@ -9,16 +9,6 @@
 // The parse fails with this error state when a character code is rejected.
 inline constexpr std::int16_t kChartCallbackErrorState = 2000;
 
-// Fixed slots of the callback's statements.
-inline constexpr int kInsetPairListSlot = 4;
-inline constexpr int kInsetLabelSlot = 6;
-inline constexpr int kInsetValueSlot = 7;
-inline constexpr int kRangeLowSlot = 45;
-inline constexpr int kRangeHighSlot = 46;
-inline constexpr int kRangeCollectionSlot = 47;
-inline constexpr int kRangeLowFormSlot = 58;
-inline constexpr int kRangeHighFormSlot = 59;
-
 // Called by the host parser for each ModuleCallback action (41 inset pair, 42 character
 // code, 43 axis range). Always returns 0; rejections go through the control block's error state.
 int chart_store_option_value(void* host_word, TokenRecord* token, std::int16_t* action_record,

@@ -40,8 +40,24 @@ constexpr ReadBackTable kReadBack{
     .no_rendered_rows = {854, 39},
 };
 
+constexpr SymbolSlots kSymbolSlots{
+    .image = opt::symbol::slot::image,
+    .char_code = opt::symbolchar::slot::char_2,
+    .char_greek = opt::symbolchar::slot::char_3,
+    .hoffset = opt::symbol::slot::hoffset,
+    .voffset = opt::symbol::slot::voffset,
+    .text_style_element = opt::symbol::slot::textattrs,
+    .scale = opt::symbol::slot::scale,
+    .rotate = opt::symbol::slot::rotate,
+    .name = opt::symbol::slot::name,
+    .family = opt::symbol::slot::textattrs_family,
+    .weight = opt::symbol::slot::textattrs_weight,
+    .style = opt::symbol::slot::textattrs_style,
+};
+
 }  // namespace
 
+const SymbolSlots& chart_symbol_slots() { return kSymbolSlots; }
 const PrimaryAxisTable& chart_primary_axis_table() { return kPrimaryAxis; }
 const SummaryStepTable& chart_summary_step_table() { return kSummaryStep; }
 const ReadBackTable& chart_readback_table() { return kReadBack; }

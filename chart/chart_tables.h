@@ -2,6 +2,7 @@
 // routine the option slots, flag bits and messages of this procedure.
 #pragma once
 
+#include "template/components/symbols.h"
 #include "template/data/readback_common.h"
 #include "template/data/summary_step.h"
 #include "template/plot/primary_axis.h"
@@ -9,3 +10,4 @@
 const PrimaryAxisTable& chart_primary_axis_table();
 const SummaryStepTable& chart_summary_step_table();
 const ReadBackTable& chart_readback_table();
+const SymbolSlots& chart_symbol_slots();

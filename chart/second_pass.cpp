@@ -277,7 +277,7 @@ int32_t chart_run_second_pass(ChartRun& run) {
       case Dispatch::inset: (void)chart_write_inset(*statement, graph, plot); break;
       case Dispatch::symbol: {
         TemplateOut out(run.section(Section::symbol));
-        if (tpl_write_symbol_definition(statement, out).failed()) return stop(run);
+        if (tpl_write_symbol_definition(statement, out, chart_symbol_slots()).failed()) return stop(run);
         break;
       }
       case Dispatch::axis:

@@ -24,15 +24,15 @@ int32_t slot_code(const OptionSlot& slot) {
 }
 
 struct NumberOption {
-  int slot;
+  int SymbolSlots::*slot;
   std::string_view name;
 };
 
 constexpr NumberOption kNumberOptions[] = {
-    {symbol_slot::kHOffset, "hOffset"},
-    {symbol_slot::kVOffset, "vOffset"},
-    {symbol_slot::kScale, "scale"},
-    {symbol_slot::kRotate, "rotate"},
+    {&SymbolSlots::hoffset, "hOffset"},
+    {&SymbolSlots::voffset, "vOffset"},
+    {&SymbolSlots::scale, "scale"},
+    {&SymbolSlots::rotate, "rotate"},
 };
 
 // The callback's block belongs to the slot until it is written; afterwards the slot no
@@ -48,40 +48,42 @@ void release_char_code(OptionSlot& slot) {
 
 }  // namespace
 
-host::Status tpl_write_symbol_definition(StatementNode* statement, TemplateOut& out) {
+host::Status tpl_write_symbol_definition(StatementNode* statement, TemplateOut& out,
+                                         const SymbolSlots& numbers) {
   if (statement == nullptr || statement->options == nullptr) return host::Status();
   OptionSlot* slots = statement->options;
-  if (given(slots[symbol_slot::kImage])) {
-    out.text("SymbolImage image=").quoted_text(slot_text(slots[symbol_slot::kImage]));
-  } else if (given(slots[symbol_slot::kCharCode])) {
-    out.text("SymbolChar char=").text(slot_text(slots[symbol_slot::kCharCode]));
-    release_char_code(slots[symbol_slot::kCharCode]);
-  } else if (given(slots[symbol_slot::kCharGreek])) {
+  if (given(slots[numbers.image])) {
+    out.text("SymbolImage image=").quoted_text(slot_text(slots[numbers.image]));
+  } else if (given(slots[numbers.char_code])) {
+    out.text("SymbolChar char=").text(slot_text(slots[numbers.char_code]));
+    release_char_code(slots[numbers.char_code]);
+  } else if (given(slots[numbers.char_greek])) {
     out.text("SymbolChar char=");
-    const int32_t value = slot_code(slots[symbol_slot::kCharGreek]);
+    const int32_t value = slot_code(slots[numbers.char_greek]);
     if (value >= 1 && value <= static_cast<int32_t>(GreekSymbolNames.size()))
       out.text(GreekSymbolNames[static_cast<size_t>(value - 1)]);
   }
-  if (given(slots[symbol_slot::kName])) {
-    std::string name(slot_text(slots[symbol_slot::kName]));
+  if (given(slots[numbers.name])) {
+    std::string name(slot_text(slots[numbers.name]));
     (void)host_upcase(name.data(), static_cast<int64_t>(name.size()));
     out.option("NAME").text(name);
   }
   out.text(" / ");
   for (const NumberOption& option : kNumberOptions)
-    if (given(slots[option.slot])) out.option(option.name).number(slot_number(slots[option.slot]));
-  const bool element = given(slots[symbol_slot::kTextStyleElement]);
-  const bool family = given(slots[symbol_slot::kFamily]);
-  const bool weight = given(slots[symbol_slot::kWeight]);
-  const bool style = given(slots[symbol_slot::kStyle]);
+    if (given(slots[numbers.*option.slot]))
+      out.option(option.name).number(slot_number(slots[numbers.*option.slot]));
+  const bool element = given(slots[numbers.text_style_element]);
+  const bool family = given(slots[numbers.family]);
+  const bool weight = given(slots[numbers.weight]);
+  const bool style = given(slots[numbers.style]);
   if (element || family || weight || style) {
     out.text(" textattrs=");
-    if (element) out.text(slot_text(slots[symbol_slot::kTextStyleElement]));
+    if (element) out.text(slot_text(slots[numbers.text_style_element]));
     if (family || weight || style) {
       out.text("(");
-      if (family) out.option("Family").quoted_text(slot_text(slots[symbol_slot::kFamily]));
-      if (weight) out.option("Weight").text(slot_code(slots[symbol_slot::kWeight]) == 2 ? "bold" : "normal");
-      if (style) out.option("Style").text(slot_code(slots[symbol_slot::kStyle]) == 2 ? "italic" : "normal");
+      if (family) out.option("Family").quoted_text(slot_text(slots[numbers.family]));
+      if (weight) out.option("Weight").text(slot_code(slots[numbers.weight]) == 2 ? "bold" : "normal");
+      if (style) out.option("Style").text(slot_code(slots[numbers.style]) == 2 ? "italic" : "normal");
       out.text(")");
     }
   }

@@ -9,21 +9,21 @@
 
 class TemplateOut;
 
-// Option slots of the symbol statements (the same in both procedures).
-namespace symbol_slot {
-inline constexpr int kImage = 1;
-inline constexpr int kCharCode = 2;
-inline constexpr int kCharGreek = 3;
-inline constexpr int kHOffset = 4;
-inline constexpr int kVOffset = 5;
-inline constexpr int kTextStyleElement = 6;
-inline constexpr int kScale = 7;
-inline constexpr int kRotate = 8;
-inline constexpr int kName = 9;
-inline constexpr int kFamily = 10;
-inline constexpr int kWeight = 11;
-inline constexpr int kStyle = 12;
-}  // namespace symbol_slot
+// The option slots of a procedure's SYMBOLCHAR and SYMBOLIMAGE statements.
+struct SymbolSlots {
+  int image;
+  int char_code;   // a character code through the option-value callback
+  int char_greek;  // CHAR=ALPHA .. OMEGA_U
+  int hoffset;
+  int voffset;
+  int text_style_element;
+  int scale;
+  int rotate;
+  int name;
+  int family;
+  int weight;
+  int style;
+};
 
 // CHAR=ALPHA .. OMEGA_U: value v names entry v - 1.
 inline constexpr std::array<std::string_view, 48> GreekSymbolNames{
@@ -36,4 +36,4 @@ inline constexpr std::array<std::string_view, 48> GreekSymbolNames{
 // Appends one SymbolChar or SymbolImage statement. The character-code block that the
 // option-value callback stored is freed and its slot cleared. The name is written upper-cased;
 // the parser's record keeps it as given. 0, or kStatusOutOfMemory when a text cannot be escaped.
-host::Status tpl_write_symbol_definition(StatementNode* statement, TemplateOut& out);
+host::Status tpl_write_symbol_definition(StatementNode* statement, TemplateOut& out, const SymbolSlots& slot);

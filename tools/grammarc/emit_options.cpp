@@ -51,7 +51,11 @@ std::vector<std::pair<std::string, int>> resolve(const std::vector<NamedNumber>&
     if (set.size() == 1)
       out.emplace_back(id, *set.begin());
     else
-      for (int number : set) out.emplace_back(id + "_" + std::to_string(number), number);
+      for (int number : set) {
+        std::string base = id;
+        if (base.back() == '_') base.pop_back();  // "char_" of CHAR becomes "char_2", "char_3"
+        out.emplace_back(base + "_" + std::to_string(number), number);
+      }
   }
   return out;
 }

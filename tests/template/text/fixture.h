@@ -1,6 +1,22 @@
 // A host with object and graphics services inside one step that must end clean.
 #pragma once
 
+#include "template/components/symbols.h"
+
+// Symbol statement slots as a procedure's table gives them to the symbol writer.
+inline constexpr SymbolSlots kSymbolSlots{.image = 1,
+                                          .char_code = 2,
+                                          .char_greek = 3,
+                                          .hoffset = 4,
+                                          .voffset = 5,
+                                          .text_style_element = 6,
+                                          .scale = 7,
+                                          .rotate = 8,
+                                          .name = 9,
+                                          .family = 10,
+                                          .weight = 11,
+                                          .style = 12};
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -8,8 +8,8 @@
 
 #include "compiler/template_tokenizer.h"
 #include "fixture.h"
-#include "template/text/rich_text.h"
 #include "template/components/symbols.h"
+#include "template/text/rich_text.h"
 #include "template/text/template_out.h"
 #include "template/text/titles.h"
 
@@ -152,19 +152,19 @@ TEST_F(TemplateTextTest, EveryQuotedTextComesBackAsOneStringToken) {
     OptionSlot slots[13]{};
     StatementNode node{};
     node.options = slots;
-    slots[symbol_slot::kImage].kind = SlotText;
-    slot_set_count(slots[symbol_slot::kImage], static_cast<int32_t>(user.size()));
-    slots[symbol_slot::kImage].pointer_word = const_cast<char*>(user.data());
-    ASSERT_TRUE(tpl_write_symbol_definition(&node, out).ok());
+    slots[kSymbolSlots.image].kind = SlotText;
+    slot_set_count(slots[kSymbolSlots.image], static_cast<int32_t>(user.size()));
+    slots[kSymbolSlots.image].pointer_word = const_cast<char*>(user.data());
+    ASSERT_TRUE(tpl_write_symbol_definition(&node, out, kSymbolSlots).ok());
   });
   check_writer(random, "symbol family", [](TemplateOut& out, const std::string& user) {
     OptionSlot slots[13]{};
     StatementNode node{};
     node.options = slots;
-    slots[symbol_slot::kFamily].kind = SlotName;
-    slot_set_count(slots[symbol_slot::kFamily], static_cast<int32_t>(user.size()));
-    slots[symbol_slot::kFamily].pointer_word = const_cast<char*>(user.data());
-    ASSERT_TRUE(tpl_write_symbol_definition(&node, out).ok());
+    slots[kSymbolSlots.family].kind = SlotName;
+    slot_set_count(slots[kSymbolSlots.family], static_cast<int32_t>(user.size()));
+    slots[kSymbolSlots.family].pointer_word = const_cast<char*>(user.data());
+    ASSERT_TRUE(tpl_write_symbol_definition(&node, out, kSymbolSlots).ok());
   });
 }
 

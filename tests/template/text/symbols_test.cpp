@@ -33,15 +33,15 @@ class SymbolStatement {
     auto* block = static_cast<char*>(util_pool_alloc_flags(
         host::g_context->pool_b, static_cast<int64_t>(literal.size()), pool_flags::kLarge));
     std::memcpy(block, literal.data(), literal.size());
-    slots_[symbol_slot::kCharCode].kind = SlotName;
-    slot_set_count(slots_[symbol_slot::kCharCode], static_cast<int32_t>(literal.size()));
-    slots_[symbol_slot::kCharCode].pointer_word = block;
+    slots_[kSymbolSlots.char_code].kind = SlotName;
+    slot_set_count(slots_[kSymbolSlots.char_code], static_cast<int32_t>(literal.size()));
+    slots_[kSymbolSlots.char_code].pointer_word = block;
     return *this;
   }
   std::string written() {
     std::string text;
     TemplateOut out(text);
-    EXPECT_TRUE(tpl_write_symbol_definition(&node_, out).ok());
+    EXPECT_TRUE(tpl_write_symbol_definition(&node_, out, kSymbolSlots).ok());
     return text;
   }
   OptionSlot& slot(int index) { return slots_[index]; }
@@ -54,11 +54,11 @@ class SymbolStatement {
 TEST_F(TemplateTextTest, SymbolCharWithCodeFreesAndClearsTheCodeSlot) {
   char name[] = "up";
   SymbolStatement statement;
-  statement.char_code("'2191'X").text(symbol_slot::kName, name, SlotName).number(symbol_slot::kScale, 2);
-  statement.text(symbol_slot::kFamily, "Arial", SlotName);
+  statement.char_code("'2191'X").text(kSymbolSlots.name, name, SlotName).number(kSymbolSlots.scale, 2);
+  statement.text(kSymbolSlots.family, "Arial", SlotName);
   EXPECT_EQ(statement.written(), "SymbolChar char='2191'X NAME=UP /  scale=2 textattrs=( Family=\"Arial\");");
-  EXPECT_EQ(statement.slot(symbol_slot::kCharCode).kind, SlotAbsent);
-  EXPECT_EQ(statement.slot(symbol_slot::kCharCode).pointer_word, nullptr);
+  EXPECT_EQ(statement.slot(kSymbolSlots.char_code).kind, SlotAbsent);
+  EXPECT_EQ(statement.slot(kSymbolSlots.char_code).pointer_word, nullptr);
   EXPECT_STREQ(name, "up");  // the parser's record is not changed
   // Written once more, the statement no longer refers to the freed block.
   EXPECT_EQ(statement.written(), " NAME=UP /  scale=2 textattrs=( Family=\"Arial\");"s);
@@ -73,37 +73,37 @@ TEST_F(TemplateTextTest, SymbolCharGreekNames) {
       "phi",    "phi_u",    "chi",  "chi_u",  "psi",   "psi_u",   "omega", "omega_u"};
   for (int value = 1; value <= 48; ++value) {
     SymbolStatement statement;
-    statement.number(symbol_slot::kCharGreek, value).text(symbol_slot::kName, "g", SlotName);
+    statement.number(kSymbolSlots.char_greek, value).text(kSymbolSlots.name, "g", SlotName);
     EXPECT_EQ(statement.written(), "SymbolChar char="s + expected[value - 1] + " NAME=G / ;") << value;
   }
   for (double outside : {0.0, 49.0, -1.0}) {
     SymbolStatement statement;
-    statement.number(symbol_slot::kCharGreek, outside).text(symbol_slot::kName, "g", SlotName);
+    statement.number(kSymbolSlots.char_greek, outside).text(kSymbolSlots.name, "g", SlotName);
     EXPECT_EQ(statement.written(), "SymbolChar char= NAME=G / ;") << outside;
   }
 }
 
 TEST_F(TemplateTextTest, SymbolImageAndOptions) {
   SymbolStatement image;
-  image.text(symbol_slot::kImage, "c:\\pics\\a&b \"1\".png").text(symbol_slot::kName, "Pic", SlotName);
-  image.number(symbol_slot::kHOffset, -0.5).number(symbol_slot::kVOffset, 1).number(symbol_slot::kRotate, 45);
+  image.text(kSymbolSlots.image, "c:\\pics\\a&b \"1\".png").text(kSymbolSlots.name, "Pic", SlotName);
+  image.number(kSymbolSlots.hoffset, -0.5).number(kSymbolSlots.voffset, 1).number(kSymbolSlots.rotate, 45);
   EXPECT_EQ(image.written(), "SymbolImage image=\"c:\\pics\\a"s + kAmpersandEscape + "b " + kQuoteEscape +
                                  "1" + kQuoteEscape + ".png\" NAME=PIC /  hOffset=-0.5 vOffset=1 rotate=45;");
 
   SymbolStatement element;
-  element.number(symbol_slot::kCharGreek, 3).text(symbol_slot::kName, "b", SlotName);
-  element.text(symbol_slot::kTextStyleElement, "GraphValueText", SlotName)
-      .text(symbol_slot::kFamily, "Arial", SlotName);
+  element.number(kSymbolSlots.char_greek, 3).text(kSymbolSlots.name, "b", SlotName);
+  element.text(kSymbolSlots.text_style_element, "GraphValueText", SlotName)
+      .text(kSymbolSlots.family, "Arial", SlotName);
   EXPECT_EQ(element.written(), "SymbolChar char=beta NAME=B /  textattrs=GraphValueText( Family=\"Arial\");");
 
   SymbolStatement weight;
-  weight.number(symbol_slot::kCharGreek, 48).text(symbol_slot::kName, "w", SlotName);
-  weight.number(symbol_slot::kWeight, 2).number(symbol_slot::kStyle, 1);
+  weight.number(kSymbolSlots.char_greek, 48).text(kSymbolSlots.name, "w", SlotName);
+  weight.number(kSymbolSlots.weight, 2).number(kSymbolSlots.style, 1);
   EXPECT_EQ(weight.written(), "SymbolChar char=omega_u NAME=W /  textattrs=( Weight=bold Style=normal);");
 
   SymbolStatement italic;
-  italic.number(symbol_slot::kCharGreek, 1).text(symbol_slot::kName, "i", SlotName);
-  italic.number(symbol_slot::kWeight, 1).number(symbol_slot::kStyle, 2).number(symbol_slot::kScale, 0.25);
+  italic.number(kSymbolSlots.char_greek, 1).text(kSymbolSlots.name, "i", SlotName);
+  italic.number(kSymbolSlots.weight, 1).number(kSymbolSlots.style, 2).number(kSymbolSlots.scale, 0.25);
   EXPECT_EQ(italic.written(),
             "SymbolChar char=alpha NAME=I /  scale=0.25 textattrs=( Weight=normal Style=italic);");
 }

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "fixture.h"
-#include "template/text/template_out.h"
 #include "template/template_status.h"
+#include "template/text/template_out.h"
 #include "template/text/text_escape.h"
 #include "template/text/titles.h"
 
