@@ -17,12 +17,7 @@ int32_t stop_code_of(host::Status status) {
   return status.code() == kStatusOutOfMemory ? host::kReturnNoMemory : host::kReturnError;
 }
 
-ChartRun::ChartRun() {
-  std::memset(axis_statements, 0, sizeof axis_statements);
-  std::memset(&state, 0, sizeof state);
-  state.primaryIndex = -1;
-  state.noLegendStatement = 1;
-}
+ChartRun::ChartRun() = default;
 
 ChartRun::~ChartRun() { release_all(); }
 

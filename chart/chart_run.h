@@ -11,56 +11,92 @@
 #include "host/status.h"
 #include "template/graph_state.h"
 
-// The driver's own flags, counters and codes of the two statement passes.
+// What the statement passes found out about the chart.
+struct ChartKind {
+  int32_t primaryClass = 0;   // class of the primary plot (the highest class wins)
+  int32_t primaryIndex = -1;  // its position among the body statements
+  bool summarizedChart = false;
+  bool parmBarChart = false;
+  bool barChart = false;
+  bool horizontalChart = false;
+  bool dotChart = false;
+  bool boxPlot = false;
+  bool boxOnSecondaryAxis = false;
+  bool histogramOrDensity = false;
+  bool limitsRequested = false;
+  bool heatMapPresent = false;
+  bool computedHeatMap = false;
+  bool ellipseSeen = false;
+};
+
+// Counts and records of the plots written.
+struct PlotRecords {
+  int32_t verticalSummaryCount = 0;
+  int32_t histogramCount = 0;
+  bool plotWritten = false;
+  bool fitWritten = false;
+  bool categoryOrderWarned = false;
+  bool integerResponse = false;
+  bool orderedAxisUsed = false;
+  bool labelledColumnRefline = false;
+  HostAtom bandModelName = nullptr;
+};
+
+// Legends: positions taken, counts and the side of the outside legends.
+struct LegendRecords {
+  std::array<bool, 9> legendPositionUsed{};  // index 1 to 8 by POSITION code
+  int32_t gradientLegendCount = 0;
+  int32_t discreteLegendCount = 0;
+  bool noLegendStatement = true;
+  int32_t OutsideLegendSide = 0;  // 0 none, 1 top, 2 right, 3 bottom, 4 left
+  int32_t firstLegendPosition = 0;
+  int32_t discreteLegendOrdinal = 0;
+  int32_t gradientLegendOrdinal = 0;
+};
+
+// Linear REG plots by axis set.
+enum RegAxes : int32_t {
+  kRegNone = 0,
+  kRegX2 = 18,
+  kRegY2 = 19,
+  kRegX = 20,
+  kRegY = 21,
+  kRegXBoth = 38,
+  kRegYBoth = 40
+};
+
+// Axes, axis statements and axis tables.
+struct AxisRecords {
+  bool literalNames = false;
+  int32_t regLinearXAxis = kRegNone;
+  int32_t regLinearYAxis = kRegNone;
+  bool linearTypeX = false;
+  bool linearTypeY = false;
+  bool linearTypeX2 = false;
+  bool linearTypeY2 = false;
+  bool outsideAxisTable = false;
+  bool axisTablesDeferred = false;
+  int32_t latticeColumns = 0;
+  int32_t leftTableColumns = 0;
+  int32_t rightTableColumns = 0;
+};
+
+// Axis ranges shared across BY groups (UNIFORM) and the data scan that serves them.
+struct UniformRanges {
+  bool sharedAxisRanges = false;
+  int32_t uniformMode = 0;  // the UNIFORM code as the run applies it
+  int32_t dataScanMode = 0;
+  int32_t UniformRangeMode = 0;
+  bool uniformRangeFlag = false;
+};
+
+// The driver's own records of the two statement passes.
 struct ChartRunState {
-  int32_t literalNames;
-  int32_t sharedAxisRanges;
-  int32_t primaryClass;
-  int32_t primaryIndex;
-  int32_t summarizedChart;
-  int32_t parmBarChart;
-  int32_t barChart;
-  int32_t horizontalChart;
-  int32_t dotChart;
-  int32_t boxPlot;
-  int32_t boxOnSecondaryAxis;
-  int32_t verticalSummaryCount;
-  int32_t histogramCount;
-  int32_t histogramOrDensity;
-  int32_t limitsRequested;
-  int32_t heatMapPresent;
-  int32_t computedHeatMap;
-  int32_t outsideAxisTable;
-  int32_t legendPositionUsed[9];  // index 1 to 8 by POSITION code
-  int32_t gradientLegendCount;
-  int32_t discreteLegendCount;
-  int32_t noLegendStatement;
-  int32_t categoryOrderWarned;
-  int32_t plotWritten;
-  int32_t fitWritten;
-  int32_t ellipseSeen;
-  int32_t integerResponse;
-  int32_t orderedAxisUsed;
-  int32_t regLinearXAxis;
-  int32_t regLinearYAxis;
-  HostAtom bandModelName;
-  int32_t linearTypeX;
-  int32_t linearTypeY;
-  int32_t linearTypeX2;
-  int32_t linearTypeY2;
-  int32_t labelledColumnRefline;
-  int32_t OutsideLegendSide;
-  int32_t firstLegendPosition;
-  int32_t discreteLegendOrdinal;
-  int32_t gradientLegendOrdinal;
-  int32_t axisTablesDeferred;
-  int32_t uniformMode;
-  int32_t dataScanMode;
-  int32_t UniformRangeMode;
-  int32_t uniformRangeFlag;
-  int32_t latticeColumns;
-  int32_t leftTableColumns;
-  int32_t rightTableColumns;
+  ChartKind kind;
+  PlotRecords plots;
+  LegendRecords legends;
+  AxisRecords axes;
+  UniformRanges uniform;
 };
 
 // The template sections, in the order they are made.
@@ -93,7 +129,7 @@ class ChartRun {
 
   GraphState graph;
   AxisExtents extents;
-  StatementNode* axis_statements[4];  // X, Y, X2, Y2 met in the second pass
+  std::array<StatementNode*, 4> axis_statements{};  // X, Y, X2, Y2 met in the second pass
   ChartRunState state;
 
   ProcStatement* procedure = nullptr;

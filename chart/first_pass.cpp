@@ -32,7 +32,7 @@ constexpr int32_t kHeatMapClass = 13;
 constexpr int32_t kTop = 1, kRight = 3, kBottom = 5, kLeft = 7;
 
 void mark_position(ChartRunState& state, int32_t position) {
-  auto& used = state.legendPositionUsed;
+  auto& used = state.legends.legendPositionUsed;
   used[position] = 1;
   if (position == kTop) used[2] = used[8] = 1;
   if (position == kBottom) used[4] = used[6] = 1;
@@ -40,14 +40,14 @@ void mark_position(ChartRunState& state, int32_t position) {
 
 void place_gradient_legend(ChartRun& run, StatementNode* legend) {
   ChartRunState& state = run.state;
-  if (state.gradientLegendCount >= kMaxGradientLegends) {
+  if (state.legends.gradientLegendCount >= kMaxGradientLegends) {
     host::message<854, 114>();
     return;
   }
   bool placed = false;
   if (tpl::option_given(legend, opt::gradlegend::slot::position)) {
     const int32_t position = tpl::option_code(legend, opt::gradlegend::slot::position);
-    if (position >= 1 && position <= 8 && state.legendPositionUsed[position] != 0) {
+    if (position >= 1 && position <= 8 && state.legends.legendPositionUsed[position] != 0) {
       host::message<854, 115>();
     } else if (position >= 1 && position <= 8) {
       mark_position(state, position);
@@ -57,7 +57,7 @@ void place_gradient_legend(ChartRun& run, StatementNode* legend) {
   if (!placed) {
     int32_t chosen = kLeft;
     for (int32_t candidate : {kRight, kBottom, kTop}) {
-      if (state.legendPositionUsed[candidate] == 0) {
+      if (state.legends.legendPositionUsed[candidate] == 0) {
         chosen = candidate;
         break;
       }
@@ -69,7 +69,7 @@ void place_gradient_legend(ChartRun& run, StatementNode* legend) {
       slot_set_number(*slot, chosen);
     }
   }
-  ++state.gradientLegendCount;
+  ++state.legends.gradientLegendCount;
 }
 
 // VBAR, VLINE and the vertical parameterised bars.
@@ -84,26 +84,26 @@ host::Status summary_plot(ChartRun& run, const StatementNode* statement, const P
   GraphState& graph = run.graph;
   const bool parm = row.has(kMarkOwnDataBar);
   if (parm) {
-    state.parmBarChart = 1;
-  } else if (state.parmBarChart == 0) {
-    state.summarizedChart = 1;
+    state.kind.parmBarChart = 1;
+  } else if (state.kind.parmBarChart == 0) {
+    state.kind.summarizedChart = 1;
   }
   if (tpl::option_given(statement, opt::plot::slot::limits) ||
       tpl::option_given(statement, opt::plot::slot::limitstat))
-    state.limitsRequested = 1;
+    state.kind.limitsRequested = 1;
   const bool horizontal = row.has(kMarkHorizontal);
   if (horizontal) {
-    state.horizontalChart = 1;
-    if (row.is(PlotKind::dot)) state.dotChart = 1;
+    state.kind.horizontalChart = 1;
+    if (row.is(PlotKind::dot)) state.kind.dotChart = 1;
     toggle(tpl::has_flag(statement, opt::plot::flag::y2axis) ? graph.reverse_y2 : graph.reverse_y);
   }
-  if (row.has(kMarkBarChart)) state.barChart = 1;
-  if (is_vertical_summary(row)) ++state.verticalSummaryCount;
+  if (row.has(kMarkBarChart)) state.kind.barChart = 1;
+  if (is_vertical_summary(row)) ++state.plots.verticalSummaryCount;
 
   if (tpl::option_given(statement, opt::plot::slot::categoryorder)) {
-    if (graph.category_order >= kCategoryOrderByResponse && state.categoryOrderWarned == 0) {
+    if (graph.category_order >= kCategoryOrderByResponse && state.plots.categoryOrderWarned == 0) {
       host::message<854, 86>();
-      state.categoryOrderWarned = 1;
+      state.plots.categoryOrderWarned = 1;
     }
     if (tpl::option_given(statement, opt::plot::slot::category)) {
       const VarInfo* info = nullptr;
@@ -185,7 +185,7 @@ void axis_statement(ChartRun& run, const StatementNode* statement, const AxisFie
     graph.ordered_axis = static_cast<uint32_t>(axis.axis);
     return;
   }
-  const uint32_t category_axis = run.state.horizontalChart != 0 ? 2 : 1;
+  const uint32_t category_axis = run.state.kind.horizontalChart != 0 ? 2 : 1;
   if (graph.ordered_axis == category_axis) {
     std::string_view keyword = tpl::keyword_of(statement);
     host::message<854, 102>(keyword.substr(0, std::min<size_t>(keyword.size(), 6)));
@@ -201,10 +201,10 @@ host::Status plot_statement(ChartRun& run, StatementNode* statement, const PlotK
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
   const int32_t plot_class = row.primary_class;
-  const bool becomes_primary = plot_class > state.primaryClass;
+  const bool becomes_primary = plot_class > state.kind.primaryClass;
   if (becomes_primary) {
-    state.primaryClass = plot_class;
-    state.primaryIndex = position;
+    state.kind.primaryClass = plot_class;
+    state.kind.primaryIndex = position;
     std::memcpy(graph.stmt_flags.data(), statement->flags.bytes, graph.stmt_flags.size());
     VU_TRY(tpl_find_primary_axis_variables(statement, row.has(kMarkHorizontal), graph,
                                            chart_primary_axis_table()));
@@ -215,25 +215,25 @@ host::Status plot_statement(ChartRun& run, StatementNode* statement, const PlotK
     graph.group_map_mode = 2;
   if (plot_class == kSummaryClass) VU_TRY(summary_plot(run, statement, row));
   if (plot_class == kBoxClass && becomes_primary) {
-    state.boxPlot = 1;
+    state.kind.boxPlot = 1;
     graph.box_present = 1;
     if (row.has(kMarkHorizontal)) {
-      state.horizontalChart = 1;
+      state.kind.horizontalChart = 1;
       toggle(tpl::has_flag(statement, opt::plot::flag::y2axis) ? graph.reverse_y2 : graph.reverse_y);
-      state.boxOnSecondaryAxis = tpl::has_flag(statement, opt::plot::flag::x2axis) ? 1 : 0;
+      state.kind.boxOnSecondaryAxis = tpl::has_flag(statement, opt::plot::flag::x2axis) ? 1 : 0;
     } else {
-      state.boxOnSecondaryAxis = tpl::has_flag(statement, opt::plot::flag::y2axis) ? 1 : 0;
+      state.kind.boxOnSecondaryAxis = tpl::has_flag(statement, opt::plot::flag::y2axis) ? 1 : 0;
     }
   }
   if (row.is(PlotKind::density) || row.is(PlotKind::histogram)) {
-    state.histogramOrDensity = 1;
-    if (row.is(PlotKind::histogram)) ++state.histogramCount;
+    state.kind.histogramOrDensity = 1;
+    if (row.is(PlotKind::histogram)) ++state.plots.histogramCount;
   }
   if (plot_class == kHeatMapClass && becomes_primary) {
     const bool computed = !row.is(PlotKind::heatmap_parm);
-    if (computed) state.computedHeatMap = 1;
-    state.heatMapPresent = 1;
-    if (computed && state.sharedAxisRanges != 0 &&
+    if (computed) state.kind.computedHeatMap = 1;
+    state.kind.heatMapPresent = 1;
+    if (computed && state.uniform.sharedAxisRanges != 0 &&
         (tpl::has_flag(statement, opt::heatmap::flag::showxbins) ||
          tpl::has_flag(statement, opt::heatmap::flag::showybins))) {
       host::message<854, 129>();
@@ -253,12 +253,12 @@ int32_t chart_first_pass(ChartRun& run) {
        statement = statement->next, ++position) {
     if (tpl::keyword_is(statement, "STYLEATTRS") || tpl::keyword_is(statement, "SYMBOL")) continue;
     if (tpl::keyword_is(statement, "DISCRETELEGEND") || tpl::keyword_is(statement, "KEYLEGEND")) {
-      state.noLegendStatement = 0;
-      ++state.discreteLegendCount;
+      state.legends.noLegendStatement = 0;
+      ++state.legends.discreteLegendCount;
       continue;
     }
     if (tpl::keyword_is(statement, "GRADLEGEND")) {
-      state.noLegendStatement = 0;
+      state.legends.noLegendStatement = 0;
       place_gradient_legend(run, statement);
       continue;
     }
@@ -270,20 +270,20 @@ int32_t chart_first_pass(ChartRun& run) {
     if (tpl::keyword_is(statement, "XAXISTABLE") || tpl::keyword_is(statement, "YAXISTABLE")) {
       if (!tpl::option_given(statement, opt::axis_table::slot::location) ||
           tpl::option_code(statement, opt::axis_table::slot::location) == kLocationOutside)
-        state.outsideAxisTable = 1;
+        state.axes.outsideAxisTable = 1;
       continue;
     }
     if (const AxisFields* axis = axis_of(statement)) axis_statement(run, statement, *axis);
   }
 
   GraphState& graph = run.graph;
-  if (state.summarizedChart != 0 || state.parmBarChart != 0) {
+  if (state.kind.summarizedChart != 0 || state.kind.parmBarChart != 0) {
     for (host::List* list : {&graph.summary_responses, &graph.summary_axes}) {
       if (host::Status made = host::List::create(*list, run.root); made.failed())
         return run.object_failure(made);
     }
   }
-  if (state.summarizedChart != 0) {
+  if (state.kind.summarizedChart != 0) {
     for (host::List* list : {&graph.summary_stats, &graph.summary_label_flags, &graph.summary_limits}) {
       if (host::Status made = host::List::create(*list, run.root); made.failed())
         return run.object_failure(made);

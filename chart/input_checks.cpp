@@ -143,7 +143,7 @@ RunFlow chart_read_name_literal_option(ChartRun& run) {
   NamedSlotTable* table = host::step_table();
   if (host_get_system_option(0, kOptionNameLiterals, 0, 0, 0, &buffer, &length, 0, table) != 0)
     return stop(run);
-  run.state.literalNames = length == 3 && std::string_view(buffer, 3) == "ANY" ? 1 : 0;
+  run.state.axes.literalNames = length == 3 && std::string_view(buffer, 3) == "ANY" ? 1 : 0;
   return RunFlow::go_on;
 }
 
@@ -155,7 +155,7 @@ RunFlow chart_read_by_settings(ChartRun& run) {
   }
   if (!tpl::option_given(run.procedure, opt::proc::slot::uniform)) return RunFlow::go_on;
   const int32_t uniform = tpl::option_code(run.procedure, opt::proc::slot::uniform);
-  if (uniform > 1) run.state.sharedAxisRanges = 1;
+  if (uniform > 1) run.state.uniform.sharedAxisRanges = 1;
   if (uniform == kUniformGroup || uniform == kUniformXScaleGroup || uniform == kUniformYScaleGroup ||
       uniform == kUniformAll)
     run.graph.group_map_mode = 1;

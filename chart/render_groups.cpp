@@ -98,7 +98,7 @@ class GroupDrawer {
 
   int32_t draw() {
     if (const int32_t code = data_step(); code != 0) return code;
-    if (state_.sharedAxisRanges != 0)
+    if (state_.uniform.sharedAxisRanges != 0)
       if (host::Status widened = widen_by_literal_values(); widened.failed())
         return run_.object_failure(widened);
     if (const int32_t code = prepare_dynamic_values(); code != 0) return code;
@@ -107,7 +107,7 @@ class GroupDrawer {
 
  private:
   int32_t data_step() {
-    if (state_.fitWritten != 0 && state_.UniformRangeMode != 0) {
+    if (state_.plots.fitWritten != 0 && state_.uniform.UniformRangeMode != 0) {
       VU_STEP(host::List::create(run_.result_list, run_.root));
       const host::Status read = data_read_back_fits(run_.manager.get(), run_.compiled_template, graph_,
                                                     run_.extents, chart_readback_table());
@@ -116,17 +116,17 @@ class GroupDrawer {
       VU_STEP(host::view_rewind(graph_.input_data, host::RewindMode::FirstObservation));
       return 0;
     }
-    if (state_.histogramOrDensity != 0 && state_.UniformRangeMode != 0) {
+    if (state_.kind.histogramOrDensity != 0 && state_.uniform.UniformRangeMode != 0) {
       VU_STEP(host::List::create(run_.result_list, run_.root));
       VU_STEP(data_read_back_histograms(run_.manager.get(), run_.compiled_template, graph_, run_.extents,
                                         run_.result_list, 1, chart_readback_table()));
       return 0;
     }
-    if (state_.summarizedChart != 0) {
-      const int32_t extents_flag = state_.barChart != 0 || state_.UniformRangeMode != 0 ? 1 : 0;
+    if (state_.kind.summarizedChart != 0) {
+      const int32_t extents_flag = state_.kind.barChart != 0 || state_.uniform.UniformRangeMode != 0 ? 1 : 0;
       VU_STEP(host::List::create(run_.result_list, run_.root));
       if (const int32_t code = chart_summarize_plot_data(run_, extents_flag); code != 0) return code;
-      if (state_.barChart != 0) merge_bar_baseline();
+      if (state_.kind.barChart != 0) merge_bar_baseline();
     }
     return 0;
   }
@@ -171,8 +171,8 @@ class GroupDrawer {
     // Two records per pair: BY line, four view-range bounds, tick list, the map's pairs.
     int64_t capacity = 0;
     if (by_)
-      capacity =
-          2 + (state_.UniformRangeMode != 0 ? 8 : 0) + (categories_ ? 2 : 0) + 2 * int64_t{map_entries};
+      capacity = 2 + (state_.uniform.UniformRangeMode != 0 ? 8 : 0) + (categories_ ? 2 : 0) +
+                 2 * int64_t{map_entries};
     else if (categories_)
       capacity = 2;
     if (!values_.allocate(run_.root, capacity)) return out_of_memory();
@@ -208,10 +208,10 @@ class GroupDrawer {
   }
 
   bool view_ranges_for_tables() const {
-    if (state_.UniformRangeMode == 0) return false;
-    const int32_t u = state_.uniformMode;
+    if (state_.uniform.UniformRangeMode == 0) return false;
+    const int32_t u = state_.uniform.uniformMode;
     if (u == kUniformNone || u == kUniformScale || u == kUniformAll) return true;
-    if (state_.horizontalChart != 0) return u == kUniformXScale || u == kUniformXScaleGroup;
+    if (state_.kind.horizontalChart != 0) return u == kUniformXScale || u == kUniformXScaleGroup;
     return u == kUniformYScale || u == kUniformYScaleGroup;
   }
 
@@ -265,8 +265,8 @@ class GroupDrawer {
     values_.clear();
     if (by_) {
       add_by_line();
-      if (for_tables ? view_ranges_for_tables() : state_.UniformRangeMode != 0) {
-        if (!for_tables && state_.boxPlot != 0 && state_.horizontalChart != 0) copy_x_onto_y();
+      if (for_tables ? view_ranges_for_tables() : state_.uniform.UniformRangeMode != 0) {
+        if (!for_tables && state_.kind.boxPlot != 0 && state_.kind.horizontalChart != 0) copy_x_onto_y();
         add_view_ranges();
       }
       if (categories_ && tick_atom_ != nullptr)

@@ -38,10 +38,6 @@ constexpr int32_t kTypeLinear = 1;
 constexpr int32_t kTypeLog = 2;
 constexpr int32_t kCycleAllOneKeyword = 1;
 
-// Axis sets of the linear REG record.
-constexpr int32_t kRegX = 20, kRegX2 = 18, kRegXBoth = 38;
-constexpr int32_t kRegY = 21, kRegY2 = 19, kRegYBoth = 40;
-
 enum class Dispatch : uint8_t {
   style_attrs,
   reference_line,
@@ -93,13 +89,13 @@ const DispatchRow* dispatch_row(const StatementNode* statement) {
 struct AxisRow {
   std::string_view keyword;
   AxisSlot slot;
-  int32_t ChartRunState::*linear_type;
+  bool AxisRecords::*linear_type;
 };
 constexpr std::array kAxisRows{
-    AxisRow{"YAXIS", kAxisY, &ChartRunState::linearTypeY},
-    AxisRow{"XAXIS", kAxisX, &ChartRunState::linearTypeX},
-    AxisRow{"Y2AXIS", kAxisY2, &ChartRunState::linearTypeY2},
-    AxisRow{"X2AXIS", kAxisX2, &ChartRunState::linearTypeX2},
+    AxisRow{"YAXIS", kAxisY, &AxisRecords::linearTypeY},
+    AxisRow{"XAXIS", kAxisX, &AxisRecords::linearTypeX},
+    AxisRow{"Y2AXIS", kAxisY2, &AxisRecords::linearTypeY2},
+    AxisRow{"X2AXIS", kAxisX2, &AxisRecords::linearTypeX2},
 };
 
 void copy_flags(GraphState& graph, const StatementNode* statement) {
@@ -138,25 +134,25 @@ int32_t side_of_position(int32_t position) {
 
 void outer_legend_rule(ChartRun& run, const StatementNode* legend) {
   ChartRunState& state = run.state;
-  if (!(state.discreteLegendCount > 1 || state.gradientLegendCount > 0)) return;
+  if (!(state.legends.discreteLegendCount > 1 || state.legends.gradientLegendCount > 0)) return;
   const bool has_position = tpl::option_given(legend, opt::legend::slot::position);
   const int32_t p = has_position ? tpl::option_code(legend, opt::legend::slot::position) : 0;
   const bool valid = p >= 1 && p <= 8;
-  if (state.OutsideLegendSide == 0) {
+  if (state.legends.OutsideLegendSide == 0) {
     if (has_position) {
-      if (state.firstLegendPosition == 0)
-        state.firstLegendPosition = p;
+      if (state.legends.firstLegendPosition == 0)
+        state.legends.firstLegendPosition = p;
       else
-        state.OutsideLegendSide = p == state.firstLegendPosition ? 1 : 0;
-      if (valid && state.legendPositionUsed[p] != 0) state.OutsideLegendSide = 1;
-      if (state.OutsideLegendSide != 0) state.OutsideLegendSide = side_of_position(p);
-    } else if (state.legendPositionUsed[5] != 0) {
-      state.OutsideLegendSide = 3;
+        state.legends.OutsideLegendSide = p == state.legends.firstLegendPosition ? 1 : 0;
+      if (valid && state.legends.legendPositionUsed[p] != 0) state.legends.OutsideLegendSide = 1;
+      if (state.legends.OutsideLegendSide != 0) state.legends.OutsideLegendSide = side_of_position(p);
+    } else if (state.legends.legendPositionUsed[5] != 0) {
+      state.legends.OutsideLegendSide = 3;
     }
   } else {
-    state.OutsideLegendSide = has_position ? side_of_position(p) : 3;
+    state.legends.OutsideLegendSide = has_position ? side_of_position(p) : 3;
   }
-  ++state.discreteLegendOrdinal;
+  ++state.legends.discreteLegendOrdinal;
 }
 
 // The plot bookkeeping before the plot writer.
@@ -168,51 +164,52 @@ void plot_bookkeeping(ChartRun& run, const StatementNode* statement, bool& histo
   const bool density = kind == PlotKind::density;
   const bool histogram = kind == PlotKind::histogram;
   if (density || histogram) {
-    state.histogramOrDensity = 1;
+    state.kind.histogramOrDensity = 1;
     if (density) {
       const int32_t scale = tpl::option_given(statement, opt::density::slot::scale)
                                 ? tpl::option_code(statement, opt::density::slot::scale)
                                 : 0;
-      const bool hidden = !histogram_met && (state.histogramCount > 0 || scale == 1 || scale == 2);
+      const bool hidden = !histogram_met && (state.plots.histogramCount > 0 || scale == 1 || scale == 2);
       graph.set_flag(opt::mark::hidden_histogram, hidden);
     } else {
       graph.set_flag(opt::mark::hidden_histogram, false);
       histogram_met = true;
     }
-    if (state.histogramCount > 1 || (state.histogramCount > 0 && density))
+    if (state.plots.histogramCount > 1 || (state.plots.histogramCount > 0 && density))
       graph.set_flag(opt::mark::several_histograms);
-    if (state.sharedAxisRanges != 0) graph.set_flag(opt::mark::shared_ranges);
+    if (state.uniform.sharedAxisRanges != 0) graph.set_flag(opt::mark::shared_ranges);
   }
   if (kind == PlotKind::ellipse || kind == PlotKind::ellipse_parm) {
-    state.ellipseSeen = 1;
-    if (state.sharedAxisRanges != 0)
+    state.kind.ellipseSeen = 1;
+    if (state.uniform.sharedAxisRanges != 0)
       graph.set_flag(opt::mark::shared_ranges);
     else if (!tpl::has_flag(statement, opt::ellipse::flag::clip))
-      state.plotWritten = 1;
+      state.plots.plotWritten = 1;
   } else {
-    state.plotWritten = 1;
+    state.plots.plotWritten = 1;
   }
   if (kind == PlotKind::band && tpl::option_given(statement, opt::band::slot::modelname)) {
     const std::string_view name = tpl::option_text(statement, opt::band::slot::modelname);
-    if (!name.empty()) state.bandModelName = host_make_string(name.data(), static_cast<int64_t>(name.size()));
+    if (!name.empty())
+      state.plots.bandModelName = host_make_string(name.data(), static_cast<int64_t>(name.size()));
   }
   const bool vertical_summary = row != nullptr && (row->has(kMarkBarChart) || kind == PlotKind::line_chart) &&
                                 !row->has(kMarkHorizontal);
-  if (vertical_summary && state.verticalSummaryCount > 1) graph.set_flag(opt::mark::several_vertical);
+  if (vertical_summary && state.plots.verticalSummaryCount > 1) graph.set_flag(opt::mark::several_vertical);
 }
 
 void after_plot_writer(ChartRun& run, const StatementNode* statement) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
-  if (graph.flag(opt::mark::count_response)) state.integerResponse = 1;
-  if ((state.summarizedChart != 0 || state.boxPlot != 0) && graph.ordered_axis != 0 &&
-      state.orderedAxisUsed == 0) {
+  if (graph.flag(opt::mark::count_response)) state.plots.integerResponse = 1;
+  if ((state.kind.summarizedChart != 0 || state.kind.boxPlot != 0) && graph.ordered_axis != 0 &&
+      state.plots.orderedAxisUsed == 0) {
     const bool x2 = tpl::has_flag(statement, opt::plot::flag::x2axis);
     const bool y2 = tpl::has_flag(statement, opt::plot::flag::y2axis);
     const uint32_t axis = graph.ordered_axis;
-    const bool on_axis = state.horizontalChart != 0 ? (axis == 2 && !y2) || (axis == 4 && y2)
-                                                    : (axis == 1 && !x2) || (axis == 3 && x2);
-    if (on_axis) state.orderedAxisUsed = 1;
+    const bool on_axis = state.kind.horizontalChart != 0 ? (axis == 2 && !y2) || (axis == 4 && y2)
+                                                         : (axis == 1 && !x2) || (axis == 3 && x2);
+    if (on_axis) state.plots.orderedAxisUsed = 1;
   }
 }
 
@@ -232,8 +229,8 @@ int32_t chart_run_second_pass(ChartRun& run) {
     const DispatchRow* row = dispatch_row(statement);
     if (row != nullptr && row->action == Dispatch::style_attrs) continue;
     if (cycle_attrs) graph.set_flag(opt::mark::cycle_attrs);
-    if (state.literalNames != 0) graph.set_flag(opt::mark::name_literals);
-    const int32_t primary = state.primaryClass >= 1 && position == state.primaryIndex ? 1 : 0;
+    if (state.axes.literalNames != 0) graph.set_flag(opt::mark::name_literals);
+    const int32_t primary = state.kind.primaryClass >= 1 && position == state.kind.primaryIndex ? 1 : 0;
 
     if (row == nullptr) {
       plot_bookkeeping(run, statement, histogram_met);
@@ -248,7 +245,7 @@ int32_t chart_run_second_pass(ChartRun& run) {
         const OptionSlot* values = tpl::option_slot(statement, opt::refline::slot::values);
         if (values != nullptr && values->kind != SlotAbsent && values->kind != SlotNumber &&
             values->kind != SlotText && tpl::has_flag(statement, opt::refline::flag::label))
-          state.labelledColumnRefline = 1;
+          state.plots.labelledColumnRefline = 1;
         break;
       }
       case Dispatch::drop_line:
@@ -263,15 +260,16 @@ int32_t chart_run_second_pass(ChartRun& run) {
                             tpl::option_code(statement, opt::legend::slot::location) == kLocationInside;
         (void)chart_write_discrete_legend(
             *statement, graph, run.section(inside ? Section::inside_legend : Section::outside_legend),
-            state.discreteLegendCount, state.discreteLegendOrdinal);
+            state.legends.discreteLegendCount, state.legends.discreteLegendOrdinal);
         if (!inside) outer_legend_rule(run, statement);
         break;
       }
       case Dispatch::gradient_legend:
-        if (state.gradientLegendOrdinal < 4)
+        if (state.legends.gradientLegendOrdinal < 4)
           (void)chart_write_continuous_legends(*statement, graph, run.section(Section::continuous_legend),
-                                               state.gradientLegendCount, state.gradientLegendOrdinal);
-        ++state.gradientLegendOrdinal;
+                                               state.legends.gradientLegendCount,
+                                               state.legends.gradientLegendOrdinal);
+        ++state.legends.gradientLegendOrdinal;
         break;
       case Dispatch::axis_table: break;
       case Dispatch::inset: (void)chart_write_inset(*statement, graph, plot); break;
@@ -286,24 +284,24 @@ int32_t chart_run_second_pass(ChartRun& run) {
           run.axis_statements[axis.slot] = statement;
           if (tpl::option_given(statement, opt::axis::slot::type) &&
               tpl::option_code(statement, opt::axis::slot::type) == kTypeLinear)
-            state.*axis.linear_type = 1;
+            state.axes.*axis.linear_type = true;
           break;
         }
         break;
       case Dispatch::fit_plot: {
-        state.fitWritten = 1;
+        state.plots.fitWritten = 1;
         if (chart_write_fit_plot(*statement, graph, plot, primary) != 0) return stop(run);
-        state.plotWritten = 1;
+        state.plots.plotWritten = 1;
         if (const PlotKindRow* fit = chart_plot_kind(statement);
             fit != nullptr && fit->is(PlotKind::reg) &&
             (!tpl::option_given(statement, opt::reg::slot::degree) ||
              tpl::option_number(statement, opt::reg::slot::degree) < 2)) {
-          state.regLinearXAxis = tpl::has_flag(statement, opt::plot::flag::x2axis)
-                                     ? add_axis(state.regLinearXAxis, kRegX2, kRegXBoth)
-                                     : add_axis(state.regLinearXAxis, kRegX, kRegXBoth);
-          state.regLinearYAxis = tpl::has_flag(statement, opt::plot::flag::y2axis)
-                                     ? add_axis(state.regLinearYAxis, kRegY2, kRegYBoth)
-                                     : add_axis(state.regLinearYAxis, kRegY, kRegYBoth);
+          state.axes.regLinearXAxis = tpl::has_flag(statement, opt::plot::flag::x2axis)
+                                          ? add_axis(state.axes.regLinearXAxis, kRegX2, kRegXBoth)
+                                          : add_axis(state.axes.regLinearXAxis, kRegX, kRegXBoth);
+          state.axes.regLinearYAxis = tpl::has_flag(statement, opt::plot::flag::y2axis)
+                                          ? add_axis(state.axes.regLinearYAxis, kRegY2, kRegYBoth)
+                                          : add_axis(state.axes.regLinearYAxis, kRegY, kRegYBoth);
         }
         break;
       }
@@ -329,19 +327,19 @@ host::Status axis_tables_now(ChartRun& run) {
     copy_flags(graph, statement);
     if (tpl::option_given(statement, opt::axis_table::slot::location) &&
         tpl::option_code(statement, opt::axis_table::slot::location) == kLocationInside &&
-        state.summarizedChart == 0) {
+        state.kind.summarizedChart == 0) {
       int32_t left = 0, right = 0;
       (void)chart_write_axis_tables(*statement, graph, run.section(Section::plot), nullptr, 0,
-                                    state.horizontalChart, left, right);
+                                    state.kind.horizontalChart, left, right);
     } else {
       // A failing host call here would leave a column unbound and the graph drawn without it.
-      VU_TRY(tpl_register_axis_table_columns(run.root, statement, graph, state.summarizedChart != 0,
-                                             state.horizontalChart != 0, chart_write_role_variable,
+      VU_TRY(tpl_register_axis_table_columns(run.root, statement, graph, state.kind.summarizedChart != 0,
+                                             state.kind.horizontalChart != 0, chart_write_role_variable,
                                              chart_primary_axis_table()));
-      state.axisTablesDeferred = 1;
+      state.axes.axisTablesDeferred = 1;
     }
   }
-  if (state.orderedAxisUsed == 0) {
+  if (state.plots.orderedAxisUsed == 0) {
     graph.category_order = 0;
     graph.ordered_axis = 0;
   }
@@ -352,17 +350,22 @@ host::Status axis_tables_now(ChartRun& run) {
 // Step 8: a linear REG on an axis declared LOG.
 bool reg_on_log_axis(const ChartRun& run) {
   const ChartRunState& state = run.state;
-  if (state.regLinearXAxis == 0 || state.regLinearYAxis == 0 || !any_axis_statement(run)) return false;
+  if (state.axes.regLinearXAxis == 0 || state.axes.regLinearYAxis == 0 || !any_axis_statement(run))
+    return false;
   auto log_axis = [&](AxisSlot slot) {
     const StatementNode* axis = run.axis_statements[slot];
     return axis != nullptr && tpl::option_given(axis, opt::axis::slot::type) &&
            tpl::option_code(axis, opt::axis::slot::type) == kTypeLog;
   };
   bool log = false;
-  if (state.regLinearXAxis == kRegX || state.regLinearXAxis == kRegXBoth) log = log || log_axis(kAxisX);
-  if (state.regLinearXAxis == kRegX2 || state.regLinearXAxis == kRegXBoth) log = log || log_axis(kAxisX2);
-  if (state.regLinearYAxis == kRegY || state.regLinearYAxis == kRegYBoth) log = log || log_axis(kAxisY);
-  if (state.regLinearYAxis == kRegY2 || state.regLinearYAxis == kRegYBoth) log = log || log_axis(kAxisY2);
+  if (state.axes.regLinearXAxis == kRegX || state.axes.regLinearXAxis == kRegXBoth)
+    log = log || log_axis(kAxisX);
+  if (state.axes.regLinearXAxis == kRegX2 || state.axes.regLinearXAxis == kRegXBoth)
+    log = log || log_axis(kAxisX2);
+  if (state.axes.regLinearYAxis == kRegY || state.axes.regLinearYAxis == kRegYBoth)
+    log = log || log_axis(kAxisY);
+  if (state.axes.regLinearYAxis == kRegY2 || state.axes.regLinearYAxis == kRegYBoth)
+    log = log || log_axis(kAxisY2);
   return log;
 }
 
@@ -371,13 +374,14 @@ bool reg_on_log_axis(const ChartRun& run) {
 host::Status chart_write_automatic_legends(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
-  if (tpl::has_flag(run.procedure, opt::proc::flag::noautolegend) || state.noLegendStatement != 1)
+  if (tpl::has_flag(run.procedure, opt::proc::flag::noautolegend) || state.legends.noLegendStatement != 1)
     return host::Status();
   int32_t n = 0, m = 0;
   VU_TRY(collection_count(graph.legend_names, n));
   VU_TRY(collection_count(graph.color_response_plots, m));
-  const bool wanted = state.histogramOrDensity != 0 || graph.group_var != 0 || state.fitWritten != 0 ||
-                      n > 1 || (state.summarizedChart != 0 && state.limitsRequested != 0) || m > 0;
+  const bool wanted = state.kind.histogramOrDensity != 0 || graph.group_var != 0 ||
+                      state.plots.fitWritten != 0 || n > 1 ||
+                      (state.kind.summarizedChart != 0 && state.kind.limitsRequested != 0) || m > 0;
   if ((n <= 0 && m <= 0) || !wanted) return host::Status();
 
   TemplateOut out(run.section(Section::plot));
@@ -462,7 +466,8 @@ namespace {
 host::Status integer_check(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
-  if (state.integerResponse == 0 || state.summarizedChart == 0 || !graph.summary_stats) return host::Status();
+  if (state.plots.integerResponse == 0 || state.kind.summarizedChart == 0 || !graph.summary_stats)
+    return host::Status();
   int32_t count = 0;
   VU_TRY(collection_count(graph.summary_stats, count));
   for (int32_t i = 1; i <= count; ++i) {
@@ -470,7 +475,7 @@ host::Status integer_check(ChartRun& run) {
     bool found = false;
     VU_TRY(graph.summary_stats.get(i, value, found));
     if (!found || value.as_int32() != 3) {
-      state.integerResponse = 0;
+      state.plots.integerResponse = 0;
       break;
     }
   }
@@ -497,33 +502,34 @@ std::string builtin_axis_text(const ChartRun& run, AxisSlot slot) {
   const ChartRunState& state = run.state;
   const GraphState& graph = run.graph;
   const std::string name(kAxisOptionNames[slot]);
-  const bool bar_like = state.summarizedChart != 0 || state.boxPlot != 0 || state.parmBarChart != 0;
+  const bool bar_like =
+      state.kind.summarizedChart != 0 || state.kind.boxPlot != 0 || state.kind.parmBarChart != 0;
   const bool some_axis = any_axis_statement(run);
   const bool second = slot == kAxisX2 || slot == kAxisY2;
   auto sort_text = [&]() -> std::string {
-    if (state.boxPlot == 0) return {};
+    if (state.kind.boxPlot == 0) return {};
     return " " + name +
            (graph.category_var_type == 1 ? "=(discreteOpts=(sortOrder=ascendingUnformatted))"
                                          : "=(discreteOpts=(sortOrder=ascendingFormatted))");
   };
   auto integer_text = [&]() -> std::string {
-    if (state.integerResponse == 0 || (second && !some_axis)) return {};
+    if (state.plots.integerResponse == 0 || (second && !some_axis)) return {};
     return " " + name + "=(linearopts=(Integer=true))";
   };
   if (bar_like) {
-    const bool category_axis = state.horizontalChart != 0 ? !is_x_slot(slot) : is_x_slot(slot);
+    const bool category_axis = state.kind.horizontalChart != 0 ? !is_x_slot(slot) : is_x_slot(slot);
     if (!category_axis) return integer_text();
-    if (state.horizontalChart == 0)
+    if (state.kind.horizontalChart == 0)
       return sort_text() + " " + name +
              "=(type=Discrete discreteOpts=(tickValueList=_ticklist_ tickvaluefitpolicy=SplitRotate "
              "tickValueListPolicy=Union))";
-    if (state.dotChart != 0)
+    if (state.kind.dotChart != 0)
       return " " + name +
              "=(type=Discrete griddisplay=on reverse=true discreteOpts=(tickValueList=_ticklist_))";
     return sort_text() + " " + name +
            "=(type=Discrete reverse=true discreteOpts=(tickValueList=_ticklist_ tickValueListPolicy=Union))";
   }
-  if (state.histogramOrDensity != 0 && state.integerResponse != 0 &&
+  if (state.kind.histogramOrDensity != 0 && state.plots.integerResponse != 0 &&
       (slot == kAxisY || (slot == kAxisY2 && some_axis)))
     return " " + name + "=(linearopts=(Integer=true))";
   if (some_axis) return {};
@@ -537,7 +543,7 @@ std::string builtin_axis_text(const ChartRun& run, AxisSlot slot) {
 // A built-in axis text goes through a private stream that is kept for the axis tables.
 host::Status write_builtin_axis(ChartRun& run, AxisSlot slot) {
   const bool bar_like =
-      run.state.summarizedChart != 0 || run.state.boxPlot != 0 || run.state.parmBarChart != 0;
+      run.state.kind.summarizedChart != 0 || run.state.kind.boxPlot != 0 || run.state.kind.parmBarChart != 0;
   if (is_x_slot(slot) && !bar_like && any_axis_statement(run)) return host::Status();
   const std::string text = builtin_axis_text(run, slot);
   host::MemoryStream& saved = saved_axis_stream(run.graph, slot);
@@ -568,18 +574,19 @@ host::Status axis_options(ChartRun& run) {
   }
   const bool x_longer = graph.longest_x_label > graph.longest_y_label;
   if (!any_axis_statement(run)) {
-    if (state.outsideAxisTable == 0) {
+    if (state.axes.outsideAxisTable == 0) {
       VU_TRY(section.write(x_longer ? kSplitX : kSplitY));
       VU_TRY(section.write(x_longer ? kSplitX2 : kSplitY2));
     }
-    const std::array<AxisSlot, 3> order = state.horizontalChart != 0 ? std::array{kAxisY, kAxisY2, kAxisX}
-                                                                     : std::array{kAxisX, kAxisX2, kAxisY};
+    const std::array<AxisSlot, 3> order = state.kind.horizontalChart != 0
+                                              ? std::array{kAxisY, kAxisY2, kAxisX}
+                                              : std::array{kAxisX, kAxisX2, kAxisY};
     for (AxisSlot slot : order) VU_TRY(write_builtin_axis(run, slot));
     return host::Status();
   }
   for (AxisSlot slot : {kAxisX, kAxisY, kAxisX2, kAxisY2}) {
     StatementNode* axis = run.axis_statements[slot];
-    if (state.outsideAxisTable == 0) {
+    if (state.axes.outsideAxisTable == 0) {
       const char* split = nullptr;
       switch (slot) {
         case kAxisX:
@@ -606,13 +613,13 @@ host::Status axis_options(ChartRun& run) {
     if (axis != nullptr) {
       copy_flags(graph, axis);
       const bool vertical_axis = !is_x_slot(slot);
-      if (vertical_axis && state.horizontalChart != 0)
+      if (vertical_axis && state.kind.horizontalChart != 0)
         graph.set_flag(opt::axis::flag::reverse, !graph.flag(opt::axis::flag::reverse));
-      if (slot == kAxisY && state.dotChart != 0) graph.set_flag(opt::axis::flag::grid);
-      if (state.outsideAxisTable != 0) graph.set_flag(opt::mark::outside_table);
-      const bool response_axis = state.horizontalChart != 0 ? !vertical_axis : vertical_axis;
-      if (state.integerResponse != 0 && (state.summarizedChart != 0 || state.histogramOrDensity != 0) &&
-          response_axis)
+      if (slot == kAxisY && state.kind.dotChart != 0) graph.set_flag(opt::axis::flag::grid);
+      if (state.axes.outsideAxisTable != 0) graph.set_flag(opt::mark::outside_table);
+      const bool response_axis = state.kind.horizontalChart != 0 ? !vertical_axis : vertical_axis;
+      if (state.plots.integerResponse != 0 &&
+          (state.kind.summarizedChart != 0 || state.kind.histogramOrDensity != 0) && response_axis)
         graph.set_flag(opt::axis::flag::integer);
       (void)chart_write_axis_options(*axis, graph, section, 0);
     } else {
@@ -660,8 +667,8 @@ void reset_pair(double& low, double& high) {
 bool orders_category_by_response(const ChartRun& run) {
   const ChartRunState& state = run.state;
   const uint32_t axis = run.graph.ordered_axis;
-  if (run.graph.category_order <= 3 || state.summarizedChart == 0) return false;
-  return state.horizontalChart != 0 ? axis == 2 || axis == 4 : axis == 1 || axis == 3;
+  if (run.graph.category_order <= 3 || state.kind.summarizedChart == 0) return false;
+  return state.kind.horizontalChart != 0 ? axis == 2 || axis == 4 : axis == 1 || axis == 3;
 }
 
 std::string_view ordered_axis_name(uint32_t axis) {
@@ -682,67 +689,69 @@ host::Status uniform_and_scan(ChartRun& run) {
   const bool uniform_given = tpl::option_given(run.procedure, opt::proc::slot::uniform);
   if (!((by && uniform_given) || graph.group_map_mode != 0)) return host::Status();
   const int32_t u = uniform_given ? tpl::option_code(run.procedure, opt::proc::slot::uniform) : 0;
-  state.uniformMode = u;
-  const bool vertical = state.horizontalChart == 0;
-  auto widen = [&] { state.parmBarChart = state.parmBarChart || state.summarizedChart || state.boxPlot; };
+  state.uniform.uniformMode = u;
+  const bool vertical = state.kind.horizontalChart == 0;
+  auto widen = [&] {
+    state.kind.parmBarChart = state.kind.parmBarChart || state.kind.summarizedChart || state.kind.boxPlot;
+  };
   // A scan cut short would share ranges that miss data: its failure stops the run.
   host::Status scanned;
   auto scan = [&] {
-    scanned = data_scan_extents_and_values(run.root, graph, run.extents, state.dataScanMode);
+    scanned = data_scan_extents_and_values(run.root, graph, run.extents, state.uniform.dataScanMode);
   };
   auto range_rule = [&] {
     widen();
-    if (state.histogramOrDensity != 0 || state.fitWritten != 0) {
-      state.UniformRangeMode = 1;
-    } else if (state.dotChart != 0) {
-      state.UniformRangeMode = 2;
-    } else if (state.parmBarChart != 0) {
-      state.UniformRangeMode = vertical ? 4 : 3;
+    if (state.kind.histogramOrDensity != 0 || state.plots.fitWritten != 0) {
+      state.uniform.UniformRangeMode = 1;
+    } else if (state.kind.dotChart != 0) {
+      state.uniform.UniformRangeMode = 2;
+    } else if (state.kind.parmBarChart != 0) {
+      state.uniform.UniformRangeMode = vertical ? 4 : 3;
     }
-    if (state.boxPlot != 0) {
+    if (state.kind.boxPlot != 0) {
       auto linear = [&](AxisSlot slot) {
         const StatementNode* axis = run.axis_statements[slot];
         return axis != nullptr && tpl::option_given(axis, opt::axis::slot::type) &&
                tpl::option_code(axis, opt::axis::slot::type) == kTypeLinear;
       };
       if (!vertical) {
-        if (linear(state.boxOnSecondaryAxis != 0 ? kAxisY2 : kAxisY)) {
-          state.UniformRangeMode = 0;
-          state.uniformRangeFlag = 1;
+        if (linear(state.kind.boxOnSecondaryAxis != 0 ? kAxisY2 : kAxisY)) {
+          state.uniform.UniformRangeMode = 0;
+          state.uniform.uniformRangeFlag = 1;
         } else {
-          state.uniformRangeFlag = state.UniformRangeMode == 0 ? 1 : 0;
+          state.uniform.uniformRangeFlag = state.uniform.UniformRangeMode == 0 ? 1 : 0;
         }
-      } else if (linear(state.boxOnSecondaryAxis != 0 ? kAxisX2 : kAxisX)) {
-        state.UniformRangeMode = 0;
+      } else if (linear(state.kind.boxOnSecondaryAxis != 0 ? kAxisX2 : kAxisX)) {
+        state.uniform.UniformRangeMode = 0;
       }
     }
     scan();
   };
   auto group_rule = [&] {
-    if (graph.group_map_mode != 0) state.dataScanMode = 3;
+    if (graph.group_map_mode != 0) state.uniform.dataScanMode = 3;
     range_rule();
   };
   const bool by_response = orders_category_by_response(run);
   if (!uniform_given) {
-    state.uniformMode = 0;
-    if (state.histogramOrDensity == 0) {
+    state.uniform.uniformMode = 0;
+    if (state.kind.histogramOrDensity == 0) {
       widen();
-      state.dataScanMode = 1;
+      state.uniform.dataScanMode = 1;
       scan();
     } else {
-      state.dataScanMode = 2;
+      state.uniform.dataScanMode = 2;
       group_rule();
     }
   } else if (u == 1) {
     widen();
-    state.dataScanMode = 1;
+    state.uniform.dataScanMode = 1;
     scan();
   } else if (u == 2 || u == 3 || u == 5) {
-    state.dataScanMode = 2;
+    state.uniform.dataScanMode = 2;
     if (by_response) {
       if (u == 2) {
         uniform_warning(run);
-        state.uniformMode = vertical ? 5 : 3;
+        state.uniform.uniformMode = vertical ? 5 : 3;
       } else if ((u == 3 && vertical) || (u == 5 && !vertical)) {
         uniform_warning(run);
         widen();
@@ -751,15 +760,15 @@ host::Status uniform_and_scan(ChartRun& run) {
     }
     group_rule();
   } else if (u == 4 || u == 6 || u == 7) {
-    state.dataScanMode = 3;
+    state.uniform.dataScanMode = 3;
     if (by_response) {
       if (u == 7) {
         uniform_warning(run);
-        state.uniformMode = vertical ? 6 : 4;
+        state.uniform.uniformMode = vertical ? 6 : 4;
       } else if ((vertical && u == 4) || (!vertical && u == 6)) {
         uniform_warning(run);
         widen();
-        state.dataScanMode = 1;
+        state.uniform.dataScanMode = 1;
         scan();
         return scanned;
       }
@@ -775,14 +784,14 @@ host::Status uniform_and_scan(ChartRun& run) {
 void shared_range_axes(ChartRun& run) {
   ChartRunState& state = run.state;
   AxisExtents& e = run.extents;
-  if (state.sharedAxisRanges == 0) return;
-  if (state.parmBarChart != 0) {
-    if (state.horizontalChart != 0 && state.summarizedChart != 0) {
+  if (state.uniform.sharedAxisRanges == 0) return;
+  if (state.kind.parmBarChart != 0) {
+    if (state.kind.horizontalChart != 0 && state.kind.summarizedChart != 0) {
       reset_pair(e.x_min, e.x_max);
       reset_pair(e.y_min, e.y_max);
       reset_pair(e.x2_min, e.x2_max);
       reset_pair(e.y2_min, e.y2_max);
-    } else if (state.horizontalChart != 0) {
+    } else if (state.kind.horizontalChart != 0) {
       std::swap(e.x_min, e.y_min);
       std::swap(e.x_max, e.y_max);
       std::swap(e.x2_min, e.y2_min);
@@ -790,38 +799,38 @@ void shared_range_axes(ChartRun& run) {
     } else {
       reset_pair(e.x_min, e.x_max);
       reset_pair(e.x2_min, e.x2_max);
-      if (state.summarizedChart != 0) {
+      if (state.kind.summarizedChart != 0) {
         reset_pair(e.y_min, e.y_max);
         reset_pair(e.y2_min, e.y2_max);
       }
     }
   }
-  if (state.uniformMode == 3 || state.uniformMode == 4) {
+  if (state.uniform.uniformMode == 3 || state.uniform.uniformMode == 4) {
     reset_pair(e.y_min, e.y_max);
     reset_pair(e.y2_min, e.y2_max);
   }
-  if (state.uniformMode == 5 || state.uniformMode == 6) {
+  if (state.uniform.uniformMode == 5 || state.uniform.uniformMode == 6) {
     reset_pair(e.x_min, e.x_max);
     reset_pair(e.x2_min, e.x2_max);
   }
   const StatementNode* const axes[4] = {run.axis_statements[kAxisX], run.axis_statements[kAxisY],
                                         run.axis_statements[kAxisX2], run.axis_statements[kAxisY2]};
   (void)chart_write_uniform_axis_options(run.graph, e, axes, run.section(Section::axis_options),
-                                         state.UniformRangeMode, state.integerResponse,
-                                         state.uniformRangeFlag, state.outsideAxisTable);
+                                         state.uniform.UniformRangeMode, state.plots.integerResponse,
+                                         state.uniform.uniformRangeFlag, state.axes.outsideAxisTable);
 }
 
 // Step 15.1: the axis tables written after the titles.
 host::Status deferred_axis_tables(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
-  if (state.axisTablesDeferred == 0) return host::Status();
+  if (state.axes.axisTablesDeferred == 0) return host::Status();
   for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
     if (!tpl::keyword_is(statement, "XAXISTABLE") && !tpl::keyword_is(statement, "YAXISTABLE")) continue;
     const bool located = tpl::option_given(statement, opt::axis_table::slot::location);
     int32_t location =
         located ? tpl::option_code(statement, opt::axis_table::slot::location) : kLocationOutside;
-    if (located && location != kLocationOutside && state.summarizedChart == 0) continue;
+    if (located && location != kLocationOutside && state.kind.summarizedChart == 0) continue;
     if (!located || location == kLocationOutside) {
       location = kLocationOutside;
       if (!run.outside_tables) VU_TRY(host::Map::create(run.outside_tables, run.root));
@@ -829,12 +838,13 @@ host::Status deferred_axis_tables(ChartRun& run) {
     copy_flags(graph, statement);
     int32_t left = 0, right = 0;
     (void)chart_write_axis_tables(*statement, graph, run.section(Section::plot),
-                                  run.outside_tables ? &run.outside_tables : nullptr, state.summarizedChart,
-                                  state.horizontalChart, left, right);
+                                  run.outside_tables ? &run.outside_tables : nullptr,
+                                  state.kind.summarizedChart, state.kind.horizontalChart, left, right);
     if (location == kLocationOutside) {
-      state.leftTableColumns += left;
-      state.rightTableColumns += right;
-      state.latticeColumns = left + right + (state.latticeColumns != 0 ? state.latticeColumns : 1);
+      state.axes.leftTableColumns += left;
+      state.axes.rightTableColumns += right;
+      state.axes.latticeColumns =
+          left + right + (state.axes.latticeColumns != 0 ? state.axes.latticeColumns : 1);
     }
   }
   return host::Status();
@@ -851,8 +861,8 @@ int32_t chart_run_completion_steps(ChartRun& run) {
     host::message<854, 60>();
     return stop(run);
   }
-  if (state.plotWritten == 0) {
-    if (state.ellipseSeen != 0)
+  if (state.plots.plotWritten == 0) {
+    if (state.kind.ellipseSeen != 0)
       host::message<854, 130>();
     else
       host::message<854, 12>();
@@ -861,9 +871,10 @@ int32_t chart_run_completion_steps(ChartRun& run) {
   if (host::Status written = chart_write_automatic_legends(run); written.failed())
     return stop_after(run, written);
   if (host::Status checked = integer_check(run); checked.failed()) return stop_after(run, checked);
-  if (state.bandModelName != nullptr) {
+  if (state.plots.bandModelName != nullptr) {
     bool present = false;
-    if (host::Status looked = graph.legend_names.contains(host::Value::atom(state.bandModelName), present);
+    if (host::Status looked =
+            graph.legend_names.contains(host::Value::atom(state.plots.bandModelName), present);
         looked.failed())
       return stop_after(run, looked);
     if (!present) {
@@ -871,7 +882,7 @@ int32_t chart_run_completion_steps(ChartRun& run) {
       return stop(run);
     }
   }
-  if (state.sharedAxisRanges == 0)
+  if (state.uniform.sharedAxisRanges == 0)
     if (host::Status written = axis_options(run); written.failed()) return stop_after(run, written);
   if (host::Status written = titles_and_footnotes(run); written.failed()) return stop_after(run, written);
 
@@ -894,10 +905,12 @@ int32_t chart_run_completion_steps(ChartRun& run) {
     return binding_failure.failed() ? stop_after(run, binding_failure) : stop(run);
 
   if (host::Status scanned = uniform_and_scan(run); scanned.failed()) return stop_after(run, scanned);
-  if (state.parmBarChart != 0 &&
-      (state.uniformMode == 1 ||
-       (state.horizontalChart != 0 && (state.uniformMode == 3 || state.uniformMode == 4)) ||
-       (state.horizontalChart == 0 && (state.uniformMode == 5 || state.uniformMode == 6)))) {
+  if (state.kind.parmBarChart != 0 &&
+      (state.uniform.uniformMode == 1 ||
+       (state.kind.horizontalChart != 0 &&
+        (state.uniform.uniformMode == 3 || state.uniform.uniformMode == 4)) ||
+       (state.kind.horizontalChart == 0 &&
+        (state.uniform.uniformMode == 5 || state.uniform.uniformMode == 6)))) {
     // The category axis then gets no shared tick list.
     (void)graph.class_values_num.clear();
     (void)graph.class_values_num.reset();
@@ -911,7 +924,7 @@ int32_t chart_run_completion_steps(ChartRun& run) {
                                       run.section(Section::attribute_map));
   if (graph.rattrmap_usable != 0)
     (void)attrmap_write_range_maps(run.root, run.rattrmap_data, graph, run.section(Section::attribute_map));
-  if (state.literalNames != 0) graph.set_flag(opt::mark::name_literals);
+  if (state.axes.literalNames != 0) graph.set_flag(opt::mark::name_literals);
   if (graph.group_map_mode != 0)
     (void)attrmap_write_group_maps(graph, run.section(Section::attribute_map),
                                    tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) ? 1 : 0);

@@ -209,7 +209,7 @@ host::Status begingraph(ChartRun& run, TemplateOut& out, std::string& wall_color
   else if (graph.line_plot_present >= 1)
     out.text(" subpixel=on");
   if (tpl::has_flag(procedure, opt::proc::flag::noopaque)) out.text(" opaque=false");
-  if (run.state.heatMapPresent != 0) out.text(" discreteAxisOffsetPad=false");
+  if (run.state.kind.heatMapPresent != 0) out.text(" discreteAxisOffsetPad=false");
   pad_option(procedure, out);
   for (StatementNode* statement = procedure->next; statement != nullptr; statement = statement->next)
     if (tpl::keyword_is(statement, "STYLEATTRS")) style_attributes(statement, procedure, out, wall_color);
@@ -251,10 +251,11 @@ void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::stri
 bool column_counts_wanted(const ChartRun& run) {
   const ChartRunState& state = run.state;
   const bool by = tpl::has_flag(run.procedure, opt::proc::flag::by);
-  if (by && !(state.histogramOrDensity != 0 && state.UniformRangeMode != 0)) return false;
-  if (state.boxPlot != 0 || state.fitWritten != 0) return false;
-  if (state.histogramOrDensity != 0 && state.UniformRangeMode == 0) return false;
-  return state.labelledColumnRefline == 0 && state.computedHeatMap == 0 && state.ellipseSeen == 0;
+  if (by && !(state.kind.histogramOrDensity != 0 && state.uniform.UniformRangeMode != 0)) return false;
+  if (state.kind.boxPlot != 0 || state.plots.fitWritten != 0) return false;
+  if (state.kind.histogramOrDensity != 0 && state.uniform.UniformRangeMode == 0) return false;
+  return state.plots.labelledColumnRefline == 0 && state.kind.computedHeatMap == 0 &&
+         state.kind.ellipseSeen == 0;
 }
 
 host::Status column_counts(ChartRun& run) {
@@ -344,7 +345,7 @@ int32_t chart_assemble_template(ChartRun& run) {
   largest = std::max(largest, largest_table);
   PoolBlock buffer;
   if (largest > 0 && !buffer.allocate(pool, largest, kTextBlockFlags)) return out_of_memory(run);
-  if (largest_table == 0) state.latticeColumns = 0;
+  if (largest_table == 0) state.axes.latticeColumns = 0;
   auto size_of = [&](Section section) { return sizes[static_cast<size_t>(section)]; };
 
   host::Stream& main = run.section(Section::main);
@@ -370,21 +371,22 @@ int32_t chart_assemble_template(ChartRun& run) {
   auto table_row = [&](int32_t position) {
     for (size_t i = 0; i < table_streams.size(); ++i) {
       if (table_positions[i] != position) continue;
-      if ((position_bits & 0x10) != 0) placeholders(state.leftTableColumns);
+      if ((position_bits & 0x10) != 0) placeholders(state.axes.leftTableColumns);
       copy_object(table_streams[i]);
-      if ((position_bits & 0x08) != 0) placeholders(state.rightTableColumns);
+      if ((position_bits & 0x08) != 0) placeholders(state.axes.rightTableColumns);
     }
   };
 
   out.text("define statgraph vuchart;");
-  if (state.barChart != 0) out.text("dynamic _NEGATIVE_;");
-  if (state.boxPlot != 0 || graph.category_var != 0 || graph.category_var2 != 0)
+  if (state.kind.barChart != 0) out.text("dynamic _NEGATIVE_;");
+  if (state.kind.boxPlot != 0 || graph.category_var != 0 || graph.category_var2 != 0)
     out.text("dynamic _ticklist_;");
   if (tpl::has_flag(run.procedure, opt::proc::flag::by)) {
     out.text("dynamic __BYLINE__;");
-    if (state.UniformRangeMode != 0 && (state.UniformRangeMode == 2 || state.sharedAxisRanges != 0))
+    if (state.uniform.UniformRangeMode != 0 &&
+        (state.uniform.UniformRangeMode == 2 || state.uniform.sharedAxisRanges != 0))
       out.text("dynamic __VIEWMIN__ __VIEWMAX__;").text("dynamic __VIEWMIN2__ __VIEWMAX2__;");
-    if (state.UniformRangeMode == 1) out.text("dynamic _NBINS_ _BINSTART_ _BINWIDTH_;");
+    if (state.uniform.UniformRangeMode == 1) out.text("dynamic _NBINS_ _BINSTART_ _BINWIDTH_;");
     if (run.dynamic_values) {
       if (host::Status declared = declare_dynamic_values(run.dynamic_values.values, out); declared.failed())
         return run.object_failure(declared);
@@ -397,7 +399,7 @@ int32_t chart_assemble_template(ChartRun& run) {
   copy(Section::symbol);
   copy(Section::title);
   copy(Section::legend_item);
-  const int32_t side = state.OutsideLegendSide;
+  const int32_t side = state.legends.OutsideLegendSide;
   if (side == 1 || side == 3) out.text("layout gridded / rowgutter=5;");
   if (side == 2 || side == 4) out.text("layout gridded / columns=2 columngutter=5;");
   const bool outside_legends = size_of(Section::outside_legend) > 0;
@@ -406,11 +408,11 @@ int32_t chart_assemble_template(ChartRun& run) {
     copy(Section::outside_legend);
     if (side == 4) out.text("endlayout;");
   }
-  if (state.latticeColumns > 0)
+  if (state.axes.latticeColumns > 0)
     out.text(
            "layout lattice / columnweights=preferred rowweights=preferred columndatarange=union "
            "rowdatarange=union columns=")
-        .integer(state.latticeColumns)
+        .integer(state.axes.latticeColumns)
         .text(";");
   if ((position_bits & 0x40) != 0) table_row(1);
   if ((position_bits & 0x10) != 0) copy_tables(3);
@@ -423,7 +425,7 @@ int32_t chart_assemble_template(ChartRun& run) {
   out.text("endlayout;");
   if ((position_bits & 0x08) != 0) copy_tables(4);
   if ((position_bits & 0x20) != 0) table_row(2);
-  if (state.latticeColumns > 0) out.text("endlayout;");
+  if (state.axes.latticeColumns > 0) out.text("endlayout;");
   if (outside_legends && (side == 2 || side == 3)) {
     if (side == 2) out.text("layout gridded / rowgutter=5;");
     copy(Section::outside_legend);

@@ -79,7 +79,7 @@ TEST_F(AssemblyPassTest, AutomaticLegends) {
     prepare("scatter x=x y=y;");
     for (const auto& [name, value] : c.names) add_legend_name(name, value);
     ChartRun& r = run();
-    r.state.plotWritten = 1;
+    r.state.plots.plotWritten = 1;
     if (c.grouped) {
       r.graph.group_var = 3;
       r.graph.group_var_label = host::make_atom(c.label);
@@ -93,7 +93,7 @@ TEST_F(AssemblyPassTest, AutomaticLegends) {
 TEST_F(AssemblyPassTest, ContinuousLegendOfTheFirstColorResponsePlot) {
   prepare("scatter x=x y=y;");
   ChartRun& r = run();
-  r.state.plotWritten = 1;
+  r.state.plots.plotWritten = 1;
   ASSERT_TRUE(
       r.graph.color_response_plots
           .add(host::Value::atom(host::make_atom("heat")), host::Value::atom(host::make_atom("Count")))
@@ -107,7 +107,7 @@ TEST_F(AssemblyPassTest, NoAutomaticLegendWithNoAutoLegend) {
   prepare("scatter x=x y=y;", "noautolegend");
   add_legend_name("first", "first");
   add_legend_name("second", "second");
-  run().state.plotWritten = 1;
+  run().state.plots.plotWritten = 1;
   ASSERT_TRUE(chart_write_automatic_legends(run()).ok());
   EXPECT_EQ(plot_section(), "");
 }
@@ -153,10 +153,10 @@ TEST_F(OutsideLayoutTest, LegendsBelowAndTablesOnThreeSides) {
   add_table("<top>", 1);
   add_table("<left2>", 3);
   add_table("<right>", 4);
-  r.state.OutsideLegendSide = 3;
-  r.state.leftTableColumns = 2;
-  r.state.rightTableColumns = 1;
-  r.state.latticeColumns = 4;
+  r.state.legends.OutsideLegendSide = 3;
+  r.state.axes.leftTableColumns = 2;
+  r.state.axes.rightTableColumns = 1;
+  r.state.axes.latticeColumns = 4;
   EXPECT_EQ(assembled(),
             "define statgraph vuchart;begingraph / collation=binary;layout gridded / rowgutter=5;" +
                 kLattice + "4;" + kPlaceholder + kPlaceholder + "<top>" + kPlaceholder +
@@ -168,7 +168,7 @@ TEST_F(OutsideLayoutTest, BottomRowOfTables) {
   ChartRun& r = run();
   write(Section::plot, "P;");
   add_table("<below>", 2);
-  r.state.latticeColumns = 1;
+  r.state.axes.latticeColumns = 1;
   EXPECT_EQ(assembled(), "define statgraph vuchart;begingraph / collation=binary;" + kLattice +
                              "1;layout overlay;P;endlayout;<below>endlayout;endgraph;end;");
 }
@@ -195,7 +195,7 @@ TEST_F(OutsideLayoutTest, LegendSides) {
     write(Section::plot, "P;");
     write(Section::outside_legend, "L;");
     write(Section::inside_legend, "I;");
-    run().state.OutsideLegendSide = c.side;
+    run().state.legends.OutsideLegendSide = c.side;
     const std::string overlay =
         c.side == 0 ? "layout overlay;P;L;I;endlayout;" : "layout overlay;P;I;endlayout;";
     EXPECT_EQ(assembled(), "define statgraph vuchart;begingraph / collation=binary;" + c.before + overlay +
@@ -206,7 +206,7 @@ TEST_F(OutsideLayoutTest, LegendSides) {
 TEST_F(OutsideLayoutTest, NoTableTextMeansNoLattice) {
   prepare("scatter x=x y=y;");
   write(Section::plot, "P;");
-  run().state.latticeColumns = 3;
+  run().state.axes.latticeColumns = 3;
   EXPECT_EQ(
       assembled(),
       "define statgraph vuchart;begingraph / collation=binary;layout overlay;P;endlayout;endgraph;end;");

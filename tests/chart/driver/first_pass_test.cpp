@@ -70,8 +70,8 @@ TEST_F(FirstPassTest, HighestPlotClassIsPrimaryAndKeepsItsPosition) {
     SCOPED_TRACE(c.statements);
     first_pass(c.statements);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(run().state.primaryClass, c.primary_class);
-    EXPECT_EQ(run().state.primaryIndex, c.primary_index);
+    EXPECT_EQ(run().state.kind.primaryClass, c.primary_class);
+    EXPECT_EQ(run().state.kind.primaryIndex, c.primary_index);
     EXPECT_EQ(atom_text(run().graph.primary_x_name), c.x_name);
     EXPECT_EQ(atom_text(run().graph.primary_y_name), c.y_name);
     run_.reset();
@@ -80,33 +80,33 @@ TEST_F(FirstPassTest, HighestPlotClassIsPrimaryAndKeepsItsPosition) {
 
 TEST_F(FirstPassTest, PlotKindsSetTheRunFlags) {
   first_pass("histogram x; histogram y; density y; vbox y;");
-  EXPECT_EQ(run().state.histogramCount, 2);
-  EXPECT_EQ(run().state.histogramOrDensity, 1);
-  EXPECT_EQ(run().state.boxPlot, 0) << "a box plot after a histogram does not reach its class";
+  EXPECT_EQ(run().state.plots.histogramCount, 2);
+  EXPECT_EQ(run().state.kind.histogramOrDensity, 1);
+  EXPECT_EQ(run().state.kind.boxPlot, 0) << "a box plot after a histogram does not reach its class";
   EXPECT_EQ(run().graph.box_present, 0u);
   run_.reset();
 
   first_pass("hbox y / category=g y2axis;");
-  EXPECT_EQ(run().state.boxPlot, 1);
-  EXPECT_EQ(run().state.horizontalChart, 1);
+  EXPECT_EQ(run().state.kind.boxPlot, 1);
+  EXPECT_EQ(run().state.kind.horizontalChart, 1);
   EXPECT_EQ(run().graph.reverse_y2, 1u);
   EXPECT_EQ(run().graph.reverse_y, 0u);
   run_.reset();
 
   first_pass("vbarparm category=g response=y; vbar g / limits=both; dot g;");
-  EXPECT_EQ(run().state.parmBarChart, 1);
-  EXPECT_EQ(run().state.summarizedChart, 0) << "a parameterised bar came first";
-  EXPECT_EQ(run().state.limitsRequested, 1);
-  EXPECT_EQ(run().state.dotChart, 1);
-  EXPECT_EQ(run().state.barChart, 1);
-  EXPECT_EQ(run().state.verticalSummaryCount, 2);
+  EXPECT_EQ(run().state.kind.parmBarChart, 1);
+  EXPECT_EQ(run().state.kind.summarizedChart, 0) << "a parameterised bar came first";
+  EXPECT_EQ(run().state.kind.limitsRequested, 1);
+  EXPECT_EQ(run().state.kind.dotChart, 1);
+  EXPECT_EQ(run().state.kind.barChart, 1);
+  EXPECT_EQ(run().state.plots.verticalSummaryCount, 2);
   EXPECT_TRUE(run().graph.summary_responses);
   EXPECT_TRUE(run().graph.summary_axes);
   EXPECT_FALSE(run().graph.summary_stats);
   run_.reset();
 
   first_pass("vbar g; vline g;");
-  EXPECT_EQ(run().state.summarizedChart, 1);
+  EXPECT_EQ(run().state.kind.summarizedChart, 1);
   for (const host::List* list :
        {&run().graph.summary_responses, &run().graph.summary_axes, &run().graph.summary_stats,
         &run().graph.summary_label_flags, &run().graph.summary_limits})
@@ -116,10 +116,10 @@ TEST_F(FirstPassTest, PlotKindsSetTheRunFlags) {
 
   first_pass("scatter x=x y=y; series x=x y=y; xaxistable y / location=inside;");
   EXPECT_FALSE(run().graph.summary_responses) << "no summarised chart, no summary lists";
-  EXPECT_EQ(run().state.outsideAxisTable, 0);
+  EXPECT_EQ(run().state.axes.outsideAxisTable, 0);
   run_.reset();
   first_pass("scatter x=x y=y; yaxistable y;");
-  EXPECT_EQ(run().state.outsideAxisTable, 1);
+  EXPECT_EQ(run().state.axes.outsideAxisTable, 1);
 }
 
 TEST_F(FirstPassTest, FitAsFirstPrimaryAsksForGroupMapsUnlessNoMarkers) {
@@ -144,13 +144,13 @@ TEST_F(FirstPassTest, CyclingIsDecidedUnlessNoCycleAttrs) {
 TEST_F(FirstPassTest, GradientLegendsTakeFreePositionsInOrder) {
   first_pass("scatter x=x y=y; gradlegend; gradlegend; gradlegend; gradlegend; gradlegend;");
   EXPECT_EQ(messages(), Messages{"854-114"});
-  EXPECT_EQ(run().state.gradientLegendCount, 4);
+  EXPECT_EQ(run().state.legends.gradientLegendCount, 4);
   EXPECT_EQ(position_of(body(1)), 3.0);  // RIGHT
   EXPECT_EQ(position_of(body(2)), 5.0);  // BOTTOM
   EXPECT_EQ(position_of(body(3)), 1.0);  // TOP
   EXPECT_EQ(position_of(body(4)), 7.0);  // LEFT
   EXPECT_EQ(host::statement_slot(*body(5), 2).kind, SlotAbsent) << "the fifth gets no position";
-  EXPECT_EQ(run().state.noLegendStatement, 0);
+  EXPECT_EQ(run().state.legends.noLegendStatement, 0);
 }
 
 TEST_F(FirstPassTest, TakenGradientLegendPositionMovesByTheDefaultRule) {
@@ -161,8 +161,8 @@ TEST_F(FirstPassTest, TakenGradientLegendPositionMovesByTheDefaultRule) {
   EXPECT_EQ(position_of(body(1)), 1.0);
   EXPECT_EQ(position_of(body(2)), 3.0) << "moved to the first free of RIGHT, BOTTOM, TOP";
   EXPECT_EQ(position_of(body(3)), 5.0) << "RIGHT is taken now: BOTTOM";
-  for (int p : {1, 2, 3, 4, 5, 6, 8}) EXPECT_EQ(run().state.legendPositionUsed[p], 1) << p;
-  EXPECT_EQ(run().state.legendPositionUsed[7], 0);
+  for (int p : {1, 2, 3, 4, 5, 6, 8}) EXPECT_EQ(run().state.legends.legendPositionUsed[p], 1) << p;
+  EXPECT_EQ(run().state.legends.legendPositionUsed[7], 0);
 }
 
 TEST_F(FirstPassTest, AxisStatementsRecordTypesReversalLabelsAndBands) {
@@ -225,12 +225,12 @@ TEST_F(FirstPassTest, ResponseOrderWinsOverDiscreteOrderAndWarnsOnce) {
 
 TEST_F(FirstPassTest, HeatMapBinsAreClearedWhenAxisRangesAreShared) {
   parse("heatmap x=x y=y / showxbins; heatmap x=x y=y / showybins;");
-  run().state.sharedAxisRanges = 1;
+  run().state.uniform.sharedAxisRanges = 1;
   EXPECT_EQ(chart_first_pass(run()), 0);
   EXPECT_EQ(messages(), Messages{"854-129"}) << "only the first heat map is looked at";
   EXPECT_FALSE(host::statement_flag_set(*body(0), 81));
   EXPECT_TRUE(host::statement_flag_set(*body(1), 82));
-  EXPECT_EQ(run().state.computedHeatMap, 1);
+  EXPECT_EQ(run().state.kind.computedHeatMap, 1);
   run_.reset();
 
   first_pass("heatmap x=x y=y / showxbins;");
