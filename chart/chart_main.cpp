@@ -7,8 +7,10 @@
 #include "chart/chart_run.h"
 #include "chart/first_pass.h"
 #include "chart/input_checks.h"
-#include "chart/pending_steps.h"
 #include "chart/plot_kinds.h"
+#include "chart/render_groups.h"
+#include "chart/second_pass.h"
+#include "chart/template_assembly.h"
 #include "chart_grammar.h"
 #include "chart_options.h"
 #include "host/genv.h"
@@ -29,25 +31,6 @@ namespace opt = chart_options;
 constexpr host::ModuleGrammar kChartGrammar{&vu_grammar_template_chart, &vu_grammar_tables_chart};
 
 constexpr int64_t kDataNameCapacity = 10;
-
-// Runs one step of the run's object set-up; a failing call stops the run through the
-// host's object-error service.
-#define CHART_OBJECT_STEP(run, expr)                                        \
-  do {                                                                      \
-    ::host::Status chart_status_ = (expr);                                  \
-    if (chart_status_.failed()) return (run).object_failure(chart_status_); \
-  } while (0)
-
-#define CHART_STEP(expr)                      \
-  do {                                        \
-    const int32_t chart_code_ = (expr);       \
-    if (chart_code_ != 0) return chart_code_; \
-  } while (0)
-
-int32_t stop_here(ChartRun& run) {
-  run.code = host::kReturnError;
-  return run.code;
-}
 
 host::Status make_manager(ChartRun& run) {
   host::Args create;
@@ -93,20 +76,20 @@ host::Status make_render_data(ChartRun& run) {
 }
 
 // Steps 2 to 19 of the run; the clean-up is the run's own.
-int32_t run_chart(ChartRun& run) {
-  if (chart_check_input_data(run) == RunFlow::end) return run.code;
-  if (chart_check_optional_data_sets(run) == RunFlow::end) return run.code;
+RunStep run_chart(ChartRun& run) {
+  CHART_STEP(chart_check_input_data(run));
+  CHART_STEP(chart_check_optional_data_sets(run));
 
   (void)genv_find_gsublib(host::step_table());
   if (const int32_t status = host_get_object_root(&run.root, 0); status != 0 || run.root == nullptr)
-    return run.object_failure(host::Status(status != 0 ? status : host::kStatusNoObject));
-  CHART_OBJECT_STEP(run, make_manager(run));
-  if (run.procedure->next == nullptr) return stop_here(run);
-  if (tpl_check_plot_mix(run.procedure, chart_plot_list_table()) != 0) return stop_here(run);
-  CHART_OBJECT_STEP(run, make_collections(run));
-  if (chart_read_name_literal_option(run) == RunFlow::end) return run.code;
-  if (chart_read_by_settings(run) == RunFlow::end) return run.code;
-  CHART_OBJECT_STEP(run, make_render_data(run));
+    return run.fail(host::Status(status != 0 ? status : host::kStatusNoObject));
+  CHART_STEP(run.check(make_manager(run)));
+  if (run.procedure->next == nullptr) return run.stop();
+  if (tpl_check_plot_mix(run.procedure, chart_plot_list_table()) != 0) return run.stop();
+  CHART_STEP(run.check(make_collections(run)));
+  CHART_STEP(chart_read_name_literal_option(run));
+  CHART_STEP(chart_read_by_settings(run));
+  CHART_STEP(run.check(make_render_data(run)));
   if (run.graph.dattrmap_usable != 0)
     (void)attrmap_collect_ids(run.root, run.dattrmap_data, run.graph, run.graph.dattrmap_ids);
   if (run.graph.rattrmap_usable != 0)
@@ -116,11 +99,11 @@ int32_t run_chart(ChartRun& run) {
     run.graph.line_plot_present = 2;
 
   CHART_STEP(chart_first_pass(run));
-  CHART_STEP(chart_second_pass(run));
-  CHART_STEP(chart_completion_steps(run));
-  CHART_STEP(chart_assemble_and_compile(run));
-  CHART_STEP(chart_render_by_groups(run));
-  return run.code;
+  CHART_STEP(chart_run_second_pass(run));
+  CHART_STEP(chart_run_completion_steps(run));
+  CHART_STEP(chart_assemble_template(run));
+  CHART_STEP(chart_render_groups(run));
+  return RunStep::go_on();
 }
 
 }  // namespace
@@ -142,11 +125,9 @@ void chart_main() {
                                  : nullptr;
     }
     if (run.graph.input_data != nullptr) {
-      // A step that stops returns its code; one that did not note it in the run still ends with it.
-      if (const int32_t stopped = run_chart(run); stopped != 0 && run.code == host::kReturnDone)
-        run.code = stopped;
+      (void)run_chart(run);
     } else {
-      run.code = host::kReturnError;
+      (void)run.stop();
     }
     code = run.finish();
   }

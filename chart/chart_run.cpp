@@ -13,10 +13,6 @@ constexpr std::string_view kGraphTableName = "___graph___";
 
 }  // namespace
 
-int32_t stop_code_of(host::Status status) {
-  return status.code() == kStatusOutOfMemory ? host::kReturnNoMemory : host::kReturnError;
-}
-
 ChartRun::ChartRun() = default;
 
 ChartRun::~ChartRun() { release_all(); }
@@ -26,17 +22,25 @@ int32_t ChartRun::finish() {
   return code;
 }
 
-int32_t ChartRun::object_failure(host::Status status) {
+RunStep ChartRun::stop(int32_t completion) {
+  code = completion;
+  RunStep step;
+  step.stopped_ = true;
+  step.code_ = completion;
+  return step;
+}
+
+RunStep ChartRun::fail(host::Status status) {
+  if (status.code() == kStatusOutOfMemory) return stop(host::kReturnNoMemory);
   host_report_object_error(0, status.code());
-  code = stop_code_of(status);
-  return code;
+  return stop(host::kReturnError);
 }
 
 void ChartRun::release_all() {
   if (std::exchange(released_, true)) return;
   // A clean-up call that fails still releases its object; the run then ends as stopped.
   auto note = [this](host::Status status) {
-    if (status.failed() && code == host::kReturnDone) object_failure(status);
+    if (status.failed() && code == host::kReturnDone) (void)fail(status);
   };
   // Emptied first, whether it is a list or a map.
   auto clear_and_release = [&](host::Object& collection) {

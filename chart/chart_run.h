@@ -118,6 +118,27 @@ inline constexpr int kSectionCount = 12;
 
 enum AxisSlot : int { kAxisX, kAxisY, kAxisX2, kAxisY2 };
 
+// What a step of the run gives back: go on, or stop the run with its completion code
+// (0 for an end that is no error, 112 after an error, 1016 when memory ran out). The
+// code is kept in the run; every stop goes through ChartRun::stop or ChartRun::fail.
+class [[nodiscard]] RunStep {
+ public:
+  static constexpr RunStep go_on() { return RunStep(); }
+  bool stopped() const { return stopped_; }
+  int32_t code() const { return code_; }
+
+ private:
+  friend class ChartRun;
+  bool stopped_ = false;
+  int32_t code_ = 0;
+};
+
+// Returns the step's stop from the enclosing step.
+#define CHART_STEP(expr)                                                               \
+  do {                                                                                 \
+    if (const RunStep chart_step_ = (expr); chart_step_.stopped()) return chart_step_; \
+  } while (0)
+
 // Everything one call of chart_main owns. Destroying it releases every object of the run
 // exactly once, in the clean-up order, whichever step the run stopped at.
 class ChartRun {
@@ -159,8 +180,15 @@ class ChartRun {
   int32_t code = host::kReturnDone;
 
   host::MemoryStream& section(Section s) { return sections[static_cast<size_t>(s)]; }
-  // A failing host object call: reported through the object-error service; the run stops.
-  int32_t object_failure(host::Status status);
+  // Stops the run with `completion` (112 unless given).
+  RunStep stop(int32_t completion = host::kReturnError);
+  // Ends the run with nothing drawn and no error: return code 0.
+  RunStep end_quietly() { return stop(host::kReturnDone); }
+  // A failing host call stops the run: 1016 when memory ran out, otherwise 112 after the
+  // failure is reported through the host's object-error service.
+  RunStep fail(host::Status status);
+  // Go on when the call succeeded, else fail.
+  RunStep check(host::Status status) { return status.ok() ? RunStep::go_on() : fail(status); }
   // Releases every object of the run (once; later calls find nothing left) and gives the
   // completion code, which a failing clean-up call turns into a stop.
   int32_t finish();
@@ -169,6 +197,3 @@ class ChartRun {
   void release_all();
   bool released_ = false;
 };
-
-// Completion code of a stop after a failing host call: 1016 when memory ran out.
-int32_t stop_code_of(host::Status status);

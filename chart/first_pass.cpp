@@ -246,7 +246,7 @@ host::Status plot_statement(ChartRun& run, StatementNode* statement, const PlotK
 
 }  // namespace
 
-int32_t chart_first_pass(ChartRun& run) {
+RunStep chart_first_pass(ChartRun& run) {
   ChartRunState& state = run.state;
   int32_t position = 0;
   for (StatementNode* statement = run.procedure->next; statement != nullptr;
@@ -264,7 +264,7 @@ int32_t chart_first_pass(ChartRun& run) {
     }
     if (const PlotKindRow* row = chart_plot_kind(statement); row != nullptr && row->primary_class != 0) {
       if (host::Status status = plot_statement(run, statement, *row, position); status.failed())
-        return run.object_failure(status);
+        return run.fail(status);
       continue;
     }
     if (tpl::keyword_is(statement, "XAXISTABLE") || tpl::keyword_is(statement, "YAXISTABLE")) {
@@ -279,19 +279,17 @@ int32_t chart_first_pass(ChartRun& run) {
   GraphState& graph = run.graph;
   if (state.kind.summarizedChart != 0 || state.kind.parmBarChart != 0) {
     for (host::List* list : {&graph.summary_responses, &graph.summary_axes}) {
-      if (host::Status made = host::List::create(*list, run.root); made.failed())
-        return run.object_failure(made);
+      if (host::Status made = host::List::create(*list, run.root); made.failed()) return run.fail(made);
     }
   }
   if (state.kind.summarizedChart != 0) {
     for (host::List* list : {&graph.summary_stats, &graph.summary_label_flags, &graph.summary_limits}) {
-      if (host::Status made = host::List::create(*list, run.root); made.failed())
-        return run.object_failure(made);
+      if (host::Status made = host::List::create(*list, run.root); made.failed()) return run.fail(made);
     }
   }
   if (!tpl::has_flag(run.procedure, opt::proc::flag::nocycleattrs)) {
     graph.cycling_mode = tpl_choose_cycling_mode(run.procedure, chart_plot_list_table());
     graph.style_index = 1;
   }
-  return 0;
+  return RunStep::go_on();
 }

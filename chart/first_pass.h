@@ -5,5 +5,5 @@
 
 #include "chart/chart_run.h"
 
-// 0 to go on; otherwise the completion code of a stop (a failing host call).
-int32_t chart_first_pass(ChartRun& run);
+// Stops only on a failing host call.
+RunStep chart_first_pass(ChartRun& run);

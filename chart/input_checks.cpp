@@ -29,12 +29,6 @@ DataSetHandle* data_set_option(const ProcStatement* procedure, int number) {
   return static_cast<DataSetHandle*>(slot_value_pointer(*slot));
 }
 
-// A data-set call that fails ends the run as stopped: the checks cannot be trusted.
-RunFlow stop(ChartRun& run) {
-  run.code = host::kReturnError;
-  return RunFlow::end;
-}
-
 // An attribute-map data set is usable when its attribute 159 is clear and it has both
 // columns; the caller has its own message for a missing column.
 enum class MapUse { usable, unusable, lacks_columns, failed };
@@ -56,55 +50,54 @@ MapUse check_map_data_set(DataSetHandle* data, const char* option_name, std::str
 
 }  // namespace
 
-RunFlow chart_check_input_data(ChartRun& run) {
+RunStep chart_check_input_data(ChartRun& run) {
   DataSetHandle* input = run.graph.input_data;
   int32_t unusable = 0, variables = 0, use_alternate = 0, count_known = 0;
-  if (host::dataset_attribute(input, host::DataSetAttr::Unusable, &unusable).failed()) return stop(run);
+  if (host::dataset_attribute(input, host::DataSetAttr::Unusable, &unusable).failed()) return run.stop();
   run.graph.input_unusable = static_cast<uint32_t>(unusable);
-  if (host::dataset_attribute(input, host::DataSetAttr::VariableCount, &variables).failed()) return stop(run);
+  if (host::dataset_attribute(input, host::DataSetAttr::VariableCount, &variables).failed())
+    return run.stop();
   if (variables == 0) {
     host::message<854, 18>();
-    return stop(run);
+    return run.stop();
   }
   if (host::dataset_attribute(input, host::DataSetAttr::UseAlternateCount, &use_alternate).failed() ||
       host::dataset_attribute(input, host::DataSetAttr::ObservationCountKnown, &count_known).failed())
-    return stop(run);
+    return run.stop();
   int64_t observations = 0;
   if (use_alternate != 0 || count_known == 0) {
     int32_t unused = 0;
     if (host::dataset_var_count(input, &unused).failed() ||
         host::dataset_attribute(input, host::DataSetAttr::AlternateObservationCount, &observations).failed())
-      return stop(run);
+      return run.stop();
   } else {
     if (host::dataset_attribute(input, host::DataSetAttr::ObservationCount, &observations).failed())
-      return stop(run);
+      return run.stop();
     if (observations == 0) host::message<860, 31>();
   }
   int64_t limit = 0;
-  if (host::dataset_attribute(input, host::DataSetAttr::ObservationLimit, &limit).failed()) return stop(run);
+  if (host::dataset_attribute(input, host::DataSetAttr::ObservationLimit, &limit).failed()) return run.stop();
   if (limit >= 0) observations = std::min(observations, limit);
   if (observations <= 0) {
-    run.code = host::kReturnDone;
-    return RunFlow::end;
+    return run.end_quietly();
   }
   run.text_context = host_create_text_context(0);
-  if (run.text_context == nullptr || run.text_context->limits == nullptr) return stop(run);
+  if (run.text_context == nullptr || run.text_context->limits == nullptr) return run.stop();
   const int64_t most = static_cast<int32_t>(run.text_context->limits->max_observations);
   if (most < observations) {
     host::message<580, 1301>(most, observations);
-    run.code = host::kReturnDone;
-    return RunFlow::end;
+    return run.end_quietly();
   }
   run.observation_count = observations;
-  return RunFlow::go_on;
+  return RunStep::go_on();
 }
 
-RunFlow chart_check_optional_data_sets(ChartRun& run) {
+RunStep chart_check_optional_data_sets(ChartRun& run) {
   const ProcStatement* procedure = run.procedure;
   if (DataSetHandle* annotation = data_set_option(procedure, opt::proc::slot::vuanno)) {
     int32_t unusable = 0;
     if (host::dataset_attribute(annotation, host::DataSetAttr::Unusable, &unusable).failed())
-      return stop(run);
+      return run.stop();
     if (unusable != 0) {
       host::message<854, 134>(host::ZText{"VUANNO"});
     } else {
@@ -119,7 +112,7 @@ RunFlow chart_check_optional_data_sets(ChartRun& run) {
         break;
       case MapUse::lacks_columns: host::message<854, 68>(); break;
       case MapUse::unusable: break;
-      case MapUse::failed: return stop(run);
+      case MapUse::failed: return run.stop();
     }
   }
   if (DataSetHandle* rattrmap = data_set_option(procedure, opt::proc::slot::rattrmap)) {
@@ -130,34 +123,31 @@ RunFlow chart_check_optional_data_sets(ChartRun& run) {
         break;
       case MapUse::lacks_columns: host::message<854, 103>(); break;
       case MapUse::unusable: break;
-      case MapUse::failed: return stop(run);
+      case MapUse::failed: return run.stop();
     }
   }
-  return RunFlow::go_on;
+  return RunStep::go_on();
 }
 
-RunFlow chart_read_name_literal_option(ChartRun& run) {
+RunStep chart_read_name_literal_option(ChartRun& run) {
   char value[8] = {};
   char* buffer = value;
   int64_t length = sizeof value;
   NamedSlotTable* table = host::step_table();
   if (host_get_system_option(0, kOptionNameLiterals, 0, 0, 0, &buffer, &length, 0, table) != 0)
-    return stop(run);
+    return run.stop();
   run.state.axes.literalNames = length == 3 && std::string_view(buffer, 3) == "ANY" ? 1 : 0;
-  return RunFlow::go_on;
+  return RunStep::go_on();
 }
 
-RunFlow chart_read_by_settings(ChartRun& run) {
-  if (!tpl::has_flag(run.procedure, opt::proc::flag::by)) return RunFlow::go_on;
-  if (host::Status made = run.dynamic_values.create(run.root); made.failed()) {
-    run.object_failure(made);
-    return RunFlow::end;
-  }
-  if (!tpl::option_given(run.procedure, opt::proc::slot::uniform)) return RunFlow::go_on;
+RunStep chart_read_by_settings(ChartRun& run) {
+  if (!tpl::has_flag(run.procedure, opt::proc::flag::by)) return RunStep::go_on();
+  CHART_STEP(run.check(run.dynamic_values.create(run.root)));
+  if (!tpl::option_given(run.procedure, opt::proc::slot::uniform)) return RunStep::go_on();
   const int32_t uniform = tpl::option_code(run.procedure, opt::proc::slot::uniform);
   if (uniform > 1) run.state.uniform.sharedAxisRanges = 1;
   if (uniform == kUniformGroup || uniform == kUniformXScaleGroup || uniform == kUniformYScaleGroup ||
       uniform == kUniformAll)
     run.graph.group_map_mode = 1;
-  return RunFlow::go_on;
+  return RunStep::go_on();
 }

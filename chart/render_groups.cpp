@@ -9,7 +9,6 @@
 #include <tuple>
 
 #include "chart/chart_tables.h"
-#include "chart/pending_steps.h"
 #include "chart_options.h"
 #include "host/dataset.h"
 #include "host/messages.h"
@@ -18,16 +17,13 @@
 #include "host/services.h"
 #include "template/data/readback.h"
 #include "template/data/readback_common.h"
+#include "template/data/summary_step.h"
 #include "template/data/tick_values.h"
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
 
-// A failing host call in the drawing: reported through the object-error service; the run stops.
-#define VU_STEP(expr)                                                          \
-  do {                                                                         \
-    const ::host::Status vu_step_status_ = (expr);                             \
-    if (vu_step_status_.failed()) return run_.object_failure(vu_step_status_); \
-  } while (0)
+// A failing host call in the drawing stops the run.
+#define VU_STEP(expr) CHART_STEP(run_.check(expr))
 
 namespace {
 
@@ -96,17 +92,16 @@ class GroupDrawer {
         by_(tpl::has_flag(run.procedure, opt::proc::flag::by)),
         categories_(graph_.category_var != 0 || graph_.category_var2 != 0) {}
 
-  int32_t draw() {
-    if (const int32_t code = data_step(); code != 0) return code;
+  RunStep draw() {
+    CHART_STEP(data_step());
     if (state_.uniform.sharedAxisRanges != 0)
-      if (host::Status widened = widen_by_literal_values(); widened.failed())
-        return run_.object_failure(widened);
-    if (const int32_t code = prepare_dynamic_values(); code != 0) return code;
+      if (host::Status widened = widen_by_literal_values(); widened.failed()) return run_.fail(widened);
+    CHART_STEP(prepare_dynamic_values());
     return run_.result_list ? draw_tables() : draw_published();
   }
 
  private:
-  int32_t data_step() {
+  RunStep data_step() {
     if (state_.plots.fitWritten != 0 && state_.uniform.UniformRangeMode != 0) {
       VU_STEP(host::List::create(run_.result_list, run_.root));
       const host::Status read = data_read_back_fits(run_.manager.get(), run_.compiled_template, graph_,
@@ -114,21 +109,30 @@ class GroupDrawer {
       VU_STEP(run_.result_list.reset());
       VU_STEP(read);
       VU_STEP(host::view_rewind(graph_.input_data, host::RewindMode::FirstObservation));
-      return 0;
+      return RunStep::go_on();
     }
     if (state_.kind.histogramOrDensity != 0 && state_.uniform.UniformRangeMode != 0) {
       VU_STEP(host::List::create(run_.result_list, run_.root));
       VU_STEP(data_read_back_histograms(run_.manager.get(), run_.compiled_template, graph_, run_.extents,
                                         run_.result_list, 1, chart_readback_table()));
-      return 0;
+      return RunStep::go_on();
     }
     if (state_.kind.summarizedChart != 0) {
       const int32_t extents_flag = state_.kind.barChart != 0 || state_.uniform.UniformRangeMode != 0 ? 1 : 0;
       VU_STEP(host::List::create(run_.result_list, run_.root));
-      if (const int32_t code = chart_summarize_plot_data(run_, extents_flag); code != 0) return code;
+      CHART_STEP(summarize(extents_flag));
       if (state_.kind.barChart != 0) merge_bar_baseline();
     }
-    return 0;
+    return RunStep::go_on();
+  }
+
+  // The summary step of summarized plots: one produced table per BY group in the result list.
+  RunStep summarize(int32_t extents_flag) {
+    const host::Status summarized = data_summarize_plot_data(
+        run_.manager.get(), graph_, run_.extents, run_.result_list, extents_flag, chart_summary_step_table());
+    if (summarized.ok()) return RunStep::go_on();
+    // A user error has its message already; a host failure stops the run.
+    return summarized.code() > 0 ? run_.stop() : run_.fail(summarized);
   }
 
   void merge_bar_baseline() {
@@ -164,7 +168,7 @@ class GroupDrawer {
     return host::Status();
   }
 
-  int32_t prepare_dynamic_values() {
+  RunStep prepare_dynamic_values() {
     int32_t map_entries = 0;
     if (by_ && run_.dynamic_values) VU_STEP(collection_count(run_.dynamic_values.values, map_entries));
     map_entries_ = map_entries;
@@ -184,13 +188,10 @@ class GroupDrawer {
         tick_atom_ = host::make_atom(ticks);
     }
     if (by_ && map_entries_ > 0) VU_STEP(run_.dynamic_values.values.iterate(map_iterator_));
-    return 0;
+    return RunStep::go_on();
   }
 
-  int32_t out_of_memory() {
-    run_.code = host::kReturnNoMemory;
-    return run_.code;
-  }
+  RunStep out_of_memory() { return run_.stop(host::kReturnNoMemory); }
 
   void add_view_ranges() {
     const AxisExtents& e = run_.extents;
@@ -285,7 +286,7 @@ class GroupDrawer {
     if (!is_reset_max(e.x2_max)) e.y2_max = e.x2_max;
   }
 
-  int32_t draw_tables() {
+  RunStep draw_tables() {
     VU_STEP(host::view_rewind(graph_.input_data, host::RewindMode::FirstObservation));
     int32_t tables = 0;
     VU_STEP(run_.result_list.count(tables));
@@ -311,12 +312,12 @@ class GroupDrawer {
           .int32(host::key::final, 0)
           .typed_values(host::key::dynamics, values_.data(), values_.count());
       if (host::Status drawn = run_.manager.invoke(host::method::render, render); drawn.failed())
-        return run_.object_failure(drawn);
+        return run_.fail(drawn);
     }
-    return 0;
+    return RunStep::go_on();
   }
 
-  int32_t draw_published() {
+  RunStep draw_published() {
     while (host::view_next_group(graph_.input_data)) {
       VU_STEP(fill_group_values(false));
       host::Args publish;
@@ -328,7 +329,7 @@ class GroupDrawer {
           .int32(host::key::input_unusable, static_cast<int32_t>(graph_.input_unusable))
           .typed_values(host::key::dynamics, values_.data(), values_.count());
       if (host::Status begun = run_.manager.invoke(host::method::publish, publish); begun.failed())
-        return run_.object_failure(begun);
+        return run_.fail(begun);
       HostObject* output = publish.result(0).as_object();
       const host::Status fed = readback::feed_group_rows(graph_);
       host::Args commit;
@@ -338,9 +339,9 @@ class GroupDrawer {
       take.object(host::key::positional, output);
       const host::Status taken = run_.manager.invoke(host::method::take_result, take);
       for (const host::Status& status : {taken, committed, fed})
-        if (status.failed()) return run_.object_failure(status);
+        if (status.failed()) return run_.fail(status);
     }
-    return 0;
+    return RunStep::go_on();
   }
 
   ChartRun& run_;
@@ -369,7 +370,7 @@ std::optional<double> view_range_value(uint32_t log_code, double value) {
   return passed;
 }
 
-int32_t chart_render_groups(ChartRun& run) {
+RunStep chart_render_groups(ChartRun& run) {
   GroupDrawer drawer(run);
   return drawer.draw();
 }

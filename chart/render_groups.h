@@ -8,8 +8,8 @@
 
 #include "chart/chart_run.h"
 
-// 0 when every group was drawn (or there was nothing to draw), else the completion code.
-int32_t chart_render_groups(ChartRun& run);
+// Goes on when every group was drawn (or there was nothing to draw).
+RunStep chart_render_groups(ChartRun& run);
 
 // The value passed for a view-range bound under log code `log_code` (0 as is, 1 natural,
 // 2 base 2, 10 base 10, others 0); none when the result is not finite.

@@ -102,17 +102,6 @@ void copy_flags(GraphState& graph, const StatementNode* statement) {
   std::memcpy(graph.stmt_flags.data(), statement->flags.bytes, graph.stmt_flags.size());
 }
 
-int32_t stop(ChartRun& run, int32_t code = host::kReturnError) {
-  run.code = code;
-  return code;
-}
-
-// A failing host call of the driver's own steps: memory gives 1016, anything else 112.
-int32_t stop_after(ChartRun& run, host::Status status) {
-  if (status.code() == kStatusOutOfMemory) return stop(run, host::kReturnNoMemory);
-  return run.object_failure(status);
-}
-
 int32_t add_axis(int32_t recorded, int32_t added, int32_t both) {
   if (recorded == 0 || recorded == added) return added;
   return both;
@@ -215,7 +204,7 @@ void after_plot_writer(ChartRun& run, const StatementNode* statement) {
 
 }  // namespace
 
-int32_t chart_run_second_pass(ChartRun& run) {
+RunStep chart_run_second_pass(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
   host::Stream& plot = run.section(Section::plot);
@@ -234,14 +223,14 @@ int32_t chart_run_second_pass(ChartRun& run) {
 
     if (row == nullptr) {
       plot_bookkeeping(run, statement, histogram_met);
-      if (chart_write_plot_statement(*statement, graph, plot, primary) != 0) return stop(run);
+      if (chart_write_plot_statement(*statement, graph, plot, primary) != 0) return run.stop();
       after_plot_writer(run, statement);
       continue;
     }
     switch (row->action) {
       case Dispatch::style_attrs: break;
       case Dispatch::reference_line: {
-        if (chart_write_reference_lines(*statement, graph, plot) != 0) return stop(run);
+        if (chart_write_reference_lines(*statement, graph, plot) != 0) return run.stop();
         const OptionSlot* values = tpl::option_slot(statement, opt::refline::slot::values);
         if (values != nullptr && values->kind != SlotAbsent && values->kind != SlotNumber &&
             values->kind != SlotText && tpl::has_flag(statement, opt::refline::flag::label))
@@ -249,11 +238,11 @@ int32_t chart_run_second_pass(ChartRun& run) {
         break;
       }
       case Dispatch::drop_line:
-        if (chart_write_drop_line(*statement, graph, plot) != 0) return stop(run);
+        if (chart_write_drop_line(*statement, graph, plot) != 0) return run.stop();
         break;
       case Dispatch::legend_item:
         if (legend_write_legend_item(*statement, graph, run.section(Section::legend_item)) != 0)
-          return stop(run);
+          return run.stop();
         break;
       case Dispatch::discrete_legend: {
         const bool inside = tpl::option_given(statement, opt::legend::slot::location) &&
@@ -275,7 +264,7 @@ int32_t chart_run_second_pass(ChartRun& run) {
       case Dispatch::inset: (void)chart_write_inset(*statement, graph, plot); break;
       case Dispatch::symbol: {
         TemplateOut out(run.section(Section::symbol));
-        if (tpl_write_symbol_definition(statement, out, chart_symbol_slots()).failed()) return stop(run);
+        if (tpl_write_symbol_definition(statement, out, chart_symbol_slots()).failed()) return run.stop();
         break;
       }
       case Dispatch::axis:
@@ -290,7 +279,7 @@ int32_t chart_run_second_pass(ChartRun& run) {
         break;
       case Dispatch::fit_plot: {
         state.plots.fitWritten = 1;
-        if (chart_write_fit_plot(*statement, graph, plot, primary) != 0) return stop(run);
+        if (chart_write_fit_plot(*statement, graph, plot, primary) != 0) return run.stop();
         state.plots.plotWritten = 1;
         if (const PlotKindRow* fit = chart_plot_kind(statement);
             fit != nullptr && fit->is(PlotKind::reg) &&
@@ -307,7 +296,7 @@ int32_t chart_run_second_pass(ChartRun& run) {
       }
     }
   }
-  return 0;
+  return RunStep::go_on();
 }
 
 namespace {
@@ -852,59 +841,58 @@ host::Status deferred_axis_tables(ChartRun& run) {
 
 }  // namespace
 
-int32_t chart_run_completion_steps(ChartRun& run) {
+RunStep chart_run_completion_steps(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
 
-  if (host::Status registered = axis_tables_now(run); registered.failed()) return stop_after(run, registered);
+  if (host::Status registered = axis_tables_now(run); registered.failed()) return run.fail(registered);
   if (reg_on_log_axis(run)) {
     host::message<854, 60>();
-    return stop(run);
+    return run.stop();
   }
   if (state.plots.plotWritten == 0) {
     if (state.kind.ellipseSeen != 0)
       host::message<854, 130>();
     else
       host::message<854, 12>();
-    return stop(run);
+    return run.stop();
   }
-  if (host::Status written = chart_write_automatic_legends(run); written.failed())
-    return stop_after(run, written);
-  if (host::Status checked = integer_check(run); checked.failed()) return stop_after(run, checked);
+  if (host::Status written = chart_write_automatic_legends(run); written.failed()) return run.fail(written);
+  if (host::Status checked = integer_check(run); checked.failed()) return run.fail(checked);
   if (state.plots.bandModelName != nullptr) {
     bool present = false;
     if (host::Status looked =
             graph.legend_names.contains(host::Value::atom(state.plots.bandModelName), present);
         looked.failed())
-      return stop_after(run, looked);
+      return run.fail(looked);
     if (!present) {
       host::message<854, 16>();
-      return stop(run);
+      return run.stop();
     }
   }
   if (state.uniform.sharedAxisRanges == 0)
-    if (host::Status written = axis_options(run); written.failed()) return stop_after(run, written);
-  if (host::Status written = titles_and_footnotes(run); written.failed()) return stop_after(run, written);
+    if (host::Status written = axis_options(run); written.failed()) return run.fail(written);
+  if (host::Status written = titles_and_footnotes(run); written.failed()) return run.fail(written);
 
   const bool by = tpl::has_flag(run.procedure, opt::proc::flag::by);
   if (by && tpl::option_given(run.procedure, opt::proc::slot::uniform) &&
       tpl::option_code(run.procedure, opt::proc::slot::uniform) > 1 && graph.has_stacked_bars != 0)
     if (host::Status stacked = data_compute_stacked_extents(graph, run.extents, 1); stacked.failed())
-      return stop_after(run, stacked);
+      return run.fail(stacked);
 
-  if (host::Status written = deferred_axis_tables(run); written.failed()) return stop_after(run, written);
+  if (host::Status written = deferred_axis_tables(run); written.failed()) return run.fail(written);
 
   // The renderer reads its columns from the input rows through this binding.
   host::Args none;
   if (host::Status ended = graph.render_data.invoke(host::method::end_columns, none); ended.failed())
-    return stop_after(run, ended);
+    return run.fail(ended);
   host::Status binding_failure;
   graph.input_binding =
       data_bind_table_columns(graph.input_data, graph.render_data.get(), graph, 0, &binding_failure);
   if (graph.input_binding == nullptr)
-    return binding_failure.failed() ? stop_after(run, binding_failure) : stop(run);
+    return binding_failure.failed() ? run.fail(binding_failure) : run.stop();
 
-  if (host::Status scanned = uniform_and_scan(run); scanned.failed()) return stop_after(run, scanned);
+  if (host::Status scanned = uniform_and_scan(run); scanned.failed()) return run.fail(scanned);
   if (state.kind.parmBarChart != 0 &&
       (state.uniform.uniformMode == 1 ||
        (state.kind.horizontalChart != 0 &&
@@ -941,5 +929,5 @@ int32_t chart_run_completion_steps(ChartRun& run) {
   } else {
     graph.pct_decimals = 1;
   }
-  return 0;
+  return RunStep::go_on();
 }

@@ -7,9 +7,8 @@
 #include "chart/chart_run.h"
 #include "host/status.h"
 
-// Each gives 0 to go on, or the completion code of a stop (112 or 1016).
-int32_t chart_run_second_pass(ChartRun& run);
-int32_t chart_run_completion_steps(ChartRun& run);
+RunStep chart_run_second_pass(ChartRun& run);
+RunStep chart_run_completion_steps(ChartRun& run);
 
 // The automatic discrete and continuous legends, into the plot section (completion step).
 host::Status chart_write_automatic_legends(ChartRun& run);

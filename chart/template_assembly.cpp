@@ -298,14 +298,9 @@ host::Status declare_dynamic_values(host::Map& values, TemplateOut& out) {
   return it.reset();
 }
 
-int32_t out_of_memory(ChartRun& run) {
-  run.code = host::kReturnNoMemory;
-  return run.code;
-}
-
 }  // namespace
 
-int32_t chart_assemble_template(ChartRun& run) {
+RunStep chart_assemble_template(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
   MemPool* pool = run.root != nullptr ? run.root->pool : nullptr;
@@ -314,7 +309,7 @@ int32_t chart_assemble_template(ChartRun& run) {
   std::vector<HostObject*> table_streams;
   std::vector<int32_t> table_positions;
   if (host::Status listed = outside_tables_of(run, table_streams, table_positions); listed.failed())
-    return run.object_failure(listed);
+    return run.fail(listed);
   int32_t position_bits = 0;
   int64_t largest = 0;
   int64_t largest_table = 0;
@@ -325,7 +320,7 @@ int32_t chart_assemble_template(ChartRun& run) {
     int64_t size = 0;
     const host::Status measured = stream_size(view, size);
     (void)view.detach();
-    if (measured.failed()) return run.object_failure(measured);
+    if (measured.failed()) return run.fail(measured);
     largest_table = std::max(largest_table, size);
   }
   static constexpr std::array kCopied{
@@ -334,17 +329,16 @@ int32_t chart_assemble_template(ChartRun& run) {
       Section::attribute_map, Section::annotation,        Section::symbol};
   std::array<int64_t, kSectionCount> sizes{};
   for (Section section : kCopied)
-    if (host::Status closed = run.section(section).close(); closed.failed())
-      return run.object_failure(closed);
+    if (host::Status closed = run.section(section).close(); closed.failed()) return run.fail(closed);
   for (Section section : kCopied) {
     if (host::Status measured = stream_size(run.section(section), sizes[static_cast<size_t>(section)]);
         measured.failed())
-      return run.object_failure(measured);
+      return run.fail(measured);
     largest = std::max(largest, sizes[static_cast<size_t>(section)]);
   }
   largest = std::max(largest, largest_table);
   PoolBlock buffer;
-  if (largest > 0 && !buffer.allocate(pool, largest, kTextBlockFlags)) return out_of_memory(run);
+  if (largest > 0 && !buffer.allocate(pool, largest, kTextBlockFlags)) return run.stop(host::kReturnNoMemory);
   if (largest_table == 0) state.axes.latticeColumns = 0;
   auto size_of = [&](Section section) { return sizes[static_cast<size_t>(section)]; };
 
@@ -389,12 +383,11 @@ int32_t chart_assemble_template(ChartRun& run) {
     if (state.uniform.UniformRangeMode == 1) out.text("dynamic _NBINS_ _BINSTART_ _BINWIDTH_;");
     if (run.dynamic_values) {
       if (host::Status declared = declare_dynamic_values(run.dynamic_values.values, out); declared.failed())
-        return run.object_failure(declared);
+        return run.fail(declared);
     }
   }
   std::string wall_color;
-  if (host::Status written = begingraph(run, out, wall_color); written.failed())
-    return run.object_failure(written);
+  if (host::Status written = begingraph(run, out, wall_color); written.failed()) return run.fail(written);
   copy(Section::attribute_map);
   copy(Section::symbol);
   copy(Section::title);
@@ -434,21 +427,19 @@ int32_t chart_assemble_template(ChartRun& run) {
   if (side != 0) out.text("endlayout;");
   copy(Section::footnote);
   out.text("endgraph;end;");
-  if (out.status().failed()) return run.object_failure(out.status());
+  if (out.status().failed()) return run.fail(out.status());
 
   // Finishing.
-  if (host::Status closed = main.close(); closed.failed()) return run.object_failure(closed);
+  if (host::Status closed = main.close(); closed.failed()) return run.fail(closed);
   int64_t length = 0;
-  if (host::Status measured = stream_size(main, length); measured.failed())
-    return run.object_failure(measured);
+  if (host::Status measured = stream_size(main, length); measured.failed()) return run.fail(measured);
   buffer.release();
   // Nothing to compile: the stream calls failed on the way.
   if (length <= 0) {
-    run.code = host::kReturnError;
-    return run.code;
+    return run.stop();
   }
-  if (!run.template_text.allocate(pool, length, kTextBlockFlags)) return out_of_memory(run);
-  if (host::Status opened = main.open_read(); opened.failed()) return run.object_failure(opened);
+  if (!run.template_text.allocate(pool, length, kTextBlockFlags)) return run.stop(host::kReturnNoMemory);
+  if (host::Status opened = main.open_read(); opened.failed()) return run.fail(opened);
   {
     host::Args args;
     args.pointer(host::key::data, run.template_text.data())
@@ -458,10 +449,10 @@ int32_t chart_assemble_template(ChartRun& run) {
     if (read.ok() && args.result(2).as_int64() != length) read = host::Status(host::kStatusNoObject);
     if (read.failed()) {
       (void)main.close();
-      return run.object_failure(read);
+      return run.fail(read);
     }
   }
-  if (host::Status closed = main.close(); closed.failed()) return run.object_failure(closed);
+  if (host::Status closed = main.close(); closed.failed()) return run.fail(closed);
   const char* text = run.template_text.data();
   if (genv_module_traced("orvvucha") != 0) host_log_printf("%*s", static_cast<int>(length), text);
 
@@ -485,7 +476,7 @@ int32_t chart_assemble_template(ChartRun& run) {
   if (host::Status made = host::create_object("proc", "template", none, run.template_compiler,
                                               host::ReleaseStyle::plain, run.root);
       made.failed())
-    return run.object_failure(made);
+    return run.fail(made);
   host::Args compile;
   compile.pointer(host::key::text, text)
       .int32(host::key::length, static_cast<int32_t>(length))
@@ -494,13 +485,12 @@ int32_t chart_assemble_template(ChartRun& run) {
   (void)run.template_compiler.invoke(host::method::compile, compile);
   run.compiled_template = compile.result(3).as_object();
   if (run.compiled_template == nullptr) {
-    run.code = host::kReturnError;
-    return run.code;
+    return run.stop();
   }
   host::Args setting;
   setting.int32(host::key::template_setting, 1);
   if (host::Status set = host::set_attributes(run.compiled_template, setting); set.failed())
-    return run.object_failure(set);
-  if (host::Status counted = column_counts(run); counted.failed()) return run.object_failure(counted);
-  return 0;
+    return run.fail(set);
+  if (host::Status counted = column_counts(run); counted.failed()) return run.fail(counted);
+  return RunStep::go_on();
 }

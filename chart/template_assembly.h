@@ -6,6 +6,5 @@
 
 #include "chart/chart_run.h"
 
-// 0 to go on with run.compiled_template, run.description and run.template_text set;
-// otherwise the completion code of a stop (112, or 1016 when memory ran out).
-int32_t chart_assemble_template(ChartRun& run);
+// Goes on with run.compiled_template, run.description and run.template_text set.
+RunStep chart_assemble_template(ChartRun& run);

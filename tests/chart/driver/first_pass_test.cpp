@@ -34,7 +34,7 @@ TEST_F(InputCheckTest, InputWithoutVariablesStopsAfterItsMessage) {
   ASSERT_NE(empty, nullptr);
   run_ = std::make_unique<ChartRun>();
   run_->graph.input_data = empty;
-  EXPECT_EQ(chart_check_input_data(run()), RunFlow::end);
+  EXPECT_TRUE(chart_check_input_data(run()).stopped());
   EXPECT_EQ(run().code, 112);
   EXPECT_EQ(messages(), Messages{"854-18"});
   emu::close_data_set(session.host(), empty);
@@ -46,7 +46,7 @@ class FirstPassTest : public PassTest {
   void first_pass(const std::string& statements) {
     parse(statements);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(chart_first_pass(run()), 0);
+    EXPECT_FALSE(chart_first_pass(run()).stopped());
   }
 };
 
@@ -136,7 +136,7 @@ TEST_F(FirstPassTest, CyclingIsDecidedUnlessNoCycleAttrs) {
   EXPECT_EQ(run().graph.style_index, 1);
   run_.reset();
   parse("scatter x=x y=y; scatter x=y y=x;", "nocycleattrs");
-  ASSERT_EQ(chart_first_pass(run()), 0);
+  ASSERT_FALSE(chart_first_pass(run()).stopped());
   EXPECT_EQ(run().graph.cycling_mode, 0u);
   EXPECT_EQ(run().graph.style_index, 0);
 }
@@ -226,7 +226,7 @@ TEST_F(FirstPassTest, ResponseOrderWinsOverDiscreteOrderAndWarnsOnce) {
 TEST_F(FirstPassTest, HeatMapBinsAreClearedWhenAxisRangesAreShared) {
   parse("heatmap x=x y=y / showxbins; heatmap x=x y=y / showybins;");
   run().state.uniform.sharedAxisRanges = 1;
-  EXPECT_EQ(chart_first_pass(run()), 0);
+  EXPECT_FALSE(chart_first_pass(run()).stopped());
   EXPECT_EQ(messages(), Messages{"854-129"}) << "only the first heat map is looked at";
   EXPECT_FALSE(host::statement_flag_set(*body(0), 81));
   EXPECT_TRUE(host::statement_flag_set(*body(1), 82));
