@@ -195,5 +195,6 @@ class ChartRun {
 
  private:
   void release_all();
+  host::Status release_outside_tables();
   bool released_ = false;
 };

@@ -1,5 +1,7 @@
 #include "template/graph_state.h"
 
+#include "host/object_keys.h"
+
 #include <bit>
 #include <initializer_list>
 
@@ -66,28 +68,98 @@ void GraphState::set_flag(int number, bool on) {
   byte = on ? static_cast<uint8_t>(byte | mask) : static_cast<uint8_t>(byte & ~mask);
 }
 
+namespace {
+
+// How a member of the run record goes: released, or emptied first (a collection whose
+// entries may still refer to other objects).
+enum class Release : uint8_t { plain, empty_first };
+
+struct ReleaseRow {
+  host::Object& (*member)(GraphState&);  // null: the value lists of the group value maps
+  Release how;
+};
+
+#define VU_MEMBER(name) +[](GraphState& s) -> host::Object& { return s.name; }
+
+// The run record's host objects in the order they are released: the per-plot lists, the
+// renderer data object, the saved axis texts, the value lists of the reference lines, the
+// group value maps before the lists they refer to, the other collections, and last the
+// string manager and the renderer manager (which may have made the data object).
+constexpr ReleaseRow kReleaseOrder[] = {
+    {VU_MEMBER(summary_responses), Release::plain},
+    {VU_MEMBER(summary_axes), Release::plain},
+    {VU_MEMBER(summary_stats), Release::plain},
+    {VU_MEMBER(summary_label_flags), Release::plain},
+    {VU_MEMBER(plot_carried_vars), Release::plain},
+    {VU_MEMBER(carried_vars), Release::plain},
+    {VU_MEMBER(ref_value_columns), Release::plain},
+    {VU_MEMBER(ref_label_columns), Release::plain},
+    {VU_MEMBER(plot_carried_vars2), Release::plain},
+    {VU_MEMBER(summary_limits), Release::plain},
+    {VU_MEMBER(render_data), Release::plain},
+    {VU_MEMBER(axis_opts_x), Release::plain},
+    {VU_MEMBER(axis_opts_y), Release::plain},
+    {VU_MEMBER(axis_opts_x2), Release::plain},
+    {VU_MEMBER(axis_opts_y2), Release::plain},
+    {VU_MEMBER(ref_values_x), Release::empty_first},
+    {VU_MEMBER(ref_values_y), Release::empty_first},
+    {VU_MEMBER(ref_values_x2), Release::empty_first},
+    {VU_MEMBER(ref_values_y2), Release::empty_first},
+    {VU_MEMBER(group_values), Release::empty_first},
+    {nullptr, Release::empty_first},
+    {VU_MEMBER(stacked_bars), Release::empty_first},
+    {VU_MEMBER(registered_vars), Release::empty_first},
+    {VU_MEMBER(response_roles), Release::empty_first},
+    {VU_MEMBER(legend_names), Release::empty_first},
+    {VU_MEMBER(color_response_plots), Release::empty_first},
+    {VU_MEMBER(name_use_counter), Release::empty_first},
+    {VU_MEMBER(group_attr_vars), Release::empty_first},
+    {VU_MEMBER(attr_var_aliases), Release::empty_first},
+    {VU_MEMBER(discrete_attr_vars), Release::empty_first},
+    {VU_MEMBER(range_attr_vars), Release::empty_first},
+    {VU_MEMBER(group_map_vars), Release::empty_first},
+    {VU_MEMBER(dattrmap_ids), Release::empty_first},
+    {VU_MEMBER(rattrmap_ids), Release::empty_first},
+    {VU_MEMBER(summary_kinds), Release::empty_first},
+    {VU_MEMBER(key_vars), Release::empty_first},
+    {VU_MEMBER(class_values_num), Release::empty_first},
+    {VU_MEMBER(class_values_text), Release::empty_first},
+    {VU_MEMBER(category_sort_maps), Release::empty_first},
+    {VU_MEMBER(drop_line_vars), Release::empty_first},
+    {VU_MEMBER(axis_table_vars), Release::empty_first},
+    {VU_MEMBER(panel_vars), Release::plain},
+    {VU_MEMBER(class_index_columns), Release::plain},
+    {VU_MEMBER(matrix_map), Release::plain},
+    {VU_MEMBER(matrix_list), Release::plain},
+    {VU_MEMBER(panel_sort_codes), Release::plain},
+    {VU_MEMBER(string_manager), Release::plain},
+    {VU_MEMBER(render_manager), Release::plain},
+};
+#undef VU_MEMBER
+
+host::Status empty(host::Object& collection) {
+  if (!collection) return host::Status();
+  host::Args none;
+  return collection.invoke(host::method::clear, none);
+}
+
+}  // namespace
+
 host::Status graph_state_release(GraphState& s) {
   host::Status first;
   auto note = [&first](host::Status status) {
     if (first.ok() && status.failed()) first = status;
   };
-  // Maps that refer to other collections go before the collections they refer to.
-  note(s.group_values.reset());
-  for (host::List& list : s.group_value_lists) note(list.reset());
-  for (host::Object* object : std::initializer_list<host::Object*>{
-           &s.response_roles, &s.registered_vars, &s.legend_names, &s.key_vars, &s.summary_responses,
-           &s.summary_stats, &s.carried_vars, &s.panel_vars, &s.class_values_num, &s.class_values_text,
-           &s.name_use_counter, &s.summary_limits, &s.summary_axes, &s.class_index_columns,
-           &s.summary_label_flags, &s.plot_carried_vars, &s.ref_value_columns, &s.ref_label_columns,
-           &s.plot_carried_vars2, &s.axis_table_vars, &s.range_attr_vars, &s.attr_var_aliases,
-           &s.discrete_attr_vars, &s.group_attr_vars, &s.group_map_vars, &s.dattrmap_ids, &s.rattrmap_ids,
-           &s.matrix_map, &s.matrix_list, &s.panel_sort_codes, &s.axis_opts_x, &s.axis_opts_y,
-           &s.axis_opts_x2, &s.axis_opts_y2, &s.ref_values_x, &s.ref_values_y, &s.ref_values_x2,
-           &s.ref_values_y2, &s.summary_kinds, &s.drop_line_vars, &s.color_response_plots, &s.stacked_bars,
-           &s.category_sort_maps, &s.string_manager,
-           // The renderer data object before its manager, which may have made it.
-           &s.render_data, &s.render_manager}) {
-    note(object->reset());
+  auto release = [&](host::Object& object, Release how) {
+    if (how == Release::empty_first) note(empty(object));
+    note(object.reset());
+  };
+  for (const ReleaseRow& row : kReleaseOrder) {
+    if (row.member != nullptr) {
+      release(row.member(s), row.how);
+    } else {
+      for (host::List& list : s.group_value_lists) release(list, row.how);
+    }
   }
   s = GraphState{};
   return first;
