@@ -5,6 +5,7 @@
 
 #include "chart/chart_option_callback.h"
 #include "chart/chart_run.h"
+#include "chart/completion_steps.h"
 #include "chart/first_pass.h"
 #include "chart/input_checks.h"
 #include "chart/plot_kinds.h"

@@ -1,6 +1,7 @@
 // One VUCHART run: its records, the host objects it owns and the order in which they go.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -133,6 +134,11 @@ class [[nodiscard]] RunStep {
   int32_t code_ = 0;
 };
 
+// A writer sees the statement's own flag bytes, to which the driver adds its marks.
+inline void copy_statement_flags(GraphState& graph, const StatementNode* statement) {
+  std::copy_n(statement->flags.bytes, graph.stmt_flags.size(), graph.stmt_flags.begin());
+}
+
 // Returns the step's stop from the enclosing step.
 #define CHART_STEP(expr)                                                               \
   do {                                                                                 \
@@ -180,6 +186,12 @@ class ChartRun {
   int32_t code = host::kReturnDone;
 
   host::MemoryStream& section(Section s) { return sections[static_cast<size_t>(s)]; }
+  // True when the body has an XAXIS, YAXIS, X2AXIS or Y2AXIS statement.
+  bool has_axis_statement() const {
+    for (const StatementNode* axis : axis_statements)
+      if (axis != nullptr) return true;
+    return false;
+  }
   // Stops the run with `completion` (112 unless given).
   RunStep stop(int32_t completion = host::kReturnError);
   // Ends the run with nothing drawn and no error: return code 0.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "chart/first_pass.h"
+#include "chart/completion_steps.h"
 #include "chart/second_pass.h"
 #include "chart/template_assembly.h"
 #include "host/object_handles.h"

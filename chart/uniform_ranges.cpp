@@ -1,0 +1,201 @@
+// UNIFORM in BY runs: which axes share their ranges across BY groups, the data scan that
+// finds those ranges, and the axis options written with them.
+#include "chart/uniform_ranges.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "chart/chart_tables.h"
+#include "chart/component_writers.h"
+#include "chart/plot_kinds.h"
+#include "chart/plot_writer.h"
+#include "chart/role_writer.h"
+#include "chart_options.h"
+#include "host/genv.h"
+#include "host/messages.h"
+#include "host/object_handles.h"
+#include "host/object_keys.h"
+#include "host/services.h"
+#include "template/components/symbols.h"
+#include "template/data/data_scan.h"
+#include "template/data/render_binding.h"
+#include "template/data/stacked_extents.h"
+#include "template/plot/primary_axis.h"
+#include "template/plot/statement_access.h"
+#include "template/template_status.h"
+#include "template/text/template_out.h"
+#include "template/text/text_escape.h"
+#include "template/text/titles.h"
+
+namespace {
+
+namespace opt = chart_options;
+
+constexpr int32_t kTypeLinear = 1;
+
+void reset_pair(double& low, double& high) {
+  low = DBL_MAX;
+  high = -DBL_MAX;
+}
+
+bool orders_category_by_response(const ChartRun& run) {
+  const ChartRunState& state = run.state;
+  const uint32_t axis = run.graph.ordered_axis;
+  if (run.graph.category_order <= 3 || state.kind.summarizedChart == 0) return false;
+  return state.kind.horizontalChart != 0 ? axis == 2 || axis == 4 : axis == 1 || axis == 3;
+}
+
+std::string_view ordered_axis_name(uint32_t axis) {
+  static constexpr std::array<std::string_view, 5> kNames{"", "X", "Y", "X2", "Y2"};
+  return axis <= 4 ? kNames[axis] : std::string_view();
+}
+
+void uniform_warning(const ChartRun& run) {
+  const std::string name(ordered_axis_name(run.graph.ordered_axis));
+  host::message<854, 85>(host::ZText{name.c_str()});
+}
+
+}  // namespace
+
+// UNIFORM and the data scan.
+host::Status chart_uniform_scan(ChartRun& run) {
+  ChartRunState& state = run.state;
+  GraphState& graph = run.graph;
+  const bool by = tpl::has_flag(run.procedure, opt::proc::flag::by);
+  const bool uniform_given = tpl::option_given(run.procedure, opt::proc::slot::uniform);
+  if (!((by && uniform_given) || graph.group_map_mode != 0)) return host::Status();
+  const int32_t u = uniform_given ? tpl::option_code(run.procedure, opt::proc::slot::uniform) : 0;
+  state.uniform.uniformMode = u;
+  const bool vertical = state.kind.horizontalChart == 0;
+  auto widen = [&] {
+    state.kind.parmBarChart = state.kind.parmBarChart || state.kind.summarizedChart || state.kind.boxPlot;
+  };
+  // A scan cut short would share ranges that miss data: its failure stops the run.
+  host::Status scanned;
+  auto scan = [&] {
+    scanned = data_scan_extents_and_values(run.root, graph, run.extents, state.uniform.dataScanMode);
+  };
+  auto range_rule = [&] {
+    widen();
+    if (state.kind.histogramOrDensity != 0 || state.plots.fitWritten != 0) {
+      state.uniform.UniformRangeMode = 1;
+    } else if (state.kind.dotChart != 0) {
+      state.uniform.UniformRangeMode = 2;
+    } else if (state.kind.parmBarChart != 0) {
+      state.uniform.UniformRangeMode = vertical ? 4 : 3;
+    }
+    if (state.kind.boxPlot != 0) {
+      auto linear = [&](AxisSlot slot) {
+        const StatementNode* axis = run.axis_statements[slot];
+        return axis != nullptr && tpl::option_given(axis, opt::axis::slot::type) &&
+               tpl::option_code(axis, opt::axis::slot::type) == kTypeLinear;
+      };
+      if (!vertical) {
+        if (linear(state.kind.boxOnSecondaryAxis != 0 ? kAxisY2 : kAxisY)) {
+          state.uniform.UniformRangeMode = 0;
+          state.uniform.uniformRangeFlag = 1;
+        } else {
+          state.uniform.uniformRangeFlag = state.uniform.UniformRangeMode == 0 ? 1 : 0;
+        }
+      } else if (linear(state.kind.boxOnSecondaryAxis != 0 ? kAxisX2 : kAxisX)) {
+        state.uniform.UniformRangeMode = 0;
+      }
+    }
+    scan();
+  };
+  auto group_rule = [&] {
+    if (graph.group_map_mode != 0) state.uniform.dataScanMode = 3;
+    range_rule();
+  };
+  const bool by_response = orders_category_by_response(run);
+  if (!uniform_given) {
+    state.uniform.uniformMode = 0;
+    if (state.kind.histogramOrDensity == 0) {
+      widen();
+      state.uniform.dataScanMode = 1;
+      scan();
+    } else {
+      state.uniform.dataScanMode = 2;
+      group_rule();
+    }
+  } else if (u == 1) {
+    widen();
+    state.uniform.dataScanMode = 1;
+    scan();
+  } else if (u == 2 || u == 3 || u == 5) {
+    state.uniform.dataScanMode = 2;
+    if (by_response) {
+      if (u == 2) {
+        uniform_warning(run);
+        state.uniform.uniformMode = vertical ? 5 : 3;
+      } else if ((u == 3 && vertical) || (u == 5 && !vertical)) {
+        uniform_warning(run);
+        widen();
+        return scanned;
+      }
+    }
+    group_rule();
+  } else if (u == 4 || u == 6 || u == 7) {
+    state.uniform.dataScanMode = 3;
+    if (by_response) {
+      if (u == 7) {
+        uniform_warning(run);
+        state.uniform.uniformMode = vertical ? 6 : 4;
+      } else if ((vertical && u == 4) || (!vertical && u == 6)) {
+        uniform_warning(run);
+        widen();
+        state.uniform.dataScanMode = 1;
+        scan();
+        return scanned;
+      }
+    }
+    range_rule();
+  } else {
+    widen();
+  }
+  return scanned;
+}
+
+// The ranges shared across BY groups.
+void chart_shared_range_axes(ChartRun& run) {
+  ChartRunState& state = run.state;
+  AxisExtents& e = run.extents;
+  if (state.uniform.sharedAxisRanges == 0) return;
+  if (state.kind.parmBarChart != 0) {
+    if (state.kind.horizontalChart != 0 && state.kind.summarizedChart != 0) {
+      reset_pair(e.x_min, e.x_max);
+      reset_pair(e.y_min, e.y_max);
+      reset_pair(e.x2_min, e.x2_max);
+      reset_pair(e.y2_min, e.y2_max);
+    } else if (state.kind.horizontalChart != 0) {
+      std::swap(e.x_min, e.y_min);
+      std::swap(e.x_max, e.y_max);
+      std::swap(e.x2_min, e.y2_min);
+      std::swap(e.x2_max, e.y2_max);
+    } else {
+      reset_pair(e.x_min, e.x_max);
+      reset_pair(e.x2_min, e.x2_max);
+      if (state.kind.summarizedChart != 0) {
+        reset_pair(e.y_min, e.y_max);
+        reset_pair(e.y2_min, e.y2_max);
+      }
+    }
+  }
+  if (state.uniform.uniformMode == 3 || state.uniform.uniformMode == 4) {
+    reset_pair(e.y_min, e.y_max);
+    reset_pair(e.y2_min, e.y2_max);
+  }
+  if (state.uniform.uniformMode == 5 || state.uniform.uniformMode == 6) {
+    reset_pair(e.x_min, e.x_max);
+    reset_pair(e.x2_min, e.x2_max);
+  }
+  const StatementNode* const axes[4] = {run.axis_statements[kAxisX], run.axis_statements[kAxisY],
+                                        run.axis_statements[kAxisX2], run.axis_statements[kAxisY2]};
+  (void)chart_write_uniform_axis_options(run.graph, e, axes, run.section(Section::axis_options),
+                                         state.uniform.UniformRangeMode, state.plots.integerResponse,
+                                         state.uniform.uniformRangeFlag, state.axes.outsideAxisTable);
+}
