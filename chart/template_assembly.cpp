@@ -17,6 +17,7 @@
 #include "host/text_util.h"
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
+#include "template/text/template_compile.h"
 #include "template/text/template_file.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
@@ -25,7 +26,6 @@ namespace {
 
 namespace opt = chart_options;
 
-constexpr uint32_t kTextBlockFlags = 8192;
 constexpr int64_t kDescriptionCapacity = 40;
 
 // Outside axis-table positions and their bits.
@@ -57,43 +57,6 @@ host::Status outside_tables_of(ChartRun& run, std::vector<HostObject*>& streams,
     VU_TRY(it.next());
   }
   return it.reset();
-}
-
-host::Status stream_size(host::Stream& stream, int64_t& size) {
-  size = 0;
-  VU_TRY(stream.size(size));
-  if (size < 0) size = 0;
-  return host::Status();
-}
-
-// Copies a closed stream into the main stream through the shared buffer. A failing stream
-// call stops the run: a template with a section missing must not be drawn as if whole.
-host::Status copy_stream(host::Stream& section, host::Stream& main, PoolBlock& buffer) {
-  int64_t size = 0;
-  VU_TRY(stream_size(section, size));
-  size = std::min(size, buffer.size());
-  VU_TRY(section.open_read());
-  int64_t delivered = 0;
-  if (size > 0) {
-    host::Args args;
-    args.pointer(host::key::data, buffer.data())
-        .int64(host::key::capacity, size)
-        .out_int64(host::key::delivered);
-    host::Status read = section.invoke(host::method::read_text, args);
-    if (read.failed()) {
-      (void)section.close();
-      return read;
-    }
-    delivered = std::clamp<int64_t>(args.result(2).as_int64(), 0, size);
-  }
-  if (delivered > 0) {
-    host::Status written = main.write(std::string_view(buffer.data(), static_cast<size_t>(delivered)));
-    if (written.failed()) {
-      (void)section.close();
-      return written;
-    }
-  }
-  return section.close();
 }
 
 // A name written into the template as it stands: letters, digits and underscores only.
@@ -241,7 +204,8 @@ void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::stri
       host::message<854, 126>();
   }
   if (axis_size > 0 && out.status().ok()) {
-    if (host::Status copied = copy_stream(run.section(Section::axis_options), main, buffer); copied.failed())
+    if (host::Status copied = tpl_copy_stream(run.section(Section::axis_options), main, buffer);
+        copied.failed())
       out.fail(copied);
   }
   out.text(";");
@@ -298,49 +262,61 @@ host::Status declare_dynamic_values(host::Map& values, TemplateOut& out) {
   return it.reset();
 }
 
-}  // namespace
-
-RunStep chart_assemble_template(ChartRun& run) {
-  ChartRunState& state = run.state;
-  GraphState& graph = run.graph;
-  MemPool* pool = run.root != nullptr ? run.root->pool : nullptr;
-
-  // Measuring.
+// What the joining needs from the measuring: the outside tables in map order with their
+// positions, the bits of the positions taken, the size of every section and a buffer as
+// large as the largest of them.
+struct JoinPlan {
   std::vector<HostObject*> table_streams;
   std::vector<int32_t> table_positions;
-  if (host::Status listed = outside_tables_of(run, table_streams, table_positions); listed.failed())
-    return run.fail(listed);
   int32_t position_bits = 0;
+  std::array<int64_t, kSectionCount> sizes{};
+  PoolBlock buffer;
+};
+
+// The sections that the joining copies.
+constexpr std::array kCopied{Section::plot,           Section::axis_options,  Section::title,
+                             Section::footnote,       Section::legend_item,   Section::continuous_legend,
+                             Section::outside_legend, Section::inside_legend, Section::attribute_map,
+                             Section::annotation,     Section::symbol};
+
+RunStep measure_sections(ChartRun& run, JoinPlan& plan) {
+  ChartRunState& state = run.state;
+  MemPool* pool = run.root != nullptr ? run.root->pool : nullptr;
+  CHART_STEP(run.check(outside_tables_of(run, plan.table_streams, plan.table_positions)));
   int64_t largest = 0;
   int64_t largest_table = 0;
-  for (size_t i = 0; i < table_streams.size(); ++i) {
-    host::Stream view(table_streams[i], host::ReleaseStyle::plain);
-    const int32_t position = table_positions[i];
-    if (position >= 1 && position <= 4) position_bits |= kPositionBits[static_cast<size_t>(position)];
+  for (size_t i = 0; i < plan.table_streams.size(); ++i) {
+    host::Stream view(plan.table_streams[i], host::ReleaseStyle::plain);
+    const int32_t position = plan.table_positions[i];
+    if (position >= 1 && position <= 4) plan.position_bits |= kPositionBits[static_cast<size_t>(position)];
     int64_t size = 0;
-    const host::Status measured = stream_size(view, size);
+    const host::Status measured = tpl_stream_size(view, size);
     (void)view.detach();
-    if (measured.failed()) return run.fail(measured);
+    CHART_STEP(run.check(measured));
     largest_table = std::max(largest_table, size);
   }
-  static constexpr std::array kCopied{
-      Section::plot,          Section::axis_options,      Section::title,          Section::footnote,
-      Section::legend_item,   Section::continuous_legend, Section::outside_legend, Section::inside_legend,
-      Section::attribute_map, Section::annotation,        Section::symbol};
-  std::array<int64_t, kSectionCount> sizes{};
-  for (Section section : kCopied)
-    if (host::Status closed = run.section(section).close(); closed.failed()) return run.fail(closed);
+  for (Section section : kCopied) CHART_STEP(run.check(run.section(section).close()));
   for (Section section : kCopied) {
-    if (host::Status measured = stream_size(run.section(section), sizes[static_cast<size_t>(section)]);
-        measured.failed())
-      return run.fail(measured);
-    largest = std::max(largest, sizes[static_cast<size_t>(section)]);
+    CHART_STEP(run.check(tpl_stream_size(run.section(section), plan.sizes[static_cast<size_t>(section)])));
+    largest = std::max(largest, plan.sizes[static_cast<size_t>(section)]);
   }
   largest = std::max(largest, largest_table);
-  PoolBlock buffer;
-  if (largest > 0 && !buffer.allocate(pool, largest, kTextBlockFlags)) return run.stop(host::kReturnNoMemory);
+  if (largest > 0 && !plan.buffer.allocate(pool, largest, kTemplateTextFlags))
+    return run.stop(host::kReturnNoMemory);
   if (largest_table == 0) state.axes.latticeColumns = 0;
-  auto size_of = [&](Section section) { return sizes[static_cast<size_t>(section)]; };
+  return RunStep::go_on();
+}
+
+// The template text in the main stream: the sections joined in their fixed order with the
+// driver's own statements between them.
+RunStep join_sections(ChartRun& run, JoinPlan& plan) {
+  ChartRunState& state = run.state;
+  GraphState& graph = run.graph;
+  std::vector<HostObject*>& table_streams = plan.table_streams;
+  std::vector<int32_t>& table_positions = plan.table_positions;
+  const int32_t position_bits = plan.position_bits;
+  PoolBlock& buffer = plan.buffer;
+  auto size_of = [&](Section section) { return plan.sizes[static_cast<size_t>(section)]; };
 
   host::Stream& main = run.section(Section::main);
   TemplateOut out(main);
@@ -348,7 +324,7 @@ RunStep chart_assemble_template(ChartRun& run) {
   auto copy_object = [&](HostObject* stream) {
     if (out.status().failed()) return;
     host::Stream view(stream, host::ReleaseStyle::plain);
-    const host::Status copied = copy_stream(view, main, buffer);
+    const host::Status copied = tpl_copy_stream(view, main, buffer);
     (void)view.detach();
     if (copied.failed()) out.fail(copied);
   };
@@ -428,34 +404,26 @@ RunStep chart_assemble_template(ChartRun& run) {
   copy(Section::footnote);
   out.text("endgraph;end;");
   if (out.status().failed()) return run.fail(out.status());
+  return RunStep::go_on();
+}
 
-  // Finishing.
-  if (host::Status closed = main.close(); closed.failed()) return run.fail(closed);
-  int64_t length = 0;
-  if (host::Status measured = stream_size(main, length); measured.failed()) return run.fail(measured);
-  buffer.release();
+// The joined text read back into run.template_text.
+RunStep finish_text(ChartRun& run, int64_t& length) {
+  host::Stream& main = run.section(Section::main);
+  MemPool* pool = run.root != nullptr ? run.root->pool : nullptr;
+  CHART_STEP(run.check(main.close()));
+  length = 0;
+  CHART_STEP(run.check(tpl_stream_size(main, length)));
   // Nothing to compile: the stream calls failed on the way.
-  if (length <= 0) {
-    return run.stop();
-  }
-  if (!run.template_text.allocate(pool, length, kTextBlockFlags)) return run.stop(host::kReturnNoMemory);
-  if (host::Status opened = main.open_read(); opened.failed()) return run.fail(opened);
-  {
-    host::Args args;
-    args.pointer(host::key::data, run.template_text.data())
-        .int64(host::key::capacity, length)
-        .out_int64(host::key::delivered);
-    host::Status read = main.invoke(host::method::read_text, args);
-    if (read.ok() && args.result(2).as_int64() != length) read = host::Status(host::kStatusNoObject);
-    if (read.failed()) {
-      (void)main.close();
-      return run.fail(read);
-    }
-  }
-  if (host::Status closed = main.close(); closed.failed()) return run.fail(closed);
+  if (length <= 0) return run.stop();
+  return run.check(tpl_read_stream_text(main, pool, length, run.template_text));
+}
+
+// The text in the log when the module is traced, in the template file when TMPLOUT names
+// one, and the description of the output.
+void show_and_file(ChartRun& run, int64_t length) {
   const char* text = run.template_text.data();
   if (genv_module_traced("orvvucha") != 0) host_log_printf("%*s", static_cast<int>(length), text);
-
   if (tpl::option_given(run.procedure, opt::proc::slot::tmplout)) {
     const std::string_view path = tpl::option_text(run.procedure, opt::proc::slot::tmplout);
     if (!path.empty())
@@ -471,26 +439,28 @@ RunStep chart_assemble_template(ChartRun& run) {
     const size_t copied_length = got < 0 ? 0 : strnlen(copied, sizeof copied);
     run.description = host_make_string(copied, static_cast<int64_t>(copied_length));
   }
+}
 
-  host::Args none;
-  if (host::Status made = host::create_object("proc", "template", none, run.template_compiler,
-                                              host::ReleaseStyle::plain, run.root);
-      made.failed())
-    return run.fail(made);
-  host::Args compile;
-  compile.pointer(host::key::text, text)
-      .int32(host::key::length, static_cast<int32_t>(length))
-      .atom(host::key::template_name, host_make_string("vuchart", 7))
-      .out_object(host::key::created);
-  (void)run.template_compiler.invoke(host::method::compile, compile);
-  run.compiled_template = compile.result(3).as_object();
-  if (run.compiled_template == nullptr) {
-    return run.stop();
-  }
+RunStep compile(ChartRun& run, int64_t length) {
+  CHART_STEP(run.check(tpl_compile_template(run.root, run.template_text.data(), length, "vuchart",
+                                            run.template_compiler, run.compiled_template)));
+  if (run.compiled_template == nullptr) return run.stop();
   host::Args setting;
   setting.int32(host::key::template_setting, 1);
-  if (host::Status set = host::set_attributes(run.compiled_template, setting); set.failed())
-    return run.fail(set);
-  if (host::Status counted = column_counts(run); counted.failed()) return run.fail(counted);
-  return RunStep::go_on();
+  CHART_STEP(run.check(host::set_attributes(run.compiled_template, setting)));
+  return run.check(column_counts(run));
+}
+
+}  // namespace
+
+RunStep chart_assemble_template(ChartRun& run) {
+  {
+    JoinPlan plan;
+    CHART_STEP(measure_sections(run, plan));
+    CHART_STEP(join_sections(run, plan));
+  }
+  int64_t length = 0;
+  CHART_STEP(finish_text(run, length));
+  show_and_file(run, length);
+  return compile(run, length);
 }
