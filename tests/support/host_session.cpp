@@ -11,6 +11,13 @@ HostSession::HostSession(emu::HostOptions options, Services services) : host_(st
   host_.begin_step("test");
 }
 
+HostSession::HostSession(const std::function<void(emu::Host&)>& install, emu::HostOptions options)
+    : host_(std::move(options)) {
+  host::g_context = host_.context();
+  install(host_);
+  host_.begin_step("test");
+}
+
 HostSession::~HostSession() {
   if (host_.in_step()) host_.end_step();
   host::g_context = nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ class HostSession {
   // `all` installs every service family, as a module run needs.
   explicit HostSession(emu::HostOptions options = {}, Services services = Services::core);
   explicit HostSession(Services services) : HostSession(emu::HostOptions{}, services) {}
+  // Installs the service families a test needs before its step begins.
+  explicit HostSession(const std::function<void(emu::Host&)>& install, emu::HostOptions options = {});
   ~HostSession();
   emu::Host& host() { return host_; }
   // Ends the open step and returns what it left behind.

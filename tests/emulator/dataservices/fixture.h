@@ -11,21 +11,12 @@
 #include "emulator/dataservices/data_services.h"
 #include "host/services.h"
 #include "host/stub.h"
+#include "tests/support/host_session.h"
 
 namespace vutest {
 
 class DataServicesTest : public ::testing::Test {
  protected:
-  DataServicesTest() {
-    host::g_context = host_.context();
-    emu::install_data_services(host_);
-    host_.begin_step("t");
-  }
-  ~DataServicesTest() override {
-    if (host_.in_step()) host_.end_step();
-    host::g_context = nullptr;
-  }
-
   // Opens a data set built from CSV text and an optional sidecar.
   DataSetHandle* open(const std::string& name, const std::string& csv, const std::string& sidecar = {}) {
     const std::string* side = sidecar.empty() ? nullptr : &sidecar;
@@ -43,7 +34,8 @@ class DataServicesTest : public ::testing::Test {
     return texts;
   }
 
-  emu::Host host_;
+  vutest::HostSession session_{[](emu::Host& host) { emu::install_data_services(host); }};
+  emu::Host& host_ = session_.host();
 };
 
 }  // namespace vutest

@@ -9,14 +9,10 @@
 #include "emulator/objects/objects.h"
 #include "host/object_handles.h"
 #include "host/services.h"
+#include "tests/support/host_session.h"
 
 class ObjectsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    host::g_context = host_.context();
-    emu::install_object_services(host_);
-    host_.begin_step("t");
-  }
   void TearDown() override {
     if (host_.in_step()) {
       EXPECT_EQ(host_.end_step().problems, std::vector<std::string>{});
@@ -24,5 +20,6 @@ class ObjectsTest : public ::testing::Test {
   }
   emu::ObjectSystem& system() { return emu::object_system(); }
 
-  emu::Host host_;
+  vutest::HostSession session_{[](emu::Host& host) { emu::install_object_services(host); }};
+  emu::Host& host_ = session_.host();
 };

@@ -9,14 +9,10 @@
 #include "emulator/core/program.h"
 #include "emulator/graphics/graphics.h"
 #include "host/stub.h"
+#include "tests/support/host_session.h"
 
 class GraphicsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    host::g_context = host.context();
-    emu::install_graphics_services(host);
-    begin_step("t");
-  }
   void TearDown() override {
     if (host.in_step()) end_step_clean();
   }
@@ -43,5 +39,6 @@ class GraphicsTest : public ::testing::Test {
   }
   emu::GraphicsHost& gfx() { return emu::graphics_host(); }
 
-  emu::Host host;
+  vutest::HostSession session_{[](emu::Host& h) { emu::install_graphics_services(h); }};
+  emu::Host& host = session_.host();
 };

@@ -7,17 +7,13 @@
 
 #include "emulator/core/host.h"
 #include "host/stub.h"
+#include "tests/support/host_session.h"
 
 class HostStepTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    host::g_context = host_.context();
-    host_.begin_step("test");
-  }
   void TearDown() override {
     auto report = host_.end_step();
     for (const auto& problem : report.problems) ADD_FAILURE() << "host problem: " << problem;
-    host::g_context = nullptr;
   }
   // Texts of the internal errors reported during the step.
   std::vector<std::string> internal_errors() {
@@ -27,5 +23,6 @@ class HostStepTest : public ::testing::Test {
     }
     return texts;
   }
-  emu::Host host_;
+  vutest::HostSession session_;
+  emu::Host& host_ = session_.host();
 };

@@ -26,16 +26,11 @@ inline constexpr SymbolSlots kSymbolSlots{.image = 1,
 #include "emulator/objects/objects.h"
 #include "host/object_handles.h"
 #include "host/services.h"
+#include "tests/support/host_session.h"
 
 class TemplateTextTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    host::g_context = host_.context();
-    emu::install_object_services(host_);
-    emu::install_graphics_services(host_);
-    host_.begin_step("t");
-    emu::graphics_begin_step(host_);
-  }
+  void SetUp() override { emu::graphics_begin_step(host_); }
   void TearDown() override {
     if (host_.in_step()) {
       EXPECT_EQ(host_.end_step().problems, std::vector<std::string>{});
@@ -51,7 +46,11 @@ class TemplateTextTest : public ::testing::Test {
   // Makes the next host call that can fail fail.
   void fail_next_call() { host_.set_fail_call(host_.failable_calls() + 1); }
 
-  emu::Host host_;
+  vutest::HostSession session_{[](emu::Host& host) {
+    emu::install_object_services(host);
+    emu::install_graphics_services(host);
+  }};
+  emu::Host& host_ = session_.host();
 };
 
 inline constexpr char kPercentEscape[] = "(*ESC*){unicode '0025'x}";
