@@ -930,8 +930,12 @@ int32_t chart_run_completion_steps(ChartRun& run) {
   if (graph.group_map_mode != 0)
     (void)attrmap_write_group_maps(graph, run.section(Section::attribute_map),
                                    tpl::has_flag(run.procedure, kFlagCycleAttrs) ? 1 : 0);
-  if (run.annotation_data != nullptr)
-    (void)anno_write_annotations(run.root, run.annotation_data, graph, run.section(Section::annotation));
+  // Rows that cannot be drawn are reported row by row; only a failing host call ends the run.
+  if (run.annotation_data != nullptr) {
+    const int32_t annotated =
+        anno_write_annotations(run.root, run.annotation_data, graph, run.section(Section::annotation));
+    if (annotated < 0) return stop_after(run, annotated);
+  }
 
   graph.pct_level =
       tpl::option_given(run.procedure, kProcPctLevel) ? tpl::option_code(run.procedure, kProcPctLevel) : 1;

@@ -13,6 +13,10 @@ HostSession::HostSession(emu::HostOptions options, Services services) : host_(st
 
 HostSession::~HostSession() {
   if (host_.in_step()) host_.end_step();
+  // Cleanup routines of module blocks (the colour cache) run now, while they still reach
+  // the host through the binding.
+  host_.discard_outer_table();
+  host_.discard_top_table();
   host::g_context = nullptr;
 }
 
