@@ -174,29 +174,17 @@ constexpr AnnoOption kRectangleOptions[] = {
     {C::HeightUnit, " HEIGHTUNIT"},
     {C::Url, " URL"},
 };
-constexpr AnnoOption kOvalOptions[] = {
-    {C::X1Space, " XSPACE"},
-    {C::Y1Space, " YSPACE"},
-    {C::DiscreteOffset, " DISCRETEOFFSET"},
-    {C::Layer, " LAYER"},
-    {C::Transparency, " TRANSPARENCY"},
-    {C::XAxis, " XAXIS"},
-    {C::YAxis, " YAXIS"},
-    {C::DrawSpace, " DRAWSPACE"},
-    {C::FillStyleElement, " fillAttrs"},
-    {C::FillColor, " COLOR"},
-    {C::FillTransparency, " TRANSPARENCY"},
-    {C::LineStyleElement, " outlineAttrs"},
-    {C::LineColor, " COLOR"},
-    {C::LinePattern, " PATTERN"},
-    {C::LineThickness, " THICKNESS"},
-    {C::Rotate, " ROTATE"},
-    {C::Display, " DISPLAY"},
-    {C::Anchor, " ANCHOR"},
-    {C::WidthUnit, " WIDTHUNIT"},
-    {C::HeightUnit, " HEIGHTUNIT"},
-    {C::Url, " URL"},
-};
+// The same list without one column.
+template <size_t N>
+constexpr std::array<AnnoOption, N - 1> without_column(const AnnoOption (&list)[N], AnnoColumn dropped) {
+  std::array<AnnoOption, N - 1> kept{};
+  size_t at = 0;
+  for (const AnnoOption& option : list)
+    if (option.column != dropped) kept[at++] = option;  // no constant when `dropped` is not in the list
+  return kept;
+}
+// An oval has no corners.
+constexpr auto kOvalOptions = without_column(kRectangleOptions, C::CornerRadius);
 constexpr AnnoGroup kBoxGroups[] = {
     group(" fillAttrs=(", C::FillStyleElement, {C::FillColor, C::FillTransparency}, C::LineStyleElement),
     group(" outlineAttrs=(", C::LineStyleElement, kLineAttributes, C::Rotate),

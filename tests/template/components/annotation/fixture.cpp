@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <fstream>
-
 #include "compiler/template_compiler.h"
 #include "emulator/dataservices/data_services.h"
 #include "emulator/graphics/graphics.h"
@@ -64,11 +62,7 @@ void AnnotationTest::TearDown() {
 
 DataSetHandle* AnnotationTest::open_data(const std::string& name, const std::string& csv,
                                          const std::string& sidecar) {
-  std::ofstream(library_ / (name + ".csv")) << csv;
-  if (!sidecar.empty()) std::ofstream(library_ / (name + ".json")) << sidecar;
-  std::string error;
-  DataSetHandle* handle = emu::open_data_set_in(session_.host(), library_, name, &error);
-  EXPECT_NE(handle, nullptr) << error;
+  DataSetHandle* handle = vutest::open_csv_data_set(session_.host(), library_, name, csv, sidecar);
   if (handle) opened_.push_back(handle);
   return handle;
 }
