@@ -340,8 +340,12 @@ RunStep chart_run_completion_steps(ChartRun& run) {
   if (graph.group_map_mode != 0)
     (void)attrmap_write_group_maps(graph, run.section(Section::attribute_map),
                                    tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) ? 1 : 0);
-  if (run.annotation_data != nullptr)
-    (void)anno_write_annotations(run.root, run.annotation_data, graph, run.section(Section::annotation));
+  // Rows that cannot be drawn are reported row by row; only a failing host call ends the run.
+  if (run.annotation_data != nullptr) {
+    const int32_t annotated =
+        anno_write_annotations(run.root, run.annotation_data, graph, run.section(Section::annotation));
+    if (annotated < 0) return run.fail(host::Status(annotated));
+  }
 
   graph.pct_level = tpl::option_given(run.procedure, opt::proc::slot::pctlevel)
                         ? tpl::option_code(run.procedure, opt::proc::slot::pctlevel)

@@ -1,6 +1,9 @@
 #include "tests/support/host_session.h"
 
+#include <fstream>
+
 #include "emulator/core/all_services.h"
+#include "emulator/dataservices/data_services.h"
 #include "host/stub.h"
 
 namespace vutest {
@@ -20,6 +23,10 @@ HostSession::HostSession(const std::function<void(emu::Host&)>& install, emu::Ho
 
 HostSession::~HostSession() {
   if (host_.in_step()) host_.end_step();
+  // Cleanup routines of module blocks (the colour cache) run now, while they still reach
+  // the host through the binding.
+  host_.discard_outer_table();
+  host_.discard_top_table();
   host::g_context = nullptr;
 }
 
@@ -29,6 +36,17 @@ void HostSession::begin_step(const std::string& name) { host_.begin_step(name); 
 
 void expect_clean(const emu::StepReport& report) {
   for (const std::string& problem : report.problems) ADD_FAILURE() << "step left a problem: " << problem;
+}
+
+DataSetHandle* open_csv_data_set(emu::Host& host, const std::filesystem::path& library,
+                                 const std::string& name, const std::string& csv,
+                                 const std::string& sidecar) {
+  std::ofstream(library / (name + ".csv")) << csv;
+  if (!sidecar.empty()) std::ofstream(library / (name + ".json")) << sidecar;
+  std::string error;
+  DataSetHandle* handle = emu::open_data_set_in(host, library, name, &error);
+  EXPECT_NE(handle, nullptr) << error;
+  return handle;
 }
 
 std::vector<std::string> message_ids(emu::Host& host) {

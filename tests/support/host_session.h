@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ class HostSession {
 
 // Asserts that a step left nothing behind: no block, no object, no trap.
 void expect_clean(const emu::StepReport& report);
+
+// Writes NAME.csv (and NAME.json when a sidecar is given) into the library folder and opens
+// it; null, with a test failure naming the problem, when it cannot be read.
+DataSetHandle* open_csv_data_set(emu::Host& host, const std::filesystem::path& library,
+                                 const std::string& name, const std::string& csv,
+                                 const std::string& sidecar = {});
 
 // Texts of the messages the host recorded, as "SET-NUMBER".
 std::vector<std::string> message_ids(emu::Host& host);

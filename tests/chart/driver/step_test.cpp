@@ -68,7 +68,7 @@ TEST_F(ChartStepTest, MoreObservationsThanAGraphMayUseEndDone) {
 }
 
 TEST_F(ChartStepTest, UnusableOptionalDataSetsAreDroppedWithTheirWarnings) {
-  write_file("anno.csv", "function,x1\ntext,1\n");
+  write_file("anno.csv", "function,x1,label\ntext,1,A\n");
   write_file("broken.csv", "id,value,min\nA,red,1\n");
   write_file("broken.json", R"({"attributes": {"unusable": 1}})");
   write_file("idonly.csv", "id\nA\n");
@@ -123,7 +123,7 @@ class FaultTest : public ChartStepTest, public ::testing::WithParamInterface<con
 TEST_P(FaultTest, EveryFailingHostCallEndsTheStepCleanly) {
   write_file("dmap.csv", "ID,Value\nA,red\n");
   write_file("rmap.csv", "ID,MIN\nA,1\n");
-  write_file("anno.csv", "function,x1\ntext,1\n");
+  write_file("anno.csv", "function,x1,label\ntext,1,A\n");
   const std::string program = GetParam();
   // Without a fault the run is done.
   {

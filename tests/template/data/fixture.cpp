@@ -1,6 +1,5 @@
 #include "tests/template/data/fixture.h"
 
-#include <fstream>
 #include <map>
 #include <optional>
 
@@ -51,11 +50,7 @@ RunRecordTest::~RunRecordTest() {
 
 DataSetHandle* RunRecordTest::open_data(const std::string& name, const std::string& csv,
                                         const std::string& sidecar) {
-  std::ofstream(library_ / (name + ".csv")) << csv;
-  if (!sidecar.empty()) std::ofstream(library_ / (name + ".json")) << sidecar;
-  std::string error;
-  DataSetHandle* handle = emu::open_data_set_in(session_.host(), library_, name, &error);
-  EXPECT_NE(handle, nullptr) << error;
+  DataSetHandle* handle = open_csv_data_set(session_.host(), library_, name, csv, sidecar);
   if (handle) opened_.push_back(handle);
   return handle;
 }

@@ -1,0 +1,228 @@
+#include "template/components/annotation_columns.h"
+
+#include <algorithm>
+
+#include "host/abi.h"
+#include "host/messages.h"
+#include "host/services.h"
+#include "template/graph_state.h"
+#include "template/text/color_text.h"
+
+namespace {
+
+constexpr std::string_view kWeights[] = {"BOLD", "NORMAL"};
+constexpr std::string_view kStyles[] = {"ITALIC", "NORMAL"};
+constexpr std::string_view kSizeUnits[] = {"PERCENT", "PIXEL", "DATA"};
+constexpr std::string_view kImageScales[] = {"FIT", "FITWIDTH", "FITHEIGHT", "TILE"};
+constexpr std::string_view kSpaces[] = {"GRAPHPERCENT", "GRAPHPIXEL",  "LAYOUTPERCENT",
+                                        "LAYOUTPIXEL",  "WALLPERCENT", "DATAPERCENT",
+                                        "WALLPIXEL",    "DATAPIXEL",   "DATAVALUE"};
+constexpr std::string_view kDirections[] = {"IN", "OUT", "BOTH", "NONE"};
+constexpr std::string_view kJustifications[] = {"LEFT", "RIGHT", "CENTER"};
+constexpr std::string_view kDisplays[] = {"ALL", "FILL", "OUTLINE"};
+constexpr std::string_view kAnchors[] = {"TOP",    "TOPLEFT", "TOPRIGHT",   "RIGHT", "BOTTOMRIGHT",
+                                         "BOTTOM", "CENTER",  "BOTTOMLEFT", "LEFT"};
+constexpr std::string_view kBooleans[] = {"TRUE", "FALSE"};
+constexpr std::string_view kLayers[] = {"FRONT", "BACK"};
+constexpr std::string_view kXAxes[] = {"X", "X2"};
+constexpr std::string_view kYAxes[] = {"Y", "Y2"};
+constexpr std::string_view kShapes[] = {"OPEN", "CLOSED", "FILLED", "BARBED"};
+constexpr std::string_view kPatternNames[] = {
+    "SOLID",           "SHORTDASH", "MEDIUMDASH",        "DASHDOTDOT", "LONGDASH", "MEDIUMDASHSHORTDASH",
+    "DASHDASHDOT",     "DASH",      "LONGDASHSHORTDASH", "DOT",        "THINDOT",  "SHORTDASHDOT",
+    "MEDIUMDASHDOTDOT"};
+constexpr double kFirstPattern = 1;
+constexpr double kLastPattern = 46;
+
+using C = AnnoColumn;
+using R = AnnoRule;
+using F = AnnoTextForm;
+constexpr int32_t N = kAnnoNumeric;
+constexpr int32_t T = kAnnoCharacter;
+
+// name, expected type, rule, text form, exact number, coordinate, keywords
+constexpr AnnoColumnInfo kAnnoColumns[] = {
+    {C::TextStyleElement, "TEXTSTYLEELEMENT", T, R::StyleElement, F::Bare, false, 0, {}},
+    {C::TextColor, "TEXTCOLOR", T, R::Color, F::Color, false, 0, {}},
+    {C::TextFont, "TEXTFONT", T, R::None, F::Quoted, false, 0, {}},
+    {C::TextSize, "TEXTSIZE", N, R::Positive, F::Bare, false, 0, {}},
+    {C::TextWeight, "TEXTWEIGHT", T, R::Keyword, F::Bare, false, 0, kWeights},
+    {C::TextStyle, "TEXTSTYLE", T, R::Keyword, F::Bare, false, 0, kStyles},
+    {C::X1, "X1", N, R::None, F::Bare, true, kAnnoX, {}},
+    {C::Y1, "Y1", N, R::None, F::Bare, true, kAnnoY, {}},
+    {C::X2, "X2", N, R::None, F::Bare, true, kAnnoX2, {}},
+    {C::Y2, "Y2", N, R::None, F::Bare, true, kAnnoY2, {}},
+    {C::X1Space, "X1SPACE", T, R::Keyword, F::Bare, false, 0, kSpaces},
+    {C::Y1Space, "Y1SPACE", T, R::Keyword, F::Bare, false, 0, kSpaces},
+    {C::DiscreteOffset, "DISCRETEOFFSET", N, R::CategoryOffset, F::Bare, false, 0, {}},
+    {C::Layer, "LAYER", T, R::Keyword, F::Bare, false, 0, kLayers},
+    {C::Transparency, "TRANSPARENCY", N, R::UnitInterval, F::Bare, false, 0, {}},
+    {C::Justify, "JUSTIFY", T, R::Keyword, F::Bare, false, 0, kJustifications},
+    {C::Border, "BORDER", T, R::Keyword, F::Bare, false, 0, kBooleans},
+    {C::XAxis, "XAXIS", T, R::Keyword, F::Bare, false, 0, kXAxes},
+    {C::YAxis, "YAXIS", T, R::Keyword, F::Bare, false, 0, kYAxes},
+    {C::DrawSpace, "DRAWSPACE", T, R::Keyword, F::Bare, false, 0, kSpaces},
+    {C::FillStyleElement, "FILLSTYLEELEMENT", T, R::StyleElement, F::Bare, false, 0, {}},
+    {C::FillColor, "FILLCOLOR", T, R::Color, F::Color, false, 0, {}},
+    {C::LineStyleElement, "LINESTYLEELEMENT", T, R::StyleElement, F::Bare, false, 0, {}},
+    {C::LineColor, "LINECOLOR", T, R::Color, F::Color, false, 0, {}},
+    {C::LineThickness, "LINETHICKNESS", N, R::Positive, F::Bare, false, 0, {}},
+    {C::Rotate, "ROTATE", N, R::None, F::Bare, false, 0, {}},
+    {C::Anchor, "ANCHOR", T, R::Keyword, F::Bare, false, 0, kAnchors},
+    {C::Width, "WIDTH", N, R::Positive, F::Bare, true, kAnnoWidth, {}},
+    {C::WidthUnit, "WIDTHUNIT", T, R::Keyword, F::Bare, false, 0, kSizeUnits},
+    {C::Height, "HEIGHT", N, R::Positive, F::Bare, true, kAnnoHeight, {}},
+    {C::HeightUnit, "HEIGHTUNIT", T, R::Keyword, F::Bare, false, 0, kSizeUnits},
+    {C::ImageScale, "IMAGESCALE", T, R::Keyword, F::Bare, false, 0, kImageScales},
+    {C::Scale, "SCALE", N, R::Positive, F::Bare, false, 0, {}},
+    {C::Shape, "SHAPE", T, R::Keyword, F::Bare, false, 0, kShapes},
+    {C::Direction, "DIRECTION", T, R::Keyword, F::Bare, false, 0, kDirections},
+    {C::CornerRadius, "CORNERRADIUS", N, R::UnitInterval, F::Bare, false, 0, {}},
+    {C::X2Space, "X2SPACE", T, R::Keyword, F::Bare, false, 0, kSpaces},
+    {C::Y2Space, "Y2SPACE", T, R::Keyword, F::Bare, false, 0, kSpaces},
+    {C::XC1, "XC1", T, R::None, F::Quoted, false, kAnnoX, {}},
+    {C::YC1, "YC1", T, R::None, F::Quoted, false, kAnnoY, {}},
+    {C::XC2, "XC2", T, R::None, F::Quoted, false, kAnnoX2, {}},
+    {C::YC2, "YC2", T, R::None, F::Quoted, false, kAnnoY2, {}},
+    {C::FillTransparency, "FILLTRANSPARENCY", N, R::UnitInterval, F::Bare, false, 0, {}},
+    {C::Url, "URL", T, R::Link, F::QuotedAsIs, false, 0, {}},
+    // Not in the column table: no type test for the first two; the label and the image
+    // file are read as text, so a numeric column of that name is refused.
+    {C::LinePattern, "LINEPATTERN", kAnnoAnyType, R::LinePattern, F::Bare, false, 0, kPatternNames},
+    {C::Display, "DISPLAY", kAnnoAnyType, R::Keyword, F::Display, false, 0, kDisplays},
+    {C::Label, "LABEL", T, R::None, F::Quoted, false, 0, {}},
+    {C::Image, "IMAGE", T, R::Link, F::QuotedAsIs, false, 0, {}},
+};
+static_assert(std::size(kAnnoColumns) == kAnnoColumnCount);
+
+constexpr bool table_in_column_order() {
+  for (size_t i = 0; i < std::size(kAnnoColumns); ++i)
+    if (static_cast<size_t>(kAnnoColumns[i].column) != i) return false;
+  return true;
+}
+static_assert(table_in_column_order());
+static_assert(kAnnoColumns[kAnnoTypedColumnCount - 1].column == AnnoColumn::Url);
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool is_keyword(std::span<const std::string_view> keywords, std::string_view text) {
+  return std::any_of(keywords.begin(), keywords.end(),
+                     [&](std::string_view keyword) { return anno_same_word(keyword, text); });
+}
+
+bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+// A pattern number written as text: only digits (and a sign) that the host reads whole.
+bool pattern_number_text(std::string_view text) {
+  int64_t used = 0;
+  int64_t value = 0;
+  if (text.empty() ||
+      host_scan_number(text.data(), static_cast<int64_t>(text.size()), 0, &used, &value) < 0 ||
+      used != static_cast<int64_t>(text.size()))
+    return false;
+  return value >= kFirstPattern && value <= kLastPattern;
+}
+
+// A colour written bare must stay one word: a name token, or a style reference
+// token:token; any other colour the host takes is written as its CX text.
+bool color_value(std::string_view text) {
+  if (const size_t colon = text.find(':'); colon != std::string_view::npos)
+    return anno_name_token(text.substr(0, colon)) && anno_name_token(text.substr(colon + 1));
+  ColorClassification result{};
+  (void)host_classify_color(text.data(), static_cast<int64_t>(text.size()), &result, 0);
+  if (result.class_byte == 'c') return false;
+  if (anno_name_token(text)) return true;
+  char cx[kCxTextLength];
+  return tpl_color_to_cx(text, cx);
+}
+
+bool has_control_or_quote(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '"' || byte < 0x20 || byte == 0x7F;
+  });
+}
+
+}  // namespace
+
+const AnnoColumnInfo& anno_column_info(AnnoColumn column) {
+  return kAnnoColumns[static_cast<size_t>(column)];
+}
+
+bool anno_find_column(std::string_view name, AnnoColumn& out) {
+  for (const AnnoColumnInfo& info : kAnnoColumns) {
+    if (anno_same_word(info.name, name)) {
+      out = info.column;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool AnnoValue::empty() const {
+  if (!present) return true;
+  return numeric ? is_missing_value(number) : text.empty();
+}
+
+bool anno_same_word(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
+}
+
+bool anno_name_token(std::string_view text) {
+  if (text.empty()) return false;
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!letter(text.front())) return false;
+  return std::all_of(text.begin() + 1, text.end(),
+                     [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
+}
+
+int32_t anno_check_column_value(AnnoColumn column, const AnnoValue& value) {
+  const AnnoColumnInfo& info = anno_column_info(column);
+  const int32_t type = value.numeric ? kAnnoNumeric : kAnnoCharacter;
+  if (info.expected_type != kAnnoAnyType && info.expected_type != type) {
+    (void)host::message<854, 71>(info.name);
+    return 1;
+  }
+  const std::string_view text = value.numeric ? std::string_view() : value.text;
+  const double number = value.numeric ? value.number : 0.0;
+  const bool missing = value.numeric && is_missing_value(number);
+  // (854, 72) and (854, 77) name a value; a blank one is refused without a word.
+  auto refuse_value = [&] {
+    if (!blank(text)) (void)host::message<854, 72>(text, info.name);
+    return 1;
+  };
+  switch (info.rule) {
+    case AnnoRule::None: return 0;
+    case AnnoRule::Keyword: return is_keyword(info.keywords, text) ? 0 : refuse_value();
+    case AnnoRule::StyleElement: return anno_name_token(text) ? 0 : refuse_value();
+    case AnnoRule::LinePattern:
+      if (!value.numeric)
+        return is_keyword(info.keywords, text) || pattern_number_text(text) ? 0 : refuse_value();
+      if (missing || (number >= kFirstPattern && number <= kLastPattern)) return 0;
+      (void)host::message<854, 73>();
+      return 1;
+    case AnnoRule::Positive:
+      if (missing) return 1;
+      if (number > 0) return 0;
+      (void)host::message<854, 74>(info.name);
+      return 1;
+    case AnnoRule::UnitInterval:
+      if (missing || (number >= 0 && number <= 1)) return 0;
+      (void)host::message<854, 75>(info.name);
+      return 1;
+    case AnnoRule::CategoryOffset:
+      if (missing || (number >= -0.5 && number <= 0.5)) return 0;
+      (void)host::message<854, 76>(info.name);
+      return 1;
+    case AnnoRule::Color:
+      if (color_value(text)) return 0;
+      if (!blank(text)) (void)host::message<854, 77>(info.name);
+      return 1;
+    case AnnoRule::Link:
+      if (!has_control_or_quote(text)) return 0;
+      (void)host::message<854, 160>(info.name);
+      return 1;
+  }
+  return 0;
+}

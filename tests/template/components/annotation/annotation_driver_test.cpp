@@ -1,0 +1,127 @@
+// The annotation driver over data sets written by the test: which rows become statements,
+// the runs of POLYCONT and TEXTCONT rows, the rows it skips, and its failures.
+#include "emulator/graphics/graphics.h"
+#include "fixture.h"
+
+namespace annotation_test {
+namespace {
+
+using Messages = std::vector<std::string>;
+
+class AnnotationDriverTest : public AnnotationTest {};
+
+struct RunCase {
+  const char* what;
+  const char* csv;
+  const char* expected;
+  Messages messages = {};
+};
+
+TEST_F(AnnotationDriverTest, RowsBecomeStatementsAndRunsAreClosed) {
+  const RunCase cases[] = {
+      {"a polygon run ends before the next statement",
+       "function,x1,y1,x2,y2\nPOLYGON,0,0,,\nPOLYCONT,1,0,,\nPOLYCONT,1,1,,\nLINE,0,0,1,1\n",
+       " BeginPolygon X=0 Y=0 /; Draw X=1 Y=0 /; Draw X=1 Y=1 /;EndPolygon; DrawLine X1=0 Y1=0 X2=1 Y2=1 /;"},
+      {"a run open at the end of the data is closed", "function,x1,y1\nPOLYGON,0,0\nPOLYCONT,1,0\n",
+       " BeginPolygon X=0 Y=0 /; Draw X=1 Y=0 /;EndPolygon;"},
+      {"a vertex outside a run stands alone", "function,x1,y1\nPOLYCONT,1,0\n", " Draw X=1 Y=0 /;"},
+      {"a polygon ends a polyline run and the reverse",
+       "function,x1,y1\nPOLYLINE,0,0\nPOLYCONT,1,1\nPOLYGON,2,2\nPOLYCONT,3,3\nPOLYLINE,4,4\n",
+       " BeginPolyline X=0 Y=0 /; Draw X=1 Y=1 /;EndPolyline; BeginPolygon X=2 Y=2 /; Draw X=3 Y=3 "
+       "/;EndPolygon;"
+       " BeginPolyline X=4 Y=4 /;EndPolyline;"},
+      {"a polygon without its position opens no run",
+       "function,x1,y1\nPOLYGON,0,\nPOLYCONT,1,1\n",
+       " Draw X=1 Y=1 /;",
+       {"854-70"}},
+      {"a text run collects its pieces and ends with its options",
+       "function,label,x1,y1,width,height\nTEXT,One,1,2,,\nTEXTCONT,two,,,,\nTEXTCONT,three,,,,\n"
+       "RECTANGLE,,0,0,5,5\n",
+       "DrawText  \"One\" \"two\" \"three\" / X=1 Y=2; DrawRectangle X=0 Y=0 WIDTH=5 HEIGHT=5 /;"},
+      {"a text run open at the end of the data gets its options",
+       "function,label,x1\nTEXT,One,4\nTEXTCONT,two,\n", "DrawText  \"One\" \"two\" / X=4;"},
+      {"each TEXT row starts a statement of its own", "function,label\nTEXT,a\nTEXT,b\n",
+       "DrawText  \"a\" /;DrawText  \"b\" /;"},
+      {"TEXTCONT without a text run is skipped", "function,label\nTEXTCONT,a\n", "", {"854-69"}},
+      {"a polygon ends at a TEXTCONT row, which then has no run",
+       "function,label,x1,y1\nPOLYGON,,0,0\nTEXTCONT,a,,\n",
+       " BeginPolygon X=0 Y=0 /;EndPolygon;",
+       {"854-69"}},
+      {"a TEXT row that fails opens no run",
+       "function,x1,y1\nTEXT,1,1\nTEXTCONT,2,2\nPOLYCONT,3,3\n",
+       " Draw X=3 Y=3 /;",
+       {"854-70", "854-69"}},
+      {"a continuation piece without its label is left out of the run",
+       "function,label\nTEXT,a\nTEXTCONT,\nTEXTCONT,b\n", "DrawText  \"a\"' ' \"b\" /;"},
+      {"function values ignore case and trailing blanks, not leading blanks",
+       "Function,Label\ntext,a\nText ,b\n\" TEXT\",c\nLine,d\n",
+       "DrawText  \"a\" /;DrawText  \"b\" /;",
+       {"854-70"}},
+      {"unknown functions and unknown columns are ignored",
+       "function,label,shade,x1,y1\nCIRCLE,a,dark,1,1\nPOLYCONT,b,dark,1,1\n", " Draw X=1 Y=1 /;"},
+      {"without a function column nothing is drawn", "label,x1,y1\na,1,1\n", ""},
+      {"a numeric fill colour is refused on every row that uses it",
+       "function,x1,y1,width,height,fillcolor\nRECTANGLE,0,0,1,1,3\nRECTANGLE,0,0,1,1,\nOVAL,0,0,2,2,5\n",
+       " DrawRectangle X=0 Y=0 WIDTH=1 HEIGHT=1 /; DrawRectangle X=0 Y=0 WIDTH=1 HEIGHT=1 /;"
+       " DrawOval X=0 Y=0 WIDTH=2 HEIGHT=2 /;",
+       {"854-71", "854-71"}},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_messages();
+    const std::string written = write_annotations(c.csv);
+    EXPECT_EQ(written, c.expected);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(compile_problem(written), "");
+  }
+}
+
+TEST_F(AnnotationDriverTest, AnEmptyDataSetWritesNothing) {
+  EXPECT_EQ(write_annotations("function,label,x1,y1\n"), "");
+  EXPECT_EQ(messages(), Messages{});
+}
+
+TEST_F(AnnotationDriverTest, TypesComeFromTheDataSet) {
+  // A character coordinate column and shortened numbers, as a sidecar can declare them.
+  const std::string written =
+      write_annotations("function,x1,xc1,y1,x2,y2\nLINE,,Mon,1.5,2,3\nLINE,4,Tue,1.5,2,3\n",
+                        R"({"variables": {"x1": {"length": 4}, "y1": {"length": 4}}})");
+  EXPECT_EQ(written, " DrawLine Y1=1.5 X2=2 Y2=3 X1=\"Mon\" /; DrawLine X1=4 Y1=1.5 X2=2 Y2=3 /;");
+}
+
+TEST_F(AnnotationDriverTest, EveryFailingHostCallLeavesTheSectionAsItWasAndNothingBehind) {
+  const std::string csv =
+      "function,label,x1,y1,x2,y2,linecolor,textfont\n"
+      "TEXT,A & "
+      "B,1,1,,,,Sans\nTEXTCONT,more,,,,,,\nLINE,,0,0,1,1,red,\nPOLYGON,,0,0,,,,\nPOLYCONT,,1,1,,,,\n";
+  DataSetHandle* data = open_data("faults", csv);
+  int32_t result = -1;
+  const std::string complete = write_annotations(data, &result);
+  ASSERT_EQ(result, 0);
+  ASSERT_FALSE(complete.empty());
+  EXPECT_EQ(compile_problem(complete), "");
+  const int64_t calls = driver_calls_;
+  ASSERT_GT(calls, 0);
+  end_clean();
+  int failed_runs = 0;
+  for (int64_t n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("failing call " + std::to_string(n));
+    session_.begin_step();
+    emu::graphics_begin_step(host());
+    ended_ = false;
+    DataSetHandle* again = open_data("faults", csv);
+    const std::string written = write_annotations(again, &result, n);
+    if (result == 0) {
+      EXPECT_EQ(written, complete);
+    } else {
+      ++failed_runs;
+      EXPECT_LT(result, 0);
+      EXPECT_EQ(written, "");
+    }
+    end_clean();
+  }
+  EXPECT_GT(failed_runs, 0);
+}
+
+}  // namespace
+}  // namespace annotation_test

@@ -1,0 +1,149 @@
+// The check every annotation value passes before it is written: type, keyword, range and
+// colour rules, and the message each refusal gives.
+#include <cmath>
+#include <limits>
+
+#include "fixture.h"
+
+namespace annotation_test {
+namespace {
+
+using C = AnnoColumn;
+using Messages = std::vector<std::string>;
+
+const double kMissing = std::numeric_limits<double>::quiet_NaN();
+
+struct CheckCase {
+  const char* what;
+  AnnoColumn column;
+  AnnoValue value;
+  int32_t result;
+  Messages messages;
+  std::vector<std::string> args = {};  // of the message, when one is issued
+};
+
+class ColumnCheckTest : public AnnotationTest {};
+
+TEST_F(ColumnCheckTest, EachRuleAcceptsItsValuesAndNamesWhatItRefuses) {
+  const CheckCase cases[] = {
+      // types
+      {"character X1", C::X1, text("a"), 1, {"854-71"}, {"X1"}},
+      {"numeric fill colour", C::FillColor, number(3), 1, {"854-71"}, {"FILLCOLOR"}},
+      {"numeric label", C::Label, number(3), 1, {"854-71"}, {"LABEL"}},
+      {"DISPLAY has no type", C::Display, number(1), 1, {}},
+      {"a column without a rule", C::Rotate, number(-400), 0, {}},
+      // keywords, ignoring case, on their whole length
+      {"layer in lower case", C::Layer, text("front"), 0, {}},
+      {"unknown layer", C::Layer, text("middle"), 1, {"854-72"}, {"middle", "LAYER"}},
+      {"leading blank", C::Justify, text(" LEFT"), 1, {"854-72"}, {" LEFT", "JUSTIFY"}},
+      {"blank keyword", C::Anchor, text("   "), 1, {}},
+      {"longer word", C::XAxis, text("X22"), 1, {"854-72"}, {"X22", "XAXIS"}},
+      {"drawing space", C::Y2Space, text("WallPercent"), 0, {}},
+      {"size unit", C::HeightUnit, text("pixel"), 0, {}},
+      {"image scale", C::ImageScale, text("FITHEIGHT"), 0, {}},
+      {"arrow shape", C::Shape, text("barbed"), 0, {}},
+      {"arrow direction", C::Direction, text("BOTH"), 0, {}},
+      {"border", C::Border, text("false"), 0, {}},
+      {"display", C::Display, text("Outline"), 0, {}},
+      {"weight", C::TextWeight, text("heavy"), 1, {"854-72"}, {"heavy", "TEXTWEIGHT"}},
+      // line patterns
+      {"pattern name", C::LinePattern, text("MediumDashShortDash"), 0, {}},
+      {"pattern number as text", C::LinePattern, text("12"), 0, {}},
+      {"pattern 46 as text", C::LinePattern, text("46"), 0, {}},
+      {"pattern 47 as text", C::LinePattern, text("47"), 1, {"854-72"}, {"47", "LINEPATTERN"}},
+      {"pattern word", C::LinePattern, text("wavy"), 1, {"854-72"}, {"wavy", "LINEPATTERN"}},
+      {"digits and more", C::LinePattern, text("12)x"), 1, {"854-72"}, {"12)x", "LINEPATTERN"}},
+      {"pattern fraction", C::LinePattern, number(1.5), 0, {}},
+      {"pattern 0.5", C::LinePattern, number(0.5), 1, {"854-73"}},
+      {"pattern 46.5", C::LinePattern, number(46.5), 1, {"854-73"}},
+      {"pattern missing", C::LinePattern, number(kMissing), 0, {}},
+      // above zero
+      {"width 0", C::Width, number(0), 1, {"854-74"}, {"WIDTH"}},
+      {"thickness below 0", C::LineThickness, number(-1), 1, {"854-74"}, {"LINETHICKNESS"}},
+      {"small size", C::TextSize, number(1e-9), 0, {}},
+      {"missing height", C::Height, number(kMissing), 1, {}},
+      // zero to one
+      {"transparency 1", C::Transparency, number(1), 0, {}},
+      {"transparency 1.01", C::Transparency, number(1.01), 1, {"854-75"}, {"TRANSPARENCY"}},
+      {"corner radius below 0", C::CornerRadius, number(-0.1), 1, {"854-75"}, {"CORNERRADIUS"}},
+      {"fill transparency missing", C::FillTransparency, number(kMissing), 0, {}},
+      // category offset
+      {"offset -0.5", C::DiscreteOffset, number(-0.5), 0, {}},
+      {"offset -0.51", C::DiscreteOffset, number(-0.51), 1, {"854-76"}, {"DISCRETEOFFSET"}},
+      {"offset 0.6", C::DiscreteOffset, number(0.6), 1, {"854-76"}, {"DISCRETEOFFSET"}},
+      {"offset missing", C::DiscreteOffset, number(kMissing), 0, {}},
+      // colours
+      {"colour name", C::LineColor, text("red"), 0, {}},
+      {"colour code", C::FillColor, text("CX00FF80"), 0, {}},
+      {"hash colour", C::TextColor, text("#336699"), 0, {}},
+      {"not a colour", C::LineColor, text("reddish"), 1, {"854-77"}, {"LINECOLOR"}},
+      {"style reference", C::LineColor, text("GraphData1:ContrastColor"), 0, {}},
+      {"two colons", C::FillColor, text("a:b:c"), 1, {"854-77"}, {"FILLCOLOR"}},
+      {"blank around the colon", C::FillColor, text("a :b"), 1, {"854-77"}, {"FILLCOLOR"}},
+      {"colon and quote", C::TextColor, text("x:\";y"), 1, {"854-77"}, {"TEXTCOLOR"}},
+      {"blank colour", C::LineColor, text(" "), 1, {}},
+      // style elements are written bare: one name
+      {"style element", C::FillStyleElement, text("GraphData3"), 0, {}},
+      {"style element with a blank",
+       C::LineStyleElement,
+       text("Graph Data"),
+       1,
+       {"854-72"},
+       {"Graph Data", "LINESTYLEELEMENT"}},
+      {"style element with a parenthesis",
+       C::TextStyleElement,
+       text("a)"),
+       1,
+       {"854-72"},
+       {"a)", "TEXTSTYLEELEMENT"}},
+      // links and image files are written in quotes as they stand
+      {"link with & and %", C::Url, text("http://x.org/a?b=1&c=%20"), 0, {}},
+      {"link with a quote", C::Url, text("http://x.org/\"a"), 1, {"854-160"}, {"URL"}},
+      {"image with a line break", C::Image, text("a\nb.png"), 1, {"854-160"}, {"IMAGE"}},
+      {"image with a tab", C::Image, text("a\tb.png"), 1, {"854-160"}, {"IMAGE"}},
+      // text that is written quoted and escaped has no rule
+      {"font with a quote", C::TextFont, text("Big \"Font\""), 0, {}},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_messages();
+    EXPECT_EQ(anno_check_column_value(c.column, c.value), c.result);
+    EXPECT_EQ(messages(), c.messages);
+    if (!c.args.empty()) {
+      EXPECT_EQ(message_args(0), c.args);
+    }
+  }
+}
+
+TEST_F(ColumnCheckTest, ColumnsAreFoundIgnoringCaseOnTheirWholeLength) {
+  AnnoColumn column{};
+  ASSERT_TRUE(anno_find_column("label", column));
+  EXPECT_EQ(column, C::Label);
+  ASSERT_TRUE(anno_find_column("FillTransparency", column));
+  EXPECT_EQ(column, C::FillTransparency);
+  ASSERT_TRUE(anno_find_column("x1", column));
+  EXPECT_EQ(column, C::X1);
+  EXPECT_FALSE(anno_find_column("X1 ", column));
+  EXPECT_FALSE(anno_find_column("X", column));
+  EXPECT_FALSE(anno_find_column("function", column));
+}
+
+TEST_F(ColumnCheckTest, TheColumnTableHoldsFortyFourTypedColumnsInItsOrder) {
+  EXPECT_EQ(anno_column_info(C::TextStyleElement).name, "TEXTSTYLEELEMENT");
+  EXPECT_EQ(anno_column_info(C::Url).name, "URL");
+  EXPECT_EQ(static_cast<size_t>(C::Url) + 1, kAnnoTypedColumnCount);
+  int numeric = 0;
+  for (size_t i = 0; i < kAnnoTypedColumnCount; ++i) {
+    const AnnoColumnInfo& info = anno_column_info(static_cast<AnnoColumn>(i));
+    EXPECT_NE(info.expected_type, kAnnoAnyType) << info.name;
+    if (info.expected_type == kAnnoNumeric) ++numeric;
+  }
+  // TEXTSIZE, X1, Y1, X2, Y2, DISCRETEOFFSET, TRANSPARENCY, LINETHICKNESS, ROTATE, WIDTH,
+  // HEIGHT, SCALE, CORNERRADIUS, FILLTRANSPARENCY
+  EXPECT_EQ(numeric, 14);
+  EXPECT_EQ(anno_column_info(C::LinePattern).expected_type, kAnnoAnyType);
+  EXPECT_EQ(anno_column_info(C::Display).expected_type, kAnnoAnyType);
+}
+
+}  // namespace
+}  // namespace annotation_test

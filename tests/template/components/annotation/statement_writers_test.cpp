@@ -1,0 +1,559 @@
+// Each drawing instruction's writer over a row made by the test: the exact statement text,
+// the options it leaves out, the rows it drops, and the compiler's view of what it wrote.
+#include <limits>
+
+#include "fixture.h"
+#include "host/services.h"
+#include "template/components/annotation_writers.h"
+#include "template/text/template_out.h"
+
+namespace annotation_test {
+namespace {
+
+using C = AnnoColumn;
+using Messages = std::vector<std::string>;
+using Writer = int32_t (*)(const AnnoRow&, TemplateOut&);
+
+const double kMissing = std::numeric_limits<double>::quiet_NaN();
+
+struct WriterCase {
+  const char* what;
+  Writer writer;
+  Cells cells;
+  const char* expected;  // "" when the row is dropped
+  Messages messages = {};
+};
+
+class StatementWritersTest : public AnnotationTest {
+ protected:
+  // A text statement as the driver completes it: head and pieces, then the options.
+  std::string draw_text(const AnnoRow& row, int32_t* result = nullptr) {
+    std::string head;
+    std::string options;
+    TemplateOut out(head);
+    TemplateOut option_out(options);
+    const int32_t written = anno_write_draw_text(row, host_create_text_context(0), out, option_out);
+    if (result != nullptr) *result = written;
+    EXPECT_TRUE(out.status().ok());
+    return head + options;
+  }
+};
+
+TEST_F(StatementWritersTest, ShapesWritePositionsThenCheckedOptionsInTheirGroups) {
+  const WriterCase cases[] = {
+      {"the rectangle of the example",
+       anno_write_draw_rectangle,
+       {{C::X1, number(10)},
+        {C::Y1, number(20)},
+        {C::Width, number(5)},
+        {C::Height, number(3)},
+        {C::DrawSpace, text("DATAVALUE")},
+        {C::FillColor, text("red")},
+        {C::LineStyleElement, text("GraphOutlines")},
+        {C::LineColor, text("blue")},
+        {C::Display, text("FILL")}},
+       " DrawRectangle X=10 Y=20 WIDTH=5 HEIGHT=3 / DRAWSPACE=DATAVALUE fillAttrs=( COLOR=red)"
+       " outlineAttrs=GraphOutlines( COLOR=blue) DISPLAY=(FILL);"},
+      {"a rectangle with every option",
+       anno_write_draw_rectangle,
+       {{C::X1, number(1)},
+        {C::Y1, number(2)},
+        {C::Width, number(30)},
+        {C::Height, number(40)},
+        {C::X1Space, text("wallpercent")},
+        {C::Y1Space, text("WALLPERCENT")},
+        {C::DiscreteOffset, number(0.25)},
+        {C::Layer, text("BACK")},
+        {C::Transparency, number(0.5)},
+        {C::XAxis, text("X2")},
+        {C::YAxis, text("Y")},
+        {C::DrawSpace, text("GRAPHPERCENT")},
+        {C::FillStyleElement, text("GraphData2")},
+        {C::FillColor, text("CXFF8000")},
+        {C::FillTransparency, number(0.75)},
+        {C::LineStyleElement, text("GraphBorderLines")},
+        {C::LineColor, text("black")},
+        {C::LinePattern, text("dot")},
+        {C::LineThickness, number(2)},
+        {C::Rotate, number(-15)},
+        {C::Display, text("ALL")},
+        {C::CornerRadius, number(0.2)},
+        {C::Anchor, text("BOTTOMLEFT")},
+        {C::WidthUnit, text("PERCENT")},
+        {C::HeightUnit, text("PIXEL")},
+        {C::Url, text("http://example.org/a?b=1&c=%41")}},
+       " DrawRectangle X=1 Y=2 WIDTH=30 HEIGHT=40 / XSPACE=wallpercent YSPACE=WALLPERCENT DISCRETEOFFSET=0.25"
+       " LAYER=BACK TRANSPARENCY=0.5 XAXIS=X2 YAXIS=Y DRAWSPACE=GRAPHPERCENT"
+       " fillAttrs=GraphData2( COLOR=CXFF8000 TRANSPARENCY=0.75)"
+       " outlineAttrs=GraphBorderLines( COLOR=black PATTERN=dot THICKNESS=2) ROTATE=-15 DISPLAY=ALL"
+       " CORNERRADIUS=0.2 ANCHOR=BOTTOMLEFT WIDTHUNIT=PERCENT HEIGHTUNIT=PIXEL"
+       " URL=\"http://example.org/a?b=1&c=%41\";"},
+      {"fill transparency alone opens the rectangle's fill group",
+       anno_write_draw_rectangle,
+       {{C::X1, number(1)},
+        {C::Y1, number(1)},
+        {C::Width, number(2)},
+        {C::Height, number(2)},
+        {C::FillTransparency, number(0.5)}},
+       " DrawRectangle X=1 Y=1 WIDTH=2 HEIGHT=2 / fillAttrs=( TRANSPARENCY=0.5);"},
+      {"an oval has no corner radius",
+       anno_write_draw_oval,
+       {{C::X1, number(1)},
+        {C::Y1, number(2)},
+        {C::Width, number(3)},
+        {C::Height, number(4)},
+        {C::CornerRadius, number(0.5)},
+        {C::LinePattern, number(4)},
+        {C::Rotate, number(45)},
+        {C::Display, text("outline")}},
+       " DrawOval X=1 Y=2 WIDTH=3 HEIGHT=4 / outlineAttrs=( PATTERN=4) ROTATE=45 DISPLAY=(outline);"},
+      {"a line names its points X1 to Y2",
+       anno_write_draw_line,
+       {{C::X1, number(1)},
+        {C::Y1, number(2)},
+        {C::X2, number(3)},
+        {C::Y2, number(4)},
+        {C::X1Space, text("DATAVALUE")},
+        {C::Y1Space, text("DATAVALUE")},
+        {C::X2Space, text("DATAPIXEL")},
+        {C::Y2Space, text("DATAPERCENT")}},
+       " DrawLine X1=1 Y1=2 X2=3 Y2=4 / X1SPACE=DATAVALUE Y1SPACE=DATAVALUE X2SPACE=DATAPIXEL"
+       " Y2SPACE=DATAPERCENT;"},
+      {"a character X1 fills in for a missing number, quoted",
+       anno_write_draw_line,
+       {{C::X1, number(kMissing)},
+        {C::XC1, text("A")},
+        {C::Y1, number(1)},
+        {C::X2, number(2)},
+        {C::Y2, number(3)}},
+       " DrawLine Y1=1 X2=2 Y2=3 X1=\"A\" /;"},
+      {"the numeric X1 wins over the character one",
+       anno_write_draw_line,
+       {{C::X1, number(3)}, {C::XC1, text("A")}, {C::Y1, number(1)}, {C::X2, number(2)}, {C::Y2, number(3)}},
+       " DrawLine X1=3 Y1=1 X2=2 Y2=3 /;"},
+      {"character coordinates are escaped",
+       anno_write_draw_line,
+       {{C::XC1, text("R&D")}, {C::YC1, text("50%")}, {C::XC2, text("say \"x\"")}, {C::YC2, text("b")}},
+       ""},  // expected text built below
+      {"a style element alone has no parentheses",
+       anno_write_draw_line,
+       {{C::X1, number(0)},
+        {C::Y1, number(0)},
+        {C::X2, number(1)},
+        {C::Y2, number(1)},
+        {C::LineStyleElement, text("GraphData1")}},
+       " DrawLine X1=0 Y1=0 X2=1 Y2=1 / lineAttrs=GraphData1;"},
+      {"the line group closes where DRAWSPACE stands",
+       anno_write_draw_line,
+       {{C::X1, number(0)},
+        {C::Y1, number(0)},
+        {C::X2, number(1)},
+        {C::Y2, number(1)},
+        {C::LineStyleElement, text("GraphData1")},
+        {C::LineColor, text("red")},
+        {C::DrawSpace, text("LAYOUTPERCENT")},
+        {C::Url, text("a.html")}},
+       " DrawLine X1=0 Y1=0 X2=1 Y2=1 / lineAttrs=GraphData1( COLOR=red) DRAWSPACE=LAYOUTPERCENT "
+       "URL=\"a.html\";"},
+      {"an arrow closes its line group at the head scale",
+       anno_write_draw_arrow,
+       {{C::X1, number(1)},
+        {C::Y1, number(2)},
+        {C::X2, number(3)},
+        {C::Y2, number(4)},
+        {C::DrawSpace, text("DATAVALUE")},
+        {C::LineColor, text("red")},
+        {C::LineThickness, number(2)},
+        {C::Scale, number(0.5)},
+        {C::Shape, text("FILLED")},
+        {C::Direction, text("out")}},
+       " DrawArrow X1=1 Y1=2 X2=3 Y2=4 / DRAWSPACE=DATAVALUE lineAttrs=( COLOR=red THICKNESS=2)"
+       " ARROWHEADSCALE=0.5 ARROWHEADSHAPE=FILLED ARROWHEADDIRECTION=out;"},
+      {"a polygon's transparency without a fill colour stands alone",
+       anno_write_begin_polygon,
+       {{C::X1, number(1)}, {C::Y1, number(2)}, {C::FillTransparency, number(0.5)}},
+       " BeginPolygon X=1 Y=2 / TRANSPARENCY=0.5;"},
+      {"a polygon with fill and outline",
+       anno_write_begin_polygon,
+       {{C::X1, number(1)},
+        {C::Y1, number(2)},
+        {C::Display, text("FILL")},
+        {C::FillColor, text("green")},
+        {C::FillTransparency, number(0.25)},
+        {C::LineStyleElement, text("GraphOutlines")},
+        {C::LineThickness, number(3)},
+        {C::DrawSpace, text("DATAVALUE")}},
+       " BeginPolygon X=1 Y=2 / DISPLAY=(FILL) fillAttrs=( COLOR=green TRANSPARENCY=0.25)"
+       " outlineAttrs=GraphOutlines( THICKNESS=3) DRAWSPACE=DATAVALUE;"},
+      {"a polyline",
+       anno_write_begin_polyline,
+       {{C::X1, number(-1)},
+        {C::YC1, text("Q1")},
+        {C::LineColor, text("blue")},
+        {C::DrawSpace, text("DATAVALUE")}},
+       " BeginPolyline X=-1 Y=\"Q1\" / lineAttrs=( COLOR=blue) DRAWSPACE=DATAVALUE;"},
+      {"a vertex writes its spaces bare",
+       anno_write_draw_vertex,
+       {{C::X1, number(1)}, {C::Y1, number(2)}, {C::X1Space, text("DATAVALUE")}, {C::LineColor, text("red")}},
+       " Draw X=1 Y=2 / XSPACE=DATAVALUE;"},
+      {"a vertex without options",
+       anno_write_draw_vertex,
+       {{C::X1, number(1)}, {C::Y1, number(2)}},
+       " Draw X=1 Y=2 /;"},
+      {"data values near 2e9 are written exactly",
+       anno_write_draw_vertex,
+       {{C::X1, number(1999999999)}, {C::Y1, number(1960000123.5)}},
+       " Draw X=1999999999 Y=1960000123.5 /;"},
+  };
+  for (const WriterCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_messages();
+    std::string written;
+    TemplateOut out(written);
+    const AnnoRow row = make_row(c.cells);
+    std::string expected = c.expected;
+    if (expected.empty())
+      expected = std::string(" DrawLine X1=\"R") + kAmpersand + "D\" Y1=\"50" + kPercent + "\" X2=\"say " +
+                 kQuote + "x" + kQuote + "\" Y2=\"b\" /;";
+    EXPECT_EQ(c.writer(row, out), 0);
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(compile_problem(c.writer == anno_write_begin_polygon    ? written + "EndPolygon;"
+                              : c.writer == anno_write_begin_polyline ? written + "EndPolyline;"
+                                                                      : written),
+              "");
+  }
+}
+
+TEST_F(StatementWritersTest, ColoursAreWrittenAsOneWord) {
+  const Cells base = {{C::X1, number(0)}, {C::Y1, number(0)}, {C::X2, number(1)}, {C::Y2, number(1)}};
+  struct ColourCase {
+    const char* colour;
+    const char* written;  // "" when the option is left out
+  };
+  const ColourCase cases[] = {
+      {"red", " lineAttrs=( COLOR=red)"},
+      {"#336699", " lineAttrs=( COLOR=CX336699)"},
+      {"GraphData2:ContrastColor", " lineAttrs=( COLOR=GraphData2:ContrastColor)"},
+      {"red;x", ""},
+      {"a:b c", ""},
+  };
+  for (const ColourCase& c : cases) {
+    SCOPED_TRACE(c.colour);
+    Cells cells = base;
+    cells.push_back({C::LineColor, text(c.colour)});
+    std::string written;
+    TemplateOut out(written);
+    ASSERT_EQ(anno_write_draw_line(make_row(cells), out), 0);
+    EXPECT_EQ(written, std::string(" DrawLine X1=0 Y1=0 X2=1 Y2=1 /") + c.written + ";");
+    EXPECT_EQ(compile_problem(written), "");
+  }
+}
+
+TEST_F(StatementWritersTest, RefusedOptionsAreLeftOutAndTheStatementStillWritten) {
+  const Cells base = {{C::X1, number(0)}, {C::Y1, number(0)}, {C::X2, number(1)}, {C::Y2, number(1)}};
+  struct OptionCase {
+    AnnoColumn column;
+    AnnoValue value;
+    Messages messages;
+  };
+  const OptionCase cases[] = {
+      {C::Transparency, number(2), {"854-75"}},
+      {C::DiscreteOffset, number(-0.51), {"854-76"}},
+      {C::LineThickness, number(0), {"854-74"}},
+      {C::LinePattern, number(0.5), {"854-73"}},
+      {C::LinePattern, text("47"), {"854-72"}},
+      {C::Layer, text("top"), {"854-72"}},
+      {C::LineColor, text("reddish"), {"854-77"}},
+      {C::LineColor, number(1), {"854-71"}},
+      {C::LineStyleElement, text("Graph Data1"), {"854-72"}},
+      {C::Url, text("a\"b"), {"854-160"}},
+      {C::Url, text("a\x7f"), {"854-160"}},
+      // nothing to write, nothing to say
+      {C::Transparency, number(kMissing), {}},
+      {C::Layer, text(""), {}},
+      {C::LineColor, text(""), {}},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(anno_column_info(c.column).name);
+    clear_messages();
+    Cells cells = base;
+    cells.push_back({c.column, c.value});
+    std::string written;
+    TemplateOut out(written);
+    EXPECT_EQ(anno_write_draw_line(make_row(cells), out), 0);
+    EXPECT_EQ(written, " DrawLine X1=0 Y1=0 X2=1 Y2=1 /;");
+    EXPECT_EQ(messages(), c.messages);
+  }
+}
+
+TEST_F(StatementWritersTest, EveryFunctionNeedsItsColumns) {
+  const AnnoValue one = number(1);
+  const Cells two_points = {{C::X1, one}, {C::Y1, one}, {C::X2, one}, {C::Y2, one}};
+  const Cells box = {{C::X1, one}, {C::Y1, one}, {C::Width, one}, {C::Height, one}};
+  const Cells point = {{C::X1, one}, {C::Y1, one}};
+  struct RequiredCase {
+    const char* function;
+    Writer writer;
+    Cells complete;
+  };
+  const RequiredCase cases[] = {
+      {"LINE", anno_write_draw_line, two_points},    {"ARROW", anno_write_draw_arrow, two_points},
+      {"RECTANGLE", anno_write_draw_rectangle, box}, {"OVAL", anno_write_draw_oval, box},
+      {"POLYGON", anno_write_begin_polygon, point},  {"POLYLINE", anno_write_begin_polyline, point},
+      {"POLYCONT", anno_write_draw_vertex, point},
+  };
+  for (const RequiredCase& c : cases) {
+    SCOPED_TRACE(c.function);
+    for (size_t dropped = 0; dropped < c.complete.size(); ++dropped) {
+      // Each required value absent, missing, and given only as a blank text.
+      Cells absent;
+      Cells missing;
+      Cells blank;
+      for (size_t i = 0; i < c.complete.size(); ++i) {
+        if (i != dropped) {
+          absent.push_back(c.complete[i]);
+          missing.push_back(c.complete[i]);
+          blank.push_back(c.complete[i]);
+          continue;
+        }
+        missing.push_back({c.complete[i].first, number(kMissing)});
+        const AnnoColumn character = c.complete[i].first == C::X1   ? C::XC1
+                                     : c.complete[i].first == C::Y1 ? C::YC1
+                                     : c.complete[i].first == C::X2 ? C::XC2
+                                     : c.complete[i].first == C::Y2 ? C::YC2
+                                                                    : c.complete[i].first;
+        if (character != c.complete[i].first) blank.push_back({character, text("")});
+      }
+      for (const Cells& cells : {absent, missing, blank}) {
+        clear_messages();
+        std::string written;
+        TemplateOut out(written);
+        EXPECT_EQ(c.writer(make_row(cells), out), 1) << dropped;
+        EXPECT_EQ(written, "");
+        EXPECT_EQ(messages(), Messages{"854-70"});
+        EXPECT_EQ(message_args(0), std::vector<std::string>{c.function});
+      }
+    }
+  }
+}
+
+TEST_F(StatementWritersTest, ARefusedPositionDropsTheRowWithItsOwnMessage) {
+  const AnnoValue one = number(1);
+  struct PositionCase {
+    const char* what;
+    Writer writer;
+    Cells cells;
+    Messages messages;
+  };
+  const PositionCase cases[] = {
+      {"character X1",
+       anno_write_draw_line,
+       {{C::X1, text("a")}, {C::Y1, one}, {C::X2, one}, {C::Y2, one}},
+       {"854-71"}},
+      {"numeric XC2",
+       anno_write_draw_arrow,
+       {{C::X1, one}, {C::Y1, one}, {C::X2, one}, {C::Y2, one}, {C::XC2, number(4)}},
+       {"854-71"}},
+      {"width 0",
+       anno_write_draw_rectangle,
+       {{C::X1, one}, {C::Y1, one}, {C::Width, number(0)}, {C::Height, one}},
+       {"854-74"}},
+      {"negative height",
+       anno_write_draw_oval,
+       {{C::X1, one}, {C::Y1, one}, {C::Width, one}, {C::Height, number(-2)}},
+       {"854-74"}},
+  };
+  for (const PositionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_messages();
+    std::string written;
+    TemplateOut out(written);
+    EXPECT_EQ(c.writer(make_row(c.cells), out), 1);
+    EXPECT_EQ(written, "");
+    EXPECT_EQ(messages(), c.messages);
+  }
+}
+
+TEST_F(StatementWritersTest, TextWritesAttributesAndLabelThenItsOptions) {
+  const AnnoRow row = make_row({{C::Label, text("Peak & trough")},
+                                {C::TextStyleElement, text("GraphLabelText")},
+                                {C::TextColor, text("red")},
+                                {C::TextFont, text("Big \"Font\"")},
+                                {C::TextSize, number(12)},
+                                {C::TextWeight, text("bold")},
+                                {C::TextStyle, text("italic")},
+                                {C::X1, number(5)},
+                                {C::YC1, text("Q1")},
+                                {C::X1Space, text("DATAVALUE")},
+                                {C::Y1Space, text("DATAVALUE")},
+                                {C::DiscreteOffset, number(0.1)},
+                                {C::Layer, text("FRONT")},
+                                {C::Transparency, number(0.2)},
+                                {C::Justify, text("LEFT")},
+                                {C::Border, text("TRUE")},
+                                {C::XAxis, text("X")},
+                                {C::YAxis, text("Y2")},
+                                {C::DrawSpace, text("DATAVALUE")},
+                                {C::FillColor, text("yellow")},
+                                {C::FillTransparency, number(0.5)},
+                                {C::LineStyleElement, text("GraphBorderLines")},
+                                {C::LineColor, text("black")},
+                                {C::LinePattern, text("2")},
+                                {C::LineThickness, number(1)},
+                                {C::Rotate, number(30)},
+                                {C::Anchor, text("TOPLEFT")},
+                                {C::Width, number(20)},
+                                {C::WidthUnit, text("PERCENT")},
+                                {C::Url, text("u.html")}});
+  const std::string expected =
+      std::string("DrawText  TEXTATTRS=GraphLabelText( COLOR=red FAMILY=\"Big ") + kQuote + "Font" + kQuote +
+      "\" SIZE=12 WEIGHT=bold STYLE=italic)  \"Peak " + kAmpersand +
+      " trough\" / X=5 Y=\"Q1\" XSPACE=DATAVALUE YSPACE=DATAVALUE DISCRETEOFFSET=0.1 LAYER=FRONT"
+      " TRANSPARENCY=0.2 JUSTIFY=LEFT BORDER=TRUE XAXIS=X YAXIS=Y2 DRAWSPACE=DATAVALUE"
+      " backgroundAttrs=( COLOR=yellow TRANSPARENCY=0.5) BORDERATTRS=GraphBorderLines( COLOR=black PATTERN=2"
+      " THICKNESS=1) ROTATE=30 ANCHOR=TOPLEFT WIDTH=20 WIDTHUNIT=PERCENT URL=\"u.html\";";
+  int32_t result = -1;
+  const std::string written = draw_text(row, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(written, expected);
+  EXPECT_EQ(messages(), Messages{});
+  EXPECT_EQ(compile_problem(written), "");
+}
+
+TEST_F(StatementWritersTest, TextBackgroundBorderAndLabelSpecials) {
+  struct TextCase {
+    const char* what;
+    Cells cells;
+    const char* expected;
+  };
+  const TextCase cases[] = {
+      {"a fill colour without transparency draws an opaque background",
+       {{C::Label, text("a")}, {C::FillColor, text("yellow")}},
+       "DrawText  \"a\" / backgroundAttrs=( COLOR=yellow transparency=0);"},
+      {"a fill transparency without a colour is dropped",
+       {{C::Label, text("a")}, {C::FillTransparency, number(0.5)}},
+       "DrawText  \"a\" /;"},
+      {"a blank label is one blank", {{C::Label, text("")}, {C::X1, number(1)}}, "DrawText ' ' / X=1;"},
+      {"attributes without a style element",
+       {{C::Label, text("a")}, {C::TextColor, text("red")}},
+       "DrawText  TEXTATTRS=( COLOR=red)  \"a\" /;"},
+      {"a style element alone",
+       {{C::Label, text("a")}, {C::TextStyleElement, text("GraphValueText")}},
+       "DrawText  TEXTATTRS=GraphValueText \"a\" /;"},
+      {"blank font and style element are left out",
+       {{C::Label, text("a")}, {C::TextStyleElement, text("")}, {C::TextFont, text("")}},
+       "DrawText  \"a\" /;"},
+      {"in-line functions stay items of their own",
+       {{C::Label, text("R(*ESC*){sup '2'} = 0.9")}},
+       "DrawText  \"R\" {sup '2'} \" = 0.9\" /;"},
+      {"the numeric X gives the coordinate",
+       {{C::Label, text("a")}, {C::X1, number(1)}, {C::XC1, text("A")}, {C::YC1, text("B")}},
+       "DrawText  \"a\" / X=1 Y=\"B\";"},
+      {"a border style element alone",
+       {{C::Label, text("a")}, {C::LineStyleElement, text("GraphBorderLines")}},
+       "DrawText  \"a\" / BORDERATTRS=GraphBorderLines;"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_messages();
+    const std::string written = draw_text(make_row(c.cells));
+    EXPECT_EQ(written, c.expected);
+    EXPECT_EQ(messages(), Messages{});
+    EXPECT_EQ(compile_problem(written), "");
+  }
+}
+
+TEST_F(StatementWritersTest, TextNeedsATextLabel) {
+  int32_t result = -1;
+  EXPECT_EQ(draw_text(make_row({{C::X1, number(1)}}), &result), "");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(messages(), Messages{"854-70"});
+  EXPECT_EQ(message_args(0), std::vector<std::string>{"TEXT"});
+
+  clear_messages();
+  EXPECT_EQ(draw_text(make_row({{C::Label, number(3)}}), &result), "");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(messages(), Messages{"854-71"});
+
+  clear_messages();
+  std::string piece;
+  TemplateOut out(piece);
+  EXPECT_EQ(anno_write_text_continuation(make_row({}), host_create_text_context(0), out), 1);
+  EXPECT_EQ(piece, "");
+  EXPECT_EQ(messages(), Messages{"854-70"});
+  EXPECT_EQ(message_args(0), std::vector<std::string>{"TEXTCONT"});
+}
+
+TEST_F(StatementWritersTest, TextContinuationWritesOnlyItsPiece) {
+  std::string piece;
+  TemplateOut out(piece);
+  EXPECT_EQ(anno_write_text_continuation(
+                make_row({{C::Label, text("more")}, {C::TextWeight, text("BOLD")}, {C::X1, number(3)}}),
+                host_create_text_context(0), out),
+            0);
+  EXPECT_EQ(piece, " TEXTATTRS=( WEIGHT=BOLD)  \"more\"");
+}
+
+TEST_F(StatementWritersTest, ImagesQuoteTheirFileAsItStands) {
+  struct ImageCase {
+    const char* what;
+    Cells cells;
+    const char* expected;
+    Messages messages = {};
+  };
+  const ImageCase cases[] = {
+      {"size and unit",
+       {{C::Image, text("logo.png")}, {C::Width, number(2)}, {C::WidthUnit, text("PIXEL")}},
+       " DrawImage \"logo.png\" / WIDTH=2 SIZEUNIT=PIXEL;"},
+      {"every option",
+       {{C::Image, text("c:\\img\\50%&more.png")},
+        {C::XC1, text("Q&A")},
+        {C::Y1, number(5)},
+        {C::X1Space, text("DATAVALUE")},
+        {C::Y1Space, text("DATAVALUE")},
+        {C::DiscreteOffset, number(-0.2)},
+        {C::Layer, text("BACK")},
+        {C::Transparency, number(0.3)},
+        {C::ImageScale, text("FIT")},
+        {C::Border, text("TRUE")},
+        {C::XAxis, text("X")},
+        {C::YAxis, text("Y")},
+        {C::DrawSpace, text("DATAVALUE")},
+        {C::LineColor, text("gray")},
+        {C::Rotate, number(90)},
+        {C::Anchor, text("CENTER")},
+        {C::Width, number(10)},
+        {C::WidthUnit, text("PERCENT")},
+        {C::Height, number(20)},
+        {C::HeightUnit, text("PERCENT")},
+        {C::Url, text("i.html")}},
+       ""},
+      {"a file with a quote is not drawn", {{C::Image, text("a\"b.png")}}, "", {"854-160"}},
+      {"a blank file is not drawn", {{C::Image, text("")}}, "", {"854-70"}},
+      {"no file", {{C::Width, number(2)}}, "", {"854-70"}},
+  };
+  for (const ImageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_messages();
+    std::string written;
+    TemplateOut out(written);
+    const int32_t result = anno_write_draw_image(make_row(c.cells), out);
+    std::string expected = c.expected;
+    if (std::string(c.what) == "every option")
+      expected =
+          std::string(" DrawImage \"c:\\img\\50%&more.png\" / Y=5 X=\"Q") + kAmpersand +
+          "A\" XSPACE=DATAVALUE YSPACE=DATAVALUE DISCRETEOFFSET=-0.2 LAYER=BACK TRANSPARENCY=0.3"
+          " SCALE=FIT BORDER=TRUE XAXIS=X YAXIS=Y DRAWSPACE=DATAVALUE borderAttrs=( COLOR=gray)"
+          " ROTATE=90 ANCHOR=CENTER WIDTH=10 SIZEUNIT=PERCENT HEIGHT=20 SIZEUNIT=PERCENT URL=\"i.html\";";
+    EXPECT_EQ(result, expected.empty() ? 1 : 0);
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(messages(), c.messages);
+    if (!expected.empty()) {
+      EXPECT_EQ(compile_problem(written), "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace annotation_test
