@@ -2,6 +2,8 @@
 // routine the option slots, flag bits and messages of this procedure.
 #pragma once
 
+#include "template/components/legend_items.h"
 #include "template/plot/primary_axis.h"
 
 const PrimaryAxisTable& chart_primary_axis_table();
+const LegendItemTable& chart_legend_item_table();

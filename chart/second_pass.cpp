@@ -255,7 +255,8 @@ int32_t chart_run_second_pass(ChartRun& run) {
         if (chart_write_drop_line(*statement, graph, plot) != 0) return stop(run);
         break;
       case Dispatch::legend_item:
-        if (legend_write_legend_item(*statement, graph, run.section(Section::legend_item)) != 0)
+        if (legend_write_legend_item(*statement, graph, run.section(Section::legend_item),
+                                     chart_legend_item_table()) != 0)
           return stop(run);
         break;
       case Dispatch::discrete_legend: {
