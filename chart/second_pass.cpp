@@ -117,6 +117,12 @@ int32_t stop_after(ChartRun& run, host::Status status) {
   return run.object_failure(status);
 }
 
+// The non-zero result of a writer: a host failure ends the run as the driver's own failing
+// calls do; a user error, already reported, with 112.
+int32_t stop_after_writer(ChartRun& run, int32_t result) {
+  return result < 0 ? stop_after(run, host::Status(result)) : stop(run);
+}
+
 int32_t add_axis(int32_t recorded, int32_t added, int32_t both) {
   if (recorded == 0 || recorded == added) return added;
   return both;
@@ -244,7 +250,8 @@ int32_t chart_run_second_pass(ChartRun& run) {
     switch (row->action) {
       case Dispatch::style_attrs: break;
       case Dispatch::reference_line: {
-        if (chart_write_reference_lines(*statement, graph, plot) != 0) return stop(run);
+        if (const int32_t written = chart_write_reference_lines(*statement, graph, plot); written != 0)
+          return stop_after_writer(run, written);
         const OptionSlot* values = tpl::option_slot(statement, opt::refline::slot::values);
         if (values != nullptr && values->kind != SlotAbsent && values->kind != SlotNumber &&
             values->kind != SlotText && tpl::has_flag(statement, opt::refline::flag::label))
@@ -252,26 +259,35 @@ int32_t chart_run_second_pass(ChartRun& run) {
         break;
       }
       case Dispatch::drop_line:
-        if (chart_write_drop_line(*statement, graph, plot) != 0) return stop(run);
+        if (const int32_t written = chart_write_drop_line(*statement, graph, plot); written != 0)
+          return stop_after_writer(run, written);
         break;
       case Dispatch::legend_item:
-        if (legend_write_legend_item(*statement, graph, run.section(Section::legend_item),
-                                     chart_legend_item_table()) != 0)
-          return stop(run);
+        if (const int32_t written = legend_write_legend_item(
+                *statement, graph, run.section(Section::legend_item), chart_legend_item_table());
+            written != 0)
+          return stop_after_writer(run, written);
         break;
       case Dispatch::discrete_legend: {
         const bool inside = tpl::option_given(statement, opt::legend::slot::location) &&
                             tpl::option_code(statement, opt::legend::slot::location) == kLocationInside;
-        (void)chart_write_discrete_legend(
-            *statement, graph, run.section(inside ? Section::inside_legend : Section::outside_legend),
-            state.discreteLegendCount, state.discreteLegendOrdinal);
+        // A legend's own warnings do not stop the run; a failing host call does.
+        if (const int32_t written = chart_write_discrete_legend(
+                *statement, graph, run.section(inside ? Section::inside_legend : Section::outside_legend),
+                state.discreteLegendCount, state.discreteLegendOrdinal);
+            written < 0)
+          return stop_after(run, written);
         if (!inside) outer_legend_rule(run, statement);
         break;
       }
       case Dispatch::gradient_legend:
-        if (state.gradientLegendOrdinal < 4)
-          (void)chart_write_continuous_legends(*statement, graph, run.section(Section::continuous_legend),
-                                               state.gradientLegendCount, state.gradientLegendOrdinal);
+        if (state.gradientLegendOrdinal < 4) {
+          if (const int32_t written =
+                  chart_write_continuous_legends(*statement, graph, run.section(Section::continuous_legend),
+                                                 state.gradientLegendCount, state.gradientLegendOrdinal);
+              written < 0)
+            return stop_after(run, written);
+        }
         ++state.gradientLegendOrdinal;
         break;
       case Dispatch::axis_table: break;

@@ -89,22 +89,10 @@ host::Status write_legends(const StatementNode& statement, GraphState& state, Te
     write_legend(out, options, state, name, title, legend_count, ordinal);
     return out.status();
   }
-  int32_t entries = 0;
-  VU_TRY(collection_count(plots, entries));
-  if (entries <= 0) return {};
-  host::Iterator it;
-  VU_TRY(plots.iterate(it));
-  int32_t count = 0;
-  VU_TRY(it.count(count));
-  VU_TRY(it.first());
-  for (int32_t i = 0; i < count; ++i) {
-    host::Value key, value;
-    VU_TRY(it.key(key));
-    VU_TRY(it.value(value));
+  VU_TRY(for_each_entry(plots, [&](const host::Value& key, const host::Value& value) {
     write_legend(out, options, state, host::atom_text(key.as_atom()), value.as_atom(), legend_count, ordinal);
-    VU_TRY(it.next());
-  }
-  VU_TRY(it.reset());
+    return out.status();
+  }));
   return out.status();
 }
 

@@ -91,24 +91,16 @@ std::vector<std::string_view> text_list(const StatementOptions& options, int32_t
   return texts;
 }
 
-// Writes, quoted, the key of every entry of the legend-name map whose value is `owner`
-// (every key when `owner` is null); `group` receives the value of the only entry.
+// Writes, quoted, the key of every entry of the legend-name map whose value is `owner`, or
+// of every entry when `all` is set; `only_value` receives the value of a map's only entry.
 host::Status write_entries(TemplateOut& out, host::Map& names, HostAtom owner, bool all,
                            HostAtom& only_value) {
-  host::Iterator it;
-  VU_TRY(names.iterate(it));
-  int32_t count = 0;
-  VU_TRY(it.count(count));
-  VU_TRY(it.first());
-  for (int32_t i = 0; i < count; ++i) {
-    host::Value key, value;
-    VU_TRY(it.key(key));
-    VU_TRY(it.value(value));
-    if (count == 1) only_value = value.as_atom();
+  int32_t seen = 0;
+  return for_each_entry(names, [&](const host::Value& key, const host::Value& value) {
+    only_value = ++seen == 1 ? value.as_atom() : nullptr;
     if (all || value.as_atom() == owner) out.text(" ").quoted_name(host::atom_text(key.as_atom()));
-    VU_TRY(it.next());
-  }
-  return it.reset();
+    return out.status();
+  });
 }
 
 host::Status write_legend(const StatementNode& statement, GraphState& state, TemplateOut& out,

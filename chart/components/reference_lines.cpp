@@ -1,6 +1,7 @@
 // REFLINE: the reference-line core with VUCHART's numbers.
 #include "template/components/reference_lines.h"
 #include "chart/component_writers.h"
+#include "chart/plot_option_tables.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
 
@@ -17,10 +18,6 @@ constexpr ReferenceAxisRow kAxes[] = {
     {4, {true, true}, " xaxis=x2"},
 };
 
-constexpr BundleMemberSlot kLineMembers[] = {
-    {color, slot::lineattrs_color},
-    {pattern, slot::lineattrs_pattern},
-    {thickness, slot::lineattrs_thickness, slot::lineattrs_thickness_unit}};
 constexpr BundleMemberSlot kLabelMembers[] = {{color, slot::labelattrs_color},
                                               {size, slot::labelattrs_size, slot::labelattrs_size_unit},
                                               {family, slot::labelattrs_family},
@@ -30,7 +27,8 @@ constexpr BundleMemberSlot kLabelMembers[] = {{color, slot::labelattrs_color},
 constexpr int32_t kAutoPosition = 1;
 constexpr EnumWord kPositionWords[] = {{kAutoPosition, "Auto"}, {2, "Min"}, {3, "Max"}};
 
-constexpr ReferenceLineTable kReferenceLines{
+// Its line bundle is the plot statements' own LINEATTRS= bundle.
+const ReferenceLineTable kReferenceLines{
     .slot_count = opt::refline::slot_count,
     .values = slot::values,
     .axis = slot::axis,
@@ -48,7 +46,7 @@ constexpr ReferenceLineTable kReferenceLines{
     .name_literals_mark = opt::mark::name_literals,
     .x2axis_mark = opt::plot::flag::x2axis,
     .y2axis_mark = opt::plot::flag::y2axis,
-    .line_attributes = {" Lineattrs=", slot::lineattrs, kLineMembers},
+    .line_attributes = plot_bundle::kLineAttrs,
     .curve_label =
         {
             .split = {slot::splitchar, slot::splitjustify, opt::refline::flag::splitcharnodrop},

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr double kLargestOffset = 0.5;
 constexpr EnumWord kDropToWords[] = {{1, "x"}, {2, "y"}, {3, "both"}};
 
 bool flag(const GraphState& state, int number) { return flag_is_set(state.stmt_flags, number); }
@@ -62,14 +61,9 @@ int32_t tpl_write_drop_line(const StatementNode& statement, GraphState& state, h
   (void)write_enum_word_row(out, options, table.dataskin);
   if (options.holds_number(table.transparency))
     out.option("DataTransparency").number(options.number(table.transparency));
-  if (options.holds_number(table.discrete_offset)) {
-    const double offset = options.number(table.discrete_offset);
-    if (offset > kLargestOffset || offset < -kLargestOffset) {
-      table.offset_out_of_range();
-      return host::kUserError;
-    }
-    out.option("DiscreteOffset").number(offset);
-  }
+  if (!tpl_write_discrete_offset(out, options, table.discrete_offset, "DiscreteOffset",
+                                 table.offset_out_of_range))
+    return host::kUserError;
   (void)write_enum_word_row(out, options, {table.drop_to, "DropTo", kDropToWords});
   if (options.holds_variable(table.label)) {
     if (const int32_t result =

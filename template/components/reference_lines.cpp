@@ -97,14 +97,9 @@ class ReferenceLineWriter {
     out_.text("ReferenceLine");
     if (const int32_t result = write_position(line); result != 0) return result;
     out_.text(" /");
-    if (options_.holds_number(table_.discrete_offset)) {
-      const double offset = options_.number(table_.discrete_offset);
-      if (offset > kLargestOffset || offset < -kLargestOffset) {
-        table_.offset_out_of_range();
-        return host::kUserError;
-      }
-      out_.option("discreteOffset").number(offset);
-    }
+    if (!tpl_write_discrete_offset(out_, options_, table_.discrete_offset, "discreteOffset",
+                                   table_.offset_out_of_range))
+      return host::kUserError;
     out_.text(flag(table_.noclip_flag) ? " clip=false" : " clip=true");
     if (options_.holds_number(table_.discrete_thickness))
       out_.text(" useDiscreteThickness=true")
@@ -221,6 +216,18 @@ class ReferenceLineWriter {
 };
 
 }  // namespace
+
+bool tpl_write_discrete_offset(TemplateOut& out, const StatementOptions& options, int32_t option,
+                               std::string_view name, const host::MessageRef<>& out_of_range) {
+  if (!options.holds_number(option)) return true;
+  const double offset = options.number(option);
+  if (offset > kLargestOffset || offset < -kLargestOffset) {
+    out_of_range();
+    return false;
+  }
+  out.option(name).number(offset);
+  return true;
+}
 
 host::List& literal_positions(GraphState& state, LineAxis axis) {
   if (axis.x) return axis.secondary ? state.ref_values_x2 : state.ref_values_x;

@@ -16,6 +16,8 @@
 #include "template/plot/option_rows.h"
 #include "template/plot/primary_axis.h"
 
+class TemplateOut;
+
 // " DataSkin=" words of both line writers: NONE 1 to MATTE 6.
 inline constexpr EnumWord kDataSkinWords[] = {{1, "none"},  {2, "pressed"}, {3, "sheen"},
                                               {4, "crisp"}, {5, "gloss"},   {6, "matte"}};
@@ -31,6 +33,11 @@ struct LineAxis {
 host::List& literal_positions(GraphState& state, LineAxis axis);
 // Creates the list of the axis when the run has none yet.
 host::Status ensure_list(host::List& list);
+
+// " name=" and DISCRETEOFFSET= when it is given within -0.5 to 0.5. A value outside that
+// range issues the message and returns false: the caller ends the statement with result 1.
+bool tpl_write_discrete_offset(TemplateOut& out, const StatementOptions& options, int32_t option,
+                               std::string_view name, const host::MessageRef<>& out_of_range);
 
 // One value of the AXIS= option.
 struct ReferenceAxisRow {

@@ -101,11 +101,11 @@ ComponentStepTest::ComponentStepTest() {
   out_dir = dir / "out";
 }
 
-emu::StepOutcome ComponentStepTest::run(const std::string& program) {
+emu::StepOutcome ComponentStepTest::run(const std::string& program, int64_t fail_call) {
   host.messages().clear();
   std::filesystem::remove_all(out_dir);
   std::filesystem::create_directories(out_dir);
-  emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), 0});
+  emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), fail_call});
   emu::add_service_statements(host, runner);
   std::vector<emu::StepOutcome> outcomes = runner.run(program);
   EXPECT_EQ(outcomes.size(), 1u) << program;

@@ -46,7 +46,7 @@ class ComponentTest : public PassTest {
 class ComponentStepTest : public LibraryTest {
  protected:
   ComponentStepTest();
-  emu::StepOutcome run(const std::string& program);
+  emu::StepOutcome run(const std::string& program, int64_t fail_call = 0);
   // The template of the step; empty when none was compiled.
   std::string template_text() const;
   std::vector<std::string> messages() { return module_messages(host); }

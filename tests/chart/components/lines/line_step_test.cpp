@@ -1,5 +1,7 @@
 // Whole VUCHART steps with reference and drop lines, read back from the template that the
 // compiler was given.
+#include <algorithm>
+
 #include "tests/chart/components/component_fixture.h"
 
 namespace chart_test {
@@ -64,6 +66,42 @@ TEST_F(LineStepTest, AnOffsetOutsideHalfACategoryStopsTheRun) {
   expect_stop("proc vuchart data=a; scatter x=x y=y; refline 1 / discreteoffset=0.7; run;", {"854-67"});
   expect_stop("proc vuchart data=a; scatter x=x y=y; dropline x=1 y=2 / discreteoffset=-0.6; run;",
               {"854-67"});
+}
+
+// Each failable host call of a run with every statement of these writers fails in turn:
+// the step stops with its code (1016 when memory ran out), leaves nothing behind and does
+// not crash; a legend that a failing call cut short does not end the step as done.
+TEST_F(LineStepTest, EveryFailingHostCallEndsTheStepCleanly) {
+  const std::string program =
+      "proc vuchart data=a; scatter x=x y=y; legenditem type=line name='L' / lineattrs=(thickness=2px);"
+      " refline 1 2 / noclip name='r' label=('a' 'b') axis=y2; refline v / label=lab axis=x2;"
+      " dropline x=x y=3 / noclip label='d' x2axis; keylegend 'r' 'L' / exclude=('x'); gradlegend 'p';"
+      " discretelegend / location=inside; run;";
+  ASSERT_EQ(run(program).return_code, 0);
+  auto logged = [&](const std::string& text) {
+    return std::any_of(host.log_lines().begin(), host.log_lines().end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  int64_t failed_calls = 0;
+  for (int64_t n = 1; n < 10000; ++n) {
+    const emu::StepOutcome outcome = run(program, n);
+    const std::string note = "injected failure of call " + std::to_string(n) + " ";
+    if (!logged(note)) break;
+    ++failed_calls;
+    // The parser set-up's own failure keeps its code and the descriptor whose parse never started.
+    const bool registration = logged(note + "(register callback)");
+    const int32_t code = outcome.return_code;
+    EXPECT_TRUE(code == 112 || code == 1016 || (registration && code == 1012))
+        << "call " << n << " ended with " << code;
+    if (logged(note + "(pool allocate)")) {
+      EXPECT_EQ(code, 1016) << "call " << n;
+    }
+    for (const std::string& problem : outcome.problems) {
+      if (registration && problem == "pool A: 1 block(s) left at step end") continue;
+      EXPECT_NE(problem.find("injected"), std::string::npos) << "call " << n << " left: " << problem;
+    }
+  }
+  EXPECT_GT(failed_calls, 20);
 }
 
 }  // namespace
