@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "emulator/core/host.h"
+#include "host/object_handles.h"
 
 namespace vutest {
 
@@ -29,6 +30,10 @@ class HostSession {
 
 // Asserts that a step left nothing behind: no block, no object, no trap.
 void expect_clean(const emu::StepReport& report);
+
+// The entries of a host list as doubles or as integers; empty for an absent list.
+std::vector<double> list_doubles(host::List& list);
+std::vector<int32_t> list_integers(host::List& list);
 
 // Texts of the messages the host recorded, as "SET-NUMBER".
 std::vector<std::string> message_ids(emu::Host& host);

@@ -69,32 +69,6 @@ void ComponentTest::add_color_plot(const std::string& name, const std::string& t
                   .ok());
 }
 
-std::vector<double> ComponentTest::doubles(host::List& list) {
-  std::vector<double> values;
-  int32_t count = 0;
-  if (!list || list.count(count).failed()) return values;
-  for (int32_t i = 1; i <= count; ++i) {
-    host::Value value;
-    bool found = false;
-    EXPECT_TRUE(list.get(i, value, found, kArgDouble).ok());
-    values.push_back(found ? value.as_double() : -999);
-  }
-  return values;
-}
-
-std::vector<int32_t> ComponentTest::integers(host::List& list) {
-  std::vector<int32_t> values;
-  int32_t count = 0;
-  if (!list || list.count(count).failed()) return values;
-  for (int32_t i = 1; i <= count; ++i) {
-    host::Value value;
-    bool found = false;
-    EXPECT_TRUE(list.get(i, value, found, kArgInt32).ok());
-    values.push_back(found ? value.as_int32() : -999);
-  }
-  return values;
-}
-
 ComponentStepTest::ComponentStepTest() {
   emu::install_all_services(host);
   write_file("a.csv", kComponentData);
@@ -123,6 +97,17 @@ std::string ComponentStepTest::template_text() const {
   return text.str();
 }
 
+void ComponentStepTest::expect_template(const std::string& program, const std::string& expected,
+                                        const std::vector<std::string>& messages) {
+  SCOPED_TRACE(program);
+  const emu::StepOutcome outcome = run(program);
+  EXPECT_EQ(outcome.return_code, 0);
+  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+  EXPECT_EQ(this->messages(), messages);
+  EXPECT_EQ(template_text(), expected);
+}
+
+const std::string kHead = "define statgraph vuchart;begingraph / collation=binary;";
 const std::string kOverlayHead =
     "layout overlay / yaxisopts=(labelFitPolicy=Split) y2axisopts=(labelFitPolicy=Split);";
 const std::string kScatterXY = "ScatterPlot X=x Y=y /;";

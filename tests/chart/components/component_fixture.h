@@ -33,9 +33,8 @@ class ComponentTest : public PassTest {
 
   void add_legend_name(const std::string& name, const std::string& value);
   void add_color_plot(const std::string& name, const std::string& title);
-  // The doubles of a list of the run record; empty for an absent list.
-  std::vector<double> doubles(host::List& list);
-  std::vector<int32_t> integers(host::List& list);
+  std::vector<double> doubles(host::List& list) { return vutest::list_doubles(list); }
+  std::vector<int32_t> integers(host::List& list) { return vutest::list_integers(list); }
   GraphState& graph() { return run().graph; }
 
   int32_t result = 0;  // of the last write
@@ -49,14 +48,18 @@ class ComponentStepTest : public LibraryTest {
   emu::StepOutcome run(const std::string& program, int64_t fail_call = 0);
   // The template of the step; empty when none was compiled.
   std::string template_text() const;
+  // A run that ends done with these messages and compiles exactly `expected`.
+  void expect_template(const std::string& program, const std::string& expected,
+                       const std::vector<std::string>& messages = {});
   std::vector<std::string> messages() { return module_messages(host); }
 
   emu::Host host;
   std::filesystem::path out_dir;
 };
 
-// The frame of a run's template around one SCATTER of x and y: head up to the plot, and
-// the scatter statement the plot writer writes now.
+// The frame of a run's template around one SCATTER of x and y: its head, the overlay with
+// its axis options, the scatter statement the plot writer writes now, and the tail.
+extern const std::string kHead;
 extern const std::string kOverlayHead;
 extern const std::string kScatterXY;
 extern const std::string kTail;

@@ -5,21 +5,9 @@
 namespace chart_test {
 namespace {
 
-const std::string kHead = "define statgraph vuchart;begingraph / collation=binary;";
 const std::string kQuote = "(*ESC*){unicode '0022'x}";
 
-class LegendStepTest : public ComponentStepTest {
- protected:
-  void expect_template(const std::string& program, const std::string& expected,
-                       const std::vector<std::string>& messages = {}) {
-    SCOPED_TRACE(program);
-    const emu::StepOutcome outcome = run(program);
-    EXPECT_EQ(outcome.return_code, 0);
-    EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-    EXPECT_EQ(this->messages(), messages);
-    EXPECT_EQ(template_text(), expected);
-  }
-};
+using LegendStepTest = ComponentStepTest;
 
 TEST_F(LegendStepTest, LegendItemsListedByAnOutsideLegend) {
   expect_template(

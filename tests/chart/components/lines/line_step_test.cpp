@@ -7,18 +7,12 @@
 namespace chart_test {
 namespace {
 
-const std::string kHead = "define statgraph vuchart;begingraph / collation=binary;";
-
 class LineStepTest : public ComponentStepTest {
  protected:
-  void expect_template(const std::string& program, const std::string& plots,
-                       const std::vector<std::string>& messages = {}) {
-    SCOPED_TRACE(program);
-    const emu::StepOutcome outcome = run(program);
-    EXPECT_EQ(outcome.return_code, 0);
-    EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-    EXPECT_EQ(this->messages(), messages);
-    EXPECT_EQ(template_text(), kHead + kOverlayHead + kScatterXY + plots + kTail);
+  // A run whose plot section holds the scatter, then `plots`.
+  void expect_plots(const std::string& program, const std::string& plots,
+                    const std::vector<std::string>& messages = {}) {
+    expect_template(program, kHead + kOverlayHead + kScatterXY + plots + kTail, messages);
   }
   void expect_stop(const std::string& program, const std::vector<std::string>& messages) {
     SCOPED_TRACE(program);
@@ -31,7 +25,7 @@ class LineStepTest : public ComponentStepTest {
 };
 
 TEST_F(LineStepTest, ReferenceLinesAtValuesTextsAndAColumn) {
-  expect_template(
+  expect_plots(
       "proc vuchart data=a; scatter x=x y=y; refline 1 3 / axis=x label=('low' 'high') "
       "lineattrs=(pattern=dash);"
       " refline 'a' / axis=x2 noclip; refline v / label=lab labelattrs=(size=8pt); run;",
@@ -42,18 +36,18 @@ TEST_F(LineStepTest, ReferenceLinesAtValuesTextsAndAColumn) {
 }
 
 TEST_F(LineStepTest, ReferenceLineWarningsLetTheRunGoOn) {
-  expect_template(
+  expect_plots(
       "proc vuchart data=a; scatter x=x y=y; refline 1 2 / label=lab; run;",
       "ReferenceLine y=1 / clip=true CURVELABEL=\"1\";ReferenceLine y=2 / clip=true CURVELABEL=\"2\";",
       {"854-93"});
-  expect_template(
+  expect_plots(
       "proc vuchart data=a; scatter x=x y=y; refline 4 / label labelloc=inside labelpos=auto; run;",
       "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelLocation=Inside CurveLabelPosition=Max;",
       {"854-82"});
 }
 
 TEST_F(LineStepTest, DropLinesWithNumbersTextsAndVariables) {
-  expect_template(
+  expect_plots(
       "proc vuchart data=a; scatter x=x y=y; dropline x=2 y=3 / dropto=both noclip;"
       " dropline x=x y=y / dropto=x label='Peak' lineattrs=(thickness=2px); dropline x='b' y=v / dropto=y; "
       "run;",

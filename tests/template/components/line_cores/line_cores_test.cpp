@@ -209,18 +209,7 @@ class LineCoreTest : public ::testing::Test {
     return text;
   }
   std::vector<std::string> messages() { return vutest::message_ids(session_.host()); }
-  std::vector<double> doubles(host::List& list) {
-    std::vector<double> values;
-    int32_t count = 0;
-    if (!list || list.count(count).failed()) return values;
-    for (int32_t i = 1; i <= count; ++i) {
-      host::Value value;
-      bool found = false;
-      EXPECT_TRUE(list.get(i, value, found, kArgDouble).ok());
-      values.push_back(value.as_double());
-    }
-    return values;
-  }
+  std::vector<double> doubles(host::List& list) { return vutest::list_doubles(list); }
 
   vutest::HostSession session_;
   GraphState state_;
