@@ -199,6 +199,9 @@ class ChartRun {
   // A failing host call stops the run: 1016 when memory ran out, otherwise 112 after the
   // failure is reported through the host's object-error service.
   RunStep fail(host::Status status);
+  // The non-zero result of a writer: a host failure stops the run as the driver's own failing
+  // calls do; a user error, already reported, stops it with 112.
+  RunStep stop_after_writer(int32_t result) { return result < 0 ? fail(host::Status(result)) : stop(); }
   // Go on when the call succeeded, else fail.
   RunStep check(host::Status status) { return status.ok() ? RunStep::go_on() : fail(status); }
   // Releases every object of the run (once; later calls find nothing left) and gives the

@@ -55,9 +55,55 @@ constexpr SymbolSlots kSymbolSlots{
     .style = opt::symbol::slot::textattrs_style,
 };
 
+namespace item = opt::legenditem::slot;
+using enum BundleMember;
+
+constexpr BundleMemberSlot kItemFillMembers[] = {{color, item::fillattrs_color},
+                                                 {transparency, item::fillattrs_transparency}};
+constexpr BundleMemberSlot kItemLineMembers[] = {
+    {color, item::lineattrs_color},
+    {thickness, item::lineattrs_thickness, item::lineattrs_thickness_unit},
+    {pattern, item::lineattrs_pattern}};
+constexpr BundleMemberSlot kItemOutlineMembers[] = {
+    {color, item::outlineattrs_color},
+    {thickness, item::outlineattrs_thickness, item::outlineattrs_thickness_unit},
+    {pattern, item::outlineattrs_pattern}};
+constexpr BundleMemberSlot kItemMarkerMembers[] = {
+    {color, item::markerattrs_color},
+    {symbol, item::markerattrs_symbol},
+    {size, item::markerattrs_size, item::markerattrs_size_unit}};
+constexpr BundleMemberSlot kItemTextMembers[] = {{color, item::textattrs_color},
+                                                 {size, item::textattrs_size, item::textattrs_size_unit},
+                                                 {family, item::textattrs_family},
+                                                 {weight, item::textattrs_weight},
+                                                 {style, item::textattrs_style}};
+constexpr BundleMemberSlot kItemLabelMembers[] = {{color, item::labelattrs_color},
+                                                  {size, item::labelattrs_size, item::labelattrs_size_unit},
+                                                  {family, item::labelattrs_family},
+                                                  {weight, item::labelattrs_weight},
+                                                  {style, item::labelattrs_style}};
+
+constexpr LegendItemTable kLegendItem{
+    .slot_count = opt::legenditem::slot_count,
+    .type = item::type,
+    .name = item::name,
+    .label = item::label,
+    .text = item::text,
+    .nooutline_flag = opt::legenditem::flag::nooutline,
+    .nofill_flag = opt::legenditem::flag::nofill,
+    .filled_outlined_markers_flag = opt::legenditem::flag::filledoutlinedmarkers,
+    .fill = {" FillAttrs=", item::fillattrs, kItemFillMembers, kBundleFillColorNoBlank},
+    .line = {" Lineattrs=", item::lineattrs, kItemLineMembers},
+    .outline = {" outlineAttrs=", item::outlineattrs, kItemOutlineMembers},
+    .marker = {" Markerattrs=", item::markerattrs, kItemMarkerMembers},
+    .text_attributes = {" TextAttrs=", item::textattrs, kItemTextMembers, kBundleCloseWithBlank},
+    .label_attributes = {" LabelAttrs=", item::labelattrs, kItemLabelMembers, kBundleCloseWithBlank},
+};
+
 }  // namespace
 
 const SymbolSlots& chart_symbol_slots() { return kSymbolSlots; }
 const PrimaryAxisTable& chart_primary_axis_table() { return kPrimaryAxis; }
 const SummaryStepTable& chart_summary_step_table() { return kSummaryStep; }
 const ReadBackTable& chart_readback_table() { return kReadBack; }
+const LegendItemTable& chart_legend_item_table() { return kLegendItem; }

@@ -11,3 +11,8 @@ const PrimaryAxisTable& chart_primary_axis_table();
 const SummaryStepTable& chart_summary_step_table();
 const ReadBackTable& chart_readback_table();
 const SymbolSlots& chart_symbol_slots();
+#include "template/components/legend_items.h"
+#include "template/plot/primary_axis.h"
+
+const PrimaryAxisTable& chart_primary_axis_table();
+const LegendItemTable& chart_legend_item_table();

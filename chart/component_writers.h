@@ -24,15 +24,17 @@ int32_t chart_write_drop_line(const StatementNode& statement, GraphState& state,
 int32_t chart_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                              int32_t primary);
 
-// Results not tested by the driver.
-int32_t chart_write_axis_options(const StatementNode& statement, GraphState& state,
-                                 host::Stream& axis_section, int32_t view_axis_mode);
+// Legends: their warnings do not stop the run; a negative result (a failing host call) does.
 int32_t chart_write_discrete_legend(const StatementNode& statement, GraphState& state,
                                     host::Stream& legend_section, int32_t legend_count,
                                     int32_t outside_ordinal);
 int32_t chart_write_continuous_legends(const StatementNode& statement, GraphState& state,
                                        host::Stream& continuous_section, int32_t legend_count,
                                        int32_t ordinal);
+
+// Results not tested by the driver.
+int32_t chart_write_axis_options(const StatementNode& statement, GraphState& state,
+                                 host::Stream& axis_section, int32_t view_axis_mode);
 int32_t chart_write_inset(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
 // Outside tables go into streams of their own entered in `outside_tables` (null: none made);
 // the two counts report the lattice columns taken left and right.

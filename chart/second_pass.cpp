@@ -224,7 +224,8 @@ RunStep chart_run_second_pass(ChartRun& run) {
     switch (row->action) {
       case Dispatch::style_attrs: break;
       case Dispatch::reference_line: {
-        if (chart_write_reference_lines(*statement, graph, plot) != 0) return run.stop();
+        if (const int32_t written = chart_write_reference_lines(*statement, graph, plot); written != 0)
+          return run.stop_after_writer(written);
         const OptionSlot* values = tpl::option_slot(statement, opt::refline::slot::values);
         if (values != nullptr && values->kind != SlotAbsent && values->kind != SlotNumber &&
             values->kind != SlotText && tpl::has_flag(statement, opt::refline::flag::label))
@@ -232,26 +233,35 @@ RunStep chart_run_second_pass(ChartRun& run) {
         break;
       }
       case Dispatch::drop_line:
-        if (chart_write_drop_line(*statement, graph, plot) != 0) return run.stop();
+        if (const int32_t written = chart_write_drop_line(*statement, graph, plot); written != 0)
+          return run.stop_after_writer(written);
         break;
       case Dispatch::legend_item:
-        if (legend_write_legend_item(*statement, graph, run.section(Section::legend_item)) != 0)
-          return run.stop();
+        if (const int32_t written = legend_write_legend_item(
+                *statement, graph, run.section(Section::legend_item), chart_legend_item_table());
+            written != 0)
+          return run.stop_after_writer(written);
         break;
       case Dispatch::discrete_legend: {
         const bool inside = tpl::option_given(statement, opt::legend::slot::location) &&
                             tpl::option_code(statement, opt::legend::slot::location) == kLocationInside;
-        (void)chart_write_discrete_legend(
-            *statement, graph, run.section(inside ? Section::inside_legend : Section::outside_legend),
-            state.legends.discreteLegendCount, state.legends.discreteLegendOrdinal);
+        // A legend's own warnings do not stop the run; a failing host call does.
+        if (const int32_t written = chart_write_discrete_legend(
+                *statement, graph, run.section(inside ? Section::inside_legend : Section::outside_legend),
+                state.legends.discreteLegendCount, state.legends.discreteLegendOrdinal);
+            written < 0)
+          return run.fail(host::Status(written));
         if (!inside) outer_legend_rule(run, statement);
         break;
       }
       case Dispatch::gradient_legend:
-        if (state.legends.gradientLegendOrdinal < 4)
-          (void)chart_write_continuous_legends(*statement, graph, run.section(Section::continuous_legend),
-                                               state.legends.gradientLegendCount,
-                                               state.legends.gradientLegendOrdinal);
+        if (state.legends.gradientLegendOrdinal < 4) {
+          if (const int32_t written = chart_write_continuous_legends(
+                  *statement, graph, run.section(Section::continuous_legend), state.legends.gradientLegendCount,
+                  state.legends.gradientLegendOrdinal);
+              written < 0)
+            return run.fail(host::Status(written));
+        }
         ++state.legends.gradientLegendOrdinal;
         break;
       case Dispatch::axis_table: break;

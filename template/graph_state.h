@@ -216,3 +216,23 @@ host::Status graph_state_release(GraphState& state);
 
 // Entry count of a list or map (attribute 158); 0 for an absent collection.
 host::Status collection_count(host::Object& collection, int32_t& out);
+
+// Calls visit(key, value) -> host::Status for every entry of a map, in the order the host
+// yields them, and stops at the first failure. An absent map has no entries.
+template <typename Visit>
+host::Status for_each_entry(host::Map& map, Visit&& visit) {
+  if (!map) return {};
+  host::Iterator it;
+  VU_TRY(map.iterate(it));
+  int32_t count = 0;
+  VU_TRY(it.count(count));
+  VU_TRY(it.first());
+  for (int32_t i = 0; i < count; ++i) {
+    host::Value key, value;
+    VU_TRY(it.key(key));
+    VU_TRY(it.value(value));
+    VU_TRY(visit(key, value));
+    VU_TRY(it.next());
+  }
+  return it.reset();
+}

@@ -1,6 +1,7 @@
 #include "tests/support/host_session.h"
 
 #include <fstream>
+#include <type_traits>
 
 #include "emulator/core/all_services.h"
 #include "emulator/dataservices/data_services.h"
@@ -55,5 +56,30 @@ std::vector<std::string> message_ids(emu::Host& host) {
     ids.push_back(std::to_string(record.set) + "-" + std::to_string(record.number));
   return ids;
 }
+
+namespace {
+
+template <typename T>
+std::vector<T> list_entries(host::List& list, uint8_t kind) {
+  std::vector<T> values;
+  int32_t count = 0;
+  if (!list || list.count(count).failed()) return values;
+  for (int32_t i = 1; i <= count; ++i) {
+    host::Value value;
+    bool found = false;
+    EXPECT_TRUE(list.get(i, value, found, kind).ok());
+    EXPECT_TRUE(found) << "entry " << i;
+    if constexpr (std::is_same_v<T, double>)
+      values.push_back(value.as_double());
+    else
+      values.push_back(value.as_int32());
+  }
+  return values;
+}
+
+}  // namespace
+
+std::vector<double> list_doubles(host::List& list) { return list_entries<double>(list, kArgDouble); }
+std::vector<int32_t> list_integers(host::List& list) { return list_entries<int32_t>(list, kArgInt32); }
 
 }  // namespace vutest

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "emulator/core/host.h"
+#include "host/object_handles.h"
 
 namespace vutest {
 
@@ -39,6 +40,9 @@ void expect_clean(const emu::StepReport& report);
 DataSetHandle* open_csv_data_set(emu::Host& host, const std::filesystem::path& library,
                                  const std::string& name, const std::string& csv,
                                  const std::string& sidecar = {});
+// The entries of a host list as doubles or as integers; empty for an absent list.
+std::vector<double> list_doubles(host::List& list);
+std::vector<int32_t> list_integers(host::List& list);
 
 // Texts of the messages the host recorded, as "SET-NUMBER".
 std::vector<std::string> message_ids(emu::Host& host);

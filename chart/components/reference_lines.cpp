@@ -1,0 +1,73 @@
+// REFLINE: the reference-line core with VUCHART's numbers.
+#include "template/components/reference_lines.h"
+#include "chart/component_writers.h"
+#include "chart/plot_options/option_tables.h"
+#include "chart/role_writer.h"
+#include "chart_options.h"
+
+namespace {
+
+namespace opt = chart_options;
+namespace slot = opt::refline::slot;
+using enum BundleMember;
+
+constexpr ReferenceAxisRow kAxes[] = {
+    {1, {false, false}, ""},
+    {2, {false, true}, " yaxis=y2"},
+    {3, {true, false}, ""},
+    {4, {true, true}, " xaxis=x2"},
+};
+
+constexpr BundleMemberSlot kLabelMembers[] = {{color, slot::labelattrs_color},
+                                              {size, slot::labelattrs_size, slot::labelattrs_size_unit},
+                                              {family, slot::labelattrs_family},
+                                              {weight, slot::labelattrs_weight},
+                                              {style, slot::labelattrs_style}};
+
+constexpr int32_t kAutoPosition = 1;
+constexpr EnumWord kPositionWords[] = {{kAutoPosition, "Auto"}, {2, "Min"}, {3, "Max"}};
+
+// Its line bundle is the plot statements' own LINEATTRS= bundle.
+const ReferenceLineTable kReferenceLines{
+    .slot_count = opt::refline::slot_count,
+    .values = slot::values,
+    .axis = slot::axis,
+    .axes = kAxes,
+    .name = slot::name,
+    .legend_label = slot::legendlabel,
+    .label_text = slot::label_31,
+    .label_list = slot::label_32,
+    .discrete_offset = slot::discreteoffset,
+    .discrete_thickness = slot::discretethickness,
+    .transparency = slot::transparency,
+    .dataskin = {slot::dataskin, "DataSkin", kDataSkinWords},
+    .label_flag = opt::refline::flag::label,
+    .noclip_flag = opt::refline::flag::noclip,
+    .name_literals_mark = opt::mark::name_literals,
+    .x2axis_mark = opt::plot::flag::x2axis,
+    .y2axis_mark = opt::plot::flag::y2axis,
+    .line_attributes = plot_bundle::kLineAttrs,
+    .curve_label =
+        {
+            .split = {slot::splitchar, slot::splitjustify, opt::refline::flag::splitcharnodrop},
+            .attributes = {" CurveLabelAttrs=", slot::labelattrs, kLabelMembers, kBundleCloseWithBlank},
+            .location = slot::labelloc,
+            .position = slot::labelpos,
+            .position_words = kPositionWords,
+            .other_position_word = {},
+            .auto_position = kAutoPosition,
+            .auto_inside_word = "Max",
+            .auto_inside_argument = "MAX",
+            .auto_inside = {854, 82},
+        },
+    .offset_out_of_range = {854, 67},
+    .label_variable_unused = {854, 93},
+};
+
+}  // namespace
+
+int32_t chart_write_reference_lines(const StatementNode& statement, GraphState& state,
+                                    host::Stream& plot_section) {
+  return tpl_write_reference_lines(statement, state, plot_section, kReferenceLines,
+                                   chart_write_role_variable);
+}

@@ -1,0 +1,41 @@
+#include "template/components/curve_labels.h"
+
+#include "template/text/template_out.h"
+
+namespace {
+
+constexpr int32_t kInside = 1;
+
+constexpr EnumWord kJustifyWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
+constexpr EnumWord kLocationWords[] = {{kInside, "Inside"}, {2, "Outside"}};
+
+}  // namespace
+
+bool tpl_write_curve_label_split(TemplateOut& out, const StatementOptions& options,
+                                 std::span<const uint8_t, 32> flags, const CurveLabelSplitSlots& slots) {
+  if (!options.given(slots.split_char)) return false;
+  out.text(" CurveLabelSplit=true");
+  // The character lands inside a quoted string like any other user text.
+  out.option("CurveLabelSplitChar").quoted_text(options.text(slots.split_char));
+  if (flag_is_set(flags, slots.no_drop_flag)) out.text(" CurveLabelSplitCharDrop=false");
+  (void)write_enum_word_row(out, options, {slots.split_justify, "CurveLabelSplitJustify", kJustifyWords});
+  return true;
+}
+
+void tpl_write_curve_label_place(TemplateOut& out, const StatementOptions& options,
+                                 const CurveLabelTable& table) {
+  bool inside = false;
+  if (table.location > 0 && options.holds_number(table.location)) {
+    inside = options.code(table.location) == kInside;
+    (void)write_enum_word_row(out, options, {table.location, "CurveLabelLocation", kLocationWords});
+  }
+  if (!options.holds_number(table.position)) return;
+  const int32_t code = options.code(table.position);
+  if (code == table.auto_position && inside) {
+    table.auto_inside(table.auto_inside_argument);
+    out.option("CurveLabelPosition").text(table.auto_inside_word);
+    return;
+  }
+  (void)write_enum_word_row(
+      out, options, {table.position, "CurveLabelPosition", table.position_words, table.other_position_word});
+}

@@ -1,0 +1,86 @@
+#include "template/components/drop_lines.h"
+
+#include "template/components/reference_lines.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+constexpr EnumWord kDropToWords[] = {{1, "x"}, {2, "y"}, {3, "both"}};
+
+bool flag(const GraphState& state, int number) { return flag_is_set(state.stmt_flags, number); }
+
+// One coordinate of the point; `variable` is set when it names a variable.
+int32_t write_coordinate(TemplateOut& out, const StatementOptions& options, int32_t option, LineAxis axis,
+                         GraphState& state, const DropLineTable& table, RoleWriter write_role,
+                         int32_t& variable) {
+  variable = 0;
+  const std::string_view role = axis.x ? " X=" : " Y=";
+  if (options.holds_variable(option)) {
+    variable = options.variable(option);
+    return write_role(out, role, variable, state, options.keyword());
+  }
+  if (options.holds_number(option)) {
+    const double value = options.number(option);
+    host::List& positions = literal_positions(state, axis);
+    VU_TRY_RESULT(ensure_list(positions));
+    if (flag(state, table.noclip_flag)) VU_TRY_RESULT(positions.add(host::Value::real(value)));
+    out.text(role).data_number(value);
+    return 0;
+  }
+  if (options.given(option)) out.text(role).text(" ").quoted_text(options.text(option));
+  return 0;
+}
+
+}  // namespace
+
+int32_t tpl_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
+                            const DropLineTable& table, RoleWriter write_role) {
+  StatementOptions options(statement, table.slot_count);
+  TemplateOut out(plot_section);
+  const bool x2 = flag(state, table.x2axis_flag);
+  const bool y2 = flag(state, table.y2axis_flag);
+
+  out.text("Dropline");
+  int32_t x_variable = 0, y_variable = 0;
+  if (const int32_t result =
+          write_coordinate(out, options, table.x, {true, x2}, state, table, write_role, x_variable);
+      result != 0)
+    return result;
+  if (const int32_t result =
+          write_coordinate(out, options, table.y, {false, y2}, state, table, write_role, y_variable);
+      result != 0)
+    return result;
+  if (x_variable != 0 || y_variable != 0) {
+    VU_TRY_RESULT(ensure_list(state.drop_line_vars));
+    if (x_variable != 0) VU_TRY_RESULT(state.drop_line_vars.add(host::Value::int32(x_variable)));
+    if (y_variable != 0) VU_TRY_RESULT(state.drop_line_vars.add(host::Value::int32(y_variable)));
+  }
+
+  out.text(" /");
+  out.text(flag(state, table.noclip_flag) ? " clip=false" : " clip=true");
+  (void)write_enum_word_row(out, options, table.dataskin);
+  if (options.holds_number(table.transparency))
+    out.option("DataTransparency").number(options.number(table.transparency));
+  if (!tpl_write_discrete_offset(out, options, table.discrete_offset, "DiscreteOffset",
+                                 table.offset_out_of_range))
+    return host::kUserError;
+  (void)write_enum_word_row(out, options, {table.drop_to, "DropTo", kDropToWords});
+  if (options.holds_variable(table.label)) {
+    if (const int32_t result =
+            write_role(out, " Label=", options.variable(table.label), state, options.keyword());
+        result != 0)
+      return result;
+  } else if (options.given(table.label)) {
+    out.option("Label").quoted_text(options.text(table.label));
+  }
+  (void)write_attribute_bundle(out, options, table.label_attributes);
+  if (options.given(table.legend_label))
+    out.option("LegendLabel").quoted_text(options.text(table.legend_label));
+  (void)write_attribute_bundle(out, options, table.line_attributes);
+  // The name is a legend entry name: escaped as every writer of such names escapes them.
+  if (options.given(table.name)) out.option("Name").quoted_name(options.text(table.name));
+  if (x2) out.text(" XAxis=x2");
+  if (y2) out.text(" YAxis=y2");
+  out.text(";");
+  return out.status().failed() ? host::failure_result(out.status()) : 0;
+}

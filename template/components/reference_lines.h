@@ -1,0 +1,80 @@
+// Reference lines: straight lines across the graph at listed values or at the values of an
+// input column, one template "ReferenceLine" per value. Both procedures write them through
+// this core with their own numbers; the drop-line core shares the literal-value bookkeeping.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "host/abi_parse.h"
+#include "host/messages.h"
+#include "host/object_handles.h"
+#include "template/components/curve_labels.h"
+#include "template/graph_state.h"
+#include "template/plot/attribute_bundles.h"
+#include "template/plot/option_rows.h"
+#include "template/plot/primary_axis.h"
+
+class TemplateOut;
+
+// " DataSkin=" words of both line writers: NONE 1 to MATTE 6.
+inline constexpr EnumWord kDataSkinWords[] = {{1, "none"},  {2, "pressed"}, {3, "sheen"},
+                                              {4, "crisp"}, {5, "gloss"},   {6, "matte"}};
+
+// The axis that a line is drawn against.
+struct LineAxis {
+  bool x = false;          // the X direction (a vertical line)
+  bool secondary = false;  // X2 or Y2
+};
+
+// The run's list of literal positions of one axis (X, Y, X2 or Y2); the driver widens that
+// axis, and only that axis, by the positions of lines drawn without clipping.
+host::List& literal_positions(GraphState& state, LineAxis axis);
+// Creates the list of the axis when the run has none yet.
+host::Status ensure_list(host::List& list);
+
+// " name=" and DISCRETEOFFSET= when it is given within -0.5 to 0.5. A value outside that
+// range issues the message and returns false: the caller ends the statement with result 1.
+bool tpl_write_discrete_offset(TemplateOut& out, const StatementOptions& options, int32_t option,
+                               std::string_view name, const host::MessageRef<>& out_of_range);
+
+// One value of the AXIS= option.
+struct ReferenceAxisRow {
+  int32_t code;
+  LineAxis axis;
+  std::string_view option_text;  // written among the options (" yaxis=y2"); may be empty
+};
+
+struct ReferenceLineTable {
+  int32_t slot_count;
+  int32_t values;  // numbers, quoted texts or one variable
+  int32_t axis;
+  std::span<const ReferenceAxisRow> axes;  // a code not listed, or no AXIS=, is the Y axis
+  int32_t name;
+  int32_t legend_label;
+  int32_t label_text;  // LABEL="text"
+  int32_t label_list;  // LABEL=("text" ...) or LABEL=variable
+  int32_t discrete_offset;
+  int32_t discrete_thickness;
+  int32_t transparency;
+  EnumWordRow dataskin;
+  int label_flag;  // every form of LABEL
+  int noclip_flag;
+  int name_literals_mark;
+  // Set in the statement copy while a line on X2 or Y2 is written, so that the role writer
+  // records its variable under the secondary axis.
+  int x2axis_mark;
+  int y2axis_mark;
+  BundleSpec line_attributes;
+  CurveLabelTable curve_label;
+  host::MessageRef<> offset_out_of_range;    // DISCRETEOFFSET= outside -0.5 to 0.5
+  host::MessageRef<> label_variable_unused;  // a label column cannot label literal values
+};
+
+// Writes one "ReferenceLine" statement per value of the statement and records the value and
+// label columns, the literal positions and the legend name in the run record. Returns 0, 1
+// after the offset message or a failing role, or the negative status of a host failure.
+int32_t tpl_write_reference_lines(const StatementNode& statement, GraphState& state,
+                                  host::Stream& plot_section, const ReferenceLineTable& table,
+                                  RoleWriter write_role);

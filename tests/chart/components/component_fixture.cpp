@@ -1,0 +1,116 @@
+#include "tests/chart/components/component_fixture.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "emulator/core/all_services.h"
+#include "host/object_handles.h"
+
+namespace chart_test {
+
+const char* const kComponentData = "x,y,g,lab,v\n1,2,a,one,10\n2,3,a,two,20\n3,5,b,three,30\n";
+
+void ComponentTest::SetUp() { write_file("a.csv", kComponentData); }
+
+void ComponentTest::TearDown() {
+  PassTest::TearDown();
+  // The colour cache's cleanup calls the host: run it while the binding still points here.
+  session.host().discard_outer_table();
+  session.host().discard_top_table();
+}
+
+void ComponentTest::prepare(const std::string& statements, const std::string& procedure_options) {
+  parse(statements, procedure_options);
+  pending_marks.clear();
+  GraphState& g = run().graph;
+  for (host::Map* map : {&g.legend_names, &g.color_response_plots})
+    ASSERT_TRUE(host::Map::create(*map, run().root).ok());
+  ASSERT_TRUE(host::StringManager::create(g.string_manager, run().root).ok());
+}
+
+std::string ComponentTest::write(int n,
+                                 const std::function<int32_t(const StatementNode&, host::Stream&)>& write) {
+  const StatementNode* statement = body(n);
+  EXPECT_NE(statement, nullptr);
+  if (statement == nullptr) return {};
+  GraphState& g = run().graph;
+  std::memcpy(g.stmt_flags.data(), statement->flags.bytes, g.stmt_flags.size());
+  for (int bit : pending_marks) g.set_flag(bit);
+  host::MemoryStream stream;
+  EXPECT_TRUE(host::MemoryStream::create(stream, run().root).ok());
+  EXPECT_TRUE(stream.open_write().ok());
+  result = write(*statement, stream);
+  std::string text;
+  EXPECT_TRUE(stream.close().ok());
+  EXPECT_TRUE(stream.open_read().ok());
+  EXPECT_TRUE(stream.read_all(text).ok());
+  EXPECT_TRUE(stream.close().ok());
+  return text;
+}
+
+std::string ComponentTest::write(int n, ComponentWriter writer) {
+  return write(n, [&](const StatementNode& statement, host::Stream& stream) {
+    return writer(statement, run().graph, stream);
+  });
+}
+
+void ComponentTest::add_legend_name(const std::string& name, const std::string& value) {
+  ASSERT_TRUE(graph()
+                  .legend_names
+                  .add(host::Value::atom(host::make_atom(name)), host::Value::atom(host::make_atom(value)))
+                  .ok());
+}
+
+void ComponentTest::add_color_plot(const std::string& name, const std::string& title) {
+  ASSERT_TRUE(graph()
+                  .color_response_plots
+                  .add(host::Value::atom(host::make_atom(name)), host::Value::atom(host::make_atom(title)))
+                  .ok());
+}
+
+ComponentStepTest::ComponentStepTest() {
+  emu::install_all_services(host);
+  write_file("a.csv", kComponentData);
+  out_dir = dir / "out";
+}
+
+emu::StepOutcome ComponentStepTest::run(const std::string& program, int64_t fail_call) {
+  host.messages().clear();
+  std::filesystem::remove_all(out_dir);
+  std::filesystem::create_directories(out_dir);
+  emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), fail_call});
+  emu::add_service_statements(host, runner);
+  std::vector<emu::StepOutcome> outcomes = runner.run(program);
+  EXPECT_EQ(outcomes.size(), 1u) << program;
+  return outcomes.empty() ? emu::StepOutcome{} : outcomes.front();
+}
+
+std::string ComponentStepTest::template_text() const {
+  std::filesystem::path file;
+  for (const auto& entry : std::filesystem::directory_iterator(out_dir))
+    if (entry.path().extension() == ".template") file = entry.path();
+  if (file.empty()) return "";
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void ComponentStepTest::expect_template(const std::string& program, const std::string& expected,
+                                        const std::vector<std::string>& messages) {
+  SCOPED_TRACE(program);
+  const emu::StepOutcome outcome = run(program);
+  EXPECT_EQ(outcome.return_code, 0);
+  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+  EXPECT_EQ(this->messages(), messages);
+  EXPECT_EQ(template_text(), expected);
+}
+
+const std::string kHead = "define statgraph vuchart;begingraph / collation=binary;";
+const std::string kOverlayHead =
+    "layout overlay / yaxisopts=(labelFitPolicy=Split) y2axisopts=(labelFitPolicy=Split);";
+const std::string kScatterXY = "ScatterPlot X=x Y=y /;";
+const std::string kTail = "endlayout;endgraph;end;";
+
+}  // namespace chart_test

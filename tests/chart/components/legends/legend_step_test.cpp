@@ -1,0 +1,56 @@
+// Whole VUCHART steps with legend items and legends, read back from the template that the
+// compiler was given.
+#include "tests/chart/components/component_fixture.h"
+
+namespace chart_test {
+namespace {
+
+const std::string kQuote = "(*ESC*){unicode '0022'x}";
+
+using LegendStepTest = ComponentStepTest;
+
+TEST_F(LegendStepTest, LegendItemsListedByAnOutsideLegend) {
+  expect_template(
+      "proc vuchart data=a; scatter x=x y=y;"
+      " legenditem type=fill name='Target \"T\"' / fillattrs=(color=green) nooutline;"
+      " legenditem type=marker name='Peak' / markerattrs=GraphData2(symbol=star);"
+      " keylegend 'Target \"T\"' 'Peak' / title='Key' position=bottom; run;",
+      kHead + "LegendItem TYPE=FILL NAME=\"Target " + kQuote + "T" + kQuote +
+          "\" / FillAttrs=(Color=CX00FF00) FillDisplay=( Fill);"
+          "LegendItem TYPE=MARKER NAME=\"Peak\" / Markerattrs=GraphData2( Symbol=star);" +
+          kOverlayHead + kScatterXY + "DiscreteLegend \"Target " + kQuote + "T" + kQuote +
+          "\" \"Peak\" / Location=Outside valign=bottom Title=\"Key\";" + kTail);
+}
+
+TEST_F(LegendStepTest, AReferenceLineNameListedByAnInsideLegend) {
+  expect_template(
+      "proc vuchart data=a; scatter x=x y=y; refline 2 / name='r&1';"
+      " discretelegend / location=inside exclude=('none') fillaspect=golden; run;",
+      kHead + kOverlayHead + kScatterXY +
+          "ReferenceLine y=2 / clip=true NAME=\"r(*ESC*){unicode '0026'x}1\" LegendLabel=\"Reference Line\";"
+          "DiscreteLegend \"r(*ESC*){unicode '0026'x}1\" / Location=Inside autoAlign=(TopLeft TopRight "
+          "BottomRight"
+          " BottomLeft Bottom Top Right Left) Exclude=( \"none\") itemsize=( fillAspectRatio=golden);" +
+          kTail);
+}
+
+TEST_F(LegendStepTest, AZeroAspectIsLeftOutWithItsWarning) {
+  expect_template(
+      "proc vuchart data=a; scatter x=x y=y; keylegend 'x' / fillaspect=0; run;",
+      kHead + kOverlayHead + kScatterXY + "DiscreteLegend \"x\" / Location=Outside itemsize=();" + kTail,
+      {"854-126"});
+}
+
+TEST_F(LegendStepTest, AGradientLegendWithoutAColouredPlotWritesNothing) {
+  expect_template("proc vuchart data=a; scatter x=x y=y; gradlegend / title='T'; run;",
+                  kHead + kOverlayHead + kScatterXY + kTail);
+}
+
+TEST_F(LegendStepTest, AGradientLegendForANamedPlotTakesTheDefaultSide) {
+  expect_template("proc vuchart data=a; scatter x=x y=y; gradlegend 'heat' / notitle integer; run;",
+                  kHead + kOverlayHead + kScatterXY +
+                      "ContinuousLegend \"heat\" / Location=Outside halign=right Integer=true;" + kTail);
+}
+
+}  // namespace
+}  // namespace chart_test
