@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "chart/chart_option_callback.h"
 #include "host/services.h"
 #include "template/template_status.h"
 
@@ -99,6 +100,8 @@ void ChartRun::release_all() {
   }
 
   clear_and_release(dynamic_values.values);
+  // The collections that the parse hung into the statements live until the run's end.
+  if (procedure != nullptr) note(chart_release_option_collections(procedure->next));
 
   // Group value maps refer to the value lists: the maps go first.
   clear_and_release(g.group_values);

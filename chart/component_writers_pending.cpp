@@ -4,7 +4,6 @@
 int32_t chart_write_reference_lines(const StatementNode&, GraphState&, host::Stream&) { return 0; }
 int32_t chart_write_drop_line(const StatementNode&, GraphState&, host::Stream&) { return 0; }
 int32_t chart_write_fit_plot(const StatementNode&, GraphState&, host::Stream&, int32_t) { return 0; }
-int32_t chart_write_axis_options(const StatementNode&, GraphState&, host::Stream&, int32_t) { return 0; }
 int32_t chart_write_discrete_legend(const StatementNode&, GraphState&, host::Stream&, int32_t, int32_t) {
   return 0;
 }

@@ -13,6 +13,9 @@ HostSession::HostSession(emu::HostOptions options, Services services) : host_(st
 
 HostSession::~HostSession() {
   if (host_.in_step()) host_.end_step();
+  // The colour cache's cleanup calls the host: run it while the binding still points here.
+  host_.discard_outer_table();
+  host_.discard_top_table();
   host::g_context = nullptr;
 }
 
