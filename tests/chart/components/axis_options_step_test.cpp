@@ -1,13 +1,9 @@
 // Axis statements in whole VUCHART steps: the option lists in the compiled template, and
 // every failing host call of an axis-heavy run ending cleanly.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "emulator/core/all_services.h"
 #include "tests/chart/driver/driver_fixture.h"
 
 namespace chart_test {
@@ -15,40 +11,15 @@ namespace {
 
 using Messages = std::vector<std::string>;
 
-class AxisStepTest : public LibraryTest {
+class AxisStepTest : public TemplateStepTest {
  protected:
   AxisStepTest() {
-    emu::install_all_services(host);
-    out_dir = dir / "out";
     write_file("s.csv",
                "region,units,revenue,month\n"
                "East,120,360.5,1\nWest,95,290,1\nEast,40,820,2\nWest,55,1130.25,2\nEast,130,395,3\n");
     // Labels of one length: the Y side splits its label.
     write_file("s.json", R"({"variables": {"region": {"label": "R"}, "units": {"label": "U"},
         "revenue": {"label": "V"}, "month": {"label": "M"}}})");
-  }
-
-  emu::StepOutcome run(const std::string& program, int64_t fail_call = 0) {
-    host.messages().clear();
-    std::filesystem::remove_all(out_dir);
-    std::filesystem::create_directories(out_dir);
-    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), fail_call});
-    emu::add_service_statements(host, runner);
-    std::vector<emu::StepOutcome> outcomes = runner.run(program);
-    EXPECT_EQ(outcomes.size(), 1u) << program;
-    return outcomes.empty() ? emu::StepOutcome{} : outcomes.front();
-  }
-
-  // The template the compiler was given; empty when none.
-  std::string template_text() const {
-    for (const auto& entry : std::filesystem::directory_iterator(out_dir)) {
-      if (entry.path().extension() != ".template") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      return text.str();
-    }
-    return "";
   }
 
   // A run that ends 0, leaves nothing behind, and whose overlay options are `overlay`.
@@ -65,9 +36,6 @@ class AxisStepTest : public LibraryTest {
     const size_t end = text.find(';', start);
     EXPECT_EQ(text.substr(start + head.size(), end - start - head.size()), overlay) << text;
   }
-
-  emu::Host host;
-  std::filesystem::path out_dir;
 };
 
 // Every option of the four axis statements, spread over them.
