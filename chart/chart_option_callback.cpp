@@ -172,6 +172,37 @@ int chart_store_option_value(void* /*host_word*/, TokenRecord* token, std::int16
   return 0;
 }
 
+host::Status chart_release_option_collections(StatementNode* first) {
+  // The statements whose slot the callback fills with a collection of its own.
+  struct Owner {
+    std::string_view keyword;
+    int slot;
+  };
+  static constexpr Owner kOwners[] = {{"XAXIS", opt::axis::slot::ranges},
+                                      {"YAXIS", opt::axis::slot::ranges},
+                                      {"X2AXIS", opt::axis::slot::ranges},
+                                      {"Y2AXIS", opt::axis::slot::ranges},
+                                      {"INSET", opt::inset::slot::pairs}};
+  host::Status result;
+  for (StatementNode* node = first; node != nullptr; node = node->next) {
+    if (node->options == nullptr) continue;
+    const std::string_view keyword(node->keyword, strnlen(node->keyword, sizeof node->keyword));
+    for (const Owner& owner : kOwners) {
+      if (keyword.substr(0, keyword.find(' ')) != owner.keyword) continue;
+      OptionSlot& slot = node->options[owner.slot];
+      if (slot.kind != SlotCollection) continue;
+      host::Object collection;
+      (void)collection.adopt(static_cast<HostObject*>(slot_value_pointer(slot)),
+                             host::ReleaseStyle::clear_first);
+      slot_set_value_pointer(slot, nullptr);
+      slot.kind = SlotAbsent;
+      const host::Status released = collection.reset();
+      if (result.ok()) result = released;
+    }
+  }
+  return result;
+}
+
 void chart_release_character_code(OptionSlot& slot) {
   if (slot.kind != SlotName || !slot.pointer_word) return;
   util_pool_free(host::g_context->pool_b, slot.pointer_word, slot_count(slot), 0);

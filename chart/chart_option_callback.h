@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/abi_parse.h"
+#include "host/status.h"
 
 // The parse fails with this error state when a character code is rejected.
 inline constexpr std::int16_t kChartCallbackErrorState = 2000;
@@ -13,6 +14,11 @@ inline constexpr std::int16_t kChartCallbackErrorState = 2000;
 // code, 43 axis range). Always returns 0; rejections go through the control block's error state.
 int chart_store_option_value(void* host_word, TokenRecord* token, std::int16_t* action_record,
                              void* host_word2);
+
+// Releases the collections that the callback hung into the statements from `first` on
+// (the ranges of the axis statements, the pairs of INSET) and marks their slots absent.
+// The first failing release is returned; every collection is released.
+host::Status chart_release_option_collections(StatementNode* first);
 
 // Frees the character-code block that action 42 stored in `slot` and clears the slot's
 // pointer and length, so that nothing refers to the freed block. Does nothing for a slot

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "chart/chart_option_callback.h"
 #include "host/object_keys.h"
 #include "host/services.h"
 #include "template/template_status.h"
@@ -61,6 +62,8 @@ void ChartRun::release_all() {
     note(dynamic_values.values.invoke(host::method::clear, none));
   }
   note(dynamic_values.values.reset());
+  // The collections that the parse hung into the statements live until the run's end.
+  if (procedure != nullptr) note(chart_release_option_collections(procedure->next));
   note(graph_state_release(graph));
   (void)host_release_named(kGraphTableName.data(), static_cast<int64_t>(kGraphTableName.size()));
   note(manager.reset());

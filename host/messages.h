@@ -32,6 +32,7 @@ inline constexpr MessageSignature kMessageSignatures[] = {
     {854, 69, ""},   {854, 70, "T"},   {854, 71, "T"}, {854, 72, "TT"},   {854, 73, ""},  {854, 74, "T"},
     {854, 75, "T"},  {854, 76, "T"},   {854, 77, "T"}, {854, 160, "T"},
     {854, 67, ""},   {854, 82, "T"},   {854, 93, ""},
+    {854, 5, ""},    {860, 49, ""},
 };
 
 consteval std::string_view message_signature(int32_t set, int32_t number) {

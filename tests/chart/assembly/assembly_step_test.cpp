@@ -1,12 +1,9 @@
 // Whole VUCHART steps through the program runner, read back from the template that the
 // compiler was given (stepK.template in the output folder).
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "emulator/core/all_services.h"
 #include "tests/chart/driver/driver_fixture.h"
 
 namespace chart_test {
@@ -24,12 +21,9 @@ constexpr const char* kDiscreteX2 =
     " x2axisopts=(type=Discrete discreteOpts=(tickValueList=_ticklist_ tickvaluefitpolicy=SplitRotate "
     "tickValueListPolicy=Union))";
 
-class AssemblyStepTest : public LibraryTest {
+class AssemblyStepTest : public TemplateStepTest {
  protected:
   AssemblyStepTest() {
-    emu::install_all_services(host);
-    out_dir = dir / "out";
-    std::filesystem::create_directories(out_dir);
     write_file("s.csv",
                "region,product,units,revenue,month\n"
                "East,Pens,120,360.5,1\nWest,Pens,95,290,1\nEast,Books,40,820,2\nWest,Books,55,1130.25,2\n"
@@ -37,29 +31,6 @@ class AssemblyStepTest : public LibraryTest {
     // Labels of one length: the Y side gets the split label policy.
     write_file("s.json", R"({"variables": {"region": {"label": "R"}, "product": {"label": "P"},
         "units": {"label": "U"}, "revenue": {"label": "V"}, "month": {"label": "M"}}})");
-  }
-
-  emu::StepOutcome run(const std::string& program, int64_t fail_call = 0) {
-    host.messages().clear();
-    std::filesystem::remove_all(out_dir);
-    std::filesystem::create_directories(out_dir);
-    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), fail_call});
-    emu::add_service_statements(host, runner);
-    std::vector<emu::StepOutcome> outcomes = runner.run(program);
-    EXPECT_EQ(outcomes.size(), 1u) << program;
-    return outcomes.empty() ? emu::StepOutcome{} : outcomes.front();
-  }
-
-  // The template of the step; empty when none was compiled.
-  std::string template_text() const {
-    std::filesystem::path file;
-    for (const auto& entry : std::filesystem::directory_iterator(out_dir))
-      if (entry.path().extension() == ".template") file = entry.path();
-    if (file.empty()) return "";
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
   }
 
   // A run ending 0 whose template is `before`, one plot statement of the plot writer
@@ -88,9 +59,6 @@ class AssemblyStepTest : public LibraryTest {
     EXPECT_EQ(module_messages(host), messages);
     EXPECT_EQ(template_text(), "");
   }
-
-  emu::Host host;
-  std::filesystem::path out_dir;
 };
 
 const std::string kHead = "define statgraph vuchart;begingraph / collation=binary;";

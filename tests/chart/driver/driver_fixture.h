@@ -41,6 +41,19 @@ class StepTest : public LibraryTest {
   emu::Host host;
 };
 
+// Whole steps run through the program runner with an output folder: the template that the
+// compiler was given is read back.
+class TemplateStepTest : public LibraryTest {
+ protected:
+  TemplateStepTest();
+  // Runs a program of one step.
+  emu::StepOutcome run(const std::string& program, int64_t fail_call = 0);
+  // The template of the step; empty when none was compiled.
+  std::string template_text() const;
+  emu::Host host;
+  std::filesystem::path out_dir;
+};
+
 // A parse of the statements in this process and a run record around it, for the checks
 // and the first pass.
 class PassTest : public LibraryTest {

@@ -304,6 +304,25 @@ rule <high> ::= "MAX" {SetEnum 59 2} | {SetValue 46 1} <numeric>
   EXPECT_EQ(predict(g, range, code_of(g, "MAX")), -1);
 }
 
+TEST(GrammarCompiler, SlotsAndBitsThatRawRulesFillAreNamed) {
+  const grammarc::GrammarBuilder source = grammarc::parse_grammar_source(R"G(
+statement AXIS slots 60 direct
+  options
+  -  DISPLAY  <display>
+  slot 47 RANGES
+  bit 11 DISPLAY.NONE
+  flag 17  GRID
+rule <display> ::= "NONE" {SetFlag 11}
+)G",
+                                                                         "test.grammar");
+  const std::string header = grammarc::emit_option_names(source.names, "t");
+  EXPECT_NE(header.find("inline constexpr int ranges = 47;"), std::string::npos) << header;
+  EXPECT_NE(header.find("inline constexpr int display_none = 11;"), std::string::npos) << header;
+  EXPECT_NE(header.find("inline constexpr int grid = 17;"), std::string::npos) << header;
+  EXPECT_THROW(grammarc::parse_grammar_source("statement AXIS slots 3\n  bit 300 WIDE\n", "test.grammar"),
+               grammarc::GrammarError);
+}
+
 TEST(GrammarCompiler, SourceErrorsNameTheLine) {
   try {
     compile_text("statement PLOT slots 3\n  options\n  1 SIZE gizmo\n");

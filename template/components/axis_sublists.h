@@ -1,0 +1,91 @@
+// The type-specific sub-lists of an axis option list (" linearopts=(", " logopts=(",
+// " timeopts=(", " discreteopts=("): which sub-lists an axis type has, the options that go
+// into them (tick values, view range, ranges of a broken axis, thresholds, fit policy,
+// colour bands, sort order, log labelling, time intervals, minor ticks and grid, tick
+// format and rotation, the category tick list), the rule that joins them into the list,
+// and the finished list kept as the axis's saved text. Each procedure gives its option
+// numbers, flag bits and messages in an AxisSublistTable.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "host/messages.h"
+#include "host/object_handles.h"
+#include "host/status.h"
+#include "template/graph_state.h"
+
+class StatementOptions;
+class TemplateOut;
+
+// What the procedures' axis statements differ in.
+struct AxisSublistTable {
+  // Option slots.
+  int32_t values;          // numbers, or texts (kind 5)
+  int32_t values_display;  // texts
+  int32_t min, max;
+  int32_t threshold_min, threshold_max;
+  int32_t ranges;  // collection: low end -> high end
+  int32_t fit_policy;
+  int32_t color_bands;
+  int32_t color_bands_attrs, color_bands_color, color_bands_transparency;
+  int32_t split_char, split_justify;
+  int32_t discrete_order;
+  int32_t log_values_type, log_base, log_style;
+  int32_t interval, minor_interval, minor_count;
+  int32_t minor_grid_attrs, minor_grid_color, minor_grid_thickness, minor_grid_thickness_unit,
+      minor_grid_pattern;
+  int32_t values_format;
+  int32_t values_rotate;
+  // Flag bits of the statement's copy.
+  int values_hint, integer, reverse, split_char_no_drop, minor, no_time_split, minor_grid;
+  // A number list of tick values longer than the renderer takes.
+  host::MessageRef<> too_many_values;
+  // A log base other than e, 2 and 10.
+  host::MessageRef<> bad_log_base;
+};
+
+// The most tick values an axis takes.
+inline constexpr int32_t kMaxAxisTickValues = 1000;
+
+enum class AxisSublist : uint8_t { linear, log, time, discrete };
+
+// One axis as the sub-lists see it.
+struct AxisSublistCall {
+  bool x_side = false;  // X or X2 (else Y or Y2)
+  // The dynamics of the view range, when the caller asks for them; empty otherwise.
+  std::string_view view_min_dynamic, view_max_dynamic;
+  bool in_between = false;       // TICKSTYLE=INBETWEEN
+  uint32_t* log_base = nullptr;  // the axis's log base record
+};
+
+// The private streams of one axis's sub-lists, created for the axis kind; a sub-list the
+// kind does not have is absent and takes nothing.
+class AxisSublists {
+ public:
+  // Creates and opens for writing the streams that `kind` calls for.
+  host::Status create(uint32_t kind, HostObject* root);
+  bool has(AxisSublist sublist) const { return static_cast<bool>(streams_[index(sublist)]); }
+  host::MemoryStream& stream(AxisSublist sublist) { return streams_[index(sublist)]; }
+  // The first of `order` that the axis has; null when none.
+  host::MemoryStream* first_of(std::initializer_list<AxisSublist> order);
+  // Appends each sub-list that received text to `list` inside its header and " )",
+  // discrete before linear, and releases every sub-list.
+  host::Status join(host::Stream& list);
+
+ private:
+  static size_t index(AxisSublist sublist) { return static_cast<size_t>(sublist); }
+  std::array<host::MemoryStream, 4> streams_;
+};
+
+// Writes the sub-list options of one axis statement in their order. Returns true in
+// `color_bands` when colour bands were written (the caller then writes no grid).
+host::Status tpl_write_axis_sublist_options(const StatementOptions& options, GraphState& state,
+                                            AxisSublists& sublists, const AxisSublistCall& call,
+                                            const AxisSublistTable& table, bool& color_bands);
+
+// The finished list (closed) goes to `section`, and becomes the axis's saved text: a saved
+// stream already there is rewritten with it, else the list stream itself is kept.
+host::Status tpl_keep_axis_text(host::MemoryStream& list, host::Stream& section, host::MemoryStream& saved);
