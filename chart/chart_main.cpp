@@ -46,6 +46,8 @@ constexpr int64_t kDataNameCapacity = 10;
     if (chart_code_ != 0) return chart_code_; \
   } while (0)
 
+host::Status host_failure_only(host::Status status) { return status.code() < 0 ? status : host::Status(); }
+
 int32_t stop_here(ChartRun& run) {
   run.code = host::kReturnError;
   return run.code;
@@ -109,10 +111,14 @@ int32_t run_chart(ChartRun& run) {
   if (chart_read_name_literal_option(run) == RunFlow::end) return run.code;
   if (chart_read_by_settings(run) == RunFlow::end) return run.code;
   CHART_OBJECT_STEP(run, make_render_data(run));
+  // A host failure while the identifiers are read ends the run: the statements would
+  // otherwise be told that identifiers the data set holds are missing.
   if (run.graph.dattrmap_usable != 0)
-    (void)attrmap_collect_ids(run.root, run.dattrmap_data, run.graph, run.graph.dattrmap_ids);
+    CHART_OBJECT_STEP(run, host_failure_only(attrmap_collect_ids(run.root, run.dattrmap_data, run.graph,
+                                                                 run.graph.dattrmap_ids)));
   if (run.graph.rattrmap_usable != 0)
-    (void)attrmap_collect_ids(run.root, run.rattrmap_data, run.graph, run.graph.rattrmap_ids);
+    CHART_OBJECT_STEP(run, host_failure_only(attrmap_collect_ids(run.root, run.rattrmap_data, run.graph,
+                                                                 run.graph.rattrmap_ids)));
   if ((run.text_context->limits != nullptr && run.text_context->limits->subpixel == 1) ||
       tpl::has_flag(run.procedure, kFlagSubpixel))
     run.graph.line_plot_present = 2;
