@@ -1,7 +1,7 @@
 // Discrete attribute maps from the DATTRMAP data set: for every map that a registered
 // reference uses, its DiscreteAttrVar statements and a DiscreteAttrMap block with one
-// Value statement per row. Each statement is built whole before it is appended, and an
-// open block is closed also when a host call fails, so the section always compiles.
+// Value statement per row. A map goes to the section in one piece, closed, also when a
+// host call fails while it is read, so the section always compiles.
 #include <array>
 #include <cmath>
 #include <span>
@@ -115,12 +115,9 @@ class DiscreteMapWriter {
       if (status.failed()) break;
     }
     if (status.ok()) status = pass_.status();
-    // Also after a failure: an open block must be closed for the template to compile.
-    if (current_) {
-      const host::Status closed = section_.write("EndDiscreteAttrMap;");
-      if (status.ok()) status = closed;
-    }
-    return status;
+    // Also after a failure: the map read so far is written, closed.
+    const host::Status written = finish_map();
+    return status.failed() ? status : written;
   }
 
  private:
@@ -137,15 +134,23 @@ class DiscreteMapWriter {
     attribute_groups(out);
     out.text(";");
     VU_TRY(out.status());
-    return section_.write(statement);
+    pending_ += statement;
+    return host::Status();
+  }
+
+  // The current map goes to the section in one piece, closed.
+  host::Status finish_map() {
+    if (!current_) return host::Status();
+    current_ = false;
+    pending_ += "EndDiscreteAttrMap;";
+    const host::Status written = section_.write(pending_);
+    pending_.clear();
+    return written;
   }
 
   // A new identifier: closes the current map and opens this one when a reference uses it.
   host::Status start_map(std::string_view id, bool& started) {
-    if (current_) {
-      current_ = false;
-      VU_TRY(section_.write("EndDiscreteAttrMap;"));
-    }
+    VU_TRY(finish_map());
     previous_id_ = attrmap::upper(id);
     const std::string map_name = "__ATTRMAP__" + previous_id_;
     std::string text;
@@ -176,7 +181,7 @@ class DiscreteMapWriter {
     if (character_value_begins(nocase_, "TRUE")) out.text(" ignoreCase=true");
     out.text(";");
     VU_TRY(out.status());
-    VU_TRY(section_.write(text));
+    pending_ = std::move(text);
     current_ = true;
     attrmap::claim_map_name(state_.name_use_counter, map_name);
     return host::Status();
@@ -308,7 +313,8 @@ class DiscreteMapWriter {
   std::array<std::vector<int32_t>, std::size(kAttrGroups)> group_columns_;
   std::string missing_char_;
   bool literal_names_ = false;
-  bool current_ = false;
+  bool current_ = false;  // a map is being read into pending_
+  std::string pending_;   // its statements so far
   std::string previous_id_;
   uint32_t last_type_ = 0;
 };

@@ -1,7 +1,7 @@
 // Automatic group attribute maps: one DiscreteAttrMap per group variable listing every
 // value the data scan found in the whole input, so that each BY group cycles the
-// attributes over the same list. Statements are built whole before they are appended,
-// and an open block is closed also when a host call fails.
+// attributes over the same list. A map goes to the section in one piece, closed, also
+// when a host call fails while it is made.
 #include <string>
 
 #include "host/object_handles.h"
@@ -41,31 +41,26 @@ class GroupMapWriter {
     host::Iterator it;
     VU_TRY(state_.group_values.iterate(it));
     VU_TRY(it.first());
-    host::Status status;
-    for (int32_t i = 0; i < entries && status.ok(); ++i) {
-      if (i > 0) {
-        status = it.next();
-        if (status.failed()) break;
+    for (int32_t i = 0; i < entries; ++i) {
+      if (i > 0) VU_TRY(it.next());
+      std::string map;
+      const host::Status status = entry(it, map);
+      // Also after a failure: the map made so far is written, closed.
+      if (!map.empty()) {
+        map += "EndDiscreteAttrMap;";
+        VU_TRY(section_.write(map));
       }
-      status = entry(it);
+      VU_TRY(status);
     }
-    // Also after a failure: an open block must be closed for the template to compile.
-    if (open_) {
-      const host::Status closed = section_.write("EndDiscreteAttrMap;");
-      if (status.ok()) status = closed;
-    }
-    return status;
+    return host::Status();
   }
 
  private:
-  host::Status entry(host::Iterator& it) {
+  // The map of one group variable into `map` (empty when the variable needs none).
+  host::Status entry(host::Iterator& it, std::string& map) {
     host::Value key, values;
     VU_TRY(it.key(key));
     VU_TRY(it.value(values));
-    if (open_) {
-      open_ = false;
-      VU_TRY(section_.write("EndDiscreteAttrMap;"));
-    }
     const std::string_view name = host::atom_text(key.as_atom());
     host::Value attr_var;
     bool found = false;
@@ -97,17 +92,16 @@ class GroupMapWriter {
     }
     out.text("DiscreteAttrMap name=").quoted_name(map_name).text(" / autocycleattrs=1;");
     VU_TRY(out.status());
-    VU_TRY(section_.write(text));
-    open_ = true;
+    map = std::move(text);
 
     host::List list;
     VU_TRY(list.adopt(values.as_object(), host::ReleaseStyle::plain));
-    const host::Status listed = value_statements(list, type);
+    const host::Status listed = value_statements(list, type, map);
     (void)list.detach();  // the run owns the list
     return listed;
   }
 
-  host::Status value_statements(host::List& list, uint32_t type) {
+  host::Status value_statements(host::List& list, uint32_t type, std::string& map) {
     int32_t count = 0;
     VU_TRY(list.count(count));
     const std::string_view missing_text = attrmap::trim(host::atom_text(state_.missing_text));
@@ -121,14 +115,13 @@ class GroupMapWriter {
       TemplateOut out(statement);
       out.text("Value ").quoted_text(value).text(";");
       VU_TRY(out.status());
-      VU_TRY(section_.write(statement));
+      map += statement;
     }
     return host::Status();
   }
 
   GraphState& state_;
   host::Stream& section_;
-  bool open_ = false;
 };
 
 }  // namespace
