@@ -70,6 +70,26 @@ int32_t model_number(std::string_view name, std::string_view prefix) {
 
 enum class Bound { written, dropped };
 
+template <int32_t Number>
+Bound dropped_after_message() {
+  host::message<854, Number>();
+  return Bound::dropped;
+}
+
+// How an end of a range is read, and the message of each way it can be wrong.
+struct EndRule {
+  std::string_view number_prefix;    // written before a number
+  std::span<const BoundWord> words;  // the words it may be instead
+  Bound (*missing)();                // a missing number or a blank text
+  Bound (*not_a_word)();             // a text that starts like no number and is no word
+  Bound (*not_a_number)();           // a text that starts like a number and is none
+};
+
+constexpr EndRule kLowEnd{"Range ", kLowWords, &dropped_after_message<117>, &dropped_after_message<118>,
+                          &dropped_after_message<119>};
+constexpr EndRule kHighEnd{"", kHighWords, &dropped_after_message<121>, &dropped_after_message<120>,
+                           &dropped_after_message<121>};
+
 // One colour model: its numbered columns, else its style column.
 struct ColorModel {
   std::string_view prefix;       // "COLORMODEL"
@@ -182,65 +202,44 @@ class RangeMapWriter {
 
   Bound bounds(TemplateOut& out) {
     if (!columns_.numeric(min_)) {
-      const std::string_view low = columns_.text(min_);
-      if (const BoundWord* whole = word_of(kWholeRowWords, low)) {
+      if (const BoundWord* whole = word_of(kWholeRowWords, columns_.text(min_))) {
         out.text(whole->text);
         return Bound::written;
       }
-      if (low.empty()) return report<117>();
-      const int64_t other = util_find_not_in_set(low.data(), static_cast<int64_t>(low.size()),
-                                                 kNumberCharacters, sizeof kNumberCharacters - 1);
-      double value = 0;
-      if (other < 0) {
-        // Digits, points and signs alone do not make a number ("1-2", "1.2.3").
-        if (!read_number(low, value)) return report<119>();
-        out.text("Range ").data_number(value);
-      } else if (other == 0) {
-        const BoundWord* word = word_of(kLowWords, low);
-        if (word == nullptr) return report<118>();
-        out.text(word->text);
-      } else {
-        return report<119>();
-      }
-    } else {
-      const double value = columns_.number(min_);
-      if (is_missing_value(value)) return report<117>();
-      out.text("Range ").data_number(value);
     }
+    if (bound(out, min_, kLowEnd) == Bound::dropped) return Bound::dropped;
     if (excluded(exclude_min_)) out.text("<");
     out.text("-");
     if (excluded(exclude_max_)) out.text("<");
-
-    if (max_ == 0) return report<125>();
-    if (!columns_.numeric(max_)) {
-      const std::string_view high = columns_.text(max_);
-      if (high.empty()) return report<121>();
-      const int64_t other = util_find_not_in_set(high.data(), static_cast<int64_t>(high.size()),
-                                                 kNumberCharacters, sizeof kNumberCharacters - 1);
-      double value = 0;
-      if (other < 0) {
-        if (!read_number(high, value)) return report<121>();
-        out.data_number(value);
-      } else if (other == 0) {
-        const BoundWord* word = word_of(kHighWords, high);
-        if (word == nullptr) return report<120>();
-        out.text(word->text);
-      } else {
-        return report<121>();
-      }
-    } else {
-      const double value = columns_.number(max_);
-      if (is_missing_value(value)) return report<121>();
-      out.data_number(value);
-    }
+    if (max_ == 0) return dropped_after_message<125>();
+    if (bound(out, max_, kHighEnd) == Bound::dropped) return Bound::dropped;
     out.text(" /");
     return Bound::written;
   }
 
-  template <int32_t Number>
-  static Bound report() {
-    host::message<854, Number>();
-    return Bound::dropped;
+  // One end: a number, a number written as text, or one of the end's words.
+  Bound bound(TemplateOut& out, int32_t column, const EndRule& rule) {
+    double value = 0;
+    if (columns_.numeric(column)) {
+      value = columns_.number(column);
+      if (is_missing_value(value)) return rule.missing();
+      out.text(rule.number_prefix).data_number(value);
+      return Bound::written;
+    }
+    const std::string_view text = columns_.text(column);
+    if (text.empty()) return rule.missing();
+    const int64_t other = util_find_not_in_set(text.data(), static_cast<int64_t>(text.size()),
+                                               kNumberCharacters, sizeof kNumberCharacters - 1);
+    if (other == 0) {
+      const BoundWord* word = word_of(rule.words, text);
+      if (word == nullptr) return rule.not_a_word();
+      out.text(word->text);
+      return Bound::written;
+    }
+    // Digits, points and signs alone do not make a number ("1-2", "1.2.3").
+    if (other > 0 || !read_number(text, value)) return rule.not_a_number();
+    out.text(rule.number_prefix).data_number(value);
+    return Bound::written;
   }
 
   // An end is excluded by a numeric 1 or the word "true".

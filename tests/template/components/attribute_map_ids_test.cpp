@@ -62,7 +62,7 @@ TEST_F(IdSetTest, NumericIdentifiersMatchNoStatementText) {
 }
 
 TEST_F(IdSetTest, EveryFailingHostCallLeavesNothingBehind) {
-  walk_failures(
+  walk_sections(
       [&] {
         (void)ids_.reset();
         ASSERT_TRUE(host::Map::create(ids_).ok());

@@ -234,7 +234,7 @@ TEST_F(DiscreteMapTest, AStyleElementIsNotCarriedIntoTheNextGroupOrRow) {
 }
 
 TEST_F(DiscreteMapTest, EveryFailingHostCallLeavesACompilableSection) {
-  walk_failures(
+  walk_sections(
       [&] {
         open_input("in", "X,N\nk,1\n");
         refer(state_.discrete_attr_vars, "X", "A_X");

@@ -115,7 +115,7 @@ TEST_F(GroupMapTest, AVariableNoPlotBindsGetsNoMap) {
 }
 
 TEST_F(GroupMapTest, EveryFailingHostCallLeavesACompilableSection) {
-  walk_failures(
+  walk_sections(
       [&] {
         open_input("in", "G,H\na,b\n");
         ASSERT_TRUE(host::Map::create(state_.name_use_counter).ok());

@@ -52,26 +52,21 @@ void AttributeMapTest::set_graphics_option(const std::string& name, const std::s
   emu::graphics_host().set_graphics_option(name, value);
 }
 
-void AttributeMapTest::walk_failures(const std::function<void()>& setup, const std::function<void()>& run,
+void AttributeMapTest::walk_sections(const std::function<void()>& setup, const std::function<void()>& run,
                                      const std::function<void(const std::string&)>& check) {
-  for (int64_t n = 1; n < 2000; ++n) {
-    SCOPED_TRACE("failing call " + std::to_string(n));
-    setup();
-    const int64_t base = session_.host().failable_calls();
-    session_.host().set_fail_call(base + n);
-    run();
-    const bool reached = session_.host().failable_calls() >= base + n;
-    session_.host().set_fail_call(0);
-    check(take());
-    (void)section_.reset();
-    end_clean();
-    session_.begin_step("next");
-    ended_ = false;
-    EXPECT_TRUE(host::MemoryStream::create(section_).ok());
-    EXPECT_TRUE(section_.open_write().ok());
-    if (!reached) return;
-  }
-  ADD_FAILURE() << "the writer never got through";
+  walk_failures(
+      [&] {
+        if (!section_) {
+          ASSERT_TRUE(host::MemoryStream::create(section_).ok());
+          ASSERT_TRUE(section_.open_write().ok());
+        }
+        setup();
+      },
+      run,
+      [&] {
+        check(take());
+        (void)section_.reset();
+      });
 }
 
 std::string compile_error(const std::string& maps) {

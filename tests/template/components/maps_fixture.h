@@ -30,7 +30,7 @@ class AttributeMapTest : public RunRecordTest {
   void set_graphics_option(const std::string& name, const std::string& value);
   // Walks every failable host call of `run` after `setup`, each failing in turn, and hands
   // the section's text of each run to `check`; every run must leave nothing behind.
-  void walk_failures(const std::function<void()>& setup, const std::function<void()>& run,
+  void walk_sections(const std::function<void()>& setup, const std::function<void()>& run,
                      const std::function<void(const std::string&)>& check);
 
   host::MemoryStream section_;

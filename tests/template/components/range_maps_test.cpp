@@ -146,7 +146,7 @@ TEST_F(RangeMapTest, IdentifiersIgnoreCaseAndNamesMayBeLiterals) {
 }
 
 TEST_F(RangeMapTest, EveryFailingHostCallLeavesOnlyWholeMaps) {
-  walk_failures(
+  walk_sections(
       [&] {
         open_input("in", "Y,N\n1,2\n");
         refer(state_.range_attr_vars, "Y", "R_Y");
