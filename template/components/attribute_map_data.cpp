@@ -98,12 +98,13 @@ bool plain_or_reported(std::string_view column, std::string_view value) {
   return false;
 }
 
-void claim_map_name(host::Map& name_use_counter, std::string_view name) {
-  if (!name_use_counter) return;
+host::Status claim_map_name(host::Map& name_use_counter, std::string_view name) {
+  if (!name_use_counter) return host::Status();
   const host::Value key = host::Value::atom(host::make_atom(name));
   bool present = false;
-  if (name_use_counter.contains(key, present).failed() || present) return;
-  (void)name_use_counter.add(key, host::Value::int32(1));
+  VU_TRY(name_use_counter.contains(key, present));
+  if (present) return host::Status();
+  return name_use_counter.add(key, host::Value::int32(1));
 }
 
 }  // namespace attrmap

@@ -62,6 +62,6 @@ bool plain_or_reported(std::string_view column, std::string_view value);
 
 // Marks a map name as taken in the run's name-use counter, so that generated map names
 // pass it by.
-void claim_map_name(host::Map& name_use_counter, std::string_view name);
+host::Status claim_map_name(host::Map& name_use_counter, std::string_view name);
 
 }  // namespace attrmap

@@ -183,8 +183,7 @@ class DiscreteMapWriter {
     VU_TRY(out.status());
     pending_ = std::move(text);
     current_ = true;
-    attrmap::claim_map_name(state_.name_use_counter, map_name);
-    return host::Status();
+    return attrmap::claim_map_name(state_.name_use_counter, map_name);
   }
 
   bool character_value_begins(int32_t column, std::string_view word) const {
