@@ -91,10 +91,15 @@ RunStep run_chart(ChartRun& run) {
   CHART_STEP(chart_read_name_literal_option(run));
   CHART_STEP(chart_read_by_settings(run));
   CHART_STEP(run.check(make_render_data(run)));
+  // A host failure while the identifiers are read ends the run: the statements would
+  // otherwise be told that identifiers the data set holds are missing.
+  auto host_failure_only = [](host::Status status) { return status.code() < 0 ? status : host::Status(); };
   if (run.graph.dattrmap_usable != 0)
-    (void)attrmap_collect_ids(run.root, run.dattrmap_data, run.graph, run.graph.dattrmap_ids);
+    CHART_STEP(run.check(host_failure_only(
+        attrmap_collect_ids(run.root, run.dattrmap_data, run.graph, run.graph.dattrmap_ids))));
   if (run.graph.rattrmap_usable != 0)
-    (void)attrmap_collect_ids(run.root, run.rattrmap_data, run.graph, run.graph.rattrmap_ids);
+    CHART_STEP(run.check(host_failure_only(
+        attrmap_collect_ids(run.root, run.rattrmap_data, run.graph, run.graph.rattrmap_ids))));
   if ((run.text_context->limits != nullptr && run.text_context->limits->subpixel == 1) ||
       tpl::has_flag(run.procedure, opt::proc::flag::subpixel))
     run.graph.line_plot_present = 2;

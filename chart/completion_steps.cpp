@@ -331,15 +331,20 @@ RunStep chart_run_completion_steps(ChartRun& run) {
   }
   chart_shared_range_axes(run);
 
-  if (graph.dattrmap_usable != 0)
-    (void)attrmap_write_discrete_maps(run.root, run.dattrmap_data, graph,
-                                      run.section(Section::attribute_map));
-  if (graph.rattrmap_usable != 0)
-    (void)attrmap_write_range_maps(run.root, run.rattrmap_data, graph, run.section(Section::attribute_map));
+  // The map writers match and write names as the plot writers registered them, so they
+  // see the name-literal flag as the plot writers did.
   if (state.axes.literalNames != 0) graph.set_flag(opt::mark::name_literals);
-  if (graph.group_map_mode != 0)
-    (void)attrmap_write_group_maps(graph, run.section(Section::attribute_map),
-                                   tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) ? 1 : 0);
+  // A host failure of a map writer ends the run; the maps of user errors are only left out.
+  host::Status maps;
+  if (graph.dattrmap_usable != 0)
+    maps =
+        attrmap_write_discrete_maps(run.root, run.dattrmap_data, graph, run.section(Section::attribute_map));
+  if (maps.code() >= 0 && graph.rattrmap_usable != 0)
+    maps = attrmap_write_range_maps(run.root, run.rattrmap_data, graph, run.section(Section::attribute_map));
+  if (maps.code() >= 0 && graph.group_map_mode != 0)
+    maps = attrmap_write_group_maps(graph, run.section(Section::attribute_map),
+                                    tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) ? 1 : 0);
+  if (maps.code() < 0) return run.fail(maps);
   // Rows that cannot be drawn are reported row by row; only a failing host call ends the run.
   if (run.annotation_data != nullptr) {
     const int32_t annotated =

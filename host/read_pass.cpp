@@ -87,6 +87,11 @@ Status ReadPass::finish() {
   return view_finish(data_);
 }
 
+Status ReadPass::end_pass() {
+  ended_ = at_end_ = true;
+  return end_dataset_pass(data_);
+}
+
 Status ReadPass::rewind() {
   ended_ = at_end_ = true;
   return view_rewind(data_, RewindMode::FirstObservation);

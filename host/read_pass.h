@@ -32,8 +32,9 @@ class ReadPass {
   const void* next();
   int64_t rows_read() const { return rows_read_; }
 
-  Status finish();  // host_view_finish: done with the view
-  Status rewind();  // back to the first observation, to read again
+  Status finish();    // host_view_finish: done with the view
+  Status end_pass();  // host_end_dataset_pass: this pass only; the data set is read again later
+  Status rewind();    // back to the first observation, to read again
 
   DataSetHandle* data() const { return data_; }
   int32_t variable_count() const { return static_cast<int32_t>(variables_.size()); }

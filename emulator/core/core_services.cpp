@@ -199,6 +199,17 @@ int32_t upcase(char* buffer, int64_t length) {
 
 int32_t convert_case(char* buffer, int64_t length) { return upcase(buffer, length); }
 
+// A generated name that holds an expression becomes one plain name of the same length:
+// every character other than a letter, digit or underscore turns into an underscore.
+int32_t normalize_name(int32_t mode, char* buffer, int64_t length) {
+  if (mode != 2 || length < 0 || (buffer == nullptr && length > 0)) return -1;
+  for (int64_t i = 0; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(buffer[i]);
+    if (!std::isalnum(c) && c != '_') buffer[i] = '_';
+  }
+  return 0;
+}
+
 int32_t compare_ignore_case(const char* a, const char* b, int64_t length) {
   for (int64_t i = 0; i < length; ++i) {
     if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
@@ -267,6 +278,7 @@ void install_core_services(Host& host) {
   host.install<svc::host_log_printf>(log_printf);
   host.install<svc::host_upcase>(upcase);
   host.install<svc::host_convert_case>(convert_case);
+  host.install<svc::host_normalize_name>(normalize_name);
   host.install<svc::host_compare_ignore_case>(compare_ignore_case);
   host.install<svc::host_char_length_at>(char_length_at);
   host.install<svc::host_int_to_text>(int_to_text);

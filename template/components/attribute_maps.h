@@ -1,6 +1,9 @@
 // Attribute maps: the identifier sets of the DATTRMAP and RATTRMAP data sets, the discrete
-// and range maps written from them, and the automatic group maps. Shared by both procedures;
-// the driver calls them at their places and does not test their results.
+// and range maps written from them, and the automatic group maps. Shared by both procedures.
+// A user problem in a map data set is reported by message and leaves out what it concerns;
+// the writers then return 0. A failed host call ends a writer with its negative status, the
+// text appended before it stays and every block it opened is closed, so that a driver may
+// go on or stop.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +13,12 @@
 #include "host/status.h"
 #include "template/graph_state.h"
 
-// Identifiers of an attribute-map data set into `ids`.
+// Identifiers of an attribute-map data set into `ids`: 1 when the data set has no ID column.
 host::Status attrmap_collect_ids(HostObject* root, DataSetHandle* map_data, GraphState& graph,
                                  host::Map& ids);
 
+// The maps that the references in discrete_attr_vars, range_attr_vars and group_attr_vars
+// use; nothing is read or written without references.
 int32_t attrmap_write_discrete_maps(HostObject* root, DataSetHandle* map_data, GraphState& state,
                                     host::Stream& map_section);
 int32_t attrmap_write_range_maps(HostObject* root, DataSetHandle* map_data, GraphState& state,

@@ -82,3 +82,15 @@ std::string_view tpl_atom_text(HostAtom atom) {
     return {};
   return {text, static_cast<size_t>(length)};
 }
+
+bool tpl_is_plain_token(std::string_view text) {
+  if (text.empty()) return false;
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  bool all_digits = true;
+  for (char c : text) {
+    if (!letter(c) && !digit(c) && c != '.' && c != ':') return false;
+    if (!digit(c)) all_digits = false;
+  }
+  return all_digits || letter(text.front());
+}

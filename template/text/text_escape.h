@@ -22,3 +22,7 @@ HostAtom text_escape_markup(const char* text, int64_t length);
 
 // Text and length of an atom; empty for a null atom.
 std::string_view tpl_atom_text(HostAtom atom);
+
+// True for a text that may stand in template text without quotes: one word of letters,
+// digits, "_", "." and ":" that starts with a letter or "_", or a run of digits.
+bool tpl_is_plain_token(std::string_view text);

@@ -14,22 +14,8 @@ namespace {
 
 class FaultInjectionTest : public RunRecordTest {
  protected:
-  // Runs setup and then run once per failable host call of run, that call failing.
   void walk(const std::function<void()>& setup, const std::function<void()>& run) {
-    for (int64_t n = 1; n < 500; ++n) {
-      SCOPED_TRACE("failing call " + std::to_string(n));
-      setup();
-      const int64_t base = session_.host().failable_calls();
-      session_.host().set_fail_call(base + n);
-      run();
-      const bool reached = session_.host().failable_calls() >= base + n;
-      session_.host().set_fail_call(0);
-      end_clean();
-      session_.begin_step("next");
-      ended_ = false;
-      if (!reached) return;
-    }
-    ADD_FAILURE() << "the step never got through";
+    walk_failures(setup, run);
   }
 };
 

@@ -119,6 +119,25 @@ void RunRecordTest::end_clean() {
   expect_clean(session_.end_step());
 }
 
+void RunRecordTest::walk_failures(const std::function<void()>& setup, const std::function<void()>& run,
+                                  const std::function<void()>& after) {
+  for (int64_t n = 1; n < 2000; ++n) {
+    SCOPED_TRACE("failing call " + std::to_string(n));
+    setup();
+    const int64_t base = session_.host().failable_calls();
+    session_.host().set_fail_call(base + n);
+    run();
+    const bool reached = session_.host().failable_calls() >= base + n;
+    session_.host().set_fail_call(0);
+    if (after) after();
+    end_clean();
+    session_.begin_step("next");
+    ended_ = false;
+    if (!reached) return;
+  }
+  ADD_FAILURE() << "the step never got through";
+}
+
 // ---------------------------------------------------------------- a renderer data object for the binding
 
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ class RunRecordTest : public ::testing::Test {
 
   // Releases the record and the data sets, ends the step and checks nothing is left.
   void end_clean();
+
+  // Runs setup and then run once per failable host call of run, that call failing; `after`
+  // sees each outcome before the record is released and the step must end clean.
+  void walk_failures(const std::function<void()>& setup, const std::function<void()>& run,
+                     const std::function<void()>& after = {});
 
   HostSession session_;
   std::filesystem::path library_;

@@ -1,0 +1,136 @@
+// Automatic group attribute maps: one DiscreteAttrMap per group variable listing every
+// value the data scan found in the whole input, so that each BY group cycles the
+// attributes over the same list. A map goes to the section in one piece, closed, also
+// when a host call fails while it is made.
+#include <string>
+
+#include "host/object_handles.h"
+#include "template/components/attribute_map_data.h"
+#include "template/components/attribute_maps.h"
+#include "template/data/collection_values.h"
+#include "template/text/template_out.h"
+#include "template/text/unique_name.h"
+
+namespace {
+
+constexpr std::string_view kMapBase = "__ATTRMAP__";
+
+// "__ATTRMAP__", then "__ATTRMAP__1", "__ATTRMAP__2", ...: a name a discrete map of the run
+// already took (its identifier may be a number) is passed by.
+std::string unique_map_name(host::Map& name_use_counter) {
+  for (;;) {
+    std::string name(kMapBase);
+    tpl_make_unique_name(name_use_counter, name);
+    if (name == kMapBase || !name_use_counter) return name;
+    bool taken = false;
+    if (name_use_counter.contains(host::Value::atom(host::make_atom(name)), taken).failed() || !taken)
+      return name;
+  }
+}
+
+// The group variable sorted as the fit plots use it: "eval(sort(NAME, RETAIN=ALL))".
+std::string sort_expression(std::string_view name, bool literal_names) {
+  return "eval(sort(" + (literal_names ? tpl_name_literal(name) : std::string(name)) + ", RETAIN=ALL))";
+}
+
+class GroupMapWriter {
+ public:
+  GroupMapWriter(GraphState& state, host::Stream& section) : state_(state), section_(section) {}
+
+  host::Status run(int32_t entries) {
+    host::Iterator it;
+    VU_TRY(state_.group_values.iterate(it));
+    VU_TRY(it.first());
+    for (int32_t i = 0; i < entries; ++i) {
+      if (i > 0) VU_TRY(it.next());
+      std::string map;
+      const host::Status status = entry(it, map);
+      // Also after a failure: the map made so far is written, closed.
+      if (!map.empty()) {
+        map += "EndDiscreteAttrMap;";
+        VU_TRY(section_.write(map));
+      }
+      VU_TRY(status);
+    }
+    return host::Status();
+  }
+
+ private:
+  // The map of one group variable into `map` (empty when the variable needs none).
+  host::Status entry(host::Iterator& it, std::string& map) {
+    host::Value key, values;
+    VU_TRY(it.key(key));
+    VU_TRY(it.value(values));
+    const std::string_view name = host::atom_text(key.as_atom());
+    host::Value attr_var;
+    bool found = false;
+    VU_TRY(state_.group_attr_vars.get(key, attr_var, found, kArgAtom));
+    // A variable that no plot binds to an attribute variable needs no map.
+    if (!found) return host::Status();
+    const std::string map_name = unique_map_name(state_.name_use_counter);
+    uint32_t type = 0;
+    VU_TRY(attrmap::input_variable_type(state_.input_data, name, type));
+    // Decided for each variable on its own.
+    const bool literal_names = state_.flag(attrmap::kFlagNameLiterals);
+    const std::string sorted = sort_expression(name, literal_names);
+    host::Value sorted_attr_var;
+    bool sorted_found = false;
+    VU_TRY(state_.group_attr_vars.get(host::Value::atom(host::make_atom(sorted)), sorted_attr_var,
+                                      sorted_found, kArgAtom));
+
+    std::string text;
+    TemplateOut out(text);
+    out.text("DiscreteAttrVar attrvar=").text(host::atom_text(attr_var.as_atom())).text(" var=");
+    if (literal_names)
+      out.name_literal(name);
+    else
+      out.text(name);
+    out.text(" attrmap=").quoted_name(map_name).text(";");
+    if (sorted_found) {
+      out.text("DiscreteAttrVar attrvar=").text(host::atom_text(sorted_attr_var.as_atom()));
+      out.text(" var=").text(sorted).text(" attrmap=").quoted_name(map_name).text(";");
+    }
+    out.text("DiscreteAttrMap name=").quoted_name(map_name).text(" / autocycleattrs=1;");
+    VU_TRY(out.status());
+    map = std::move(text);
+
+    host::List list;
+    VU_TRY(list.adopt(values.as_object(), host::ReleaseStyle::plain));
+    const host::Status listed = value_statements(list, type, map);
+    (void)list.detach();  // the run owns the list
+    return listed;
+  }
+
+  host::Status value_statements(host::List& list, uint32_t type, std::string& map) {
+    int32_t count = 0;
+    VU_TRY(list.count(count));
+    const std::string_view missing_text = attrmap::trim(host::atom_text(state_.missing_text));
+    for (int32_t i = 1; i <= count; ++i) {
+      std::string_view value;
+      VU_TRY(list_text(list, i, value));
+      // Formatted values stand at their format width: the value is the text inside it.
+      value = attrmap::trim(value);
+      if (value.empty()) value = !missing_text.empty() ? missing_text : type == kVarCharacter ? " " : ".";
+      std::string statement;
+      TemplateOut out(statement);
+      out.text("Value ").quoted_text(value).text(";");
+      VU_TRY(out.status());
+      map += statement;
+    }
+    return host::Status();
+  }
+
+  GraphState& state_;
+  host::Stream& section_;
+};
+
+}  // namespace
+
+int32_t attrmap_write_group_maps(GraphState& state, host::Stream& map_section, int32_t) {
+  int32_t entries = 0;
+  VU_TRY_RESULT(collection_count(state.group_values, entries));
+  if (entries <= 0) return 0;
+  GroupMapWriter writer(state, map_section);
+  // A failed host call ends the maps; what was written stays, every block closed.
+  return writer.run(entries).code();
+}

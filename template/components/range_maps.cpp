@@ -1,0 +1,315 @@
+// Range attribute maps from the RATTRMAP data set: for every map that a registered
+// reference uses, its RangeAttrVar statements and a RangeAttrMap block with one Range
+// statement per row. A map is held back until its block is complete: a row that cannot be
+// written drops the whole map, its RangeAttrVar statements included, and a failed host
+// call drops the map it was building, so the section never names a map it lacks.
+#include <charconv>
+#include <cmath>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/messages.h"
+#include "host/read_pass.h"
+#include "host/text_util.h"
+#include "template/components/attribute_map_data.h"
+#include "template/components/attribute_maps.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+using attrmap::MapColumns;
+using attrmap::Reference;
+
+struct BoundWord {
+  std::string_view word;
+  std::string_view text;
+};
+
+// A row that stands for a whole class of values rather than a range.
+constexpr BoundWord kWholeRowWords[] = {
+    {"_OTHER_", "Range Other /"},
+    {"_UNDER_", "Range Under /"},
+    {"_OVER_", "Range Over /"},
+    {"_MISSING_", "Range Missing /"},
+};
+constexpr BoundWord kLowWords[] = {
+    {"_MIN_", "Range min "},
+    {"_NEGMAX_", "Range negmax "},
+    {"_NEGMAXABS_", "Range negmaxabs "},
+};
+constexpr BoundWord kHighWords[] = {
+    {"_MAX_", "max "},
+    {"_MAXABS_", "maxabs "},
+};
+
+constexpr char kNumberCharacters[] = "0123456789.-";
+
+const BoundWord* word_of(std::span<const BoundWord> words, std::string_view value) {
+  for (const BoundWord& entry : words)
+    if (attrmap::same_ignoring_case(entry.word, value)) return &entry;
+  return nullptr;
+}
+
+// The whole text read as one finite number.
+bool read_number(std::string_view text, double& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && stop == end && std::isfinite(value);
+}
+
+// A numbered colour-model column: PREFIX followed by digits; its number, or 0.
+int32_t model_number(std::string_view name, std::string_view prefix) {
+  if (name.size() <= prefix.size() || !attrmap::same_ignoring_case(name.substr(0, prefix.size()), prefix))
+    return 0;
+  int32_t number = 0;
+  const std::string_view digits = name.substr(prefix.size());
+  const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  return error == std::errc() && stop == digits.data() + digits.size() && number > 0 ? number : 0;
+}
+
+enum class Bound { written, dropped };
+
+template <int32_t Number>
+Bound dropped_after_message() {
+  host::message<854, Number>();
+  return Bound::dropped;
+}
+
+// How an end of a range is read, and the message of each way it can be wrong.
+struct EndRule {
+  std::string_view number_prefix;    // written before a number
+  std::span<const BoundWord> words;  // the words it may be instead
+  Bound (*missing)();                // a missing number or a blank text
+  Bound (*not_a_word)();             // a text that starts like no number and is no word
+  Bound (*not_a_number)();           // a text that starts like a number and is none
+};
+
+constexpr EndRule kLowEnd{"Range ", kLowWords, &dropped_after_message<117>, &dropped_after_message<118>,
+                          &dropped_after_message<119>};
+constexpr EndRule kHighEnd{"", kHighWords, &dropped_after_message<121>, &dropped_after_message<120>,
+                           &dropped_after_message<121>};
+
+// One colour model: its numbered columns, else its style column.
+struct ColorModel {
+  std::string_view prefix;       // "COLORMODEL"
+  std::string_view list_option;  // " rangecolormodel=("
+  const char* style_column;
+  std::string_view style_option;
+  std::vector<int32_t> columns;  // column of number n at n - 1; 0 where none
+  int32_t style = 0;
+};
+
+class RangeMapWriter {
+ public:
+  RangeMapWriter(GraphState& state, host::Stream& section, host::ReadPass& pass,
+                 std::vector<Reference> references)
+      : state_(state), section_(section), pass_(pass), columns_(pass), references_(std::move(references)) {}
+
+  host::Status run() {
+    id_ = columns_.find("ID");
+    min_ = columns_.find("MIN");
+    if (id_ == 0 || min_ == 0) return host::Status();
+    max_ = columns_.find("MAX");
+    exclude_min_ = columns_.find("EXCLUDEMIN");
+    exclude_max_ = columns_.find("EXCLUDEMAX");
+    color_ = columns_.find("COLOR");
+    alt_color_ = columns_.find("ALTCOLOR");
+    for (ColorModel& model : models_) {
+      model.style = columns_.find(model.style_column);
+      for (int32_t column = 1; column <= pass_.variable_count(); ++column) {
+        const int32_t n = model_number(columns_.name(column), model.prefix);
+        if (n == 0 || columns_.numeric(column)) continue;
+        if (model.columns.size() < static_cast<size_t>(n)) model.columns.resize(static_cast<size_t>(n), 0);
+        if (model.columns[static_cast<size_t>(n - 1)] == 0)
+          model.columns[static_cast<size_t>(n - 1)] = column;
+      }
+    }
+    literal_names_ = state_.flag(attrmap::kFlagNameLiterals);
+
+    host::Status status;
+    while (pass_.next() != nullptr) {
+      status = row();
+      if (status.failed()) return status;  // the map being built is dropped
+    }
+    VU_TRY(pass_.status());
+    return finish_map();
+  }
+
+ private:
+  host::Status row() {
+    const std::string_view id = columns_.text(id_);
+    if (started_ && attrmap::same_ignoring_case(id, previous_id_)) {
+      if (dropped_) return host::Status();
+      return range_statement();
+    }
+    dropped_ = false;
+    VU_TRY(finish_map());
+    previous_id_ = attrmap::upper(id);
+    const std::string map_name = "__RATTRMAP__" + previous_id_;
+    TemplateOut out(pending_);
+    for (const Reference& reference : references_) {
+      std::string joined = previous_id_ + "_" + reference.key;
+      // The same rule as the registering writers: a blank cannot stand in a bare name.
+      if (literal_names_)
+        for (char& c : joined)
+          if (c == ' ') c = '_';
+      if (!attrmap::same_ignoring_case(joined, reference.attr_var)) continue;
+      out.text("RangeAttrVar attrvar=").text(reference.attr_var).text(" var=");
+      if (literal_names_)
+        out.name_literal(reference.key);
+      else
+        out.text(reference.key);
+      out.text(" attrmap=").quoted_name(map_name).text(";");
+      started_ = true;
+    }
+    if (!started_) return out.status();
+    out.text("RangeAttrMap name=").quoted_name(map_name).text(";");
+    VU_TRY(out.status());
+    return range_statement();
+  }
+
+  // Appends the held map, closed, to the section.
+  host::Status finish_map() {
+    started_ = false;
+    if (pending_.empty()) return host::Status();
+    pending_ += "EndRangeAttrMap;";
+    const host::Status written = section_.write(pending_);
+    pending_.clear();
+    return written;
+  }
+
+  void drop() {
+    pending_.clear();
+    dropped_ = true;
+  }
+
+  host::Status range_statement() {
+    std::string statement;
+    TemplateOut out(statement);
+    if (bounds(out) == Bound::dropped) {
+      drop();
+      return host::Status();
+    }
+    for (ColorModel& model : models_) color_model(out, model);
+    single_color(out, color_, " rangeColor=", "COLOR");
+    single_color(out, alt_color_, " RangeAltColor=", "ALTCOLOR");
+    out.text(";");
+    VU_TRY(out.status());
+    pending_ += statement;
+    return host::Status();
+  }
+
+  Bound bounds(TemplateOut& out) {
+    if (!columns_.numeric(min_)) {
+      if (const BoundWord* whole = word_of(kWholeRowWords, columns_.text(min_))) {
+        out.text(whole->text);
+        return Bound::written;
+      }
+    }
+    if (bound(out, min_, kLowEnd) == Bound::dropped) return Bound::dropped;
+    if (excluded(exclude_min_)) out.text("<");
+    out.text("-");
+    if (excluded(exclude_max_)) out.text("<");
+    if (max_ == 0) return dropped_after_message<125>();
+    if (bound(out, max_, kHighEnd) == Bound::dropped) return Bound::dropped;
+    out.text(" /");
+    return Bound::written;
+  }
+
+  // One end: a number, a number written as text, or one of the end's words.
+  Bound bound(TemplateOut& out, int32_t column, const EndRule& rule) {
+    double value = 0;
+    if (columns_.numeric(column)) {
+      value = columns_.number(column);
+      if (is_missing_value(value)) return rule.missing();
+      out.text(rule.number_prefix).data_number(value);
+      return Bound::written;
+    }
+    const std::string_view text = columns_.text(column);
+    if (text.empty()) return rule.missing();
+    const int64_t other = util_find_not_in_set(text.data(), static_cast<int64_t>(text.size()),
+                                               kNumberCharacters, sizeof kNumberCharacters - 1);
+    if (other == 0) {
+      const BoundWord* word = word_of(rule.words, text);
+      if (word == nullptr) return rule.not_a_word();
+      out.text(word->text);
+      return Bound::written;
+    }
+    // Digits, points and signs alone do not make a number ("1-2", "1.2.3").
+    if (other > 0 || !read_number(text, value)) return rule.not_a_number();
+    out.text(rule.number_prefix).data_number(value);
+    return Bound::written;
+  }
+
+  // An end is excluded by a numeric 1 or the word "true".
+  bool excluded(int32_t column) const {
+    if (column == 0) return false;
+    if (columns_.numeric(column)) return columns_.number(column) == 1;
+    return attrmap::same_ignoring_case(columns_.text(column), "true");
+  }
+
+  void color_model(TemplateOut& out, const ColorModel& model) {
+    if (!model.columns.empty() && model.columns.front() != 0) {
+      std::vector<std::string_view> colors;
+      for (int32_t column : model.columns) {
+        if (column == 0) break;
+        const std::string_view color = columns_.text(column);
+        if (color.empty()) break;
+        colors.push_back(color);
+      }
+      if (colors.empty()) return;
+      for (size_t i = 0; i < colors.size(); ++i)
+        if (!attrmap::plain_or_reported(columns_.name(model.columns[i]), colors[i])) return;
+      out.text(model.list_option);
+      for (std::string_view color : colors) out.text(color).text(" ");
+      out.text(")");
+      return;
+    }
+    if (model.style == 0 || columns_.numeric(model.style)) return;
+    const std::string_view style = columns_.text(model.style);
+    if (style.empty() || !attrmap::plain_or_reported(model.style_column, style)) return;
+    out.text(model.style_option).text(style);
+  }
+
+  void single_color(TemplateOut& out, int32_t column, std::string_view option, std::string_view name) {
+    if (column == 0 || columns_.numeric(column)) return;
+    const std::string_view color = columns_.text(column);
+    if (color.empty() || !attrmap::plain_or_reported(name, color)) return;
+    out.text(option).text(color);
+  }
+
+  GraphState& state_;
+  host::Stream& section_;
+  host::ReadPass& pass_;
+  MapColumns columns_;
+  std::vector<Reference> references_;
+  int32_t id_ = 0, min_ = 0, max_ = 0, exclude_min_ = 0, exclude_max_ = 0, color_ = 0, alt_color_ = 0;
+  ColorModel models_[2] = {
+      {"COLORMODEL", " rangecolormodel=(", "COLORMODELSTYLE", " rangecolorModel=", {}, 0},
+      {"ALTCOLORMODEL", " rangealtcolormodel=(", "ALTCOLORMODELSTYLE", " rangeAltColorModel=", {}, 0},
+  };
+  bool literal_names_ = false;
+  bool started_ = false;  // a map of the current identifier is being built (or was dropped)
+  bool dropped_ = false;
+  std::string previous_id_;
+  std::string pending_;  // the map's RangeAttrVar statements and its block so far
+};
+
+}  // namespace
+
+int32_t attrmap_write_range_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
+                                 host::Stream& map_section) {
+  std::vector<Reference> references;
+  VU_TRY_RESULT(attrmap::read_references(state.range_attr_vars, nullptr, references));
+  if (references.empty()) return 0;
+  host::ReadPass pass(map_data);
+  host::Status status = pass.status();
+  if (status.ok()) {
+    RangeMapWriter writer(state, map_section, pass, std::move(references));
+    // A failed host call ends the maps and drops the one being built.
+    status = writer.run();
+  }
+  const host::Status finished = pass.finish();
+  return status.failed() ? status.code() : finished.code();
+}

@@ -1,0 +1,262 @@
+// Discrete attribute maps: which maps are written, the Value statements and every
+// attribute form, and the section compiling whatever host call fails.
+#include "template/components/attribute_maps.h"
+#include "tests/template/components/attribute_maps/maps_fixture.h"
+
+namespace vutest {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class DiscreteMapTest : public AttributeMapTest {
+ protected:
+  void SetUp() override { open_input("in", "X,N,Y\nk,1,2\n"); }
+  std::string write(DataSetHandle* map) {
+    EXPECT_EQ(attrmap_write_discrete_maps(nullptr, map, state_, section_), 0);
+    const std::string text = take();
+    EXPECT_EQ(compile_error(text), "") << text;
+    return text;
+  }
+};
+
+// The statements of map M used by variable X.
+const std::string kHeadM =
+    "DiscreteAttrVar attrvar=M_X var=X attrmap=\"__ATTRMAP__M\";DiscreteAttrMap name=\"__ATTRMAP__M\" /;";
+const std::string kEnd = "EndDiscreteAttrMap;";
+
+TEST_F(DiscreteMapTest, NoReferenceReadsAndWritesNothing) {
+  DataSetHandle* map = open_data("m", "ID,VALUE\nM,a\n");
+  const int64_t calls = session_.host().failable_calls();
+  EXPECT_EQ(attrmap_write_discrete_maps(nullptr, map, state_, section_), 0);
+  EXPECT_EQ(session_.host().failable_calls(), calls);
+  EXPECT_EQ(take(), "");
+}
+
+TEST_F(DiscreteMapTest, OnlyMapsThatAReferenceUsesEachRunOfRowsABlock) {
+  refer(state_.discrete_attr_vars, "X", "A_X");
+  refer(state_.discrete_attr_vars, "N", "B_N");
+  const std::string a_head =
+      "DiscreteAttrVar attrvar=A_X var=X attrmap=\"__ATTRMAP__A\";DiscreteAttrMap name=\"__ATTRMAP__A\" /;";
+  EXPECT_EQ(
+      write(open_data("m", "ID,VALUE\nA,x\nA,y\nZ,q\nZ,r\nB,k\nb,l\nA,z\n")),
+      a_head + "Value \"x\" /;Value \"y\" /;" + kEnd +
+          "DiscreteAttrVar attrvar=B_N var=N attrmap=\"__ATTRMAP__B\";DiscreteAttrMap name=\"__ATTRMAP__B\" "
+          "/;Value \"k\" /;Value \"l\" /;" +
+          kEnd + a_head + "Value \"z\" /;" + kEnd);
+}
+
+TEST_F(DiscreteMapTest, AMapOfTwoVariablesNamesBothBeforeItsHeader) {
+  refer(state_.discrete_attr_vars, "X", "M_X");
+  refer(state_.discrete_attr_vars, "Y", "M_Y");
+  EXPECT_EQ(write(open_data("m", "ID,VALUE\nM,a\n")),
+            "DiscreteAttrVar attrvar=M_X var=X attrmap=\"__ATTRMAP__M\";"
+            "DiscreteAttrVar attrvar=M_Y var=Y attrmap=\"__ATTRMAP__M\";"
+            "DiscreteAttrMap name=\"__ATTRMAP__M\" /;Value \"a\" /;" +
+                kEnd);
+}
+
+TEST_F(DiscreteMapTest, IdentifiersMatchIgnoringCaseAndNameTheMapInUpperCase) {
+  // The statement gave the identifier in lower case, as the data set holds it.
+  refer(state_.discrete_attr_vars, "X", "map_X");
+  EXPECT_EQ(write(open_data("m", "ID,VALUE\nmap,x\nMAP,y\n")),
+            "DiscreteAttrVar attrvar=map_X var=X attrmap=\"__ATTRMAP__MAP\";DiscreteAttrMap "
+            "name=\"__ATTRMAP__MAP\" /;Value \"x\" /;Value \"y\" /;" +
+                kEnd);
+}
+
+TEST_F(DiscreteMapTest, OtherMissingBlankAndEscapedValues) {
+  set_graphics_option("MISSING", "?");
+  refer(state_.discrete_attr_vars, "X", "A_X");
+  refer(state_.discrete_attr_vars, "N", "B_N");
+  EXPECT_EQ(
+      write(open_data("m", "ID,VALUE\nA,_other_\nA,_MISSING_\nA,\nA,\"a\"\"b&c%\"\nB,\n")),
+      "DiscreteAttrVar attrvar=A_X var=X attrmap=\"__ATTRMAP__A\";DiscreteAttrMap name=\"__ATTRMAP__A\" /;"
+      "Value Other /;Value \" \" \"?\" /;Value \" \" /;"
+      "Value \"a(*ESC*){unicode '0022'x}b(*ESC*){unicode '0026'x}c(*ESC*){unicode '0025'x}\" /;" +
+          kEnd +
+          "DiscreteAttrVar attrvar=B_N var=N attrmap=\"__ATTRMAP__B\";DiscreteAttrMap name=\"__ATTRMAP__B\" "
+          "/;Value \".\" /;" +
+          kEnd);
+  // A missing-value character that would end the quoted text is escaped.
+  set_graphics_option("MISSING", "\"");
+  EXPECT_EQ(
+      write(open_data("n", "ID,VALUE\nA,_missing_\n")),
+      "DiscreteAttrVar attrvar=A_X var=X attrmap=\"__ATTRMAP__A\";DiscreteAttrMap name=\"__ATTRMAP__A\" /;"
+      "Value \" \" \"(*ESC*){unicode '0022'x}\" /;" +
+          kEnd);
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(DiscreteMapTest, NumericValuesAreWrittenInTheirExactForm) {
+  refer(state_.discrete_attr_vars, "N", "M_N");
+  EXPECT_EQ(
+      write(open_data("m", "ID,VALUE\nM,0.30000000000000004\nM,2\nM,\n")),
+      "DiscreteAttrVar attrvar=M_N var=N attrmap=\"__ATTRMAP__M\";DiscreteAttrMap name=\"__ATTRMAP__M\" /;"
+      "Value \"0.30000000000000004\" /;Value \"2\" /;Value \".\" /;" +
+          kEnd);
+}
+
+TEST_F(DiscreteMapTest, ShowAndNoCaseComeFromTheFirstRowOfAMap) {
+  refer(state_.discrete_attr_vars, "X", "M_X");
+  EXPECT_EQ(
+      write(open_data("m", "ID,VALUE,SHOW,NOCASE\nM,a,attrmap,True\nM,b,data,false\n")),
+      "DiscreteAttrVar attrvar=M_X var=X attrmap=\"__ATTRMAP__M\";DiscreteAttrMap name=\"__ATTRMAP__M\" / "
+      "discreteLegendEntryPolicy=attrmap ignoreCase=true;Value \"a\" /;Value \"b\" /;" +
+          kEnd);
+  EXPECT_EQ(write(open_data("n", "ID,VALUE,SHOW,NOCASE\nM,a,data,no\nM,b,attrmap,true\n")),
+            kHeadM + "Value \"a\" /;Value \"b\" /;" + kEnd);
+}
+
+TEST_F(DiscreteMapTest, NameLiteralsAndSortExpressions) {
+  open_input("lit", "my var,N\nk,1\n");
+  state_.set_flag(55);
+  refer(state_.discrete_attr_vars, "MY VAR", "A_MY_VAR");
+  refer(state_.discrete_attr_vars, "eval(sort('MY VAR'n, RETAIN=ALL))",
+        "A_eval_sort__MY_VAR_n__RETAIN_ALL__");
+  EXPECT_EQ(
+      write(open_data("m", "ID,VALUE\nA,\n")),
+      "DiscreteAttrVar attrvar=A_MY_VAR var='MY VAR'n attrmap=\"__ATTRMAP__A\";"
+      "DiscreteAttrVar attrvar=A_eval_sort__MY_VAR_n__RETAIN_ALL__ var=eval(sort('MY VAR'n, RETAIN=ALL)) "
+      "attrmap=\"__ATTRMAP__A\";DiscreteAttrMap name=\"__ATTRMAP__A\" /;Value \" \" /;" +
+          kEnd);
+}
+
+struct AttributeCase {
+  const char* columns;  // after ID,VALUE
+  const char* row;      // after M,a
+  const char* sidecar;
+  const char* statement;
+  Texts messages;
+};
+
+TEST_F(DiscreteMapTest, EveryAttributeForm) {
+  refer(state_.discrete_attr_vars, "X", "M_X");
+  const AttributeCase cases[] = {
+      {"MARKERSTYLEELEMENT", "GraphData1", "", "Value \"a\" / markerattrs=GraphData1;", {}},
+      {"MARKERSTYLEELEMENT,MARKERCOLOR",
+       "GraphData1,red",
+       "",
+       "Value \"a\" / markerattrs=GraphData1( color=CXFF0000);",
+       {}},
+      // The second style column wins, also when it is blank.
+      {"MARKERSTYLE,MARKERSTYLEELEMENT,MARKERSYMBOL",
+       "GraphData1,,circle",
+       R"({"variables": {"MARKERSTYLEELEMENT": {"type": "character"}}})",
+       "Value \"a\" / markerattrs=( symbol=circle);",
+       {}},
+      {"MARKERSIZE,MARKERTRANSPARENCY",
+       "7,0.25",
+       "",
+       "Value \"a\" / markerattrs=( size=7 transparency=0.25);",
+       {}},
+      {"MARKERTRANSPARENCY", "1.5", "", "Value \"a\" /;", {"854-111"}},
+      {"FILLTRANSPARENCY", "-0.1", "", "Value \"a\" /;", {"854-111"}},
+      {"FILLTRANSPARENCY",
+       ".",
+       R"({"variables": {"FILLTRANSPARENCY": {"type": "numeric"}}})",
+       "Value \"a\" /;",
+       {"854-111"}},
+      {"MARKERSIZE", "big", "", "Value \"a\" /;", {"854-110"}},
+      // Missing numbers are no sizes, thicknesses or patterns.
+      {"MARKERSIZE,LINETHICKNESS,LINEPATTERN",
+       ".,.,.",
+       R"({"variables": {"MARKERSIZE": {"type": "numeric"}, "LINETHICKNESS": {"type": "numeric"},
+           "LINEPATTERN": {"type": "numeric"}}})",
+       "Value \"a\" /;",
+       {}},
+      {"LINEPATTERN", "2.9", "", "Value \"a\" / lineattrs=( pattern=2);", {}},
+      {"LINEPATTERN", "-2.9", "", "Value \"a\" / lineattrs=( pattern=-2);", {}},
+      {"LINEPATTERN", "dash", "", "Value \"a\" / lineattrs=( pattern=dash);", {}},
+      {"LINESTYLEELEMENT,LINECOLOR,LINETHICKNESS",
+       "GraphFit,blue,2",
+       "",
+       "Value \"a\" / lineattrs=GraphFit( color=CX0000FF thickness=2);",
+       {}},
+      {"FILLSTYLE,FILLCOLOR,FILLTRANSPARENCY",
+       "GraphData2,green,0.5",
+       "",
+       "Value \"a\" / fillattrs=GraphData2( color=CX00FF00 transparency=0.5);",
+       {}},
+      {"TEXTSTYLEELEMENT,TEXTCOLOR",
+       "GraphValueText,green",
+       "",
+       "Value \"a\" / textattrs=GraphValueText( color=CX00FF00);",
+       {}},
+      {"TEXTFAMILY,TEXTSTYLE,TEXTWEIGHT",
+       "\"Ar\"\"ial & Co\",italic,bold",
+       "",
+       "Value \"a\" / textattrs=( family=\"Ar(*ESC*){unicode '0022'x}ial (*ESC*){unicode '0026'x} Co\" "
+       "style=italic weight=bold);",
+       {}},
+      {"MARKERCOLOR", "notacolour", "", "Value \"a\" / markerattrs=( color=CX808080);", {"854-79"}},
+      // Values written bare must be single words.
+      {"MARKERSYMBOL", "circle filled", "", "Value \"a\" /;", {"854-170"}},
+      {"MARKERSTYLEELEMENT,MARKERCOLOR",
+       "Graph;Data,red",
+       "",
+       "Value \"a\" / markerattrs=( color=CXFF0000);",
+       {"854-170"}},
+      {"LINEPATTERN", "dash)", "", "Value \"a\" /;", {"854-170"}},
+      {"TEXTSTYLE,TEXTWEIGHT", "italic/x,bold;", "", "Value \"a\" /;", {"854-170", "854-170"}},
+      {"FILLSTYLEELEMENT", "2GraphData", "", "Value \"a\" /;", {"854-170"}},
+      // The groups in their order, whatever the column order.
+      {"TEXTCOLOR,FILLCOLOR,LINECOLOR,MARKERCOLOR",
+       "red,red,red,red",
+       "",
+       "Value \"a\" / markerattrs=( color=CXFF0000) lineattrs=( color=CXFF0000) fillattrs=( color=CXFF0000) "
+       "textattrs=( color=CXFF0000);",
+       {}},
+  };
+  int n = 0;
+  for (const AttributeCase& c : cases) {
+    SCOPED_TRACE(c.columns + std::string(" = ") + c.row);
+    clear_messages();
+    const std::string csv = std::string("ID,VALUE,") + c.columns + "\nM,a," + c.row + "\n";
+    EXPECT_EQ(write(open_data("m" + std::to_string(++n), csv, c.sidecar)), kHeadM + c.statement + kEnd);
+    EXPECT_EQ(messages(), c.messages);
+  }
+}
+
+TEST_F(DiscreteMapTest, MessagesNameTheColumnAndTheValue) {
+  refer(state_.discrete_attr_vars, "X", "M_X");
+  (void)write(open_data("m", "ID,VALUE,markersize,MARKERSYMBOL\nM,a,big,star burst\nM,b,small,\n"));
+  ASSERT_EQ(messages(), (Texts{"854-170", "854-110", "854-110"}));
+  EXPECT_EQ(message_args(0), (Texts{"MARKERSYMBOL", "star burst"}));
+  EXPECT_EQ(message_args(1), Texts{"MARKERSIZE"});
+}
+
+TEST_F(DiscreteMapTest, AStyleElementIsNotCarriedIntoTheNextGroupOrRow) {
+  refer(state_.discrete_attr_vars, "X", "M_X");
+  EXPECT_EQ(
+      write(open_data("m", "ID,VALUE,TEXTSTYLEELEMENT,MARKERCOLOR\nM,a,GraphLabelText,\nM,b,,red\n",
+                      R"({"variables": {"TEXTSTYLEELEMENT": {"type": "character"}}})")),
+      kHeadM + "Value \"a\" / textattrs=GraphLabelText;Value \"b\" / markerattrs=( color=CXFF0000);" + kEnd);
+}
+
+TEST_F(DiscreteMapTest, EveryFailingHostCallLeavesACompilableSection) {
+  walk_sections(
+      [&] {
+        open_input("in", "X,N\nk,1\n");
+        refer(state_.discrete_attr_vars, "X", "A_X");
+        refer(state_.discrete_attr_vars, "N", "B_N");
+      },
+      [&] {
+        (void)attrmap_write_discrete_maps(
+            nullptr,
+            open_data("m",
+                      "ID,VALUE,MARKERCOLOR,TEXTFAMILY\nA,x,red,\"A&B\"\nA,y,blue,C\nB,1,red,D\nB,2,,E\n"),
+            state_, section_);
+      },
+      [&](const std::string& text) {
+        EXPECT_EQ(compile_error(text), "") << text;
+        size_t opened = 0, closed = 0;
+        for (size_t at = text.find("DiscreteAttrMap name="); at != std::string::npos;
+             at = text.find("DiscreteAttrMap name=", at + 1))
+          ++opened;
+        for (size_t at = text.find(kEnd); at != std::string::npos; at = text.find(kEnd, at + 1)) ++closed;
+        EXPECT_EQ(opened, closed) << text;
+      });
+}
+
+}  // namespace
+}  // namespace vutest

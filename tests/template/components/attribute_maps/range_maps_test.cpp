@@ -1,0 +1,175 @@
+// Range attribute maps: every bound form and its messages, colour models, dropped maps,
+// and the section compiling whatever host call fails.
+#include "template/components/attribute_maps.h"
+#include "tests/template/components/attribute_maps/maps_fixture.h"
+
+namespace vutest {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class RangeMapTest : public AttributeMapTest {
+ protected:
+  void SetUp() override { open_input("in", "X,N,Y\nk,1,2\n"); }
+  std::string write(DataSetHandle* map) {
+    EXPECT_EQ(attrmap_write_range_maps(nullptr, map, state_, section_), 0);
+    const std::string text = take();
+    EXPECT_EQ(compile_error(text), "") << text;
+    return text;
+  }
+};
+
+const std::string kHeadR =
+    "RangeAttrVar attrvar=R_Y var=Y attrmap=\"__RATTRMAP__R\";RangeAttrMap name=\"__RATTRMAP__R\";";
+const std::string kEnd = "EndRangeAttrMap;";
+constexpr const char* kMinText = R"({"variables": {"MIN": {"type": "character"}}})";
+constexpr const char* kMaxText = R"({"variables": {"MAX": {"type": "character"}}})";
+
+TEST_F(RangeMapTest, NoReferenceReadsAndWritesNothing) {
+  DataSetHandle* map = open_data("m", "ID,MIN,MAX\nR,0,1\n");
+  const int64_t calls = session_.host().failable_calls();
+  EXPECT_EQ(attrmap_write_range_maps(nullptr, map, state_, section_), 0);
+  EXPECT_EQ(session_.host().failable_calls(), calls);
+  EXPECT_EQ(take(), "");
+}
+
+struct RangeCase {
+  const char* columns;  // after ID
+  const char* row;      // after R
+  const char* sidecar;
+  const char* statement;  // null: the map is dropped
+  Texts messages;
+};
+
+TEST_F(RangeMapTest, EveryBoundFormAndMessage) {
+  refer(state_.range_attr_vars, "Y", "R_Y");
+  const RangeCase cases[] = {
+      {"MIN,MAX,excludemin,COLOR", "0,10,1,red", "", "Range 0<-10 / rangeColor=red;", {}},
+      {"MIN,MAX", "_min_,_MAX_", "", "Range min -max  /;", {}},
+      {"MIN,MAX", "_NegMax_,_maxabs_", "", "Range negmax -maxabs  /;", {}},
+      {"MIN,MAX", "_negmaxabs_,5", kMaxText, "Range negmaxabs -5 /;", {}},
+      // A whole-row word needs no upper end.
+      {"MIN,COLOR", "_OVER_,red", "", "Range Over / rangeColor=red;", {}},
+      {"MIN,MAX,COLOR", "_other_,x,blue", "", "Range Other / rangeColor=blue;", {}},
+      {"MIN,MAX", "_under_,", kMaxText, "Range Under /;", {}},
+      {"MIN,MAX", "_Missing_,1", "", "Range Missing /;", {}},
+      {"MIN,MAX", "1.5,10", kMinText, "Range 1.5-10 /;", {}},
+      {"MIN,MAX", "-2,-0.5", kMinText, "Range -2--0.5 /;", {}},
+      {"MIN,MAX", "1e5,10", kMinText, nullptr, {"854-119"}},
+      {"MIN,MAX", "1-2,10", kMinText, nullptr, {"854-119"}},
+      {"MIN,MAX", ",10", kMinText, nullptr, {"854-117"}},
+      {"MIN,MAX", ".,10", R"({"variables": {"MIN": {"type": "numeric"}}})", nullptr, {"854-117"}},
+      {"MIN,MAX", "abc,10", "", nullptr, {"854-118"}},
+      {"MIN,MAX", "0,abc", "", nullptr, {"854-120"}},
+      {"MIN,MAX", "0,5x", "", nullptr, {"854-121"}},
+      {"MIN,MAX", "0,1..2", kMaxText, nullptr, {"854-121"}},
+      {"MIN,MAX", "0,", kMaxText, nullptr, {"854-121"}},
+      {"MIN,MAX", "0,.", R"({"variables": {"MAX": {"type": "numeric"}}})", nullptr, {"854-121"}},
+      {"MIN", "0", "", nullptr, {"854-125"}},
+      {"MIN,MAX,excludemin,excludemax", "1,2,0,TRUE", "", "Range 1-<2 /;", {}},
+      {"MIN,MAX,excludemin,excludemax", "1,2,true,1", "", "Range 1<-<2 /;", {}},
+      {"MIN,MAX,excludemin,excludemax", "1,2,truer,2", "", "Range 1-2 /;", {}},
+      // Bounds that identify data keep every digit.
+      {"MIN,MAX", "0.30000000000000004,1e-300", "", "Range 0.30000000000000004-1e-300 /;", {}},
+      {"MIN,MAX", "0.30000000000000004,1", kMinText, "Range 0.30000000000000004-1 /;", {}},
+      {"MIN,MAX,COLORMODEL1,COLORMODEL2",
+       "0,1,white,red",
+       "",
+       "Range 0-1 / rangecolormodel=(white red );",
+       {}},
+      {"MIN,MAX,colormodel1,COLORMODEL3", "0,1,white,red", "", "Range 0-1 / rangecolormodel=(white );", {}},
+      {"MIN,MAX,COLORMODEL1,COLORMODEL2,COLORMODELSTYLE",
+       "0,1,,red,ThreeColorRamp",
+       R"({"variables": {"COLORMODEL1": {"type": "character"}}})",
+       "Range 0-1 /;",
+       {}},
+      {"MIN,MAX,COLORMODELSTYLE,ALTCOLORMODELSTYLE",
+       "0,1,ThreeColorRamp,TwoColorRamp",
+       "",
+       "Range 0-1 / rangecolorModel=ThreeColorRamp rangeAltColorModel=TwoColorRamp;",
+       {}},
+      {"MIN,MAX,ALTCOLORMODEL1,ALTCOLORMODEL2,ALTCOLOR,COLOR",
+       "0,1,cyan,blue,gray,CX102030",
+       "",
+       "Range 0-1 / rangealtcolormodel=(cyan blue ) rangeColor=CX102030 RangeAltColor=gray;",
+       {}},
+      // Colours are written bare: single words only.
+      {"MIN,MAX,COLOR", "0,1,light blue", "", "Range 0-1 /;", {"854-170"}},
+      {"MIN,MAX,COLORMODEL1,COLORMODEL2,ALTCOLOR",
+       "0,1,a;b,red,blue",
+       "",
+       "Range 0-1 / RangeAltColor=blue;",
+       {"854-170"}},
+  };
+  int n = 0;
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.columns + std::string(" = ") + c.row);
+    clear_messages();
+    const std::string csv = std::string("ID,") + c.columns + "\nR," + c.row + "\n";
+    EXPECT_EQ(write(open_data("m" + std::to_string(++n), csv, c.sidecar)),
+              c.statement != nullptr ? kHeadR + c.statement + kEnd : std::string());
+    EXPECT_EQ(messages(), c.messages);
+  }
+}
+
+TEST_F(RangeMapTest, EachMapItsStatementsThenItsBlock) {
+  refer(state_.range_attr_vars, "Y", "R_Y");
+  refer(state_.range_attr_vars, "N", "S_N");
+  const std::string s_map =
+      "RangeAttrVar attrvar=S_N var=N attrmap=\"__RATTRMAP__S\";RangeAttrMap name=\"__RATTRMAP__S\";";
+  EXPECT_EQ(write(open_data("m", "ID,MIN,MAX\nR,0,1\nr,1,2\nZ,0,1\n,0,1\nS,5,6\nR,7,8\n")),
+            kHeadR + "Range 0-1 /;Range 1-2 /;" + kEnd + s_map + "Range 5-6 /;" + kEnd + kHeadR +
+                "Range 7-8 /;" + kEnd);
+}
+
+TEST_F(RangeMapTest, ARowThatCannotBeWrittenDropsItsWholeMap) {
+  refer(state_.range_attr_vars, "Y", "R_Y");
+  refer(state_.range_attr_vars, "N", "S_N");
+  EXPECT_EQ(write(open_data("m", "ID,MIN,MAX\nR,0,1\nR,1e5,2\nR,abc,3\nS,0,1\n", kMinText)),
+            "RangeAttrVar attrvar=S_N var=N attrmap=\"__RATTRMAP__S\";RangeAttrMap name=\"__RATTRMAP__S\";"
+            "Range 0-1 /;" +
+                kEnd);
+  // Only the first bad row is reported: the rest of the map is skipped.
+  EXPECT_EQ(messages(), Texts{"854-119"});
+}
+
+TEST_F(RangeMapTest, IdentifiersIgnoreCaseAndNamesMayBeLiterals) {
+  open_input("lit", "my var,Y\n1,2\n");
+  state_.set_flag(55);
+  refer(state_.range_attr_vars, "Y", "r_Y");
+  refer(state_.range_attr_vars, "MY VAR", "r_MY_VAR");
+  EXPECT_EQ(write(open_data("m", "id,min,max\nr,0,1\nR,1,2\n")),
+            "RangeAttrVar attrvar=r_Y var='Y'n attrmap=\"__RATTRMAP__R\";"
+            "RangeAttrVar attrvar=r_MY_VAR var='MY VAR'n attrmap=\"__RATTRMAP__R\";"
+            "RangeAttrMap name=\"__RATTRMAP__R\";Range 0-1 /;Range 1-2 /;" +
+                kEnd);
+}
+
+TEST_F(RangeMapTest, EveryFailingHostCallLeavesOnlyWholeMaps) {
+  walk_sections(
+      [&] {
+        open_input("in", "Y,N\n1,2\n");
+        refer(state_.range_attr_vars, "Y", "R_Y");
+        refer(state_.range_attr_vars, "N", "S_N");
+      },
+      [&] {
+        (void)attrmap_write_range_maps(
+            nullptr,
+            open_data("m", "ID,MIN,MAX,COLOR\nR,0,1,red\nR,1,2,blue\nS,_MIN_,0,red\nS,0,_MAX_,blue\n"),
+            state_, section_);
+      },
+      [&](const std::string& text) {
+        EXPECT_EQ(compile_error(text), "") << text;
+        EXPECT_TRUE(text.empty() ||
+                    text == kHeadR + "Range 0-1 / rangeColor=red;Range 1-2 / rangeColor=blue;" + kEnd ||
+                    text == kHeadR + "Range 0-1 / rangeColor=red;Range 1-2 / rangeColor=blue;" + kEnd +
+                                "RangeAttrVar attrvar=S_N var=N attrmap=\"__RATTRMAP__S\";RangeAttrMap "
+                                "name=\"__RATTRMAP__S\";Range min -0 / rangeColor=red;Range 0-max  / "
+                                "rangeColor=blue;" +
+                                kEnd)
+            << text;
+      });
+}
+
+}  // namespace
+}  // namespace vutest
