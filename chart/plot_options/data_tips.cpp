@@ -67,48 +67,62 @@ std::span<const double> number_list(const StatementOptions& options, int32_t opt
   return slot == nullptr ? std::span<const double>() : host::slot_read_numbers(*slot);
 }
 
+// A list of " option=(", "name=value" pairs and ")", opened by its first pair; a list
+// without pairs writes nothing.
+class TipPairs {
+ public:
+  TipPairs(TemplateOut& out, std::string_view opening) : out_(out), opening_(opening) {}
+  // Writes the pair's "name=" and gives the stream for its value.
+  TemplateOut& pair(std::string_view name) {
+    if (!opened_) out_.text(opening_);
+    opened_ = true;
+    return out_.text(name).text("=");
+  }
+  void close() {
+    if (opened_) out_.text(")");
+  }
+
+ private:
+  TemplateOut& out_;
+  std::string_view opening_;
+  bool opened_ = false;
+};
+
 // The formats that go with the entries: items with a "." are formats, AUTO is the default.
 void write_tip_formats(PlotWriteContext& context, std::span<const std::string> names) {
   const std::vector<std::string_view> formats = text_list(context.options, opt::plot::slot::tipformat);
-  const size_t m = std::min(formats.size(), names.size());
-  bool opened = false;
-  for (size_t k = 0; k < m; ++k) {
+  TipPairs pairs(context.out, " tipformat=(");
+  for (size_t k = 0; k < std::min(formats.size(), names.size()); ++k) {
     const std::string_view format = formats[k];
-    if (format.find('.') == std::string_view::npos) {
-      if (format.size() == kAuto.size()) {
-        // Upper-cased in a copy: the parser's record stays as it was given.
-        std::string upper(format);
-        util_upcase(upper.data(), static_cast<int64_t>(upper.size()));
-        if (upper != kAuto) (void)host::message<854, 94>(std::string_view(upper));
-      } else {
-        (void)host::message<854, 94>(format);
-      }
-      continue;
+    if (format.find('.') != std::string_view::npos) {
+      pairs.pair(names[k]).text(format);
+    } else if (format.size() != kAuto.size()) {
+      (void)host::message<854, 94>(format);
+    } else if (!is_auto(format)) {
+      // Named upper-cased, from a copy: the parser's record stays as it was given.
+      std::string upper(format);
+      util_upcase(upper.data(), static_cast<int64_t>(upper.size()));
+      (void)host::message<854, 94>(std::string_view(upper));
     }
-    if (!opened) context.out.text(" tipformat=(");
-    opened = true;
-    context.out.text(names[k]).text("=").text(format);
   }
-  if (opened) context.out.text(")");
+  pairs.close();
 }
 
 // The labels that go with the entries: quoted texts; an unquoted AUTO is the default.
 void write_tip_labels(PlotWriteContext& context, std::span<const std::string> names) {
   const std::vector<std::string_view> labels = text_list(context.options, opt::plot::slot::tiplabel);
   const std::span<const double> kinds = number_list(context.options, opt::plot::slot::tiplabel_kinds);
-  const size_t m = std::min(labels.size(), names.size());
-  bool opened = false;
-  for (size_t k = 0; k < m; ++k) {
+  TipPairs pairs(context.out, " tiplabel=(");
+  for (size_t k = 0; k < std::min(labels.size(), names.size()); ++k) {
     const std::string_view label = labels[k];
-    if (k < kinds.size() && static_cast<int32_t>(kinds[k]) == kLabelName) {
-      if (!is_auto(label)) (void)host::message<854, 94>(label);
-      continue;
+    const bool quoted = k >= kinds.size() || static_cast<int32_t>(kinds[k]) != kLabelName;
+    if (quoted) {
+      pairs.pair(names[k]).quoted_text(label);
+    } else if (!is_auto(label)) {
+      (void)host::message<854, 94>(label);
     }
-    if (!opened) context.out.text(" tiplabel=(");
-    opened = true;
-    context.out.text(names[k]).text("=").quoted_text(label);
   }
-  if (opened) context.out.text(")");
+  pairs.close();
 }
 
 void write_tip_list(TemplateOut& out, std::span<const std::string> names) {
