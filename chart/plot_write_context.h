@@ -59,6 +59,8 @@ struct PlotWriteContext {
   int32_t stat_label_position = 0;
   bool inner_margin_open = false;
   bool has_limit_spec = false;
+  bool group_written = false;         // the statement wrote its GROUP= or COLORGROUP= role
+  bool color_response_given = false;  // the statement colours its marks by a response
 
   // The summary entry of a summarized chart, appended when its set-up is complete.
   bool summary_pending = false;

@@ -1,4 +1,120 @@
-// Plot option group: group roles and attribute maps. Not written yet: writes nothing.
+// Plot option group: the group roles. GROUP= (COLORGROUP= of a waterfall chart) and the
+// single-attribute groups of series plots, each written through a DATTRMAP attribute map,
+// as an automatic attribute variable or plainly; GROUP= also records the run's group
+// variable, on which the summarized charts of a graph must agree.
 #include "chart/plot_options/option_groups.h"
 
-int32_t write_group_roles(PlotWriteContext&) { return 0; }
+#include "chart/role_writer.h"
+#include "chart_options.h"
+#include "host/dataset.h"
+#include "host/messages.h"
+#include "host/object_handles.h"
+#include "template/plot/group_attribute_maps.h"
+
+namespace {
+
+namespace opt = chart_options;
+
+constexpr GroupAttrMessage kGroupUnknownId{854, 80};
+constexpr GroupAttrMessage kGroupMismatch{854, 81};
+constexpr GroupAttrMessage kAttributeUnknownId{860, 73};
+constexpr GroupAttrMessage kAttributeMismatch{860, 74};
+
+constexpr GroupAttrTable kGroupAttrTable{chart_write_role_variable, opt::mark::name_literals};
+
+// The groups of one attribute of series plots, with the identifier of their attribute map.
+struct AttributeGroupRow {
+  int32_t option;
+  int32_t id_option;
+  std::string_view role;
+};
+constexpr AttributeGroupRow kAttributeGroups[] = {
+    {opt::plot::slot::grouplc, opt::plot::slot::lcattrid, " LineColorGroup="},
+    {opt::plot::slot::grouplp, opt::plot::slot::lpattrid, " LinePatternGroup="},
+    {opt::plot::slot::groupmc, opt::plot::slot::mcattrid, " MarkerColorGroup="},
+    {opt::plot::slot::groupms, opt::plot::slot::msattrid, " MarkerSymbolGroup="},
+};
+
+// A later summarized chart keeps the group decision of the chart that fixed the category.
+int32_t refuse_group_change(GraphState& state) {
+  (void)host::message<854, 61>();
+  state.group_var = 0;
+  return 1;
+}
+
+int32_t write_group_role(PlotWriteContext& context) {
+  GraphState& state = context.state;
+  const PlotTypeFlags& type = context.type;
+  if (type.category_preset && state.group_var == 0) return refuse_group_change(state);
+  if (type.summarized_line && state.group_var != 0 && state.group_display == 1)
+    (void)host::message<854, 95>();
+
+  const int32_t variable = context.options.variable(opt::plot::slot::group);
+  const VarInfo* info = nullptr;
+  VU_TRY_RESULT(describe_variable(state, variable, info));
+  if (info == nullptr) return 1;
+  const std::string_view name = host::variable_name(*info);
+  state.group_var_name = host::make_atom(name);
+  state.group_var_type = static_cast<uint32_t>(info->type);
+  if (type.summarized_chart) {
+    if (state.group_var != 0 && state.group_var != static_cast<uint32_t>(variable)) {
+      (void)host::message<854, 103>();
+      return 1;
+    }
+    state.group_var = static_cast<uint32_t>(variable);
+  } else if (state.group_var == 0) {
+    state.group_var = static_cast<uint32_t>(variable);
+  }
+
+  const std::string upper = tpl_upper_name(name);
+  const GroupAttrRole role{.role = type.is(PlotKind::waterfall) ? " colorGroup=" : " Group=",
+                           .variable = variable,
+                           .id = context.attr_id,
+                           .key = upper,
+                           .unknown_id = &kGroupUnknownId,
+                           .mismatch = &kGroupMismatch,
+                           .automatic = state.group_map_mode == 1};
+  if (const int32_t result = tpl_write_group_attr_role(context.out, state, kGroupAttrTable, role);
+      result != 0)
+    return result;
+
+  context.group_written = true;
+  if (state.group_var_label == nullptr) {
+    const std::string_view label = host::variable_label(*info);
+    state.group_var_label = host::make_atom(label.empty() ? name : label);
+  }
+  return 0;
+}
+
+int32_t write_attribute_group(PlotWriteContext& context, const AttributeGroupRow& row) {
+  GraphState& state = context.state;
+  const int32_t variable = context.options.variable(row.option);
+  const VarInfo* info = nullptr;
+  VU_TRY_RESULT(describe_variable(state, variable, info));
+  if (info == nullptr) return 1;
+  const std::string upper = tpl_upper_name(host::variable_name(*info));
+  // An identifier counts only when the DATTRMAP data set can be used.
+  const GroupAttrRole role{.role = row.role,
+                           .variable = variable,
+                           .id = state.dattrmap_usable != 0 ? context.options.text(row.id_option) : "",
+                           .key = upper,
+                           .unknown_id = &kAttributeUnknownId,
+                           .mismatch = &kAttributeMismatch,
+                           .automatic = state.group_map_mode == 1};
+  return tpl_write_group_attr_role(context.out, state, kGroupAttrTable, role);
+}
+
+}  // namespace
+
+int32_t write_group_roles(PlotWriteContext& context) {
+  if (context.options.holds_variable(opt::plot::slot::group)) {
+    if (const int32_t result = write_group_role(context); result != 0) return result;
+  } else if (context.type.category_preset && context.state.group_var != 0) {
+    return refuse_group_change(context.state);
+  }
+  for (const AttributeGroupRow& row : kAttributeGroups) {
+    if (!context.options.holds_variable(row.option)) continue;
+    if (const int32_t result = write_attribute_group(context, row); result != 0) return result;
+  }
+  return 0;
+}

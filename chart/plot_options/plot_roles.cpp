@@ -7,6 +7,7 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "template/plot/group_attribute_maps.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 
@@ -34,13 +35,6 @@ std::string label_or_name(const VarInfo& info) {
   return std::string(label.empty() ? host::variable_name(info) : label);
 }
 
-std::string upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
-}
-
 uint32_t& category_axis_kind(PlotWriteContext& context) {
   GraphState& state = context.state;
   if (context.type.horizontal)
@@ -66,57 +60,37 @@ void default_category_format(const VarInfo& info) {
   host::message<854, 45>(host::variable_name(info));
 }
 
-// The attribute variable of a DATTRMAP or RATTRMAP identifier: "ID_NAME".
-std::string attribute_variable_name(const PlotWriteContext& context, std::string_view id,
-                                    std::string_view name) {
-  std::string result(id);
-  result.push_back('_');
-  result.append(upper(name));
-  if (context.state.flag(opt::mark::name_literals))
-    for (char& c : result)
-      if (c == ' ') c = '_';
-  return result;
+constexpr GroupAttrMessage kUnknownDiscreteId{854, 80};
+constexpr GroupAttrMessage kDiscreteMismatch{854, 81};
+constexpr GroupAttrMessage kUnknownRangeId{854, 122};
+constexpr GroupAttrMessage kRangeMismatch{854, 123};
+
+constexpr GroupAttrTable kAttrMapTable{chart_write_role_variable, opt::mark::name_literals};
+
+// A role that a discrete attribute map may govern, with the map named by ATTRID=.
+GroupAttrRole discrete_map_role(const PlotWriteContext& context, std::string_view role_text,
+                                int32_t variable) {
+  return GroupAttrRole{.role = role_text,
+                       .variable = variable,
+                       .id = context.attr_id,
+                       .unknown_id = &kUnknownDiscreteId,
+                       .mismatch = &kDiscreteMismatch};
 }
 
-bool map_contains(host::Map& map, std::string_view key) {
-  if (!map) return false;
-  bool present = false;
-  return map.contains(host::Value::atom(host::make_atom(key)), present).ok() && present;
-}
-
-// The text stored under `key`, empty when none.
-std::string map_text(host::Map& map, std::string_view key) {
-  if (!map) return {};
-  host::Value value;
-  bool found = false;
-  if (map.get(host::Value::atom(host::make_atom(key)), value, found, kArgAtom).failed() || !found) return {};
-  return std::string(host::atom_text(value.as_atom()));
-}
-
-host::Status map_put(host::Map& map, std::string_view key, std::string_view text) {
-  if (!map) VU_TRY(host::Map::create(map));
-  return map.put(host::Value::atom(host::make_atom(key)), host::Value::atom(host::make_atom(text)));
-}
-
-enum class AttrRoute { plain, mapped };
-
-// Decides whether a role goes through an attribute map: the identifier must be known and
-// the variable's attribute variable must agree with an earlier one.
-template <int32_t UnknownId, int32_t Mismatch>
-AttrRoute route_attribute_role(PlotWriteContext& context, std::string_view id, host::Map& ids,
-                               host::Map& registry, std::string_view name, std::string& attr_name) {
-  if (id.empty()) return AttrRoute::plain;
-  if (!map_contains(ids, id)) {
-    host::message<854, UnknownId>(id);
-    return AttrRoute::plain;
-  }
-  attr_name = attribute_variable_name(context, id, name);
-  const std::string registered = map_text(registry, upper(name));
-  if (!registered.empty() && registered != attr_name) {
-    host::message<854, Mismatch>(name);
-    return AttrRoute::plain;
-  }
-  return AttrRoute::mapped;
+// A role that an attribute map may govern: the map's attribute variable when the identifier
+// is known and the variable has no attribute variable of another identifier, else the
+// variable itself through `plain`.
+template <typename Plain>
+int32_t write_mapped_role(PlotWriteContext& context, GroupAttrRole& role, std::string_view name,
+                          Plain plain) {
+  const std::string upper = tpl_upper_name(name);
+  role.key = upper;
+  role.mismatch_name = name;
+  GroupAttrWay way = GroupAttrWay::plain;
+  std::string attr_name;
+  VU_TRY_RESULT(tpl_decide_group_attr_way(context.state, kAttrMapTable, role, way, attr_name));
+  if (way == GroupAttrWay::plain) return plain();
+  return tpl_write_group_attr_role(context.out, context.state, kAttrMapTable, role, way, attr_name);
 }
 
 void write_number_role(TemplateOut& out, std::string_view role, double value, std::string_view missing_text) {
@@ -186,17 +160,11 @@ int32_t write_first_role(PlotWriteContext& context) {
 // ---------------------------------------------------------------- second role
 
 int32_t write_block_role(PlotWriteContext& context, int32_t variable, const VarInfo& info) {
-  GraphState& state = context.state;
-  std::string attr_name;
-  const std::string_view name = host::variable_name(info);
-  if (route_attribute_role<80, 81>(context, context.attr_id, state.dattrmap_ids, state.discrete_attr_vars,
-                                   name, attr_name) == AttrRoute::plain)
-    return chart_write_role_variable(context.out, " Block=", variable, state, context.keyword);
-  if (const int32_t result = chart_write_role_variable(context.out, " ", variable, state, context.keyword);
-      result != 0)
-    return result;
-  context.out.text(" Block=").text(attr_name);
-  return map_put(state.discrete_attr_vars, upper(name), attr_name).failed() ? 1 : 0;
+  GroupAttrRole role = discrete_map_role(context, " Block=", variable);
+  role.collect_values = false;
+  return write_mapped_role(context, role, host::variable_name(info), [&] {
+    return chart_write_role_variable(context.out, " Block=", variable, context.state, context.keyword);
+  });
 }
 
 // The statistic-label setting of the statement: STATLABEL, or a response without a label,
@@ -425,17 +393,18 @@ int32_t write_heatmap_color_roles(PlotWriteContext& context) {
     state.color_response_name = host::make_atom(name);
     const std::string_view label = host::variable_label(*info);
     state.color_response_label = label.empty() ? nullptr : host::make_atom(label);
-    std::string attr_name;
-    if (route_attribute_role<122, 123>(context, context.rattr_id, state.rattrmap_ids, state.range_attr_vars,
-                                       name, attr_name) == AttrRoute::plain) {
-      result = chart_write_role_variable(context.out, " ColorResponse=", variable, state, {});
-    } else {
-      result = chart_write_role_variable(context.out, " ", variable, state, {});
-      if (result == 0) {
-        context.out.text(" colorResponse=").text(attr_name);
-        result = map_put(state.range_attr_vars, upper(name), attr_name).failed() ? 1 : 0;
-      }
-    }
+    context.color_response_given = true;
+    GroupAttrRole role{.role = " colorResponse=",
+                       .variable = variable,
+                       .id = context.rattr_id,
+                       .unknown_id = &kUnknownRangeId,
+                       .mismatch = &kRangeMismatch,
+                       .ids = &GraphState::rattrmap_ids,
+                       .references = &GraphState::range_attr_vars,
+                       .collect_values = false};
+    result = write_mapped_role(context, role, name, [&] {
+      return chart_write_role_variable(context.out, " ColorResponse=", variable, state, {});
+    });
   } else if (options.holds_variable(opt::plot::slot::group)) {
     const int32_t variable = options.variable(opt::plot::slot::group);
     const VarInfo* info = describe(state, variable);
@@ -443,19 +412,10 @@ int32_t write_heatmap_color_roles(PlotWriteContext& context) {
     const std::string_view name = host::variable_name(*info);
     state.group_var_name = host::make_atom(name);
     state.group_var_type = static_cast<uint32_t>(info->type);
-    std::string attr_name;
-    if (route_attribute_role<80, 81>(context, context.attr_id, state.dattrmap_ids, state.discrete_attr_vars,
-                                     name, attr_name) == AttrRoute::plain) {
-      result = chart_write_role_variable(context.out, " colorGroup=", variable, state, {});
-    } else {
-      result = chart_write_role_variable(context.out, " ", variable, state, {});
-      if (result == 0) {
-        context.out.text(" colorGroup=").text(attr_name);
-        VU_TRY_RESULT(map_put(state.discrete_attr_vars, upper(name), attr_name));
-        if (!state.group_map_vars) VU_TRY_RESULT(host::List::create(state.group_map_vars));
-        (void)state.group_map_vars.add(host::Value::atom(host::make_atom(upper(name))));
-      }
-    }
+    GroupAttrRole role = discrete_map_role(context, " colorGroup=", variable);
+    result = write_mapped_role(context, role, name, [&] {
+      return chart_write_role_variable(context.out, " colorGroup=", variable, state, {});
+    });
   }
   // The option groups must not write the colour roles a second time.
   options.consume(opt::plot::slot::colorresponse);

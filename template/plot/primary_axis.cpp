@@ -9,6 +9,7 @@
 #include "host/objects.h"
 #include "host/services.h"
 #include "template/graph_state.h"
+#include "template/plot/group_attribute_maps.h"
 #include "template/plot/statement_access.h"
 #include "template/text/template_out.h"
 
@@ -31,15 +32,6 @@ host::Status describe(GraphState& graph, int32_t number, AxisVariable& out, bool
   out.label_length = info->label_length;
   described = true;
   return host::Status();
-}
-
-// "ID_NAME" of an attribute variable; blanks become underscores for name literals.
-std::string attribute_variable_name(std::string_view id, std::string_view upper_name, bool name_literals) {
-  std::string name;
-  name.reserve(id.size() + 1 + upper_name.size());
-  name.append(id).append("_").append(upper_name);
-  if (name_literals) std::replace(name.begin(), name.end(), ' ', '_');
-  return name;
 }
 
 }  // namespace
@@ -86,10 +78,6 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
     if (result < 0 && host_failure == 0) host_failure = result;
     return result;
   };
-  const bool name_literals = statement_flag(graph.stmt_flags.data(), numbers.name_literals_mark);
-  host::Map& dattrmap_ids = graph.dattrmap_ids;
-  host::Map& discrete_attr_vars = graph.discrete_attr_vars;
-  host::List& group_map_vars = graph.group_map_vars;
 
   const int32_t value_count = tpl::option_variable_count(table, numbers.table_values);
   for (int32_t i = 0; i < value_count; ++i) {
@@ -124,47 +112,15 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
     const int32_t color_group = tpl::option_variable(table, numbers.table_colorgroup);
     const VarInfo* info = nullptr;
     if (host::get_variable(graph.input_data, color_group, &info).failed() || info == nullptr) break;
-    bool id_known = false;
-    if (has_attr_id) {
-      bool present = false;
-      if (dattrmap_ids.get() != nullptr &&
-          dattrmap_ids
-              .contains(
-                  host::Value::atom(host_make_string(attr_id.data(), static_cast<int64_t>(attr_id.size()))),
-                  present)
-              .ok())
-        id_known = present;
-    }
-    if (!id_known) {
-      if (role(" colorGroup=", color_group, {}) != 0) break;
-      continue;
-    }
-    std::string upper(host::variable_name(*info));
-    if (!upper.empty()) (void)host_upcase(upper.data(), static_cast<int64_t>(upper.size()));
-    const HostAtom upper_atom = host_make_string(upper.data(), static_cast<int64_t>(upper.size()));
-    const std::string attr_name = attribute_variable_name(attr_id, upper, name_literals);
-    const HostAtom attr_atom = host_make_string(attr_name.data(), static_cast<int64_t>(attr_name.size()));
-    host::Value registered;
-    bool found = false;
-    if (discrete_attr_vars.get() == nullptr ||
-        discrete_attr_vars.get(host::Value::atom(upper_atom), registered, found).failed())
-      break;
-    if (found && registered.as_atom() != attr_atom) {
-      // Already governed by another map: the column is shown without this one.
-      if (role(" colorGroup=", color_group, {}) != 0) break;
-      continue;
-    }
-    if (role(" ", color_group, {}) != 0) break;
-    out.text(" colorGroup=").text(attr_name);
+    const std::string upper = tpl_upper_name(host::variable_name(*info));
+    const GroupAttrRole color_role{
+        .role = " colorGroup=", .variable = color_group, .id = attr_id, .key = upper};
+    // A column already governed by another map is shown without this one, silently.
+    const int32_t result = tpl_write_group_attr_role(
+        out, graph, GroupAttrTable{write_role, numbers.name_literals_mark}, color_role);
+    if (result < 0 && host_failure == 0) host_failure = result;
+    if (result != 0) break;
     if (out.status().failed()) break;
-    // put: the same pair may be registered already by an earlier column.
-    if (discrete_attr_vars.put(host::Value::atom(upper_atom), host::Value::atom(attr_atom)).failed()) break;
-    // The variable then needs an automatic attribute map of its own.
-    if (group_map_vars) {
-      int32_t listed = 0;
-      if (group_map_vars.find(host::Value::atom(upper_atom), listed).failed()) break;
-      if (listed == 0 && group_map_vars.add(host::Value::atom(upper_atom)).failed()) break;
-    }
   }
   if (host_failure != 0) return host_failure;
   VU_TRY(out.status());

@@ -7,17 +7,12 @@
 #include "host/abi.h"
 #include "host/abi_parse.h"
 #include "host/status.h"
+#include "template/plot/role_writer.h"
 
 #include <string_view>
 
 struct GraphState;
 class TemplateOut;
-
-// The procedure's own role writer: writes `role` and the variable's name and registers the
-// variable; `keyword` is empty for roles that are not the statement's main roles. 0, or
-// non-zero after its message.
-using RoleWriter = int32_t (*)(TemplateOut& out, std::string_view role, int32_t variable, GraphState& graph,
-                               std::string_view keyword);
 
 // The procedure's numbers the two routines read: options and flags of the plot and
 // axis-table statements, and the name-literal mark of the statement copy.

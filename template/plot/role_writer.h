@@ -67,6 +67,12 @@ struct RoleWriterTable {
   int discrete_y_flag;
 };
 
+// The procedure's own role writer: writes `role` and the variable's name and registers the
+// variable; `keyword` is empty for roles that are not the statement's main roles. 0, or
+// non-zero after its message.
+using RoleWriter = int32_t (*)(TemplateOut& out, std::string_view role, int32_t variable, GraphState& graph,
+                               std::string_view keyword);
+
 // The statement whose main roles are written. With no statement no keyword rule applies;
 // a statement that is no plot (an axis table) has no kind row.
 struct RoleStatement {

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include <cstring>
+#include <set>
 
 #include "chart/plot_writer.h"
 #include "data/data_library.h"
@@ -8,14 +9,51 @@
 #include "emulator/graphics/graphics.h"
 #include "emulator/objects/objects.h"
 #include "host/object_handles.h"
+#include "host/service_types.h"
 #include "host/stub.h"
 #include "template/text/template_out.h"
 
 namespace vutest {
 
+namespace {
+
+// The text lists of the statements made by hand, which the host's list services read.
+std::set<const void*>& known_text_lists() {
+  static std::set<const void*> lists;
+  return lists;
+}
+
+const std::vector<std::string>* text_list_of(const OptionSlot* slot) {
+  if (slot == nullptr || slot->kind != SlotText || !known_text_lists().count(slot->pointer_word)) {
+    ADD_FAILURE() << "a list service was asked for a slot that holds no text list";
+    return nullptr;
+  }
+  return static_cast<const std::vector<std::string>*>(slot->pointer_word);
+}
+
+int32_t test_list_count(const OptionSlot* slot) {
+  const auto* list = text_list_of(slot);
+  return list == nullptr ? 0 : static_cast<int32_t>(list->size());
+}
+
+const char* test_list_item(const OptionSlot* slot, int32_t index, int64_t* out_length) {
+  if (out_length != nullptr) *out_length = 0;
+  const auto* list = text_list_of(slot);
+  if (list == nullptr || index < 0 || static_cast<size_t>(index) >= list->size()) return nullptr;
+  const std::string& item = (*list)[static_cast<size_t>(index)];
+  if (out_length != nullptr) *out_length = static_cast<int64_t>(item.size());
+  return item.c_str();
+}
+
+}  // namespace
+
 TestStatement::TestStatement(std::string_view keyword) : slots_(315) {
   std::memcpy(node_.keyword, keyword.data(), std::min(keyword.size(), sizeof node_.keyword));
   node_.options = slots_.data();
+}
+
+TestStatement::~TestStatement() {
+  for (const std::vector<std::string>& list : text_lists_) known_text_lists().erase(&list);
 }
 
 TestStatement& TestStatement::number(int slot, double value) {
@@ -48,6 +86,34 @@ TestStatement& TestStatement::variable(int slot, int32_t number) {
   return *this;
 }
 
+TestStatement& TestStatement::variables(int slot, std::vector<int32_t> numbers) {
+  variable_lists_.push_back(std::move(numbers));
+  OptionSlot& target = slots_.at(static_cast<size_t>(slot));
+  target.kind = SlotVariables;
+  slot_set_count(target, static_cast<int32_t>(variable_lists_.back().size()));
+  target.pointer_word = variable_lists_.back().data();
+  return *this;
+}
+
+TestStatement& TestStatement::numbers(int slot, std::vector<double> values) {
+  number_lists_.push_back(std::move(values));
+  OptionSlot& target = slots_.at(static_cast<size_t>(slot));
+  target.kind = SlotNumber;
+  slot_set_count(target, static_cast<int32_t>(number_lists_.back().size()));
+  target.pointer_word = number_lists_.back().data();
+  return *this;
+}
+
+TestStatement& TestStatement::texts(int slot, std::vector<std::string> items) {
+  text_lists_.push_back(std::move(items));
+  OptionSlot& target = slots_.at(static_cast<size_t>(slot));
+  target.kind = SlotText;
+  slot_set_count(target, static_cast<int32_t>(text_lists_.back().size()));
+  target.pointer_word = &text_lists_.back();
+  known_text_lists().insert(target.pointer_word);
+  return *this;
+}
+
 TestStatement& TestStatement::flag(int bit) {
   statement_set_flag(node_.flags.bytes, static_cast<unsigned>(bit));
   return *this;
@@ -77,6 +143,8 @@ PlotWriterTest::PlotWriterTest() {
   emu::install_object_services(host_);
   emu::install_data_services(host_);
   emu::install_graphics_services(host_);
+  host_.install<host::svc::host_list_count>(test_list_count);
+  host_.install<host::svc::host_list_item>(test_list_item);
   host_.begin_step("plot writer");
   const std::string sidecar = kInputSidecar;
   input_ =

@@ -20,6 +20,7 @@ namespace vutest {
 class TestStatement {
  public:
   explicit TestStatement(std::string_view keyword);
+  ~TestStatement();
   TestStatement(const TestStatement&) = delete;
   TestStatement& operator=(const TestStatement&) = delete;
 
@@ -27,6 +28,11 @@ class TestStatement {
   TestStatement& name(int slot, std::string_view text);  // kind 3
   TestStatement& text(int slot, std::string_view text);  // kind 5
   TestStatement& variable(int slot, int32_t number);
+  TestStatement& variables(int slot, std::vector<int32_t> numbers);
+  // A list of numbers or keyword codes (kind 1).
+  TestStatement& numbers(int slot, std::vector<double> values);
+  // A list of texts (kind 5), read through the host's list services.
+  TestStatement& texts(int slot, std::vector<std::string> items);
   TestStatement& flag(int bit);
   const StatementNode& node() const { return node_; }
   const std::vector<OptionSlot>& slots() const { return slots_; }
@@ -36,6 +42,9 @@ class TestStatement {
   std::vector<OptionSlot> slots_;
   std::deque<std::string> texts_;
   std::deque<int32_t> variables_;
+  std::deque<std::vector<int32_t>> variable_lists_;
+  std::deque<std::vector<double>> number_lists_;
+  std::deque<std::vector<std::string>> text_lists_;
 };
 
 // Variables of the test data set, by number.

@@ -80,7 +80,7 @@ TEST_F(PlotWriterTest, HiddenHistogramBeforeDensity) {
   ASSERT_EQ(write(density), 0);
   EXPECT_EQ(take(),
             "Histogram Sales / dataTransparency=1 binaxis=false Group=Region scale=count;"
-            "DensityPlot Sales /;");
+            "DensityPlot Sales / Group=Region;");
   EXPECT_TRUE(state_.flag(opt::mark::count_response));
   TestStatement plain("DENSITY");
   plain.variable(opt::plot::slot::x, kSales);
@@ -158,7 +158,11 @@ TEST_F(PlotWriterTest, StyleIndexOfCyclingPlots) {
   ASSERT_EQ(write(line), 0);
   EXPECT_EQ(state_.style_index, 3);
   state_.group_var = kShop;
-  ASSERT_EQ(write(line), 0);
+  TestStatement grouped("VLINE");
+  grouped.variable(opt::plot::slot::x, kRegion)
+      .variable(opt::plot::slot::y, kSales)
+      .variable(opt::plot::slot::group, kShop);
+  ASSERT_EQ(write(grouped), 0);
   EXPECT_EQ(state_.style_index, 3) << "a grouped line chart keeps the index";
   TestStatement scatter("SCATTER");
   scatter.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kCost);
@@ -320,12 +324,12 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
        "BarChartParm X=Region Y=_Sum1_Sales_ /;"},
       {"HBARPARM",
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); },
-       "BarChartParm X=Region Y=Sales /;"},
+       "BarChartParm X=Region Y=Sales / orient=horizontal;"},
       {"VBARBASIC", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion); },
        "BarChart X=Region /;"},
       {"HLINE",
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); },
-       "SeriesPlot X=Region Y=_Sum2_Cost_ /;"},
+       "SeriesPlot X=Region Y=_Sum2_Cost_ / orient=horizontal;"},
       {"DOT", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion); },
        "ScatterPlot Y=Region X=_FREQUENCY_ /;"},
       {"VBOX",

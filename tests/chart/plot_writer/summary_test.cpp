@@ -118,7 +118,7 @@ TEST_F(PlotWriterTest, SummaryListsAfterSeveralCharts) {
   TestStatement count_bar("HBAR");
   count_bar.variable(opt::plot::slot::x, kRegion).flag(opt::plot::flag::y2axis);
   ASSERT_EQ(write(count_bar), 0);
-  EXPECT_EQ(take(), "BarChartParm X=Region Y=_FREQUENCY_ /;");
+  EXPECT_EQ(take(), "BarChartParm X=Region Y=_FREQUENCY_ / yaxis=y2 orient=horizontal;");
 
   TestStatement line("VLINE");
   line.variable(opt::plot::slot::x, kRegion)

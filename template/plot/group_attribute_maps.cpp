@@ -1,0 +1,112 @@
+#include "template/plot/group_attribute_maps.h"
+
+#include <algorithm>
+
+#include "host/object_handles.h"
+#include "host/text_util.h"
+#include "template/graph_state.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+host::Value atom_value(std::string_view text) { return host::Value::atom(host::make_atom(text)); }
+
+// The variable's values are collected once for the automatic maps, whatever number of roles
+// names it.
+host::Status list_for_values(GraphState& state, std::string_view key) {
+  if (!state.group_map_vars) VU_TRY(host::List::create(state.group_map_vars));
+  int32_t position = 0;
+  VU_TRY(state.group_map_vars.find(atom_value(key), position));
+  if (position > 0) return {};
+  return state.group_map_vars.add(atom_value(key));
+}
+
+// The automatic attribute variable of `key`, made on its first use; one per key for the run.
+host::Status automatic_name(GraphState& state, std::string_view key, std::string& out) {
+  if (!state.group_attr_vars) VU_TRY(host::Map::create(state.group_attr_vars));
+  host::Value value;
+  bool found = false;
+  VU_TRY(state.group_attr_vars.get(atom_value(key), value, found, kArgAtom));
+  if (found) {
+    out = std::string(host::atom_text(value.as_atom()));
+    return {};
+  }
+  ++state.attr_var_counter;
+  out = "__ATTRVAR" + std::to_string(state.attr_var_counter) + "__";
+  return state.group_attr_vars.put(atom_value(key), atom_value(out));
+}
+
+}  // namespace
+
+std::string tpl_upper_name(std::string_view name) {
+  std::string upper(name);
+  if (!upper.empty()) util_upcase(upper.data(), static_cast<int64_t>(upper.size()));
+  return upper;
+}
+
+std::string tpl_attribute_variable_name(std::string_view id, std::string_view key, bool name_literals) {
+  std::string name;
+  name.reserve(id.size() + 1 + key.size());
+  name.append(id).append("_").append(key);
+  if (name_literals) std::replace(name.begin(), name.end(), ' ', '_');
+  return name;
+}
+
+host::Status tpl_decide_group_attr_way(GraphState& state, const GroupAttrTable& table,
+                                       const GroupAttrRole& role, GroupAttrWay& way, std::string& attr_name) {
+  way = role.automatic ? GroupAttrWay::automatic : GroupAttrWay::plain;
+  attr_name.clear();
+  if (role.id.empty()) return {};
+  bool known = false;
+  host::Map& ids = state.*role.ids;
+  if (ids) VU_TRY(ids.contains(atom_value(role.id), known));
+  if (!known) {
+    if (role.unknown_id != nullptr) (void)(*role.unknown_id)(role.id);
+    return {};
+  }
+  std::string joined = tpl_attribute_variable_name(role.id, role.key, state.flag(table.name_literals_mark));
+  if (host::Map& references = state.*role.references) {
+    host::Value registered;
+    bool found = false;
+    VU_TRY(references.get(atom_value(role.key), registered, found, kArgAtom));
+    if (found && registered.as_atom() != host::make_atom(joined)) {
+      if (role.mismatch != nullptr)
+        (void)(*role.mismatch)(role.mismatch_name.empty() ? role.key : role.mismatch_name);
+      return {};
+    }
+  }
+  way = GroupAttrWay::mapped;
+  attr_name = std::move(joined);
+  return {};
+}
+
+int32_t tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
+                                  const GroupAttrRole& role) {
+  GroupAttrWay way = GroupAttrWay::plain;
+  std::string attr_name;
+  if (const host::Status decided = tpl_decide_group_attr_way(state, table, role, way, attr_name);
+      decided.failed())
+    return host::failure_result(decided);
+  return tpl_write_group_attr_role(out, state, table, role, way, attr_name);
+}
+
+int32_t tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
+                                  const GroupAttrRole& role, GroupAttrWay way, std::string_view attr_name) {
+  if (way == GroupAttrWay::plain) return table.write_role(out, role.role, role.variable, state, {});
+  // The renderer needs the variable's column although the role names another variable.
+  if (const int32_t result = table.write_role(out, " ", role.variable, state, {}); result != 0) return result;
+  const std::string_view values_key = role.values_name.empty() ? role.key : role.values_name;
+  if (way == GroupAttrWay::mapped) {
+    out.text(role.role).text(attr_name);
+    host::Map& references = state.*role.references;
+    if (!references) VU_TRY_RESULT(host::Map::create(references));
+    VU_TRY_RESULT(references.put(atom_value(role.key), atom_value(attr_name)));
+    if (role.collect_values) VU_TRY_RESULT(list_for_values(state, values_key));
+    return 0;
+  }
+  std::string automatic;
+  VU_TRY_RESULT(automatic_name(state, role.key, automatic));
+  out.text(role.role).text(automatic);
+  VU_TRY_RESULT(list_for_values(state, values_key));
+  return 0;
+}

@@ -1,0 +1,285 @@
+// The group roles of plot statements: plain, through a DATTRMAP attribute map or through an
+// automatic attribute variable, the registrations they leave for the attribute-map writers,
+// and the group variable that the summarized charts of a graph share.
+#include "chart_options.h"
+#include "fixture.h"
+#include "host/object_handles.h"
+#include "template/plot/group_attribute_maps.h"
+
+namespace vutest {
+namespace {
+
+namespace opt = chart_options;
+
+class GroupRoleTest : public PlotWriterTest {
+ protected:
+  // A usable DATTRMAP data set with these identifiers.
+  void attribute_maps(std::initializer_list<const char*> ids) {
+    state_.dattrmap_usable = 1;
+    ASSERT_TRUE(host::Map::create(state_.dattrmap_ids).ok());
+    for (const char* id : ids)
+      ASSERT_TRUE(
+          state_.dattrmap_ids.add(host::Value::atom(host::make_atom(id)), host::Value::int32(1)).ok());
+  }
+  // The atom text stored under `key`, or "<none>".
+  static std::string stored(host::Map& map, const char* key) {
+    if (!map) return "<none>";
+    host::Value value;
+    bool found = false;
+    EXPECT_TRUE(map.get(host::Value::atom(host::make_atom(key)), value, found, kArgAtom).ok());
+    return found ? std::string(host::atom_text(value.as_atom())) : "<none>";
+  }
+  // The names in group_map_vars, in order.
+  std::vector<std::string> map_vars() {
+    std::vector<std::string> names;
+    int32_t count = 0;
+    if (!state_.group_map_vars || state_.group_map_vars.count(count).failed()) return names;
+    for (int32_t i = 1; i <= count; ++i) {
+      host::Value value;
+      bool found = false;
+      EXPECT_TRUE(state_.group_map_vars.get(i, value, found, kArgAtom).ok());
+      names.emplace_back(found ? host::atom_text(value.as_atom()) : "?");
+    }
+    return names;
+  }
+  static int32_t entries_of(host::Object& collection) {
+    int32_t count = 0;
+    EXPECT_TRUE(collection_count(collection, count).ok());
+    return count;
+  }
+};
+
+TEST_F(GroupRoleTest, KnownMapIdentifierNamesTheMapsAttributeVariable) {
+  attribute_maps({"M"});
+  TestStatement needle("NEEDLE");
+  needle.variable(opt::plot::slot::x, kSales)
+      .variable(opt::plot::slot::y, kCost)
+      .variable(opt::plot::slot::group, kRegion)
+      .text(opt::plot::slot::attrid, "M");
+  ASSERT_EQ(write(needle), 0);
+  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=M_REGION;");
+  EXPECT_EQ(stored(state_.discrete_attr_vars, "REGION"), "M_REGION");
+  EXPECT_EQ(map_vars(), std::vector<std::string>{"REGION"});
+  EXPECT_EQ(state_.group_var, static_cast<uint32_t>(kRegion));
+  EXPECT_EQ(host::atom_text(state_.group_var_name), "Region");
+  EXPECT_EQ(state_.group_var_type, 2u);
+  EXPECT_EQ(host::atom_text(state_.group_var_label), "Region") << "no label: the name";
+  EXPECT_EQ(entries(state_.registered_vars), (std::vector<int32_t>{kSales, kCost, kRegion}))
+      << "the group variable is a renderer column although the role names the map's variable";
+  EXPECT_TRUE(message_ids().empty());
+}
+
+TEST_F(GroupRoleTest, AnotherIdentifierForTheSameVariableFallsBack) {
+  attribute_maps({"M", "N"});
+  TestStatement first("NEEDLE");
+  first.variable(opt::plot::slot::x, kSales)
+      .variable(opt::plot::slot::y, kCost)
+      .variable(opt::plot::slot::group, kRegion)
+      .text(opt::plot::slot::attrid, "M");
+  ASSERT_EQ(write(first), 0);
+  take();
+  TestStatement second("NEEDLE");
+  second.variable(opt::plot::slot::x, kSales)
+      .variable(opt::plot::slot::y, kCost)
+      .variable(opt::plot::slot::group, kRegion)
+      .text(opt::plot::slot::attrid, "N");
+  ASSERT_EQ(write(second), 0);
+  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=Region;") << "plain outside shared group attributes";
+  ASSERT_EQ(message_ids(), std::vector<std::string>{"854-81"});
+  EXPECT_EQ(message_args(0).at(0), "REGION");
+
+  state_.group_map_mode = 1;
+  ASSERT_EQ(write(second), 0);
+  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=__ATTRVAR1__;") << "automatic when shared";
+  EXPECT_EQ(stored(state_.discrete_attr_vars, "REGION"), "M_REGION") << "the first map keeps the variable";
+  EXPECT_EQ(stored(state_.group_attr_vars, "REGION"), "__ATTRVAR1__");
+  EXPECT_EQ(map_vars(), std::vector<std::string>{"REGION"}) << "listed once";
+}
+
+TEST_F(GroupRoleTest, UnknownIdentifierIsReportedAndDropped) {
+  attribute_maps({"M"});
+  TestStatement needle("NEEDLE");
+  needle.variable(opt::plot::slot::x, kSales)
+      .variable(opt::plot::slot::y, kCost)
+      .variable(opt::plot::slot::group, kShop)
+      .text(opt::plot::slot::attrid, "Z");
+  ASSERT_EQ(write(needle), 0);
+  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=Shop;");
+  ASSERT_EQ(message_ids(), std::vector<std::string>{"854-80"});
+  EXPECT_EQ(message_args(0).at(0), "Z");
+  EXPECT_EQ(entries_of(state_.discrete_attr_vars), 0);
+  EXPECT_TRUE(map_vars().empty());
+}
+
+TEST_F(GroupRoleTest, IdentifierCountsOnlyWithAUsableDataSet) {
+  attribute_maps({"M"});
+  state_.dattrmap_usable = 0;
+  TestStatement series("SERIES");
+  series.variable(opt::plot::slot::x, kSales)
+      .variable(opt::plot::slot::y, kCost)
+      .variable(opt::plot::slot::group, kShop)
+      .text(opt::plot::slot::attrid, "M")
+      .variable(opt::plot::slot::grouplc, kRegion)
+      .text(opt::plot::slot::lcattrid, "M");
+  ASSERT_EQ(write(series), 0);
+  EXPECT_EQ(take(), "SeriesPlot X=Sales Y=Cost / Group=Shop LineColorGroup=Region;");
+  EXPECT_TRUE(message_ids().empty());
+  EXPECT_EQ(entries_of(state_.discrete_attr_vars), 0);
+}
+
+TEST_F(GroupRoleTest, SharedGroupAttributesGiveOneAutomaticVariablePerGroupVariable) {
+  state_.group_map_mode = 1;
+  TestStatement series("SERIES");
+  series.variable(opt::plot::slot::x, kSales)
+      .variable(opt::plot::slot::y, kCost)
+      .variable(opt::plot::slot::group, kShop)
+      .variable(opt::plot::slot::grouplc, kShop)
+      .variable(opt::plot::slot::groupms, kRegion);
+  ASSERT_EQ(write(series), 0);
+  EXPECT_EQ(take(),
+            "SeriesPlot X=Sales Y=Cost / Group=__ATTRVAR1__ LineColorGroup=__ATTRVAR1__"
+            " MarkerSymbolGroup=__ATTRVAR2__;");
+  TestStatement again("SERIES");
+  again.variable(opt::plot::slot::x, kSales)
+      .variable(opt::plot::slot::y, kCost)
+      .variable(opt::plot::slot::grouplp, kShop)
+      .variable(opt::plot::slot::groupmc, kRegion);
+  ASSERT_EQ(write(again), 0);
+  EXPECT_EQ(take(),
+            "SeriesPlot X=Sales Y=Cost / LinePatternGroup=__ATTRVAR1__ MarkerColorGroup=__ATTRVAR2__;");
+  EXPECT_EQ(state_.attr_var_counter, 2);
+  EXPECT_EQ(stored(state_.group_attr_vars, "SHOP"), "__ATTRVAR1__");
+  EXPECT_EQ(stored(state_.group_attr_vars, "REGION"), "__ATTRVAR2__");
+  EXPECT_EQ(map_vars(), (std::vector<std::string>{"SHOP", "REGION"}));
+  EXPECT_EQ(state_.group_var, static_cast<uint32_t>(kShop)) << "only GROUP= records the group variable";
+}
+
+TEST_F(GroupRoleTest, GroupAttributesOfAFitPrimaryPlotDoNotMakeAutomaticVariables) {
+  state_.group_map_mode = 2;
+  TestStatement needle("NEEDLE");
+  needle.variable(opt::plot::slot::x, kSales)
+      .variable(opt::plot::slot::y, kCost)
+      .variable(opt::plot::slot::group, kShop);
+  ASSERT_EQ(write(needle), 0);
+  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=Shop;");
+  EXPECT_EQ(entries_of(state_.group_attr_vars), 0);
+}
+
+TEST_F(GroupRoleTest, SingleAttributeRolesHaveMessagesOfTheirOwn) {
+  attribute_maps({"M", "N"});
+  TestStatement series("SERIES");
+  series.variable(opt::plot::slot::x, kSales)
+      .variable(opt::plot::slot::y, kCost)
+      .variable(opt::plot::slot::grouplc, kShop)
+      .text(opt::plot::slot::lcattrid, "M")
+      .variable(opt::plot::slot::grouplp, kShop)
+      .text(opt::plot::slot::lpattrid, "N")
+      .variable(opt::plot::slot::groupmc, kRegion)
+      .text(opt::plot::slot::mcattrid, "Q");
+  ASSERT_EQ(write(series), 0);
+  EXPECT_EQ(
+      take(),
+      "SeriesPlot X=Sales Y=Cost / LineColorGroup=M_SHOP LinePatternGroup=Shop MarkerColorGroup=Region;");
+  ASSERT_EQ(message_ids(), (std::vector<std::string>{"860-74", "860-73"}));
+  EXPECT_EQ(message_args(0).at(0), "SHOP");
+  EXPECT_EQ(message_args(1).at(0), "Q");
+  EXPECT_EQ(state_.group_var, 0u);
+  EXPECT_EQ(state_.group_var_name, nullptr);
+}
+
+TEST_F(GroupRoleTest, WaterfallColourGroupAndLabelOfTheFirstGroupVariable) {
+  TestStatement waterfall("WATERFALL");
+  waterfall.variable(opt::plot::slot::x, kRegion)
+      .variable(opt::plot::slot::y, kSales)
+      .variable(opt::plot::slot::group, kSales);
+  ASSERT_EQ(write(waterfall), 0);
+  EXPECT_EQ(take(), "WaterfallChart Category=Region Response=Sales / colorGroup=Sales;");
+  EXPECT_EQ(state_.group_var_type, 1u);
+  EXPECT_EQ(host::atom_text(state_.group_var_label), "Sales in k$");
+  TestStatement needle("NEEDLE");
+  needle.variable(opt::plot::slot::x, kSales)
+      .variable(opt::plot::slot::y, kCost)
+      .variable(opt::plot::slot::group, kShop);
+  ASSERT_EQ(write(needle), 0);
+  take();
+  EXPECT_EQ(state_.group_var, static_cast<uint32_t>(kSales)) << "another plot keeps the recorded variable";
+  EXPECT_EQ(host::atom_text(state_.group_var_name), "Shop") << "the name is the latest grouped plot's";
+  EXPECT_EQ(host::atom_text(state_.group_var_label), "Sales in k$") << "the label is the first one";
+}
+
+TEST_F(GroupRoleTest, HeatMapColourGroupIsWrittenOnceWithTheRoles) {
+  TestStatement heat("HEATMAPPARM");
+  heat.variable(opt::plot::slot::x, kRegion)
+      .variable(opt::plot::slot::y, kShop)
+      .variable(opt::plot::slot::group, kRegion);
+  ASSERT_EQ(write(heat), 0);
+  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=Region /;");
+  EXPECT_EQ(state_.group_var, 0u);
+}
+
+// The summarized charts of a graph agree on their group variable.
+TEST_F(GroupRoleTest, SummarizedChartsShareOneGroupVariable) {
+  struct Case {
+    const char* name;
+    int32_t first_group;   // 0: none
+    int32_t second_group;  // 0: none
+    const char* message;   // "" none
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"same group", kShop, kShop, "", 0},
+      {"another group", kShop, kRegion, "854-103", 1},
+      {"group dropped", kShop, 0, "854-61", 1},
+      {"group added", 0, kShop, "854-61", 1},
+      {"no group", 0, 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(graph_state_release(state_).ok());
+    state_.input_data = input_;
+    host_.messages().clear();
+    TestStatement first("VBAR");
+    first.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales);
+    if (c.first_group != 0) first.variable(opt::plot::slot::group, c.first_group);
+    ASSERT_EQ(write(first), 0);
+    take();
+    TestStatement second("HBAR");
+    second.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost);
+    if (c.second_group != 0) second.variable(opt::plot::slot::group, c.second_group);
+    EXPECT_EQ(write(second), c.result);
+    take();
+    EXPECT_EQ(message_ids(), c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    if (std::string(c.message) == "854-61") {
+      EXPECT_EQ(state_.group_var, 0u);
+    }
+    if (c.result == 0) {
+      EXPECT_EQ(state_.group_var, static_cast<uint32_t>(c.second_group));
+    }
+  }
+}
+
+TEST_F(GroupRoleTest, GroupedLineChartAfterStackedBarsIsNoted) {
+  TestStatement bars("VBAR");
+  bars.variable(opt::plot::slot::x, kRegion)
+      .variable(opt::plot::slot::y, kSales)
+      .variable(opt::plot::slot::group, kShop);
+  ASSERT_EQ(write(bars), 0);
+  EXPECT_EQ(take(), "BarChartParm X=Region Y=_Sum1_Sales_ / Group=Shop;");
+  state_.group_display = 1;  // the bars stack their groups
+  TestStatement line("VLINE");
+  line.variable(opt::plot::slot::x, kRegion)
+      .variable(opt::plot::slot::y, kCost)
+      .variable(opt::plot::slot::group, kShop);
+  ASSERT_EQ(write(line), 0);
+  EXPECT_EQ(take(), "SeriesPlot X=Region Y=_Sum2_Cost_ / Group=Shop;");
+  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-95"});
+}
+
+TEST(GroupAttributeVariableName, JoinedFromIdentifierAndKey) {
+  EXPECT_EQ(tpl_attribute_variable_name("M", "TYPE", false), "M_TYPE");
+  EXPECT_EQ(tpl_attribute_variable_name("M", "MY VAR", true), "M_MY_VAR");
+  EXPECT_EQ(tpl_attribute_variable_name("My map", "MY VAR", false), "My map_MY VAR");
+}
+
+}  // namespace
+}  // namespace vutest

@@ -1,0 +1,75 @@
+// Tips, group roles and switches as the user writes them: whole VUCHART steps parsed with
+// the module's grammar, and the plot statement they leave in the compiled template.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "emulator/core/all_services.h"
+#include "emulator/core/program.h"
+#include "tests/chart/driver/driver_fixture.h"
+
+namespace chart_test {
+namespace {
+
+class ParsedOptionsTest : public StepTest {
+ protected:
+  ParsedOptionsTest() { write_file("d.csv", "c,g,r\nA,x,1\nA,y,2\nB,x,3\n"); }
+
+  // The template of a one-statement step that must end done.
+  std::string template_of(const std::string& statement) {
+    host.messages().clear();
+    const std::filesystem::path out = dir / "out";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), out.string(), 0});
+    emu::add_service_statements(host, runner);
+    const std::vector<emu::StepOutcome> outcomes = runner.run("proc vuchart data=d; " + statement + "; run;");
+    EXPECT_EQ(outcomes.size(), 1u);
+    if (outcomes.empty()) return {};
+    EXPECT_EQ(outcomes[0].return_code, 0) << statement;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+      if (entry.path().extension() != ".template") continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      return text.str();
+    }
+    ADD_FAILURE() << "no template";
+    return {};
+  }
+};
+
+TEST_F(ParsedOptionsTest, TipsGroupsAndSwitchesReachTheTemplate) {
+  struct Case {
+    const char* statement;
+    const char* written;  // a piece of the plot statement
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"vbox r / category=c tip=(mean n) tiplabel=(\"Average\" auto) tipformat=(auto comma5.1)",
+       " tip=( MEAN N) tipformat=( N=comma5.1) tiplabel=( MEAN=\"Average\")",
+       {}},
+      {"needle x=r y=r / tip=(r c) tipformat=(best dollar8.2) x2axis",
+       " / xaxis=x2 rolename=( _tipvar1_=  r _tipvar2_=  c) tip=( _tipvar1_ _tipvar2_) tipformat=( "
+       "_tipvar2_=dollar8.2)",
+       {"854-94"}},
+      {"series x=r y=r / group=g grouplc=c tip=none", " tip=none Group=g LineColorGroup=c", {}},
+      {"heatmap x=r y=r / tip=(colorresponse x) discretex", " discretex=true tip=( COLORRESPONSE X)", {}},
+      {"hbarbasic c / response=r tip=(group category) nozerobars",
+       " displayZeroLengthBar=false orient=horizontal tip=( GROUP X)",
+       {}},
+      {"waterfall category=c response=r / colorgroup=g", " colorGroup=g", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const std::string text = template_of(c.statement);
+    EXPECT_NE(text.find(c.written), std::string::npos) << text;
+    EXPECT_EQ(module_messages(host), c.messages);
+  }
+}
+
+}  // namespace
+}  // namespace chart_test
