@@ -59,6 +59,12 @@ struct PlotWriteContext {
   int32_t stat_label_position = 0;
   bool inner_margin_open = false;
   bool has_limit_spec = false;
+  bool group_written = false;           // the group roles wrote GROUP= or COLORGROUP=
+  bool highlow_bar = false;             // HIGHLOW TYPE=BAR: drawn as fills from then on
+  bool marker_char_written = false;     // MARKERCHAR= was written
+  bool line_graphdata_default = false;  // a summarized line took the GraphData%d line style
+  bool data_label_variable = false;     // a chart with DATALABEL names a DATALABEL= variable
+  bool curve_label_written = false;     // " CurveLabel=" was written (location and name follow it)
 
   // The summary entry of a summarized chart, appended when its set-up is complete.
   bool summary_pending = false;
@@ -75,6 +81,9 @@ struct OptionGroup {
   OptionGroupWriter write;  // null: the group writes nothing yet
 };
 std::span<const OptionGroup> plot_option_groups();
+
+// The kind flags, element kind and summary kind of a plot kind's row.
+void apply_plot_kind(PlotWriteContext& context, const PlotKindRow& row);
 
 // Text of a catalogue entry, trailing blanks removed; empty when there is none.
 std::string catalogue_text(int32_t set, int32_t number);

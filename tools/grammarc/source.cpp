@@ -691,6 +691,14 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
         named.slots_named.push_back({words[2], parse_int16(words[1])});
         continue;
       }
+      if (head == "bit") {
+        // bit N NAME: names a flag bit that only raw rules set
+        if (words.size() != 3) throw SourceError{"expected: bit N NAME"};
+        const int bit = parse_int16(words[1]);
+        if (bit < 0 || bit > 255) throw SourceError{"flag bit out of 0..255"};
+        named.flags_named.push_back({words[2], bit});
+        continue;
+      }
       if (head == "required") {
         in_required = true;
         continue;

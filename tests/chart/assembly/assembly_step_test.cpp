@@ -24,12 +24,9 @@ constexpr const char* kDiscreteX2 =
     " x2axisopts=(type=Discrete discreteOpts=(tickValueList=_ticklist_ tickvaluefitpolicy=SplitRotate "
     "tickValueListPolicy=Union))";
 
-class AssemblyStepTest : public LibraryTest {
+class AssemblyStepTest : public TemplateStepTest {
  protected:
   AssemblyStepTest() {
-    emu::install_all_services(host);
-    out_dir = dir / "out";
-    std::filesystem::create_directories(out_dir);
     write_file("s.csv",
                "region,product,units,revenue,month\n"
                "East,Pens,120,360.5,1\nWest,Pens,95,290,1\nEast,Books,40,820,2\nWest,Books,55,1130.25,2\n"
@@ -39,39 +36,11 @@ class AssemblyStepTest : public LibraryTest {
         "units": {"label": "U"}, "revenue": {"label": "V"}, "month": {"label": "M"}}})");
   }
 
-  emu::StepOutcome run(const std::string& program, int64_t fail_call = 0) {
-    host.messages().clear();
-    std::filesystem::remove_all(out_dir);
-    std::filesystem::create_directories(out_dir);
-    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), fail_call});
-    emu::add_service_statements(host, runner);
-    std::vector<emu::StepOutcome> outcomes = runner.run(program);
-    EXPECT_EQ(outcomes.size(), 1u) << program;
-    return outcomes.empty() ? emu::StepOutcome{} : outcomes.front();
-  }
-
-  // The template of the step; empty when none was compiled.
-  std::string template_text() const {
-    std::filesystem::path file;
-    for (const auto& entry : std::filesystem::directory_iterator(out_dir))
-      if (entry.path().extension() == ".template") file = entry.path();
-    if (file.empty()) return "";
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
   // A run ending 0 whose template is `before`, one plot statement of the plot writer
   // beginning with `plot`, and `after`.
   void expect_template(const std::string& program, const std::string& before, const std::string& plot,
                        const std::string& after, const Messages& messages = {}) {
-    SCOPED_TRACE(program);
-    const emu::StepOutcome outcome = run(program);
-    EXPECT_EQ(outcome.return_code, 0);
-    EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-    EXPECT_EQ(module_messages(host), messages);
-    const std::string text = template_text();
+    const std::string text = compiled_template(program, messages);
     ASSERT_GE(text.size(), before.size() + after.size()) << text;
     EXPECT_EQ(text.substr(0, before.size()), before) << text;
     EXPECT_EQ(text.substr(text.size() - after.size()), after) << text;
@@ -79,18 +48,6 @@ class AssemblyStepTest : public LibraryTest {
     EXPECT_EQ(middle.substr(0, plot.size()), plot) << text;
     EXPECT_EQ(middle.find(";"), middle.size() - 1) << "one plot statement expected: " << middle;
   }
-
-  void expect_stop(const std::string& program, const Messages& messages) {
-    SCOPED_TRACE(program);
-    const emu::StepOutcome outcome = run(program);
-    EXPECT_EQ(outcome.return_code, 112);
-    EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-    EXPECT_EQ(module_messages(host), messages);
-    EXPECT_EQ(template_text(), "");
-  }
-
-  emu::Host host;
-  std::filesystem::path out_dir;
 };
 
 const std::string kHead = "define statgraph vuchart;begingraph / collation=binary;";

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "chart/chart_option_callback.h"
 #include "chart_grammar.h"
@@ -65,6 +66,53 @@ emu::StepOutcome StepTest::run_step(const std::string& program) {
   std::vector<emu::StepOutcome> outcomes = run_program(program);
   EXPECT_EQ(outcomes.size(), 1u);
   return outcomes.empty() ? emu::StepOutcome{} : outcomes.front();
+}
+
+TemplateStepTest::TemplateStepTest() {
+  emu::install_all_services(host);
+  out_dir = dir / "out";
+  std::filesystem::create_directories(out_dir);
+}
+
+emu::StepOutcome TemplateStepTest::run(const std::string& program, int64_t fail_call) {
+  host.messages().clear();
+  std::filesystem::remove_all(out_dir);
+  std::filesystem::create_directories(out_dir);
+  emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), fail_call});
+  emu::add_service_statements(host, runner);
+  std::vector<emu::StepOutcome> outcomes = runner.run(program);
+  EXPECT_EQ(outcomes.size(), 1u) << program;
+  return outcomes.empty() ? emu::StepOutcome{} : outcomes.front();
+}
+
+std::string TemplateStepTest::template_text() const {
+  std::filesystem::path file;
+  for (const auto& entry : std::filesystem::directory_iterator(out_dir))
+    if (entry.path().extension() == ".template") file = entry.path();
+  if (file.empty()) return "";
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string TemplateStepTest::compiled_template(const std::string& program,
+                                                const std::vector<std::string>& messages) {
+  SCOPED_TRACE(program);
+  const emu::StepOutcome outcome = run(program);
+  EXPECT_EQ(outcome.return_code, 0);
+  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+  EXPECT_EQ(module_messages(host), messages);
+  return template_text();
+}
+
+void TemplateStepTest::expect_stop(const std::string& program, const std::vector<std::string>& messages) {
+  SCOPED_TRACE(program);
+  const emu::StepOutcome outcome = run(program);
+  EXPECT_EQ(outcome.return_code, 112);
+  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+  EXPECT_EQ(module_messages(host), messages);
+  EXPECT_EQ(template_text(), "");
 }
 
 PassTest::PassTest() {
