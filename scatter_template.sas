@@ -3,7 +3,7 @@ define statgraph vuchart;
 begingraph / collation=binary;
 EntryTitle "Units and revenue";
 layout overlay / yaxisopts=(labelFitPolicy=Split) y2axisopts=(labelFitPolicy=Split);
-   ScatterPlot X=Units Y=Revenue /;
+   ScatterPlot X=Units Y=Revenue / subpixel=off primary=true;
 endlayout;
 endgraph;
 end;

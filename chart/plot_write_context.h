@@ -61,6 +61,11 @@ struct PlotWriteContext {
   bool has_limit_spec = false;
   bool group_written = false;         // the statement wrote its GROUP= or COLORGROUP= role
   bool color_response_given = false;  // the statement colours its marks by a response
+  bool highlow_bar = false;             // HIGHLOW TYPE=BAR: drawn as fills from then on
+  bool marker_char_written = false;     // MARKERCHAR= was written
+  bool line_graphdata_default = false;  // a summarized line took the GraphData%d line style
+  bool data_label_variable = false;     // a chart with DATALABEL names a DATALABEL= variable
+  bool curve_label_written = false;     // " CurveLabel=" was written (location and name follow it)
 
   // The summary entry of a summarized chart, appended when its set-up is complete.
   bool summary_pending = false;
@@ -77,6 +82,9 @@ struct OptionGroup {
   OptionGroupWriter write;  // null: the group writes nothing yet
 };
 std::span<const OptionGroup> plot_option_groups();
+
+// The kind flags, element kind and summary kind of a plot kind's row.
+void apply_plot_kind(PlotWriteContext& context, const PlotKindRow& row);
 
 // Text of a catalogue entry, trailing blanks removed; empty when there is none.
 std::string catalogue_text(int32_t set, int32_t number);

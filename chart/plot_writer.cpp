@@ -55,22 +55,6 @@ constexpr auto kAfterStatementGroups = std::to_array<OptionGroup>({
     {"statistic label axis tables", write_stat_label_tables},
 });
 
-void apply_row(PlotWriteContext& context, const PlotKindRow& row) {
-  PlotTypeFlags& type = context.type;
-  type.plot = row.kind;
-  type.horizontal = (row.marks & kMarkHorizontal) != 0;
-  type.summarized_chart = (row.marks & kMarkSummarizedChart) != 0;
-  type.own_data_bar = (row.marks & kMarkOwnDataBar) != 0;
-  type.basic_bar = (row.marks & kMarkBasicBar) != 0;
-  type.bar_chart = (row.marks & kMarkBarChart) != 0;
-  type.summarized_line = (row.marks & kMarkSummarizedLine) != 0;
-  type.box_plot = (row.marks & kMarkBoxPlot) != 0;
-  type.bin_plot = (row.marks & kMarkBinPlot) != 0;
-  context.element = row.element;
-  context.summary_kind = row.summary_kind;
-  context.row = &row;
-}
-
 // Plots that draw lines ask the driver for subpixel rendering.
 void request_subpixel(GraphState& state) {
   if (state.line_plot_present == 0) state.line_plot_present = 1;
@@ -171,6 +155,22 @@ std::string upper_keyword(const StatementOptions& options) {
 
 std::span<const OptionGroup> plot_option_groups() { return kOptionGroups; }
 
+void apply_plot_kind(PlotWriteContext& context, const PlotKindRow& row) {
+  PlotTypeFlags& type = context.type;
+  type.plot = row.kind;
+  type.horizontal = (row.marks & kMarkHorizontal) != 0;
+  type.summarized_chart = (row.marks & kMarkSummarizedChart) != 0;
+  type.own_data_bar = (row.marks & kMarkOwnDataBar) != 0;
+  type.basic_bar = (row.marks & kMarkBasicBar) != 0;
+  type.bar_chart = (row.marks & kMarkBarChart) != 0;
+  type.summarized_line = (row.marks & kMarkSummarizedLine) != 0;
+  type.box_plot = (row.marks & kMarkBoxPlot) != 0;
+  type.bin_plot = (row.marks & kMarkBinPlot) != 0;
+  context.element = row.element;
+  context.summary_kind = row.summary_kind;
+  context.row = &row;
+}
+
 PlotWriteContext::PlotWriteContext(const StatementNode& node_in, GraphState& state_in, TemplateOut& out_in,
                                    bool primary_in)
     : node(node_in),
@@ -202,7 +202,7 @@ int32_t chart_write_plot_statement(const StatementNode& statement, GraphState& s
 
   const PlotKindRow* row = chart_plot_kind(context.keyword);
   if (row != nullptr && !row->has(kMarkFit)) {
-    apply_row(context, *row);
+    apply_plot_kind(context, *row);
     record_dispatch(context);
     if (context.type.is(PlotKind::density) && state.flag(opt::mark::hidden_histogram)) {
       const int32_t result = write_hidden_histogram(context);

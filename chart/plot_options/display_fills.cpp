@@ -1,5 +1,151 @@
-// Plot option group: display lists, transparency, confidence level and fill options. Not written yet: writes
-// nothing.
-#include "chart/plot_options/option_groups.h"
+// Plot option group: which parts of a plot are drawn (the display list of every plot but
+// the box plots), the plot's transparency, the confidence level of ellipses, the fill and
+// fill-pattern attributes of fill plots and the type of an ellipse.
+#include <string>
 
-int32_t write_display_and_fills(PlotWriteContext&) { return 0; }
+#include "chart/plot_options/option_groups.h"
+#include "chart/plot_options/option_tables.h"
+#include "chart_options.h"
+#include "host/messages.h"
+#include "template/text/template_numbers.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+namespace opt = chart_options;
+namespace slot = opt::plot::slot;
+namespace flag = opt::plot::flag;
+
+// Catalogue words of the ellipse types, appended to the default legend label.
+constexpr int32_t kWordMeanEllipse = 28;
+constexpr int32_t kWordPredictionEllipse = 29;
+constexpr int32_t kEllipseMean = 1;
+
+constexpr int32_t kFillOptions[] = {slot::fillattrs, slot::fillattrs_color, slot::fillattrs_transparency};
+constexpr int32_t kFillPatternOptions[] = {slot::fillpatternattrs, slot::fillpatternattrs_color,
+                                           slot::fillpatternattrs_pattern};
+
+constexpr BundleMemberSlot kFillPatternMembers[] = {
+    {BundleMember::color, slot::fillpatternattrs_color},
+    {BundleMember::pattern_name, slot::fillpatternattrs_pattern}};
+constexpr BundleSpec kFillPatternAttrs{" FillPatternAttrs=", slot::fillpatternattrs, kFillPatternMembers,
+                                       kBundleFillColorNoBlank};
+
+// The display flags; FILL is BACKFILL on TEXT. VALUES, NOVALUES, LABEL and NOLABEL count on
+// BLOCK only.
+constexpr int32_t kDisplayFlags[] = {flag::outline, flag::nooutline, flag::fill, flag::nofill,
+                                     flag::fillpattern};
+constexpr int32_t kBlockDisplayFlags[] = {opt::block::flag::values, opt::block::flag::novalues,
+                                          opt::block::flag::label, opt::block::flag::nolabel};
+
+bool any_set(const GraphState& state, std::span<const int32_t> flags) {
+  for (const int32_t bit : flags)
+    if (state.flag(bit)) return true;
+  return false;
+}
+
+void write_block_display(PlotWriteContext& context) {
+  const GraphState& state = context.state;
+  TemplateOut& out = context.out;
+  const bool fill = !state.flag(flag::nofill);
+  const bool outline = !state.flag(flag::nooutline);
+  const bool values = state.flag(opt::block::flag::values);
+  const bool label = state.flag(opt::block::flag::label);
+  if (fill || outline || values || label) {
+    out.text(" Display=(");
+    if (fill) out.text(" Fill");
+    if (outline) out.text(" Outline");
+    if (values) out.text(" Values");
+    if (label) out.text(" Label");
+    out.text(" )");
+    return;
+  }
+  // A block that would draw nothing at all is drawn whole.
+  host::message<854, 106>();
+  out.text(context.inner_margin_open ? " Display=(Fill Outline Values Label)"
+                                     : " Display=(Fill Outline Values)");
+}
+
+void write_plot_display(PlotWriteContext& context) {
+  const GraphState& state = context.state;
+  TemplateOut& out = context.out;
+  const bool outline = state.flag(flag::outline);
+  const bool no_outline = state.flag(flag::nooutline);
+  const bool fill = state.flag(flag::fill);
+  const bool no_fill = state.flag(flag::nofill);
+  const bool pattern = state.flag(flag::fillpattern);
+  if (no_outline && no_fill && !pattern) {
+    host::message<854, 7>();
+    return;
+  }
+  const bool line_word = context.element != ElementKind::fills && !context.type.is(PlotKind::highlow);
+  out.text(" Display=(");
+  if (outline || (no_fill && !pattern)) out.text(line_word ? " Line" : " Outline");
+  if (fill || (no_outline && !pattern)) out.text(" Fill");
+  if (pattern) {
+    out.text(" FillPattern");
+    if (!no_outline) out.text(" Outline");
+    if (!no_fill) out.text(" Fill");
+  }
+  if (context.type.is(PlotKind::waterfall)) out.text(" Finalbar").text(" Connect");
+  out.text(" )");
+}
+
+void write_display(PlotWriteContext& context) {
+  const PlotTypeFlags& type = context.type;
+  if (type.box_plot) return;
+  const bool block = type.is(PlotKind::block);
+  if (!any_set(context.state, kDisplayFlags) && !(block && any_set(context.state, kBlockDisplayFlags)))
+    return;
+  if (block) {
+    write_block_display(context);
+  } else {
+    write_plot_display(context);
+  }
+}
+
+// The confidence level of an ellipse; the limits of summarized charts take theirs with
+// their LimitSpec in the summary set-up.
+void write_confidence_level(PlotWriteContext& context) {
+  if (context.type.summarized_chart) return;
+  const StatementOptions& options = context.options;
+  if (options.holds_number(slot::alpha)) {
+    const double alpha = options.number(slot::alpha);
+    context.out.text(" Alpha=").number(alpha);
+    context.default_legend_label += tpl_format_g(100 - 100 * alpha) + "% ";
+  } else if (context.type.is(PlotKind::ellipse)) {
+    context.default_legend_label += "95% ";
+  }
+}
+
+void write_fills(PlotWriteContext& context) {
+  if (context.element != ElementKind::fills) return;
+  const GraphState& state = context.state;
+  const StatementOptions& options = context.options;
+  const PlotTypeFlags& type = context.type;
+  if (options.any_given(kFillOptions)) {
+    write_attribute_bundle(context.out, options, plot_bundle::kFillAttrs, context.fill_style_default);
+  } else if (state.cycling_mode == 7 && (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm))) {
+    context.out.text(" FillAttrs=GraphData").integer(state.style_index);
+  }
+  if (options.any_given(kFillPatternOptions)) write_attribute_bundle(context.out, options, kFillPatternAttrs);
+}
+
+void write_ellipse_type(PlotWriteContext& context) {
+  const bool mean = context.options.code(opt::ellipse::slot::type) == kEllipseMean;
+  context.out.text(" Type=").text(mean ? "Mean" : "Predicted");
+  context.default_legend_label += catalogue_text(854, mean ? kWordMeanEllipse : kWordPredictionEllipse);
+}
+
+}  // namespace
+
+int32_t write_display_and_fills(PlotWriteContext& context) {
+  const StatementOptions& options = context.options;
+  write_display(context);
+  if (options.holds_number(slot::transparency))
+    context.out.text(" DataTransparency=").number(options.number(slot::transparency));
+  write_confidence_level(context);
+  write_fills(context);
+  if (context.type.is(PlotKind::ellipse)) write_ellipse_type(context);
+  return 0;
+}

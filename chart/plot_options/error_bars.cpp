@@ -1,4 +1,180 @@
-// Plot option group: error bars, justification and curve labels. Not written yet: writes nothing.
-#include "chart/plot_options/option_groups.h"
+// Plot option group: the error bars of scatter and step plots, the justification of step
+// plots, and the curve label of line plots and bands with its attributes, location,
+// position and splitting.
+#include <string>
 
-int32_t write_error_bars_and_curve_labels(PlotWriteContext&) { return 0; }
+#include "chart/plot_options/option_groups.h"
+#include "chart/plot_options/option_tables.h"
+#include "chart/role_writer.h"
+#include "chart_options.h"
+#include "host/dataset.h"
+#include "host/messages.h"
+#include "host/object_handles.h"
+#include "template/text/template_numbers.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+namespace opt = chart_options;
+namespace slot = opt::plot::slot;
+
+struct ErrorRole {
+  int32_t option;
+  std::string_view step_role;  // empty: STEP has no such role
+  std::string_view scatter_role;
+};
+constexpr ErrorRole kErrorRoles[] = {
+    {slot::yerrorupper, " ErrorUpper=", " YErrorUpper="},
+    {slot::yerrorlower, " ErrorLower=", " YErrorLower="},
+    {slot::xerrorupper, "", " XErrorUpper="},
+    {slot::xerrorlower, "", " XErrorLower="},
+};
+
+constexpr EnumWord kJustifyWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
+constexpr EnumWordRow kJustify{opt::step::slot::justify, "Justify", kJustifyWords, "Center"};
+constexpr EnumWordRow kSplitJustify{slot::splitjustify, "CurveLabelSplitJustify", kJustifyWords};
+
+// CURVELABELLOC and CURVELABELPOS codes.
+constexpr int32_t kLocationOutside = 2;
+constexpr int32_t kPositionAuto = 1;
+constexpr EnumWord kPositionWords[] = {{2, "Min"}, {3, "Max"}, {4, "Start"}};
+
+// What the line plots carry after " CurveLabel=".
+enum class LabelForm { quoted, plain, name_literal };
+struct CurveLabel {
+  std::string text;  // empty: no curve label is written
+  LabelForm form = LabelForm::quoted;
+};
+
+bool takes_curve_label(const PlotTypeFlags& type) {
+  return type.summarized_line || type.is(PlotKind::density) || type.is(PlotKind::line_parm) ||
+         type.is(PlotKind::series) || type.is(PlotKind::spline) || type.is(PlotKind::step);
+}
+
+int32_t write_error_bars(PlotWriteContext& context) {
+  const bool step = context.type.is(PlotKind::step);
+  if (!step && !context.type.is(PlotKind::scatter)) return 0;
+  bool written = false;
+  for (const ErrorRole& error : kErrorRoles) {
+    const std::string_view role = step ? error.step_role : error.scatter_role;
+    if (role.empty() || !context.options.holds_variable(error.option)) continue;
+    const int32_t result = chart_write_role_variable(
+        context.out, role, context.options.variable(error.option), context.state, {});
+    if (result != 0) return result;
+    written = true;
+  }
+  if (written && context.state.flag(opt::scatter::flag::noerrorcaps))
+    context.out.text(" ErrorBarCapShape=none");
+  return 0;
+}
+
+// The label: a text of the user's, the group variable, the slope of a parametric line, or
+// the response label. Returns 1 when the host cannot describe the slope variable.
+int32_t choose_curve_label(PlotWriteContext& context, CurveLabel& label) {
+  const GraphState& state = context.state;
+  const StatementOptions& options = context.options;
+  if (options.given(slot::curvelabel)) {
+    label = {std::string(options.text(slot::curvelabel)), LabelForm::quoted};
+    return 0;
+  }
+  const std::string_view group = state.group_var_name != nullptr ? host::atom_text(state.group_var_name) : "";
+  if (!group.empty()) {
+    label = {std::string(group),
+             state.flag(opt::mark::name_literals) ? LabelForm::name_literal : LabelForm::plain};
+    return 0;
+  }
+  if (context.type.is(PlotKind::line_parm)) {
+    if (options.holds_variable(slot::slope)) {
+      const VarInfo* info = nullptr;
+      if (host::get_variable(state.input_data, options.variable(slot::slope), &info).failed() ||
+          info == nullptr)
+        return 1;
+      label = {std::string(host::variable_name(*info)), LabelForm::plain};
+      return 0;
+    }
+    const double slope = options.number(slot::slope, module_missing_value());
+    label = {"\"slope=" + (is_missing_value(slope) ? std::string(".") : tpl_format_g(slope)) + "\"",
+             LabelForm::plain};
+    return 0;
+  }
+  label = {context.response_label, LabelForm::quoted};
+  return 0;
+}
+
+int32_t write_curve_label(PlotWriteContext& context) {
+  CurveLabel label;
+  if (const int32_t result = choose_curve_label(context, label); result != 0) return result;
+  // An empty label would leave the option without a value: the plot is then written as one
+  // without a curve label.
+  if (label.text.empty()) return 0;
+  TemplateOut& out = context.out;
+  out.text(" CurveLabel=");
+  switch (label.form) {
+    case LabelForm::quoted: out.quoted_text(label.text); break;
+    case LabelForm::plain: out.text(label.text); break;
+    case LabelForm::name_literal: out.name_literal(label.text); break;
+  }
+  // A grouped plot with a text label of its own names no location or position.
+  context.curve_label_written = !(context.options.given(slot::curvelabel) && context.group_written);
+  return 0;
+}
+
+BundleSpec curve_label_bundle(const PlotTypeFlags& type) {
+  BundleSpec bundle = plot_bundle::kCurveLabelAttrs;
+  if (type.is(PlotKind::highlow) || type.is(PlotKind::block) || type.is(PlotKind::polygon))
+    bundle.option_name = " LabelAttrs=";
+  return bundle;
+}
+
+// BAND: the labels of its upper and lower curves.
+bool write_band_labels(PlotWriteContext& context) {
+  static constexpr QuotedTextRow kBandLabels[] = {{slot::curvelabelupper, "CurveLabelUpper"},
+                                                  {slot::curvelabellower, "CurveLabelLower"}};
+  bool given = false;
+  for (const QuotedTextRow& row : kBandLabels)
+    given = write_quoted_text_row(context.out, context.options, row) || given;
+  return given;
+}
+
+void write_label_placement(PlotWriteContext& context) {
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  const bool line_parm = context.type.is(PlotKind::line_parm);
+  const bool outside = options.code(slot::curvelabelloc) == kLocationOutside;
+  out.text(" CurveLabelLocation=").text(outside ? "Outside" : "Inside");
+  if (options.holds_number(slot::curvelabelpos)) {
+    const int32_t position = options.code(slot::curvelabelpos);
+    std::string_view word = enum_word_of(kPositionWords, position);
+    if (position == kPositionAuto && outside) {
+      word = "Auto";
+    } else if (word.empty()) {
+      word = line_parm ? "Max" : "End";
+      // AUTO places the label only outside the plot area.
+      if (position == kPositionAuto) host::message<854, 82>(std::string_view(line_parm ? "MAX" : "END"));
+    }
+    out.text(" CurveLabelPosition=").text(word);
+  } else if (line_parm) {
+    out.text(" CurveLabelPosition=Max");
+  } else if (!outside) {
+    out.text(" CurveLabelPosition=End");
+  }
+  if (!options.given(slot::splitchar)) return;
+  out.text(" CurveLabelSplit=true");
+  write_quoted_text_row(out, options, QuotedTextRow{slot::splitchar, "CurveLabelSplitChar"});
+  if (context.state.flag(opt::plot::flag::splitcharnodrop)) out.text(" CurveLabelSplitCharDrop=false");
+  write_enum_word_row(out, options, kSplitJustify);
+}
+
+}  // namespace
+
+int32_t write_error_bars_and_curve_labels(PlotWriteContext& context) {
+  const PlotTypeFlags& type = context.type;
+  if (const int32_t result = write_error_bars(context); result != 0) return result;
+  if (type.is(PlotKind::step)) write_enum_word_row(context.out, context.options, kJustify);
+  if (takes_curve_label(type) && context.state.flag(opt::plot::flag::curvelabel))
+    if (const int32_t result = write_curve_label(context); result != 0) return result;
+  write_attribute_bundle(context.out, context.options, curve_label_bundle(type));
+  const bool band_labels = type.is(PlotKind::band) && write_band_labels(context);
+  if (context.curve_label_written || band_labels) write_label_placement(context);
+  return 0;
+}

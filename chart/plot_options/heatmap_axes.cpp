@@ -1,4 +1,169 @@
-// Plot option group: heat-map axes and plot switches. Not written yet: writes nothing.
-#include "chart/plot_options/option_groups.h"
+// Plot option group: the bin axes and value positions of heat maps, the connection order,
+// the subpixel switch of scatter plots, the limit roles of own-data bars, the colour model,
+// the bar form of high-low plots, missing groups, spline and jitter options, the extension
+// of bands and lines, and the primary and break switches.
+#include <optional>
 
-int32_t write_heatmap_axes_and_switches(PlotWriteContext&) { return 0; }
+#include "chart/plot_options/option_groups.h"
+#include "chart/role_writer.h"
+#include "chart_options.h"
+#include "host/statement.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+namespace opt = chart_options;
+
+// Every statement that takes COLORMODEL= gives it the same two slots: a style element or a
+// list of colours.
+constexpr int32_t kColorModelStyle = opt::scatter::slot::colormodel_243;
+constexpr int32_t kColorModelList = opt::scatter::slot::colormodel_244;
+
+constexpr EnumWord kValuePositions[] = {{1, "midpoints"}, {2, "leftpoints"}, {3, "rightpoints"}};
+constexpr EnumWordRow kXValues{opt::heatmapparm::slot::xvalues, "xValues", kValuePositions, "midpoints"};
+constexpr EnumWordRow kYValues{opt::heatmapparm::slot::yvalues, "yValues", kValuePositions, "midpoints"};
+
+struct BinAxis {
+  int32_t show_flag;
+  int32_t end_labels_flag;
+  std::string_view axis_option;
+  std::string_view end_labels;
+};
+constexpr BinAxis kBinAxes[] = {
+    {opt::heatmap::flag::showxbins, opt::heatmap::flag::xendlabels, " xBinAxis=", " xEndLabels=true"},
+    {opt::heatmap::flag::showybins, opt::heatmap::flag::yendlabels, " yBinAxis=", " yEndLabels=true"},
+};
+
+bool is_heat_map(const PlotTypeFlags& type) {
+  return type.is(PlotKind::heatmap) || type.is(PlotKind::heatmap_parm);
+}
+
+void write_heat_map_axes(PlotWriteContext& context) {
+  GraphState& state = context.state;
+  TemplateOut& out = context.out;
+  for (const BinAxis& axis : kBinAxes) {
+    const bool shown = state.flag(axis.show_flag);
+    out.text(axis.axis_option).text(shown ? "true" : "false");
+    if (shown && state.flag(axis.end_labels_flag)) out.text(axis.end_labels);
+  }
+  // The same flag bit asks for no missing group below; it is used up here.
+  if (state.flag(opt::heatmapparm::flag::nomissingcolor)) {
+    out.text(" includemissingcolor=false");
+    state.set_flag(opt::heatmapparm::flag::nomissingcolor, false);
+  }
+  write_enum_word_row(out, context.options, kXValues);
+  write_enum_word_row(out, context.options, kYValues);
+}
+
+// The order in which points are joined when the input data keeps an order of its own.
+std::string_view connect_order(const PlotTypeFlags& type) {
+  if (type.is(PlotKind::band)) return "axis";
+  if (type.is(PlotKind::series) || type.is(PlotKind::step)) return "xaxis";
+  if (type.summarized_line && type.horizontal) return "yaxis";
+  return {};
+}
+
+int32_t write_limit_roles(PlotWriteContext& context) {
+  struct LimitRole {
+    int32_t option;
+    std::string_view role;
+  };
+  static constexpr LimitRole kRoles[] = {{opt::plot::slot::limitupper, " ErrorUpper="},
+                                         {opt::plot::slot::limitlower, " ErrorLower="}};
+  for (const LimitRole& limit : kRoles) {
+    if (!context.options.holds_variable(limit.option)) continue;
+    const int32_t result = chart_write_role_variable(
+        context.out, limit.role, context.options.variable(limit.option), context.state, {});
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+void write_color_model(PlotWriteContext& context) {
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  const std::string_view style = options.text(kColorModelStyle);
+  if (!style.empty()) {
+    out.text(" ColorModel=").text(style);
+    return;
+  }
+  const OptionSlot* list = options.slot(kColorModelList);
+  if (list == nullptr) return;
+  const int32_t count = host::slot_text_list_count(*list);
+  if (count <= 0) return;
+  out.text(" ColorModel=(");
+  for (int32_t i = 0; i < count; ++i) {
+    const std::optional<std::string_view> item = host::slot_text_list_item(*list, i);
+    out.color(item.value_or(std::string_view())).text(" ");
+  }
+  out.text(")");
+}
+
+void write_jitter(PlotWriteContext& context) {
+  GraphState& state = context.state;
+  TemplateOut& out = context.out;
+  const bool uniform = state.flag(opt::scatter::flag::jitter_uniform);
+  if (uniform || state.flag(opt::scatter::flag::jitter)) out.text(" jitter=auto");
+  const bool width = context.options.holds_number(opt::scatter::slot::jitterwidth);
+  if (!width && !uniform) return;
+  out.text(" jitteropts=(");
+  if (width) out.text("width=").number(context.options.number(opt::scatter::slot::jitterwidth));
+  if (width && uniform) out.text(" ");
+  if (uniform) out.text("uniform=true");
+  out.text(")");
+}
+
+// A band between two constant limits, and every parametric line, extends to the axes.
+bool extends(const PlotWriteContext& context) {
+  if (context.state.flag(opt::plot::flag::noextend)) return false;
+  if (context.type.is(PlotKind::line_parm)) return true;
+  return context.type.is(PlotKind::band) && context.options.holds_number(opt::plot::slot::upper) &&
+         context.options.holds_number(opt::plot::slot::lower);
+}
+
+bool breaks_at_missing(const PlotTypeFlags& type) {
+  return type.summarized_line || type.is(PlotKind::series) || type.is(PlotKind::spline) ||
+         type.is(PlotKind::step);
+}
+
+}  // namespace
+
+int32_t write_heatmap_axes_and_switches(PlotWriteContext& context) {
+  GraphState& state = context.state;
+  const PlotTypeFlags& type = context.type;
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+
+  if (is_heat_map(type)) write_heat_map_axes(context);
+  // The input's attribute of its own row order asks the renderer to join points along an axis.
+  if (state.input_unusable != 0) {
+    const std::string_view order = connect_order(type);
+    if (!order.empty()) out.text(" connectorder=").text(order);
+  }
+  if (type.is(PlotKind::scatter) && state.line_plot_present != 2) out.text(" subpixel=off");
+  if (type.own_data_bar)
+    if (const int32_t result = write_limit_roles(context); result != 0) return result;
+  write_color_model(context);
+  if (type.is(PlotKind::highlow) && options.code(opt::highlow::slot::type) == 2) {
+    out.text(" type=bar");
+    context.element = ElementKind::fills;
+    context.highlow_bar = true;
+  }
+  if (type.is(PlotKind::block)) {
+    if (state.flag(opt::block::flag::nomissingclass)) out.text(" includemissingclass=false");
+  } else if (state.flag(opt::plot::flag::nomissinggroup)) {
+    out.text(" includemissinggroup=false");
+  }
+  if (type.is(PlotKind::series) && state.flag(opt::series::flag::smoothconnect))
+    out.text(" smoothconnect=true");
+  if (type.is(PlotKind::spline)) {
+    if (options.holds_number(opt::spline::slot::segpoints))
+      out.text(" SplinePoints=").number(options.number(opt::spline::slot::segpoints));
+    out.text(" splineType=quadraticbezier");
+  }
+  if (type.is(PlotKind::scatter)) write_jitter(context);
+  if (extends(context)) out.text(" extend=true");
+  if (context.primary) out.text(" primary=true");
+  if (breaks_at_missing(type) && state.flag(opt::plot::flag::break_)) out.text(" break=true");
+  return 0;
+}

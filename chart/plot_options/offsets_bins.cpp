@@ -1,4 +1,94 @@
-// Plot option group: offsets, bins and clipping. Not written yet: writes nothing.
+// Plot option group: the discrete offset, the bins of histograms and heat maps, the clipping
+// of ellipses and parametric lines, and the step form of bands.
 #include "chart/plot_options/option_groups.h"
+#include "chart_options.h"
+#include "host/messages.h"
+#include "template/text/template_out.h"
 
-int32_t write_offsets_bins_and_clipping(PlotWriteContext&) { return 0; }
+namespace {
+
+namespace opt = chart_options;
+
+// A histogram in a graph whose axis scales are shared across BY groups takes the bins that
+// are not given from the dynamics the driver fills in per BY group.
+struct SharedBin {
+  int32_t option;
+  std::string_view name;
+  std::string_view dynamic;
+};
+constexpr SharedBin kSharedBins[] = {
+    {opt::histogram::slot::nbins, "nbins", "_nbins_"},
+    {opt::histogram::slot::binstart, "binstart", "_binstart_"},
+    {opt::histogram::slot::binwidth, "binwidth", "_binwidth_"},
+};
+
+constexpr NumberUnitRow kHeatMapBins[] = {
+    {opt::heatmap::slot::nxbins, 0, "nxbins"},       {opt::heatmap::slot::xbinstart, 0, "xbinstart"},
+    {opt::heatmap::slot::xbinsize, 0, "xbinsize"},   {opt::heatmap::slot::nybins, 0, "nybins"},
+    {opt::heatmap::slot::ybinstart, 0, "ybinstart"}, {opt::heatmap::slot::ybinsize, 0, "ybinsize"},
+};
+
+// The bin count the driver computes the shared bins with: the number as an integer when it
+// is a count that fits one, else -1 (the driver then computes no bins of its own).
+int32_t bin_count(double value) {
+  if (!(value >= 1 && value < 2147483648.0)) return -1;
+  return static_cast<int32_t>(value);
+}
+
+void write_histogram_bins(PlotWriteContext& context) {
+  GraphState& state = context.state;
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  if (!state.flag(opt::mark::shared_ranges)) {
+    const bool single_with_bins =
+        state.flag(opt::histogram::flag::showbins) && !state.flag(opt::mark::several_histograms);
+    out.text(single_with_bins ? " binaxis=true" : " binaxis=false");
+    return;
+  }
+  // NBINS= first, so that a start or width given with it leaves the count in place.
+  for (const SharedBin& bin : kSharedBins) {
+    out.option(bin.name);
+    if (!options.holds_number(bin.option)) {
+      out.text(bin.dynamic);
+      continue;
+    }
+    const double value = options.number(bin.option);
+    out.number(value);
+    if (bin.option == opt::histogram::slot::nbins) {
+      state.histogram_bins = bin_count(value);
+    } else if (state.histogram_bins == 0) {
+      state.histogram_bins = -1;
+    }
+  }
+  out.text(" binaxis=false");
+}
+
+}  // namespace
+
+int32_t write_offsets_bins_and_clipping(PlotWriteContext& context) {
+  GraphState& state = context.state;
+  const PlotTypeFlags& type = context.type;
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+
+  if (options.holds_number(opt::plot::slot::discreteoffset)) {
+    const double offset = options.number(opt::plot::slot::discreteoffset);
+    if (!(offset >= -0.5 && offset <= 0.5)) {
+      host::message<854, 67>();
+      return 1;
+    }
+    out.text(" discreteOffset=").number(offset);
+  }
+  if (type.is(PlotKind::histogram)) write_histogram_bins(context);
+  if (type.is(PlotKind::heatmap))
+    for (const NumberUnitRow& row : kHeatMapBins) write_number_unit_row(out, options, row);
+  if (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm)) {
+    const bool shared = state.flag(opt::mark::shared_ranges);
+    if (shared || state.flag(opt::plot::flag::clip)) out.text(" clip=true");
+    if (shared) host::message<854, 9>();
+  }
+  if (type.is(PlotKind::line_parm))
+    out.text(state.flag(opt::plot::flag::clip) ? " clip=true" : " clip=false");
+  if (type.is(PlotKind::band) && options.code(opt::band::slot::type) == 2) out.text(" type=step");
+  return 0;
+}

@@ -37,10 +37,11 @@ constexpr BundleMemberSlot kDataLabelMembers[] = {
     {size, slot::datalabelattrs_size, slot::datalabelattrs_size_unit},
     {weight, slot::datalabelattrs_weight},
     {style, slot::datalabelattrs_style}};
+// Curve and segment labels name the size before the family.
 constexpr BundleMemberSlot kCurveLabelMembers[] = {
     {color, slot::curvelabelattrs_color},
-    {family, slot::curvelabelattrs_family},
     {size, slot::curvelabelattrs_size, slot::curvelabelattrs_size_unit},
+    {family, slot::curvelabelattrs_family},
     {weight, slot::curvelabelattrs_weight},
     {style, slot::curvelabelattrs_style}};
 constexpr BundleMemberSlot kErrorBarMembers[] = {
@@ -53,8 +54,8 @@ constexpr BundleMemberSlot kBaselineMembers[] = {
     {thickness, slot::baselineattrs_thickness, slot::baselineattrs_thickness_unit}};
 constexpr BundleMemberSlot kSegmentLabelMembers[] = {
     {color, slot::seglabelattrs_color},
-    {family, slot::seglabelattrs_family},
     {size, slot::seglabelattrs_size, slot::seglabelattrs_size_unit},
+    {family, slot::seglabelattrs_family},
     {weight, slot::seglabelattrs_weight},
     {style, slot::seglabelattrs_style}};
 
@@ -74,11 +75,14 @@ const BundleSpec kLineAsOutlineAttrs{" OutLineAttrs=", slot::lineattrs, kLineMem
 const BundleSpec kBarOutlineAttrs{" OutLineAttrs=", chart_options::vbar::slot::outlineattrs,
                                   kBarOutlineMembers};
 const BundleSpec kFillAttrs{" FillAttrs=", slot::fillattrs, kFillMembers, kBundleFillColorNoBlank};
-const BundleSpec kDataLabelAttrs{" DataLabelAttrs=", slot::datalabelattrs, kDataLabelMembers};
-const BundleSpec kCurveLabelAttrs{" CurveLabelAttrs=", slot::curvelabelattrs, kCurveLabelMembers};
+const BundleSpec kDataLabelAttrs{" DataLabelAttrs=", slot::datalabelattrs, kDataLabelMembers,
+                                 kBundleCloseWithBlank};
+const BundleSpec kCurveLabelAttrs{" CurveLabelAttrs=", slot::curvelabelattrs, kCurveLabelMembers,
+                                  kBundleCloseWithBlank};
 const BundleSpec kErrorBarAttrs{" ErrorBarAttrs=", slot::limitattrs, kErrorBarMembers};
 const BundleSpec kBaselineAttrs{" BaselineAttrs=", slot::baselineattrs, kBaselineMembers};
-const BundleSpec kSegmentLabelAttrs{" SegmentLabelAttrs=", slot::seglabelattrs, kSegmentLabelMembers};
+const BundleSpec kSegmentLabelAttrs{" SegmentLabelAttrs=", slot::seglabelattrs, kSegmentLabelMembers,
+                                    kBundleCloseWithBlank};
 }  // namespace plot_bundle
 
 namespace plot_enum {

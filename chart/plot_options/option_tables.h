@@ -17,11 +17,11 @@ extern const BundleSpec kLineAttrs;           // ElementKind 2
 extern const BundleSpec kLineAsOutlineAttrs;  // the same options on fill plots
 extern const BundleSpec kBarOutlineAttrs;     // OUTLINEATTRS= of bars and TEXT
 extern const BundleSpec kFillAttrs;
-extern const BundleSpec kDataLabelAttrs;
-extern const BundleSpec kCurveLabelAttrs;
+extern const BundleSpec kDataLabelAttrs;   // closed with " )"
+extern const BundleSpec kCurveLabelAttrs;  // size before family, closed with " )"
 extern const BundleSpec kErrorBarAttrs;
 extern const BundleSpec kBaselineAttrs;
-extern const BundleSpec kSegmentLabelAttrs;
+extern const BundleSpec kSegmentLabelAttrs;  // size before family, closed with " )"
 }  // namespace plot_bundle
 
 // Enumerated options written as one word.

@@ -16,7 +16,7 @@ constexpr MemberText kMemberNames[] = {
     {BundleMember::size, "Size="},       {BundleMember::thickness, "Thickness="},
     {BundleMember::pattern, "Pattern="}, {BundleMember::transparency, "Transparency="},
     {BundleMember::family, "Family="},   {BundleMember::weight, "Weight="},
-    {BundleMember::style, "Style="},
+    {BundleMember::style, "Style="},     {BundleMember::pattern_name, "Pattern="},
 };
 
 std::string_view member_name(BundleMember member) {
@@ -54,6 +54,7 @@ void write_member(TemplateOut& out, const StatementOptions& options, const Bundl
       break;
     case BundleMember::weight: out.text(font_weight_word(options.code(slot.option))); break;
     case BundleMember::style: out.text(font_style_word(options.code(slot.option))); break;
+    case BundleMember::pattern_name: out.text(options.text(slot.option)); break;
   }
 }
 
@@ -80,7 +81,11 @@ bool write_attribute_bundle(TemplateOut& out, const StatementOptions& options, c
   out.text("(");
   bool first = true;
   for (const BundleMemberSlot& slot : bundle_spec.members) {
-    if (!member_given(options, slot)) continue;
+    if (!member_given(options, slot)) {
+      if (!slot.fallback.empty()) out.text(" ").text(member_name(slot.member)).text(slot.fallback);
+      first = first && slot.fallback.empty();
+      continue;
+    }
     const bool blank =
         !(first && slot.member == BundleMember::color && (bundle_spec.form & kBundleFillColorNoBlank));
     write_member(out, options, slot, blank);

@@ -20,13 +20,17 @@ enum class BundleMember : uint8_t {
   family,        // " Family=" and the family between double quotes
   weight,        // " Weight=" bold or normal
   style,         // " Style=" italic or normal
+  pattern_name,  // " Pattern=" and a fill pattern name as given (L1, R3, X5)
 };
 
 // One member of a bundle: the option that holds it and, for sizes, the option of its unit.
+// A member with a fallback value is written with that value in its place when its option
+// is absent and the member list is written (the fallback alone never opens the list).
 struct BundleMemberSlot {
   BundleMember member;
   int32_t option;
   int32_t unit_option = 0;
+  std::string_view fallback = {};
 };
 
 // The two known departures from the plain form.

@@ -16,6 +16,12 @@ const OptionSlot* StatementOptions::slot(int32_t number) const {
   return found.kind == SlotAbsent ? nullptr : &found;
 }
 
+bool StatementOptions::any_given(std::span<const int32_t> numbers) const {
+  for (const int32_t number : numbers)
+    if (given(number)) return true;
+  return false;
+}
+
 double StatementOptions::number(int32_t number, double fallback) const {
   const OptionSlot* found = slot(number);
   return found != nullptr && found->kind == SlotNumber ? slot_number(*found) : fallback;

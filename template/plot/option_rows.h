@@ -26,6 +26,8 @@ class StatementOptions {
   // The slot of option `number`, or null when it was not given, is out of range or was used up.
   const OptionSlot* slot(int32_t number) const;
   bool given(int32_t number) const { return slot(number) != nullptr; }
+  // True when any of the options is given (a bundle's style element and members, say).
+  bool any_given(std::span<const int32_t> numbers) const;
   // A single value (kind 1) or `fallback` when the option holds none.
   double number(int32_t number, double fallback = 0) const;
   // An enumerated code truncated to an integer; 0 when absent.

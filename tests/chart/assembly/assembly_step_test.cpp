@@ -37,27 +37,13 @@ class AssemblyStepTest : public TemplateStepTest {
   // beginning with `plot`, and `after`.
   void expect_template(const std::string& program, const std::string& before, const std::string& plot,
                        const std::string& after, const Messages& messages = {}) {
-    SCOPED_TRACE(program);
-    const emu::StepOutcome outcome = run(program);
-    EXPECT_EQ(outcome.return_code, 0);
-    EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-    EXPECT_EQ(module_messages(host), messages);
-    const std::string text = template_text();
+    const std::string text = compiled_template(program, messages);
     ASSERT_GE(text.size(), before.size() + after.size()) << text;
     EXPECT_EQ(text.substr(0, before.size()), before) << text;
     EXPECT_EQ(text.substr(text.size() - after.size()), after) << text;
     const std::string middle = text.substr(before.size(), text.size() - before.size() - after.size());
     EXPECT_EQ(middle.substr(0, plot.size()), plot) << text;
     EXPECT_EQ(middle.find(";"), middle.size() - 1) << "one plot statement expected: " << middle;
-  }
-
-  void expect_stop(const std::string& program, const Messages& messages) {
-    SCOPED_TRACE(program);
-    const emu::StepOutcome outcome = run(program);
-    EXPECT_EQ(outcome.return_code, 112);
-    EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-    EXPECT_EQ(module_messages(host), messages);
-    EXPECT_EQ(template_text(), "");
   }
 };
 

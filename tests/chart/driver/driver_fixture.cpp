@@ -101,6 +101,25 @@ std::string TemplateStepTest::template_text() const {
   return text.str();
 }
 
+std::string TemplateStepTest::compiled_template(const std::string& program,
+                                                const std::vector<std::string>& messages) {
+  SCOPED_TRACE(program);
+  const emu::StepOutcome outcome = run(program);
+  EXPECT_EQ(outcome.return_code, 0);
+  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+  EXPECT_EQ(module_messages(host), messages);
+  return template_text();
+}
+
+void TemplateStepTest::expect_stop(const std::string& program, const std::vector<std::string>& messages) {
+  SCOPED_TRACE(program);
+  const emu::StepOutcome outcome = run(program);
+  EXPECT_EQ(outcome.return_code, 112);
+  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+  EXPECT_EQ(module_messages(host), messages);
+  EXPECT_EQ(template_text(), "");
+}
+
 PassTest::PassTest() {
   emu::install_all_services(session.host());
   // The services place their records at step start: begin a step now that they are installed.

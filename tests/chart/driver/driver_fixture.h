@@ -41,15 +41,18 @@ class StepTest : public LibraryTest {
   emu::Host host;
 };
 
-// Whole steps run through the program runner with an output folder: the template that the
-// compiler was given is read back.
+// Whole steps through the program runner, read back from the template that the compiler
+// was given (stepK.template in the output folder).
 class TemplateStepTest : public LibraryTest {
  protected:
   TemplateStepTest();
-  // Runs a program of one step.
   emu::StepOutcome run(const std::string& program, int64_t fail_call = 0);
   // The template of the step; empty when none was compiled.
   std::string template_text() const;
+  // The template of a run that ends 0 with these module messages and leaves nothing behind.
+  std::string compiled_template(const std::string& program, const std::vector<std::string>& messages = {});
+  // A run that stops with 112 and these module messages before any template is compiled.
+  void expect_stop(const std::string& program, const std::vector<std::string>& messages);
   emu::Host host;
   std::filesystem::path out_dir;
 };

@@ -20,7 +20,7 @@ TEST_F(PlotWriterTest, AxisOrientationAndTipSwitches) {
       {"NEEDLE", {opt::plot::flag::tip_none}, "NeedlePlot X=Sales Y=Cost / tip=none;"},
       {"HBOX", {}, "BoxPlot X=Sales Y=Cost / orient=horizontal;"},
       {"VBOX", {}, "BoxPlot X=Sales Y=Cost /;"},
-      {"DOT", {}, "ScatterPlot Y=Sales X=_Sum1_Cost_ /;"},
+      {"DOT", {}, "ScatterPlot Y=Sales X=_Sum1_Cost_ / Markerattrs=(symbol=circlefilled);"},
       {"HBARBASIC", {}, "BarChart X=Sales Y=Cost / orient=horizontal;"},
       {"HBARPARM",
        {opt::vbar::flag::nozerobars, opt::plot::flag::tip_none},
@@ -31,7 +31,7 @@ TEST_F(PlotWriterTest, AxisOrientationAndTipSwitches) {
       {"HLINE", {}, "SeriesPlot X=Sales Y=_Sum2_Cost_ / orient=horizontal;"},
       {"HEATMAP",
        {opt::heatmap::flag::discretey, opt::heatmap::flag::discretex},
-       "HeatMap X=Sales Y=Cost / discretex=true discretey=true;"},
+       "HeatMap X=Sales Y=Cost / xBinAxis=false yBinAxis=false discretex=true discretey=true;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);

@@ -53,13 +53,13 @@ TEST_F(BundleTest, EveryForm) {
          s.text(114, "Arial").number(115, 2).number(116, 1).number(113, 9).number(132, 6);
        },
        &plot_bundle::kDataLabelAttrs, "",
-       " DataLabelAttrs=( Family=\"Arial\" Size=9pt Weight=bold Style=normal)"},
+       " DataLabelAttrs=( Family=\"Arial\" Size=9pt Weight=bold Style=normal )"},
       {"other weight and style codes are normal", [](TestStatement& s) { s.number(115, 7).number(116, 2); },
-       &plot_bundle::kDataLabelAttrs, "", " DataLabelAttrs=( Weight=normal Style=italic)"},
+       &plot_bundle::kDataLabelAttrs, "", " DataLabelAttrs=( Weight=normal Style=italic )"},
       {"family with special characters is escaped", [](TestStatement& s) { s.text(114, "A&B \"x\""); },
        &plot_bundle::kDataLabelAttrs, "",
        " DataLabelAttrs=( Family=\"A(*ESC*){unicode '0026'x}B (*ESC*){unicode '0022'x}x(*ESC*){unicode "
-       "'0022'x}\")"},
+       "'0022'x}\" )"},
       {"fill colour straight after the parenthesis",
        [](TestStatement& s) { s.text(35, "red").number(190, 0.5); }, &plot_bundle::kFillAttrs, "",
        " FillAttrs=(Color=CXFF0000 Transparency=0.5)"},
@@ -83,6 +83,26 @@ TEST_F(BundleTest, ListClosedWithBlank) {
   TestStatement statement("BLOCK");
   statement.name(111, "GraphDataText").text(112, "black");
   EXPECT_EQ(bundle(statement, bundle_spec), " ValueAttrs=GraphDataText( Color=CX000000 )");
+}
+
+TEST_F(BundleTest, FallbackOfAnAbsentMemberNeverOpensTheList) {
+  static constexpr BundleMemberSlot kMembers[] = {{BundleMember::color, 14},
+                                                  {BundleMember::thickness, 16, 68, "GraphFit:lineThickness"},
+                                                  {BundleMember::pattern_name, 313}};
+  const BundleSpec bundle_spec{" Lineattrs=", 54, kMembers, kBundleFillColorNoBlank};
+  TestStatement colour("DENSITY");
+  colour.text(14, "red");
+  EXPECT_EQ(bundle(colour, bundle_spec), " Lineattrs=(Color=CXFF0000 Thickness=GraphFit:lineThickness)");
+  TestStatement thickness("DENSITY");
+  thickness.number(16, 3).number(68, 1).text(313, "L2");
+  EXPECT_EQ(bundle(thickness, bundle_spec), " Lineattrs=( Thickness=3px Pattern=L2)");
+  TestStatement fallback_first("DENSITY");
+  fallback_first.text(313, "X1");
+  EXPECT_EQ(bundle(fallback_first, bundle_spec), " Lineattrs=( Thickness=GraphFit:lineThickness Pattern=X1)");
+  TestStatement style("DENSITY");
+  style.name(54, "GraphFit2");
+  EXPECT_EQ(bundle(style, bundle_spec), " Lineattrs=GraphFit2");
+  EXPECT_EQ(bundle(TestStatement("DENSITY"), bundle_spec), "");
 }
 
 TEST_F(BundleTest, UnreadableColorIsReportedAndGray) {

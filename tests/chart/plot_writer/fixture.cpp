@@ -3,7 +3,9 @@
 #include <cstring>
 #include <set>
 
+#include "chart/plot_kinds.h"
 #include "chart/plot_writer.h"
+#include "chart_options.h"
 #include "data/data_library.h"
 #include "emulator/dataservices/data_services.h"
 #include "emulator/graphics/graphics.h"
@@ -119,6 +121,13 @@ TestStatement& TestStatement::flag(int bit) {
   return *this;
 }
 
+void xy_roles(TestStatement& statement) {
+  statement.variable(chart_options::plot::slot::x, kSales).variable(chart_options::plot::slot::y, kCost);
+}
+void category_roles(TestStatement& statement) {
+  statement.variable(chart_options::plot::slot::x, kRegion).variable(chart_options::plot::slot::y, kSales);
+}
+
 namespace {
 
 const char* const kInputCsv =
@@ -179,6 +188,15 @@ std::string PlotWriterTest::take() {
   return taken;
 }
 
+void PlotWriterTest::expect_written(std::span<const WrittenCase> cases) {
+  for (const WrittenCase& c : cases) {
+    TestStatement statement(c.keyword);
+    c.fill(statement);
+    EXPECT_EQ(write(statement), 0) << c.what;
+    EXPECT_EQ(take(), c.written) << c.what;
+  }
+}
+
 std::vector<std::string> PlotWriterTest::message_ids() const {
   std::vector<std::string> ids;
   for (const emu::MessageRecord& record : const_cast<emu::Host&>(host_).messages())
@@ -201,6 +219,12 @@ std::vector<int32_t> PlotWriterTest::entries(host::List& list) {
     values.push_back(found ? value.as_int32() : -999);
   }
   return values;
+}
+
+GroupRun::GroupRun(const TestStatement& statement, GraphState& state)
+    : out_(text_), context_(statement.node(), state, out_, false) {
+  std::memcpy(state.stmt_flags.data(), statement.node().flags.bytes, state.stmt_flags.size());
+  if (const PlotKindRow* row = chart_plot_kind(context_.keyword)) apply_plot_kind(context_, *row);
 }
 
 std::string wrap_in_template(std::string_view plot_text) {

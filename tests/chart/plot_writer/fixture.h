@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/plot_write_context.h"
 #include "emulator/core/host.h"
 #include "host/abi_parse.h"
 #include "template/graph_state.h"
+#include "template/text/template_out.h"
 
 namespace vutest {
 
@@ -61,6 +63,19 @@ enum TestVar : int32_t {
   kNote = 10,     // numeric, a label of 300 characters
 };
 
+// Roles most cases need: X=Sales Y=Cost, and the category X=Region with the response Y=Sales.
+void xy_roles(TestStatement& statement);
+void category_roles(TestStatement& statement);
+
+// A statement of `keyword` filled by `fill`, and the whole text it is written as.
+using StatementFill = void (*)(TestStatement&);
+struct WrittenCase {
+  const char* what;
+  const char* keyword;
+  StatementFill fill;
+  const char* written;
+};
+
 class PlotWriterTest : public ::testing::Test {
  protected:
   PlotWriterTest();
@@ -70,6 +85,8 @@ class PlotWriterTest : public ::testing::Test {
   int32_t write(const TestStatement& statement, bool primary = false);
   // Text written so far; cleared by take().
   std::string take();
+  // Writes each case (result 0 expected) and compares its text.
+  void expect_written(std::span<const WrittenCase> cases);
   std::vector<std::string> message_ids() const;
   std::vector<std::string> message_args(size_t index) const;
   // Integer entries of a list of the run record.
@@ -79,6 +96,22 @@ class PlotWriterTest : public ::testing::Test {
   DataSetHandle* input_ = nullptr;
   GraphState state_;
   std::string text_;
+};
+
+// One option group run alone over a statement, with the kind of its keyword, as the writer
+// runs it after the roles; the statement's flags are copied into the run record first. For
+// what a group records in the statement's context or needs from earlier groups.
+class GroupRun {
+ public:
+  GroupRun(const TestStatement& statement, GraphState& state);
+  PlotWriteContext& context() { return context_; }
+  int32_t run(OptionGroupWriter group) { return group(context_); }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  TemplateOut out_;
+  PlotWriteContext context_;
 };
 
 // A minimal template around plot statements, for the template compiler.

@@ -213,7 +213,7 @@ TEST_F(GroupRoleTest, HeatMapColourGroupIsWrittenOnceWithTheRoles) {
       .variable(opt::plot::slot::y, kShop)
       .variable(opt::plot::slot::group, kRegion);
   ASSERT_EQ(write(heat), 0);
-  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=Region /;");
+  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=Region / xBinAxis=false yBinAxis=false;");
   EXPECT_EQ(state_.group_var, 0u);
 }
 

@@ -53,7 +53,7 @@ TEST_F(ParsedOptionsTest, TipsGroupsAndSwitchesReachTheTemplate) {
        " tip=( MEAN N) tipformat=( N=comma5.1) tiplabel=( MEAN=\"Average\")",
        {}},
       {"needle x=r y=r / tip=(r c) tipformat=(best dollar8.2) x2axis",
-       " / xaxis=x2 rolename=( _tipvar1_=  r _tipvar2_=  c) tip=( _tipvar1_ _tipvar2_) tipformat=( "
+       " / primary=true xaxis=x2 rolename=( _tipvar1_=  r _tipvar2_=  c) tip=( _tipvar1_ _tipvar2_) tipformat=( "
        "_tipvar2_=dollar8.2)",
        {"854-94"}},
       {"series x=r y=r / group=g grouplc=c tip=none", " tip=none Group=g LineColorGroup=c", {}},

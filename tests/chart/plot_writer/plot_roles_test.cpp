@@ -20,7 +20,7 @@ TEST_F(PlotWriterTest, SummarySetUpOfAMeanBarWithLimits) {
       .number(opt::plot::slot::limits, 1);
   ASSERT_EQ(write(bar, true), 0);
   EXPECT_EQ(take(),
-            "BarChartParm X=Region Y=_Mean1_Cost_ / ErrorUpper=_ERRORUPPER1_ ErrorLower=_ERRORLOWER1_;");
+            "BarChartParm X=Region Y=_Mean1_Cost_ / primary=true ErrorUpper=_ERRORUPPER1_ ErrorLower=_ERRORLOWER1_;");
   EXPECT_EQ(state_.category_var, static_cast<uint32_t>(kRegion));
   EXPECT_EQ(state_.axis_kind_x, kAxisDiscrete);
   EXPECT_EQ(entries(state_.summary_responses), std::vector<int32_t>{kCost});

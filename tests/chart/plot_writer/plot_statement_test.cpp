@@ -80,12 +80,12 @@ TEST_F(PlotWriterTest, HiddenHistogramBeforeDensity) {
   ASSERT_EQ(write(density), 0);
   EXPECT_EQ(take(),
             "Histogram Sales / dataTransparency=1 binaxis=false Group=Region scale=count;"
-            "DensityPlot Sales / Group=Region;");
+            "DensityPlot Sales / Group=Region LineAttrs=(thickness=GraphFit:lineThickness);");
   EXPECT_TRUE(state_.flag(opt::mark::count_response));
   TestStatement plain("DENSITY");
   plain.variable(opt::plot::slot::x, kSales);
   ASSERT_EQ(write(plain), 0);
-  EXPECT_EQ(take(), "DensityPlot Sales /;");
+  EXPECT_EQ(take(), "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness);");
 }
 
 TEST_F(PlotWriterTest, BlockInnerMarginAndDefaults) {
@@ -94,7 +94,9 @@ TEST_F(PlotWriterTest, BlockInnerMarginAndDefaults) {
       .variable(opt::plot::slot::y, kRegion)
       .number(opt::block::slot::position, 1);
   ASSERT_EQ(write(top), 0);
-  EXPECT_EQ(take(), "InnerMargin / align=top; BlockPlot X=Day Block=Region /; EndInnerMargin;");
+  EXPECT_EQ(take(),
+            "InnerMargin / align=top; BlockPlot X=Day Block=Region / Display=( Fill Outline Values Label ); "
+            "EndInnerMargin;");
   for (int bit :
        {opt::plot::flag::fill, opt::plot::flag::outline, opt::block::flag::values, opt::block::flag::label})
     EXPECT_TRUE(state_.flag(bit)) << bit;
@@ -106,7 +108,9 @@ TEST_F(PlotWriterTest, BlockInnerMarginAndDefaults) {
       .flag(opt::block::flag::nolabel)
       .flag(opt::plot::flag::nofill);
   ASSERT_EQ(write(bottom), 0);
-  EXPECT_EQ(take(), "InnerMargin / align=bottom; BlockPlot X=Day Block=Region /; EndInnerMargin;");
+  EXPECT_EQ(take(),
+            "InnerMargin / align=bottom; BlockPlot X=Day Block=Region / Display=( Outline Values ); "
+            "EndInnerMargin;");
   EXPECT_FALSE(state_.flag(opt::block::flag::label));
   EXPECT_FALSE(state_.flag(opt::plot::flag::fill));
 
@@ -115,7 +119,7 @@ TEST_F(PlotWriterTest, BlockInnerMarginAndDefaults) {
       .variable(opt::plot::slot::y, kRegion)
       .number(opt::block::slot::position, 3);
   ASSERT_EQ(write(plain), 0);
-  EXPECT_EQ(take(), "BlockPlot X=Day Block=Region /;");
+  EXPECT_EQ(take(), "BlockPlot X=Day Block=Region / Display=( Fill Outline Values );");
   EXPECT_FALSE(state_.flag(opt::block::flag::label)) << "no label default without an inner margin";
   EXPECT_TRUE(state_.flag(opt::block::flag::values));
 }
@@ -186,7 +190,7 @@ TEST_F(PlotWriterTest, RoleConstantsAndNamedRoles) {
       .number(opt::plot::slot::y, 2.5)
       .number(opt::plot::slot::upper, module_missing_value());
   ASSERT_EQ(write(lineparm), 0);
-  EXPECT_EQ(take(), "LineParm X=1 Y=2.5 slope=. /;");
+  EXPECT_EQ(take(), "LineParm X=1 Y=2.5 slope=. / extend=true clip=false;");
 
   TestStatement ellipse("ELLIPSEPARM");
   ellipse.number(opt::plot::slot::semimajor, 3).variable(opt::plot::slot::semiminor, kCost);
@@ -241,7 +245,7 @@ TEST_F(PlotWriterTest, HeatMapColourRolesLeaveTheRecordUnchanged) {
       .variable(opt::plot::slot::colorresponse, kSales);
   const std::vector<OptionSlot> before = heat.slots();
   ASSERT_EQ(write(heat), 0);
-  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop ColorResponse=Sales /;");
+  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop ColorResponse=Sales / xBinAxis=false yBinAxis=false;");
   EXPECT_EQ(host::atom_text(state_.color_response_name), "Sales");
   EXPECT_EQ(host::atom_text(state_.color_response_label), "Sales in k$");
   EXPECT_EQ(std::memcmp(before.data(), heat.slots().data(), before.size() * sizeof(OptionSlot)), 0);
@@ -267,14 +271,14 @@ TEST_F(PlotWriterTest, HeatMapGroupThroughAnAttributeMap) {
       .variable(opt::plot::slot::group, kRegion)
       .text(opt::plot::slot::attrid, "colors");
   ASSERT_EQ(write(heat), 0);
-  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=colors_REGION /;");
+  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=colors_REGION / xBinAxis=false yBinAxis=false;");
   TestStatement unknown("HEATMAPPARM");
   unknown.variable(opt::plot::slot::x, kRegion)
       .variable(opt::plot::slot::y, kShop)
       .variable(opt::plot::slot::group, kShop)
       .text(opt::plot::slot::attrid, "other");
   ASSERT_EQ(write(unknown), 0);
-  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=Shop /;");
+  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=Shop / xBinAxis=false yBinAxis=false;");
   EXPECT_EQ(message_ids(), std::vector<std::string>{"854-80"});
 }
 
@@ -290,14 +294,14 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
     s.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kCost);
   };
   const Case cases[] = {
-      {"SCATTER", xy, "ScatterPlot X=Sales Y=Cost /;"},
+      {"SCATTER", xy, "ScatterPlot X=Sales Y=Cost / subpixel=off;"},
       {"SERIES", xy, "SeriesPlot X=Sales Y=Cost /;"},
-      {"SPLINE", xy, "SeriesPlot X=Sales Y=Cost /;"},
+      {"SPLINE", xy, "SeriesPlot X=Sales Y=Cost / splineType=quadraticbezier;"},
       {"NEEDLE", xy, "NeedlePlot X=Sales Y=Cost /;"},
       {"STEP", xy, "StepPlot X=Sales Y=Cost /;"},
       {"VECTOR", xy, "VectorPlot X=Sales Y=Cost XOrigin=0 YOrigin=0 /;"},
-      {"ELLIPSE", xy, "Ellipse X=Sales Y=Cost /;"},
-      {"HEATMAP", xy, "HeatMap X=Sales Y=Cost /;"},
+      {"ELLIPSE", xy, "Ellipse X=Sales Y=Cost / Type=Predicted;"},
+      {"HEATMAP", xy, "HeatMap X=Sales Y=Cost / xBinAxis=false yBinAxis=false;"},
       {"BUBBLE",
        [](TestStatement& s) {
          s.variable(opt::plot::slot::x, kSales)
@@ -331,20 +335,22 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); },
        "SeriesPlot X=Region Y=_Sum2_Cost_ / orient=horizontal;"},
       {"DOT", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion); },
-       "ScatterPlot Y=Region X=_FREQUENCY_ /;"},
+       "ScatterPlot Y=Region X=_FREQUENCY_ / Markerattrs=(symbol=circlefilled);"},
       {"VBOX",
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); },
        "BoxPlot X=Region Y=Sales /;"},
-      {"HISTOGRAM", [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales); }, "Histogram Sales /;"},
+      {"HISTOGRAM", [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales); },
+       "Histogram Sales / binaxis=false;"},
       {"DENSITY",
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales).flag(opt::mark::hidden_histogram); },
-       "Histogram Sales / dataTransparency=1 binaxis=false;DensityPlot Sales /;"},
+       "Histogram Sales / dataTransparency=1 binaxis=false;"
+       "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness);"},
       {"FRINGE", [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales); }, "FringePlot Sales /;"},
       {"LINEPARM",
        [](TestStatement& s) {
          s.number(opt::plot::slot::x, 0).number(opt::plot::slot::y, 1).number(opt::plot::slot::upper, 2);
        },
-       "LineParm X=0 Y=1 slope=2 /;"},
+       "LineParm X=0 Y=1 slope=2 / extend=true clip=false;"},
       {"ELLIPSEPARM",
        [](TestStatement& s) {
          s.number(opt::plot::slot::semimajor, 2).number(opt::plot::slot::semiminor, 1);
@@ -363,7 +369,7 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
              .variable(opt::plot::slot::y, kCost)
              .variable(opt::plot::slot::group, kShop);
        },
-       "HeatMapParm X=Sales Y=Cost colorGroup=Shop /;"},
+       "HeatMapParm X=Sales Y=Cost colorGroup=Shop / xBinAxis=false yBinAxis=false;"},
       {"WATERFALL",
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); },
        "WaterfallChart Category=Region Response=Sales /;"},
@@ -380,7 +386,8 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
              .variable(opt::plot::slot::y, kShop)
              .number(opt::block::slot::position, 2);
        },
-       "InnerMargin / align=bottom; BlockPlot X=Sales Block=Shop /; EndInnerMargin;"},
+       "InnerMargin / align=bottom; BlockPlot X=Sales Block=Shop / Display=( Fill Outline Values Label ); "
+       "EndInnerMargin;"},
   };
   std::string all;
   for (const Case& c : cases) {

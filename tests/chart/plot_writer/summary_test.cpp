@@ -113,7 +113,7 @@ TEST_F(PlotWriterTest, SummaryListsAfterSeveralCharts) {
       .number(opt::vbar::slot::stat, 2)
       .number(opt::plot::slot::limits, 2);
   ASSERT_EQ(write(mean_bar, true), 0);
-  EXPECT_EQ(take(), "BarChartParm X=Region Y=_Mean1_Sales_ / ErrorUpper=_ERRORUPPER1_;");
+  EXPECT_EQ(take(), "BarChartParm X=Region Y=_Mean1_Sales_ / primary=true ErrorUpper=_ERRORUPPER1_;");
 
   TestStatement count_bar("HBAR");
   count_bar.variable(opt::plot::slot::x, kRegion).flag(opt::plot::flag::y2axis);
@@ -138,7 +138,7 @@ TEST_F(PlotWriterTest, SummaryListsAfterSeveralCharts) {
   ASSERT_EQ(write(dot), 0);
   EXPECT_EQ(take(),
             "ScatterPlot Y=Region X=_Mean4_Cost_ / ErrorBarCapShape=none"
-            " XErrorUpper=_ERRORUPPER4_ XErrorLower=_ERRORLOWER4_;");
+            " XErrorUpper=_ERRORUPPER4_ XErrorLower=_ERRORLOWER4_ Markerattrs=(symbol=circlefilled);");
 
   EXPECT_EQ(entries(state_.summary_responses), (std::vector<int32_t>{kSales, 0, kCost, kCost}));
   EXPECT_EQ(entries(state_.summary_axes), (std::vector<int32_t>{1, 2, 1, 1}));

@@ -1,0 +1,85 @@
+// Plot options through whole VUCHART steps: parsed by the host, written by the module and
+// compiled by the host's template compiler.
+#include <string>
+#include <vector>
+
+#include "tests/chart/driver/driver_fixture.h"
+
+namespace chart_test {
+namespace {
+
+using Messages = std::vector<std::string>;
+
+class OptionStepTest : public TemplateStepTest {
+ protected:
+  OptionStepTest() {
+    write_file("s.csv",
+               "region,month,units,revenue\n"
+               "East,1,120,360.5\nEast,2,40,820\nEast,3,130,395\n"
+               "West,1,95,290\nWest,2,55,1130.25\nWest,3,88,270\n");
+  }
+
+  // The plot statement of the step's template that begins with `name`, up to its ";".
+  std::string plot_statement(const std::string& program, const std::string& name, const Messages& messages) {
+    const std::string text = compiled_template(program, messages);
+    const size_t start = text.find(name + " ");
+    if (start == std::string::npos) return "no " + name + " in: " + text;
+    return text.substr(start, text.find(';', start) + 1 - start);
+  }
+};
+
+TEST_F(OptionStepTest, ColourModelListAndUniformJitter) {
+  EXPECT_EQ(
+      plot_statement("proc vuchart data=s; scatter x=units y=revenue / colormodel=(red blue nocolour) "
+                     "jitter=uniform jitterwidth=0.4 transparency=0.5; run;",
+                     "ScatterPlot", {"854-79"}),
+      "ScatterPlot X=units Y=revenue / subpixel=off ColorModel=(CXFF0000 CX0000FF CX808080 ) jitter=auto "
+      "jitteropts=(width=0.4 uniform=true) primary=true DataTransparency=0.5;");
+}
+
+TEST_F(OptionStepTest, HistogramBinsFromTheDynamicsOfSharedScales) {
+  EXPECT_EQ(
+      plot_statement("proc vuchart data=s uniform=scale; by region; histogram units / binwidth=20; run;",
+                     "Histogram", {}),
+      "Histogram units / primary=true nbins=_nbins_ binstart=_binstart_ binwidth=20 binaxis=false;");
+}
+
+TEST_F(OptionStepTest, CurveLabelOfAUsersTextWithItsPlacement) {
+  EXPECT_EQ(
+      plot_statement("proc vuchart data=s; series x=month y=units / curvelabel=\"Units & more\" "
+                     "curvelabelpos=auto splitchar=\"&\" lineattrs=(color=red pattern=dash); run;",
+                     "SeriesPlot", {"854-82"}),
+      "SeriesPlot X=month Y=units / primary=true Lineattrs=( Color=CXFF0000 Pattern=20) CurveLabel=\"Units "
+      "(*ESC*){unicode '0026'x} more\" CurveLabelLocation=Inside CurveLabelPosition=End CurveLabelSplit=true "
+      "CurveLabelSplitChar=\"(*ESC*){unicode '0026'x}\";");
+}
+
+TEST_F(OptionStepTest, InvisibleBlockIsDrawnWhole) {
+  EXPECT_EQ(plot_statement("proc vuchart data=s; series x=month y=units; "
+                           "block x=month block=region / nofill nooutline novalues; run;",
+                           "BlockPlot", {"854-106"}),
+            "BlockPlot X=month Block=region / Display=(Fill Outline Values);");
+}
+
+TEST_F(OptionStepTest, EllipseAndBandFills) {
+  const std::string program =
+      "proc vuchart data=s; scatter x=units y=revenue; ellipse x=units y=revenue / alpha=0.1 "
+      "fillattrs=(color=blue transparency=0.5) fill; band x=month upper=revenue lower=0 / "
+      "fillattrs=(color=red) "
+      "curvelabelupper=\"high\"; run;";
+  EXPECT_EQ(
+      plot_statement(program, "Ellipse", {}),
+      "Ellipse X=units Y=revenue / Display=( Fill ) Alpha=0.1 FillAttrs=(Color=CX0000FF Transparency=0.5) "
+      "Type=Predicted;");
+  EXPECT_EQ(
+      plot_statement(program, "BandPlot", {}),
+      "BandPlot X=month LimitUpper=revenue LimitLower=0 / CurveLabelUpper=\"high\" CurveLabelLocation=Inside "
+      "CurveLabelPosition=End FillAttrs=GraphConfidence(Color=CXFF0000);");
+}
+
+TEST_F(OptionStepTest, DiscreteOffsetOutOfRangeStopsTheStep) {
+  expect_stop("proc vuchart data=s; vbar region / response=units discreteoffset=0.6; run;", {"854-67"});
+}
+
+}  // namespace
+}  // namespace chart_test
