@@ -14,7 +14,7 @@ namespace {
 
 std::uint64_t cell_bits(const DataSet& data, std::uint64_t row, std::size_t variable) {
   std::uint64_t bits;
-  std::memcpy(&bits, data.row(row) + data.variable(variable).offset, sizeof bits);
+  std::memcpy(&bits, data.row_image(row).data() + data.variable(variable).offset, sizeof bits);
   return bits;
 }
 
@@ -126,7 +126,8 @@ TEST(DataLibraryTest, RowsAreFixedLengthRecords) {
   EXPECT_EQ(data.attribute(8), 15);
   EXPECT_EQ(data.attribute(95), 3);
   ASSERT_EQ(data.row_count(), 2u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.row(0)), 15).substr(0, 5), "Al   ");
+  const auto row = data.row_image(0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(row.data()), 15).substr(0, 5), "Al   ");
   EXPECT_EQ(data.text(1, 1), "Betty");
   EXPECT_EQ(data.text(1, 3), "c ");
   EXPECT_EQ(data.number(0, 2), 1.5);
@@ -188,7 +189,8 @@ TEST(DataLibraryTest, SidecarShortNumbersAreStoredBigEndianHighBytes) {
   EXPECT_EQ(x.length, 4u);
   EXPECT_EQ(x.label, "Ex");
   EXPECT_EQ(data.row_length(), 5u);
-  const std::byte* cell = data.row(0);
+  const auto row = data.row_image(0);
+  const std::byte* cell = row.data();
   EXPECT_EQ(std::to_integer<int>(cell[0]), 0x3F);
   EXPECT_EQ(std::to_integer<int>(cell[1]), 0xB9);
   EXPECT_EQ(std::to_integer<int>(cell[2]), 0x99);
