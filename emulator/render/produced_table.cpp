@@ -122,25 +122,58 @@ std::string formatted_cell(const ColumnDescription& column, const Cell& cell) {
   return std::string(trim_blanks(format_number(std::get<double>(cell), format)));
 }
 
+ColumnDescription describe_variable(const Variable& variable) {
+  ColumnDescription column;
+  column.name = variable.name;
+  column.label = variable.label;
+  column.type = variable.is_numeric() ? kTypeDouble : kTypeText;
+  column.length = variable.is_numeric() ? 8 : static_cast<int32_t>(variable.length);
+  if (variable.format) {
+    column.format = variable.format->name;
+    column.format_width = variable.format->width;
+    column.format_decimals = variable.format->decimals;
+  }
+  return column;
+}
+
+std::vector<ColumnDescription> describe_variables(const DataSet& data) {
+  std::vector<ColumnDescription> columns;
+  for (const Variable& variable : data.variables()) columns.push_back(describe_variable(variable));
+  return columns;
+}
+
+GroupColumns::GroupColumns(const GroupRows& rows) : data_(rows.data) {
+  if (!data_) return;
+  first_ = std::min(rows.first, data_->row_count());
+  count_ = std::min(std::max(rows.end, first_), data_->row_count()) - first_;
+  columns_ = describe_variables(*data_);
+}
+
+double GroupColumns::number(uint64_t row, size_t number) const {
+  return this->numeric(number) ? data_->number(first_ + row, number) : std::nan("");
+}
+
+std::string_view GroupColumns::text(uint64_t row, size_t number) const {
+  return this->numeric(number) ? std::string_view() : data_->text_value(first_ + row, number);
+}
+
+std::string GroupColumns::padded_text(uint64_t row, size_t number) const {
+  return this->numeric(number) ? std::string() : data_->text(first_ + row, number);
+}
+
+std::optional<uint64_t> GroupColumns::text_code(uint64_t row, size_t number) const {
+  if (this->numeric(number)) return std::nullopt;
+  const TextColumn& texts = data_->column(number).texts;
+  if (!texts.deduplicated()) return std::nullopt;
+  return texts.code(data_->stored_row(first_ + row));
+}
+
 Table table_from_rows(const GroupRows& rows) {
   Table table;
   if (!rows.data) return table;
   const DataSet& data = *rows.data;
   table.name = data.name();
-  for (size_t v = 1; v <= data.variable_count(); ++v) {
-    const Variable& variable = data.variable(v);
-    ColumnDescription column;
-    column.name = variable.name;
-    column.label = variable.label;
-    column.type = variable.is_numeric() ? kTypeDouble : kTypeText;
-    column.length = variable.is_numeric() ? 8 : static_cast<int32_t>(variable.length);
-    if (variable.format) {
-      column.format = variable.format->name;
-      column.format_width = variable.format->width;
-      column.format_decimals = variable.format->decimals;
-    }
-    table.columns.push_back(std::move(column));
-  }
+  table.columns = describe_variables(data);
   for (uint64_t r = rows.first; r < rows.end && r < data.row_count(); ++r) {
     std::vector<Cell> row;
     for (size_t v = 1; v <= data.variable_count(); ++v) {

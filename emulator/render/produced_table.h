@@ -11,6 +11,10 @@
 
 #include "render/data_access.h"
 
+namespace emu {
+struct Variable;
+}
+
 namespace emu::render {
 
 // Type codes of described columns: 1, 6 and 20 character; 2 16-bit, 3 and 4 32-bit
@@ -57,6 +61,37 @@ Cell missing_cell(const ColumnDescription& column);
 // The cell formatted with the column's format (BEST12. or the text itself when it has
 // none), without surrounding blanks.
 std::string formatted_cell(const ColumnDescription& column, const Cell& cell);
+
+// The columns a data set's variables become.
+ColumnDescription describe_variable(const Variable& variable);
+std::vector<ColumnDescription> describe_variables(const DataSet& data);
+
+// The values of a data set's BY group read column by column, without copying them;
+// rows are numbered from the group's first. A group without a data set has no rows and
+// no columns.
+class GroupColumns {
+ public:
+  explicit GroupColumns(const GroupRows& rows);
+  uint64_t row_count() const { return count_; }
+  size_t column_count() const { return columns_.size(); }
+  // Columns are numbered from 1, as the data set's variables.
+  const ColumnDescription& column(size_t number) const { return columns_.at(number - 1); }
+  bool numeric(size_t number) const { return !is_text_type(column(number).type); }
+  // NaN (missing) for a character column.
+  double number(uint64_t row, size_t number) const;
+  // Without trailing blanks; empty for a numeric column.
+  std::string_view text(uint64_t row, size_t number) const;
+  // Blank-padded to the column's length.
+  std::string padded_text(uint64_t row, size_t number) const;
+  // Rows whose codes are equal hold the same text; nullopt where the column has no such codes.
+  std::optional<uint64_t> text_code(uint64_t row, size_t number) const;
+
+ private:
+  std::shared_ptr<const DataSet> data_;
+  uint64_t first_ = 0;
+  uint64_t count_ = 0;
+  std::vector<ColumnDescription> columns_;
+};
 
 // The rows of a data set group as a table (variables become columns).
 Table table_from_rows(const GroupRows& rows);
