@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -27,22 +28,39 @@ std::uint64_t line_at(std::string_view text, std::size_t offset) {
                  std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
-// Offset of the first byte that does not belong to well-formed UTF-8, or npos.
-std::size_t first_invalid_utf8(std::string_view text) {
+// Newline bytes in eight ASCII bytes.
+int newlines_in(std::uint64_t word) {
+  const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0AULL;  // zero bytes where the newlines are
+  const std::uint64_t nonzero = ((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x;
+  return std::popcount(~nonzero & 0x8080808080808080ULL);
+}
+
+struct TextScan {
+  std::size_t first_invalid = std::string_view::npos;  // first byte that is not well-formed UTF-8
+  std::uint64_t newlines = 0;                          // before it
+};
+
+// One pass over the text: UTF-8 well-formedness (ASCII eight bytes at a time) and the
+// number of lines.
+TextScan scan_text(std::string_view text) {
+  TextScan scan;
   std::size_t i = 0;
   while (i < text.size()) {
+    std::uint64_t word;
+    if (i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        scan.newlines += static_cast<std::uint64_t>(newlines_in(word));
+        i += sizeof word;
+        continue;
+      }
+    }
     const auto c = static_cast<unsigned char>(text[i]);
     std::size_t extra;
     std::uint32_t code;
     if (c < 0x80) {
-      // ASCII goes eight bytes at a time.
+      scan.newlines += c == '\n';
       ++i;
-      std::uint64_t word;
-      while (i + sizeof word <= text.size()) {
-        std::memcpy(&word, text.data() + i, sizeof word);
-        if (word & 0x8080808080808080ULL) break;
-        i += sizeof word;
-      }
       continue;
     } else if ((c & 0xE0) == 0xC0) {
       extra = 1;
@@ -54,29 +72,42 @@ std::size_t first_invalid_utf8(std::string_view text) {
       extra = 3;
       code = c & 0x07;
     } else {
-      return i;
+      scan.first_invalid = i;
+      return scan;
     }
-    if (i + extra >= text.size()) return i;
+    if (i + extra >= text.size()) {
+      scan.first_invalid = i;
+      return scan;
+    }
     for (std::size_t k = 1; k <= extra; ++k) {
       const auto t = static_cast<unsigned char>(text[i + k]);
-      if ((t & 0xC0) != 0x80) return i;
+      if ((t & 0xC0) != 0x80) {
+        scan.first_invalid = i;
+        return scan;
+      }
       code = (code << 6) | (t & 0x3F);
     }
     constexpr std::array<std::uint32_t, 4> kSmallest{0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
+    if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      scan.first_invalid = i;
+      return scan;
+    }
     i += extra + 1;
   }
-  return std::string_view::npos;
+  return scan;
 }
 
-void check_utf8(std::string_view text, std::string_view label) {
-  const auto bad = first_invalid_utf8(text);
+// Returns the number of newlines in the text.
+std::uint64_t check_utf8(std::string_view text, std::string_view label) {
+  const TextScan scan = scan_text(text);
+  const auto bad = scan.first_invalid;
   if (bad != std::string_view::npos) {
     std::array<char, 8> hex{};
     std::snprintf(hex.data(), hex.size(), "%02X", static_cast<unsigned char>(text[bad]));
-    throw DataError(std::string(label), line_at(text, bad),
+    throw DataError(std::string(label), scan.newlines + 1,
                     std::string("byte 0x") + hex.data() + " is not valid UTF-8");
   }
+  return scan.newlines;
 }
 
 std::string_view without_bom(std::string_view text) {
@@ -536,10 +567,20 @@ std::vector<std::int32_t> sort_keys_from(const Sidecar& sidecar, const DataSet& 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DataError(path.string(), 0, "cannot open the file");
-  std::ostringstream content;
-  content << in.rdbuf();
+  // Read in one piece when the size is known; what follows it (a file that grows) is read too.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  std::string content(ec ? 0 : static_cast<std::size_t>(size), '\0');
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  content.resize(static_cast<std::size_t>(in.gcount()));
   if (in.bad()) throw DataError(path.string(), 0, "cannot read the file");
-  return std::move(content).str();
+  if (in) {
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    content += std::move(rest).str();
+  }
+  if (in.bad()) throw DataError(path.string(), 0, "cannot read the file");
+  return content;
 }
 
 std::optional<std::filesystem::path> find_ignoring_case(const std::filesystem::path& folder,
@@ -564,14 +605,14 @@ DataSet parse_data_set(std::string_view name, std::string_view csv_text, std::st
     sidecar = SidecarReader(*sidecar_text, sidecar_label).read();
   }
 
-  check_utf8(csv_text, csv_label);
+  const std::uint64_t newlines = check_utf8(csv_text, csv_label);
   csv_text = without_bom(csv_text);
   CsvPass pass;
   pass.text = csv_text;
   pass.label = csv_label;
   pass.sidecar = sidecar ? &*sidecar : nullptr;
   // Every record ends a line or the text: room for all rows at once.
-  pass.expected_rows = static_cast<std::uint64_t>(std::count(csv_text.begin(), csv_text.end(), '\n')) + 1;
+  pass.expected_rows = newlines + 1;
   run_csv_parser(csv_text, on_field, on_record, &pass, &pass);
   if (pass.records == 0)
     throw DataError(std::string(csv_label), 1, "the file has no header row naming the variables");

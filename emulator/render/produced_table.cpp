@@ -147,6 +147,7 @@ GroupColumns::GroupColumns(const GroupRows& rows) : data_(rows.data) {
   first_ = std::min(rows.first, data_->row_count());
   count_ = std::min(std::max(rows.end, first_), data_->row_count()) - first_;
   columns_ = describe_variables(*data_);
+  for (const ColumnDescription& column : columns_) numeric_.push_back(is_text_type(column.type) ? 0 : 1);
 }
 
 double GroupColumns::number(uint64_t row, size_t number) const {
@@ -168,26 +169,6 @@ std::optional<uint64_t> GroupColumns::text_code(uint64_t row, size_t number) con
   return texts.code(data_->stored_row(first_ + row));
 }
 
-Table table_from_rows(const GroupRows& rows) {
-  Table table;
-  if (!rows.data) return table;
-  const DataSet& data = *rows.data;
-  table.name = data.name();
-  table.columns = describe_variables(data);
-  for (uint64_t r = rows.first; r < rows.end && r < data.row_count(); ++r) {
-    std::vector<Cell> row;
-    for (size_t v = 1; v <= data.variable_count(); ++v) {
-      if (data.variable(v).is_numeric())
-        row.emplace_back(data.number(r, v));
-      else
-        row.emplace_back(std::string(data.text(r, v)));
-    }
-    table.rows.push_back(std::move(row));
-  }
-  table.fill_value_counts();
-  return table;
-}
-
 std::shared_ptr<const DataSet> data_set_from_table(const Table& table) {
   std::vector<Variable> variables;
   for (const ColumnDescription& column : table.columns) {
@@ -206,18 +187,26 @@ std::shared_ptr<const DataSet> data_set_from_table(const Table& table) {
     }
     variables.push_back(std::move(variable));
   }
-  auto data = std::make_shared<DataSet>(table.name, std::move(variables));
-  for (size_t r = 0; r < table.rows.size(); ++r) {
-    data->append_row();
-    for (size_t c = 0; c < table.columns.size(); ++c) {
-      const Cell& cell = table.rows[r][c];
-      if (std::holds_alternative<double>(cell))
-        data->set_number(r, c + 1, std::get<double>(cell));
+  // Built column by column; a cell of the other kind (which no caller makes) reads as
+  // missing or blank.
+  std::vector<Column> columns(variables.size());
+  for (size_t c = 0; c < variables.size(); ++c) {
+    Column& column = columns[c];
+    if (variables[c].is_numeric()) column.numbers.reserve(table.rows.size());
+    for (const auto& row : table.rows) {
+      const Cell& cell = row[c];
+      if (variables[c].is_numeric())
+        column.numbers.push_back(std::holds_alternative<double>(cell) ? std::get<double>(cell)
+                                                                      : missing_value());
       else
-        data->set_text(r, c + 1, std::get<std::string>(cell));
+        column.texts.push_back(
+            std::holds_alternative<std::string>(cell)
+                ? std::string_view(std::get<std::string>(cell)).substr(0, variables[c].length)
+                : std::string_view());
     }
+    column.texts.finish();
   }
-  return data;
+  return std::make_shared<DataSet>(table.name, std::move(variables), std::move(columns), table.rows.size());
 }
 
 }  // namespace emu::render

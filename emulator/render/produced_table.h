@@ -76,7 +76,7 @@ class GroupColumns {
   size_t column_count() const { return columns_.size(); }
   // Columns are numbered from 1, as the data set's variables.
   const ColumnDescription& column(size_t number) const { return columns_.at(number - 1); }
-  bool numeric(size_t number) const { return !is_text_type(column(number).type); }
+  bool numeric(size_t number) const { return numeric_.at(number - 1) != 0; }
   // NaN (missing) for a character column.
   double number(uint64_t row, size_t number) const;
   // Without trailing blanks; empty for a numeric column.
@@ -91,10 +91,9 @@ class GroupColumns {
   uint64_t first_ = 0;
   uint64_t count_ = 0;
   std::vector<ColumnDescription> columns_;
+  std::vector<char> numeric_;
 };
 
-// The rows of a data set group as a table (variables become columns).
-Table table_from_rows(const GroupRows& rows);
 // A data set holding the table, for handles that open it for reading.
 std::shared_ptr<const DataSet> data_set_from_table(const Table& table);
 

@@ -253,14 +253,14 @@ int32_t data_add_row(DataObject& self, Call& call) {
   return 0;
 }
 
-std::optional<Table> attached_rows(DataObject& self, const char* method_name) {
+std::optional<GroupColumns> attached_rows(DataObject& self, const char* method_name) {
   const DataAccess& access = data_access();
   std::optional<GroupRows> group = access.rows_of ? access.rows_of(self.attached) : std::nullopt;
   if (!group) {
     refuse(method_name, "the data set attached to " + self.name + " cannot be read");
     return std::nullopt;
   }
-  return table_from_rows(*group);
+  return GroupColumns(*group);
 }
 
 // The object takes its columns from the data set at once, so that callers can walk and
@@ -268,10 +268,11 @@ std::optional<Table> attached_rows(DataObject& self, const char* method_name) {
 int32_t data_attach(DataObject& self, Call& call) {
   self.attached = static_cast<DataSetHandle*>(pointer_of(call.find(321)));
   if (self.attached == nullptr) return refuse("attach_data", "attach_data needs a data set handle (321)");
-  std::optional<Table> table = attached_rows(self, "attach_data");
-  if (!table) return kStatusBadArgument;
+  std::optional<GroupColumns> group = attached_rows(self, "attach_data");
+  if (!group) return kStatusBadArgument;
   if (self.columns.empty()) {
-    for (const ColumnDescription& d : table->columns) self.columns.push_back(DataColumn{d, nullptr, 0, {}});
+    for (size_t c = 1; c <= group->column_count(); ++c)
+      self.columns.push_back(DataColumn{group->column(c), nullptr, 0, {}});
     self.lay_out();
   }
   return 0;
@@ -305,14 +306,27 @@ int32_t data_binding(DataObject& self, ObjArg& out) {
 
 int32_t data_run(DataObject& self, Call&) {
   if (self.attached == nullptr) return 0;
-  std::optional<Table> rows = attached_rows(self, "run");
-  if (!rows) return kStatusBadArgument;
-  const Table& table = *rows;
-  for (const auto& source : table.rows) {
+  std::optional<GroupColumns> group = attached_rows(self, "run");
+  if (!group) return kStatusBadArgument;
+  // The group's column of each of the object's columns (0: none, the value is missing).
+  std::vector<size_t> sources;
+  for (const DataColumn& column : self.columns) {
+    size_t source = 0;
+    for (size_t c = 1; c <= group->column_count() && source == 0; ++c)
+      if (group->column(c).name == column.description.name) source = c;
+    sources.push_back(source);
+  }
+  for (uint64_t r = 0; r < group->row_count(); ++r) {
     std::vector<Cell> row;
-    for (const DataColumn& column : self.columns) {
-      std::optional<size_t> s = table.find(column.description.name);
-      row.push_back(s ? source[*s] : missing_cell(column.description));
+    row.reserve(self.columns.size());
+    for (size_t c = 0; c < self.columns.size(); ++c) {
+      const size_t source = sources[c];
+      if (source == 0)
+        row.push_back(missing_cell(self.columns[c].description));
+      else if (group->numeric(source))
+        row.emplace_back(group->number(r, source));
+      else
+        row.emplace_back(group->padded_text(r, source));
     }
     self.rows.push_back(std::move(row));
   }
