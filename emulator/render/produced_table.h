@@ -1,4 +1,4 @@
-// A table as the renderer keeps it: described columns and rows of cells. Data objects
+// A table as the renderer keeps it: described columns and their values. Data objects
 // collect their rows into one; publications turn it into a produced table.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "data/text_column.h"
 #include "render/data_access.h"
 
 namespace emu {
@@ -37,18 +38,53 @@ struct ColumnDescription {
 // A number (NaN = missing) or a text (its bytes over the column's length).
 using Cell = std::variant<double, std::string>;
 
-struct Table {
+// Described columns and their values, column by column: numbers in one array per
+// numeric column, texts in one arena per character column (kept without trailing
+// blanks, read back padded to the column's length).
+class Table {
+ public:
   std::string name;
   std::string label;
   std::vector<ColumnDescription> columns;
-  std::vector<std::vector<Cell>> rows;  // rows[r][c]
-  std::vector<uint64_t> value_counts;   // per column: its "___NOBS___"
-  std::vector<bool> referenced;         // per column: the template uses it
+  std::vector<uint64_t> value_counts;  // per column: its "___NOBS___"
+  std::vector<bool> referenced;        // per column: the template uses it
 
   std::optional<size_t> find(std::string_view column_name) const;
   // Appends a column (missing in every existing row); returns its index.
   size_t add_column(ColumnDescription description, uint64_t value_count);
+  // Columns described after rows were added get their values: missing in those rows.
+  void fill_columns();
   void fill_value_counts();  // every column counts every row
+
+  uint64_t row_count() const { return rows_; }
+  // Rows added hold the missing value of each column.
+  uint64_t append_row();
+  void resize_rows(uint64_t count);
+
+  // A number of a numeric column; NaN in a character column.
+  double number(uint64_t row, size_t column) const;
+  // A text without trailing blanks; empty in a numeric column.
+  std::string_view text(uint64_t row, size_t column) const;
+  // The value as a cell: a number, or the text padded to the column's length.
+  Cell cell(uint64_t row, size_t column) const;
+  // Writes a value in the column's type over column.length bytes.
+  void write(uint64_t row, size_t column, void* bytes) const;
+
+  // A value of the other kind than the column's (a text for a numeric column, a number
+  // for a character one) is stored as the column's missing value.
+  void set_number(uint64_t row, size_t column, double value);
+  void set_text(uint64_t row, size_t column, std::string_view value);
+  void set(uint64_t row, size_t column, const Cell& cell);
+  // Reads a value from raw bytes in the column's type.
+  void set_from_bytes(uint64_t row, size_t column, const void* bytes);
+
+ private:
+  struct Values {
+    std::vector<double> numbers;
+    TextColumn texts;
+  };
+  std::vector<Values> values_;
+  uint64_t rows_ = 0;
 };
 
 // Reads one value of a column from raw bytes in the column's type.
