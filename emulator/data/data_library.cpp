@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -32,7 +31,9 @@ std::uint64_t line_at(std::string_view text, std::size_t offset) {
 int newlines_in(std::uint64_t word) {
   const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0AULL;  // zero bytes where the newlines are
   const std::uint64_t nonzero = ((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x;
-  return std::popcount(~nonzero & 0x8080808080808080ULL);
+  // One bit a newline at the bottom of its byte; the multiplication adds the bytes up.
+  const std::uint64_t ones = (~nonzero & 0x8080808080808080ULL) >> 7;
+  return static_cast<int>((ones * 0x0101010101010101ULL) >> 56);
 }
 
 struct TextScan {

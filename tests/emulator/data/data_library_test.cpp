@@ -41,6 +41,8 @@ TEST(DataLibraryTest, BadFilesNameFileLineAndProblem) {
       {"quote inside a value", "a,b\n1,ab\"c\n", nullptr, "t.csv", 2, "malformed quoted value"},
       {"non-UTF-8 byte", "a,b\n1,2\n3,\xFF\n", nullptr, "t.csv", 3, "0xFF"},
       {"overlong UTF-8", "a,b\n1,\xC0\xAF\n", nullptr, "t.csv", 2, "0xC0"},
+      {"non-UTF-8 byte after many lines", "a,b\n1,2\n1,2\n1,2\n1,2\n1,2\n1,2\n\n1,2\n1,22\n1,2\n3,\xFF\n",
+       nullptr, "t.csv", 12, "0xFF"},
       {"duplicate name", "a,A\n1,2\n", nullptr, "t.csv", 1, "A appears twice"},
       {"empty name", "a,,c\n1,2,3\n", nullptr, "t.csv", 1, "variable 2 has an empty name"},
       {"no header", "", nullptr, "t.csv", 1, "no header"},
