@@ -49,7 +49,7 @@ void read_csv(benchmark::State& state) {
     const auto before = emu_test::allocation_count();
     auto data = emu::read_data_set_file(path);
     allocations = emu_test::allocation_count() - before;
-    benchmark::DoNotOptimize(data.rows_begin());
+    benchmark::DoNotOptimize(data.row_count());
   }
   state.counters["rows_per_second"] =
       benchmark::Counter(static_cast<double>(kRows * state.iterations()), benchmark::Counter::kIsRate);

@@ -27,14 +27,40 @@ std::uint64_t line_at(std::string_view text, std::size_t offset) {
                  std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
-// Offset of the first byte that does not belong to well-formed UTF-8, or npos.
-std::size_t first_invalid_utf8(std::string_view text) {
+// Newline bytes in eight ASCII bytes.
+int newlines_in(std::uint64_t word) {
+  const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0AULL;  // zero bytes where the newlines are
+  const std::uint64_t nonzero = ((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x;
+  // One bit a newline at the bottom of its byte; the multiplication adds the bytes up.
+  const std::uint64_t ones = (~nonzero & 0x8080808080808080ULL) >> 7;
+  return static_cast<int>((ones * 0x0101010101010101ULL) >> 56);
+}
+
+struct TextScan {
+  std::size_t first_invalid = std::string_view::npos;  // first byte that is not well-formed UTF-8
+  std::uint64_t newlines = 0;                          // before it
+};
+
+// One pass over the text: UTF-8 well-formedness (ASCII eight bytes at a time) and the
+// number of lines.
+TextScan scan_text(std::string_view text) {
+  TextScan scan;
   std::size_t i = 0;
   while (i < text.size()) {
+    std::uint64_t word;
+    if (i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        scan.newlines += static_cast<std::uint64_t>(newlines_in(word));
+        i += sizeof word;
+        continue;
+      }
+    }
     const auto c = static_cast<unsigned char>(text[i]);
     std::size_t extra;
     std::uint32_t code;
     if (c < 0x80) {
+      scan.newlines += c == '\n';
       ++i;
       continue;
     } else if ((c & 0xE0) == 0xC0) {
@@ -47,29 +73,42 @@ std::size_t first_invalid_utf8(std::string_view text) {
       extra = 3;
       code = c & 0x07;
     } else {
-      return i;
+      scan.first_invalid = i;
+      return scan;
     }
-    if (i + extra >= text.size()) return i;
+    if (i + extra >= text.size()) {
+      scan.first_invalid = i;
+      return scan;
+    }
     for (std::size_t k = 1; k <= extra; ++k) {
       const auto t = static_cast<unsigned char>(text[i + k]);
-      if ((t & 0xC0) != 0x80) return i;
+      if ((t & 0xC0) != 0x80) {
+        scan.first_invalid = i;
+        return scan;
+      }
       code = (code << 6) | (t & 0x3F);
     }
     constexpr std::array<std::uint32_t, 4> kSmallest{0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
+    if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      scan.first_invalid = i;
+      return scan;
+    }
     i += extra + 1;
   }
-  return std::string_view::npos;
+  return scan;
 }
 
-void check_utf8(std::string_view text, std::string_view label) {
-  const auto bad = first_invalid_utf8(text);
+// Returns the number of newlines in the text.
+std::uint64_t check_utf8(std::string_view text, std::string_view label) {
+  const TextScan scan = scan_text(text);
+  const auto bad = scan.first_invalid;
   if (bad != std::string_view::npos) {
     std::array<char, 8> hex{};
     std::snprintf(hex.data(), hex.size(), "%02X", static_cast<unsigned char>(text[bad]));
-    throw DataError(std::string(label), line_at(text, bad),
+    throw DataError(std::string(label), scan.newlines + 1,
                     std::string("byte 0x") + hex.data() + " is not valid UTF-8");
   }
+  return scan.newlines;
 }
 
 std::string_view without_bom(std::string_view text) {
@@ -103,9 +142,15 @@ struct SidecarVariable {
 struct Sidecar {
   std::vector<SidecarVariable> variables;
   DataSetAttributes attributes;
-  std::optional<Json> sorted_by;
+  // The names of "sorted_by" up to its first item that is not a text; that item is
+  // reported with the other "sorted_by" problems, once the data are read.
+  std::optional<std::vector<std::string>> sorted_by;
+  bool sorted_by_has_other_item = false;
   std::uint64_t sorted_by_line = 0;
 };
+
+// Sidecar values go at most this deep; a deeper one is refused while it is read.
+constexpr int kSidecarDepthLimit = 32;
 
 class SidecarReader {
  public:
@@ -113,8 +158,26 @@ class SidecarReader {
 
   Sidecar read() {
     Json root;
+    // The key of each open container, to name the one that nests too deep.
+    std::vector<std::string> keys;
+    auto bound_depth = [&](int depth, Json::parse_event_t event, Json& parsed) {
+      const auto level = static_cast<std::size_t>(depth);
+      if (event == Json::parse_event_t::key) {
+        keys.resize(level > 0 ? level - 1 : 0);
+        keys.push_back(parsed.get<std::string>());
+      } else if (event == Json::parse_event_t::object_end || event == Json::parse_event_t::array_end) {
+        if (keys.size() > level) keys.resize(level);
+      } else if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+                 depth >= kSidecarDepthLimit) {
+        const auto key = std::find_if(keys.rbegin(), keys.rend(), [](const auto& k) { return !k.empty(); });
+        const std::string limit = " nests deeper than " + std::to_string(kSidecarDepthLimit) + " levels";
+        if (key == keys.rend()) fail(0, "the sidecar" + limit);
+        fail(line_of(*key), "\"" + *key + "\"" + limit);
+      }
+      return true;
+    };
     try {
-      root = Json::parse(text_.begin(), text_.end());
+      root = Json::parse(text_.begin(), text_.end(), bound_depth);
     } catch (const Json::parse_error& e) {
       throw DataError(label_, line_at(text_, e.byte > 0 ? e.byte - 1 : 0),
                       "invalid JSON: " + std::string(e.what()));
@@ -223,7 +286,16 @@ class SidecarReader {
         a.fast_copy = flag(value, key) != 0;
       else if (key == "sorted_by") {
         if (!value.is_array()) fail(line_of(key), "\"sorted_by\" must be a list of variable names");
-        sidecar.sorted_by = value;
+        // Only names are kept: the value itself is never copied.
+        std::vector<std::string> names;
+        for (const auto& item : value) {
+          if (!item.is_string()) {
+            sidecar.sorted_by_has_other_item = true;
+            break;
+          }
+          names.push_back(item.get<std::string>());
+        }
+        sidecar.sorted_by = std::move(names);
         sidecar.sorted_by_line = line_of(key);
       } else
         fail(line_of(key), "unknown attribute \"" + key + "\"");
@@ -244,19 +316,29 @@ struct ColumnStats {
   std::string first_text;
 };
 
-// Shared by both passes over the CSV text. libcsv calls back through C frames,
-// so a problem is recorded here and raised once the parser returns.
+// One column as the reader fills it: numbers while every value so far reads as one (and
+// the sidecar does not declare the variable character), texts from then on.
+struct ColumnBuilder {
+  ColumnStats stats;
+  bool store_numbers = true;
+  Column values;
+};
+
+// The state of one pass over the CSV text. libcsv calls back through C frames, so a
+// problem is recorded here and raised once the parser returns.
 struct CsvPass {
+  std::string_view text;  // the whole file, without a byte-order mark
   std::string_view label;
-  bool filling = false;  // second pass: store values
   std::uint64_t line = 1;
   std::uint64_t record_line = 1;
+  std::size_t record_start = 0;  // offset of the line where the current record began
   bool awaiting_record = true;
   std::size_t field = 0;
   std::uint64_t records = 0;  // including the header
+  std::uint64_t expected_rows = 0;
   std::vector<std::string> names;
-  std::vector<ColumnStats> columns;
-  DataSet* data = nullptr;
+  std::vector<ColumnBuilder> columns;
+  const Sidecar* sidecar = nullptr;
   std::optional<DataError> error;
 
   void fail(std::uint64_t at, std::string problem) {
@@ -264,13 +346,87 @@ struct CsvPass {
   }
 };
 
+bool declared_character(const Sidecar* sidecar, std::string_view name) {
+  if (!sidecar) return false;
+  return std::any_of(sidecar->variables.begin(), sidecar->variables.end(), [&](const SidecarVariable& v) {
+    return v.type == VarType::Character && equal_ignoring_case(v.name, name);
+  });
+}
+
+void run_csv_parser(std::string_view text, void (*field)(void*, std::size_t, void*),
+                    void (*record)(int, void*), void* context, CsvPass* pass);
+
+// The texts of one column in the records before the current one, for a column that
+// turns out to be character after numbers only: the text up to the current record is
+// parsed again, which went through without a problem the first time.
+void collect_texts(std::string_view text, std::size_t column, TextColumn& texts) {
+  struct Collector {
+    std::size_t column;
+    TextColumn* texts;
+    std::size_t field = 0;
+    std::uint64_t records = 0;
+  } collector{column, &texts};
+  auto on_field = [](void* bytes, std::size_t size, void* context) {
+    auto& c = *static_cast<Collector*>(context);
+    if (c.records > 0 && c.field == c.column)
+      c.texts->push_back(std::string_view(static_cast<const char*>(bytes), bytes ? size : 0));
+    ++c.field;
+  };
+  auto on_record = [](int, void* context) {
+    auto& c = *static_cast<Collector*>(context);
+    ++c.records;
+    c.field = 0;
+  };
+  run_csv_parser(text, on_field, on_record, &collector, nullptr);
+}
+
+void start_columns(CsvPass& pass) {
+  pass.columns.resize(pass.names.size());
+  for (std::size_t i = 0; i < pass.names.size(); ++i) {
+    auto& column = pass.columns[i];
+    column.store_numbers = !declared_character(pass.sidecar, pass.names[i]);
+    if (column.store_numbers)
+      column.values.numbers.reserve(pass.expected_rows);
+    else
+      column.values.texts.reserve(pass.expected_rows);
+  }
+}
+
+void add_value(CsvPass& pass, ColumnBuilder& column, std::size_t index, std::string_view field) {
+  auto& stats = column.stats;
+  if (field.size() > stats.longest) {
+    stats.longest = field.size();
+    stats.longest_line = pass.record_line;
+  }
+  std::optional<double> number;
+  const bool missing = is_missing_text(field);
+  if (stats.numeric && !missing) {
+    number = read_number(field);
+    if (!number) {
+      stats.numeric = false;
+      stats.first_text_line = pass.record_line;
+      stats.first_text.assign(field);
+    }
+  }
+  if (column.store_numbers && !missing && !number) {
+    column.store_numbers = false;
+    std::vector<double>().swap(column.values.numbers);
+    column.values.texts.reserve(pass.expected_rows);
+    collect_texts(pass.text.substr(0, pass.record_start), index, column.values.texts);
+  }
+  if (column.store_numbers)
+    column.values.numbers.push_back(missing ? missing_value() : *number);
+  else
+    column.values.texts.push_back(field);
+}
+
 void on_field(void* bytes, std::size_t size, void* context) {
   auto& pass = *static_cast<CsvPass*>(context);
   if (pass.error) return;
   const std::string_view field(static_cast<const char*>(bytes), bytes ? size : 0);
   const std::size_t column = pass.field++;
   if (pass.records == 0) {
-    if (!pass.filling) pass.names.emplace_back(field);
+    pass.names.emplace_back(field);
     return;
   }
   if (column >= pass.columns.size()) {
@@ -279,35 +435,15 @@ void on_field(void* bytes, std::size_t size, void* context) {
                 "row has more than the " + std::to_string(pass.columns.size()) + " values of the header");
     return;
   }
-  if (!pass.filling) {
-    auto& stats = pass.columns[column];
-    if (field.size() > stats.longest) {
-      stats.longest = field.size();
-      stats.longest_line = pass.record_line;
-    }
-    if (stats.numeric && !is_missing_text(field) && !read_number(field)) {
-      stats.numeric = false;
-      stats.first_text_line = pass.record_line;
-      stats.first_text.assign(field);
-    }
-    return;
-  }
-  const auto row = pass.records - 1;
-  const auto number = column + 1;
-  const auto& variable = pass.data->variable(number);
-  if (variable.is_numeric()) {
-    if (!is_missing_text(field)) pass.data->set_number(row, number, *read_number(field));
-  } else {
-    pass.data->set_text(row, number, field);
-  }
+  add_value(pass, pass.columns[column], column, field);
 }
 
 void on_record(int, void* context) {
   auto& pass = *static_cast<CsvPass*>(context);
   if (pass.error) return;
-  if (pass.records == 0 && !pass.filling)
-    pass.columns.resize(pass.names.size());
-  else if (pass.records > 0 && pass.field < pass.columns.size())
+  if (pass.records == 0)
+    start_columns(pass);
+  else if (pass.field < pass.columns.size())
     pass.fail(pass.record_line, "row has " + std::to_string(pass.field) + " values where the header has " +
                                     std::to_string(pass.columns.size()));
   ++pass.records;
@@ -315,37 +451,46 @@ void on_record(int, void* context) {
   pass.awaiting_record = true;
 }
 
-void run_csv_pass(std::string_view text, CsvPass& pass) {
+// Feeds the text to libcsv line by line; with a pass, keeps its line numbers and
+// records the first problem in it.
+void run_csv_parser(std::string_view text, void (*field)(void*, std::size_t, void*),
+                    void (*record)(int, void*), void* context, CsvPass* pass) {
   csv_parser parser;
   if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
-    throw DataError(std::string(pass.label), 0, "cannot start the CSV reader");
+    throw DataError(pass ? std::string(pass->label) : std::string(), 0, "cannot start the CSV reader");
   struct Release {
     csv_parser* p;
     ~Release() { csv_free(p); }
   } release{&parser};
+  if (!pass) {
+    csv_parse(&parser, text.data(), text.size(), field, record, context);
+    csv_fini(&parser, field, record, context);
+    return;
+  }
 
   std::size_t start = 0;
-  while (start < text.size() && !pass.error) {
-    auto end = text.find('\n', start);
-    end = end == std::string_view::npos ? text.size() : end + 1;
+  while (start < text.size() && !pass->error) {
+    const void* newline = std::memchr(text.data() + start, '\n', text.size() - start);
+    const std::size_t end =
+        newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) + 1 : text.size();
     const auto line_text = text.substr(start, end - start);
-    if (pass.awaiting_record && line_text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
-      pass.record_line = pass.line;
-      pass.awaiting_record = false;
+    if (pass->awaiting_record && line_text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+      pass->record_line = pass->line;
+      pass->record_start = start;
+      pass->awaiting_record = false;
     }
-    if (csv_parse(&parser, line_text.data(), line_text.size(), on_field, on_record, &pass) !=
-        line_text.size()) {
+    if (csv_parse(&parser, line_text.data(), line_text.size(), field, record, context) != line_text.size()) {
       const int code = csv_error(&parser);
-      pass.fail(pass.line, code == CSV_EPARSE
-                               ? "malformed quoted value (a quote must open the value and close it)"
-                               : std::string("CSV reader failed: ") + csv_strerror(code));
+      pass->fail(pass->line, code == CSV_EPARSE
+                                 ? "malformed quoted value (a quote must open the value and close it)"
+                                 : std::string("CSV reader failed: ") + csv_strerror(code));
     }
-    if (end > start && text[end - 1] == '\n') ++pass.line;
+    if (newline) ++pass->line;
     start = end;
   }
-  if (!pass.error && csv_fini(&parser, on_field, on_record, &pass) != 0)
-    pass.fail(pass.record_line, "quoted value is not terminated");
-  if (pass.error) throw *pass.error;
+  if (!pass->error && csv_fini(&parser, field, record, context) != 0)
+    pass->fail(pass->record_line, "quoted value is not terminated");
+  if (pass->error) throw *pass->error;
 }
 
 std::vector<Variable> variables_from(const CsvPass& pass, const Sidecar* sidecar, std::string_view csv_label,
@@ -358,7 +503,7 @@ std::vector<Variable> variables_from(const CsvPass& pass, const Sidecar* sidecar
     for (std::size_t k = 0; k < i; ++k)
       if (equal_ignoring_case(pass.names[k], name))
         throw DataError(std::string(csv_label), 1, "variable name " + name + " appears twice");
-    const auto& stats = pass.columns[i];
+    const auto& stats = pass.columns[i].stats;
     Variable v;
     v.name = name;
     v.type = stats.numeric ? VarType::Numeric : VarType::Character;
@@ -375,7 +520,7 @@ std::vector<Variable> variables_from(const CsvPass& pass, const Sidecar* sidecar
       throw DataError(std::string(sidecar_label), entry.line,
                       "variable " + entry.name + " is not in the data set");
     auto& v = *found;
-    const auto& stats = pass.columns[static_cast<std::size_t>(found - variables.begin())];
+    const auto& stats = pass.columns[static_cast<std::size_t>(found - variables.begin())].stats;
     if (entry.label) v.label = *entry.label;
     if (entry.format) v.format = entry.format;
     if (entry.type == VarType::Numeric && !stats.numeric)
@@ -405,11 +550,7 @@ std::vector<Variable> variables_from(const CsvPass& pass, const Sidecar* sidecar
 std::vector<std::int32_t> sort_keys_from(const Sidecar& sidecar, const DataSet& data,
                                          std::string_view sidecar_label) {
   std::vector<std::int32_t> keys;
-  for (const auto& item : *sidecar.sorted_by) {
-    if (!item.is_string())
-      throw DataError(std::string(sidecar_label), sidecar.sorted_by_line,
-                      "\"sorted_by\" must list variable names (\"-name\" for descending)");
-    std::string_view name = item.get_ref<const std::string&>();
+  for (std::string_view name : *sidecar.sorted_by) {
     const bool descending = !name.empty() && name.front() == '-';
     if (descending) name.remove_prefix(1);
     const auto number = data.find_variable(name);
@@ -418,16 +559,29 @@ std::vector<std::int32_t> sort_keys_from(const Sidecar& sidecar, const DataSet& 
                       "\"sorted_by\" names " + std::string(name) + ", which is not in the data set");
     keys.push_back(descending ? -static_cast<std::int32_t>(number) : static_cast<std::int32_t>(number));
   }
+  if (sidecar.sorted_by_has_other_item)
+    throw DataError(std::string(sidecar_label), sidecar.sorted_by_line,
+                    "\"sorted_by\" must list variable names (\"-name\" for descending)");
   return keys;
 }
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DataError(path.string(), 0, "cannot open the file");
-  std::ostringstream content;
-  content << in.rdbuf();
+  // Read in one piece when the size is known; what follows it (a file that grows) is read too.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  std::string content(ec ? 0 : static_cast<std::size_t>(size), '\0');
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  content.resize(static_cast<std::size_t>(in.gcount()));
   if (in.bad()) throw DataError(path.string(), 0, "cannot read the file");
-  return std::move(content).str();
+  if (in) {
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    content += std::move(rest).str();
+  }
+  if (in.bad()) throw DataError(path.string(), 0, "cannot read the file");
+  return content;
 }
 
 std::optional<std::filesystem::path> find_ignoring_case(const std::filesystem::path& folder,
@@ -452,24 +606,36 @@ DataSet parse_data_set(std::string_view name, std::string_view csv_text, std::st
     sidecar = SidecarReader(*sidecar_text, sidecar_label).read();
   }
 
-  check_utf8(csv_text, csv_label);
+  const std::uint64_t newlines = check_utf8(csv_text, csv_label);
   csv_text = without_bom(csv_text);
-  CsvPass scan;
-  scan.label = csv_label;
-  run_csv_pass(csv_text, scan);
-  if (scan.records == 0)
+  CsvPass pass;
+  pass.text = csv_text;
+  pass.label = csv_label;
+  pass.sidecar = sidecar ? &*sidecar : nullptr;
+  // Every record ends a line or the text: room for all rows at once.
+  pass.expected_rows = newlines + 1;
+  run_csv_parser(csv_text, on_field, on_record, &pass, &pass);
+  if (pass.records == 0)
     throw DataError(std::string(csv_label), 1, "the file has no header row naming the variables");
 
-  DataSet data(std::string(name),
-               variables_from(scan, sidecar ? &*sidecar : nullptr, csv_label, sidecar_label));
-  data.resize_rows(scan.records - 1);
-
-  CsvPass fill;
-  fill.label = csv_label;
-  fill.filling = true;
-  fill.columns = std::move(scan.columns);
-  fill.data = &data;
-  run_csv_pass(csv_text, fill);
+  auto variables = variables_from(pass, sidecar ? &*sidecar : nullptr, csv_label, sidecar_label);
+  std::vector<Column> columns;
+  columns.reserve(pass.columns.size());
+  for (std::size_t i = 0; i < pass.columns.size(); ++i) {
+    Column values = std::move(pass.columns[i].values);
+    values.texts.finish();
+    const auto length = variables[i].length;
+    if (variables[i].is_numeric() && length < kNumberLength) {
+      // A short number keeps the bytes its stored form keeps.
+      std::byte stored[kNumberLength];
+      for (double& value : values.numbers) {
+        store_number(value, stored, length);
+        value = widen_stored_number(stored, length);
+      }
+    }
+    columns.push_back(std::move(values));
+  }
+  DataSet data(std::string(name), std::move(variables), std::move(columns), pass.records - 1);
 
   if (sidecar) {
     data.attributes() = sidecar->attributes;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace emu {
 
@@ -18,14 +19,30 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 
 DataSet::DataSet(std::string name, std::vector<Variable> variables)
     : name_(std::move(name)), variables_(std::move(variables)) {
+  lay_out();
+  store_->columns.resize(variables_.size());
+}
+
+DataSet::DataSet(std::string name, std::vector<Variable> variables, std::vector<Column> columns,
+                 std::uint64_t rows)
+    : name_(std::move(name)), variables_(std::move(variables)), rows_(rows) {
+  lay_out();
+  if (columns.size() != variables_.size())
+    throw std::invalid_argument("data set " + name_ + " needs one column per variable");
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const auto size = variables_[i].is_numeric() ? columns[i].numbers.size() : columns[i].texts.size();
+    if (size != rows) throw std::invalid_argument("column " + variables_[i].name + " has the wrong length");
+  }
+  store_->columns = std::move(columns);
+  store_->rows = rows;
+}
+
+void DataSet::lay_out() {
+  row_length_ = 0;
   for (auto& variable : variables_) {
     variable.offset = row_length_;
     row_length_ += variable.length;
   }
-  blank_row_.assign(row_length_, std::byte{' '});
-  for (const auto& variable : variables_)
-    if (variable.is_numeric())
-      store_number(missing_value(), blank_row_.data() + variable.offset, variable.length);
 }
 
 std::size_t DataSet::find_variable(std::string_view name) const {
@@ -34,38 +51,101 @@ std::size_t DataSet::find_variable(std::string_view name) const {
   return 0;
 }
 
-std::byte* DataSet::append_row() {
-  rows_.insert(rows_.end(), blank_row_.begin(), blank_row_.end());
-  return rows_.data() + rows_.size() - row_length_;
+void DataSet::write_row(std::uint64_t row_index, std::byte* destination) const {
+  const std::uint64_t row = stored_row(row_index);
+  for (std::size_t i = 0; i < variables_.size(); ++i) {
+    const Variable& v = variables_[i];
+    const Column& column = store_->columns[i];
+    std::byte* cell = destination + v.offset;
+    if (v.is_numeric()) {
+      store_number(column.numbers[row], cell, v.length);
+    } else {
+      const std::string_view value = column.texts.value(row);
+      const std::size_t n = std::min(value.size(), v.length);
+      std::memcpy(cell, value.data(), n);
+      std::memset(cell + n, ' ', v.length - n);
+    }
+  }
 }
+
+std::vector<std::byte> DataSet::row_image(std::uint64_t row_index) const {
+  std::vector<std::byte> image(row_length_);
+  write_row(row_index, image.data());
+  return image;
+}
+
+std::string DataSet::text(std::uint64_t row_index, std::size_t variable_number) const {
+  std::string value(text_value(row_index, variable_number));
+  value.resize(std::max(value.size(), variable(variable_number).length), ' ');
+  return value;
+}
+
+DataSet::Store& DataSet::own_store() {
+  if (store_.use_count() > 1 || order_) {
+    auto copy = std::make_shared<Store>();
+    copy->columns.resize(variables_.size());
+    const std::uint64_t rows = row_count();
+    for (std::size_t i = 0; i < variables_.size(); ++i) {
+      Column& column = copy->columns[i];
+      if (variables_[i].is_numeric()) {
+        column.numbers.reserve(rows);
+        for (std::uint64_t r = 0; r < rows; ++r) column.numbers.push_back(number(r, i + 1));
+      } else {
+        column.texts.reserve(rows);
+        for (std::uint64_t r = 0; r < rows; ++r) column.texts.push_back(text_value(r, i + 1));
+      }
+    }
+    copy->rows = rows;
+    store_ = std::move(copy);
+    order_.reset();
+    rows_ = rows;
+  }
+  return *store_;
+}
+
+void DataSet::append_row() { resize_rows(row_count() + 1); }
 
 void DataSet::resize_rows(std::uint64_t count) {
-  const auto old_count = row_count();
-  rows_.resize(count * row_length_);
-  for (auto i = old_count; i < count; ++i) std::memcpy(row(i), blank_row_.data(), row_length_);
-}
-
-double DataSet::number(std::uint64_t row_index, std::size_t variable_number) const {
-  const auto& v = variable(variable_number);
-  return read_stored_number(row(row_index) + v.offset, v.length);
-}
-
-std::string_view DataSet::text(std::uint64_t row_index, std::size_t variable_number) const {
-  const auto& v = variable(variable_number);
-  return {reinterpret_cast<const char*>(row(row_index) + v.offset), v.length};
+  Store& store = own_store();
+  for (std::size_t i = 0; i < variables_.size(); ++i) {
+    if (variables_[i].is_numeric())
+      store.columns[i].numbers.resize(count, missing_value());
+    else
+      store.columns[i].texts.resize(count);
+  }
+  store.rows = rows_ = count;
 }
 
 void DataSet::set_number(std::uint64_t row_index, std::size_t variable_number, double value) {
   const auto& v = variable(variable_number);
-  store_number(value, row(row_index) + v.offset, v.length);
+  if (!v.is_numeric()) throw std::invalid_argument("variable " + v.name + " is not numeric");
+  // Kept as the stored bytes give it back.
+  if (v.length < kNumberLength) {
+    std::byte stored[kNumberLength];
+    store_number(value, stored, v.length);
+    value = widen_stored_number(stored, v.length);
+  }
+  own_store().columns[variable_number - 1].numbers.at(row_index) = value;
 }
 
 void DataSet::set_text(std::uint64_t row_index, std::size_t variable_number, std::string_view value) {
   const auto& v = variable(variable_number);
-  auto* cell = reinterpret_cast<char*>(row(row_index) + v.offset);
-  const auto n = std::min(value.size(), v.length);
-  std::memcpy(cell, value.data(), n);
-  std::memset(cell + n, ' ', v.length - n);
+  if (v.is_numeric()) throw std::invalid_argument("variable " + v.name + " is not character");
+  Column& column = own_store().columns[variable_number - 1];
+  if (row_index >= column.texts.size()) throw std::out_of_range("row " + std::to_string(row_index));
+  column.texts.assign(row_index, value.substr(0, v.length));
+}
+
+DataSet DataSet::reordered(std::string name, std::vector<std::uint64_t> rows) const {
+  DataSet result(std::move(name), variables_);
+  for (auto& row : rows) {
+    if (row >= row_count()) throw std::out_of_range("row " + std::to_string(row));
+    row = stored_row(row);
+  }
+  result.store_ = store_;
+  result.rows_ = rows_;
+  result.order_ = std::make_shared<const std::vector<std::uint64_t>>(std::move(rows));
+  return result;
 }
 
 std::optional<std::int64_t> DataSet::attribute(int code) const {
@@ -97,15 +177,31 @@ std::string DataSet::formatted(std::uint64_t row_index, std::size_t variable_num
   return std::string(trim_blanks(format_text(text(row_index, variable_number), format)));
 }
 
-int compare_cells(const Variable& variable, const std::byte* row_a, const std::byte* row_b) {
-  const std::byte* a = row_a + variable.offset;
-  const std::byte* b = row_b + variable.offset;
-  if (!variable.is_numeric()) {
-    const int c = std::memcmp(a, b, variable.length);
-    return (c > 0) - (c < 0);
+int compare_padded(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  if (common > 0) {
+    if (const int c = std::memcmp(a.data(), b.data(), common); c != 0) return (c > 0) - (c < 0);
   }
-  const double x = read_stored_number(a, variable.length);
-  const double y = read_stored_number(b, variable.length);
+  const std::string_view rest = a.size() > common ? a.substr(common) : b.substr(common);
+  for (const char ch : rest) {
+    if (ch == ' ') continue;
+    const bool above = static_cast<unsigned char>(ch) > static_cast<unsigned char>(' ');
+    const bool a_longer = a.size() > common;
+    return above == a_longer ? 1 : -1;
+  }
+  return 0;
+}
+
+int DataSet::compare(std::size_t variable_number, std::uint64_t row_a, std::uint64_t row_b) const {
+  const Column& column = this->column(variable_number);
+  const std::uint64_t a = stored_row(row_a);
+  const std::uint64_t b = stored_row(row_b);
+  if (!variables_[variable_number - 1].is_numeric()) {
+    if (column.texts.code(a) == column.texts.code(b)) return 0;
+    return compare_padded(column.texts.value(a), column.texts.value(b));
+  }
+  const double x = column.numbers[a];
+  const double y = column.numbers[b];
   const bool mx = is_missing(x);
   const bool my = is_missing(y);
   if (mx || my) return static_cast<int>(my) - static_cast<int>(mx);  // missing is lowest

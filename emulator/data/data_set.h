@@ -1,9 +1,12 @@
 #pragma once
 
 #include "data/format.h"
+#include "data/stored_number.h"
+#include "data/text_column.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,11 +57,23 @@ struct DataSetAttributes {
   std::optional<bool> fast_copy;
 };
 
-// One data set held in memory: fixed-length rows, one after the other.
+// The values of one variable: numbers (short stored lengths already cut to the bytes
+// they keep) or texts.
+struct Column {
+  std::vector<double> numbers;
+  TextColumn texts;
+};
+
+// One data set held in memory, column by column. Copies and sorted views share the
+// columns; a view's rows are positions in them. The fixed-length row image the host
+// hands to the modules (variables one after the other, numbers as stored, texts
+// blank-padded) is written from the columns on request.
 class DataSet {
  public:
   DataSet() = default;
   DataSet(std::string name, std::vector<Variable> variables);
+  // Takes the columns a reader built, one per variable (numbers or texts by its type).
+  DataSet(std::string name, std::vector<Variable> variables, std::vector<Column> columns, std::uint64_t rows);
 
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
@@ -71,21 +86,40 @@ class DataSet {
   std::size_t find_variable(std::string_view name) const;
 
   std::size_t row_length() const { return row_length_; }
-  std::uint64_t row_count() const { return row_length_ == 0 ? 0 : rows_.size() / row_length_; }
-  const std::byte* row(std::uint64_t index) const { return rows_.data() + index * row_length_; }
-  std::byte* row(std::uint64_t index) { return rows_.data() + index * row_length_; }
-  const std::byte* rows_begin() const { return rows_.data(); }
+  std::uint64_t row_count() const { return order_ ? order_->size() : rows_; }
 
-  // Appends a blank row (numbers missing, text blank) and returns it.
-  std::byte* append_row();
-  void reserve_rows(std::uint64_t count) { rows_.reserve(count * row_length_); }
+  // Writes the row image of a row (row_length() bytes).
+  void write_row(std::uint64_t row_index, std::byte* destination) const;
+  std::vector<std::byte> row_image(std::uint64_t row_index) const;
+
+  // Missing for a character variable.
+  double number(std::uint64_t row_index, std::size_t variable_number) const {
+    const auto& numbers = column(variable_number).numbers;
+    const std::uint64_t row = stored_row(row_index);
+    return row < numbers.size() ? numbers[row] : missing_value();
+  }
+  // Character value without its trailing blanks; empty for a numeric variable.
+  std::string_view text_value(std::uint64_t row_index, std::size_t variable_number) const {
+    const auto& texts = column(variable_number).texts;
+    const std::uint64_t row = stored_row(row_index);
+    return row < texts.size() ? texts.value(row) : std::string_view{};
+  }
+  // Character value blank-padded to the variable's length.
+  std::string text(std::uint64_t row_index, std::size_t variable_number) const;
+  // The column of a variable; its entries are indexed by stored_row().
+  const Column& column(std::size_t variable_number) const { return store_->columns.at(variable_number - 1); }
+  std::uint64_t stored_row(std::uint64_t row_index) const {
+    return order_ ? (*order_)[row_index] : row_index;
+  }
+
+  // Building: rows are added blank (numbers missing, text blank) and then set.
+  void append_row();
   void resize_rows(std::uint64_t count);
-
-  double number(std::uint64_t row_index, std::size_t variable_number) const;
-  // Character value with its blank padding.
-  std::string_view text(std::uint64_t row_index, std::size_t variable_number) const;
   void set_number(std::uint64_t row_index, std::size_t variable_number, double value);
   void set_text(std::uint64_t row_index, std::size_t variable_number, std::string_view value);
+
+  // A data set over the same columns whose rows are the given rows of this one, in order.
+  DataSet reordered(std::string name, std::vector<std::uint64_t> rows) const;
 
   DataSetAttributes& attributes() { return attributes_; }
   const DataSetAttributes& attributes() const { return attributes_; }
@@ -99,12 +133,25 @@ class DataSet {
   std::string formatted(std::uint64_t row_index, std::size_t variable_number,
                         std::string* note = nullptr) const;
 
+  // Comparison used by BY groups and sorting: missing numbers lowest, text byte by byte
+  // with its blank padding. Returns <0, 0, >0.
+  int compare(std::size_t variable_number, std::uint64_t row_a, std::uint64_t row_b) const;
+
  private:
+  struct Store {
+    std::vector<Column> columns;
+    std::uint64_t rows = 0;
+  };
+  void lay_out();
+  // The columns, unshared and in row order, for changing them.
+  Store& own_store();
+
   std::string name_;
   std::vector<Variable> variables_;
   std::size_t row_length_ = 0;
-  std::vector<std::byte> rows_;
-  std::vector<std::byte> blank_row_;
+  std::shared_ptr<Store> store_ = std::make_shared<Store>();
+  std::uint64_t rows_ = 0;
+  std::shared_ptr<const std::vector<std::uint64_t>> order_;  // null: the stored order
   DataSetAttributes attributes_;
 };
 

@@ -20,11 +20,15 @@ ByList ByList::from_signed(std::span<const std::int32_t> keys, bool notsorted) {
 }
 
 DataView::DataView(const DataSet& data, AccessMode mode)
-    : data_(&data), mode_(mode), range_end_(data.row_count()) {}
+    : data_(&data),
+      mode_(mode),
+      row_image_(std::max<std::size_t>(data.row_length(), 1)),
+      range_end_(data.row_count()) {}
 
 void DataView::deliver(std::uint64_t index) {
   fetched_index_ = index;
-  fetched_row_ = data_->row(index);
+  data_->write_row(index, row_image_.data());
+  fetched_row_ = row_image_.data();
   for (auto* binding : fast_bindings_) binding->copy_row(fetched_row_);
 }
 
@@ -100,7 +104,7 @@ bool DataView::next_group() {
     return false;
   }
   auto compare_rows = [&](std::uint64_t a, std::uint64_t b, const ByVariable& v) {
-    const int c = compare_cells(data_->variable(v.number), data_->row(a), data_->row(b));
+    const int c = data_->compare(v.number, a, b);
     return v.descending ? -c : c;
   };
   if (begin > 0 && !by_.notsorted) {

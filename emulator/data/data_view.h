@@ -37,8 +37,9 @@ inline constexpr int kReadEnd = 1;  // reader status once the pass has no more r
 
 class ObsBinding;
 
-// An open data set or view: one read pass at a time, optional BY groups. Rows are
-// handed out as pointers into the data set's storage, so reading allocates nothing.
+// An open data set or view: one read pass at a time, optional BY groups. Each fetch
+// writes the row's image from the columns into the view's one row buffer and hands out
+// a pointer to it (valid until the next fetch), so reading allocates nothing.
 class DataView {
  public:
   explicit DataView(const DataSet& data, AccessMode mode = {});
@@ -95,6 +96,7 @@ class DataView {
 
   const DataSet* data_;
   AccessMode mode_;
+  std::vector<std::byte> row_image_;
   std::uint64_t range_begin_ = 0;
   std::uint64_t range_end_ = 0;
   std::uint64_t next_ = 0;

@@ -39,16 +39,15 @@ DataSet sort_data_set(const DataSet& input, std::span<const std::int32_t> keys, 
   std::iota(order.begin(), order.end(), std::uint64_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::uint64_t a, std::uint64_t b) {
     for (const auto& key : by.variables) {
-      const int c = compare_cells(input.variable(key.number), input.row(a), input.row(b));
+      const int c = input.compare(key.number, a, b);
       if (c != 0) return key.descending ? c > 0 : c < 0;
     }
     return false;
   });
 
-  DataSet result(result_name.empty() ? input.name() : std::move(result_name), input.variables());
-  result.resize_rows(input.row_count());
-  for (std::uint64_t i = 0; i < order.size(); ++i)
-    std::memcpy(result.row(i), input.row(order[i]), input.row_length());
+  // The result shares the input's columns: only the order of the rows is new.
+  DataSet result =
+      input.reordered(result_name.empty() ? input.name() : std::move(result_name), std::move(order));
   result.attributes().sorted_by = std::vector<std::int32_t>(keys.begin(), keys.end());
   return result;
 }

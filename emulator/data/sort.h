@@ -13,8 +13,8 @@
 namespace emu {
 
 // Stable sort by signed variable numbers (negative = descending; missing numbers
-// lowest). The result is a new in-memory data set whose sort description holds
-// the keys. Throws std::invalid_argument for a key that names no variable.
+// lowest). The result is a data set over the input's columns, in the sorted order,
+// whose sort description holds the keys. Throws std::invalid_argument for a key that names no variable.
 DataSet sort_data_set(const DataSet& input, std::span<const std::int32_t> keys, std::string result_name = {});
 
 // The key list of a sort request marks a descending key with a -1 entry before

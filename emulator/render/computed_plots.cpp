@@ -46,7 +46,8 @@ class PlotReader {
   std::vector<double> numbers(std::optional<size_t> column) const {
     std::vector<double> values;
     if (!column || is_text_type(table_.columns[*column].type)) return values;
-    for (const auto& row : table_.rows) values.push_back(std::get<double>(row[*column]));
+    values.reserve(table_.row_count());
+    for (uint64_t r = 0; r < table_.row_count(); ++r) values.push_back(table_.number(r, *column));
     return values;
   }
 
@@ -125,12 +126,8 @@ class Computer {
       description.name = column.name;
       description.label = column.name;
       size_t index = table_.add_column(description, column.values.size());
-      while (table_.rows.size() < column.values.size()) {
-        std::vector<Cell> row;
-        for (const ColumnDescription& c : table_.columns) row.push_back(missing_cell(c));
-        table_.rows.push_back(std::move(row));
-      }
-      for (size_t r = 0; r < column.values.size(); ++r) table_.rows[r][index] = column.values[r];
+      if (table_.row_count() < column.values.size()) table_.resize_rows(column.values.size());
+      for (size_t r = 0; r < column.values.size(); ++r) table_.set_number(r, index, column.values[r]);
       added.push_back(column.name);
     }
   }

@@ -22,30 +22,18 @@ std::optional<size_t> Table::find(std::string_view column_name) const {
   return std::nullopt;
 }
 
-size_t Table::add_column(ColumnDescription description, uint64_t value_count) {
-  Cell missing = missing_cell(description);
-  columns.push_back(std::move(description));
-  value_counts.push_back(value_count);
-  referenced.push_back(true);
-  for (auto& row : rows) row.push_back(missing);
-  return columns.size() - 1;
+namespace {
+
+size_t text_length(const ColumnDescription& column) {
+  return static_cast<size_t>(std::max(column.length, 0));
 }
 
-void Table::fill_value_counts() {
-  value_counts.assign(columns.size(), rows.size());
-  referenced.resize(columns.size(), true);
+// The missing value of a numeric column: zero for integers.
+double missing_number(const ColumnDescription& column) {
+  return column.type == kTypeDouble ? missing_value() : 0.0;
 }
 
-Cell missing_cell(const ColumnDescription& column) {
-  if (is_text_type(column.type)) return std::string(static_cast<size_t>(std::max(column.length, 0)), ' ');
-  if (column.type == kTypeDouble) return missing_value();
-  return 0.0;
-}
-
-Cell read_cell(const ColumnDescription& column, const void* bytes) {
-  if (bytes == nullptr) return missing_cell(column);
-  if (is_text_type(column.type))
-    return std::string(static_cast<const char*>(bytes), static_cast<size_t>(std::max(column.length, 0)));
+double read_number(const ColumnDescription& column, const void* bytes) {
   switch (column.type) {
     case 2: {
       int16_t v;
@@ -71,17 +59,7 @@ Cell read_cell(const ColumnDescription& column, const void* bytes) {
   }
 }
 
-void write_cell(const ColumnDescription& column, const Cell& cell, void* bytes) {
-  if (bytes == nullptr) return;
-  if (is_text_type(column.type)) {
-    size_t length = static_cast<size_t>(std::max(column.length, 0));
-    std::string text =
-        std::holds_alternative<std::string>(cell) ? std::get<std::string>(cell) : std::string();
-    text.resize(length, ' ');
-    std::memcpy(bytes, text.data(), length);
-    return;
-  }
-  double v = std::holds_alternative<double>(cell) ? std::get<double>(cell) : missing_value();
+void write_number(const ColumnDescription& column, double v, void* bytes) {
   switch (column.type) {
     case 2: {
       int16_t i = is_missing(v) ? 0 : static_cast<int16_t>(v);
@@ -103,6 +81,135 @@ void write_cell(const ColumnDescription& column, const Cell& cell, void* bytes) 
   }
 }
 
+// The text cut or blank-padded to the column's length.
+void write_text(const ColumnDescription& column, std::string_view text, void* bytes) {
+  const size_t length = text_length(column);
+  const size_t n = std::min(length, text.size());
+  if (n > 0) std::memcpy(bytes, text.data(), n);
+  std::memset(static_cast<char*>(bytes) + n, ' ', length - n);
+}
+
+}  // namespace
+
+size_t Table::add_column(ColumnDescription description, uint64_t value_count) {
+  columns.push_back(std::move(description));
+  value_counts.push_back(value_count);
+  referenced.push_back(true);
+  fill_columns();
+  return columns.size() - 1;
+}
+
+void Table::fill_columns() {
+  while (values_.size() < columns.size()) {
+    const ColumnDescription& column = columns[values_.size()];
+    Values& values = values_.emplace_back();
+    if (is_text_type(column.type))
+      values.texts.resize(rows_);
+    else
+      values.numbers.assign(rows_, missing_number(column));
+  }
+}
+
+void Table::fill_value_counts() {
+  fill_columns();
+  value_counts.assign(columns.size(), rows_);
+  referenced.resize(columns.size(), true);
+}
+
+uint64_t Table::append_row() {
+  resize_rows(rows_ + 1);
+  return rows_ - 1;
+}
+
+void Table::resize_rows(uint64_t count) {
+  fill_columns();
+  for (size_t c = 0; c < values_.size(); ++c) {
+    if (is_text_type(columns[c].type))
+      values_[c].texts.resize(count);
+    else
+      values_[c].numbers.resize(count, missing_number(columns[c]));
+  }
+  rows_ = count;
+}
+
+double Table::number(uint64_t row, size_t column) const {
+  const Values& values = values_.at(column);
+  return row < values.numbers.size() ? values.numbers[row] : std::nan("");
+}
+
+std::string_view Table::text(uint64_t row, size_t column) const {
+  const Values& values = values_.at(column);
+  return row < values.texts.size() ? values.texts.value(row) : std::string_view();
+}
+
+Cell Table::cell(uint64_t row, size_t column) const {
+  const ColumnDescription& description = columns.at(column);
+  if (!is_text_type(description.type)) return number(row, column);
+  std::string value(text(row, column));
+  value.resize(std::max(value.size(), text_length(description)), ' ');
+  return value;
+}
+
+void Table::write(uint64_t row, size_t column, void* bytes) const {
+  const ColumnDescription& description = columns.at(column);
+  if (is_text_type(description.type))
+    write_text(description, text(row, column), bytes);
+  else
+    write_number(description, number(row, column), bytes);
+}
+
+void Table::set_number(uint64_t row, size_t column, double value) {
+  Values& values = values_.at(column);
+  if (is_text_type(columns[column].type))
+    values.texts.assign(row, {});
+  else
+    values.numbers.at(row) = value;
+}
+
+void Table::set_text(uint64_t row, size_t column, std::string_view value) {
+  Values& values = values_.at(column);
+  if (is_text_type(columns[column].type))
+    values.texts.assign(row, value);
+  else
+    values.numbers.at(row) = missing_number(columns[column]);
+}
+
+void Table::set(uint64_t row, size_t column, const Cell& cell) {
+  if (std::holds_alternative<double>(cell))
+    set_number(row, column, std::get<double>(cell));
+  else
+    set_text(row, column, std::get<std::string>(cell));
+}
+
+void Table::set_from_bytes(uint64_t row, size_t column, const void* bytes) {
+  const ColumnDescription& description = columns.at(column);
+  if (is_text_type(description.type))
+    set_text(row, column, std::string_view(static_cast<const char*>(bytes), text_length(description)));
+  else
+    set_number(row, column, read_number(description, bytes));
+}
+
+Cell missing_cell(const ColumnDescription& column) {
+  if (is_text_type(column.type)) return std::string(text_length(column), ' ');
+  return missing_number(column);
+}
+
+Cell read_cell(const ColumnDescription& column, const void* bytes) {
+  if (bytes == nullptr) return missing_cell(column);
+  if (is_text_type(column.type)) return std::string(static_cast<const char*>(bytes), text_length(column));
+  return read_number(column, bytes);
+}
+
+void write_cell(const ColumnDescription& column, const Cell& cell, void* bytes) {
+  if (bytes == nullptr) return;
+  if (is_text_type(column.type)) {
+    write_text(column, std::holds_alternative<std::string>(cell) ? std::get<std::string>(cell) : "", bytes);
+    return;
+  }
+  write_number(column, std::holds_alternative<double>(cell) ? std::get<double>(cell) : missing_value(),
+               bytes);
+}
+
 std::string formatted_cell(const ColumnDescription& column, const Cell& cell) {
   std::optional<FormatSpec> format_spec;
   if (!column.format.empty() || column.format_width > 0) {
@@ -122,37 +229,51 @@ std::string formatted_cell(const ColumnDescription& column, const Cell& cell) {
   return std::string(trim_blanks(format_number(std::get<double>(cell), format)));
 }
 
-Table table_from_rows(const GroupRows& rows) {
-  Table table;
-  if (!rows.data) return table;
-  const DataSet& data = *rows.data;
-  table.name = data.name();
-  for (size_t v = 1; v <= data.variable_count(); ++v) {
-    const Variable& variable = data.variable(v);
-    ColumnDescription column;
-    column.name = variable.name;
-    column.label = variable.label;
-    column.type = variable.is_numeric() ? kTypeDouble : kTypeText;
-    column.length = variable.is_numeric() ? 8 : static_cast<int32_t>(variable.length);
-    if (variable.format) {
-      column.format = variable.format->name;
-      column.format_width = variable.format->width;
-      column.format_decimals = variable.format->decimals;
-    }
-    table.columns.push_back(std::move(column));
+ColumnDescription describe_variable(const Variable& variable) {
+  ColumnDescription column;
+  column.name = variable.name;
+  column.label = variable.label;
+  column.type = variable.is_numeric() ? kTypeDouble : kTypeText;
+  column.length = variable.is_numeric() ? 8 : static_cast<int32_t>(variable.length);
+  if (variable.format) {
+    column.format = variable.format->name;
+    column.format_width = variable.format->width;
+    column.format_decimals = variable.format->decimals;
   }
-  for (uint64_t r = rows.first; r < rows.end && r < data.row_count(); ++r) {
-    std::vector<Cell> row;
-    for (size_t v = 1; v <= data.variable_count(); ++v) {
-      if (data.variable(v).is_numeric())
-        row.emplace_back(data.number(r, v));
-      else
-        row.emplace_back(std::string(data.text(r, v)));
-    }
-    table.rows.push_back(std::move(row));
-  }
-  table.fill_value_counts();
-  return table;
+  return column;
+}
+
+std::vector<ColumnDescription> describe_variables(const DataSet& data) {
+  std::vector<ColumnDescription> columns;
+  for (const Variable& variable : data.variables()) columns.push_back(describe_variable(variable));
+  return columns;
+}
+
+GroupColumns::GroupColumns(const GroupRows& rows) : data_(rows.data) {
+  if (!data_) return;
+  first_ = std::min(rows.first, data_->row_count());
+  count_ = std::min(std::max(rows.end, first_), data_->row_count()) - first_;
+  columns_ = describe_variables(*data_);
+  for (const ColumnDescription& column : columns_) numeric_.push_back(is_text_type(column.type) ? 0 : 1);
+}
+
+double GroupColumns::number(uint64_t row, size_t number) const {
+  return this->numeric(number) ? data_->number(first_ + row, number) : std::nan("");
+}
+
+std::string_view GroupColumns::text(uint64_t row, size_t number) const {
+  return this->numeric(number) ? std::string_view() : data_->text_value(first_ + row, number);
+}
+
+std::string GroupColumns::padded_text(uint64_t row, size_t number) const {
+  return this->numeric(number) ? std::string() : data_->text(first_ + row, number);
+}
+
+std::optional<uint64_t> GroupColumns::text_code(uint64_t row, size_t number) const {
+  if (this->numeric(number)) return std::nullopt;
+  const TextColumn& texts = data_->column(number).texts;
+  if (!texts.deduplicated()) return std::nullopt;
+  return texts.code(data_->stored_row(first_ + row));
 }
 
 std::shared_ptr<const DataSet> data_set_from_table(const Table& table) {
@@ -173,18 +294,20 @@ std::shared_ptr<const DataSet> data_set_from_table(const Table& table) {
     }
     variables.push_back(std::move(variable));
   }
-  auto data = std::make_shared<DataSet>(table.name, std::move(variables));
-  for (size_t r = 0; r < table.rows.size(); ++r) {
-    data->append_row();
-    for (size_t c = 0; c < table.columns.size(); ++c) {
-      const Cell& cell = table.rows[r][c];
-      if (std::holds_alternative<double>(cell))
-        data->set_number(r, c + 1, std::get<double>(cell));
-      else
-        data->set_text(r, c + 1, std::get<std::string>(cell));
+  std::vector<Column> columns(variables.size());
+  for (size_t c = 0; c < variables.size(); ++c) {
+    Column& column = columns[c];
+    if (variables[c].is_numeric()) {
+      column.numbers.reserve(table.row_count());
+      for (uint64_t r = 0; r < table.row_count(); ++r) column.numbers.push_back(table.number(r, c));
+    } else {
+      column.texts.reserve(table.row_count());
+      for (uint64_t r = 0; r < table.row_count(); ++r)
+        column.texts.push_back(table.text(r, c).substr(0, variables[c].length));
+      column.texts.finish();
     }
   }
-  return data;
+  return std::make_shared<DataSet>(table.name, std::move(variables), std::move(columns), table.row_count());
 }
 
 }  // namespace emu::render

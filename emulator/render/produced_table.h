@@ -1,4 +1,4 @@
-// A table as the renderer keeps it: described columns and rows of cells. Data objects
+// A table as the renderer keeps it: described columns and their values. Data objects
 // collect their rows into one; publications turn it into a produced table.
 #pragma once
 
@@ -9,7 +9,12 @@
 #include <variant>
 #include <vector>
 
+#include "data/text_column.h"
 #include "render/data_access.h"
+
+namespace emu {
+struct Variable;
+}
 
 namespace emu::render {
 
@@ -33,18 +38,53 @@ struct ColumnDescription {
 // A number (NaN = missing) or a text (its bytes over the column's length).
 using Cell = std::variant<double, std::string>;
 
-struct Table {
+// Described columns and their values, column by column: numbers in one array per
+// numeric column, texts in one arena per character column (kept without trailing
+// blanks, read back padded to the column's length).
+class Table {
+ public:
   std::string name;
   std::string label;
   std::vector<ColumnDescription> columns;
-  std::vector<std::vector<Cell>> rows;  // rows[r][c]
-  std::vector<uint64_t> value_counts;   // per column: its "___NOBS___"
-  std::vector<bool> referenced;         // per column: the template uses it
+  std::vector<uint64_t> value_counts;  // per column: its "___NOBS___"
+  std::vector<bool> referenced;        // per column: the template uses it
 
   std::optional<size_t> find(std::string_view column_name) const;
   // Appends a column (missing in every existing row); returns its index.
   size_t add_column(ColumnDescription description, uint64_t value_count);
+  // Columns described after rows were added get their values: missing in those rows.
+  void fill_columns();
   void fill_value_counts();  // every column counts every row
+
+  uint64_t row_count() const { return rows_; }
+  // Rows added hold the missing value of each column.
+  uint64_t append_row();
+  void resize_rows(uint64_t count);
+
+  // A number of a numeric column; NaN in a character column.
+  double number(uint64_t row, size_t column) const;
+  // A text without trailing blanks; empty in a numeric column.
+  std::string_view text(uint64_t row, size_t column) const;
+  // The value as a cell: a number, or the text padded to the column's length.
+  Cell cell(uint64_t row, size_t column) const;
+  // Writes a value in the column's type over column.length bytes.
+  void write(uint64_t row, size_t column, void* bytes) const;
+
+  // A value of the other kind than the column's (a text for a numeric column, a number
+  // for a character one) is stored as the column's missing value.
+  void set_number(uint64_t row, size_t column, double value);
+  void set_text(uint64_t row, size_t column, std::string_view value);
+  void set(uint64_t row, size_t column, const Cell& cell);
+  // Reads a value from raw bytes in the column's type.
+  void set_from_bytes(uint64_t row, size_t column, const void* bytes);
+
+ private:
+  struct Values {
+    std::vector<double> numbers;
+    TextColumn texts;
+  };
+  std::vector<Values> values_;
+  uint64_t rows_ = 0;
 };
 
 // Reads one value of a column from raw bytes in the column's type.
@@ -58,8 +98,38 @@ Cell missing_cell(const ColumnDescription& column);
 // none), without surrounding blanks.
 std::string formatted_cell(const ColumnDescription& column, const Cell& cell);
 
-// The rows of a data set group as a table (variables become columns).
-Table table_from_rows(const GroupRows& rows);
+// The columns a data set's variables become.
+ColumnDescription describe_variable(const Variable& variable);
+std::vector<ColumnDescription> describe_variables(const DataSet& data);
+
+// The values of a data set's BY group read column by column, without copying them;
+// rows are numbered from the group's first. A group without a data set has no rows and
+// no columns.
+class GroupColumns {
+ public:
+  explicit GroupColumns(const GroupRows& rows);
+  uint64_t row_count() const { return count_; }
+  size_t column_count() const { return columns_.size(); }
+  // Columns are numbered from 1, as the data set's variables.
+  const ColumnDescription& column(size_t number) const { return columns_.at(number - 1); }
+  bool numeric(size_t number) const { return numeric_.at(number - 1) != 0; }
+  // NaN (missing) for a character column.
+  double number(uint64_t row, size_t number) const;
+  // Without trailing blanks; empty for a numeric column.
+  std::string_view text(uint64_t row, size_t number) const;
+  // Blank-padded to the column's length.
+  std::string padded_text(uint64_t row, size_t number) const;
+  // Rows whose codes are equal hold the same text; nullopt where the column has no such codes.
+  std::optional<uint64_t> text_code(uint64_t row, size_t number) const;
+
+ private:
+  std::shared_ptr<const DataSet> data_;
+  uint64_t first_ = 0;
+  uint64_t count_ = 0;
+  std::vector<ColumnDescription> columns_;
+  std::vector<char> numeric_;
+};
+
 // A data set holding the table, for handles that open it for reading.
 std::shared_ptr<const DataSet> data_set_from_table(const Table& table);
 

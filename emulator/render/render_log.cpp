@@ -49,9 +49,14 @@ std::string render_record_json(const RenderRecord& record) {
       if (c < table.value_counts.size()) entry["nobs"] = table.value_counts[c];
       columns.push_back(std::move(entry));
     }
-    for (const auto& row : table.rows) {
+    for (uint64_t r = 0; r < table.row_count(); ++r) {
       nlohmann::ordered_json values = nlohmann::ordered_json::array();
-      for (const Cell& cell : row) values.push_back(cell_json(cell));
+      for (size_t c = 0; c < table.columns.size(); ++c) {
+        if (is_text_type(table.columns[c].type))
+          values.push_back(std::string(table.text(r, c)));  // kept without trailing blanks
+        else
+          values.push_back(cell_json(table.number(r, c)));
+      }
       rows.push_back(std::move(values));
     }
   }

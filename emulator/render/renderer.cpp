@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "core/host.h"
 #include "data/data_set.h"
@@ -103,7 +104,7 @@ class DataObject : public EmuObject {
   size_t row_length = 0;
   std::vector<std::byte> own_row;
   std::vector<RenderedColumnInfo> chain;
-  std::vector<std::vector<Cell>> rows;
+  Table rows;  // the rows added since the publication began, column by column
   DataSetHandle* attached = nullptr;
   OutputObject* output = nullptr;  // the publication being fed
 
@@ -160,15 +161,31 @@ class DataObject : public EmuObject {
     return out;
   }
 
+  // A row in the object's columns (described since the row before: missing there).
+  uint64_t new_row() {
+    while (rows.columns.size() < columns.size())
+      rows.columns.push_back(columns[rows.columns.size()].description);
+    rows.fill_columns();
+    return rows.append_row();
+  }
+
   void add_current_row(const std::byte* row_buffer) {
-    std::vector<Cell> row;
+    const uint64_t r = new_row();
     for (size_t c = 0; c < columns.size(); ++c) {
       const void* source = columns[c].bound ? columns[c].bound
                            : row_buffer     ? static_cast<const void*>(row_buffer + columns[c].offset)
                                             : static_cast<const void*>(own_row.data() + columns[c].offset);
-      row.push_back(read_cell(columns[c].description, source));
+      rows.set_from_bytes(r, c, source);
     }
-    rows.push_back(std::move(row));
+  }
+
+  // The rows collected, described as the columns are now; the object starts afresh.
+  Table take_rows() {
+    while (rows.columns.size() < columns.size())
+      rows.columns.push_back(columns[rows.columns.size()].description);
+    rows.fill_columns();
+    rows.columns = descriptions();
+    return std::exchange(rows, Table{});
   }
 
   int32_t on_create(Call& call) override {
@@ -253,14 +270,14 @@ int32_t data_add_row(DataObject& self, Call& call) {
   return 0;
 }
 
-std::optional<Table> attached_rows(DataObject& self, const char* method_name) {
+std::optional<GroupColumns> attached_rows(DataObject& self, const char* method_name) {
   const DataAccess& access = data_access();
   std::optional<GroupRows> group = access.rows_of ? access.rows_of(self.attached) : std::nullopt;
   if (!group) {
     refuse(method_name, "the data set attached to " + self.name + " cannot be read");
     return std::nullopt;
   }
-  return table_from_rows(*group);
+  return GroupColumns(*group);
 }
 
 // The object takes its columns from the data set at once, so that callers can walk and
@@ -268,10 +285,11 @@ std::optional<Table> attached_rows(DataObject& self, const char* method_name) {
 int32_t data_attach(DataObject& self, Call& call) {
   self.attached = static_cast<DataSetHandle*>(pointer_of(call.find(321)));
   if (self.attached == nullptr) return refuse("attach_data", "attach_data needs a data set handle (321)");
-  std::optional<Table> table = attached_rows(self, "attach_data");
-  if (!table) return kStatusBadArgument;
+  std::optional<GroupColumns> group = attached_rows(self, "attach_data");
+  if (!group) return kStatusBadArgument;
   if (self.columns.empty()) {
-    for (const ColumnDescription& d : table->columns) self.columns.push_back(DataColumn{d, nullptr, 0, {}});
+    for (size_t c = 1; c <= group->column_count(); ++c)
+      self.columns.push_back(DataColumn{group->column(c), nullptr, 0, {}});
     self.lay_out();
   }
   return 0;
@@ -305,16 +323,26 @@ int32_t data_binding(DataObject& self, ObjArg& out) {
 
 int32_t data_run(DataObject& self, Call&) {
   if (self.attached == nullptr) return 0;
-  std::optional<Table> rows = attached_rows(self, "run");
-  if (!rows) return kStatusBadArgument;
-  const Table& table = *rows;
-  for (const auto& source : table.rows) {
-    std::vector<Cell> row;
-    for (const DataColumn& column : self.columns) {
-      std::optional<size_t> s = table.find(column.description.name);
-      row.push_back(s ? source[*s] : missing_cell(column.description));
+  std::optional<GroupColumns> group = attached_rows(self, "run");
+  if (!group) return kStatusBadArgument;
+  // The group's column of each of the object's columns (0: none, the value is missing).
+  std::vector<size_t> sources;
+  for (const DataColumn& column : self.columns) {
+    size_t source = 0;
+    for (size_t c = 1; c <= group->column_count() && source == 0; ++c)
+      if (group->column(c).name == column.description.name) source = c;
+    sources.push_back(source);
+  }
+  for (uint64_t r = 0; r < group->row_count(); ++r) {
+    const uint64_t row = self.new_row();
+    for (size_t c = 0; c < self.columns.size(); ++c) {
+      const size_t source = sources[c];
+      if (source == 0) continue;  // stays missing
+      if (group->numeric(source))
+        self.rows.set_number(row, c, group->number(r, source));
+      else
+        self.rows.set_text(row, c, group->text(r, source));
     }
-    self.rows.push_back(std::move(row));
   }
   return 0;
 }
@@ -333,8 +361,7 @@ class OutputObject : public EmuObject {
   std::string label;
   DynamicValues dynamics;
   HostAtom* location = nullptr;
-  std::vector<ColumnDescription> columns;
-  std::vector<std::vector<Cell>> rows;
+  Table rows;  // the committed rows with their columns
   bool committed = false;
 
   DataObject* data() { return system().find_as<DataObject>(data_handle); }
@@ -345,12 +372,11 @@ void DataObject::on_release() {
 }
 
 int32_t data_commit(DataObject& self, Call&) {
+  Table rows = self.take_rows();
   if (self.output != nullptr) {
-    self.output->columns = self.descriptions();
-    self.output->rows = std::move(self.rows);
+    self.output->rows = std::move(rows);
     self.output->committed = true;
   }
-  self.rows.clear();
   return 0;
 }
 
@@ -425,7 +451,7 @@ int32_t manager_publish(ManagerObject& self, Call& call) {
   output->location = static_cast<HostAtom*>(pointer_of(call.find(784)));
   if (data->output != nullptr) data->output->data_handle = nullptr;
   data->output = output;
-  data->rows.clear();
+  data->rows = Table{};
   self.outputs.push_back(output);
   if (tmpl->first) {
     self.last_template = tmpl->first;
@@ -449,17 +475,11 @@ int32_t manager_take_result(ManagerObject& self, Call& call) {
     return refuse("take_result", "take_result needs the out object of a publish of this manager",
                   kStatusNotFound);
   if (!output->committed) {
-    if (DataObject* data = output->data()) {
-      output->columns = data->descriptions();
-      output->rows = std::move(data->rows);
-      data->rows.clear();
-    }
+    if (DataObject* data = output->data()) output->rows = data->take_rows();
   }
-  Table table;
+  Table table = std::move(output->rows);
   table.name = unique_table_name(output->name);
   table.label = output->label;
-  table.columns = output->columns;
-  table.rows = std::move(output->rows);
   table.fill_value_counts();
   std::optional<CompiledTemplateView> view = compiled_template(output->template_handle);
   if (view) {
@@ -561,11 +581,14 @@ int32_t manager_begin_output(ManagerObject&, Call& call) {
       std::optional<size_t> at = joined.find(column.name);
       place.push_back(at ? *at : joined.add_column(column, 0));
     }
-    for (size_t r = 0; r < cell->rows.size(); ++r) {
-      std::vector<Cell> row;
-      for (const ColumnDescription& column : joined.columns) row.push_back(missing_cell(column));
-      for (size_t c = 0; c < place.size(); ++c) row[place[c]] = cell->rows[r][c];
-      joined.rows.push_back(std::move(row));
+    for (uint64_t r = 0; r < cell->row_count(); ++r) {
+      const uint64_t row = joined.append_row();
+      for (size_t c = 0; c < place.size(); ++c) {
+        if (is_text_type(cell->columns[c].type))
+          joined.set_text(row, place[c], cell->text(r, c));
+        else
+          joined.set_number(row, place[c], cell->number(r, c));
+      }
     }
   }
   joined.fill_value_counts();
@@ -628,11 +651,12 @@ class ProducedTableObject : public EmuObject {
   // Puts row `r` into the current values; outside the rows every value is missing.
   void load(int64_t r) {
     position = r;
+    const bool inside = r >= 0 && static_cast<uint64_t>(r) < table->row_count();
     for (size_t c = 0; c < table->columns.size(); ++c) {
-      const ColumnDescription& d = table->columns[c];
-      bool inside = r >= 0 && static_cast<size_t>(r) < table->rows.size();
-      write_cell(d, inside ? table->rows[static_cast<size_t>(r)][c] : missing_cell(d),
-                 row.data() + offsets[c]);
+      if (inside)
+        table->write(static_cast<uint64_t>(r), c, row.data() + offsets[c]);
+      else
+        write_cell(table->columns[c], missing_cell(table->columns[c]), row.data() + offsets[c]);
     }
   }
 
@@ -805,7 +829,7 @@ void define_renderer_classes(ObjectSystem& system) {
                 return 0;
               })
       .getter(158, [](ProducedTableObject& self, ObjArg& out) {
-        put_integer(&out, static_cast<int64_t>(self.table->rows.size()));
+        put_integer(&out, static_cast<int64_t>(self.table->row_count()));
         return 0;
       });
 

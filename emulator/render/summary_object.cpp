@@ -1,4 +1,5 @@
 // "stat"/"summary": the host summary engine on the rows of the input's current BY group.
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -11,36 +12,36 @@
 namespace emu::render {
 namespace {
 
-// The input group's rows as the engine reads them; variables are the table's columns.
-class TableRows : public RowSource {
+// The input group's rows as the engine reads them, straight from the data set's columns.
+class GroupRowSource : public RowSource {
  public:
-  explicit TableRows(const Table& table) : table_(table) {}
-  std::size_t row_count() const override { return table_.rows.size(); }
-  int variable_count() const override { return static_cast<int>(table_.columns.size()); }
+  explicit GroupRowSource(const GroupRows& rows) : columns_(rows) {}
+  std::size_t row_count() const override { return columns_.row_count(); }
+  int variable_count() const override { return static_cast<int>(columns_.column_count()); }
   VarType type(int v) const override {
-    return is_text_type(column(v).type) ? VarType::Character : VarType::Numeric;
+    return columns_.numeric(variable(v)) ? VarType::Numeric : VarType::Character;
   }
-  std::size_t length(int v) const override { return static_cast<std::size_t>(std::max(column(v).length, 0)); }
-  double number(std::size_t row, int v) const override {
-    const Cell& cell = table_.rows[row][static_cast<size_t>(v - 1)];
-    return std::holds_alternative<double>(cell) ? std::get<double>(cell) : std::nan("");
+  std::size_t length(int v) const override {
+    return static_cast<std::size_t>(std::max(columns_.column(variable(v)).length, 0));
   }
-  std::string_view text(std::size_t row, int v) const override {
-    const Cell& cell = table_.rows[row][static_cast<size_t>(v - 1)];
-    return std::holds_alternative<std::string>(cell) ? std::string_view(std::get<std::string>(cell)) : "";
-  }
+  double number(std::size_t row, int v) const override { return columns_.number(row, variable(v)); }
+  std::string_view text(std::size_t row, int v) const override { return columns_.text(row, variable(v)); }
   std::string formatted(std::size_t row, int v) const override {
-    return formatted_cell(column(v), table_.rows[row][static_cast<size_t>(v - 1)]);
+    const ColumnDescription& column = columns_.column(variable(v));
+    if (columns_.numeric(variable(v))) return formatted_cell(column, number(row, v));
+    return formatted_cell(column, columns_.padded_text(row, variable(v)));
   }
   bool is_missing(std::size_t row, int v) const override {
-    const Cell& cell = table_.rows[row][static_cast<size_t>(v - 1)];
-    if (std::holds_alternative<double>(cell)) return std::isnan(std::get<double>(cell));
-    return std::get<std::string>(cell).find_first_not_of(' ') == std::string::npos;
+    return columns_.numeric(variable(v)) ? std::isnan(number(row, v)) : text(row, v).empty();
+  }
+  std::optional<std::uint64_t> value_key(std::size_t row, int v) const override {
+    if (columns_.numeric(variable(v))) return std::bit_cast<std::uint64_t>(number(row, v));
+    return columns_.text_code(row, variable(v));
   }
 
  private:
-  const ColumnDescription& column(int v) const { return table_.columns.at(static_cast<size_t>(v - 1)); }
-  const Table& table_;
+  static std::size_t variable(int v) { return static_cast<std::size_t>(v); }
+  GroupColumns columns_;
 };
 
 class SummaryObject : public EmuObject {
@@ -71,8 +72,7 @@ int32_t run(SummaryObject& self, Call&) {
             {"run", "the summary object has no readable input data set (attribute 782)"});
       return kStatusBadArgument;
     }
-    Table table = table_from_rows(*rows);
-    self.engine.run(TableRows(table));
+    self.engine.run(GroupRowSource(*rows));
     note_summary_run();
     return 0;
   });

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <unordered_map>
 
 #include <boost/math/distributions/students_t.hpp>
 
@@ -82,11 +83,22 @@ struct Level {
   std::string formatted;
 };
 
+// What one class combination gathers of one analysis variable over its rows, in row
+// order: the sums of the first pass, the squares about the mean of the second, and the
+// values themselves where a median needs them.
+struct Accumulator {
+  double n = 0;     // sum f
+  double sumw = 0;  // sum f*w
+  double sum = 0;   // sum f*w*x
+  double squares = 0;
+  std::vector<Sample> samples;  // median analyses only
+};
+
 struct Cell {
   std::vector<std::size_t> levels;
   std::size_t first_row = 0;
   double frequency = 0;
-  std::vector<std::vector<std::vector<Sample>>> samples;  // [analysis][variable]
+  std::vector<std::vector<Accumulator>> values;  // [analysis][variable]
 };
 
 struct Moments {
@@ -99,26 +111,26 @@ struct Moments {
   bool has_variance = false;
 };
 
-Moments moments_of(const std::vector<Sample>& samples) {
+Moments moments_of(const Accumulator& values) {
   Moments m;
-  for (const Sample& s : samples) {
-    m.n += s.f;
-    m.sumw += s.f * s.w;
-    m.sum += s.f * s.w * s.x;
-  }
+  m.n = values.n;
+  m.sumw = values.sumw;
+  m.sum = values.sum;
   if (m.sumw > 0) {
     m.has_mean = true;
     m.mean = m.sum / m.sumw;
-    // A second pass about the mean keeps the variance accurate for data
-    // with a large offset.
-    double squares = 0;
-    for (const Sample& s : samples) squares += s.f * s.w * (s.x - m.mean) * (s.x - m.mean);
     if (m.n > 1) {
       m.has_variance = true;
-      m.variance = squares / (m.n - 1);
+      m.variance = values.squares / (m.n - 1);
     }
   }
   return m;
+}
+
+// The statistics that need the squares about the mean (a second pass over the rows).
+bool needs_squares(StatCode code) {
+  return code != StatCode::Count && code != StatCode::Sum && code != StatCode::Mean &&
+         code != StatCode::Median;
 }
 
 double weighted_median(std::vector<Sample> samples) {
@@ -138,9 +150,9 @@ double weighted_median(std::vector<Sample> samples) {
   return samples.back().x;
 }
 
-double statistic(StatCode code, const std::vector<Sample>& samples, double alpha) {
-  if (code == StatCode::Median) return weighted_median(samples);
-  const Moments m = moments_of(samples);
+double statistic(StatCode code, const Accumulator& values, double alpha) {
+  if (code == StatCode::Median) return weighted_median(values.samples);
+  const Moments m = moments_of(values);
   if (code == StatCode::Count) return m.n;
   if (code == StatCode::Sum) return m.n > 0 ? m.sum : missing_value();
   if (code == StatCode::Mean) return m.has_mean ? m.mean : missing_value();
@@ -155,6 +167,21 @@ double statistic(StatCode code, const std::vector<Sample>& samples, double alpha
   const bool upper = code == StatCode::UpperClm || code == StatCode::UpperClmOneSided;
   return upper ? m.mean + t * se : m.mean - t * se;
 }
+
+struct LevelsHash {
+  std::size_t operator()(const std::vector<std::size_t>& levels) const {
+    std::size_t h = levels.size();
+    for (const std::size_t level : levels) h = h * 0x9E3779B97F4A7C15ULL + level;
+    return h;
+  }
+};
+
+// Class levels of the value keys met so far; kLeftOut marks a value whose rows are left out.
+constexpr std::size_t kLeftOut = static_cast<std::size_t>(-1);
+// Past this many keys a class stops remembering new ones (their rows are formatted).
+constexpr std::size_t kKeyCacheLimit = std::size_t{1} << 16;
+// The row contributes no values (left out, or without a usable weight).
+constexpr std::uint32_t kNoCell = static_cast<std::uint32_t>(-1);
 
 std::string value_bytes(const RowSource& rows, std::size_t row, int variable) {
   if (rows.type(variable) == VarType::Numeric) {
@@ -425,9 +452,37 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const
   const std::size_t class_count = table.classes.size();
   std::vector<std::map<std::string, std::size_t>> level_index(class_count);
   std::vector<std::vector<Level>> levels(class_count);
-  std::map<std::vector<std::size_t>, std::size_t> cell_index;
+  std::vector<std::unordered_map<std::uint64_t, std::size_t>> key_levels(class_count);
+  std::unordered_map<std::vector<std::size_t>, std::size_t, LevelsHash> cell_index;
   std::vector<Cell> cells;
   std::vector<std::size_t> key(class_count);
+
+  bool second_pass = false;
+  for (std::size_t a : table.analyses)
+    for (const StatRequest& request : analyses_[a].requests)
+      second_pass = second_pass || needs_squares(request.code);
+  // The cell of each row, for the second pass.
+  std::vector<std::uint32_t> row_cells;
+  if (second_pass) row_cells.assign(rows.row_count(), kNoCell);
+
+  // The level of the row's value of class c, or kLeftOut.
+  auto level_of = [&](std::size_t row, std::size_t c) {
+    const ClassSpec& class_spec = classes_[table.classes[c]];
+    const std::optional<std::uint64_t> value_key = rows.value_key(row, class_spec.variable);
+    if (value_key) {
+      const auto known = key_levels[c].find(*value_key);
+      if (known != key_levels[c].end()) return known->second;
+    }
+    std::size_t level = kLeftOut;
+    if (class_spec.include_missing || !rows.is_missing(row, class_spec.variable)) {
+      auto [it, inserted] =
+          level_index[c].try_emplace(rows.formatted(row, class_spec.variable), levels[c].size());
+      if (inserted) levels[c].push_back({row, it->first});
+      level = it->second;
+    }
+    if (value_key && key_levels[c].size() < kKeyCacheLimit) key_levels[c].emplace(*value_key, level);
+    return level;
+  };
 
   for (std::size_t row = 0; row < rows.row_count(); ++row) {
     double f = 1;
@@ -437,27 +492,24 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const
       if (!(f >= 1)) continue;
     }
     bool excluded = false;
-    for (std::size_t c = 0; c < class_count && !excluded; ++c) {
-      const ClassSpec& carry_spec = classes_[table.classes[c]];
-      if (!carry_spec.include_missing && rows.is_missing(row, carry_spec.variable)) {
+    for (std::size_t c = 0; c < class_count; ++c) {
+      key[c] = level_of(row, c);
+      if (key[c] == kLeftOut) {
         excluded = true;
         break;
       }
-      std::string text = rows.formatted(row, carry_spec.variable);
-      auto [it, inserted] = level_index[c].try_emplace(std::move(text), levels[c].size());
-      if (inserted) levels[c].push_back({row, it->first});
-      key[c] = it->second;
     }
     if (excluded) continue;
 
     auto [it, inserted] = cell_index.try_emplace(key, cells.size());
     if (inserted) {
+      if (cells.size() >= kNoCell) throw StatsError("summary run: too many class combinations");
       Cell cell;
       cell.levels = key;
       cell.first_row = row;
-      cell.samples.resize(table.analyses.size());
+      cell.values.resize(table.analyses.size());
       for (std::size_t a = 0; a < table.analyses.size(); ++a) {
-        cell.samples[a].resize(analyses_[table.analyses[a]].variables.size());
+        cell.values[a].resize(analyses_[table.analyses[a]].variables.size());
       }
       cells.push_back(std::move(cell));
     }
@@ -470,11 +522,40 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const
       w = rows.number(row, weight_variable_);
       if (w < 0) continue;
     }
+    if (second_pass) row_cells[row] = static_cast<std::uint32_t>(it->second);
     for (std::size_t a = 0; a < table.analyses.size(); ++a) {
-      const std::vector<int>& variables = analyses_[table.analyses[a]].variables;
-      for (std::size_t v = 0; v < variables.size(); ++v) {
-        if (variables[v] == 0 || rows.is_missing(row, variables[v])) continue;
-        cell.samples[a][v].push_back({rows.number(row, variables[v]), f, w});
+      const AnalysisSpec& analysis = analyses_[table.analyses[a]];
+      for (std::size_t v = 0; v < analysis.variables.size(); ++v) {
+        if (analysis.variables[v] == 0 || rows.is_missing(row, analysis.variables[v])) continue;
+        const double x = rows.number(row, analysis.variables[v]);
+        Accumulator& values = cell.values[a][v];
+        values.n += f;
+        values.sumw += f * w;
+        values.sum += f * w * x;
+        if (analysis.is_median) values.samples.push_back({x, f, w});
+      }
+    }
+  }
+
+  // The squares about each mean, in row order as the sums were taken; this keeps the
+  // variance accurate for data with a large offset.
+  if (second_pass) {
+    for (std::size_t row = 0; row < row_cells.size(); ++row) {
+      if (row_cells[row] == kNoCell) continue;
+      Cell& cell = cells[row_cells[row]];
+      const double f = frequency_variable_ ? std::trunc(rows.number(row, frequency_variable_)) : 1;
+      const double w = weight_variable_ ? rows.number(row, weight_variable_) : 1;
+      for (std::size_t a = 0; a < table.analyses.size(); ++a) {
+        const AnalysisSpec& analysis = analyses_[table.analyses[a]];
+        if (analysis.is_median) continue;
+        for (std::size_t v = 0; v < analysis.variables.size(); ++v) {
+          if (analysis.variables[v] == 0 || rows.is_missing(row, analysis.variables[v])) continue;
+          Accumulator& values = cell.values[a][v];
+          if (!(values.sumw > 0)) continue;
+          const double mean = values.sum / values.sumw;
+          const double x = rows.number(row, analysis.variables[v]);
+          values.squares += f * w * (x - mean) * (x - mean);
+        }
       }
     }
   }
@@ -547,7 +628,7 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const
           // Without an analysis variable only the count is defined.
           values.push_back(request.code == StatCode::Count ? cell.frequency : missing_value());
         } else {
-          values.push_back(statistic(request.code, cell.samples[a][request.variable_index], analysis.alpha));
+          values.push_back(statistic(request.code, cell.values[a][request.variable_index], analysis.alpha));
         }
       }
       result.values.push_back(std::move(values));

@@ -15,7 +15,7 @@ namespace {
 
 std::uint64_t cell_bits(const DataSet& data, std::uint64_t row, std::size_t variable) {
   std::uint64_t bits;
-  std::memcpy(&bits, data.row(row) + data.variable(variable).offset, sizeof bits);
+  std::memcpy(&bits, data.row_image(row).data() + data.variable(variable).offset, sizeof bits);
   return bits;
 }
 
@@ -42,6 +42,8 @@ TEST(DataLibraryTest, BadFilesNameFileLineAndProblem) {
       {"quote inside a value", "a,b\n1,ab\"c\n", nullptr, "t.csv", 2, "malformed quoted value"},
       {"non-UTF-8 byte", "a,b\n1,2\n3,\xFF\n", nullptr, "t.csv", 3, "0xFF"},
       {"overlong UTF-8", "a,b\n1,\xC0\xAF\n", nullptr, "t.csv", 2, "0xC0"},
+      {"non-UTF-8 byte after many lines", "a,b\n1,2\n1,2\n1,2\n1,2\n1,2\n1,2\n\n1,2\n1,22\n1,2\n3,\xFF\n",
+       nullptr, "t.csv", 12, "0xFF"},
       {"duplicate name", "a,A\n1,2\n", nullptr, "t.csv", 1, "A appears twice"},
       {"empty name", "a,,c\n1,2,3\n", nullptr, "t.csv", 1, "variable 2 has an empty name"},
       {"no header", "", nullptr, "t.csv", 1, "no header"},
@@ -64,6 +66,12 @@ TEST(DataLibraryTest, BadFilesNameFileLineAndProblem) {
        "longer than its declared length 4"},
       {"sorted_by names no variable", "a\n1\n", R"({"attributes": {"sorted_by": ["-b"]}})", "t.json", 1,
        "names b"},
+      {"sorted_by item that is not a name", "a\n1\n", R"({"attributes": {"sorted_by": ["a", ["a"]]}})",
+       "t.json", 1, "\"sorted_by\" must list variable names"},
+      {"sorted_by name before an item that is not a name", "a\n1\n",
+       R"({"attributes": {"sorted_by": ["zz", 1]}})", "t.json", 1, "names zz"},
+      {"row error before a text in a declared numeric column", "a,b\n1,x\n2\n",
+       R"({"variables": {"b": {"type": "numeric"}}})", "t.csv", 3, "row has 1 values"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,7 +135,8 @@ TEST(DataLibraryTest, RowsAreFixedLengthRecords) {
   EXPECT_EQ(data.attribute(8), 15);
   EXPECT_EQ(data.attribute(95), 3);
   ASSERT_EQ(data.row_count(), 2u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.row(0)), 15).substr(0, 5), "Al   ");
+  const auto row = data.row_image(0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(row.data()), 15).substr(0, 5), "Al   ");
   EXPECT_EQ(data.text(1, 1), "Betty");
   EXPECT_EQ(data.text(1, 3), "c ");
   EXPECT_EQ(data.number(0, 2), 1.5);
@@ -163,6 +172,61 @@ TEST(DataLibraryTest, EmptyAndPeriodAreTheMissingBitPattern) {
   EXPECT_FALSE(is_missing(data.number(1, 1)));
 }
 
+TEST(DataLibraryTest, DeeplyNestedSidecarValuesAreRefusedNamingTheKey) {
+  const std::size_t depth = 100000;
+  const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+  struct Case {
+    std::string sidecar;
+    std::uint64_t line;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"{\"attributes\": {\n\"sorted_by\": " + nested + "}}", 2, "\"sorted_by\" nests deeper than"},
+      {"{\"variables\": {\"a\": {\n\n\"label\": " + nested + "}}}", 3, "\"label\" nests deeper than"},
+      {nested, 0, "the sidecar nests deeper than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    try {
+      parse("a\n1\n", &c.sidecar);
+      ADD_FAILURE() << "no error";
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.file(), "t.json");
+      EXPECT_EQ(e.line(), c.line);
+      EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.problem();
+    }
+  }
+  // Shallow nesting is the sidecar's own business: its shape is checked as before.
+  const std::string shallow = R"({"attributes": {"sorted_by": [[["a"]]]}})";
+  EXPECT_THROW(parse("a\n1\n", &shallow), DataError);
+}
+
+TEST(DataLibraryTest, ColumnThatTurnsToTextLateKeepsEveryValueAsWritten) {
+  std::string csv = "k,v\n";
+  const char* early[] = {"1.50", "+3", ".", "", "1e2", "\"7\""};
+  for (const char* value : early) csv += "1," + std::string(value) + "\n";
+  csv += "\n2,\"a\nb\"\n3,x\n";
+  const auto data = parse(csv);
+  ASSERT_EQ(data.variable(2).type, VarType::Character);
+  EXPECT_EQ(data.variable(2).length, 4u);
+  ASSERT_EQ(data.row_count(), 8u);
+  const char* expected[] = {"1.50", "+3  ", ".   ", "    ", "1e2 ", "7   ", "a\nb ", "x   "};
+  for (std::uint64_t row = 0; row < 8; ++row) EXPECT_EQ(data.text(row, 2), expected[row]) << row;
+  EXPECT_EQ(data.number(0, 1), 1);
+}
+
+TEST(DataLibraryTest, ManyDistinctTextsStayApart) {
+  std::string csv = "t\n";
+  const int rows = 200000;
+  for (int i = 0; i < rows; ++i) csv += "v" + std::to_string(i % 2 ? i : i % 7) + "\n";
+  const auto data = parse(csv);
+  ASSERT_EQ(data.row_count(), static_cast<std::uint64_t>(rows));
+  for (int i : {0, 1, 2, 3, 70000, 70001, 199998, 199999})
+    EXPECT_EQ(data.text_value(static_cast<std::uint64_t>(i), 1), "v" + std::to_string(i % 2 ? i : i % 7));
+  EXPECT_EQ(data.compare(1, 0, 199990), 0);  // both "v0", the second after the dictionary stopped
+  EXPECT_LT(data.compare(1, 1, 3), 0);
+}
+
 TEST(StoredNumberTest, MissingIsAnyAllOnesExponent) {
   EXPECT_TRUE(is_missing(std::bit_cast<double>(0xFFFFD10000000000ULL)));
   EXPECT_TRUE(is_missing(std::bit_cast<double>(0x7FF0000000000000ULL)));
@@ -189,7 +253,8 @@ TEST(DataLibraryTest, SidecarShortNumbersAreStoredBigEndianHighBytes) {
   EXPECT_EQ(x.length, 4u);
   EXPECT_EQ(x.label, "Ex");
   EXPECT_EQ(data.row_length(), 5u);
-  const std::byte* cell = data.row(0);
+  const auto row = data.row_image(0);
+  const std::byte* cell = row.data();
   EXPECT_EQ(std::to_integer<int>(cell[0]), 0x3F);
   EXPECT_EQ(std::to_integer<int>(cell[1]), 0xB9);
   EXPECT_EQ(std::to_integer<int>(cell[2]), 0x99);

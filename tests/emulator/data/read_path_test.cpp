@@ -33,7 +33,8 @@ std::vector<std::uint64_t> read_all(DataView& view) {
       row = view.current_row();
     }
     if (row == nullptr) break;
-    EXPECT_EQ(row, view.data().row(view.fetched_index()));
+    EXPECT_EQ(std::vector<std::byte>(row, row + view.data().row_length()),
+              view.data().row_image(view.fetched_index()));
     rows.push_back(view.fetched_index());
   }
   return rows;
@@ -56,11 +57,13 @@ TEST(ReadPathTest, ForcedCompletionHandsOutRowsOnlyOnCompletion) {
   EXPECT_EQ(view.read_row(), kReadOk);
   EXPECT_EQ(view.current_row(), nullptr);
   view.complete(kReadOk);
-  EXPECT_EQ(view.current_row(), data.row(0));
+  ASSERT_NE(view.current_row(), nullptr);
+  EXPECT_EQ(std::memcmp(view.current_row(), data.row_image(0).data(), data.row_length()), 0);
   view.read_row();
   view.read_row();
   view.complete(kReadOk);
-  EXPECT_EQ(view.current_row(), data.row(2));
+  ASSERT_NE(view.current_row(), nullptr);
+  EXPECT_EQ(std::memcmp(view.current_row(), data.row_image(2).data(), data.row_length()), 0);
   EXPECT_EQ(view.read_row(), kReadEnd);
   view.complete(kReadEnd);
   EXPECT_EQ(view.current_row(), nullptr);
@@ -78,7 +81,7 @@ TEST(ReadPathTest, BindingToOneRowImageUsesTheFastCopy) {
   ASSERT_TRUE(binding.fast_copy());
   view.cursor_next();
   view.cursor_next();
-  EXPECT_EQ(std::memcmp(row.data(), data.row(1), data.row_length()), 0);
+  EXPECT_EQ(row, data.row_image(1));
   EXPECT_EQ(binding.bound_variables(), (std::vector<std::int32_t>{1, 2, 3}));
 }
 

@@ -431,7 +431,7 @@ TEST(ComputedPlots, KernelDensityWithTheSilvermanBandwidth) {
   density.options.push_back(kernel);
   emu::render::Table table;
   table.columns.push_back({"X", "", "", 5, 8, 0, 0, 0});
-  for (double x : {1.0, 2.0, 3.0, 4.0}) table.rows.push_back({x});
+  for (double x : {1.0, 2.0, 3.0, 4.0}) table.set_number(table.append_row(), 0, x);
   table.fill_value_counts();
   std::vector<std::string> added = emu::render::add_computed_columns(*compiled.tmpl, {}, table);
   ASSERT_EQ(added, (std::vector<std::string>{"KERNEL_K__X", "KERNEL_K__Y"}));
@@ -443,7 +443,7 @@ TEST(ComputedPlots, KernelDensityWithTheSilvermanBandwidth) {
   expected /= 4 * h;
   const size_t y = *table.find("KERNEL_K__Y");
   EXPECT_EQ(table.value_counts[y], 201u);
-  EXPECT_NEAR(std::get<double>(table.rows[100][y]), expected, 1e-12);
+  EXPECT_NEAR(table.number(100, y), expected, 1e-12);
 }
 
 TEST_F(RendererTest, AStepThatLeaksAnObjectIsReported) {

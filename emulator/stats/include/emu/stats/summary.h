@@ -42,6 +42,9 @@ class RowSource {
   // order compares it byte by byte.
   virtual std::string formatted(std::size_t row, int variable) const = 0;
   virtual bool is_missing(std::size_t row, int variable) const = 0;
+  // A key of the raw value, where the source has a cheap one: rows with equal keys hold
+  // the same value, so the engine formats a value once. nullopt: no key.
+  virtual std::optional<std::uint64_t> value_key(std::size_t, int) const { return std::nullopt; }
 };
 
 // Statistic codes of the host summary engine.
