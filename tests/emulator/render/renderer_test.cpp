@@ -7,6 +7,7 @@
 #include "emulator/dataservices/data_services.h"
 #include "emulator/render/computed_plots.h"
 #include "emulator/render/render.h"
+#include "emulator/render/render_log.h"
 #include "emulator/render/render_records.h"
 #include "host/service_types.h"
 #include "tests/emulator/render/render_fixture.h"
@@ -93,6 +94,34 @@ TEST_F(RendererTest, APublicationIsRecordedAsOneJsonLine) {
       R"j("columns":[{"name":"X","label":"X","type":"numeric","nobs":2},{"name":"Y","label":"Y","type":"numeric","nobs":2}],)j"
       R"j("rows":[[1.0,2.5],[null,-3.0]]})j");
   end_step_clean();
+}
+
+// Every text of a record may hold bytes that are not UTF-8; each such byte becomes U+FFFD
+// and the record is still one line of JSON.
+TEST(RenderRecord, TextThatIsNotUtf8IsReplacedNotThrown) {
+  const std::string bad = "a\xFF\xC3(b\xE2\x82";
+  const std::string shown = "a\uFFFD\uFFFD(b\uFFFD";
+  emu::render::DynamicValues dynamics{{bad, bad}, {"N", 1.0}};
+  emu::render::Table table;
+  table.name = bad;
+  table.columns.push_back({bad, bad, bad, 6, 8, 0, 0, 0});
+  table.rows.push_back({bad});
+  table.fill_value_counts();
+  const emu::render::RenderRecord record{"publish", bad, bad, bad, &dynamics, &table};
+  std::string line;
+  ASSERT_NO_THROW(line = emu::render::render_record_json(record));
+  const std::string expected_fields[] = {
+      R"("template":")" + shown + R"(")",
+      R"("output":")" + shown + R"(")",
+      R"("label":")" + shown + R"(")",
+      R"("dynamic":[{"name":")" + shown + R"(","value":")" + shown + R"("},{"name":"N","value":1.0}])",
+      R"("table":")" + shown + R"(")",
+      R"("columns":[{"name":")" + shown + R"(","label":")" + shown + R"(","type":"character","format":")" +
+          shown + R"(","nobs":1}])",
+      R"("rows":[[")" + shown + R"("]])",
+  };
+  for (const std::string& field : expected_fields) EXPECT_NE(line.find(field), std::string::npos) << field;
+  EXPECT_EQ(line.find('\n'), std::string::npos);
 }
 
 void publish_and_render_twice(const std::string& text) {

@@ -39,6 +39,44 @@ TEST(ProgramText, MalformedTextsNameTheirLine) {
   }
 }
 
+TEST(ProgramText, TextThatIsNotUtf8IsRefusedWithItsLineAndColumn) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  // Columns count characters: "é" (two bytes) is one column.
+  const Case cases[] = {
+      {"title 'a';\nproc vuchart des='\x80';\nrun;", "line 2, column 19: byte 0x80 is not valid UTF-8"},
+      {"title '\xC3\xA9t\xE9';", "line 1, column 10: byte 0xE9 is not valid UTF-8"},
+      {"title '\xC0\xAF';", "line 1, column 8: byte 0xC0 is not valid UTF-8"},          // overlong "/"
+      {"title '\xED\xA0\x80';", "line 1, column 8: byte 0xED is not valid UTF-8"},      // a surrogate
+      {"title '\xF4\x90\x80\x80';", "line 1, column 8: byte 0xF4 is not valid UTF-8"},  // past U+10FFFF
+      {"title 'ab\xE2\x82", "line 1, column 10: byte 0xE2 is not valid UTF-8"},         // cut short
+      {"/* \xFF */ run;", "line 1, column 4: byte 0xFF is not valid UTF-8"},            // comments too
+  };
+  for (const Case& c : cases) {
+    try {
+      emu::split_statements(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
+  // Well-formed text of two, three and four bytes passes, and a byte-order mark is skipped.
+  auto statements = emu::split_statements("\xEF\xBB\xBFtitle '\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80';");
+  ASSERT_EQ(statements.size(), 1u);
+  EXPECT_EQ(statements[0].text, "title '\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80'");
+  EXPECT_EQ(statements[0].column, 1);
+}
+
+TEST(ProgramRunner, AProgramThatIsNotUtf8RunsNoStep) {
+  emu::Host host;
+  emu::install_all_services(host);
+  emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, ".", "", 0});
+  EXPECT_THROW(runner.run("proc vuchart data=a; run;\ntitle '\xFF';"), std::runtime_error);
+  EXPECT_EQ(host.step_number(), 0);
+}
+
 TEST(ProgramText, StepsRunFromProcToRun) {
   auto items = emu::parse_program(
       "options device=png; proc vuchart data=a; scatter x=b y=c; run; "
