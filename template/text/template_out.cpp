@@ -3,14 +3,14 @@
 #include <array>
 
 #include "host/object_handles.h"
+#include "template/template_status.h"
 #include "template/text/color_text.h"
 #include "template/text/template_numbers.h"
-#include "template/template_status.h"
 #include "template/text/text_escape.h"
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kSizeUnitWords{"", "px", "in", "cm", "mm", "pct", "pt"};
+constexpr std::array<std::string_view, 7> kSizeUnitWords{"", "px", "in", "cm", "mm", "%", "pt"};
 
 }  // namespace
 

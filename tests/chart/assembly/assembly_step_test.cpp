@@ -184,6 +184,10 @@ TEST_F(AssemblyStepTest, BeginGraphOptions) {
       {"pad=12px", " pad=12px"},
       {"pad=(left=5px top=1in)", " pad=( left=5px top=1in)"},
       {"pad=(bottom=2.5 right=3cm)", " pad=( right=3cm bottom=2.5)"},
+      // Percent is written "%", whichever way it was given.
+      {"pad=4%", " pad=4%"},
+      {"pad=4pct", " pad=4%"},
+      {"pad=(left=2% top=1mm)", " pad=( left=2% top=1mm)"},
       {"subpixel", " subpixel=on"},
       {"nosubpixel", " subpixel=off"},
       {"noopaque", " opaque=false"},
