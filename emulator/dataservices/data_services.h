@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ struct ReadSettings {
   ReadPath path = ReadPath::FastPath;
   bool fast_copy = true;
 };
+// Where the BY line and BY references read how a missing number shows (the host's
+// MISSING option); "." without a source.
+void set_missing_text_source(Host& host, std::function<std::string()> source);
 // Settings of the handles opened from now on (the default: fast path with fast copy).
 void set_default_read_settings(Host& host, ReadSettings settings);
 // Changes one handle's path; its bindings are dropped, so call it before a pass.

@@ -2,6 +2,9 @@
 
 #include "emulator/core/all_services.h"
 #include "emulator/core/program.h"
+#include "emulator/data/data_library.h"
+#include "emulator/dataservices/data_services.h"
+#include "host/dataset.h"
 #include "tests/support/host_session.h"
 
 namespace {
@@ -75,6 +78,21 @@ TEST(ProgramRunner, AProgramThatIsNotUtf8RunsNoStep) {
   emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, ".", "", 0});
   EXPECT_THROW(runner.run("proc vuchart data=a; run;\ntitle '\xFF';"), std::runtime_error);
   EXPECT_EQ(host.step_number(), 0);
+}
+
+TEST(ProgramRunner, TheMissingOptionIsHowAMissingByValueShows) {
+  vutest::HostSession session(vutest::HostSession::Services::all);
+  emu::Host& host = session.host();
+  emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, ".", "", 0});
+  emu::add_service_statements(host, runner);
+  runner.run("options missing='?';");
+  DataSetHandle* data = emu::open_data_set(host, emu::parse_data_set("a", "n,x\n,1\n", "a.csv", nullptr, ""));
+  std::string error;
+  ASSERT_TRUE(emu::set_by_list(data, {{"n", false}}, false, &error)) << error;
+  ASSERT_TRUE(host::view_next_group(data));
+  EXPECT_EQ(host::by_line_text(data), "n=?");
+  emu::close_data_set(host, data);
+  vutest::expect_clean(session.end_step());
 }
 
 TEST(ProgramText, StepsRunFromProcToRun) {
