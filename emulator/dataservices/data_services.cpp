@@ -795,13 +795,38 @@ bool set_read_settings(DataSetHandle* handle, ReadSettings settings) {
   return true;
 }
 
+namespace {
+
+// Which data set could not be opened, from which library folder, and why: a file that is
+// not there, or the file, line and problem of one that cannot be read.
+std::string cannot_open_text(const std::filesystem::path& library, std::string_view name,
+                             const std::exception& failure) {
+  std::error_code ignored;
+  const std::filesystem::path folder = std::filesystem::absolute(library, ignored).lexically_normal();
+  std::string why = failure.what();
+  if (!find_data_set_file(library, name)) {
+    const size_t dot = name.rfind('.');
+    why = "the folder has no file " +
+          std::string(dot == std::string_view::npos ? name : name.substr(dot + 1)) + ".csv";
+  } else if (const auto* bad = dynamic_cast<const DataError*>(&failure)) {
+    const std::filesystem::path file =
+        std::filesystem::absolute(bad->file(), ignored).lexically_normal().lexically_proximate(folder);
+    why = file.string() + (bad->line() > 0 ? ":" + std::to_string(bad->line()) : std::string()) + ": " +
+          bad->problem();
+  }
+  return "data set " + std::string(name) + " in the library folder " + folder.string() +
+         " cannot be opened: " + why;
+}
+
+}  // namespace
+
 DataSetHandle* open_data_set_in(Host& host, const std::filesystem::path& library, std::string_view name,
                                 std::string* error) {
   try {
     auto data = std::make_shared<const DataSet>(load_data_set(library, name));
     return add_handle(host, std::string(name), std::move(data), true);
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = cannot_open_text(library, name, e);
     return nullptr;
   }
 }

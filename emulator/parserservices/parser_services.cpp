@@ -38,7 +38,7 @@ class ServiceParserHost : public vu::parser::ParserHost {
  public:
   explicit ServiceParserHost(State& state) : state_(state) {}
   void* open_data_set(std::string_view name, std::string_view options,
-                      std::span<const std::int16_t> parameters) override;
+                      std::span<const std::int16_t> parameters, std::string* why) override;
   void* default_data_set(std::span<const std::int16_t> parameters) override;
   std::vector<vu::parser::VariableInfo> variables(void* data_set) override;
   void text_list_append(OptionSlot& slot, std::string_view item) override;
@@ -94,16 +94,12 @@ State* state_of(Host& host) {
 // ---------------------------------------------------------------- engine host
 
 void* ServiceParserHost::open_data_set(std::string_view name, std::string_view options,
-                                       std::span<const std::int16_t>) {
+                                       std::span<const std::int16_t>, std::string* why) {
   Host& host = *state_.host;
-  std::string error;
   DataSetHandle* handle = state_.standalone_text && !ProgramRunner::current_step()
-                              ? open_data_set_in(host, state_.standalone_library, name, &error)
-                              : emu::open_data_set(host, name, &error);
-  if (handle == nullptr) {
-    host.log("ERROR: " + error);
-    return nullptr;
-  }
+                              ? open_data_set_in(host, state_.standalone_library, name, why)
+                              : emu::open_data_set(host, name, why);
+  if (handle == nullptr) return nullptr;
   if (!options.empty())
     host.log("NOTE: data set options (" + std::string(options) + ") of " + std::string(name) +
              " are not applied by this host.");
