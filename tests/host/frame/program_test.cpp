@@ -31,24 +31,7 @@ TEST(ProgramText, MalformedTextsNameTheirLine) {
       {"title 'open;\n", "line 1: unterminated quoted string"},
       {"proc vuchart;\n/* never closed", "line 2: unterminated comment"},
       {"proc vuchart data=a;\nscatter x=a", "line 2: statement without ';'"},
-  };
-  for (const Case& c : cases) {
-    try {
-      emu::split_statements(c.text);
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const std::runtime_error& error) {
-      EXPECT_EQ(std::string(error.what()), c.message);
-    }
-  }
-}
-
-TEST(ProgramText, TextThatIsNotUtf8IsRefusedWithItsLineAndColumn) {
-  struct Case {
-    const char* text;
-    const char* message;
-  };
-  // Columns count characters: "é" (two bytes) is one column.
-  const Case cases[] = {
+      // Text that is not UTF-8, with the column in characters: "é" (two bytes) is one.
       {"title 'a';\nproc vuchart des='\x80';\nrun;", "line 2, column 19: byte 0x80 is not valid UTF-8"},
       {"title '\xC3\xA9t\xE9';", "line 1, column 10: byte 0xE9 is not valid UTF-8"},
       {"title '\xC0\xAF';", "line 1, column 8: byte 0xC0 is not valid UTF-8"},          // overlong "/"
@@ -65,7 +48,9 @@ TEST(ProgramText, TextThatIsNotUtf8IsRefusedWithItsLineAndColumn) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
   }
-  // Well-formed text of two, three and four bytes passes, and a byte-order mark is skipped.
+}
+
+TEST(ProgramText, WellFormedUtf8PassesAndAByteOrderMarkIsSkipped) {
   auto statements = emu::split_statements("\xEF\xBB\xBFtitle '\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80';");
   ASSERT_EQ(statements.size(), 1u);
   EXPECT_EQ(statements[0].text, "title '\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80'");
