@@ -287,7 +287,7 @@ TEST_F(AssemblyStepTest, LinearRegOnALogAxisOfAnotherPlotIsNoStop) {
 }
 
 TEST_F(AssemblyStepTest, TemplateFileHoldsTheTemplateOneStatementALine) {
-  const std::filesystem::path file = dir / "chart.sas";
+  const std::filesystem::path file = dir / "chart.vu";
   const emu::StepOutcome outcome =
       run("proc vuchart data=s tmplout=\"" + file.string() + "\"; scatter x=units y=revenue; run;");
   ASSERT_EQ(outcome.return_code, 0);
