@@ -32,7 +32,6 @@ constexpr unsigned kFlagBy = 7;
 constexpr uint32_t kMethodRender = 513;
 constexpr uint32_t kMethodPublish = 422;
 constexpr uint32_t kMethodTakeResult = 428;
-constexpr uint32_t kMethodAddRow = 329;
 constexpr uint32_t kMethodCommit = 299;
 constexpr int16_t kKeyDynamicName = 311;
 constexpr int16_t kKeyDynamicValue = 287;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kMethodCreate = 147;
 constexpr uint32_t kMethodEndColumns = 298;
 constexpr uint32_t kMethodCommit = 299;
 constexpr uint32_t kMethodAddRow = 329;
