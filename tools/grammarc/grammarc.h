@@ -76,6 +76,14 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
 // C++ source defining the tables, the descriptor template and the accessors for a prefix.
 std::string emit_cpp(const CompiledGrammar& grammar, const std::string& prefix);
 
+// Whether a terminal name stands for a class of tokens (a name, a number, a quoted text...)
+// rather than for one spelling.
+bool is_token_class_terminal(std::string_view name);
+
+// A fuzzing dictionary (one quoted entry a line): every keyword and mark of the grammar,
+// and a sample of each kind of literal token.
+std::string emit_dictionary(const CompiledGrammar& grammar);
+
 inline constexpr std::uint16_t kProcedureSlotsDefault = 0;
 
 }  // namespace grammarc
