@@ -243,7 +243,8 @@ class Computer {
       }
       y = normal_density(grid, *parameters, factor);
     } else {
-      return;  // a single value: no normal curve
+      warn(statement, name, "its values are missing: a single value has no spread");
+      return add_missing_curve(prefix, name, x, false, false);
     }
     if (any_infinite(x) || any_infinite(y) || !std::isfinite(factor)) {
       warn(statement, name, std::string("its values are missing: ") + kTooFar);

@@ -513,6 +513,7 @@ TEST_F(RendererTest, ExtremeValuesGiveComputedValuesOrMissingValuesAndAWarning) 
        {},
        "too large or too close"},
       {"DensityPlot X / name=\"D\"", {3, 3, 3}, {}, "NORMLD_D__Y", {}, "the values do not vary"},
+      {"DensityPlot X / name=\"D\"", {3}, {}, "NORMLD_D__Y", {}, "a single value has no spread"},
       // Fits of y = x: the same straight line at any scale.
       {"RegressionPlot X=X Y=Y / name=\"R\"",
        {1e300, 2e300, 3e300},
