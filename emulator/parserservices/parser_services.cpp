@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -283,7 +285,16 @@ int32_t run_parser(GrammarDescriptor* grammar, ParseControlBlock* control, int32
   control->semantic_trace = (mode & 1) ? 1 : 0;
   parse.parser_host = std::make_unique<ServiceParserHost>(state);
   parse.parser = std::make_unique<StatementParser>(*grammar, *parse.parser_host);
-  parse.parser->parse(current_text(state), *control);
+  // Whatever the parser throws fails the parse and is reported at step end; it never
+  // unwinds through the module that called it.
+  try {
+    parse.parser->parse(current_text(state), *control);
+  } catch (const std::exception& error) {
+    host.problem(std::string("parser services: the parse failed: ") + error.what());
+    control->procedure_statement = nullptr;
+    control->error_state = kStoppedErrorState;
+    return -1;
+  }
   if (parse.parser_host->default_missing && control->procedure_statement != nullptr) {
     host.log("ERROR: No DATA= data set is given and this host has no default input data set.");
     if (control->error_state == 0) control->error_state = kStoppedErrorState;
