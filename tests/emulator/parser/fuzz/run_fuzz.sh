@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# run_fuzz.sh DIR SECONDS: configures a clang build with VU_FUZZ in DIR, builds the whole tree
-# there (warnings are errors), and fuzzes the statement parser with each grammar (the test
-# grammar and each module's), SECONDS in all, each starting from its seed corpus beside this
-# script and using the dictionary made from its grammar source.
+# run_fuzz.sh DIR SECONDS: configures a clang build with VU_FUZZ in DIR (a new one, or a clang
+# build already there), builds the whole tree there (warnings are errors), and fuzzes the
+# statement parser with each grammar (the test grammar and each module's), SECONDS in all,
+# each starting from its seed corpus beside this script and using the dictionary made from
+# its grammar source.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: $0 BUILD_DIR SECONDS" >&2
@@ -19,6 +20,10 @@ each=$(( seconds / ${#grammars[@]} ))
 [ "$each" -ge 1 ] || each=1
 for grammar in "${grammars[@]}"; do
   fuzzer=$(find "$build_dir" -name "parser_fuzz_$grammar" -type f -perm -u+x | head -n 1)
+  if [ -z "$fuzzer" ]; then
+    echo "$0: no parser_fuzz_$grammar in $build_dir: is it a clang build?" >&2
+    exit 1
+  fi
   work_corpus="$build_dir/parser_fuzz_corpus/$grammar"
   mkdir -p "$work_corpus"
   cp -n "$here/corpus/$grammar"/* "$work_corpus"/ 2>/dev/null || true
