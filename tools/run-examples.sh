@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the bundled example programs; output goes to out/.
+# Sets up, builds and runs the bundled example programs. Everything a program writes goes to
+# out/PROGRAM/: its templates and render records, and the files it names itself (such as a
+# template file), as each program runs from that folder.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
@@ -11,8 +13,9 @@ mkdir -p "$top/out"
 
 for program in "$top"/examples/*.vu; do
   name=$(basename "$program" .vu)
-  echo "== $name.vu (template and render records in out/$name/)"
+  echo "== $name.vu (everything it writes in out/$name/)"
   mkdir -p "$top/out/$name"
-  "$top/build/vuhost" run "$program" --lib "$top/examples" --out "$top/out/$name" || echo "(vuhost exit status $?: a step did not end with return code 0)"
+  (cd "$top/out/$name" && "$top/build/vuhost" run "$program" --lib "$top/examples" --out "$top/out/$name") ||
+    echo "(vuhost exit status $?: a step did not end with return code 0)"
 done
 

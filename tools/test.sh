@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. Usage: tools/test.sh [BUILD_DIR] [extra cmake options]
-# e.g. tools/test.sh build-asan -DVU_SANITIZE=ON
+# Builds everything, warnings being errors, and runs every test.
+# Usage: tools/test.sh [BUILD_DIR] [extra cmake options], e.g. tools/test.sh build-asan -DVU_SANITIZE=ON
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 shift || true
 "$top/tools/install-deps.sh"
-cmake -S "$top" -B "$top/$build" -G Ninja "$@"
+cmake -S "$top" -B "$top/$build" -G Ninja -DVU_WERROR=ON "$@"
 cmake --build "$top/$build" -j"$(nproc)"
 ctest --test-dir "$top/$build" --output-on-failure -j"$(nproc)"

@@ -83,7 +83,8 @@ int main() {
     emu::close_data_set(host, input);
     (void)host.end_step();
 
-    for (const auto& [name, program] : steps) {
+    for (const auto& [name, step_program] : steps) {
+      const char* program = step_program;  // a lambda cannot capture a structured binding in C++20
       int32_t code = 0;
       const double step = best_of([&] {
         emu::ProgramRunner runner(host, {VU_BENCH_MODULE_DIR, dir.string(), "", 0});

@@ -22,6 +22,18 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
+// The program's text. A text that cannot be split into statements (not UTF-8, an open quote
+// or comment) is refused, naming the file, before any step runs.
+std::string read_program(const std::string& path) {
+  std::string text = read_file(path);
+  try {
+    (void)emu::split_statements(text);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(path + ": " + error.what());
+  }
+  return text;
+}
+
 const char* word_text(const VersionStamp& stamp, int word) {
   auto words = reinterpret_cast<const uint64_t*>(&stamp);
   return reinterpret_cast<const char*>(words[word]);
@@ -55,7 +67,7 @@ int run_program(const std::string& program, const emu::RunSettings& settings) {
   {
     emu::ProgramRunner runner(host, settings);
     emu::add_service_statements(host, runner);
-    for (const emu::StepOutcome& outcome : runner.run(read_file(program))) {
+    for (const emu::StepOutcome& outcome : runner.run(read_program(program))) {
       if (outcome.return_code != 0) ++failed_steps;
     }
   }
@@ -88,7 +100,7 @@ int parse_program_steps(const std::string& program, const emu::RunSettings& sett
   {
     emu::ProgramRunner runner(host, settings);
     emu::add_service_statements(host, runner);
-    for (const emu::StepOutcome& outcome : runner.run(read_file(program))) {
+    for (const emu::StepOutcome& outcome : runner.run(read_program(program))) {
       ++steps;
       if (static_cast<int>(steps) > parsed) {
         std::cout << "step " << steps << ' ' << outcome.procedure << ": the host parser was not run\n";

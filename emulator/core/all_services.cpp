@@ -14,6 +14,10 @@ void install_all_services(Host& host) {
   install_object_services(host);
   install_graphics_services(host);
   install_render_services(host);
+  set_missing_text_source(host, [] {
+    const std::string* missing = graphics_host().graphics_option("MISSING");
+    return missing != nullptr ? *missing : std::string(".");
+  });
 }
 
 void add_service_statements(Host& host, ProgramRunner& runner) { register_graphics_statements(runner, host); }

@@ -75,7 +75,7 @@ void* TrackedPool::allocate(int64_t size, uint32_t flags) {
   void* block = std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
   if (block == nullptr) return nullptr;
   blocks[block] = Block{size, flags};
-  freed.erase(block);
+  freed.erase(reinterpret_cast<std::uintptr_t>(block));
   return block;
 }
 
@@ -83,9 +83,10 @@ void TrackedPool::release(void* block, int64_t size, uint32_t flags) {
   if (block == nullptr) return;
   auto it = blocks.find(block);
   if (it == blocks.end()) {
-    host->problem(
-        "pool " + name +
-        (freed.count(block) ? ": double free of a block" : ": free of a block it did not hand out"));
+    host->problem("pool " + name +
+                  (freed.count(reinterpret_cast<std::uintptr_t>(block))
+                       ? ": double free of a block"
+                       : ": free of a block it did not hand out"));
     return;
   }
   // A free names either any block (size 0 or -1, flags 4) or the exact size of the allocation.
@@ -94,9 +95,10 @@ void TrackedPool::release(void* block, int64_t size, uint32_t flags) {
                   std::to_string(it->second.size) + " bytes");
   }
   (void)flags;
-  std::free(block);
+  // The pointer is not used once the block is freed: its address is kept as a number.
   blocks.erase(it);
-  freed.insert(block);
+  freed.insert(reinterpret_cast<std::uintptr_t>(block));
+  std::free(block);
 }
 
 size_t TrackedPool::release_all() {

@@ -28,7 +28,7 @@ struct TrackedPool {
     uint32_t flags;
   };
   std::unordered_map<void*, Block> blocks;
-  std::set<void*> freed;
+  std::set<std::uintptr_t> freed;  // addresses of blocks freed since, as numbers
 
   TrackedPool(Host* owner, std::string pool_name);
   ~TrackedPool();

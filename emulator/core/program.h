@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace emu {
@@ -31,7 +32,11 @@ struct ProgramItem {
   ProgramStep step;                 // when is_step
 };
 
-// Throws std::runtime_error naming the line for an unterminated quote or comment.
+// Throws std::runtime_error naming the line and column of the first byte that is not
+// well-formed UTF-8.
+void check_program_text(std::string_view text);
+// Throws std::runtime_error naming the line for text that is not UTF-8 (see above) or an
+// unterminated quote or comment. A leading byte-order mark is skipped.
 std::vector<ProgramStatement> split_statements(const std::string& text);
 std::vector<ProgramItem> parse_program(const std::string& text);
 

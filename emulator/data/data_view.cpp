@@ -135,18 +135,21 @@ void DataView::rewind(RewindMode mode) {
   end_pass();
 }
 
-std::string DataView::by_value(std::size_t position) const {
-  return data_->formatted(range_begin_, by_.variables.at(position).number);
+std::string DataView::by_value(std::size_t position, std::string_view missing_text) const {
+  const std::size_t number = by_.variables.at(position).number;
+  if (data_->variable(number).is_numeric() && is_missing(data_->number(range_begin_, number)))
+    return std::string(missing_text);
+  return data_->formatted(range_begin_, number);
 }
 
-std::string DataView::by_line() const {
+std::string DataView::by_line(std::string_view missing_text) const {
   std::string line;
   if (!in_group_) return line;
   for (std::size_t i = 0; i < by_.variables.size(); ++i) {
     if (i > 0) line += ", ";
     line += data_->variable(by_.variables[i].number).name;
     line += '=';
-    line += by_value(i);
+    line += by_value(i, missing_text);
   }
   return line;
 }
@@ -159,7 +162,7 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-bool DataView::substitute_by_references(std::string& text) const {
+bool DataView::substitute_by_references(std::string& text, std::string_view missing_text) const {
   if (!in_group_ || text.find('#') == std::string::npos) return false;
   std::string result;
   bool replaced = false;
@@ -168,7 +171,7 @@ bool DataView::substitute_by_references(std::string& text) const {
     const std::string_view rest = std::string_view(text).substr(i);
     if (rest.front() == '#') {
       if (starts_with_ignoring_case(rest, "#BYLINE")) {
-        result += by_line();
+        result += by_line(missing_text);
         i += 7;
         replaced = true;
         continue;
@@ -180,7 +183,8 @@ bool DataView::substitute_by_references(std::string& text) const {
         while (k < rest.size() && k < 12 && rest[k] >= '0' && rest[k] <= '9')
           n = n * 10 + static_cast<std::size_t>(rest[k++] - '0');
         if (k > 6 && n >= 1 && n <= by_.variables.size()) {
-          result += is_value ? by_value(n - 1) : data_->variable(by_.variables[n - 1].number).name;
+          result +=
+              is_value ? by_value(n - 1, missing_text) : data_->variable(by_.variables[n - 1].number).name;
           i += k;
           replaced = true;
           continue;
@@ -193,9 +197,10 @@ bool DataView::substitute_by_references(std::string& text) const {
   return replaced;
 }
 
-bool DataView::substitute_by_references(char* buffer, std::size_t capacity, std::size_t& length) const {
+bool DataView::substitute_by_references(char* buffer, std::size_t capacity, std::size_t& length,
+                                        std::string_view missing_text) const {
   std::string text(buffer, std::min(length, capacity));
-  if (!substitute_by_references(text)) return false;
+  if (!substitute_by_references(text, missing_text)) return false;
   std::size_t size = std::min(text.size(), capacity);
   while (size > 0 && size < text.size() && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
   std::memcpy(buffer, text.data(), size);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace emu {
@@ -81,18 +82,20 @@ class DataView {
   // and next_group starts again from the first group.
   void rewind(RewindMode mode);
 
-  // "Name=value" per BY variable joined by ", "; empty outside a group.
-  std::string by_line() const;
+  // "Name=value" per BY variable joined by ", "; empty outside a group. A missing number
+  // is shown as `missing_text` (the host's MISSING option).
+  std::string by_line(std::string_view missing_text = ".") const;
   // #BYVALn, #BYVARn and #BYLINE in text; true when something was replaced.
-  bool substitute_by_references(std::string& text) const;
+  bool substitute_by_references(std::string& text, std::string_view missing_text = ".") const;
   // The same in a fixed buffer; the result is cut (at a character boundary) to fit.
-  bool substitute_by_references(char* buffer, std::size_t capacity, std::size_t& length) const;
+  bool substitute_by_references(char* buffer, std::size_t capacity, std::size_t& length,
+                                std::string_view missing_text = ".") const;
 
  private:
   friend class ObsBinding;
   void deliver(std::uint64_t index);
   void deliver_end();
-  std::string by_value(std::size_t position) const;
+  std::string by_value(std::size_t position, std::string_view missing_text) const;
 
   const DataSet* data_;
   AccessMode mode_;

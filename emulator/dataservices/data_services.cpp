@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -73,6 +74,7 @@ struct FormatEntry {
 struct State {
   Host* host = nullptr;
   ReadSettings defaults;
+  std::function<std::string()> missing_text;           // how a missing number shows in the BY line
   std::vector<std::unique_ptr<HandleRecord>> handles;  // in opening order
   std::unordered_map<const void*, HandleRecord*> handle_index;
   std::unordered_map<const void*, BindingRecord*> binding_index;
@@ -558,11 +560,15 @@ int32_t view_next_group(DataSetHandle* handle) {
   }
 }
 
+std::string missing_text_of(const HandleRecord& record) {
+  return record.state->missing_text ? record.state->missing_text() : std::string(".");
+}
+
 int64_t by_line_text(DataSetHandle* handle, const char** out_text) {
   if (out_text) *out_text = nullptr;
   HandleRecord* record = find_handle(handle);
   if (record == nullptr || out_text == nullptr) return 0;
-  record->by_line = record->view->by_line();
+  record->by_line = record->view->by_line(missing_text_of(*record));
   *out_text = record->by_line.c_str();
   return static_cast<int64_t>(record->by_line.size());
 }
@@ -571,7 +577,8 @@ int32_t by_substitute(DataSetHandle* handle, char* buffer, int64_t* inout_length
   HandleRecord* record = find_handle(handle);
   if (record == nullptr || buffer == nullptr || inout_length == nullptr) return 0;
   size_t length = static_cast<size_t>(std::clamp<int64_t>(*inout_length, 0, kFormatBufferSize));
-  if (!record->view->substitute_by_references(buffer, kFormatBufferSize, length)) return 0;
+  if (!record->view->substitute_by_references(buffer, kFormatBufferSize, length, missing_text_of(*record)))
+    return 0;
   *inout_length = static_cast<int64_t>(length);
   return 1;
 }
@@ -772,6 +779,10 @@ void install_data_services(Host& host) {
   host.install<svc::host_sort>(sort);
 }
 
+void set_missing_text_source(Host& host, std::function<std::string()> source) {
+  if (State* state = state_of(host)) state->missing_text = std::move(source);
+}
+
 void set_default_read_settings(Host& host, ReadSettings settings) {
   if (State* state = state_of(host)) state->defaults = settings;
 }
@@ -784,13 +795,38 @@ bool set_read_settings(DataSetHandle* handle, ReadSettings settings) {
   return true;
 }
 
+namespace {
+
+// Which data set could not be opened, from which library folder, and why: a file that is
+// not there, or the file, line and problem of one that cannot be read.
+std::string cannot_open_text(const std::filesystem::path& library, std::string_view name,
+                             const std::exception& failure) {
+  std::error_code ignored;
+  const std::filesystem::path folder = std::filesystem::absolute(library, ignored).lexically_normal();
+  std::string why = failure.what();
+  if (!find_data_set_file(library, name)) {
+    const size_t dot = name.rfind('.');
+    why = "the folder has no file " +
+          std::string(dot == std::string_view::npos ? name : name.substr(dot + 1)) + ".csv";
+  } else if (const auto* bad = dynamic_cast<const DataError*>(&failure)) {
+    const std::filesystem::path file =
+        std::filesystem::absolute(bad->file(), ignored).lexically_normal().lexically_proximate(folder);
+    why = file.string() + (bad->line() > 0 ? ":" + std::to_string(bad->line()) : std::string()) + ": " +
+          bad->problem();
+  }
+  return "data set " + std::string(name) + " in the library folder " + folder.string() +
+         " cannot be opened: " + why;
+}
+
+}  // namespace
+
 DataSetHandle* open_data_set_in(Host& host, const std::filesystem::path& library, std::string_view name,
                                 std::string* error) {
   try {
     auto data = std::make_shared<const DataSet>(load_data_set(library, name));
     return add_handle(host, std::string(name), std::move(data), true);
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = cannot_open_text(library, name, e);
     return nullptr;
   }
 }

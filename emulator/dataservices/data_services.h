@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,14 +28,18 @@ struct ReadSettings {
   ReadPath path = ReadPath::FastPath;
   bool fast_copy = true;
 };
+// Where the BY line and BY references read how a missing number shows (the host's
+// MISSING option); "." without a source.
+void set_missing_text_source(Host& host, std::function<std::string()> source);
 // Settings of the handles opened from now on (the default: fast path with fast copy).
 void set_default_read_settings(Host& host, ReadSettings settings);
 // Changes one handle's path; its bindings are dropped, so call it before a pass.
 bool set_read_settings(DataSetHandle* handle, ReadSettings settings);
 
 // Opens data set `name` ("x" or "lib.x", the file x.csv) from the step's library folder
-// (the runner's library_dir, "." without a runner). Null with *error naming the file, the
-// line and the problem when it cannot be read.
+// (the runner's library_dir, "." without a runner). Null when it cannot be opened, with
+// *error saying which data set, in which library folder, and why (no such file, or the
+// file, line and problem of one that cannot be read).
 DataSetHandle* open_data_set(Host& host, std::string_view name, std::string* error);
 DataSetHandle* open_data_set_in(Host& host, const std::filesystem::path& library, std::string_view name,
                                 std::string* error);

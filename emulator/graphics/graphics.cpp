@@ -499,6 +499,8 @@ struct LineDraft {
   std::vector<TitleItem> items;
   std::vector<std::string> fonts;  // font text of each "F" item, in item order
   bool has_attributes = false;
+  // Options written after the last text ("COLOR=", "BOLD"): they apply to no text.
+  std::vector<std::string> trailing_options;
 };
 
 LineDraft draft_line(const std::vector<Token>& tokens) {
@@ -511,6 +513,7 @@ LineDraft draft_line(const std::vector<Token>& tokens) {
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& token = tokens[i];
     if (token.kind == Token::kQuoted) {
+      draft.trailing_options.clear();
       if (!draft.text.empty()) draft.text += ' ';
       TitleItem& item = add_item('T');
       item.value = static_cast<int64_t>(draft.text.size());
@@ -527,9 +530,11 @@ LineDraft draft_line(const std::vector<Token>& tokens) {
       throw std::runtime_error("unknown title option or unquoted text '" + token.text + "'");
     draft.has_attributes = true;
     if (option->code == 'E' || option->code == 'P') {
+      draft.trailing_options.push_back(name);
       add_item(option->code);
       continue;
     }
+    draft.trailing_options.push_back(name + "=");
     if (i + 2 >= tokens.size() || tokens[i + 1].kind != Token::kEquals ||
         tokens[i + 2].kind == Token::kEquals)
       throw std::runtime_error("option " + name + " needs =value");
@@ -576,6 +581,12 @@ LineDraft draft_line(const std::vector<Token>& tokens) {
 void GraphicsHost::title_statement(const ProgramStatement& statement, char kind, int32_t number,
                                    size_t words_at) {
   LineDraft draft = draft_line(tokenize(statement.text, words_at));
+  if (!draft.trailing_options.empty()) {
+    std::string names;
+    for (const std::string& name : draft.trailing_options) names += (names.empty() ? "" : ", ") + name;
+    host_.log("WARNING: line " + std::to_string(statement.line) + ": " + statement_keyword(statement.text) +
+              ": the options " + names + " apply to no text: options apply to the texts that follow them.");
+  }
   clear_lines(kind, number);
   if (draft.text.empty() && !draft.has_attributes) return;
   TitleStore* store = title_store(true);

@@ -269,7 +269,14 @@ int32_t ObjectSystem::method_entry(HostObject* handle, void* data, uint32_t, int
   what += " of " + object->class_info().label();
   if (system.host_.should_fail(what.c_str())) return kStatusFailed;
   Call call{system, count, args};
-  return slot->method(*object, call);
+  // Whatever a method's code throws fails this call and is reported at step end; it never
+  // unwinds through the module that called it.
+  try {
+    return slot->method(*object, call);
+  } catch (const std::exception& error) {
+    system.host_.problem(what + " failed: " + error.what());
+    return kStatusFailed;
+  }
 }
 
 int32_t ObjectSystem::set_attributes_entry(HostObject* handle, void* data, uint32_t, int32_t count,

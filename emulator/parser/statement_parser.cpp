@@ -94,7 +94,7 @@ void BasicParserHost::add_data_set(DataSet data_set) {
 }
 
 void* BasicParserHost::open_data_set(std::string_view name, std::string_view options,
-                                     std::span<const std::int16_t>) {
+                                     std::span<const std::int16_t>, std::string*) {
   opened_options.emplace_back(options);
   std::string wanted = upper(name);
   for (auto& data_set : data_sets_)
@@ -106,7 +106,7 @@ void* BasicParserHost::open_data_set(std::string_view name, std::string_view opt
 
 void* BasicParserHost::default_data_set(std::span<const std::int16_t> parameters) {
   if (default_name.empty()) return nullptr;
-  return open_data_set(default_name, "", parameters);
+  return open_data_set(default_name, "", parameters, nullptr);
 }
 
 std::vector<VariableInfo> BasicParserHost::variables(void* data_set) {
@@ -171,6 +171,10 @@ struct StatementParser::Impl {
   bool by_descending = false, notsorted = false;
   void* input = nullptr;
   std::optional<std::vector<VariableInfo>> input_variables;
+  // Slots whose data set could not be opened; when the input's is one of them, the open
+  // error was the one message: no default input is looked for and no variable is missed.
+  std::vector<std::int16_t> unopened_slots;
+  bool input_unopened = false;
 
   std::optional<Scanner> scanner;
   std::optional<Token> lookahead;
@@ -347,6 +351,8 @@ struct StatementParser::Impl {
     by_descending = notsorted = false;
     input = nullptr;
     input_variables.reset();
+    unopened_slots.clear();
+    input_unopened = false;
     pending.clear();
     collection = {};
     variable_active = false;
@@ -504,6 +510,10 @@ struct StatementParser::Impl {
     const auto& vars = variables();
     for (std::size_t i = 0; i < vars.size(); ++i)
       if (same_name(vars[i].name, name)) return static_cast<std::int32_t>(i + 1);
+    if (input_unopened) {
+      set_error();  // the input's open error said it all
+      return std::nullopt;
+    }
     semantic("variable " + name + " not found");
     return std::nullopt;
   }
@@ -713,10 +723,12 @@ struct StatementParser::Impl {
         OptionSlot* s = slot(arg(args, 0));
         if (!s) return;
         std::vector<std::int16_t> parameters(args.begin() + (args.empty() ? 0 : 1), args.end());
-        void* handle = host.open_data_set(data_set_name, scanner->data_set_options(), parameters);
+        std::string why;
+        void* handle = host.open_data_set(data_set_name, scanner->data_set_options(), parameters, &why);
         if (!handle) {
           error_at = data_set_token;
-          semantic("data set " + data_set_name + " cannot be opened");
+          semantic(why.empty() ? "data set " + data_set_name + " cannot be opened" : why);
+          unopened_slots.push_back(arg(args, 0));
           return;
         }
         s->kind = SlotDataSet;
@@ -728,7 +740,9 @@ struct StatementParser::Impl {
       case OpDefaultDataSet: {
         OptionSlot* s = slot(arg(args, 0));
         if (!s) return;
-        if (s->kind == SlotAbsent) {
+        input_unopened =
+            std::find(unopened_slots.begin(), unopened_slots.end(), arg(args, 0)) != unopened_slots.end();
+        if (s->kind == SlotAbsent && !input_unopened) {
           std::vector<std::int16_t> parameters(args.begin() + (args.empty() ? 0 : 1), args.end());
           if (void* handle = host.default_data_set(parameters)) {
             s->kind = SlotDataSet;

@@ -37,9 +37,10 @@ enum class TraceKind { Syntax, Semantic };
 class ParserHost {
  public:
   virtual ~ParserHost() = default;
-  // Opens a named data set for SetDataSet; null when it cannot be opened.
+  // Opens a named data set for SetDataSet; null when it cannot be opened, with *why saying
+  // which data set, where and why when the host knows (the parser's message then).
   virtual void* open_data_set(std::string_view name, std::string_view options,
-                              std::span<const std::int16_t> parameters) = 0;
+                              std::span<const std::int16_t> parameters, std::string* why) = 0;
   // The default input data set for DefaultDataSet; null when there is none.
   virtual void* default_data_set(std::span<const std::int16_t> parameters) = 0;
   // The variables of a data set in order; variable number k is element k - 1.
@@ -64,7 +65,7 @@ class BasicParserHost : public ParserHost {
   std::string default_name;  // the data set DefaultDataSet opens; empty: none
 
   void* open_data_set(std::string_view name, std::string_view options,
-                      std::span<const std::int16_t> parameters) override;
+                      std::span<const std::int16_t> parameters, std::string* why) override;
   void* default_data_set(std::span<const std::int16_t> parameters) override;
   std::vector<VariableInfo> variables(void* data_set) override;
   void text_list_append(OptionSlot& slot, std::string_view item) override;

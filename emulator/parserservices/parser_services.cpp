@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -38,7 +40,7 @@ class ServiceParserHost : public vu::parser::ParserHost {
  public:
   explicit ServiceParserHost(State& state) : state_(state) {}
   void* open_data_set(std::string_view name, std::string_view options,
-                      std::span<const std::int16_t> parameters) override;
+                      std::span<const std::int16_t> parameters, std::string* why) override;
   void* default_data_set(std::span<const std::int16_t> parameters) override;
   std::vector<vu::parser::VariableInfo> variables(void* data_set) override;
   void text_list_append(OptionSlot& slot, std::string_view item) override;
@@ -94,16 +96,12 @@ State* state_of(Host& host) {
 // ---------------------------------------------------------------- engine host
 
 void* ServiceParserHost::open_data_set(std::string_view name, std::string_view options,
-                                       std::span<const std::int16_t>) {
+                                       std::span<const std::int16_t>, std::string* why) {
   Host& host = *state_.host;
-  std::string error;
   DataSetHandle* handle = state_.standalone_text && !ProgramRunner::current_step()
-                              ? open_data_set_in(host, state_.standalone_library, name, &error)
-                              : emu::open_data_set(host, name, &error);
-  if (handle == nullptr) {
-    host.log("ERROR: " + error);
-    return nullptr;
-  }
+                              ? open_data_set_in(host, state_.standalone_library, name, why)
+                              : emu::open_data_set(host, name, why);
+  if (handle == nullptr) return nullptr;
   if (!options.empty())
     host.log("NOTE: data set options (" + std::string(options) + ") of " + std::string(name) +
              " are not applied by this host.");
@@ -287,7 +285,16 @@ int32_t run_parser(GrammarDescriptor* grammar, ParseControlBlock* control, int32
   control->semantic_trace = (mode & 1) ? 1 : 0;
   parse.parser_host = std::make_unique<ServiceParserHost>(state);
   parse.parser = std::make_unique<StatementParser>(*grammar, *parse.parser_host);
-  parse.parser->parse(current_text(state), *control);
+  // Whatever the parser throws fails the parse and is reported at step end; it never
+  // unwinds through the module that called it.
+  try {
+    parse.parser->parse(current_text(state), *control);
+  } catch (const std::exception& error) {
+    host.problem(std::string("parser services: the parse failed: ") + error.what());
+    control->procedure_statement = nullptr;
+    control->error_state = kStoppedErrorState;
+    return -1;
+  }
   if (parse.parser_host->default_missing && control->procedure_statement != nullptr) {
     host.log("ERROR: No DATA= data set is given and this host has no default input data set.");
     if (control->error_state == 0) control->error_state = kStoppedErrorState;

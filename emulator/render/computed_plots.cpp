@@ -8,6 +8,9 @@
 
 #include "compiler/template_compiler.h"
 #include "emu/stats/computed.h"
+#include "emu/stats/missing.h"
+#include "render/arguments.h"
+#include "render/render_internal.h"
 
 namespace emu::render {
 namespace {
@@ -101,6 +104,26 @@ struct HistogramSeen {
   double total = 0;
 };
 
+// Values near the ends of the double range are computed on scaled by a power of two (see
+// range_scale_exponent) and the results scaled back.
+std::vector<double> scaled(std::vector<double> values, int exponent) {
+  if (exponent != 0)
+    for (double& v : values) v = std::ldexp(v, exponent);
+  return values;
+}
+
+bool all_missing(const std::vector<double>& values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isnan(v); });
+}
+
+bool any_infinite(const std::vector<double>& values) {
+  return std::any_of(values.begin(), values.end(), [](double v) { return std::isinf(v); });
+}
+
+constexpr std::size_t kCurvePoints = 201;
+constexpr const char* kTooFar =
+    "the values are too large or too close together for the results to be represented as numbers";
+
 class Computer {
  public:
   Computer(const DynamicValues& dynamics, Table& table) : dynamics_(dynamics), table_(table) {}
@@ -132,87 +155,146 @@ class Computer {
     }
   }
 
-  void compute(const Statement& statement) {
-    PlotReader reader(statement, dynamics_, table_);
-    if (statement.is("Histogram")) return histogram(statement, reader);
-    if (statement.is("DensityPlot")) return density(statement, reader);
-    if (statement.is("RegressionPlot") || statement.is("LoessPlot") || statement.is("PBSplinePlot"))
-      return fit(statement, reader);
+  static void warn(const Statement& statement, const std::string& name, const std::string& why) {
+    const bool named_after_statement = name.rfind(statement.spelling, 0) == 0;
+    issue(kMessageComputeWarning, {named_after_statement ? name : statement.spelling + " " + name, why});
   }
 
-  void histogram(const Statement& statement, const PlotReader& reader) {
+  // A plot whose values cannot be computed still gets its columns: the curve's x grid
+  // where it can be represented, every other value missing.
+  void add_missing_curve(std::string_view prefix, const std::string& name, std::vector<double> x,
+                         bool limits_of_mean, bool limits_of_observations) {
+    if (any_infinite(x)) x.assign(x.size(), missing_value());
+    const std::vector<double> missing(x.size(), missing_value());
+    FitCurve curve{x, missing, {}, {}, {}, {}};
+    if (limits_of_mean) curve.clm_lower = curve.clm_upper = missing;
+    if (limits_of_observations) curve.cli_lower = curve.cli_upper = missing;
+    add(fit_table(prefix, name, curve));
+  }
+
+  void compute(const Statement& statement) {
+    PlotReader reader(statement, dynamics_, table_);
+    const bool is_histogram = statement.is("Histogram");
+    const bool is_density = statement.is("DensityPlot");
+    const bool is_fit =
+        statement.is("RegressionPlot") || statement.is("LoessPlot") || statement.is("PBSplinePlot");
+    if (!is_histogram && !is_density && !is_fit) return;
+    const std::string name = plot_name(statement, reader);
+    // No failure of a computation may leave the renderer: the plot gets no values.
+    try {
+      if (is_histogram) return histogram(statement, reader, name);
+      if (is_density) return density(statement, reader, name);
+      return fit(statement, reader, name);
+    } catch (const std::exception& error) {
+      warn(statement, name, std::string("its values cannot be computed (") + error.what() + ")");
+    }
+  }
+
+  void histogram(const Statement& statement, const PlotReader& reader, const std::string& name) {
     std::vector<double> values = reader.numbers(reader.column("x", true));
     std::vector<double> frequencies = reader.numbers(reader.column("freq"));
     BinRequest request;
-    if (auto n = reader.number("nbins"); n && *n >= 1) request.count = static_cast<int64_t>(*n);
+    if (auto n = reader.number("nbins"); n && *n >= 1)
+      request.count = static_cast<int64_t>(std::min(*n, 9.0e18));
     if (auto start = reader.number("binstart")) request.start = *start;
     if (auto width = reader.number("binwidth"); width && *width > 0) request.width = *width;
     HistogramScale scale = scale_of(reader.word("scale"));
     Histogram result = compute_histogram(values, frequencies, request, scale);
-    std::string name = plot_name(statement, reader);
-    if (!histogram_) histogram_ = HistogramSeen{scale, result.bins.width, result.total};
+    if (!result.problem.empty()) warn(statement, name, "no histogram is drawn: " + result.problem);
+    if (!histogram_ && result.problem.empty())
+      histogram_ = HistogramSeen{scale, result.bins.width, result.total};
     add(histogram_table(name, result));
   }
 
-  void density(const Statement& statement, const PlotReader& reader) {
-    std::vector<double> values = reader.numbers(reader.column("x", true));
+  void density(const Statement& statement, const PlotReader& reader, const std::string& name) {
     std::vector<double> present;
-    for (double v : values)
+    for (double v : reader.numbers(reader.column("x", true)))
       if (!std::isnan(v)) present.push_back(v);
-    std::string name = plot_name(statement, reader);
     if (present.empty()) return;
-    auto [lo, hi] = std::minmax_element(present.begin(), present.end());
-    std::vector<double> grid = grid_points(*lo, *hi, 201);
-    double factor = 1;
+    const int exponent = range_scale_exponent(largest_magnitude(present));
+    const std::vector<double> values = scaled(present, exponent);
+    auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    const std::vector<double> grid = grid_points(*lo, *hi, kCurvePoints);
+    const std::vector<double> x = scaled(grid, -exponent);
+    // The density of the scaled values, times 2^exponent, is that of the values.
+    double factor = std::ldexp(1.0, exponent);
     if (reader.has("scale")) {
-      BinSpec bins = automatic_bins(static_cast<double>(present.size()), *lo, *hi);
-      factor = density_scale(scale_of(reader.word("scale")), static_cast<double>(present.size()), bins.width);
+      BinSpec bins = automatic_bins(static_cast<double>(values.size()), *lo, *hi);
+      factor = density_scale(scale_of(reader.word("scale")), static_cast<double>(values.size()), bins.width);
     } else if (histogram_) {
-      factor = density_scale(histogram_->scale, histogram_->total, histogram_->width);
+      factor = density_scale(histogram_->scale, histogram_->total, std::ldexp(histogram_->width, exponent));
     }
-    if (const Value* kernel = reader.call("kernel")) {
-      (void)kernel;
-      std::vector<double> y = kernel_density(present, grid, silverman_bandwidth(present), factor);
-      add(curve_table(column_prefix::kernel, name, grid, y));
-      return;
-    }
-    std::optional<NormalParameters> parameters = estimate_normal(present);
-    if (!parameters) return;
-    if (const Value* normal = reader.call("normal")) {
-      for (const Entry& e : normal->entries) {
-        std::optional<double> v = reader.number_of(e.value);
-        if (!v) continue;
-        if (same_word(e.name, "mu")) parameters->mean = *v;
-        if (same_word(e.name, "sigma") && *v > 0) parameters->std_dev = *v;
+    std::string_view prefix = column_prefix::normal;
+    std::vector<double> y;
+    if (reader.call("kernel") != nullptr) {
+      prefix = column_prefix::kernel;
+      y = kernel_density(values, grid, silverman_bandwidth(values), factor);
+    } else if (std::optional<NormalParameters> parameters = estimate_normal(values)) {
+      if (const Value* normal = reader.call("normal")) {
+        for (const Entry& e : normal->entries) {
+          std::optional<double> v = reader.number_of(e.value);
+          if (!v) continue;
+          if (same_word(e.name, "mu")) parameters->mean = std::ldexp(*v, exponent);
+          if (same_word(e.name, "sigma") && *v > 0) parameters->std_dev = std::ldexp(*v, exponent);
+        }
       }
+      y = normal_density(grid, *parameters, factor);
+    } else {
+      warn(statement, name, "its values are missing: a single value has no spread");
+      return add_missing_curve(prefix, name, x, false, false);
     }
-    add(curve_table(column_prefix::normal, name, grid, normal_density(grid, *parameters, factor)));
+    if (any_infinite(x) || any_infinite(y) || !std::isfinite(factor)) {
+      warn(statement, name, std::string("its values are missing: ") + kTooFar);
+      return add_missing_curve(prefix, name, x, false, false);
+    }
+    if (all_missing(y)) warn(statement, name, "its values are missing: the values do not vary");
+    add(curve_table(prefix, name, x, y));
   }
 
-  void fit(const Statement& statement, const PlotReader& reader) {
+  void fit(const Statement& statement, const PlotReader& reader, const std::string& name) {
     std::vector<double> x = reader.numbers(reader.column("x"));
     std::vector<double> y = reader.numbers(reader.column("y"));
-    std::string name = plot_name(statement, reader);
     if (x.empty() || x.size() != y.size()) return;
     FitOptions options;
     options.clm = reader.has("clm");
     options.cli = reader.has("cli");
     if (auto alpha = reader.number("alpha"); alpha && *alpha > 0 && *alpha < 1) options.alpha = *alpha;
+    // A fit of y on x is the same curve when either is scaled: fit the scaled values.
+    const int x_exponent = range_scale_exponent(largest_magnitude(x));
+    const int y_exponent = range_scale_exponent(largest_magnitude(y));
+    x = scaled(std::move(x), x_exponent);
+    y = scaled(std::move(y), y_exponent);
+    std::string_view prefix;
+    FitCurve curve;
     if (statement.is("RegressionPlot")) {
+      prefix = column_prefix::regression;
       int degree = static_cast<int>(reader.number("degree").value_or(1));
-      add(fit_table(column_prefix::regression, name,
-                    regression_curve(x, y, std::clamp(degree, 1, 3), options)));
+      curve = regression_curve(x, y, std::clamp(degree, 1, 3), options);
     } else if (statement.is("LoessPlot")) {
+      prefix = column_prefix::loess;
       LoessOptions loess;
       loess.fit = options;
       if (auto span = reader.number("smooth"); span && *span > 0) loess.span = *span;
-      add(fit_table(column_prefix::loess, name, loess_curve(x, y, loess)));
+      curve = loess_curve(x, y, loess);
     } else {
+      prefix = column_prefix::pbspline;
       PbsplineOptions spline;
       spline.fit = options;
       if (auto lambda = reader.number("smooth"); lambda && *lambda >= 0) spline.lambda = *lambda;
-      add(fit_table(column_prefix::pbspline, name, pbspline_curve(x, y, spline)));
+      curve = pbspline_curve(x, y, spline);
     }
+    curve.x = scaled(std::move(curve.x), -x_exponent);
+    for (auto* values : {&curve.y, &curve.clm_lower, &curve.clm_upper, &curve.cli_lower, &curve.cli_upper})
+      *values = scaled(std::move(*values), -y_exponent);
+    const bool unrepresentable = any_infinite(curve.x) || any_infinite(curve.y) ||
+                                 any_infinite(curve.clm_lower) || any_infinite(curve.clm_upper) ||
+                                 any_infinite(curve.cli_lower) || any_infinite(curve.cli_upper);
+    if (unrepresentable) {
+      warn(statement, name, std::string("its values are missing: ") + kTooFar);
+      return add_missing_curve(prefix, name, curve.x, options.clm, options.cli);
+    }
+    if (all_missing(curve.y)) warn(statement, name, "it has no values: the data do not determine the curve");
+    add(fit_table(prefix, name, curve));
   }
 
   const DynamicValues& dynamics_;

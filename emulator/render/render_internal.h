@@ -18,9 +18,10 @@ struct Template;
 namespace emu::render {
 
 // Message numbers of set kRenderMessageSet (texts in emulator/messages.catalog).
-inline constexpr int32_t kMessageCompileError = 1;  // name, line, column, problem
-inline constexpr int32_t kMessageSummaryError = 2;  // method, problem
-inline constexpr int32_t kMessageRenderError = 3;   // method, problem
+inline constexpr int32_t kMessageCompileError = 1;    // name, line, column, problem
+inline constexpr int32_t kMessageSummaryError = 2;    // method, problem
+inline constexpr int32_t kMessageRenderError = 3;     // method, problem
+inline constexpr int32_t kMessageComputeWarning = 4;  // plot, what became of its values
 
 void use_host_data_services(emu::Host& host);
 // A binding of the data services that loads variables of `handle` into the buffers given.

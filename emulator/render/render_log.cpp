@@ -62,7 +62,9 @@ std::string render_record_json(const RenderRecord& record) {
   }
   out["columns"] = std::move(columns);
   out["rows"] = std::move(rows);
-  return out.dump();
+  // Bytes that are not UTF-8 (from data or from a module) become U+FFFD instead of
+  // stopping the host: the record is always written.
+  return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void append_render_record(const RenderRecord& record) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kSizeUnitWords{"", "px", "in", "cm", "mm", "pct", "pt"};
+constexpr std::array<std::string_view, 7> kSizeUnitWords{"", "px", "in", "cm", "mm", "%", "pt"};
 
 }  // namespace
 

@@ -14,6 +14,15 @@ constexpr std::array<const char*, 19> kTokenClassNames = {
     "RESERVED1", "RESERVED2", "RESERVED3", "RESERVED4", "RESERVED5"};
 constexpr std::array<const char*, 8> kPunctuation = {"%", "(", ")", ",", "-", "/", ":", "="};
 
+}  // namespace
+
+bool is_token_class_terminal(std::string_view name) {
+  return name == "$$$" ||
+         std::find(kTokenClassNames.begin(), kTokenClassNames.end(), name) != kTokenClassNames.end();
+}
+
+namespace {
+
 struct CommonAction {
   std::uint16_t opcode;
   std::vector<std::int16_t> arguments;

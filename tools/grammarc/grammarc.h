@@ -111,6 +111,14 @@ std::string emit_cpp(const CompiledGrammar& grammar, const std::string& prefix);
 // statement (and per declared family), under namespace `<prefix>_options`.
 std::string emit_option_names(const SourceNames& names, const std::string& prefix);
 
+// Whether a terminal name stands for a class of tokens (a name, a number, a quoted text...)
+// rather than for one spelling.
+bool is_token_class_terminal(std::string_view name);
+
+// A fuzzing dictionary (one quoted entry a line): every keyword and mark of the grammar,
+// and a sample of each kind of literal token.
+std::string emit_dictionary(const CompiledGrammar& grammar);
+
 inline constexpr std::uint16_t kProcedureSlotsDefault = 0;
 
 }  // namespace grammarc

@@ -1,4 +1,4 @@
-// grammarc GRAMMAR_FILE PREFIX OUT_SOURCE OUT_HEADER [OUT_OPTIONS_HEADER]
+// grammarc GRAMMAR_FILE PREFIX OUT_SOURCE OUT_HEADER [OUT_OPTIONS_HEADER [OUT_DICTIONARY]]
 #include <cctype>
 #include <fstream>
 #include <iostream>
@@ -41,8 +41,8 @@ std::string header_for(const std::string& prefix) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5 && argc != 6) {
-    std::cerr << "usage: grammarc GRAMMAR_FILE PREFIX OUT_SOURCE OUT_HEADER [OUT_OPTIONS_HEADER]\n";
+  if (argc < 5 || argc > 7) {
+    std::cerr << "usage: grammarc GRAMMAR_FILE PREFIX OUT_SOURCE OUT_HEADER [OUT_OPTIONS_HEADER [OUT_DICTIONARY]]\n";
     return 2;
   }
   const std::string source_path = argv[1], prefix = argv[2];
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     auto compiled = grammarc::compile(source);
     if (!write_if_changed(argv[3], grammarc::emit_cpp(compiled, prefix)) ||
         !write_if_changed(argv[4], header_for(prefix)) ||
-        (argc == 6 && !write_if_changed(argv[5], grammarc::emit_option_names(source.names, prefix)))) {
+        (argc >= 6 && !write_if_changed(argv[5], grammarc::emit_option_names(source.names, prefix))) ||
+        (argc == 7 && !write_if_changed(argv[6], grammarc::emit_dictionary(compiled)))) {
       std::cerr << "grammarc: cannot write the output files\n";
       return 1;
     }

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cmath>
 
 #include "emu/stats/computed.h"
+#include "emu/stats/missing.h"
 
 namespace emu {
 
@@ -15,6 +17,22 @@ const ComputedColumn* ComputedTable::find(std::string_view name) const {
     if (column.name == name) return &column;
   }
   return nullptr;
+}
+
+int range_scale_exponent(double largest) {
+  // Squares of the values and their sums over billions of rows stay well inside the
+  // double range between these bounds.
+  constexpr int kLargestExponent = 450;
+  if (!std::isfinite(largest) || largest == 0) return 0;
+  const int exponent = std::ilogb(largest);
+  return exponent > kLargestExponent || exponent < -kLargestExponent ? -exponent : 0;
+}
+
+double largest_magnitude(std::span<const double> values) {
+  double largest = 0;
+  for (double v : values)
+    if (!is_missing(v)) largest = std::max(largest, std::fabs(v));
+  return largest;
 }
 
 std::string computed_column_name(std::string_view prefix, std::string_view plot_name,

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "emu/stats/computed.h"
 #include "emu/stats/missing.h"
@@ -44,7 +47,7 @@ BinSpec automatic_bins(double observation_count, double a, double b) {
   const double m = range / (2 * k) - d;
   const double w = (range - 2 * m) / (k - 1);
   const double eps = std::min(d, kIntegralSlack);
-  if (w == 0) return single_bin(lo);
+  if (!(w > 0) || !std::isfinite(w)) return single_bin(lo);
 
   double o = w;
   while (o > 10) o /= 10;
@@ -59,15 +62,117 @@ BinSpec automatic_bins(double observation_count, double a, double b) {
   const double aligned = std::floor((lo + d + h) / h) * h;
   double start = snap_down(aligned, eps);
   const double cc = std::ceil((hi + d - h) / h);
-  const auto dd = static_cast<std::int64_t>(std::floor((d - start + cc * h) / h));
+  const double half_widths = std::floor((d - start + cc * h) / h);
+  // Values so large or so close together that the arithmetic above overflows or runs out of
+  // precision have no bins of this rule; the caller scales them first.
+  if (!(width > 0) || !std::isfinite(start) || !(half_widths >= 0 && half_widths < 4.0e18))
+    return single_bin(lo);
+  const auto dd = static_cast<std::int64_t>(half_widths);
   if (dd % 2 != 0 && start - lo > (hi + d) - cc * h) start -= h;
   return {(dd + 3) / 2, start, width};
 }
 
+namespace {
+
+std::string count_text(double count) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", count);
+  return text;
+}
+
+// Bins for the values between lo and hi (already scaled): what the request leaves open is
+// derived from the automatic bins.
+BinSpec derive_bins(const BinRequest& request, double observations, double lo, double hi, int scale) {
+  const BinSpec automatic = automatic_bins(observations, lo, hi);
+  const std::optional<double> width =
+      request.width && *request.width > 0 ? std::optional(std::ldexp(*request.width, scale)) : std::nullopt;
+  BinSpec bins;
+  if (width) {
+    bins.width = *width;
+  } else if (request.count && *request.count > 0 && hi > lo) {
+    bins.width = (hi - lo) / static_cast<double>(*request.count);
+  } else {
+    bins.width = automatic.width;
+  }
+  if (request.start) {
+    bins.start = std::ldexp(*request.start, scale);
+  } else if (request.count || request.width) {
+    bins.start = lo + bins.width / 2;
+  } else {
+    bins.start = automatic.start;
+  }
+  if (request.count && *request.count > 0) {
+    bins.count = *request.count;
+  } else if (!request.width && !request.start) {
+    bins.count = automatic.count;
+  } else {
+    const double left = bins.start - bins.width / 2;
+    const double needed = std::ceil((hi - left) / bins.width);
+    // A count past the limit is refused by the caller; it must not wrap around here.
+    bins.count = needed >= 1 ? static_cast<std::int64_t>(std::min(needed, 9.0e18)) : 1;
+    // The largest value belongs to the last bin even on its right edge.
+    if (left + static_cast<double>(bins.count) * bins.width < hi) ++bins.count;
+  }
+  return bins;
+}
+
+using Values = std::vector<std::pair<double, double>>;  // value (scaled), frequency
+
+// Counts the values into the bins (in the scaled units) and fills the histogram in the
+// values' own units; the reason when the bins cannot do that, leaving `result` unchanged.
+std::optional<std::string> place_in_bins(const Values& used, const BinSpec& bins, int exponent,
+                                         std::int64_t most_bins, Histogram& result) {
+  const double left = bins.start - bins.width / 2;
+  if (!(bins.width > 0) || !std::isfinite(bins.width) || !std::isfinite(left) || bins.count < 1)
+    return "no bins can be formed for these values";
+  if (bins.count > most_bins)
+    return "it would need " + count_text(static_cast<double>(bins.count)) + " bins, more than the " +
+           count_text(static_cast<double>(most_bins)) + " the renderer draws";
+
+  const auto n = static_cast<std::size_t>(bins.count);
+  std::vector<double> counts(n, 0);
+  double counted = 0;
+  // Values within a hair of an edge belong to the bin above it, so that decimal data on
+  // exact edges are not lost to rounding. The outer edges also hold the values that the
+  // binning rule's padding of the range (kRangePad of it) leaves just outside.
+  constexpr double kEdgeSlack = 1e-9;
+  const double outer_slack = std::max(kEdgeSlack, kRangePad * static_cast<double>(n));
+  const double last = static_cast<double>(n - 1);
+  for (const auto& [x, f] : used) {
+    const double position = (x - left) / bins.width;
+    double index = std::floor(position + kEdgeSlack);
+    if (index < 0 && position >= -outer_slack) index = 0;
+    if (index > last && position <= last + 1 + outer_slack) index = last;
+    if (!(index >= 0) || index > last) continue;
+    counts[static_cast<std::size_t>(index)] += f;
+    counted += f;
+  }
+  // The frequencies are added in the same order as for the total: equal when all are in.
+  if (counted != result.total)
+    return "its bins hold " + count_text(counted) + " of the " + count_text(result.total) + " values";
+
+  // Midpoints and width in the values' own units must still be numbers told apart.
+  constexpr const char* kUnrepresentable = "its bins cannot be represented as numbers";
+  const double width = std::ldexp(bins.width, -exponent);
+  if (!(width > 0) || !std::isfinite(width)) return kUnrepresentable;
+  std::vector<double> midpoints;
+  for (std::size_t i = 0; i < n; ++i) {
+    midpoints.push_back(std::ldexp(bins.start + static_cast<double>(i) * bins.width, -exponent));
+    if (!std::isfinite(midpoints.back()) || (i > 0 && !(midpoints[i] > midpoints[i - 1])))
+      return kUnrepresentable;
+  }
+  result.bins = {bins.count, midpoints.front(), width};
+  result.midpoints = std::move(midpoints);
+  result.counts = std::move(counts);
+  return std::nullopt;
+}
+
+}  // namespace
+
 Histogram compute_histogram(std::span<const double> values, std::span<const double> frequencies,
                             const BinRequest& request, HistogramScale scale) {
   Histogram result;
-  std::vector<std::pair<double, double>> used;  // value, frequency
+  Values used;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (is_missing(values[i])) continue;
     double f = 1;
@@ -80,56 +185,36 @@ Histogram compute_histogram(std::span<const double> values, std::span<const doub
   }
   if (used.empty()) return result;
 
+  // Values near the ends of the double range are binned scaled by a power of two, where
+  // the bin arithmetic neither overflows nor loses the values' precision.
+  double largest = 0;
+  for (const auto& [x, f] : used) largest = std::max(largest, std::fabs(x));
+  const int exponent = range_scale_exponent(largest);
   double lo = std::numeric_limits<double>::max();
   double hi = std::numeric_limits<double>::lowest();
-  for (const auto& [x, f] : used) {
+  for (auto& [x, f] : used) {
+    x = std::ldexp(x, exponent);
     lo = std::min(lo, x);
     hi = std::max(hi, x);
   }
-  const BinSpec automatic = automatic_bins(static_cast<double>(used.size()), lo, hi);
-  BinSpec bins;
-  if (request.width && *request.width > 0) {
-    bins.width = *request.width;
-  } else if (request.count && *request.count > 0 && hi > lo) {
-    bins.width = (hi - lo) / static_cast<double>(*request.count);
-  } else {
-    bins.width = automatic.width;
+  const auto observations = static_cast<double>(used.size());
+  std::optional<std::string> problem = place_in_bins(
+      used, derive_bins(request, observations, lo, hi, exponent), exponent, request.most_bins, result);
+  // Automatic bins whose rounded edges reach past what a double holds (values near the
+  // largest number or the smallest steps of the subnormal range) give way to the same
+  // number of bins laid evenly over the values' range.
+  const bool automatic = !request.count && !request.start && !request.width;
+  if (problem && automatic) {
+    BinRequest even = request;
+    even.count = automatic_bins(observations, lo, hi).count;
+    problem = place_in_bins(used, derive_bins(even, observations, lo, hi, exponent), exponent,
+                            request.most_bins, result);
   }
-  if (request.start) {
-    bins.start = *request.start;
-  } else if (request.count || request.width) {
-    bins.start = lo + bins.width / 2;
-  } else {
-    bins.start = automatic.start;
+  if (problem) {
+    result.problem = std::move(*problem);
+    return result;
   }
-  if (request.count && *request.count > 0) {
-    bins.count = *request.count;
-  } else if (!request.width && !request.start) {
-    bins.count = automatic.count;
-  } else {
-    const double left = bins.start - bins.width / 2;
-    bins.count = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil((hi - left) / bins.width)));
-    // The largest value belongs to the last bin even on its right edge.
-    if (left + static_cast<double>(bins.count) * bins.width < hi) ++bins.count;
-  }
-  result.bins = bins;
-
-  const auto n = static_cast<std::size_t>(bins.count);
-  result.counts.assign(n, 0);
-  const double left = bins.start - bins.width / 2;
-  // Values within a hair of an edge belong to the bin above it, so that
-  // decimal data on exact edges are not lost to rounding.
-  constexpr double kEdgeSlack = 1e-9;
-  for (const auto& [x, f] : used) {
-    const double position = (x - left) / bins.width;
-    double index = std::floor(position + kEdgeSlack);
-    if (index == static_cast<double>(n) && position <= static_cast<double>(n) + kEdgeSlack) index -= 1;
-    if (index < 0 || index >= static_cast<double>(n)) continue;
-    result.counts[static_cast<std::size_t>(index)] += f;
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    result.midpoints.push_back(bins.start + static_cast<double>(i) * bins.width);
-    const double count = result.counts[i];
+  for (const double count : result.counts) {
     switch (scale) {
       case HistogramScale::Count: result.heights.push_back(count); break;
       case HistogramScale::Percent: result.heights.push_back(100 * count / result.total); break;

@@ -138,6 +138,10 @@ TEST_F(AssemblyStepTest, BeginGraphOptions) {
       {"pad=12px", " pad=12px"},
       {"pad=(left=5px top=1in)", " pad=( left=5px top=1in)"},
       {"pad=(bottom=2.5 right=3cm)", " pad=( right=3cm bottom=2.5)"},
+      // Percent is written "%", whichever way it was given.
+      {"pad=4%", " pad=4%"},
+      {"pad=4pct", " pad=4%"},
+      {"pad=(left=2% top=1mm)", " pad=( left=2% top=1mm)"},
       {"subpixel", " subpixel=on"},
       {"nosubpixel", " subpixel=off"},
       {"noopaque", " opaque=false"},
@@ -237,7 +241,7 @@ TEST_F(AssemblyStepTest, LinearRegOnALogAxisOfAnotherPlotIsNoStop) {
 }
 
 TEST_F(AssemblyStepTest, TemplateFileHoldsTheTemplateOneStatementALine) {
-  const std::filesystem::path file = dir / "chart.sas";
+  const std::filesystem::path file = dir / "chart.vu";
   const emu::StepOutcome outcome =
       run("proc vuchart data=s tmplout=\"" + file.string() + "\"; scatter x=units y=revenue; run;");
   ASSERT_EQ(outcome.return_code, 0);

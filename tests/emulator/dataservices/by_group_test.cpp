@@ -189,5 +189,33 @@ TEST_F(DataServicesTest, BySubstitutionUsesThe256CharacterBuffer) {
   expect_clean_end();
 }
 
+TEST_F(DataServicesTest, AMissingByValueShowsAsTheMissingText) {
+  DataSetHandle* data = open("class", "n,s,id\n.,a,1\n2,,2\n");
+  std::string error;
+  ASSERT_TRUE(emu::set_by_list(data, {{"n", false}, {"s", false}}, true, &error)) << error;
+  std::vector<std::string> lines, titles;
+  auto read = [&] {
+    lines.clear();
+    titles.clear();
+    ASSERT_TRUE(host::view_rewind(data, host::RewindMode::FirstObservation).ok());
+    while (host::view_next_group(data)) {
+      lines.push_back(host::by_line_text(data));
+      std::string title = "#BYVAL1/#BYVAL2";
+      EXPECT_TRUE(host::by_substitute(data, title));
+      titles.push_back(title);
+    }
+  };
+  read();
+  EXPECT_EQ(lines, (std::vector<std::string>{"n=., s=a", "n=2, s="}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"./a", "2/"}));
+  // Only numbers have a missing text; a blank text stays blank.
+  emu::set_missing_text_source(host_, [] { return std::string("?"); });
+  read();
+  EXPECT_EQ(lines, (std::vector<std::string>{"n=?, s=a", "n=2, s="}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"?/a", "2/"}));
+  emu::close_data_set(host_, data);
+  expect_clean_end();
+}
+
 }  // namespace
 }  // namespace vutest

@@ -163,6 +163,35 @@ TEST_F(LibraryTest, MissingFileIsNamed) {
   expect_clean_end();
 }
 
+// The error says which data set, in which library folder, and why; never a path made of
+// the folder and the data set's name.
+TEST_F(LibraryTest, AnOpenErrorNamesTheDataSetTheLibraryAndTheReason) {
+  write("bad.csv", "a,b\n1,\xFF\n");
+  write("sidecar.csv", "a\n1\n");
+  write("sidecar.json", "{\n  \"colour\": 1\n}\n");
+  struct Case {
+    const char* name;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"lib.nosuch", "the folder has no file nosuch.csv"},
+      {"nosuch", "the folder has no file nosuch.csv"},
+      {"work.bad", "bad.csv:2: byte 0xFF is not valid UTF-8"},
+      {"sidecar", "sidecar.json:2: unknown key \"colour\""},
+  };
+  const std::string folder = fs::absolute(dir_).lexically_normal().string();
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(emu::open_data_set_in(host_, dir_, c.name, &error), nullptr);
+    EXPECT_EQ(error.rfind(std::string("data set ") + c.name + " in the library folder " + folder +
+                              " cannot be opened: " + c.reason,
+                          0),
+              0u)
+        << error;
+  }
+  expect_clean_end();
+}
+
 TEST_F(LibraryTest, DefaultLibraryIsTheWorkingFolderWithoutARunner) {
   write("here.csv", "a\n1\n");
   const fs::path before = fs::current_path();

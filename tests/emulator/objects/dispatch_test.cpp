@@ -1,5 +1,6 @@
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 #include "fixture.h"
 
@@ -28,7 +29,10 @@ class DispatchTest : public ObjectsTest {
         .define<Probe>("test", "child", {.parent = parent_, .bucket_mask = 3})
         .method(20, [](Probe&, Call&) { return 220; })
         .method(5, [](Probe&, Call&) { return 5; })
-        .method(9, [](Probe&, Call&) { return 9; });
+        .method(9, [](Probe&, Call&) { return 9; })
+        .method(30, [](Probe&, Call&) -> int32_t {
+          throw std::length_error("cannot create a vector this long");
+        });
     host::Args none;
     ASSERT_TRUE(host::create_object("test", "child", none, child_).ok());
   }
@@ -56,6 +60,15 @@ TEST_F(DispatchTest, SameBucketIsToldApartByFullNumber) {
 
 TEST_F(DispatchTest, AbsentMethodGivesNoMethodStatus) {
   EXPECT_EQ(call(child_.get(), 4242), kStatusNoMethod);
+}
+
+TEST_F(DispatchTest, AMethodThatThrowsFailsTheCallAndIsReportedAtStepEnd) {
+  EXPECT_EQ(call(child_.get(), 30), emu::kStatusFailed);
+  // The object is still there and answers.
+  EXPECT_EQ(call(child_.get(), 20), 220);
+  EXPECT_TRUE(child_.reset().ok());
+  EXPECT_EQ(host_.end_step().problems,
+            std::vector<std::string>{"method 30 of test/child failed: cannot create a vector this long"});
 }
 
 TEST(NullObjectDispatch, FailsWithoutTouchingMemory) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,37 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ValueListWrongStep", "testplot; plot x=age y=age / ticks=(5 to 1 by 1);",
                   Diagnostic::Kind::Semantic, 1, 37, "does not lead", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A library whose data sets cannot be opened: the host says why.
+class ClosedLibraryHost : public BasicParserHost {
+ public:
+  void* open_data_set(std::string_view name, std::string_view, std::span<const std::int16_t>,
+                      std::string* why) override {
+    *why = "data set " + std::string(name) + " in the library folder /lib cannot be opened: no such file";
+    return nullptr;
+  }
+  void* default_data_set(std::span<const std::int16_t>) override {
+    ++default_asked;
+    return nullptr;
+  }
+  int default_asked = 0;
+};
+
+// The open error is the one message: the input is not looked for elsewhere and the
+// variables that the input would have held are not reported missing.
+TEST(ParserDataSets, AnInputThatCannotBeOpenedGivesOneMessage) {
+  ClosedLibraryHost host;
+  StatementParser parser(*vu_grammar_descriptor_testplot(), vu_grammar_sizes_testplot(), host);
+  ParseControlBlock control{};
+  EXPECT_FALSE(parser.parse("testplot data=lib.nosuch;\nplot x=age y=height / tips=(name);", control));
+  EXPECT_NE(control.error_state, 0);
+  ASSERT_EQ(host.diagnostics.size(), 1u);
+  EXPECT_EQ(
+      host.diagnostics[0].text(),
+      "line 1, column 15: data set lib.nosuch in the library folder /lib cannot be opened: no such file");
+  EXPECT_EQ(host.default_asked, 0);
+  EXPECT_EQ(parser.input_data_set(), nullptr);
+}
 
 TEST_F(ParserTest, OneRunReportsEveryErrorAndKeepsTheGoodStatements) {
   EXPECT_FALSE(

@@ -7,6 +7,7 @@
 #include "emulator/dataservices/data_services.h"
 #include "emulator/render/computed_plots.h"
 #include "emulator/render/render.h"
+#include "emulator/render/render_log.h"
 #include "emulator/render/render_records.h"
 #include "host/service_types.h"
 #include "tests/emulator/render/render_fixture.h"
@@ -93,6 +94,34 @@ TEST_F(RendererTest, APublicationIsRecordedAsOneJsonLine) {
       R"j("columns":[{"name":"X","label":"X","type":"numeric","nobs":2},{"name":"Y","label":"Y","type":"numeric","nobs":2}],)j"
       R"j("rows":[[1.0,2.5],[null,-3.0]]})j");
   end_step_clean();
+}
+
+// Every text of a record may hold bytes that are not UTF-8; each such byte becomes U+FFFD
+// and the record is still one line of JSON.
+TEST(RenderRecord, TextThatIsNotUtf8IsReplacedNotThrown) {
+  const std::string bad = "a\xFF\xC3(b\xE2\x82";
+  const std::string shown = "a\uFFFD\uFFFD(b\uFFFD";
+  emu::render::DynamicValues dynamics{{bad, bad}, {"N", 1.0}};
+  emu::render::Table table;
+  table.name = bad;
+  table.columns.push_back({bad, bad, bad, 6, 8, 0, 0, 0});
+  table.rows.push_back({bad});
+  table.fill_value_counts();
+  const emu::render::RenderRecord record{"publish", bad, bad, bad, &dynamics, &table};
+  std::string line;
+  ASSERT_NO_THROW(line = emu::render::render_record_json(record));
+  const std::string expected_fields[] = {
+      R"("template":")" + shown + R"(")",
+      R"("output":")" + shown + R"(")",
+      R"("label":")" + shown + R"(")",
+      R"("dynamic":[{"name":")" + shown + R"(","value":")" + shown + R"("},{"name":"N","value":1.0}])",
+      R"("table":")" + shown + R"(")",
+      R"("columns":[{"name":")" + shown + R"(","label":")" + shown + R"(","type":"character","format":")" +
+          shown + R"(","nobs":1}])",
+      R"("rows":[[")" + shown + R"("]])",
+  };
+  for (const std::string& field : expected_fields) EXPECT_NE(line.find(field), std::string::npos) << field;
+  EXPECT_EQ(line.find('\n'), std::string::npos);
 }
 
 void publish_and_render_twice(const std::string& text) {
@@ -444,6 +473,114 @@ TEST(ComputedPlots, KernelDensityWithTheSilvermanBandwidth) {
   const size_t y = *table.find("KERNEL_K__Y");
   EXPECT_EQ(table.value_counts[y], 201u);
   EXPECT_NEAR(table.number(100, y), expected, 1e-12);
+}
+
+// Values near the ends of the double range: each computed plot gives its values, or
+// missing values and a warning, and never stops the renderer.
+TEST_F(RendererTest, ExtremeValuesGiveComputedValuesOrMissingValuesAndAWarning) {
+  struct Case {
+    const char* statement;
+    std::vector<double> x, y;
+    const char* column;      // the values checked
+    std::vector<double> at;  // expected at rows 0, 100 and 200 (relative 1e-9); empty: all missing
+    const char* warning;     // part of the warning's text; null: none
+  };
+  const double tiny = 1e-320;  // subnormal
+  // 1, -1 and 0.5 times 1e300: mean 1/6 and deviation sqrt(13/12) times 1e300.
+  auto big_density = [](double u) {
+    const double sd = std::sqrt(13.0 / 12), z = (u - 1.0 / 6) / sd;
+    return std::exp(-z * z / 2) / (std::sqrt(2 * M_PI) * sd) / 1e300;
+  };
+  const Case cases[] = {
+      // Their deviation overflowed and the normal density threw.
+      {"DensityPlot X / name=\"D\"",
+       {1e300, -1e300, 5e299},
+       {},
+       "NORMLD_D__Y",
+       {big_density(-1), big_density(0), big_density(1)},
+       nullptr},
+      {"DensityPlot X / name=\"D\"",
+       {1.5e308, -1e308, 0, 1e308},
+       {},
+       "NORMLD_D__X",
+       {-1e308, 2.5e307, 1.5e308},
+       nullptr},
+      // Densities of about 1e320 have no double.
+      {"DensityPlot X / name=\"D\"",
+       {tiny, 2 * tiny, 4 * tiny},
+       {},
+       "NORMLD_D__Y",
+       {},
+       "too large or too close"},
+      {"DensityPlot X / name=\"D\"", {3, 3, 3}, {}, "NORMLD_D__Y", {}, "the values do not vary"},
+      {"DensityPlot X / name=\"D\"", {3}, {}, "NORMLD_D__Y", {}, "a single value has no spread"},
+      // Fits of y = x: the same straight line at any scale.
+      {"RegressionPlot X=X Y=Y / name=\"R\"",
+       {1e300, 2e300, 3e300},
+       {1e300, 2e300, 3e300},
+       "REGRESSION_R__Y",
+       {1e300, 2e300, 3e300},
+       nullptr},
+      {"LoessPlot X=X Y=Y / name=\"L\"",
+       {tiny, 2 * tiny, 3 * tiny, 4 * tiny},
+       {1, 2, 3, 4},
+       "LOESS_L__Y",
+       {1, 2.5, 4},
+       nullptr},
+      {"PBSplinePlot X=X Y=Y / name=\"P\"",
+       {-1.7e308, 0, 1.7e308},
+       {-1.7e308, 0, 1.7e308},
+       "PBSPLINE_P__Y",
+       {-1.7e308, 0, 1.7e308},
+       nullptr},
+      {"RegressionPlot X=X Y=Y / name=\"R\"",
+       {1, 1, 1},
+       {1, 2, 3},
+       "REGRESSION_R__Y",
+       {},
+       "do not determine"},
+      // Bins that leave values out: no bins at all.
+      {"Histogram X / nbins=3 binstart=5.5 binwidth=1 name=\"H\"",
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+       {},
+       "BIN_H__COUNT",
+       {},
+       "Histogram H: no histogram is drawn: its bins hold 4 of the 11 values."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    emu::CompileResult compiled = emu::compile(std::string("define statgraph g;begingraph;layout overlay;") +
+                                               c.statement + ";endlayout;endgraph;end;");
+    ASSERT_TRUE(compiled.ok());
+    emu::render::Table table;
+    table.columns.push_back({"X", "", "", 5, 8, 0, 0, 0});
+    table.columns.push_back({"Y", "", "", 5, 8, 0, 0, 0});
+    for (size_t i = 0; i < c.x.size(); ++i) table.rows.push_back({c.x[i], c.y.empty() ? kMissing : c.y[i]});
+    table.fill_value_counts();
+    host().messages().clear();
+    ASSERT_NO_THROW(emu::render::add_computed_columns(*compiled.tmpl, {}, table));
+    const std::optional<size_t> column = table.find(c.column);
+    ASSERT_TRUE(column.has_value());
+    const size_t rows = table.value_counts[*column];
+    if (c.at.empty()) {
+      if (std::string_view(c.statement).rfind("Histogram", 0) == 0) {
+        EXPECT_EQ(rows, 0u);
+      }
+      for (size_t r = 0; r < rows; ++r) EXPECT_TRUE(std::isnan(std::get<double>(table.rows[r][*column])));
+    } else {
+      ASSERT_EQ(rows, 201u);
+      const double tolerance = std::max(std::fabs(c.at.front()), std::fabs(c.at.back())) * 1e-9;
+      for (size_t k = 0; k < 3; ++k)
+        EXPECT_NEAR(std::get<double>(table.rows[100 * k][*column]), c.at[k], tolerance);
+    }
+    if (c.warning == nullptr) {
+      EXPECT_TRUE(host().messages().empty()) << host().messages().front().text;
+    } else {
+      ASSERT_EQ(host().messages().size(), 1u);
+      EXPECT_NE(host().messages()[0].text.find(c.warning), std::string::npos) << host().messages()[0].text;
+      EXPECT_EQ(host().messages()[0].text.rfind("WARNING: Renderer, ", 0), 0u);
+    }
+  }
 }
 
 TEST_F(RendererTest, AStepThatLeaksAnObjectIsReported) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "emu/stats/computed.h"
@@ -94,6 +96,69 @@ TEST(Histogram, NoValueGivesNoBins) {
   const emu::Histogram h = emu::compute_histogram(values, {}, {}, emu::HistogramScale::Percent);
   EXPECT_TRUE(h.counts.empty());
   EXPECT_EQ(emu::histogram_table("H", h).row_count(), 0u);
+}
+
+// Every value is counted in a bin, or there are no bins and the reason is given.
+TEST(Histogram, CountsAddUpToTheValuesOrThereIsNoHistogram) {
+  struct Case {
+    std::vector<double> values;
+    emu::BinRequest request;
+    const char* problem;  // null: the histogram is made
+  };
+  const double step = std::numeric_limits<double>::denorm_min();
+  std::vector<double> zero_to_ten;
+  for (int i = 0; i <= 10; ++i) zero_to_ten.push_back(i);
+  const Case cases[] = {
+      // The range overflows: one bin of the lowest value held one of the values.
+      {{1e308, -1e308, 0, 1.5e308}, {}, nullptr},
+      // Rounded bins would reach past the largest double: bins laid evenly over the range.
+      {{-1.79e308, 1.79e308, 0}, {}, nullptr},
+      // Subnormal values: the arithmetic of the rule lost them, or asked for a negative count.
+      {{1e-320, 2e-320, 3e-320, 4e-320, 5e-320}, {}, nullptr},
+      {{step, 2 * step, 3 * step, 4 * step, 5 * step}, {}, nullptr},
+      // Two values one step apart: no bins between them.
+      {{0, step}, {}, "its bins cannot be represented as numbers"},
+      {zero_to_ten, {3, 5.5, 1}, "its bins hold 4 of the 11 values"},
+      {{0, 1},
+       {1'000'000'000'000, std::nullopt, std::nullopt},
+       "it would need 1000000000000 bins, more than the 1000000 the renderer draws"},
+      {{0, 1},
+       {std::nullopt, std::nullopt, 1e-12},
+       "it would need 1000000000000 bins, more than the 1000000 the renderer draws"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.values));
+    const emu::Histogram h = emu::compute_histogram(c.values, {}, c.request, emu::HistogramScale::Count);
+    EXPECT_EQ(h.total, static_cast<double>(c.values.size()));
+    if (c.problem != nullptr) {
+      EXPECT_EQ(h.problem, c.problem);
+      EXPECT_TRUE(h.counts.empty());
+      EXPECT_TRUE(h.midpoints.empty());
+      continue;
+    }
+    EXPECT_EQ(h.problem, "");
+    double counted = 0;
+    for (double count : h.counts) counted += count;
+    EXPECT_EQ(counted, static_cast<double>(c.values.size()));
+    ASSERT_EQ(h.midpoints.size(), h.counts.size());
+    for (size_t i = 0; i < h.midpoints.size(); ++i) {
+      EXPECT_TRUE(std::isfinite(h.midpoints[i]));
+      if (i > 0) {
+        EXPECT_GT(h.midpoints[i], h.midpoints[i - 1]);
+      }
+    }
+    EXPECT_GT(h.bins.width, 0);
+    EXPECT_TRUE(std::isfinite(h.bins.width));
+  }
+}
+
+TEST(Histogram, ValuesJustOutsideTheRulesPaddedRangeStayInTheOuterBins) {
+  // The rule pads the range by about 1e-8 of it: -1e-9 lies below the first edge at 0.
+  const std::vector<double> values = {-1e-9, 0.3, 0.6, 1};
+  const emu::Histogram h = emu::compute_histogram(values, {}, {}, emu::HistogramScale::Count);
+  ASSERT_FALSE(h.counts.empty());
+  EXPECT_EQ(h.counts.front(), 1);
+  EXPECT_EQ(h.problem, "");
 }
 
 TEST(Histogram, TableColumnsCarryTheReadBackSuffixes) {

@@ -2,6 +2,9 @@
 
 #include "emulator/core/all_services.h"
 #include "emulator/core/program.h"
+#include "emulator/data/data_library.h"
+#include "emulator/dataservices/data_services.h"
+#include "host/dataset.h"
 #include "tests/support/host_session.h"
 
 namespace {
@@ -28,6 +31,14 @@ TEST(ProgramText, MalformedTextsNameTheirLine) {
       {"title 'open;\n", "line 1: unterminated quoted string"},
       {"proc vuchart;\n/* never closed", "line 2: unterminated comment"},
       {"proc vuchart data=a;\nscatter x=a", "line 2: statement without ';'"},
+      // Text that is not UTF-8, with the column in characters: "é" (two bytes) is one.
+      {"title 'a';\nproc vuchart des='\x80';\nrun;", "line 2, column 19: byte 0x80 is not valid UTF-8"},
+      {"title '\xC3\xA9t\xE9';", "line 1, column 10: byte 0xE9 is not valid UTF-8"},
+      {"title '\xC0\xAF';", "line 1, column 8: byte 0xC0 is not valid UTF-8"},          // overlong "/"
+      {"title '\xED\xA0\x80';", "line 1, column 8: byte 0xED is not valid UTF-8"},      // a surrogate
+      {"title '\xF4\x90\x80\x80';", "line 1, column 8: byte 0xF4 is not valid UTF-8"},  // past U+10FFFF
+      {"title 'ab\xE2\x82", "line 1, column 10: byte 0xE2 is not valid UTF-8"},         // cut short
+      {"/* \xFF */ run;", "line 1, column 4: byte 0xFF is not valid UTF-8"},            // comments too
   };
   for (const Case& c : cases) {
     try {
@@ -37,6 +48,36 @@ TEST(ProgramText, MalformedTextsNameTheirLine) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
   }
+}
+
+TEST(ProgramText, WellFormedUtf8PassesAndAByteOrderMarkIsSkipped) {
+  auto statements = emu::split_statements("\xEF\xBB\xBFtitle '\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80';");
+  ASSERT_EQ(statements.size(), 1u);
+  EXPECT_EQ(statements[0].text, "title '\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80'");
+  EXPECT_EQ(statements[0].column, 1);
+}
+
+TEST(ProgramRunner, AProgramThatIsNotUtf8RunsNoStep) {
+  emu::Host host;
+  emu::install_all_services(host);
+  emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, ".", "", 0});
+  EXPECT_THROW(runner.run("proc vuchart data=a; run;\ntitle '\xFF';"), std::runtime_error);
+  EXPECT_EQ(host.step_number(), 0);
+}
+
+TEST(ProgramRunner, TheMissingOptionIsHowAMissingByValueShows) {
+  vutest::HostSession session(vutest::HostSession::Services::all);
+  emu::Host& host = session.host();
+  emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, ".", "", 0});
+  emu::add_service_statements(host, runner);
+  runner.run("options missing='?';");
+  DataSetHandle* data = emu::open_data_set(host, emu::parse_data_set("a", "n,x\n,1\n", "a.csv", nullptr, ""));
+  std::string error;
+  ASSERT_TRUE(emu::set_by_list(data, {{"n", false}}, false, &error)) << error;
+  ASSERT_TRUE(host::view_next_group(data));
+  EXPECT_EQ(host::by_line_text(data), "n=?");
+  emu::close_data_set(host, data);
+  vutest::expect_clean(session.end_step());
 }
 
 TEST(ProgramText, StepsRunFromProcToRun) {

@@ -300,6 +300,40 @@ TEST_F(GraphicsTest, BadTitleStatementsAreReportedWithTheirLine) {
   EXPECT_EQ(errors, 3);
 }
 
+TEST_F(GraphicsTest, OptionsAfterTheLastTextAreAWarning) {
+  struct Case {
+    const char* statement;
+    const char* warning;  // null: none
+  };
+  const Case cases[] = {
+      {"title1 'Heights' color=blue bold",
+       "WARNING: line 4: TITLE1: the options COLOR=, BOLD apply to no text: options apply to the texts that "
+       "follow them."},
+      {"footnote2 'a' j=left 'b' italic height=2in",
+       "WARNING: line 4: FOOTNOTE2: the options ITALIC, HEIGHT= apply to no text: options apply to the texts "
+       "that follow them."},
+      {"note color=red",
+       "WARNING: line 4: NOTE: the options COLOR= apply to no text: options apply to the texts that follow "
+       "them."},
+      {"title1 color=blue bold 'Heights' j=left 'x'", nullptr},
+      {"title3 'plain'", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const size_t before = host.log_lines().size();
+    statement(c.statement, 4);
+    const std::vector<std::string> added(host.log_lines().begin() + static_cast<long>(before),
+                                         host.log_lines().end());
+    if (c.warning == nullptr) {
+      EXPECT_TRUE(added.empty());
+    } else {
+      EXPECT_EQ(added, std::vector<std::string>{c.warning});
+    }
+  }
+  // The line is kept as written.
+  EXPECT_EQ(line_of('F', 2).str(), "a b");
+}
+
 TEST_F(GraphicsTest, NotesCountInOrderOfEntryAndCanBeCleared) {
   statement("note 'first'");
   statement("note 'second'");

@@ -71,7 +71,7 @@ TEST(TemplateFileLines, IndentationStaysWithinItsField) {
 }
 
 TEST(TemplateFilePath, EmptyOrControlCharactersAreUnusable) {
-  EXPECT_TRUE(tpl_template_path_usable("/tmp/a b.sas"));
+  EXPECT_TRUE(tpl_template_path_usable("/tmp/a b.vu"));
   EXPECT_FALSE(tpl_template_path_usable(""));
   EXPECT_FALSE(tpl_template_path_usable("a\nb"));
   EXPECT_FALSE(tpl_template_path_usable(std::string("a\0b", 3)));
@@ -107,7 +107,7 @@ class TemplateFileTest : public TemplateTextTest {
 };
 
 TEST_F(TemplateFileTest, WritesATemplateStep) {
-  const std::string path = (dir_ / "graph.sas").string();
+  const std::string path = (dir_ / "graph.vu").string();
   write(path, "define statgraph vu;begingraph;layout overlay;scatterplot x=a y=b;endlayout;endgraph;end;");
   std::ifstream in(path, std::ios::binary);
   std::stringstream content;
@@ -123,12 +123,12 @@ TEST_F(TemplateFileTest, WritesATemplateStep) {
             "end;\n"
             "run;\n");
   EXPECT_TRUE(message_ids().empty());
-  EXPECT_EQ(files(), std::vector<std::string>{"graph.sas"});
+  EXPECT_EQ(files(), std::vector<std::string>{"graph.vu"});
 }
 
 TEST_F(TemplateFileTest, UnusablePathsGiveAMessageAndNoFile) {
   for (const std::string& path :
-       {std::string(), (dir_ / "a\nb.sas").string(), (dir_ / "missing" / "x.sas").string(), dir_.string()}) {
+       {std::string(), (dir_ / "a\nb.vu").string(), (dir_ / "missing" / "x.vu").string(), dir_.string()}) {
     host_.messages().clear();
     write(path, "endgraph;end;");
     EXPECT_EQ(message_ids(), std::vector<std::string>{"860-45"}) << path;
@@ -137,7 +137,7 @@ TEST_F(TemplateFileTest, UnusablePathsGiveAMessageAndNoFile) {
 }
 
 TEST_F(TemplateFileTest, AFailingHostCallLeavesNoFile) {
-  const std::string path = (dir_ / "graph.sas").string();
+  const std::string path = (dir_ / "graph.vu").string();
   int failures = 0;
   for (int64_t call = 1; call <= 12; ++call) {
     host_.messages().clear();

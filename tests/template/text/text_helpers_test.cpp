@@ -139,10 +139,9 @@ TEST_F(TemplateTextTest, TemplateOutPieces) {
   out.option("legendlabel").quoted_text("A&B \"x\"").option("name").quoted_name("Fit1");
   out.option("value").data_number(123456.7).option("count").integer(-12).text(";");
   EXPECT_TRUE(out.status().ok());
-  EXPECT_EQ(text,
-            "ScatterPlot x='O''Brien'n markersize=7px width=0.5pct h=2 color=CX0A00FF legendlabel=\"A"s +
-                kAmpersandEscape + "B " + kQuoteEscape + "x" + kQuoteEscape +
-                "\" name=\"Fit1\" value=123456.7 count=-12;");
+  EXPECT_EQ(text, "ScatterPlot x='O''Brien'n markersize=7px width=0.5% h=2 color=CX0A00FF legendlabel=\"A"s +
+                      kAmpersandEscape + "B " + kQuoteEscape + "x" + kQuoteEscape +
+                      "\" name=\"Fit1\" value=123456.7 count=-12;");
 }
 
 TEST_F(TemplateTextTest, LongNamesAreWrittenWhole) {

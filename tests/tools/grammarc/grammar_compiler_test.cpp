@@ -77,6 +77,27 @@ rule <statement> ::= "ZED" | "_ALL_" | "DES$" | "DESCRIPTION" | "VBARBASIC" | "V
   for (std::size_t v = 1; v <= g.terminal_codes.size(); ++v) EXPECT_EQ(g.terminal_codes[v - 1], v);
 }
 
+TEST(GrammarCompiler, DictionaryHoldsEveryKeywordAndMarkAndNoTokenClass) {
+  auto g = compile_text(R"(
+rule <statement> ::= "SCATTER" NAMEX "/" | "DES$" QS
+)");
+  std::istringstream dictionary(grammarc::emit_dictionary(g));
+  std::vector<std::string> entries;
+  for (std::string line; std::getline(dictionary, line);)
+    if (!line.empty() && line[0] != '#') entries.push_back(line);
+  for (const char* expected : {R"("SCATTER")", R"("DES$")", R"("/")", R"("=")", R"("(")", R"("'text'")",
+                               R"("\"text\"")", R"("'01jan2000'd")"})
+    EXPECT_NE(std::find(entries.begin(), entries.end(), expected), entries.end()) << expected;
+  for (const char* absent : {R"("NAMEX")", R"("QS")", R"("$$$")"})
+    EXPECT_EQ(std::find(entries.begin(), entries.end(), absent), entries.end()) << absent;
+  // Each entry is one quoted text.
+  for (const std::string& entry : entries) {
+    EXPECT_GE(entry.size(), 3u);
+    EXPECT_EQ(entry.front(), '"');
+    EXPECT_EQ(entry.back(), '"');
+  }
+}
+
 TEST(GrammarCompiler, FirstFollowAndNullable) {
   auto g = compile_text(kSmall);
   int list = nonterminal(g, "list"), item = nonterminal(g, "item"), opt = nonterminal(g, "opt");

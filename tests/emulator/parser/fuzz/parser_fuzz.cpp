@@ -1,10 +1,14 @@
 // Any text given as a procedure step must parse or fail with diagnostics, never crash.
+// Built once per grammar: VU_FUZZ_GRAMMAR names it (testplot, chart, matrix).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "statement_parser.h"
-#include "testplot_grammar.h"
+#include VU_FUZZ_GRAMMAR_HEADER
+
+#define VU_FUZZ_JOIN2(a, b) a##b
+#define VU_FUZZ_JOIN(a, b) VU_FUZZ_JOIN2(a, b)
 
 namespace {
 
@@ -19,10 +23,18 @@ int touch_token(void*, TokenRecord* token, std::int16_t* action, void*) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vu::parser::BasicParserHost host;
-  host.add_data_set(
-      {"WORK.CLASS", {{"Name", false}, {"Age", true}, {"x1", true}, {"x2", true}, {"Label", true}}});
+  host.add_data_set({"WORK.CLASS",
+                     {{"Name", false},
+                      {"Sex", false},
+                      {"Age", true},
+                      {"Height", true},
+                      {"Weight", true},
+                      {"x1", true},
+                      {"x2", true},
+                      {"Label", true}}});
   host.default_name = "CLASS";
-  vu::parser::StatementParser parser(*vu_grammar_descriptor_testplot(), vu_grammar_sizes_testplot(), host);
+  vu::parser::StatementParser parser(*VU_FUZZ_JOIN(vu_grammar_descriptor_, VU_FUZZ_GRAMMAR)(),
+                                     VU_FUZZ_JOIN(vu_grammar_sizes_, VU_FUZZ_GRAMMAR)(), host);
   ParseControlBlock control{};
   control.option_value_callback = touch_token;
   control.syntax_trace = size > 0 && (data[0] & 1);

@@ -50,6 +50,16 @@ inline constexpr std::string_view cli_upper = "__CLILU";
 std::string computed_column_name(std::string_view prefix, std::string_view plot_name,
                                  std::string_view suffix);
 
+// ---- Values near the ends of the double range -----------------------------
+
+// The power of two that brings values whose largest magnitude is `largest` to about 1 when
+// they are so large that their sums and differences overflow, or so small that they lose
+// their precision; 0 for every other value. Scaling by a power of two is exact, so a
+// computation made on scaled values and scaled back gives what it would give unscaled.
+int range_scale_exponent(double largest);
+// The largest magnitude among the values that are not missing (0 when there is none).
+double largest_magnitude(std::span<const double> values);
+
 // ---- Histograms ----------------------------------------------------------
 
 // start is the midpoint of the first bin (as "_BINSTART_" is).
@@ -67,6 +77,7 @@ struct BinRequest {
   std::optional<std::int64_t> count;
   std::optional<double> start;
   std::optional<double> width;
+  std::int64_t most_bins = 1'000'000;  // the renderer's limit
 };
 
 enum class HistogramScale { Count, Percent, Proportion };
@@ -77,6 +88,9 @@ struct Histogram {
   std::vector<double> counts;
   std::vector<double> heights;  // counts in the chosen scale
   double total = 0;             // frequency of all non-missing values
+  // Why there are no bins although there are values: no binning holds every value
+  // (the counts always add up to `total`). Empty otherwise.
+  std::string problem;
 };
 
 // frequencies may be empty (each value counts 1); missing values are skipped,
