@@ -105,7 +105,8 @@ TEST(RenderRecord, TextThatIsNotUtf8IsReplacedNotThrown) {
   emu::render::Table table;
   table.name = bad;
   table.columns.push_back({bad, bad, bad, 6, 8, 0, 0, 0});
-  table.rows.push_back({bad});
+  table.fill_columns();
+  table.set_text(table.append_row(), 0, bad);
   table.fill_value_counts();
   const emu::render::RenderRecord record{"publish", bad, bad, bad, &dynamics, &table};
   std::string line;
@@ -555,7 +556,12 @@ TEST_F(RendererTest, ExtremeValuesGiveComputedValuesOrMissingValuesAndAWarning) 
     emu::render::Table table;
     table.columns.push_back({"X", "", "", 5, 8, 0, 0, 0});
     table.columns.push_back({"Y", "", "", 5, 8, 0, 0, 0});
-    for (size_t i = 0; i < c.x.size(); ++i) table.rows.push_back({c.x[i], c.y.empty() ? kMissing : c.y[i]});
+    table.fill_columns();
+    for (size_t i = 0; i < c.x.size(); ++i) {
+      const uint64_t row = table.append_row();
+      table.set_number(row, 0, c.x[i]);
+      table.set_number(row, 1, c.y.empty() ? kMissing : c.y[i]);
+    }
     table.fill_value_counts();
     host().messages().clear();
     ASSERT_NO_THROW(emu::render::add_computed_columns(*compiled.tmpl, {}, table));
@@ -566,12 +572,12 @@ TEST_F(RendererTest, ExtremeValuesGiveComputedValuesOrMissingValuesAndAWarning) 
       if (std::string_view(c.statement).rfind("Histogram", 0) == 0) {
         EXPECT_EQ(rows, 0u);
       }
-      for (size_t r = 0; r < rows; ++r) EXPECT_TRUE(std::isnan(std::get<double>(table.rows[r][*column])));
+      for (size_t r = 0; r < rows; ++r) EXPECT_TRUE(std::isnan(table.number(r, *column)));
     } else {
       ASSERT_EQ(rows, 201u);
       const double tolerance = std::max(std::fabs(c.at.front()), std::fabs(c.at.back())) * 1e-9;
       for (size_t k = 0; k < 3; ++k)
-        EXPECT_NEAR(std::get<double>(table.rows[100 * k][*column]), c.at[k], tolerance);
+        EXPECT_NEAR(table.number(100 * k, *column), c.at[k], tolerance);
     }
     if (c.warning == nullptr) {
       EXPECT_TRUE(host().messages().empty()) << host().messages().front().text;
