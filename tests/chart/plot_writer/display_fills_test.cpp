@@ -92,7 +92,7 @@ TEST_F(DisplayFillsTest, DisplayListsOfBars) {
          category_roles(s);
          s.flag(flag::fill);
        },
-       ";"},
+       " display=( caps mean median fill outliers);"},
   };
   expect_options(cases);
   EXPECT_TRUE(message_ids().empty());

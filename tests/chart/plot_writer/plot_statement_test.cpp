@@ -80,12 +80,12 @@ TEST_F(PlotWriterTest, HiddenHistogramBeforeDensity) {
   ASSERT_EQ(write(density), 0);
   EXPECT_EQ(take(),
             "Histogram Sales / dataTransparency=1 binaxis=false Group=Region scale=count;"
-            "DensityPlot Sales / Group=Region LineAttrs=(thickness=GraphFit:lineThickness);");
+            "DensityPlot Sales / Group=Region LineAttrs=(thickness=GraphFit:lineThickness) normal();");
   EXPECT_TRUE(state_.flag(opt::mark::count_response));
   TestStatement plain("DENSITY");
   plain.variable(opt::plot::slot::x, kSales);
   ASSERT_EQ(write(plain), 0);
-  EXPECT_EQ(take(), "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness);");
+  EXPECT_EQ(take(), "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal();");
 }
 
 TEST_F(PlotWriterTest, BlockInnerMarginAndDefaults) {
@@ -344,7 +344,7 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
       {"DENSITY",
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales).flag(opt::mark::hidden_histogram); },
        "Histogram Sales / dataTransparency=1 binaxis=false;"
-       "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness);"},
+       "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal();"},
       {"FRINGE", [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales); }, "FringePlot Sales /;"},
       {"LINEPARM",
        [](TestStatement& s) {
