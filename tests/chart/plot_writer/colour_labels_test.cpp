@@ -252,7 +252,7 @@ TEST_F(PlotWriterTest, BoxDisplayLists) {
          category_roles(s);
          s.number(slot::connect, 1);
        },
-       "BoxPlot X=Region Y=Sales / display=( caps mean median fill outliers connect);"},
+       "BoxPlot X=Region Y=Sales / display=( caps mean median fill outliers connect) connect=mean;"},
       {"no flags: the renderer's display", "VBOX", category_roles, "BoxPlot X=Region Y=Sales /;"},
   };
   expect_written(cases);
