@@ -1,0 +1,7 @@
+// The VUMATRIX numbers that the shared template library reads: each table gives a shared
+// routine the catalogue entries and messages of this procedure.
+#pragma once
+
+#include "template/data/readback_common.h"
+
+const ReadBackTable& matrix_readback_table();
