@@ -3,5 +3,7 @@
 #pragma once
 
 #include "template/data/readback_common.h"
+#include "template/data/summary_step.h"
 
+const SummaryStepTable& matrix_summary_step_table();
 const ReadBackTable& matrix_readback_table();
