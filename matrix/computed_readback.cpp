@@ -55,30 +55,6 @@ ObjArg dynamic_record(int16_t key, const host::Value& value) {
   return record;
 }
 
-// set_state 433 = 1 on the manager while cells are rendered for read-back; 0 afterwards.
-class RenderState {
- public:
-  explicit RenderState(HostObject* manager) : manager_(manager) { status_ = set(1); }
-  ~RenderState() {
-    if (!ended_) (void)set(0);
-  }
-  host::Status status() const { return status_; }
-  host::Status end() {
-    ended_ = true;
-    return set(0);
-  }
-
- private:
-  host::Status set(int32_t value) {
-    host::Args args;
-    args.int32(host::key::state, value);
-    return host::invoke(manager_, host::method::set_state, args);
-  }
-  HostObject* manager_;
-  host::Status status_;
-  bool ended_ = false;
-};
-
 // Renders every panel cell (BY group of the input view) through the compiled template and
 // returns the produced tables' names in cell order; the view is rewound afterwards.
 host::Status render_cells(HostObject* manager, HostObject* compiled, GraphState& graph, HostObject* context,
@@ -520,7 +496,7 @@ host::Status ComputedReadBack::run() {
   VU_TRY(host::create_object("rvx", "data", output_args, output_));
   host::Args none;
   VU_TRY(host::create_object("Rvx", "Table_helper", none, walker_, host::ReleaseStyle::table_helper));
-  RenderState state(manager_);
+  readback::RenderState state(manager_);
   VU_TRY(state.status());
 
   VU_TRY(render_cells(manager_, compiled_, graph_, context_, dynamics_.data(), dynamic_count_, cells_));
@@ -559,7 +535,7 @@ host::Status matrix_read_heatmap_bin_sizes(HostObject* manager, HostObject* comp
   readback::ScratchMark scratch;
   std::vector<HostAtom> cells;
   {
-    RenderState state(manager);
+    readback::RenderState state(manager);
     VU_TRY(state.status());
     VU_TRY(render_cells(manager, compiled, graph, context, nullptr, 0, cells));
     VU_TRY(state.end());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/services.h"
 #include "matrix/computed_readback.h"
 #include "template/data/render_binding.h"
 #include "tests/matrix/matrix_fixture.h"
@@ -71,6 +72,13 @@ class ComputedReadBackTest : public MatrixTest {
     for (Published& p : published("VUMatrix"))
       if (p.template_name == "Base.Document.Table") out.push_back(std::move(p));
     return out;
+  }
+
+  host::List int_list(const std::vector<int32_t>& values) {
+    host::List list;
+    EXPECT_TRUE(host::List::create(list).ok());
+    for (int32_t v : values) EXPECT_TRUE(list.add(host::Value::int32(v)).ok());
+    return list;
   }
 
   rendertest::Compiled compiled_;
@@ -157,6 +165,23 @@ TEST_F(ComputedReadBackTest, FitLimitsWidenTheResponseRange) {
   const std::vector<Published> tables = cell_tables();
   ASSERT_EQ(tables.size(), 2u);
   EXPECT_FALSE(column_numbers(tables[1], "REGRESSION_Fit__Y").empty());
+}
+
+TEST_F(ComputedReadBackTest, AnInputWithoutBindingIsBoundBeforeTheCellsAreRendered) {
+  set_up(two_panels(4, 6), kHistogram, kBinDynamics);
+  ASSERT_EQ(host_binding_release(state_.input_binding), 0);
+  state_.input_binding = nullptr;
+  state_.registered_vars = int_list({var("P"), var("X"), var("Y")});
+  ASSERT_TRUE(run(kShareAll).ok());
+  EXPECT_NE(state_.input_binding, nullptr);
+  const std::vector<Published> tables = cell_tables();
+  ASSERT_EQ(tables.size(), 2u);
+  // Each cell counts its own rows, not stale ones.
+  for (size_t cell = 0; cell < 2; ++cell) {
+    double counted = 0;
+    for (double v : column_numbers(tables[cell], "BIN_H__Y")) counted += v;
+    EXPECT_EQ(counted, cell == 0 ? 4 : 6);
+  }
 }
 
 TEST_F(ComputedReadBackTest, DensityCurvesAreReadBackPerPanel) {
