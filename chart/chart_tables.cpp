@@ -22,6 +22,7 @@ constexpr PrimaryAxisTable kPrimaryAxis{
 
 constexpr SummaryStepTable kSummaryStep{
     .label_set = 854,
+    .stat_labels = {51, 52, 1, 89, 92},
     .percent_label = 90,
     .frequency_label = 1,
     .upper_label = 104,

@@ -132,6 +132,10 @@ constexpr ReleaseRow kReleaseOrder[] = {
     {VU_MEMBER(matrix_map), Release::plain},
     {VU_MEMBER(matrix_list), Release::plain},
     {VU_MEMBER(panel_sort_codes), Release::plain},
+    {VU_MEMBER(by_group_tables), Release::plain},
+    {VU_MEMBER(cell_table_counts), Release::plain},
+    {VU_MEMBER(group_column_map), Release::plain},
+    {VU_MEMBER(inset_vars), Release::plain},
     {VU_MEMBER(string_manager), Release::plain},
     {VU_MEMBER(render_manager), Release::plain},
 };

@@ -205,6 +205,14 @@ struct GraphState {
   uint32_t box_present = 0;
   uint32_t input_unusable = 0;
 
+  // The panel procedure's data steps; empty in VUCHART.
+  host::List by_group_tables;    // BY runs that prepare data: one split-table name per BY group
+  host::List cell_table_counts;  // per BY group: the number of panel-cell tables
+  int32_t panel_missing = 0;     // PANELBY MISSING: keep missing panel values
+  host::Map group_column_map;    // group variable name -> value count of its computed column
+  int32_t heatmap_state = 0;     // a heat map uses the shared bin sizes
+  host::List inset_vars;         // inset variables carried into the summary tables
+
   // Flag N of stmt_flags: byte N/8, mask 0x80 >> N%8.
   bool flag(int number) const;
   void set_flag(int number, bool on = true);

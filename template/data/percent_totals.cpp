@@ -116,12 +116,12 @@ int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int3
       (void)engine.next_row(table, end, frequency);
       if (present) unit.sum += std::fabs(d);
     }
-    if (pct_level == summary::kPctBy) (void)unit.close(totals);
+    if (summary::closes_per_view_group(pct_level)) (void)unit.close(totals);
     if (pct_level == summary::kPctGroup) new_unit_pending = true;
     (void)engine.close_results();
   }
   if (!failed) {
-    if (pct_level != summary::kPctBy) (void)unit.close(totals);
+    if (!summary::closes_per_view_group(pct_level)) (void)unit.close(totals);
     if (unit.decimals_wanted) state.pct_decimals = percent_decimals_for_share(unit.largest_share);
   }
   (void)summary::set_manager_state(manager, 0);

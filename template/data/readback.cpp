@@ -30,30 +30,6 @@ ObjArg dynamic_record(int16_t key, const host::Value& value) {
   return record;
 }
 
-// set_state 433 = 1 on the manager for the pass; back to 0 however the pass ends.
-class RenderState {
- public:
-  explicit RenderState(HostObject* manager) : manager_(manager) { status_ = set(1); }
-  ~RenderState() {
-    if (!ended_) (void)set(0);  // a pass that stopped early already has its failure
-  }
-  host::Status status() const { return status_; }
-  host::Status end() {
-    ended_ = true;
-    return set(0);
-  }
-
- private:
-  host::Status set(int32_t value) {
-    host::Args args;
-    args.int32(host::key::state, value);
-    return host::invoke(manager_, host::method::set_state, args);
-  }
-  HostObject* manager_;
-  host::Status status_;
-  bool ended_ = false;
-};
-
 struct PassSettings {
   Pass pass;
   bool compute_bins;
@@ -110,7 +86,7 @@ class ReadBack {
     if (!histogram() || settings_.compute_bins) VU_TRY(host::List::create(names_));
     host::Args none;
     VU_TRY(host::create_object("Rvx", "Table_helper", none, walker_, host::ReleaseStyle::table_helper));
-    RenderState state(manager_);
+    readback::RenderState state(manager_);
     VU_TRY(state.status());
 
     bool first_group = true;

@@ -50,6 +50,23 @@ void* ScratchMark::allocate(int64_t size) {
   return block;
 }
 
+RenderState::RenderState(HostObject* manager) : manager_(manager) { status_ = set(1); }
+
+RenderState::~RenderState() {
+  if (!ended_) (void)set(0);  // a pass that stopped early already has its failure
+}
+
+host::Status RenderState::end() {
+  ended_ = true;
+  return set(0);
+}
+
+host::Status RenderState::set(int32_t value) {
+  host::Args args;
+  args.int32(host::key::state, value);
+  return host::invoke(manager_, host::method::set_state, args);
+}
+
 host::Status feed_group_rows(GraphState& graph) {
   DataSetHandle* input = graph.input_data;
   ObsBinding* binding = graph.input_binding;

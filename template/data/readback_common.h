@@ -58,6 +58,24 @@ struct ReadBackTable {
 
 namespace readback {
 
+// set_state 433 = 1 on the manager while groups are rendered for read-back; back to 0
+// however the pass ends.
+class RenderState {
+ public:
+  explicit RenderState(HostObject* manager);
+  ~RenderState();
+  RenderState(const RenderState&) = delete;
+  RenderState& operator=(const RenderState&) = delete;
+  host::Status status() const { return status_; }
+  host::Status end();
+
+ private:
+  host::Status set(int32_t value);
+  HostObject* manager_;
+  host::Status status_;
+  bool ended_ = false;
+};
+
 // Reads the current BY group's input rows into the renderer data object (add_row per row).
 host::Status feed_group_rows(GraphState& graph);
 

@@ -27,7 +27,10 @@ enum HostStat : int32_t {
 };
 
 // PCTLEVEL codes.
-enum PctLevel : int32_t { kPctGraph = 1, kPctBy = 2, kPctGroup = 4 };
+enum PctLevel : int32_t { kPctGraph = 1, kPctBy = 2, kPctCell = 3, kPctGroup = 4 };
+// Levels whose total closes at the end of every BY group of the input view (VUCHART's BY
+// groups, the panel procedure's cells).
+inline bool closes_per_view_group(int32_t level) { return level == kPctBy || level == kPctCell; }
 
 struct ClassOrder {
   int32_t code;     // 1 data, 2 formatted, 3 unformatted

@@ -115,6 +115,15 @@ class SummaryStep {
   host::Status category_order_pass();
   host::Status set_up();
   host::Status add_class(uint32_t variable, bool is_category);
+  host::Status add_panel_classes();
+  bool is_panel(uint32_t variable) const;
+  // The category values are collected for the tick list: in VUCHART runs before any data
+  // scan, in panel runs without BY split tables.
+  bool tick_values_wanted() const {
+    return numbers_.panel_cells ? !state_.by_group_tables : extents_.obs_count == 0;
+  }
+  int32_t stat_label(int32_t plain_stat) const;
+  host::Status check_percent_level();
   host::Status add_statistics();
   host::Status add_limits(Plot& plot, int32_t n, int64_t variable_handle);
   host::Status add_carried();
@@ -142,7 +151,7 @@ class SummaryStep {
   HostObject* root_ = nullptr;
 
   std::vector<Plot> plots_;
-  std::array<host::List*, 7> carried_{};
+  std::array<host::List*, 8> carried_{};
   Engine engine_;
   host::Object data_;
   int64_t table_ = 0;
@@ -152,6 +161,8 @@ class SummaryStep {
 
   bool category_numeric_ = true;
   int32_t category_length_ = 8;
+  int64_t category_offset_ = 0;  // of the category value in the row
+  std::vector<std::pair<uint32_t, int64_t>> panel_offsets_;
   bool stacking_ = true;
   bool descending_ = false;
   bool percent_column_wanted_ = false;
@@ -204,9 +215,9 @@ host::Status SummaryStep::read_plots() {
     if (p.kind == kSummaryBar) any_bar_ = true;
   }
   stacks_.assign(plots_.size(), {});
-  carried_ = {&state_.carried_vars,      &state_.plot_carried_vars, &state_.ref_value_columns,
-              &state_.ref_label_columns, &state_.drop_line_vars,    &state_.plot_carried_vars2,
-              &state_.axis_table_vars};
+  carried_ = {&state_.carried_vars,       &state_.plot_carried_vars, &state_.ref_value_columns,
+              &state_.ref_label_columns,  &state_.drop_line_vars,    &state_.inset_vars,
+              &state_.plot_carried_vars2, &state_.axis_table_vars};
   return {};
 }
 
@@ -311,6 +322,7 @@ host::Status SummaryStep::add_class(uint32_t variable, bool is_category) {
   if (is_category) {
     category_numeric_ = numeric;
     category_length_ = described.length;
+    category_offset_ = offset_;
     order = summary::category_class_order(state_.category_order);
     if (numeric) {
       const std::string_view format_name = host::variable_format_name(*info);
@@ -320,7 +332,7 @@ host::Status SummaryStep::add_class(uint32_t variable, bool is_category) {
         state_.class_format_width = width >= 1 ? width : record ? record->default_width : 0;
         state_.class_format_decimals = decimals >= 1 ? decimals : record ? record->default_decimals : 0;
       };
-      if (extents_.obs_count == 0 &&
+      if (tick_values_wanted() &&
           (state_.category_order == kOrderData || state_.category_order == kOrderFormatted)) {
         if (!state_.class_values_num) VU_TRY(host::List::create(state_.class_values_num, root_));
         if (state_.category_order == kOrderFormatted && !format_name.empty()) {
@@ -435,7 +447,7 @@ host::Status SummaryStep::add_statistics() {
                                                     : host::variable_name(*info));
       if (plot.label_flag != 0)
         label_text.append(" (")
-            .append(summary::message_text(numbers_.label_set, label.label_message, kLabelCapacity))
+            .append(summary::message_text(numbers_.label_set, stat_label(label.stat), kLabelCapacity))
             .append(")");
       host::Args args;
       args.record(host::key::var_info, &described).atom(host::key::label, host::make_atom(label_text));
@@ -544,10 +556,7 @@ host::Status SummaryStep::set_up() {
     if (state_.freq_var != 0) (void)numbers_.freq_with_several_plots();
     if (state_.weight_var != 0) (void)numbers_.weight_with_several_plots();
   }
-  if (state_.pct_level == summary::kPctGroup && state_.group_var == 0) {
-    state_.pct_level = summary::kPctGraph;
-    (void)numbers_.group_percent_without_group();
-  }
+  VU_TRY(check_percent_level());
   bool first_percent = true;
   for (size_t i = 0; i < plots_.size(); ++i) {
     Plot& plot = plots_[i];
@@ -564,8 +573,9 @@ host::Status SummaryStep::set_up() {
     first_percent = false;
   }
   VU_TRY(engine_.new_table(table_));
-  VU_TRY(add_class(state_.category_var, true));
-  if (state_.group_var != 0 && state_.group_var != state_.category_var) {
+  VU_TRY(add_panel_classes());
+  if (!is_panel(state_.category_var)) VU_TRY(add_class(state_.category_var, true));
+  if (state_.group_var != 0 && state_.group_var != state_.category_var && !is_panel(state_.group_var)) {
     VU_TRY(add_class(state_.group_var, false));
   } else {
     stacking_ = false;
@@ -583,6 +593,69 @@ host::Status SummaryStep::set_up() {
   return bind();
 }
 
+host::Status SummaryStep::check_percent_level() {
+  if (numbers_.panel_cells && state_.pct_level == summary::kPctBy) {
+    int32_t tables = 0;
+    VU_TRY(collection_count(state_.by_group_tables, tables));
+    if (tables == 0) {
+      state_.pct_level = summary::kPctGraph;
+      if (numbers_.by_percent_without_by) (void)(*numbers_.by_percent_without_by)();
+    }
+  }
+  if (state_.pct_level == summary::kPctGroup && state_.group_var == 0) {
+    state_.pct_level = summary::kPctGraph;
+    (void)numbers_.group_percent_without_group();
+  }
+  return {};
+}
+
+int32_t SummaryStep::stat_label(int32_t plain_stat) const {
+  switch (plain_stat) {
+    case kStatMean: return numbers_.stat_labels[1];
+    case kStatFrequency: return numbers_.stat_labels[2];
+    case kStatPercent: return numbers_.stat_labels[3];
+    case kStatMedian: return numbers_.stat_labels[4];
+    default: return numbers_.stat_labels[0];
+  }
+}
+
+bool SummaryStep::is_panel(uint32_t variable) const {
+  return std::any_of(panel_offsets_.begin(), panel_offsets_.end(),
+                     [variable](const auto& entry) { return entry.first == variable; });
+}
+
+// The panel variables lead the class variables, missing values kept with PANELBY MISSING;
+// a category that is a panel variable is read from its panel slot.
+host::Status SummaryStep::add_panel_classes() {
+  if (!numbers_.panel_cells) return {};
+  int32_t count = 0;
+  VU_TRY(collection_count(state_.key_vars, count));
+  for (int32_t j = 1; j <= count; ++j) {
+    int32_t variable = 0;
+    VU_TRY(list_int(state_.key_vars, j, variable));
+    if (variable <= 0 || is_panel(static_cast<uint32_t>(variable))) continue;
+    VU_TRY(zero_carried(static_cast<uint32_t>(variable)));
+    const VarInfo* info = nullptr;
+    VU_TRY(host::get_variable(state_.input_data, variable, &info));
+    VarInfo described = *info;
+    if (info->type == kVarNumeric && described.length < 8) described.length = 8;
+    host::Args args;
+    args.record(host::key::var_info, &described);
+    VU_TRY(column(args, host::variable_name(*info), offset_));
+    VU_TRY(engine_.add_class(variable, 3, state_.panel_missing, table_, offset_));
+    panel_offsets_.emplace_back(static_cast<uint32_t>(variable), offset_);
+    if (static_cast<uint32_t>(variable) == state_.category_var) {
+      category_numeric_ = info->type == kVarNumeric;
+      category_length_ = described.length;
+      category_offset_ = offset_;
+      stack_previous_.assign(static_cast<size_t>(category_length_), 0);
+      group_previous_.assign(static_cast<size_t>(category_length_), 0);
+    }
+    offset_ += summary::round_up8(described.length);
+  }
+  return {};
+}
+
 double SummaryStep::total_of(Plot& plot) const {
   host::Value value;
   bool found = false;
@@ -592,8 +665,8 @@ double SummaryStep::total_of(Plot& plot) const {
 }
 
 void SummaryStep::note_tick_value(const unsigned char* row) {
-  if (!state_.class_values_num || extents_.obs_count != 0 || !category_numeric_) return;
-  const double value = cell(row, 0);
+  if (!state_.class_values_num || !tick_values_wanted() || !category_numeric_) return;
+  const double value = cell(row, category_offset_);
   if (formatted_values_ && state_.class_format.word != nullptr) {
     std::string text;
     if (host::format_number(value, state_.class_format_width, state_.class_format_decimals,
@@ -623,7 +696,8 @@ void SummaryStep::flush_stacks() {
 void SummaryStep::widen_extents(const unsigned char* row) {
   const bool stacked = state_.group_var != 0 && stacking_;
   if (stacked && stack_previous_known_ &&
-      !summary::same_category(row, stack_previous_.data(), category_numeric_, category_length_))
+      !summary::same_category(row + category_offset_, stack_previous_.data(), category_numeric_,
+                              category_length_))
     flush_stacks();
   for (size_t i = 0; i < plots_.size(); ++i) {
     Plot& plot = plots_[i];
@@ -652,7 +726,7 @@ void SummaryStep::widen_extents(const unsigned char* row) {
       extents_.widen(role, v);
     }
   }
-  std::memcpy(stack_previous_.data(), row, static_cast<size_t>(category_length_));
+  std::memcpy(stack_previous_.data(), row + category_offset_, static_cast<size_t>(category_length_));
   stack_previous_known_ = true;
 }
 
@@ -680,9 +754,10 @@ host::Status SummaryStep::process_row(unsigned char* row, double frequency) {
   }
   if (state_.pct_level == summary::kPctGroup) {
     if (!group_category_known_ || group_new_unit_ ||
-        !summary::same_category(row, group_previous_.data(), category_numeric_, category_length_))
+        !summary::same_category(row + category_offset_, group_previous_.data(), category_numeric_,
+                                category_length_))
       ++total_index_;
-    std::memcpy(group_previous_.data(), row, static_cast<size_t>(category_length_));
+    std::memcpy(group_previous_.data(), row + category_offset_, static_cast<size_t>(category_length_));
     group_category_known_ = true;
     group_new_unit_ = false;
   }
@@ -704,11 +779,10 @@ host::Status SummaryStep::process_row(unsigned char* row, double frequency) {
   if (cat_sort_offset_ >= 0) {
     double sort_value = 0;
     if (cat_sort_current_ != nullptr) {
-      const host::Value key =
-          category_numeric_
-              ? host::Value::real(cell(row, 0))
-              : host::Value::atom(host::make_atom(
-                    trimmed({reinterpret_cast<const char*>(row), static_cast<size_t>(category_length_)})));
+      const host::Value key = category_numeric_ ? host::Value::real(cell(row, category_offset_))
+                                                : host::Value::atom(host::make_atom(trimmed(
+                                                      {reinterpret_cast<const char*>(row + category_offset_),
+                                                       static_cast<size_t>(category_length_)})));
       host::Value found_value;
       bool found = false;
       if (cat_sort_current_->get(key, found_value, found, kArgDouble).ok() && found)
@@ -788,7 +862,7 @@ host::Status SummaryStep::summarize_group(HostAtom reference) {
   bool end = true;
   double frequency = 0;
   VU_TRY(engine_.first_row(table_, end, frequency));
-  if (state_.pct_level == summary::kPctBy) ++total_index_;
+  if (summary::closes_per_view_group(state_.pct_level)) ++total_index_;
   int32_t rows = 0;
   while (!end) {
     VU_TRY(engine_.row_data(table_, row_));

@@ -3,8 +3,10 @@
 // the numeric category values for the tick list and the response-axis extents.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "host/abi.h"
@@ -16,7 +18,9 @@
 // What the summary step needs of a procedure: the catalogue entries of its column labels
 // and its messages.
 struct SummaryStepTable {
-  int32_t label_set;        // catalogue set of the labels
+  int32_t label_set;  // catalogue set of the labels
+  // The statistic named in a column label: sum, mean, frequency, percent, median.
+  std::array<int32_t, 5> stat_labels;
   int32_t percent_label;    // "Percent"
   int32_t frequency_label;  // "Frequency"
   int32_t upper_label;      // upper limit
@@ -26,6 +30,11 @@ struct SummaryStepTable {
   host::MessageRef<> freq_with_several_plots;
   host::MessageRef<> weight_with_several_plots;
   host::MessageRef<> group_percent_without_group;
+  // Panel cells: the input's BY groups are panel cells, the panel variables (key_vars) lead
+  // the class variables, PCTLEVEL=CELL takes one total per cell, and PCTLEVEL=BY needs BY
+  // split tables (else this message and GRAPH).
+  bool panel_cells = false;
+  std::optional<host::MessageRef<>> by_percent_without_by = std::nullopt;
 };
 
 // Running sums of one stack of grouped bars on one axis. A stack that received no value
