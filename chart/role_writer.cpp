@@ -9,9 +9,14 @@ namespace {
 
 namespace opt = chart_options;
 
+void refuse_character_variable(std::string_view name, std::string_view role) {
+  constexpr host::MessageRef<std::string_view, std::string_view> kNeedsNumber{854, 6};
+  kNeedsNumber(name, role);
+}
+
 constexpr RoleWriterTable kRoleWriter{
     .roles = kStandardRoleRows,
-    .refused = {854, 6},
+    .refused = refuse_character_variable,
     .continuous_axis_kind = kAxisLinear,
     .x2axis_flag = opt::plot::flag::x2axis,
     .y2axis_flag = opt::plot::flag::y2axis,

@@ -57,8 +57,9 @@ const RoleRow* find_role_row(std::span<const RoleRow> rows, std::string_view rol
 // What the procedures' role writers differ in.
 struct RoleWriterTable {
   std::span<const RoleRow> roles;
-  // A character variable in a numeric role: the variable's name and the role's text.
-  host::MessageRef<std::string_view, std::string_view> refused;
+  // Reports a character variable in a numeric role, given the variable's name and the
+  // role's text; each procedure has its own message for it.
+  void (*refused)(std::string_view name, std::string_view role);
   uint32_t continuous_axis_kind;  // kind recorded for a role that is neither discrete nor time
   int x2axis_flag;                // flags of the statement copy; -1 when the procedure has none
   int y2axis_flag;

@@ -202,7 +202,8 @@ TEST_F(LabelsTest, SegmentLabelsBundlesAndFormats) {
        [](TestStatement& s) {
          s.variable(slot::x, kDay).variable(slot::y, kRegion).name(slot::valueattrs, "GraphValueText");
        },
-       "BlockPlot X=Day Block=Region / ValueAttrs=GraphValueText Display=( Fill Outline Values );"},
+       "BlockPlot X=Day Block=Region / ValueAttrs=GraphValueText Display=( Fill Outline Values ) "
+       "valueFitPolicy=split valueHAlign=center valueVAlign=top;"},
       {"text", "TEXT",
        [](TestStatement& s) {
          xy_roles(s);

@@ -58,7 +58,8 @@ TEST_F(OptionStepTest, InvisibleBlockIsDrawnWhole) {
   EXPECT_EQ(plot_statement("proc vuchart data=s; series x=month y=units; "
                            "block x=month block=region / nofill nooutline novalues; run;",
                            "BlockPlot", {"854-106"}),
-            "BlockPlot X=month Block=region / Display=(Fill Outline Values);");
+            "BlockPlot X=month Block=region / Display=(Fill Outline Values) valueFitPolicy=split "
+            "valueHAlign=center valueVAlign=top;");
 }
 
 TEST_F(OptionStepTest, EllipseAndBandFills) {

@@ -214,7 +214,8 @@ TEST_F(SwitchesTest, BlockMissingClassesAndPrimary) {
       .flag(opt::block::flag::nomissingclass);
   ASSERT_EQ(write(block), 0);
   EXPECT_EQ(take(),
-            "BlockPlot X=Day Block=Region / includemissingclass=false Display=( Fill Outline Values );");
+            "BlockPlot X=Day Block=Region / includemissingclass=false Display=( Fill Outline Values ) "
+            "valueFitPolicy=split valueHAlign=center valueVAlign=top;");
   TestStatement series("SERIES");
   xy_roles(series);
   ASSERT_EQ(write(series, true), 0);
