@@ -280,6 +280,39 @@ TEST_F(AxisTableTest, OptionGroupsInTheirOrder) {
   }
 }
 
+TEST_F(AxisTableTest, GroupsThroughTheAttributeMapDataSet) {
+  struct Case {
+    std::string statement;
+    std::string options;
+    Messages messages;
+  };
+  const Case cases[] = {
+      {"colorgroup=g attrid=MAPA textgroup=g",
+       " labelPosition=min colorGroup=MAPA_G textGroup=MAPA_G Display=(Label)",
+       {}},
+      // An identifier the data set does not hold: the colour group falls back to the
+      // variable, the text group is left out.
+      {"colorgroup=g attrid=NOPE", " labelPosition=min colorGroup=g Display=(Label)", {"854-80"}},
+      {"textgroup=g textgroupid=NOPE attrid=MAPA", " labelPosition=min Display=(Label)", {"854-80"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    prepare_tables("xaxistable v / location=inside " + c.statement + ";");
+    GraphState& g = graph();
+    ASSERT_TRUE(host::Map::create(g.dattrmap_ids, run().root).ok());
+    ASSERT_TRUE(host::Map::create(g.discrete_attr_vars, run().root).ok());
+    ASSERT_TRUE(host::List::create(g.group_map_vars, run().root).ok());
+    ASSERT_TRUE(g.dattrmap_ids.add(host::Value::atom(host::make_atom("MAPA")), host::Value::int32(1)).ok());
+    g.dattrmap_usable = 1;
+    const std::string text = table(1);
+    const size_t start = text.find(" /", text.find(" AxisTable"));
+    const size_t end = text.find("; EndInnerMargin;");
+    ASSERT_NE(end, std::string::npos) << text;
+    EXPECT_EQ(text.substr(start + 2, end - start - 2), c.options);
+    EXPECT_EQ(messages(), c.messages);
+  }
+}
+
 TEST_F(AxisTableTest, LabelPositionTurnsWithAReversedAxis) {
   struct Case {
     std::string statement;

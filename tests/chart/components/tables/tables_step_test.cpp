@@ -64,6 +64,18 @@ TEST_F(TablesStepTest, AByRunWithSharedRangesTablesAndAnInset) {
   EXPECT_LT(overlay, cell);
 }
 
+TEST_F(TablesStepTest, SharedRangesOfCategoryChartsTakeTheDynamicRangeAndTheTickList) {
+  const std::string text = compiled("proc vuchart data=a uniform=all; by g; hbar lab / response=y; run;");
+  // The category names are the longer labels: the X axis splits its labels.
+  EXPECT_NE(
+      text.find("layout overlay / xaxisopts=(labelFitPolicy=Split) xaxisopts=( type=linear linearopts=("
+                " viewmin=__VIEWMIN__"
+                " viewmax=__VIEWMAX__)) yaxisopts=( type=discrete discreteopts=( tickValueList=_ticklist_"
+                " tickValueListPolicy=Union) reverse=true)"),
+      std::string::npos)
+      << text;
+}
+
 TEST_F(TablesStepTest, TablesOnBothSidesTakeTheirLatticeColumns) {
   const std::string text = compiled(
       "proc vuchart data=a; scatter x=x y=y; yaxistable v lab / position=left; yaxistable y;"
