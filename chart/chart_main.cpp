@@ -15,6 +15,7 @@
 #include "chart_grammar.h"
 #include "chart_options.h"
 #include "host/genv.h"
+#include "host/messages.h"
 #include "host/named_slots.h"
 #include "host/object_keys.h"
 #include "host/parser_setup.h"
@@ -85,7 +86,10 @@ RunStep run_chart(ChartRun& run) {
   if (const int32_t status = host_get_object_root(&run.root, 0); status != 0 || run.root == nullptr)
     return run.fail(host::Status(status != 0 ? status : host::kStatusNoObject));
   CHART_STEP(run.check(make_manager(run)));
-  if (run.procedure->next == nullptr) return run.stop();
+  if (run.procedure->next == nullptr) {
+    host::message<854, 12>();
+    return run.stop();
+  }
   if (tpl_check_plot_mix(run.procedure, chart_plot_list_table()) != 0) return run.stop();
   CHART_STEP(run.check(make_collections(run)));
   CHART_STEP(chart_read_name_literal_option(run));
@@ -123,8 +127,10 @@ void chart_main() {
   {
     ChartRun run;
     const ParseControlBlock* control = host::step_parse_control();
-    if (parse == host::StepParse::Parsed && control != nullptr && control->procedure_statement != nullptr) {
-      run.procedure = control->procedure_statement;
+    // The statements parsed before an error hold what the option-value callback made: the run
+    // knows them on every path so that its clean-up releases those collections.
+    if (control != nullptr) run.procedure = control->procedure_statement;
+    if (parse == host::StepParse::Parsed && run.procedure != nullptr) {
       const OptionSlot* data = tpl::option_slot(run.procedure, opt::proc::slot::data);
       run.graph.input_data = data != nullptr && data->kind != SlotAbsent
                                  ? static_cast<DataSetHandle*>(slot_value_pointer(*data))

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "chart_options.h"
 #include "host/messages.h"
@@ -43,13 +45,32 @@ class BorrowedCollection {
   Collection collection_;
 };
 
+// Every collection the callback made in the current step's parse. A statement that fails
+// to parse is dropped by the host parser with whatever the callback hung into it, so the
+// run's clean-up cannot find all of them through the statements: it releases these.
+struct MadeCollections {
+  const ParseControlBlock* parse = nullptr;  // the parse that made them
+  std::vector<HostObject*> objects;
+};
+
+MadeCollections& made_collections() {
+  static MadeCollections made;
+  return made;
+}
+
 // The collection in `slot`, made and stored there when the slot has none yet; null when
 // none could be made.
 template <typename Collection>
 HostObject* slot_collection(OptionSlot& slot) {
   if (slot.kind == SlotCollection) return static_cast<HostObject*>(slot_value_pointer(slot));
+  MadeCollections& made_list = made_collections();
+  const ParseControlBlock* parse = current_control_block();
+  // Entries of an earlier parse went with its step.
+  if (made_list.parse != parse) made_list = {parse, {}};
+  made_list.objects.reserve(made_list.objects.size() + 1);
   Collection made;
   if (Collection::create(made, host::object_root_direct()).failed() || !made) return nullptr;
+  made_list.objects.push_back(made.get());
   HostObject* object = made.detach();
   slot.kind = SlotCollection;
   slot_set_value_pointer(slot, object);
@@ -74,6 +95,12 @@ void store_character_code(ParseControlBlock& control, OptionBlock* options, cons
   }
   MemPool* pool = host::g_context->pool_b;
   const std::size_t measured = std::strlen(token.text);
+  // A string that ends in its quote has no suffix letter: it is not a hexadecimal literal,
+  // whatever its digits.
+  if (measured > 0 && (token.text[measured - 1] == '\'' || token.text[measured - 1] == '"')) {
+    reject_character_code(control, false);
+    return;
+  }
   // The text without its last character: the suffix letter of a hexadecimal literal.
   const std::size_t copied = measured > 0 ? measured - 1 : 0;
   if (copied == 0) {
@@ -173,7 +200,8 @@ int chart_store_option_value(void* /*host_word*/, TokenRecord* token, std::int16
 }
 
 host::Status chart_release_option_collections(StatementNode* first) {
-  // The statements whose slot the callback fills with a collection of its own.
+  // The statements whose slot the callback fills with a collection of its own: their slots
+  // are marked absent, so that nothing refers to a released collection.
   struct Owner {
     std::string_view keyword;
     int slot;
@@ -183,7 +211,8 @@ host::Status chart_release_option_collections(StatementNode* first) {
                                       {"X2AXIS", opt::axis::slot::ranges},
                                       {"Y2AXIS", opt::axis::slot::ranges},
                                       {"INSET", opt::inset::slot::pairs}};
-  host::Status result;
+  MadeCollections& made_list = made_collections();
+  if (made_list.parse != current_control_block()) made_list = {};
   for (StatementNode* node = first; node != nullptr; node = node->next) {
     if (node->options == nullptr) continue;
     const std::string_view keyword(node->keyword, strnlen(node->keyword, sizeof node->keyword));
@@ -191,15 +220,22 @@ host::Status chart_release_option_collections(StatementNode* first) {
       if (keyword.substr(0, keyword.find(' ')) != owner.keyword) continue;
       OptionSlot& slot = node->options[owner.slot];
       if (slot.kind != SlotCollection) continue;
-      host::Object collection;
-      (void)collection.adopt(static_cast<HostObject*>(slot_value_pointer(slot)),
-                             host::ReleaseStyle::clear_first);
+      auto* object = static_cast<HostObject*>(slot_value_pointer(slot));
+      // A collection the list does not know (none should be) is released all the same.
+      if (std::find(made_list.objects.begin(), made_list.objects.end(), object) == made_list.objects.end())
+        made_list.objects.push_back(object);
       slot_set_value_pointer(slot, nullptr);
       slot.kind = SlotAbsent;
-      const host::Status released = collection.reset();
-      if (result.ok()) result = released;
     }
   }
+  host::Status result;
+  for (HostObject* object : std::exchange(made_list.objects, {})) {
+    host::Object collection;
+    (void)collection.adopt(object, host::ReleaseStyle::clear_first);
+    const host::Status released = collection.reset();
+    if (result.ok()) result = released;
+  }
+  made_list = {};
   return result;
 }
 

@@ -15,8 +15,9 @@ inline constexpr std::int16_t kChartCallbackErrorState = 2000;
 int chart_store_option_value(void* host_word, TokenRecord* token, std::int16_t* action_record,
                              void* host_word2);
 
-// Releases the collections that the callback hung into the statements from `first` on
-// (the ranges of the axis statements, the pairs of INSET) and marks their slots absent.
+// Releases every collection that the callback made in the current step's parse (the ranges
+// of the axis statements, the pairs of INSET), also those of statements that failed to
+// parse and were dropped, and marks their slots absent in the statements from `first` on.
 // The first failing release is returned; every collection is released.
 host::Status chart_release_option_collections(StatementNode* first);
 

@@ -64,7 +64,7 @@ void ChartRun::release_all() {
   }
   note(dynamic_values.values.reset());
   // The collections that the parse hung into the statements live until the run's end.
-  if (procedure != nullptr) note(chart_release_option_collections(procedure->next));
+  note(chart_release_option_collections(procedure != nullptr ? procedure->next : nullptr));
   note(graph_state_release(graph));
   (void)host_release_named(kGraphTableName.data(), static_cast<int64_t>(kGraphTableName.size()));
   note(manager.reset());

@@ -77,10 +77,13 @@ RunStep chart_check_input_data(ChartRun& run) {
   }
   int64_t limit = 0;
   if (host::dataset_attribute(input, host::DataSetAttr::ObservationLimit, &limit).failed()) return run.stop();
-  if (limit >= 0) observations = std::min(observations, limit);
-  if (observations <= 0) {
-    return run.end_quietly();
-  }
+  // A negative count is one the host does not know: the run goes on and reads the rows.
+  // Only a known count of 0, or a limit of 0, means there is nothing to draw.
+  if (limit == 0)
+    observations = 0;
+  else if (limit > 0 && observations >= 0)
+    observations = std::min(observations, limit);
+  if (observations == 0) return run.end_quietly();
   run.text_context = host_create_text_context(0);
   if (run.text_context == nullptr || run.text_context->limits == nullptr) return run.stop();
   const int64_t most = static_cast<int32_t>(run.text_context->limits->max_observations);

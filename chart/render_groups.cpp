@@ -183,7 +183,7 @@ class GroupDrawer {
     if (by_ && categories_) {
       std::string ticks;
       const host::Status built = tpl_build_tick_list(run_.root, graph_, ticks);
-      if (built.code() == kStatusOutOfMemory || built.code() == -1) return out_of_memory();
+      CHART_STEP(tick_list_failure(built));
       if (built.code() == 0 && !ticks.empty() && ticks.size() <= kLongestTickList)
         tick_atom_ = host::make_atom(ticks);
     }
@@ -192,6 +192,15 @@ class GroupDrawer {
   }
 
   RunStep out_of_memory() { return run_.stop(host::kReturnNoMemory); }
+
+  // A tick list that cannot be built for lack of memory ends the run with 1016, one that a
+  // failing host call left unbuilt ends it as a failure: either way every group would be
+  // drawn without the category axis's ticks.
+  RunStep tick_list_failure(host::Status built) {
+    if (built.code() == kStatusOutOfMemory || built.code() == -1) return out_of_memory();
+    if (built.code() < 0) return run_.fail(built);
+    return RunStep::go_on();
+  }
 
   void add_view_ranges() {
     const AxisExtents& e = run_.extents;
@@ -253,10 +262,13 @@ class GroupDrawer {
     values_.add(host::make_atom("__BYLINE__"), host::Value::atom(host::make_atom(line)));
   }
 
-  // The tick list of a run without BY statement, built for the group.
+  // The tick list of a run without BY statement, built for the group. A failure to build it
+  // ends the run as in a BY run, rather than drawing the axis without its ticks.
   host::Status add_group_ticks() {
     std::string ticks;
     const host::Status built = tpl_build_tick_list(run_.root, graph_, ticks);
+    if (built.code() == -1) return host::Status(kStatusOutOfMemory);
+    if (built.code() < 0) return built;
     if (built.code() == 0 && !ticks.empty())
       values_.add(host::make_atom("_ticklist_"), host::Value::atom(host::make_atom(ticks)));
     return host::Status();

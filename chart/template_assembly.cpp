@@ -425,9 +425,9 @@ void show_and_file(ChartRun& run, int64_t length) {
   const char* text = run.template_text.data();
   if (genv_module_traced("orvvucha") != 0) host_log_printf("%*s", static_cast<int>(length), text);
   if (tpl::option_given(run.procedure, opt::proc::slot::tmplout)) {
+    // An empty text is a path like any other: the writer reports that it cannot be used.
     const std::string_view path = tpl::option_text(run.procedure, opt::proc::slot::tmplout);
-    if (!path.empty())
-      tpl_write_template_file(run.root, static_cast<int32_t>(path.size()), path.data(), text, length);
+    tpl_write_template_file(run.root, static_cast<int32_t>(path.size()), path.data(), text, length);
   }
   if (tpl::option_given(run.procedure, opt::proc::slot::description)) {
     const std::string_view description = tpl::option_text(run.procedure, opt::proc::slot::description);

@@ -123,10 +123,13 @@ int32_t host_run_statement_parser(GrammarDescriptor* descriptor, int32_t a) {
   ParseControlBlock* control = step_parse_control();
   if (control == nullptr || descriptor == nullptr) return kParserNotStarted;
   NamedSlotTable* table = registration_table();
-  if (!register_parser_routine<svc::host_parser_callback_b>(table, descriptor->registration_handle_1))
+  if (!register_parser_routine<svc::host_parser_callback_b>(table, descriptor->registration_handle_1) ||
+      !register_parser_routine<svc::host_parser_callback_a>(table, descriptor->registration_handle_2)) {
+    // The host takes the descriptor over only with the parse; one that never got there is
+    // the module's to give back.
+    util_pool_free(g_context->pool_a, descriptor, kDescriptorBytes, pool_flags::kFreeAny);
     return kParserNotStarted;
-  if (!register_parser_routine<svc::host_parser_callback_a>(table, descriptor->registration_handle_2))
-    return kParserNotStarted;
+  }
   if (descriptor->parser_instance == 0)
     descriptor->parser_instance = reinterpret_cast<std::uint64_t>(host_get_parser_handle(descriptor));
   const int32_t level = 2 * control->syntax_trace + control->semantic_trace;

@@ -231,6 +231,7 @@ void Host::begin_step(std::string name) {
   ++step_number_;
   step_name_ = std::move(name);
   return_code_ = 0;
+  host_error_code_ = 0;
   failable_calls_ = 0;
   step_problems_.clear();
   step_table_ = std::make_unique<SlotTable>(this, "step", outer_table_.get());

@@ -2,6 +2,7 @@
 // log, return code and fault injection. One Host is current per process.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -130,7 +131,13 @@ class Host {
   StepReport end_step();
   bool in_step() const { return in_step_; }
   int32_t return_code() const { return return_code_; }
-  void set_return_code(int32_t code) { return_code_ = code; }
+  // The step's code as the module sets it; an error the host itself raised during the step
+  // (raise_return_code) stands, whatever lower code the module sets afterwards.
+  void set_return_code(int32_t code) { return_code_ = std::max(code, host_error_code_); }
+  void raise_return_code(int32_t code) {
+    host_error_code_ = std::max(host_error_code_, code);
+    return_code_ = std::max(return_code_, code);
+  }
   int step_number() const { return step_number_; }
 
   // Named-slot levels: step table -> outer table -> top table.
@@ -200,6 +207,7 @@ class Host {
   bool in_step_ = false;
   int step_number_ = 0;
   int32_t return_code_ = 0;
+  int32_t host_error_code_ = 0;
   int64_t fail_call_ = 0;
   int64_t failable_calls_ = 0;
 };

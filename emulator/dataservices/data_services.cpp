@@ -555,7 +555,7 @@ int32_t view_next_group(DataSetHandle* handle) {
     record->by_failed = true;
     issue_host_message(H(), kByOrderMessageSet, kByOrderMessageNumber,
                        {record->data->name(), e.variable(), std::to_string(e.observation())});
-    H().set_return_code(host::kReturnError);
+    H().raise_return_code(host::kReturnError);
     return 0;
   }
 }

@@ -80,26 +80,22 @@ int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int3
   auto* row = static_cast<unsigned char*>(engine.allocate(offset + 8));
   auto* previous = static_cast<unsigned char*>(engine.allocate(category_length));
   if (row == nullptr || previous == nullptr) return kStatusOutOfMemory;
-  (void)summary::set_manager_state(manager, 1);
 
   UnitTotals unit;
   unit.decimals_wanted = state.pct_decimals_given == 0;
   bool have_previous = false;
   bool new_unit_pending = false;
-  bool failed = false;
   const bool count_from_frequency = state.include_missing != 0 && statistic == summary::kCount;
-  while (!failed && host::view_next_group(state.input_data)) {
-    status = engine.run();
-    if (status < 0) {
-      failed = true;
-      break;
-    }
-    (void)engine.open_results(table);
+  // One BY group's rows. Every call is checked: a total built from a failed read would be
+  // drawn as a wrong percentage.
+  auto read_group = [&]() -> host::Status {
+    VU_TRY(engine.open_results(table));
     bool end = true;
     double frequency = 0;
-    (void)engine.first_row(table, end, frequency);
-    while (!end) {
-      (void)engine.row_data(table, row);
+    host::Status read = engine.first_row(table, end, frequency);
+    while (read.ok() && !end) {
+      read = engine.row_data(table, row);
+      if (read.failed()) break;
       double d;
       std::memcpy(&d, row + statistic_offset, sizeof d);
       if (count_from_frequency) d = frequency;
@@ -107,25 +103,38 @@ int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int3
       if (present) unit.largest_value = std::max(unit.largest_value, std::fabs(d));
       if (pct_level == summary::kPctGroup) {
         if (have_previous &&
-            (new_unit_pending || !summary::same_category(row, previous, category_numeric, category_length)))
-          (void)unit.close(totals);
+            (new_unit_pending || !summary::same_category(row, previous, category_numeric, category_length))) {
+          read = unit.close(totals);
+          if (read.failed()) break;
+        }
         std::memcpy(previous, row, static_cast<size_t>(category_length));
         have_previous = true;
         new_unit_pending = false;
       }
-      (void)engine.next_row(table, end, frequency);
+      read = engine.next_row(table, end, frequency);
       if (present) unit.sum += std::fabs(d);
     }
-    if (summary::closes_per_view_group(pct_level)) (void)unit.close(totals);
+    if (read.ok() && summary::closes_per_view_group(pct_level)) read = unit.close(totals);
     if (pct_level == summary::kPctGroup) new_unit_pending = true;
-    (void)engine.close_results();
+    const host::Status closed = engine.close_results();
+    return read.failed() ? read : closed;
+  };
+  host::Status passed = summary::set_manager_state(manager, 1);
+  while (passed.ok() && host::view_next_group(state.input_data)) {
+    status = engine.run();
+    if (status < 0) {
+      passed = host::Status(status);
+      break;
+    }
+    passed = read_group();
   }
-  if (!failed) {
-    if (!summary::closes_per_view_group(pct_level)) (void)unit.close(totals);
-    if (unit.decimals_wanted) state.pct_decimals = percent_decimals_for_share(unit.largest_share);
-  }
-  (void)summary::set_manager_state(manager, 0);
-  (void)host::view_rewind(state.input_data, host::RewindMode::FirstObservation);
-  (void)engine.release();
-  return status;
+  if (passed.ok() && !summary::closes_per_view_group(pct_level)) passed = unit.close(totals);
+  if (passed.ok() && unit.decimals_wanted)
+    state.pct_decimals = percent_decimals_for_share(unit.largest_share);
+  const host::Status reset = summary::set_manager_state(manager, 0);
+  const host::Status rewound = host::view_rewind(state.input_data, host::RewindMode::FirstObservation);
+  const host::Status released = engine.release();
+  for (const host::Status& step : {reset, rewound, released})
+    if (passed.ok()) passed = step;
+  return passed.failed() ? passed.code() : status;
 }

@@ -130,7 +130,7 @@ class SummaryStep {
   host::Status bind();
   host::Status by_loop();
   host::Status process_row(unsigned char* row, double frequency);
-  void note_tick_value(const unsigned char* row);
+  host::Status note_tick_value(const unsigned char* row);
   void widen_extents(const unsigned char* row);
   void flush_stacks();
   host::Status resort(HostAtom& reference);
@@ -140,7 +140,7 @@ class SummaryStep {
   int32_t group_rows_ = 0;
   host::Status column(host::Args& args, std::string_view name, int64_t offset);
   host::Status zero_carried(uint32_t variable);
-  double total_of(Plot& plot) const;
+  host::Status total_of(Plot& plot, double& total) const;
 
   const SummaryStepTable& numbers_;
   HostObject* manager_;
@@ -227,7 +227,7 @@ host::Status SummaryStep::category_order_pass() {
     return {};
   int32_t variable = 0;
   if (state_.order_source_var != nullptr)
-    (void)host::find_variable(state_.input_data, host::atom_text(state_.order_source_var), &variable);
+    VU_TRY(host::find_variable(state_.input_data, host::atom_text(state_.order_source_var), &variable));
   int32_t stat = summary::kSum;
   switch (state_.order_stat) {
     case kStatMean: stat = summary::kMean; break;
@@ -254,35 +254,49 @@ host::Status SummaryStep::category_order_pass() {
   auto* row = static_cast<unsigned char*>(engine.allocate(stat_offset + 8));
   if (row == nullptr) return host::Status(kStatusOutOfMemory);
   VU_TRY(engine.prepare());
-  (void)summary::set_manager_state(manager_, 1);
   cat_sort_maps_.clear();
-  while (host::view_next_group(state_.input_data)) {
-    host::Map map;
-    if (host::Map::create(map, root_).failed()) break;
-    cat_sort_maps_.push_back(std::move(map));
-    host::Map& current = cat_sort_maps_.back();
-    if (engine.run() < 0) break;
-    (void)engine.open_results(table);
+  // One map per BY group; every call is checked, so that no group is ordered by values that
+  // could not be read.
+  auto read_group = [&](host::Map& current) -> host::Status {
+    VU_TRY(engine.open_results(table));
     bool end = true;
     double frequency = 0;
-    (void)engine.first_row(table, end, frequency);
-    while (!end) {
-      (void)engine.row_data(table, row);
+    host::Status status = engine.first_row(table, end, frequency);
+    while (status.ok() && !end) {
+      status = engine.row_data(table, row);
+      if (status.failed()) break;
       const double value = cell(row, stat_offset);
       if (!is_missing_value(value)) {
         const host::Value key =
             numeric ? host::Value::real(cell(row, 0))
                     : host::Value::atom(host::make_atom(
                           trimmed({reinterpret_cast<const char*>(row), static_cast<size_t>(length)})));
-        (void)current.add(key, host::Value::real(value));
+        status = current.add(key, host::Value::real(value));
+        if (status.failed()) break;
       }
-      (void)engine.next_row(table, end, frequency);
+      status = engine.next_row(table, end, frequency);
     }
-    (void)engine.close_results();
+    const host::Status closed = engine.close_results();
+    return status.failed() ? status : closed;
+  };
+  host::Status passed = summary::set_manager_state(manager_, 1);
+  while (passed.ok() && host::view_next_group(state_.input_data)) {
+    host::Map map;
+    passed = host::Map::create(map, root_);
+    if (passed.failed()) break;
+    cat_sort_maps_.push_back(std::move(map));
+    if (const int32_t ran = engine.run(); ran < 0) {
+      passed = host::Status(ran);
+      break;
+    }
+    passed = read_group(cat_sort_maps_.back());
   }
-  (void)summary::set_manager_state(manager_, 0);
-  (void)host::view_rewind(state_.input_data, host::RewindMode::FirstObservation);
-  (void)engine.release();
+  const host::Status reset = summary::set_manager_state(manager_, 0);
+  const host::Status rewound = host::view_rewind(state_.input_data, host::RewindMode::FirstObservation);
+  const host::Status released = engine.release();
+  for (const host::Status& step : {reset, rewound, released})
+    if (passed.ok()) passed = step;
+  VU_TRY(passed);
   cat_sort_wanted_ = true;
   return {};
 }
@@ -459,7 +473,7 @@ host::Status SummaryStep::add_statistics() {
             .atom(host::key::format, host::make_atom("percentn"))
             .int32(host::key::format_width, pct_decimals + 6)
             .int32(host::key::format_decimals, pct_decimals);
-        (void)data_.invoke(host::method::set_column, format);
+        VU_TRY(data_.invoke(host::method::set_column, format));
       }
     } else if (frequency_column_made_) {
       plot.stat_offset = count_cell_;
@@ -656,34 +670,37 @@ host::Status SummaryStep::add_panel_classes() {
   return {};
 }
 
-double SummaryStep::total_of(Plot& plot) const {
+// The total of the current percent unit. The percent pass made one per unit: a total that
+// cannot be read, or is not there, is a failure rather than a percentage of 0.
+host::Status SummaryStep::total_of(Plot& plot, double& total) const {
+  total = 0;
   host::Value value;
   bool found = false;
-  if (total_index_ < 1 || plot.totals.get(total_index_, value, found, kArgDouble).failed() || !found)
-    return 0;
-  return value.as_double();
+  VU_TRY(plot.totals.get(total_index_, value, found, kArgDouble));
+  if (!found) return host::Status(kStatusNotFound);
+  total = value.as_double();
+  return {};
 }
 
-void SummaryStep::note_tick_value(const unsigned char* row) {
-  if (!state_.class_values_num || !tick_values_wanted() || !category_numeric_) return;
+// The category value joins the tick values when it is new; a failing call ends the run, as
+// an axis missing a tick value would be drawn wrong.
+host::Status SummaryStep::note_tick_value(const unsigned char* row) {
+  if (!state_.class_values_num || !tick_values_wanted() || !category_numeric_) return {};
   const double value = cell(row, category_offset_);
+  int32_t position = 0;
   if (formatted_values_ && state_.class_format.word != nullptr) {
     std::string text;
-    if (host::format_number(value, state_.class_format_width, state_.class_format_decimals,
-                            state_.class_format, &text)
-            .failed())
-      return;
-    int32_t position = 0;
+    VU_TRY(host::format_number(value, state_.class_format_width, state_.class_format_decimals,
+                               state_.class_format, &text));
     const host::Value key = host::Value::atom(host::make_atom(text));
-    if (formatted_values_.find(key, position).ok() && position == 0) {
-      (void)formatted_values_.add(key);
-      (void)state_.class_values_num.add(host::Value::real(value));
-    }
-    return;
+    VU_TRY(formatted_values_.find(key, position));
+    if (position != 0) return {};
+    VU_TRY(formatted_values_.add(key));
+    return state_.class_values_num.add(host::Value::real(value));
   }
-  int32_t position = 0;
-  if (state_.class_values_num.find(host::Value::real(value), position).ok() && position == 0)
-    (void)state_.class_values_num.add(host::Value::real(value));
+  VU_TRY(state_.class_values_num.find(host::Value::real(value), position));
+  if (position != 0) return {};
+  return state_.class_values_num.add(host::Value::real(value));
 }
 
 void SummaryStep::flush_stacks() {
@@ -763,7 +780,8 @@ host::Status SummaryStep::process_row(unsigned char* row, double frequency) {
   }
   for (Plot& plot : plots_) {
     if (!is_percent(plot.stat)) continue;
-    const double total = total_of(plot);
+    double total = 0;
+    VU_TRY(total_of(plot, total));
     if (plot.count_percent) {
       if (percent_offset_ < 0 || count_cell_ < 0) continue;
       const double count = cell(row, count_cell_);
@@ -785,14 +803,14 @@ host::Status SummaryStep::process_row(unsigned char* row, double frequency) {
                                                        static_cast<size_t>(category_length_)})));
       host::Value found_value;
       bool found = false;
-      if (cat_sort_current_->get(key, found_value, found, kArgDouble).ok() && found)
-        sort_value = found_value.as_double();
+      VU_TRY(cat_sort_current_->get(key, found_value, found, kArgDouble));
+      if (found) sort_value = found_value.as_double();
     }
     put_cell(row, cat_sort_offset_, sort_value);
   }
   host::Args add;
   VU_TRY(data_.invoke(host::method::add_row, add));
-  note_tick_value(row);
+  VU_TRY(note_tick_value(row));
   if (extents_flag_) widen_extents(row);
   return {};
 }

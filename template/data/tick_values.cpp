@@ -4,10 +4,12 @@
 #include <cstring>
 #include <deque>
 #include <string_view>
+#include <vector>
 
 #include "host/dataset.h"
 #include "host/text_util.h"
 #include "template/data/collection_values.h"
+#include "template/template_status.h"
 #include "template/text/template_numbers.h"
 #include "template/text/text_escape.h"
 
@@ -48,6 +50,20 @@ AvlNode* insert(AvlNode*& root, DistinctValue& record, AvlCompareFn compare) {
   return util_avl_insert(&root, &record.links, 0, 0, compare);
 }
 
+// Visits the tree's records in ascending order. The walk needs a block of its own: a tree
+// with records whose walk cannot start has run out of memory, which is never taken for an
+// empty list.
+template <typename Visit>
+host::Status walk_in_order(AvlNode* tree, Visit visit) {
+  if (tree == nullptr) return {};
+  AvlNode* node = util_avl_next(tree);
+  if (node == nullptr) return host::Status(kStatusOutOfMemory);
+  host::Status status;
+  for (; node != nullptr; node = util_avl_next(tree))
+    if (status.ok()) status = visit(*reinterpret_cast<const DistinctValue*>(node));
+  return status;
+}
+
 // The records and the texts they point to; freed together when the list is built.
 struct Records {
   std::deque<DistinctValue> values;
@@ -82,14 +98,10 @@ host::Status order_texts(HostObject* root, GraphState& state) {
   }
   host::List ordered;
   VU_TRY(host::List::create(ordered, root));
-  host::Status status;
-  while (AvlNode* node = util_avl_next(tree)) {
-    const auto* record = reinterpret_cast<const DistinctValue*>(node);
-    if (status.ok())
-      status = ordered.add(
-          host::Value::text(trimmed(std::string_view(record->raw, static_cast<size_t>(record->raw_length)))));
-  }
-  VU_TRY(status);
+  VU_TRY(walk_in_order(tree, [&](const DistinctValue& record) {
+    return ordered.add(
+        host::Value::text(trimmed(std::string_view(record.raw, static_cast<size_t>(record.raw_length)))));
+  }));
   VU_TRY(state.class_values_text.clear());
   VU_TRY(state.class_values_text.reset());
   state.class_values_text = std::move(ordered);
@@ -119,14 +131,15 @@ host::Status order_numbers(GraphState& state) {
     }
     if (insert(tree, record, by_format ? compare_nodes : compare_numbers) == nullptr) return -1;
   }
+  std::vector<double> ordered;
+  ordered.reserve(static_cast<size_t>(count));
+  VU_TRY(walk_in_order(tree, [&](const DistinctValue& record) {
+    ordered.push_back(record.number);
+    return host::Status();
+  }));
   VU_TRY(state.class_values_num.clear());
-  host::Status status;
-  while (AvlNode* node = util_avl_next(tree)) {
-    if (status.ok())
-      status =
-          state.class_values_num.add(host::Value::real(reinterpret_cast<const DistinctValue*>(node)->number));
-  }
-  return status;
+  for (double number : ordered) VU_TRY(state.class_values_num.add(host::Value::real(number)));
+  return host::Status();
 }
 
 host::Status write_texts(GraphState& state, host::Stream& stream) {

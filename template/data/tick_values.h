@@ -26,6 +26,6 @@ int32_t tpl_compare_distinct_values(const DistinctValue* a, const DistinctValue*
 
 // Builds the tick list from state.class_values_num or state.class_values_text and leaves
 // the values ordered in the record. Result: 1 when there is no value list (out untouched),
-// 0 when done (out untouched for an empty list), -1 when memory runs out, or a negative
-// host status.
+// 0 when done (out untouched for an empty list), kStatusOutOfMemory (or -1) when memory runs
+// out, or a negative host status.
 host::Status tpl_build_tick_list(HostObject* root, GraphState& state, std::string& out);

@@ -109,13 +109,8 @@ int32_t write_flag_switch_rows(TemplateOut& out, std::span<const uint8_t, 32> fl
 
 // ---------------------------------------------------------------- numbers with units
 
-std::string_view size_unit_word(int32_t unit) {
-  static constexpr std::array<std::string_view, 7> kWords{"", "px", "in", "cm", "mm", "%", "pt"};
-  return unit >= 1 && unit <= 6 ? kWords[static_cast<size_t>(unit)] : std::string_view();
-}
-
 void write_number_with_unit(TemplateOut& out, double value, int32_t unit) {
-  out.number(value).text(size_unit_word(unit));
+  out.number(value).text(tpl_size_unit_text(unit));
 }
 
 bool write_number_unit_row(TemplateOut& out, const StatementOptions& options, const NumberUnitRow& row) {

@@ -101,9 +101,8 @@ struct NumberUnitRow {
   std::string_view name;
 };
 
-// The word of a size unit code (1 px, 2 in, 3 cm, 4 mm, 5 %, 6 pt); empty outside 1 to 6.
-std::string_view size_unit_word(int32_t unit);
-// Writes the number and its unit word straight after it.
+// Writes the number and its unit word straight after it (the shared unit table,
+// tpl_size_unit_text).
 void write_number_with_unit(TemplateOut& out, double value, int32_t unit);
 bool write_number_unit_row(TemplateOut& out, const StatementOptions& options, const NumberUnitRow& row);
 

@@ -48,7 +48,7 @@ int32_t tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& s
   const std::string_view name = host::variable_name(*info);
   if (!host::is_numeric(*info)) {
     table.refused(name,
-                  role == SummaryRole::value ? std::string_view(" VALUE") : std::string_view(" RESPONSE"));
+                  role == SummaryRole::value ? std::string_view("VALUE") : std::string_view("RESPONSE"));
     return 1;
   }
   const std::string column = summary_column_name(stat, ordinal, name);

@@ -6,6 +6,7 @@
 
 #include "host/color.h"
 #include "host/messages.h"
+#include "host/objects.h"
 #include "host/services.h"
 
 namespace {
@@ -28,6 +29,10 @@ int cx_component(const char* cx, int index) {
 }
 
 }  // namespace
+
+host::Status tpl_color_cache_ready() {
+  return color_get_cache() != nullptr ? host::Status() : host::Status(host::kStatusNoObject);
+}
 
 void tpl_cx_from_rgb(uint8_t red, uint8_t green, uint8_t blue, char* out) {
   out[0] = 'C';

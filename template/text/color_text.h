@@ -6,9 +6,15 @@
 #include <string_view>
 
 #include "host/abi.h"
+#include "host/status.h"
 
 inline constexpr int kCxTextLength = 8;
 inline constexpr char kUnknownColorCx[] = "CX808080";
+
+// The colour cache that every conversion below reads. When it cannot be had (its clean-up
+// routine could not be registered, or there was no memory for it) every colour would be
+// taken for an unknown one: writers end with this failure instead.
+host::Status tpl_color_cache_ready();
 
 // The colour text of three component bytes.
 void tpl_cx_from_rgb(uint8_t red, uint8_t green, uint8_t blue, char* out);

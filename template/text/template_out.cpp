@@ -73,6 +73,10 @@ TemplateOut& TemplateOut::size(double value, int32_t unit) {
 }
 
 TemplateOut& TemplateOut::color(std::string_view colour_text) {
+  if (host::Status ready = tpl_color_cache_ready(); ready.failed()) {
+    fail(ready);
+    return *this;
+  }
   char cx_text[kCxTextLength];
   (void)color_text_to_cx(colour_text.data(), static_cast<int64_t>(colour_text.size()), cx_text);
   append(std::string_view(cx_text, kCxTextLength));

@@ -60,6 +60,10 @@ std::string color_field(const char (&field)[16]) {
 }
 
 void write_color(TemplateOut& out, const std::string& color) {
+  if (host::Status ready = tpl_color_cache_ready(); ready.failed()) {
+    out.fail(ready);
+    return;
+  }
   char cx[kCxTextLength];
   if (!tpl_color_to_cx(color, cx)) {
     (void)host::message<854, 79>(std::string_view(color));

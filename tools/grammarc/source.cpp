@@ -137,6 +137,11 @@ class Expander {
                             {Kw("_ALL_"), A(10, {9})}});
     return define("variable", {{A(9), N("variable-ref")}});
   }
+  // A role of one variable: a name or a name literal, never a range, a prefix or a list name.
+  BuildSymbol single_variable() {
+    define("single-variable-ref", {{C("NAMEX"), A(10, {1})}, {C("VLITERAL"), A(10, {1})}});
+    return define("single-variable", {{A(9), N("single-variable-ref")}});
+  }
   BuildSymbol variable_list() {
     define("variable-list-rest", {{variable(), N("variable-list-rest")}, {}});
     return define("variable-list", {{variable(), N("variable-list-rest")}});
@@ -253,7 +258,7 @@ class Expander {
       bool bare = std::find(words.begin(), words.end(), "bare") != words.end();
       Rhs rhs{A(8, {slot(), static_cast<std::int16_t>(numeric ? 1 : 3)})};
       if (form == "variable") {
-        rhs.push_back(variable());
+        rhs.push_back(single_variable());
       } else if (bare) {
         rhs.push_back(variable_list());
       } else {

@@ -41,7 +41,10 @@ TEST_F(ChartStepTest, StatementProblemsStopWithoutAMessageOfTheModule) {
   expect_step("proc vuchart data=a; scater x=x y=y; run;", 112, {});
 }
 
-TEST_F(ChartStepTest, EmptyBodyStopsWithoutAMessage) { expect_step("proc vuchart data=a; run;", 112, {}); }
+// A step without any statement after the procedure statement says why nothing is drawn.
+TEST_F(ChartStepTest, EmptyBodyStopsSayingThatNoPlotWasGiven) {
+  expect_step("proc vuchart data=a; run;", 112, {"854-12"});
+}
 
 TEST_F(ChartStepTest, InputWithoutObservationsEndsDone) {
   write_file("header.csv", "x,y\n");
@@ -53,6 +56,85 @@ TEST_F(ChartStepTest, InputWithoutObservationsEndsDone) {
   write_file("alternate.json",
              R"({"attributes": {"use_alternate_count": 1, "alternate_observation_count": 0}})");
   expect_step("proc vuchart data=alternate; scatter x=x y=y; run;", 0, {});
+}
+
+// Data not in the order the BY statement gives: the host's error ends the step with 112,
+// which the module's own code at the end does not overwrite.
+TEST_F(ChartStepTest, DataOutOfByOrderEndsTheStepWithTheHostsError) {
+  write_file("u.csv", "x,y,g,h\n1,2,b,1\n2,3,a,1\n3,5,a,2\n4,1,a,1\n");
+  const char* programs[] = {
+      "proc vuchart data=u; by g; scatter x=x y=y; run;",
+      "proc vuchart data=a; by descending g; scatter x=x y=y; run;",
+      "proc vuchart data=u; by descending g h; scatter x=x y=y; run;",
+      "proc vuchart data=u; by g; vbar h / response=y; run;",
+  };
+  for (const char* program : programs) {
+    SCOPED_TRACE(program);
+    const emu::StepOutcome outcome = run_step(program);
+    EXPECT_EQ(outcome.return_code, 112);
+    EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+    EXPECT_TRUE(std::any_of(host.messages().begin(), host.messages().end(),
+                            [](const emu::MessageRecord& m) { return m.set == 990 && m.number == 1; }));
+  }
+}
+
+// What the option-value callback hangs into INSET and axis statements (lists of pairs, maps
+// of ranges) is released on every path of the run.
+TEST_F(ChartStepTest, CallbackCollectionsAreReleasedOnEveryPath) {
+  write_file("empty.csv", "x,y,g\n");
+  struct Case {
+    const char* what;
+    const char* program;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"normal end",
+       "proc vuchart data=a; scatter x=x y=y; inset ('a'='1' 'b'='2'); xaxis ranges=(1-2 3-max); run;", 0},
+      {"parse error after them",
+       "proc vuchart data=a; inset ('a'='1'); xaxis ranges=(1-2); yaxis ranges=(min-3); scatter x=x bogus=1; "
+       "run;",
+       112},
+      {"parse error in the inset itself",
+       "proc vuchart data=a; scatter x=x y=y; inset ('a'='1') / bogus; run;", 112},
+      {"parse error in the axis itself",
+       "proc vuchart data=a; scatter x=x y=y; xaxis ranges=(1-2) bogus; run;", 112},
+      {"parse error between them",
+       "proc vuchart data=a; inset ('a'='1'); scater x=x y=y; xaxis ranges=(1-2); run;", 112},
+      {"empty data set",
+       "proc vuchart data=empty; scatter x=x y=y; inset ('a'='1'); yaxis ranges=(0-1); run;", 0},
+      {"plot mix stop",
+       "proc vuchart data=a; scatter x=x y=y; vbar g; inset ('a'='1'); x2axis ranges=(1-2); run;", 112},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const emu::StepOutcome outcome = run_step(c.program);
+    EXPECT_EQ(outcome.return_code, c.code);
+    EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+  }
+}
+
+// TMPLOUT="" is a path like any other; the template-file writer says it cannot be used.
+TEST_F(ChartStepTest, EmptyTemplateFileNameIsReported) {
+  expect_step("proc vuchart data=a tmplout=''; scatter x=x y=y; run;", 0, {"860-45"});
+  expect_step("proc vuchart data=a tmplout=\"\"; scatter x=x y=y; run;", 0, {"860-45"});
+}
+
+// A role that takes one variable takes one name or name literal: a list there is a syntax
+// error, not a run with the list's first variable.
+TEST_F(ChartStepTest, SingleVariableRolesRefuseVariableLists) {
+  const char* programs[] = {
+      "proc vuchart data=a; vbar _character_; run;",
+      "proc vuchart data=a; histogram _numeric_; run;",
+      "proc vuchart data=a; scatter x=_numeric_ y=y; run;",
+      "proc vuchart data=a; scatter x=x y=x-y; run;",
+      "proc vuchart data=a; scatter x=x y=x--y; run;",
+      "proc vuchart data=a; density x:; run;",
+      "proc vuchart data=a; vbar g / response=_all_; run;",
+      "proc vuchart data=a; scatter x=x y=y / group=_character_; run;",
+  };
+  for (const char* program : programs) expect_step(program, 112, {});
+  // A name literal is one variable.
+  expect_step("options varnames=any; proc vuchart data=a; scatter x='x'n y=y; run;", 0, {});
 }
 
 TEST_F(ChartStepTest, MoreObservationsThanAGraphMayUseEndDone) {
@@ -114,6 +196,57 @@ TEST_F(ChartStepTest, FirstPassMessagesComeFromWholeSteps) {
   expect_step("proc vuchart data=a uniform=scale; heatmap x=x y=y / showxbins; run;", 0, {});
 }
 
+// The colour cache lives in the outer table, made by the first step that needs a colour;
+// a failure to register its clean-up routine ends that step with a failure, not with 0
+// and every colour taken for an unknown one.
+TEST_F(ChartStepTest, FailedColourCacheRegistrationEndsTheStep) {
+  const std::string program = "proc vuchart data=a; scatter x=x y=y / markerattrs=(color=red); run;";
+  auto logged = [&](const std::string& text) {
+    return std::any_of(host.log_lines().begin(), host.log_lines().end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  int cache_registrations = 0;  // the cache's, and any other slot's the step makes
+  for (int64_t n = 1; n < 10000; ++n) {
+    // A fresh outer table: the step makes the cache anew.
+    host.discard_outer_table();
+    host.discard_top_table();
+    const std::vector<emu::StepOutcome> outcomes = run_program(program, n);
+    ASSERT_EQ(outcomes.size(), 1u);
+    const std::string note = "injected failure of call " + std::to_string(n) + " ";
+    if (!logged(note)) break;
+    const bool parser_registration = !module_messages(host).empty() && module_messages(host)[0] == "129-54";
+    if (!logged(note + "(register callback)") || parser_registration) continue;
+    ++cache_registrations;
+    EXPECT_EQ(outcomes[0].return_code, 112) << "call " << n;
+    for (const std::string& problem : outcomes[0].problems)
+      EXPECT_NE(problem.find("injected"), std::string::npos) << problem;
+  }
+  EXPECT_GE(cache_registrations, 1);
+}
+
+class CountTest : public TemplateStepTest {
+ protected:
+  void SetUp() override { write_standard_data(); }
+};
+
+// A count the host does not know (negative) is no count of 0: the graph is drawn.
+TEST_F(CountTest, UnknownObservationCountStillDraws) {
+  const char* sidecars[] = {
+      R"({"attributes": {"observation_count": -1}})",
+      R"({"attributes": {"observation_count": -1, "observation_limit": 5}})",
+      R"({"attributes": {"use_alternate_count": 1, "alternate_observation_count": -1}})",
+  };
+  for (const char* sidecar : sidecars) {
+    write_file("a.json", sidecar);
+    EXPECT_NE(compiled_template("proc vuchart data=a; scatter x=x y=y; run;"), "") << sidecar;
+  }
+  // An unknown count under a limit of 0 is still nothing to draw.
+  write_file("a.json", R"({"attributes": {"observation_count": -1, "observation_limit": 0}})");
+  const emu::StepOutcome outcome = run("proc vuchart data=a; scatter x=x y=y; run;");
+  EXPECT_EQ(outcome.return_code, 0);
+  EXPECT_EQ(template_text(), "");
+}
+
 bool injected(const std::string& problem) { return problem.find("injected") != std::string::npos; }
 
 // Each failable host call of a representative run fails in turn: the step stops with its
@@ -164,12 +297,8 @@ TEST_P(FaultTest, EveryFailingHostCallEndsTheStepCleanly) {
     std::string what;
     for (const std::string& line : host.log_lines())
       if (line.find(note) != std::string::npos) what = line;
-    for (const std::string& problem : outcome.problems) {
-      // The host keeps a descriptor whose parse never started (the parser set-up's own
-      // tests expect it); the run itself leaves nothing.
-      if (registration && problem == "pool A: 1 block(s) left at step end") continue;
+    for (const std::string& problem : outcome.problems)
       EXPECT_TRUE(injected(problem)) << what << " left: " << problem;
-    }
   }
   EXPECT_GT(failed_calls, 20);
 }

@@ -73,10 +73,11 @@ TEST_P(ChartCallbackRejects, CodeIsRefusedWithItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ChartCallbackRejects,
-                         testing::Values(RejectedCode{"'03B1'", "854-108"},  // unquotes to 3 characters
+                         testing::Values(RejectedCode{"'03B1'", "854-107"},  // no x after the quote
                                          RejectedCode{"'03B1F'x", "854-108"}, RejectedCode{"''x", "854-108"},
                                          RejectedCode{"'03G1'x", "854-107"},  // G is no hexadecimal digit
                                          RejectedCode{"03B1", "854-107"},     // not a quoted string
+                                         RejectedCode{"\"03B1\"", "854-107"},
                                          RejectedCode{"x03B1", "854-107"}));
 
 TEST_F(ChartCallback, LaterCallbacksOfAFailedParseDoNothing) {

@@ -357,4 +357,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Rejected{"vuchart; density height / type=normal(weight=quadratic);", "weight"},
                     Rejected{"vuchart; xaxis display=(values);", "values"}));
 
+// A role of one variable takes a name or a name literal; a list name, a range or a prefix
+// is a syntax error at its first token.
+INSTANTIATE_TEST_SUITE_P(ListInASingleVariableRole, ChartRejects,
+                         testing::Values(Rejected{"vuchart; vbar _character_;", "_character_"},
+                                         Rejected{"vuchart; histogram _numeric_;", "_numeric_"},
+                                         Rejected{"vuchart; scatter x=_numeric_ y=height;", "_numeric_"},
+                                         Rejected{"vuchart; scatter x=age y=_all_;", "_all_"},
+                                         Rejected{"vuchart; scatter x=age y=age-height;", "-"},
+                                         Rejected{"vuchart; scatter x=age y=age--height;", "-"},
+                                         Rejected{"vuchart; density height:;", ":"},
+                                         Rejected{"vuchart; vbar sex / response=_numeric_;", "_numeric_"},
+                                         Rejected{"vuchart; scatter x=age y=height / group=_character_;",
+                                                  "_character_"}));
+
 }  // namespace

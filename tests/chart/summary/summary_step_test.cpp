@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 #include "template/data/percent_totals.h"
@@ -425,6 +426,80 @@ TEST_F(SummaryStepTest, CarriedVariablesFollowTheStatisticsOnce) {
   EXPECT_EQ(t[0].names, (std::vector<std::string>{"C", "_Mean1_Height_", "Weight"}));
   ASSERT_EQ(t[0].rows.size(), 2u);
   EXPECT_FALSE(t[0].is_null(0, "Weight"));
+}
+
+// Every failable host call of a summary step with a percent pass or a category-sort pass
+// fails in turn. The step then either fails or publishes exactly the tables of the clean
+// run: no percentage is taken of a total that a failed call left short or missing, and no
+// category is ordered by a value that could not be read.
+TEST_F(SummaryStepTest, AFailedCallOfThePercentOrSortPassNeverGivesOtherTables) {
+  struct Case {
+    const char* what;
+    std::function<void()> set_up;
+  };
+  const Case cases[] = {
+      {"count percent of the graph",
+       [&] {
+         open({character("C", 1)}, {{"A"}, {"B"}, {"B"}, {"C"}});
+         state_.category_var = static_cast<uint32_t>(var("C"));
+         plot("", kStatPercent);
+       }},
+      {"response percent by BY group",
+       [&] {
+         open({character("B", 1), character("C", 1), numeric("Y")},
+              {{"p", "A", "1"}, {"p", "B", "3"}, {"q", "A", "2"}, {"q", "C", "-2"}}, {"B"});
+         state_.category_var = static_cast<uint32_t>(var("C"));
+         state_.pct_level = 2;
+         plot("Y", kStatPercent);
+       }},
+      {"count percent by category and group",
+       [&] {
+         open({character("C", 1), character("G", 2)}, {{"A", "g1"}, {"A", "g2"}, {"A", "g2"}, {"B", "g1"}});
+         state_.category_var = static_cast<uint32_t>(var("C"));
+         state_.group_var = static_cast<uint32_t>(var("G"));
+         state_.group_display = 2;
+         state_.pct_level = 4;
+         plot("", kStatPercent);
+       }},
+      {"categories ordered by a response across groups",
+       [&] {
+         open({character("C", 1), character("G", 2), numeric("Y")},
+              {{"A", "g1", "1"}, {"A", "g2", "3"}, {"B", "g1", "6"}, {"C", "g1", "5"}, {"C", "g2", "3"}});
+         state_.category_var = static_cast<uint32_t>(var("C"));
+         state_.group_var = static_cast<uint32_t>(var("G"));
+         state_.group_display = 2;
+         state_.category_order = kOrderResponseDescending;
+         state_.order_source_var = host::make_atom("Y");
+         state_.order_column = host::make_atom("_Sum1_Y_");
+         state_.order_stat = kStatSum;
+         plot("Y", kStatSum);
+       }},
+  };
+  auto rows_of = [&] {
+    Json all = Json::array();
+    for (const PublishedTable& table : tables()) all.push_back(table.rows);
+    return all;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    next_case();
+    c.set_up();
+    ASSERT_TRUE(run().ok());
+    const Json clean = rows_of();
+    const int64_t calls = host().failable_calls();
+    for (int64_t n = 1; n <= calls; ++n) {
+      SCOPED_TRACE("failing call " + std::to_string(n));
+      next_case();
+      c.set_up();
+      ASSERT_TRUE(host::List::create(result_).ok());
+      host().set_fail_call(n);
+      const host::Status status = run();
+      host().set_fail_call(0);
+      if (status.ok()) {
+        EXPECT_EQ(rows_of(), clean);
+      }
+    }
+  }
 }
 
 TEST_F(SummaryStepTest, ResponseOrderAcrossGroupsResortsEachTable) {

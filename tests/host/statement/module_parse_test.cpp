@@ -82,7 +82,12 @@ TEST_F(ModuleParseTest, ParsedStepsLeaveNothingBehind) {
     EXPECT_EQ(outcome.return_code, expected_codes[i]) << outcome.procedure;
     for (const std::string& problem : outcome.problems) ADD_FAILURE() << outcome.procedure << ": " << problem;
   }
-  EXPECT_EQ(result.log.find("ERROR"), std::string::npos) << result.log;
+  // The only error is the empty body's own message.
+  const std::string empty_body = "ERROR: No plot statement was given; there is nothing to draw.";
+  const size_t error = result.log.find("ERROR");
+  EXPECT_EQ(result.log.substr(error == std::string::npos ? 0 : error, empty_body.size()), empty_body)
+      << result.log;
+  EXPECT_EQ(result.log.find("ERROR", error + 1), std::string::npos) << result.log;
   EXPECT_NE(result.log.find("SEM: "), std::string::npos) << result.log;
   EXPECT_EQ(result.log.find("SYN: "), std::string::npos) << result.log;
 }

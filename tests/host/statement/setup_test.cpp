@@ -116,11 +116,9 @@ TEST_P(SetupFailureTest, StepEndsWithoutParsing) {
   EXPECT_EQ(message_ids(host()), expected_messages);
   host().set_fail_call(0);
   const emu::StepReport report = session_.end_step();
-  // After a failed registration the descriptor was never handed to the host; it stays in
-  // the step's allocator, which the emulator reports. Nothing else may be left.
-  std::vector<std::string> expected_problems;
-  if (c.registration_message) expected_problems.push_back("pool A: 1 block(s) left at step end");
-  EXPECT_EQ(report.problems, expected_problems);
+  // After a failed registration the descriptor was never handed to the host: the set-up
+  // gives it back itself. Nothing may be left on any path.
+  EXPECT_EQ(report.problems, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,9 @@
 #include "template/data/tick_values.h"
 #include "fixture.h"
 #include "host/dataset.h"
+#include "template/template_status.h"
+
+#include <functional>
 
 namespace vutest {
 namespace {
@@ -124,6 +127,49 @@ TEST_F(TickListTest, MissingNumbers) {
     state_.category_order = c.order;
     state_.include_missing = c.include_missing;
     EXPECT_EQ(build(), c.expected);
+  }
+}
+
+// Every failable call of an ordered tick list fails in turn: the list is then either the
+// whole one or a failure (out of memory when the walk of the ordered values cannot start),
+// never a shorter or empty list that would be drawn as the axis's ticks.
+TEST_F(TickListTest, AFailedCallNeverGivesAShorterList) {
+  struct Case {
+    const char* label;
+    std::function<void()> fill;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"numbers",
+       [&] {
+         numbers_list({10, 9, 100});
+       },
+       "9 10 100 "},
+      {"texts",
+       [&] {
+         ASSERT_TRUE(host::List::create(state_.class_values_text).ok());
+         for (const char* v : {"b", "a", "c"})
+           ASSERT_TRUE(state_.class_values_text.add(host::Value::text(v)).ok());
+       },
+       "\"a\" \"b\" \"c\" "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    bool out_of_memory_seen = false;
+    walk_failures(
+        [&] {
+          c.fill();
+          state_.category_order = kOrderUnformatted;
+        },
+        [&] {
+          std::string out;
+          const host::Status built = tpl_build_tick_list(nullptr, state_, out);
+          if (built.ok()) {
+            EXPECT_EQ(out, c.expected);
+          }
+          if (built.code() == kStatusOutOfMemory) out_of_memory_seen = true;
+        });
+    EXPECT_TRUE(out_of_memory_seen);
   }
 }
 
