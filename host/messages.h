@@ -44,6 +44,7 @@ inline constexpr MessageSignature kMessageSignatures[] = {
     {854, 130, ""},  {854, 150, "T"},  {854, 21, ""},  {854, 39, ""},     {854, 40, "T"}, {854, 41, ""},
     {854, 7, ""},    {854, 9, ""},     {854, 25, ""},  {854, 66, ""},     {854, 67, ""},  {854, 82, "T"},
     {854, 100, ""},  {854, 106, ""},
+    {854, 57, "TT"}, {854, 15, ""},
 };
 
 consteval std::string_view message_signature(int32_t set, int32_t number) {
