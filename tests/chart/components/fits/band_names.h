@@ -2,25 +2,38 @@
 // name read as B1, B2 ... in order of appearance.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <map>
-#include <regex>
 #include <string>
 
 namespace chart_test {
 
+// A band name between double quotes: "G" and seven digits or upper-case letters.
+inline bool band_name_at(const std::string& text, size_t at) {
+  constexpr size_t kQuoted = 10;
+  if (at + kQuoted > text.size() || text[at] != '"' || text[at + 1] != 'G' || text[at + kQuoted - 1] != '"')
+    return false;
+  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                     text.begin() + static_cast<std::ptrdiff_t>(at + kQuoted - 1), [](char c) {
+                       return std::isdigit(static_cast<unsigned char>(c)) ||
+                              std::isupper(static_cast<unsigned char>(c));
+                     });
+}
+
 inline std::string numbered_bands(const std::string& text) {
-  static const std::regex band("\"G[0-9A-Z]{7}\"");
   std::map<std::string, std::string> names;
   std::string out;
-  auto last = text.cbegin();
-  for (std::sregex_iterator it(text.begin(), text.end(), band), end; it != end; ++it) {
-    out.append(last, text.cbegin() + it->position());
-    auto [entry, added] = names.emplace(it->str(), "");
+  for (size_t at = 0; at < text.size();) {
+    if (!band_name_at(text, at)) {
+      out += text[at++];
+      continue;
+    }
+    auto [entry, added] = names.emplace(text.substr(at, 10), "");
     if (added) entry->second = "\"B" + std::to_string(names.size()) + "\"";
     out += entry->second;
-    last = text.cbegin() + it->position() + it->length();
+    at += 10;
   }
-  out.append(last, text.cend());
   return out;
 }
 
