@@ -287,7 +287,8 @@ RunStep chart_run_second_pass(ChartRun& run) {
         break;
       case Dispatch::fit_plot: {
         state.plots.fitWritten = 1;
-        if (chart_write_fit_plot(*statement, graph, plot, primary) != 0) return run.stop();
+        if (const int32_t written = chart_write_fit_plot(*statement, graph, plot, primary); written != 0)
+          return run.stop_after_writer(written);
         state.plots.plotWritten = 1;
         if (const PlotKindRow* fit = chart_plot_kind(statement);
             fit != nullptr && fit->is(PlotKind::reg) &&

@@ -1,5 +1,7 @@
 #include "template/components/curve_labels.h"
 
+#include <string>
+
 #include "template/text/template_out.h"
 
 namespace {
@@ -9,17 +11,30 @@ constexpr int32_t kInside = 1;
 constexpr EnumWord kJustifyWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
 constexpr EnumWord kLocationWords[] = {{kInside, "Inside"}, {2, "Outside"}};
 
+// The split options of the label kind `owner` ("CurveLabel", "DataLabel").
+bool write_label_split(TemplateOut& out, const StatementOptions& options, std::span<const uint8_t, 32> flags,
+                       const CurveLabelSplitSlots& slots, std::string_view owner) {
+  if (!options.given(slots.split_char)) return false;
+  const std::string prefix(owner);
+  out.text(" ").text(prefix).text("Split=true");
+  // The character lands inside a quoted string like any other user text.
+  out.option(prefix + "SplitChar").quoted_text(options.text(slots.split_char));
+  if (flag_is_set(flags, slots.no_drop_flag)) out.text(" ").text(prefix).text("SplitCharDrop=false");
+  const std::string justify = prefix + "SplitJustify";
+  (void)write_enum_word_row(out, options, {slots.split_justify, justify, kJustifyWords});
+  return true;
+}
+
 }  // namespace
 
 bool tpl_write_curve_label_split(TemplateOut& out, const StatementOptions& options,
                                  std::span<const uint8_t, 32> flags, const CurveLabelSplitSlots& slots) {
-  if (!options.given(slots.split_char)) return false;
-  out.text(" CurveLabelSplit=true");
-  // The character lands inside a quoted string like any other user text.
-  out.option("CurveLabelSplitChar").quoted_text(options.text(slots.split_char));
-  if (flag_is_set(flags, slots.no_drop_flag)) out.text(" CurveLabelSplitCharDrop=false");
-  (void)write_enum_word_row(out, options, {slots.split_justify, "CurveLabelSplitJustify", kJustifyWords});
-  return true;
+  return write_label_split(out, options, flags, slots, "CurveLabel");
+}
+
+bool tpl_write_data_label_split(TemplateOut& out, const StatementOptions& options,
+                                std::span<const uint8_t, 32> flags, const CurveLabelSplitSlots& slots) {
+  return write_label_split(out, options, flags, slots, "DataLabel");
 }
 
 void tpl_write_curve_label_place(TemplateOut& out, const StatementOptions& options,

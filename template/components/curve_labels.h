@@ -38,6 +38,9 @@ struct CurveLabelTable {
 // SPLITJUSTIFY= " CurveLabelSplitJustify=" Left, Right or Center. True when written.
 bool tpl_write_curve_label_split(TemplateOut& out, const StatementOptions& options,
                                  std::span<const uint8_t, 32> flags, const CurveLabelSplitSlots& slots);
+// The same options for the labels of data points: " DataLabelSplit=true" and so on.
+bool tpl_write_data_label_split(TemplateOut& out, const StatementOptions& options,
+                                std::span<const uint8_t, 32> flags, const CurveLabelSplitSlots& slots);
 
 // " CurveLabelLocation=" Inside or Outside when a location is given, then
 // " CurveLabelPosition=" and the position's word when a position is given.

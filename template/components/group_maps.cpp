@@ -20,7 +20,7 @@ constexpr std::string_view kMapBase = "__ATTRMAP__";
 std::string unique_map_name(host::Map& name_use_counter) {
   for (;;) {
     std::string name(kMapBase);
-    tpl_make_unique_name(name_use_counter, name);
+    (void)tpl_make_unique_name(name_use_counter, name);
     if (name == kMapBase || !name_use_counter) return name;
     bool taken = false;
     if (name_use_counter.contains(host::Value::atom(host::make_atom(name)), taken).failed() || !taken)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/object_handles.h"
+#include "host/services.h"
 #include "host/text_util.h"
 #include "template/graph_state.h"
 #include "template/text/template_out.h"
@@ -65,6 +66,10 @@ host::Status tpl_decide_group_attr_way(GraphState& state, const GroupAttrTable& 
     return {};
   }
   std::string joined = tpl_attribute_variable_name(role.id, role.key, state.flag(table.name_literals_mark));
+  if (role.normalize && joined.find('(') != std::string::npos) {
+    const int32_t normalized = host_normalize_name(2, joined.data(), static_cast<int64_t>(joined.size()));
+    if (normalized < 0) return host::Status(normalized);
+  }
   if (host::Map& references = state.*role.references) {
     host::Value registered;
     bool found = false;

@@ -51,6 +51,8 @@ struct GroupAttrRole {
   bool automatic = false;             // the automatic way is open (group attributes shared across BY groups)
   bool collect_values = true;         // a mapped role's variable is listed in group_map_vars
   std::string_view values_name = {};  // listed in group_map_vars; empty: the key
+  // The key may be an expression: a joined name that holds "(" is made a plain name by the host.
+  bool normalize = false;
 };
 
 // The variable's name upper-cased through the host, the key of the references.

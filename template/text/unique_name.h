@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "host/status.h"
+
 namespace host {
 class Map;
 }
 
 // `name` is the base name (trailing blanks are ignored); the counter maps base names to
-// the number of uses so far. When a counter call fails the name is left as it was (trimmed).
-void tpl_make_unique_name(host::Map& name_use_counter, std::string& name);
+// the number of uses so far. When a counter call fails the name is left as it was (trimmed)
+// and the failure is returned; a run without a counter keeps its names as they are.
+host::Status tpl_make_unique_name(host::Map& name_use_counter, std::string& name);

@@ -173,7 +173,7 @@ TEST_F(TemplateTextTest, UniqueNamesCountUsesOfTheBaseName) {
   std::vector<std::string> names;
   for (const char* base : {"Fit", "Fit", "Band", "Fit   ", "Band"}) {
     std::string name = base;
-    tpl_make_unique_name(counter, name);
+    EXPECT_TRUE(tpl_make_unique_name(counter, name).ok());
     names.push_back(name);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Fit", "Fit1", "Band", "Fit2", "Band1"}));

@@ -1,0 +1,86 @@
+// GROUP= of a fit statement: one curve per group value, markers and curves coloured by group.
+// Both the ScatterPlot and the fit line name the group, each through a DATTRMAP attribute
+// variable, an automatic attribute variable or plainly. The fit line fits the groups in the
+// order of the data, so an input not sorted by the group variable is written sorted.
+#include <string>
+
+#include "host/dataset.h"
+#include "template/components/fit_plot_parts.h"
+#include "template/data/render_binding.h"
+
+namespace {
+
+const VarInfo* group_variable(FitWrite& fit, host::Status& status) {
+  const VarInfo* info = nullptr;
+  status = describe_variable(fit.state, fit.options.variable(fit.table.slots.group), info);
+  return info;
+}
+
+GroupAttrTable group_table(const FitWrite& fit) {
+  return {fit.table.write_role, fit.table.name_literals_mark};
+}
+
+}  // namespace
+
+int32_t fit_write_marker_group(FitWrite& fit) {
+  host::Status status;
+  const VarInfo* info = group_variable(fit, status);
+  VU_TRY_RESULT(status);
+  if (info == nullptr) return 1;
+  const std::string upper = tpl_upper_name(host::variable_name(*info));
+  // An identifier missing from the DATTRMAP data set is reported once, by the fit line.
+  const GroupAttrRole role{.role = " Group=",
+                           .variable = fit.options.variable(fit.table.slots.group),
+                           .id = fit.attr_id,
+                           .key = upper,
+                           .mismatch = &fit.table.messages.other_map,
+                           .automatic = fit.state.group_map_mode != 0};
+  return tpl_write_group_attr_role(fit.out, fit.state, group_table(fit), role);
+}
+
+int32_t fit_write_line_group(FitWrite& fit) {
+  GraphState& state = fit.state;
+  host::Status status;
+  const VarInfo* info = group_variable(fit, status);
+  VU_TRY_RESULT(status);
+  if (info == nullptr) return 1;
+  const int32_t variable = fit.options.variable(fit.table.slots.group);
+  const std::string_view name = host::variable_name(*info);
+  state.group_var = static_cast<uint32_t>(variable);
+  state.fit_group_var = static_cast<uint32_t>(variable);
+  state.group_var_name = host::make_atom(name);
+  state.group_var_type = static_cast<uint32_t>(info->type);
+
+  const bool sorted = data_is_sorted_by_variable(state, variable) != 0;
+  const bool literals = state.flag(fit.table.name_literals_mark);
+  const std::string upper = tpl_upper_name(name);
+  std::string expression = upper;
+  if (!sorted) {
+    // The name is held whole; as a name literal its quotes are doubled.
+    expression = "eval(sort(" + (literals ? tpl_name_literal(upper) : upper) + ", RETAIN=ALL))";
+  }
+  GroupAttrRole role{.role = " Group=",
+                     .variable = variable,
+                     .id = fit.attr_id,
+                     .key = expression,
+                     .unknown_id = &fit.table.messages.unknown_id,
+                     .mismatch = &fit.table.messages.other_map,
+                     .mismatch_name = upper,
+                     .automatic = state.group_map_mode != 0,
+                     .values_name = upper,
+                     .normalize = true};
+  GroupAttrWay way = GroupAttrWay::plain;
+  std::string attr_name;
+  VU_TRY_RESULT(tpl_decide_group_attr_way(state, group_table(fit), role, way, attr_name));
+  if (way == GroupAttrWay::plain && !sorted) role.role = " Group=eval(sort(";
+  const int32_t result = tpl_write_group_attr_role(fit.out, state, group_table(fit), role, way, attr_name);
+  // The plain role of an unsorted input is closed even when the role failed.
+  if (way == GroupAttrWay::plain && !sorted) fit.out.text(", RETAIN=ALL))");
+  if (result != 0) return result;
+
+  if (state.group_var_label == nullptr) {
+    const std::string_view label = host::variable_label(*info);
+    state.group_var_label = host::make_atom(label.empty() ? name : label);
+  }
+  return 0;
+}

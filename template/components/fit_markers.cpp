@@ -1,0 +1,188 @@
+// The data of a fit statement as a ScatterPlot under its curve: markers, data tips, data
+// labels, the frequency or weight of each point, and its group.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/statement.h"
+#include "host/text_util.h"
+#include "template/components/fit_plot_parts.h"
+#include "template/plot/plot_list_checks.h"
+
+namespace {
+
+constexpr std::string_view kAuto = "AUTO";
+constexpr int32_t kQuotedLabel = 1;
+
+// A four-character item that reads AUTO in any case stands for the default.
+bool is_auto(std::string_view item) {
+  if (item.size() != kAuto.size()) return false;
+  std::string upper(item);
+  util_upcase(upper.data(), static_cast<int64_t>(upper.size()));
+  return upper == kAuto;
+}
+
+std::vector<std::string_view> text_items(const StatementOptions& options, int32_t option, size_t most) {
+  std::vector<std::string_view> items;
+  const OptionSlot* slot = options.slot(option);
+  if (slot == nullptr) return items;
+  const auto count = static_cast<size_t>(std::max(0, host::slot_text_list_count(*slot)));
+  for (size_t i = 0; i < std::min(count, most); ++i)
+    items.push_back(host::slot_text_list_item(*slot, static_cast<int32_t>(i)).value_or(""));
+  return items;
+}
+
+std::string tip_column(size_t k) { return " _tipvar" + std::to_string(k) + "_"; }
+
+// " option=(" before the first pair, ")" after the last; nothing without pairs.
+class PairList {
+ public:
+  PairList(TemplateOut& out, std::string_view opening) : out_(out), opening_(opening) {}
+  TemplateOut& pair(std::string_view name) {
+    if (!opened_) out_.text(opening_);
+    opened_ = true;
+    return out_.text(name).text("=");
+  }
+  ~PairList() {
+    if (opened_) out_.text(")");
+  }
+  PairList(const PairList&) = delete;
+  PairList& operator=(const PairList&) = delete;
+
+ private:
+  TemplateOut& out_;
+  std::string_view opening_;
+  bool opened_ = false;
+};
+
+// TIP=(variables): a column per variable, the tip list, then the formats and labels that go
+// with the columns by position. A tip role that fails leaves its entry empty; the lists are
+// finished and its result is returned.
+int32_t write_tips(FitWrite& fit) {
+  const FitSlots& slots = fit.table.slots;
+  const OptionSlot* slot = fit.options.slot(slots.tip);
+  if (slot == nullptr) return 0;
+  const std::span<const int32_t> variables = host::slot_read_variables(*slot);
+  if (variables.empty()) return 0;
+  TemplateOut& out = fit.out;
+  int32_t failed = 0;
+  out.text(" rolename=(");
+  for (size_t k = 0; k < variables.size(); ++k) {
+    out.text(tip_column(k + 1)).text("=");
+    const int32_t result = fit.table.write_role(out, "  ", variables[k], fit.state, {});
+    if (failed == 0) failed = result;
+  }
+  out.text(") tip=(");
+  for (size_t k = 0; k < variables.size(); ++k) out.text(tip_column(k + 1));
+  out.text(")");
+
+  {
+    PairList formats(out, " tipformat=(");
+    const std::vector<std::string_view> items = text_items(fit.options, slots.tip_format, variables.size());
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (items[k].find('.') != std::string_view::npos)
+        formats.pair(tip_column(k + 1)).text(items[k]);
+      else if (!is_auto(items[k]))
+        (void)fit.table.messages.tip_item(items[k]);
+    }
+  }
+  PairList labels(out, " tiplabel=(");
+  const std::vector<std::string_view> items = text_items(fit.options, slots.tip_label, variables.size());
+  const OptionSlot* kinds_slot = fit.options.slot(slots.tip_label_kinds);
+  const std::span<const double> kinds =
+      kinds_slot == nullptr ? std::span<const double>() : host::slot_read_numbers(*kinds_slot);
+  for (size_t k = 0; k < items.size(); ++k) {
+    const bool quoted = k >= kinds.size() || static_cast<int32_t>(kinds[k]) == kQuotedLabel;
+    if (quoted)
+      labels.pair(tip_column(k + 1)).quoted_text(items[k]);
+    else if (!is_auto(items[k]))
+      (void)fit.table.messages.tip_item(items[k]);
+  }
+  return failed;
+}
+
+void write_marker_attributes(FitWrite& fit) {
+  const GraphState& state = fit.state;
+  // Markers take the run's default style in the two cycling modes that draw fits with markers.
+  std::string default_style;
+  if (state.cycling_mode == kCyclingManyFits) default_style = graph_data_style(state);
+  if (state.cycling_mode == kCyclingTwoFits) default_style = numbered_style(state, "GraphFit");
+  const BundleSpec& marker = fit.table.marker;
+  if (bundle_has_members(fit.options, marker) || fit.options.given(marker.style_option)) {
+    (void)write_attribute_bundle(fit.out, fit.options, marker, default_style);
+  } else if (!fit.grouped() && !default_style.empty()) {
+    fit.out.text(" MarkerAttrs=").text(default_style);
+  }
+  if (!fit.flag(fit.table.flags.filled_outlined_markers)) return;
+  fit.out.text(" filledOutlinedMarkers=true");
+  (void)write_attribute_bundle(fit.out, fit.options, fit.table.marker_fill);
+  (void)write_attribute_bundle(fit.out, fit.options, fit.table.marker_outline);
+}
+
+int32_t write_data_labels(FitWrite& fit) {
+  const FitSlots& slots = fit.table.slots;
+  TemplateOut& out = fit.out;
+  if (fit.options.holds_variable(slots.data_label)) {
+    if (const int32_t result =
+            fit.table.write_role(out, " DataLabel=", fit.options.variable(slots.data_label), fit.state, {});
+        result != 0)
+      return result;
+  } else if (!fit.y_name.empty()) {
+    out.text(" DataLabel=");
+    write_variable_name(out, fit.state, fit.y_name, fit.table.name_literals_mark);
+  }
+  const CurveLabelSplitSlots& split = fit.table.curve_label.split;
+  const bool split_given = tpl_write_data_label_split(out, fit.options, fit.state.stmt_flags, split);
+  if (fit.options.holds_number(slots.data_label_position)) {
+    (void)write_enum_word_row(
+        out, fit.options, {slots.data_label_position, "dataLabelPosition", fit.table.data_label_positions});
+  } else if (split_given) {
+    out.text(" dataLabelPosition=TopRight");
+    (void)fit.table.messages.split_label_position();
+  }
+  (void)write_attribute_bundle(out, fit.options, fit.table.data_label_attributes);
+  return 0;
+}
+
+// A weight counts a point only while it is positive: the frequency role tests it.
+int32_t write_frequency(FitWrite& fit) {
+  const FitSlots& slots = fit.table.slots;
+  const bool freq = fit.options.holds_variable(slots.freq);
+  const bool weight = fit.options.holds_variable(slots.weight);
+  if (!freq && !weight) return 0;
+  if (weight) fit.state.pending_weight_var = static_cast<uint32_t>(fit.options.variable(slots.weight));
+  const int32_t variable = fit.options.variable(freq ? slots.freq : slots.weight);
+  return fit.table.write_role(fit.out, " Freq=", variable, fit.state, {});
+}
+
+}  // namespace
+
+int32_t fit_write_markers(FitWrite& fit) {
+  const FitSlots& slots = fit.table.slots;
+  const FitFlags& flags = fit.table.flags;
+  TemplateOut& out = fit.out;
+  out.text("ScatterPlot");
+  if (const int32_t result = fit.table.write_role(out, " X=", fit.options.variable(slots.x), fit.state, {});
+      result != 0)
+    return result;
+  if (const int32_t result = fit.table.write_role(out, " Y=", fit.options.variable(slots.y), fit.state, {});
+      result != 0)
+    return result;
+  if (const int32_t result = fit_fetch_y_variable(fit); result != 0) return result;
+  out.text(" /");
+  if (fit.primary) out.text(" primary=true");
+  if (fit.flag(flags.x2axis)) out.text(" xaxis=x2");
+  if (fit.flag(flags.y2axis)) out.text(" yaxis=y2");
+  if (fit.flag(flags.jitter)) out.text(" jitter=auto");
+  if (fit.options.holds_number(slots.transparency))
+    out.option("DataTransparency").number(fit.options.number(slots.transparency));
+  if (const int32_t result = write_tips(fit); result != 0) return result;
+  if (fit.grouped())
+    if (const int32_t result = fit_write_marker_group(fit); result != 0) return result;
+  write_marker_attributes(fit);
+  if (fit.flag(flags.data_label))
+    if (const int32_t result = write_data_labels(fit); result != 0) return result;
+  if (const int32_t result = write_frequency(fit); result != 0) return result;
+  out.text(";");
+  return out.status().failed() ? host::failure_result(out.status()) : 0;
+}

@@ -1,0 +1,116 @@
+// Fit plots: a LOESS, REG or PBSPLINE statement becomes up to four template statements, the
+// prediction band, the confidence band, a ScatterPlot of the data and the fit line. The
+// renderer computes the curve and its limits; the template only names them, so the bands get
+// generated names and the fit line refers to them. Both procedures write fits through this
+// core with a table of their option numbers, flags, catalogue words and messages.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/abi_parse.h"
+#include "host/messages.h"
+#include "host/object_handles.h"
+#include "template/components/curve_labels.h"
+#include "template/components/model_bands.h"
+#include "template/graph_state.h"
+#include "template/plot/attribute_bundles.h"
+#include "template/plot/group_attribute_maps.h"
+#include "template/plot/option_rows.h"
+#include "template/plot/role_writer.h"
+
+// The option slots of a fit statement.
+struct FitSlots {
+  int32_t count;  // slots of the statement's option block
+  int32_t x;
+  int32_t y;
+  int32_t name;
+  int32_t legend_label;
+  int32_t group;
+  int32_t attr_id;
+  int32_t data_label;   // DATALABEL=variable
+  int32_t curve_label;  // CURVELABEL="text"
+  int32_t transparency;
+  int32_t alpha;
+  int32_t degree;
+  int32_t smooth;
+  int32_t weight;
+  int32_t reweight;
+  int32_t interpolation;  // CUBIC 1, LINEAR 2
+  int32_t max_points;
+  int32_t freq;
+  int32_t knots;
+  int32_t clm_text;  // CLM="text": the confidence band's legend label
+  int32_t clm_transparency;
+  int32_t data_label_position;
+  int32_t tip;  // the tip variables
+  int32_t tip_format;
+  int32_t tip_label;
+  int32_t tip_label_kinds;  // per label: 1 quoted text, 2 name
+};
+
+// The flags of a fit statement, in the statement copy of the run record.
+struct FitFlags {
+  int data_label;
+  int curve_label;
+  int clm;
+  int cli;
+  int x2axis;
+  int y2axis;
+  int no_markers;
+  int no_legend_fit;
+  int no_legend_clm;
+  int no_legend_cli;
+  int filled_outlined_markers;
+  int jitter;
+  int cli_no_outline;  // a prediction band so filled is written before the confidence band
+  int cli_fill;
+};
+
+// Catalogue words of the band and fit labels.
+struct FitWords {
+  CatalogueWord confidence;
+  CatalogueWord loess;
+  CatalogueWord regression;
+  CatalogueWord pbspline;
+  CatalogueWord smoothing;
+};
+
+struct FitMessages {
+  // GROUP= of another variable than an earlier grouped fit: the keyword twice.
+  host::MessageRef<std::string_view, std::string_view> other_group;
+  host::MessageRef<> nothing_drawn;             // CLMATTRS=(NOOUTLINE NOFILL)
+  host::MessageRef<> grouped_curve_label;       // CURVELABEL without a text on a grouped fit
+  GroupAttrMessage unknown_id;                  // ATTRID= not in the DATTRMAP data set
+  GroupAttrMessage other_map;                   // the group already uses another identifier
+  host::MessageRef<std::string_view> tip_item;  // a tip format or label item of no use
+  host::MessageRef<> split_label_position;      // split data labels without a position
+};
+
+struct FitPlotTable {
+  FitSlots slots;
+  FitFlags flags;
+  int name_literals_mark;
+  RoleWriter write_role;
+  BandSlots confidence;
+  BandDisplayFlags confidence_display;
+  PredictionBandTable prediction;
+  // The fit line's attributes; `line_data` is the same bundle whose thickness falls back to
+  // the fit's own when the style element is the run's GraphData default.
+  BundleSpec line;
+  BundleSpec line_data;
+  BundleSpec marker;
+  BundleSpec marker_fill;
+  BundleSpec marker_outline;
+  BundleSpec data_label_attributes;
+  std::span<const EnumWord> data_label_positions;
+  CurveLabelTable curve_label;  // split, place and text attributes of the curve label
+  FitWords words;
+  FitMessages messages;
+};
+
+// Writes the statements of one fit statement into the plot section. `primary` marks the
+// run's primary plot. Returns 0, the first non-zero result of a role (the statements written
+// so far stay in the section), or a negative host status.
+int32_t tpl_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
+                           int32_t primary, const FitPlotTable& table);

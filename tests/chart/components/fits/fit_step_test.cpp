@@ -1,0 +1,194 @@
+// Whole VUCHART steps with LOESS, REG and PBSPLINE statements: the template that the compiler
+// was given, and the render records of BY runs whose axes share the range of the fits that
+// the renderer computed.
+#include <algorithm>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "tests/chart/components/component_fixture.h"
+#include "tests/chart/components/fits/band_names.h"
+
+namespace chart_test {
+namespace {
+
+using json = nlohmann::json;
+
+// Two BY groups sorted by batch; within each, g alternates.
+const char* const kBatches =
+    "batch,x,y,g\n1,1,2,a\n1,2,3.5,b\n1,3,3,a\n1,4,5.2,b\n1,5,5,a\n1,6,7.5,b\n"
+    "2,1,1,a\n2,2,4,b\n2,3,2.5,a\n2,4,6,b\n2,5,4,a\n2,6,9,b\n";
+
+// The statements between the overlay's options and the legend or the end of the overlay.
+std::string plot_statements(const std::string& text) {
+  const size_t overlay = text.find("layout overlay");
+  if (overlay == std::string::npos) return "(no overlay)";
+  const size_t begin = text.find(';', overlay) + 1;
+  size_t end = text.find("DiscreteLegend", begin);
+  if (end == std::string::npos) end = text.find("endlayout;", begin);
+  return numbered_bands(text.substr(begin, end - begin));
+}
+
+class FitStepTest : public ComponentStepTest {
+ protected:
+  FitStepTest() { write_file("b.csv", kBatches); }
+
+  std::vector<json> render_records() const {
+    std::vector<json> records;
+    std::ifstream in(out_dir / "step1.renders.jsonl");
+    for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
+    return records;
+  }
+};
+
+std::map<std::string, json> dynamics(const json& record) {
+  std::map<std::string, json> out;
+  for (const json& pair : record.at("dynamic")) out[pair.at("name").get<std::string>()] = pair.at("value");
+  return out;
+}
+
+TEST_F(FitStepTest, GroupedRegressionWithBothBandsSharesTheRangeOfTheComputedFitsAcrossByGroups) {
+  const emu::StepOutcome outcome =
+      run("proc vuchart data=b uniform=all; by batch; reg x=x y=y / clm cli group=g; run;");
+  ASSERT_EQ(outcome.return_code, 0);
+  for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
+  EXPECT_EQ(messages(), std::vector<std::string>{});
+
+  // Group attributes are shared across the BY groups, so both statements name automatic
+  // attribute variables: the markers by the variable, the line by its sorted expression.
+  // Grouped bands take no legend entry; the prediction band follows the confidence band.
+  const std::string text = template_text();
+  EXPECT_EQ(plot_statements(text),
+            "ModelBand \"B1\" / ;ModelBand \"B2\" /  display=(outline);"
+            "ScatterPlot X=x Y=y / primary=true Group=__ATTRVAR1__;"
+            "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" clm=\"B1\" cli=\"B2\""
+            " Group=__ATTRVAR2__;");
+  EXPECT_NE(text.find("DiscreteAttrVar attrvar=__ATTRVAR1__ var=G attrmap="), std::string::npos);
+  EXPECT_NE(text.find("DiscreteAttrVar attrvar=__ATTRVAR2__ var=eval(sort(G, RETAIN=ALL)) attrmap="),
+            std::string::npos);
+  EXPECT_NE(text.find("DiscreteLegend \"REG\""), std::string::npos);
+
+  // Each BY group is rendered once to read its fit back, then published with the range of
+  // the data and of every fitted value and limit of all groups.
+  std::vector<json> records = render_records();
+  ASSERT_EQ(records.size(), 4u);
+  double low = std::numeric_limits<double>::max(), high = -low;
+  int computed = 0;
+  for (size_t k = 0; k < 2; ++k) {
+    const json& columns = records[k].at("columns");
+    for (const json& row : records[k].at("rows")) {
+      for (size_t c = 0; c < columns.size(); ++c) {
+        const std::string name = columns[c].at("name");
+        const bool widens =
+            name == "y" || name == "REGRESSION_REG__Y" || name.ends_with("LL") || name.ends_with("LU");
+        if (!widens || row[c].is_null()) continue;
+        if (name != "y") ++computed;
+        low = std::min(low, row[c].get<double>());
+        high = std::max(high, row[c].get<double>());
+      }
+    }
+  }
+  EXPECT_EQ(computed, 2 * 201 * 5) << "curve, confidence and prediction limits of both groups";
+  EXPECT_LT(low, 1.0) << "the prediction limits reach below the data";
+  EXPECT_GT(high, 9.0) << "and above it";
+  const std::vector<std::string> lines = {"batch=1", "batch=2"};
+  for (size_t k = 2; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const std::map<std::string, json> values = dynamics(records[k]);
+    EXPECT_EQ(values.at("__BYLINE__"), lines[k - 2]);
+    EXPECT_EQ(values.at("__VIEWMIN__"), low);
+    EXPECT_EQ(values.at("__VIEWMAX__"), high);
+  }
+}
+
+TEST_F(FitStepTest, EveryOptionOfTheThreeStatementsCompiles) {
+  write_file("c.csv",
+             "x,y,g,lab,w\n1,2,a,one,1\n2,3.5,b,two,2\n3,3,a,three,1\n4,5.2,b,four,0\n5,5,a,five,3\n");
+  const emu::StepOutcome outcome = run(
+      "proc vuchart data=c; "
+      "loess x=x y=y / name='Lo' legendlabel='Local fit' smooth=0.6 degree=2 reweight=2 interpolation=linear"
+      " maxpoints=100 weight=w alpha=0.1 clm='Mean band' clmattrs=(clmlineattrs=(color=red thickness=2px"
+      " pattern=dash) clmfillattrs=(color=pink transparency=0.5)) clmtransparency=0.3 curvelabel='L'"
+      " curvelabelloc=outside curvelabelpos=max curvelabelattrs=(color=blue size=8pt family='Mono'"
+      " weight=bold style=italic) splitchar='/' splitjustify=left splitcharnodrop lineattrs=(color=red"
+      " thickness=2px pattern=dash) markerattrs=GraphData2(symbol=circle size=6px color=green)"
+      " filledoutlinedmarkers markerfillattrs=(color=yellow) markeroutlineattrs=(color=black thickness=1px)"
+      " datalabel=lab datalabelpos=topleft datalabelattrs=(color=gray size=7pt family='Mono' weight=bold"
+      " style=italic) tip=(lab w) tipformat=(best8. auto) tiplabel=('Label' auto) transparency=0.2 jitter"
+      " nolegclm; "
+      "reg x=x y=y / degree=3 cli='Spread' clm cliattrs=GraphData3 clmattrs=(outline fill) freq=w"
+      " weight=w x2axis y2axis nolegfit; "
+      "pbspline x=x y=y / nknots=5 smooth=10 degree=3 cli clm group=g attrid=none nomarkers"
+      " curvelabel nolegcli; run;");
+  ASSERT_EQ(outcome.return_code, 0);
+  for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
+  EXPECT_EQ(messages(), std::vector<std::string>{"854-15"});
+  const std::string text = template_text();
+  for (const char* statement : {"LoessPlot X=x Y=y /", "RegressionPlot X=x Y=y /", "PBSplinePlot X=x Y=y /"})
+    EXPECT_NE(text.find(statement), std::string::npos) << statement;
+  size_t bands = 0;
+  for (size_t at = text.find("ModelBand"); at != std::string::npos; at = text.find("ModelBand", at + 1))
+    ++bands;
+  EXPECT_EQ(bands, 5u);
+  // The weight is also the frequency: a point counts once while its weight is positive.
+  EXPECT_NE(text.find(" Freq=eval(ifn(w>0,1,0));RegressionPlot"), std::string::npos);
+  // The primary fit shows its markers, so groups go through automatic attribute variables.
+  EXPECT_NE(text.find(" Group=__ATTRVAR1__ NKnots=5;"), std::string::npos);
+}
+
+// Two fits cycle through the fit styles; the primary fit shows its markers, so its group goes
+// through automatic attribute variables.
+TEST_F(FitStepTest, AnotherGroupVariableWarnsAndTheRunGoesOn) {
+  const emu::StepOutcome outcome =
+      run("proc vuchart data=b; reg x=x y=y / group=g; loess x=x y=y / group=batch; run;");
+  EXPECT_EQ(outcome.return_code, 0);
+  EXPECT_EQ(messages(), std::vector<std::string>{"854-57"});
+  EXPECT_EQ(
+      plot_statements(template_text()),
+      "ScatterPlot X=x Y=y / primary=true Group=__ATTRVAR1__;RegressionPlot X=x Y=y / NAME=\"REG\""
+      " LegendLabel=\"Regression\" Group=__ATTRVAR2__ Maxpoints=2;"
+      "ScatterPlot X=x Y=y / MarkerAttrs=GraphFit2;LoessPlot X=x Y=y / LineAttrs=GraphFit2 NAME=\"LOESS\""
+      " LegendLabel=\"Loess\";");
+}
+
+TEST_F(FitStepTest, ACharacterVariableStopsTheRun) {
+  const emu::StepOutcome outcome = run("proc vuchart data=b; reg x=x y=y / clm freq=g; run;");
+  EXPECT_EQ(outcome.return_code, 112);
+  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+  EXPECT_EQ(messages(), std::vector<std::string>{"854-6"});
+  EXPECT_EQ(template_text(), "");
+}
+
+// Each failable host call of a run with fit statements fails in turn: the step leaves nothing
+// behind and does not crash. It stops with its code, or ends done where the failing call only
+// kept a name unique or a colour cached, which a run does without.
+TEST_F(FitStepTest, EveryFailingHostCallEndsTheStepCleanly) {
+  const std::string program =
+      "proc vuchart data=b; reg x=x y=y / clm cli group=g tip=(batch) datalabel weight=x cliattrs=(fill);"
+      " loess x=x y=y / nomarkers clm name='L'; run;";
+  ASSERT_EQ(run(program).return_code, 0);
+  auto logged = [&](const std::string& text) {
+    return std::any_of(host.log_lines().begin(), host.log_lines().end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  int64_t failed_calls = 0;
+  for (int64_t n = 1; n < 20000; ++n) {
+    const emu::StepOutcome outcome = run(program, n);
+    const std::string note = "injected failure of call " + std::to_string(n) + " ";
+    if (!logged(note)) break;
+    ++failed_calls;
+    const bool registration = logged(note + "(register callback)");
+    const int32_t code = outcome.return_code;
+    EXPECT_TRUE(code == 0 || code == 112 || code == 1016 || (registration && code == 1012))
+        << "call " << n << " ended with " << code;
+    for (const std::string& problem : outcome.problems) {
+      if (registration && problem == "pool A: 1 block(s) left at step end") continue;
+      EXPECT_NE(problem.find("injected"), std::string::npos) << "call " << n << " left: " << problem;
+    }
+  }
+  EXPECT_GT(failed_calls, 20);
+}
+
+}  // namespace
+}  // namespace chart_test
