@@ -1,4 +1,4 @@
-#include "tests/matrix/matrix_fixture.h"
+#include "tests/matrix/data/matrix_fixture.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "host/services.h"
 #include "matrix/computed_readback.h"
 #include "template/data/render_binding.h"
-#include "tests/matrix/matrix_fixture.h"
+#include "tests/matrix/data/matrix_fixture.h"
 
 namespace matrixtest {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "matrix/summary_step.h"
 #include "template/plot/plot_codes.h"
-#include "tests/matrix/matrix_fixture.h"
+#include "tests/matrix/data/matrix_fixture.h"
 
 namespace matrixtest {
 namespace {
