@@ -1,5 +1,6 @@
 #include "chart/chart_option_callback.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -53,7 +54,7 @@ template <typename Collection>
 HostObject* slot_collection(OptionSlot& slot) {
   if (slot.kind == SlotCollection) return static_cast<HostObject*>(slot_value_pointer(slot));
   MadeCollections& made_list = made_collections();
-  const ParseControlBlock* parse = current_control_block();
+  const ParseControlBlock* parse = tpl_current_control_block();
   // Entries of an earlier parse went with its step.
   if (made_list.parse != parse) made_list = {parse, {}};
   made_list.objects.reserve(made_list.objects.size() + 1);
@@ -143,7 +144,7 @@ host::Status chart_release_option_collections(StatementNode* first) {
                                       {"Y2AXIS", opt::axis::slot::ranges},
                                       {"INSET", opt::inset::slot::pairs}};
   MadeCollections& made_list = made_collections();
-  if (made_list.parse != current_control_block()) made_list = {};
+  if (made_list.parse != tpl_current_control_block()) made_list = {};
   for (StatementNode* node = first; node != nullptr; node = node->next) {
     if (node->options == nullptr) continue;
     const std::string_view keyword(node->keyword, strnlen(node->keyword, sizeof node->keyword));

@@ -11,7 +11,7 @@ namespace opt = chart_options;
 
 void refuse_character_variable(std::string_view name, std::string_view role) {
   constexpr host::MessageRef<std::string_view, std::string_view> kNeedsNumber{854, 6};
-  kNeedsNumber(name, role);
+  kNeedsNumber(name, role_word(role));
 }
 
 constexpr RoleWriterTable kRoleWriter{

@@ -68,7 +68,7 @@ int64_t characters(std::string_view text) {
 int32_t unit_of(const StatementOptions& options, int32_t unit_option) {
   if (!options.holds_number(unit_option)) return 0;
   const int32_t code = options.code(unit_option);
-  return size_unit_word(code).empty() ? 0 : code;
+  return tpl_size_unit_text(code).empty() ? 0 : code;
 }
 
 struct TextBundle {

@@ -139,7 +139,7 @@ int32_t tpl_write_role_variable(TemplateOut& out, std::string_view role, int32_t
   const RoleRow* row = find_role_row(table.roles, role);
 
   if (!host::is_numeric(*info) && needs_number(row, role, statement)) {
-    table.refused(name, role_word(refused_role_text(row, role, statement)));
+    table.refused(name, refused_role_text(row, role, statement));
     return 1;
   }
 
