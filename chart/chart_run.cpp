@@ -1,6 +1,7 @@
 #include "chart/chart_run.h"
 
 #include <cstring>
+#include <set>
 #include <utility>
 
 #include "chart/chart_option_callback.h"
@@ -70,29 +71,36 @@ void ChartRun::release_all() {
 }
 
 // The outside axis-table streams are the keys of their map: each is released, then the
-// map without clearing (its keys are gone).
+// map without clearing (its keys are gone). A walk cut short by a failing call is made once
+// more, so that the streams after the failure are not left behind.
 host::Status ChartRun::release_outside_tables() {
   if (!outside_tables) return host::Status();
   host::Status first;
   auto note = [&first](host::Status status) {
     if (first.ok() && status.failed()) first = status;
   };
-  host::Iterator it;
-  host::Status walked = outside_tables.iterate(it);
-  int32_t count = 0;
-  if (walked.ok()) walked = it.count(count);
-  if (walked.ok()) walked = it.first();
-  for (int32_t i = 0; walked.ok() && i < count; ++i) {
-    host::Value key;
-    walked = it.key(key);
-    if (walked.failed()) break;
-    host::Object table_stream;
-    (void)table_stream.adopt(key.as_object(), host::ReleaseStyle::plain);
-    note(table_stream.reset());
-    walked = it.next();
+  std::set<HostObject*> released;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    host::Iterator it;
+    host::Status walked = outside_tables.iterate(it);
+    int32_t count = 0;
+    if (walked.ok()) walked = it.count(count);
+    if (walked.ok()) walked = it.first();
+    for (int32_t i = 0; walked.ok() && i < count; ++i) {
+      host::Value key;
+      walked = it.key(key);
+      if (walked.failed()) break;
+      if (released.insert(key.as_object()).second) {
+        host::Object table_stream;
+        (void)table_stream.adopt(key.as_object(), host::ReleaseStyle::plain);
+        note(table_stream.reset());
+      }
+      walked = it.next();
+    }
+    note(walked);
+    note(it.reset());
+    if (walked.ok()) break;
   }
-  note(walked);
-  note(it.reset());
   host::Object map;
   (void)map.adopt(outside_tables.detach(), host::ReleaseStyle::plain);
   note(map.reset());

@@ -53,8 +53,12 @@ host::Status axis_tables_now(ChartRun& run) {
         tpl::option_code(statement, opt::axis_table::slot::location) == kLocationInside &&
         state.kind.summarizedChart == 0) {
       int32_t left = 0, right = 0;
-      (void)chart_write_axis_tables(*statement, graph, run.section(Section::plot), nullptr, 0,
-                                    state.kind.horizontalChart, left, right);
+      // A table's own messages leave it out; a failing host call ends the run.
+      if (const int32_t written =
+              chart_write_axis_tables(*statement, graph, run.section(Section::plot), nullptr, 0,
+                                      state.kind.horizontalChart, left, right);
+          written < 0)
+        return host::Status(written);
     } else {
       // A failing host call here would leave a column unbound and the graph drawn without it.
       VU_TRY(tpl_register_axis_table_columns(run.root, statement, graph, state.kind.summarizedChart != 0,
@@ -160,15 +164,18 @@ host::Status deferred_axis_tables(ChartRun& run) {
     }
     copy_statement_flags(graph, statement);
     int32_t left = 0, right = 0;
-    (void)chart_write_axis_tables(*statement, graph, run.section(Section::plot),
-                                  run.outside_tables ? &run.outside_tables : nullptr,
-                                  state.kind.summarizedChart, state.kind.horizontalChart, left, right);
+    const int32_t written = chart_write_axis_tables(
+        *statement, graph, run.section(Section::plot), run.outside_tables ? &run.outside_tables : nullptr,
+        state.kind.summarizedChart, state.kind.horizontalChart, left, right);
+    // The columns counted are those of the overlays the map received, also when a failing
+    // host call cut the table short.
     if (location == kLocationOutside) {
       state.axes.leftTableColumns += left;
       state.axes.rightTableColumns += right;
       state.axes.latticeColumns =
           left + right + (state.axes.latticeColumns != 0 ? state.axes.latticeColumns : 1);
     }
+    if (written < 0) return host::Status(written);
   }
   return host::Status();
 }
@@ -329,7 +336,7 @@ RunStep chart_run_completion_steps(ChartRun& run) {
     (void)graph.class_values_text.clear();
     (void)graph.class_values_text.reset();
   }
-  chart_shared_range_axes(run);
+  if (host::Status written = chart_shared_range_axes(run); written.failed()) return run.fail(written);
 
   // The map writers match and write names as the plot writers registered them, so they
   // see the name-literal flag as the plot writers did.

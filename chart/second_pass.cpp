@@ -257,15 +257,19 @@ RunStep chart_run_second_pass(ChartRun& run) {
       case Dispatch::gradient_legend:
         if (state.legends.gradientLegendOrdinal < 4) {
           if (const int32_t written = chart_write_continuous_legends(
-                  *statement, graph, run.section(Section::continuous_legend), state.legends.gradientLegendCount,
-                  state.legends.gradientLegendOrdinal);
+                  *statement, graph, run.section(Section::continuous_legend),
+                  state.legends.gradientLegendCount, state.legends.gradientLegendOrdinal);
               written < 0)
             return run.fail(host::Status(written));
         }
         ++state.legends.gradientLegendOrdinal;
         break;
       case Dispatch::axis_table: break;
-      case Dispatch::inset: (void)chart_write_inset(*statement, graph, plot); break;
+      case Dispatch::inset:
+        // The inset's own messages do not stop the run; a failing host call does.
+        if (const int32_t written = chart_write_inset(*statement, graph, plot); written < 0)
+          return run.fail(host::Status(written));
+        break;
       case Dispatch::symbol: {
         TemplateOut out(run.section(Section::symbol));
         if (tpl_write_symbol_definition(statement, out, chart_symbol_slots()).failed()) return run.stop();

@@ -161,10 +161,10 @@ host::Status chart_uniform_scan(ChartRun& run) {
 }
 
 // The ranges shared across BY groups.
-void chart_shared_range_axes(ChartRun& run) {
+host::Status chart_shared_range_axes(ChartRun& run) {
   ChartRunState& state = run.state;
   AxisExtents& e = run.extents;
-  if (state.uniform.sharedAxisRanges == 0) return;
+  if (state.uniform.sharedAxisRanges == 0) return host::Status();
   if (state.kind.parmBarChart != 0) {
     if (state.kind.horizontalChart != 0 && state.kind.summarizedChart != 0) {
       reset_pair(e.x_min, e.x_max);
@@ -193,9 +193,11 @@ void chart_shared_range_axes(ChartRun& run) {
     reset_pair(e.x_min, e.x_max);
     reset_pair(e.x2_min, e.x2_max);
   }
-  const StatementNode* const axes[4] = {run.axis_statements[kAxisX], run.axis_statements[kAxisY],
-                                        run.axis_statements[kAxisX2], run.axis_statements[kAxisY2]};
-  (void)chart_write_uniform_axis_options(run.graph, e, axes, run.section(Section::axis_options),
-                                         state.uniform.UniformRangeMode, state.plots.integerResponse,
-                                         state.uniform.uniformRangeFlag, state.axes.outsideAxisTable);
+  StatementNode* const axes[4] = {run.axis_statements[kAxisX], run.axis_statements[kAxisY],
+                                  run.axis_statements[kAxisX2], run.axis_statements[kAxisY2]};
+  // Its messages do not stop the run; a failing host call does.
+  const int32_t written = chart_write_uniform_axis_options(
+      run.graph, e, axes, run.section(Section::axis_options), state.uniform.UniformRangeMode,
+      state.plots.integerResponse, state.uniform.uniformRangeFlag, state.axes.outsideAxisTable);
+  return host::Status(written < 0 ? written : 0);
 }

@@ -1,5 +1,55 @@
-// Plot option group: arrowheads, cap scale, error-bar attributes and legend label. Not written yet: writes
-// nothing.
+// Plot option group: the arrowheads of vectors and line plots, the scale of the caps of
+// error bars, limits and boxes, and the line attributes of error bars and limits.
 #include "chart/plot_options/option_groups.h"
+#include "chart/plot_options/option_tables.h"
+#include "chart_options.h"
+#include "template/text/template_out.h"
 
-int32_t write_arrowheads_and_legend_label(PlotWriteContext&) { return 0; }
+namespace {
+
+namespace opt = chart_options;
+namespace slot = opt::plot::slot;
+
+constexpr EnumWord kShapeWords[] = {{1, "open"}, {2, "closed"}, {3, "filled"}, {4, "barbed"}};
+constexpr EnumWordRow kArrowheadShape{slot::arrowheadshape, "ArrowheadShape", kShapeWords};
+
+constexpr EnumWord kDirectionWords[] = {{1, "in"}, {2, "out"}, {3, "both"}};
+constexpr EnumWordRow kArrowDirection{slot::arrowdirection, "ArrowDirection", kDirectionWords, "none"};
+constexpr EnumWord kPositionWords[] = {{1, "start"}, {2, "end"}, {3, "both"}};
+constexpr EnumWordRow kArrowheadPosition{slot::arrowheadpos, "ArrowHeadPosition", kPositionWords, "none"};
+
+constexpr int32_t kErrorBarOptions[] = {slot::errorbarattrs, slot::errorbarattrs_color,
+                                        slot::errorbarattrs_thickness, slot::errorbarattrs_pattern};
+
+bool draws_arrowheads(const PlotTypeFlags& type) {
+  return type.is(PlotKind::series) || type.is(PlotKind::spline) || type.is(PlotKind::step) ||
+         type.is(PlotKind::vector);
+}
+
+void write_arrowheads(PlotWriteContext& context) {
+  const PlotTypeFlags& type = context.type;
+  if (!draws_arrowheads(type)) return;
+  TemplateOut& out = context.out;
+  const bool vector = type.is(PlotKind::vector);
+  if (vector && context.state.flag(opt::plot::flag::noarrowheads)) {
+    out.text(" Arrowheads=false");
+    return;
+  }
+  write_enum_word_row(out, context.options, kArrowheadShape);
+  write_enum_word_row(out, context.options, vector ? kArrowDirection : kArrowheadPosition);
+}
+
+}  // namespace
+
+int32_t write_arrowheads_and_legend_label(PlotWriteContext& context) {
+  const PlotTypeFlags& type = context.type;
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  write_arrowheads(context);
+  if (options.holds_number(slot::capscale))
+    out.text(type.box_plot ? " capScale=" : " errorBarCapScale=").number(options.number(slot::capscale));
+  // The limits of summarized line charts are drawn by their overlay, with its attributes.
+  if (!type.summarized_line && options.any_given(kErrorBarOptions))
+    write_attribute_bundle(out, options, plot_bundle::kErrorBarAttrs);
+  return 0;
+}

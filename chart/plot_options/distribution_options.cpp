@@ -1,4 +1,211 @@
-// Plot option group: weight and freq, box, histogram and density options. Not written yet: writes nothing.
-#include "chart/plot_options/option_groups.h"
+// Plot option group: the weight and frequency variables (template roles for the plots that
+// the renderer summarizes, run-wide settings for the summarized charts whose data the
+// summary step prepares), the box options, the model name of a band, the histogram scale,
+// boundary and bins, the density curve's kind and parameters, the URL role and the bar width.
+#include <string>
 
-int32_t write_distribution_options(PlotWriteContext&) { return 0; }
+#include "chart/plot_options/option_groups.h"
+#include "chart/plot_options/option_tables.h"
+#include "chart/role_writer.h"
+#include "chart_options.h"
+#include "host/dataset.h"
+#include "host/messages.h"
+#include "host/object_handles.h"
+#include "template/plot/role_writer.h"
+#include "template/text/template_numbers.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+namespace opt = chart_options;
+namespace slot = opt::plot::slot;
+namespace flag = opt::plot::flag;
+
+// Catalogue words of the density kinds, the start of the default legend label.
+constexpr int32_t kWordKernel = 30;
+constexpr int32_t kWordNormal = 31;
+
+constexpr EnumWord kBoundaryWords[] = {{1, "upper"}, {2, "lower"}};
+constexpr EnumWordRow kBoundary{slot::boundary, "boundary", kBoundaryWords};
+
+constexpr EnumWord kWeightFunctionWords[] = {{1, "normal"}, {2, "quadratic"}, {3, "triangular"}};
+constexpr EnumWordRow kWeightFunction{opt::density::slot::type_weight, "weightFunction",
+                                      kWeightFunctionWords};
+
+constexpr NumberUnitRow kHistogramBins[] = {
+    {slot::nbins, 0, "nbins"},
+    {slot::binstart, 0, "binstart"},
+    {slot::binwidth, 0, "binwidth"},
+};
+
+constexpr FlagSwitchRow kBoxSwitches[] = {{flag::extreme, " extreme=true"}, {flag::spread, " spread=true"}};
+
+// Where a summarized chart's variable lands and the message when a later chart differs.
+struct RunVariable {
+  uint32_t GraphState::*field;
+  void (*differs)();
+};
+constexpr RunVariable kRunWeight{&GraphState::weight_var, [] { host::message<854, 55>(); }};
+constexpr RunVariable kRunFreq{&GraphState::freq_var, [] { host::message<854, 56>(); }};
+
+// A numeric variable that the renderer or the summary step reads: described, refused when
+// it is character, and registered for the renderer. 0, or 1 (after the message for a
+// character variable).
+int32_t register_numeric(PlotWriteContext& context, int32_t variable, std::string_view option_text,
+                         const VarInfo*& info) {
+  VU_TRY_RESULT(describe_variable(context.state, variable, info));
+  if (info == nullptr) return 1;
+  if (!host::is_numeric(*info)) {
+    host::message<854, 6>(host::variable_name(*info), option_text);
+    return 1;
+  }
+  uint8_t axis_bits = 0;
+  VU_TRY_RESULT(register_role_variable(context.state, variable, *info, axis_bits));
+  return 0;
+}
+
+// The first summarized chart that names the variable fixes it for the run's summary step.
+void fix_run_variable(GraphState& state, const RunVariable& run, int32_t variable) {
+  uint32_t& field = state.*run.field;
+  if (field != 0 && field != static_cast<uint32_t>(variable)) {
+    run.differs();
+    return;
+  }
+  field = static_cast<uint32_t>(variable);
+}
+
+int32_t write_weight(PlotWriteContext& context) {
+  const StatementOptions& options = context.options;
+  if (!options.holds_variable(slot::weight)) return 0;
+  const int32_t variable = options.variable(slot::weight);
+  const VarInfo* info = nullptr;
+  if (const int32_t result = register_numeric(context, variable, " WEIGHT=", info); result != 0)
+    return result;
+  if (context.type.summarized_chart) {
+    fix_run_variable(context.state, kRunWeight, variable);
+    return 0;
+  }
+  context.out.text(" Weight=");
+  write_variable_name(context.out, context.state, host::variable_name(*info), opt::mark::name_literals);
+  return 0;
+}
+
+int32_t write_freq(PlotWriteContext& context) {
+  const StatementOptions& options = context.options;
+  const PlotTypeFlags& type = context.type;
+  if (!options.holds_variable(slot::freq)) return 0;
+  const int32_t variable = options.variable(slot::freq);
+  const bool summarized = type.bar_chart || type.summarized_line || type.is(PlotKind::dot);
+  if (!summarized) return chart_write_role_variable(context.out, " Freq=", variable, context.state, {});
+  const VarInfo* info = nullptr;
+  if (const int32_t result = register_numeric(context, variable, " FREQ=", info); result != 0) return result;
+  if (type.summarized_chart) fix_run_variable(context.state, kRunFreq, variable);
+  return 0;
+}
+
+void write_box_options(PlotWriteContext& context) {
+  GraphState& state = context.state;
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  const bool box = context.type.box_plot;
+  if (box && options.holds_number(slot::percentile))
+    out.text(" Percentile=").number(options.number(slot::percentile));
+  if (box) write_flag_switch_rows(out, state.stmt_flags, kBoxSwitches);
+  // MISSING is a flag of the bar, line, dot, box and waterfall statements alike.
+  if (state.flag(flag::missing) && (box || context.type.bar_chart || context.type.summarized_line ||
+                                    context.type.is(PlotKind::dot) || context.type.is(PlotKind::waterfall)))
+    state.include_missing = 1;
+  if (!box) return;
+  if (state.flag(flag::labelfar)) out.text(" labelFar=true");
+  if (options.holds_number(slot::boxwidth)) out.text(" boxWidth=").number(options.number(slot::boxwidth));
+  write_number_unit_row(out, options, {slot::intboxwidth, slot::intboxwidth_unit, "intervalBoxWidth"});
+}
+
+void write_histogram_options(PlotWriteContext& context) {
+  GraphState& state = context.state;
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  if (context.type.is(PlotKind::density)) {
+    // The density curve draws in the scale of the histogram before it.
+    if (options.given(opt::density::slot::scale) && !state.flag(opt::mark::hidden_histogram) &&
+        state.flag(opt::mark::several_histograms))
+      host::message<854, 10>();
+    return;
+  }
+  if (!context.type.is(PlotKind::histogram)) return;
+  if (write_enum_word_row(out, options, plot_enum::kHistogramScale) && options.code(slot::scale) == 2)
+    state.set_flag(opt::mark::count_response);
+  write_enum_word_row(out, options, kBoundary);
+  // With scales shared across BY groups the bins were written with the offsets.
+  if (state.flag(opt::mark::shared_ranges)) return;
+  for (const NumberUnitRow& row : kHistogramBins) write_number_unit_row(out, options, row);
+}
+
+void write_density_curve(PlotWriteContext& context) {
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  std::string& label = context.default_legend_label;
+  if (context.state.flag(opt::density::flag::type_kernel)) {
+    label += catalogue_text(854, kWordKernel);
+    out.text(" kernel(");
+    if (options.holds_number(opt::density::slot::type_c)) {
+      const double c = options.number(opt::density::slot::type_c);
+      if (c <= 0 || c > 100) {
+        host::message<854, 13>();
+      } else {
+        out.text(" c=").number(c);
+        label += ", c=" + tpl_format_g(c);
+      }
+    }
+    write_enum_word_row(out, options, kWeightFunction);
+    out.text(")");
+    return;
+  }
+  label += catalogue_text(854, kWordNormal);
+  out.text(" normal(");
+  if (options.holds_number(opt::density::slot::type_mu)) {
+    const double mu = options.number(opt::density::slot::type_mu);
+    out.text(" mu=").number(mu);
+    label += ", (*ESC*){unicode mu}=" + tpl_format_g(mu);
+  }
+  if (options.holds_number(opt::density::slot::type_sigma)) {
+    const double sigma = options.number(opt::density::slot::type_sigma);
+    if (sigma <= 0) {
+      host::message<854, 14>();
+    } else {
+      out.text(" sigma=").number(sigma);
+      label += ", (*ESC*){unicode sigma}=" + tpl_format_g(sigma);
+    }
+  }
+  out.text(")");
+}
+
+int32_t write_url(PlotWriteContext& context) {
+  const StatementOptions& options = context.options;
+  if (!options.holds_variable(slot::url)) return 0;
+  const int32_t variable = options.variable(slot::url);
+  if (const int32_t result = chart_write_role_variable(context.out, " URL=", variable, context.state, {});
+      result != 0)
+    return result;
+  // The summary step carries the URL variables into its tables.
+  GraphState& state = context.state;
+  if (state.carried_vars) VU_TRY_RESULT(state.carried_vars.add(host::Value::int32(variable)));
+  return 0;
+}
+
+}  // namespace
+
+int32_t write_distribution_options(PlotWriteContext& context) {
+  const StatementOptions& options = context.options;
+  if (const int32_t result = write_weight(context); result != 0) return result;
+  if (const int32_t result = write_freq(context); result != 0) return result;
+  write_box_options(context);
+  if (context.type.is(PlotKind::band) && options.given(slot::modelname))
+    context.out.text(" modelName=\"").text(options.text(slot::modelname)).text("\"");
+  write_histogram_options(context);
+  if (context.type.is(PlotKind::density)) write_density_curve(context);
+  if (const int32_t result = write_url(context); result != 0) return result;
+  if (options.holds_number(slot::barwidth))
+    context.out.text(" barwidth=").number(options.number(slot::barwidth));
+  return 0;
+}

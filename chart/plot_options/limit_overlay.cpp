@@ -1,4 +1,161 @@
-// Plot option group: limit overlay of summarized line charts. Not written yet: writes nothing.
-#include "chart/plot_options/option_groups.h"
+// After the statement: the limits of a summarized line chart. The series itself takes no
+// error roles, so an invisible scatter plot at the same category and statistic positions
+// draws the error bars to the limit columns, with the chart's group, group layout, limit
+// attributes, axes, transparency, offset and cap scale.
+#include <string>
 
-int32_t write_limit_overlay(PlotWriteContext&) { return 0; }
+#include "chart/plot_options/option_groups.h"
+#include "chart/plot_options/option_tables.h"
+#include "chart/role_writer.h"
+#include "chart_options.h"
+#include "host/messages.h"
+#include "host/object_handles.h"
+#include "template/plot/group_attribute_maps.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+namespace opt = chart_options;
+namespace slot = opt::plot::slot;
+namespace flag = opt::plot::flag;
+
+// The horizontal overlay's keyword: its statistic goes to " X=".
+constexpr std::string_view kHorizontalKeyword = "HLIMIT";
+
+constexpr EnumWord kGroupDisplayWords[] = {{1, "stack"}, {2, "cluster"}, {3, "overlay"}};
+constexpr EnumWord kGroupOrderWords[] = {
+    {1, "data"}, {2, "ascending"}, {3, "descending"}, {4, "reversedata"}};
+
+constexpr int32_t kLimitAttrOptions[] = {slot::limitattrs, slot::limitattrs_color, slot::limitattrs_thickness,
+                                         slot::limitattrs_pattern};
+
+struct ErrorRoleNames {
+  std::string_view upper;
+  std::string_view lower;
+};
+
+// The attribute variable that an earlier group role made for the group variable, if any.
+int32_t find_group_attribute_variable(GraphState& state, std::string& name) {
+  name.clear();
+  const host::Value key =
+      host::Value::atom(host::make_atom(tpl_upper_name(host::atom_text(state.group_var_name))));
+  for (host::Map* map : {&state.discrete_attr_vars, &state.group_attr_vars}) {
+    if (!*map) continue;
+    host::Value value;
+    bool found = false;
+    VU_TRY_RESULT(map->get(key, value, found, kArgAtom));
+    if (found && value.as_atom() != nullptr) {
+      name = std::string(host::atom_text(value.as_atom()));
+      return 0;
+    }
+  }
+  return 0;
+}
+
+int32_t write_group(PlotWriteContext& context) {
+  GraphState& state = context.state;
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  if (options.holds_variable(slot::group) && state.group_var != 0 && state.group_var_name != nullptr) {
+    const int32_t variable = static_cast<int32_t>(state.group_var);
+    std::string attribute;
+    if (const int32_t result = find_group_attribute_variable(state, attribute); result != 0) return result;
+    if (attribute.empty()) {
+      if (const int32_t result = chart_write_role_variable(out, " Group=", variable, state, {}); result != 0)
+        return result;
+    } else {
+      out.text(" Group=").text(attribute);
+      if (const int32_t result = chart_write_role_variable(out, " ", variable, state, {}); result != 0)
+        return result;
+    }
+  }
+  const std::string_view display =
+      enum_word_of(kGroupDisplayWords, static_cast<int32_t>(state.group_display));
+  if (!display.empty()) out.text(" groupdisplay=").text(display);
+  if (options.holds_number(slot::grouporder) && state.category_order < kOrderResponseAscending) {
+    const int32_t order = options.code(slot::grouporder);
+    const std::string_view word = enum_word_of(kGroupOrderWords, order);
+    if (!word.empty()) out.text(" grouporder=").text(word);
+    state.group_order = static_cast<uint32_t>(order);
+  }
+  if (options.holds_number(slot::clusterwidth))
+    out.text(" clusterwidth=").number(options.number(slot::clusterwidth));
+  return 0;
+}
+
+void write_error_bar_attributes(PlotWriteContext& context) {
+  const GraphState& state = context.state;
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  if (options.any_given(kLimitAttrOptions)) {
+    write_attribute_bundle(out, options, plot_bundle::kErrorBarAttrs);
+    return;
+  }
+  if (options.given(slot::lineattrs_color)) {
+    out.text(" ErrorBarAttrs=(color=").color(options.text(slot::lineattrs_color)).text(")");
+  } else if (options.given(slot::lineattrs)) {
+    out.text(" ErrorBarAttrs=(color=").text(options.text(slot::lineattrs)).text(":contrastcolor)");
+  } else if (context.line_graphdata_default && state.cycling_mode == 6 && state.group_var == 0) {
+    out.text(" errorBarAttrs=(color=GraphData").integer(state.style_index).text(":contrastcolor)");
+  }
+}
+
+void write_error_roles(PlotWriteContext& context, LimitSpec& limit_spec) {
+  const ErrorRoleNames names = context.type.horizontal ? ErrorRoleNames{" XErrorUpper=", " XErrorLower="}
+                                                       : ErrorRoleNames{" YErrorUpper=", " YErrorLower="};
+  const std::string upper = limit_upper_column(context.limit_index);
+  const std::string lower = limit_lower_column(context.limit_index);
+  switch (limit_spec.sides) {
+    case 2: context.out.text(names.upper).text(upper); break;
+    case 3: context.out.text(names.lower).text(lower); break;
+    default:
+      limit_spec.sides = 1;
+      context.out.text(names.upper).text(upper).text(names.lower).text(lower);
+      break;
+  }
+}
+
+}  // namespace
+
+int32_t write_limit_overlay(PlotWriteContext& context) {
+  if (!context.type.summarized_line || !context.has_limit_spec || context.summary.limits == nullptr) return 0;
+  GraphState& state = context.state;
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  const bool horizontal = context.type.horizontal;
+  const std::string_view keyword = horizontal ? kHorizontalKeyword : std::string_view(context.keyword);
+  const int32_t stat =
+      options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
+
+  // The overlay only names the chart's summary column: the chart's own entry stands for it.
+  out.text(" Scatterplot");
+  if (const int32_t result = chart_write_role_variable(
+          out, horizontal ? " Y=" : " X=", options.variable(slot::x), state, keyword);
+      result != 0)
+    return result;
+  if (const int32_t result = chart_write_summary_role(out, options.variable(slot::y), state, keyword, stat,
+                                                      context.summary_ordinal);
+      result != 0)
+    return result;
+  out.text(" / markerattrs=(size=0)");
+  if (const int32_t result = write_group(context); result != 0) return result;
+  if (state.flag(flag::nolimitcaps)) out.text(" ErrorBarCapShape=none");
+  write_error_bar_attributes(context);
+  write_error_roles(context, *context.summary.limits);
+  if (state.flag(flag::x2axis)) out.text(" xaxis=x2");
+  if (state.flag(flag::y2axis)) out.text(" yaxis=y2");
+  if (options.holds_number(slot::transparency))
+    out.text(" DataTransparency=").number(options.number(slot::transparency));
+  if (options.holds_number(slot::discreteoffset)) {
+    const double offset = options.number(slot::discreteoffset);
+    if (!(offset >= -0.5 && offset <= 0.5)) {
+      host::message<854, 67>();
+      return 1;
+    }
+    out.text(" discreteOffset=").number(offset);
+  }
+  if (options.holds_number(slot::limitcapscale))
+    out.text(" errorBarCapScale=").number(options.number(slot::limitcapscale));
+  out.text(";");
+  return 0;
+}

@@ -80,7 +80,7 @@ const BundleSpec kDataLabelAttrs{" DataLabelAttrs=", slot::datalabelattrs, kData
 const BundleSpec kCurveLabelAttrs{" CurveLabelAttrs=", slot::curvelabelattrs, kCurveLabelMembers,
                                   kBundleCloseWithBlank};
 const BundleSpec kErrorBarAttrs{" ErrorBarAttrs=", slot::limitattrs, kErrorBarMembers};
-const BundleSpec kBaselineAttrs{" BaselineAttrs=", slot::baselineattrs, kBaselineMembers};
+const BundleSpec kBaselineAttrs{" BaseLineAttrs=", slot::baselineattrs, kBaselineMembers};
 const BundleSpec kSegmentLabelAttrs{" SegmentLabelAttrs=", slot::seglabelattrs, kSegmentLabelMembers,
                                     kBundleCloseWithBlank};
 }  // namespace plot_bundle

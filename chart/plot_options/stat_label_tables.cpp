@@ -1,4 +1,224 @@
-// Plot option group: statistic label axis tables. Not written yet: writes nothing.
-#include "chart/plot_options/option_groups.h"
+// After the statement: the statistic labels of a bar, line or dot chart whose labels sit
+// outside the data area, as an inner margin with one to three axis tables: the statistic
+// itself and the limit values when the chart draws limits.
+#include <algorithm>
+#include <string>
+#include <tuple>
 
-int32_t write_stat_label_tables(PlotWriteContext&) { return 0; }
+#include "chart/plot_options/option_groups.h"
+#include "chart/role_writer.h"
+#include "chart_options.h"
+#include "host/dataset.h"
+#include "host/object_handles.h"
+#include "template/plot/attribute_bundles.h"
+#include "template/plot/role_writer.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+namespace opt = chart_options;
+namespace slot = opt::plot::slot;
+namespace flag = opt::plot::flag;
+
+// DATALABELPOS codes of the tables.
+constexpr int32_t kPositionTop = 2;
+constexpr int32_t kPositionBottom = 3;
+constexpr int32_t kPositionLeft = 4;
+constexpr int32_t kPositionRight = 5;
+
+// LimitSpec sides.
+constexpr int32_t kSidesBoth = 1;
+constexpr int32_t kSidesUpper = 2;
+constexpr int32_t kSidesLower = 3;
+
+constexpr BundleMemberSlot kTableTextMembers[] = {
+    {BundleMember::color, slot::datalabelattrs_color},
+    {BundleMember::family, slot::datalabelattrs_family},
+    {BundleMember::size, slot::datalabelattrs_size, slot::datalabelattrs_size_unit},
+    {BundleMember::weight, slot::datalabelattrs_weight}};
+constexpr BundleSpec kLabelAttrs{" LabelAttrs=", slot::datalabelattrs, kTableTextMembers,
+                                 kBundleCloseWithBlank};
+constexpr BundleSpec kValueAttrs{" ValueAttrs=", slot::datalabelattrs, kTableTextMembers,
+                                 kBundleCloseWithBlank};
+
+// What every table of the margin shares.
+struct TableFrame {
+  int32_t position = 0;
+  std::string axis;            // "axistable x=" or "axistable y=" and the category name
+  std::string_view label_pos;  // " labelPosition=min" or " labelPosition=max"
+  std::string class_options;
+  bool grouped = false;      // a group variable is set
+  bool group_class = false;  // the group variable is not the category
+  int32_t sides = 0;         // limit sides; 0 without limit tables
+  std::string upper, lower;  // limit column names
+};
+
+bool reversed(const PlotWriteContext& context) {
+  const GraphState& state = context.state;
+  if (context.type.horizontal) return state.flag(flag::y2axis) ? state.reverse_y2 != 0 : state.reverse_y != 0;
+  return state.flag(flag::x2axis) ? state.reverse_x2 != 0 : state.reverse_x != 0;
+}
+
+std::string class_options(const PlotWriteContext& context) {
+  const GraphState& state = context.state;
+  const bool internal_data = state.input_unusable != 0 && context.type.summarized_chart &&
+                             state.group_order == 1 && state.category_order >= kOrderResponseAscending;
+  std::string text;
+  if (state.group_display == 2) {
+    text = " classdisplay=cluster";
+    if (state.group_order == 3 && state.category_order < kOrderResponseAscending) {
+      text += " classorder=_InternalReverseData";
+      return text;
+    }
+  }
+  if (internal_data) text += " classorder=_InternalData";
+  return text;
+}
+
+// The limit columns of the chart: its summary limits, or an own-data bar's limit variables.
+int32_t settle_limits(PlotWriteContext& context, TableFrame& frame) {
+  const StatementOptions& options = context.options;
+  const int32_t stat = options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : 0;
+  if (context.data_label_variable) return 0;
+  if (stat == kStatMean && (options.given(slot::limits) || options.given(slot::limitstat))) {
+    frame.upper = limit_upper_column(context.limit_index);
+    frame.lower = limit_lower_column(context.limit_index);
+    frame.sides = options.holds_number(slot::limits) ? options.code(slot::limits) : kSidesBoth;
+    return 0;
+  }
+  if (!context.type.own_data_bar) return 0;
+  const bool has_upper = options.holds_variable(slot::limitupper);
+  const bool has_lower = options.holds_variable(slot::limitlower);
+  for (const auto& [given, option, name] : {std::tuple{has_upper, slot::limitupper, &frame.upper},
+                                            std::tuple{has_lower, slot::limitlower, &frame.lower}}) {
+    if (!given) continue;
+    const VarInfo* info = nullptr;
+    VU_TRY_RESULT(describe_variable(context.state, options.variable(option), info));
+    if (info == nullptr) return 1;
+    *name = std::string(host::variable_name(*info));
+  }
+  frame.sides = has_upper && has_lower ? kSidesBoth : has_upper ? kSidesUpper : has_lower ? kSidesLower : 0;
+  return 0;
+}
+
+bool upper_exists(int32_t sides) { return sides == kSidesBoth || sides == kSidesUpper; }
+bool lower_exists(int32_t sides) { return sides == kSidesBoth || sides == kSidesLower; }
+
+void write_text_attributes(PlotWriteContext& context) {
+  write_attribute_bundle(context.out, context.options, kLabelAttrs, "GraphDataText");
+  write_attribute_bundle(context.out, context.options, kValueAttrs, "GraphDataText");
+}
+
+void write_axis_switches(PlotWriteContext& context) {
+  if (context.state.flag(flag::x2axis)) context.out.text(" XAxis=x2");
+  if (context.state.flag(flag::y2axis)) context.out.text(" YAxis=y2");
+}
+
+void write_limit_table(PlotWriteContext& context, const TableFrame& frame, const std::string& column) {
+  TemplateOut& out = context.out;
+  out.text(frame.axis).text(" value=").text(column).text(" /").text(" droponmissing=true");
+  if (frame.position >= kPositionLeft) out.text(" valuehalign=center");
+  write_axis_switches(context);
+  if (frame.group_class) out.text(" class=").text(host::atom_text(context.state.group_var_name));
+  out.text(frame.class_options).text(" display=(label)").text(frame.label_pos);
+  write_text_attributes(context);
+  out.text(";");
+}
+
+// " value=" and the chart's summary column when DATALABEL= names its response; any other
+// variable is carried into the summary table and shown as it is (the summary step makes no
+// column of the chart's statistic for it).
+int32_t write_label_variable_value(PlotWriteContext& context, int32_t stat) {
+  GraphState& state = context.state;
+  const int32_t variable = context.options.variable(opt::vbar::slot::datalabel);
+  const bool in_summary = !context.type.own_data_bar && context.type.summarized_chart &&
+                          variable == context.options.variable(slot::y);
+  if (in_summary) {
+    const VarInfo* info = nullptr;
+    VU_TRY_RESULT(describe_variable(state, variable, info));
+    if (info == nullptr) return 1;
+    context.out.text(" value=").text(
+        summary_column_name(stat, context.summary_ordinal, host::variable_name(*info)));
+  } else if (const int32_t result = chart_write_role_variable(context.out, " value=", variable, state, {});
+             result != 0) {
+    return result;
+  }
+  if (state.plot_carried_vars) VU_TRY_RESULT(state.plot_carried_vars.add(host::Value::int32(variable)));
+  return 0;
+}
+
+int32_t write_statistic_table(PlotWriteContext& context, const TableFrame& frame) {
+  GraphState& state = context.state;
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  const int32_t stat =
+      options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
+  out.text(frame.axis);
+  if (context.data_label_variable) {
+    if (const int32_t result = write_label_variable_value(context, stat); result != 0) return result;
+  } else if (context.response_name.empty()) {
+    out.text(" value=_FREQUENCY_");
+  } else if (context.type.own_data_bar) {
+    out.text(" value=").text(context.response_name);
+  } else {
+    out.text(" value=").text(summary_column_name(stat, context.summary_ordinal, context.response_name));
+  }
+  out.text(" /");
+  write_axis_switches(context);
+  out.text(frame.label_pos);
+  if (frame.group_class) {
+    out.text(" class=").text(host::atom_text(state.group_var_name)).text(" display=(label)");
+  } else if (frame.sides != 0 || state.flag(opt::mark::several_vertical)) {
+    out.text(" display=(label)");
+  } else {
+    out.text(" display=(values)");
+  }
+  out.text(frame.class_options);
+  if (frame.position >= kPositionLeft) out.text(" valuehalign=center");
+  write_text_attributes(context);
+  out.text(";");
+  return 0;
+}
+
+}  // namespace
+
+int32_t write_stat_label_tables(PlotWriteContext& context) {
+  const PlotTypeFlags& type = context.type;
+  GraphState& state = context.state;
+  if (!state.flag(flag::datalabel) || context.stat_label_position < kPositionTop) return 0;
+  if (!type.bar_chart && !type.summarized_line && !type.is(PlotKind::dot)) return 0;
+  TemplateOut& out = context.out;
+
+  TableFrame frame;
+  frame.position = context.stat_label_position;
+  const bool across = frame.position < kPositionLeft;  // a row under or over the plot area
+  frame.axis = across ? "axistable x=" : "axistable y=";
+  if (state.class_var_name != nullptr) frame.axis += host::atom_text(state.class_var_name);
+  const bool at_max = across ? reversed(context) : !reversed(context);
+  frame.label_pos = at_max ? " labelPosition=max" : " labelPosition=min";
+  frame.class_options = class_options(context);
+  frame.grouped = state.group_var_name != nullptr && !host::atom_text(state.group_var_name).empty();
+  frame.group_class = frame.grouped && state.group_var != 0 && state.group_var != state.category_var;
+  if (const int32_t result = settle_limits(context, frame); result != 0) return result;
+
+  static constexpr std::string_view kAlign[] = {"top", "bottom", "left", "right"};
+  const int32_t align = std::min(frame.position, kPositionRight) - kPositionTop;
+  out.text(" innermargin / align=").text(kAlign[align]);
+  if ((across ? state.color_bands_x : state.color_bands_y) == 0) out.text(" opaque=true");
+  out.text(";");
+
+  // The column under the statistic at the bottom and the right, the other one beyond it. A
+  // table is written only for a limit column that the chart has.
+  const bool lower_first = frame.position == kPositionBottom || frame.position >= kPositionRight;
+  const bool limit_tables = frame.sides != 0 && (!frame.grouped || state.group_display == 2);
+  const std::string& first = lower_first ? frame.lower : frame.upper;
+  const std::string& second = lower_first ? frame.upper : frame.lower;
+  const bool first_exists = lower_first ? lower_exists(frame.sides) : upper_exists(frame.sides);
+  const bool second_exists = lower_first ? upper_exists(frame.sides) : lower_exists(frame.sides);
+  if (limit_tables && first_exists) write_limit_table(context, frame, first);
+  if (const int32_t result = write_statistic_table(context, frame); result != 0) return result;
+  if (limit_tables && second_exists && !context.data_label_variable)
+    write_limit_table(context, frame, second);
+  out.text(" endinnermargin;");
+  return 0;
+}

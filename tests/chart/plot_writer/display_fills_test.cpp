@@ -92,7 +92,7 @@ TEST_F(DisplayFillsTest, DisplayListsOfBars) {
          category_roles(s);
          s.flag(flag::fill);
        },
-       ";"},
+       " display=( caps mean median fill outliers);"},
   };
   expect_options(cases);
   EXPECT_TRUE(message_ids().empty());
@@ -119,25 +119,27 @@ TEST_F(DisplayFillsTest, NothingLeftToDrawIsReported) {
 
 TEST_F(DisplayFillsTest, BlockDisplayLists) {
   const Case cases[] = {
-      {"defaults without an inner margin", "BLOCK", block, " Display=( Fill Outline Values );"},
+      {"defaults without an inner margin", "BLOCK", block,
+       " Display=( Fill Outline Values ) valueFitPolicy=split valueHAlign=center valueVAlign=top;"},
       {"defaults with an inner margin", "BLOCK",
        [](TestStatement& s) {
          block(s);
          s.number(opt::block::slot::position, 1);
        },
-       " Display=( Fill Outline Values Label ); EndInnerMargin;"},
+       " Display=( Fill Outline Values Label ) valueFitPolicy=split valueHAlign=center valueVAlign=center; "
+       "EndInnerMargin;"},
       {"no values", "BLOCK",
        [](TestStatement& s) {
          block(s);
          s.flag(opt::block::flag::novalues);
        },
-       " Display=( Fill Outline );"},
+       " Display=( Fill Outline ) valueFitPolicy=split valueHAlign=center valueVAlign=top;"},
       {"values alone", "BLOCK",
        [](TestStatement& s) {
          block(s);
          s.flag(flag::nofill).flag(flag::nooutline);
        },
-       " Display=( Values );"},
+       " Display=( Values ) valueFitPolicy=split valueHAlign=center valueVAlign=top;"},
   };
   expect_options(cases);
   EXPECT_TRUE(message_ids().empty());
@@ -150,7 +152,7 @@ TEST_F(DisplayFillsTest, InvisibleBlocksAreDrawnWhole) {
          block(s);
          s.flag(flag::nofill).flag(flag::nooutline).flag(opt::block::flag::novalues);
        },
-       " Display=(Fill Outline Values);"},
+       " Display=(Fill Outline Values) valueFitPolicy=split valueHAlign=center valueVAlign=top;"},
       {"with an inner margin", "BLOCK",
        [](TestStatement& s) {
          block(s);
@@ -160,7 +162,8 @@ TEST_F(DisplayFillsTest, InvisibleBlocksAreDrawnWhole) {
              .flag(opt::block::flag::novalues)
              .flag(opt::block::flag::nolabel);
        },
-       " Display=(Fill Outline Values Label); EndInnerMargin;"},
+       " Display=(Fill Outline Values Label) valueFitPolicy=split valueHAlign=center valueVAlign=center; "
+       "EndInnerMargin;"},
   };
   expect_options(cases);
   EXPECT_EQ(message_ids(), (std::vector<std::string>{"854-106", "854-106"}));

@@ -129,13 +129,15 @@ TEST_F(LabelsTest, SplitLabelsWithoutAPosition) {
          xy_roles(s);
          s.text(slot::splitchar, "/").flag(flag::datalabel);
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off dataLabelPosition=TopRight;"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off dataLabelPosition=TopRight DataLabel=Cost "
+       "DataLabelSplit=true "
+       "DataLabelSplitChar=\"/\";"},
       {"box plots never", "VBOX",
        [](TestStatement& s) {
          category_roles(s);
          s.text(slot::splitchar, "/").flag(flag::datalabel);
        },
-       "BoxPlot X=Region Y=Sales /;"},
+       "BoxPlot X=Region Y=Sales / DataLabel=Sales DataLabelSplit=true DataLabelSplitChar=\"/\";"},
       {"a position of its own", "NEEDLE",
        [](TestStatement& s) {
          xy_roles(s);
@@ -202,7 +204,8 @@ TEST_F(LabelsTest, SegmentLabelsBundlesAndFormats) {
        [](TestStatement& s) {
          s.variable(slot::x, kDay).variable(slot::y, kRegion).name(slot::valueattrs, "GraphValueText");
        },
-       "BlockPlot X=Day Block=Region / ValueAttrs=GraphValueText Display=( Fill Outline Values );"},
+       "BlockPlot X=Day Block=Region / ValueAttrs=GraphValueText Display=( Fill Outline Values ) "
+       "valueFitPolicy=split valueHAlign=center valueVAlign=top;"},
       {"text", "TEXT",
        [](TestStatement& s) {
          xy_roles(s);
@@ -214,7 +217,7 @@ TEST_F(LabelsTest, SegmentLabelsBundlesAndFormats) {
          xy_roles(s);
          s.flag(opt::scatter::flag::labelstrip).flag(flag::datalabel);
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off LabelStrip=true;"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off LabelStrip=true DataLabel=Cost;"},
       {"label strip with marker characters", "SCATTER",
        [](TestStatement& s) {
          xy_roles(s);
@@ -450,7 +453,7 @@ TEST_F(LabelsTest, EmptyCurveLabelsAreLeftOut) {
   EXPECT_EQ(no_response.text(), "");
   EXPECT_FALSE(no_response.context().curve_label_written);
   ASSERT_EQ(write(density), 0);
-  EXPECT_EQ(take(), "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness);");
+  EXPECT_EQ(take(), "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal();");
 
   TestStatement series("SERIES");
   xy_roles(series);

@@ -124,18 +124,19 @@ TEST_F(MarkersLinesTest, FilledOutlinedMarkers) {
 TEST_F(MarkersLinesTest, DensityLineDefaults) {
   TestStatement density("DENSITY");
   density.variable(slot::x, kSales);
-  EXPECT_EQ(written(density), "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness);");
+  EXPECT_EQ(written(density), "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal();");
 
   state_.cycling_mode = 4;  // two density curves
-  EXPECT_EQ(written(density), "DensityPlot Sales / Lineattrs=GraphFit;");
-  EXPECT_EQ(written(density), "DensityPlot Sales / Lineattrs=GraphFit2;");
+  EXPECT_EQ(written(density), "DensityPlot Sales / Lineattrs=GraphFit normal();");
+  EXPECT_EQ(written(density), "DensityPlot Sales / Lineattrs=GraphFit2 normal();");
 
   state_.cycling_mode = 5;  // more than two
   state_.style_index = 1;
-  EXPECT_EQ(written(density), "DensityPlot Sales / Lineattrs=GraphData1(thickness=GraphFit:lineThickness);");
+  EXPECT_EQ(written(density),
+            "DensityPlot Sales / Lineattrs=GraphData1(thickness=GraphFit:lineThickness) normal();");
   EXPECT_EQ(state_.style_index, 2);
   state_.group_var = kShop;
-  EXPECT_EQ(written(density), "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness);")
+  EXPECT_EQ(written(density), "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal();")
       << "a grouped density takes no style of the cycle";
 }
 
@@ -148,19 +149,19 @@ TEST_F(MarkersLinesTest, DensityLineAttributesKeepTheFitThickness) {
   };
   const Case cases[] = {
       {"colour only", 0, [](TestStatement& s) { s.text(slot::lineattrs_color, "red"); },
-       "DensityPlot Sales / Lineattrs=( Color=CXFF0000 Thickness=GraphFit:lineThickness);"},
+       "DensityPlot Sales / Lineattrs=( Color=CXFF0000 Thickness=GraphFit:lineThickness) normal();"},
       {"own style element", 0,
        [](TestStatement& s) { s.name(slot::lineattrs, "GraphFit2").text(slot::lineattrs_color, "red"); },
-       "DensityPlot Sales / Lineattrs=GraphFit2( Color=CXFF0000);"},
+       "DensityPlot Sales / Lineattrs=GraphFit2( Color=CXFF0000) normal();"},
       {"own thickness", 0,
        [](TestStatement& s) {
          s.number(slot::lineattrs_thickness, 3).number(slot::lineattrs_thickness_unit, 1);
        },
-       "DensityPlot Sales / Lineattrs=( Thickness=3px);"},
+       "DensityPlot Sales / Lineattrs=( Thickness=3px) normal();"},
       {"GraphFit default", 4, [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2); },
-       "DensityPlot Sales / Lineattrs=GraphFit( Pattern=2);"},
+       "DensityPlot Sales / Lineattrs=GraphFit( Pattern=2) normal();"},
       {"GraphData default", 5, [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2); },
-       "DensityPlot Sales / Lineattrs=GraphData1( Pattern=2 Thickness=GraphFit:lineThickness);"},
+       "DensityPlot Sales / Lineattrs=GraphData1( Pattern=2 Thickness=GraphFit:lineThickness) normal();"},
   };
   for (const Case& c : cases) {
     state_.cycling_mode = c.mode;

@@ -58,7 +58,8 @@ TEST_F(OptionStepTest, InvisibleBlockIsDrawnWhole) {
   EXPECT_EQ(plot_statement("proc vuchart data=s; series x=month y=units; "
                            "block x=month block=region / nofill nooutline novalues; run;",
                            "BlockPlot", {"854-106"}),
-            "BlockPlot X=month Block=region / Display=(Fill Outline Values);");
+            "BlockPlot X=month Block=region / Display=(Fill Outline Values) valueFitPolicy=split "
+            "valueHAlign=center valueVAlign=top;");
 }
 
 TEST_F(OptionStepTest, EllipseAndBandFills) {
@@ -79,6 +80,51 @@ TEST_F(OptionStepTest, EllipseAndBandFills) {
 
 TEST_F(OptionStepTest, DiscreteOffsetOutOfRangeStopsTheStep) {
   expect_stop("proc vuchart data=s; vbar region / response=units discreteoffset=0.6; run;", {"854-67"});
+}
+
+TEST_F(OptionStepTest, MeanBarWithLimitsAndItsStatisticTables) {
+  const std::string program = "proc vuchart data=s; vbar region / response=units stat=mean limits=both; run;";
+  EXPECT_EQ(plot_statement(program, "BarChartParm", {}),
+            "BarChartParm X=region Y=_Mean1_units_ / primary=true ErrorUpper=_ERRORUPPER1_ "
+            "ErrorLower=_ERRORLOWER1_;");
+  const std::string text = compiled_template(
+      "proc vuchart data=s; vbar region / response=units stat=mean limits=both datalabel; run;");
+  EXPECT_NE(text.find("ErrorLower=_ERRORLOWER1_; innermargin / align=bottom opaque=true;"
+                      "axistable x=region value=_ERRORLOWER1_ / droponmissing=true display=(label) "
+                      "labelPosition=min LabelAttrs=GraphDataText ValueAttrs=GraphDataText;"
+                      "axistable x=region value=_Mean1_units_ / labelPosition=min display=(label) "
+                      "LabelAttrs=GraphDataText ValueAttrs=GraphDataText;"
+                      "axistable x=region value=_ERRORUPPER1_ / droponmissing=true display=(label) "
+                      "labelPosition=min LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(OptionStepTest, SummarizedLineWithLimitsIsFollowedByItsOverlay) {
+  const std::string text =
+      compiled_template("proc vuchart data=s; vline region / response=units stat=mean limits=both; run;");
+  EXPECT_NE(
+      text.find(
+          "SeriesPlot X=region Y=_Mean1_units_ / primary=true; Scatterplot X=region "
+          "Y=_Mean1_units_ / markerattrs=(size=0) YErrorUpper=_ERRORUPPER1_ YErrorLower=_ERRORLOWER1_;"),
+      std::string::npos)
+      << text;
+}
+
+TEST_F(OptionStepTest, DensityCurvesAndHistogramOptions) {
+  EXPECT_EQ(plot_statement("proc vuchart data=s; density units / type=kernel(c=0.5 weight=triangular); run;",
+                           "DensityPlot", {}),
+            "DensityPlot units / primary=true LineAttrs=(thickness=GraphFit:lineThickness) kernel( c=0.5 "
+            "weightFunction=triangular);");
+  EXPECT_EQ(plot_statement("proc vuchart data=s; density units / type=normal(mu=3 sigma=0); run;",
+                           "DensityPlot", {"854-14"}),
+            "DensityPlot units / primary=true LineAttrs=(thickness=GraphFit:lineThickness) normal( mu=3);");
+  EXPECT_EQ(
+      plot_statement(
+          "proc vuchart data=s; histogram units / scale=count boundary=upper nbins=4 weight=revenue; "
+          "run;",
+          "Histogram", {}),
+      "Histogram units / primary=true binaxis=false Weight=revenue scale=count boundary=upper nbins=4;");
 }
 
 }  // namespace

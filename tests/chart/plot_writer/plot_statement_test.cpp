@@ -80,12 +80,12 @@ TEST_F(PlotWriterTest, HiddenHistogramBeforeDensity) {
   ASSERT_EQ(write(density), 0);
   EXPECT_EQ(take(),
             "Histogram Sales / dataTransparency=1 binaxis=false Group=Region scale=count;"
-            "DensityPlot Sales / Group=Region LineAttrs=(thickness=GraphFit:lineThickness);");
+            "DensityPlot Sales / Group=Region LineAttrs=(thickness=GraphFit:lineThickness) normal();");
   EXPECT_TRUE(state_.flag(opt::mark::count_response));
   TestStatement plain("DENSITY");
   plain.variable(opt::plot::slot::x, kSales);
   ASSERT_EQ(write(plain), 0);
-  EXPECT_EQ(take(), "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness);");
+  EXPECT_EQ(take(), "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal();");
 }
 
 TEST_F(PlotWriterTest, BlockInnerMarginAndDefaults) {
@@ -95,7 +95,8 @@ TEST_F(PlotWriterTest, BlockInnerMarginAndDefaults) {
       .number(opt::block::slot::position, 1);
   ASSERT_EQ(write(top), 0);
   EXPECT_EQ(take(),
-            "InnerMargin / align=top; BlockPlot X=Day Block=Region / Display=( Fill Outline Values Label ); "
+            "InnerMargin / align=top; BlockPlot X=Day Block=Region / Display=( Fill Outline Values Label ) "
+            "valueFitPolicy=split valueHAlign=center valueVAlign=center; "
             "EndInnerMargin;");
   for (int bit :
        {opt::plot::flag::fill, opt::plot::flag::outline, opt::block::flag::values, opt::block::flag::label})
@@ -109,7 +110,8 @@ TEST_F(PlotWriterTest, BlockInnerMarginAndDefaults) {
       .flag(opt::plot::flag::nofill);
   ASSERT_EQ(write(bottom), 0);
   EXPECT_EQ(take(),
-            "InnerMargin / align=bottom; BlockPlot X=Day Block=Region / Display=( Outline Values ); "
+            "InnerMargin / align=bottom; BlockPlot X=Day Block=Region / Display=( Outline Values ) "
+            "valueFitPolicy=split valueHAlign=center valueVAlign=center; "
             "EndInnerMargin;");
   EXPECT_FALSE(state_.flag(opt::block::flag::label));
   EXPECT_FALSE(state_.flag(opt::plot::flag::fill));
@@ -119,7 +121,9 @@ TEST_F(PlotWriterTest, BlockInnerMarginAndDefaults) {
       .variable(opt::plot::slot::y, kRegion)
       .number(opt::block::slot::position, 3);
   ASSERT_EQ(write(plain), 0);
-  EXPECT_EQ(take(), "BlockPlot X=Day Block=Region / Display=( Fill Outline Values );");
+  EXPECT_EQ(take(),
+            "BlockPlot X=Day Block=Region / Display=( Fill Outline Values ) valueFitPolicy=split "
+            "valueHAlign=center valueVAlign=top;");
   EXPECT_FALSE(state_.flag(opt::block::flag::label)) << "no label default without an inner margin";
   EXPECT_TRUE(state_.flag(opt::block::flag::values));
 }
@@ -344,7 +348,7 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
       {"DENSITY",
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales).flag(opt::mark::hidden_histogram); },
        "Histogram Sales / dataTransparency=1 binaxis=false;"
-       "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness);"},
+       "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal();"},
       {"FRINGE", [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales); }, "FringePlot Sales /;"},
       {"LINEPARM",
        [](TestStatement& s) {
@@ -386,7 +390,8 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
              .variable(opt::plot::slot::y, kShop)
              .number(opt::block::slot::position, 2);
        },
-       "InnerMargin / align=bottom; BlockPlot X=Sales Block=Shop / Display=( Fill Outline Values Label ); "
+       "InnerMargin / align=bottom; BlockPlot X=Sales Block=Shop / Display=( Fill Outline Values Label ) "
+       "valueFitPolicy=split valueHAlign=center valueVAlign=center; "
        "EndInnerMargin;"},
   };
   std::string all;

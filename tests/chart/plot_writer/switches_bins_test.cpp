@@ -214,7 +214,8 @@ TEST_F(SwitchesTest, BlockMissingClassesAndPrimary) {
       .flag(opt::block::flag::nomissingclass);
   ASSERT_EQ(write(block), 0);
   EXPECT_EQ(take(),
-            "BlockPlot X=Day Block=Region / includemissingclass=false Display=( Fill Outline Values );");
+            "BlockPlot X=Day Block=Region / includemissingclass=false Display=( Fill Outline Values ) "
+            "valueFitPolicy=split valueHAlign=center valueVAlign=top;");
   TestStatement series("SERIES");
   xy_roles(series);
   ASSERT_EQ(write(series, true), 0);
@@ -307,9 +308,10 @@ TEST_F(SwitchesTest, HistogramBinAxisWithoutSharedScales) {
     bool several;
     const char* written;
   };
-  const AxisCase cases[] = {{false, false, "Histogram Sales / binaxis=false;"},
-                            {true, false, "Histogram Sales / binaxis=true;"},
-                            {true, true, "Histogram Sales / binaxis=false;"}};
+  // NBINS= itself follows with the histogram options.
+  const AxisCase cases[] = {{false, false, "Histogram Sales / binaxis=false nbins=8;"},
+                            {true, false, "Histogram Sales / binaxis=true nbins=8;"},
+                            {true, true, "Histogram Sales / binaxis=false nbins=8;"}};
   for (const AxisCase& c : cases) {
     TestStatement histogram("HISTOGRAM");
     histogram.variable(opt::plot::slot::x, kSales).number(opt::histogram::slot::nbins, 8);

@@ -246,4 +246,107 @@ TEST_F(RenderStepTest, EveryFailingCallOfAHistogramByRunLeavesNothingBehind) {
   EXPECT_GT(failed_calls, 20);
 }
 
+// Summarized charts with WEIGHT= and FREQ=: the drawn statistics are those of the weighted
+// (or replicated) rows, computed here from the rows of the data set's text.
+struct WeightedRow {
+  std::string region;
+  double units, w, f, g;
+};
+const std::vector<WeightedRow> kWeightedRows = {
+    {"East", 10, 2, 1, 1}, {"East", 20, 0.25, 3, 1}, {"West", 5, 1, 2, 4}, {"West", 7, 3, 1, 1}};
+
+std::string weighted_csv() {
+  std::string text = "region,units,w,f,g\n";
+  for (const WeightedRow& r : kWeightedRows) {
+    text += r.region + "," + std::to_string(r.units) + "," + std::to_string(r.w) + "," + std::to_string(r.f) +
+            "," + std::to_string(r.g) + "\n";
+  }
+  return text;
+}
+
+// The statistic of each region: sum of weight * units, or that over the sum of the weights.
+std::map<std::string, double> expected_by_region(double WeightedRow::*weight, bool mean) {
+  std::map<std::string, double> sums, weights;
+  for (const WeightedRow& r : kWeightedRows) {
+    const double factor = weight == nullptr ? 1 : r.*weight;
+    sums[r.region] += factor * r.units;
+    weights[r.region] += factor;
+  }
+  if (mean)
+    for (auto& [region, sum] : sums) sum /= weights[region];
+  return sums;
+}
+
+// The published values of `column` by region.
+std::map<std::string, double> drawn_by_region(const json& record, const std::string& column) {
+  const size_t region = column_index(record, "region");
+  const size_t value = column_index(record, column);
+  std::map<std::string, double> out;
+  for (const json& row : record.at("rows"))
+    out[row.at(region).get<std::string>()] = row.at(value).get<double>();
+  return out;
+}
+
+void expect_near_values(const std::map<std::string, double>& drawn,
+                        const std::map<std::string, double>& expected) {
+  ASSERT_EQ(drawn.size(), expected.size());
+  for (const auto& [region, value] : expected) {
+    ASSERT_TRUE(drawn.count(region)) << region;
+    EXPECT_NEAR(drawn.at(region), value, 1e-9) << region;
+  }
+}
+
+// The render records of a step run alone (the host numbers its steps on).
+std::vector<json> step_records(const std::filesystem::path& out) {
+  std::vector<json> records;
+  for (const auto& entry : std::filesystem::directory_iterator(out)) {
+    if (entry.path().string().find(".renders.jsonl") == std::string::npos) continue;
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
+  }
+  return records;
+}
+
+TEST_F(RenderStepTest, SummarizedChartsWeighTheirRows) {
+  write_file("wt.csv", weighted_csv());
+  struct Case {
+    const char* options;
+    double WeightedRow::*weight;
+    bool mean;
+    const char* column;
+  };
+  const Case cases[] = {
+      {"weight=w", &WeightedRow::w, false, "_Sum1_units_"},
+      {"freq=f", &WeightedRow::f, false, "_Sum1_units_"},
+      {"weight=w stat=mean", &WeightedRow::w, true, "_Mean1_units_"},
+      {"freq=f stat=mean", &WeightedRow::f, true, "_Mean1_units_"},
+      {"stat=mean", nullptr, true, "_Mean1_units_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    std::vector<emu::StepOutcome> outcomes = run_program(
+        std::string("proc vuchart data=wt; vbar region / response=units ") + c.options + "; run;");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].return_code, 0);
+    EXPECT_TRUE(outcomes[0].problems.empty());
+    std::vector<json> records = with_action(step_records(dir_ / "out"), "render", "vuchart");
+    ASSERT_EQ(records.size(), 1u);
+    expect_near_values(drawn_by_region(records[0], c.column), expected_by_region(c.weight, c.mean));
+    EXPECT_TRUE(module_messages().empty());
+  }
+}
+
+TEST_F(RenderStepTest, TwoChartsWithDifferentFreqVariablesUseTheFirst) {
+  write_file("wt.csv", weighted_csv());
+  std::vector<json> records =
+      with_action(records_of("proc vuchart data=wt; vbar region / response=units freq=f; "
+                             "vline region / response=units freq=g; run;"),
+                  "render", "vuchart");
+  EXPECT_EQ(module_messages(), (std::vector<std::string>{"854-56", "854-53"}));
+  ASSERT_EQ(records.size(), 1u);
+  const std::map<std::string, double> expected = expected_by_region(&WeightedRow::f, false);
+  expect_near_values(drawn_by_region(records[0], "_Sum1_units_"), expected);
+  expect_near_values(drawn_by_region(records[0], "_Sum2_units_"), expected);
+}
+
 }  // namespace

@@ -1,0 +1,233 @@
+// XAXISTABLE and YAXISTABLE: the axis-table core with VUCHART's numbers. An inside table
+// is one "InnerMargin" block of the plot section; an outside table gives each value variable
+// an overlay layout of its own (a lattice cell beside the graph), handed to the driver
+// through the map of outside tables. A table goes into the template only when it is
+// complete: a role that fails leaves nothing of it behind.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart/component_writers.h"
+#include "chart/role_writer.h"
+#include "chart_options.h"
+#include "host/object_handles.h"
+#include "template/components/axis_tables.h"
+#include "template/plot/statement_access.h"
+#include "template/template_status.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+namespace opt = chart_options;
+namespace slot = opt::axis_table::slot;
+namespace flag = opt::axis_table::flag;
+using enum BundleMember;
+
+constexpr int32_t kInside = 1;
+constexpr int32_t kOutside = 2;
+
+// AxisTablePosition.
+constexpr int32_t kTop = 1;
+constexpr int32_t kBottom = 2;
+constexpr int32_t kLeft = 3;
+constexpr int32_t kRight = 4;
+
+constexpr BundleMemberSlot kTitleMembers[] = {{color, slot::titleattrs_color},
+                                              {size, slot::titleattrs_size, slot::titleattrs_size_unit},
+                                              {family, slot::titleattrs_family},
+                                              {weight, slot::titleattrs_weight},
+                                              {style, slot::titleattrs_style}};
+constexpr BundleMemberSlot kLabelMembers[] = {{color, slot::labelattrs_color},
+                                              {size, slot::labelattrs_size, slot::labelattrs_size_unit},
+                                              {family, slot::labelattrs_family},
+                                              {weight, slot::labelattrs_weight},
+                                              {style, slot::labelattrs_style}};
+constexpr BundleMemberSlot kValueMembers[] = {{color, slot::valueattrs_color},
+                                              {size, slot::valueattrs_size, slot::valueattrs_size_unit},
+                                              {family, slot::valueattrs_family},
+                                              {weight, slot::valueattrs_weight},
+                                              {style, slot::valueattrs_style}};
+
+constexpr AxisTableTable kChartAxisTables{
+    .slot_count = opt::axis_table::slot_count,
+    .values = slot::values,
+    .x = slot::x,
+    .y = slot::y,
+    .position = slot::position,
+    .title = slot::title,
+    .class_variable = slot::class_,
+    .label_pos = slot::labelpos,
+    .name = slot::name,
+    .color_group = slot::colorgroup,
+    .attr_id = slot::attrid,
+    .stat = slot::stat,
+    .text_group = slot::textgroup,
+    .text_group_id = slot::textgroupid,
+    .value_halign = slot::valuehalign,
+    .value_justify = slot::valuejustify,
+    .label_halign = slot::labelhalign,
+    .label_justify = slot::labeljustify,
+    .title_halign = slot::titlehalign,
+    .title_justify = slot::titlejustify,
+    .class_display = slot::classdisplay,
+    .class_order = slot::classorder,
+    .label_text = slot::label,
+    .indent = slot::indent,
+    .indent_unit = slot::indent_unit,
+    .indent_weight = slot::indentweight,
+    .pad = {slot::pad, slot::pad_unit, slot::pad_left, slot::pad_left_unit, slot::pad_right,
+            slot::pad_right_unit, slot::pad_top, slot::pad_top_unit, slot::pad_bottom, slot::pad_bottom_unit},
+    .title_attributes = {" HeaderLabelAttrs=", slot::titleattrs, kTitleMembers, kBundleCloseWithBlank},
+    .label_attributes = {" LabelAttrs=", slot::labelattrs, kLabelMembers, kBundleCloseWithBlank},
+    .value_attributes = {" ValueAttrs=", slot::valueattrs, kValueMembers, kBundleCloseWithBlank},
+    .label_flag = flag::label,
+    .no_label_flag = flag::nolabel,
+    .separator_flag = flag::separator,
+    .stat_label_flag = flag::statlabel,
+    .no_stat_label_flag = flag::nostatlabel,
+    .no_missing_char_flag = flag::nomissingchar,
+    .no_missing_class_flag = flag::nomissingclass,
+    .drop_on_missing_flag = flag::droponmissing,
+    .name_literals_mark = opt::mark::name_literals,
+    .side_names = {"X", "Y"},
+    .keyword_shown = 10,
+    .no_axis_variable = {854, 96},
+    .wrong_axis = {854, 98},
+    .class_ignored = {854, 97},
+    .axis_role_ignored = {854, 99},
+    .stat_replaced = {854, 101},
+    .indent_weight_ignored = {854, 128},
+    .category_stat_replaced = {854, 133},
+    .text_group_without_id = {854, 109},
+    .unknown_id = {854, 80},
+    .mapped_elsewhere = {854, 81},
+};
+
+// The texts of an outside table's overlay by the table's side.
+struct OverlaySide {
+  std::string_view sorted;  // categories ordered by a response
+  std::string_view hidden;  // the overlay's own axis hidden; ends the layout statement
+};
+constexpr OverlaySide kXOverlay{
+    " xaxisopts=(discreteOpts=(sortOrder=_InternalData)) x2axisopts=(discreteOpts=(sortOrder=_InternalData))",
+    " xaxisopts=(display=none griddisplay=off displaySecondary=none) x2axisopts=(display=none "
+    "griddisplay=off displaySecondary=none);"};
+constexpr OverlaySide kYOverlay{
+    " yaxisopts=(discreteOpts=(sortOrder=_InternalData)) y2axisopts=(discreteOpts=(sortOrder=_InternalData))",
+    " yaxisopts=(display=none griddisplay=off displaySecondary=none) y2axisopts=(display=none "
+    "griddisplay=off displaySecondary=none);"};
+
+// The finished option text of the axis an outside table lines up with; empty when none.
+host::Status saved_axis_text(GraphState& state, bool x_table, std::string& text) {
+  text.clear();
+  host::MemoryStream* saved = nullptr;
+  if (x_table)
+    saved = state.primary_x_axis == 2 && state.axis_opts_x2 ? &state.axis_opts_x2 : &state.axis_opts_x;
+  else
+    saved = state.primary_y_axis == 2 && state.axis_opts_y2 ? &state.axis_opts_y2 : &state.axis_opts_y;
+  if (!*saved) return {};
+  VU_TRY(saved->open_read());
+  VU_TRY(saved->read_all(text));
+  return saved->close();
+}
+
+// The "AxisTable" statement of value variable `index`.
+int32_t write_statement(TemplateOut& out, const StatementNode& statement, GraphState& state,
+                        const AxisTableCall& call, int32_t index) {
+  const int32_t variable = tpl::option_variable(&statement, slot::values, index);
+  return tpl_write_axis_table_statement(out, statement, state, kChartAxisTables, call, variable,
+                                        chart_write_role_variable, chart_write_summary_role);
+}
+
+int32_t write_inside(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
+                     const AxisTableCall& call, int32_t position, int32_t value_count) {
+  std::string text;
+  TemplateOut out(text);
+  tpl_write_axis_table_margin_head(out, state, kChartAxisTables, call, position);
+  for (int32_t i = 0; i < value_count; ++i) {
+    if (const int32_t r = write_statement(out, statement, state, call, i); r != 0) return r;
+  }
+  out.text(" EndInnerMargin;");
+  VU_TRY_RESULT(out.status());
+  VU_TRY_RESULT(plot_section.write(text));
+  return 0;
+}
+
+// One overlay stream per finished text, each entered into the map with the table's position.
+// A stream the map did not take is released here. `added` counts the streams the map holds.
+host::Status hand_over(const std::vector<std::string>& overlays, host::Map& outside_tables, int32_t position,
+                       int32_t& added) {
+  added = 0;
+  for (const std::string& overlay : overlays) {
+    host::MemoryStream stream;
+    VU_TRY(host::MemoryStream::create(stream));
+    VU_TRY(stream.open_write());
+    VU_TRY(stream.write(overlay));
+    VU_TRY(stream.close());
+    VU_TRY(outside_tables.add(host::Value::object(stream.get()), host::Value::int32(position)));
+    (void)stream.detach();
+    ++added;
+  }
+  return {};
+}
+
+int32_t write_outside(const StatementNode& statement, GraphState& state, host::Map& outside_tables,
+                      const AxisTableCall& call, int32_t position, int32_t value_count, int32_t& left_columns,
+                      int32_t& right_columns) {
+  std::string axis_text;
+  VU_TRY_RESULT(saved_axis_text(state, call.x_table, axis_text));
+  const OverlaySide& side = call.x_table ? kXOverlay : kYOverlay;
+  std::vector<std::string> overlays;
+  for (int32_t i = 0; i < value_count; ++i) {
+    std::string text;
+    TemplateOut out(text);
+    out.text(" Layout Overlay / ").text(axis_text).text(" walldisplay=none");
+    if (state.category_order > 3) out.text(side.sorted);
+    out.text(side.hidden);
+    if (const int32_t r = write_statement(out, statement, state, call, i); r != 0) return r;
+    out.text(" endlayout;");
+    VU_TRY_RESULT(out.status());
+    overlays.push_back(std::move(text));
+  }
+  int32_t added = 0;
+  const host::Status handed = hand_over(overlays, outside_tables, position, added);
+  if (position == kLeft) left_columns = added;
+  if (position == kRight) right_columns = added;
+  return handed.failed() ? host::failure_result(handed) : 0;
+}
+
+}  // namespace
+
+int32_t chart_write_axis_tables(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
+                                host::Map* outside_tables, int32_t summarized, int32_t horizontal,
+                                int32_t& left_columns, int32_t& right_columns) {
+  AxisTableCall call;
+  call.x_table = tpl::keyword_is(&statement, "XAXISTABLE");
+  call.summarized = summarized != 0;
+  call.horizontal = horizontal != 0;
+  call.keyword = tpl::keyword_of(&statement);
+  const HostAtom axis_name = call.x_table ? state.primary_x_name : state.primary_y_name;
+  if (axis_name != nullptr) call.axis_variable_name = host::atom_text(axis_name);
+  if (call.x_table)
+    call.secondary = state.flag(flag::x2axis) || state.primary_x_axis == 2;
+  else
+    call.secondary = state.flag(flag::y2axis) || state.primary_y_axis == 2;
+  if (!tpl_axis_table_allowed(statement, kChartAxisTables, call, axis_name != nullptr)) return 0;
+
+  const int32_t location =
+      tpl::option_given(&statement, slot::location) ? tpl::option_code(&statement, slot::location) : kOutside;
+  int32_t position =
+      tpl::option_given(&statement, slot::position) ? tpl::option_code(&statement, slot::position) : 0;
+  const int32_t value_count = tpl::option_variable_count(&statement, slot::values);
+  if (location == kInside) return write_inside(statement, state, plot_section, call, position, value_count);
+  if (outside_tables == nullptr || !*outside_tables) return 0;
+  if (position == 0) {
+    if (call.x_table)
+      position = state.primary_x_axis == 2 ? kTop : kBottom;
+    else
+      position = state.primary_y_axis == 2 ? kLeft : kRight;
+  }
+  return write_outside(statement, state, *outside_tables, call, position, value_count, left_columns,
+                       right_columns);
+}

@@ -1,0 +1,56 @@
+// INSET: the inset core with VUCHART's numbers, written among the plot statements of the
+// graph's overlay.
+#include "template/components/inset.h"
+#include "chart/component_writers.h"
+#include "chart_options.h"
+
+namespace {
+
+namespace opt = chart_options;
+namespace slot = opt::inset::slot;
+
+// By POSITION: TOP 1, TOPRIGHT 2, RIGHT 3, BOTTOMRIGHT 4, BOTTOM 5, BOTTOMLEFT 6, LEFT 7, TOPLEFT 8.
+constexpr std::string_view kPositions[] = {"",
+                                           " valign=top",
+                                           " halign=right valign=top",
+                                           " halign=right",
+                                           " halign=right valign=bottom",
+                                           " valign=bottom",
+                                           " halign=left valign=bottom",
+                                           " halign=left",
+                                           " halign=left valign=top"};
+
+constexpr InsetTable kChartInset{
+    .slot_count = opt::inset::slot_count,
+    .texts = slot::texts,
+    .pairs = slot::pairs,
+    .position = slot::position,
+    .title = slot::title,
+    .title_attrs = slot::titleattrs,
+    .title_color = slot::titleattrs_color,
+    .title_size = slot::titleattrs_size,
+    .title_size_unit = slot::titleattrs_size_unit,
+    .title_family = slot::titleattrs_family,
+    .title_weight = slot::titleattrs_weight,
+    .title_style = slot::titleattrs_style,
+    .text_attrs = slot::textattrs,
+    .text_color = slot::textattrs_color,
+    .text_size = slot::textattrs_size,
+    .text_size_unit = slot::textattrs_size_unit,
+    .text_family = slot::textattrs_family,
+    .text_weight = slot::textattrs_weight,
+    .text_style = slot::textattrs_style,
+    .label_align = slot::labelalign,
+    .value_align = slot::valuealign,
+    .back_color = slot::backcolor,
+    .border_flag = opt::inset::flag::border,
+    .opaque_flag = opt::inset::flag::opaque,
+    .positions = kPositions,
+    .needs_unicode_font = {854, 20},
+};
+
+}  // namespace
+
+int32_t chart_write_inset(const StatementNode& statement, GraphState& state, host::Stream& plot_section) {
+  return tpl_write_inset(statement, state, plot_section, kChartInset);
+}

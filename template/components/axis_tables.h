@@ -1,0 +1,120 @@
+// Axis tables: a row of values lined up with the horizontal axis, or a column lined up with
+// the vertical one. Each value variable of a table statement becomes one template
+// "AxisTable" statement with its value, its axis role and the table's options; an inside
+// table puts its statements in one "InnerMargin" block of the graph's own layout. Both
+// procedures write them through this core with their own numbers; where a table stands
+// outside the graph is the procedure's own affair.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/abi_parse.h"
+#include "host/messages.h"
+#include "host/status.h"
+#include "template/components/pads.h"
+#include "template/graph_state.h"
+#include "template/plot/attribute_bundles.h"
+#include "template/plot/role_writer.h"
+
+class TemplateOut;
+
+// The procedure's summary role writer: " VALUE=" and the summary column of the response for
+// the statistic and the entry's ordinal. 0, or non-zero after its message (nothing written).
+using SummaryRoleWriter = int32_t (*)(TemplateOut& out, int32_t response, GraphState& graph,
+                                      std::string_view keyword, int32_t stat, int32_t ordinal);
+
+// Where the statement's texts go: the side names that the missing-axis message names, and
+// how many keyword characters the refusal on the response axis shows.
+struct AxisTableSideNames {
+  std::string_view x;
+  std::string_view y;
+};
+
+struct AxisTableTable {
+  int32_t slot_count;
+  // Option slots (both table statements number their options alike).
+  int32_t values;  // variable list
+  int32_t x, y;    // the axis role variable of a horizontal (vertical) table
+  int32_t position;
+  int32_t title;
+  int32_t class_variable;
+  int32_t label_pos;
+  int32_t name;
+  int32_t color_group;
+  int32_t attr_id;
+  int32_t stat;
+  int32_t text_group;
+  int32_t text_group_id;
+  int32_t value_halign, value_justify, label_halign, label_justify, title_halign, title_justify;
+  int32_t class_display;
+  int32_t class_order;
+  int32_t label_text;
+  int32_t indent, indent_unit;
+  int32_t indent_weight;
+  PadSlots pad;
+  BundleSpec title_attributes;  // " HeaderLabelAttrs="
+  BundleSpec label_attributes;  // " LabelAttrs="
+  BundleSpec value_attributes;  // " ValueAttrs="
+  // Flags of the statement copy.
+  int label_flag, no_label_flag;
+  int separator_flag;
+  int stat_label_flag, no_stat_label_flag;
+  int no_missing_char_flag, no_missing_class_flag, drop_on_missing_flag;
+  int name_literals_mark;
+  // Messages.
+  AxisTableSideNames side_names;
+  size_t keyword_shown;                                 // characters of the keyword in `wrong_axis`
+  host::MessageRef<std::string_view> no_axis_variable;  // the primary plot has no variable on the side
+  host::MessageRef<std::string_view> wrong_axis;        // a table on the response axis of summarized charts
+  host::MessageRef<> class_ignored;                     // CLASS= beside summarized charts
+  host::MessageRef<> axis_role_ignored;                 // X= or Y= beside summarized charts
+  host::MessageRef<> stat_replaced;                     // a statistic a plain table cannot show
+  host::MessageRef<> indent_weight_ignored;             // INDENTWEIGHT= beside summarized charts
+  host::MessageRef<> category_stat_replaced;            // the category counted by another statistic
+  host::MessageRef<> text_group_without_id;
+  host::MessageRef<std::string_view> unknown_id;        // attribute-map identifier not in the data set
+  host::MessageRef<std::string_view> mapped_elsewhere;  // variable mapped by another identifier
+};
+
+// Statistics of the STAT= option.
+enum AxisTableStat : int32_t {
+  kTableStatSum = 11,
+  kTableStatMean = 12,
+  kTableStatFrequency = 13,
+  kTableStatPercent = 14,
+  kTableStatMedian = 15,
+};
+
+// One table as the caller placed it.
+struct AxisTableCall {
+  bool x_table = false;     // lined up with the horizontal axis
+  bool secondary = false;   // on X2 (Y2)
+  bool summarized = false;  // the run draws summarized charts: the values are their statistics
+  bool horizontal = false;  // those charts are horizontal (their categories on Y)
+  std::string_view keyword;
+  // The primary plot's variable name on the table's axis (used without X= or Y=).
+  std::string_view axis_variable_name;
+};
+
+// The checks before anything is written: true when the table can be written. Otherwise the
+// message has been issued (no axis variable on the side, or the response axis of summarized
+// charts) and the table is left out.
+bool tpl_axis_table_allowed(const StatementNode& statement, const AxisTableTable& table,
+                            const AxisTableCall& call, bool has_axis_variable);
+
+// "InnerMargin / align=SIDE", " opaque=true" unless the axis along the margin has colour
+// bands, " Separator=true" and "; ". `position` is the POSITION= code (1 top, 2 bottom,
+// 3 left, 4 right) or 0 for the table's own side: the secondary side of its axis (top,
+// left) or else the primary one (bottom, right).
+void tpl_write_axis_table_margin_head(TemplateOut& out, const GraphState& state, const AxisTableTable& table,
+                                      const AxisTableCall& call, int32_t position);
+
+// One "AxisTable" statement for value variable `variable`, up to its ";". Returns 0, or the
+// non-zero result of a role that failed (a user error already reported, or a negative host
+// status); the statement is then unfinished and the caller leaves out the whole text it was
+// written into. Summarized values are recorded as entries of the run's summary lists.
+int32_t tpl_write_axis_table_statement(TemplateOut& out, const StatementNode& statement, GraphState& state,
+                                       const AxisTableTable& table, const AxisTableCall& call,
+                                       int32_t variable, RoleWriter write_role,
+                                       SummaryRoleWriter write_summary_role);

@@ -1,0 +1,45 @@
+// The inset: a small text table drawn inside the plot area. An outer gridded layout carries
+// the border, the background and the place; an optional title entry heads it; an inner
+// gridded layout holds one entry per text: plain texts in one column, or label and value
+// pairs in two (labels left, values right). Texts may hold in-line functions; when one of
+// them needs the Unicode font, every text of the inset is set in it. Each procedure gives
+// its option numbers in an InsetTable.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "host/abi_parse.h"
+#include "host/messages.h"
+#include "host/object_handles.h"
+#include "template/graph_state.h"
+
+struct InsetTable {
+  int32_t slot_count;
+  int32_t texts;  // text list
+  int32_t pairs;  // collection of atoms: label 1, value 1, label 2, ...
+  int32_t position;
+  int32_t title;
+  // The title's text bundle: style element and members.
+  int32_t title_attrs, title_color, title_size, title_size_unit, title_family, title_weight, title_style;
+  // The entries' text bundle.
+  int32_t text_attrs, text_color, text_size, text_size_unit, text_family, text_weight, text_style;
+  int32_t label_align, value_align;  // 1 left, 2 center, 3 right
+  int32_t back_color;
+  int border_flag;  // of the statement copy
+  int opaque_flag;  // of the statement itself
+  // The place by POSITION= code (index 0 unused).
+  std::span<const std::string_view> positions;
+  host::MessageRef<> needs_unicode_font;
+};
+
+// The gutter between the label and value columns of an inset with a title: wide enough that
+// the two columns spread under a title longer than the longest label and value together.
+// Lengths in characters; 0 when the title is not the longer.
+int32_t tpl_inset_column_gutter(int64_t title_length, int64_t longest_label, int64_t longest_value);
+
+// Writes the whole inset into `stream` at once. Returns 0, or the negative status of a
+// failing host call (then nothing is written).
+int32_t tpl_write_inset(const StatementNode& statement, GraphState& state, host::Stream& stream,
+                        const InsetTable& table);
