@@ -1,7 +1,5 @@
 #include "chart/chart_option_callback.h"
 
-#include <algorithm>
-#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -11,20 +9,11 @@
 #include "host/pool.h"
 #include "host/services.h"
 #include "host/stub.h"
-#include "host/text_util.h"
+#include "template/components/character_code.h"
 
 namespace {
 
 namespace opt = chart_options;
-
-constexpr std::int16_t kQuotedString = 3;
-constexpr std::size_t kCharacterCodeDigits = 4;
-
-ParseControlBlock* current_control_block() {
-  HostContext* context = host::g_context;
-  if (!context || !context->step) return nullptr;
-  return static_cast<ParseControlBlock*>(context->step->parse_control_slot);
-}
 
 // A collection that a slot owns, used here without taking it over.
 template <typename Collection>
@@ -57,61 +46,9 @@ HostObject* slot_collection(OptionSlot& slot) {
   return object;
 }
 
-void reject_character_code(ParseControlBlock& control, bool wrong_length) {
-  if (wrong_length)
-    host::message<854, 108>();
-  else
-    host::message<854, 107>();
-  control.error_state = kChartCallbackErrorState;
-}
-
 // SYMBOLCHAR CHAR='hhhh'x: four hexadecimal digits in a quoted string with a suffix letter.
-void store_character_code(ParseControlBlock& control, OptionBlock* options, const TokenRecord& token,
-                          int slot_number) {
-  if (token.terminal != kQuotedString || !token.text) {
-    reject_character_code(control, false);
-    return;
-  }
-  MemPool* pool = host::g_context->pool_b;
-  const std::size_t measured = std::strlen(token.text);
-  // The text without its last character: the suffix letter of a hexadecimal literal.
-  const std::size_t copied = measured > 0 ? measured - 1 : 0;
-  if (copied == 0) {
-    reject_character_code(control, true);
-    return;
-  }
-  auto* work =
-      static_cast<char*>(util_pool_alloc_flags(pool, static_cast<int64_t>(measured), pool_flags::kGeneral));
-  if (!work) {
-    control.error_state = kChartCallbackErrorState;
-    return;
-  }
-  std::memcpy(work, token.text, copied);
-  const int64_t unquoted = util_unquote(work, static_cast<int64_t>(copied));
-  const bool four = unquoted == static_cast<int64_t>(kCharacterCodeDigits);
-  const bool hexadecimal =
-      four && std::all_of(work, work + kCharacterCodeDigits, [](char c) {
-        return (host::g_context->char_class[static_cast<unsigned char>(c)] & kCharHexDigit) != 0;
-      });
-  if (!four || !hexadecimal) {
-    util_pool_free(pool, work, static_cast<int64_t>(measured), 0);
-    reject_character_code(control, !four);
-    return;
-  }
-  // The length field and the text may disagree; never read past either.
-  const std::size_t stored_length = std::min<std::size_t>(token.length, measured);
-  auto* block = static_cast<char*>(
-      util_pool_alloc_flags(pool, static_cast<int64_t>(stored_length), pool_flags::kLarge));
-  if (block) {
-    std::memcpy(block, token.text, stored_length);
-    host_convert_case(block, static_cast<int64_t>(stored_length));
-    OptionSlot& slot = options[slot_number];
-    slot.kind = SlotName;
-    slot_set_count(slot, static_cast<std::int32_t>(stored_length));
-    slot.pointer_word = block;
-  }
-  util_pool_free(pool, work, static_cast<int64_t>(measured), 0);
-}
+constexpr CharacterCodeForm kCharacterCode{true, host::MessageRef<>(854, 107), host::MessageRef<>(854, 108),
+                                           kChartCallbackErrorState};
 
 void add_text_atom(host::List& list, const OptionSlot& slot) {
   if (slot.kind != SlotText) return;
@@ -155,7 +92,7 @@ void store_axis_range(OptionBlock* options) {
 
 int chart_store_option_value(void* /*host_word*/, TokenRecord* token, std::int16_t* action_record,
                              void* /*host_word2*/) {
-  ParseControlBlock* control = current_control_block();
+  ParseControlBlock* control = tpl_current_control_block();
   if (!control || control->error_state != 0 || !action_record) return 0;
   StatementNode* statement = control->current_statement;
   if (!statement || !statement->options) return 0;
@@ -164,7 +101,7 @@ int chart_store_option_value(void* /*host_word*/, TokenRecord* token, std::int16
     case OpModuleCallback41: store_inset_pair(options); break;
     case OpModuleCallback42:
       if (token && action_record[1] >= 1 && action_record[2] >= 0)
-        store_character_code(*control, options, *token, action_record[2]);
+        tpl_store_character_code(*control, options, *token, action_record[2], kCharacterCode);
       break;
     case OpModuleCallback43: store_axis_range(options); break;
     default: break;
@@ -203,9 +140,4 @@ host::Status chart_release_option_collections(StatementNode* first) {
   return result;
 }
 
-void chart_release_character_code(OptionSlot& slot) {
-  if (slot.kind != SlotName || !slot.pointer_word) return;
-  util_pool_free(host::g_context->pool_b, slot.pointer_word, slot_count(slot), 0);
-  slot.pointer_word = nullptr;
-  slot_set_count(slot, 0);
-}
+void chart_release_character_code(OptionSlot& slot) { tpl_release_character_code(slot); }

@@ -1,0 +1,82 @@
+#include "template/components/character_code.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/pool.h"
+#include "host/services.h"
+#include "host/stub.h"
+#include "host/text_util.h"
+
+namespace {
+
+constexpr std::int16_t kQuotedString = 3;
+constexpr std::size_t kCharacterCodeDigits = 4;
+
+void reject(ParseControlBlock& control, const CharacterCodeForm& form, const host::MessageRef<>& message) {
+  message();
+  control.error_state = form.error_state;
+}
+
+}  // namespace
+
+ParseControlBlock* tpl_current_control_block() {
+  HostContext* context = host::g_context;
+  if (!context || !context->step) return nullptr;
+  return static_cast<ParseControlBlock*>(context->step->parse_control_slot);
+}
+
+void tpl_store_character_code(ParseControlBlock& control, OptionBlock* options, const TokenRecord& token,
+                              int slot_number, const CharacterCodeForm& form) {
+  if (token.terminal != kQuotedString || !token.text) {
+    reject(control, form, form.not_hexadecimal);
+    return;
+  }
+  MemPool* pool = host::g_context->pool_b;
+  const std::size_t measured = std::strlen(token.text);
+  // The quoted part: without the suffix letter where the form has one.
+  const std::size_t quoted = form.suffix_letter && measured > 0 ? measured - 1 : measured;
+  if (quoted < 2) {  // not even the two quotes
+    reject(control, form, form.wrong_length);
+    return;
+  }
+  auto* work =
+      static_cast<char*>(util_pool_alloc_flags(pool, static_cast<int64_t>(quoted + 1), pool_flags::kGeneral));
+  if (!work) {
+    control.error_state = form.error_state;
+    return;
+  }
+  std::memcpy(work, token.text, quoted);
+  const int64_t unquoted = util_unquote(work, static_cast<int64_t>(quoted));
+  const bool four = unquoted == static_cast<int64_t>(kCharacterCodeDigits);
+  const bool hexadecimal =
+      four && std::all_of(work, work + kCharacterCodeDigits, [](char c) {
+        return (host::g_context->char_class[static_cast<unsigned char>(c)] & kCharHexDigit) != 0;
+      });
+  util_pool_free(pool, work, static_cast<int64_t>(quoted + 1), 0);
+  if (!four || !hexadecimal) {
+    reject(control, form, four ? form.not_hexadecimal : form.wrong_length);
+    return;
+  }
+  // The length field and the text may disagree; never read past either.
+  const std::size_t stored_length = std::min<std::size_t>(token.length, measured);
+  auto* block = static_cast<char*>(
+      util_pool_alloc_flags(pool, static_cast<int64_t>(stored_length), pool_flags::kLarge));
+  if (!block) {
+    control.error_state = form.error_state;
+    return;
+  }
+  std::memcpy(block, token.text, stored_length);
+  host_convert_case(block, static_cast<int64_t>(stored_length));
+  OptionSlot& slot = options[slot_number];
+  slot.kind = SlotName;
+  slot_set_count(slot, static_cast<std::int32_t>(stored_length));
+  slot.pointer_word = block;
+}
+
+void tpl_release_character_code(OptionSlot& slot) {
+  if (slot.kind != SlotName || !slot.pointer_word) return;
+  util_pool_free(host::g_context->pool_b, slot.pointer_word, slot_count(slot), 0);
+  slot.pointer_word = nullptr;
+  slot_set_count(slot, 0);
+}

@@ -1,0 +1,29 @@
+// The symbol character code that both procedures' option-value callbacks store: a quoted
+// text of four hexadecimal digits, checked and kept in an option slot for the symbol writer.
+#pragma once
+
+#include <cstdint>
+
+#include "host/abi_parse.h"
+#include "host/messages.h"
+
+// How one procedure writes and reports a character code.
+struct CharacterCodeForm {
+  bool suffix_letter;                  // the quoted digits are followed by a letter, as in '03B1'x
+  host::MessageRef<> not_hexadecimal;  // not a quoted string, or a character that is no digit
+  host::MessageRef<> wrong_length;     // not exactly four characters between the quotes
+  std::int16_t error_state;            // the parse error state a rejection sets
+};
+
+// The parse control block of the current step, or null outside a step.
+ParseControlBlock* tpl_current_control_block();
+
+// Checks the code in `token` and stores the token's text, upper-cased, in slot `slot_number`
+// of `options` (kind 3, a pool block of the slot's own). A rejection issues its message and
+// sets the control block's error state; a failed allocation sets the error state alone.
+void tpl_store_character_code(ParseControlBlock& control, OptionBlock* options, const TokenRecord& token,
+                              int slot_number, const CharacterCodeForm& form);
+
+// Frees the block that a stored code holds in `slot` and clears the slot's pointer and
+// length, so that nothing refers to the freed block. Does nothing for a slot without a block.
+void tpl_release_character_code(OptionSlot& slot);
