@@ -31,20 +31,12 @@ const RoleWriterTable& chart_role_writer_table() { return kRoleWriter; }
 
 int32_t chart_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable,
                                   GraphState& state, std::string_view keyword) {
-  RoleStatement statement;
-  if (!keyword.empty()) {
-    statement.given = true;
-    statement.kind = chart_plot_kind(keyword);
-  }
-  return tpl_write_role_variable(out, role, variable, state, statement, chart_role_writer_table());
+  return tpl_write_role_variable(out, role, variable, state, role_statement_of(chart_plot_kinds(), keyword),
+                                 chart_role_writer_table());
 }
 
 int32_t chart_write_summary_role(TemplateOut& out, int32_t response, GraphState& state,
                                  std::string_view keyword, int32_t stat, int32_t ordinal) {
-  SummaryRole role = SummaryRole::y;
-  if (keyword_begins(keyword, "DOT") || keyword_begins(keyword, "HLIMIT"))
-    role = SummaryRole::x;
-  else if (keyword.substr(0, 10) == "XAXISTABLE" || keyword.substr(0, 10) == "YAXISTABLE")
-    role = SummaryRole::value;
-  return tpl_write_summary_role(out, response, state, role, stat, ordinal, chart_role_writer_table());
+  return tpl_write_summary_role(out, response, state, summary_role_of(keyword, "XAXISTABLE", "YAXISTABLE"),
+                                stat, ordinal, chart_role_writer_table());
 }

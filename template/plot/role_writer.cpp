@@ -79,6 +79,15 @@ const RoleRow* find_role_row(std::span<const RoleRow> rows, std::string_view rol
   return nullptr;
 }
 
+RoleStatement role_statement_of(std::span<const PlotKindRow> kinds, std::string_view keyword) {
+  RoleStatement statement;
+  if (!keyword.empty()) {
+    statement.given = true;
+    statement.kind = find_plot_kind(kinds, keyword);
+  }
+  return statement;
+}
+
 host::Status register_role_variable(GraphState& state, int32_t variable, const VarInfo& info,
                                     uint8_t& axis_bits, bool label_column) {
   axis_bits = 0;

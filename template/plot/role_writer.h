@@ -89,6 +89,9 @@ struct RoleStatement {
   const PlotKindRow* kind = nullptr;
 };
 
+// The statement of a keyword among a procedure's plot kinds: none for an empty keyword.
+RoleStatement role_statement_of(std::span<const PlotKindRow> kinds, std::string_view keyword);
+
 // Writes `role` and the variable's reference. The role " " only registers the variable.
 // Returns 0, or 1 when the variable cannot be described (no message) or after the table's
 // refusal message for a character variable in a numeric role (then nothing is written).

@@ -40,6 +40,13 @@ void record_time_axis(GraphState& state, SummaryRole role, std::string_view form
 
 }  // namespace
 
+SummaryRole summary_role_of(std::string_view keyword, std::string_view axis_table,
+                            std::string_view axis_table2) {
+  if (keyword_begins(keyword, "DOT") || keyword_begins(keyword, "HLIMIT")) return SummaryRole::x;
+  if (keyword_begins(keyword, axis_table) || keyword_begins(keyword, axis_table2)) return SummaryRole::value;
+  return SummaryRole::y;
+}
+
 int32_t tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, SummaryRole role,
                                int32_t stat, int32_t ordinal, const RoleWriterTable& table) {
   const VarInfo* info = nullptr;
@@ -47,8 +54,10 @@ int32_t tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& s
   if (info == nullptr) return 1;
   const std::string_view name = host::variable_name(*info);
   if (!host::is_numeric(*info)) {
-    table.refused(name,
-                  role == SummaryRole::value ? std::string_view("VALUE") : std::string_view("RESPONSE"));
+    // Both procedures report a character response with the same message.
+    constexpr host::MessageRef<std::string_view, std::string_view> kNeedsNumber{854, 6};
+    kNeedsNumber(name,
+                 role == SummaryRole::value ? std::string_view("VALUE") : std::string_view("RESPONSE"));
     return 1;
   }
   const std::string column = summary_column_name(stat, ordinal, name);

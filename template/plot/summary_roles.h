@@ -14,10 +14,15 @@ class TemplateOut;
 // overlay, " VALUE=" of an axis table, " Y=" otherwise.
 enum class SummaryRole { x, y, value };
 
+// The summary role of a caller's keyword: " X=" for DOT and the horizontal limit overlay
+// ("HLIMIT"), " VALUE=" for the procedure's two axis-table keywords, " Y=" otherwise.
+SummaryRole summary_role_of(std::string_view keyword, std::string_view axis_table,
+                            std::string_view axis_table2);
+
 // Writes the role and the summary column of `stat`, `ordinal` and the response's name;
 // registers the response like a role variable and records a time axis. The summary entry
 // itself (with its SummaryPlotKind) is appended by the caller through
-// summary_append_entry. Returns 0, or 1 when the variable cannot be described or after the
-// table's refusal message for a character response (nothing written).
+// summary_append_entry. Returns 0, or 1 when the variable cannot be described or after
+// message (854, 6) for a character response (nothing written).
 int32_t tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, SummaryRole role,
                                int32_t stat, int32_t ordinal, const RoleWriterTable& table);

@@ -1,0 +1,13 @@
+// The VUMATRIX plot kinds: one row per plot statement keyword.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "host/abi_parse.h"
+#include "template/plot/plot_kind.h"
+
+std::span<const PlotKindRow> matrix_plot_kinds();
+// The row of a statement keyword (upper case, compared by prefix); null for no plot.
+const PlotKindRow* matrix_plot_kind(std::string_view keyword);
+const PlotKindRow* matrix_plot_kind(const StatementNode* statement);

@@ -1,0 +1,109 @@
+// The last options of a plot statement and its closing ";": the bubble draw order, the text
+// back light, the size response of text plots and the line-thickness response of line
+// plots with their bounds, the text position, splitting and cluster axis, the text boxes.
+#include "matrix/plot_options/option_groups.h"
+#include "matrix/role_writer.h"
+#include "matrix_options.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+namespace opt = matrix_options;
+// The size options of TEXT and the thickness options of the line plots share their numbers.
+namespace slot = opt::text::slot;
+namespace flag = opt::text::flag;
+
+constexpr EnumWord kDrawOrderWords[] = {{1, "Size"}, {2, "Data"}};
+constexpr EnumWordRow kDrawOrder{opt::bubble::slot::draworder, "DrawOrder", kDrawOrderWords};
+
+constexpr EnumWord kPositionWords[] = {{1, "Top"},         {2, "TopRight"}, {3, "Right"},
+                                       {4, "BottomRight"}, {5, "Bottom"},   {6, "BottomLeft"},
+                                       {7, "Left"},        {8, "TopLeft"},  {9, "Center"}};
+constexpr EnumWordRow kPosition{slot::position, "position", kPositionWords};
+
+constexpr EnumWord kVCenterWords[] = {{1, "bbox"}, {2, "baseline"}};
+constexpr EnumWordRow kVCenter{slot::vcenter, "vcenter", kVCenterWords, "bbox"};
+
+constexpr EnumWord kSplitPolicyWords[] = {{1, "none"}, {2, "split"}, {3, "splitalways"}};
+constexpr EnumWordRow kSplitPolicy{slot::splitpolicy, "splitpolicy", kSplitPolicyWords, "none"};
+
+constexpr EnumWord kSplitJustifyWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
+constexpr EnumWordRow kSplitJustify{slot::splitjustify, "SplitJustify", kSplitJustifyWords};
+
+constexpr EnumWord kClusterAxisWords[] = {{1, "X"}, {2, "Y"}};
+constexpr EnumWordRow kClusterAxis{slot::clusteraxis, "clusteraxis", kClusterAxisWords, "X"};
+
+// The names of the size options on a text plot and on a line plot.
+struct SizeNames {
+  std::string_view response_role, max, max_response;
+};
+constexpr SizeNames kTextSizes{" SizeResponse=", "SizeMax", "SizeMaxResponse"};
+constexpr SizeNames kLineSizes{" LineThicknessResponse=", "LineThicknessMax", "LineThicknessMaxResponse"};
+
+int32_t write_sizes(MatrixPlotContext& context, const SizeNames& names) {
+  const StatementOptions& options = context.options;
+  if (options.holds_variable(slot::sizeresponse)) {
+    const int32_t result = matrix_write_role_variable(
+        context.out, names.response_role, options.variable(slot::sizeresponse), context.state, {});
+    if (result != 0) return result;
+  }
+  write_number_unit_row(context.out, options, {slot::sizemin, slot::sizemin_unit, "SizeMin"});
+  write_number_unit_row(context.out, options, {slot::sizemax, slot::sizemax_unit, names.max});
+  write_number_unit_row(context.out, options, {slot::sizemaxresponse, 0, names.max_response});
+  return 0;
+}
+
+int32_t write_position(MatrixPlotContext& context) {
+  const StatementOptions& options = context.options;
+  if (options.holds_variable(slot::position))
+    return matrix_write_role_variable(context.out, " position=", options.variable(slot::position),
+                                      context.state, {});
+  write_enum_word_row(context.out, options, kPosition);
+  return 0;
+}
+
+// The split character and its placement belong to the split policy of a text plot.
+void write_text_splitting(MatrixPlotContext& context) {
+  TemplateOut& out = context.out;
+  const StatementOptions& options = context.options;
+  if (!write_enum_word_row(out, options, kSplitPolicy)) return;
+  write_quoted_text_row(out, options, {slot::splitchar, "SplitChar"});
+  if (context.state.flag(flag::splitcharnodrop)) out.text(" SplitCharDrop=false");
+  write_enum_word_row(out, options, kSplitJustify);
+}
+
+void write_text_display(MatrixPlotContext& context) {
+  const bool outline = context.state.flag(flag::outline);
+  const bool fill = context.state.flag(flag::backfill);
+  if (!outline && !fill) return;
+  context.out.text(" Display=(");
+  if (outline) context.out.text(" Outline");
+  if (fill) context.out.text(" Fill");
+  context.out.text(")");
+}
+
+}  // namespace
+
+int32_t write_statement_end(MatrixPlotContext& context) {
+  TemplateOut& out = context.out;
+  const StatementOptions& options = context.options;
+  const bool text_plot = context.is(PlotKind::text);
+  write_enum_word_row(out, options, kDrawOrder);
+  if (context.state.flag(opt::plot::flag::backlight)) {
+    out.option("backlight");
+    if (options.holds_number(slot::backlight))
+      out.number(options.number(slot::backlight));
+    else
+      out.text("auto");
+  }
+  if (const int32_t result = write_sizes(context, text_plot ? kTextSizes : kLineSizes); result != 0)
+    return result;
+  if (const int32_t result = write_position(context); result != 0) return result;
+  write_number_unit_row(out, options, {slot::splitwidth, 0, "splitwidth"});
+  write_enum_word_row(out, options, kVCenter);
+  if (text_plot) write_text_splitting(context);
+  write_enum_word_row(out, options, kClusterAxis);
+  if (text_plot) write_text_display(context);
+  out.text(";");
+  return 0;
+}

@@ -1,0 +1,22 @@
+// The VUMATRIX plot writer: every plot statement becomes one template plot statement: the
+// statements some plots write before it, its word, its roles, " /", its option groups in a
+// fixed order and ";".
+#pragma once
+
+#include <cstdint>
+
+#include "host/abi_parse.h"
+#include "template/graph_state.h"
+
+class TemplateOut;
+
+namespace host {
+class Stream;
+}
+
+// Writes one plot statement to the plot section. Returns 0 when written, 1 after a message
+// or when the host cannot describe a variable; the driver then ends the run.
+int32_t matrix_write_plot_statement(const StatementNode& statement, GraphState& state, host::Stream& stream,
+                                    int32_t primary);
+int32_t matrix_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
+                                    int32_t primary);

@@ -1,0 +1,52 @@
+#include "fixture.h"
+
+#include "matrix/plot_kinds.h"
+#include "matrix/plot_writer.h"
+#include "matrix_grammar.h"
+
+namespace vutest {
+
+int32_t MatrixPlotWriterTest::write_statement(const TestStatement& statement, bool primary) {
+  copy_flags(statement);
+  TemplateOut out(text_);
+  return matrix_write_plot_statement(statement.node(), state_, out, primary ? 1 : 0);
+}
+
+int32_t MatrixPlotWriterTest::run_group(const TestStatement& statement, MatrixPlotStep group) {
+  return run_group(statement, group, [](MatrixPlotContext&) {});
+}
+
+void MatrixPlotWriterTest::set_kind(MatrixPlotContext& context) {
+  context.row = matrix_plot_kind(context.keyword);
+  if (context.row != nullptr) context.element = context.row->element;
+}
+
+ParsedStatements::ParsedStatements()
+    : parser_(*vu_grammar_descriptor_matrix(), vu_grammar_sizes_matrix(), host_) {
+  // The same variables, in the same order, as the test's input data set.
+  host_.add_data_set({"WORK.INPUT",
+                      {{"Region", false},
+                       {"Sales", true},
+                       {"Cost", true},
+                       {"Day", true},
+                       {"Month", true},
+                       {"Year", true},
+                       {"Weight", true},
+                       {"A_response_name_of_thirty_chrs", true},
+                       {"Shop", false},
+                       {"Note", true}}});
+  host_.default_name = "INPUT";
+}
+
+const StatementNode* ParsedStatements::parse(std::string_view statements) {
+  const std::string program = "proc vumatrix data=input;" + std::string(statements) + "run;";
+  if (!parser_.parse(program, control_) || control_.procedure_statement == nullptr) return nullptr;
+  return control_.procedure_statement->next;
+}
+
+std::string wrap_in_template(std::string_view plot_text) {
+  return "define statgraph vumatrix;begingraph;layout overlay;" + std::string(plot_text) +
+         "endlayout;endgraph;end;";
+}
+
+}  // namespace vutest

@@ -1,0 +1,56 @@
+// The VUMATRIX plot writer over a run record made by the test: whole statements, single
+// option groups, and statements parsed with the module's grammar.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "matrix/plot_write_context.h"
+#include "statement_parser.h"
+#include "template/text/template_out.h"
+#include "tests/support/test_statement.h"
+#include "tests/support/writer_fixture.h"
+
+namespace vutest {
+
+class MatrixPlotWriterTest : public WriterTest {
+ protected:
+  // Copies the statement's flags into the run record, as the driver does, and writes it.
+  int32_t write_statement(const TestStatement& statement, bool primary) override;
+  // One option group run alone over a statement, with the kind of its keyword, as the
+  // writer runs it after the roles.
+  int32_t run_group(const TestStatement& statement, MatrixPlotStep group);
+  // The same, with the context prepared by the caller first (for marks of earlier steps).
+  template <typename Prepare>
+  int32_t run_group(const TestStatement& statement, MatrixPlotStep group, Prepare&& prepare) {
+    copy_flags(statement);
+    TemplateOut out(text_);
+    MatrixPlotContext context(statement.node(), state_, out, false);
+    set_kind(context);
+    prepare(context);
+    return group(context);
+  }
+
+ private:
+  static void set_kind(MatrixPlotContext& context);
+};
+
+// Statements parsed with the VUMATRIX grammar over the test's input data set.
+class ParsedStatements {
+ public:
+  ParsedStatements();
+  // Parses "proc vumatrix data=input;", the statements and "run;"; null when it fails.
+  const StatementNode* parse(std::string_view statements);
+
+ private:
+  vu::parser::BasicParserHost host_;
+  vu::parser::StatementParser parser_;
+  ParseControlBlock control_{};
+};
+
+// A minimal template around plot statements, for the template compiler.
+std::string wrap_in_template(std::string_view plot_text);
+
+}  // namespace vutest

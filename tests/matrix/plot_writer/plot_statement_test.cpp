@@ -1,0 +1,214 @@
+// The frame of the panel procedure's plot writer: the keyword dispatch, the statements
+// written before the plot statement, the marks of the dispatch and the statement's end.
+#include <string>
+
+#include "fixture.h"
+#include "matrix/plot_kinds.h"
+#include "matrix_options.h"
+
+namespace vutest {
+namespace {
+
+namespace opt = matrix_options;
+namespace slot = opt::plot::slot;
+
+using PlotStatementTest = MatrixPlotWriterTest;
+
+TEST(MatrixPlotKinds, ClassesOfTheKeywords) {
+  struct Case {
+    const char* keyword;
+    uint16_t marks;
+    ElementKind element;
+  };
+  constexpr uint16_t kSummarizedBar = kMarkBarChart | kMarkSummarizedChart;
+  constexpr uint16_t kOwnDataBar = kMarkBarChart | kMarkOwnDataBar;
+  const Case cases[] = {
+      {"VBAR", kSummarizedBar, ElementKind::fills},
+      {"HBAR", kSummarizedBar | kMarkHorizontal, ElementKind::fills},
+      {"VBARPARM", kOwnDataBar, ElementKind::fills},  // pre-summarized, not summarized
+      {"HBARPARM", kOwnDataBar | kMarkHorizontal, ElementKind::fills},
+      {"VBARBASIC", kOwnDataBar | kMarkBasicBar, ElementKind::fills},
+      {"VLINE", kMarkSummarizedChart | kMarkSummarizedLine, ElementKind::lines},
+      {"HLINE", kMarkSummarizedChart | kMarkSummarizedLine | kMarkHorizontal, ElementKind::lines},
+      {"DOT", kMarkSummarizedChart | kMarkHorizontal, ElementKind::markers},
+      {"HBOX", kMarkBoxPlot | kMarkHorizontal, ElementKind::fills},
+      {"HISTOGRAM", kMarkBinPlot, ElementKind::fills},
+      {"DENSITY", kMarkBinPlot, ElementKind::lines},
+      {"ELLIPSEPARM", 0, ElementKind::fills},
+      {"HEATMAPPARM", 0, ElementKind::fills},
+      {"LINEPARM", 0, ElementKind::lines},
+      {"SCATTER", 0, ElementKind::markers},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    const PlotKindRow* row = matrix_plot_kind(c.keyword);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->marks, c.marks);
+    EXPECT_EQ(row->element, c.element);
+  }
+  EXPECT_TRUE(matrix_plot_kind("ELLIPSEPARM")->is(PlotKind::ellipse_parm));
+  EXPECT_TRUE(matrix_plot_kind("ELLIPSE")->is(PlotKind::ellipse));
+  EXPECT_TRUE(matrix_plot_kind("HEATMAP")->is(PlotKind::heatmap));
+  EXPECT_EQ(matrix_plot_kind("WATERFALL"), nullptr);  // no waterfall chart in panels
+}
+
+TEST_F(PlotStatementTest, KeywordTableGivesTheTemplateStatement) {
+  // Longer keywords are tested before the keywords they begin with; a plot without options
+  // still has " /", its legend-entry name (unless it stands alone) and ";".
+  const WrittenCase cases[] = {
+      {"scatter", "SCATTER", [](TestStatement&) {}, "ScatterPlot / NAME=\"SCATTER\";"},
+      {"series", "SERIES", [](TestStatement&) {}, "SeriesPlot / NAME=\"SERIES\";"},
+      {"spline", "SPLINE", [](TestStatement&) {}, "SeriesPlot / NAME=\"SPLINE\";"},
+      {"needle", "NEEDLE", [](TestStatement&) {}, "NeedlePlot / NAME=\"NEEDLE\";"},
+      {"step", "STEP", [](TestStatement&) {}, "StepPlot / NAME=\"STEP\";"},
+      {"vector", "VECTOR", [](TestStatement&) {}, "VectorPlot / NAME=\"VECTOR\";"},
+      {"band", "BAND", [](TestStatement&) {}, "BandPlot / NAME=\"BAND\";"},
+      {"bubble", "BUBBLE", [](TestStatement&) {}, "BubblePlot / NAME=\"BUBBLE\";"},
+      {"ellipseparm", "ELLIPSEPARM", [](TestStatement&) {}, "EllipseParm / NAME=\"ELLIPSEPARM\";"},
+      {"ellipse", "ELLIPSE", [](TestStatement&) {}, "Ellipse / NAME=\"ELLIPSE\";"},
+      {"highlow", "HIGHLOW", [](TestStatement&) {}, "HighLowPlot / NAME=\"HIGHLOW\";"},
+      {"heatmapparm", "HEATMAPPARM", [](TestStatement&) {}, "HeatMapParm / NAME=\"HEATMAPPARM\";"},
+      {"heatmap", "HEATMAP", [](TestStatement&) {}, "HeatMap / NAME=\"HEATMAP\";"},
+      {"vbarbasic", "VBARBASIC", [](TestStatement&) {}, "BarChart / NAME=\"VBARBASIC\";"},
+      {"hbarbasic", "HBARBASIC", [](TestStatement&) {}, "BarChart / NAME=\"HBARBASIC\";"},
+      {"vbarparm", "VBARPARM", [](TestStatement&) {}, "BarChartParm / NAME=\"VBARPARM\";"},
+      {"hbarparm", "HBARPARM", [](TestStatement&) {}, "BarChartParm / NAME=\"HBARPARM\";"},
+      {"vbar", "VBAR", [](TestStatement&) {}, "BarChartParm / NAME=\"VBAR\";"},
+      {"hbar", "HBAR", [](TestStatement&) {}, "BarChartParm / NAME=\"HBAR\";"},
+      {"vline", "VLINE", [](TestStatement&) {}, "SeriesPlot / NAME=\"VLINE\";"},
+      {"hline", "HLINE", [](TestStatement&) {}, "SeriesPlot / NAME=\"HLINE\";"},
+      {"dot", "DOT", [](TestStatement&) {}, "ScatterPlot / NAME=\"DOT\";"},
+      {"vbox", "VBOX", [](TestStatement&) {}, "BoxPlot / NAME=\"VBOX\";"},
+      {"hbox", "HBOX", [](TestStatement&) {}, "BoxPlot / NAME=\"HBOX\";"},
+      {"histogram", "HISTOGRAM", [](TestStatement&) {},
+       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram /;"},
+      {"lineparm", "LINEPARM", [](TestStatement&) {}, "LineParm / NAME=\"LINEPARM\";"},
+      {"density", "DENSITY", [](TestStatement&) {}, "DensityPlot / NAME=\"DENSITY\";"},
+      {"polygon", "POLYGON", [](TestStatement&) {}, "PolygonPlot / NAME=\"POLYGON\";"},
+      {"text", "TEXT", [](TestStatement&) {}, "TextPlot / NAME=\"TEXT\";"},
+      {"fringe", "FRINGE", [](TestStatement&) {}, "FringePlot / NAME=\"FRINGE\";"},
+      {"block", "BLOCK", [](TestStatement&) {}, "BlockPlot /;"},
+  };
+  expect_written(cases);
+}
+
+TEST_F(PlotStatementTest, MainRolesFollowTheStatementWord) {
+  const WrittenCase cases[] = {
+      {"scatter", "SCATTER", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); },
+       "ScatterPlot X=Sales Y=Cost / NAME=\"SCATTER\";"},
+      {"histogram", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales); },
+       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales /;"},
+      {"dot category", "DOT", [](TestStatement& s) { s.variable(slot::x, kRegion); },
+       "ScatterPlot Y=Region / NAME=\"DOT\";"},
+      {"box", "VBOX", [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kSales); },
+       "BoxPlot X=Region Y=Sales / NAME=\"VBOX\";"},
+  };
+  expect_written(cases);
+  EXPECT_EQ(state_.axis_kind_x, 25u);  // the box plot's category
+  EXPECT_EQ(state_.axis_kind_y, 25u);  // the dot plot's category
+}
+
+TEST_F(PlotStatementTest, RoleFailureEndsTheStatement) {
+  TestStatement histogram("HISTOGRAM");
+  histogram.variable(slot::x, kRegion);
+  EXPECT_EQ(write(histogram), 1);
+  EXPECT_EQ(take(), "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram");
+  ASSERT_EQ(message_ids(), std::vector<std::string>{"860-12"});
+  EXPECT_EQ(message_args(0), std::vector<std::string>{" HISTOGRAM"});
+}
+
+TEST_F(PlotStatementTest, HiddenHistogramBeforeAMarkedDensity) {
+  TestStatement density("DENSITY");
+  density.variable(slot::x, kSales)
+      .number(slot::scale, 2)
+      .variable(slot::group, kRegion)
+      .variable(slot::freq, kWeight);
+  density.flag(opt::mark::hidden_histogram);
+  EXPECT_EQ(write(density), 0);
+  EXPECT_EQ(take(),
+            "Histogram Sales / dataTransparency=1 nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_"
+            " binaxis=false scale=count Group=Region Freq=Weight;"
+            "DensityPlot Sales / NAME=\"DENSITY\";");
+  EXPECT_TRUE(state_.flag(opt::mark::integer_response));
+
+  // Without the mark, or with another scale, no hidden histogram and no integer mark.
+  struct Case {
+    int scale;
+    bool marked;
+    const char* written;
+  };
+  const Case cases[] = {
+      {1, true,
+       "Histogram Sales / dataTransparency=1 nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_"
+       " binaxis=false scale=percent;DensityPlot Sales / NAME=\"DENSITY1\";"},
+      {4, true,
+       "Histogram Sales / dataTransparency=1 nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_"
+       " binaxis=false;DensityPlot Sales / NAME=\"DENSITY2\";"},
+      {2, false, "DensityPlot Sales / NAME=\"DENSITY3\";"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    TestStatement statement("DENSITY");
+    statement.variable(slot::x, kSales).number(slot::scale, c.scale);
+    if (c.marked) statement.flag(opt::mark::hidden_histogram);
+    EXPECT_EQ(write(statement), 0);
+    EXPECT_EQ(take(), c.written);
+    EXPECT_FALSE(state_.flag(opt::mark::integer_response));
+  }
+}
+
+TEST_F(PlotStatementTest, BlockTurnsOnWhatItDrawsByDefault) {
+  namespace flag = opt::block::flag;
+  TestStatement plain("BLOCK");
+  EXPECT_EQ(write(plain), 0);
+  EXPECT_TRUE(state_.flag(flag::fill));
+  EXPECT_TRUE(state_.flag(flag::outline));
+  EXPECT_TRUE(state_.flag(flag::values));
+
+  TestStatement no_fill("BLOCK");
+  no_fill.flag(flag::nofill);
+  EXPECT_EQ(write(no_fill), 0);
+  EXPECT_FALSE(state_.flag(flag::fill));
+  EXPECT_TRUE(state_.flag(flag::outline));
+  EXPECT_TRUE(state_.flag(flag::values));
+
+  TestStatement neither("BLOCK");
+  neither.flag(flag::nooutline).flag(flag::novalues);
+  EXPECT_EQ(write(neither), 0);
+  EXPECT_TRUE(state_.flag(flag::fill));
+  EXPECT_FALSE(state_.flag(flag::outline));
+  EXPECT_FALSE(state_.flag(flag::values));
+}
+
+TEST_F(PlotStatementTest, DispatchRecordsItsMarksInTheRunRecord) {
+  TestStatement series("SERIES");
+  EXPECT_EQ(write(series), 0);
+  EXPECT_EQ(state_.line_plot_present, 1);
+  EXPECT_EQ(state_.scatter_present, 0);
+
+  state_.line_plot_present = 2;  // sub-pixel forced by the procedure stays
+  state_.plot_marker_value = kSales;
+  TestStatement scatter("SCATTER");
+  EXPECT_EQ(write(scatter), 0);
+  EXPECT_EQ(state_.line_plot_present, 2);
+  EXPECT_EQ(state_.scatter_present, 1);
+
+  TestStatement heatmap("HEATMAP");
+  EXPECT_EQ(state_.heat_map_present, 0);
+  EXPECT_EQ(write(heatmap), 0);
+  EXPECT_EQ(state_.heat_map_present, 1);
+  TestStatement heatmap_parm("HEATMAPPARM");
+  state_.heat_map_present = 0;
+  EXPECT_EQ(write(heatmap_parm), 0);
+  EXPECT_EQ(state_.heat_map_present, 0);
+
+  TestStatement vline("VLINE");
+  EXPECT_EQ(write(vline), 0);
+  EXPECT_EQ(state_.axis_kind_y, 0u);
+  TestStatement hline("HLINE");
+  EXPECT_EQ(write(hline), 0);
+  EXPECT_EQ(state_.axis_kind_y, 25u);
+}
+
+}  // namespace
+}  // namespace vutest
