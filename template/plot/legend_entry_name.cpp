@@ -30,7 +30,7 @@ host::Status tpl_write_legend_entry_name(TemplateOut& out, GraphState& state, co
   } else if (plot.generate && !plot.keyword.empty()) {
     name = std::string(plot.keyword);
     if (!state.name_use_counter) VU_TRY(host::Map::create(state.name_use_counter));
-    tpl_make_unique_name(state.name_use_counter, name);
+    VU_TRY(tpl_make_unique_name(state.name_use_counter, name));
   } else {
     return {};
   }
