@@ -72,20 +72,22 @@ HostObject* slot_collection(OptionSlot& slot) {
 constexpr CharacterCodeForm kCharacterCode{true, host::MessageRef<>(854, 107), host::MessageRef<>(854, 108),
                                            kChartCallbackErrorState};
 
-void add_text_atom(host::List& list, const OptionSlot& slot) {
-  if (slot.kind != SlotText) return;
+host::Status add_text_atom(host::List& list, const OptionSlot& slot) {
+  if (slot.kind != SlotText) return {};
   const auto* text = static_cast<const char*>(slot.pointer_word);
-  (void)list.add(host::Value::atom(host::make_atom(
+  return list.add(host::Value::atom(host::make_atom(
       std::string_view(text ? text : "", text ? static_cast<std::size_t>(slot_count(slot)) : 0))));
 }
 
 // INSET ( 'label' = 'value' ... ): each pair adds its two texts to the list in slot 4.
-void store_inset_pair(OptionBlock* options) {
+// False when the list could not be made or extended: a pair left out would be drawn as a
+// shorter inset without a word.
+bool store_inset_pair(OptionBlock* options) {
   HostObject* object = slot_collection<host::List>(options[opt::inset::slot::pairs]);
-  if (!object) return;
+  if (!object) return false;
   BorrowedCollection<host::List> list(object);
-  add_text_atom(*list, options[opt::inset::slot::pair_label]);
-  add_text_atom(*list, options[opt::inset::slot::pair_value]);
+  return add_text_atom(*list, options[opt::inset::slot::pair_label]).ok() &&
+         add_text_atom(*list, options[opt::inset::slot::pair_value]).ok();
 }
 
 // A bound of a range by its form code, truncated: 2 open (MIN or MAX), 1 negated, otherwise
@@ -98,16 +100,17 @@ double range_bound(const OptionSlot& value, const OptionSlot& form, double open_
 }
 
 // RANGES=( low - high ... ): each range maps its low bound to its high bound in slot 47.
-void store_axis_range(OptionBlock* options) {
+// False when the map could not be made or extended.
+bool store_axis_range(OptionBlock* options) {
   HostObject* object = slot_collection<host::Map>(options[opt::axis::slot::ranges]);
-  if (!object) return;
+  if (!object) return false;
   BorrowedCollection<host::Map> ranges(object);
   constexpr double kLargest = std::numeric_limits<double>::max();
   const double low =
       range_bound(options[opt::axis::slot::range_low], options[opt::axis::slot::range_low_form], -kLargest);
   const double high =
       range_bound(options[opt::axis::slot::range_high], options[opt::axis::slot::range_high_form], kLargest);
-  (void)ranges->add(host::Value::real(low), host::Value::real(high));
+  return ranges->add(host::Value::real(low), host::Value::real(high)).ok();
 }
 
 }  // namespace
@@ -119,15 +122,18 @@ int chart_store_option_value(void* /*host_word*/, TokenRecord* token, std::int16
   StatementNode* statement = control->current_statement;
   if (!statement || !statement->options) return 0;
   OptionBlock* options = statement->options;
+  bool stored = true;
   switch (action_record[0]) {
-    case OpModuleCallback41: store_inset_pair(options); break;
+    case OpModuleCallback41: stored = store_inset_pair(options); break;
     case OpModuleCallback42:
       if (token && action_record[1] >= 1 && action_record[2] >= 0)
         tpl_store_character_code(*control, options, *token, action_record[2], kCharacterCode);
       break;
-    case OpModuleCallback43: store_axis_range(options); break;
+    case OpModuleCallback43: stored = store_axis_range(options); break;
     default: break;
   }
+  // A collection that could not be made or extended fails the parse, as lack of memory does.
+  if (!stored) control->error_state = kChartCallbackErrorState;
   return 0;
 }
 

@@ -20,10 +20,9 @@ constexpr int32_t kLabelRight = 4;
 constexpr int32_t kLabelBottom = 2;
 constexpr int32_t kLabelLeft = 3;
 
-// POSITION= codes and the margin side each gives.
+// POSITION= codes (1 top, 2 bottom, 3 left, 4 right) and the margin side each gives.
 constexpr int32_t kPositionTop = 1;
 constexpr int32_t kPositionBottom = 2;
-constexpr int32_t kPositionLeft = 3;
 constexpr int32_t kPositionRight = 4;
 constexpr std::array<std::string_view, 5> kMarginSides{"", "top", "bottom", "left", "right"};
 

@@ -17,14 +17,15 @@ constexpr std::string_view kMapBase = "__ATTRMAP__";
 
 // "__ATTRMAP__", then "__ATTRMAP__1", "__ATTRMAP__2", ...: a name a discrete map of the run
 // already took (its identifier may be a number) is passed by.
-std::string unique_map_name(host::Map& name_use_counter) {
+// A failing counter call fails: a name kept without it could be one another map took.
+host::Status unique_map_name(host::Map& name_use_counter, std::string& name) {
   for (;;) {
-    std::string name(kMapBase);
-    (void)tpl_make_unique_name(name_use_counter, name);
-    if (name == kMapBase || !name_use_counter) return name;
+    name = kMapBase;
+    VU_TRY(tpl_make_unique_name(name_use_counter, name));
+    if (name == kMapBase || !name_use_counter) return {};
     bool taken = false;
-    if (name_use_counter.contains(host::Value::atom(host::make_atom(name)), taken).failed() || !taken)
-      return name;
+    VU_TRY(name_use_counter.contains(host::Value::atom(host::make_atom(name)), taken));
+    if (!taken) return {};
   }
 }
 
@@ -67,7 +68,8 @@ class GroupMapWriter {
     VU_TRY(state_.group_attr_vars.get(key, attr_var, found, kArgAtom));
     // A variable that no plot binds to an attribute variable needs no map.
     if (!found) return host::Status();
-    const std::string map_name = unique_map_name(state_.name_use_counter);
+    std::string map_name;
+    VU_TRY(unique_map_name(state_.name_use_counter, map_name));
     uint32_t type = 0;
     VU_TRY(attrmap::input_variable_type(state_.input_data, name, type));
     // Decided for each variable on its own.

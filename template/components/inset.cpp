@@ -124,10 +124,6 @@ void write_entry_bundle(TemplateOut& out, const StatementOptions& options, const
 }
 
 void write_rich(TemplateOut& out, const TextContext* context, std::string_view text) {
-  if (context == nullptr) {
-    out.text(" ").quoted_text(text);
-    return;
-  }
   if (const host::Status written =
           text_write_rich_items(context, out, text.data(), static_cast<int64_t>(text.size()));
       written.failed())
@@ -157,7 +153,10 @@ int32_t tpl_inset_column_gutter(int64_t title_length, int64_t longest_label, int
 int32_t tpl_write_inset(const StatementNode& statement, GraphState& state, host::Stream& stream,
                         const InsetTable& table) {
   const StatementOptions options(statement, table.slot_count);
+  // The texts are rich texts: without the host's text context they cannot be written as
+  // the user gave them.
   const TextContext* context = host_create_text_context(0);
+  if (context == nullptr) return kStatusNotFound;
   InsetTexts texts;
   VU_TRY_RESULT(collect_texts(options, table, texts));
   const bool titled = options.given(table.title);

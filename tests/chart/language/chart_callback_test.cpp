@@ -206,3 +206,31 @@ TEST_F(ChartCallbackDirect, NoControlBlockOrOtherOpcodeDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pair or range that cannot be stored fails the parse: the statement would otherwise be
+// drawn with a shorter inset or fewer ranges and no word said.
+TEST_F(ChartCallback, ACollectionThatCannotBeMadeOrExtendedFailsTheParse) {
+  const char* programs[] = {"vuchart; inset ('a'='1' 'b'='2');", "vuchart; xaxis ranges=(1-2 3-4);"};
+  for (const char* program : programs) {
+    for (int call = 1;; ++call) {
+      SCOPED_TRACE(std::string(program) + " call " + std::to_string(call));
+      chart.control.error_state = 0;
+      const int64_t before = session.host().failable_calls();
+      session.host().set_fail_call(before + call);
+      const bool parsed = chart.parse(program);
+      const bool reached = session.host().failable_calls() >= before + call;
+      session.host().set_fail_call(0);
+      EXPECT_TRUE(chart_release_option_collections(chart.statement()).ok());
+      if (!reached) {
+        EXPECT_TRUE(parsed) << chart.diagnostics();
+        break;
+      }
+      EXPECT_FALSE(parsed);
+    }
+  }
+  vutest::expect_clean(session.end_step());
+}
+
+}  // namespace
