@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host.h"
+#include "host/status.h"
 
 namespace emu {
 namespace {
@@ -70,6 +71,8 @@ void report_no_memory(int64_t bytes) {
                                  : "ERROR: Out of memory.",
                        {std::to_string(bytes)}};
   H().record_message(std::move(record));
+  // An error of the step, like any the host raises: the module's closing code cannot lower it.
+  H().raise_return_code(host::kReturnError);
 }
 
 void set_return_code(int32_t code, int32_t) { H().set_return_code(code); }

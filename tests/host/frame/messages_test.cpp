@@ -35,6 +35,16 @@ TEST(Messages, ObjectErrorNamesTheStatus) {
             "ERROR: A host object, sort or view call failed (status 0x80008026).");
 }
 
+// Lack of memory the host reported is an error of the step: a module that goes on and sets
+// a lower code at the end does not make the step a success.
+TEST(Messages, OutOfMemoryKeepsTheStepCodeNonZero) {
+  vutest::HostSession session;
+  host_report_no_memory(64);
+  host_set_return_code(0, 0);
+  ASSERT_EQ(session.host().messages().size(), 1u);
+  EXPECT_EQ(session.end_step().return_code, 112);
+}
+
 TEST(Messages, CatalogueLinesAreChecked) {
   std::string path = testing::TempDir() + "/bad" + std::to_string(getpid()) + ".catalog";
   std::ofstream(path) << "854 1 TQ bad letter\n";
