@@ -149,7 +149,7 @@ int32_t write_first_role(PlotWriteContext& context) {
     category_axis_kind(context) = kAxisDiscrete;
     state.category_var2 = static_cast<uint32_t>(variable);
     if (!state.stacked_bars) VU_TRY_RESULT(host::List::create(state.stacked_bars));
-    (void)state.stacked_bars.add(host::Value::int32(variable));
+    VU_TRY_RESULT(state.stacked_bars.add(host::Value::int32(variable)));
     state.class_var_name = host::make_atom(host::variable_name(*info));
     state.category_var_type = static_cast<uint32_t>(info->type);
     default_category_format(*info);
@@ -197,7 +197,7 @@ int32_t write_second_role(PlotWriteContext& context) {
   if (type.own_data_bar) {
     // An own-data bar is drawn from its own values: it is no summary entry.
     if (!state.stacked_bars) VU_TRY_RESULT(host::List::create(state.stacked_bars));
-    (void)state.stacked_bars.add(host::Value::int32(variable));
+    VU_TRY_RESULT(state.stacked_bars.add(host::Value::int32(variable)));
   }
   if (type.is(PlotKind::scatter) || type.is(PlotKind::series)) context.subpixel_y = variable;
 
