@@ -137,4 +137,19 @@ class MessageRef {
   int32_t number_;
 };
 
+// A message named where a table that is not constant-initialized is built (it copies other
+// tables): `.field = host::message_ref<854, 7>`. The signature is still checked when the
+// conversion is compiled; a braced {854, 7} there would leave the check to the dynamic
+// initializer, which some compilers do not evaluate at compile time.
+template <int32_t Set, int32_t Number>
+struct MessageId {
+  template <typename... A>
+  constexpr operator MessageRef<A...>() const {
+    constexpr MessageRef<A...> checked(Set, Number);
+    return checked;
+  }
+};
+template <int32_t Set, int32_t Number>
+inline constexpr MessageId<Set, Number> message_ref{};
+
 }  // namespace host

@@ -58,10 +58,10 @@ const ReferenceLineTable kReferenceLines{
             .auto_position = kAutoPosition,
             .auto_inside_word = "Max",
             .auto_inside_argument = "MAX",
-            .auto_inside = {854, 82},
+            .auto_inside = host::message_ref<854, 82>,
         },
-    .offset_out_of_range = {854, 67},
-    .label_variable_unused = {854, 93},
+    .offset_out_of_range = host::message_ref<854, 67>,
+    .label_variable_unused = host::message_ref<854, 93>,
 };
 
 }  // namespace

@@ -66,7 +66,7 @@ std::optional<CompiledTemplateView> compiled_template(HostObject* handle);
 HostObject* make_output_context(ObjectSystem& system);
 HostObject* make_output_registry(ObjectSystem& system);
 
-struct Table;
+class Table;
 // Produced tables by name, for render, open, open_item and host_release_named.
 std::map<std::string, std::shared_ptr<const Table>>& produced_tables();
 // A name not yet used for a produced table: BASE#N.
