@@ -13,12 +13,12 @@ namespace bundle = matrix_bundle;
 
 class MatrixBundleTest : public MatrixPlotWriterTest {
  protected:
-  std::string write_bundle(const TestStatement& statement, const BundleSpec& spec,
+  std::string write_bundle(const TestStatement& statement, const BundleSpec& bundle,
                            std::string_view default_style = {}) {
     StatementOptions options(statement.node(), matrix_options::plot::slot_count);
     std::string text;
     TemplateOut out(text);
-    write_attribute_bundle(out, options, spec, default_style);
+    write_attribute_bundle(out, options, bundle, default_style);
     return text;
   }
 };
@@ -27,7 +27,7 @@ TEST_F(MatrixBundleTest, EveryForm) {
   struct Case {
     const char* what;
     void (*fill)(TestStatement&);
-    const BundleSpec* spec;
+    const BundleSpec* bundle;
     const char* default_style;
     const char* written;
   };
@@ -110,7 +110,7 @@ TEST_F(MatrixBundleTest, EveryForm) {
     SCOPED_TRACE(c.what);
     TestStatement statement("SCATTER");
     c.fill(statement);
-    EXPECT_EQ(write_bundle(statement, *c.spec, c.default_style), c.written);
+    EXPECT_EQ(write_bundle(statement, *c.bundle, c.default_style), c.written);
   }
 }
 
