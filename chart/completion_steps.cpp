@@ -38,10 +38,6 @@ namespace {
 
 namespace opt = chart_options;
 
-constexpr int32_t kLocationInside = 1;
-constexpr int32_t kLocationOutside = 2;
-constexpr int32_t kTypeLog = 2;
-
 // Step 7: inside axis tables now, the others registered for later.
 host::Status axis_tables_now(ChartRun& run) {
   ChartRunState& state = run.state;
@@ -50,7 +46,8 @@ host::Status axis_tables_now(ChartRun& run) {
     if (!tpl::keyword_is(statement, "XAXISTABLE") && !tpl::keyword_is(statement, "YAXISTABLE")) continue;
     copy_statement_flags(graph, statement);
     if (tpl::option_given(statement, opt::axis_table::slot::location) &&
-        tpl::option_code(statement, opt::axis_table::slot::location) == kLocationInside &&
+        tpl::option_code(statement, opt::axis_table::slot::location) ==
+            opt::axis_table::code::location_inside &&
         state.kind.summarizedChart == 0) {
       int32_t left = 0, right = 0;
       // A table's own messages leave it out; a failing host call ends the run.
@@ -83,7 +80,7 @@ bool reg_on_log_axis(const ChartRun& run) {
   auto log_axis = [&](AxisSlot slot) {
     const StatementNode* axis = run.axis_statements[slot];
     return axis != nullptr && tpl::option_given(axis, opt::axis::slot::type) &&
-           tpl::option_code(axis, opt::axis::slot::type) == kTypeLog;
+           tpl::option_code(axis, opt::axis::slot::type) == opt::axis::code::type_log;
   };
   bool log = false;
   if (state.axes.regLinearXAxis == kRegX || state.axes.regLinearXAxis == kRegXBoth)
@@ -155,11 +152,12 @@ host::Status deferred_axis_tables(ChartRun& run) {
   for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
     if (!tpl::keyword_is(statement, "XAXISTABLE") && !tpl::keyword_is(statement, "YAXISTABLE")) continue;
     const bool located = tpl::option_given(statement, opt::axis_table::slot::location);
-    int32_t location =
-        located ? tpl::option_code(statement, opt::axis_table::slot::location) : kLocationOutside;
-    if (located && location != kLocationOutside && state.kind.summarizedChart == 0) continue;
-    if (!located || location == kLocationOutside) {
-      location = kLocationOutside;
+    int32_t location = located ? tpl::option_code(statement, opt::axis_table::slot::location)
+                               : opt::axis_table::code::location_outside;
+    if (located && location != opt::axis_table::code::location_outside && state.kind.summarizedChart == 0)
+      continue;
+    if (!located || location == opt::axis_table::code::location_outside) {
+      location = opt::axis_table::code::location_outside;
       if (!run.outside_tables) VU_TRY(host::Map::create(run.outside_tables, run.root));
     }
     copy_statement_flags(graph, statement);
@@ -169,7 +167,7 @@ host::Status deferred_axis_tables(ChartRun& run) {
         state.kind.summarizedChart, state.kind.horizontalChart, left, right);
     // The columns counted are those of the overlays the map received, also when a failing
     // host call cut the table short.
-    if (location == kLocationOutside) {
+    if (location == opt::axis_table::code::location_outside) {
       state.axes.leftTableColumns += left;
       state.axes.rightTableColumns += right;
       state.axes.latticeColumns =

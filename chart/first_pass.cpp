@@ -19,8 +19,6 @@ namespace {
 
 namespace opt = chart_options;
 
-constexpr int32_t kLocationOutside = 2;
-
 constexpr int32_t kMaxGradientLegends = 4;
 constexpr int32_t kCategoryOrderByResponse = 4;  // RESPASC; RESPDESC is 5
 
@@ -29,13 +27,12 @@ constexpr int32_t kBoxClass = 10;
 constexpr int32_t kHeatMapClass = 13;
 
 // Legend positions: TOP 1, TOPRIGHT 2, RIGHT 3, BOTTOMRIGHT 4, BOTTOM 5, BOTTOMLEFT 6, LEFT 7, TOPLEFT 8.
-constexpr int32_t kTop = 1, kRight = 3, kBottom = 5, kLeft = 7;
 
 void mark_position(ChartRunState& state, int32_t position) {
   auto& used = state.legends.legendPositionUsed;
   used[position] = 1;
-  if (position == kTop) used[2] = used[8] = 1;
-  if (position == kBottom) used[4] = used[6] = 1;
+  if (position == opt::legend::code::position_top) used[2] = used[8] = 1;
+  if (position == opt::legend::code::position_bottom) used[4] = used[6] = 1;
 }
 
 void place_gradient_legend(ChartRun& run, StatementNode* legend) {
@@ -55,8 +52,9 @@ void place_gradient_legend(ChartRun& run, StatementNode* legend) {
     }
   }
   if (!placed) {
-    int32_t chosen = kLeft;
-    for (int32_t candidate : {kRight, kBottom, kTop}) {
+    int32_t chosen = opt::legend::code::position_left;
+    for (int32_t candidate : {opt::legend::code::position_right, opt::legend::code::position_bottom,
+                              opt::legend::code::position_top}) {
       if (state.legends.legendPositionUsed[candidate] == 0) {
         chosen = candidate;
         break;
@@ -269,7 +267,8 @@ RunStep chart_first_pass(ChartRun& run) {
     }
     if (tpl::keyword_is(statement, "XAXISTABLE") || tpl::keyword_is(statement, "YAXISTABLE")) {
       if (!tpl::option_given(statement, opt::axis_table::slot::location) ||
-          tpl::option_code(statement, opt::axis_table::slot::location) == kLocationOutside)
+          tpl::option_code(statement, opt::axis_table::slot::location) ==
+              opt::axis_table::code::location_outside)
         state.axes.outsideAxisTable = 1;
       continue;
     }

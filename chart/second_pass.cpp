@@ -32,7 +32,6 @@ namespace {
 
 namespace opt = chart_options;
 
-constexpr int32_t kLocationInside = 1;
 constexpr int32_t kTypeLinear = 1;
 constexpr int32_t kCycleAllOneKeyword = 1;
 
@@ -243,8 +242,9 @@ RunStep chart_run_second_pass(ChartRun& run) {
           return run.stop_after_writer(written);
         break;
       case Dispatch::discrete_legend: {
-        const bool inside = tpl::option_given(statement, opt::legend::slot::location) &&
-                            tpl::option_code(statement, opt::legend::slot::location) == kLocationInside;
+        const bool inside =
+            tpl::option_given(statement, opt::legend::slot::location) &&
+            tpl::option_code(statement, opt::legend::slot::location) == opt::legend::code::location_inside;
         // A legend's own warnings do not stop the run; a failing host call does.
         if (const int32_t written = chart_write_discrete_legend(
                 *statement, graph, run.section(inside ? Section::inside_legend : Section::outside_legend),

@@ -113,10 +113,11 @@ bool view_range_selected(int32_t view_axis_mode, bool x_side) {
 constexpr EnumWord kYLabelPositions[] = {{1, "Top"}, {2, "Bottom"}, {3, "Center"}, {4, "DataCenter"}};
 constexpr EnumWord kXLabelPositions[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}, {4, "DataCenter"}};
 // Label positions at an end of the axis leave no room for a split label.
-constexpr int32_t kLastEndLabelPosition = 2;
+// Codes 1 and 2 are the two ends on either axis (LEFT and RIGHT, TOP and BOTTOM).
+constexpr int32_t kLastEndLabelPosition = opt::xaxis::code::labelpos_right;
+static_assert(opt::yaxis::code::labelpos_bottom == kLastEndLabelPosition);
 
 constexpr EnumWord kTickStyles[] = {{1, "Outside"}, {2, "Inside"}, {3, "Across"}};
-constexpr int32_t kTickStyleInBetween = 4;
 
 constexpr EnumWord kHAlignWords[] = {{1, "left"}, {2, "center"}, {3, "right"}};
 
@@ -210,7 +211,7 @@ CommonResult write_common_options(TemplateOut& out, const StatementNode& stateme
     if (split) out.option("labelFitPolicy").text("Split");
   }
   if (options.given(slot::tickstyle)) {
-    if (options.code(slot::tickstyle) == kTickStyleInBetween)
+    if (options.code(slot::tickstyle) == opt::axis::code::tickstyle_inbetween)
       result.in_between = true;
     else
       write_enum_word_row(out, options, {slot::tickstyle, "TickStyle", kTickStyles});

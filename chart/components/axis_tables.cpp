@@ -24,15 +24,6 @@ namespace slot = opt::axis_table::slot;
 namespace flag = opt::axis_table::flag;
 using enum BundleMember;
 
-constexpr int32_t kInside = 1;
-constexpr int32_t kOutside = 2;
-
-// AxisTablePosition.
-constexpr int32_t kTop = 1;
-constexpr int32_t kBottom = 2;
-constexpr int32_t kLeft = 3;
-constexpr int32_t kRight = 4;
-
 constexpr BundleMemberSlot kTitleMembers[] = {{color, slot::titleattrs_color},
                                               {size, slot::titleattrs_size, slot::titleattrs_size_unit},
                                               {family, slot::titleattrs_family},
@@ -192,8 +183,8 @@ int32_t write_outside(const StatementNode& statement, GraphState& state, host::M
   }
   int32_t added = 0;
   const host::Status handed = hand_over(overlays, outside_tables, position, added);
-  if (position == kLeft) left_columns = added;
-  if (position == kRight) right_columns = added;
+  if (position == opt::axis_table::code::position_left) left_columns = added;
+  if (position == opt::axis_table::code::position_right) right_columns = added;
   return handed.failed() ? host::failure_result(handed) : 0;
 }
 
@@ -215,18 +206,22 @@ int32_t chart_write_axis_tables(const StatementNode& statement, GraphState& stat
     call.secondary = state.flag(flag::y2axis) || state.primary_y_axis == 2;
   if (!tpl_axis_table_allowed(statement, kChartAxisTables, call, axis_name != nullptr)) return 0;
 
-  const int32_t location =
-      tpl::option_given(&statement, slot::location) ? tpl::option_code(&statement, slot::location) : kOutside;
+  const int32_t location = tpl::option_given(&statement, slot::location)
+                               ? tpl::option_code(&statement, slot::location)
+                               : opt::axis_table::code::location_outside;
   int32_t position =
       tpl::option_given(&statement, slot::position) ? tpl::option_code(&statement, slot::position) : 0;
   const int32_t value_count = tpl::option_variable_count(&statement, slot::values);
-  if (location == kInside) return write_inside(statement, state, plot_section, call, position, value_count);
+  if (location == opt::axis_table::code::location_inside)
+    return write_inside(statement, state, plot_section, call, position, value_count);
   if (outside_tables == nullptr || !*outside_tables) return 0;
   if (position == 0) {
     if (call.x_table)
-      position = state.primary_x_axis == 2 ? kTop : kBottom;
+      position = state.primary_x_axis == 2 ? opt::axis_table::code::position_top
+                                           : opt::axis_table::code::position_bottom;
     else
-      position = state.primary_y_axis == 2 ? kLeft : kRight;
+      position = state.primary_y_axis == 2 ? opt::axis_table::code::position_left
+                                           : opt::axis_table::code::position_right;
   }
   return write_outside(statement, state, *outside_tables, call, position, value_count, left_columns,
                        right_columns);

@@ -19,7 +19,6 @@ namespace slot = opt::legend::slot;
 namespace flag = opt::legend::flag;
 using enum BundleMember;
 
-constexpr int32_t kInside = 1;
 constexpr double kGoldenAspect = -999;
 constexpr std::string_view kGroupEntry = "<Group>";
 constexpr std::string_view kAutoAlign =
@@ -126,7 +125,8 @@ host::Status write_legend(const StatementNode& statement, GraphState& state, Tem
   const bool group_legend =
       only_value != nullptr && state.group_var != 0 && only_value == host::make_atom(kGroupEntry);
 
-  const bool inside = options.holds_number(slot::location) && options.code(slot::location) == kInside;
+  const bool inside = options.holds_number(slot::location) &&
+                      options.code(slot::location) == opt::legend::code::location_inside;
   out.text(" / Location=").text(inside ? "Inside" : "Outside");
   const bool across = options.given(slot::across);
   const bool down = options.given(slot::down);

@@ -35,7 +35,6 @@ constexpr EnumWordRow kJustify{opt::step::slot::justify, "Justify", kJustifyWord
 constexpr EnumWordRow kSplitJustify{slot::splitjustify, "CurveLabelSplitJustify", kJustifyWords};
 
 // CURVELABELLOC and CURVELABELPOS codes.
-constexpr int32_t kLocationOutside = 2;
 constexpr int32_t kPositionAuto = 1;
 constexpr EnumWord kPositionWords[] = {{2, "Min"}, {3, "Max"}, {4, "Start"}};
 
@@ -140,7 +139,7 @@ void write_label_placement(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   const bool line_parm = context.type.is(PlotKind::line_parm);
-  const bool outside = options.code(slot::curvelabelloc) == kLocationOutside;
+  const bool outside = options.code(slot::curvelabelloc) == opt::plot::code::curvelabelloc_outside;
   out.text(" CurveLabelLocation=").text(outside ? "Outside" : "Inside");
   if (options.holds_number(slot::curvelabelpos)) {
     const int32_t position = options.code(slot::curvelabelpos);

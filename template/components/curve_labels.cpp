@@ -6,10 +6,9 @@
 
 namespace {
 
-constexpr int32_t kInside = 1;
-
 constexpr EnumWord kJustifyWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
-constexpr EnumWord kLocationWords[] = {{kInside, "Inside"}, {2, "Outside"}};
+constexpr EnumWord kLocationWords[] = {{1, "Inside"}, {2, "Outside"}};
+constexpr const EnumWord& kInside = kLocationWords[0];
 
 // The split options of the label kind `owner` ("CurveLabel", "DataLabel").
 bool write_label_split(TemplateOut& out, const StatementOptions& options, std::span<const uint8_t, 32> flags,
@@ -41,7 +40,7 @@ void tpl_write_curve_label_place(TemplateOut& out, const StatementOptions& optio
                                  const CurveLabelTable& table) {
   bool inside = false;
   if (table.location > 0 && options.holds_number(table.location)) {
-    inside = options.code(table.location) == kInside;
+    inside = options.code(table.location) == kInside.code;
     (void)write_enum_word_row(out, options, {table.location, "CurveLabelLocation", kLocationWords});
   }
   if (!options.holds_number(table.position)) return;

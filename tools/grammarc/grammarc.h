@@ -41,6 +41,7 @@ struct StatementNames {
   bool procedure = false;
   int slots = 0;
   std::vector<NamedNumber> slots_named, flags_named;
+  std::vector<NamedNumber> codes_named;  // "OPTION.VALUE": the code of a keyword value
 };
 
 // Statements that share one slot numbering: every statement with `slots` slots.

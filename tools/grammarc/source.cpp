@@ -682,7 +682,7 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
         s.procedure = head == "procedure";
         s.direct = words.size() > 4 && words[4] == "direct";
         s.line = line_number;
-        g.names.statements.push_back({s.keywords, s.procedure, s.slots, {}, {}});
+        g.names.statements.push_back({s.keywords, s.procedure, s.slots, {}, {}, {}});
         sections.push_back(std::move(s));
         in_required = false;
         continue;
@@ -759,6 +759,15 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
       if (form.size() < 2) throw SourceError{"missing value form for " + spellings[0]};
       entry_for(entries, order, spellings).forms.push_back(form);
       if (words[0] != "-") named.slots_named.push_back({spellings[0], parse_int16(words[0])});
+      if (form[1] == "code")
+        for (std::size_t i = 2; i + 1 < form.size(); ++i) {
+          if (form[i] == ",") continue;
+          if (form[i] == "or") break;  // another form follows the keyword values
+          const std::string value = form[i].substr(0, form[i].find('/'));
+          if (value != "%")
+            named.codes_named.push_back({spellings[0] + "." + value, parse_int16(form[i + 1])});
+          ++i;
+        }
       for (std::size_t i = 1; i + 1 < form.size(); ++i)
         if (form[i] == "size" && form[i + 1] == "unit" && i + 2 < form.size())
           named.slots_named.push_back({spellings[0] + ".UNIT", parse_int16(form[i + 2])});
