@@ -88,10 +88,11 @@ void ProcedureRun::note_release(host::Status status) {
 }
 
 void ProcedureRun::release_run_start() {
-  // The manager's setting goes back to what it was, on success and on failure alike.
-  if (manager && manager_setting_saved && manager_setting == 0) {
+  // The manager's setting goes back to the value it had before the run, whatever that was,
+  // on success and on failure alike.
+  if (manager && manager_setting_saved) {
     host::Args args;
-    args.flag32(host::key::manager_setting, 0);
+    args.flag32(host::key::manager_setting, manager_setting);
     note_release(manager.set_attributes(args));
   }
   compiled_template = nullptr;
@@ -319,6 +320,8 @@ RunStep run_finish_and_compile(ProcedureRun& run, host::Stream& main, const Temp
     const size_t copied_length = got < 0 ? 0 : strnlen(copied.data(), copied.size());
     run.description = host_make_string(copied.data(), static_cast<int64_t>(copied_length));
   }
+  // The renderer gets the description with every output: without it there is no run.
+  if (run.description == nullptr) return run.stop(host::kReturnNoMemory);
 
   RUN_STEP(run.check(tpl_compile_template(run.root, text, length, table.template_name, run.template_compiler,
                                           run.compiled_template)));
