@@ -17,9 +17,11 @@ TEST_F(EndToEndTest, ScatterAndHistogramBecomeCompilableStatements) {
     const char* written;
   };
   const Case cases[] = {
-      {"scatter x=Sales y=Cost", "ScatterPlot X=Sales Y=Cost / NAME=\"SCATTER\";"},
-      {"scatter x=Day y=Cost / name='Costs by day'", "ScatterPlot X=Day Y=Cost / NAME=\"Costs by day\";"},
-      {"histogram Sales", "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales /;"},
+      {"scatter x=Sales y=Cost", "ScatterPlot X=Sales Y=Cost / LegendLabel=\"Band\" NAME=\"SCATTER\";"},
+      {"scatter x=Day y=Cost / name='Costs by day'",
+       "ScatterPlot X=Day Y=Cost / LegendLabel=\"Band\" NAME=\"Costs by day\";"},
+      {"histogram Sales",
+       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales / LegendLabel=\"Band\";"},
   };
   std::string program;
   for (const Case& c : cases) program += std::string(c.statement) + ";";
@@ -46,6 +48,47 @@ TEST_F(EndToEndTest, ScatterAndHistogramBecomeCompilableStatements) {
   EXPECT_TRUE(emu::compile(wrap_in_template(all)).ok());
   EXPECT_EQ(state_.axis_kind_x, 24u);  // Day's date format
   EXPECT_EQ(entries(state_.registered_vars), (std::vector<int32_t>{kSales, kCost, kDay}));
+}
+
+TEST_F(EndToEndTest, OptionGroupsBecomeCompilableOptions) {
+  struct Case {
+    const char* statement;  // VUMATRIX source
+    const char* written;
+  };
+  const Case cases[] = {
+      {"series x=Sales y=Cost / group=Region curvelabel lineattrs=(color=red thickness=2px) url=Shop "
+       "transparency=0.5 arrowheadpos=end legendlabel='Costs'",
+       "SeriesPlot X=Sales Y=Cost / Group=Region Lineattrs=( Color=CXFF0000 Thickness=2px) CurveLabel=Region"
+       " CurveLabelPosition=End DataTransparency=0.5 URL=Shop ArrowHeadPosition=end LegendLabel=\"Costs\";"},
+      {"density Sales / type=kernel(c=0.5 weight=quadratic) curvelabel='Fit'",
+       "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) CurveLabel=\"Fit\" "
+       "CurveLabelPosition=End"
+       " kernel( c=0.5 weightFunction=quadratic) LegendLabel=\"Kernel, c=0.5\";"},
+      {"ellipse x=Sales y=Cost / alpha=0.1 type=mean fillattrs=(color=red) outline fill",
+       "Ellipse X=Sales Y=Cost / Display=( Outline Fill ) Alpha=0.1 FillAttrs=GraphConfidence(Color=CXFF0000)"
+       " Type=Mean LegendLabel=\"90(*ESC*){unicode '0025'x} Confidence Ellipse of the Mean\" "
+       "NAME=\"ELLIPSE\";"},
+  };
+  std::string program;
+  for (const Case& c : cases) program += std::string(c.statement) + ";";
+  ParsedStatements parsed;
+  const StatementNode* node = parsed.parse(program);
+  ASSERT_NE(node, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ASSERT_NE(node, nullptr);
+    std::memcpy(state_.stmt_flags.data(), node->flags.bytes, state_.stmt_flags.size());
+    std::string text;
+    TemplateOut out(text);
+    ASSERT_EQ(matrix_write_plot_statement(*node, state_, out, 0), 0);
+    EXPECT_EQ(text, c.written);
+    const emu::CompileResult compiled = emu::compile(wrap_in_template(text));
+    EXPECT_TRUE(compiled.ok()) << text << ": "
+                               << (compiled.error ? compiled.error->message() : std::string());
+    node = node->next;
+  }
+  EXPECT_TRUE(message_ids().empty());
+  EXPECT_EQ(entries(state_.carried_vars), std::vector<int32_t>{kShop}) << "the link variable is carried";
 }
 
 }  // namespace
