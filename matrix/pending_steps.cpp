@@ -38,26 +38,11 @@ int32_t matrix_write_drop_line(const StatementNode&, GraphState&, host::Stream&)
 // The LOESS, REG or PBSPLINE fit with its scatter of observations and confidence bands.
 int32_t matrix_write_fit_plot(const StatementNode&, GraphState&, host::Stream&, int32_t) { return 0; }
 
-// The DiscreteLegend statement of DISCRETELEGEND or KEYLEGEND in its own stream.
-int32_t matrix_write_discrete_legend(const StatementNode&, GraphState&, host::Stream&) { return 0; }
-
-// The ContinuousLegend of GRADLEGEND in the sidebar of its position.
-int32_t matrix_write_continuous_legends(const StatementNode&, GraphState&, host::Stream&) { return 0; }
-
-// The inset options of the panel layout (INSET variables and their attributes).
-int32_t matrix_write_inset(const StatementNode&, GraphState&, host::Stream&) { return 0; }
-
 // The AxisTable statements of COLAXISTABLE and ROWAXISTABLE.
 int32_t matrix_write_axis_tables(const StatementNode&, GraphState&, host::Stream&, int32_t, int32_t,
                                  int32_t) {
   return 0;
 }
-
-// The rowaxisopts=, columnaxisopts= (and secondary) lists from ROWAXIS or COLAXIS.
-int32_t matrix_write_axis_options(const StatementNode&, GraphState&, host::Stream&, int32_t) { return 0; }
-
-// The axis option list of an axis without a statement of its own.
-int32_t matrix_write_default_axis_options(int32_t, GraphState&, host::Stream&, int32_t) { return 0; }
 
 // Sorting, class-level index data, panel cell counts and the grid of columns and rows.
 RunStep matrix_prepare_panel_data(MatrixRun&) { return RunStep::go_on(); }

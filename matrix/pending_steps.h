@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/abi_parse.h"
+#include "matrix/components/component_writers.h"
 #include "template/graph_state.h"
 #include "template/procedure_run.h"
 
@@ -15,8 +16,9 @@ class Stream;
 }
 
 // ---- component writers of the second pass: non-zero stops the run (the writer has issued
-// its message, or a negative host status). Legends, inset and axis tables: a positive result
-// (a reported problem of their own) does not stop the run, a negative one does.
+// its message, or a negative host status). Axis tables: a positive result (a reported
+// problem of their own) does not stop the run, a negative one does. The axis option lists,
+// the legends and the inset: matrix/components/component_writers.h.
 
 int32_t matrix_write_panel_layout(const StatementNode& panelby, GraphState& state,
                                   host::Stream& panel_layout_section);
@@ -25,22 +27,10 @@ int32_t matrix_write_reference_lines(const StatementNode& statement, GraphState&
 int32_t matrix_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
 int32_t matrix_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                               int32_t primary);
-int32_t matrix_write_discrete_legend(const StatementNode& statement, GraphState& state,
-                                     host::Stream& legend_stream);
-int32_t matrix_write_continuous_legends(const StatementNode& statement, GraphState& state,
-                                        host::Stream& continuous_legend_section);
-int32_t matrix_write_inset(const StatementNode& statement, GraphState& state, host::Stream& inset_section);
 // `pass` 0 in the second pass, 1 after the titles (summarised tables).
 int32_t matrix_write_axis_tables(const StatementNode& statement, GraphState& state,
                                  host::Stream& plot_section, int32_t pass, int32_t summarized,
                                  int32_t horizontal);
-
-// ---- panel axis options, written into the main section while the template is assembled.
-// `axis` 1 row, 2 column, 3 row2, 4 column2; `kind` as the driver chooses it.
-int32_t matrix_write_axis_options(const StatementNode& axis_statement, GraphState& state,
-                                  host::Stream& main_section, int32_t horizontal);
-int32_t matrix_write_default_axis_options(int32_t axis, GraphState& state, host::Stream& main_section,
-                                          int32_t kind);
 
 // ---- data steps of the run.
 

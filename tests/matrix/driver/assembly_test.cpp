@@ -15,11 +15,19 @@ const std::string kDeclarations =
     "dynamic _x2viewmin_ _x2viewmax_ _y2viewmin_ _y2viewmax_;"
     "dynamic _panelnumber_ __byline__;";
 const std::string kBegin = "begingraph / collation=binary;";
-const std::string kPanel = "layout datapanel classvars=( g) / columns=2 rows=1;";
+// The four axis lists of a run without axis statements whose plot has linear axes.
+const std::string kDefaultAxes =
+    " rowAxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_yviewmin_ viewmax=_yviewmax_))"
+    " columnAxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_xviewmin_ viewmax=_xviewmax_))"
+    " row2AxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_y2viewmin_ viewmax=_y2viewmax_))"
+    " column2AxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_x2viewmin_ viewmax=_x2viewmax_))";
+const std::string kPanel = "layout datapanel classvars=( g) / columns=2 rows=1" + kDefaultAxes + ";";
 const std::string kPrototype = "layout prototype / __VUPROC wallDisplay=(fill outline);";
 const std::string kClose = "endlayout;endlayout;";
 const std::string kEnd = "endgraph;end;";
 const std::string kPlaceholder = "discretelegend \"_placeholder_\" / border=false;";
+// A legend statement's own legend: the entry the scatter plot registered.
+const std::string kLegend = "DiscreteLegend \"SCATTER\" /;";
 
 class AssemblyTest : public MatrixStepTest {
  protected:
@@ -54,10 +62,12 @@ TEST_F(AssemblyTest, DesignSizeFollowsTheGrid) {
   const std::string square = "begingraph / collation=binary designwidth=640 designheight=640;";
   const std::string tall = "begingraph / collation=binary designwidth=480 designheight=640;";
   expect_template("proc vumatrix data=a; panelby g / columns=2 rows=2; scatter x=x y=y; run;",
-                  kDeclarations + square + "layout datapanel classvars=( g) / columns=2 rows=2;" + kPrototype,
+                  kDeclarations + square + "layout datapanel classvars=( g) / columns=2 rows=2" +
+                      kDefaultAxes + ";" + kPrototype,
                   "ScatterPlot ", kClose + kEnd);
   expect_template("proc vumatrix data=a; panelby g / columns=1 rows=2; scatter x=x y=y; run;",
-                  kDeclarations + tall + "layout datapanel classvars=( g) / columns=1 rows=2;" + kPrototype,
+                  kDeclarations + tall + "layout datapanel classvars=( g) / columns=1 rows=2" + kDefaultAxes +
+                      ";" + kPrototype,
                   "ScatterPlot ", kClose + kEnd);
 }
 
@@ -69,16 +79,21 @@ TEST_F(AssemblyTest, LegendsOnEachSide) {
   };
   const Case cases[] = {
       {"discretelegend / position=left; discretelegend / position=right;",
-       "layout gridded / columns=3 columngutter=5;" + kPlaceholder + kPlaceholder + kPlaceholder,
-       "endlayout;"},
-      {"discretelegend / position=top;", "layout gridded / rowgutter=5;", "endlayout;"},
-      {"discretelegend;", "layout gridded / rowgutter=5;", "endlayout;"},
+       "layout gridded / columns=3 columngutter=5;" + kPlaceholder + kPlaceholder + kPlaceholder + kLegend,
+       kLegend + "endlayout;"},
+      {"discretelegend / position=top;", "layout gridded / rowgutter=5;" + kLegend, "endlayout;"},
+      {"discretelegend;", "layout gridded / rowgutter=5;", kLegend + "endlayout;"},
       {"discretelegend / position=top; discretelegend / position=top; discretelegend / position=left;",
-       "layout gridded / columns=2 rowgutter=5 columngutter=5;" + kPlaceholder + kPlaceholder, "endlayout;"},
+       "layout gridded / columns=2 rowgutter=5 columngutter=5;" + kPlaceholder + kLegend + kPlaceholder +
+           kLegend + kLegend,
+       "endlayout;"},
       {"discretelegend / position=left; discretelegend / position=left;",
-       "layout gridded / columns=2 columngutter=5;layout gridded / rowgutter=5;endlayout;", "endlayout;"},
+       "layout gridded / columns=2 columngutter=5;layout gridded / rowgutter=5;" + kLegend + kLegend +
+           "endlayout;",
+       "endlayout;"},
       {"discretelegend / position=right; discretelegend / position=bottom;",
-       "layout gridded / columns=2 rowgutter=5 columngutter=5;", kPlaceholder + "endlayout;"},
+       "layout gridded / columns=2 rowgutter=5 columngutter=5;",
+       kLegend + kLegend + kPlaceholder + "endlayout;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.legends);
@@ -86,6 +101,27 @@ TEST_F(AssemblyTest, LegendsOnEachSide) {
                     kDeclarations + kBegin + c.before_panel + kPanel + kPrototype, "ScatterPlot ",
                     kClose + c.after_plots + kEnd);
   }
+}
+
+// Axis statements, a legend statement and an inset in one panel program: the inset's
+// options and the axis lists complete the panel layout statement, the legend takes its side.
+TEST_F(AssemblyTest, AxisStatementsLegendAndInset) {
+  const std::string panel =
+      "layout datapanel classvars=( g) / inset=(h ) insetOpts=( dataScheme=matched halign=right valign=top)"
+      " columns=2 rows=1"
+      // The plot's continuous roles leave both axes undecided: a discrete and a linear sub-list.
+      " rowAxisOpts=( reverse=true display=all altdisplay=all type=auto"
+      " discreteopts=( tickvaluelist=( \"0\" \"2\" \"4\" \"6\" ) )"
+      " linearopts=( tickvaluelist=( 0 2 4 6 ) viewmin=0 viewmax=6 ) )"
+      " columnAxisOpts=( display=all altdisplay=all Label=\"X (*ESC*){unicode '0025'x}\" type=auto"
+      " discreteopts=( TickValueFitPolicy=SplitRotate ) linearopts=( viewmin=_xviewmin_ viewmax=_xviewmax_ )"
+      " griddisplay=on )"
+      " row2AxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_y2viewmin_ viewmax=_y2viewmax_))"
+      " column2AxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_x2viewmin_ viewmax=_x2viewmax_));";
+  expect_template(program("scatter x=x y=y; colaxis label='X %' grid; rowaxis values=(0 to 6 by 2) reverse;"
+                          " keylegend / position=bottom title='Plots'; inset h / position=ne;"),
+                  kDeclarations + kBegin + "layout gridded / rowgutter=5;" + panel + kPrototype,
+                  "ScatterPlot ", kClose + "DiscreteLegend \"SCATTER\" / Title=\"Plots\";endlayout;" + kEnd);
 }
 
 TEST_F(AssemblyTest, NoLegendGridWithoutLegends) {
@@ -128,7 +164,8 @@ TEST_F(AssemblyTest, ByRunsPassTitlesWithHashAsDynamicValues) {
   const std::string expected_head = kDeclarations + "dynamic TITLE1;" + kBegin + "EntryTitle TITLE1;" +
                                     "EntryTitle \"plain\" / textattrs=(size=GraphLabelText:fontsize);" +
                                     " EntryTitle __byline__ / textattrs=(size=GraphLabelText:fontsize);" +
-                                    "layout datapanel classvars=( h) / columns=2 rows=1;" + kPrototype;
+                                    "layout datapanel classvars=( h) / columns=2 rows=1" + kDefaultAxes +
+                                    ";" + kPrototype;
   EXPECT_EQ(text.substr(0, expected_head.size()), expected_head) << text;
 }
 
