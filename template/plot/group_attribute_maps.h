@@ -77,3 +77,8 @@ int32_t tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const Gro
                                   const GroupAttrRole& role);
 int32_t tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
                                   const GroupAttrRole& role, GroupAttrWay way, std::string_view attr_name);
+
+// The attribute variable that an earlier group role made for the run's group variable
+// (group_var_name): its discrete map's attribute variable, else its automatic one; empty
+// when it has neither. Only host failures fail.
+host::Status tpl_group_attribute_variable(GraphState& state, std::string& name);

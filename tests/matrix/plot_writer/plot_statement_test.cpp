@@ -56,33 +56,40 @@ TEST_F(PlotStatementTest, KeywordTableGivesTheTemplateStatement) {
   // Longer keywords are tested before the keywords they begin with; a plot without options
   // still has " /", its legend-entry name (unless it stands alone) and ";".
   const WrittenCase cases[] = {
-      {"scatter", "SCATTER", [](TestStatement&) {}, "ScatterPlot / NAME=\"SCATTER\";"},
+      {"scatter", "SCATTER", [](TestStatement&) {}, "ScatterPlot / subpixel=off NAME=\"SCATTER\";"},
       {"series", "SERIES", [](TestStatement&) {}, "SeriesPlot / NAME=\"SERIES\";"},
-      {"spline", "SPLINE", [](TestStatement&) {}, "SeriesPlot / NAME=\"SPLINE\";"},
+      {"spline", "SPLINE", [](TestStatement&) {}, "SeriesPlot / splineType=quadraticbezier NAME=\"SPLINE\";"},
       {"needle", "NEEDLE", [](TestStatement&) {}, "NeedlePlot / NAME=\"NEEDLE\";"},
       {"step", "STEP", [](TestStatement&) {}, "StepPlot / NAME=\"STEP\";"},
-      {"vector", "VECTOR", [](TestStatement&) {}, "VectorPlot / NAME=\"VECTOR\";"},
+      {"vector", "VECTOR", [](TestStatement&) {}, "VectorPlot XOrigin=0 YOrigin=0 / NAME=\"VECTOR\";"},
       {"band", "BAND", [](TestStatement&) {}, "BandPlot / NAME=\"BAND\";"},
       {"bubble", "BUBBLE", [](TestStatement&) {}, "BubblePlot / NAME=\"BUBBLE\";"},
-      {"ellipseparm", "ELLIPSEPARM", [](TestStatement&) {}, "EllipseParm / NAME=\"ELLIPSEPARM\";"},
-      {"ellipse", "ELLIPSE", [](TestStatement&) {}, "Ellipse / NAME=\"ELLIPSE\";"},
+      {"ellipseparm", "ELLIPSEPARM", [](TestStatement&) {},
+       "EllipseParm slope=0 XOrigin=0 YOrigin=0 / clip=true NAME=\"ELLIPSEPARM\";"},
+      {"ellipse", "ELLIPSE", [](TestStatement&) {}, "Ellipse / clip=true NAME=\"ELLIPSE\";"},
       {"highlow", "HIGHLOW", [](TestStatement&) {}, "HighLowPlot / NAME=\"HIGHLOW\";"},
-      {"heatmapparm", "HEATMAPPARM", [](TestStatement&) {}, "HeatMapParm / NAME=\"HEATMAPPARM\";"},
-      {"heatmap", "HEATMAP", [](TestStatement&) {}, "HeatMap / NAME=\"HEATMAP\";"},
+      {"heatmapparm", "HEATMAPPARM", [](TestStatement&) {},
+       "HeatMapParm / xBinAxis=false yBinAxis=false NAME=\"HEATMAPPARM\";"},
+      {"heatmap", "HEATMAP", [](TestStatement&) {},
+       "HeatMap / xBinAxis=false yBinAxis=false xbinsize=_xbinsize_ ybinsize=_ybinsize_"
+       " NAME=\"HEATMAP\";"},
       {"vbarbasic", "VBARBASIC", [](TestStatement&) {}, "BarChart / NAME=\"VBARBASIC\";"},
-      {"hbarbasic", "HBARBASIC", [](TestStatement&) {}, "BarChart / NAME=\"HBARBASIC\";"},
+      {"hbarbasic", "HBARBASIC", [](TestStatement&) {}, "BarChart / orient=horizontal NAME=\"HBARBASIC\";"},
       {"vbarparm", "VBARPARM", [](TestStatement&) {}, "BarChartParm / NAME=\"VBARPARM\";"},
-      {"hbarparm", "HBARPARM", [](TestStatement&) {}, "BarChartParm / NAME=\"HBARPARM\";"},
-      {"vbar", "VBAR", [](TestStatement&) {}, "BarChartParm / NAME=\"VBAR\";"},
-      {"hbar", "HBAR", [](TestStatement&) {}, "BarChartParm / NAME=\"HBAR\";"},
-      {"vline", "VLINE", [](TestStatement&) {}, "SeriesPlot / NAME=\"VLINE\";"},
-      {"hline", "HLINE", [](TestStatement&) {}, "SeriesPlot / NAME=\"HLINE\";"},
-      {"dot", "DOT", [](TestStatement&) {}, "ScatterPlot / NAME=\"DOT\";"},
+      {"hbarparm", "HBARPARM", [](TestStatement&) {}, "BarChartParm / orient=horizontal NAME=\"HBARPARM\";"},
+      {"vbar", "VBAR", [](TestStatement&) {}, "BarChartParm Y=_FREQUENCY_ / NAME=\"VBAR\";"},
+      {"hbar", "HBAR", [](TestStatement&) {},
+       "BarChartParm Y=_FREQUENCY_ / orient=horizontal NAME=\"HBAR\";"},
+      {"vline", "VLINE", [](TestStatement&) {}, "SeriesPlot Y=_FREQUENCY_ / NAME=\"VLINE\";"},
+      {"hline", "HLINE", [](TestStatement&) {},
+       "SeriesPlot Y=_FREQUENCY_ / orient=horizontal NAME=\"HLINE\";"},
+      {"dot", "DOT", [](TestStatement&) {}, "ScatterPlot X=_FREQUENCY_ / NAME=\"DOT\";"},
       {"vbox", "VBOX", [](TestStatement&) {}, "BoxPlot / NAME=\"VBOX\";"},
-      {"hbox", "HBOX", [](TestStatement&) {}, "BoxPlot / NAME=\"HBOX\";"},
+      {"hbox", "HBOX", [](TestStatement&) {}, "BoxPlot / orient=horizontal NAME=\"HBOX\";"},
       {"histogram", "HISTOGRAM", [](TestStatement&) {},
-       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram /;"},
-      {"lineparm", "LINEPARM", [](TestStatement&) {}, "LineParm / NAME=\"LINEPARM\";"},
+       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram / nbins=_nbins_ binstart=_binstart_"
+       " binwidth=_binwidth_ binaxis=false;"},
+      {"lineparm", "LINEPARM", [](TestStatement&) {}, "LineParm / extend=true clip=false NAME=\"LINEPARM\";"},
       {"density", "DENSITY", [](TestStatement&) {}, "DensityPlot / NAME=\"DENSITY\";"},
       {"polygon", "POLYGON", [](TestStatement&) {}, "PolygonPlot / NAME=\"POLYGON\";"},
       {"text", "TEXT", [](TestStatement&) {}, "TextPlot / NAME=\"TEXT\";"},
@@ -95,11 +102,12 @@ TEST_F(PlotStatementTest, KeywordTableGivesTheTemplateStatement) {
 TEST_F(PlotStatementTest, MainRolesFollowTheStatementWord) {
   const WrittenCase cases[] = {
       {"scatter", "SCATTER", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); },
-       "ScatterPlot X=Sales Y=Cost / NAME=\"SCATTER\";"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off NAME=\"SCATTER\";"},
       {"histogram", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales); },
-       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales /;"},
+       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales / nbins=_nbins_ binstart=_binstart_"
+       " binwidth=_binwidth_ binaxis=false;"},
       {"dot category", "DOT", [](TestStatement& s) { s.variable(slot::x, kRegion); },
-       "ScatterPlot Y=Region / NAME=\"DOT\";"},
+       "ScatterPlot Y=Region X=_FREQUENCY_ / NAME=\"DOT\";"},
       {"box", "VBOX", [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kSales); },
        "BoxPlot X=Region Y=Sales / NAME=\"VBOX\";"},
   };
@@ -191,7 +199,9 @@ TEST_F(PlotStatementTest, DispatchRecordsItsMarksInTheRunRecord) {
   TestStatement scatter("SCATTER");
   EXPECT_EQ(write(scatter), 0);
   EXPECT_EQ(state_.line_plot_present, 2);
-  EXPECT_EQ(state_.scatter_present, 1);
+  // The dispatch opened the comparison with the earlier plot; the roles closed it.
+  EXPECT_EQ(state_.scatter_present, 0);
+  EXPECT_EQ(state_.plot_marker_value, 0);
 
   TestStatement heatmap("HEATMAP");
   EXPECT_EQ(state_.heat_map_present, 0);
