@@ -1,5 +1,5 @@
 // Plot option group: which parts of a plot are drawn (the display list of every plot but
-// the box plots), the plot's transparency, the confidence level of ellipses, the fill and
+// the box and text plots), the plot's transparency, the confidence level of ellipses, the fill and
 // fill-pattern attributes of fill plots and the type of an ellipse.
 #include <string>
 
@@ -93,7 +93,8 @@ void write_plot_display(PlotWriteContext& context) {
 
 void write_display(PlotWriteContext& context) {
   const PlotTypeFlags& type = context.type;
-  if (type.box_plot) return;
+  // Box plots and text plots write lists of their own, with their own words.
+  if (type.box_plot || type.is(PlotKind::text)) return;
   const bool block = type.is(PlotKind::block);
   if (!any_set(context.state, kDisplayFlags) && !(block && any_set(context.state, kBlockDisplayFlags)))
     return;

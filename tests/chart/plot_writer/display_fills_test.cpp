@@ -1,5 +1,7 @@
 // Display lists, transparency, confidence levels, fill and fill-pattern attributes and the
 // ellipse type.
+#include <cstring>
+
 #include "chart/plot_options/option_groups.h"
 #include "chart/plot_writer.h"
 #include "chart_options.h"
@@ -268,6 +270,31 @@ TEST_F(DisplayFillsTest, SummarizedChartsWriteNoAlpha) {
   ASSERT_TRUE(state_.summary_limits.get(1, value, found).ok());
   ASSERT_TRUE(found);
   EXPECT_EQ(static_cast<const LimitSpec*>(value.as_pointer())->alpha, 0.01);
+}
+
+// A text plot's boxes are listed once, in its own words (outline and fill of the box), not
+// also in the line-and-fill words of other plots.
+TEST_F(DisplayFillsTest, TextPlotListsItsBoxesOnce) {
+  const struct {
+    int32_t outline_flag;
+    int32_t fill_flag;
+    const char* list;
+  } cases[] = {{flag::outline, opt::text::flag::backfill, " Display=( Outline Fill)"},
+               {0, opt::text::flag::backfill, " Display=( Fill)"},
+               {flag::outline, 0, " Display=( Outline)"}};
+  for (const auto& c : cases) {
+    TestStatement text("TEXT");
+    text.variable(slot::x, kSales).variable(slot::y, kCost).variable(opt::text::slot::text, kShop);
+    if (c.outline_flag != 0) text.flag(c.outline_flag);
+    if (c.fill_flag != 0) text.flag(c.fill_flag);
+    ASSERT_EQ(write(text), 0);
+    const std::string written = take();
+    SCOPED_TRACE(written);
+    const size_t first = written.find(" Display=(");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(written.find(" Display=(", first + 1), std::string::npos);
+    EXPECT_EQ(written.compare(first, std::strlen(c.list), c.list), 0);
+  }
 }
 
 }  // namespace
