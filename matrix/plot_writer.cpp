@@ -15,16 +15,15 @@ namespace slot = opt::plot::slot;
 
 // Between the statement word and " /".
 constexpr auto kRoleSteps = std::to_array<MatrixPlotGroup>({
-    {"main roles: category or X, response or Y", write_main_roles},
-    {"further data roles and the colour roles of HEATMAPPARM", nullptr},
+    {"roles: category or X, response or Y, further data roles and colours", write_main_roles},
 });
 
 // The option groups in their fixed order; the last one ends the statement.
 constexpr auto kOptionGroups = std::to_array<MatrixPlotGroup>({
-    {"connect order, bins, jitter, spline, clipping, offsets and other plot-type options", nullptr},
-    {"statistics and limits of summarized plots", nullptr},
-    {"orientation, markers of line plots and discrete heat-map axes", nullptr},
-    {"data tips", nullptr},
+    {"connect order, bins, jitter, spline, clipping, offsets and more plot-type options", write_type_options},
+    {"statistics and limits of summarized plots", write_summary_statistics},
+    {"orientation, markers of line plots and discrete heat-map axes", write_orientation_and_axes},
+    {"data tips", write_data_tips},
     {"group roles", write_group_roles},
     {"marker character, marker attributes and filled outlined markers", write_marker_options},
     {"line and outline attributes", write_line_attributes},
@@ -47,7 +46,7 @@ constexpr auto kOptionGroups = std::to_array<MatrixPlotGroup>({
     {"text values and block options", nullptr},
     {"fringe, polygon, base line, pad and offset options", nullptr},
     {"draw order, size and thickness responses, text position and the statement end", write_statement_end},
-    {"statements after the plot: the limits scatter of line charts", nullptr},
+    {"statements after the plot: the limits scatter of line charts", write_limits_scatter},
 });
 
 int32_t run_steps(std::span<const MatrixPlotGroup> steps, MatrixPlotContext& context) {

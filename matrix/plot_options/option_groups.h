@@ -24,5 +24,12 @@ int32_t write_error_bar_attributes(MatrixPlotContext& context);    // cap scale 
 int32_t write_marker_char_attributes(MatrixPlotContext& context);  // marker character attributes
 int32_t write_legend_label(MatrixPlotContext& context);            // LegendLabel=
 int32_t write_legend_entry_name(MatrixPlotContext& context);       // the plot's NAME= and its legend entry
+int32_t write_type_options(MatrixPlotContext& context);          // connect order, bins, jitter, clipping ...
+int32_t write_summary_statistics(MatrixPlotContext& context);    // statistics and limits of summarized plots
+int32_t write_orientation_and_axes(MatrixPlotContext& context);  // orientation, line markers, discrete axes
+int32_t write_data_tips(MatrixPlotContext& context);             // data tips
 // draw order, size and thickness responses, text position and splitting, and the closing ";"
 int32_t write_statement_end(MatrixPlotContext& context);
+
+// After the statement's ";".
+int32_t write_limits_scatter(MatrixPlotContext& context);  // the limits scatter of line charts

@@ -148,4 +148,19 @@ int32_t tpl_write_group_role_rows(TemplateOut& out, GraphState& state, const Gro
     if (result != 0) return result;
   }
   return 0;
+host::Status tpl_group_attribute_variable(GraphState& state, std::string& name) {
+  name.clear();
+  if (state.group_var_name == nullptr) return {};
+  const host::Value key = atom_value(tpl_upper_name(host::atom_text(state.group_var_name)));
+  for (host::Map* map : {&state.discrete_attr_vars, &state.group_attr_vars}) {
+    if (!*map) continue;
+    host::Value value;
+    bool found = false;
+    VU_TRY(map->get(key, value, found, kArgAtom));
+    if (found && value.as_atom() != nullptr) {
+      name = std::string(host::atom_text(value.as_atom()));
+      return {};
+    }
+  }
+  return {};
 }

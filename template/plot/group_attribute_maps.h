@@ -100,3 +100,7 @@ int32_t tpl_write_group_role_row(TemplateOut& out, GraphState& state, const Grou
 int32_t tpl_write_group_role_rows(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
                                   const StatementOptions& options, std::span<const GroupRoleRow> rows,
                                   const GroupAttrMessage& unknown_id, const GroupAttrMessage& mismatch);
+// The attribute variable that an earlier group role made for the run's group variable
+// (group_var_name): its discrete map's attribute variable, else its automatic one; empty
+// when it has neither. Only host failures fail.
+host::Status tpl_group_attribute_variable(GraphState& state, std::string& name);

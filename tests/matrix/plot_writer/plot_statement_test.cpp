@@ -56,43 +56,57 @@ TEST_F(PlotStatementTest, KeywordTableGivesTheTemplateStatement) {
   // Longer keywords are tested before the keywords they begin with; a plot without options
   // still has " /", its legend-entry name (unless it stands alone) and ";".
   const WrittenCase cases[] = {
-      {"scatter", "SCATTER", [](TestStatement&) {}, "ScatterPlot / LegendLabel=\"Band\" NAME=\"SCATTER\";"},
+      {"scatter", "SCATTER", [](TestStatement&) {},
+       "ScatterPlot / subpixel=off LegendLabel=\"Band\" NAME=\"SCATTER\";"},
       {"series", "SERIES", [](TestStatement&) {}, "SeriesPlot / LegendLabel=\"Band\" NAME=\"SERIES\";"},
-      {"spline", "SPLINE", [](TestStatement&) {}, "SeriesPlot / LegendLabel=\"Band\" NAME=\"SPLINE\";"},
+      {"spline", "SPLINE", [](TestStatement&) {},
+       "SeriesPlot / splineType=quadraticbezier LegendLabel=\"Band\" NAME=\"SPLINE\";"},
       {"needle", "NEEDLE", [](TestStatement&) {}, "NeedlePlot / LegendLabel=\"Band\" NAME=\"NEEDLE\";"},
       {"step", "STEP", [](TestStatement&) {}, "StepPlot / LegendLabel=\"Band\" NAME=\"STEP\";"},
-      {"vector", "VECTOR", [](TestStatement&) {}, "VectorPlot / LegendLabel=\"Band\" NAME=\"VECTOR\";"},
+      {"vector", "VECTOR", [](TestStatement&) {},
+       "VectorPlot XOrigin=0 YOrigin=0 / LegendLabel=\"Band\" NAME=\"VECTOR\";"},
       {"band", "BAND", [](TestStatement&) {}, "BandPlot / LegendLabel=\"Band\" NAME=\"BAND\";"},
       {"bubble", "BUBBLE", [](TestStatement&) {}, "BubblePlot / LegendLabel=\"Band\" NAME=\"BUBBLE\";"},
       {"ellipseparm", "ELLIPSEPARM", [](TestStatement&) {},
-       "EllipseParm / LegendLabel=\"EllipseParm\" NAME=\"ELLIPSEPARM\";"},
+       "EllipseParm slope=0 XOrigin=0 YOrigin=0 / clip=true LegendLabel=\"EllipseParm\" "
+       "NAME=\"ELLIPSEPARM\";"},
       {"ellipse", "ELLIPSE", [](TestStatement&) {},
-       "Ellipse / Type=Predicted LegendLabel=\"95(*ESC*){unicode '0025'x} Prediction Ellipse\""
+       "Ellipse / clip=true Type=Predicted LegendLabel=\"95(*ESC*){unicode '0025'x} Prediction Ellipse\""
        " NAME=\"ELLIPSE\";"},
       {"highlow", "HIGHLOW", [](TestStatement&) {},
        "HighLowPlot / LegendLabel=\"HighLow\" NAME=\"HIGHLOW\";"},
-      {"heatmapparm", "HEATMAPPARM", [](TestStatement&) {}, "HeatMapParm / NAME=\"HEATMAPPARM\";"},
-      {"heatmap", "HEATMAP", [](TestStatement&) {}, "HeatMap / NAME=\"HEATMAP\";"},
+      {"heatmapparm", "HEATMAPPARM", [](TestStatement&) {},
+       "HeatMapParm / xBinAxis=false yBinAxis=false NAME=\"HEATMAPPARM\";"},
+      {"heatmap", "HEATMAP", [](TestStatement&) {},
+       "HeatMap / xBinAxis=false yBinAxis=false xbinsize=_xbinsize_ ybinsize=_ybinsize_"
+       " NAME=\"HEATMAP\";"},
       {"vbarbasic", "VBARBASIC", [](TestStatement&) {},
        "BarChart / LegendLabel=\"Band\" NAME=\"VBARBASIC\";"},
       {"hbarbasic", "HBARBASIC", [](TestStatement&) {},
-       "BarChart / LegendLabel=\"Band\" NAME=\"HBARBASIC\";"},
+       "BarChart / orient=horizontal LegendLabel=\"Band\" NAME=\"HBARBASIC\";"},
       {"vbarparm", "VBARPARM", [](TestStatement&) {},
        "BarChartParm / LegendLabel=\"Band\" NAME=\"VBARPARM\";"},
       {"hbarparm", "HBARPARM", [](TestStatement&) {},
-       "BarChartParm / LegendLabel=\"Band\" NAME=\"HBARPARM\";"},
-      {"vbar", "VBAR", [](TestStatement&) {}, "BarChartParm / LegendLabel=\"Band\" NAME=\"VBAR\";"},
-      {"hbar", "HBAR", [](TestStatement&) {}, "BarChartParm / LegendLabel=\"Band\" NAME=\"HBAR\";"},
-      {"vline", "VLINE", [](TestStatement&) {}, "SeriesPlot / LegendLabel=\"Band\" NAME=\"VLINE\";"},
-      {"hline", "HLINE", [](TestStatement&) {}, "SeriesPlot / LegendLabel=\"Band\" NAME=\"HLINE\";"},
+       "BarChartParm / orient=horizontal LegendLabel=\"Band\" NAME=\"HBARPARM\";"},
+      {"vbar", "VBAR", [](TestStatement&) {},
+       "BarChartParm Y=_FREQUENCY_ / LegendLabel=\"Frequency\" NAME=\"VBAR\";"},
+      {"hbar", "HBAR", [](TestStatement&) {},
+       "BarChartParm Y=_FREQUENCY_ / orient=horizontal LegendLabel=\"Frequency\" NAME=\"HBAR\";"},
+      {"vline", "VLINE", [](TestStatement&) {},
+       "SeriesPlot Y=_FREQUENCY_ / LegendLabel=\"Frequency\" NAME=\"VLINE\";"},
+      {"hline", "HLINE", [](TestStatement&) {},
+       "SeriesPlot Y=_FREQUENCY_ / orient=horizontal LegendLabel=\"Frequency\" NAME=\"HLINE\";"},
       {"dot", "DOT", [](TestStatement&) {},
-       "ScatterPlot / Markerattrs=(symbol=circlefilled) LegendLabel=\"Band\" NAME=\"DOT\";"},
+       "ScatterPlot X=_FREQUENCY_ / Markerattrs=(symbol=circlefilled) LegendLabel=\"Frequency\" "
+       "NAME=\"DOT\";"},
       {"vbox", "VBOX", [](TestStatement&) {}, "BoxPlot / LegendLabel=\"Band\" NAME=\"VBOX\";"},
-      {"hbox", "HBOX", [](TestStatement&) {}, "BoxPlot / LegendLabel=\"Band\" NAME=\"HBOX\";"},
+      {"hbox", "HBOX", [](TestStatement&) {},
+       "BoxPlot / orient=horizontal LegendLabel=\"Band\" NAME=\"HBOX\";"},
       {"histogram", "HISTOGRAM", [](TestStatement&) {},
-       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram / LegendLabel=\"Band\";"},
+       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram / nbins=_nbins_ binstart=_binstart_"
+       " binwidth=_binwidth_ binaxis=false LegendLabel=\"Band\";"},
       {"lineparm", "LINEPARM", [](TestStatement&) {},
-       "LineParm / LegendLabel=\"LineParm\" NAME=\"LINEPARM\";"},
+       "LineParm / extend=true clip=false LegendLabel=\"LineParm\" NAME=\"LINEPARM\";"},
       {"density", "DENSITY", [](TestStatement&) {},
        "DensityPlot / LineAttrs=(thickness=GraphFit:lineThickness) normal() LegendLabel=\"Normal\""
        " NAME=\"DENSITY\";"},
@@ -107,11 +121,13 @@ TEST_F(PlotStatementTest, KeywordTableGivesTheTemplateStatement) {
 TEST_F(PlotStatementTest, MainRolesFollowTheStatementWord) {
   const WrittenCase cases[] = {
       {"scatter", "SCATTER", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); },
-       "ScatterPlot X=Sales Y=Cost / LegendLabel=\"Band\" NAME=\"SCATTER\";"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"SCATTER\";"},
       {"histogram", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales); },
-       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales / LegendLabel=\"Band\";"},
+       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales / nbins=_nbins_ binstart=_binstart_"
+       " binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales in k$\";"},
       {"dot category", "DOT", [](TestStatement& s) { s.variable(slot::x, kRegion); },
-       "ScatterPlot Y=Region / Markerattrs=(symbol=circlefilled) LegendLabel=\"Band\" NAME=\"DOT\";"},
+       "ScatterPlot Y=Region X=_FREQUENCY_ / Markerattrs=(symbol=circlefilled) LegendLabel=\"Frequency\""
+       " NAME=\"DOT\";"},
       {"box", "VBOX", [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kSales); },
        "BoxPlot X=Region Y=Sales / LegendLabel=\"Band\" NAME=\"VBOX\";"},
   };
@@ -210,7 +226,9 @@ TEST_F(PlotStatementTest, DispatchRecordsItsMarksInTheRunRecord) {
   TestStatement scatter("SCATTER");
   EXPECT_EQ(write(scatter), 0);
   EXPECT_EQ(state_.line_plot_present, 2);
-  EXPECT_EQ(state_.scatter_present, 1);
+  // The dispatch opened the comparison with the earlier plot; the roles closed it.
+  EXPECT_EQ(state_.scatter_present, 0);
+  EXPECT_EQ(state_.plot_marker_value, 0);
 
   TestStatement heatmap("HEATMAP");
   EXPECT_EQ(state_.heat_map_present, 0);
