@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "host/abi.h"
 #include "host/abi_parse.h"
@@ -119,6 +120,9 @@ class MatrixRun : public ProcedureRun {
   StatementNode* style_attrs = nullptr;  // the first STYLEATTRS statement
   PoolBlock section_buffer;
   int64_t dynamic_value_capacity = 0;  // records the renderer's dynamic values may take
+  // The BY variables the panel steps sort and split by (the panel data step may add the
+  // panel variables for the data steps that read cells as groups).
+  std::vector<int32_t> panel_by_variables;
 
   host::MemoryStream& section(MatrixSection s) { return sections[static_cast<size_t>(s)]; }
   bool by_run() const;

@@ -70,7 +70,8 @@ class PanelSort {
       if (numbers != nullptr && count > 0) by_.numbers.assign(numbers, numbers + count);
       by_.has_flags = flags != nullptr;
     }
-    formatted_ = data_key_variables_have_format(state_) != 0;
+    if (host::Status read = data_key_variables_have_format(state_, formatted_); read.failed())
+      return PanelStep::fail(read);
     if (host::Status read = read_sort_information(); read.failed()) return PanelStep::fail(read);
     if (host::Status counted = collection_count(state_.key_vars, key_count_); counted.failed())
       return PanelStep::fail(counted);
@@ -186,8 +187,9 @@ PanelStep count_and_size(GraphState& state, PanelRunFacts& facts) {
       return PanelStep::fail(read);
     largest = std::max<int64_t>(largest, cells);
   }
-  const TextContext* context = host_create_text_context(0);
-  const int64_t allowed = context != nullptr && context->limits != nullptr ? context->limits->max_panels : 0;
+  const OutputLimits* limits = matrix_output_limits(facts);
+  if (limits == nullptr) return PanelStep::stop(host::kReturnError);
+  const int64_t allowed = limits->max_panels;
   if (allowed < largest) {
     (void)host::message<860, 109>(largest);
     return PanelStep::stop(host::kReturnError);
@@ -267,4 +269,10 @@ PanelStep matrix_bind_and_scan_panels(HostObject* root, GraphState& state, AxisE
   if (host::Status scanned = data_scan_extents_and_values(root, state, extents, mode); scanned.failed())
     return PanelStep::fail(scanned);
   return PanelStep::go_on();
+}
+
+OutputLimits* matrix_output_limits(const PanelRunFacts& facts) {
+  if (facts.limits != nullptr) return facts.limits;
+  const TextContext* context = host_create_text_context(0);
+  return context != nullptr ? context->limits : nullptr;
 }

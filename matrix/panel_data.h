@@ -13,6 +13,9 @@
 
 // The parts of the run that the panel steps read and set.
 struct PanelRunFacts {
+  // The limits block of the run's text context (panel count, page counter); when absent the
+  // steps ask the host for it.
+  OutputLimits* limits = nullptr;
   // What the statement passes found.
   int32_t layout_code = 0;  // PANELBY LAYOUT=: 1 PANEL, 2 LATTICE, 3 ROWLATTICE, 4 COLUMNLATTICE
   bool one_panel = false;
@@ -55,6 +58,9 @@ struct PanelStep {
 // The sort, the class-index data of panels ordered by a statistic, stacked extents, the cell
 // count and the grid. A sorted view that replaces the input belongs to the record
 // (owned_input) from then on. `manager` is the run's renderer manager.
+// The limits block the panel steps read: the run's, else the host's text context's.
+OutputLimits* matrix_output_limits(const PanelRunFacts& facts);
+
 PanelStep matrix_sort_and_size_panels(HostObject* manager, GraphState& state, AxisExtents& extents,
                                       PanelRunFacts& facts);
 

@@ -43,25 +43,13 @@ constexpr char kSplitClass[] = "base.datastep.table";
 
 bool is_set_min(double v) { return v < AxisExtents::kLargest; }
 
-OutputLimits* limits_block() {
-  const TextContext* context = host_create_text_context(0);
-  return context != nullptr ? context->limits : nullptr;
-}
-
-void set_page_counter(int32_t value) {
-  if (OutputLimits* limits = limits_block()) limits->page_counter = value;
-}
-int32_t page_counter() {
-  const OutputLimits* limits = limits_block();
-  return limits != nullptr ? limits->page_counter : kPagesUnknown;
-}
-
 host::Status set_read_keys(DataSetHandle* view, const std::vector<int32_t>& keys) {
   bool enabled = false;
   VU_TRY(host::view_enable_by(view, &enabled));
   if (!enabled) {
+    // Drawing the table's rows as one group would put every group's cells in one graph.
     (void)host::message<860, 4>();
-    return {};
+    return host::kUserError;
   }
   return host::view_set_by_vars(view, keys);
 }
@@ -72,6 +60,8 @@ class PanelRenderer {
       : run_(run), state_(*run.state), extents_(*run.extents), facts_(*run.facts), by_(facts_.by_run) {}
 
   PanelStep render() {
+    limits_ = matrix_output_limits(facts_);
+    if (limits_ == nullptr) return PanelStep::stop(host::kReturnError);
     {
       host::Args setting;
       setting.int32(host::key::template_setting, 1);
@@ -92,6 +82,7 @@ class PanelRenderer {
   }
 
  private:
+  OutputLimits* limits_ = nullptr;  // the page counter of the renderer
   bool lattice_layout() const { return facts_.layout_code == 2; }
   // PANEL (or none), COLUMNLATTICE, or a LATTICE of one row: a single row of cells.
   bool offset_layout() const {
@@ -306,7 +297,7 @@ class PanelRenderer {
 
   // Pages after the first: the renderer's own count, or the pages the grid needs.
   int64_t further_pages(int32_t group, int64_t cells) {
-    const int32_t counted = page_counter();
+    const int32_t counted = limits_->page_counter;
     if (counted > 1) return counted;
     if (facts_.one_panel || counted > 0) return 1;
     if (state_.panel_row_levels && state_.panel_col_levels) {
@@ -373,7 +364,7 @@ class PanelRenderer {
       PANEL_CALL(list_int(state_.cell_table_counts, g, cells));
       HostAtom table = nullptr;
       PANEL_STEP(group_table(cells, next, available, table));
-      set_page_counter(kPagesUnknown);
+      limits_->page_counter = kPagesUnknown;
       set_panel_number(1);
       if (by_) {
         PANEL_CALL(summary::set_manager_state(run_.manager, 0));
@@ -385,8 +376,8 @@ class PanelRenderer {
         const int64_t pages = further_pages(g, cells);
         if (pages > 1) {
           rename_panel_pair();
-          if (page_counter() <= 1)
-            set_page_counter(static_cast<int32_t>(std::min<int64_t>(pages, kLargestCount)));
+          if (limits_->page_counter <= 1)
+            limits_->page_counter = static_cast<int32_t>(std::min<int64_t>(pages, kLargestCount));
           for (int64_t page = 2; page <= pages; ++page) {
             set_panel_number(page);
             PANEL_STEP(render_table(table));
@@ -458,7 +449,7 @@ class PanelRenderer {
       PANEL_CALL(count_rows_per_column());
     for (int32_t g = 1; host::view_next_group(state_.input_data); ++g) {
       if (by_) refresh_group_values();
-      set_page_counter(kPagesUnknown);
+      limits_->page_counter = kPagesUnknown;
       set_panel_number(1);
       PANEL_STEP(publish_page());
       int32_t cells = 0;

@@ -7,6 +7,8 @@
 
 #include "host/abi_parse.h"
 #include "matrix/components/component_writers.h"
+#include "matrix/panel_layout.h"
+#include "matrix/panel_steps.h"
 #include "template/graph_state.h"
 #include "template/procedure_run.h"
 
@@ -20,8 +22,6 @@ class Stream;
 // problem of their own) does not stop the run, a negative one does. The axis option lists,
 // the legends and the inset: matrix/components/component_writers.h.
 
-int32_t matrix_write_panel_layout(const StatementNode& panelby, GraphState& state,
-                                  host::Stream& panel_layout_section);
 int32_t matrix_write_reference_lines(const StatementNode& statement, GraphState& state,
                                      host::Stream& plot_section);
 int32_t matrix_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
@@ -31,15 +31,3 @@ int32_t matrix_write_fit_plot(const StatementNode& statement, GraphState& state,
 int32_t matrix_write_axis_tables(const StatementNode& statement, GraphState& state,
                                  host::Stream& plot_section, int32_t pass, int32_t summarized,
                                  int32_t horizontal);
-
-// ---- data steps of the run.
-
-// Sorting by the panel (and BY) variables, stacked extents, panel cell count and the grid:
-// fills run.flags.columns, rows, lattice_columns, lattice_rows and design_shape.
-RunStep matrix_prepare_panel_data(MatrixRun& run);
-// After the titles: the renderer's columns bound to the input (GraphState.input_binding)
-// and the data scan for extents, tick values and group values.
-RunStep matrix_bind_and_scan_data(MatrixRun& run);
-// After the compile: the data step (read-back or summary), the dynamic values and the
-// rendering per BY group and page.
-RunStep matrix_render_groups(MatrixRun& run);

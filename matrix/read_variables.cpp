@@ -36,8 +36,9 @@ host::Status matrix_select_read_variables(DataSetHandle* table, GraphState& stat
   bool enabled = false;
   VU_TRY(host::view_enable_by(table, &enabled));
   if (!enabled) {
+    // Read unsplit, the table would be drawn as one group.
     (void)host::message<860, 4>();
-    return {};
+    return host::kUserError;
   }
   std::vector<int32_t> read;
   VU_TRY(matrix_read_variable_list(table, state, read));

@@ -173,17 +173,22 @@ int32_t data_is_sorted_by_variable(GraphState& state, int32_t variable) {
   return first == variable ? 1 : 0;
 }
 
-int32_t data_key_variables_have_format(GraphState& state) {
+host::Status data_key_variables_have_format(GraphState& state, bool& formatted) {
+  formatted = false;
   int32_t count = 0;
-  if (state.input_data == nullptr || collection_count(state.key_vars, count).failed()) return 0;
+  if (state.input_data == nullptr) return {};
+  VU_TRY(collection_count(state.key_vars, count));
   for (int32_t i = 1; i <= count; ++i) {
     int32_t variable = 0;
-    if (list_int(state.key_vars, i, variable).failed()) return 0;
+    VU_TRY(list_int(state.key_vars, i, variable));
     const VarInfo* info = nullptr;
-    if (host::get_variable(state.input_data, variable, &info).failed() || info == nullptr) continue;
-    if (info->format_name_length != 0 || info->format_width != 0) return 1;
+    VU_TRY(host::get_variable(state.input_data, variable, &info));
+    if (info != nullptr && (info->format_name_length != 0 || info->format_width != 0)) {
+      formatted = true;
+      return {};
+    }
   }
-  return 0;
+  return {};
 }
 
 int32_t data_check_variables_exist(DataSetHandle* data, DataSetHandle* other) {

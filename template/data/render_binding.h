@@ -29,8 +29,8 @@ int32_t data_date_format_interval(const char* name, int32_t length);
 // 1 when the input is known to be sorted first by `variable` (either direction), else 0.
 int32_t data_is_sorted_by_variable(GraphState& state, int32_t variable);
 
-// 1 when some key variable carries a format, else 0 (also when a list call fails).
-int32_t data_key_variables_have_format(GraphState& state);
+// Whether some key variable carries a format; a failing host call is passed up.
+host::Status data_key_variables_have_format(GraphState& state, bool& formatted);
 
 // 1 when every variable of the statement variable list of `data` exists by name in `other`.
 int32_t data_check_variables_exist(DataSetHandle* data, DataSetHandle* other);

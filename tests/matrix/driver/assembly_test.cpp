@@ -21,7 +21,12 @@ const std::string kDefaultAxes =
     " columnAxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_xviewmin_ viewmax=_xviewmax_))"
     " row2AxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_y2viewmin_ viewmax=_y2viewmax_))"
     " column2AxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_x2viewmin_ viewmax=_x2viewmax_))";
-const std::string kPanel = "layout datapanel classvars=( g) / columns=2 rows=1" + kDefaultAxes + ";";
+// The options every PANELBY without options of its own gives its data panel.
+const std::string kPanelDefaults =
+    " sparse=false includeMissingClass=false rowDataRange=unionall columnDataRange=unionall"
+    " panelNumber=_panelnumber_ cellHeightMin=2px cellWidthMin=2px start=TopLeft";
+const std::string kPanel =
+    "layout datapanel classvars=( g) /" + kPanelDefaults + " columns=2 rows=1" + kDefaultAxes + ";";
 const std::string kPrototype = "layout prototype / __VUPROC wallDisplay=(fill outline);";
 const std::string kClose = "endlayout;endlayout;";
 const std::string kEnd = "endgraph;end;";
@@ -62,12 +67,12 @@ TEST_F(AssemblyTest, DesignSizeFollowsTheGrid) {
   const std::string square = "begingraph / collation=binary designwidth=640 designheight=640;";
   const std::string tall = "begingraph / collation=binary designwidth=480 designheight=640;";
   expect_template("proc vumatrix data=a; panelby g / columns=2 rows=2; scatter x=x y=y; run;",
-                  kDeclarations + square + "layout datapanel classvars=( g) / columns=2 rows=2" +
-                      kDefaultAxes + ";" + kPrototype,
+                  kDeclarations + square + "layout datapanel classvars=( g) /" + kPanelDefaults +
+                      " columns=2 rows=2" + kDefaultAxes + ";" + kPrototype,
                   "ScatterPlot ", kClose + kEnd);
   expect_template("proc vumatrix data=a; panelby g / columns=1 rows=2; scatter x=x y=y; run;",
-                  kDeclarations + tall + "layout datapanel classvars=( g) / columns=1 rows=2" + kDefaultAxes +
-                      ";" + kPrototype,
+                  kDeclarations + tall + "layout datapanel classvars=( g) /" + kPanelDefaults +
+                      " columns=1 rows=2" + kDefaultAxes + ";" + kPrototype,
                   "ScatterPlot ", kClose + kEnd);
 }
 
@@ -107,7 +112,8 @@ TEST_F(AssemblyTest, LegendsOnEachSide) {
 // options and the axis lists complete the panel layout statement, the legend takes its side.
 TEST_F(AssemblyTest, AxisStatementsLegendAndInset) {
   const std::string panel =
-      "layout datapanel classvars=( g) / inset=(h ) insetOpts=( dataScheme=matched halign=right valign=top)"
+      "layout datapanel classvars=( g) /" + kPanelDefaults +
+      " inset=(h ) insetOpts=( dataScheme=matched halign=right valign=top)"
       " columns=2 rows=1"
       // The plot's continuous roles leave both axes undecided: a discrete and a linear sub-list.
       " rowAxisOpts=( reverse=true display=all altdisplay=all type=auto"
@@ -164,8 +170,8 @@ TEST_F(AssemblyTest, ByRunsPassTitlesWithHashAsDynamicValues) {
   const std::string expected_head = kDeclarations + "dynamic TITLE1;" + kBegin + "EntryTitle TITLE1;" +
                                     "EntryTitle \"plain\" / textattrs=(size=GraphLabelText:fontsize);" +
                                     " EntryTitle __byline__ / textattrs=(size=GraphLabelText:fontsize);" +
-                                    "layout datapanel classvars=( h) / columns=2 rows=1" + kDefaultAxes +
-                                    ";" + kPrototype;
+                                    "layout datapanel classvars=( h) /" + kPanelDefaults +
+                                    " columns=2 rows=1" + kDefaultAxes + ";" + kPrototype;
   EXPECT_EQ(text.substr(0, expected_head.size()), expected_head) << text;
 }
 

@@ -141,12 +141,16 @@ TEST_F(DataTests, SortedByVariableIgnoresTheSign) {
 
 TEST_F(DataTests, KeyVariablesWithFormat) {
   open_input("d", "a,b,c\n1,2,3\n", R"({"variables": {"c": {"format": "5.1"}}})");
+  bool formatted = true;
   state_.key_vars = int_list({});
-  EXPECT_EQ(data_key_variables_have_format(state_), 0);
+  ASSERT_TRUE(data_key_variables_have_format(state_, formatted).ok());
+  EXPECT_FALSE(formatted);
   state_.key_vars = int_list({1, 2});
-  EXPECT_EQ(data_key_variables_have_format(state_), 0);
+  ASSERT_TRUE(data_key_variables_have_format(state_, formatted).ok());
+  EXPECT_FALSE(formatted);
   state_.key_vars = int_list({1, 3});
-  EXPECT_EQ(data_key_variables_have_format(state_), 1);
+  ASSERT_TRUE(data_key_variables_have_format(state_, formatted).ok());
+  EXPECT_TRUE(formatted);
 }
 
 TEST_F(DataTests, VariablesExistInSecondDataSet) {

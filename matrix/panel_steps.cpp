@@ -1,0 +1,84 @@
+// The panel steps of the VUMATRIX run: the driver's view of the sort, cell count and grid,
+// the binding and scan, and the rendering per BY group and page.
+#include <algorithm>
+
+#include "matrix/matrix_run.h"
+#include "matrix/panel_data.h"
+#include "matrix/panel_grid.h"
+#include "matrix/panel_render.h"
+#include "matrix/panel_steps.h"
+
+namespace {
+
+// What the statement passes found, as the panel steps read it.
+PanelRunFacts facts_of(const MatrixRun& run) {
+  const MatrixRunFlags& f = run.flags;
+  PanelRunFacts facts;
+  facts.limits = run.text_context != nullptr ? run.text_context->limits : nullptr;
+  facts.layout_code = f.layout_code;
+  facts.one_panel = f.one_panel;
+  facts.sparse = f.sparse;
+  facts.by_run = run.by_run();
+  facts.summarised_present = f.summarised_present;
+  facts.histogram_present = f.histogram_present;
+  facts.fit_present = f.fit_present;
+  facts.box_present = f.box_present;
+  facts.parm_bar_present = f.parm_bar_present;
+  facts.basic_bar_present = f.basic_bar_present;
+  facts.bar_present = f.bar_present;
+  facts.horizontal = f.horizontal;
+  facts.heatmap_binned = f.heatmap_binned;
+  facts.ellipse_seen = f.ellipse_seen;
+  facts.cli_with_weight = f.cli_with_weight;
+  facts.uniscale = f.uniscale;
+  facts.by_variables = run.panel_by_variables;
+  facts.columns = f.columns;
+  facts.rows = f.rows;
+  facts.lattice_columns = f.lattice_columns;
+  facts.lattice_rows = f.lattice_rows;
+  facts.design_shape = f.design_shape;
+  return facts;
+}
+
+RunStep outcome(MatrixRun& run, const PanelStep& step) {
+  if (step.failure.failed()) return run.fail(step.failure);
+  if (step.stop_code != 0) return run.stop(step.stop_code);
+  return RunStep::go_on();
+}
+
+int32_t as_count(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, kLargestCount)); }
+
+}  // namespace
+
+RunStep matrix_prepare_panel_data(MatrixRun& run) {
+  PanelRunFacts facts = facts_of(run);
+  const PanelStep step = matrix_sort_and_size_panels(run.manager.get(), run.graph, run.extents, facts);
+  run.panel_by_variables = facts.by_variables;
+  MatrixRunFlags& f = run.flags;
+  f.columns = as_count(facts.columns);
+  f.rows = as_count(facts.rows);
+  f.lattice_columns = as_count(facts.lattice_columns);
+  f.lattice_rows = as_count(facts.lattice_rows);
+  f.design_shape = facts.design_shape;
+  return outcome(run, step);
+}
+
+RunStep matrix_bind_and_scan_data(MatrixRun& run) {
+  return outcome(run, matrix_bind_and_scan_panels(run.root, run.graph, run.extents, facts_of(run)));
+}
+
+RunStep matrix_render_groups(MatrixRun& run) {
+  const PanelRunFacts facts = facts_of(run);
+  PanelRenderRun render;
+  render.root = run.root;
+  render.manager = run.manager.get();
+  render.compiled = run.compiled_template;
+  render.description = run.description;
+  render.state = &run.graph;
+  render.extents = &run.extents;
+  render.results = &run.result_list;
+  render.dynamic_values = &run.dynamic_values;
+  render.observation_count = run.observation_count;
+  render.facts = &facts;
+  return outcome(run, matrix_render_panels(render));
+}
