@@ -1,6 +1,7 @@
 // VUMATRIX statements parsed with the VUMATRIX grammar, written by the plot writer over a
 // run record made by the test, and compiled by the host's template compiler.
 #include <cstring>
+#include <span>
 
 #include "compiler/template_compiler.h"
 #include "fixture.h"
@@ -9,13 +10,43 @@
 namespace vutest {
 namespace {
 
-using EndToEndTest = MatrixPlotWriterTest;
+struct Case {
+  const char* statement;  // VUMATRIX source
+  const char* written;
+};
+
+class EndToEndTest : public MatrixPlotWriterTest {
+ protected:
+  // Parses the statements of `cases` as one program and writes each in turn: its text must be
+  // the expected one and compile alone, and all texts joined must compile too.
+  void write_all(std::span<const Case> cases) {
+    std::string program;
+    for (const Case& c : cases) program += std::string(c.statement) + ";";
+    ParsedStatements parsed;
+    const StatementNode* node = parsed.parse(program);
+    ASSERT_NE(node, nullptr);
+    std::string all;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.statement);
+      ASSERT_NE(node, nullptr);
+      std::memcpy(state_.stmt_flags.data(), node->flags.bytes, state_.stmt_flags.size());
+      std::string text;
+      TemplateOut out(text);
+      ASSERT_EQ(matrix_write_plot_statement(*node, state_, out, 0), 0);
+      EXPECT_EQ(text, c.written);
+      const emu::CompileResult compiled = emu::compile(wrap_in_template(text));
+      EXPECT_TRUE(compiled.ok()) << text << ": "
+                                 << (compiled.error ? compiled.error->message() : std::string());
+      all += text;
+      node = node->next;
+    }
+    EXPECT_EQ(node, nullptr);
+    const emu::CompileResult compiled = emu::compile(wrap_in_template(all));
+    EXPECT_TRUE(compiled.ok()) << all << ": " << (compiled.error ? compiled.error->message() : std::string());
+  }
+};
 
 TEST_F(EndToEndTest, ScatterAndHistogramBecomeCompilableStatements) {
-  struct Case {
-    const char* statement;  // VUMATRIX source
-    const char* written;
-  };
   const Case cases[] = {
       {"scatter x=Sales y=Cost",
        "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"SCATTER\";"},
@@ -25,38 +56,12 @@ TEST_F(EndToEndTest, ScatterAndHistogramBecomeCompilableStatements) {
        "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales / nbins=_nbins_ binstart=_binstart_"
        " binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales in k$\";"},
   };
-  std::string program;
-  for (const Case& c : cases) program += std::string(c.statement) + ";";
-  ParsedStatements parsed;
-  const StatementNode* node = parsed.parse(program);
-  ASSERT_NE(node, nullptr);
-
-  std::string all;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.statement);
-    ASSERT_NE(node, nullptr);
-    std::memcpy(state_.stmt_flags.data(), node->flags.bytes, state_.stmt_flags.size());
-    std::string text;
-    TemplateOut out(text);
-    ASSERT_EQ(matrix_write_plot_statement(*node, state_, out, 0), 0);
-    EXPECT_EQ(text, c.written);
-    const emu::CompileResult compiled = emu::compile(wrap_in_template(text));
-    EXPECT_TRUE(compiled.ok()) << text << ": "
-                               << (compiled.error ? compiled.error->message() : std::string());
-    all += text;
-    node = node->next;
-  }
-  EXPECT_EQ(node, nullptr);
-  EXPECT_TRUE(emu::compile(wrap_in_template(all)).ok());
+  write_all(cases);
   EXPECT_EQ(state_.axis_kind_x, 24u);  // Day's date format
   EXPECT_EQ(entries(state_.registered_vars), (std::vector<int32_t>{kSales, kCost, kDay}));
 }
 
 TEST_F(EndToEndTest, OptionGroupsBecomeCompilableOptions) {
-  struct Case {
-    const char* statement;  // VUMATRIX source
-    const char* written;
-  };
   const Case cases[] = {
       {"series x=Sales y=Cost / group=Region curvelabel lineattrs=(color=red thickness=2px) url=Shop "
        "transparency=0.5 arrowheadpos=end legendlabel='Costs'",
@@ -72,33 +77,12 @@ TEST_F(EndToEndTest, OptionGroupsBecomeCompilableOptions) {
        " Type=Mean LegendLabel=\"90(*ESC*){unicode '0025'x} Confidence Ellipse of the Mean\" "
        "NAME=\"ELLIPSE\";"},
   };
-  std::string program;
-  for (const Case& c : cases) program += std::string(c.statement) + ";";
-  ParsedStatements parsed;
-  const StatementNode* node = parsed.parse(program);
-  ASSERT_NE(node, nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.statement);
-    ASSERT_NE(node, nullptr);
-    std::memcpy(state_.stmt_flags.data(), node->flags.bytes, state_.stmt_flags.size());
-    std::string text;
-    TemplateOut out(text);
-    ASSERT_EQ(matrix_write_plot_statement(*node, state_, out, 0), 0);
-    EXPECT_EQ(text, c.written);
-    const emu::CompileResult compiled = emu::compile(wrap_in_template(text));
-    EXPECT_TRUE(compiled.ok()) << text << ": "
-                               << (compiled.error ? compiled.error->message() : std::string());
-    node = node->next;
-  }
+  write_all(cases);
   EXPECT_TRUE(message_ids().empty());
   EXPECT_EQ(entries(state_.carried_vars), std::vector<int32_t>{kShop}) << "the link variable is carried";
 }
 
 TEST_F(EndToEndTest, SummarizedBarAndLineChartWithLimits) {
-  struct Case {
-    const char* statement;  // VUMATRIX source
-    const char* written;
-  };
   const Case cases[] = {
       {"vbar Region / response=Sales stat=mean limits=both",
        "BarChartParm X=Region Y=_Mean1_Sales_ / ErrorUpper=_ERRORUPPER1_ ErrorLower=_ERRORLOWER1_"
@@ -108,26 +92,7 @@ TEST_F(EndToEndTest, SummarizedBarAndLineChartWithLimits) {
        " NAME=\"HLINE\"; Scatterplot Y=Region X=_Mean2_Cost_ / markerattrs=(size=0) "
        "XErrorUpper=_ERRORUPPER2_;"},
   };
-  std::string program;
-  for (const Case& c : cases) program += std::string(c.statement) + ";";
-  ParsedStatements parsed;
-  const StatementNode* node = parsed.parse(program);
-  ASSERT_NE(node, nullptr);
-
-  std::string all;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.statement);
-    ASSERT_NE(node, nullptr);
-    std::memcpy(state_.stmt_flags.data(), node->flags.bytes, state_.stmt_flags.size());
-    std::string text;
-    TemplateOut out(text);
-    ASSERT_EQ(matrix_write_plot_statement(*node, state_, out, 0), 0);
-    EXPECT_EQ(text, c.written);
-    all += text;
-    node = node->next;
-  }
-  const emu::CompileResult compiled = emu::compile(wrap_in_template(all));
-  EXPECT_TRUE(compiled.ok()) << all << ": " << (compiled.error ? compiled.error->message() : std::string());
+  write_all(cases);
   // One entry per chart in every summary list; the scatter adds none.
   EXPECT_EQ(entries(state_.summary_responses), (std::vector<int32_t>{kSales, kCost}));
   EXPECT_EQ(entries(state_.summary_stats), (std::vector<int32_t>{2, 2}));
