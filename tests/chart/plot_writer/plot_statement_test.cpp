@@ -194,19 +194,25 @@ TEST_F(PlotWriterTest, RoleConstantsAndNamedRoles) {
       .number(opt::plot::slot::y, 2.5)
       .number(opt::plot::slot::upper, module_missing_value());
   ASSERT_EQ(write(lineparm), 0);
-  EXPECT_EQ(take(), "LineParm X=1 Y=2.5 slope=. / extend=true clip=false;");
+  EXPECT_EQ(
+      take(),
+      "LineParm X=1 Y=2.5 slope=. / extend=true clip=false LegendLabel=\"LineParm\" NAME=\"LINEPARM\";");
 
   TestStatement ellipse("ELLIPSEPARM");
   ellipse.number(opt::plot::slot::semimajor, 3).variable(opt::plot::slot::semiminor, kCost);
   ASSERT_EQ(write(ellipse), 0);
-  EXPECT_EQ(take(), "EllipseParm slope=0 SemiMajor=3 SEMIMINOR=Cost XOrigin=0 YOrigin=0 /;");
+  EXPECT_EQ(
+      take(),
+      "EllipseParm slope=0 SemiMajor=3 SEMIMINOR=Cost XOrigin=0 YOrigin=0 / LegendLabel=\"EllipseParm\" "
+      "NAME=\"ELLIPSEPARM\";");
 
   TestStatement band("BAND");
   band.variable(opt::plot::slot::y, kSales)
       .variable(opt::plot::slot::upper, kCost)
       .number(opt::plot::slot::lower, 1);
   ASSERT_EQ(write(band), 0);
-  EXPECT_EQ(take(), "BandPlot Y=Sales LimitUpper=Cost LimitLower=1 /;");
+  EXPECT_EQ(take(),
+            "BandPlot Y=Sales LimitUpper=Cost LimitLower=1 / LegendLabel=\"Sales in k$\" NAME=\"BAND\";");
   EXPECT_EQ(state_.axis_kind_x, kAxisLinear) << "limits of a Y band lie on X";
 
   TestStatement highlow("HIGHLOW");
@@ -214,14 +220,14 @@ TEST_F(PlotWriterTest, RoleConstantsAndNamedRoles) {
       .variable(opt::plot::slot::high, kSales)
       .variable(opt::plot::slot::low, kCost);
   ASSERT_EQ(write(highlow), 0);
-  EXPECT_EQ(take(), "HighLowPlot X=Region High=Sales Low=Cost /;");
+  EXPECT_EQ(take(), "HighLowPlot X=Region High=Sales Low=Cost / LegendLabel=\"HighLow\" NAME=\"HIGHLOW\";");
 
   TestStatement text("TEXT");
   text.variable(opt::plot::slot::x, kSales)
       .variable(opt::plot::slot::y, kCost)
       .variable(opt::plot::slot::text, kShop);
   ASSERT_EQ(write(text), 0);
-  EXPECT_EQ(take(), "TextPlot X=Sales Y=Cost text=Shop /;");
+  EXPECT_EQ(take(), "TextPlot X=Sales Y=Cost text=Shop / LegendLabel=\"Cost\" NAME=\"TEXT\";");
 
   TestStatement vector("VECTOR");
   vector.variable(opt::plot::slot::x, kSales)
@@ -229,7 +235,8 @@ TEST_F(PlotWriterTest, RoleConstantsAndNamedRoles) {
       .number(opt::plot::slot::xorigin, 2)
       .variable(opt::plot::slot::yorigin, kWeight);
   ASSERT_EQ(write(vector), 0);
-  EXPECT_EQ(take(), "VectorPlot X=Sales Y=Cost XOrigin=2 YOrigin=Weight /;");
+  EXPECT_EQ(take(),
+            "VectorPlot X=Sales Y=Cost XOrigin=2 YOrigin=Weight / LegendLabel=\"Cost\" NAME=\"VECTOR\";");
 }
 
 TEST_F(PlotWriterTest, CharacterOriginEndsTheStatement) {
@@ -249,7 +256,9 @@ TEST_F(PlotWriterTest, HeatMapColourRolesLeaveTheRecordUnchanged) {
       .variable(opt::plot::slot::colorresponse, kSales);
   const std::vector<OptionSlot> before = heat.slots();
   ASSERT_EQ(write(heat), 0);
-  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop ColorResponse=Sales / xBinAxis=false yBinAxis=false;");
+  EXPECT_EQ(take(),
+            "HeatMapParm X=Region Y=Shop ColorResponse=Sales / xBinAxis=false yBinAxis=false "
+            "NAME=\"HEATMAPPARM\";");
   EXPECT_EQ(host::atom_text(state_.color_response_name), "Sales");
   EXPECT_EQ(host::atom_text(state_.color_response_label), "Sales in k$");
   EXPECT_EQ(std::memcmp(before.data(), heat.slots().data(), before.size() * sizeof(OptionSlot)), 0);
@@ -275,14 +284,18 @@ TEST_F(PlotWriterTest, HeatMapGroupThroughAnAttributeMap) {
       .variable(opt::plot::slot::group, kRegion)
       .text(opt::plot::slot::attrid, "colors");
   ASSERT_EQ(write(heat), 0);
-  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=colors_REGION / xBinAxis=false yBinAxis=false;");
+  EXPECT_EQ(take(),
+            "HeatMapParm X=Region Y=Shop colorGroup=colors_REGION / xBinAxis=false yBinAxis=false "
+            "NAME=\"HEATMAPPARM\";");
   TestStatement unknown("HEATMAPPARM");
   unknown.variable(opt::plot::slot::x, kRegion)
       .variable(opt::plot::slot::y, kShop)
       .variable(opt::plot::slot::group, kShop)
       .text(opt::plot::slot::attrid, "other");
   ASSERT_EQ(write(unknown), 0);
-  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=Shop / xBinAxis=false yBinAxis=false;");
+  EXPECT_EQ(take(),
+            "HeatMapParm X=Region Y=Shop colorGroup=Shop / xBinAxis=false yBinAxis=false "
+            "NAME=\"HEATMAPPARM1\";");
   EXPECT_EQ(message_ids(), std::vector<std::string>{"854-80"});
 }
 
