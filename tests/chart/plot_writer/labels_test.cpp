@@ -281,20 +281,21 @@ TEST_F(LabelsTest, CurveLabels) {
          xy_roles(s);
          s.flag(flag::curvelabel);
        },
-       "SeriesPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Inside CurveLabelPosition=End;"},
+       "SeriesPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Inside CurveLabelPosition=End "
+       "LegendLabel=\"Cost\";"},
       {"a text of the user's, escaped", "SERIES",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(flag::curvelabel).text(slot::curvelabel, "A & B");
        },
        "SeriesPlot X=Sales Y=Cost / CurveLabel=\"A (*ESC*){unicode '0026'x} B\" CurveLabelLocation=Inside "
-       "CurveLabelPosition=End;"},
+       "CurveLabelPosition=End LegendLabel=\"Cost\";"},
       {"outside: no position", "SERIES",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(flag::curvelabel).number(slot::curvelabelloc, 2);
        },
-       "SeriesPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Outside;"},
+       "SeriesPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Outside LegendLabel=\"Cost\";"},
       {"outside with AUTO", "SPLINE",
        [](TestStatement& s) {
          xy_roles(s);
@@ -302,20 +303,21 @@ TEST_F(LabelsTest, CurveLabels) {
        },
        "SeriesPlot X=Sales Y=Cost / splineType=quadraticbezier CurveLabel=\"Cost\" "
        "CurveLabelLocation=Outside "
-       "CurveLabelPosition=Auto;"},
+       "CurveLabelPosition=Auto LegendLabel=\"Cost\";"},
       {"start and min", "STEP",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(flag::curvelabel).number(slot::curvelabelpos, 4);
        },
-       "StepPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Inside CurveLabelPosition=Start;"},
+       "StepPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Inside CurveLabelPosition=Start "
+       "LegendLabel=\"Cost\";"},
       {"parametric line: the slope", "LINEPARM",
        [](TestStatement& s) {
          s.number(slot::x, 0).number(slot::y, 1).number(slot::slope, 0.5).flag(flag::curvelabel);
        },
        "LineParm X=0 Y=1 slope=0.5 / extend=true clip=false CurveLabel=\"slope=0.5\" "
        "CurveLabelLocation=Inside "
-       "CurveLabelPosition=Max;"},
+       "CurveLabelPosition=Max LegendLabel=\"LineParm\";"},
       {"parametric line: the slope variable", "LINEPARM",
        [](TestStatement& s) {
          s.number(slot::x, 0)
@@ -325,7 +327,7 @@ TEST_F(LabelsTest, CurveLabels) {
              .number(slot::curvelabelpos, 2);
        },
        "LineParm X=0 Y=1 slope=Weight / extend=true clip=false CurveLabel=Weight CurveLabelLocation=Inside "
-       "CurveLabelPosition=Min;"},
+       "CurveLabelPosition=Min LegendLabel=\"LineParm\";"},
       {"parametric line: a missing slope", "LINEPARM",
        [](TestStatement& s) {
          s.number(slot::x, 0)
@@ -334,7 +336,7 @@ TEST_F(LabelsTest, CurveLabels) {
              .flag(flag::curvelabel);
        },
        "LineParm X=0 Y=1 slope=. / extend=true clip=false CurveLabel=\"slope=.\" CurveLabelLocation=Inside "
-       "CurveLabelPosition=Max;"},
+       "CurveLabelPosition=Max LegendLabel=\"LineParm\";"},
       {"split labels", "SERIES",
        [](TestStatement& s) {
          xy_roles(s);
@@ -345,7 +347,7 @@ TEST_F(LabelsTest, CurveLabels) {
        },
        "SeriesPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Inside CurveLabelPosition=End "
        "CurveLabelSplit=true CurveLabelSplitChar=\"/\" CurveLabelSplitCharDrop=false "
-       "CurveLabelSplitJustify=Right;"},
+       "CurveLabelSplitJustify=Right LegendLabel=\"Cost\";"},
       {"curve label attributes: size before family, closed with a blank", "SERIES",
        [](TestStatement& s) {
          xy_roles(s);
@@ -354,7 +356,8 @@ TEST_F(LabelsTest, CurveLabels) {
              .number(slot::curvelabelattrs_size_unit, 6)
              .text(slot::curvelabelattrs_color, "red");
        },
-       "SeriesPlot X=Sales Y=Cost / CurveLabelAttrs=( Color=CXFF0000 Size=8pt Family=\"Arial\" );"},
+       "SeriesPlot X=Sales Y=Cost / CurveLabelAttrs=( Color=CXFF0000 Size=8pt Family=\"Arial\" ) "
+       "LegendLabel=\"Cost\" NAME=\"SERIES\";"},
       {"label attributes of high-low plots", "HIGHLOW",
        [](TestStatement& s) {
          s.variable(slot::x, kRegion)
@@ -362,7 +365,8 @@ TEST_F(LabelsTest, CurveLabels) {
              .variable(slot::low, kCost)
              .name(slot::labelattrs, "GraphLabelText");
        },
-       "HighLowPlot X=Region High=Sales Low=Cost / LabelAttrs=GraphLabelText;"},
+       "HighLowPlot X=Region High=Sales Low=Cost / LabelAttrs=GraphLabelText LegendLabel=\"HighLow\" "
+       "NAME=\"HIGHLOW\";"},
       {"band labels", "BAND",
        [](TestStatement& s) {
          s.variable(slot::x, kSales)
@@ -371,7 +375,7 @@ TEST_F(LabelsTest, CurveLabels) {
              .text(slot::curvelabelupper, "u");
        },
        "BandPlot X=Sales LimitUpper=Cost LimitLower=0 / CurveLabelUpper=\"u\" CurveLabelLocation=Inside "
-       "CurveLabelPosition=End;"},
+       "CurveLabelPosition=End LegendLabel=\"Band\" NAME=\"BAND\";"},
       {"both band labels", "BAND",
        [](TestStatement& s) {
          s.variable(slot::x, kSales)
@@ -382,7 +386,8 @@ TEST_F(LabelsTest, CurveLabels) {
              .number(slot::curvelabelloc, 2);
        },
        "BandPlot X=Sales LimitUpper=Cost LimitLower=0 / CurveLabelUpper=\"up\" CurveLabelLower=\"low "
-       "(*ESC*){unicode '0022'x}l(*ESC*){unicode '0022'x}\" CurveLabelLocation=Outside;"},
+       "(*ESC*){unicode '0022'x}l(*ESC*){unicode '0022'x}\" CurveLabelLocation=Outside LegendLabel=\"Band\" "
+       "NAME=\"BAND1\";"},
   };
   expect_written(cases);
   EXPECT_TRUE(message_ids().empty());
@@ -393,9 +398,9 @@ TEST_F(LabelsTest, AutoPositionInsideIsReported) {
   xy_roles(series);
   series.flag(flag::curvelabel).number(slot::curvelabelpos, 1);
   ASSERT_EQ(write(series), 0);
-  EXPECT_EQ(
-      take(),
-      "SeriesPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Inside CurveLabelPosition=End;");
+  EXPECT_EQ(take(),
+            "SeriesPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Inside "
+            "CurveLabelPosition=End LegendLabel=\"Cost\";");
   TestStatement line("LINEPARM");
   line.number(slot::x, 0)
       .number(slot::y, 1)
@@ -405,7 +410,7 @@ TEST_F(LabelsTest, AutoPositionInsideIsReported) {
   ASSERT_EQ(write(line), 0);
   EXPECT_EQ(take(),
             "LineParm X=0 Y=1 slope=2 / extend=true clip=false CurveLabel=\"slope=2\" "
-            "CurveLabelLocation=Inside CurveLabelPosition=Max;");
+            "CurveLabelLocation=Inside CurveLabelPosition=Max LegendLabel=\"LineParm\";");
   EXPECT_EQ(message_ids(), (std::vector<std::string>{"854-82", "854-82"}));
   EXPECT_EQ(message_args(0), std::vector<std::string>{"END"});
   EXPECT_EQ(message_args(1), std::vector<std::string>{"MAX"});
@@ -418,12 +423,13 @@ TEST_F(LabelsTest, GroupVariableAsCurveLabel) {
   series.flag(flag::curvelabel);
   ASSERT_EQ(write(series), 0);
   EXPECT_EQ(take(),
-            "SeriesPlot X=Sales Y=Cost / CurveLabel=Shop CurveLabelLocation=Inside CurveLabelPosition=End;");
+            "SeriesPlot X=Sales Y=Cost / CurveLabel=Shop CurveLabelLocation=Inside CurveLabelPosition=End "
+            "LegendLabel=\"Cost\";");
   series.flag(opt::mark::name_literals);
   ASSERT_EQ(write(series), 0);
   EXPECT_EQ(take(),
             "SeriesPlot X='Sales'n Y='Cost'n / CurveLabel='Shop'n CurveLabelLocation=Inside "
-            "CurveLabelPosition=End;");
+            "CurveLabelPosition=End LegendLabel=\"Cost\";");
 }
 
 TEST_F(LabelsTest, GroupedPlotWithATextLabelNamesNoPlacement) {
@@ -453,7 +459,9 @@ TEST_F(LabelsTest, EmptyCurveLabelsAreLeftOut) {
   EXPECT_EQ(no_response.text(), "");
   EXPECT_FALSE(no_response.context().curve_label_written);
   ASSERT_EQ(write(density), 0);
-  EXPECT_EQ(take(), "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal();");
+  EXPECT_EQ(take(),
+            "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal() "
+            "LegendLabel=\"Normal\" NAME=\"DENSITY\";");
 
   TestStatement series("SERIES");
   xy_roles(series);

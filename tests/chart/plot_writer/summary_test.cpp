@@ -184,13 +184,13 @@ TEST_F(PlotWriterTest, PercentChartWithoutResponse) {
   TestStatement bar("VBAR");
   bar.variable(opt::plot::slot::x, kRegion).number(opt::vbar::slot::stat, 4);
   ASSERT_EQ(write(bar), 0);
-  EXPECT_EQ(take(), "BarChartParm X=Region Y=_PERCENT_ /;");
+  EXPECT_EQ(take(), "BarChartParm X=Region Y=_PERCENT_ / LegendLabel=\"Percent\" NAME=\"VBAR\";");
   EXPECT_EQ(entries(state_.summary_stats), std::vector<int32_t>{4});
   EXPECT_FALSE(state_.flag(opt::mark::count_response));
   TestStatement frequency("VBAR");
   frequency.variable(opt::plot::slot::x, kRegion).number(opt::vbar::slot::stat, 1);
   ASSERT_EQ(write(frequency), 0);
-  EXPECT_EQ(take(), "BarChartParm X=Region Y=_FREQUENCY_ /;");
+  EXPECT_EQ(take(), "BarChartParm X=Region Y=_FREQUENCY_ / LegendLabel=\"Frequency\" NAME=\"VBAR1\";");
   EXPECT_EQ(entries(state_.summary_stats), (std::vector<int32_t>{4, 3}));
 }
 
