@@ -32,21 +32,9 @@ namespace opt = chart_options;
 
 constexpr host::ModuleGrammar kChartGrammar{&vu_grammar_template_chart, &vu_grammar_tables_chart};
 
+// The catalogue text that names the renderer data object, at most this long.
+constexpr int32_t kDataNameNumber = 58;
 constexpr int64_t kDataNameCapacity = 10;
-
-host::Status make_manager(ChartRun& run) {
-  host::Args create;
-  create.flag32(host::key::manager_create, 1);
-  VU_TRY(host::create_object("rvx", "manager", create, run.manager, host::ReleaseStyle::plain, run.root));
-  host::Args read;
-  read.out_kind(host::key::manager_setting, kArgFlag32);
-  VU_TRY(run.manager.get_attributes(read));
-  run.manager_setting = read.result(0).as_int32();
-  run.manager_setting_saved = true;
-  host::Args set;
-  set.flag32(host::key::manager_setting, 1);
-  return run.manager.set_attributes(set);
-}
 
 host::Status make_collections(ChartRun& run) {
   for (host::MemoryStream& stream : run.sections) {
@@ -66,17 +54,6 @@ host::Status make_collections(ChartRun& run) {
   return host::StringManager::create(g.string_manager, run.root);
 }
 
-host::Status make_render_data(ChartRun& run) {
-  char name[kDataNameCapacity] = {};
-  const int32_t got = host_get_message_buffer(name, kDataNameCapacity, 854, 58);
-  if (got < 0) return host::Status(got);
-  const HostAtom atom = host_make_string(name, static_cast<int64_t>(strnlen(name, sizeof name)));
-  host::Args args;
-  args.atom(host::key::name, atom).atom(host::key::label, atom).int32(host::key::data_option, -1);
-  return host::create_object("rvx", "data", args, run.graph.render_data, host::ReleaseStyle::plain,
-                             run.manager.get());
-}
-
 // Steps 2 to 19 of the run; the clean-up is the run's own.
 RunStep run_chart(ChartRun& run) {
   CHART_STEP(chart_check_input_data(run));
@@ -85,25 +62,17 @@ RunStep run_chart(ChartRun& run) {
   (void)genv_find_gsublib(host::step_table());
   if (const int32_t status = host_get_object_root(&run.root, 0); status != 0 || run.root == nullptr)
     return run.fail(host::Status(status != 0 ? status : host::kStatusNoObject));
-  CHART_STEP(run.check(make_manager(run)));
+  CHART_STEP(run.check(run_make_manager(run)));
   if (run.procedure->next == nullptr) {
     host::message<854, 12>();
     return run.stop();
   }
   if (tpl_check_plot_mix(run.procedure, chart_plot_list_table()) != 0) return run.stop();
   CHART_STEP(run.check(make_collections(run)));
-  CHART_STEP(chart_read_name_literal_option(run));
+  CHART_STEP(run_read_name_literal_option(run));
   CHART_STEP(chart_read_by_settings(run));
-  CHART_STEP(run.check(make_render_data(run)));
-  // A host failure while the identifiers are read ends the run: the statements would
-  // otherwise be told that identifiers the data set holds are missing.
-  auto host_failure_only = [](host::Status status) { return status.code() < 0 ? status : host::Status(); };
-  if (run.graph.dattrmap_usable != 0)
-    CHART_STEP(run.check(host_failure_only(
-        attrmap_collect_ids(run.root, run.dattrmap_data, run.graph, run.graph.dattrmap_ids))));
-  if (run.graph.rattrmap_usable != 0)
-    CHART_STEP(run.check(host_failure_only(
-        attrmap_collect_ids(run.root, run.rattrmap_data, run.graph, run.graph.rattrmap_ids))));
+  CHART_STEP(run.check(run_make_render_data(run, 854, kDataNameNumber, kDataNameCapacity)));
+  CHART_STEP(run_collect_attribute_map_ids(run));
   if ((run.text_context->limits != nullptr && run.text_context->limits->subpixel == 1) ||
       tpl::has_flag(run.procedure, opt::proc::flag::subpixel))
     run.graph.line_plot_present = 2;

@@ -11,6 +11,7 @@
 #include "host/pool_block.h"
 #include "host/status.h"
 #include "template/graph_state.h"
+#include "template/procedure_run.h"
 
 // What the statement passes found out about the chart.
 struct ChartKind {
@@ -68,7 +69,6 @@ enum RegAxes : int32_t {
 
 // Axes, axis statements and axis tables.
 struct AxisRecords {
-  bool literalNames = false;
   int32_t regLinearXAxis = kRegNone;
   int32_t regLinearYAxis = kRegNone;
   bool linearTypeX = false;
@@ -119,71 +119,21 @@ inline constexpr int kSectionCount = 12;
 
 enum AxisSlot : int { kAxisX, kAxisY, kAxisX2, kAxisY2 };
 
-// What a step of the run gives back: go on, or stop the run with its completion code
-// (0 for an end that is no error, 112 after an error, 1016 when memory ran out). The
-// code is kept in the run; every stop goes through ChartRun::stop or ChartRun::fail.
-class [[nodiscard]] RunStep {
- public:
-  static constexpr RunStep go_on() { return RunStep(); }
-  bool stopped() const { return stopped_; }
-  int32_t code() const { return code_; }
-
- private:
-  friend class ChartRun;
-  bool stopped_ = false;
-  int32_t code_ = 0;
-};
-
-// A writer sees the statement's own flag bytes, to which the driver adds its marks.
-inline void copy_statement_flags(GraphState& graph, const StatementNode* statement) {
-  std::copy_n(statement->flags.bytes, graph.stmt_flags.size(), graph.stmt_flags.begin());
-}
-
 // Returns the step's stop from the enclosing step.
-#define CHART_STEP(expr)                                                               \
-  do {                                                                                 \
-    if (const RunStep chart_step_ = (expr); chart_step_.stopped()) return chart_step_; \
-  } while (0)
+#define CHART_STEP(expr) RUN_STEP(expr)
 
 // Everything one call of chart_main owns. Destroying it releases every object of the run
 // exactly once, in the clean-up order, whichever step the run stopped at.
-class ChartRun {
+class ChartRun : public ProcedureRun {
  public:
   ChartRun();
   ~ChartRun();
-  ChartRun(const ChartRun&) = delete;
-  ChartRun& operator=(const ChartRun&) = delete;
 
-  GraphState graph;
-  AxisExtents extents;
   std::array<StatementNode*, 4> axis_statements{};  // X, Y, X2, Y2 met in the second pass
   ChartRunState state;
 
-  ProcStatement* procedure = nullptr;
-  DataSetHandle* annotation_data = nullptr;  // VUANNO when given and usable
-  DataSetHandle* dattrmap_data = nullptr;
-  DataSetHandle* rattrmap_data = nullptr;
-  TextContext* text_context = nullptr;
-  int64_t observation_count = 0;  // of the input, as the input checks found it
-  HostObject* root = nullptr;
-
-  host::Object manager;
-  bool manager_setting_saved = false;
-  int32_t manager_setting = 0;  // attribute 1334 before the run
   std::array<host::MemoryStream, kSectionCount> sections;
-  DynamicValueMap dynamic_values;
   host::Map outside_tables;  // outside axis-table stream -> its position
-  host::Object template_compiler;
-  host::List result_list;
-
-  // Results of template assembly for the rendering step: the compiled template (it belongs
-  // to template_compiler), the description and the template text (no terminator).
-  HostObject* compiled_template = nullptr;
-  HostAtom description = nullptr;
-  PoolBlock template_text;
-
-  // The step's completion code: 0, 112 or 1016.
-  int32_t code = host::kReturnDone;
 
   host::MemoryStream& section(Section s) { return sections[static_cast<size_t>(s)]; }
   // True when the body has an XAXIS, YAXIS, X2AXIS or Y2AXIS statement.
@@ -192,24 +142,11 @@ class ChartRun {
       if (axis != nullptr) return true;
     return false;
   }
-  // Stops the run with `completion` (112 unless given).
-  RunStep stop(int32_t completion = host::kReturnError);
-  // Ends the run with nothing drawn and no error: return code 0.
-  RunStep end_quietly() { return stop(host::kReturnDone); }
-  // A failing host call stops the run: 1016 when memory ran out, otherwise 112 after the
-  // failure is reported through the host's object-error service.
-  RunStep fail(host::Status status);
-  // The non-zero result of a writer: a host failure stops the run as the driver's own failing
-  // calls do; a user error, already reported, stops it with 112.
-  RunStep stop_after_writer(int32_t result) { return result < 0 ? fail(host::Status(result)) : stop(); }
-  // Go on when the call succeeded, else fail.
-  RunStep check(host::Status status) { return status.ok() ? RunStep::go_on() : fail(status); }
   // Releases every object of the run (once; later calls find nothing left) and gives the
   // completion code, which a failing clean-up call turns into a stop.
   int32_t finish();
 
  private:
   void release_all();
-  host::Status release_outside_tables();
   bool released_ = false;
 };

@@ -338,7 +338,7 @@ RunStep chart_run_completion_steps(ChartRun& run) {
 
   // The map writers match and write names as the plot writers registered them, so they
   // see the name-literal flag as the plot writers did.
-  if (state.axes.literalNames != 0) graph.set_flag(opt::mark::name_literals);
+  if (run.literal_names) graph.set_flag(opt::mark::name_literals);
   // A host failure of a map writer ends the run; the maps of user errors are only left out.
   host::Status maps;
   if (graph.dattrmap_usable != 0)

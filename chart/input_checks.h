@@ -8,7 +8,5 @@
 RunStep chart_check_input_data(ChartRun& run);
 // VUANNO, DATTRMAP and RATTRMAP: an unusable one is dropped with its message.
 RunStep chart_check_optional_data_sets(ChartRun& run);
-// Host option 4429: generated names are name literals when it is exactly "ANY".
-RunStep chart_read_name_literal_option(ChartRun& run);
 // BY runs: the dynamic-value map, shared axis ranges and group attribute maps from UNIFORM.
 RunStep chart_read_by_settings(ChartRun& run);

@@ -407,49 +407,15 @@ RunStep join_sections(ChartRun& run, JoinPlan& plan) {
   return RunStep::go_on();
 }
 
-// The joined text read back into run.template_text.
-RunStep finish_text(ChartRun& run, int64_t& length) {
-  host::Stream& main = run.section(Section::main);
-  MemPool* pool = run.root != nullptr ? run.root->pool : nullptr;
-  CHART_STEP(run.check(main.close()));
-  length = 0;
-  CHART_STEP(run.check(tpl_stream_size(main, length)));
-  // Nothing to compile: the stream calls failed on the way.
-  if (length <= 0) return run.stop();
-  return run.check(tpl_read_stream_text(main, pool, length, run.template_text));
-}
-
-// The text in the log when the module is traced, in the template file when TMPLOUT names
-// one, and the description of the output.
-void show_and_file(ChartRun& run, int64_t length) {
-  const char* text = run.template_text.data();
-  if (genv_module_traced("orvvucha") != 0) host_log_printf("%*s", static_cast<int>(length), text);
-  if (tpl::option_given(run.procedure, opt::proc::slot::tmplout)) {
-    // An empty text is a path like any other: the writer reports that it cannot be used.
-    const std::string_view path = tpl::option_text(run.procedure, opt::proc::slot::tmplout);
-    tpl_write_template_file(run.root, static_cast<int32_t>(path.size()), path.data(), text, length);
-  }
-  if (tpl::option_given(run.procedure, opt::proc::slot::description)) {
-    const std::string_view description = tpl::option_text(run.procedure, opt::proc::slot::description);
-    run.description = host_make_string(description.data(), static_cast<int64_t>(description.size()));
-    if (run.description == nullptr) run.description = host_make_string(" ", 1);
-  } else {
-    char copied[kDescriptionCapacity] = {};
-    const int32_t got = host_get_message_buffer(copied, kDescriptionCapacity, 854, 59);
-    const size_t copied_length = got < 0 ? 0 : strnlen(copied, sizeof copied);
-    run.description = host_make_string(copied, static_cast<int64_t>(copied_length));
-  }
-}
-
-RunStep compile(ChartRun& run, int64_t length) {
-  CHART_STEP(run.check(tpl_compile_template(run.root, run.template_text.data(), length, "vuchart",
-                                            run.template_compiler, run.compiled_template)));
-  if (run.compiled_template == nullptr) return run.stop();
-  host::Args setting;
-  setting.int32(host::key::template_setting, 1);
-  CHART_STEP(run.check(host::set_attributes(run.compiled_template, setting)));
-  return run.check(column_counts(run));
-}
+constexpr TemplateFinishTable kFinish{
+    .module_name = "orvvucha",
+    .template_name = "vuchart",
+    .proc_template_file = opt::proc::slot::tmplout,
+    .proc_description = opt::proc::slot::description,
+    .description_set = 854,
+    .description_number = 59,
+    .description_capacity = kDescriptionCapacity,
+};
 
 }  // namespace
 
@@ -459,8 +425,6 @@ RunStep chart_assemble_template(ChartRun& run) {
     CHART_STEP(measure_sections(run, plan));
     CHART_STEP(join_sections(run, plan));
   }
-  int64_t length = 0;
-  CHART_STEP(finish_text(run, length));
-  show_and_file(run, length);
-  return compile(run, length);
+  CHART_STEP(run_finish_and_compile(run, run.section(Section::main), kFinish));
+  return run.check(column_counts(run));
 }

@@ -1,31 +1,125 @@
 #include "matrix/matrix_main.h"
 
+#include "host/object_keys.h"
 #include "host/parser_setup.h"
 #include "host/services.h"
 #include "host/statement.h"
 #include "host/status.h"
 #include "matrix/matrix_option_callback.h"
+#include "matrix/matrix_run.h"
+#include "matrix/matrix_tables.h"
+#include "matrix/pending_steps.h"
+#include "matrix/plot_kinds.h"
+#include "matrix/statement_passes.h"
+#include "matrix/template_assembly.h"
 #include "matrix_grammar.h"
 #include "matrix_options.h"
-#include "template/components/character_code.h"
+#include "template/plot/plot_list_checks.h"
 #include "template/plot/statement_access.h"
 
 namespace {
+
+namespace opt = matrix_options;
+
 constexpr host::ModuleGrammar kMatrixGrammar{&vu_grammar_template_matrix, &vu_grammar_tables_matrix};
 
-// The character codes the callback stored belong to the run until the symbol writer frees them.
-void release_character_codes(StatementNode* first) {
-  for (StatementNode* node = first; node != nullptr; node = node->next)
-    if (tpl::keyword_is(node, "SYMBOLCHAR") && node->options != nullptr)
-      tpl_release_character_code(node->options[matrix_options::symbolchar::slot::char_2]);
+// The catalogue text that names the renderer data object, at most this long.
+constexpr int32_t kDataNameNumber = 64;
+constexpr int64_t kDataNameCapacity = 10;
+
+host::Status set_manager_state(MatrixRun& run, int32_t state) {
+  host::Args args;
+  args.int32(host::key::state, state);
+  return run.manager.invoke(host::method::set_state, args);
 }
+
+// The section streams, the collections of the run record, the string manager, the render
+// result list and the per-group counts, in the order the run makes them.
+host::Status make_run_objects(MatrixRun& run) {
+  GraphState& g = run.graph;
+  for (host::MemoryStream& stream : run.sections) {
+    VU_TRY(host::MemoryStream::create(stream, run.root));
+    VU_TRY(stream.open_write());
+  }
+  for (host::List* list : {&g.registered_vars, &g.stacked_bars}) VU_TRY(host::List::create(*list, run.root));
+  for (host::Map* map : {&g.color_response_plots, &g.response_roles})
+    VU_TRY(host::Map::create(*map, run.root));
+  for (host::List* list : {&g.plot_carried_vars, &g.carried_vars, &g.key_vars})
+    VU_TRY(host::List::create(*list, run.root));
+  for (host::Map* map : {&g.legend_names, &g.group_column_map}) VU_TRY(host::Map::create(*map, run.root));
+  VU_TRY(host::List::create(g.panel_sort_codes, run.root));
+  VU_TRY(host::Map::create(run.legend_streams, run.root));
+  for (host::Map* map : {&g.name_use_counter, &g.range_attr_vars, &g.discrete_attr_vars})
+    VU_TRY(host::Map::create(*map, run.root));
+  VU_TRY(host::List::create(g.summary_axes, run.root));
+  VU_TRY(host::Map::create(g.group_attr_vars, run.root));
+  VU_TRY(host::List::create(g.group_map_vars, run.root));
+  for (host::Map* map : {&g.rattrmap_ids, &g.dattrmap_ids}) VU_TRY(host::Map::create(*map, run.root));
+  VU_TRY(host::StringManager::create(g.string_manager, run.root));
+  VU_TRY(host::List::create(run.result_list, run.root));
+  return host::List::create(g.cell_table_counts, run.root);
+}
+
+// Everything of the run from the data-set checks to the rendering; the clean-up is the run's own.
+RunStep run_matrix(MatrixRun& run) {
+  MATRIX_STEP(run_check_input_data(run, matrix_data_set_checks()));
+  MATRIX_STEP(run_check_optional_data_sets(run, matrix_data_set_checks()));
+
+  run.extents.reset();
+  if (const int32_t status = host_get_object_root(&run.root, 0); status != 0 || run.root == nullptr)
+    return run.fail(host::Status(status != 0 ? status : host::kStatusNoObject));
+  MATRIX_STEP(run.check(run_make_manager(run)));
+  MATRIX_STEP(run.check(set_manager_state(run, 1)));
+  if (run.procedure->next == nullptr) return run.stop();
+  if (tpl_check_plot_mix(run.procedure, matrix_plot_list_table()) != 0) return run.stop();
+  MATRIX_STEP(run_read_name_literal_option(run));
+
+  if (run.by_run()) {
+    run.graph.group_map_mode = 1;
+    MATRIX_STEP(run.check(run.dynamic_values.create(run.root)));
+  }
+  MATRIX_STEP(run.check(run_make_render_data(run, 860, kDataNameNumber, kDataNameCapacity)));
+  MATRIX_STEP(run.check(make_run_objects(run)));
+  MATRIX_STEP(run_collect_attribute_map_ids(run));
+  if ((run.text_context->limits != nullptr && run.text_context->limits->subpixel == 1) ||
+      tpl::has_flag(run.procedure, opt::proc::flag::subpixel))
+    run.graph.line_plot_present = 2;
+
+  MATRIX_STEP(matrix_first_pass(run));
+  MATRIX_STEP(matrix_second_pass(run));
+  MATRIX_STEP(matrix_prepare_panel_data(run));
+  MATRIX_STEP(matrix_complete_sections(run));
+  MATRIX_STEP(matrix_assemble_template(run));
+  return matrix_render_groups(run);
+}
+
 }  // namespace
 
 void matrix_main() {
-  if (host::parse_step_statements(kMatrixGrammar, &matrix_store_option_value) == host::StepParse::StepEnded)
-    return;
-  if (const ParseControlBlock* control = host::step_parse_control(); control != nullptr)
-    release_character_codes(control->procedure_statement);
-  // The procedure run is not built yet: every step stops as after an error.
-  host_set_return_code(host::kReturnError, 0);
+  const host::StepParse parse = host::parse_step_statements(kMatrixGrammar, &matrix_store_option_value);
+  // The set-up has set its own code (1016 or 1012) and nothing exists yet.
+  if (parse == host::StepParse::StepEnded) return;
+
+  int32_t code = host::kReturnError;
+  {
+    MatrixRun run;
+    const ParseControlBlock* control = host::step_parse_control();
+    // What the option-value callback stored belongs to the run on every path, also after an
+    // error in a later statement.
+    if (control != nullptr) run.procedure = control->procedure_statement;
+    if (parse == host::StepParse::Parsed && run.procedure != nullptr) {
+      const OptionSlot* data = tpl::option_slot(run.procedure, opt::proc::slot::data);
+      run.graph.input_data = data != nullptr && data->kind != SlotAbsent
+                                 ? static_cast<DataSetHandle*>(slot_value_pointer(*data))
+                                 : nullptr;
+    }
+    if (run.graph.input_data != nullptr) {
+      (void)run_matrix(run);
+    } else {
+      (void)run.stop();
+    }
+    code = run.finish();
+  }
+  if (code == host::kReturnNoMemory) host_report_no_memory(0);
+  host_set_return_code(code, 0);
 }

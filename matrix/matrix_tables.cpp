@@ -1,6 +1,11 @@
 #include "matrix/matrix_tables.h"
 
+#include "host/messages.h"
+#include "matrix_options.h"
+
 namespace {
+
+namespace opt = matrix_options;
 
 constexpr SummaryStepTable kSummaryStep{
     .label_set = 860,
@@ -25,7 +30,105 @@ constexpr ReadBackTable kReadBack{
     .no_rendered_rows = {860, 44},
 };
 
+// The panel procedure has no secondary axes: a flag number beyond the statement's flags
+// reads as not set.
+constexpr int kNoFlag = 256;
+// The value variables of COLAXISTABLE and ROWAXISTABLE are their positional list.
+constexpr int kAxisTableValues = 1;
+
+constexpr PrimaryAxisTable kPrimaryAxis{
+    .plot_category_or_x = opt::plot::slot::x,
+    .plot_response_or_y = opt::plot::slot::y,
+    .plot_x2axis_flag = kNoFlag,
+    .plot_y2axis_flag = kNoFlag,
+    .name_literals_mark = opt::mark::name_literals,
+    .table_values = kAxisTableValues,
+    .table_x = opt::axis_table::slot::x,
+    .table_y = opt::axis_table::slot::y,
+    .table_class = opt::axis_table::slot::class_,
+    .table_colorgroup = opt::axis_table::slot::colorgroup,
+    .table_attrid = opt::axis_table::slot::attrid,
+};
+
+constexpr SymbolSlots kSymbolSlots{
+    .image = opt::symbol::slot::image,
+    .char_code = opt::symbolchar::slot::char_2,
+    .char_greek = opt::symbolchar::slot::char_3,
+    .hoffset = opt::symbol::slot::hoffset,
+    .voffset = opt::symbol::slot::voffset,
+    .text_style_element = opt::symbol::slot::textattrs,
+    .scale = opt::symbol::slot::scale,
+    .rotate = opt::symbol::slot::rotate,
+    .name = opt::symbol::slot::name,
+    .family = opt::symbol::slot::textattrs_family,
+    .weight = opt::symbol::slot::textattrs_weight,
+    .style = opt::symbol::slot::textattrs_style,
+};
+
+namespace item = opt::legenditem::slot;
+using enum BundleMember;
+
+constexpr BundleMemberSlot kItemFillMembers[] = {{color, item::fillattrs_color},
+                                                 {transparency, item::fillattrs_transparency}};
+constexpr BundleMemberSlot kItemLineMembers[] = {
+    {color, item::lineattrs_color},
+    {thickness, item::lineattrs_thickness, item::lineattrs_thickness_unit},
+    {pattern, item::lineattrs_pattern}};
+constexpr BundleMemberSlot kItemOutlineMembers[] = {
+    {color, item::outlineattrs_color},
+    {thickness, item::outlineattrs_thickness, item::outlineattrs_thickness_unit},
+    {pattern, item::outlineattrs_pattern}};
+constexpr BundleMemberSlot kItemMarkerMembers[] = {
+    {color, item::markerattrs_color},
+    {symbol, item::markerattrs_symbol},
+    {size, item::markerattrs_size, item::markerattrs_size_unit}};
+constexpr BundleMemberSlot kItemTextMembers[] = {{color, item::textattrs_color},
+                                                 {size, item::textattrs_size, item::textattrs_size_unit},
+                                                 {family, item::textattrs_family},
+                                                 {weight, item::textattrs_weight},
+                                                 {style, item::textattrs_style}};
+constexpr BundleMemberSlot kItemLabelMembers[] = {{color, item::labelattrs_color},
+                                                  {size, item::labelattrs_size, item::labelattrs_size_unit},
+                                                  {family, item::labelattrs_family},
+                                                  {weight, item::labelattrs_weight},
+                                                  {style, item::labelattrs_style}};
+
+constexpr LegendItemTable kLegendItem{
+    .slot_count = opt::legenditem::slot_count,
+    .type = item::type,
+    .name = item::name,
+    .label = item::label,
+    .text = item::text,
+    .nooutline_flag = opt::legenditem::flag::nooutline,
+    .nofill_flag = opt::legenditem::flag::nofill,
+    .filled_outlined_markers_flag = opt::legenditem::flag::filledoutlinedmarkers,
+    .fill = {" FillAttrs=", item::fillattrs, kItemFillMembers, kBundleFillColorNoBlank},
+    .line = {" Lineattrs=", item::lineattrs, kItemLineMembers},
+    .outline = {" outlineAttrs=", item::outlineattrs, kItemOutlineMembers},
+    .marker = {" Markerattrs=", item::markerattrs, kItemMarkerMembers},
+    .text_attributes = {" TextAttrs=", item::textattrs, kItemTextMembers, kBundleCloseWithBlank},
+    .label_attributes = {" LabelAttrs=", item::labelattrs, kItemLabelMembers, kBundleCloseWithBlank},
+};
+
+void report_undescribable_variable() { host::message<860, 90>(); }
+void report_dattrmap_lacks_columns(int32_t lookup_status) { host::message<860, 72>(lookup_status); }
+
+constexpr DataSetCheckTable kDataSetChecks{
+    .proc_annotation = opt::proc::slot::vuanno,
+    .proc_dattrmap = opt::proc::slot::dattrmap,
+    .proc_rattrmap = opt::proc::slot::rattrmap,
+    .no_variables = {860, 30},
+    .report_undescribable_variable = report_undescribable_variable,
+    .unusable_data_set = {860, 112},
+    .report_dattrmap_lacks_columns = report_dattrmap_lacks_columns,
+    .rattrmap_lacks_columns = {854, 103},
+};
+
 }  // namespace
 
 const SummaryStepTable& matrix_summary_step_table() { return kSummaryStep; }
 const ReadBackTable& matrix_readback_table() { return kReadBack; }
+const PrimaryAxisTable& matrix_primary_axis_table() { return kPrimaryAxis; }
+const LegendItemTable& matrix_legend_item_table() { return kLegendItem; }
+const SymbolSlots& matrix_symbol_slots() { return kSymbolSlots; }
+const DataSetCheckTable& matrix_data_set_checks() { return kDataSetChecks; }

@@ -1,9 +1,17 @@
 // The VUMATRIX numbers that the shared template library reads: each table gives a shared
-// routine the catalogue entries and messages of this procedure.
+// routine the option slots, flag bits, catalogue entries and messages of this procedure.
 #pragma once
 
+#include "template/components/legend_items.h"
+#include "template/components/symbols.h"
 #include "template/data/readback_common.h"
 #include "template/data/summary_step.h"
+#include "template/plot/primary_axis.h"
+#include "template/procedure_run.h"
 
 const SummaryStepTable& matrix_summary_step_table();
 const ReadBackTable& matrix_readback_table();
+const PrimaryAxisTable& matrix_primary_axis_table();
+const LegendItemTable& matrix_legend_item_table();
+const SymbolSlots& matrix_symbol_slots();
+const DataSetCheckTable& matrix_data_set_checks();

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "matrix_options.h"
 #include "template/plot/statement_access.h"
 
 namespace {
@@ -81,7 +82,11 @@ constexpr auto kRows = std::to_array<PlotKindRow>({
     {"PBSPLINE", pbspline, "", E::none, kMarkFit, 0, 2, M::fit, O::none, false, kSummaryOther, ""},
 });
 
+constexpr PlotListTable kPlotList{kRows, matrix_options::plot::flag::nomarkers, {854, 22}, {854, 24}};
+
 }  // namespace
+
+const PlotListTable& matrix_plot_list_table() { return kPlotList; }
 
 std::span<const PlotKindRow> matrix_plot_kinds() { return kRows; }
 

@@ -50,6 +50,13 @@ struct MatrixPlotContext {
   bool color_legend = false;  // the plot leaves a colour legend title
   bool highlow_bars = false;  // HIGHLOW TYPE=BAR
 
+  // Marks of the option groups, read by later groups of the same statement.
+  bool group_given = false;         // the statement's GROUP= role was written
+  bool marker_char = false;         // MARKERCHAR= names the markers' characters
+  bool line_style_default = false;  // a line chart took the next GraphData line style
+  bool curve_label = false;         // a curve label names the plot
+  bool band_labels = false;         // a band labels its upper or lower curve
+
   bool is(PlotKind kind) const { return row != nullptr && row->is(kind); }
   bool has(PlotMark mark) const { return row != nullptr && row->has(mark); }
 };

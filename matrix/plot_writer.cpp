@@ -15,28 +15,28 @@ namespace slot = opt::plot::slot;
 
 // Between the statement word and " /".
 constexpr auto kRoleSteps = std::to_array<MatrixPlotGroup>({
-    {"main roles: category or X, response or Y", write_main_roles},
-    {"further data roles and the colour roles of HEATMAPPARM", nullptr},
+    {"roles: category or X, response or Y, further data roles and colours", write_main_roles},
 });
 
 // The option groups in their fixed order; the last one ends the statement.
 constexpr auto kOptionGroups = std::to_array<MatrixPlotGroup>({
-    {"connect order, bins, jitter, spline, clipping, offsets and other plot-type options", nullptr},
-    {"statistics and limits of summarized plots", nullptr},
-    {"orientation, markers of line plots and discrete heat-map axes", nullptr},
-    {"data tips", nullptr},
-    {"group roles", nullptr},
-    {"marker character, marker attributes and filled outlined markers", nullptr},
-    {"line and outline attributes", nullptr},
-    {"segment, value, data, bar and text labels, label formats and label strip", nullptr},
-    {"error roles and cap shape", nullptr},
-    {"curve labels and justification", nullptr},
-    {"display, transparency, fill and fill-pattern attributes", nullptr},
-    {"ellipse type, weight and freq, box percentiles and width, histogram and density options", nullptr},
-    {"link, model name, bar width and arrowheads", nullptr},
-    {"cap scale and error-bar attributes", nullptr},
-    {"marker-character attributes", nullptr},
-    {"legend label", nullptr},
+    {"connect order, bins, jitter, spline, clipping, offsets and more plot-type options", write_type_options},
+    {"statistics and limits of summarized plots", write_summary_statistics},
+    {"orientation, markers of line plots and discrete heat-map axes", write_orientation_and_axes},
+    {"data tips", write_data_tips},
+    {"group roles", write_group_roles},
+    {"marker character, marker attributes and filled outlined markers", write_marker_options},
+    {"line and outline attributes", write_line_attributes},
+    {"segment, value, data, bar and text labels, label formats and label strip", write_label_options},
+    {"error roles and cap shape", write_error_roles},
+    {"curve labels and justification", write_curve_labels},
+    {"display, transparency, fill and fill-pattern attributes", write_display_and_fills},
+    {"ellipse type, weight and freq, box percentiles and width, histogram and density options",
+     write_statistic_options},
+    {"link, model name, bar width and arrowheads", write_links_and_arrowheads},
+    {"cap scale and error-bar attributes", write_error_bar_attributes},
+    {"marker-character attributes", write_marker_char_attributes},
+    {"legend label", write_legend_label},
     {"colour statistic and colour response", nullptr},
     {"data labels", nullptr},
     {"legend-entry name", write_legend_entry_name},
@@ -46,7 +46,7 @@ constexpr auto kOptionGroups = std::to_array<MatrixPlotGroup>({
     {"text values and block options", nullptr},
     {"fringe, polygon, base line, pad and offset options", nullptr},
     {"draw order, size and thickness responses, text position and the statement end", write_statement_end},
-    {"statements after the plot: the limits scatter of line charts", nullptr},
+    {"statements after the plot: the limits scatter of line charts", write_limits_scatter},
 });
 
 int32_t run_steps(std::span<const MatrixPlotGroup> steps, MatrixPlotContext& context) {

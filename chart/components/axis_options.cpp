@@ -52,7 +52,6 @@ constexpr AxisSublistTable kChartAxisSublists{
     .values_rotate = opt::xaxis::slot::valuesrotate,
     .values_hint = flag::valueshint,
     .integer = flag::integer,
-    .reverse = flag::reverse,
     .split_char_no_drop = flag::splitcharnodrop,
     .minor = flag::minor,
     .no_time_split = flag::notimesplit,
@@ -262,6 +261,8 @@ host::Status write_axis_options(const StatementNode& statement, GraphState& stat
   call.view_max_dynamic = !view_range ? "" : axis.secondary ? "__VIEWMAX2__" : "__VIEWMAX__";
   call.in_between = common.in_between;
   call.log_base = &(state.*axis.log_base);
+  // The category axis: the X axis, or the Y axis when REVERSE (as the driver leaves it) is set.
+  call.carries_categories = state.flag(flag::reverse) != axis.x_side;
   bool color_bands = false;
   VU_TRY(tpl_write_axis_sublist_options(options, state, sublists, call, kChartAxisSublists, color_bands));
   VU_TRY(sublists.join(list));

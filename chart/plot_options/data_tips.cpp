@@ -15,6 +15,7 @@
 #include "host/object_handles.h"
 #include "host/statement.h"
 #include "host/text_util.h"
+#include "template/plot/data_tips.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -38,97 +39,27 @@ constexpr ValueTipForm kValueTipForms[] = {
     {opt::vbarbasic::slot::tip_roles, kBarRoleTips},
 };
 
-// Kinds of the TIPLABEL= items.
-constexpr int32_t kLabelName = 2;
-
-constexpr std::string_view kAuto = "AUTO";
-
-std::string tip_variable_name(int32_t k) { return " _tipvar" + std::to_string(k) + "_"; }
-
-// A four-character item that reads AUTO in any case stands for the default.
-bool is_auto(std::string_view item) {
-  if (item.size() != kAuto.size()) return false;
+// A format item of four characters is named upper-cased, from a copy: the parser's record
+// stays as it was given.
+void refuse_tip_format(std::string_view item) {
+  if (item.size() != 4) {
+    (void)host::message<854, 94>(item);
+    return;
+  }
   std::string upper(item);
   util_upcase(upper.data(), static_cast<int64_t>(upper.size()));
-  return upper == kAuto;
+  (void)host::message<854, 94>(std::string_view(upper));
 }
 
-std::vector<std::string_view> text_list(const StatementOptions& options, int32_t option) {
-  std::vector<std::string_view> items;
-  const OptionSlot* slot = options.slot(option);
-  if (slot == nullptr) return items;
-  const int32_t count = host::slot_text_list_count(*slot);
-  for (int32_t i = 0; i < count; ++i) items.push_back(host::slot_text_list_item(*slot, i).value_or(""));
-  return items;
-}
+void refuse_tip_label(std::string_view item) { (void)host::message<854, 94>(item); }
 
-std::span<const double> number_list(const StatementOptions& options, int32_t option) {
-  const OptionSlot* slot = options.slot(option);
-  return slot == nullptr ? std::span<const double>() : host::slot_read_numbers(*slot);
-}
-
-// A list of " option=(", "name=value" pairs and ")", opened by its first pair; a list
-// without pairs writes nothing.
-class TipPairs {
- public:
-  TipPairs(TemplateOut& out, std::string_view opening) : out_(out), opening_(opening) {}
-  // Writes the pair's "name=" and gives the stream for its value.
-  TemplateOut& pair(std::string_view name) {
-    if (!opened_) out_.text(opening_);
-    opened_ = true;
-    return out_.text(name).text("=");
-  }
-  void close() {
-    if (opened_) out_.text(")");
-  }
-
- private:
-  TemplateOut& out_;
-  std::string_view opening_;
-  bool opened_ = false;
-};
-
-// The formats that go with the entries: items with a "." are formats, AUTO is the default.
 void write_tip_formats(PlotWriteContext& context, std::span<const std::string> names) {
-  const std::vector<std::string_view> formats = text_list(context.options, opt::plot::slot::tipformat);
-  TipPairs pairs(context.out, " tipformat=(");
-  for (size_t k = 0; k < std::min(formats.size(), names.size()); ++k) {
-    const std::string_view format = formats[k];
-    if (format.find('.') != std::string_view::npos) {
-      pairs.pair(names[k]).text(format);
-    } else if (format.size() != kAuto.size()) {
-      (void)host::message<854, 94>(format);
-    } else if (!is_auto(format)) {
-      // Named upper-cased, from a copy: the parser's record stays as it was given.
-      std::string upper(format);
-      util_upcase(upper.data(), static_cast<int64_t>(upper.size()));
-      (void)host::message<854, 94>(std::string_view(upper));
-    }
-  }
-  pairs.close();
+  tpl_write_tip_formats(context.out, context.options, opt::plot::slot::tipformat, names, refuse_tip_format);
 }
 
-// The labels that go with the entries: quoted texts; an unquoted AUTO is the default.
 void write_tip_labels(PlotWriteContext& context, std::span<const std::string> names) {
-  const std::vector<std::string_view> labels = text_list(context.options, opt::plot::slot::tiplabel);
-  const std::span<const double> kinds = number_list(context.options, opt::plot::slot::tiplabel_kinds);
-  TipPairs pairs(context.out, " tiplabel=(");
-  for (size_t k = 0; k < std::min(labels.size(), names.size()); ++k) {
-    const std::string_view label = labels[k];
-    const bool quoted = k >= kinds.size() || static_cast<int32_t>(kinds[k]) != kLabelName;
-    if (quoted) {
-      pairs.pair(names[k]).quoted_text(label);
-    } else if (!is_auto(label)) {
-      (void)host::message<854, 94>(label);
-    }
-  }
-  pairs.close();
-}
-
-void write_tip_list(TemplateOut& out, std::span<const std::string> names) {
-  out.text(" tip=(");
-  for (const std::string& name : names) out.text(name);
-  out.text(")");
+  tpl_write_tip_labels(context.out, context.options, opt::plot::slot::tiplabel,
+                       opt::plot::slot::tiplabel_kinds, names, refuse_tip_label);
 }
 
 // TIP=(variables): one role per variable, then the list.
@@ -141,7 +72,7 @@ int32_t write_variable_tips(PlotWriteContext& context, std::span<const int32_t> 
   if (summarized && !state.plot_carried_vars2) VU_TRY_RESULT(host::List::create(state.plot_carried_vars2));
 
   std::vector<std::string> names;
-  for (size_t k = 1; k <= variables.size(); ++k) names.push_back(tip_variable_name(static_cast<int32_t>(k)));
+  for (size_t k = 1; k <= variables.size(); ++k) names.push_back(tpl_tip_role_name(static_cast<int32_t>(k)));
   // A tip role that fails leaves its entry empty; the list is finished and the statement fails.
   bool failed = false;
   out.text(" rolename=(");
@@ -158,12 +89,12 @@ int32_t write_variable_tips(PlotWriteContext& context, std::span<const int32_t> 
   std::vector<std::string> listed = names;
   if (summarized && !has_response) {
     // The count or percent of a summarized chart without response is a tip of its own.
-    listed.push_back(tip_variable_name(static_cast<int32_t>(variables.size() + 1)));
+    listed.push_back(tpl_tip_role_name(static_cast<int32_t>(variables.size() + 1)));
     const bool percent = options.code(opt::vbar::slot::stat) == kStatPercent;
     out.text(listed.back()).text(percent ? "= _PERCENT_" : "= _FREQUENCY_");
   }
   out.text(")");
-  write_tip_list(out, listed);
+  tpl_write_tip_list(out, listed);
   write_tip_formats(context, names);
   write_tip_labels(context, names);
   return failed ? 1 : 0;
@@ -171,10 +102,8 @@ int32_t write_variable_tips(PlotWriteContext& context, std::span<const int32_t> 
 
 // TIP=(values) of box plots, heat maps and basic bars: the list of the named entries.
 void write_value_tips(PlotWriteContext& context, const ValueTipForm& form) {
-  std::vector<std::string> names;
-  for (const double value : number_list(context.options, form.option))
-    names.emplace_back(enum_word_of(form.names, static_cast<int32_t>(value)));
-  write_tip_list(context.out, names);
+  const std::vector<std::string> names = tpl_tip_words(context.options, form.option, form.names);
+  tpl_write_tip_list(context.out, names);
   write_tip_formats(context, names);
   write_tip_labels(context, names);
 }

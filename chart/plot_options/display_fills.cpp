@@ -7,6 +7,7 @@
 #include "chart/plot_options/option_tables.h"
 #include "chart_options.h"
 #include "host/messages.h"
+#include "template/plot/plot_display.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 
@@ -38,6 +39,9 @@ constexpr int32_t kDisplayFlags[] = {flag::outline, flag::nooutline, flag::fill,
 constexpr int32_t kBlockDisplayFlags[] = {opt::block::flag::values, opt::block::flag::novalues,
                                           opt::block::flag::label, opt::block::flag::nolabel};
 
+constexpr host::MessageRef<> kNothingToDraw{854, 7};
+constexpr host::MessageRef<> kBlockDrawsNothing{854, 106};
+
 bool any_set(const GraphState& state, std::span<const int32_t> flags) {
   for (const int32_t bit : flags)
     if (state.flag(bit)) return true;
@@ -46,49 +50,27 @@ bool any_set(const GraphState& state, std::span<const int32_t> flags) {
 
 void write_block_display(PlotWriteContext& context) {
   const GraphState& state = context.state;
-  TemplateOut& out = context.out;
-  const bool fill = !state.flag(flag::nofill);
-  const bool outline = !state.flag(flag::nooutline);
-  const bool values = state.flag(opt::block::flag::values);
-  const bool label = state.flag(opt::block::flag::label);
-  if (fill || outline || values || label) {
-    out.text(" Display=(");
-    if (fill) out.text(" Fill");
-    if (outline) out.text(" Outline");
-    if (values) out.text(" Values");
-    if (label) out.text(" Label");
-    out.text(" )");
-    return;
-  }
-  // A block that would draw nothing at all is drawn whole.
-  host::message<854, 106>();
-  out.text(context.inner_margin_open ? " Display=(Fill Outline Values Label)"
-                                     : " Display=(Fill Outline Values)");
+  const BlockDisplayFlags flags{.fill = !state.flag(flag::nofill),
+                                .outline = !state.flag(flag::nooutline),
+                                .values = state.flag(opt::block::flag::values),
+                                .label = state.flag(opt::block::flag::label)};
+  tpl_write_block_display(
+      context.out, flags,
+      context.inner_margin_open ? " Display=(Fill Outline Values Label)" : " Display=(Fill Outline Values)",
+      kBlockDrawsNothing);
 }
 
 void write_plot_display(PlotWriteContext& context) {
   const GraphState& state = context.state;
-  TemplateOut& out = context.out;
-  const bool outline = state.flag(flag::outline);
-  const bool no_outline = state.flag(flag::nooutline);
-  const bool fill = state.flag(flag::fill);
-  const bool no_fill = state.flag(flag::nofill);
-  const bool pattern = state.flag(flag::fillpattern);
-  if (no_outline && no_fill && !pattern) {
-    host::message<854, 7>();
-    return;
-  }
-  const bool line_word = context.element != ElementKind::fills && !context.type.is(PlotKind::highlow);
-  out.text(" Display=(");
-  if (outline || (no_fill && !pattern)) out.text(line_word ? " Line" : " Outline");
-  if (fill || (no_outline && !pattern)) out.text(" Fill");
-  if (pattern) {
-    out.text(" FillPattern");
-    if (!no_outline) out.text(" Outline");
-    if (!no_fill) out.text(" Fill");
-  }
-  if (context.type.is(PlotKind::waterfall)) out.text(" Finalbar").text(" Connect");
-  out.text(" )");
+  const PlotDisplayFlags flags{.outline = state.flag(flag::outline),
+                               .no_outline = state.flag(flag::nooutline),
+                               .fill = state.flag(flag::fill),
+                               .no_fill = state.flag(flag::nofill),
+                               .fill_pattern = state.flag(flag::fillpattern)};
+  const bool outline_word = context.element == ElementKind::fills || context.type.is(PlotKind::highlow);
+  // A waterfall chart also draws its final bar and the lines that connect its bars.
+  const std::string_view extra = context.type.is(PlotKind::waterfall) ? " Finalbar Connect" : "";
+  tpl_write_display_list(context.out, flags, outline_word, extra, kNothingToDraw);
 }
 
 void write_display(PlotWriteContext& context) {

@@ -11,7 +11,9 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "template/plot/plot_display.h"
 #include "template/plot/role_writer.h"
+#include "template/plot/summary_roles.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 
@@ -28,9 +30,16 @@ constexpr int32_t kWordNormal = 31;
 constexpr EnumWord kBoundaryWords[] = {{1, "upper"}, {2, "lower"}};
 constexpr EnumWordRow kBoundary{slot::boundary, "boundary", kBoundaryWords};
 
-constexpr EnumWord kWeightFunctionWords[] = {{1, "normal"}, {2, "quadratic"}, {3, "triangular"}};
-constexpr EnumWordRow kWeightFunction{opt::density::slot::type_weight, "weightFunction",
-                                      kWeightFunctionWords};
+constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::type_kernel,
+                                          .kernel_c = opt::density::slot::type_c,
+                                          .kernel_weight = opt::density::slot::type_weight,
+                                          .normal_mu = opt::density::slot::type_mu,
+                                          .normal_sigma = opt::density::slot::type_sigma,
+                                          .word_set = 854,
+                                          .kernel_word = kWordKernel,
+                                          .normal_word = kWordNormal,
+                                          .c_refused = {854, 13},
+                                          .sigma_refused = {854, 14}};
 
 constexpr NumberUnitRow kHistogramBins[] = {
     {slot::nbins, 0, "nbins"},
@@ -40,13 +49,9 @@ constexpr NumberUnitRow kHistogramBins[] = {
 
 constexpr FlagSwitchRow kBoxSwitches[] = {{flag::extreme, " extreme=true"}, {flag::spread, " spread=true"}};
 
-// Where a summarized chart's variable lands and the message when a later chart differs.
-struct RunVariable {
-  uint32_t GraphState::*field;
-  void (*differs)();
-};
-constexpr RunVariable kRunWeight{&GraphState::weight_var, [] { host::message<854, 55>(); }};
-constexpr RunVariable kRunFreq{&GraphState::freq_var, [] { host::message<854, 56>(); }};
+// The summary step applies one WEIGHT= and one FREQ= variable to all summarized charts.
+constexpr RunVariable kRunWeight{&GraphState::weight_var, {854, 55}};
+constexpr RunVariable kRunFreq{&GraphState::freq_var, {854, 56}};
 
 // A numeric variable that the renderer or the summary step reads: described, refused when
 // it is character, and registered for the renderer. 0, or 1 (after the message for a
@@ -64,16 +69,6 @@ int32_t register_numeric(PlotWriteContext& context, int32_t variable, std::strin
   return 0;
 }
 
-// The first summarized chart that names the variable fixes it for the run's summary step.
-void fix_run_variable(GraphState& state, const RunVariable& run, int32_t variable) {
-  uint32_t& field = state.*run.field;
-  if (field != 0 && field != static_cast<uint32_t>(variable)) {
-    run.differs();
-    return;
-  }
-  field = static_cast<uint32_t>(variable);
-}
-
 int32_t write_weight(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (!options.holds_variable(slot::weight)) return 0;
@@ -82,7 +77,7 @@ int32_t write_weight(PlotWriteContext& context) {
   if (const int32_t result = register_numeric(context, variable, " WEIGHT=", info); result != 0)
     return result;
   if (context.type.summarized_chart) {
-    fix_run_variable(context.state, kRunWeight, variable);
+    tpl_fix_run_variable(context.state, kRunWeight, variable);
     return 0;
   }
   context.out.text(" Weight=");
@@ -99,7 +94,7 @@ int32_t write_freq(PlotWriteContext& context) {
   if (!summarized) return chart_write_role_variable(context.out, " Freq=", variable, context.state, {});
   const VarInfo* info = nullptr;
   if (const int32_t result = register_numeric(context, variable, " FREQ=", info); result != 0) return result;
-  if (type.summarized_chart) fix_run_variable(context.state, kRunFreq, variable);
+  if (type.summarized_chart) tpl_fix_run_variable(context.state, kRunFreq, variable);
   return 0;
 }
 
@@ -141,45 +136,6 @@ void write_histogram_options(PlotWriteContext& context) {
   for (const NumberUnitRow& row : kHistogramBins) write_number_unit_row(out, options, row);
 }
 
-void write_density_curve(PlotWriteContext& context) {
-  const StatementOptions& options = context.options;
-  TemplateOut& out = context.out;
-  std::string& label = context.default_legend_label;
-  if (context.state.flag(opt::density::flag::type_kernel)) {
-    label += catalogue_text(854, kWordKernel);
-    out.text(" kernel(");
-    if (options.holds_number(opt::density::slot::type_c)) {
-      const double c = options.number(opt::density::slot::type_c);
-      if (c <= 0 || c > 100) {
-        host::message<854, 13>();
-      } else {
-        out.text(" c=").number(c);
-        label += ", c=" + tpl_format_g(c);
-      }
-    }
-    write_enum_word_row(out, options, kWeightFunction);
-    out.text(")");
-    return;
-  }
-  label += catalogue_text(854, kWordNormal);
-  out.text(" normal(");
-  if (options.holds_number(opt::density::slot::type_mu)) {
-    const double mu = options.number(opt::density::slot::type_mu);
-    out.text(" mu=").number(mu);
-    label += ", (*ESC*){unicode mu}=" + tpl_format_g(mu);
-  }
-  if (options.holds_number(opt::density::slot::type_sigma)) {
-    const double sigma = options.number(opt::density::slot::type_sigma);
-    if (sigma <= 0) {
-      host::message<854, 14>();
-    } else {
-      out.text(" sigma=").number(sigma);
-      label += ", (*ESC*){unicode sigma}=" + tpl_format_g(sigma);
-    }
-  }
-  out.text(")");
-}
-
 int32_t write_url(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (!options.holds_variable(slot::url)) return 0;
@@ -203,7 +159,9 @@ int32_t write_distribution_options(PlotWriteContext& context) {
   if (context.type.is(PlotKind::band) && options.given(slot::modelname))
     context.out.text(" modelName=\"").text(options.text(slot::modelname)).text("\"");
   write_histogram_options(context);
-  if (context.type.is(PlotKind::density)) write_density_curve(context);
+  if (context.type.is(PlotKind::density))
+    tpl_write_density_curve(context.out, options, context.state.stmt_flags, kDensityCurve,
+                            context.default_legend_label);
   if (const int32_t result = write_url(context); result != 0) return result;
   if (options.holds_number(slot::barwidth))
     context.out.text(" barwidth=").number(options.number(slot::barwidth));

@@ -23,12 +23,7 @@ constexpr GroupAttrMessage kAttributeMismatch{860, 74};
 constexpr GroupAttrTable kGroupAttrTable{chart_write_role_variable, opt::mark::name_literals};
 
 // The groups of one attribute of series plots, with the identifier of their attribute map.
-struct AttributeGroupRow {
-  int32_t option;
-  int32_t id_option;
-  std::string_view role;
-};
-constexpr AttributeGroupRow kAttributeGroups[] = {
+constexpr GroupRoleRow kAttributeGroups[] = {
     {opt::plot::slot::grouplc, opt::plot::slot::lcattrid, " LineColorGroup="},
     {opt::plot::slot::grouplp, opt::plot::slot::lpattrid, " LinePatternGroup="},
     {opt::plot::slot::groupmc, opt::plot::slot::mcattrid, " MarkerColorGroup="},
@@ -86,24 +81,6 @@ int32_t write_group_role(PlotWriteContext& context) {
   return 0;
 }
 
-int32_t write_attribute_group(PlotWriteContext& context, const AttributeGroupRow& row) {
-  GraphState& state = context.state;
-  const int32_t variable = context.options.variable(row.option);
-  const VarInfo* info = nullptr;
-  VU_TRY_RESULT(describe_variable(state, variable, info));
-  if (info == nullptr) return 1;
-  const std::string upper = tpl_upper_name(host::variable_name(*info));
-  // An identifier counts only when the DATTRMAP data set can be used.
-  const GroupAttrRole role{.role = row.role,
-                           .variable = variable,
-                           .id = state.dattrmap_usable != 0 ? context.options.text(row.id_option) : "",
-                           .key = upper,
-                           .unknown_id = &kAttributeUnknownId,
-                           .mismatch = &kAttributeMismatch,
-                           .automatic = state.group_map_mode == 1};
-  return tpl_write_group_attr_role(context.out, state, kGroupAttrTable, role);
-}
-
 }  // namespace
 
 int32_t write_group_roles(PlotWriteContext& context) {
@@ -112,9 +89,6 @@ int32_t write_group_roles(PlotWriteContext& context) {
   } else if (context.type.category_preset && context.state.group_var != 0) {
     return refuse_group_change(context.state);
   }
-  for (const AttributeGroupRow& row : kAttributeGroups) {
-    if (!context.options.holds_variable(row.option)) continue;
-    if (const int32_t result = write_attribute_group(context, row); result != 0) return result;
-  }
-  return 0;
+  return tpl_write_group_role_rows(context.out, context.state, kGroupAttrTable, context.options,
+                                   kAttributeGroups, kAttributeUnknownId, kAttributeMismatch);
 }

@@ -8,6 +8,7 @@
 #include "chart/role_writer.h"
 #include "chart_options.h"
 #include "host/statement.h"
+#include "template/plot/plot_type_options.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -79,39 +80,8 @@ int32_t write_limit_roles(PlotWriteContext& context) {
   return 0;
 }
 
-void write_color_model(PlotWriteContext& context) {
-  const StatementOptions& options = context.options;
-  TemplateOut& out = context.out;
-  const std::string_view style = options.text(kColorModelStyle);
-  if (!style.empty()) {
-    out.text(" ColorModel=").text(style);
-    return;
-  }
-  const OptionSlot* list = options.slot(kColorModelList);
-  if (list == nullptr) return;
-  const int32_t count = host::slot_text_list_count(*list);
-  if (count <= 0) return;
-  out.text(" ColorModel=(");
-  for (int32_t i = 0; i < count; ++i) {
-    const std::optional<std::string_view> item = host::slot_text_list_item(*list, i);
-    out.color(item.value_or(std::string_view())).text(" ");
-  }
-  out.text(")");
-}
-
-void write_jitter(PlotWriteContext& context) {
-  GraphState& state = context.state;
-  TemplateOut& out = context.out;
-  const bool uniform = state.flag(opt::scatter::flag::jitter_uniform);
-  if (uniform || state.flag(opt::scatter::flag::jitter)) out.text(" jitter=auto");
-  const bool width = context.options.holds_number(opt::scatter::slot::jitterwidth);
-  if (!width && !uniform) return;
-  out.text(" jitteropts=(");
-  if (width) out.text("width=").number(context.options.number(opt::scatter::slot::jitterwidth));
-  if (width && uniform) out.text(" ");
-  if (uniform) out.text("uniform=true");
-  out.text(")");
-}
+constexpr JitterOptions kJitter{opt::scatter::flag::jitter, opt::scatter::flag::jitter_uniform,
+                                opt::scatter::slot::jitterwidth};
 
 // A band between two constant limits, and every parametric line, extends to the axes.
 bool extends(const PlotWriteContext& context) {
@@ -143,7 +113,7 @@ int32_t write_heatmap_axes_and_switches(PlotWriteContext& context) {
   if (type.is(PlotKind::scatter) && state.line_plot_present != 2) out.text(" subpixel=off");
   if (type.own_data_bar)
     if (const int32_t result = write_limit_roles(context); result != 0) return result;
-  write_color_model(context);
+  tpl_write_color_model(out, options, kColorModelStyle, kColorModelList);
   if (type.is(PlotKind::highlow) && options.code(opt::highlow::slot::type) == 2) {
     out.text(" type=bar");
     context.element = ElementKind::fills;
@@ -161,7 +131,7 @@ int32_t write_heatmap_axes_and_switches(PlotWriteContext& context) {
       out.text(" SplinePoints=").number(options.number(opt::spline::slot::segpoints));
     out.text(" splineType=quadraticbezier");
   }
-  if (type.is(PlotKind::scatter)) write_jitter(context);
+  if (type.is(PlotKind::scatter)) tpl_write_jitter(out, options, state.stmt_flags, kJitter);
   if (extends(context)) out.text(" extend=true");
   if (context.primary) out.text(" primary=true");
   if (breaks_at_missing(type) && state.flag(opt::plot::flag::break_)) out.text(" break=true");

@@ -34,24 +34,6 @@ struct ErrorRoleNames {
   std::string_view lower;
 };
 
-// The attribute variable that an earlier group role made for the group variable, if any.
-int32_t find_group_attribute_variable(GraphState& state, std::string& name) {
-  name.clear();
-  const host::Value key =
-      host::Value::atom(host::make_atom(tpl_upper_name(host::atom_text(state.group_var_name))));
-  for (host::Map* map : {&state.discrete_attr_vars, &state.group_attr_vars}) {
-    if (!*map) continue;
-    host::Value value;
-    bool found = false;
-    VU_TRY_RESULT(map->get(key, value, found, kArgAtom));
-    if (found && value.as_atom() != nullptr) {
-      name = std::string(host::atom_text(value.as_atom()));
-      return 0;
-    }
-  }
-  return 0;
-}
-
 int32_t write_group(PlotWriteContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
@@ -59,7 +41,7 @@ int32_t write_group(PlotWriteContext& context) {
   if (options.holds_variable(slot::group) && state.group_var != 0 && state.group_var_name != nullptr) {
     const int32_t variable = static_cast<int32_t>(state.group_var);
     std::string attribute;
-    if (const int32_t result = find_group_attribute_variable(state, attribute); result != 0) return result;
+    VU_TRY_RESULT(tpl_group_attribute_variable(state, attribute));
     if (attribute.empty()) {
       if (const int32_t result = chart_write_role_variable(out, " Group=", variable, state, {}); result != 0)
         return result;

@@ -5,6 +5,7 @@
 #include "chart/plot_options/option_groups.h"
 #include "chart/plot_options/option_tables.h"
 #include "chart_options.h"
+#include "template/plot/line_styles.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -25,39 +26,20 @@ constexpr BundleMemberSlot kDensityLineMembers[] = {
     {BundleMember::thickness, slot::lineattrs_thickness, slot::lineattrs_thickness_unit, kFitThickness}};
 constexpr BundleSpec kDensityLineAttrs{" Lineattrs=", slot::lineattrs, kDensityLineMembers};
 
-enum class LineDefault { none, graph_data, graph_fit };
+using LineDefault = LineStyleDefault;
 
 // The style element a plot takes when its line attributes name none.
 LineDefault line_default(const PlotWriteContext& context) {
-  const GraphState& state = context.state;
   const PlotTypeFlags& type = context.type;
-  const bool ungrouped = state.group_var == 0;
-  const bool density = type.is(PlotKind::density);
-  switch (state.cycling_mode) {
-    case 6:
-      if (type.summarized_line && ungrouped) return LineDefault::graph_data;
-      break;
-    case 7:
-      if (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm)) return LineDefault::graph_data;
-      break;
-    case 5:
-      if (density && ungrouped) return LineDefault::graph_data;
-      break;
-    case 4:
-      if (density && ungrouped) return LineDefault::graph_fit;
-      break;
-    default: break;
-  }
-  return LineDefault::none;
+  return tpl_line_style_default(context.state.cycling_mode,
+                                {.line_chart = type.summarized_line,
+                                 .density = type.is(PlotKind::density),
+                                 .ellipse = type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm),
+                                 .grouped = context.state.group_var != 0});
 }
 
 std::string default_style(const GraphState& state, LineDefault kind) {
-  switch (kind) {
-    case LineDefault::graph_data: return "GraphData" + std::to_string(state.style_index);
-    case LineDefault::graph_fit: return state.style_index < 2 ? "GraphFit" : "GraphFit2";
-    case LineDefault::none: break;
-  }
-  return {};
+  return tpl_line_style_name(kind, state.style_index);
 }
 
 void write_line_bundle(PlotWriteContext& context) {

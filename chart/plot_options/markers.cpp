@@ -8,54 +8,36 @@
 #include "chart/role_writer.h"
 #include "chart_options.h"
 #include "host/messages.h"
+#include "template/plot/marker_options.h"
 #include "template/text/template_out.h"
 
 namespace {
 
 namespace opt = chart_options;
 
-constexpr int32_t kMarkerOptions[] = {opt::plot::slot::markerattrs, opt::plot::slot::markerattrs_color,
-                                      opt::plot::slot::markerattrs_symbol, opt::plot::slot::markerattrs_size};
-
-// Several summarized line charts without groups each take the next GraphData style.
-bool line_chart_cycles(const PlotWriteContext& context) {
-  const GraphState& state = context.state;
-  return state.cycling_mode == 6 && context.type.summarized_line && state.group_var == 0;
-}
-
-std::string graph_data_style(const GraphState& state) {
-  return "GraphData" + std::to_string(state.style_index);
-}
+constexpr host::MessageRef<> kMarkersBesideCharacters{854, 25};
 
 void write_marker_attributes(PlotWriteContext& context) {
   const GraphState& state = context.state;
-  TemplateOut& out = context.out;
-  const bool cycles = line_chart_cycles(context);
-  if (context.element >= ElementKind::fills || !context.options.any_given(kMarkerOptions)) {
-    if (cycles) {
-      out.text(" Markerattrs=").text(graph_data_style(state));
-    } else if (context.type.is(PlotKind::dot) && state.group_var == 0 &&
-               !state.flag(opt::mark::cycle_attrs)) {
-      out.text(" Markerattrs=(symbol=circlefilled)");
-    }
-    return;
-  }
-  if (context.marker_char_written) {
-    host::message<854, 25>();
-    return;
-  }
-  write_attribute_bundle(out, context.options, plot_bundle::kMarkerAttrs,
-                         cycles ? graph_data_style(state) : "");
+  const MarkerPlot plot{
+      .draws_markers = context.element < ElementKind::fills,
+      // Several summarized line charts without groups each take the next GraphData style.
+      .cycles = state.cycling_mode == 6 && context.type.summarized_line && state.group_var == 0,
+      .style_index = state.style_index,
+      .dot_default =
+          context.type.is(PlotKind::dot) && state.group_var == 0 && !state.flag(opt::mark::cycle_attrs),
+      .marker_char = context.marker_char_written};
+  tpl_write_marker_attributes(context.out, context.options, plot_bundle::kMarkerAttrs, plot,
+                              kMarkersBesideCharacters);
 }
 
 void write_filled_outlined_markers(PlotWriteContext& context) {
   const GraphState& state = context.state;
   const bool markers = context.element == ElementKind::markers ||
                        (context.element == ElementKind::lines && state.flag(opt::plot::flag::markers));
-  if (!markers || !state.flag(opt::plot::flag::filledoutlinedmarkers)) return;
-  context.out.text(" filledOutlinedMarkers=true");
-  write_attribute_bundle(context.out, context.options, plot_bundle::kMarkerFillAttrs);
-  write_attribute_bundle(context.out, context.options, plot_bundle::kMarkerOutlineAttrs);
+  tpl_write_filled_outlined_markers(context.out, context.options, markers,
+                                    state.flag(opt::plot::flag::filledoutlinedmarkers),
+                                    plot_bundle::kMarkerFillAttrs, plot_bundle::kMarkerOutlineAttrs);
 }
 
 }  // namespace

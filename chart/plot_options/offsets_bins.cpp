@@ -3,6 +3,7 @@
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
 #include "host/messages.h"
+#include "template/plot/plot_type_options.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -11,15 +12,10 @@ namespace opt = chart_options;
 
 // A histogram in a graph whose axis scales are shared across BY groups takes the bins that
 // are not given from the dynamics the driver fills in per BY group.
-struct SharedBin {
-  int32_t option;
-  std::string_view name;
-  std::string_view dynamic;
-};
-constexpr SharedBin kSharedBins[] = {
-    {opt::histogram::slot::nbins, "nbins", "_nbins_"},
-    {opt::histogram::slot::binstart, "binstart", "_binstart_"},
-    {opt::histogram::slot::binwidth, "binwidth", "_binwidth_"},
+constexpr HistogramBin kSharedBins[] = {
+    {opt::histogram::slot::nbins, "nbins", "_nbins_", true},
+    {opt::histogram::slot::binstart, "binstart", "_binstart_", false},
+    {opt::histogram::slot::binwidth, "binwidth", "_binwidth_", false},
 };
 
 constexpr NumberUnitRow kHeatMapBins[] = {
@@ -27,13 +23,6 @@ constexpr NumberUnitRow kHeatMapBins[] = {
     {opt::heatmap::slot::xbinsize, 0, "xbinsize"},   {opt::heatmap::slot::nybins, 0, "nybins"},
     {opt::heatmap::slot::ybinstart, 0, "ybinstart"}, {opt::heatmap::slot::ybinsize, 0, "ybinsize"},
 };
-
-// The bin count the driver computes the shared bins with: the number as an integer when it
-// is a count that fits one, else -1 (the driver then computes no bins of its own).
-int32_t bin_count(double value) {
-  if (!(value >= 1 && value < 2147483648.0)) return -1;
-  return static_cast<int32_t>(value);
-}
 
 void write_histogram_bins(PlotWriteContext& context) {
   GraphState& state = context.state;
@@ -46,21 +35,7 @@ void write_histogram_bins(PlotWriteContext& context) {
     return;
   }
   // NBINS= first, so that a start or width given with it leaves the count in place.
-  for (const SharedBin& bin : kSharedBins) {
-    out.option(bin.name);
-    if (!options.holds_number(bin.option)) {
-      out.text(bin.dynamic);
-      continue;
-    }
-    const double value = options.number(bin.option);
-    out.number(value);
-    if (bin.option == opt::histogram::slot::nbins) {
-      state.histogram_bins = bin_count(value);
-    } else if (state.histogram_bins == 0) {
-      state.histogram_bins = -1;
-    }
-  }
-  out.text(" binaxis=false");
+  tpl_write_histogram_bins(out, options, kSharedBins, state.histogram_bins);
 }
 
 }  // namespace

@@ -11,6 +11,25 @@
 int32_t write_main_roles(MatrixPlotContext& context);
 
 // Between " /" and the end.
-int32_t write_legend_entry_name(MatrixPlotContext& context);  // the plot's NAME= and its legend entry
+int32_t write_group_roles(MatrixPlotContext& context);             // GROUP= and the attribute groups
+int32_t write_marker_options(MatrixPlotContext& context);          // marker character and attributes
+int32_t write_line_attributes(MatrixPlotContext& context);         // lines, outlines and their styles
+int32_t write_label_options(MatrixPlotContext& context);           // label attributes, formats, strip
+int32_t write_error_roles(MatrixPlotContext& context);             // error roles and cap shape
+int32_t write_curve_labels(MatrixPlotContext& context);            // curve labels and justification
+int32_t write_display_and_fills(MatrixPlotContext& context);       // display, transparency, alpha, fills
+int32_t write_statistic_options(MatrixPlotContext& context);       // ellipse, weight, freq, box, density
+int32_t write_links_and_arrowheads(MatrixPlotContext& context);    // URL, model name, bar width, arrows
+int32_t write_error_bar_attributes(MatrixPlotContext& context);    // cap scale and error-bar attributes
+int32_t write_marker_char_attributes(MatrixPlotContext& context);  // marker character attributes
+int32_t write_legend_label(MatrixPlotContext& context);            // LegendLabel=
+int32_t write_legend_entry_name(MatrixPlotContext& context);       // the plot's NAME= and its legend entry
+int32_t write_type_options(MatrixPlotContext& context);          // connect order, bins, jitter, clipping ...
+int32_t write_summary_statistics(MatrixPlotContext& context);    // statistics and limits of summarized plots
+int32_t write_orientation_and_axes(MatrixPlotContext& context);  // orientation, line markers, discrete axes
+int32_t write_data_tips(MatrixPlotContext& context);             // data tips
 // draw order, size and thickness responses, text position and splitting, and the closing ";"
 int32_t write_statement_end(MatrixPlotContext& context);
+
+// After the statement's ";".
+int32_t write_limits_scatter(MatrixPlotContext& context);  // the limits scatter of line charts

@@ -1,30 +1,423 @@
-// The main roles of a plot statement: the category or X variable and the response or Y
-// variable, each through the role writer with the statement keyword (which decides the
-// discrete category roles and the positional analysis column of HISTOGRAM, DENSITY and
-// FRINGE).
+// The roles of a plot statement, between its word and " /": the category or X variable,
+// the response, Y, block or analysis variable (a summary column for the summarized charts),
+// and the further data roles of particular plots: band limits, slopes, ellipse axes, bubble
+// sizes, polygon IDs, vector origins, high and low values, texts and the colour roles of
+// HEATMAPPARM. Besides writing, the roles keep the category and primary-plot records of
+// the run and the comparison of a SCATTER with the SERIES before it.
+#include <string>
+
+#include "host/dataset.h"
+#include "host/messages.h"
+#include "host/object_handles.h"
 #include "matrix/plot_options/option_groups.h"
+#include "matrix/plot_options/summary_statistics.h"
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
+#include "template/plot/group_attribute_maps.h"
+#include "template/text/template_numbers.h"
+#include "template/text/template_out.h"
 
 namespace {
-namespace slot = matrix_options::plot::slot;
+
+namespace opt = matrix_options;
+namespace slot = opt::plot::slot;
+
+const VarInfo* describe(const GraphState& state, int32_t variable) {
+  const VarInfo* info = nullptr;
+  if (host::get_variable(state.input_data, variable, &info).failed()) return nullptr;
+  return info;
+}
+
+std::string label_or_name(const VarInfo& info) {
+  const std::string_view label = host::variable_label(info);
+  return std::string(label.empty() ? host::variable_name(info) : label);
+}
+
+// "%g" of a number role; a missing value reads `missing`.
+void write_number_role(TemplateOut& out, std::string_view role, double value, std::string_view missing) {
+  out.text(role);
+  if (is_missing_value(value)) {
+    out.text(missing);
+  } else {
+    out.number(value);
+  }
+}
+
+// A numeric category without a format is shown with BEST6; the host keeps the changed
+// description for the rest of the run.
+bool give_default_format(const VarInfo& info) {
+  if (!host::is_numeric(info) || info.format_name_length > 0 || info.format_width > 0) return false;
+  static constexpr char kBest[] = "BEST";
+  VarInfo& described = const_cast<VarInfo&>(info);
+  described.format_name = kBest;
+  described.format_name_length = 4;
+  described.format_width = 6;
+  return true;
+}
+
+void record_class_variable(GraphState& state, const VarInfo& info) {
+  state.class_var_name = host::make_atom(host::variable_name(info));
+  state.category_var_type = static_cast<uint32_t>(info.type);
+}
+
+// The category of box plots and summarized charts: one variable for all of them.
+int32_t record_category(MatrixPlotContext& context, int32_t variable, const VarInfo& info) {
+  GraphState& state = context.state;
+  if (state.category_var != 0 && state.category_var != static_cast<uint32_t>(variable)) {
+    if (context.has(kMarkBoxPlot)) {
+      host::message<860, 75>(host::variable_name(info));
+    } else {
+      host::message<860, 22>(host::variable_name(info));
+    }
+    return 1;
+  }
+  state.category_var = static_cast<uint32_t>(variable);
+  record_class_variable(state, info);
+  if (give_default_format(info)) host::message<860, 50>();
+  return 0;
+}
+
+// A pre-summarized bar's category: its bars stack by their own values.
+int32_t record_bar_category(MatrixPlotContext& context, int32_t variable, const VarInfo& info) {
+  GraphState& state = context.state;
+  state.category_var2 = static_cast<uint32_t>(variable);
+  if (!state.stacked_bars) VU_TRY_RESULT(host::List::create(state.stacked_bars));
+  VU_TRY_RESULT(state.stacked_bars.add(host::Value::int32(variable)));
+  record_class_variable(state, info);
+  if (give_default_format(info)) host::message<854, 45>(host::variable_name(info));
+  return 0;
+}
+
+bool compares_scatter(const MatrixPlotContext& context) {
+  return context.is(PlotKind::scatter) || context.is(PlotKind::series);
+}
+
+// ---------------------------------------------------------------- slot 2
+
+int32_t write_first_role(MatrixPlotContext& context, int32_t& compare_x) {
+  GraphState& state = context.state;
+  const StatementOptions& options = context.options;
+  if (options.holds_number(slot::x)) {
+    write_number_role(context.out, " X=", options.number(slot::x), ".");
+    return 0;
+  }
+  if (!options.holds_variable(slot::x)) return 0;
+  const int32_t variable = options.variable(slot::x);
+  const VarInfo* info = describe(state, variable);
+  if (info == nullptr) return 1;
+
+  if (context.primary) {
+    if (!context.has(kMarkHorizontal)) {
+      const bool category_plot =
+          context.has(kMarkBoxPlot) || context.has(kMarkBarChart) || context.has(kMarkSummarizedChart);
+      if (category_plot) {
+        state.category_var_type = static_cast<uint32_t>(info->type);
+      } else if (!host::is_numeric(*info)) {
+        state.category_var_type = kVarCharacter;
+      }
+    }
+    const bool analysis = context.is(PlotKind::histogram) || context.is(PlotKind::density);
+    (analysis ? state.matrix_y_var : state.matrix_x_var) = static_cast<uint32_t>(variable);
+  }
+
+  // A DOT's categories run along the vertical axis.
+  const std::string_view role = context.is(PlotKind::dot) ? " Y=" : " X=";
+  if (const int32_t result = matrix_write_role_variable(context.out, role, variable, state, context.keyword);
+      result != 0)
+    return result;
+
+  if (compares_scatter(context)) {
+    if (state.scatter_present == 0) {
+      state.plot_marker_value = variable;
+    } else {
+      compare_x = variable;
+    }
+  }
+
+  if (context.is(PlotKind::histogram) || context.is(PlotKind::density) || context.is(PlotKind::fringe)) {
+    context.analysis_label = label_or_name(*info);
+  } else if (context.has(kMarkBoxPlot) || context.has(kMarkSummarizedChart)) {
+    return record_category(context, variable, *info);
+  } else if (context.has(kMarkOwnDataBar)) {
+    return record_bar_category(context, variable, *info);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- slot 3
+
+constexpr GroupAttrMessage kUnknownBlockId{860, 73};
+constexpr GroupAttrMessage kUnknownDiscreteId{854, 80};
+constexpr GroupAttrMessage kDiscreteMismatch{854, 81};
+constexpr GroupAttrMessage kUnknownRangeId{854, 122};
+constexpr GroupAttrMessage kRangeMismatch{854, 123};
+
+constexpr GroupAttrTable kAttrMapTable{matrix_write_role_variable, opt::mark::name_literals};
+
+// A role that an attribute map may govern: the map's attribute variable when the identifier
+// is known and the variable has no attribute variable of another identifier, else the
+// variable itself through `plain`.
+template <typename Plain>
+int32_t write_mapped_role(MatrixPlotContext& context, GroupAttrRole& role, std::string_view name,
+                          std::string_view mismatch_name, Plain plain) {
+  const std::string upper = tpl_upper_name(name);
+  role.key = upper;
+  role.mismatch_name = mismatch_name;
+  GroupAttrWay way = GroupAttrWay::plain;
+  std::string attr_name;
+  VU_TRY_RESULT(tpl_decide_group_attr_way(context.state, kAttrMapTable, role, way, attr_name));
+  if (way == GroupAttrWay::plain) return plain();
+  return tpl_write_group_attr_role(context.out, context.state, kAttrMapTable, role, way, attr_name);
+}
+
+int32_t write_block_role(MatrixPlotContext& context, int32_t variable, const VarInfo& info) {
+  GroupAttrRole role{.role = " Block=",
+                     .variable = variable,
+                     .id = context.attr_id,
+                     .unknown_id = &kUnknownBlockId,
+                     .mismatch = &kDiscreteMismatch,
+                     .collect_values = false};
+  const std::string upper = tpl_upper_name(host::variable_name(info));
+  return write_mapped_role(context, role, host::variable_name(info), upper, [&] {
+    return matrix_write_role_variable(context.out, " Block=", variable, context.state, context.keyword);
+  });
+}
+
+int32_t write_second_role(MatrixPlotContext& context, int32_t& compare_y) {
+  GraphState& state = context.state;
+  const StatementOptions& options = context.options;
+  if (options.holds_number(slot::y)) {
+    write_number_role(context.out, " Y=", options.number(slot::y), ".");
+    return 0;
+  }
+  if (!options.holds_variable(slot::y)) {
+    if (context.has(kMarkSummarizedChart)) return write_count_column(context);
+    return 0;
+  }
+  const int32_t variable = options.variable(slot::y);
+  const VarInfo* info = describe(state, variable);
+  if (info == nullptr) return 1;
+
+  if (context.primary) {
+    if (context.has(kMarkHorizontal) && !host::is_numeric(*info)) state.category_var_type = kVarCharacter;
+    state.matrix_y_var = static_cast<uint32_t>(variable);
+  }
+  if (compares_scatter(context)) {
+    if (state.scatter_present == 0) {
+      state.plot_line_value = variable;
+    } else {
+      compare_y = variable;
+    }
+  }
+  if (context.has(kMarkOwnDataBar)) {
+    if (!state.stacked_bars) VU_TRY_RESULT(host::List::create(state.stacked_bars));
+    VU_TRY_RESULT(state.stacked_bars.add(host::Value::int32(variable)));
+  }
+
+  int32_t result = 0;
+  if (context.has(kMarkSummarizedChart)) {
+    result = write_response_column(context, variable);
+  } else if (context.is(PlotKind::block)) {
+    result = write_block_role(context, variable, *info);
+  } else {
+    result = matrix_write_role_variable(context.out, " Y=", variable, state, context.keyword);
+  }
+  if (result != 0) return result;
+
+  context.response_name = std::string(host::variable_name(*info));
+  context.response_label = label_or_name(*info);
+  settle_stat_label(state, *info);
+  if (context.has(kMarkSummarizedChart)) name_statistic_in_label(context);
+  return 0;
+}
+
+// ---------------------------------------------------------------- further roles
+
+// SLOPE= of the parametric lines and ellipses, UPPER= of bands.
+int32_t write_upper_or_slope(MatrixPlotContext& context) {
+  const StatementOptions& options = context.options;
+  const bool ellipse = context.is(PlotKind::ellipse_parm);
+  const bool slope = ellipse || context.is(PlotKind::line_parm);
+  if (!slope && !context.is(PlotKind::band)) return 0;
+  if (options.holds_variable(slot::upper)) {
+    const std::string_view role = slope ? " slope=" : (context.response_name.empty() ? "YLU" : "XLU");
+    return matrix_write_role_variable(context.out, role, options.variable(slot::upper), context.state, {});
+  }
+  if (options.holds_number(slot::upper)) {
+    write_number_role(context.out, slope ? " slope=" : " LimitUpper=", options.number(slot::upper),
+                      ellipse ? "0" : ".");
+    if (!slope) context.numeric_upper_limit = true;
+    return 0;
+  }
+  if (ellipse) context.out.text(" slope=0");
+  return 0;
+}
+
+int32_t write_lower(MatrixPlotContext& context) {
+  const StatementOptions& options = context.options;
+  if (!context.is(PlotKind::band)) return 0;
+  if (options.holds_variable(slot::lower))
+    return matrix_write_role_variable(context.out, context.response_name.empty() ? "YLL" : "XLL",
+                                      options.variable(slot::lower), context.state, {});
+  if (options.holds_number(slot::lower)) {
+    write_number_role(context.out, " LimitLower=", options.number(slot::lower), ".");
+    context.numeric_lower_limit = true;
+  }
+  return 0;
+}
+
+// An option that holds a number or a variable, each with its own role text.
+int32_t write_number_or_variable(MatrixPlotContext& context, int32_t option, std::string_view number_role,
+                                 std::string_view variable_role) {
+  const StatementOptions& options = context.options;
+  if (options.holds_variable(option))
+    return matrix_write_role_variable(context.out, variable_role, options.variable(option), context.state,
+                                      {});
+  if (options.holds_number(option)) {
+    write_number_role(context.out, number_role, options.number(option), ".");
+    context.numeric_lower_limit = true;
+  }
+  return 0;
+}
+
+int32_t write_variable_role(MatrixPlotContext& context, int32_t option, std::string_view role) {
+  if (!context.options.holds_variable(option)) return 0;
+  return matrix_write_role_variable(context.out, role, context.options.variable(option), context.state, {});
+}
+
+int32_t write_origins(MatrixPlotContext& context) {
+  struct Origin {
+    int32_t option;
+    std::string_view role;
+  };
+  static constexpr Origin kOrigins[] = {{slot::xorigin, " XOrigin="}, {slot::yorigin, " YOrigin="}};
+  const StatementOptions& options = context.options;
+  for (const Origin& origin : kOrigins) {
+    if (options.holds_variable(origin.option)) {
+      if (const int32_t result = write_variable_role(context, origin.option, origin.role); result != 0)
+        return result;
+    } else if (options.holds_number(origin.option)) {
+      write_number_role(context.out, origin.role, options.number(origin.option), ".");
+    } else {
+      context.out.text(origin.role).text("0");
+    }
+  }
+  return 0;
+}
+
+int32_t write_further_roles(MatrixPlotContext& context) {
+  const bool along_x = !context.response_name.empty();
+  if (int32_t r = write_upper_or_slope(context); r != 0) return r;
+  if (int32_t r = write_lower(context); r != 0) return r;
+  if (context.is(PlotKind::ellipse_parm)) {
+    if (int32_t r = write_number_or_variable(context, slot::semimajor, " SemiMajor=", " SEMIMAJOR="); r != 0)
+      return r;
+    if (int32_t r = write_number_or_variable(context, slot::semiminor, " SemiMinor=", " SEMIMINOR="); r != 0)
+      return r;
+  }
+  if (context.is(PlotKind::bubble))
+    if (int32_t r = write_variable_role(context, slot::size, " SIZE="); r != 0) return r;
+  if (context.is(PlotKind::polygon)) {
+    if (int32_t r = write_variable_role(context, slot::id, " ID="); r != 0) return r;
+    context.polygon_id_var = context.options.variable(slot::id);
+  }
+  if (context.is(PlotKind::vector) || context.is(PlotKind::ellipse_parm))
+    if (int32_t r = write_origins(context); r != 0) return r;
+  if (context.is(PlotKind::highlow)) {
+    if (int32_t r = write_variable_role(context, slot::high, along_x ? "XHIGH" : "YHIGH"); r != 0) return r;
+    if (int32_t r = write_variable_role(context, slot::low, along_x ? "XLOW" : "YLOW"); r != 0) return r;
+  }
+  return 0;
+}
+
+// A SCATTER on the X and Y of the SERIES before it (or the reverse) draws the same points:
+// the default sub-pixel rendering is switched off. Each pair opens a new comparison.
+void compare_scatter(MatrixPlotContext& context, int32_t compare_x, int32_t compare_y) {
+  GraphState& state = context.state;
+  if (!compares_scatter(context) || state.scatter_present == 0) return;
+  if (compare_x != 0 && compare_x == state.plot_marker_value && compare_y == state.plot_line_value &&
+      state.line_plot_present < 2)
+    state.line_plot_present = -1;
+  state.scatter_present = 0;
+  state.plot_marker_value = 0;
+  state.plot_line_value = 0;
+}
+
+// ---------------------------------------------------------------- HEATMAPPARM colours
+
+int32_t write_color_response_role(MatrixPlotContext& context) {
+  GraphState& state = context.state;
+  const int32_t variable = context.options.variable(slot::colorresponse);
+  const VarInfo* info = describe(state, variable);
+  if (info == nullptr) return 1;
+  if (!host::is_numeric(*info)) {
+    host::message<860, 12>(std::string_view(" COLORRESPONSE"));
+    return 1;
+  }
+  const std::string_view name = host::variable_name(*info);
+  const std::string_view label = host::variable_label(*info);
+  state.color_response_name = host::make_atom(name);
+  state.color_response_label = label.empty() ? nullptr : host::make_atom(label);
+  context.color_legend = true;
+  GroupAttrRole role{.role = " colorResponse=",
+                     .variable = variable,
+                     .id = context.rattr_id,
+                     .unknown_id = &kUnknownRangeId,
+                     .mismatch = &kRangeMismatch,
+                     .ids = &GraphState::rattrmap_ids,
+                     .references = &GraphState::range_attr_vars,
+                     .collect_values = false};
+  return write_mapped_role(context, role, name, name, [&] {
+    return matrix_write_role_variable(context.out, " ColorResponse=", variable, state, {});
+  });
+}
+
+int32_t write_color_group_role(MatrixPlotContext& context) {
+  GraphState& state = context.state;
+  const int32_t variable = context.options.variable(slot::colorgroup);
+  const VarInfo* info = describe(state, variable);
+  if (info == nullptr) return 1;
+  const std::string_view name = host::variable_name(*info);
+  context.group_name = std::string(name);
+  state.group_var_name = host::make_atom(name);
+  state.group_var_type = static_cast<uint32_t>(info->type);
+  GroupAttrRole role{.role = " colorGroup=",
+                     .variable = variable,
+                     .id = context.attr_id,
+                     .unknown_id = &kUnknownDiscreteId,
+                     .mismatch = &kDiscreteMismatch};
+  const std::string upper = tpl_upper_name(name);
+  return write_mapped_role(context, role, name, upper, [&] {
+    return matrix_write_role_variable(context.out, " colorGroup=", variable, state, {});
+  });
+}
+
+// The colour roles are written here; the colour and group option groups must not write them
+// a second time.
+int32_t write_heatmap_color_roles(MatrixPlotContext& context) {
+  StatementOptions& options = context.options;
+  int32_t result = 0;
+  if (options.holds_variable(slot::colorresponse)) {
+    result = write_color_response_role(context);
+    options.consume(slot::colorresponse);
+  } else if (options.holds_variable(slot::colorgroup)) {
+    result = write_color_group_role(context);
+    options.consume(slot::colorgroup);
+  }
+  return result;
+}
+
 }  // namespace
 
 int32_t write_main_roles(MatrixPlotContext& context) {
-  const StatementOptions& options = context.options;
-  if (options.holds_variable(slot::x)) {
-    // A DOT's categories run along the vertical axis.
-    const std::string_view role = context.is(PlotKind::dot) ? " Y=" : " X=";
-    const int32_t result = matrix_write_role_variable(context.out, role, options.variable(slot::x),
-                                                      context.state, context.keyword);
-    if (result != 0) return result;
-  }
-  // The response of a summarized plot is a summary column and a BLOCK names its block
-  // variable: both have roles of their own.
-  if (options.holds_variable(slot::y) && !context.has(kMarkSummarizedChart) && !context.is(PlotKind::block)) {
-    const int32_t result = matrix_write_role_variable(context.out, " Y=", options.variable(slot::y),
-                                                      context.state, context.keyword);
-    if (result != 0) return result;
-  }
+  int32_t compare_x = 0;
+  int32_t compare_y = 0;
+  if (const int32_t result = write_first_role(context, compare_x); result != 0) return result;
+  if (const int32_t result = write_second_role(context, compare_y); result != 0) return result;
+  if (const int32_t result = write_further_roles(context); result != 0) return result;
+  compare_scatter(context, compare_x, compare_y);
+  if (context.is(PlotKind::text))
+    if (const int32_t result = write_variable_role(context, slot::text, " text="); result != 0) return result;
+  if (context.is(PlotKind::heatmap_parm)) return write_heatmap_color_roles(context);
   return 0;
 }

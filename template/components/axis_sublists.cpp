@@ -71,7 +71,6 @@ constexpr LogBaseRow kDefaultLogBase{10, "10", 10};
 constexpr std::string_view kSortData = " sortOrder=data";
 constexpr std::string_view kSortFormatted = " sortOrder=ascendingFormatted";
 constexpr std::string_view kSortFormattedLower = " sortOrder=ascendingformatted";
-constexpr std::string_view kSortInternal = " sortOrder=_InternalData";
 constexpr uint32_t kCharacterType = 2;
 
 // A collection that a statement owns, used for one call and never released here.
@@ -111,6 +110,7 @@ struct SublistWriter {
   const AxisSublistCall& call;
   const AxisSublistTable& table;
   bool text_list = false;     // character tick values were written
+  bool any_list = false;      // a tick value list of either kind was written
   bool values_range = false;  // the view range came from the tick values
   bool color_bands = false;
   host::Status status;
@@ -121,23 +121,52 @@ struct SublistWriter {
     if (status.ok()) status = out.status();
   }
 
+  // The sub-lists an option goes to: under the procedure's rule both the discrete and the
+  // linear one of an axis that has both, else the first of `order` that the axis has.
+  struct Targets {
+    std::array<AxisSublist, 2> lists{};
+    size_t count = 0;
+    const AxisSublist* begin() const { return lists.data(); }
+    const AxisSublist* end() const { return lists.data() + count; }
+    bool empty() const { return count == 0; }
+  };
+  Targets targets(std::initializer_list<AxisSublist> order) const {
+    Targets found;
+    if (table.into_discrete_and_linear && sublists.has(AxisSublist::discrete) &&
+        sublists.has(AxisSublist::linear)) {
+      found.lists = {AxisSublist::discrete, AxisSublist::linear};
+      found.count = 2;
+      return found;
+    }
+    for (AxisSublist sublist : order) {
+      if (!sublists.has(sublist)) continue;
+      found.lists[0] = sublist;
+      found.count = 1;
+      break;
+    }
+    return found;
+  }
+
+  // A tick value list was written that the display texts and the category list look at.
+  bool tick_list_written() const { return table.any_tick_list_counts ? any_list : text_list; }
+
   // ---------------------------------------------------------------- tick values and range
 
   void tick_values() {
     const OptionSlot* slot = options.slot(table.values);
     if (slot == nullptr) return;
-    host::MemoryStream* first =
-        sublists.first_of({AxisSublist::linear, AxisSublist::log, AxisSublist::time, AxisSublist::discrete});
-    const bool discrete = first != nullptr && first == &sublists.stream(AxisSublist::discrete);
-    SublistOut out(first);
+    const Targets into =
+        targets({AxisSublist::linear, AxisSublist::log, AxisSublist::time, AxisSublist::discrete});
     if (slot->kind == SlotText) {
+      // Texts only a discrete sub-list takes.
       const int32_t count = host::slot_text_list_count(*slot);
-      if (!discrete || count <= 0) return;
-      out->option("tickvaluelist").text("( ");
+      if (count <= 0 || std::find(into.begin(), into.end(), AxisSublist::discrete) == into.end()) return;
+      SublistOut out = this->out({AxisSublist::discrete});
+      out->option("tickvaluelist").text(table.text_list_open);
       for (int32_t i = 0; i < count; ++i)
         out->text(" ").quoted_text(host::slot_text_list_item(*slot, i).value_or(""));
       out->text(")");
-      text_list = true;
+      text_list = any_list = true;
       note(out);
       return;
     }
@@ -147,37 +176,41 @@ struct SublistWriter {
       (void)table.too_many_values();
       return;
     }
-    if (!out) return;
-    double smallest = kLargest, largest = -kLargest;
-    out->option("tickvaluelist").text("( ");
-    for (double value : values) {
-      if (discrete)
-        out->text("\"").data_number(value).text("\" ");
-      else
-        out->data_number(value).text(" ");
-      smallest = std::min(smallest, value);
-      largest = std::max(largest, value);
+    const auto [smallest, largest] = std::minmax_element(values.begin(), values.end());
+    for (AxisSublist sublist : into) {
+      const bool discrete = sublist == AxisSublist::discrete;
+      SublistOut out = this->out({sublist});
+      out->option("tickvaluelist").text("( ");
+      for (double value : values) {
+        if (discrete)
+          out->text("\"").data_number(value).text("\" ");
+        else
+          out->data_number(value).text(" ");
+      }
+      out->text(")");
+      if (!discrete && !flag(table.values_hint)) {
+        out->option("viewmin").data_number(*smallest).option("viewmax").data_number(*largest);
+        values_range = true;
+      }
+      any_list = true;
+      note(out);
     }
-    out->text(")");
-    if (!discrete && !flag(table.values_hint)) {
-      out->option("viewmin").data_number(smallest).option("viewmax").data_number(largest);
-      values_range = true;
-    }
-    note(out);
   }
 
   void tick_display_texts() {
-    if (!text_list) return;
+    if (!tick_list_written()) return;
     const OptionSlot* slot = options.slot(table.values_display);
     if (slot == nullptr || slot->kind != SlotText) return;
     const int32_t count = host::slot_text_list_count(*slot);
-    SublistOut out = this->out({AxisSublist::discrete});
-    if (count <= 0 || !out) return;
-    out->option("tickdisplaylist").text("(");
-    for (int32_t i = 0; i < count; ++i)
-      out->text(" ").quoted_text(host::slot_text_list_item(*slot, i).value_or(""));
-    out->text(")");
-    note(out);
+    if (count <= 0) return;
+    for (AxisSublist sublist : targets({AxisSublist::linear, AxisSublist::discrete})) {
+      SublistOut out = this->out({sublist});
+      out->option("tickdisplaylist").text("(");
+      for (int32_t i = 0; i < count; ++i)
+        out->text(" ").quoted_text(host::slot_text_list_item(*slot, i).value_or(""));
+      out->text(")");
+      note(out);
+    }
   }
 
   void view_range() {
@@ -275,7 +308,7 @@ struct SublistWriter {
   void sort_order(TemplateOut& out) {
     // Categories ordered by a response statistic keep the order the data step gives them.
     if (state.category_order >= kOrderResponseAscending) {
-      out.text(kSortInternal);
+      out.text(table.response_sort_order);
       return;
     }
     const bool box = state.box_present != 0 && state.category_var_type != 0;
@@ -386,20 +419,21 @@ struct SublistWriter {
 
   void tick_rotation() {
     if (!call.x_side || !options.given(table.values_rotate)) return;
-    SublistOut out = this->out({AxisSublist::discrete, AxisSublist::time, AxisSublist::linear});
-    if (!out) return;
     std::string_view word = enum_word_of(kRotationWords, options.code(table.values_rotate));
-    out->option("TickValueRotation").text(word.empty() ? kDefaultRotation : word);
-    note(out);
+    if (word.empty()) word = kDefaultRotation;
+    for (AxisSublist sublist : targets({AxisSublist::discrete, AxisSublist::time, AxisSublist::linear})) {
+      SublistOut out = this->out({sublist});
+      out->option("TickValueRotation").text(word);
+      note(out);
+    }
   }
 
   // The category values as the tick list, on the axis that shows them in their order.
   void category_tick_list() {
-    if (text_list || state.category_var == 0) return;
-    const bool reverse = flag(table.reverse);
-    if (reverse == call.x_side) return;
+    if (tick_list_written() || state.category_var == 0 || !call.carries_categories) return;
     SublistOut out = this->out({AxisSublist::discrete});
-    if (out) out->option("tickValueList").text("_ticklist_");
+    if (!out) return;
+    out->option("tickValueList").text("_ticklist_").text(table.category_list_policy);
     note(out);
   }
 };
@@ -452,7 +486,7 @@ host::Status AxisSublists::join(host::Stream& list) {
 host::Status tpl_write_axis_sublist_options(const StatementOptions& options, GraphState& state,
                                             AxisSublists& sublists, const AxisSublistCall& call,
                                             const AxisSublistTable& table, bool& color_bands) {
-  SublistWriter writer{options, state, sublists, call, table, false, false, false, host::Status()};
+  SublistWriter writer{options, state, sublists, call, table, false, false, false, false, host::Status()};
   writer.tick_values();
   writer.tick_display_texts();
   writer.view_range();

@@ -40,11 +40,26 @@ struct AxisSublistTable {
   int32_t values_format;
   int32_t values_rotate;
   // Flag bits of the statement's copy.
-  int values_hint, integer, reverse, split_char_no_drop, minor, no_time_split, minor_grid;
+  int values_hint, integer, split_char_no_drop, minor, no_time_split, minor_grid;
   // A number list of tick values longer than the renderer takes.
   host::MessageRef<> too_many_values;
   // A log base other than e, 2 and 10.
   host::MessageRef<> bad_log_base;
+
+  // The rules the procedures differ in.
+  // An axis of undecided type (both a discrete and a linear sub-list) gets the tick values,
+  // their display texts and the tick rotation in both sub-lists; otherwise in the first.
+  bool into_discrete_and_linear = false;
+  // Display texts and the category tick list follow any tick value list written, not only a
+  // list of texts.
+  bool any_tick_list_counts = false;
+  // What opens a list of texts after " tickvaluelist=" (each text then follows a blank).
+  std::string_view text_list_open = "( ";
+  // The sort order of a discrete axis whose categories are ordered by a response
+  // statistic; empty: none (DISCRETEORDER= is then ignored as well).
+  std::string_view response_sort_order = " sortOrder=_InternalData";
+  // Written after " tickValueList=_ticklist_" on the axis that carries the categories.
+  std::string_view category_list_policy = {};
 };
 
 // The most tick values an axis takes.
@@ -57,8 +72,9 @@ struct AxisSublistCall {
   bool x_side = false;  // X or X2 (else Y or Y2)
   // The dynamics of the view range, when the caller asks for them; empty otherwise.
   std::string_view view_min_dynamic, view_max_dynamic;
-  bool in_between = false;       // TICKSTYLE=INBETWEEN
-  uint32_t* log_base = nullptr;  // the axis's log base record
+  bool in_between = false;          // TICKSTYLE=INBETWEEN
+  uint32_t* log_base = nullptr;     // the axis's log base record
+  bool carries_categories = false;  // the category values are this axis's tick list
 };
 
 // The private streams of one axis's sub-lists, created for the axis kind; a sub-list the

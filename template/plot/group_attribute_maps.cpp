@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/dataset.h"
 #include "host/object_handles.h"
 #include "host/services.h"
 #include "host/text_util.h"
@@ -114,4 +115,52 @@ int32_t tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const Gro
   out.text(role.role).text(automatic);
   VU_TRY_RESULT(list_for_values(state, values_key));
   return 0;
+}
+
+int32_t tpl_write_group_role_row(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
+                                 const StatementOptions& options, const GroupRoleRow& row, int32_t variable,
+                                 std::string_view name, const GroupAttrMessage& unknown_id,
+                                 const GroupAttrMessage& mismatch) {
+  if (state.group_column_map)
+    VU_TRY_RESULT(state.group_column_map.put(atom_value(name), host::Value::int32(1)));
+  const std::string upper = tpl_upper_name(name);
+  const GroupAttrRole role{.role = row.role,
+                           .variable = variable,
+                           .id = state.dattrmap_usable != 0 ? options.text(row.id_option) : "",
+                           .key = upper,
+                           .unknown_id = &unknown_id,
+                           .mismatch = &mismatch,
+                           .automatic = state.group_map_mode == 1};
+  return tpl_write_group_attr_role(out, state, table, role);
+}
+
+int32_t tpl_write_group_role_rows(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
+                                  const StatementOptions& options, std::span<const GroupRoleRow> rows,
+                                  const GroupAttrMessage& unknown_id, const GroupAttrMessage& mismatch) {
+  for (const GroupRoleRow& row : rows) {
+    if (!options.holds_variable(row.option)) continue;
+    const int32_t variable = options.variable(row.option);
+    const VarInfo* info = nullptr;
+    VU_TRY_RESULT(describe_variable(state, variable, info));
+    if (info == nullptr) return 1;
+    const int32_t result = tpl_write_group_role_row(out, state, table, options, row, variable,
+                                                    host::variable_name(*info), unknown_id, mismatch);
+    if (result != 0) return result;
+  }
+  return 0;
+host::Status tpl_group_attribute_variable(GraphState& state, std::string& name) {
+  name.clear();
+  if (state.group_var_name == nullptr) return {};
+  const host::Value key = atom_value(tpl_upper_name(host::atom_text(state.group_var_name)));
+  for (host::Map* map : {&state.discrete_attr_vars, &state.group_attr_vars}) {
+    if (!*map) continue;
+    host::Value value;
+    bool found = false;
+    VU_TRY(map->get(key, value, found, kArgAtom));
+    if (found && value.as_atom() != nullptr) {
+      name = std::string(host::atom_text(value.as_atom()));
+      return {};
+    }
+  }
+  return {};
 }

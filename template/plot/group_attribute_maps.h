@@ -18,6 +18,7 @@
 #include "host/messages.h"
 #include "host/status.h"
 #include "template/graph_state.h"
+#include "template/plot/option_rows.h"
 #include "template/plot/role_writer.h"
 
 class TemplateOut;
@@ -77,3 +78,29 @@ int32_t tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const Gro
                                   const GroupAttrRole& role);
 int32_t tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
                                   const GroupAttrRole& role, GroupAttrWay way, std::string_view attr_name);
+
+// A group role of a plot statement: its variable option, the option of its attribute-map
+// identifier and its role text.
+struct GroupRoleRow {
+  int32_t option;
+  int32_t id_option;
+  std::string_view role;
+};
+
+// Writes the role of `row` for `variable` (named `name`): the identifier counts only when
+// the DATTRMAP data set is usable, the automatic way is open in runs that share group
+// attributes across BY groups, and a run that counts the values of its group variables
+// (group_column_map) lists the variable. Returns as tpl_write_group_attr_role.
+int32_t tpl_write_group_role_row(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
+                                 const StatementOptions& options, const GroupRoleRow& row, int32_t variable,
+                                 std::string_view name, const GroupAttrMessage& unknown_id,
+                                 const GroupAttrMessage& mismatch);
+// The single-attribute groups of series plots: each row whose option holds a variable, in
+// order. Returns 0, 1 when a variable cannot be described, or the first failure.
+int32_t tpl_write_group_role_rows(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
+                                  const StatementOptions& options, std::span<const GroupRoleRow> rows,
+                                  const GroupAttrMessage& unknown_id, const GroupAttrMessage& mismatch);
+// The attribute variable that an earlier group role made for the run's group variable
+// (group_var_name): its discrete map's attribute variable, else its automatic one; empty
+// when it has neither. Only host failures fail.
+host::Status tpl_group_attribute_variable(GraphState& state, std::string& name);

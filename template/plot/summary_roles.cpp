@@ -56,8 +56,7 @@ int32_t tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& s
   if (!host::is_numeric(*info)) {
     // Both procedures report a character response with the same message.
     constexpr host::MessageRef<std::string_view, std::string_view> kNeedsNumber{854, 6};
-    kNeedsNumber(name,
-                 role == SummaryRole::value ? std::string_view("VALUE") : std::string_view("RESPONSE"));
+    kNeedsNumber(name, role == SummaryRole::value ? std::string_view("VALUE") : std::string_view("RESPONSE"));
     return 1;
   }
   const std::string column = summary_column_name(stat, ordinal, name);
@@ -80,4 +79,13 @@ int32_t tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& s
     state.summary_column_name = column_atom;
   }
   return 0;
+}
+
+void tpl_fix_run_variable(GraphState& state, const RunVariable& run, int32_t variable) {
+  uint32_t& field = state.*run.field;
+  if (field != 0 && field != static_cast<uint32_t>(variable)) {
+    (void)run.differs();
+    return;
+  }
+  field = static_cast<uint32_t>(variable);
 }

@@ -5,10 +5,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/messages.h"
 #include "template/graph_state.h"
 #include "template/plot/role_writer.h"
 
 class TemplateOut;
+
+// A WEIGHT= or FREQ= variable of the summarized charts, which the summary step applies to
+// all of them: the first chart that names one fixes it; a later chart that names another
+// one is told (`differs`) and the first stays.
+struct RunVariable {
+  uint32_t GraphState::*field;
+  host::MessageRef<> differs;
+};
+void tpl_fix_run_variable(GraphState& state, const RunVariable& run, int32_t variable);
 
 // The role that names a summary column: " X=" of a horizontal dot chart and of the limit
 // overlay, " VALUE=" of an axis table, " Y=" otherwise.

@@ -72,11 +72,11 @@ TEST_F(ModuleParseTest, ParsedStepsLeaveNothingBehind) {
       "options debug='sem';\n"
       "proc vuchart data=class; by sex; scatter x=height y=weight; run;\n"
       "proc vuchart data=class; run;\n"
-      "proc vumatrix data=class; scatter x=age y=weight; run;\n",
+      "proc vumatrix data=class; panelby sex; scatter x=age y=weight; run;\n",
       folder_.path());
   ASSERT_EQ(result.outcomes.size(), 3u);
-  // The chart with a plot runs; an empty body and the unfinished panel procedure stop.
-  const int32_t expected_codes[] = {0, 112, 112};
+  // The chart and the panels with a plot run; an empty body stops.
+  const int32_t expected_codes[] = {0, 112, 0};
   for (size_t i = 0; i < result.outcomes.size(); ++i) {
     const emu::StepOutcome& outcome = result.outcomes[i];
     EXPECT_EQ(outcome.return_code, expected_codes[i]) << outcome.procedure;

@@ -17,9 +17,13 @@ TEST_F(EndToEndTest, ScatterAndHistogramBecomeCompilableStatements) {
     const char* written;
   };
   const Case cases[] = {
-      {"scatter x=Sales y=Cost", "ScatterPlot X=Sales Y=Cost / NAME=\"SCATTER\";"},
-      {"scatter x=Day y=Cost / name='Costs by day'", "ScatterPlot X=Day Y=Cost / NAME=\"Costs by day\";"},
-      {"histogram Sales", "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales /;"},
+      {"scatter x=Sales y=Cost",
+       "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"SCATTER\";"},
+      {"scatter x=Day y=Cost / name='Costs by day'",
+       "ScatterPlot X=Day Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"Costs by day\";"},
+      {"histogram Sales",
+       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales / nbins=_nbins_ binstart=_binstart_"
+       " binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales in k$\";"},
   };
   std::string program;
   for (const Case& c : cases) program += std::string(c.statement) + ";";
@@ -46,6 +50,93 @@ TEST_F(EndToEndTest, ScatterAndHistogramBecomeCompilableStatements) {
   EXPECT_TRUE(emu::compile(wrap_in_template(all)).ok());
   EXPECT_EQ(state_.axis_kind_x, 24u);  // Day's date format
   EXPECT_EQ(entries(state_.registered_vars), (std::vector<int32_t>{kSales, kCost, kDay}));
+}
+
+TEST_F(EndToEndTest, OptionGroupsBecomeCompilableOptions) {
+  struct Case {
+    const char* statement;  // VUMATRIX source
+    const char* written;
+  };
+  const Case cases[] = {
+      {"series x=Sales y=Cost / group=Region curvelabel lineattrs=(color=red thickness=2px) url=Shop "
+       "transparency=0.5 arrowheadpos=end legendlabel='Costs'",
+       "SeriesPlot X=Sales Y=Cost / Group=Region Lineattrs=( Color=CXFF0000 Thickness=2px) CurveLabel=Region"
+       " CurveLabelPosition=End DataTransparency=0.5 URL=Shop ArrowHeadPosition=end LegendLabel=\"Costs\";"},
+      {"density Sales / type=kernel(c=0.5 weight=quadratic) curvelabel='Fit'",
+       "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) CurveLabel=\"Fit\" "
+       "CurveLabelPosition=End"
+       " kernel( c=0.5 weightFunction=quadratic) LegendLabel=\"Kernel, c=0.5\";"},
+      {"ellipse x=Sales y=Cost / alpha=0.1 type=mean fillattrs=(color=red) outline fill",
+       "Ellipse X=Sales Y=Cost / clip=true Display=( Outline Fill ) Alpha=0.1 "
+       "FillAttrs=GraphConfidence(Color=CXFF0000)"
+       " Type=Mean LegendLabel=\"90(*ESC*){unicode '0025'x} Confidence Ellipse of the Mean\" "
+       "NAME=\"ELLIPSE\";"},
+  };
+  std::string program;
+  for (const Case& c : cases) program += std::string(c.statement) + ";";
+  ParsedStatements parsed;
+  const StatementNode* node = parsed.parse(program);
+  ASSERT_NE(node, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ASSERT_NE(node, nullptr);
+    std::memcpy(state_.stmt_flags.data(), node->flags.bytes, state_.stmt_flags.size());
+    std::string text;
+    TemplateOut out(text);
+    ASSERT_EQ(matrix_write_plot_statement(*node, state_, out, 0), 0);
+    EXPECT_EQ(text, c.written);
+    const emu::CompileResult compiled = emu::compile(wrap_in_template(text));
+    EXPECT_TRUE(compiled.ok()) << text << ": "
+                               << (compiled.error ? compiled.error->message() : std::string());
+    node = node->next;
+  }
+  EXPECT_TRUE(message_ids().empty());
+  EXPECT_EQ(entries(state_.carried_vars), std::vector<int32_t>{kShop}) << "the link variable is carried";
+}
+
+TEST_F(EndToEndTest, SummarizedBarAndLineChartWithLimits) {
+  struct Case {
+    const char* statement;  // VUMATRIX source
+    const char* written;
+  };
+  const Case cases[] = {
+      {"vbar Region / response=Sales stat=mean limits=both",
+       "BarChartParm X=Region Y=_Mean1_Sales_ / ErrorUpper=_ERRORUPPER1_ ErrorLower=_ERRORLOWER1_"
+       " LegendLabel=\"Sales in k$, 95(*ESC*){unicode '0025'x} Confidence Limits\" NAME=\"VBAR\";"},
+      {"hline Region / response=Cost stat=mean limits=upper limitstat=stderr",
+       "SeriesPlot X=Region Y=_Mean2_Cost_ / orient=horizontal LegendLabel=\"Cost (Mean), 1 Standard Error\""
+       " NAME=\"HLINE\"; Scatterplot Y=Region X=_Mean2_Cost_ / markerattrs=(size=0) "
+       "XErrorUpper=_ERRORUPPER2_;"},
+  };
+  std::string program;
+  for (const Case& c : cases) program += std::string(c.statement) + ";";
+  ParsedStatements parsed;
+  const StatementNode* node = parsed.parse(program);
+  ASSERT_NE(node, nullptr);
+
+  std::string all;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ASSERT_NE(node, nullptr);
+    std::memcpy(state_.stmt_flags.data(), node->flags.bytes, state_.stmt_flags.size());
+    std::string text;
+    TemplateOut out(text);
+    ASSERT_EQ(matrix_write_plot_statement(*node, state_, out, 0), 0);
+    EXPECT_EQ(text, c.written);
+    all += text;
+    node = node->next;
+  }
+  const emu::CompileResult compiled = emu::compile(wrap_in_template(all));
+  EXPECT_TRUE(compiled.ok()) << all << ": " << (compiled.error ? compiled.error->message() : std::string());
+  // One entry per chart in every summary list; the scatter adds none.
+  EXPECT_EQ(entries(state_.summary_responses), (std::vector<int32_t>{kSales, kCost}));
+  EXPECT_EQ(entries(state_.summary_stats), (std::vector<int32_t>{2, 2}));
+  EXPECT_EQ(entries(state_.summary_kinds), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(entries(state_.summary_label_flags), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(state_.category_var, static_cast<uint32_t>(kRegion));
+  EXPECT_EQ(state_.axis_kind_x, 25u);
+  EXPECT_EQ(state_.axis_kind_y, 25u);
+  EXPECT_TRUE(message_ids().empty());
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ const StatementNode* ParsedStatements::parse(std::string_view statements) {
 }
 
 std::string wrap_in_template(std::string_view plot_text) {
-  return "define statgraph vumatrix;begingraph;layout overlay;" + std::string(plot_text) +
-         "endlayout;endgraph;end;";
+  return "define statgraph vumatrix;dynamic _nbins_ _binstart_ _binwidth_ _xbinsize_ _ybinsize_;begingraph;"
+         "layout overlay;" +
+         std::string(plot_text) + "endlayout;endgraph;end;";
 }
 
 }  // namespace vutest

@@ -56,38 +56,64 @@ TEST_F(PlotStatementTest, KeywordTableGivesTheTemplateStatement) {
   // Longer keywords are tested before the keywords they begin with; a plot without options
   // still has " /", its legend-entry name (unless it stands alone) and ";".
   const WrittenCase cases[] = {
-      {"scatter", "SCATTER", [](TestStatement&) {}, "ScatterPlot / NAME=\"SCATTER\";"},
-      {"series", "SERIES", [](TestStatement&) {}, "SeriesPlot / NAME=\"SERIES\";"},
-      {"spline", "SPLINE", [](TestStatement&) {}, "SeriesPlot / NAME=\"SPLINE\";"},
-      {"needle", "NEEDLE", [](TestStatement&) {}, "NeedlePlot / NAME=\"NEEDLE\";"},
-      {"step", "STEP", [](TestStatement&) {}, "StepPlot / NAME=\"STEP\";"},
-      {"vector", "VECTOR", [](TestStatement&) {}, "VectorPlot / NAME=\"VECTOR\";"},
-      {"band", "BAND", [](TestStatement&) {}, "BandPlot / NAME=\"BAND\";"},
-      {"bubble", "BUBBLE", [](TestStatement&) {}, "BubblePlot / NAME=\"BUBBLE\";"},
-      {"ellipseparm", "ELLIPSEPARM", [](TestStatement&) {}, "EllipseParm / NAME=\"ELLIPSEPARM\";"},
-      {"ellipse", "ELLIPSE", [](TestStatement&) {}, "Ellipse / NAME=\"ELLIPSE\";"},
-      {"highlow", "HIGHLOW", [](TestStatement&) {}, "HighLowPlot / NAME=\"HIGHLOW\";"},
-      {"heatmapparm", "HEATMAPPARM", [](TestStatement&) {}, "HeatMapParm / NAME=\"HEATMAPPARM\";"},
-      {"heatmap", "HEATMAP", [](TestStatement&) {}, "HeatMap / NAME=\"HEATMAP\";"},
-      {"vbarbasic", "VBARBASIC", [](TestStatement&) {}, "BarChart / NAME=\"VBARBASIC\";"},
-      {"hbarbasic", "HBARBASIC", [](TestStatement&) {}, "BarChart / NAME=\"HBARBASIC\";"},
-      {"vbarparm", "VBARPARM", [](TestStatement&) {}, "BarChartParm / NAME=\"VBARPARM\";"},
-      {"hbarparm", "HBARPARM", [](TestStatement&) {}, "BarChartParm / NAME=\"HBARPARM\";"},
-      {"vbar", "VBAR", [](TestStatement&) {}, "BarChartParm / NAME=\"VBAR\";"},
-      {"hbar", "HBAR", [](TestStatement&) {}, "BarChartParm / NAME=\"HBAR\";"},
-      {"vline", "VLINE", [](TestStatement&) {}, "SeriesPlot / NAME=\"VLINE\";"},
-      {"hline", "HLINE", [](TestStatement&) {}, "SeriesPlot / NAME=\"HLINE\";"},
-      {"dot", "DOT", [](TestStatement&) {}, "ScatterPlot / NAME=\"DOT\";"},
-      {"vbox", "VBOX", [](TestStatement&) {}, "BoxPlot / NAME=\"VBOX\";"},
-      {"hbox", "HBOX", [](TestStatement&) {}, "BoxPlot / NAME=\"HBOX\";"},
+      {"scatter", "SCATTER", [](TestStatement&) {},
+       "ScatterPlot / subpixel=off LegendLabel=\"Band\" NAME=\"SCATTER\";"},
+      {"series", "SERIES", [](TestStatement&) {}, "SeriesPlot / LegendLabel=\"Band\" NAME=\"SERIES\";"},
+      {"spline", "SPLINE", [](TestStatement&) {},
+       "SeriesPlot / splineType=quadraticbezier LegendLabel=\"Band\" NAME=\"SPLINE\";"},
+      {"needle", "NEEDLE", [](TestStatement&) {}, "NeedlePlot / LegendLabel=\"Band\" NAME=\"NEEDLE\";"},
+      {"step", "STEP", [](TestStatement&) {}, "StepPlot / LegendLabel=\"Band\" NAME=\"STEP\";"},
+      {"vector", "VECTOR", [](TestStatement&) {},
+       "VectorPlot XOrigin=0 YOrigin=0 / LegendLabel=\"Band\" NAME=\"VECTOR\";"},
+      {"band", "BAND", [](TestStatement&) {}, "BandPlot / LegendLabel=\"Band\" NAME=\"BAND\";"},
+      {"bubble", "BUBBLE", [](TestStatement&) {}, "BubblePlot / LegendLabel=\"Band\" NAME=\"BUBBLE\";"},
+      {"ellipseparm", "ELLIPSEPARM", [](TestStatement&) {},
+       "EllipseParm slope=0 XOrigin=0 YOrigin=0 / clip=true LegendLabel=\"EllipseParm\" "
+       "NAME=\"ELLIPSEPARM\";"},
+      {"ellipse", "ELLIPSE", [](TestStatement&) {},
+       "Ellipse / clip=true Type=Predicted LegendLabel=\"95(*ESC*){unicode '0025'x} Prediction Ellipse\""
+       " NAME=\"ELLIPSE\";"},
+      {"highlow", "HIGHLOW", [](TestStatement&) {},
+       "HighLowPlot / LegendLabel=\"HighLow\" NAME=\"HIGHLOW\";"},
+      {"heatmapparm", "HEATMAPPARM", [](TestStatement&) {},
+       "HeatMapParm / xBinAxis=false yBinAxis=false NAME=\"HEATMAPPARM\";"},
+      {"heatmap", "HEATMAP", [](TestStatement&) {},
+       "HeatMap / xBinAxis=false yBinAxis=false xbinsize=_xbinsize_ ybinsize=_ybinsize_"
+       " NAME=\"HEATMAP\";"},
+      {"vbarbasic", "VBARBASIC", [](TestStatement&) {},
+       "BarChart / LegendLabel=\"Band\" NAME=\"VBARBASIC\";"},
+      {"hbarbasic", "HBARBASIC", [](TestStatement&) {},
+       "BarChart / orient=horizontal LegendLabel=\"Band\" NAME=\"HBARBASIC\";"},
+      {"vbarparm", "VBARPARM", [](TestStatement&) {},
+       "BarChartParm / LegendLabel=\"Band\" NAME=\"VBARPARM\";"},
+      {"hbarparm", "HBARPARM", [](TestStatement&) {},
+       "BarChartParm / orient=horizontal LegendLabel=\"Band\" NAME=\"HBARPARM\";"},
+      {"vbar", "VBAR", [](TestStatement&) {},
+       "BarChartParm Y=_FREQUENCY_ / LegendLabel=\"Frequency\" NAME=\"VBAR\";"},
+      {"hbar", "HBAR", [](TestStatement&) {},
+       "BarChartParm Y=_FREQUENCY_ / orient=horizontal LegendLabel=\"Frequency\" NAME=\"HBAR\";"},
+      {"vline", "VLINE", [](TestStatement&) {},
+       "SeriesPlot Y=_FREQUENCY_ / LegendLabel=\"Frequency\" NAME=\"VLINE\";"},
+      {"hline", "HLINE", [](TestStatement&) {},
+       "SeriesPlot Y=_FREQUENCY_ / orient=horizontal LegendLabel=\"Frequency\" NAME=\"HLINE\";"},
+      {"dot", "DOT", [](TestStatement&) {},
+       "ScatterPlot X=_FREQUENCY_ / Markerattrs=(symbol=circlefilled) LegendLabel=\"Frequency\" "
+       "NAME=\"DOT\";"},
+      {"vbox", "VBOX", [](TestStatement&) {}, "BoxPlot / LegendLabel=\"Band\" NAME=\"VBOX\";"},
+      {"hbox", "HBOX", [](TestStatement&) {},
+       "BoxPlot / orient=horizontal LegendLabel=\"Band\" NAME=\"HBOX\";"},
       {"histogram", "HISTOGRAM", [](TestStatement&) {},
-       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram /;"},
-      {"lineparm", "LINEPARM", [](TestStatement&) {}, "LineParm / NAME=\"LINEPARM\";"},
-      {"density", "DENSITY", [](TestStatement&) {}, "DensityPlot / NAME=\"DENSITY\";"},
-      {"polygon", "POLYGON", [](TestStatement&) {}, "PolygonPlot / NAME=\"POLYGON\";"},
-      {"text", "TEXT", [](TestStatement&) {}, "TextPlot / NAME=\"TEXT\";"},
-      {"fringe", "FRINGE", [](TestStatement&) {}, "FringePlot / NAME=\"FRINGE\";"},
-      {"block", "BLOCK", [](TestStatement&) {}, "BlockPlot /;"},
+       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram / nbins=_nbins_ binstart=_binstart_"
+       " binwidth=_binwidth_ binaxis=false LegendLabel=\"Band\";"},
+      {"lineparm", "LINEPARM", [](TestStatement&) {},
+       "LineParm / extend=true clip=false LegendLabel=\"LineParm\" NAME=\"LINEPARM\";"},
+      {"density", "DENSITY", [](TestStatement&) {},
+       "DensityPlot / LineAttrs=(thickness=GraphFit:lineThickness) normal() LegendLabel=\"Normal\""
+       " NAME=\"DENSITY\";"},
+      {"polygon", "POLYGON", [](TestStatement&) {}, "PolygonPlot / LegendLabel=\"Band\" NAME=\"POLYGON\";"},
+      {"text", "TEXT", [](TestStatement&) {}, "TextPlot / LegendLabel=\"Band\" NAME=\"TEXT\";"},
+      {"fringe", "FRINGE", [](TestStatement&) {}, "FringePlot / LegendLabel=\"Band\" NAME=\"FRINGE\";"},
+      {"block", "BLOCK", [](TestStatement&) {}, "BlockPlot / Display=( Fill Outline Values );"},
   };
   expect_written(cases);
 }
@@ -95,13 +121,15 @@ TEST_F(PlotStatementTest, KeywordTableGivesTheTemplateStatement) {
 TEST_F(PlotStatementTest, MainRolesFollowTheStatementWord) {
   const WrittenCase cases[] = {
       {"scatter", "SCATTER", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); },
-       "ScatterPlot X=Sales Y=Cost / NAME=\"SCATTER\";"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"SCATTER\";"},
       {"histogram", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales); },
-       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales /;"},
+       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales / nbins=_nbins_ binstart=_binstart_"
+       " binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales in k$\";"},
       {"dot category", "DOT", [](TestStatement& s) { s.variable(slot::x, kRegion); },
-       "ScatterPlot Y=Region / NAME=\"DOT\";"},
+       "ScatterPlot Y=Region X=_FREQUENCY_ / Markerattrs=(symbol=circlefilled) LegendLabel=\"Frequency\""
+       " NAME=\"DOT\";"},
       {"box", "VBOX", [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kSales); },
-       "BoxPlot X=Region Y=Sales / NAME=\"VBOX\";"},
+       "BoxPlot X=Region Y=Sales / LegendLabel=\"Band\" NAME=\"VBOX\";"},
   };
   expect_written(cases);
   EXPECT_EQ(state_.axis_kind_x, 25u);  // the box plot's category
@@ -125,10 +153,12 @@ TEST_F(PlotStatementTest, HiddenHistogramBeforeAMarkedDensity) {
       .variable(slot::freq, kWeight);
   density.flag(opt::mark::hidden_histogram);
   EXPECT_EQ(write(density), 0);
-  EXPECT_EQ(take(),
-            "Histogram Sales / dataTransparency=1 nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_"
-            " binaxis=false scale=count Group=Region Freq=Weight;"
-            "DensityPlot Sales / NAME=\"DENSITY\";");
+  EXPECT_EQ(
+      take(),
+      "Histogram Sales / dataTransparency=1 nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_"
+      " binaxis=false scale=count Group=Region Freq=Weight;"
+      "DensityPlot Sales / Group=Region LineAttrs=(thickness=GraphFit:lineThickness) Freq=Weight normal()"
+      " LegendLabel=\"Normal\" NAME=\"DENSITY\";");
   EXPECT_TRUE(state_.flag(opt::mark::integer_response));
 
   // Without the mark, or with another scale, no hidden histogram and no integer mark.
@@ -140,11 +170,16 @@ TEST_F(PlotStatementTest, HiddenHistogramBeforeAMarkedDensity) {
   const Case cases[] = {
       {1, true,
        "Histogram Sales / dataTransparency=1 nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_"
-       " binaxis=false scale=percent;DensityPlot Sales / NAME=\"DENSITY1\";"},
+       " binaxis=false scale=percent;DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) "
+       "normal()"
+       " LegendLabel=\"Normal\" NAME=\"DENSITY1\";"},
       {4, true,
        "Histogram Sales / dataTransparency=1 nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_"
-       " binaxis=false;DensityPlot Sales / NAME=\"DENSITY2\";"},
-      {2, false, "DensityPlot Sales / NAME=\"DENSITY3\";"},
+       " binaxis=false;DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal()"
+       " LegendLabel=\"Normal\" NAME=\"DENSITY2\";"},
+      {2, false,
+       "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal()"
+       " LegendLabel=\"Normal\" NAME=\"DENSITY3\";"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
@@ -191,7 +226,9 @@ TEST_F(PlotStatementTest, DispatchRecordsItsMarksInTheRunRecord) {
   TestStatement scatter("SCATTER");
   EXPECT_EQ(write(scatter), 0);
   EXPECT_EQ(state_.line_plot_present, 2);
-  EXPECT_EQ(state_.scatter_present, 1);
+  // The dispatch opened the comparison with the earlier plot; the roles closed it.
+  EXPECT_EQ(state_.scatter_present, 0);
+  EXPECT_EQ(state_.plot_marker_value, 0);
 
   TestStatement heatmap("HEATMAP");
   EXPECT_EQ(state_.heat_map_present, 0);

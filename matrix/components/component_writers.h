@@ -1,0 +1,57 @@
+// Entry points of the VUMATRIX component writers that the statement passes and the
+// template assembly call: the axis option lists of the panel layout, the legends and the
+// inset. None of them stops the run: each returns 0, or the negative status of a failing
+// host call (its messages report the user's errors, and the driver goes on).
+#pragma once
+
+#include <cstdint>
+
+#include "host/abi.h"
+#include "host/abi_parse.h"
+#include "template/graph_state.h"
+
+namespace host {
+class Stream;
+}  // namespace host
+
+// The axes of the panel layout, in the order the assembly writes them.
+enum MatrixAxis : int32_t {
+  kMatrixAxisRow = 1,
+  kMatrixAxisColumn = 2,
+  kMatrixAxisRow2 = 3,
+  kMatrixAxisColumn2 = 4,
+};
+
+// How the assembly asks for the list of an axis without a statement.
+enum MatrixDefaultAxisKind : int32_t {
+  kDefaultAxisContinuous = 0,
+  kDefaultAxisDiscreteGrid = 1,  // discrete, with grid lines on the row axis
+  kDefaultAxisDiscrete = 2,
+  kDefaultAxisDiscreteSplit = 3,  // discrete, tick values split and rotated to fit
+};
+
+// ROWAXIS or COLAXIS: the axis's option list (" rowAxisOpts=( ... )" or
+// " columnAxisOpts=( ... )") into the panel layout statement. `horizontal` is non-zero when
+// the run's summarized charts have their categories on the row axis.
+int32_t matrix_write_axis_options(const StatementNode& statement, GraphState& state,
+                                  host::Stream& main_section, int32_t horizontal);
+
+// The fixed option list of an axis that has no statement (`axis`: a MatrixAxis; `kind`: a
+// MatrixDefaultAxisKind).
+int32_t matrix_write_default_axis_options(int32_t axis, GraphState& state, host::Stream& main_section,
+                                          int32_t kind);
+
+// DISCRETELEGEND or KEYLEGEND: one "DiscreteLegend" statement, or nothing, into the
+// legend's own stream (the driver places it in the sidebar of its side).
+int32_t matrix_write_discrete_legend(const StatementNode& statement, GraphState& state,
+                                     host::Stream& legend_stream);
+
+// GRADLEGEND: one sidebar with a "ContinuousLegend" per plot the statement asks for, on the
+// side the first pass stored into its POSITION=.
+int32_t matrix_write_continuous_legends(const StatementNode& statement, GraphState& state,
+                                        host::Stream& continuous_section);
+
+// INSET: the inset options of the panel layout (" inset=( ... ) insetOpts=( ... )"); its
+// variables become renderer columns and are listed in GraphState::inset_vars when the list
+// exists.
+int32_t matrix_write_inset(const StatementNode& statement, GraphState& state, host::Stream& inset_section);

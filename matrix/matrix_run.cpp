@@ -1,0 +1,44 @@
+#include "matrix/matrix_run.h"
+
+#include <utility>
+
+#include "matrix/matrix_option_callback.h"
+#include "matrix_options.h"
+#include "template/components/character_code.h"
+#include "template/plot/statement_access.h"
+
+namespace {
+
+// The character codes the option-value callback stored belong to the run until its end.
+void release_character_codes(StatementNode* first) {
+  for (StatementNode* node = first; node != nullptr; node = node->next)
+    if (tpl::keyword_is(node, "SYMBOLCHAR") && node->options != nullptr)
+      tpl_release_character_code(node->options[matrix_options::symbolchar::slot::char_2]);
+}
+
+}  // namespace
+
+MatrixRun::MatrixRun() = default;
+
+MatrixRun::~MatrixRun() { release_all(); }
+
+int32_t MatrixRun::finish() {
+  release_all();
+  return code;
+}
+
+bool MatrixRun::by_run() const { return tpl::has_flag(procedure, matrix_options::proc::flag::by); }
+
+void MatrixRun::release_all() {
+  if (std::exchange(released_, true)) return;
+  release_run_start();
+  // The sections other than the main one, the legend streams and their map, then the main
+  // section and the copy buffer.
+  for (size_t i = 0; i < sections.size(); ++i)
+    if (i != static_cast<size_t>(MatrixSection::main)) note_release(sections[i].reset());
+  note_release(run_release_stream_map(legend_streams));
+  note_release(section(MatrixSection::main).reset());
+  section_buffer.release();
+  if (procedure != nullptr) release_character_codes(procedure->next);
+  release_run_end();
+}

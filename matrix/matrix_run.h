@@ -1,0 +1,132 @@
+// One VUMATRIX run: its records, the host objects it owns and the order in which they go.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "host/abi.h"
+#include "host/abi_parse.h"
+#include "host/object_handles.h"
+#include "host/pool_block.h"
+#include "host/status.h"
+#include "template/graph_state.h"
+#include "template/procedure_run.h"
+
+// Positions of a legend stream in the legend-stream map.
+enum LegendPosition : int32_t { kLegendTop = 1, kLegendRight = 2, kLegendBottom = 3, kLegendLeft = 4 };
+// Bits of MatrixRunFlags::legend_positions.
+enum LegendPositionBit : int32_t {
+  kLegendBitTop = 0x40,
+  kLegendBitRight = 0x20,
+  kLegendBitBottom = 0x10,
+  kLegendBitLeft = 0x08
+};
+
+// Layout codes of PANELBY LAYOUT=.
+enum PanelLayout : int32_t {
+  kLayoutNone = 0,
+  kLayoutPanel = 1,
+  kLayoutLattice = 2,
+  kLayoutRowLattice = 3,
+  kLayoutColumnLattice = 4
+};
+
+// UNISCALE as the run applies it.
+enum Uniscale : int32_t { kUniscaleNone = 0, kUniscaleRow = 1, kUniscaleColumn = 2, kUniscaleAll = 3 };
+
+// What the statement passes found out, and the grid that the data preparation chooses.
+struct MatrixRunFlags {
+  int32_t primary_index = 0;  // 0-based position of the primary plot among the body statements
+  int32_t primary_class = 0;
+  bool parm_bar_present = false;
+  bool basic_bar_present = false;
+  bool summarised_present = false;
+  bool limits_requested = false;
+  bool horizontal = false;
+  bool dot_present = false;
+  bool bar_present = false;
+  bool line_chart_present = false;
+  bool box_present = false;
+  int32_t histogram_count = 0;
+  bool histogram_present = false;
+  bool heatmap_seen = false;
+  bool heatmap_binned = false;
+  std::array<bool, 5> gradlegend_positions{};  // index 1 top, 2 right, 3 bottom, 4 left
+  int32_t gradlegend_count = 0;                // counted in the first pass
+  int32_t gradlegends_written = 0;             // counted in the second pass
+  bool category_order_warned = false;
+  int32_t uniscale = kUniscaleNone;
+  bool uniscale_forced = false;
+  bool fit_present = false;
+  bool plot_written = false;
+  bool ellipse_seen = false;
+  bool ellipseparm_seen = false;
+  bool histogram_written = false;
+  bool integer_response = false;
+  bool cli_with_weight = false;
+  bool linear_reg_present = false;
+  HostAtom band_model_name = nullptr;
+  bool panelby_seen = false;
+  int32_t layout_code = kLayoutNone;
+  int32_t wall_state = 0;  // 1 fill and outline, 2 fill, 3 outline, 4 none
+  bool sparse = false;
+  bool one_panel = false;
+  int32_t columns = 0;  // given by PANELBY, then the grid's result; 0 = not written
+  int32_t rows = 0;
+  int32_t lattice_columns = 0;  // distinct level counts of a LATTICE layout
+  int32_t lattice_rows = 0;
+  int32_t design_shape = 0;  // 1 tall, 3 square, 0 none
+  bool category_confirmed = false;
+  int32_t inset_count = 0;
+  int32_t legend_positions = 0;  // LegendPositionBit
+  bool axis_table_seen = false;
+  bool axis_tables_deferred = false;
+  std::array<StatementNode*, 2> axis_statements{};  // the last ROWAXIS and the last COLAXIS
+  bool auto_legend_allowed = true;
+};
+
+// The section streams, in the order they are made.
+enum class MatrixSection : int {
+  panel_layout,
+  main,
+  attribute_map,
+  annotation,
+  symbol,
+  inset,
+  legend_item,
+  continuous_legend,
+  plot,
+  title,
+  footnote,
+};
+inline constexpr int kMatrixSectionCount = 11;
+
+enum AxisStatementSlot : int { kRowAxis = 0, kColumnAxis = 1 };
+
+// Returns the step's stop from the enclosing step.
+#define MATRIX_STEP(expr) RUN_STEP(expr)
+
+// Everything one call of matrix_main owns. Destroying it releases every object of the run
+// exactly once, in the clean-up order, whichever step the run stopped at.
+class MatrixRun : public ProcedureRun {
+ public:
+  MatrixRun();
+  ~MatrixRun();
+
+  MatrixRunFlags flags;
+  std::array<host::MemoryStream, kMatrixSectionCount> sections;
+  host::Map legend_streams;              // legend stream -> its position (LegendPosition)
+  StatementNode* style_attrs = nullptr;  // the first STYLEATTRS statement
+  PoolBlock section_buffer;
+  int64_t dynamic_value_capacity = 0;  // records the renderer's dynamic values may take
+
+  host::MemoryStream& section(MatrixSection s) { return sections[static_cast<size_t>(s)]; }
+  bool by_run() const;
+  // Releases every object of the run (once; later calls find nothing left) and gives the
+  // completion code, which a failing clean-up call turns into a stop.
+  int32_t finish();
+
+ private:
+  void release_all();
+  bool released_ = false;
+};

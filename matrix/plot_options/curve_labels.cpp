@@ -1,0 +1,139 @@
+// Plot option groups: the curve label of line plots and the labels of a band's two curves,
+// with their attributes, position and splitting, the justification of step plots, and
+// (written later in the statement) the legend label.
+#include <string>
+
+#include "host/dataset.h"
+#include "host/object_handles.h"
+#include "matrix/plot_options/option_groups.h"
+#include "matrix/plot_options/option_tables.h"
+#include "matrix_options.h"
+#include "template/components/curve_labels.h"
+#include "template/data/summary_engine.h"
+#include "template/plot/role_writer.h"
+#include "template/text/template_numbers.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+namespace opt = matrix_options;
+namespace slot = opt::plot::slot;
+
+// The label of a curve that has nothing better to show.
+constexpr int32_t kDefaultLabelSet = 860;
+constexpr int32_t kDefaultLabelNumber = 2;
+constexpr size_t kDefaultLabelRoom = 256;
+
+namespace series = opt::series::code;
+// END and any other code place the label at the curve's end.
+constexpr EnumWord kPositionWords[] = {{series::curvelabelpos_min, "Min"},
+                                       {series::curvelabelpos_max, "Max"},
+                                       {series::curvelabelpos_start, "Start"}};
+constexpr EnumWordRow kPosition{slot::curvelabelpos, "CurveLabelPosition", kPositionWords, "End"};
+
+constexpr EnumWord kJustifyWords[] = {{opt::step::code::justify_left, "Left"},
+                                      {opt::step::code::justify_right, "Right"}};
+constexpr EnumWordRow kJustify{opt::step::slot::justify, "Justify", kJustifyWords, "Center"};
+
+constexpr CurveLabelSplitSlots kSplit{slot::splitchar, slot::splitjustify, opt::plot::flag::splitcharnodrop};
+
+constexpr QuotedTextRow kBandLabels[] = {{opt::band::slot::curvelabelupper, "CurveLabelUpper"},
+                                         {opt::band::slot::curvelabellower, "CurveLabelLower"}};
+
+// The value of " CurveLabel=": the user's text, the run's group variable, the slope of a
+// parametric line, the response label or a catalogue word. 1 when the host cannot describe
+// the slope variable.
+int32_t write_curve_label_value(MatrixPlotContext& context) {
+  const GraphState& state = context.state;
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  if (options.given(slot::curvelabel)) {
+    out.quoted_text(options.text(slot::curvelabel));
+    // A grouped plot labels each group's curve: its text does not name the plot.
+    if (context.group_given) context.curve_label = false;
+    return 0;
+  }
+  if (state.group_var_name != nullptr) {
+    write_variable_name(out, state, host::atom_text(state.group_var_name), opt::mark::name_literals);
+    return 0;
+  }
+  if (context.is(PlotKind::line_parm)) {
+    if (options.holds_variable(slot::slope)) {
+      const VarInfo* info = nullptr;
+      VU_TRY_RESULT(describe_variable(context.state, options.variable(slot::slope), info));
+      if (info == nullptr) return 1;
+      out.text(host::variable_name(*info));
+    } else {
+      out.text("\"slope=").text(tpl_format_g(options.number(slot::slope))).text("\"");
+    }
+    return 0;
+  }
+  if (!context.response_label.empty()) {
+    out.quoted_text(context.response_label);
+    return 0;
+  }
+  out.text("\"")
+      .text(summary::message_text(kDefaultLabelSet, kDefaultLabelNumber, kDefaultLabelRoom))
+      .text("\"");
+  return 0;
+}
+
+const BundleSpec& label_bundle(const MatrixPlotContext& context) {
+  const bool own_labels =
+      context.is(PlotKind::highlow) || context.is(PlotKind::block) || context.is(PlotKind::polygon);
+  return own_labels ? matrix_bundle::kLabelAttrs : matrix_bundle::kCurveLabelAttrs;
+}
+
+void write_label_place(MatrixPlotContext& context) {
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  if (!write_enum_word_row(out, options, kPosition))
+    out.text(context.is(PlotKind::line_parm) ? " CurveLabelPosition=Max" : " CurveLabelPosition=End");
+  tpl_write_curve_label_split(out, options, context.state.stmt_flags, kSplit);
+}
+
+}  // namespace
+
+int32_t write_curve_labels(MatrixPlotContext& context) {
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  // POLYGON's LABEL flag shares the bit; its labels are its own.
+  const bool polygon = context.is(PlotKind::polygon);
+  if (context.state.flag(opt::plot::flag::curvelabel) && !polygon) {
+    out.text(" CurveLabel=");
+    context.curve_label = true;
+    if (const int32_t result = write_curve_label_value(context); result != 0) return result;
+  }
+  write_attribute_bundle(out, options, label_bundle(context));
+  for (const QuotedTextRow& row : kBandLabels)
+    if (write_quoted_text_row(out, options, row)) context.band_labels = true;
+  if ((context.curve_label || context.band_labels) && !polygon) write_label_place(context);
+  write_enum_word_row(out, options, kJustify);
+  return 0;
+}
+
+int32_t write_legend_label(MatrixPlotContext& context) {
+  if (context.is(PlotKind::heatmap) || context.is(PlotKind::heatmap_parm)) return 0;
+  const StatementOptions& options = context.options;
+  std::string_view label;
+  if (options.given(slot::legendlabel)) {
+    label = options.text(slot::legendlabel);
+  } else if (!context.limit_label.empty()) {
+    label = context.limit_label;
+  } else if (context.is(PlotKind::block)) {
+    return 0;
+  } else if (!context.analysis_label.empty()) {
+    label = context.analysis_label;
+  } else if (!context.response_label.empty()) {
+    label = context.response_label;
+  } else {
+    const std::string_view fallback = context.is(PlotKind::line_parm)      ? "LineParm"
+                                      : context.is(PlotKind::highlow)      ? "HighLow"
+                                      : context.is(PlotKind::ellipse_parm) ? "EllipseParm"
+                                                                           : "Band";
+    context.out.text(" LegendLabel=\"").text(fallback).text("\"");
+    return 0;
+  }
+  context.out.text(" LegendLabel=").quoted_text(label);
+  return 0;
+}

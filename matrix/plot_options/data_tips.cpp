@@ -1,0 +1,141 @@
+// Data tips: TIP=NONE, the tip variables with their roles, or the statistics and roles that
+// box plots, heat maps and basic bars name, each with its formats and labels. A tip of a
+// summarized chart names a column of the summary table: the chart's own statistic for its
+// response, the statistic column of an earlier chart for that chart's response, the
+// frequency or percentage of a chart without a response, and otherwise the variable, which
+// the summary step carries into the table.
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/dataset.h"
+#include "host/messages.h"
+#include "host/object_handles.h"
+#include "host/statement.h"
+#include "matrix/plot_options/option_groups.h"
+#include "matrix/role_writer.h"
+#include "matrix_options.h"
+#include "template/data/collection_values.h"
+#include "template/plot/data_tips.h"
+#include "template/plot/plot_codes.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+namespace opt = matrix_options;
+namespace slot = opt::plot::slot;
+
+constexpr EnumWord kBoxTips[] = {{1, " X"},  {2, " N"},  {3, " STD"},  {4, " MIN"},   {5, " MAX"},
+                                 {6, " Q1"}, {7, " Q3"}, {8, " MEAN"}, {9, " MEDIAN"}};
+constexpr EnumWord kHeatMapTips[] = {{1, " X"}, {2, " Y"}, {3, " COLORRESPONSE"}};
+constexpr EnumWord kBasicBarTips[] = {{1, " X"}, {2, " Y"}, {3, " GROUP"}};
+
+// The plots whose TIP= is a list of codes, with their option and words.
+struct CodedTips {
+  PlotKind kind;
+  int32_t option;
+  std::span<const EnumWord> words;
+};
+constexpr CodedTips kCodedTips[] = {
+    {PlotKind::box, opt::vbox::slot::tip, kBoxTips},
+    {PlotKind::heatmap, opt::heatmap::slot::tip, kHeatMapTips},
+    {PlotKind::bar_basic, opt::vbarbasic::slot::tip, kBasicBarTips},
+};
+
+void refuse_variable_tip_item(std::string_view item) { host::message<860, 88>(item); }
+void refuse_coded_tip_item(std::string_view item) { host::message<854, 94>(item); }
+
+// The summary column that an earlier summarized chart made of `variable` (its response),
+// or empty. The summary table holds such a response only under its statistic column.
+int32_t earlier_response_column(GraphState& state, int32_t variable, std::string& column) {
+  column.clear();
+  int32_t count = 0;
+  VU_TRY_RESULT(summary_entry_count(state, count));
+  for (int32_t position = 1; position <= count; ++position) {
+    int32_t response = 0;
+    VU_TRY_RESULT(list_int(state.summary_responses, position, response));
+    if (response != variable) continue;
+    int32_t stat = 0;
+    VU_TRY_RESULT(list_int(state.summary_stats, position, stat));
+    const VarInfo* info = nullptr;
+    VU_TRY_RESULT(describe_variable(state, variable, info));
+    if (info == nullptr) return 1;
+    column = summary_column_name(stat, position, host::variable_name(*info));
+    return 0;
+  }
+  return 0;
+}
+
+// The value of one tip role of a summarized chart.
+int32_t write_summarized_tip(MatrixPlotContext& context, int32_t variable) {
+  GraphState& state = context.state;
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  if (options.holds_variable(slot::y) && variable == options.variable(slot::y)) {
+    if (state.summary_column_name != nullptr) out.text(host::atom_text(state.summary_column_name));
+    return 0;
+  }
+  std::string column;
+  if (const int32_t result = earlier_response_column(state, variable, column); result != 0) return result;
+  if (!column.empty()) {
+    out.text(column);
+    return 0;
+  }
+  if (const int32_t result = matrix_write_role_variable(out, "  ", variable, state, {}); result != 0)
+    return result;
+  VU_TRY_RESULT(state.plot_carried_vars2.add(host::Value::int32(variable)));
+  return 0;
+}
+
+int32_t write_variable_tips(MatrixPlotContext& context, std::span<const int32_t> variables) {
+  GraphState& state = context.state;
+  TemplateOut& out = context.out;
+  const bool summarized = context.has(kMarkSummarizedChart);
+  if (summarized && !state.plot_carried_vars2) VU_TRY_RESULT(host::List::create(state.plot_carried_vars2));
+
+  std::vector<std::string> roles;
+  for (size_t k = 1; k <= variables.size(); ++k) roles.push_back(tpl_tip_role_name(static_cast<int32_t>(k)));
+  out.text(" rolename=(");
+  for (size_t k = 0; k < variables.size(); ++k) {
+    out.text(roles[k]).text("=");
+    const int32_t result = summarized ? write_summarized_tip(context, variables[k])
+                                      : matrix_write_role_variable(out, "  ", variables[k], state, {});
+    if (result != 0) return result;
+  }
+  std::vector<std::string> listed = roles;
+  if (summarized && !context.frequency_column.empty()) {
+    // The count or percentage of a chart without a response is a tip of its own.
+    listed.push_back(tpl_tip_role_name(static_cast<int32_t>(variables.size() + 1)));
+    out.text(listed.back()).text(context.percent_column.empty() ? "= _FREQUENCY_" : "= _PERCENT_");
+  }
+  out.text(")");
+  tpl_write_tip_list(out, listed);
+  tpl_write_tip_formats(out, context.options, slot::tipformat, roles, refuse_variable_tip_item);
+  tpl_write_tip_labels(out, context.options, slot::tiplabel, slot::tiplabel_kinds, roles,
+                       refuse_variable_tip_item);
+  return 0;
+}
+
+void write_coded_tips(MatrixPlotContext& context, const CodedTips& form) {
+  const std::vector<std::string> entries = tpl_tip_words(context.options, form.option, form.words);
+  tpl_write_tip_list(context.out, entries);
+  tpl_write_tip_formats(context.out, context.options, slot::tipformat, entries, refuse_coded_tip_item);
+  tpl_write_tip_labels(context.out, context.options, slot::tiplabel, slot::tiplabel_kinds, entries,
+                       refuse_coded_tip_item);
+}
+
+}  // namespace
+
+int32_t write_data_tips(MatrixPlotContext& context) {
+  if (context.state.flag(opt::plot::flag::tip_none)) context.out.text(" tip=none");
+  for (const CodedTips& form : kCodedTips) {
+    if (!context.is(form.kind)) continue;
+    if (context.options.given(form.option)) write_coded_tips(context, form);
+    return 0;
+  }
+  const OptionSlot* tips = context.options.slot(opt::scatter::slot::tip);
+  if (tips == nullptr) return 0;
+  const std::span<const int32_t> variables = host::slot_read_variables(*tips);
+  if (variables.empty()) return 0;
+  return write_variable_tips(context, variables);
+}

@@ -1,0 +1,111 @@
+// Plot option group: which parts of a plot are drawn (the display list of every plot but
+// the box plots), the plot's transparency, the confidence level of limits and ellipses,
+// and the fill and fill-pattern attributes of fill plots.
+#include "host/messages.h"
+#include "matrix/plot_options/option_groups.h"
+#include "matrix/plot_options/option_tables.h"
+#include "matrix_options.h"
+#include "template/plot/plot_display.h"
+#include "template/text/template_numbers.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+namespace opt = matrix_options;
+namespace slot = opt::plot::slot;
+namespace flag = opt::plot::flag;
+
+constexpr host::MessageRef<> kNothingToDraw{860, 11};
+constexpr host::MessageRef<> kBlockDrawsNothing{860, 95};
+
+// The confidence level the limits of a graph take when no chart gives one.
+constexpr double kDefaultAlpha = 0.05;
+
+constexpr int32_t kDisplayFlags[] = {flag::outline, flag::nooutline, flag::fill, flag::nofill,
+                                     flag::fillpattern};
+constexpr int32_t kBlockDisplayFlags[] = {opt::block::flag::values, opt::block::flag::novalues,
+                                          opt::block::flag::label, opt::block::flag::nolabel};
+
+constexpr int32_t kFillOptions[] = {slot::fillattrs, slot::fillattrs_color, slot::fillattrs_transparency};
+
+bool any_set(const GraphState& state, std::span<const int32_t> flags) {
+  for (const int32_t bit : flags)
+    if (state.flag(bit)) return true;
+  return false;
+}
+
+void write_block_display(MatrixPlotContext& context) {
+  const GraphState& state = context.state;
+  const BlockDisplayFlags flags{.fill = !state.flag(flag::nofill),
+                                .outline = !state.flag(flag::nooutline),
+                                .values = state.flag(opt::block::flag::values),
+                                .label = state.flag(opt::block::flag::label)};
+  tpl_write_block_display(context.out, flags, " Display=(Fill Outline Values)", kBlockDrawsNothing);
+}
+
+void write_plot_display(MatrixPlotContext& context) {
+  const GraphState& state = context.state;
+  const PlotDisplayFlags flags{.outline = state.flag(flag::outline),
+                               .no_outline = state.flag(flag::nooutline),
+                               .fill = state.flag(flag::fill),
+                               .no_fill = state.flag(flag::nofill),
+                               .fill_pattern = state.flag(flag::fillpattern)};
+  const bool outline_word = context.element == ElementKind::fills || context.is(PlotKind::highlow);
+  tpl_write_display_list(context.out, flags, outline_word, "", kNothingToDraw);
+}
+
+void write_display(MatrixPlotContext& context) {
+  if (context.has(kMarkBoxPlot)) return;
+  const bool block = context.is(PlotKind::block);
+  if (!any_set(context.state, kDisplayFlags) && !(block && any_set(context.state, kBlockDisplayFlags)))
+    return;
+  if (block) {
+    write_block_display(context);
+  } else {
+    write_plot_display(context);
+  }
+}
+
+// ALPHA= of a summarized chart goes with its limits to the summary step; that of another
+// plot is written and named in its legend label.
+void write_confidence_level(MatrixPlotContext& context) {
+  const StatementOptions& options = context.options;
+  const bool summarized = context.has(kMarkSummarizedChart);
+  if (options.holds_number(slot::alpha)) {
+    const double alpha = options.number(slot::alpha);
+    if (summarized) {
+      if (context.limits != nullptr) context.limits->alpha = alpha;
+      return;
+    }
+    context.out.text(" Alpha=").number(alpha);
+    context.limit_label += tpl_format_g(100 - 100 * alpha) + "% ";
+    return;
+  }
+  if (summarized && context.limits != nullptr && context.state.limit_alpha <= 0) {
+    context.limits->alpha = kDefaultAlpha;
+    context.state.limit_alpha = kDefaultAlpha;
+  } else if (context.is(PlotKind::ellipse)) {
+    context.limit_label += "95% ";
+  }
+}
+
+void write_fills(MatrixPlotContext& context) {
+  if (context.element != ElementKind::fills) return;
+  const StatementOptions& options = context.options;
+  if (options.any_given(kFillOptions))
+    write_attribute_bundle(context.out, options, matrix_bundle::kFillAttrs,
+                           context.confidence_fill ? "GraphConfidence" : "");
+  write_attribute_bundle(context.out, options, matrix_bundle::kFillPatternAttrs);
+}
+
+}  // namespace
+
+int32_t write_display_and_fills(MatrixPlotContext& context) {
+  const StatementOptions& options = context.options;
+  write_display(context);
+  if (options.holds_number(slot::transparency))
+    context.out.text(" DataTransparency=").number(options.number(slot::transparency));
+  write_confidence_level(context);
+  write_fills(context);
+  return 0;
+}

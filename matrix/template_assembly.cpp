@@ -1,0 +1,508 @@
+#include "matrix/template_assembly.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/genv.h"
+#include "host/messages.h"
+#include "host/object_handles.h"
+#include "host/services.h"
+#include "host/statement.h"
+#include "host/text_util.h"
+#include "matrix/pending_steps.h"
+#include "matrix_options.h"
+#include "template/components/annotation.h"
+#include "template/components/attribute_maps.h"
+#include "template/components/pads.h"
+#include "template/plot/option_rows.h"
+#include "template/plot/plot_list_checks.h"
+#include "template/plot/statement_access.h"
+#include "template/template_status.h"
+#include "template/text/template_compile.h"
+#include "template/text/template_numbers.h"
+#include "template/text/template_out.h"
+#include "template/text/titles.h"
+
+namespace {
+
+namespace opt = matrix_options;
+
+constexpr int64_t kDynamicValueRecords = 30;
+constexpr size_t kAspectDigits = 20;
+constexpr std::string_view kPlaceholder = "discretelegend \"_placeholder_\" / border=false;";
+constexpr std::string_view kSquareDesign = " designwidth=640 designheight=640";
+constexpr std::string_view kTallDesign = " designwidth=480 designheight=640";
+
+constexpr TemplateFinishTable kFinish{
+    .module_name = "orvvumat",
+    .template_name = "vumatrix",
+    .proc_template_file = opt::proc::slot::__tmplout___,
+    .proc_description = opt::proc::slot::description,
+    .description_set = 860,
+    .description_number = 65,
+    .description_capacity = 25,
+};
+
+constexpr PadSlots kGraphPad{
+    opt::proc::slot::pad,        opt::proc::slot::pad_unit,
+    opt::proc::slot::pad_left,   opt::proc::slot::pad_left_unit,
+    opt::proc::slot::pad_right,  opt::proc::slot::pad_right_unit,
+    opt::proc::slot::pad_top,    opt::proc::slot::pad_top_unit,
+    opt::proc::slot::pad_bottom, opt::proc::slot::pad_bottom_unit,
+};
+
+// The sections closed, measured and copied by the joining (all but the main one).
+constexpr std::array kCopied{MatrixSection::panel_layout,
+                             MatrixSection::plot,
+                             MatrixSection::title,
+                             MatrixSection::footnote,
+                             MatrixSection::attribute_map,
+                             MatrixSection::legend_item,
+                             MatrixSection::continuous_legend,
+                             MatrixSection::annotation,
+                             MatrixSection::symbol,
+                             MatrixSection::inset};
+
+// ------------------------------------------------------------------ the remaining sections
+
+host::Status titles_and_footnotes(MatrixRun& run) {
+  host::Map* dynamic_values = run.dynamic_values ? &run.dynamic_values.values : nullptr;
+  for (const char kind : {'T', 'F'}) {
+    TemplateOut out(run.section(kind == 'T' ? MatrixSection::title : MatrixSection::footnote));
+    int32_t count = 0;
+    char* none_text = nullptr;
+    int32_t none_length = 0, none_bytes = 0;
+    TitleItem* none_items = nullptr;
+    const int32_t counted =
+        genv_get_title_line(kind, &count, &none_length, &none_text, &none_bytes, &none_items);
+    for (int32_t line = 1; counted == 0 && line <= count; ++line) {
+      int32_t number = line, length = 0, item_bytes = 0;
+      char* text = nullptr;
+      TitleItem* items = nullptr;
+      if (genv_get_title_line(kind, &number, &length, &text, &item_bytes, &items) != 0) continue;
+      if (items != nullptr && item_bytes > 0) {
+        VU_TRY(tpl_write_title_line(out, kind, line, length, text, item_bytes, items, dynamic_values));
+      } else if (text != nullptr && length > 0) {
+        // User text in a quoted string is escaped; in BY runs a "#" text is a dynamic value.
+        VU_TRY(tpl_write_plain_title_line(
+            out, kind, line, std::string_view(text, static_cast<size_t>(length)), dynamic_values));
+      }
+    }
+    if (kind == 'T' && run.by_run())
+      out.text(" EntryTitle __byline__ / textattrs=(size=GraphLabelText:fontsize);");
+    VU_TRY(out.status());
+  }
+  return host::Status();
+}
+
+host::Status deferred_axis_tables(MatrixRun& run) {
+  if (!run.flags.axis_tables_deferred) return host::Status();
+  for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
+    if (!tpl::keyword_is(statement, "COLAXISTABLE") && !tpl::keyword_is(statement, "ROWAXISTABLE")) continue;
+    copy_statement_flags(run.graph, statement);
+    const int32_t written = matrix_write_axis_tables(*statement, run.graph, run.section(MatrixSection::plot),
+                                                     1, 1, run.flags.horizontal ? 1 : 0);
+    if (written < 0) return host::Status(written);
+  }
+  return host::Status();
+}
+
+host::Status maps_and_annotation(MatrixRun& run) {
+  GraphState& graph = run.graph;
+  host::Stream& maps = run.section(MatrixSection::attribute_map);
+  // A host failure of a map writer ends the run; the maps of user errors are only left out.
+  host::Status written;
+  if (graph.dattrmap_usable != 0)
+    written = attrmap_write_discrete_maps(run.root, run.dattrmap_data, graph, maps);
+  if (written.code() >= 0 && graph.rattrmap_usable != 0)
+    written = attrmap_write_range_maps(run.root, run.rattrmap_data, graph, maps);
+  // The map writers match names as the plot writers registered them.
+  if (run.literal_names) graph.set_flag(opt::mark::name_literals);
+  if (written.code() >= 0 && graph.group_map_mode != 0)
+    written = attrmap_write_group_maps(graph, maps,
+                                       tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) ? 1 : 0);
+  if (written.code() < 0) return written;
+  if (run.annotation_data != nullptr) {
+    const int32_t annotated =
+        anno_write_annotations(run.root, run.annotation_data, graph, run.section(MatrixSection::annotation));
+    if (annotated < 0) return host::Status(annotated);
+  }
+  return host::Status();
+}
+
+void percent_settings(MatrixRun& run) {
+  GraphState& graph = run.graph;
+  const ProcStatement* procedure = run.procedure;
+  graph.pct_level = tpl::option_given(procedure, opt::proc::slot::pctlevel)
+                        ? static_cast<int32_t>(tpl::option_number(procedure, opt::proc::slot::pctlevel))
+                        : 1;
+  if (tpl::option_given(procedure, opt::proc::slot::pctndec) &&
+      tpl::option_number(procedure, opt::proc::slot::pctndec) >= 0) {
+    graph.pct_decimals = static_cast<int32_t>(tpl::option_number(procedure, opt::proc::slot::pctndec));
+    graph.pct_decimals_given = 1;
+  } else {
+    graph.pct_decimals = 1;
+    graph.pct_decimals_given = 0;
+  }
+}
+
+// ------------------------------------------------------------------ joining
+
+struct LegendStream {
+  HostObject* stream;  // the map owns it
+  int32_t position;
+};
+
+struct JoinPlan {
+  std::vector<LegendStream> legends;
+  std::array<int64_t, kMatrixSectionCount> sizes{};
+  int32_t legend_columns = 1;
+};
+
+// A name written into the template as it stands: letters, digits and underscores only.
+bool is_plain_name(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+// The STYLEATTRS options of "begingraph"; WALLCOLOR= is kept for the prototype layout.
+void style_attributes(const StatementNode* style, TemplateOut& out, std::string& wall_color) {
+  namespace slot = opt::styleattrs::slot;
+  auto text_list = [&](int option, std::string_view opening, auto&& item_writer) {
+    if (!tpl::option_given(style, option)) return;
+    const OptionSlot& list = host::statement_slot(*style, option);
+    if (list.kind != SlotText) return;
+    const int32_t count = host::slot_text_list_count(list);
+    out.text(opening);
+    for (int32_t i = 0; i < count; ++i)
+      if (std::optional<std::string_view> item = host::slot_text_list_item(list, i)) item_writer(*item);
+    out.text(")");
+  };
+  // Items written bare must be plain names: anything else would break the statement.
+  auto bare_item = [&](std::string_view option) {
+    return [&out, option](std::string_view item) {
+      if (!is_plain_name(item)) {
+        host::message<860, 150>(item, option);
+        return;
+      }
+      out.text(item).text(" ");
+    };
+  };
+  text_list(slot::datacolors, " dataColors=( ", [&](std::string_view item) { out.color(item).text(" "); });
+  text_list(slot::datacontrastcolors, " dataContrastColors=( ",
+            [&](std::string_view item) { out.color(item).text(" "); });
+  text_list(slot::datasymbols, " dataSymbols=( ", bare_item("DATASYMBOLS"));
+  if (tpl::option_given(style, slot::datalinepatterns)) {
+    const std::span<const double> patterns =
+        host::slot_read_numbers(host::statement_slot(*style, slot::datalinepatterns));
+    out.text(" dataLinePatterns=( ");
+    for (double pattern : patterns) out.integer(static_cast<int32_t>(pattern)).text(" ");
+    out.text(")");
+  }
+  text_list(slot::datafillpatterns, " dataFillPatterns=( ", bare_item("DATAFILLPATTERNS"));
+  if (tpl::option_given(style, slot::backcolor))
+    out.text(" BackgroundColor=").color(tpl::option_text(style, slot::backcolor));
+  if (tpl::option_given(style, slot::wallcolor))
+    wall_color = std::string(tpl::option_text(style, slot::wallcolor));
+}
+
+void begingraph(MatrixRun& run, TemplateOut& out, std::string& wall_color) {
+  const MatrixRunFlags& flags = run.flags;
+  GraphState& graph = run.graph;
+  const ProcStatement* procedure = run.procedure;
+  out.text("begingraph / collation=binary");
+  const bool subpixel_default = run.text_context != nullptr && run.text_context->limits != nullptr &&
+                                run.text_context->limits->subpixel != 0;
+  if (!subpixel_default) graph.line_plot_present = 0;
+  if (tpl::has_flag(procedure, opt::proc::flag::subpixel))
+    out.text(" subpixel=on");
+  else if (tpl::has_flag(procedure, opt::proc::flag::nosubpixel))
+    out.text(" subpixel=off");
+  else if (graph.line_plot_present > 0)
+    out.text(" subpixel=on");
+  if (tpl::has_flag(procedure, opt::proc::flag::noopaque)) out.text(" opaque=false");
+  if (flags.heatmap_seen) out.text(" discreteAxisOffsetPad=false");
+  if (flags.one_panel && flags.layout_code == kLayoutLattice) {
+    if (flags.lattice_rows == flags.lattice_columns)
+      out.text(kSquareDesign);
+    else if (flags.lattice_rows > flags.lattice_columns)
+      out.text(kTallDesign);
+  } else if (flags.one_panel) {
+    if (flags.design_shape == 3)
+      out.text(kSquareDesign);
+    else if (flags.design_shape == 1)
+      out.text(kTallDesign);
+  } else if (flags.rows == flags.columns) {
+    out.text(kSquareDesign);
+  } else if (flags.rows > flags.columns) {
+    out.text(kTallDesign);
+  }
+  if (graph.include_missing != 0) out.text(" includeMissingDiscrete=true");
+  (void)tpl_write_pad(out, StatementOptions(*procedure, opt::proc::slot_count), "pad", kGraphPad);
+  if (run.style_attrs != nullptr) style_attributes(run.style_attrs, out, wall_color);
+  out.text(";");
+}
+
+// The axis option lists of the panel layout: row, column, row2, column2.
+host::Status axis_options(MatrixRun& run, host::Stream& main, bool offset_flag) {
+  const MatrixRunFlags& flags = run.flags;
+  GraphState& graph = run.graph;
+  const bool vertical = !flags.horizontal;
+  const bool offset_layout = flags.layout_code == kLayoutNone || flags.layout_code == kLayoutPanel ||
+                             flags.layout_code == kLayoutColumnLattice ||
+                             (flags.layout_code == kLayoutLattice && flags.rows == 1);
+  constexpr size_t kByte10 = 2, kByte13 = 5;
+  for (int32_t axis = 1; axis <= 4; ++axis) {
+    const bool row_axis = axis == 1 || axis == 3;
+    const StatementNode* statement = nullptr;
+    if (axis == 1) statement = flags.axis_statements[kRowAxis];
+    if (axis == 2) statement = flags.axis_statements[kColumnAxis];
+    if (statement != nullptr) copy_statement_flags(graph, statement);
+    int32_t written = 0;
+    if (row_axis) {
+      if (statement != nullptr && flags.dot_present)
+        graph.stmt_flags[kByte10] = static_cast<uint8_t>(statement->flags.bytes[kByte10] | 0x40);
+      if (flags.integer_response && vertical) graph.set_flag(opt::mark::integer_response);
+      if (offset_flag && vertical && offset_layout) graph.set_flag(opt::mark::offset);
+      written = statement != nullptr
+                    ? matrix_write_axis_options(*statement, graph, main, flags.horizontal ? 1 : 0)
+                    : matrix_write_default_axis_options(axis, graph, main,
+                                                        flags.dot_present  ? 1
+                                                        : flags.horizontal ? 2
+                                                                           : 0);
+    } else {
+      if (flags.integer_response && flags.horizontal) {
+        const uint8_t own =
+            statement != nullptr ? statement->flags.bytes[kByte13] : graph.stmt_flags[kByte13];
+        graph.stmt_flags[kByte13] = static_cast<uint8_t>(own | 0x80);
+      }
+      if (flags.bar_present && flags.horizontal && flags.columns == 1) graph.set_flag(opt::mark::offset);
+      written = statement != nullptr
+                    ? matrix_write_axis_options(*statement, graph, main, flags.horizontal ? 1 : 0)
+                    : matrix_write_default_axis_options(axis, graph, main,
+                                                        flags.horizontal           ? 0
+                                                        : flags.line_chart_present ? 1
+                                                                                   : 0);
+    }
+    graph.set_flag(opt::mark::integer_response, false);
+    graph.set_flag(opt::mark::offset, false);
+    if (written < 0) return host::Status(written);
+  }
+  return host::Status();
+}
+
+RunStep measure_sections(MatrixRun& run, JoinPlan& plan) {
+  MatrixRunFlags& flags = run.flags;
+  MATRIX_STEP(
+      run.check(for_each_entry(run.legend_streams, [&](const host::Value& key, const host::Value& value) {
+        plan.legends.push_back({key.as_object(), value.as_int32()});
+        return host::Status();
+      })));
+  int64_t largest = 0;
+  for (const LegendStream& legend : plan.legends) {
+    host::Stream view(legend.stream, host::ReleaseStyle::plain);
+    int64_t size = 0;
+    const host::Status measured = tpl_stream_size(view, size);
+    (void)view.detach();
+    MATRIX_STEP(run.check(measured));
+    largest = std::max(largest, size);
+  }
+  for (MatrixSection section : kCopied) MATRIX_STEP(run.check(run.section(section).close()));
+  for (MatrixSection section : kCopied) {
+    int64_t& size = plan.sizes[static_cast<size_t>(section)];
+    MATRIX_STEP(run.check(tpl_stream_size(run.section(section), size)));
+    largest = std::max(largest, size);
+  }
+  MemPool* pool = run.root != nullptr ? run.root->pool : nullptr;
+  if (largest > 0 && !run.section_buffer.allocate(pool, largest, kTemplateTextFlags))
+    return run.stop(host::kReturnNoMemory);
+  const bool left = (flags.legend_positions & kLegendBitLeft) != 0;
+  const bool right = (flags.legend_positions & kLegendBitRight) != 0;
+  plan.legend_columns = 1 + (left ? 1 : 0) + (right ? 1 : 0);
+  return RunStep::go_on();
+}
+
+RunStep join_sections(MatrixRun& run, JoinPlan& plan) {
+  const MatrixRunFlags& flags = run.flags;
+  GraphState& graph = run.graph;
+  const ProcStatement* procedure = run.procedure;
+  host::Stream& main = run.section(MatrixSection::main);
+  TemplateOut out(main);
+  // A failing copy is kept in `out`, which then writes nothing more.
+  auto copy_object = [&](HostObject* stream) {
+    if (out.status().failed()) return;
+    host::Stream view(stream, host::ReleaseStyle::plain);
+    int64_t size = 0;
+    host::Status copied = tpl_stream_size(view, size);
+    if (copied.ok() && size > 0) copied = tpl_copy_stream(view, main, run.section_buffer);
+    (void)view.detach();
+    if (copied.failed()) out.fail(copied);
+  };
+  auto copy = [&](MatrixSection section) {
+    if (plan.sizes[static_cast<size_t>(section)] > 0) copy_object(run.section(section).get());
+  };
+  const int32_t bits = flags.legend_positions;
+  const bool top = (bits & kLegendBitTop) != 0, right = (bits & kLegendBitRight) != 0;
+  const bool bottom = (bits & kLegendBitBottom) != 0, left = (bits & kLegendBitLeft) != 0;
+  const int32_t columns = plan.legend_columns;
+  auto placeholders = [&](int32_t count) {
+    for (int32_t i = 0; i < count; ++i) out.text(kPlaceholder);
+  };
+  auto legends_at = [&](int32_t position) {
+    int32_t count = 0;
+    for (const LegendStream& legend : plan.legends) count += legend.position == position ? 1 : 0;
+    return count;
+  };
+  // A row of the grid: each legend with the placeholders of the side columns.
+  auto legend_row = [&](int32_t position) {
+    for (const LegendStream& legend : plan.legends) {
+      if (legend.position != position) continue;
+      if (left) placeholders(1);
+      copy_object(legend.stream);
+      if (right) placeholders(1);
+    }
+  };
+  // A side column: its legends stacked in a grid of their own when there are several.
+  auto legend_column = [&](int32_t position, bool present) {
+    if (!present) {
+      if (columns == 3) placeholders(1);
+      return;
+    }
+    const bool several = legends_at(position) > 1;
+    if (several) out.text("layout gridded / rowgutter=5;");
+    for (const LegendStream& legend : plan.legends)
+      if (legend.position == position) copy_object(legend.stream);
+    if (several) out.text("endlayout;");
+  };
+
+  out.text("define statgraph vumatrix;");
+  out.text("dynamic _xviewmin_ _xviewmax_ _yviewmin_ _yviewmax_;");
+  out.text("dynamic _x2viewmin_ _x2viewmax_ _y2viewmin_ _y2viewmax_;");
+  out.text("dynamic _panelnumber_ __byline__;");
+  const bool offset_flag = flags.bar_present || flags.histogram_present;
+  if (offset_flag) out.text("dynamic _offsetmin_ _offsetmax_;");
+  if (flags.histogram_present) out.text("dynamic _nbins_ _binstart_ _binwidth_;");
+  if (flags.heatmap_binned) out.text("dynamic _xbinsize_ _ybinsize_;");
+  int32_t dynamic_count = 0;
+  if (run.dynamic_values) {
+    MATRIX_STEP(run.check(collection_count(run.dynamic_values.values, dynamic_count)));
+    if (run.by_run() && dynamic_count > 0) {
+      out.text("dynamic");
+      MATRIX_STEP(run.check(
+          for_each_entry(run.dynamic_values.values, [&](const host::Value& key, const host::Value&) {
+            out.text(" ").text(host::atom_text(key.as_atom()));
+            return host::Status();
+          })));
+      out.text(";");
+    }
+  }
+  if (flags.box_present || graph.category_var != 0 || graph.category_var2 != 0)
+    out.text("dynamic _ticklist_;");
+  run.dynamic_value_capacity = kDynamicValueRecords + 2 * static_cast<int64_t>(dynamic_count);
+
+  std::string wall_color;
+  begingraph(run, out, wall_color);
+  copy(MatrixSection::symbol);
+  copy(MatrixSection::attribute_map);
+  copy(MatrixSection::title);
+  copy(MatrixSection::legend_item);
+
+  const bool legend_grid = !plan.legends.empty();
+  if (legend_grid) {
+    const bool gutter = top || bottom;
+    if (left && right)
+      out.text(gutter ? "layout gridded / columns=3 rowgutter=5 columngutter=5;"
+                      : "layout gridded / columns=3 columngutter=5;");
+    else if (left || right)
+      out.text(gutter ? "layout gridded / columns=2 rowgutter=5 columngutter=5;"
+                      : "layout gridded / columns=2 columngutter=5;");
+    else
+      out.text("layout gridded / rowgutter=5;");
+    if (top)
+      legend_row(kLegendTop);
+    else if (columns == 3)
+      placeholders(3);
+    legend_column(kLegendLeft, left);
+  }
+
+  copy(MatrixSection::panel_layout);
+  copy(MatrixSection::inset);
+  if (flags.columns != 0) out.text(" columns=").integer(flags.columns);
+  if (flags.rows != 0) out.text(" rows=").integer(flags.rows);
+  if (graph.category_order > kOrderUnformatted) {
+    if (graph.ordered_axis == 1) out.text(" columnaxisopts=(discreteOpts=(sortOrder=_InternalData))");
+    if (graph.ordered_axis == 2) out.text(" rowaxisopts=(discreteOpts=(sortOrder=_InternalData))");
+  }
+  if (out.status().ok()) {
+    if (const host::Status written = axis_options(run, main, offset_flag); written.failed())
+      out.fail(written);
+  }
+  out.text(";");
+
+  out.text("layout prototype / __VUPROC");
+  if (tpl::has_flag(procedure, opt::proc::flag::cycleattrs) || graph.cycling_mode == kCyclingSameKeyword)
+    out.text(" cycleattrs=true");
+  static constexpr std::array<std::string_view, 5> kWallDisplay{
+      "", " wallDisplay=(fill outline)", " wallDisplay=(fill)", " wallDisplay=(outline)",
+      " wallDisplay=none"};
+  if (flags.wall_state >= 1 && flags.wall_state <= 4)
+    out.text(kWallDisplay[static_cast<size_t>(flags.wall_state)]);
+  if (!wall_color.empty()) out.text(" WallColor=").color(wall_color);
+  if (tpl::option_given(procedure, opt::proc::slot::aspect)) {
+    const double ratio = tpl::option_number(procedure, opt::proc::slot::aspect);
+    if (ratio > 0) {
+      std::string digits = tpl_format_g(ratio);
+      if (digits.size() > kAspectDigits) digits.resize(kAspectDigits);
+      out.text(" aspectRatio=").text(digits);
+    } else {
+      host::message<860, 104>();
+    }
+  }
+  out.text(";");
+  copy(MatrixSection::plot);
+  out.text("endlayout;");
+  copy(MatrixSection::continuous_legend);
+  out.text("endlayout;");
+
+  if (legend_grid) {
+    legend_column(kLegendRight, right);
+    if (bottom) legend_row(kLegendBottom);
+    out.text("endlayout;");
+  }
+  copy(MatrixSection::footnote);
+  copy(MatrixSection::annotation);
+  out.text("endgraph;").text("end;");
+  return run.check(out.status());
+}
+
+}  // namespace
+
+RunStep matrix_complete_sections(MatrixRun& run) {
+  MATRIX_STEP(run.check(titles_and_footnotes(run)));
+  MATRIX_STEP(run.check(deferred_axis_tables(run)));
+  MATRIX_STEP(matrix_bind_and_scan_data(run));
+  MATRIX_STEP(run.check(maps_and_annotation(run)));
+  percent_settings(run);
+  return RunStep::go_on();
+}
+
+RunStep matrix_assemble_template(MatrixRun& run) {
+  for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
+    if (tpl::keyword_is(statement, "STYLEATTRS")) {
+      run.style_attrs = statement;
+      break;
+    }
+  }
+  {
+    JoinPlan plan;
+    MATRIX_STEP(measure_sections(run, plan));
+    MATRIX_STEP(join_sections(run, plan));
+  }
+  // The copy buffer goes back before the whole text is read.
+  run.section_buffer.release();
+  return run_finish_and_compile(run, run.section(MatrixSection::main), kFinish);
+}

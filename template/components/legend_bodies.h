@@ -1,0 +1,75 @@
+// The legend statements both procedures write alike: a "DiscreteLegend" of the entries that
+// plots, lines and legend items registered by name, and a "ContinuousLegend" per plot
+// coloured by a response. Each procedure gives its option numbers in a table and the few
+// pieces of its own (where the legend stands, what frames it) in a frame record.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/abi_parse.h"
+#include "host/messages.h"
+#include "host/status.h"
+#include "template/components/pads.h"
+#include "template/graph_state.h"
+
+class TemplateOut;
+
+// A text style bundle of a legend statement: its style element and members.
+struct LegendTextSlots {
+  int32_t style, color, size, size_unit, family, weight, font_style;
+};
+
+struct DiscreteLegendTable {
+  int32_t slot_count;
+  int32_t names;  // text list: the entries to show
+  int32_t across, down, type, title;
+  LegendTextSlots title_attrs, value_attrs;
+  int32_t exclude, sort_order;
+  int32_t line_length, line_length_unit, fill_height, fill_height_unit, scale, fill_aspect;
+  PadSlots outer_pad;
+  // Flags of the statement's copy.
+  int border, no_border, auto_item_size, auto_outline;
+  // FILLASPECT= zero or negative.
+  host::MessageRef<> bad_fill_aspect;
+};
+
+// What a procedure writes of its own into a discrete legend.
+struct DiscreteLegendFrame {
+  std::string_view after_slash;   // right after the " /" that ends the entries
+  std::string_view placement;     // after the layout and the entry type
+  std::string_view after_border;  // after the border
+};
+
+// One "DiscreteLegend" statement, or nothing when there is no entry to show: the listed
+// names, each followed by the entries registered under it, or every registered entry; the
+// layout, the entry type, the title (the group variable's label for a legend of a grouped
+// plot's entry alone), the text styles, the excluded entries, the order, the item size, the
+// outer pad, the border and the item switches, then ";".
+host::Status tpl_write_discrete_legend(const StatementNode& statement, GraphState& state, TemplateOut& out,
+                                       const DiscreteLegendTable& table, const DiscreteLegendFrame& frame);
+
+struct ContinuousLegendTable {
+  int32_t slot_count;
+  int32_t plot;  // text: the plot whose legend is wanted
+  int32_t title;
+  LegendTextSlots title_attrs;
+  int32_t extract_scale;  // the scale type
+  PadSlots outer_pad;
+  // Flags of the statement's copy.
+  int no_title, extract_scale_flag, integer, border, no_border;
+};
+
+// What a procedure writes of its own around each continuous legend.
+struct ContinuousLegendFrame {
+  std::string_view head;         // before "ContinuousLegend"
+  std::string_view placement;    // right after " /"
+  std::string_view default_pad;  // in place of a pad the statement does not give
+  std::string_view tail;         // after the closing ";"
+};
+
+// One "ContinuousLegend" statement for the named plot (titled by its colour's title when
+// it is a plot coloured by a response), or one for every plot coloured by a response.
+host::Status tpl_write_continuous_legends(const StatementNode& statement, GraphState& state, TemplateOut& out,
+                                          const ContinuousLegendTable& table,
+                                          const ContinuousLegendFrame& frame);

@@ -1,0 +1,64 @@
+// Option forms that the plot writers of both procedures write alike: the display list of a
+// plot that is no box or block plot, and the distribution of a density curve with the words
+// it adds to the plot's legend text. Each procedure passes its own option numbers and
+// messages.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/messages.h"
+#include "template/plot/option_rows.h"
+
+class TemplateOut;
+
+// The display flags of a plot.
+struct PlotDisplayFlags {
+  bool outline = false;
+  bool no_outline = false;
+  bool fill = false;
+  bool no_fill = false;
+  bool fill_pattern = false;
+};
+
+// " Display=(" and the parts drawn, " )": the outline (" Outline", or " Line" when
+// `outline_word` is false), the fill, the fill pattern with the outline and fill it keeps,
+// then `extra` as given. A plot that turns off both its outline and its fill without a
+// pattern draws nothing: `refused` is issued and nothing is written. True when written.
+bool tpl_write_display_list(TemplateOut& out, const PlotDisplayFlags& flags, bool outline_word,
+                            std::string_view extra, const host::MessageRef<>& refused);
+
+// The parts a block plot draws.
+struct BlockDisplayFlags {
+  bool fill = false;
+  bool outline = false;
+  bool values = false;
+  bool label = false;
+};
+
+// " Display=(" with " Fill", " Outline", " Values" and " Label" as drawn, " )". A block that
+// would draw nothing at all is drawn whole: `refused` is issued and `whole` written instead.
+void tpl_write_block_display(TemplateOut& out, const BlockDisplayFlags& flags, std::string_view whole,
+                             const host::MessageRef<>& refused);
+
+// The options of a density curve and the catalogue words of its legend text.
+struct DensityCurveTable {
+  int kernel_flag;  // TYPE=KERNEL; without it the curve is normal
+  int32_t kernel_c;
+  int32_t kernel_weight;  // NORMAL 1, QUADRATIC 2, TRIANGULAR 3
+  int32_t normal_mu;
+  int32_t normal_sigma;
+  int32_t word_set;  // catalogue set of the words
+  int32_t kernel_word;
+  int32_t normal_word;
+  host::MessageRef<> c_refused;      // C= outside (0, 100]
+  host::MessageRef<> sigma_refused;  // SIGMA= not above 0
+};
+
+// " kernel(" or " normal(" with the parameters in range, ")"; `legend` receives the kind's
+// word and the parameters written.
+void tpl_write_density_curve(TemplateOut& out, const StatementOptions& options,
+                             std::span<const uint8_t, 32> flags, const DensityCurveTable& table,
+                             std::string& legend);

@@ -1,0 +1,63 @@
+#include "template/plot/plot_type_options.h"
+
+#include "host/statement.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+// A bin count the run can compute the shared bins with, else -1.
+int32_t bin_count(double value) {
+  if (!(value >= 1 && value < 2147483648.0)) return -1;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+void tpl_write_jitter(TemplateOut& out, const StatementOptions& options, std::span<const uint8_t, 32> flags,
+                      const JitterOptions& jitter) {
+  const bool uniform = flag_is_set(flags, jitter.uniform_flag);
+  if (uniform || flag_is_set(flags, jitter.jitter_flag)) out.text(" jitter=auto");
+  const bool width = options.holds_number(jitter.width_option);
+  if (!width && !uniform) return;
+  out.text(" jitteropts=(");
+  if (width) out.text("width=").number(options.number(jitter.width_option));
+  if (width && uniform) out.text(" ");
+  if (uniform) out.text("uniform=true");
+  out.text(")");
+}
+
+void tpl_write_color_model(TemplateOut& out, const StatementOptions& options, int32_t style_option,
+                           int32_t list_option) {
+  const std::string_view style = options.text(style_option);
+  if (!style.empty()) {
+    out.text(" ColorModel=").text(style);
+    return;
+  }
+  const OptionSlot* list = options.slot(list_option);
+  if (list == nullptr) return;
+  const int32_t count = host::slot_text_list_count(*list);
+  if (count <= 0) return;
+  out.text(" ColorModel=(");
+  for (int32_t i = 0; i < count; ++i)
+    out.color(host::slot_text_list_item(*list, i).value_or(std::string_view())).text(" ");
+  out.text(")");
+}
+
+void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
+                              std::span<const HistogramBin> bins, int32_t& bin_option) {
+  for (const HistogramBin& bin : bins) {
+    out.option(bin.name);
+    if (!options.holds_number(bin.option)) {
+      out.text(bin.dynamic);
+      continue;
+    }
+    const double value = options.number(bin.option);
+    out.number(value);
+    if (bin.count) {
+      bin_option = bin_count(value);
+    } else if (bin_option == 0) {
+      bin_option = -1;
+    }
+  }
+  out.text(" binaxis=false");
+}

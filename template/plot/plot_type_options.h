@@ -1,0 +1,39 @@
+// Options of particular plot types that both procedures write alike, each from the
+// procedure's own option numbers: jitter, the colour model and the bins of a histogram
+// that are not given (taken from the run's bin dynamics).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "template/plot/option_rows.h"
+
+class TemplateOut;
+
+// JITTER, JITTER=UNIFORM and JITTERWIDTH=: " jitter=auto" and " jitteropts=(width= uniform=true)".
+struct JitterOptions {
+  int32_t jitter_flag;
+  int32_t uniform_flag;
+  int32_t width_option;
+};
+void tpl_write_jitter(TemplateOut& out, const StatementOptions& options, std::span<const uint8_t, 32> flags,
+                      const JitterOptions& jitter);
+
+// COLORMODEL= as a style element (" ColorModel=name") or a list of colours
+// (" ColorModel=(CX... CX... )").
+void tpl_write_color_model(TemplateOut& out, const StatementOptions& options, int32_t style_option,
+                           int32_t list_option);
+
+// One bin option of a histogram and the dynamic variable that stands in for it.
+struct HistogramBin {
+  int32_t option;
+  std::string_view name;
+  std::string_view dynamic;
+  bool count;  // the bin count (NBINS=)
+};
+// " name=" and each bin's number or dynamic, in the rows' order (the count first), then
+// " binaxis=false". `bin_option` becomes the count when it is given (-1 for a count that is
+// no whole number of bins), else -1 when a start or width is given and it is still 0.
+void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
+                              std::span<const HistogramBin> bins, int32_t& bin_option);

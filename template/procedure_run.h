@@ -1,0 +1,152 @@
+// What a run of either procedure owns and how it ends: the step's stop path, the host
+// objects held for the whole run, their release in the clean-up order on every path, and
+// the steps both drivers take alike (the renderer manager, the renderer data object, the
+// checks of the input and of the optional data sets, the name-literal option). Each
+// procedure's run derives from ProcedureRun and adds its own sections and records.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/abi.h"
+#include "host/abi_parse.h"
+#include "host/messages.h"
+#include "host/object_handles.h"
+#include "host/pool_block.h"
+#include "host/status.h"
+#include "template/graph_state.h"
+
+// What a step of the run gives back: go on, or stop the run with its completion code
+// (0 for an end that is no error, 112 after an error, 1016 when memory ran out). The
+// code is kept in the run; every stop goes through ProcedureRun::stop or ProcedureRun::fail.
+class [[nodiscard]] RunStep {
+ public:
+  static constexpr RunStep go_on() { return RunStep(); }
+  bool stopped() const { return stopped_; }
+  int32_t code() const { return code_; }
+
+ private:
+  friend class ProcedureRun;
+  bool stopped_ = false;
+  int32_t code_ = 0;
+};
+
+// Returns the step's stop from the enclosing step.
+#define RUN_STEP(expr)                                                           \
+  do {                                                                           \
+    if (const RunStep run_step_ = (expr); run_step_.stopped()) return run_step_; \
+  } while (0)
+
+// A writer sees the statement's own flag bytes, to which the driver adds its marks.
+void copy_statement_flags(GraphState& graph, const StatementNode* statement);
+
+// The numbers of the checks of the input and optional data sets.
+struct DataSetCheckTable {
+  int proc_annotation;  // option slots of the procedure statement
+  int proc_dattrmap;
+  int proc_rattrmap;
+  host::MessageRef<> no_variables;
+  // When given, every variable is described first (when the data set asks for it) and one
+  // that cannot be described stops the run after this report.
+  void (*report_undescribable_variable)();
+  host::MessageRef<host::ZText> unusable_data_set;
+  // A DATTRMAP data set without ID or VALUE, with the status of the two lookups.
+  void (*report_dattrmap_lacks_columns)(int32_t lookup_status);
+  host::MessageRef<> rattrmap_lacks_columns;
+};
+
+class ProcedureRun {
+ public:
+  ProcedureRun();
+  ProcedureRun(const ProcedureRun&) = delete;
+  ProcedureRun& operator=(const ProcedureRun&) = delete;
+
+  GraphState graph;
+  AxisExtents extents;
+
+  ProcStatement* procedure = nullptr;
+  DataSetHandle* annotation_data = nullptr;  // VUANNO when given and usable
+  DataSetHandle* dattrmap_data = nullptr;
+  DataSetHandle* rattrmap_data = nullptr;
+  TextContext* text_context = nullptr;
+  int64_t observation_count = 0;  // of the input, as the input checks found it
+  HostObject* root = nullptr;
+  bool literal_names = false;  // generated names are written as name literals
+
+  host::Object manager;
+  bool manager_setting_saved = false;
+  int32_t manager_setting = 0;  // attribute 1334 before the run
+  DynamicValueMap dynamic_values;
+  host::Object template_compiler;
+  host::List result_list;
+
+  // Results of template assembly for the rendering step: the compiled template (it belongs
+  // to template_compiler), the description and the template text (no terminator).
+  HostObject* compiled_template = nullptr;
+  HostAtom description = nullptr;
+  PoolBlock template_text;
+
+  // The step's completion code: 0, 112 or 1016.
+  int32_t code = host::kReturnDone;
+
+  // Stops the run with `completion` (112 unless given).
+  RunStep stop(int32_t completion = host::kReturnError);
+  // Ends the run with nothing drawn and no error: return code 0.
+  RunStep end_quietly() { return stop(host::kReturnDone); }
+  // A failing host call stops the run: 1016 when memory ran out, otherwise 112 after the
+  // failure is reported through the host's object-error service.
+  RunStep fail(host::Status status);
+  // The non-zero result of a writer: a host failure stops the run as the driver's own failing
+  // calls do; a user error, already reported, stops it with 112.
+  RunStep stop_after_writer(int32_t result) { return result < 0 ? fail(host::Status(result)) : stop(); }
+  // Go on when the call succeeded, else fail.
+  RunStep check(host::Status status) { return status.ok() ? RunStep::go_on() : fail(status); }
+
+ protected:
+  ~ProcedureRun();
+  // A clean-up call that fails still releases its object; the run then ends as stopped.
+  void note_release(host::Status status);
+  // The first part of every clean-up: the manager's setting back to its saved value, the
+  // template and its text, the render result list.
+  void release_run_start();
+  // The last part: the dynamic-value map, everything in the run record, the graph table
+  // and the manager that made the data objects.
+  void release_run_end();
+};
+
+// The renderer manager (class "manager" with key 2481 = 1) on the root; its attribute 1334
+// is saved and set to 1 for the run.
+host::Status run_make_manager(ProcedureRun& run);
+// The renderer data object on the manager, named and labelled with catalogue text
+// (set, number) of at most `capacity` characters.
+host::Status run_make_render_data(ProcedureRun& run, int32_t set, int32_t number, int64_t capacity);
+// Host option 4429: generated names are name literals when it is exactly "ANY".
+RunStep run_read_name_literal_option(ProcedureRun& run);
+// The input data set: a stop with code 0 (nothing to draw) or 112 (after a message).
+RunStep run_check_input_data(ProcedureRun& run, const DataSetCheckTable& table);
+// VUANNO, DATTRMAP and RATTRMAP: an unusable one is dropped with its message.
+RunStep run_check_optional_data_sets(ProcedureRun& run, const DataSetCheckTable& table);
+// The identifiers of the usable attribute maps; a failing host call ends the run.
+RunStep run_collect_attribute_map_ids(ProcedureRun& run);
+
+// Releases every stream that is a key of `map`, then the map itself (not cleared: its keys
+// are gone). A walk cut short by a failing call is made once more, so that the streams after
+// the failure are not left behind. The first failure is returned.
+host::Status run_release_stream_map(host::Map& map);
+
+// The numbers of the last steps of template assembly.
+struct TemplateFinishTable {
+  const char* module_name;         // whose trace shows the text in the log
+  std::string_view template_name;  // the name the template is compiled under
+  int proc_template_file;          // option slots of the procedure statement
+  int proc_description;
+  int32_t description_set;  // catalogue text of the default description
+  int32_t description_number;
+  int64_t description_capacity;
+};
+
+// The joined text of the closed main section read back into run.template_text, shown in
+// the log when the module is traced, written to the template file when one is named, the
+// description made, and the text compiled (run.compiled_template, its attribute 4232 set).
+// A compile the host refused stops the run with 112 and no message of its own.
+RunStep run_finish_and_compile(ProcedureRun& run, host::Stream& main, const TemplateFinishTable& table);
