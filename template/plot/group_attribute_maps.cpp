@@ -148,6 +148,8 @@ int32_t tpl_write_group_role_rows(TemplateOut& out, GraphState& state, const Gro
     if (result != 0) return result;
   }
   return 0;
+}
+
 host::Status tpl_group_attribute_variable(GraphState& state, std::string& name) {
   name.clear();
   if (state.group_var_name == nullptr) return {};
