@@ -15,6 +15,7 @@
 #include "host/object_keys.h"
 #include "host/pool.h"
 #include "host/services.h"
+#include "template/data/dynamic_values.h"
 #include "template/data/readback.h"
 #include "template/data/readback_common.h"
 #include "template/data/summary_step.h"
@@ -31,7 +32,6 @@ namespace opt = chart_options;
 
 constexpr size_t kLongestTickList = 32767;
 constexpr size_t kSubstituteCapacity = 256;
-constexpr uint32_t kDynamicArrayFlags = 8192;
 
 enum UniformCode : int32_t {
   kUniformNone = 0,
@@ -41,43 +41,6 @@ enum UniformCode : int32_t {
   kUniformYScale = 5,
   kUniformYScaleGroup = 6,
   kUniformAll = 7
-};
-
-// The dynamic-value records of one group, in a block of the root's pool sized for the run.
-class DynamicValues {
- public:
-  DynamicValues() = default;
-  ~DynamicValues() {
-    if (records_ != nullptr) util_pool_free(pool_, records_, bytes(), kDynamicArrayFlags);
-  }
-  DynamicValues(const DynamicValues&) = delete;
-  DynamicValues& operator=(const DynamicValues&) = delete;
-
-  // False when the pool has no room.
-  bool allocate(HostObject* root, int64_t capacity) {
-    capacity_ = capacity;
-    if (capacity == 0) return true;
-    pool_ = root->pool;
-    records_ = static_cast<ObjArg*>(util_pool_alloc_flags(pool_, bytes(), kDynamicArrayFlags));
-    return records_ != nullptr;
-  }
-  void clear() { count_ = 0; }
-  void add(HostAtom name, const host::Value& value) {
-    if (count_ + 2 > capacity_) return;
-    records_[count_] = host::Value::atom(name).record();
-    records_[count_++].key = host::key::property;
-    records_[count_] = value.record();
-    records_[count_++].key = host::key::value;
-  }
-  const ObjArg* data() const { return records_; }
-  int64_t count() const { return count_; }
-
- private:
-  int64_t bytes() const { return capacity_ * static_cast<int64_t>(sizeof(ObjArg)); }
-  MemPool* pool_ = nullptr;
-  ObjArg* records_ = nullptr;
-  int64_t capacity_ = 0;
-  int64_t count_ = 0;
 };
 
 bool is_reset_min(double v) { return v == AxisExtents::kLargest; }
@@ -364,23 +327,10 @@ class GroupDrawer {
   int32_t map_entries_ = 0;
   host::Iterator map_iterator_;
   HostAtom tick_atom_ = nullptr;
-  DynamicValues values_;
+  DynamicValueArray values_;
 };
 
 }  // namespace
-
-std::optional<double> view_range_value(uint32_t log_code, double value) {
-  double passed = 0;
-  switch (log_code) {
-    case 0: passed = value; break;
-    case 1: passed = std::log(value); break;
-    case 2: passed = std::log10(value) / 0.3010299956639812; break;
-    case 10: passed = std::log10(value); break;
-    default: passed = 0; break;
-  }
-  if (!std::isfinite(passed)) return std::nullopt;
-  return passed;
-}
 
 RunStep chart_render_groups(ChartRun& run) {
   GroupDrawer drawer(run);

@@ -310,7 +310,11 @@ struct OutputLimits {
   int64_t max_bins;
   int64_t max_observations;
   int32_t subpixel;
+  int32_t max_panels;    // the most panel cells one graph may hold
+  int32_t page_counter;  // set by the caller before a render, by the renderer to the pages it drew
 };
+static_assert(offsetof(OutputLimits, max_panels) == 20);
+static_assert(offsetof(OutputLimits, page_counter) == 24);
 
 struct TextContext {
   char escape_char;

@@ -1,5 +1,6 @@
 #include "template/graph_state.h"
 
+#include "host/dataset.h"
 #include "host/object_keys.h"
 
 #include <bit>
@@ -134,6 +135,8 @@ constexpr ReleaseRow kReleaseOrder[] = {
     {VU_MEMBER(panel_sort_codes), Release::plain},
     {VU_MEMBER(by_group_tables), Release::plain},
     {VU_MEMBER(cell_table_counts), Release::plain},
+    {VU_MEMBER(panel_row_levels), Release::plain},
+    {VU_MEMBER(panel_col_levels), Release::plain},
     {VU_MEMBER(group_column_map), Release::plain},
     {VU_MEMBER(inset_vars), Release::plain},
     {VU_MEMBER(string_manager), Release::plain},
@@ -165,6 +168,7 @@ host::Status graph_state_release(GraphState& s) {
       for (host::List& list : s.group_value_lists) release(list, row.how);
     }
   }
+  if (s.owned_input != nullptr) note(host::view_finish(s.owned_input));
   s = GraphState{};
   return first;
 }

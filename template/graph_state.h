@@ -208,6 +208,10 @@ struct GraphState {
   // The panel procedure's data steps; empty in VUCHART.
   host::List by_group_tables;    // BY runs that prepare data: one split-table name per BY group
   host::List cell_table_counts;  // per BY group: the number of panel-cell tables
+  // A sorted view or table that replaced input_data for the run; finished with the record.
+  DataSetHandle* owned_input = nullptr;
+  host::List panel_row_levels;   // LATTICE, per BY group: distinct values of the row variable
+  host::List panel_col_levels;   // LATTICE, per BY group: distinct values of the column variable
   int32_t panel_missing = 0;     // PANELBY MISSING: keep missing panel values
   host::Map group_column_map;    // group variable name -> value count of its computed column
   int32_t heatmap_state = 0;     // a heat map uses the shared bin sizes

@@ -21,7 +21,7 @@ struct RenderState {
   std::string output_dir;
   std::map<std::string, std::shared_ptr<const render::Table>> tables;
   std::map<std::string, int64_t> name_uses;
-  OutputLimits limits{1'000'000, 100'000'000, 0};
+  OutputLimits limits{1'000'000, 100'000'000, 0, 10'000, 0};
   // No in-line escape character unless a program sets one; functions in braces.
   TextContext text_context{'\0', '{', '}', nullptr, nullptr};
   HostObject* output_context = nullptr;

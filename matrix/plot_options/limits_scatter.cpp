@@ -63,7 +63,7 @@ void write_group_layout(MatrixPlotContext& context) {
     out.text(" clusterwidth=").number(options.number(slot::clusterwidth));
 }
 
-void write_limit_bar_attributes(MatrixPlotContext& context) {
+void write_scatter_error_bar_attributes(MatrixPlotContext& context) {
   const GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -117,7 +117,7 @@ int32_t write_limits_scatter(MatrixPlotContext& context) {
   if (const int32_t result = write_group(context); result != 0) return result;
   write_group_layout(context);
   if (state.flag(flag::nolimitcaps)) out.text(" ErrorBarCapShape=none");
-  write_limit_bar_attributes(context);
+  write_scatter_error_bar_attributes(context);
   write_error_roles(context, *context.limits);
   if (options.holds_number(slot::transparency))
     out.text(" DataTransparency=").number(options.number(slot::transparency));

@@ -25,6 +25,7 @@ enum Method : uint32_t {
   kTableAddAnalysis = 1178,
   kTableAddMedian = 1180,
   kTableOption = 1181,
+  kTableFlag = 1182,
   kRequestStat = 1193,
   kRequestMedianStat = 1194,
   kClassOption = 1195,
@@ -89,12 +90,16 @@ std::string_view message_text(int32_t set, int32_t number, size_t capacity) {
   return view;
 }
 
-host::Status Engine::create(HostObject* root, const GraphState& state) {
+host::Status Engine::create(HostObject* root, DataSetHandle* input) {
   host::Args none;
   VU_TRY(host::create_object("stat", "summary", none, object_, host::ReleaseStyle::plain, root));
-  host::Args input;
-  input.pointer(kInput, state.input_data);
-  VU_TRY(object_.set_attributes(input));
+  host::Args data;
+  data.pointer(kInput, input);
+  return object_.set_attributes(data);
+}
+
+host::Status Engine::create(HostObject* root, const GraphState& state) {
+  VU_TRY(create(root, state.input_data));
   if (state.freq_var != 0) {
     host::Args freq;
     freq.int32(kFreq, static_cast<int32_t>(state.freq_var));
@@ -193,6 +198,12 @@ host::Status Engine::table_option(int64_t table) {
   host::Args args;
   args.int64(host::key::positional, table).int64(host::key::positional, 1);
   return object_.invoke(kTableOption, args);
+}
+
+host::Status Engine::table_flag(int64_t table, int32_t flag) {
+  host::Args args;
+  args.int64(host::key::positional, table).int64(host::key::positional, flag);
+  return object_.invoke(kTableFlag, args);
 }
 
 host::Status Engine::prepare() {

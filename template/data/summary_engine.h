@@ -50,6 +50,8 @@ std::string_view message_text(int32_t set, int32_t number, size_t capacity);
 class Engine {
  public:
   host::Status create(HostObject* root, const GraphState& state);
+  // A summary object over `input` alone, without FREQ or WEIGHT.
+  host::Status create(HostObject* root, DataSetHandle* input);
   HostObject* get() const { return object_.get(); }
   host::Status release() { return object_.reset(); }
 
@@ -64,6 +66,8 @@ class Engine {
   host::Status new_carry_group();
   host::Status carry(int32_t variable, int64_t offset);
   host::Status table_option(int64_t table);
+  // Asks for every combination of the class values (the panel cells of a lattice or sparse layout).
+  host::Status table_flag(int64_t table, int32_t flag);
   host::Status prepare();
   // The status of the run: negative when it failed.
   int32_t run();

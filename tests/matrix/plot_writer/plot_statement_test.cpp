@@ -129,7 +129,7 @@ TEST_F(PlotStatementTest, MainRolesFollowTheStatementWord) {
        "ScatterPlot Y=Region X=_FREQUENCY_ / Markerattrs=(symbol=circlefilled) LegendLabel=\"Frequency\""
        " NAME=\"DOT\";"},
       {"box", "VBOX", [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kSales); },
-       "BoxPlot X=Region Y=Sales / LegendLabel=\"Band\" NAME=\"VBOX\";"},
+       "BoxPlot X=Region Y=Sales / LegendLabel=\"Sales in k$\" NAME=\"VBOX\";"},
   };
   expect_written(cases);
   EXPECT_EQ(state_.axis_kind_x, 25u);  // the box plot's category

@@ -1,0 +1,127 @@
+#include "matrix/panel_cells.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/dataset.h"
+#include "template/data/collection_values.h"
+#include "template/data/summary_engine.h"
+#include "template/template_status.h"
+
+namespace {
+
+// The order code that keeps the internal (unformatted) order of the class values.
+constexpr int32_t kInternalOrder = 3;
+constexpr int32_t kAllCombinations = 1;
+
+struct PanelSlot {
+  int64_t offset = 0;
+  int32_t length = 0;
+  bool numeric = true;
+};
+
+// A class value as a key of a value set: the bytes of a text, or the double of a number
+// (with one key for both zeros).
+std::string value_key(const unsigned char* row, const PanelSlot& slot) {
+  if (!slot.numeric)
+    return std::string(reinterpret_cast<const char*>(row + slot.offset), static_cast<size_t>(slot.length));
+  double value = 0;
+  std::memcpy(&value, row + slot.offset, sizeof value);
+  if (value == 0) value = 0;
+  return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+class CellCounter {
+ public:
+  CellCounter(GraphState& state, PanelCellCount& count) : state_(state), count_(count) {}
+
+  host::Status run() {
+    if (!state_.cell_table_counts) VU_TRY(host::List::create(state_.cell_table_counts));
+    if (count_.lattice) {
+      VU_TRY(host::List::create(state_.panel_row_levels));
+      VU_TRY(host::List::create(state_.panel_col_levels));
+    }
+    VU_TRY(engine_.create(nullptr, state_.input_data));
+    VU_TRY(engine_.new_table(table_));
+    VU_TRY(add_classes());
+    auto* row = static_cast<unsigned char*>(engine_.allocate(row_size_ > 0 ? row_size_ : 8));
+    if (row == nullptr) return kStatusOutOfMemory;
+    if (count_.all_combinations) VU_TRY(engine_.table_flag(table_, kAllCombinations));
+    VU_TRY(engine_.prepare());
+    while (host::view_next_group(state_.input_data)) VU_TRY(count_group(row));
+    if (count_.lattice) {
+      count_.columns = static_cast<int64_t>(run_columns_.size());
+      count_.rows = static_cast<int64_t>(run_rows_.size());
+    }
+    VU_TRY(host::view_rewind(state_.input_data, host::RewindMode::FirstObservation));
+    return engine_.release();
+  }
+
+ private:
+  host::Status add_classes() {
+    int32_t n = 0;
+    VU_TRY(collection_count(state_.key_vars, n));
+    for (int32_t j = 1; j <= n; ++j) {
+      int32_t variable = 0;
+      VU_TRY(list_int(state_.key_vars, j, variable));
+      const VarInfo* info = nullptr;
+      VU_TRY(host::get_variable(state_.input_data, variable, &info));
+      if (info == nullptr) return kStatusNotFound;
+      PanelSlot slot{row_size_, host::is_numeric(*info) ? 8 : std::max(info->length, 1),
+                     host::is_numeric(*info)};
+      VU_TRY(engine_.add_class(variable, kInternalOrder, state_.panel_missing, table_, slot.offset));
+      if (j == 1) first_ = slot;
+      last_ = slot;
+      row_size_ += summary::round_up8(slot.length);
+    }
+    return {};
+  }
+
+  host::Status count_group(unsigned char* row) {
+    const int32_t ran = engine_.run();
+    if (ran < 0) return host::Status(ran);
+    VU_TRY(engine_.open_results(table_));
+    int32_t cells = 0;
+    bool end = false;
+    double frequency = 0;
+    VU_TRY(engine_.first_row(table_, end, frequency));
+    while (!end) {
+      VU_TRY(engine_.row_data(table_, row));
+      ++cells;
+      if (count_.lattice) {
+        const std::string column = value_key(row, first_), line = value_key(row, last_);
+        run_columns_.insert(column);
+        group_columns_.insert(column);
+        run_rows_.insert(line);
+        group_rows_.insert(line);
+      }
+      VU_TRY(engine_.next_row(table_, end, frequency));
+    }
+    if (count_.lattice) {
+      VU_TRY(state_.panel_row_levels.add(host::Value::int32(static_cast<int32_t>(group_rows_.size()))));
+      VU_TRY(state_.panel_col_levels.add(host::Value::int32(static_cast<int32_t>(group_columns_.size()))));
+      group_rows_.clear();
+      group_columns_.clear();
+    }
+    VU_TRY(state_.cell_table_counts.add(host::Value::int32(cells)));
+    return engine_.close_results();
+  }
+
+  GraphState& state_;
+  PanelCellCount& count_;
+  summary::Engine engine_;
+  int64_t table_ = 0;
+  int64_t row_size_ = 0;
+  PanelSlot first_, last_;
+  std::set<std::string> run_columns_, run_rows_, group_columns_, group_rows_;
+};
+
+}  // namespace
+
+host::Status matrix_count_panel_cells(GraphState& state, PanelCellCount& count) {
+  CellCounter counter(state, count);
+  return counter.run();
+}

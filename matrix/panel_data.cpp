@@ -1,0 +1,270 @@
+#include "matrix/panel_data.h"
+
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "host/dataset.h"
+#include "host/messages.h"
+#include "host/object_keys.h"
+#include "host/services.h"
+#include "matrix/class_index_data.h"
+#include "matrix/panel_cells.h"
+#include "matrix/panel_grid.h"
+#include "matrix/panel_layout.h"
+#include "template/data/collection_values.h"
+#include "template/data/data_scan.h"
+#include "template/data/render_binding.h"
+#include "template/data/sorted_views.h"
+#include "template/data/stacked_extents.h"
+
+namespace {
+
+constexpr int32_t kByVariableList = 85;
+constexpr int32_t kLargeCellCount = 1000;
+constexpr int32_t kFrequencyStat = 3;
+// Flag byte 13, bit 0x80: the response axis shows whole numbers.
+constexpr int kIntegerResponseMark = 40;
+
+// The sort step needs the manager in the record while it runs; the run keeps owning it.
+class LentManager {
+ public:
+  LentManager(GraphState& state, HostObject* manager) : state_(state), lent_(!state.render_manager) {
+    if (lent_) (void)state_.render_manager.adopt(manager, host::ReleaseStyle::plain);
+  }
+  ~LentManager() {
+    if (lent_) (void)state_.render_manager.detach();
+  }
+  LentManager(const LentManager&) = delete;
+  LentManager& operator=(const LentManager&) = delete;
+
+ private:
+  GraphState& state_;
+  bool lent_;
+};
+
+#define RUN(expr)                                                      \
+  do {                                                                 \
+    if (const PanelStep step_ = (expr); step_.stopped()) return step_; \
+  } while (0)
+
+struct ByVariables {
+  std::vector<int32_t> numbers;
+  bool has_flags = false;
+};
+
+class PanelSort {
+ public:
+  PanelSort(HostObject* manager, GraphState& state, bool by_run)
+      : manager_(manager), state_(state), by_run_(by_run) {}
+
+  const std::vector<int32_t>& by_variables() const { return by_.numbers; }
+
+  PanelStep run() {
+    if (by_run_) {
+      int32_t count = 0;
+      int32_t* numbers = nullptr;
+      int32_t* flags = nullptr;
+      if (host_get_variable_list(state_.input_data, &count, &numbers, &flags, 0, 0, 0, kByVariableList) < 0)
+        return PanelStep::fail(host::Status(kStatusNotFound));
+      if (numbers != nullptr && count > 0) by_.numbers.assign(numbers, numbers + count);
+      by_.has_flags = flags != nullptr;
+    }
+    formatted_ = data_key_variables_have_format(state_) != 0;
+    if (host::Status read = read_sort_information(); read.failed()) return PanelStep::fail(read);
+    if (host::Status counted = collection_count(state_.key_vars, key_count_); counted.failed())
+      return PanelStep::fail(counted);
+    const bool in_order = already_in_order();
+    const int32_t mode = state_.panel_sort_mode;
+    if (in_order && mode <= 0) return formatted_ ? sort(kSortClassIndex) : PanelStep::go_on();
+    if (mode == kPanelOrderData) return sort(kSortClassIndex);
+    if (mode <= kPanelOrderUnformatted) {
+      RUN(sort(formatted_ ? kSortViewOnly : kSortPlain));
+      return formatted_ ? sort(kSortClassIndex) : PanelStep::go_on();
+    }
+    RUN(sort(kSortClassIndex));
+    DataSetHandle* indexed = matrix_build_class_index_data(manager_, state_.input_data, state_);
+    if (indexed == nullptr) return sort_failed();
+    replace_input(indexed);
+    return sort(kSortIndexColumns);
+  }
+
+ private:
+  host::Status read_sort_information() {
+    std::vector<int32_t> keys;
+    VU_TRY(host::dataset_sort_keys(state_.input_data, &keys));
+    marked_sorted_ = !keys.empty();
+    state_.sort_keys = keys;
+    state_.sort_key_count = static_cast<int32_t>(keys.size());
+    return {};
+  }
+
+  // Sorted first by the BY variables and then by the key variables, one after the other.
+  bool already_in_order() const {
+    const std::vector<int32_t>& keys = state_.sort_keys;
+    const int64_t key_total = static_cast<int64_t>(keys.size());
+    if (!marked_sorted_ || key_total < key_count_) return false;
+    size_t next = 0;
+    if (!by_.has_flags) {
+      for (int32_t variable : by_.numbers) {
+        if (next >= keys.size() || keys[next] != variable) return false;
+        ++next;
+      }
+    } else {
+      // Only the last k BY variables, by absolute value, against the first k sort keys.
+      const int64_t k = key_total - key_count_;
+      const int64_t by_count = static_cast<int64_t>(by_.numbers.size());
+      if (k > by_count) return false;
+      for (int64_t i = 0; i < k; ++i)
+        if (std::abs(by_.numbers[static_cast<size_t>(by_count - k + i)]) !=
+            std::abs(keys[static_cast<size_t>(i)]))
+          return false;
+      next = static_cast<size_t>(k > 0 ? k : 0);
+    }
+    for (int32_t j = 1; j <= key_count_; ++j, ++next) {
+      int32_t variable = 0;
+      if (next >= keys.size() || list_int(const_cast<GraphState&>(state_).key_vars, j, variable).failed() ||
+          variable != std::abs(keys[next]))
+        return false;
+    }
+    return true;
+  }
+
+  PanelStep sort_failed() const {
+    const bool marked = marked_sorted_ && static_cast<int64_t>(state_.sort_keys.size()) >= key_count_;
+    if (!marked)
+      (void)host::message<860, 18>();
+    else if (by_run_ && !by_.has_flags)
+      (void)host::message<860, 25>();
+    else
+      (void)host::message<860, 19>();
+    return PanelStep::stop(host::kReturnError);
+  }
+
+  // The sorted view replaces the input; a view this step made before is finished.
+  void replace_input(DataSetHandle* view) {
+    if (state_.owned_input != nullptr && state_.owned_input != view)
+      (void)host::view_finish(state_.owned_input);
+    state_.owned_input = view;
+    state_.input_data = view;
+  }
+
+  PanelStep sort(int32_t type) {
+    const std::vector<int32_t> by = by_.numbers;
+    DataSetHandle* view = sort_data_by_keys(state_, std::span<const int32_t>(by), type);
+    if (view == nullptr) return sort_failed();
+    replace_input(view);
+    return PanelStep::go_on();
+  }
+
+  HostObject* manager_;
+  GraphState& state_;
+  const bool by_run_;
+  ByVariables by_;
+  bool formatted_ = false;
+  bool marked_sorted_ = false;
+  int32_t key_count_ = 0;
+};
+
+PanelStep count_and_size(GraphState& state, PanelRunFacts& facts) {
+  const bool lattice = facts.layout_code == kGridLayoutLattice;
+  PanelCellCount count{.lattice = lattice, .all_combinations = lattice || facts.sparse};
+  if (host::Status counted = matrix_count_panel_cells(state, count); counted.failed())
+    return PanelStep::fail(counted);
+  if (lattice) {
+    facts.lattice_columns = count.columns;
+    facts.lattice_rows = count.rows;
+  }
+  int32_t groups = 0;
+  if (host::Status read = collection_count(state.cell_table_counts, groups); read.failed())
+    return PanelStep::fail(read);
+  if (groups == 0) return PanelStep::go_on();  // the grid keeps the PANELBY values
+  int64_t largest = 0;
+  for (int32_t g = 1; g <= groups; ++g) {
+    int32_t cells = 0;
+    if (host::Status read = list_int(state.cell_table_counts, g, cells); read.failed())
+      return PanelStep::fail(read);
+    largest = std::max<int64_t>(largest, cells);
+  }
+  const TextContext* context = host_create_text_context(0);
+  const int64_t allowed = context != nullptr && context->limits != nullptr ? context->limits->max_panels : 0;
+  if (allowed < largest) {
+    (void)host::message<860, 109>(largest);
+    return PanelStep::stop(host::kReturnError);
+  }
+  if (largest >= kLargeCellCount && allowed >= kLargeCellCount) (void)host::message<860, 110>();
+  PanelGridRequest request;
+  request.layout_code = facts.layout_code;
+  request.one_panel = facts.one_panel;
+  request.columns = facts.columns;
+  request.rows = facts.rows;
+  request.largest_cells = largest;
+  request.lattice_columns = facts.lattice_columns;
+  request.lattice_rows = facts.lattice_rows;
+  const PanelGrid grid = matrix_compute_panel_grid(request);
+  if (grid.reduced_to_levels) (void)host::message<860, 21>();
+  facts.columns = grid.columns;
+  facts.rows = grid.rows;
+  facts.design_shape = grid.design_shape;
+  return PanelStep::go_on();
+}
+
+// Frequency charts alone: the response axis shows whole numbers.
+PanelStep mark_integer_response(GraphState& state, const PanelRunFacts& facts) {
+  if (!facts.summarised_present) return PanelStep::go_on();
+  int32_t n = 0;
+  if (host::Status read = collection_count(state.summary_stats, n); read.failed())
+    return PanelStep::fail(read);
+  for (int32_t i = 1; i <= n; ++i) {
+    int32_t stat = 0;
+    if (host::Status read = list_int(state.summary_stats, i, stat); read.failed())
+      return PanelStep::fail(read);
+    if (stat != kFrequencyStat) return PanelStep::go_on();
+  }
+  state.set_flag(kIntegerResponseMark);
+  return PanelStep::go_on();
+}
+
+}  // namespace
+
+PanelStep matrix_sort_and_size_panels(HostObject* manager, GraphState& state, AxisExtents& extents,
+                                      PanelRunFacts& facts) {
+  {
+    LentManager lent(state, manager);
+    PanelSort sort(manager, state, facts.by_run);
+    if (const PanelStep sorted = sort.run(); sorted.stopped()) return sorted;
+    facts.by_variables = sort.by_variables();
+  }
+  if (state.has_stacked_bars != 0)
+    if (host::Status stacked = data_compute_stacked_extents(state, extents, kStackSortKeys); stacked.failed())
+      return PanelStep::fail(stacked);
+  if (const PanelStep sized = count_and_size(state, facts); sized.stopped()) return sized;
+  return mark_integer_response(state, facts);
+}
+
+PanelStep matrix_bind_and_scan_panels(HostObject* root, GraphState& state, AxisExtents& extents,
+                                      const PanelRunFacts& facts) {
+  if (!facts.summarised_present || facts.by_run) {
+    host::Args none;
+    if (host::Status ended = state.render_data.invoke(host::method::end_columns, none); ended.failed())
+      return PanelStep::fail(ended);
+    host::Status why;
+    state.input_binding = data_bind_table_columns(state.input_data, state.render_data.get(), state, 0, &why);
+    if (state.input_binding == nullptr)
+      return why.failed() ? PanelStep::fail(why) : PanelStep::stop(host::kReturnError);
+  }
+  if (state.group_map_mode == 0 && !facts.by_run && !facts.histogram_present && !facts.fit_present &&
+      !facts.box_present && !facts.parm_bar_present)
+    return PanelStep::go_on();
+  const bool basic_bar = facts.basic_bar_present;
+  int32_t mode = kScanGroupValues;
+  if (facts.by_run && !basic_bar)
+    mode = kScanBoth;
+  else if (facts.histogram_present)
+    mode = kScanExtents;
+  else if ((facts.box_present || facts.fit_present || facts.parm_bar_present) && !basic_bar)
+    mode = kScanBoth;
+  if (host::Status scanned = data_scan_extents_and_values(root, state, extents, mode); scanned.failed())
+    return PanelStep::fail(scanned);
+  return PanelStep::go_on();
+}

@@ -1,0 +1,63 @@
+// Between the statement passes and the titles: the input brought into the order that
+// panels and categories need, the cells each BY group shows counted, and the columns and
+// rows of cells on one page chosen. After the titles: the renderer's columns bound to the
+// input and the data scanned for extents and class values.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/abi.h"
+#include "host/status.h"
+#include "template/graph_state.h"
+
+// The parts of the run that the panel steps read and set.
+struct PanelRunFacts {
+  // What the statement passes found.
+  int32_t layout_code = 0;  // PANELBY LAYOUT=: 1 PANEL, 2 LATTICE, 3 ROWLATTICE, 4 COLUMNLATTICE
+  bool one_panel = false;
+  bool sparse = false;
+  bool by_run = false;
+  bool summarised_present = false;
+  bool histogram_present = false;
+  bool fit_present = false;
+  bool box_present = false;
+  bool parm_bar_present = false;
+  bool basic_bar_present = false;
+  bool bar_present = false;
+  bool horizontal = false;
+  bool heatmap_binned = false;
+  bool ellipse_seen = false;
+  bool cli_with_weight = false;
+  int32_t uniscale = 0;  // 0 none, 1 ROW, 2 COLUMN, 3 ALL
+  // BY runs: the BY variables of the step (negative = descending), found by the sort.
+  std::vector<int32_t> by_variables;
+  // Given by PANELBY (0: not given), then the grid's result (0: not written).
+  int64_t columns = 0;
+  int64_t rows = 0;
+  // Set here: the lattice's distinct column and row levels and the design shape.
+  int64_t lattice_columns = 0;
+  int64_t lattice_rows = 0;
+  int32_t design_shape = 0;
+};
+
+// How a step ends: go on, stop with a completion code (its message issued), or a failing
+// host call (the caller reports it and stops).
+struct PanelStep {
+  int32_t stop_code = 0;
+  host::Status failure;
+  bool stopped() const { return stop_code != 0 || failure.failed(); }
+  static PanelStep go_on() { return {}; }
+  static PanelStep stop(int32_t code) { return {code, {}}; }
+  static PanelStep fail(host::Status status) { return {0, status}; }
+};
+
+// The sort, the class-index data of panels ordered by a statistic, stacked extents, the cell
+// count and the grid. A sorted view that replaces the input belongs to the record
+// (owned_input) from then on. `manager` is the run's renderer manager.
+PanelStep matrix_sort_and_size_panels(HostObject* manager, GraphState& state, AxisExtents& extents,
+                                      PanelRunFacts& facts);
+
+// The binding of the renderer's columns to the input and the data scan.
+PanelStep matrix_bind_and_scan_panels(HostObject* root, GraphState& state, AxisExtents& extents,
+                                      const PanelRunFacts& facts);

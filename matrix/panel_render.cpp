@@ -1,0 +1,500 @@
+#include "matrix/panel_render.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/dataset.h"
+#include "host/messages.h"
+#include "host/object_keys.h"
+#include "host/services.h"
+#include "matrix/computed_readback.h"
+#include "matrix/panel_grid.h"
+#include "matrix/read_variables.h"
+#include "matrix/summary_step.h"
+#include "template/data/collection_values.h"
+#include "template/data/dynamic_values.h"
+#include "template/data/readback_common.h"
+#include "template/data/summary_engine.h"
+#include "template/data/tick_values.h"
+#include "template/template_status.h"
+
+namespace {
+
+constexpr size_t kLongestTickList = 32767;
+constexpr int64_t kFixedRecords = 30;
+constexpr int32_t kPagesUnknown = -99;
+constexpr int32_t kUniscaleRow = 1;
+constexpr int32_t kUniscaleColumn = 2;
+constexpr int32_t kUniscaleAll = 3;
+constexpr char kOutputName[] = "VUMatrix";
+constexpr char kSplitClass[] = "base.datastep.table";
+
+#define PANEL_STEP(expr)                                                                 \
+  do {                                                                                   \
+    if (const PanelStep panel_step_ = (expr); panel_step_.stopped()) return panel_step_; \
+  } while (0)
+#define PANEL_CALL(expr)                                                   \
+  do {                                                                     \
+    if (const host::Status panel_status_ = (expr); panel_status_.failed()) \
+      return PanelStep::fail(panel_status_);                               \
+  } while (0)
+
+bool is_set_min(double v) { return v < AxisExtents::kLargest; }
+
+OutputLimits* limits_block() {
+  const TextContext* context = host_create_text_context(0);
+  return context != nullptr ? context->limits : nullptr;
+}
+
+void set_page_counter(int32_t value) {
+  if (OutputLimits* limits = limits_block()) limits->page_counter = value;
+}
+int32_t page_counter() {
+  const OutputLimits* limits = limits_block();
+  return limits != nullptr ? limits->page_counter : kPagesUnknown;
+}
+
+host::Status set_read_keys(DataSetHandle* view, const std::vector<int32_t>& keys) {
+  bool enabled = false;
+  VU_TRY(host::view_enable_by(view, &enabled));
+  if (!enabled) {
+    (void)host::message<860, 4>();
+    return {};
+  }
+  return host::view_set_by_vars(view, keys);
+}
+
+class PanelRenderer {
+ public:
+  explicit PanelRenderer(PanelRenderRun& run)
+      : run_(run), state_(*run.state), extents_(*run.extents), facts_(*run.facts), by_(facts_.by_run) {}
+
+  PanelStep render() {
+    {
+      host::Args setting;
+      setting.int32(host::key::template_setting, 1);
+      PANEL_CALL(host::set_attributes(run_.compiled, setting));
+    }
+    const bool computed = facts_.histogram_present || facts_.box_present || facts_.fit_present;
+    const bool prepared =
+        facts_.summarised_present || computed || facts_.heatmap_binned || facts_.ellipse_seen;
+    if (prepared) {
+      if (by_) PANEL_STEP(split_by_groups());
+      PANEL_STEP(read_cells_as_groups());
+      PANEL_STEP(data_step(computed));
+      if (by_) PANEL_STEP(read_by_groups());
+    }
+    PANEL_CALL(widen_by_reference_values());
+    PANEL_STEP(prepare_values(computed));
+    return prepared ? draw_tables() : draw_rows();
+  }
+
+ private:
+  bool lattice_layout() const { return facts_.layout_code == 2; }
+  // PANEL (or none), COLUMNLATTICE, or a LATTICE of one row: a single row of cells.
+  bool offset_layout() const {
+    return facts_.layout_code <= 1 || facts_.layout_code == 4 || (lattice_layout() && facts_.rows == 1);
+  }
+
+  // BY runs: one split table of the input per BY group.
+  PanelStep split_by_groups() {
+    PANEL_CALL(host::List::create(state_.by_group_tables, run_.root));
+    while (host::view_next_group(state_.input_data)) {
+      host::Args publish;
+      publish.out_object(host::key::positional)
+          .object(host::key::data, state_.render_data.get())
+          .atom(host::key::compiled, host::make_atom(kSplitClass))
+          .atom(host::key::name, host::make_atom("ByData"))
+          .atom(host::key::label, host::make_atom("By-group split"))
+          .flag32(host::key::final, 1);
+      PANEL_CALL(host::invoke(run_.manager, host::method::publish, publish));
+      HostObject* output = publish.result(0).as_object();
+      const host::Status fed = readback::feed_group_rows(state_);
+      host::Args commit;
+      commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
+      const host::Status committed = state_.render_data.invoke(host::method::commit, commit);
+      HostAtom table = nullptr;
+      host::Args take;
+      take.object(host::key::positional, output).result_location(host::key::location, &table);
+      const host::Status taken = host::invoke(run_.manager, host::method::take_result, take);
+      for (const host::Status& status : {fed, committed, taken})
+        if (status.failed()) return PanelStep::fail(status);
+      PANEL_CALL(state_.by_group_tables.add(host::Value::atom(table)));
+    }
+    PANEL_CALL(host::view_rewind(state_.input_data, host::RewindMode::FirstObservation));
+    return PanelStep::go_on();
+  }
+
+  // The data steps walk the input cell by cell: its BY groups become the panel cells (after
+  // the BY variables in a BY run).
+  PanelStep read_cells_as_groups() {
+    std::vector<int32_t> keys;
+    PANEL_CALL(matrix_read_variable_list(state_.input_data, state_, keys));
+    if (by_) keys.insert(keys.begin(), facts_.by_variables.begin(), facts_.by_variables.end());
+    PANEL_CALL(set_read_keys(state_.input_data, keys));
+    return PanelStep::go_on();
+  }
+
+  // Back to the BY groups of the step for the BY lines of the drawing.
+  PanelStep read_by_groups() {
+    PANEL_CALL(set_read_keys(state_.input_data, facts_.by_variables));
+    PANEL_CALL(host::view_rewind(state_.input_data, host::RewindMode::FirstObservation));
+    return PanelStep::go_on();
+  }
+
+  PanelStep data_step(bool computed) {
+    int32_t count = 0;
+    if (computed || facts_.heatmap_binned || facts_.ellipse_seen) {
+      const bool distributions_only = facts_.histogram_present && !facts_.box_present &&
+                                      !facts_.fit_present && !facts_.heatmap_binned && !facts_.ellipse_seen;
+      const int32_t mode = distributions_only ? (facts_.uniscale == 0 ? kUniscaleAll : facts_.uniscale)
+                                              : (facts_.fit_present ? 1 : 0);
+      PANEL_CALL(matrix_render_and_read_computed_data(run_.manager, run_.compiled, state_, extents_,
+                                                      *run_.results, count, mode, facts_.horizontal));
+    } else {
+      // The summary step reports its own failures.
+      if (matrix_summarize_plot_data(run_.manager, state_, extents_, *run_.results, count).failed())
+        return PanelStep::stop(host::kReturnError);
+    }
+    if (count == 0) return PanelStep::stop(host::kReturnError);
+    if (!by_) {
+      if (!state_.cell_table_counts) PANEL_CALL(host::List::create(state_.cell_table_counts));
+      int32_t entries = 0;
+      PANEL_CALL(collection_count(state_.cell_table_counts, entries));
+      if (entries == 0)
+        PANEL_CALL(state_.cell_table_counts.add(host::Value::int32(count)));
+      else
+        PANEL_CALL(state_.cell_table_counts.put(1, host::Value::int32(count)));
+    }
+    return PanelStep::go_on();
+  }
+
+  host::Status widen_by_reference_values() {
+    const std::pair<host::List*, uint8_t> lists[] = {{&state_.ref_values_x, kRoleX},
+                                                     {&state_.ref_values_y, kRoleY}};
+    for (const auto& [list, role] : lists) {
+      int32_t count = 0;
+      VU_TRY(collection_count(*list, count));
+      for (int32_t i = 1; i <= count; ++i) {
+        host::Value value;
+        bool found = false;
+        VU_TRY(list->get(i, value, found, kArgDouble));
+        if (found) extents_.widen(role, value.as_double());
+      }
+    }
+    return {};
+  }
+
+  void add_range_value(std::string_view name, double value, uint32_t log_code) {
+    if (const std::optional<double> passed = view_range_value(log_code, value))
+      values_.add(host::make_atom(name), host::Value::real(*passed));
+  }
+
+  PanelStep prepare_values(bool computed) {
+    int32_t map_entries = 0;
+    if (by_ && run_.dynamic_values != nullptr && *run_.dynamic_values)
+      PANEL_CALL(collection_count(run_.dynamic_values->values, map_entries));
+    if (!values_.allocate(run_.root, kFixedRecords + 2 * int64_t{map_entries}))
+      return PanelStep::stop(host::kReturnNoMemory);
+    // Histograms in a single row of cells start at the axis.
+    if (computed && facts_.histogram_present && (facts_.layout_code <= 1 || facts_.layout_code == 4))
+      values_.add(host::make_atom("_offsetmin_"), host::Value::int32(0));
+    const bool vertical = !facts_.horizontal;
+    const double base = state_.bar_baseline;
+    if (facts_.bar_present && !facts_.basic_bar_present &&
+        ((vertical && offset_layout()) || (!vertical && facts_.columns == 1))) {
+      values_.add(host::make_atom("_offsetmin_"), extents_.y_min >= base
+                                                      ? host::Value::int32(0)
+                                                      : host::Value::atom(host::make_atom("auto")));
+      values_.add(host::make_atom("_offsetmax_"), base >= extents_.y_max
+                                                      ? host::Value::int32(0)
+                                                      : host::Value::atom(host::make_atom("auto")));
+    }
+    PANEL_STEP(add_tick_list());
+    const int32_t u = facts_.uniscale;
+    if (is_set_min(extents_.x_min) && extents_.x_min != extents_.x_max && u != kUniscaleRow &&
+        !facts_.basic_bar_present) {
+      add_range_value("_xviewmin_", extents_.x_min, state_.log_base_x);
+      add_range_value("_xviewmax_", extents_.x_max, state_.log_base_x);
+    }
+    if (is_set_min(extents_.x2_min) && extents_.x2_min != extents_.x2_max && u != kUniscaleRow &&
+        !facts_.basic_bar_present) {
+      add_range_value("_x2viewmin_", extents_.x2_min, state_.log_base_x2);
+      add_range_value("_x2viewmax_", extents_.x2_max, state_.log_base_x2);
+    }
+    response_range(extents_.y_min, extents_.y_max, facts_.horizontal ? "_xviewmin_" : "_yviewmin_",
+                   facts_.horizontal ? "_xviewmax_" : "_yviewmax_",
+                   facts_.horizontal ? state_.log_base_x : state_.log_base_y);
+    if (!facts_.basic_bar_present)
+      response_range(extents_.y2_min, extents_.y2_max, facts_.horizontal ? "_x2viewmin_" : "_y2viewmin_",
+                     facts_.horizontal ? "_x2viewmax_" : "_y2viewmax_",
+                     facts_.horizontal ? state_.log_base_x2 : state_.log_base_y2);
+    panel_pair_ = values_.add(host::make_atom("_panelnum_"), host::Value::real(1.0));
+    if (by_ && has_by_line_item())
+      by_line_pair_ = values_.add(host::make_atom("__byline__"), host::Value::atom(nullptr));
+    if (map_entries > 0) PANEL_CALL(add_map_pairs());
+    return PanelStep::go_on();
+  }
+
+  void response_range(double low, double high, std::string_view min_name, std::string_view max_name,
+                      uint32_t log_code) {
+    if (!is_set_min(low) || low == high) return;
+    const double offset = state_.bar_baseline;
+    bool lowered = false, raised = false;
+    if ((facts_.bar_present || facts_.histogram_present) && low > offset) {
+      low = offset;
+      lowered = true;
+    } else if (facts_.bar_present && high < offset) {
+      high = offset;
+      raised = true;
+    }
+    const int32_t u = facts_.uniscale;
+    const bool shared = facts_.horizontal ? u != kUniscaleRow : u != kUniscaleColumn;
+    if (lowered || shared) add_range_value(min_name, low, log_code);
+    if (raised || shared) add_range_value(max_name, high, log_code);
+  }
+
+  PanelStep add_tick_list() {
+    if (state_.category_var == 0 && state_.category_var2 == 0) return PanelStep::go_on();
+    const int32_t u = facts_.uniscale;
+    if (!(u == 0 || u == kUniscaleAll || (u == kUniscaleRow && facts_.horizontal) ||
+          (u == kUniscaleColumn && !facts_.horizontal)))
+      return PanelStep::go_on();
+    std::string ticks;
+    const host::Status built = tpl_build_tick_list(run_.root, state_, ticks);
+    if (built.code() == -1 || built.code() == kStatusOutOfMemory)
+      return PanelStep::stop(host::kReturnNoMemory);
+    if (built.code() == 0 && !ticks.empty() && ticks.size() <= kLongestTickList)
+      values_.add(host::make_atom("_ticklist_"), host::Value::atom(host::make_atom(ticks)));
+    return PanelStep::go_on();
+  }
+
+  // Each title or footnote text holding "#" keeps its own pair, refreshed per group.
+  host::Status add_map_pairs() {
+    return for_each_entry(
+        run_.dynamic_values->values, [this](const host::Value& name, const host::Value& text) {
+          const int64_t index = values_.add(name.as_atom(), host::Value::atom(text.as_atom()));
+          if (index >= 0) texts_.push_back({index, text.as_atom()});
+          return host::Status();
+        });
+  }
+
+  static bool has_by_line_item() {
+    void* item = nullptr;
+    return host_get_text_item("BYLINE", &item) != 0 || item != nullptr;
+  }
+
+  // The BY line and the texts with the current group's BY values.
+  void refresh_group_values() {
+    if (by_line_pair_ >= 0)
+      values_.set_value(by_line_pair_,
+                        host::Value::atom(host::make_atom(host::by_line_text(state_.input_data))));
+    for (const MapText& entry : texts_) {
+      std::string_view stored = host::atom_text(entry.text);
+      std::string text(stored);
+      const bool substituted = host::by_substitute(state_.input_data, text);
+      values_.set_value(entry.index, host::Value::atom(substituted ? host::make_atom(text) : entry.text));
+    }
+  }
+
+  void set_panel_number(int64_t page) {
+    values_.set_value(panel_pair_, host::Value::real(static_cast<double>(page)));
+  }
+  void rename_panel_pair() { values_.rename(panel_pair_, host::make_atom("_panelnumber_")); }
+
+  // Pages after the first: the renderer's own count, or the pages the grid needs.
+  int64_t further_pages(int32_t group, int64_t cells) {
+    const int32_t counted = page_counter();
+    if (counted > 1) return counted;
+    if (facts_.one_panel || counted > 0) return 1;
+    if (state_.panel_row_levels && state_.panel_col_levels) {
+      int32_t columns = 0, rows = 0;
+      if (list_int(state_.panel_col_levels, group, columns).failed() ||
+          list_int(state_.panel_row_levels, group, rows).failed())
+        return 1;
+      return panel_pages_for_levels(columns, rows, facts_.columns, facts_.rows);
+    }
+    return panel_pages_for_cells(cells, facts_.columns, facts_.rows);
+  }
+
+  PanelStep render_table(HostAtom table) {
+    host::Args render;
+    render.object(host::key::compiled, run_.compiled)
+        .atom(host::key::name, host::make_atom(kOutputName))
+        .atom(host::key::label, run_.description)
+        .atom(host::key::result_table, table)
+        .int32(host::key::input_unusable, static_cast<int32_t>(state_.input_unusable))
+        .int32(host::key::final, facts_.summarised_present ? 0 : -1)
+        .typed_values(host::key::dynamics, values_.data(), values_.count());
+    PANEL_CALL(host::invoke(run_.manager, host::method::render, render));
+    return PanelStep::go_on();
+  }
+
+  // The table of group g: its cells' tables joined, or the one table itself.
+  PanelStep group_table(int64_t cells, int32_t& next, int32_t available, HostAtom& table) {
+    table = nullptr;
+    if (cells <= 0) return PanelStep::go_on();
+    std::vector<HostAtom> tables;
+    for (int64_t i = 0; i < cells && next <= available; ++i, ++next) {
+      host::Value value;
+      bool found = false;
+      PANEL_CALL(run_.results->get(next, value, found, kArgAtom));
+      if (found && value.as_atom() != nullptr) tables.push_back(value.as_atom());
+    }
+    if (tables.empty()) return PanelStep::go_on();
+    if (cells == 1) {
+      table = tables.front();
+      return PanelStep::go_on();
+    }
+    ObjArg joined{};
+    joined.key = host::key::result_table;
+    joined.kind = kArgTemplate;
+    joined.length = static_cast<int64_t>(tables.size());
+    joined.pointer = tables.data();
+    host::Args begin;
+    begin.atom(host::key::name, host::make_atom(kOutputName))
+        .atom(host::key::label, run_.description)
+        .raw(joined)
+        .result_location(host::key::location, &table)
+        .int32(host::key::weighted_limits, facts_.cli_with_weight ? 1 : 0);
+    PANEL_CALL(host::invoke(run_.manager, host::method::begin_output, begin));
+    return PanelStep::go_on();
+  }
+
+  PanelStep draw_tables() {
+    int32_t groups = 0, available = 0;
+    PANEL_CALL(collection_count(state_.cell_table_counts, groups));
+    PANEL_CALL(collection_count(*run_.results, available));
+    int32_t next = 1;
+    for (int32_t g = 1; g <= groups; ++g) {
+      int32_t cells = 0;
+      PANEL_CALL(list_int(state_.cell_table_counts, g, cells));
+      HostAtom table = nullptr;
+      PANEL_STEP(group_table(cells, next, available, table));
+      set_page_counter(kPagesUnknown);
+      set_panel_number(1);
+      if (by_) {
+        PANEL_CALL(summary::set_manager_state(run_.manager, 0));
+        (void)host::view_next_group(state_.input_data);
+        refresh_group_values();
+      }
+      if (table != nullptr) {
+        PANEL_STEP(render_table(table));
+        const int64_t pages = further_pages(g, cells);
+        if (pages > 1) {
+          rename_panel_pair();
+          if (page_counter() <= 1)
+            set_page_counter(static_cast<int32_t>(std::min<int64_t>(pages, kLargestCount)));
+          for (int64_t page = 2; page <= pages; ++page) {
+            set_panel_number(page);
+            PANEL_STEP(render_table(table));
+          }
+        }
+      } else if (by_) {
+        const std::string line = has_by_line_item() ? host::by_line_text(state_.input_data) : std::string();
+        (void)host::message<860, 46>(std::string_view(line));
+      } else {
+        (void)host::message<860, 47>();
+      }
+      if (by_) PANEL_CALL(summary::set_manager_state(run_.manager, 1));
+    }
+    return PanelStep::go_on();
+  }
+
+  PanelStep publish_page() {
+    host::Args publish;
+    publish.out_object(host::key::positional)
+        .object(host::key::data, state_.render_data.get())
+        .object(host::key::compiled, run_.compiled)
+        .atom(host::key::name, host::make_atom(kOutputName))
+        .atom(host::key::label, run_.description)
+        .int32(host::key::input_unusable, static_cast<int32_t>(state_.input_unusable))
+        .typed_values(host::key::dynamics, values_.data(), values_.count());
+    PANEL_CALL(host::invoke(run_.manager, host::method::publish, publish));
+    HostObject* output = publish.result(0).as_object();
+    const host::Status fed = readback::feed_group_rows(state_);
+    host::Args commit;
+    commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
+    const host::Status committed = state_.render_data.invoke(host::method::commit, commit);
+    host::Args take;
+    take.object(host::key::positional, output);
+    const host::Status taken = host::invoke(run_.manager, host::method::take_result, take);
+    for (const host::Status& status : {taken, committed, fed})
+      if (status.failed()) return PanelStep::fail(status);
+    return PanelStep::go_on();
+  }
+
+  // Every column learns how many rows the input has.
+  host::Status count_rows_per_column() {
+    int32_t columns = 0;
+    {
+      host::Args read;
+      read.out_int32(host::key::column_count);
+      VU_TRY(state_.render_data.get_attributes(read));
+      columns = read.result(0).as_int32();
+    }
+    const HostAtom property = host::make_atom("___NOBS___");
+    for (int32_t k = 1; k <= columns; ++k) {
+      host::Args set;
+      set.int32(host::key::column, k)
+          .atom(host::key::property, property)
+          .real(host::key::value, static_cast<double>(run_.observation_count));
+      VU_TRY(state_.render_data.invoke(host::method::set_column, set));
+    }
+    return {};
+  }
+
+  PanelStep draw_rows() {
+    {
+      host::Args setting;
+      setting.int32(host::key::no_column_counts, 1);
+      PANEL_CALL(host::set_attributes(run_.compiled, setting));
+    }
+    if (by_)
+      PANEL_CALL(summary::set_manager_state(run_.manager, 0));
+    else
+      PANEL_CALL(count_rows_per_column());
+    for (int32_t g = 1; host::view_next_group(state_.input_data); ++g) {
+      if (by_) refresh_group_values();
+      set_page_counter(kPagesUnknown);
+      set_panel_number(1);
+      PANEL_STEP(publish_page());
+      int32_t cells = 0;
+      if (state_.cell_table_counts) PANEL_CALL(list_int(state_.cell_table_counts, g, cells));
+      const int64_t pages = further_pages(g, cells);
+      if (pages <= 1) continue;
+      rename_panel_pair();
+      for (int64_t page = 2; page <= pages; ++page) {
+        PANEL_CALL(host::view_rewind(state_.input_data, host::RewindMode::GroupStart));
+        set_panel_number(page);
+        PANEL_STEP(publish_page());
+      }
+    }
+    if (by_) PANEL_CALL(summary::set_manager_state(run_.manager, 1));
+    return PanelStep::go_on();
+  }
+
+  struct MapText {
+    int64_t index;
+    HostAtom text;
+  };
+
+  PanelRenderRun& run_;
+  GraphState& state_;
+  AxisExtents& extents_;
+  const PanelRunFacts& facts_;
+  const bool by_;
+  DynamicValueArray values_;
+  int64_t panel_pair_ = -1;
+  int64_t by_line_pair_ = -1;
+  std::vector<MapText> texts_;
+};
+
+}  // namespace
+
+PanelStep matrix_render_panels(PanelRenderRun& run) {
+  PanelRenderer renderer(run);
+  return renderer.render();
+}
