@@ -225,5 +225,5 @@ int32_t chart_write_plot_statement(const StatementNode& statement, GraphState& s
   for (const OptionGroup& group : kAfterStatementGroups) {
     if (const int32_t result = group.write(context); result != 0) return result;
   }
-  return out.status().failed() ? 1 : 0;
+  return out.status().failed() ? host::failure_result(out.status()) : 0;
 }

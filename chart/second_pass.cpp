@@ -216,7 +216,9 @@ RunStep chart_run_second_pass(ChartRun& run) {
 
     if (row == nullptr) {
       plot_bookkeeping(run, statement, histogram_met);
-      if (chart_write_plot_statement(*statement, graph, plot, primary) != 0) return run.stop();
+      // A plot that ran out of memory ends the run as such, like the other writers.
+      if (const int32_t written = chart_write_plot_statement(*statement, graph, plot, primary); written != 0)
+        return run.stop_after_writer(written);
       after_plot_writer(run, statement);
       continue;
     }

@@ -1,5 +1,6 @@
 // Plot option group: the arrowheads of vectors and line plots, the scale of the caps of
-// error bars, limits and boxes, and the line attributes of error bars and limits.
+// error bars, limits and boxes, the line attributes of error bars and limits, and the
+// plot's legend label.
 #include "chart/plot_options/option_groups.h"
 #include "chart/plot_options/option_tables.h"
 #include "chart_options.h"
@@ -39,6 +40,40 @@ void write_arrowheads(PlotWriteContext& context) {
   write_enum_word_row(out, context.options, vector ? kArrowDirection : kArrowheadPosition);
 }
 
+// The label a plot shows in a discrete legend: the user's, else the default that earlier
+// groups built, else the plot's variable label; heat maps are announced by a continuous
+// legend instead, and a block without a label of its own shows none.
+struct FixedLabel {
+  PlotKind plot;
+  std::string_view word;
+};
+constexpr FixedLabel kFixedLabels[] = {{PlotKind::line_parm, "LineParm"},
+                                       {PlotKind::highlow, "HighLow"},
+                                       {PlotKind::ellipse_parm, "EllipseParm"}};
+
+std::string_view fixed_label(const PlotTypeFlags& type) {
+  for (const FixedLabel& row : kFixedLabels)
+    if (type.is(row.plot)) return row.word;
+  return "Band";
+}
+
+void write_legend_label(PlotWriteContext& context) {
+  const PlotTypeFlags& type = context.type;
+  if (type.is(PlotKind::heatmap) || type.is(PlotKind::heatmap_parm)) return;
+  TemplateOut& out = context.out;
+  const StatementOptions& options = context.options;
+  if (options.given(slot::legendlabel)) {
+    out.option("LegendLabel").quoted_text(options.text(slot::legendlabel));
+  } else if (!context.default_legend_label.empty()) {
+    out.option("LegendLabel").quoted_text(context.default_legend_label);
+  } else if (!type.is(PlotKind::block)) {
+    const std::string_view label = !context.x_label.empty()          ? context.x_label
+                                   : !context.response_label.empty() ? context.response_label
+                                                                     : fixed_label(type);
+    out.option("LegendLabel").quoted_text(label);
+  }
+}
+
 }  // namespace
 
 int32_t write_arrowheads_and_legend_label(PlotWriteContext& context) {
@@ -51,5 +86,8 @@ int32_t write_arrowheads_and_legend_label(PlotWriteContext& context) {
   // The limits of summarized line charts are drawn by their overlay, with its attributes.
   if (!type.summarized_line && options.any_given(kErrorBarOptions))
     write_attribute_bundle(out, options, plot_bundle::kErrorBarAttrs);
+  write_legend_label(context);
+  // Escaping the label may run out of memory: the run ends with that status.
+  VU_TRY_RESULT(out.status());
   return 0;
 }

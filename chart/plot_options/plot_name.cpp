@@ -1,6 +1,8 @@
-// Plot option group: the display list of box plots.
+// Plot option group: the plot's NAME= with its legend entry, and the display list of box
+// plots.
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
+#include "template/plot/legend_entry_name.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -35,9 +37,25 @@ void write_box_display(PlotWriteContext& context) {
   out.text(")");
 }
 
+// A plot whose curve label names it needs no legend entry, nor does a block, nor a
+// histogram that stands alone ungrouped.
+bool generates_name(const PlotWriteContext& context) {
+  if (context.curve_label_written || context.type.is(PlotKind::block)) return false;
+  if (context.type.is(PlotKind::histogram))
+    return context.group_written || context.state.flag(opt::mark::several_histograms);
+  return true;
+}
+
 }  // namespace
 
 int32_t write_plot_name(PlotWriteContext& context) {
+  LegendEntryPlot plot;
+  plot.given_name = context.options.text(opt::plot::slot::name);
+  plot.keyword = context.keyword;
+  plot.generate = generates_name(context);
+  plot.grouped = context.group_written;
+  plot.color_response = context.color_response_given;
+  VU_TRY_RESULT(tpl_write_legend_entry_name(context.out, context.state, plot));
   if (context.type.box_plot) write_box_display(context);
   return 0;
 }

@@ -222,7 +222,8 @@ TEST_F(AssemblyStepTest, OutsideLegendsAtTheBottomFormAnOuterGrid) {
       "proc vuchart data=s; scatter x=units y=revenue; keylegend / position=bottom;"
       " keylegend / position=bottom; run;",
       kHead + "layout gridded / rowgutter=5;layout overlay /" + kSplitY + ";", "ScatterPlot ",
-      "endlayout;endlayout;endgraph;end;");
+      "endlayout;DiscreteLegend \"SCATTER\" / Location=Outside valign=bottom;"
+      "DiscreteLegend \"SCATTER\" / Location=Outside valign=bottom;endlayout;endgraph;end;");
 }
 
 TEST_F(AssemblyStepTest, RunEndingChecks) {

@@ -83,7 +83,9 @@ TEST_F(AttributeMapStepTest, DiscreteMapOfAGroupedPlot) {
       "run;");
   EXPECT_EQ(maps(),
             "DiscreteAttrVar attrvar=Fills_REGION var=REGION attrmap=\"__ATTRMAP__FILLS\";" + kFillsMap);
-  EXPECT_EQ(plot(), "HeatMapParm X=Region Y=Shop colorGroup=Fills_REGION / xBinAxis=false yBinAxis=false primary=true;");
+  EXPECT_EQ(plot(),
+            "HeatMapParm X=Region Y=Shop colorGroup=Fills_REGION / xBinAxis=false yBinAxis=false "
+            "primary=true NAME=\"HEATMAPPARM\";");
 }
 
 TEST_F(AttributeMapStepTest, DiscreteMapWithNameLiterals) {
@@ -93,7 +95,9 @@ TEST_F(AttributeMapStepTest, DiscreteMapWithNameLiterals) {
       "run;");
   EXPECT_EQ(maps(),
             "DiscreteAttrVar attrvar=Fills_REGION var='REGION'n attrmap=\"__ATTRMAP__FILLS\";" + kFillsMap);
-  EXPECT_EQ(plot(), "HeatMapParm X='Region'n Y='Shop'n colorGroup=Fills_REGION / xBinAxis=false yBinAxis=false primary=true;");
+  EXPECT_EQ(plot(),
+            "HeatMapParm X='Region'n Y='Shop'n colorGroup=Fills_REGION / xBinAxis=false yBinAxis=false "
+            "primary=true NAME=\"HEATMAPPARM\";");
 }
 
 TEST_F(AttributeMapStepTest, RangeMapOfAColorResponse) {
@@ -104,7 +108,9 @@ TEST_F(AttributeMapStepTest, RangeMapOfAColorResponse) {
             "RangeAttrVar attrvar=Heat_SALES var=SALES attrmap=\"__RATTRMAP__HEAT\";"
             "RangeAttrMap name=\"__RATTRMAP__HEAT\";Range min -10 / rangeColor=green;"
             "Range 10<-max  / rangecolormodel=(white red );EndRangeAttrMap;");
-  EXPECT_EQ(plot(), "HeatMapParm X=Region Y=Shop colorResponse=Heat_SALES / xBinAxis=false yBinAxis=false primary=true;");
+  EXPECT_EQ(plot(),
+            "HeatMapParm X=Region Y=Shop colorResponse=Heat_SALES / xBinAxis=false yBinAxis=false "
+            "primary=true NAME=\"HEATMAPPARM\";");
 }
 
 TEST_F(AttributeMapStepTest, ARangeMapThatCannotBeWrittenLeavesNoStatementOfIt) {
@@ -135,7 +141,9 @@ TEST_F(AttributeMapStepTest, AMapDataSetWithoutItsColumnsIsNotUsed) {
       "run;",
       {"854-68"});
   EXPECT_EQ(maps(), "");
-  EXPECT_EQ(plot(), "HeatMapParm X=Region Y=Shop colorGroup=Region / xBinAxis=false yBinAxis=false primary=true;");
+  EXPECT_EQ(plot(),
+            "HeatMapParm X=Region Y=Shop colorGroup=Region / xBinAxis=false yBinAxis=false primary=true "
+            "NAME=\"HEATMAPPARM\";");
 }
 
 TEST_F(AttributeMapStepTest, GroupAttributesSharedAcrossByGroups) {

@@ -110,7 +110,8 @@ void ComponentStepTest::expect_template(const std::string& program, const std::s
 const std::string kHead = "define statgraph vuchart;begingraph / collation=binary;";
 const std::string kOverlayHead =
     "layout overlay / yaxisopts=(labelFitPolicy=Split) y2axisopts=(labelFitPolicy=Split);";
-const std::string kScatterXY = "ScatterPlot X=x Y=y / subpixel=off primary=true;";
+const std::string kScatterXY =
+    "ScatterPlot X=x Y=y / subpixel=off primary=true LegendLabel=\"y\" NAME=\"SCATTER\";";
 const std::string kTail = "endlayout;endgraph;end;";
 
 }  // namespace chart_test

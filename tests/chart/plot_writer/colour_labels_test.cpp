@@ -21,7 +21,9 @@ TEST_F(PlotWriterTest, ColourResponseOfASummarizedBar) {
   TestStatement bar("VBAR");
   bar.variable(slot::x, kRegion).variable(slot::y, kCost).variable(slot::colorresponse, kSales);
   ASSERT_EQ(write(bar), 0);
-  EXPECT_EQ(take(), "BarChartParm X=Region Y=_Sum1_Cost_ / ColorResponse=_Sum2_Sales_;");
+  EXPECT_EQ(take(),
+            "BarChartParm X=Region Y=_Sum1_Cost_ / LegendLabel=\"Cost (Sum)\" ColorResponse=_Sum2_Sales_ "
+            "NAME=\"VBAR\";");
   EXPECT_EQ(entries(state_.summary_responses), (std::vector<int32_t>{kCost, kSales}));
   EXPECT_EQ(entries(state_.summary_stats), (std::vector<int32_t>{1, 11}));
   EXPECT_EQ(entries(state_.summary_axes), (std::vector<int32_t>{1, 0}));
@@ -34,7 +36,9 @@ TEST_F(PlotWriterTest, ColourResponseOfASummarizedBar) {
   category_roles(mean);
   mean.variable(slot::colorresponse, kSales).number(opt::vbar::slot::colorstat, 12).flag(flag::nostatlabel);
   ASSERT_EQ(write(mean), 0);
-  EXPECT_EQ(take(), "BarChartParm X=Region Y=_Sum3_Sales_ / orient=horizontal ColorResponse=_Mean4_Sales_;");
+  EXPECT_EQ(take(),
+            "BarChartParm X=Region Y=_Sum3_Sales_ / orient=horizontal LegendLabel=\"Sales in k$\" "
+            "ColorResponse=_Mean4_Sales_ NAME=\"HBAR\";");
   EXPECT_EQ(atom_text(state_.color_response_name), "Sales");
   EXPECT_EQ(atom_text(state_.color_response_label), "Sales in k$");
   EXPECT_TRUE(message_ids().empty());
@@ -44,7 +48,9 @@ TEST_F(PlotWriterTest, CountColoursAndTheirSummaryEntries) {
   TestStatement frequency("VBAR");
   frequency.variable(slot::x, kRegion).number(opt::vbar::slot::colorstat, 13);
   ASSERT_EQ(write(frequency), 0);
-  EXPECT_EQ(take(), "BarChartParm X=Region Y=_FREQUENCY_ / ColorResponse=_FREQUENCY_;");
+  EXPECT_EQ(take(),
+            "BarChartParm X=Region Y=_FREQUENCY_ / LegendLabel=\"Frequency\" ColorResponse=_FREQUENCY_ "
+            "NAME=\"VBAR\";");
   EXPECT_EQ(atom_text(state_.color_response_name), "Frequency");
   // The colour entry carries its chart's kind: the lists stay parallel.
   EXPECT_EQ(entries(state_.summary_responses), (std::vector<int32_t>{0, 0}));
@@ -64,7 +70,7 @@ TEST_F(PlotWriterTest, ColourStatisticWithoutAResponseIsDropped) {
   TestStatement bar("VBAR");
   bar.variable(slot::x, kRegion).number(opt::vbar::slot::colorstat, 12);
   ASSERT_EQ(write(bar), 0);
-  EXPECT_EQ(take(), "BarChartParm X=Region Y=_FREQUENCY_ /;");
+  EXPECT_EQ(take(), "BarChartParm X=Region Y=_FREQUENCY_ / LegendLabel=\"Frequency\" NAME=\"VBAR\";");
   ASSERT_EQ(message_ids(), std::vector<std::string>{"854-116"});
   EXPECT_EQ(message_args(0), std::vector<std::string>{"MEAN"});
   EXPECT_EQ(entries(state_.summary_stats), std::vector<int32_t>{3});
@@ -116,13 +122,14 @@ TEST_F(PlotWriterTest, ColourResponsesOfOtherPlots) {
          xy_roles(s);
          s.variable(slot::colorresponse, kWeight);
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off MarkerColorGradient=Weight;"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" MarkerColorGradient=Weight "
+       "NAME=\"SCATTER\";"},
       {"series response", "SERIES",
        [](TestStatement& s) {
          xy_roles(s);
          s.variable(slot::colorresponse, kWeight);
        },
-       "SeriesPlot X=Sales Y=Cost / ColorResponse=Weight;"},
+       "SeriesPlot X=Sales Y=Cost / LegendLabel=\"Cost\" ColorResponse=Weight NAME=\"SERIES\";"},
   };
   expect_written(cases);
 }
@@ -136,20 +143,26 @@ TEST_F(PlotWriterTest, ColourResponseThroughARangeAttributeMap) {
   xy_roles(mapped);
   mapped.variable(slot::colorresponse, kWeight).name(slot::rattrid, "heat");
   ASSERT_EQ(write(mapped), 0);
-  EXPECT_EQ(take(), "ScatterPlot X=Sales Y=Cost / subpixel=off colorResponse=heat_WEIGHT;");
+  EXPECT_EQ(take(),
+            "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" colorResponse=heat_WEIGHT "
+            "NAME=\"SCATTER\";");
 
   TestStatement unknown("SCATTER");
   xy_roles(unknown);
   unknown.variable(slot::colorresponse, kWeight).name(slot::rattrid, "cold");
   ASSERT_EQ(write(unknown), 0);
-  EXPECT_EQ(take(), "ScatterPlot X=Sales Y=Cost / subpixel=off MarkerColorGradient=Weight;");
+  EXPECT_EQ(take(),
+            "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" MarkerColorGradient=Weight "
+            "NAME=\"SCATTER1\";");
   EXPECT_EQ(message_ids(), std::vector<std::string>{"854-122"});
 
   TestStatement bar("VBAR");
   category_roles(bar);
   bar.variable(slot::colorresponse, kWeight).name(slot::rattrid, "heat");
   ASSERT_EQ(write(bar), 0);
-  EXPECT_EQ(take(), "BarChartParm X=Region Y=_Sum1_Sales_ / colorResponse=heat__SUM2_WEIGHT_;");
+  EXPECT_EQ(take(),
+            "BarChartParm X=Region Y=_Sum1_Sales_ / LegendLabel=\"Sales in k$\" "
+            "colorResponse=heat__SUM2_WEIGHT_ NAME=\"VBAR\";");
 }
 
 TEST_F(PlotWriterTest, CharacterColourResponseStopsTheStatement) {
@@ -165,40 +178,42 @@ TEST_F(PlotWriterTest, DataLabelValues) {
   const WrittenCase cases[] = {
       {"bar without response", "VBAR",
        [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); },
-       "BarChartParm X=Region Y=_FREQUENCY_ / DataLabelType=auto;"},
+       "BarChartParm X=Region Y=_FREQUENCY_ / LegendLabel=\"Frequency\" DataLabelType=auto NAME=\"VBAR\";"},
       {"line of percentages", "VLINE",
        [](TestStatement& s) {
          s.variable(slot::x, kRegion).number(opt::vbar::slot::stat, 4).flag(flag::datalabel);
        },
-       "SeriesPlot X=Region Y=_PERCENT_ / DataLabel=_PERCENT_;"},
+       "SeriesPlot X=Region Y=_PERCENT_ / LegendLabel=\"Percent\" DataLabel=_PERCENT_ NAME=\"VLINE\";"},
       {"line of frequencies", "VLINE",
        [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); },
-       "SeriesPlot X=Region Y=_FREQUENCY_ / DataLabel=_FREQUENCY_;"},
+       "SeriesPlot X=Region Y=_FREQUENCY_ / LegendLabel=\"Frequency\" DataLabel=_FREQUENCY_ "
+       "NAME=\"VLINE1\";"},
       {"histogram", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales).flag(flag::datalabel); },
-       "Histogram Sales / binaxis=false DataLabelType=Auto;"},
+       "Histogram Sales / binaxis=false LegendLabel=\"Sales in k$\" DataLabelType=Auto;"},
       {"histogram percent", "HISTOGRAM",
        [](TestStatement& s) {
          s.variable(slot::x, kSales).flag(flag::datalabel).number(opt::histogram::slot::datalabel, 4);
        },
-       "Histogram Sales / binaxis=false DataLabelType=Percent;"},
+       "Histogram Sales / binaxis=false LegendLabel=\"Sales in k$\" DataLabelType=Percent;"},
       {"scatter shows its response", "SCATTER",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(flag::datalabel);
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off DataLabel=Cost;"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" DataLabel=Cost NAME=\"SCATTER\";"},
       {"basic bar with a fit policy", "VBARBASIC",
        [](TestStatement& s) {
          s.variable(slot::x, kRegion).flag(flag::datalabel).number(slot::datalabelfitpolicy, 1);
        },
-       "BarChart X=Region / barLabel=TRUE barLabelFitPolicy=None;"},
+       "BarChart X=Region / LegendLabel=\"Band\" barLabel=TRUE barLabelFitPolicy=None "
+       "NAME=\"VBARBASIC\";"},
       {"bar split labels", "VBAR",
        [](TestStatement& s) {
          category_roles(s);
          s.flag(flag::datalabel).text(slot::splitchar, "/").number(slot::splitjustify, 2);
        },
-       "BarChartParm X=Region Y=_Sum4_Sales_ / DataLabelType=auto DataLabelFitPolicy=splitalways "
-       "DataLabelSplitChar=\"/\" DataLabelSplitJustify=Right;"},
+       "BarChartParm X=Region Y=_Sum4_Sales_ / LegendLabel=\"Sales in k$\" DataLabelType=auto "
+       "DataLabelFitPolicy=splitalways DataLabelSplitChar=\"/\" DataLabelSplitJustify=Right NAME=\"VBAR1\";"},
   };
   expect_written(cases);
 }
@@ -236,7 +251,8 @@ TEST_F(PlotWriterTest, BoxDisplayLists) {
          category_roles(s);
          s.flag(flag::notches);
        },
-       "BoxPlot X=Region Y=Sales / display=( notches caps mean median fill outliers);"},
+       "BoxPlot X=Region Y=Sales / LegendLabel=\"Sales in k$\" NAME=\"VBOX\" display=( notches caps mean "
+       "median fill outliers);"},
       {"nothing left keeps the caps", "VBOX",
        [](TestStatement& s) {
          category_roles(s);
@@ -246,14 +262,16 @@ TEST_F(PlotWriterTest, BoxDisplayLists) {
              .flag(flag::nofill)
              .flag(flag::nooutliers);
        },
-       "BoxPlot X=Region Y=Sales / display=( caps);"},
+       "BoxPlot X=Region Y=Sales / LegendLabel=\"Sales in k$\" NAME=\"VBOX1\" display=( caps);"},
       {"connect alone", "VBOX",
        [](TestStatement& s) {
          category_roles(s);
          s.number(slot::connect, 1);
        },
-       "BoxPlot X=Region Y=Sales / display=( caps mean median fill outliers connect) connect=mean;"},
-      {"no flags: the renderer's display", "VBOX", category_roles, "BoxPlot X=Region Y=Sales /;"},
+       "BoxPlot X=Region Y=Sales / LegendLabel=\"Sales in k$\" NAME=\"VBOX2\" display=( caps mean median "
+       "fill outliers connect) connect=mean;"},
+      {"no flags: the renderer's display", "VBOX", category_roles,
+       "BoxPlot X=Region Y=Sales / LegendLabel=\"Sales in k$\" NAME=\"VBOX3\";"},
   };
   expect_written(cases);
 }
@@ -263,10 +281,10 @@ TEST_F(PlotWriterTest, LimitOverlayOfLineCharts) {
   category_roles(upper);
   upper.number(opt::vbar::slot::stat, 2).number(slot::limits, 2);
   ASSERT_EQ(write(upper), 0);
-  EXPECT_EQ(
-      take(),
-      "SeriesPlot X=Region Y=_Mean1_Sales_ /; Scatterplot X=Region Y=_Mean1_Sales_ / markerattrs=(size=0)"
-      " YErrorUpper=_ERRORUPPER1_;");
+  EXPECT_EQ(take(),
+            "SeriesPlot X=Region Y=_Mean1_Sales_ / LegendLabel=\"Sales in k$, 95(*ESC*){unicode '0025'x} "
+            "Confidence Limits\" NAME=\"VLINE\"; Scatterplot X=Region Y=_Mean1_Sales_ / markerattrs=(size=0)"
+            " YErrorUpper=_ERRORUPPER1_;");
 
   TestStatement both("HLINE");
   category_roles(both);
@@ -274,7 +292,8 @@ TEST_F(PlotWriterTest, LimitOverlayOfLineCharts) {
   ASSERT_EQ(write(both), 0);
   EXPECT_EQ(
       take(),
-      "SeriesPlot X=Region Y=_Mean2_Sales_ / yaxis=y2 orient=horizontal; Scatterplot Y=Region "
+      "SeriesPlot X=Region Y=_Mean2_Sales_ / yaxis=y2 orient=horizontal LegendLabel=\"Sales in k$, "
+      "95(*ESC*){unicode '0025'x} Confidence Limits\" NAME=\"HLINE\"; Scatterplot Y=Region "
       "X=_Mean2_Sales_ / markerattrs=(size=0) XErrorUpper=_ERRORUPPER2_ XErrorLower=_ERRORLOWER2_ yaxis=y2;");
   // The overlay names the chart's columns: it adds no summary entry of its own.
   EXPECT_EQ(entries(state_.summary_kinds), (std::vector<int32_t>{2, 2}));
@@ -311,7 +330,8 @@ TEST_F(PlotWriterTest, StatisticTables) {
   top.flag(flag::datalabel).number(slot::datalabelpos, 2);
   ASSERT_EQ(write(top), 0);
   EXPECT_EQ(take(),
-            "BarChartParm X=Region Y=_Sum1_Sales_ /; innermargin / align=top opaque=true;"
+            "BarChartParm X=Region Y=_Sum1_Sales_ / LegendLabel=\"Sales in k$\" NAME=\"VBAR\"; innermargin / "
+            "align=top opaque=true;"
             "axistable x=Region value=_Sum1_Sales_ / labelPosition=min display=(values) "
             "LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;");
 

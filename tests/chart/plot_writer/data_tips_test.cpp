@@ -30,15 +30,18 @@ TEST_F(PlotWriterTest, TipVariablesWithFormats) {
       {"fewer formats than tips", {"comma9."}, " tipformat=( _tipvar1_=comma9.)"},
       {"only AUTO", {"AUTO", "Auto"}, ""},
   };
+  int uses = 0;  // generated names count the NEEDLE statements written
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::string name = "NEEDLE" + (uses == 0 ? std::string() : std::to_string(uses));
+    ++uses;
     TestStatement needle("NEEDLE");
     needle.variable(opt::plot::slot::x, kSales)
         .variable(opt::plot::slot::y, kCost)
         .variables(opt::plot::slot::tip, {kSales, kCost})
         .texts(opt::plot::slot::tipformat, c.formats);
     ASSERT_EQ(write(needle), 0);
-    EXPECT_EQ(take(), roles + c.written + ";");
+    EXPECT_EQ(take(), roles + c.written + " LegendLabel=\"Cost\" NAME=\"" + name + "\";");
   }
   EXPECT_TRUE(message_ids().empty());
   EXPECT_EQ(state_.plot_carried_vars2.get(), nullptr) << "tips of plots drawn from the input are not carried";
@@ -56,7 +59,7 @@ TEST_F(PlotWriterTest, TipItemsThatAreNeitherFormatsNorAutoAreLeftOut) {
   ASSERT_EQ(write(needle), 0);
   EXPECT_EQ(take(),
             "NeedlePlot X=Sales Y=Cost / rolename=( _tipvar1_=  Sales _tipvar2_=  Cost) tip=( _tipvar1_ "
-            "_tipvar2_);");
+            "_tipvar2_) LegendLabel=\"Cost\" NAME=\"NEEDLE\";");
   ASSERT_EQ(message_ids(), (std::vector<std::string>{"854-94", "854-94", "854-94"}));
   EXPECT_EQ(message_args(0).at(0), "BEST") << "a four-character item is named upper-cased";
   EXPECT_EQ(message_args(1).at(0), "dollar");
@@ -76,7 +79,7 @@ TEST_F(PlotWriterTest, TipLabelsAreQuotedAndEscaped) {
   const std::string text = take();
   const std::string labels =
       " tiplabel=( _tipvar1_=\"Sales (*ESC*){unicode '0022'x}net(*ESC*){unicode '0022'x}\""
-      " _tipvar3_=\"Cost (*ESC*){unicode '0026'x} tax\");";
+      " _tipvar3_=\"Cost (*ESC*){unicode '0026'x} tax\") LegendLabel=\"Cost\" NAME=\"NEEDLE\";";
   EXPECT_EQ(text.substr(text.size() - std::min(text.size(), labels.size())), labels) << text;
   EXPECT_TRUE(message_ids().empty());
 }
@@ -87,7 +90,7 @@ TEST_F(PlotWriterTest, TipsOfSummarizedChartsNameSummaryColumns) {
   ASSERT_EQ(write(count_bar), 0);
   EXPECT_EQ(take(),
             "BarChartParm X=Region Y=_FREQUENCY_ / rolename=( _tipvar1_=  Shop _tipvar2_= _FREQUENCY_)"
-            " tip=( _tipvar1_ _tipvar2_);");
+            " tip=( _tipvar1_ _tipvar2_) LegendLabel=\"Frequency\" NAME=\"VBAR\";");
 
   TestStatement percent_bar("VBAR");
   percent_bar.variable(opt::plot::slot::x, kRegion)
@@ -97,7 +100,7 @@ TEST_F(PlotWriterTest, TipsOfSummarizedChartsNameSummaryColumns) {
   ASSERT_EQ(write(percent_bar), 0);
   EXPECT_EQ(take(),
             "BarChartParm X=Region Y=_PERCENT_ / rolename=( _tipvar1_=  Shop _tipvar2_= _PERCENT_)"
-            " tip=( _tipvar1_ _tipvar2_) tipformat=( _tipvar1_=$8.);")
+            " tip=( _tipvar1_ _tipvar2_) tipformat=( _tipvar1_=$8.) LegendLabel=\"Percent\" NAME=\"VBAR1\";")
       << "the count entry takes no format";
 
   TestStatement sales("HBAR");
@@ -107,7 +110,7 @@ TEST_F(PlotWriterTest, TipsOfSummarizedChartsNameSummaryColumns) {
   ASSERT_EQ(write(sales), 0);
   EXPECT_EQ(take(),
             "BarChartParm X=Region Y=_Sum3_Sales_ / orient=horizontal rolename=( _tipvar1_=_Sum3_Sales_"
-            " _tipvar2_=  Weight) tip=( _tipvar1_ _tipvar2_);");
+            " _tipvar2_=  Weight) tip=( _tipvar1_ _tipvar2_) LegendLabel=\"Sales in k$\" NAME=\"HBAR\";");
   EXPECT_EQ(entries(state_.plot_carried_vars2), (std::vector<int32_t>{kShop, kShop, kWeight}))
       << "the response is a summary column, every other tip variable is carried";
 }

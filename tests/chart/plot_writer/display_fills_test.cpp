@@ -46,41 +46,43 @@ TEST_F(DisplayFillsTest, DisplayListsOfBars) {
          category_roles(s);
          s.flag(flag::fillpattern);
        },
-       " Display=( FillPattern Outline Fill );"},
+       " Display=( FillPattern Outline Fill ) LegendLabel=\"Sales in k$\" NAME=\"VBARPARM\";"},
       {"no fill", "VBARPARM",
        [](TestStatement& s) {
          category_roles(s);
          s.flag(flag::nofill);
        },
-       " Display=( Outline );"},
+       " Display=( Outline ) LegendLabel=\"Sales in k$\" NAME=\"VBARPARM1\";"},
       {"no outline", "VBARPARM",
        [](TestStatement& s) {
          category_roles(s);
          s.flag(flag::nooutline);
        },
-       " Display=( Fill );"},
+       " Display=( Fill ) LegendLabel=\"Sales in k$\" NAME=\"VBARPARM2\";"},
       {"no fill with a fill pattern", "VBARPARM",
        [](TestStatement& s) {
          category_roles(s);
          s.flag(flag::nofill).flag(flag::fillpattern);
        },
-       " Display=( FillPattern Outline );"},
+       " Display=( FillPattern Outline ) LegendLabel=\"Sales in k$\" NAME=\"VBARPARM3\";"},
       {"fill with a fill pattern names the fill twice", "HBARPARM",
        [](TestStatement& s) {
          category_roles(s);
          s.flag(flag::fill).flag(flag::fillpattern);
        },
-       " orient=horizontal Display=( Fill FillPattern Outline Fill );"},
+       " orient=horizontal Display=( Fill FillPattern Outline Fill ) LegendLabel=\"Sales in k$\" "
+       "NAME=\"HBARPARM\";"},
       {"outline and fill", "HISTOGRAM",
        [](TestStatement& s) { s.variable(slot::x, kSales).flag(flag::outline).flag(flag::fill); },
-       " binaxis=false Display=( Outline Fill );"},
+       " binaxis=false Display=( Outline Fill ) LegendLabel=\"Sales in k$\";"},
       {"waterfall bars", "WATERFALL",
        [](TestStatement& s) {
          category_roles(s);
          s.flag(flag::fill);
        },
-       " Display=( Fill Finalbar Connect );"},
-      {"waterfall without display flags", "WATERFALL", category_roles, ";"},
+       " Display=( Fill Finalbar Connect ) LegendLabel=\"Sales in k$\" NAME=\"WATERFALL\";"},
+      {"waterfall without display flags", "WATERFALL", category_roles,
+       " LegendLabel=\"Sales in k$\" NAME=\"WATERFALL1\";"},
       {"high-low lines keep the word Outline", "HIGHLOW",
        [](TestStatement& s) {
          s.variable(slot::x, kRegion)
@@ -88,13 +90,13 @@ TEST_F(DisplayFillsTest, DisplayListsOfBars) {
              .variable(slot::low, kCost)
              .flag(flag::outline);
        },
-       " Display=( Outline );"},
+       " Display=( Outline ) LegendLabel=\"HighLow\" NAME=\"HIGHLOW\";"},
       {"box plots have a list of their own", "VBOX",
        [](TestStatement& s) {
          category_roles(s);
          s.flag(flag::fill);
        },
-       " display=( caps mean median fill outliers);"},
+       " LegendLabel=\"Sales in k$\" NAME=\"VBOX\" display=( caps mean median fill outliers);"},
   };
   expect_options(cases);
   EXPECT_TRUE(message_ids().empty());
@@ -107,13 +109,13 @@ TEST_F(DisplayFillsTest, NothingLeftToDrawIsReported) {
          category_roles(s);
          s.flag(flag::nofill).flag(flag::nooutline);
        },
-       ";"},
+       " LegendLabel=\"Sales in k$\" NAME=\"VBARPARM\";"},
       {"a fill pattern still draws", "VBARPARM",
        [](TestStatement& s) {
          category_roles(s);
          s.flag(flag::nofill).flag(flag::nooutline).flag(flag::fillpattern);
        },
-       " Display=( FillPattern );"},
+       " Display=( FillPattern ) LegendLabel=\"Sales in k$\" NAME=\"VBARPARM1\";"},
   };
   expect_options(cases);
   EXPECT_EQ(message_ids(), std::vector<std::string>{"854-7"});
@@ -177,7 +179,7 @@ TEST_F(DisplayFillsTest, TransparencyFillsAndPatterns) {
        [](TestStatement& s) {
          s.variable(slot::x, kSales).variable(slot::y, kCost).number(slot::transparency, 0.25);
        },
-       " subpixel=off DataTransparency=0.25;"},
+       " subpixel=off DataTransparency=0.25 LegendLabel=\"Cost\" NAME=\"SCATTER\";"},
       {"band fill takes the confidence style", "BAND",
        [](TestStatement& s) {
          s.variable(slot::x, kSales)
@@ -185,7 +187,7 @@ TEST_F(DisplayFillsTest, TransparencyFillsAndPatterns) {
              .number(slot::lower, 0)
              .text(slot::fillattrs_color, "red");
        },
-       " FillAttrs=GraphConfidence(Color=CXFF0000);"},
+       " FillAttrs=GraphConfidence(Color=CXFF0000) LegendLabel=\"Band\" NAME=\"BAND\";"},
       {"band fill with a style element of its own", "BAND",
        [](TestStatement& s) {
          s.variable(slot::x, kSales)
@@ -193,25 +195,25 @@ TEST_F(DisplayFillsTest, TransparencyFillsAndPatterns) {
              .number(slot::lower, 0)
              .name(slot::fillattrs, "GraphData2");
        },
-       " FillAttrs=GraphData2;"},
+       " FillAttrs=GraphData2 LegendLabel=\"Band\" NAME=\"BAND1\";"},
       {"fill transparency alone", "VBARPARM",
        [](TestStatement& s) {
          category_roles(s);
          s.number(slot::fillattrs_transparency, 0.5);
        },
-       " FillAttrs=( Transparency=0.5);"},
+       " FillAttrs=( Transparency=0.5) LegendLabel=\"Sales in k$\" NAME=\"VBARPARM\";"},
       {"fill pattern attributes", "VBARPARM",
        [](TestStatement& s) {
          category_roles(s);
          s.text(slot::fillpatternattrs_pattern, "R1").text(slot::fillpatternattrs_color, "blue");
        },
-       " FillPatternAttrs=(Color=CX0000FF Pattern=R1);"},
+       " FillPatternAttrs=(Color=CX0000FF Pattern=R1) LegendLabel=\"Sales in k$\" NAME=\"VBARPARM1\";"},
       {"fill pattern style and pattern", "BUBBLE",
        [](TestStatement& s) {
          s.variable(slot::x, kSales).variable(slot::y, kCost).variable(slot::size, kWeight);
          s.name(slot::fillpatternattrs, "GraphData3").text(slot::fillpatternattrs_pattern, "X5");
        },
-       " FillPatternAttrs=GraphData3( Pattern=X5);"},
+       " FillPatternAttrs=GraphData3( Pattern=X5) LegendLabel=\"Cost\" NAME=\"BUBBLE\";"},
       {"high-low lines have no fills", "HIGHLOW",
        [](TestStatement& s) {
          s.variable(slot::x, kRegion)
@@ -219,13 +221,13 @@ TEST_F(DisplayFillsTest, TransparencyFillsAndPatterns) {
              .variable(slot::low, kCost)
              .text(slot::fillattrs_color, "red");
        },
-       ";"},
+       " LegendLabel=\"HighLow\" NAME=\"HIGHLOW\";"},
       {"high-low bars do", "HIGHLOW",
        [](TestStatement& s) {
          s.variable(slot::x, kRegion).variable(slot::high, kSales).variable(slot::low, kCost);
          s.number(opt::highlow::slot::type, 2).text(slot::fillattrs_color, "red");
        },
-       " type=bar FillAttrs=(Color=CXFF0000);"},
+       " type=bar FillAttrs=(Color=CXFF0000) LegendLabel=\"HighLow\" NAME=\"HIGHLOW1\";"},
   };
   expect_options(cases);
   EXPECT_TRUE(message_ids().empty());
@@ -264,7 +266,8 @@ TEST_F(DisplayFillsTest, SummarizedChartsWriteNoAlpha) {
   bar.number(opt::vbar::slot::stat, 2).number(slot::limits, 1).number(slot::alpha, 0.01);
   ASSERT_EQ(write(bar), 0);
   EXPECT_EQ(take(),
-            "BarChartParm X=Region Y=_Mean1_Sales_ / ErrorUpper=_ERRORUPPER1_ ErrorLower=_ERRORLOWER1_;");
+            "BarChartParm X=Region Y=_Mean1_Sales_ / ErrorUpper=_ERRORUPPER1_ ErrorLower=_ERRORLOWER1_ "
+            "LegendLabel=\"Sales in k$, 99(*ESC*){unicode '0025'x} Confidence Limits\" NAME=\"VBAR\";");
   host::Value value;
   bool found = false;
   ASSERT_TRUE(state_.summary_limits.get(1, value, found).ok());

@@ -1,5 +1,5 @@
 // Weights and frequencies, box, histogram and density options; arrowheads, cap scales and
-// error-bar attributes.
+// error-bar attributes; a plot without any label of its own takes the fixed word of its kind.
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
 #include "fixture.h"
@@ -162,21 +162,23 @@ TEST_F(OptionGroupTest, ArrowheadsCapScalesAndErrorBarAttributes) {
   const GroupCase cases[] = {
       {"no arrowheads wins over a shape", "VECTOR",
        [](TestStatement& s) { s.flag(flag::noarrowheads).number(slot::arrowheadshape, 1); },
-       " Arrowheads=false"},
+       " Arrowheads=false LegendLabel=\"Band\""},
       {"vector direction", "VECTOR",
        [](TestStatement& s) { s.number(slot::arrowheadshape, 4).number(slot::arrowdirection, 3); },
-       " ArrowheadShape=barbed ArrowDirection=both"},
+       " ArrowheadShape=barbed ArrowDirection=both LegendLabel=\"Band\""},
       {"series position", "SERIES", [](TestStatement& s) { s.number(slot::arrowheadpos, 2); },
-       " ArrowHeadPosition=end"},
-      {"box caps", "VBOX", [](TestStatement& s) { s.number(slot::capscale, 0.5); }, " capScale=0.5"},
+       " ArrowHeadPosition=end LegendLabel=\"Band\""},
+      {"box caps", "VBOX", [](TestStatement& s) { s.number(slot::capscale, 0.5); },
+       " capScale=0.5 LegendLabel=\"Band\""},
       {"limit caps", "VBAR", [](TestStatement& s) { s.number(slot::limitcapscale, 0.5); },
-       " errorBarCapScale=0.5"},
+       " errorBarCapScale=0.5 LegendLabel=\"Band\""},
       {"error bar pattern", "SCATTER", [](TestStatement& s) { s.number(slot::errorbarattrs_pattern, 2); },
-       " ErrorBarAttrs=( Pattern=2)"},
+       " ErrorBarAttrs=( Pattern=2) LegendLabel=\"Band\""},
       {"error bar style element alone", "SCATTER",
-       [](TestStatement& s) { s.name(slot::errorbarattrs, "GraphError"); }, " ErrorBarAttrs=GraphError"},
+       [](TestStatement& s) { s.name(slot::errorbarattrs, "GraphError"); },
+       " ErrorBarAttrs=GraphError LegendLabel=\"Band\""},
       {"limit attributes of a line chart go to its overlay", "VLINE",
-       [](TestStatement& s) { s.text(slot::limitattrs_color, "red"); }, ""},
+       [](TestStatement& s) { s.text(slot::limitattrs_color, "red"); }, " LegendLabel=\"Band\""},
   };
   expect_group(write_arrowheads_and_legend_label, cases);
 }

@@ -57,7 +57,7 @@ TEST_F(GroupRoleTest, KnownMapIdentifierNamesTheMapsAttributeVariable) {
       .variable(opt::plot::slot::group, kRegion)
       .text(opt::plot::slot::attrid, "M");
   ASSERT_EQ(write(needle), 0);
-  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=M_REGION;");
+  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=M_REGION LegendLabel=\"Cost\" NAME=\"NEEDLE\";");
   EXPECT_EQ(stored(state_.discrete_attr_vars, "REGION"), "M_REGION");
   EXPECT_EQ(map_vars(), std::vector<std::string>{"REGION"});
   EXPECT_EQ(state_.group_var, static_cast<uint32_t>(kRegion));
@@ -84,13 +84,15 @@ TEST_F(GroupRoleTest, AnotherIdentifierForTheSameVariableFallsBack) {
       .variable(opt::plot::slot::group, kRegion)
       .text(opt::plot::slot::attrid, "N");
   ASSERT_EQ(write(second), 0);
-  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=Region;") << "plain outside shared group attributes";
+  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=Region LegendLabel=\"Cost\" NAME=\"NEEDLE1\";")
+      << "plain outside shared group attributes";
   ASSERT_EQ(message_ids(), std::vector<std::string>{"854-81"});
   EXPECT_EQ(message_args(0).at(0), "REGION");
 
   state_.group_map_mode = 1;
   ASSERT_EQ(write(second), 0);
-  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=__ATTRVAR1__;") << "automatic when shared";
+  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=__ATTRVAR1__ LegendLabel=\"Cost\" NAME=\"NEEDLE2\";")
+      << "automatic when shared";
   EXPECT_EQ(stored(state_.discrete_attr_vars, "REGION"), "M_REGION") << "the first map keeps the variable";
   EXPECT_EQ(stored(state_.group_attr_vars, "REGION"), "__ATTRVAR1__");
   EXPECT_EQ(map_vars(), std::vector<std::string>{"REGION"}) << "listed once";
@@ -104,7 +106,7 @@ TEST_F(GroupRoleTest, UnknownIdentifierIsReportedAndDropped) {
       .variable(opt::plot::slot::group, kShop)
       .text(opt::plot::slot::attrid, "Z");
   ASSERT_EQ(write(needle), 0);
-  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=Shop;");
+  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=Shop LegendLabel=\"Cost\" NAME=\"NEEDLE\";");
   ASSERT_EQ(message_ids(), std::vector<std::string>{"854-80"});
   EXPECT_EQ(message_args(0).at(0), "Z");
   EXPECT_EQ(entries_of(state_.discrete_attr_vars), 0);
@@ -122,7 +124,9 @@ TEST_F(GroupRoleTest, IdentifierCountsOnlyWithAUsableDataSet) {
       .variable(opt::plot::slot::grouplc, kRegion)
       .text(opt::plot::slot::lcattrid, "M");
   ASSERT_EQ(write(series), 0);
-  EXPECT_EQ(take(), "SeriesPlot X=Sales Y=Cost / Group=Shop LineColorGroup=Region;");
+  EXPECT_EQ(
+      take(),
+      "SeriesPlot X=Sales Y=Cost / Group=Shop LineColorGroup=Region LegendLabel=\"Cost\" NAME=\"SERIES\";");
   EXPECT_TRUE(message_ids().empty());
   EXPECT_EQ(entries_of(state_.discrete_attr_vars), 0);
 }
@@ -138,7 +142,7 @@ TEST_F(GroupRoleTest, SharedGroupAttributesGiveOneAutomaticVariablePerGroupVaria
   ASSERT_EQ(write(series), 0);
   EXPECT_EQ(take(),
             "SeriesPlot X=Sales Y=Cost / Group=__ATTRVAR1__ LineColorGroup=__ATTRVAR1__"
-            " MarkerSymbolGroup=__ATTRVAR2__;");
+            " MarkerSymbolGroup=__ATTRVAR2__ LegendLabel=\"Cost\" NAME=\"SERIES\";");
   TestStatement again("SERIES");
   again.variable(opt::plot::slot::x, kSales)
       .variable(opt::plot::slot::y, kCost)
@@ -146,7 +150,9 @@ TEST_F(GroupRoleTest, SharedGroupAttributesGiveOneAutomaticVariablePerGroupVaria
       .variable(opt::plot::slot::groupmc, kRegion);
   ASSERT_EQ(write(again), 0);
   EXPECT_EQ(take(),
-            "SeriesPlot X=Sales Y=Cost / LinePatternGroup=__ATTRVAR1__ MarkerColorGroup=__ATTRVAR2__;");
+            "SeriesPlot X=Sales Y=Cost / LinePatternGroup=__ATTRVAR1__ MarkerColorGroup=__ATTRVAR2__ "
+            "LegendLabel=\"Cost\" "
+            "NAME=\"SERIES1\";");
   EXPECT_EQ(state_.attr_var_counter, 2);
   EXPECT_EQ(stored(state_.group_attr_vars, "SHOP"), "__ATTRVAR1__");
   EXPECT_EQ(stored(state_.group_attr_vars, "REGION"), "__ATTRVAR2__");
@@ -161,7 +167,7 @@ TEST_F(GroupRoleTest, GroupAttributesOfAFitPrimaryPlotDoNotMakeAutomaticVariable
       .variable(opt::plot::slot::y, kCost)
       .variable(opt::plot::slot::group, kShop);
   ASSERT_EQ(write(needle), 0);
-  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=Shop;");
+  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=Shop LegendLabel=\"Cost\" NAME=\"NEEDLE\";");
   EXPECT_EQ(entries_of(state_.group_attr_vars), 0);
 }
 
@@ -177,9 +183,9 @@ TEST_F(GroupRoleTest, SingleAttributeRolesHaveMessagesOfTheirOwn) {
       .variable(opt::plot::slot::groupmc, kRegion)
       .text(opt::plot::slot::mcattrid, "Q");
   ASSERT_EQ(write(series), 0);
-  EXPECT_EQ(
-      take(),
-      "SeriesPlot X=Sales Y=Cost / LineColorGroup=M_SHOP LinePatternGroup=Shop MarkerColorGroup=Region;");
+  EXPECT_EQ(take(),
+            "SeriesPlot X=Sales Y=Cost / LineColorGroup=M_SHOP LinePatternGroup=Shop MarkerColorGroup=Region "
+            "LegendLabel=\"Cost\" NAME=\"SERIES\";");
   ASSERT_EQ(message_ids(), (std::vector<std::string>{"860-74", "860-73"}));
   EXPECT_EQ(message_args(0).at(0), "SHOP");
   EXPECT_EQ(message_args(1).at(0), "Q");
@@ -193,7 +199,9 @@ TEST_F(GroupRoleTest, WaterfallColourGroupAndLabelOfTheFirstGroupVariable) {
       .variable(opt::plot::slot::y, kSales)
       .variable(opt::plot::slot::group, kSales);
   ASSERT_EQ(write(waterfall), 0);
-  EXPECT_EQ(take(), "WaterfallChart Category=Region Response=Sales / colorGroup=Sales;");
+  EXPECT_EQ(take(),
+            "WaterfallChart Category=Region Response=Sales / colorGroup=Sales LegendLabel=\"Sales in k$\" "
+            "NAME=\"WATERFALL\";");
   EXPECT_EQ(state_.group_var_type, 1u);
   EXPECT_EQ(host::atom_text(state_.group_var_label), "Sales in k$");
   TestStatement needle("NEEDLE");
@@ -213,7 +221,9 @@ TEST_F(GroupRoleTest, HeatMapColourGroupIsWrittenOnceWithTheRoles) {
       .variable(opt::plot::slot::y, kShop)
       .variable(opt::plot::slot::group, kRegion);
   ASSERT_EQ(write(heat), 0);
-  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=Region / xBinAxis=false yBinAxis=false;");
+  EXPECT_EQ(take(),
+            "HeatMapParm X=Region Y=Shop colorGroup=Region / xBinAxis=false yBinAxis=false "
+            "NAME=\"HEATMAPPARM\";");
   EXPECT_EQ(state_.group_var, 0u);
 }
 
@@ -264,14 +274,16 @@ TEST_F(GroupRoleTest, GroupedLineChartAfterStackedBarsIsNoted) {
       .variable(opt::plot::slot::y, kSales)
       .variable(opt::plot::slot::group, kShop);
   ASSERT_EQ(write(bars), 0);
-  EXPECT_EQ(take(), "BarChartParm X=Region Y=_Sum1_Sales_ / Group=Shop;");
+  EXPECT_EQ(take(),
+            "BarChartParm X=Region Y=_Sum1_Sales_ / Group=Shop LegendLabel=\"Sales in k$\" NAME=\"VBAR\";");
   state_.group_display = 1;  // the bars stack their groups
   TestStatement line("VLINE");
   line.variable(opt::plot::slot::x, kRegion)
       .variable(opt::plot::slot::y, kCost)
       .variable(opt::plot::slot::group, kShop);
   ASSERT_EQ(write(line), 0);
-  EXPECT_EQ(take(), "SeriesPlot X=Region Y=_Sum2_Cost_ / Group=Shop;");
+  EXPECT_EQ(take(),
+            "SeriesPlot X=Region Y=_Sum2_Cost_ / Group=Shop LegendLabel=\"Cost (Sum)\" NAME=\"VLINE\";");
   EXPECT_EQ(message_ids(), std::vector<std::string>{"854-95"});
 }
 

@@ -109,7 +109,8 @@ TEST_F(LabelsTest, SplitLabelsWithoutAPosition) {
          category_roles(s);
          s.text(slot::splitchar, "/");
        },
-       "SeriesPlot X=Region Y=_Sum1_Sales_ / dataLabelPosition=TopRight;"},
+       "SeriesPlot X=Region Y=_Sum1_Sales_ / dataLabelPosition=TopRight LegendLabel=\"Sales in k$\" "
+       "NAME=\"VLINE\";"},
       {"dot chart with a position of its own", "DOT",
        [](TestStatement& s) {
          s.variable(slot::x, kRegion)
@@ -117,33 +118,35 @@ TEST_F(LabelsTest, SplitLabelsWithoutAPosition) {
              .number(slot::datalabelpos, 5)
              .flag(opt::mark::cycle_attrs);
        },
-       "ScatterPlot Y=Region X=_FREQUENCY_ /;"},
+       "ScatterPlot Y=Region X=_FREQUENCY_ / LegendLabel=\"Frequency\" NAME=\"DOT\";"},
       {"scatter without DATALABEL", "SCATTER",
        [](TestStatement& s) {
          xy_roles(s);
          s.text(slot::splitchar, "/");
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off;"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"SCATTER\";"},
       {"scatter with DATALABEL", "SCATTER",
        [](TestStatement& s) {
          xy_roles(s);
          s.text(slot::splitchar, "/").flag(flag::datalabel);
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off dataLabelPosition=TopRight DataLabel=Cost "
+       "ScatterPlot X=Sales Y=Cost / subpixel=off dataLabelPosition=TopRight LegendLabel=\"Cost\" "
+       "DataLabel=Cost "
        "DataLabelSplit=true "
-       "DataLabelSplitChar=\"/\";"},
+       "DataLabelSplitChar=\"/\" NAME=\"SCATTER1\";"},
       {"box plots never", "VBOX",
        [](TestStatement& s) {
          category_roles(s);
          s.text(slot::splitchar, "/").flag(flag::datalabel);
        },
-       "BoxPlot X=Region Y=Sales / DataLabel=Sales DataLabelSplit=true DataLabelSplitChar=\"/\";"},
+       "BoxPlot X=Region Y=Sales / LegendLabel=\"Sales in k$\" DataLabel=Sales DataLabelSplit=true "
+       "DataLabelSplitChar=\"/\" NAME=\"VBOX\";"},
       {"a position of its own", "NEEDLE",
        [](TestStatement& s) {
          xy_roles(s);
          s.number(slot::datalabelpos, 10);
        },
-       "NeedlePlot X=Sales Y=Cost / dataLabelPosition=Center;"},
+       "NeedlePlot X=Sales Y=Cost / dataLabelPosition=Center LegendLabel=\"Cost\" NAME=\"NEEDLE\";"},
   };
   expect_written(cases);
   EXPECT_EQ(message_ids(), (std::vector<std::string>{"854-100", "854-100"}));
@@ -160,7 +163,7 @@ TEST_F(LabelsTest, SegmentLabelsBundlesAndFormats) {
              .name(slot::datalabelformat, "comma6.");
        },
        "BarChart X=Region / SegmentLabel=true segmentLabelFitPolicy=Thin BarLabelAttrs=( Weight=bold ) "
-       "BarLabelFormat=comma6.;"},
+       "BarLabelFormat=comma6. LegendLabel=\"Band\" NAME=\"VBARBASIC\";"},
       {"summarized bars", "VBAR",
        [](TestStatement& s) {
          category_roles(s);
@@ -173,19 +176,21 @@ TEST_F(LabelsTest, SegmentLabelsBundlesAndFormats) {
              .name(slot::seglabelformat, "dollar8.");
        },
        "BarChartParm X=Region Y=_Sum1_Sales_ / SegmentLabelType=auto segmentLabelFitPolicy=NoClip "
-       "SegmentLabelAttrs=( Color=CXFF0000 Size=9pt Family=\"Arial\" ) SegmentLabelFormat=dollar8.;"},
+       "SegmentLabelAttrs=( Color=CXFF0000 Size=9pt Family=\"Arial\" ) SegmentLabelFormat=dollar8. "
+       "LegendLabel=\"Sales in k$\" NAME=\"VBAR\";"},
       {"data labels: colour alone", "SCATTER",
        [](TestStatement& s) {
          xy_roles(s);
          s.text(slot::datalabelattrs_color, "blue");
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off DataLabelAttrs=( Color=CX0000FF );"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off DataLabelAttrs=( Color=CX0000FF ) LegendLabel=\"Cost\" "
+       "NAME=\"SCATTER\";"},
       {"data labels: style element alone", "NEEDLE",
        [](TestStatement& s) {
          xy_roles(s);
          s.name(slot::datalabelattrs, "GraphDataText");
        },
-       "NeedlePlot X=Sales Y=Cost / DataLabelAttrs=GraphDataText;"},
+       "NeedlePlot X=Sales Y=Cost / DataLabelAttrs=GraphDataText LegendLabel=\"Cost\" NAME=\"NEEDLE\";"},
       {"data labels: size without unit, other weight and style codes", "NEEDLE",
        [](TestStatement& s) {
          xy_roles(s);
@@ -193,13 +198,15 @@ TEST_F(LabelsTest, SegmentLabelsBundlesAndFormats) {
              .number(slot::datalabelattrs_weight, 3)
              .number(slot::datalabelattrs_style, 9);
        },
-       "NeedlePlot X=Sales Y=Cost / DataLabelAttrs=( Size=7 Weight=normal Style=normal );"},
+       "NeedlePlot X=Sales Y=Cost / DataLabelAttrs=( Size=7 Weight=normal Style=normal ) "
+       "LegendLabel=\"Cost\" NAME=\"NEEDLE1\";"},
       {"waterfall bar labels", "WATERFALL",
        [](TestStatement& s) {
          category_roles(s);
          s.number(slot::datalabelattrs_style, 2);
        },
-       "WaterfallChart Category=Region Response=Sales / BarLabelAttrs=( Style=italic );"},
+       "WaterfallChart Category=Region Response=Sales / BarLabelAttrs=( Style=italic ) LegendLabel=\"Sales "
+       "in k$\" NAME=\"WATERFALL\";"},
       {"block values", "BLOCK",
        [](TestStatement& s) {
          s.variable(slot::x, kDay).variable(slot::y, kRegion).name(slot::valueattrs, "GraphValueText");
@@ -211,25 +218,28 @@ TEST_F(LabelsTest, SegmentLabelsBundlesAndFormats) {
          xy_roles(s);
          s.variable(slot::text, kShop).text(slot::textattrs_color, "black").flag(opt::text::flag::strip);
        },
-       "TextPlot X=Sales Y=Cost text=Shop / TextAttrs=( Color=CX000000 ) strip=true;"},
+       "TextPlot X=Sales Y=Cost text=Shop / TextAttrs=( Color=CX000000 ) strip=true LegendLabel=\"Cost\" "
+       "NAME=\"TEXT\";"},
       {"label strip with data labels", "SCATTER",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(opt::scatter::flag::labelstrip).flag(flag::datalabel);
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off LabelStrip=true DataLabel=Cost;"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off LabelStrip=true LegendLabel=\"Cost\" DataLabel=Cost "
+       "NAME=\"SCATTER1\";"},
       {"label strip with marker characters", "SCATTER",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(opt::scatter::flag::labelstrip).variable(opt::scatter::slot::markerchar, kShop);
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off MarkerCharacter=Shop LabelStrip=true;"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off MarkerCharacter=Shop LabelStrip=true LegendLabel=\"Cost\" "
+       "NAME=\"SCATTER2\";"},
       {"label strip without labels", "SCATTER",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(opt::scatter::flag::labelstrip);
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off;"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"SCATTER3\";"},
   };
   expect_written(cases);
   EXPECT_TRUE(message_ids().empty());
@@ -244,13 +254,14 @@ TEST_F(LabelsTest, ErrorBarsAndJustification) {
              .variable(slot::xerrorlower, kDay)
              .flag(opt::scatter::flag::noerrorcaps);
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off YErrorUpper=Weight XErrorLower=Day ErrorBarCapShape=none;"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off YErrorUpper=Weight XErrorLower=Day ErrorBarCapShape=none "
+       "LegendLabel=\"Cost\" NAME=\"SCATTER\";"},
       {"no cap shape without error bars", "SCATTER",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(opt::scatter::flag::noerrorcaps);
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off;"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"SCATTER1\";"},
       {"step error bars and justification", "STEP",
        [](TestStatement& s) {
          xy_roles(s);
@@ -258,13 +269,14 @@ TEST_F(LabelsTest, ErrorBarsAndJustification) {
              .variable(slot::yerrorlower, kDay)
              .number(opt::step::slot::justify, 2);
        },
-       "StepPlot X=Sales Y=Cost / ErrorUpper=Weight ErrorLower=Day Justify=Right;"},
+       "StepPlot X=Sales Y=Cost / ErrorUpper=Weight ErrorLower=Day Justify=Right LegendLabel=\"Cost\" "
+       "NAME=\"STEP\";"},
       {"other justification codes centre", "STEP",
        [](TestStatement& s) {
          xy_roles(s);
          s.number(opt::step::slot::justify, 9);
        },
-       "StepPlot X=Sales Y=Cost / Justify=Center;"},
+       "StepPlot X=Sales Y=Cost / Justify=Center LegendLabel=\"Cost\" NAME=\"STEP1\";"},
   };
   expect_written(cases);
   TestStatement failing("SCATTER");
@@ -281,20 +293,21 @@ TEST_F(LabelsTest, CurveLabels) {
          xy_roles(s);
          s.flag(flag::curvelabel);
        },
-       "SeriesPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Inside CurveLabelPosition=End;"},
+       "SeriesPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Inside CurveLabelPosition=End "
+       "LegendLabel=\"Cost\";"},
       {"a text of the user's, escaped", "SERIES",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(flag::curvelabel).text(slot::curvelabel, "A & B");
        },
        "SeriesPlot X=Sales Y=Cost / CurveLabel=\"A (*ESC*){unicode '0026'x} B\" CurveLabelLocation=Inside "
-       "CurveLabelPosition=End;"},
+       "CurveLabelPosition=End LegendLabel=\"Cost\";"},
       {"outside: no position", "SERIES",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(flag::curvelabel).number(slot::curvelabelloc, 2);
        },
-       "SeriesPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Outside;"},
+       "SeriesPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Outside LegendLabel=\"Cost\";"},
       {"outside with AUTO", "SPLINE",
        [](TestStatement& s) {
          xy_roles(s);
@@ -302,20 +315,21 @@ TEST_F(LabelsTest, CurveLabels) {
        },
        "SeriesPlot X=Sales Y=Cost / splineType=quadraticbezier CurveLabel=\"Cost\" "
        "CurveLabelLocation=Outside "
-       "CurveLabelPosition=Auto;"},
+       "CurveLabelPosition=Auto LegendLabel=\"Cost\";"},
       {"start and min", "STEP",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(flag::curvelabel).number(slot::curvelabelpos, 4);
        },
-       "StepPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Inside CurveLabelPosition=Start;"},
+       "StepPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Inside CurveLabelPosition=Start "
+       "LegendLabel=\"Cost\";"},
       {"parametric line: the slope", "LINEPARM",
        [](TestStatement& s) {
          s.number(slot::x, 0).number(slot::y, 1).number(slot::slope, 0.5).flag(flag::curvelabel);
        },
        "LineParm X=0 Y=1 slope=0.5 / extend=true clip=false CurveLabel=\"slope=0.5\" "
        "CurveLabelLocation=Inside "
-       "CurveLabelPosition=Max;"},
+       "CurveLabelPosition=Max LegendLabel=\"LineParm\";"},
       {"parametric line: the slope variable", "LINEPARM",
        [](TestStatement& s) {
          s.number(slot::x, 0)
@@ -325,7 +339,7 @@ TEST_F(LabelsTest, CurveLabels) {
              .number(slot::curvelabelpos, 2);
        },
        "LineParm X=0 Y=1 slope=Weight / extend=true clip=false CurveLabel=Weight CurveLabelLocation=Inside "
-       "CurveLabelPosition=Min;"},
+       "CurveLabelPosition=Min LegendLabel=\"LineParm\";"},
       {"parametric line: a missing slope", "LINEPARM",
        [](TestStatement& s) {
          s.number(slot::x, 0)
@@ -334,7 +348,7 @@ TEST_F(LabelsTest, CurveLabels) {
              .flag(flag::curvelabel);
        },
        "LineParm X=0 Y=1 slope=. / extend=true clip=false CurveLabel=\"slope=.\" CurveLabelLocation=Inside "
-       "CurveLabelPosition=Max;"},
+       "CurveLabelPosition=Max LegendLabel=\"LineParm\";"},
       {"split labels", "SERIES",
        [](TestStatement& s) {
          xy_roles(s);
@@ -345,7 +359,7 @@ TEST_F(LabelsTest, CurveLabels) {
        },
        "SeriesPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Inside CurveLabelPosition=End "
        "CurveLabelSplit=true CurveLabelSplitChar=\"/\" CurveLabelSplitCharDrop=false "
-       "CurveLabelSplitJustify=Right;"},
+       "CurveLabelSplitJustify=Right LegendLabel=\"Cost\";"},
       {"curve label attributes: size before family, closed with a blank", "SERIES",
        [](TestStatement& s) {
          xy_roles(s);
@@ -354,7 +368,8 @@ TEST_F(LabelsTest, CurveLabels) {
              .number(slot::curvelabelattrs_size_unit, 6)
              .text(slot::curvelabelattrs_color, "red");
        },
-       "SeriesPlot X=Sales Y=Cost / CurveLabelAttrs=( Color=CXFF0000 Size=8pt Family=\"Arial\" );"},
+       "SeriesPlot X=Sales Y=Cost / CurveLabelAttrs=( Color=CXFF0000 Size=8pt Family=\"Arial\" ) "
+       "LegendLabel=\"Cost\" NAME=\"SERIES\";"},
       {"label attributes of high-low plots", "HIGHLOW",
        [](TestStatement& s) {
          s.variable(slot::x, kRegion)
@@ -362,7 +377,8 @@ TEST_F(LabelsTest, CurveLabels) {
              .variable(slot::low, kCost)
              .name(slot::labelattrs, "GraphLabelText");
        },
-       "HighLowPlot X=Region High=Sales Low=Cost / LabelAttrs=GraphLabelText;"},
+       "HighLowPlot X=Region High=Sales Low=Cost / LabelAttrs=GraphLabelText LegendLabel=\"HighLow\" "
+       "NAME=\"HIGHLOW\";"},
       {"band labels", "BAND",
        [](TestStatement& s) {
          s.variable(slot::x, kSales)
@@ -371,7 +387,7 @@ TEST_F(LabelsTest, CurveLabels) {
              .text(slot::curvelabelupper, "u");
        },
        "BandPlot X=Sales LimitUpper=Cost LimitLower=0 / CurveLabelUpper=\"u\" CurveLabelLocation=Inside "
-       "CurveLabelPosition=End;"},
+       "CurveLabelPosition=End LegendLabel=\"Band\" NAME=\"BAND\";"},
       {"both band labels", "BAND",
        [](TestStatement& s) {
          s.variable(slot::x, kSales)
@@ -382,7 +398,8 @@ TEST_F(LabelsTest, CurveLabels) {
              .number(slot::curvelabelloc, 2);
        },
        "BandPlot X=Sales LimitUpper=Cost LimitLower=0 / CurveLabelUpper=\"up\" CurveLabelLower=\"low "
-       "(*ESC*){unicode '0022'x}l(*ESC*){unicode '0022'x}\" CurveLabelLocation=Outside;"},
+       "(*ESC*){unicode '0022'x}l(*ESC*){unicode '0022'x}\" CurveLabelLocation=Outside LegendLabel=\"Band\" "
+       "NAME=\"BAND1\";"},
   };
   expect_written(cases);
   EXPECT_TRUE(message_ids().empty());
@@ -393,9 +410,9 @@ TEST_F(LabelsTest, AutoPositionInsideIsReported) {
   xy_roles(series);
   series.flag(flag::curvelabel).number(slot::curvelabelpos, 1);
   ASSERT_EQ(write(series), 0);
-  EXPECT_EQ(
-      take(),
-      "SeriesPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Inside CurveLabelPosition=End;");
+  EXPECT_EQ(take(),
+            "SeriesPlot X=Sales Y=Cost / CurveLabel=\"Cost\" CurveLabelLocation=Inside "
+            "CurveLabelPosition=End LegendLabel=\"Cost\";");
   TestStatement line("LINEPARM");
   line.number(slot::x, 0)
       .number(slot::y, 1)
@@ -405,7 +422,7 @@ TEST_F(LabelsTest, AutoPositionInsideIsReported) {
   ASSERT_EQ(write(line), 0);
   EXPECT_EQ(take(),
             "LineParm X=0 Y=1 slope=2 / extend=true clip=false CurveLabel=\"slope=2\" "
-            "CurveLabelLocation=Inside CurveLabelPosition=Max;");
+            "CurveLabelLocation=Inside CurveLabelPosition=Max LegendLabel=\"LineParm\";");
   EXPECT_EQ(message_ids(), (std::vector<std::string>{"854-82", "854-82"}));
   EXPECT_EQ(message_args(0), std::vector<std::string>{"END"});
   EXPECT_EQ(message_args(1), std::vector<std::string>{"MAX"});
@@ -418,12 +435,13 @@ TEST_F(LabelsTest, GroupVariableAsCurveLabel) {
   series.flag(flag::curvelabel);
   ASSERT_EQ(write(series), 0);
   EXPECT_EQ(take(),
-            "SeriesPlot X=Sales Y=Cost / CurveLabel=Shop CurveLabelLocation=Inside CurveLabelPosition=End;");
+            "SeriesPlot X=Sales Y=Cost / CurveLabel=Shop CurveLabelLocation=Inside CurveLabelPosition=End "
+            "LegendLabel=\"Cost\";");
   series.flag(opt::mark::name_literals);
   ASSERT_EQ(write(series), 0);
   EXPECT_EQ(take(),
             "SeriesPlot X='Sales'n Y='Cost'n / CurveLabel='Shop'n CurveLabelLocation=Inside "
-            "CurveLabelPosition=End;");
+            "CurveLabelPosition=End LegendLabel=\"Cost\";");
 }
 
 TEST_F(LabelsTest, GroupedPlotWithATextLabelNamesNoPlacement) {
@@ -453,7 +471,9 @@ TEST_F(LabelsTest, EmptyCurveLabelsAreLeftOut) {
   EXPECT_EQ(no_response.text(), "");
   EXPECT_FALSE(no_response.context().curve_label_written);
   ASSERT_EQ(write(density), 0);
-  EXPECT_EQ(take(), "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal();");
+  EXPECT_EQ(take(),
+            "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal() "
+            "LegendLabel=\"Normal\" NAME=\"DENSITY\";");
 
   TestStatement series("SERIES");
   xy_roles(series);

@@ -30,30 +30,35 @@ class LayoutStepTest : public TemplateStepTest {
 };
 
 TEST_F(LayoutStepTest, DisplayedBoxStatistics) {
-  EXPECT_EQ(plot_statement("vbox units / category=region displaystats", "BoxPlot", {}),
-            "BoxPlot X=region Y=units / primary=true DisplayStats=Standard;");
+  EXPECT_EQ(
+      plot_statement("vbox units / category=region displaystats", "BoxPlot", {}),
+      "BoxPlot X=region Y=units / primary=true LegendLabel=\"units\" NAME=\"VBOX\" DisplayStats=Standard;");
   EXPECT_EQ(plot_statement("vbox units / category=region displaystats=all", "BoxPlot", {}),
-            "BoxPlot X=region Y=units / primary=true DisplayStats=ALL ;");
+            "BoxPlot X=region Y=units / primary=true LegendLabel=\"units\" NAME=\"VBOX\" DisplayStats=ALL ;");
   EXPECT_EQ(plot_statement("vbox units / category=region displaystats=(q1 median)", "BoxPlot", {}),
-            "BoxPlot X=region Y=units / primary=true DisplayStats=(Q1 MEDIAN );");
+            "BoxPlot X=region Y=units / primary=true LegendLabel=\"units\" NAME=\"VBOX\" DisplayStats=(Q1 "
+            "MEDIAN );");
 }
 
 TEST_F(LayoutStepTest, ClippedCapShapeOfBarsIsDropped) {
   EXPECT_EQ(plot_statement("highlow x=month high=revenue low=units / type=bar clipcap clipcapshape=serif",
                            "HighLowPlot", {"854-113"}),
-            "HighLowPlot X=month High=revenue Low=units / type=bar primary=true ClipCap=true;");
+            "HighLowPlot X=month High=revenue Low=units / type=bar primary=true LegendLabel=\"HighLow\" "
+            "NAME=\"HIGHLOW\" ClipCap=true;");
 }
 
 TEST_F(LayoutStepTest, CentredLabelOutsideThePolygonIsDropped) {
   EXPECT_EQ(plot_statement("polygon x=units y=revenue id=region / labelloc=outsidebbox labelpos=center label",
                            "PolygonPlot", {"854-112"}),
-            "PolygonPlot X=units Y=revenue ID=region / primary=true labelLocation=outsideBBox Label=region;");
+            "PolygonPlot X=units Y=revenue ID=region / primary=true LegendLabel=\"revenue\" NAME=\"POLYGON\" "
+            "labelLocation=outsideBBox Label=region;");
 }
 
 TEST_F(LayoutStepTest, TextPositionsByCompassWord) {
   EXPECT_EQ(
       plot_statement("text x=units y=revenue text=region / position=sw vcenter=baseline", "TextPlot", {}),
-      "TextPlot X=units Y=revenue text=region / primary=true position=BottomLeft vcenter=baseline;");
+      "TextPlot X=units Y=revenue text=region / primary=true LegendLabel=\"revenue\" NAME=\"TEXT\" "
+      "position=BottomLeft vcenter=baseline;");
 }
 
 }  // namespace

@@ -34,14 +34,16 @@ TEST_F(OptionStepTest, ColourModelListAndUniformJitter) {
                      "jitter=uniform jitterwidth=0.4 transparency=0.5; run;",
                      "ScatterPlot", {"854-79"}),
       "ScatterPlot X=units Y=revenue / subpixel=off ColorModel=(CXFF0000 CX0000FF CX808080 ) jitter=auto "
-      "jitteropts=(width=0.4 uniform=true) primary=true DataTransparency=0.5;");
+      "jitteropts=(width=0.4 uniform=true) primary=true DataTransparency=0.5 LegendLabel=\"revenue\" "
+      "NAME=\"SCATTER\";");
 }
 
 TEST_F(OptionStepTest, HistogramBinsFromTheDynamicsOfSharedScales) {
   EXPECT_EQ(
       plot_statement("proc vuchart data=s uniform=scale; by region; histogram units / binwidth=20; run;",
                      "Histogram", {}),
-      "Histogram units / primary=true nbins=_nbins_ binstart=_binstart_ binwidth=20 binaxis=false;");
+      "Histogram units / primary=true nbins=_nbins_ binstart=_binstart_ binwidth=20 binaxis=false "
+      "LegendLabel=\"units\";");
 }
 
 TEST_F(OptionStepTest, CurveLabelOfAUsersTextWithItsPlacement) {
@@ -51,7 +53,7 @@ TEST_F(OptionStepTest, CurveLabelOfAUsersTextWithItsPlacement) {
                      "SeriesPlot", {"854-82"}),
       "SeriesPlot X=month Y=units / primary=true Lineattrs=( Color=CXFF0000 Pattern=20) CurveLabel=\"Units "
       "(*ESC*){unicode '0026'x} more\" CurveLabelLocation=Inside CurveLabelPosition=End CurveLabelSplit=true "
-      "CurveLabelSplitChar=\"(*ESC*){unicode '0026'x}\";");
+      "CurveLabelSplitChar=\"(*ESC*){unicode '0026'x}\" LegendLabel=\"units\";");
 }
 
 TEST_F(OptionStepTest, InvisibleBlockIsDrawnWhole) {
@@ -71,11 +73,11 @@ TEST_F(OptionStepTest, EllipseAndBandFills) {
   EXPECT_EQ(
       plot_statement(program, "Ellipse", {}),
       "Ellipse X=units Y=revenue / Display=( Fill ) Alpha=0.1 FillAttrs=(Color=CX0000FF Transparency=0.5) "
-      "Type=Predicted;");
+      "Type=Predicted LegendLabel=\"90(*ESC*){unicode '0025'x} Prediction Ellipse\" NAME=\"ELLIPSE\";");
   EXPECT_EQ(
       plot_statement(program, "BandPlot", {}),
       "BandPlot X=month LimitUpper=revenue LimitLower=0 / CurveLabelUpper=\"high\" CurveLabelLocation=Inside "
-      "CurveLabelPosition=End FillAttrs=GraphConfidence(Color=CXFF0000);");
+      "CurveLabelPosition=End FillAttrs=GraphConfidence(Color=CXFF0000) LegendLabel=\"Band\" NAME=\"BAND\";");
 }
 
 TEST_F(OptionStepTest, DiscreteOffsetOutOfRangeStopsTheStep) {
@@ -84,12 +86,14 @@ TEST_F(OptionStepTest, DiscreteOffsetOutOfRangeStopsTheStep) {
 
 TEST_F(OptionStepTest, MeanBarWithLimitsAndItsStatisticTables) {
   const std::string program = "proc vuchart data=s; vbar region / response=units stat=mean limits=both; run;";
-  EXPECT_EQ(plot_statement(program, "BarChartParm", {}),
-            "BarChartParm X=region Y=_Mean1_units_ / primary=true ErrorUpper=_ERRORUPPER1_ "
-            "ErrorLower=_ERRORLOWER1_;");
+  EXPECT_EQ(
+      plot_statement(program, "BarChartParm", {}),
+      "BarChartParm X=region Y=_Mean1_units_ / primary=true ErrorUpper=_ERRORUPPER1_ "
+      "ErrorLower=_ERRORLOWER1_ LegendLabel=\"units (Mean), 95(*ESC*){unicode '0025'x} Confidence Limits\" "
+      "NAME=\"VBAR\";");
   const std::string text = compiled_template(
       "proc vuchart data=s; vbar region / response=units stat=mean limits=both datalabel; run;");
-  EXPECT_NE(text.find("ErrorLower=_ERRORLOWER1_; innermargin / align=bottom opaque=true;"
+  EXPECT_NE(text.find("Confidence Limits\" NAME=\"VBAR\"; innermargin / align=bottom opaque=true;"
                       "axistable x=region value=_ERRORLOWER1_ / droponmissing=true display=(label) "
                       "labelPosition=min LabelAttrs=GraphDataText ValueAttrs=GraphDataText;"
                       "axistable x=region value=_Mean1_units_ / labelPosition=min display=(label) "
@@ -104,9 +108,10 @@ TEST_F(OptionStepTest, SummarizedLineWithLimitsIsFollowedByItsOverlay) {
   const std::string text =
       compiled_template("proc vuchart data=s; vline region / response=units stat=mean limits=both; run;");
   EXPECT_NE(
-      text.find(
-          "SeriesPlot X=region Y=_Mean1_units_ / primary=true; Scatterplot X=region "
-          "Y=_Mean1_units_ / markerattrs=(size=0) YErrorUpper=_ERRORUPPER1_ YErrorLower=_ERRORLOWER1_;"),
+      text.find("SeriesPlot X=region Y=_Mean1_units_ / primary=true LegendLabel=\"units (Mean), "
+                "95(*ESC*){unicode '0025'x} Confidence Limits\" NAME=\"VLINE\"; Scatterplot X=region "
+                "Y=_Mean1_units_ / markerattrs=(size=0) YErrorUpper=_ERRORUPPER1_ YErrorLower=_ERRORLOWER1_;"
+                "DiscreteLegend \"VLINE\";"),
       std::string::npos)
       << text;
 }
@@ -115,16 +120,17 @@ TEST_F(OptionStepTest, DensityCurvesAndHistogramOptions) {
   EXPECT_EQ(plot_statement("proc vuchart data=s; density units / type=kernel(c=0.5 weight=triangular); run;",
                            "DensityPlot", {}),
             "DensityPlot units / primary=true LineAttrs=(thickness=GraphFit:lineThickness) kernel( c=0.5 "
-            "weightFunction=triangular);");
+            "weightFunction=triangular) LegendLabel=\"Kernel, c=0.5\" NAME=\"DENSITY\";");
   EXPECT_EQ(plot_statement("proc vuchart data=s; density units / type=normal(mu=3 sigma=0); run;",
                            "DensityPlot", {"854-14"}),
-            "DensityPlot units / primary=true LineAttrs=(thickness=GraphFit:lineThickness) normal( mu=3);");
-  EXPECT_EQ(
-      plot_statement(
-          "proc vuchart data=s; histogram units / scale=count boundary=upper nbins=4 weight=revenue; "
-          "run;",
-          "Histogram", {}),
-      "Histogram units / primary=true binaxis=false Weight=revenue scale=count boundary=upper nbins=4;");
+            "DensityPlot units / primary=true LineAttrs=(thickness=GraphFit:lineThickness) normal( mu=3) "
+            "LegendLabel=\"Normal, (*ESC*){unicode mu}=3\" NAME=\"DENSITY\";");
+  EXPECT_EQ(plot_statement(
+                "proc vuchart data=s; histogram units / scale=count boundary=upper nbins=4 weight=revenue; "
+                "run;",
+                "Histogram", {}),
+            "Histogram units / primary=true binaxis=false Weight=revenue scale=count boundary=upper nbins=4 "
+            "LegendLabel=\"units\";");
 }
 
 }  // namespace

@@ -19,8 +19,10 @@ TEST_F(PlotWriterTest, SummarySetUpOfAMeanBarWithLimits) {
       .number(opt::vbar::slot::stat, kStatMean)
       .number(opt::plot::slot::limits, 1);
   ASSERT_EQ(write(bar, true), 0);
-  EXPECT_EQ(take(),
-            "BarChartParm X=Region Y=_Mean1_Cost_ / primary=true ErrorUpper=_ERRORUPPER1_ ErrorLower=_ERRORLOWER1_;");
+  EXPECT_EQ(
+      take(),
+      "BarChartParm X=Region Y=_Mean1_Cost_ / primary=true ErrorUpper=_ERRORUPPER1_ ErrorLower=_ERRORLOWER1_"
+      " LegendLabel=\"Cost (Mean), 95(*ESC*){unicode '0025'x} Confidence Limits\" NAME=\"VBAR\";");
   EXPECT_EQ(state_.category_var, static_cast<uint32_t>(kRegion));
   EXPECT_EQ(state_.axis_kind_x, kAxisDiscrete);
   EXPECT_EQ(entries(state_.summary_responses), std::vector<int32_t>{kCost});
@@ -42,7 +44,10 @@ TEST_F(PlotWriterTest, SummarySetUpOfAMeanBarWithLimits) {
       .number(opt::plot::slot::numstd, 2)
       .number(opt::plot::slot::alpha, 0.1);
   ASSERT_EQ(write(own_alpha), 0);
-  EXPECT_EQ(take(), "BarChartParm X=Region Y=_Mean2_Sales_ / ErrorLower=_ERRORLOWER2_;");
+  EXPECT_EQ(take(),
+            "BarChartParm X=Region Y=_Mean2_Sales_ / ErrorLower=_ERRORLOWER2_ LegendLabel=\"Sales in k$, 2 "
+            "Standard "
+            "Errors\" NAME=\"VBAR1\";");
   TestStatement no_alpha("HBAR");
   no_alpha.variable(opt::plot::slot::x, kRegion)
       .variable(opt::plot::slot::y, kWeight)
@@ -51,7 +56,7 @@ TEST_F(PlotWriterTest, SummarySetUpOfAMeanBarWithLimits) {
   ASSERT_EQ(write(no_alpha), 0);
   EXPECT_EQ(take(),
             "BarChartParm X=Region Y=_Mean3_Weight_ / ErrorUpper=_ERRORUPPER3_ ErrorLower=_ERRORLOWER3_"
-            " orient=horizontal;");
+            " orient=horizontal LegendLabel=\"Weight (Mean), 1 Standard Deviation\" NAME=\"HBAR\";");
 
   struct Expected {
     int32_t sides;

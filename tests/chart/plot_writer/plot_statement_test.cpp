@@ -80,12 +80,16 @@ TEST_F(PlotWriterTest, HiddenHistogramBeforeDensity) {
   ASSERT_EQ(write(density), 0);
   EXPECT_EQ(take(),
             "Histogram Sales / dataTransparency=1 binaxis=false Group=Region scale=count;"
-            "DensityPlot Sales / Group=Region LineAttrs=(thickness=GraphFit:lineThickness) normal();");
+            "DensityPlot Sales / Group=Region LineAttrs=(thickness=GraphFit:lineThickness) normal() "
+            "LegendLabel=\"Normal\" NAME=\"DENSITY\";");
   EXPECT_TRUE(state_.flag(opt::mark::count_response));
   TestStatement plain("DENSITY");
   plain.variable(opt::plot::slot::x, kSales);
   ASSERT_EQ(write(plain), 0);
-  EXPECT_EQ(take(), "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal();");
+  EXPECT_EQ(
+      take(),
+      "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal() LegendLabel=\"Normal\" "
+      "NAME=\"DENSITY1\";");
 }
 
 TEST_F(PlotWriterTest, BlockInnerMarginAndDefaults) {
@@ -194,19 +198,25 @@ TEST_F(PlotWriterTest, RoleConstantsAndNamedRoles) {
       .number(opt::plot::slot::y, 2.5)
       .number(opt::plot::slot::upper, module_missing_value());
   ASSERT_EQ(write(lineparm), 0);
-  EXPECT_EQ(take(), "LineParm X=1 Y=2.5 slope=. / extend=true clip=false;");
+  EXPECT_EQ(
+      take(),
+      "LineParm X=1 Y=2.5 slope=. / extend=true clip=false LegendLabel=\"LineParm\" NAME=\"LINEPARM\";");
 
   TestStatement ellipse("ELLIPSEPARM");
   ellipse.number(opt::plot::slot::semimajor, 3).variable(opt::plot::slot::semiminor, kCost);
   ASSERT_EQ(write(ellipse), 0);
-  EXPECT_EQ(take(), "EllipseParm slope=0 SemiMajor=3 SEMIMINOR=Cost XOrigin=0 YOrigin=0 /;");
+  EXPECT_EQ(
+      take(),
+      "EllipseParm slope=0 SemiMajor=3 SEMIMINOR=Cost XOrigin=0 YOrigin=0 / LegendLabel=\"EllipseParm\" "
+      "NAME=\"ELLIPSEPARM\";");
 
   TestStatement band("BAND");
   band.variable(opt::plot::slot::y, kSales)
       .variable(opt::plot::slot::upper, kCost)
       .number(opt::plot::slot::lower, 1);
   ASSERT_EQ(write(band), 0);
-  EXPECT_EQ(take(), "BandPlot Y=Sales LimitUpper=Cost LimitLower=1 /;");
+  EXPECT_EQ(take(),
+            "BandPlot Y=Sales LimitUpper=Cost LimitLower=1 / LegendLabel=\"Sales in k$\" NAME=\"BAND\";");
   EXPECT_EQ(state_.axis_kind_x, kAxisLinear) << "limits of a Y band lie on X";
 
   TestStatement highlow("HIGHLOW");
@@ -214,14 +224,14 @@ TEST_F(PlotWriterTest, RoleConstantsAndNamedRoles) {
       .variable(opt::plot::slot::high, kSales)
       .variable(opt::plot::slot::low, kCost);
   ASSERT_EQ(write(highlow), 0);
-  EXPECT_EQ(take(), "HighLowPlot X=Region High=Sales Low=Cost /;");
+  EXPECT_EQ(take(), "HighLowPlot X=Region High=Sales Low=Cost / LegendLabel=\"HighLow\" NAME=\"HIGHLOW\";");
 
   TestStatement text("TEXT");
   text.variable(opt::plot::slot::x, kSales)
       .variable(opt::plot::slot::y, kCost)
       .variable(opt::plot::slot::text, kShop);
   ASSERT_EQ(write(text), 0);
-  EXPECT_EQ(take(), "TextPlot X=Sales Y=Cost text=Shop /;");
+  EXPECT_EQ(take(), "TextPlot X=Sales Y=Cost text=Shop / LegendLabel=\"Cost\" NAME=\"TEXT\";");
 
   TestStatement vector("VECTOR");
   vector.variable(opt::plot::slot::x, kSales)
@@ -229,7 +239,8 @@ TEST_F(PlotWriterTest, RoleConstantsAndNamedRoles) {
       .number(opt::plot::slot::xorigin, 2)
       .variable(opt::plot::slot::yorigin, kWeight);
   ASSERT_EQ(write(vector), 0);
-  EXPECT_EQ(take(), "VectorPlot X=Sales Y=Cost XOrigin=2 YOrigin=Weight /;");
+  EXPECT_EQ(take(),
+            "VectorPlot X=Sales Y=Cost XOrigin=2 YOrigin=Weight / LegendLabel=\"Cost\" NAME=\"VECTOR\";");
 }
 
 TEST_F(PlotWriterTest, CharacterOriginEndsTheStatement) {
@@ -249,7 +260,9 @@ TEST_F(PlotWriterTest, HeatMapColourRolesLeaveTheRecordUnchanged) {
       .variable(opt::plot::slot::colorresponse, kSales);
   const std::vector<OptionSlot> before = heat.slots();
   ASSERT_EQ(write(heat), 0);
-  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop ColorResponse=Sales / xBinAxis=false yBinAxis=false;");
+  EXPECT_EQ(take(),
+            "HeatMapParm X=Region Y=Shop ColorResponse=Sales / xBinAxis=false yBinAxis=false "
+            "NAME=\"HEATMAPPARM\";");
   EXPECT_EQ(host::atom_text(state_.color_response_name), "Sales");
   EXPECT_EQ(host::atom_text(state_.color_response_label), "Sales in k$");
   EXPECT_EQ(std::memcmp(before.data(), heat.slots().data(), before.size() * sizeof(OptionSlot)), 0);
@@ -275,14 +288,18 @@ TEST_F(PlotWriterTest, HeatMapGroupThroughAnAttributeMap) {
       .variable(opt::plot::slot::group, kRegion)
       .text(opt::plot::slot::attrid, "colors");
   ASSERT_EQ(write(heat), 0);
-  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=colors_REGION / xBinAxis=false yBinAxis=false;");
+  EXPECT_EQ(take(),
+            "HeatMapParm X=Region Y=Shop colorGroup=colors_REGION / xBinAxis=false yBinAxis=false "
+            "NAME=\"HEATMAPPARM\";");
   TestStatement unknown("HEATMAPPARM");
   unknown.variable(opt::plot::slot::x, kRegion)
       .variable(opt::plot::slot::y, kShop)
       .variable(opt::plot::slot::group, kShop)
       .text(opt::plot::slot::attrid, "other");
   ASSERT_EQ(write(unknown), 0);
-  EXPECT_EQ(take(), "HeatMapParm X=Region Y=Shop colorGroup=Shop / xBinAxis=false yBinAxis=false;");
+  EXPECT_EQ(take(),
+            "HeatMapParm X=Region Y=Shop colorGroup=Shop / xBinAxis=false yBinAxis=false "
+            "NAME=\"HEATMAPPARM1\";");
   EXPECT_EQ(message_ids(), std::vector<std::string>{"854-80"});
 }
 
@@ -298,92 +315,99 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
     s.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kCost);
   };
   const Case cases[] = {
-      {"SCATTER", xy, "ScatterPlot X=Sales Y=Cost / subpixel=off;"},
-      {"SERIES", xy, "SeriesPlot X=Sales Y=Cost /;"},
-      {"SPLINE", xy, "SeriesPlot X=Sales Y=Cost / splineType=quadraticbezier;"},
-      {"NEEDLE", xy, "NeedlePlot X=Sales Y=Cost /;"},
-      {"STEP", xy, "StepPlot X=Sales Y=Cost /;"},
-      {"VECTOR", xy, "VectorPlot X=Sales Y=Cost XOrigin=0 YOrigin=0 /;"},
-      {"ELLIPSE", xy, "Ellipse X=Sales Y=Cost / Type=Predicted;"},
-      {"HEATMAP", xy, "HeatMap X=Sales Y=Cost / xBinAxis=false yBinAxis=false;"},
+      {"SCATTER", xy, "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"SCATTER\";"},
+      {"SERIES", xy, "SeriesPlot X=Sales Y=Cost / LegendLabel=\"Cost\" NAME=\"SERIES\";"},
+      {"SPLINE", xy,
+       "SeriesPlot X=Sales Y=Cost / splineType=quadraticbezier LegendLabel=\"Cost\" NAME=\"SPLINE\";"},
+      {"NEEDLE", xy, "NeedlePlot X=Sales Y=Cost / LegendLabel=\"Cost\" NAME=\"NEEDLE\";"},
+      {"STEP", xy, "StepPlot X=Sales Y=Cost / LegendLabel=\"Cost\" NAME=\"STEP\";"},
+      {"VECTOR", xy, "VectorPlot X=Sales Y=Cost XOrigin=0 YOrigin=0 / LegendLabel=\"Cost\" NAME=\"VECTOR\";"},
+      {"ELLIPSE", xy,
+       "Ellipse X=Sales Y=Cost / Type=Predicted LegendLabel=\"95(*ESC*){unicode '0025'x} Prediction "
+       "Ellipse\" NAME=\"ELLIPSE\";"},
+      {"HEATMAP", xy, "HeatMap X=Sales Y=Cost / xBinAxis=false yBinAxis=false NAME=\"HEATMAP\";"},
       {"BUBBLE",
        [](TestStatement& s) {
          s.variable(opt::plot::slot::x, kSales)
              .variable(opt::plot::slot::y, kCost)
              .variable(opt::plot::slot::size, kWeight);
        },
-       "BubblePlot X=Sales Y=Cost SIZE=Weight /;"},
+       "BubblePlot X=Sales Y=Cost SIZE=Weight / LegendLabel=\"Cost\" NAME=\"BUBBLE\";"},
       {"POLYGON",
        [](TestStatement& s) {
          s.variable(opt::plot::slot::x, kSales)
              .variable(opt::plot::slot::y, kCost)
              .variable(opt::plot::slot::id, kShop);
        },
-       "PolygonPlot X=Sales Y=Cost ID=Shop /;"},
+       "PolygonPlot X=Sales Y=Cost ID=Shop / LegendLabel=\"Cost\" NAME=\"POLYGON\";"},
       {"BAND",
        [](TestStatement& s) {
          s.variable(opt::plot::slot::x, kSales)
              .variable(opt::plot::slot::upper, kCost)
              .number(opt::plot::slot::lower, 0);
        },
-       "BandPlot X=Sales LimitUpper=Cost LimitLower=0 /;"},
+       "BandPlot X=Sales LimitUpper=Cost LimitLower=0 / LegendLabel=\"Band\" NAME=\"BAND\";"},
       {"VBAR",
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); },
-       "BarChartParm X=Region Y=_Sum1_Sales_ /;"},
+       "BarChartParm X=Region Y=_Sum1_Sales_ / LegendLabel=\"Sales in k$\" NAME=\"VBAR\";"},
       {"HBARPARM",
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); },
-       "BarChartParm X=Region Y=Sales / orient=horizontal;"},
+       "BarChartParm X=Region Y=Sales / orient=horizontal LegendLabel=\"Sales in k$\" NAME=\"HBARPARM\";"},
       {"VBARBASIC", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion); },
-       "BarChart X=Region /;"},
+       "BarChart X=Region / LegendLabel=\"Band\" NAME=\"VBARBASIC\";"},
       {"HLINE",
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); },
-       "SeriesPlot X=Region Y=_Sum2_Cost_ / orient=horizontal;"},
+       "SeriesPlot X=Region Y=_Sum2_Cost_ / orient=horizontal LegendLabel=\"Cost (Sum)\" NAME=\"HLINE\";"},
       {"DOT", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion); },
-       "ScatterPlot Y=Region X=_FREQUENCY_ / Markerattrs=(symbol=circlefilled);"},
+       "ScatterPlot Y=Region X=_FREQUENCY_ / Markerattrs=(symbol=circlefilled) LegendLabel=\"Frequency\" "
+       "NAME=\"DOT\";"},
       {"VBOX",
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); },
-       "BoxPlot X=Region Y=Sales /;"},
+       "BoxPlot X=Region Y=Sales / LegendLabel=\"Sales in k$\" NAME=\"VBOX\";"},
       {"HISTOGRAM", [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales); },
-       "Histogram Sales / binaxis=false;"},
+       "Histogram Sales / binaxis=false LegendLabel=\"Sales in k$\";"},
       {"DENSITY",
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales).flag(opt::mark::hidden_histogram); },
        "Histogram Sales / dataTransparency=1 binaxis=false;"
-       "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal();"},
-      {"FRINGE", [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales); }, "FringePlot Sales /;"},
+       "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal() LegendLabel=\"Normal\" "
+       "NAME=\"DENSITY\";"},
+      {"FRINGE", [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales); },
+       "FringePlot Sales / LegendLabel=\"Sales in k$\" NAME=\"FRINGE\";"},
       {"LINEPARM",
        [](TestStatement& s) {
          s.number(opt::plot::slot::x, 0).number(opt::plot::slot::y, 1).number(opt::plot::slot::upper, 2);
        },
-       "LineParm X=0 Y=1 slope=2 / extend=true clip=false;"},
+       "LineParm X=0 Y=1 slope=2 / extend=true clip=false LegendLabel=\"LineParm\" NAME=\"LINEPARM\";"},
       {"ELLIPSEPARM",
        [](TestStatement& s) {
          s.number(opt::plot::slot::semimajor, 2).number(opt::plot::slot::semiminor, 1);
        },
-       "EllipseParm slope=0 SemiMajor=2 SemiMinor=1 XOrigin=0 YOrigin=0 /;"},
+       "EllipseParm slope=0 SemiMajor=2 SemiMinor=1 XOrigin=0 YOrigin=0 / LegendLabel=\"EllipseParm\" "
+       "NAME=\"ELLIPSEPARM\";"},
       {"HIGHLOW",
        [](TestStatement& s) {
          s.variable(opt::plot::slot::y, kRegion)
              .variable(opt::plot::slot::high, kSales)
              .variable(opt::plot::slot::low, kCost);
        },
-       "HighLowPlot Y=Region High=Sales Low=Cost /;"},
+       "HighLowPlot Y=Region High=Sales Low=Cost / LegendLabel=\"Region\" NAME=\"HIGHLOW\";"},
       {"HEATMAPPARM",
        [](TestStatement& s) {
          s.variable(opt::plot::slot::x, kSales)
              .variable(opt::plot::slot::y, kCost)
              .variable(opt::plot::slot::group, kShop);
        },
-       "HeatMapParm X=Sales Y=Cost colorGroup=Shop / xBinAxis=false yBinAxis=false;"},
+       "HeatMapParm X=Sales Y=Cost colorGroup=Shop / xBinAxis=false yBinAxis=false NAME=\"HEATMAPPARM\";"},
       {"WATERFALL",
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); },
-       "WaterfallChart Category=Region Response=Sales /;"},
+       "WaterfallChart Category=Region Response=Sales / LegendLabel=\"Sales in k$\" NAME=\"WATERFALL\";"},
       {"TEXT",
        [](TestStatement& s) {
          s.variable(opt::plot::slot::x, kSales)
              .variable(opt::plot::slot::y, kCost)
              .variable(opt::plot::slot::text, kShop);
        },
-       "TextPlot X=Sales Y=Cost text=Shop /;"},
+       "TextPlot X=Sales Y=Cost text=Shop / LegendLabel=\"Cost\" NAME=\"TEXT\";"},
       {"BLOCK",
        [](TestStatement& s) {
          s.variable(opt::plot::slot::x, kSales)

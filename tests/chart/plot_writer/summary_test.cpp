@@ -113,19 +113,24 @@ TEST_F(PlotWriterTest, SummaryListsAfterSeveralCharts) {
       .number(opt::vbar::slot::stat, 2)
       .number(opt::plot::slot::limits, 2);
   ASSERT_EQ(write(mean_bar, true), 0);
-  EXPECT_EQ(take(), "BarChartParm X=Region Y=_Mean1_Sales_ / primary=true ErrorUpper=_ERRORUPPER1_;");
+  EXPECT_EQ(take(),
+            "BarChartParm X=Region Y=_Mean1_Sales_ / primary=true ErrorUpper=_ERRORUPPER1_ "
+            "LegendLabel=\"Sales in k$, "
+            "95(*ESC*){unicode '0025'x} Confidence Limits\" NAME=\"VBAR\";");
 
   TestStatement count_bar("HBAR");
   count_bar.variable(opt::plot::slot::x, kRegion).flag(opt::plot::flag::y2axis);
   ASSERT_EQ(write(count_bar), 0);
-  EXPECT_EQ(take(), "BarChartParm X=Region Y=_FREQUENCY_ / yaxis=y2 orient=horizontal;");
+  EXPECT_EQ(take(),
+            "BarChartParm X=Region Y=_FREQUENCY_ / yaxis=y2 orient=horizontal LegendLabel=\"Frequency\" "
+            "NAME=\"HBAR\";");
 
   TestStatement line("VLINE");
   line.variable(opt::plot::slot::x, kRegion)
       .variable(opt::plot::slot::y, kCost)
       .number(opt::plot::slot::limits, 1);
   ASSERT_EQ(write(line), 0);
-  EXPECT_EQ(take(), "SeriesPlot X=Region Y=_Sum3_Cost_ /;");
+  EXPECT_EQ(take(), "SeriesPlot X=Region Y=_Sum3_Cost_ / LegendLabel=\"Cost (Sum)\" NAME=\"VLINE\";");
   EXPECT_EQ(message_ids(), std::vector<std::string>{"854-8"}) << "limits need the mean";
 
   TestStatement dot("DOT");
@@ -138,7 +143,8 @@ TEST_F(PlotWriterTest, SummaryListsAfterSeveralCharts) {
   ASSERT_EQ(write(dot), 0);
   EXPECT_EQ(take(),
             "ScatterPlot Y=Region X=_Mean4_Cost_ / ErrorBarCapShape=none"
-            " XErrorUpper=_ERRORUPPER4_ XErrorLower=_ERRORLOWER4_ Markerattrs=(symbol=circlefilled);");
+            " XErrorUpper=_ERRORUPPER4_ XErrorLower=_ERRORLOWER4_ Markerattrs=(symbol=circlefilled)"
+            " LegendLabel=\"Cost (Mean), 2 Standard Errors\" NAME=\"DOT\";");
 
   EXPECT_EQ(entries(state_.summary_responses), (std::vector<int32_t>{kSales, 0, kCost, kCost}));
   EXPECT_EQ(entries(state_.summary_axes), (std::vector<int32_t>{1, 2, 1, 1}));
@@ -178,13 +184,13 @@ TEST_F(PlotWriterTest, PercentChartWithoutResponse) {
   TestStatement bar("VBAR");
   bar.variable(opt::plot::slot::x, kRegion).number(opt::vbar::slot::stat, 4);
   ASSERT_EQ(write(bar), 0);
-  EXPECT_EQ(take(), "BarChartParm X=Region Y=_PERCENT_ /;");
+  EXPECT_EQ(take(), "BarChartParm X=Region Y=_PERCENT_ / LegendLabel=\"Percent\" NAME=\"VBAR\";");
   EXPECT_EQ(entries(state_.summary_stats), std::vector<int32_t>{4});
   EXPECT_FALSE(state_.flag(opt::mark::count_response));
   TestStatement frequency("VBAR");
   frequency.variable(opt::plot::slot::x, kRegion).number(opt::vbar::slot::stat, 1);
   ASSERT_EQ(write(frequency), 0);
-  EXPECT_EQ(take(), "BarChartParm X=Region Y=_FREQUENCY_ /;");
+  EXPECT_EQ(take(), "BarChartParm X=Region Y=_FREQUENCY_ / LegendLabel=\"Frequency\" NAME=\"VBAR1\";");
   EXPECT_EQ(entries(state_.summary_stats), (std::vector<int32_t>{4, 3}));
 }
 

@@ -15,7 +15,7 @@ using SwitchesTest = PlotWriterTest;
 TEST_F(SwitchesTest, HeatMapBinAxesAndValuePositions) {
   const WrittenCase cases[] = {
       {"bare heat map: both bin axes off", "HEATMAP", xy_roles,
-       "HeatMap X=Sales Y=Cost / xBinAxis=false yBinAxis=false;"},
+       "HeatMap X=Sales Y=Cost / xBinAxis=false yBinAxis=false NAME=\"HEATMAP\";"},
       {"end labels follow a shown bin axis only", "HEATMAP",
        [](TestStatement& s) {
          xy_roles(s);
@@ -23,7 +23,7 @@ TEST_F(SwitchesTest, HeatMapBinAxesAndValuePositions) {
              .flag(opt::heatmap::flag::xendlabels)
              .flag(opt::heatmap::flag::yendlabels);
        },
-       "HeatMap X=Sales Y=Cost / xBinAxis=true xEndLabels=true yBinAxis=false;"},
+       "HeatMap X=Sales Y=Cost / xBinAxis=true xEndLabels=true yBinAxis=false NAME=\"HEATMAP1\";"},
       {"missing colours and value positions; an unknown position is the midpoint", "HEATMAPPARM",
        [](TestStatement& s) {
          xy_roles(s);
@@ -34,7 +34,7 @@ TEST_F(SwitchesTest, HeatMapBinAxesAndValuePositions) {
              .number(opt::heatmapparm::slot::yvalues, 7);
        },
        "HeatMapParm X=Sales Y=Cost colorGroup=Shop / xBinAxis=false yBinAxis=true includemissingcolor=false "
-       "xValues=leftpoints yValues=midpoints;"},
+       "xValues=leftpoints yValues=midpoints NAME=\"HEATMAPPARM\";"},
       {"heat-map bins", "HEATMAP",
        [](TestStatement& s) {
          xy_roles(s);
@@ -46,7 +46,7 @@ TEST_F(SwitchesTest, HeatMapBinAxesAndValuePositions) {
              .number(opt::heatmap::slot::ybinsize, 3);
        },
        "HeatMap X=Sales Y=Cost / xBinAxis=false yBinAxis=false nxbins=10 xbinstart=0 xbinsize=2.5 nybins=5 "
-       "ybinstart=-1 ybinsize=3;"},
+       "ybinstart=-1 ybinsize=3 NAME=\"HEATMAP2\";"},
   };
   expect_written(cases);
   EXPECT_TRUE(message_ids().empty());
@@ -60,15 +60,19 @@ TEST_F(SwitchesTest, ConnectOrderOnlyForInputInItsOwnOrder) {
              .variable(opt::plot::slot::upper, kCost)
              .number(opt::plot::slot::lower, 0);
        },
-       "BandPlot X=Sales LimitUpper=Cost LimitLower=0 / connectorder=axis;"},
-      {"series", "SERIES", xy_roles, "SeriesPlot X=Sales Y=Cost / connectorder=xaxis;"},
-      {"step", "STEP", xy_roles, "StepPlot X=Sales Y=Cost / connectorder=xaxis;"},
+       "BandPlot X=Sales LimitUpper=Cost LimitLower=0 / connectorder=axis LegendLabel=\"Band\" "
+       "NAME=\"BAND\";"},
+      {"series", "SERIES", xy_roles,
+       "SeriesPlot X=Sales Y=Cost / connectorder=xaxis LegendLabel=\"Cost\" NAME=\"SERIES\";"},
+      {"step", "STEP", xy_roles,
+       "StepPlot X=Sales Y=Cost / connectorder=xaxis LegendLabel=\"Cost\" NAME=\"STEP\";"},
       {"horizontal line chart", "HLINE",
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); },
-       "SeriesPlot X=Region Y=_Sum1_Cost_ / connectorder=yaxis orient=horizontal;"},
+       "SeriesPlot X=Region Y=_Sum1_Cost_ / connectorder=yaxis orient=horizontal LegendLabel=\"Cost (Sum)\" "
+       "NAME=\"HLINE\";"},
       {"vertical line chart: none", "VLINE",
        [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); },
-       "SeriesPlot X=Region Y=_Sum2_Cost_ /;"},
+       "SeriesPlot X=Region Y=_Sum2_Cost_ / LegendLabel=\"Cost (Sum)\" NAME=\"VLINE\";"},
   };
   state_.input_unusable = 1;
   expect_written(cases);
@@ -76,22 +80,24 @@ TEST_F(SwitchesTest, ConnectOrderOnlyForInputInItsOwnOrder) {
   TestStatement series("SERIES");
   xy_roles(series);
   ASSERT_EQ(write(series), 0);
-  EXPECT_EQ(take(), "SeriesPlot X=Sales Y=Cost /;");
+  EXPECT_EQ(take(), "SeriesPlot X=Sales Y=Cost / LegendLabel=\"Cost\" NAME=\"SERIES1\";");
 }
 
 TEST_F(SwitchesTest, ScatterSubpixelSwitch) {
   TestStatement scatter("SCATTER");
   xy_roles(scatter);
   ASSERT_EQ(write(scatter), 0);
-  EXPECT_EQ(take(), "ScatterPlot X=Sales Y=Cost / subpixel=off;");
+  EXPECT_EQ(take(), "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"SCATTER\";");
   state_.line_plot_present = 2;
   ASSERT_EQ(write(scatter), 0);
-  EXPECT_EQ(take(), "ScatterPlot X=Sales Y=Cost /;") << "subpixel rendering asked for the graph";
+  EXPECT_EQ(take(), "ScatterPlot X=Sales Y=Cost / LegendLabel=\"Cost\" NAME=\"SCATTER1\";")
+      << "subpixel rendering asked for the graph";
   state_.line_plot_present = 0;
   TestStatement dot("DOT");
   dot.variable(opt::plot::slot::x, kRegion).flag(opt::mark::cycle_attrs);
   ASSERT_EQ(write(dot), 0);
-  EXPECT_EQ(take(), "ScatterPlot Y=Region X=_FREQUENCY_ /;") << "DOT is no SCATTER";
+  EXPECT_EQ(take(), "ScatterPlot Y=Region X=_FREQUENCY_ / LegendLabel=\"Frequency\" NAME=\"DOT\";")
+      << "DOT is no SCATTER";
 }
 
 TEST_F(SwitchesTest, PlotSwitches) {
@@ -103,56 +109,64 @@ TEST_F(SwitchesTest, PlotSwitches) {
              .variable(opt::plot::slot::limitupper, kCost)
              .variable(opt::plot::slot::limitlower, kWeight);
        },
-       "BarChartParm X=Region Y=Sales / ErrorUpper=Cost ErrorLower=Weight;"},
+       "BarChartParm X=Region Y=Sales / ErrorUpper=Cost ErrorLower=Weight LegendLabel=\"Sales in k$\" "
+       "NAME=\"VBARPARM\";"},
       {"colour model by style element", "BUBBLE",
        [](TestStatement& s) {
          xy_roles(s);
          s.variable(opt::plot::slot::size, kWeight).name(opt::bubble::slot::colormodel_243, "ThreeColorRamp");
        },
-       "BubblePlot X=Sales Y=Cost SIZE=Weight / ColorModel=ThreeColorRamp;"},
+       "BubblePlot X=Sales Y=Cost SIZE=Weight / ColorModel=ThreeColorRamp LegendLabel=\"Cost\" "
+       "NAME=\"BUBBLE\";"},
       {"missing groups and classes", "SCATTER",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(opt::plot::flag::nomissinggroup);
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off includemissinggroup=false;"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off includemissinggroup=false LegendLabel=\"Cost\" "
+       "NAME=\"SCATTER\";"},
       {"smooth connection and breaks", "SERIES",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(opt::series::flag::smoothconnect).flag(opt::plot::flag::break_);
        },
-       "SeriesPlot X=Sales Y=Cost / smoothconnect=true break=true;"},
+       "SeriesPlot X=Sales Y=Cost / smoothconnect=true break=true LegendLabel=\"Cost\" NAME=\"SERIES\";"},
       {"spline points and type", "SPLINE",
        [](TestStatement& s) {
          xy_roles(s);
          s.number(opt::spline::slot::segpoints, 50);
        },
-       "SeriesPlot X=Sales Y=Cost / SplinePoints=50 splineType=quadraticbezier;"},
+       "SeriesPlot X=Sales Y=Cost / SplinePoints=50 splineType=quadraticbezier LegendLabel=\"Cost\" "
+       "NAME=\"SPLINE\";"},
       {"jitter, uniform", "SCATTER",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(opt::scatter::flag::jitter_uniform);
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off jitter=auto jitteropts=(uniform=true);"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off jitter=auto jitteropts=(uniform=true) LegendLabel=\"Cost\" "
+       "NAME=\"SCATTER1\";"},
       {"jitter with a width", "SCATTER",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(opt::scatter::flag::jitter).number(opt::scatter::slot::jitterwidth, 0.5);
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off jitter=auto jitteropts=(width=0.5);"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off jitter=auto jitteropts=(width=0.5) LegendLabel=\"Cost\" "
+       "NAME=\"SCATTER2\";"},
       {"jitter width and uniform", "SCATTER",
        [](TestStatement& s) {
          xy_roles(s);
          s.flag(opt::scatter::flag::jitter_uniform).number(opt::scatter::slot::jitterwidth, 0.5);
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off jitter=auto jitteropts=(width=0.5 uniform=true);"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off jitter=auto jitteropts=(width=0.5 uniform=true) "
+       "LegendLabel=\"Cost\" "
+       "NAME=\"SCATTER3\";"},
       {"band between constants extends", "BAND",
        [](TestStatement& s) {
          s.variable(opt::plot::slot::x, kSales)
              .number(opt::plot::slot::upper, 5)
              .number(opt::plot::slot::lower, 1);
        },
-       "BandPlot X=Sales LimitUpper=5 LimitLower=1 / extend=true;"},
+       "BandPlot X=Sales LimitUpper=5 LimitLower=1 / extend=true LegendLabel=\"Band\" NAME=\"BAND\";"},
       {"band with NOEXTEND", "BAND",
        [](TestStatement& s) {
          s.variable(opt::plot::slot::x, kSales)
@@ -160,7 +174,7 @@ TEST_F(SwitchesTest, PlotSwitches) {
              .number(opt::plot::slot::lower, 1)
              .flag(opt::plot::flag::noextend);
        },
-       "BandPlot X=Sales LimitUpper=5 LimitLower=1 /;"},
+       "BandPlot X=Sales LimitUpper=5 LimitLower=1 / LegendLabel=\"Band\" NAME=\"BAND1\";"},
       {"step band", "BAND",
        [](TestStatement& s) {
          s.variable(opt::plot::slot::x, kSales)
@@ -168,12 +182,12 @@ TEST_F(SwitchesTest, PlotSwitches) {
              .number(opt::plot::slot::lower, 1)
              .number(opt::band::slot::type, 2);
        },
-       "BandPlot X=Sales LimitUpper=Cost LimitLower=1 / type=step;"},
+       "BandPlot X=Sales LimitUpper=Cost LimitLower=1 / type=step LegendLabel=\"Band\" NAME=\"BAND2\";"},
       {"parametric line: extends and is not clipped", "LINEPARM",
        [](TestStatement& s) {
          s.number(opt::plot::slot::x, 0).number(opt::plot::slot::y, 1).number(opt::plot::slot::slope, 2);
        },
-       "LineParm X=0 Y=1 slope=2 / extend=true clip=false;"},
+       "LineParm X=0 Y=1 slope=2 / extend=true clip=false LegendLabel=\"LineParm\" NAME=\"LINEPARM\";"},
       {"parametric line with CLIP and NOEXTEND", "LINEPARM",
        [](TestStatement& s) {
          s.number(opt::plot::slot::x, 0)
@@ -182,7 +196,7 @@ TEST_F(SwitchesTest, PlotSwitches) {
              .flag(opt::plot::flag::clip)
              .flag(opt::plot::flag::noextend);
        },
-       "LineParm X=0 Y=1 slope=2 / clip=true;"},
+       "LineParm X=0 Y=1 slope=2 / clip=true LegendLabel=\"LineParm\" NAME=\"LINEPARM1\";"},
   };
   expect_written(cases);
   EXPECT_TRUE(message_ids().empty());
@@ -196,7 +210,9 @@ TEST_F(SwitchesTest, HighLowBarsCountAsFills) {
       .number(opt::highlow::slot::type, 2)
       .text(opt::plot::slot::lineattrs_color, "red");
   ASSERT_EQ(write(bars), 0);
-  EXPECT_EQ(take(), "HighLowPlot X=Region High=Sales Low=Cost / type=bar OutLineAttrs=( Color=CXFF0000);");
+  EXPECT_EQ(take(),
+            "HighLowPlot X=Region High=Sales Low=Cost / type=bar OutLineAttrs=( Color=CXFF0000) "
+            "LegendLabel=\"HighLow\" NAME=\"HIGHLOW\";");
   TestStatement lines("HIGHLOW");
   lines.variable(opt::plot::slot::x, kRegion)
       .variable(opt::plot::slot::high, kSales)
@@ -204,7 +220,9 @@ TEST_F(SwitchesTest, HighLowBarsCountAsFills) {
       .number(opt::highlow::slot::type, 1)
       .text(opt::plot::slot::lineattrs_color, "red");
   ASSERT_EQ(write(lines), 0);
-  EXPECT_EQ(take(), "HighLowPlot X=Region High=Sales Low=Cost / Lineattrs=( Color=CXFF0000);");
+  EXPECT_EQ(take(),
+            "HighLowPlot X=Region High=Sales Low=Cost / Lineattrs=( Color=CXFF0000) LegendLabel=\"HighLow\" "
+            "NAME=\"HIGHLOW1\";");
 }
 
 TEST_F(SwitchesTest, BlockMissingClassesAndPrimary) {
@@ -219,7 +237,7 @@ TEST_F(SwitchesTest, BlockMissingClassesAndPrimary) {
   TestStatement series("SERIES");
   xy_roles(series);
   ASSERT_EQ(write(series, true), 0);
-  EXPECT_EQ(take(), "SeriesPlot X=Sales Y=Cost / primary=true;");
+  EXPECT_EQ(take(), "SeriesPlot X=Sales Y=Cost / primary=true LegendLabel=\"Cost\" NAME=\"SERIES\";");
 }
 
 TEST_F(SwitchesTest, FailingLimitRoleEndsTheStatement) {
@@ -238,13 +256,13 @@ TEST_F(SwitchesTest, DiscreteOffsetWithinHalfACategory) {
          xy_roles(s);
          s.number(opt::plot::slot::discreteoffset, 0.5);
        },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off discreteOffset=0.5;"},
+       "ScatterPlot X=Sales Y=Cost / subpixel=off discreteOffset=0.5 LegendLabel=\"Cost\" NAME=\"SCATTER\";"},
       {"lower end", "NEEDLE",
        [](TestStatement& s) {
          xy_roles(s);
          s.number(opt::plot::slot::discreteoffset, -0.5);
        },
-       "NeedlePlot X=Sales Y=Cost / discreteOffset=-0.5;"},
+       "NeedlePlot X=Sales Y=Cost / discreteOffset=-0.5 LegendLabel=\"Cost\" NAME=\"NEEDLE\";"},
   };
   expect_written(cases);
   EXPECT_TRUE(message_ids().empty());
@@ -268,21 +286,31 @@ TEST_F(SwitchesTest, HistogramBinsSharedAcrossByGroups) {
   };
   const BinCase cases[] = {
       {"no bin option: every bin from the dynamics", [](TestStatement&) {}, 0,
-       "Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false;", 0},
+       "Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false "
+       "LegendLabel=\"Sales in k$\";",
+       0},
       {"count and width: the count stays",
        [](TestStatement& s) {
          s.number(opt::histogram::slot::nbins, 20).number(opt::histogram::slot::binwidth, 5);
        },
-       0, "Histogram Sales / nbins=20 binstart=_binstart_ binwidth=5 binaxis=false;", 20},
+       0,
+       "Histogram Sales / nbins=20 binstart=_binstart_ binwidth=5 binaxis=false LegendLabel=\"Sales in k$\";",
+       20},
       {"width alone: the driver computes no bins",
        [](TestStatement& s) { s.number(opt::histogram::slot::binwidth, 5); }, 0,
-       "Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=5 binaxis=false;", -1},
+       "Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=5 binaxis=false LegendLabel=\"Sales in "
+       "k$\";",
+       -1},
       {"start alone after an earlier count keeps that count",
        [](TestStatement& s) { s.number(opt::histogram::slot::binstart, 2.5); }, 12,
-       "Histogram Sales / nbins=_nbins_ binstart=2.5 binwidth=_binwidth_ binaxis=false;", 12},
+       "Histogram Sales / nbins=_nbins_ binstart=2.5 binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales "
+       "in k$\";",
+       12},
       {"a count that is no integer of the driver's range",
        [](TestStatement& s) { s.number(opt::histogram::slot::nbins, 1e12); }, 0,
-       "Histogram Sales / nbins=1e+12 binstart=_binstart_ binwidth=_binwidth_ binaxis=false;", -1},
+       "Histogram Sales / nbins=1e+12 binstart=_binstart_ binwidth=_binwidth_ binaxis=false "
+       "LegendLabel=\"Sales in k$\";",
+       -1},
   };
   for (const BinCase& c : cases) {
     TestStatement histogram("HISTOGRAM");
@@ -309,9 +337,11 @@ TEST_F(SwitchesTest, HistogramBinAxisWithoutSharedScales) {
     const char* written;
   };
   // NBINS= itself follows with the histogram options.
-  const AxisCase cases[] = {{false, false, "Histogram Sales / binaxis=false nbins=8;"},
-                            {true, false, "Histogram Sales / binaxis=true nbins=8;"},
-                            {true, true, "Histogram Sales / binaxis=false nbins=8;"}};
+  const AxisCase cases[] = {
+      {false, false, "Histogram Sales / binaxis=false nbins=8 LegendLabel=\"Sales in k$\";"},
+      {true, false, "Histogram Sales / binaxis=true nbins=8 LegendLabel=\"Sales in k$\";"},
+      {true, true,
+       "Histogram Sales / binaxis=false nbins=8 LegendLabel=\"Sales in k$\" NAME=\"HISTOGRAM\";"}};
   for (const AxisCase& c : cases) {
     TestStatement histogram("HISTOGRAM");
     histogram.variable(opt::plot::slot::x, kSales).number(opt::histogram::slot::nbins, 8);
@@ -328,18 +358,25 @@ TEST_F(SwitchesTest, EllipseClipping) {
   xy_roles(shared);
   shared.flag(opt::mark::shared_ranges);
   ASSERT_EQ(write(shared), 0);
-  EXPECT_EQ(take(), "Ellipse X=Sales Y=Cost / clip=true Type=Predicted;");
+  EXPECT_EQ(take(),
+            "Ellipse X=Sales Y=Cost / clip=true Type=Predicted LegendLabel=\"95(*ESC*){unicode '0025'x} "
+            "Prediction Ellipse\" NAME=\"ELLIPSE\";");
   EXPECT_EQ(message_ids(), std::vector<std::string>{"854-9"}) << "a notice: the statement goes on";
   TestStatement clipped("ELLIPSEPARM");
   clipped.number(opt::plot::slot::semimajor, 2)
       .number(opt::plot::slot::semiminor, 1)
       .flag(opt::plot::flag::clip);
   ASSERT_EQ(write(clipped), 0);
-  EXPECT_EQ(take(), "EllipseParm slope=0 SemiMajor=2 SemiMinor=1 XOrigin=0 YOrigin=0 / clip=true;");
+  EXPECT_EQ(take(),
+            "EllipseParm slope=0 SemiMajor=2 SemiMinor=1 XOrigin=0 YOrigin=0 / clip=true "
+            "LegendLabel=\"EllipseParm\" "
+            "NAME=\"ELLIPSEPARM\";");
   TestStatement plain("ELLIPSE");
   xy_roles(plain);
   ASSERT_EQ(write(plain), 0);
-  EXPECT_EQ(take(), "Ellipse X=Sales Y=Cost / Type=Predicted;");
+  EXPECT_EQ(take(),
+            "Ellipse X=Sales Y=Cost / Type=Predicted LegendLabel=\"95(*ESC*){unicode '0025'x} Prediction "
+            "Ellipse\" NAME=\"ELLIPSE1\";");
   EXPECT_EQ(message_ids().size(), 1u);
 }
 

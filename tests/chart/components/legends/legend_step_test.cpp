@@ -28,7 +28,8 @@ TEST_F(LegendStepTest, AReferenceLineNameListedByAnInsideLegend) {
       " discretelegend / location=inside exclude=('none') fillaspect=golden; run;",
       kHead + kOverlayHead + kScatterXY +
           "ReferenceLine y=2 / clip=true NAME=\"r(*ESC*){unicode '0026'x}1\" LegendLabel=\"Reference Line\";"
-          "DiscreteLegend \"r(*ESC*){unicode '0026'x}1\" / Location=Inside autoAlign=(TopLeft TopRight "
+          "DiscreteLegend \"SCATTER\" \"r(*ESC*){unicode '0026'x}1\" / Location=Inside autoAlign=(TopLeft "
+          "TopRight "
           "BottomRight"
           " BottomLeft Bottom Top Right Left) Exclude=( \"none\") itemsize=( fillAspectRatio=golden);" +
           kTail);
