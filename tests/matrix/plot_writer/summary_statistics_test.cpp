@@ -55,12 +55,12 @@ TEST_F(SummaryStatisticsTest, MeanWithUpperLimitsOfABar) {
   EXPECT_EQ(entries(state_.summary_kinds), std::vector<int32_t>{kSummaryBar});
   EXPECT_EQ(entries(state_.summary_axes), std::vector<int32_t>{1});
   EXPECT_EQ(entries(state_.summary_label_flags), std::vector<int32_t>{0});  // the response has a label
-  const LimitSpec* spec = limits(1);
-  ASSERT_NE(spec, nullptr);
-  EXPECT_EQ(spec->sides, 2);
-  EXPECT_EQ(spec->limit_stat, 1);
-  EXPECT_EQ(spec->multiplier, 1.0);
-  EXPECT_EQ(spec->alpha, 0.0);
+  const LimitSpec* limit = limits(1);
+  ASSERT_NE(limit, nullptr);
+  EXPECT_EQ(limit->sides, 2);
+  EXPECT_EQ(limit->limit_stat, 1);
+  EXPECT_EQ(limit->multiplier, 1.0);
+  EXPECT_EQ(limit->alpha, 0.0);
   EXPECT_EQ(state_.limit_alpha, 0.0);
   EXPECT_FALSE(state_.flag(opt::mark::integer_response));
   EXPECT_TRUE(message_ids().empty());
