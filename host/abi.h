@@ -305,6 +305,8 @@ struct VarInfo {
 };
 inline constexpr int32_t kVarNumeric = 1;
 inline constexpr int32_t kVarCharacter = 2;
+// The renderer data object's type code of a column of doubles.
+inline constexpr int32_t kColumnNumeric = 5;
 
 struct OutputLimits {
   int64_t max_bins;

@@ -19,11 +19,8 @@
 
 namespace {
 
-constexpr int32_t kColumnNumeric = 5;
-constexpr int32_t kDataOrder = 1;
 constexpr char kTempName[] = "tempdata";
 constexpr char kTableClass[] = "base.datastep.table";
-constexpr uint32_t kRowFlags = 8192;
 
 std::string index_column_name(int32_t c) { return "__ClsFmtIdx" + std::to_string(c) + "__"; }
 
@@ -43,7 +40,7 @@ class ClassIndexData {
       (void)host::invoke(manager_, host::method::take_result, take);
     }
     if (binding_ != nullptr) (void)host::release_binding(binding_);
-    if (row_ != nullptr) util_pool_free(data_.get()->pool, row_, row_size_, kRowFlags);
+    if (row_ != nullptr) util_pool_free(data_.get()->pool, row_, row_size_, pool_flags::kGeneral);
     (void)data_.reset();
   }
   ClassIndexData(const ClassIndexData&) = delete;
@@ -78,7 +75,7 @@ class ClassIndexData {
     for (int32_t j = 1; j <= n_; ++j) {
       int32_t column = 0;
       VU_TRY(list_int(state_.class_index_columns, j, column));
-      VU_TRY(engine.add_class(column, kDataOrder, state_.panel_missing, table, offset));
+      VU_TRY(engine.add_class(column, summary::kClassOrderData, state_.panel_missing, table, offset));
       index_columns_.push_back(column);
       offset += 8;
     }
@@ -173,7 +170,7 @@ class ClassIndexData {
   host::Status bind_view() {
     MemPool* pool = data_.get()->pool;
     row_size_ = std::max<int64_t>(row_size_, 8);
-    row_ = static_cast<std::byte*>(pool->allocate(pool, row_size_, kRowFlags));
+    row_ = static_cast<std::byte*>(pool->allocate(pool, row_size_, pool_flags::kGeneral));
     if (row_ == nullptr) {
       host_report_no_memory(row_size_);
       return kStatusOutOfMemory;

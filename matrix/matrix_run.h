@@ -100,7 +100,7 @@ enum class MatrixSection : int {
   title,
   footnote,
 };
-inline constexpr int kMatrixSectionCount = 11;
+inline constexpr int kMatrixSectionCount = static_cast<int>(MatrixSection::footnote) + 1;
 
 enum AxisStatementSlot : int { kRowAxis = 0, kColumnAxis = 1 };
 

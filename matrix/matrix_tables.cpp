@@ -33,8 +33,6 @@ constexpr ReadBackTable kReadBack{
 // The panel procedure has no secondary axes: a flag number beyond the statement's flags
 // reads as not set.
 constexpr int kNoFlag = 256;
-// The value variables of COLAXISTABLE and ROWAXISTABLE are their positional list.
-constexpr int kAxisTableValues = 1;
 
 constexpr PrimaryAxisTable kPrimaryAxis{
     .plot_category_or_x = opt::plot::slot::x,
@@ -42,7 +40,7 @@ constexpr PrimaryAxisTable kPrimaryAxis{
     .plot_x2axis_flag = kNoFlag,
     .plot_y2axis_flag = kNoFlag,
     .name_literals_mark = opt::mark::name_literals,
-    .table_values = kAxisTableValues,
+    .table_values = opt::colaxistable::slot::values,  // ROWAXISTABLE holds them alike
     .table_x = opt::axis_table::slot::x,
     .table_y = opt::axis_table::slot::y,
     .table_class = opt::axis_table::slot::class_,

@@ -13,10 +13,6 @@
 
 namespace {
 
-// The order code that keeps the internal (unformatted) order of the class values.
-constexpr int32_t kInternalOrder = 3;
-constexpr int32_t kAllCombinations = 1;
-
 struct PanelSlot {
   int64_t offset = 0;
   int32_t length = 0;
@@ -49,7 +45,7 @@ class CellCounter {
     VU_TRY(add_classes());
     auto* row = static_cast<unsigned char*>(engine_.allocate(row_size_ > 0 ? row_size_ : 8));
     if (row == nullptr) return kStatusOutOfMemory;
-    if (count_.all_combinations) VU_TRY(engine_.table_flag(table_, kAllCombinations));
+    if (count_.all_combinations) VU_TRY(engine_.table_flag(table_, summary::kTableAllCombinations));
     VU_TRY(engine_.prepare());
     while (host::view_next_group(state_.input_data)) VU_TRY(count_group(row));
     if (count_.lattice) {
@@ -72,7 +68,8 @@ class CellCounter {
       if (info == nullptr) return kStatusNotFound;
       PanelSlot slot{row_size_, host::is_numeric(*info) ? 8 : std::max(info->length, 1),
                      host::is_numeric(*info)};
-      VU_TRY(engine_.add_class(variable, kInternalOrder, state_.panel_missing, table_, slot.offset));
+      VU_TRY(engine_.add_class(variable, summary::kClassOrderInternal, state_.panel_missing, table_,
+                               slot.offset));
       if (j == 1) first_ = slot;
       last_ = slot;
       row_size_ += summary::round_up8(slot.length);

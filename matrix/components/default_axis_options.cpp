@@ -30,8 +30,6 @@ constexpr std::array<DefaultAxisRow, 4> kAxes{{
     {" column2AxisOpts=(", " viewmin=_x2viewmin_ viewmax=_x2viewmax_", &GraphState::axis_kind_x2, false},
 }};
 
-constexpr uint32_t kCharacterType = 2;
-
 }  // namespace
 
 int32_t matrix_write_default_axis_options(int32_t axis, GraphState& state, host::Stream& main_section,
@@ -62,7 +60,7 @@ int32_t matrix_write_default_axis_options(int32_t axis, GraphState& state, host:
   }
   if (state.category_var != 0 || state.category_var2 != 0) {
     out.text(" discreteOpts=(tickValueList=_ticklist_ tickValueListPolicy=Union");
-    if (state.category_var_type == kCharacterType && !ordered_by_response)
+    if (state.category_var_type == static_cast<uint32_t>(kVarCharacter) && !ordered_by_response)
       out.text(" sortOrder=AscendingFormatted");
     out.text(")");
   }

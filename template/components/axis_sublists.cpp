@@ -71,7 +71,6 @@ constexpr LogBaseRow kDefaultLogBase{10, "10", 10};
 constexpr std::string_view kSortData = " sortOrder=data";
 constexpr std::string_view kSortFormatted = " sortOrder=ascendingFormatted";
 constexpr std::string_view kSortFormattedLower = " sortOrder=ascendingformatted";
-constexpr uint32_t kCharacterType = 2;
 
 // A collection that a statement owns, used for one call and never released here.
 class BorrowedMap {
@@ -312,7 +311,7 @@ struct SublistWriter {
       return;
     }
     const bool box = state.box_present != 0 && state.category_var_type != 0;
-    const bool character = state.category_var_type == kCharacterType;
+    const bool character = state.category_var_type == static_cast<uint32_t>(kVarCharacter);
     if (options.given(table.discrete_order)) {
       const int32_t code = options.code(table.discrete_order);
       state.category_order = code;

@@ -173,8 +173,6 @@ host::Status find_input_variable(GraphState& state, std::string_view name, int32
   return host::find_variable(state.input_data, name, &number);
 }
 
-constexpr int32_t kColumnNumeric = 5;
-
 struct RolePair {
   uint8_t role;
   double AxisExtents::*low;

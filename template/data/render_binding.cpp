@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kColumnNumeric = 5;
 constexpr uint32_t kRowBufferFlags = 8192;
 constexpr int32_t kStatementVariableList = 85;
 

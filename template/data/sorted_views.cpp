@@ -10,6 +10,7 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_keys.h"
+#include "host/pool.h"
 #include "host/services.h"
 #include "host/text_util.h"
 #include "template/data/collection_values.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kColumnNumeric = 5;
 constexpr char kTempName[] = "tempdata";
 constexpr char kTableClass[] = "base.datastep.table";
 
@@ -130,7 +130,8 @@ class ClassIndexCopy {
 
   host::Status bind_input() {
     MemPool* pool = state_.render_data.get()->pool;
-    row_ = static_cast<std::byte*>(pool->allocate(pool, static_cast<int64_t>(row_size_), 8192));
+    row_ =
+        static_cast<std::byte*>(pool->allocate(pool, static_cast<int64_t>(row_size_), pool_flags::kGeneral));
     if (row_ == nullptr) {
       host_report_no_memory(static_cast<int64_t>(row_size_));
       return -1;

@@ -62,21 +62,21 @@ host::Status out_handle(HostObject* object, uint32_t method, int64_t& out) {
 
 ClassOrder category_class_order(int32_t category_order) {
   switch (category_order) {
-    case kOrderData: return {1, false};
-    case kOrderFormatted: return {2, false};
-    case kOrderResponseDescending: return {3, true};
-    default: return {3, false};
+    case kOrderData: return {kClassOrderData, false};
+    case kOrderFormatted: return {kClassOrderFormatted, false};
+    case kOrderResponseDescending: return {kClassOrderInternal, true};
+    default: return {kClassOrderInternal, false};
   }
 }
 
 ClassOrder group_class_order(int32_t group_order, int32_t category_order) {
-  const int32_t sorted = category_order == kOrderFormatted ? 2 : 3;
+  const int32_t sorted = category_order == kOrderFormatted ? kClassOrderFormatted : kClassOrderInternal;
   switch (group_order) {
-    case 1: return {1, false};  // DATA
+    case 1: return {kClassOrderData, false};  // DATA
     case 2: return {sorted, false};
     case 3: return {sorted, true};
-    case 4: return {1, false};  // REVERSEDATA
-    default: return {3, false};
+    case 4: return {kClassOrderData, false};  // REVERSEDATA
+    default: return {kClassOrderInternal, false};
   }
 }
 

@@ -32,8 +32,15 @@ enum PctLevel : int32_t { kPctGraph = 1, kPctBy = 2, kPctCell = 3, kPctGroup = 4
 // groups, the panel procedure's cells).
 inline bool closes_per_view_group(int32_t level) { return level == kPctBy || level == kPctCell; }
 
+// How the summary object orders the values of a class variable.
+inline constexpr int32_t kClassOrderData = 1;
+inline constexpr int32_t kClassOrderFormatted = 2;
+inline constexpr int32_t kClassOrderInternal = 3;  // unformatted values
+// Table flag: every combination of the class values, also those without rows.
+inline constexpr int32_t kTableAllCombinations = 1;
+
 struct ClassOrder {
-  int32_t code;     // 1 data, 2 formatted, 3 unformatted
+  int32_t code;     // kClassOrderData, kClassOrderFormatted or kClassOrderInternal
   bool descending;  // the finished table is re-sorted descending
 };
 // Class order code of the category variable from the category order code.
