@@ -23,7 +23,10 @@ int32_t write_links_and_arrowheads(MatrixPlotContext& context);    // URL, model
 int32_t write_error_bar_attributes(MatrixPlotContext& context);    // cap scale and error-bar attributes
 int32_t write_marker_char_attributes(MatrixPlotContext& context);  // marker character attributes
 int32_t write_legend_label(MatrixPlotContext& context);            // LegendLabel=
+int32_t write_color_response(MatrixPlotContext& context);          // colour statistic and colour response
+int32_t write_data_labels(MatrixPlotContext& context);             // data-label column, fit, split, position
 int32_t write_legend_entry_name(MatrixPlotContext& context);       // the plot's NAME= and its legend entry
+int32_t write_box_display(MatrixPlotContext& context);             // box parts, statistics and attributes
 int32_t write_type_options(MatrixPlotContext& context);          // connect order, bins, jitter, clipping ...
 int32_t write_summary_statistics(MatrixPlotContext& context);    // statistics and limits of summarized plots
 int32_t write_orientation_and_axes(MatrixPlotContext& context);  // orientation, line markers, discrete axes

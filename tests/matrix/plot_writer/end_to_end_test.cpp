@@ -104,5 +104,32 @@ TEST_F(EndToEndTest, SummarizedBarAndLineChartWithLimits) {
   EXPECT_TRUE(message_ids().empty());
 }
 
+TEST_F(EndToEndTest, ColoursDataLabelsAndBoxOptions) {
+  const Case cases[] = {
+      {"vbar Region / response=Sales colorresponse=Cost colorstat=mean datalabel=Cost",
+       "BarChartParm X=Region Y=_Sum1_Sales_ / LegendLabel=\"Sales in k$\" ColorResponse=_Mean2_Cost_"
+       " DataLabel=_Mean2_Cost_ NAME=\"VBAR\";"},
+      {"scatter x=Sales y=Cost / colorresponse=Weight datalabel splitchar='/'",
+       "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" MarkerColorGradient=Weight "
+       "DataLabel=Cost"
+       " DataLabelSplit=true DataLabelSplitChar=\"/\" dataLabelPosition=TopRight NAME=\"SCATTER\";"},
+      {"heatmap x=Sales y=Cost / colorstat=freq",
+       "HeatMap X=Sales Y=Cost / xBinAxis=false yBinAxis=false xbinsize=_xbinsize_ ybinsize=_ybinsize_"
+       " colorstat=freq NAME=\"HEATMAP\";"},
+      {"vbox Sales / category=Region nocaps connect=mean meanattrs=(color=red) "
+       "capshape=line",
+       "BoxPlot X=Region Y=Sales / LegendLabel=\"Sales in k$\" NAME=\"VBOX\" display=( mean median fill "
+       "outliers"
+       " connect) connect=mean Meanattrs=( Color=CXFF0000) Capshape=LINE;"},
+      {"histogram Cost / datalabel=count",
+       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Cost / nbins=_nbins_ binstart=_binstart_"
+       " binwidth=_binwidth_ binaxis=false LegendLabel=\"Cost\" DataLabelType=Count;"},
+  };
+  write_all(cases);
+  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-91"});
+  EXPECT_EQ(entries(state_.summary_responses), (std::vector<int32_t>{kSales, kCost}));
+  EXPECT_EQ(entries(state_.summary_axes), (std::vector<int32_t>{1, 0}));
+}
+
 }  // namespace
 }  // namespace vutest
