@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ class MatrixPlotWriterTest : public WriterTest {
   // One option group run alone over a statement, with the kind of its keyword, as the
   // writer runs it after the roles.
   int32_t run_group(const TestStatement& statement, MatrixPlotStep group);
+  // Runs the group alone over each case's statement (result 0 expected) and compares its text.
+  void expect_group_written(std::span<const WrittenCase> cases, MatrixPlotStep group);
   // The same, with the context prepared by the caller first (for marks of earlier steps).
   template <typename Prepare>
   int32_t run_group(const TestStatement& statement, MatrixPlotStep group, Prepare&& prepare) {
