@@ -31,6 +31,12 @@ int32_t write_type_options(MatrixPlotContext& context);          // connect orde
 int32_t write_summary_statistics(MatrixPlotContext& context);    // statistics and limits of summarized plots
 int32_t write_orientation_and_axes(MatrixPlotContext& context);  // orientation, line markers, discrete axes
 int32_t write_data_tips(MatrixPlotContext& context);             // data tips
+// bubble radius, group display, baseline, group order, cluster width and data skin
+int32_t write_bubbles_and_group_layout(MatrixPlotContext& context);
+int32_t write_highlow_and_fills(MatrixPlotContext& context);  // high-low roles and caps, fill type, interval
+int32_t write_block_options(MatrixPlotContext& context);      // block values, labels, classes and fills
+// fringe height, polygon options, text rotation, base line, absolute scale, pad and offsets
+int32_t write_fringe_polygon_and_pads(MatrixPlotContext& context);
 // draw order, size and thickness responses, text position and splitting, and the closing ";"
 int32_t write_statement_end(MatrixPlotContext& context);
 

@@ -131,5 +131,29 @@ TEST_F(EndToEndTest, ColoursDataLabelsAndBoxOptions) {
   EXPECT_EQ(entries(state_.summary_axes), (std::vector<int32_t>{1, 0}));
 }
 
+TEST_F(EndToEndTest, GroupLayoutCapsBlocksAndPolygons) {
+  const Case cases[] = {
+      {"needle x=Sales y=Cost / baseline=2 displaybaseline=off baselineattrs=(color=red pattern=dash) "
+       "dataskin=gloss",
+       "NeedlePlot X=Sales Y=Cost / LegendLabel=\"Cost\" NAME=\"NEEDLE\" BaselineIntercept=2 "
+       "displayBaseline=off"
+       " dataskin=gloss BaseLineAttrs=( Color=CXFF0000 Pattern=20);"},
+      {"highlow x=Region high=Sales low=Cost / close=Weight highcap=serif lowcap=Shop clipcap "
+       "clipcapshape=default intervalbarwidth=4px",
+       "HighLowPlot X=Region High=Sales Low=Cost / LegendLabel=\"HighLow\" NAME=\"HIGHLOW\" Close=Weight"
+       " highCap=serif lowCap=Shop ClipCap=true ClipCapShape=DEFAULT Intervalbarwidth=4px;"},
+      {"block x=Sales block=Region / label='Q1 & Q2' valuehalign=left extendmissing",
+       "BlockPlot X=Sales Block=Region / Display=( Fill Outline Values Label ) valueFitPolicy=split"
+       " valueHAlign=left valueVAlign=top Label=\"Q1 (*ESC*){unicode '0026'x} Q2\" "
+       "ExtendBlockOnMissing=true;"},
+      {"polygon x=Sales y=Cost id=Region / label labelpos=ymin rotate=15",
+       "PolygonPlot X=Sales Y=Cost ID=Region / LegendLabel=\"Cost\" NAME=\"POLYGON\" labelPosition=yMin"
+       " Label=Region Rotate=15;"},
+  };
+  write_all(cases);
+  EXPECT_TRUE(message_ids().empty());
+  EXPECT_EQ(state_.bar_baseline, 2);
+}
+
 }  // namespace
 }  // namespace vutest

@@ -24,6 +24,16 @@ void MatrixPlotWriterTest::start_afresh() {
   host_.messages().clear();
 }
 
+void MatrixPlotWriterTest::expect_group_written(std::span<const WrittenCase> cases, MatrixPlotStep group) {
+  for (const WrittenCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestStatement statement(c.keyword);
+    c.fill(statement);
+    EXPECT_EQ(run_group(statement, group), 0);
+    EXPECT_EQ(take(), c.written);
+  }
+}
+
 void MatrixPlotWriterTest::set_kind(MatrixPlotContext& context) {
   context.row = matrix_plot_kind(context.keyword);
   if (context.row != nullptr) context.element = context.row->element;

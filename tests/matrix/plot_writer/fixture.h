@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ class MatrixPlotWriterTest : public WriterTest {
   int32_t run_group(const TestStatement& statement, MatrixPlotStep group);
   // A fresh run record over the same input, and no messages: for the next case of a table.
   void start_afresh();
+  // Runs the group alone over each case's statement (result 0 expected) and compares its text.
+  void expect_group_written(std::span<const WrittenCase> cases, MatrixPlotStep group);
   // The same, with the context prepared by the caller first (for marks of earlier steps).
   template <typename Prepare>
   int32_t run_group(const TestStatement& statement, MatrixPlotStep group, Prepare&& prepare) {
