@@ -17,6 +17,7 @@
 #include "template/components/annotation.h"
 #include "template/components/attribute_maps.h"
 #include "template/components/pads.h"
+#include "template/data/summary_engine.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/plot_list_checks.h"
 #include "template/plot/statement_access.h"
@@ -133,15 +134,26 @@ host::Status maps_and_annotation(MatrixRun& run) {
   return host::Status();
 }
 
+// More decimals are cut to these: the percent format's width, decimals + 6, stays within
+// the host's widest numeric format (32).
+constexpr double kLargestPercentDecimals = 26;
+
 void percent_settings(MatrixRun& run) {
   GraphState& graph = run.graph;
   const ProcStatement* procedure = run.procedure;
-  graph.pct_level = tpl::option_given(procedure, opt::proc::slot::pctlevel)
-                        ? static_cast<int32_t>(tpl::option_number(procedure, opt::proc::slot::pctlevel))
-                        : 1;
-  if (tpl::option_given(procedure, opt::proc::slot::pctndec) &&
-      tpl::option_number(procedure, opt::proc::slot::pctndec) >= 0) {
-    graph.pct_decimals = static_cast<int32_t>(tpl::option_number(procedure, opt::proc::slot::pctndec));
+  // Both values are checked while still doubles: converting one outside the integer range
+  // is undefined, and a level outside GRAPH to GROUP would select no total.
+  graph.pct_level = summary::kPctGraph;
+  if (tpl::option_given(procedure, opt::proc::slot::pctlevel)) {
+    const double level = tpl::option_number(procedure, opt::proc::slot::pctlevel);
+    if (level >= static_cast<double>(summary::kPctGraph) && level <= static_cast<double>(summary::kPctGroup))
+      graph.pct_level = static_cast<int32_t>(level);
+  }
+  const double decimals = tpl::option_given(procedure, opt::proc::slot::pctndec)
+                              ? tpl::option_number(procedure, opt::proc::slot::pctndec)
+                              : -1;
+  if (decimals >= 0) {  // false for a value that is not a number
+    graph.pct_decimals = static_cast<int32_t>(std::min(decimals, kLargestPercentDecimals));
     graph.pct_decimals_given = 1;
   } else {
     graph.pct_decimals = 1;

@@ -45,7 +45,13 @@ std::string render_record_json(const RenderRecord& record) {
       nlohmann::ordered_json entry{{"name", column.name},
                                    {"label", column.label},
                                    {"type", is_text_type(column.type) ? "character" : "numeric"}};
-      if (!column.format.empty()) entry["format"] = column.format;
+      if (!column.format.empty()) {
+        entry["format"] = column.format;
+        if (column.format_width > 0) {
+          entry["width"] = column.format_width;
+          entry["decimals"] = column.format_decimals;
+        }
+      }
       if (c < table.value_counts.size()) entry["nobs"] = table.value_counts[c];
       columns.push_back(std::move(entry));
     }

@@ -1,8 +1,10 @@
 #include "template/data/percent_totals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "host/dataset.h"
 #include "template/data/summary_engine.h"
@@ -34,7 +36,8 @@ int32_t percent_decimals_for_share(double r) {
 }
 
 int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int32_t statistic,
-                                    int32_t response, int32_t pct_level, host::List& totals) {
+                                    int32_t response, int32_t pct_level, host::List& totals,
+                                    bool panel_cells) {
   HostObject* root = nullptr;
   if (host::Status s = host::object_root(root); s.failed()) return s.code();
   summary::Engine engine;
@@ -44,29 +47,44 @@ int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int3
   int64_t offset = 0;
   bool category_numeric = true;
   int32_t category_length = 8;
+  int64_t category_offset = 0;
   int32_t status = 0;
-  auto add_class = [&](uint32_t variable, summary::ClassOrder order, bool is_category) -> host::Status {
+  std::vector<int32_t> panels;
+  auto add_class = [&](uint32_t variable, int32_t order, int32_t include_missing,
+                       bool is_category) -> host::Status {
     const VarInfo* info = nullptr;
     VU_TRY(host::get_variable(state.input_data, static_cast<int32_t>(variable), &info));
     const bool numeric = info->type == kVarNumeric;
     const int32_t length = numeric ? 8 : info->length;
-    VU_TRY(
-        engine.add_class(static_cast<int32_t>(variable), order.code, state.include_missing, table, offset));
+    VU_TRY(engine.add_class(static_cast<int32_t>(variable), order, include_missing, table, offset));
     if (is_category) {
       category_numeric = numeric;
       category_length = length;
+      category_offset = offset;
     }
     offset += summary::round_up8(length);
     return {};
   };
+  auto is_panel = [&](uint32_t variable) {
+    return std::find(panels.begin(), panels.end(), static_cast<int32_t>(variable)) != panels.end();
+  };
   auto define = [&]() -> host::Status {
     VU_TRY(engine.new_table(table));
-    VU_TRY(add_class(state.category_var, summary::category_class_order(state.category_order), true));
-    if (state.group_var != 0 && state.group_var != state.category_var) {
-      summary::ClassOrder order =
+    // The panel procedure's cells take the same class variables as its summary tables, so
+    // that a total covers exactly the rows whose shares are drawn.
+    if (panel_cells) {
+      VU_TRY(summary::panel_variables(state, panels));
+      for (const int32_t variable : panels)
+        VU_TRY(add_class(static_cast<uint32_t>(variable), summary::kClassOrderInternal, state.panel_missing,
+                         static_cast<uint32_t>(variable) == state.category_var));
+    }
+    if (!is_panel(state.category_var))
+      VU_TRY(add_class(state.category_var, summary::category_class_order(state.category_order).code,
+                       state.include_missing, true));
+    if (state.group_var != 0 && state.group_var != state.category_var && !is_panel(state.group_var)) {
+      const summary::ClassOrder order =
           summary::group_class_order(static_cast<int32_t>(state.group_order), state.category_order);
-      order.descending = false;  // this pass sets no descending flag
-      VU_TRY(add_class(state.group_var, order, false));
+      VU_TRY(add_class(state.group_var, order.code, state.include_missing, false));
     }
     int64_t analysis = 0, variable = 0;
     VU_TRY(engine.new_analysis(analysis, false));
@@ -79,6 +97,8 @@ int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int3
   const int64_t statistic_offset = offset;
   auto* row = static_cast<unsigned char*>(engine.allocate(offset + 8));
   auto* previous = static_cast<unsigned char*>(engine.allocate(category_length));
+  summary::ByGroupWalk by_groups;
+  if (host::Status s = by_groups.start(state, panel_cells); s.failed()) return s.code();
   if (row == nullptr || previous == nullptr) return kStatusOutOfMemory;
 
   UnitTotals unit;
@@ -103,18 +123,20 @@ int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int3
       if (present) unit.largest_value = std::max(unit.largest_value, std::fabs(d));
       if (pct_level == summary::kPctGroup) {
         if (have_previous &&
-            (new_unit_pending || !summary::same_category(row, previous, category_numeric, category_length))) {
+            (new_unit_pending ||
+             !summary::same_category(row + category_offset, previous, category_numeric, category_length))) {
           read = unit.close(totals);
           if (read.failed()) break;
         }
-        std::memcpy(previous, row, static_cast<size_t>(category_length));
+        std::memcpy(previous, row + category_offset, static_cast<size_t>(category_length));
         have_previous = true;
         new_unit_pending = false;
       }
       read = engine.next_row(table, end, frequency);
       if (present) unit.sum += std::fabs(d);
     }
-    if (read.ok() && summary::closes_per_view_group(pct_level)) read = unit.close(totals);
+    const bool by_group_ends = by_groups.end_view_group();
+    if (read.ok() && summary::level_ends(pct_level, by_group_ends)) read = unit.close(totals);
     if (pct_level == summary::kPctGroup) new_unit_pending = true;
     const host::Status closed = engine.close_results();
     return read.failed() ? read : closed;
@@ -128,7 +150,9 @@ int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int3
     }
     passed = read_group();
   }
-  if (passed.ok() && !summary::closes_per_view_group(pct_level)) passed = unit.close(totals);
+  // GRAPH and GROUP close their last total here.
+  if (passed.ok() && pct_level != summary::kPctBy && pct_level != summary::kPctCell)
+    passed = unit.close(totals);
   if (passed.ok() && unit.decimals_wanted)
     state.pct_decimals = percent_decimals_for_share(unit.largest_share);
   const host::Status reset = summary::set_manager_state(manager, 0);

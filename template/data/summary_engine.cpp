@@ -1,11 +1,13 @@
 #include "template/data/summary_engine.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/dataset.h"
 #include "host/object_keys.h"
 #include "host/pool.h"
 #include "host/services.h"
+#include "template/data/collection_values.h"
 
 namespace summary {
 namespace {
@@ -59,6 +61,45 @@ host::Status out_handle(HostObject* object, uint32_t method, int64_t& out) {
 }
 
 }  // namespace
+
+host::Status ByGroupWalk::start(GraphState& state, bool panel_cells) {
+  *this = ByGroupWalk{};
+  if (!panel_cells) return {};
+  per_view_group_ = false;
+  int32_t tables = 0;
+  VU_TRY(collection_count(state.by_group_tables, tables));
+  if (tables == 0) return {};
+  int32_t groups = 0;
+  VU_TRY(collection_count(state.cell_table_counts, groups));
+  for (int32_t g = 1; g <= groups; ++g) {
+    int32_t cells = 0;
+    VU_TRY(list_int(state.cell_table_counts, g, cells));
+    // A BY group without a cell has no view group either.
+    if (cells > 0) cells_.push_back(cells);
+  }
+  return {};
+}
+
+host::Status panel_variables(GraphState& state, std::vector<int32_t>& out) {
+  out.clear();
+  int32_t count = 0;
+  VU_TRY(collection_count(state.key_vars, count));
+  for (int32_t j = 1; j <= count; ++j) {
+    int32_t variable = 0;
+    VU_TRY(list_int(state.key_vars, j, variable));
+    if (variable > 0 && std::find(out.begin(), out.end(), variable) == out.end()) out.push_back(variable);
+  }
+  return {};
+}
+
+bool ByGroupWalk::end_view_group() {
+  if (per_view_group_) return true;
+  ++seen_;
+  if (by_ >= cells_.size() || seen_ < cells_[by_]) return false;
+  ++by_;
+  seen_ = 0;
+  return true;
+}
 
 ClassOrder category_class_order(int32_t category_order) {
   switch (category_order) {

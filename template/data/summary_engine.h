@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "host/abi.h"
 #include "host/object_handles.h"
@@ -28,9 +29,37 @@ enum HostStat : int32_t {
 
 // PCTLEVEL codes.
 enum PctLevel : int32_t { kPctGraph = 1, kPctBy = 2, kPctCell = 3, kPctGroup = 4 };
-// Levels whose total closes at the end of every BY group of the input view (VUCHART's BY
-// groups, the panel procedure's cells).
-inline bool closes_per_view_group(int32_t level) { return level == kPctBy || level == kPctCell; }
+
+// Where the BY groups of a run begin and end among the groups of the input view that the
+// summary passes read. Every view group is a BY group when the procedure reads its BY groups
+// as they are; the panel procedure reads one panel cell per view group, and in a BY run the
+// cell count of each BY group (state.cell_table_counts, in BY order) says where it ends.
+class ByGroupWalk {
+ public:
+  host::Status start(GraphState& state, bool panel_cells);
+  // At the start of each view group: true when it begins a BY group.
+  bool begin_view_group() const { return seen_ == 0; }
+  // At the end of each view group: true when it ends a BY group.
+  bool end_view_group();
+
+ private:
+  bool per_view_group_ = true;
+  std::vector<int32_t> cells_;  // per BY group; empty: the whole view is one BY group
+  size_t by_ = 0;
+  int32_t seen_ = 0;
+};
+
+// The panel variables (state.key_vars) in panel order, each once.
+host::Status panel_variables(GraphState& state, std::vector<int32_t>& out);
+
+// The percent level's total closes at the end of this view group (a cell, or the end of a BY group).
+inline bool level_ends(int32_t level, bool by_group_ends) {
+  return level == kPctCell || (level == kPctBy && by_group_ends);
+}
+// The percent level changes at the start of this view group.
+inline bool level_begins(int32_t level, bool by_group_begins) {
+  return level == kPctCell || (level == kPctBy && by_group_begins);
+}
 
 // How the summary object orders the values of a class variable.
 inline constexpr int32_t kClassOrderData = 1;

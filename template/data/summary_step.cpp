@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -131,6 +133,7 @@ class SummaryStep {
   host::Status by_loop();
   host::Status process_row(unsigned char* row, double frequency);
   host::Status note_tick_value(const unsigned char* row);
+  host::Status prepare_category_values(const VarInfo& info);
   void widen_extents(const unsigned char* row);
   void flush_stacks();
   host::Status resort(HostAtom& reference);
@@ -183,6 +186,9 @@ class SummaryStep {
   host::Map* cat_sort_current_ = nullptr;
 
   host::List formatted_values_;
+  bool collect_values_ = false;
+  std::set<std::string> seen_texts_;  // texts (formatted when a format is loaded) of the category values
+  summary::ByGroupWalk by_groups_;
   int32_t total_index_ = 0;
   bool group_category_known_ = false;
   bool group_new_unit_ = false;
@@ -338,30 +344,7 @@ host::Status SummaryStep::add_class(uint32_t variable, bool is_category) {
     category_length_ = described.length;
     category_offset_ = offset_;
     order = summary::category_class_order(state_.category_order);
-    if (numeric) {
-      const std::string_view format_name = host::variable_format_name(*info);
-      auto load = [&](std::string_view name, int32_t width, int32_t decimals) {
-        if (host::load_format(name, &state_.class_format).failed()) return;
-        const host::FormatRecord* record = state_.class_format.record;
-        state_.class_format_width = width >= 1 ? width : record ? record->default_width : 0;
-        state_.class_format_decimals = decimals >= 1 ? decimals : record ? record->default_decimals : 0;
-      };
-      if (tick_values_wanted() &&
-          (state_.category_order == kOrderData || state_.category_order == kOrderFormatted)) {
-        if (!state_.class_values_num) VU_TRY(host::List::create(state_.class_values_num, root_));
-        if (state_.category_order == kOrderFormatted && !format_name.empty()) {
-          load(format_name, info->format_width, info->format_decimals);
-          VU_TRY(host::List::create(formatted_values_, root_));
-        }
-      } else if (state_.category_order > kOrderUnformatted) {
-        if (!format_name.empty())
-          load(format_name, info->format_width, info->format_decimals);
-        else
-          load("BEST", 6, 0);
-      }
-    }
-    stack_previous_.assign(static_cast<size_t>(category_length_), 0);
-    group_previous_.assign(static_cast<size_t>(category_length_), 0);
+    VU_TRY(prepare_category_values(*info));
   } else {
     if (state_.group_display > 1) stacking_ = false;
     order = summary::group_class_order(static_cast<int32_t>(state_.group_order), state_.category_order);
@@ -370,6 +353,47 @@ host::Status SummaryStep::add_class(uint32_t variable, bool is_category) {
   VU_TRY(
       engine_.add_class(static_cast<int32_t>(variable), order.code, state_.include_missing, table_, offset_));
   offset_ += summary::round_up8(described.length);
+  return {};
+}
+
+// The lists of category values that the summary rows meet, for the tick list, and the
+// category's format.
+host::Status SummaryStep::prepare_category_values(const VarInfo& info) {
+  stack_previous_.assign(static_cast<size_t>(category_length_), 0);
+  group_previous_.assign(static_cast<size_t>(category_length_), 0);
+  const std::string_view format_name = host::variable_format_name(info);
+  auto load = [&](std::string_view name, int32_t width, int32_t decimals) {
+    if (host::load_format(name, &state_.class_format).failed()) return;
+    const host::FormatRecord* record = state_.class_format.record;
+    state_.class_format_width = width >= 1 ? width : record ? record->default_width : 0;
+    state_.class_format_decimals = decimals >= 1 ? decimals : record ? record->default_decimals : 0;
+  };
+  if (category_numeric_) {
+    if (tick_values_wanted() &&
+        (state_.category_order == kOrderData || state_.category_order == kOrderFormatted)) {
+      // A list that the data scan filled already holds every value of the input.
+      collect_values_ = !numbers_.panel_cells || !state_.class_values_num;
+      if (!state_.class_values_num) VU_TRY(host::List::create(state_.class_values_num, root_));
+      if (state_.category_order == kOrderFormatted && !format_name.empty()) {
+        load(format_name, info.format_width, info.format_decimals);
+        VU_TRY(host::List::create(formatted_values_, root_));
+      }
+    } else if (state_.category_order > kOrderUnformatted) {
+      if (!format_name.empty())
+        load(format_name, info.format_width, info.format_decimals);
+      else
+        load("BEST", 6, 0);
+    }
+    return {};
+  }
+  // Character categories: the panel procedure collects them here, as its data scan may
+  // not run; in data order the tick list is not used.
+  if (!numbers_.panel_cells || !tick_values_wanted() || state_.category_order == kOrderData ||
+      state_.class_values_text)
+    return {};
+  collect_values_ = true;
+  VU_TRY(host::List::create(state_.class_values_text, root_));
+  if (!format_name.empty()) load(format_name, info.format_width, 0);
   return {};
 }
 
@@ -571,6 +595,7 @@ host::Status SummaryStep::set_up() {
     if (state_.weight_var != 0) (void)numbers_.weight_with_several_plots();
   }
   VU_TRY(check_percent_level());
+  VU_TRY(by_groups_.start(state_, numbers_.panel_cells));
   bool first_percent = true;
   for (size_t i = 0; i < plots_.size(); ++i) {
     Plot& plot = plots_[i];
@@ -580,7 +605,7 @@ host::Status SummaryStep::set_up() {
     if (counts) percent_column_wanted_ = true;
     const int32_t status =
         data_compute_percent_totals(manager_, state_, counts ? summary::kCount : summary::kSum, plot.response,
-                                    state_.pct_level, plot.totals);
+                                    state_.pct_level, plot.totals, numbers_.panel_cells);
     // Percentages against missing totals would be drawn as 0: the run ends instead.
     if (status < 0) return host::Status(status);
     if (first_percent && state_.pct_level == summary::kPctGraph) total_index_ = 1;
@@ -642,12 +667,9 @@ bool SummaryStep::is_panel(uint32_t variable) const {
 // a category that is a panel variable is read from its panel slot.
 host::Status SummaryStep::add_panel_classes() {
   if (!numbers_.panel_cells) return {};
-  int32_t count = 0;
-  VU_TRY(collection_count(state_.key_vars, count));
-  for (int32_t j = 1; j <= count; ++j) {
-    int32_t variable = 0;
-    VU_TRY(list_int(state_.key_vars, j, variable));
-    if (variable <= 0 || is_panel(static_cast<uint32_t>(variable))) continue;
+  std::vector<int32_t> panels;
+  VU_TRY(summary::panel_variables(state_, panels));
+  for (const int32_t variable : panels) {
     VU_TRY(zero_carried(static_cast<uint32_t>(variable)));
     const VarInfo* info = nullptr;
     VU_TRY(host::get_variable(state_.input_data, variable, &info));
@@ -656,14 +678,13 @@ host::Status SummaryStep::add_panel_classes() {
     host::Args args;
     args.record(host::key::var_info, &described);
     VU_TRY(column(args, host::variable_name(*info), offset_));
-    VU_TRY(engine_.add_class(variable, 3, state_.panel_missing, table_, offset_));
+    VU_TRY(engine_.add_class(variable, summary::kClassOrderInternal, state_.panel_missing, table_, offset_));
     panel_offsets_.emplace_back(static_cast<uint32_t>(variable), offset_);
     if (static_cast<uint32_t>(variable) == state_.category_var) {
       category_numeric_ = info->type == kVarNumeric;
       category_length_ = described.length;
       category_offset_ = offset_;
-      stack_previous_.assign(static_cast<size_t>(category_length_), 0);
-      group_previous_.assign(static_cast<size_t>(category_length_), 0);
+      VU_TRY(prepare_category_values(*info));
     }
     offset_ += summary::round_up8(described.length);
   }
@@ -685,7 +706,20 @@ host::Status SummaryStep::total_of(Plot& plot, double& total) const {
 // The category value joins the tick values when it is new; a failing call ends the run, as
 // an axis missing a tick value would be drawn wrong.
 host::Status SummaryStep::note_tick_value(const unsigned char* row) {
-  if (!state_.class_values_num || !tick_values_wanted() || !category_numeric_) return {};
+  if (!collect_values_) return {};
+  if (!category_numeric_) {
+    const std::string_view raw(reinterpret_cast<const char*>(row + category_offset_),
+                               static_cast<size_t>(category_length_));
+    std::string text(trimmed(raw));
+    if (state_.class_format.word != nullptr) {
+      VU_TRY(host::format_char(raw, state_.class_format_width, state_.class_format, &text));
+      text.resize(trimmed(text).size());
+    }
+    if (!seen_texts_.insert(text).second) return {};
+    // An all-blank value is kept once at the variable's full length.
+    const std::string_view value = trimmed(raw);
+    return state_.class_values_text.add(host::Value::text(value.empty() ? raw : value));
+  }
   const double value = cell(row, category_offset_);
   int32_t position = 0;
   if (formatted_values_ && state_.class_format.word != nullptr) {
@@ -880,7 +914,7 @@ host::Status SummaryStep::summarize_group(HostAtom reference) {
   bool end = true;
   double frequency = 0;
   VU_TRY(engine_.first_row(table_, end, frequency));
-  if (summary::closes_per_view_group(state_.pct_level)) ++total_index_;
+  if (summary::level_begins(state_.pct_level, by_groups_.begin_view_group())) ++total_index_;
   int32_t rows = 0;
   while (!end) {
     VU_TRY(engine_.row_data(table_, row_));
@@ -917,6 +951,7 @@ host::Status SummaryStep::by_loop() {
     HostObject* output = publish.result(0).as_object();
     group_rows_ = 0;
     host::Status status = summarize_group(reference);
+    (void)by_groups_.end_view_group();
     if (output != nullptr) {
       host::Args take;
       take.object(host::key::positional, output);

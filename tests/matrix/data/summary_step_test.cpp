@@ -197,5 +197,64 @@ TEST_F(MatrixSummaryTest, LimitsOnStackedGroupedBarsAreDroppedWithAWarning) {
   EXPECT_EQ(t[0].names, (std::vector<std::string>{"P", "C", "G", "_Mean1_V_"}));
 }
 
+// A failed summary run of the percent pass ends the step with its status, reported through
+// the host's object-error service, and no table: every share would otherwise be drawn
+// against a total that is short or missing. Each PCTLEVEL takes its own totals.
+TEST_F(MatrixSummaryTest, FailedPercentPassEndsTheStepWithItsStatusReported) {
+  for (const int32_t level : {1, 3, 4}) {
+    SCOPED_TRACE("PCTLEVEL " + std::to_string(level));
+    auto set_up = [&] {
+      state_ = GraphState{};
+      state_.category_order = kOrderData;
+      state_.pct_level = level;
+      open({character("P", 1), character("C", 1), character("G", 2)}, kCounts, {"P"});
+      state_.category_var = static_cast<uint32_t>(var("C"));
+      state_.group_var = static_cast<uint32_t>(var("G"));
+      state_.group_display = 2;
+      plot("", kStatPercent);
+    };
+    auto next_step = [&](const char* name) {
+      finish();
+      host().begin_step(name);
+      ++step_;
+      finished_ = false;
+      extents_ = AxisExtents{};
+      host::Args flag;
+      flag.int32(2481, 1);
+      ASSERT_TRUE(host::create_object("rvx", "manager", flag, manager_).ok());
+      ASSERT_TRUE(host::List::create(result_).ok());
+    };
+    set_up();
+    ASSERT_TRUE(run().ok());
+    const int64_t calls = host().failable_calls();
+    bool percent_run_seen = false;
+    for (int64_t n = 1; n <= calls && !percent_run_seen; ++n) {
+      SCOPED_TRACE("failing call " + std::to_string(n));
+      next_step("fail");
+      set_up();
+      const size_t log_before = host().log_lines().size();
+      const long reported_before = message_count("39-130");
+      host().set_fail_call(n);
+      count_ = -1;
+      const host::Status status = run();
+      host().set_fail_call(0);
+      std::string injected;
+      for (size_t i = log_before; i < host().log_lines().size(); ++i)
+        if (host().log_lines()[i].find("injected failure") != std::string::npos)
+          injected = host().log_lines()[i];
+      // The first summary run of the step is the percent pass's.
+      if (injected.find("method 323 of stat/summary") == std::string::npos) continue;
+      percent_run_seen = true;
+      EXPECT_TRUE(status.failed());
+      EXPECT_EQ(count_, 0);
+      EXPECT_TRUE(results().empty());
+      EXPECT_TRUE(tables().empty());
+      EXPECT_EQ(message_count("39-130") - reported_before, 1);
+    }
+    EXPECT_TRUE(percent_run_seen);
+    next_step("after");
+  }
+}
+
 }  // namespace
 }  // namespace matrixtest
