@@ -25,8 +25,6 @@ class Stream;
 int32_t matrix_write_reference_lines(const StatementNode& statement, GraphState& state,
                                      host::Stream& plot_section);
 int32_t matrix_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
-int32_t matrix_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
-                              int32_t primary);
 // `pass` 0 in the second pass, 1 after the titles (summarised tables).
 int32_t matrix_write_axis_tables(const StatementNode& statement, GraphState& state,
                                  host::Stream& plot_section, int32_t pass, int32_t summarized,

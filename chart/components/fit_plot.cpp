@@ -106,13 +106,15 @@ const FitPlotTable kFitPlot{
               .regression = {854, 35},
               .pbspline = {854, 36},
               .smoothing = {860, 42}},
-    .messages = {.other_group = host::message_ref<854, 57>,
+    .messages = {.other_group =
+                     [](std::string_view keyword) { return host::message<854, 57>(keyword, keyword); },
                  .nothing_drawn = host::message_ref<854, 7>,
                  .grouped_curve_label = host::message_ref<854, 15>,
                  .unknown_id = host::message_ref<854, 80>,
                  .other_map = host::message_ref<854, 81>,
                  .tip_item = host::message_ref<854, 94>,
                  .split_label_position = host::message_ref<854, 100>},
+    .rules = {},
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Entry points of the VUMATRIX component writers that the statement passes and the
-// template assembly call: the axis option lists of the panel layout, the legends and the
-// inset. None of them stops the run: each returns 0, or the negative status of a failing
-// host call (its messages report the user's errors, and the driver goes on).
+// template assembly call: the axis option lists of the panel layout, the fit plots, the
+// legends and the inset. Apart from the fit plots none of them stops the run: each returns
+// 0, or the negative status of a failing host call (its messages report the user's errors,
+// and the driver goes on).
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,13 @@ int32_t matrix_write_axis_options(const StatementNode& statement, GraphState& st
 // MatrixDefaultAxisKind).
 int32_t matrix_write_default_axis_options(int32_t axis, GraphState& state, host::Stream& main_section,
                                           int32_t kind);
+
+// LOESS, REG or PBSPLINE: the bands of its limits, a "ScatterPlot" of its observations and
+// the fit itself, into the plot section; `primary` is non-zero for the run's primary plot.
+// 0, the non-zero result of a role (after its message), or a negative host status; any
+// other than 0 stops the run.
+int32_t matrix_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
+                              int32_t primary);
 
 // DISCRETELEGEND or KEYLEGEND: one "DiscreteLegend" statement, or nothing, into the
 // legend's own stream (the driver places it in the sidebar of its side).

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The run record's mode in which every group role goes through an automatic attribute map.
+constexpr uint32_t kGroupMapsAutomatic = 1;
+
 const VarInfo* group_variable(FitWrite& fit, host::Status& status) {
   const VarInfo* info = nullptr;
   status = describe_variable(fit.state, fit.options.variable(fit.table.slots.group), info);
@@ -82,5 +85,7 @@ int32_t fit_write_line_group(FitWrite& fit) {
     const std::string_view label = host::variable_label(*info);
     state.group_var_label = host::make_atom(label.empty() ? name : label);
   }
+  if (fit.table.rules.markers_share_group_maps && !fit.flag(fit.table.flags.no_markers))
+    state.group_map_mode = kGroupMapsAutomatic;
   return 0;
 }

@@ -131,6 +131,8 @@ int32_t write_data_labels(FitWrite& fit) {
     out.text(" DataLabel=");
     write_variable_name(out, fit.state, fit.y_name, fit.table.name_literals_mark);
   }
+  const bool attributes_first = fit.table.rules.data_label_attributes_first;
+  if (attributes_first) (void)write_attribute_bundle(out, fit.options, fit.table.data_label_attributes);
   const CurveLabelSplitSlots& split = fit.table.curve_label.split;
   const bool split_given = tpl_write_data_label_split(out, fit.options, fit.state.stmt_flags, split);
   if (fit.options.holds_number(slots.data_label_position)) {
@@ -140,7 +142,7 @@ int32_t write_data_labels(FitWrite& fit) {
     out.text(" dataLabelPosition=TopRight");
     (void)fit.table.messages.split_label_position();
   }
-  (void)write_attribute_bundle(out, fit.options, fit.table.data_label_attributes);
+  if (!attributes_first) (void)write_attribute_bundle(out, fit.options, fit.table.data_label_attributes);
   return 0;
 }
 

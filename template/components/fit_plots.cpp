@@ -85,8 +85,7 @@ class FitWriter {
     const auto variable = static_cast<uint32_t>(options_.variable(slots_.group));
     const uint32_t earlier = fit_.state.fit_group_var;
     if (earlier == 0 || earlier == variable) return;
-    const std::string_view keyword = options_.keyword().substr(0, kMessageKeyword);
-    (void)table_.messages.other_group(keyword, keyword);
+    (void)table_.messages.other_group(options_.keyword().substr(0, kMessageKeyword));
     options_.consume(slots_.group);
   }
 
@@ -192,12 +191,15 @@ class FitWriter {
       label = catalogue_word(table_.words.*kind->word);
     }
     const std::string_view keyword = options_.keyword();
+    const FitRules& rules = table_.rules;
     if (const int32_t result = table_.write_role(out_, " X=", options_.variable(slots_.x), state, keyword);
         result != 0)
       return result;
+    keep_variable(rules.x_variable, slots_.x);
     if (const int32_t result = table_.write_role(out_, " Y=", options_.variable(slots_.y), state, keyword);
         result != 0)
       return result;
+    keep_variable(rules.y_variable, slots_.y);
     if (fit_.flag(flags_.no_markers))
       if (const int32_t result = fit_fetch_y_variable(fit_); result != 0) return result;
     out_.text(" /");
@@ -205,6 +207,8 @@ class FitWriter {
     write_axes();
     if (options_.holds_number(slots_.transparency))
       out_.option("DataTransparency").number(options_.number(slots_.transparency));
+    if (rules.group_before_line_attributes && fit_.grouped())
+      if (const int32_t result = fit_write_line_group(fit_); result != 0) return result;
     write_line_attributes();
     if (options_.holds_number(slots_.smooth)) {
       const double smooth = options_.number(slots_.smooth);
@@ -228,7 +232,7 @@ class FitWriter {
     if (options_.holds_number(slots_.interpolation))
       out_.option("Interpolation")
           .text(options_.code(slots_.interpolation) == kLinearInterpolation ? "Linear" : "Cubic");
-    if (fit_.grouped())
+    if (!rules.group_before_line_attributes && fit_.grouped())
       if (const int32_t result = fit_write_line_group(fit_); result != 0) return result;
     if (fit_.flag(flags_.curve_label)) write_curve_label();
     if (options_.holds_number(slots_.max_points)) {
@@ -246,6 +250,13 @@ class FitWriter {
       out_.option("NKnots").integer(whole(options_.number(slots_.knots)));
     out_.text(";");
     return out_.status().failed() ? host::failure_result(out_.status()) : 0;
+  }
+
+  // The first plot that names its axis variables keeps them in the run record.
+  void keep_variable(uint32_t GraphState::*field, int32_t option) {
+    if (field == nullptr) return;
+    uint32_t& kept = fit_.state.*field;
+    if (kept == 0) kept = static_cast<uint32_t>(options_.variable(option));
   }
 
   void write_line_attributes() {

@@ -76,15 +76,31 @@ struct FitWords {
   CatalogueWord smoothing;
 };
 
+// Issues the procedure's message that names the statement keyword.
+using KeywordMessage = int32_t (*)(std::string_view keyword);
+
 struct FitMessages {
-  // GROUP= of another variable than an earlier grouped fit: the keyword twice.
-  host::MessageRef<std::string_view, std::string_view> other_group;
+  KeywordMessage other_group;                   // GROUP= of another variable than an earlier grouped fit
   host::MessageRef<> nothing_drawn;             // CLMATTRS=(NOOUTLINE NOFILL)
   host::MessageRef<> grouped_curve_label;       // CURVELABEL without a text on a grouped fit
   GroupAttrMessage unknown_id;                  // ATTRID= not in the DATTRMAP data set
   GroupAttrMessage other_map;                   // the group already uses another identifier
   host::MessageRef<std::string_view> tip_item;  // a tip format or label item of no use
   host::MessageRef<> split_label_position;      // split data labels without a position
+};
+
+// Where the procedures order or record a fit differently.
+struct FitRules {
+  // The fit line writes its group role right after its transparency, before its line
+  // attributes; otherwise after its interpolation.
+  bool group_before_line_attributes = false;
+  // Data labels take their text attributes before their split and position options.
+  bool data_label_attributes_first = false;
+  // A grouped fit with markers colours every later group of the run through automatic maps.
+  bool markers_share_group_maps = false;
+  // The fit line records its X and Y variables here when no earlier plot did; null: not kept.
+  uint32_t GraphState::*x_variable = nullptr;
+  uint32_t GraphState::*y_variable = nullptr;
 };
 
 struct FitPlotTable {
@@ -107,6 +123,7 @@ struct FitPlotTable {
   CurveLabelTable curve_label;  // split, place and text attributes of the curve label
   FitWords words;
   FitMessages messages;
+  FitRules rules;
 };
 
 // Writes the statements of one fit statement into the plot section. `primary` marks the

@@ -5,7 +5,7 @@
 #include "chart/component_writers.h"
 #include "chart_options.h"
 #include "tests/chart/components/component_fixture.h"
-#include "tests/chart/components/fits/band_names.h"
+#include "tests/support/band_names.h"
 
 namespace chart_test {
 namespace {
@@ -39,7 +39,7 @@ class FitPlotTest : public ComponentTest {
     graph().style_index = 1;
   }
   std::string fit(int n, int32_t primary = 0) {
-    return numbered_bands(write(n, [&](const StatementNode& statement, host::Stream& stream) {
+    return vutest::numbered_bands(write(n, [&](const StatementNode& statement, host::Stream& stream) {
       return chart_write_fit_plot(statement, graph(), stream, primary);
     }));
   }

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/chart/components/component_fixture.h"
-#include "tests/chart/components/fits/band_names.h"
+#include "tests/support/band_names.h"
 
 namespace chart_test {
 namespace {
@@ -27,7 +27,7 @@ std::string plot_statements(const std::string& text) {
   const size_t begin = text.find(';', overlay) + 1;
   size_t end = text.find("DiscreteLegend", begin);
   if (end == std::string::npos) end = text.find("endlayout;", begin);
-  return numbered_bands(text.substr(begin, end - begin));
+  return vutest::numbered_bands(text.substr(begin, end - begin));
 }
 
 class FitStepTest : public ComponentStepTest {

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-namespace chart_test {
+namespace vutest {
 
 // A band name between double quotes: "G" and seven digits or upper-case letters.
 inline bool band_name_at(const std::string& text, size_t at) {
@@ -37,4 +37,4 @@ inline std::string numbered_bands(const std::string& text) {
   return out;
 }
 
-}  // namespace chart_test
+}  // namespace vutest
