@@ -15,6 +15,7 @@
 #include "host/services.h"
 #include "host/text_util.h"
 #include "matrix/matrix_tables.h"
+#include "matrix/read_variables.h"
 #include "template/data/collection_values.h"
 #include "template/data/readback.h"
 #include "template/data/readback_common.h"
@@ -55,25 +56,114 @@ ObjArg dynamic_record(int16_t key, const host::Value& value) {
   return record;
 }
 
-// Renders every panel cell (BY group of the input view) through the compiled template and
-// returns the produced tables' names in cell order; the view is rewound afterwards.
-host::Status render_cells(HostObject* manager, HostObject* compiled, GraphState& graph, HostObject* context,
-                          const ObjArg* dynamics, int64_t dynamic_count, std::vector<HostAtom>& cells) {
-  // A run whose renderer data object was never bound to the input would feed stale rows.
-  if (graph.input_binding == nullptr && graph.render_data) {
-    host::Status why;
-    graph.input_binding = data_bind_table_columns(graph.input_data, graph.render_data.get(), graph, 0, &why);
-    VU_TRY(why);
-  }
+// A run whose renderer data object was never bound to the input would feed stale rows.
+host::Status bind_input(GraphState& graph) {
+  if (graph.input_binding != nullptr || !graph.render_data) return {};
+  host::Status why;
+  graph.input_binding = data_bind_table_columns(graph.input_data, graph.render_data.get(), graph, 0, &why);
+  return why;
+}
+
+readback::RowSource input_source(GraphState& graph) {
+  return {graph.input_data, graph.input_binding, graph.render_data.get()};
+}
+
+// Renders every panel cell (BY group of the source's rows) through the compiled template and
+// returns the produced tables' names in cell order; the rows are rewound afterwards.
+host::Status render_cells(HostObject* manager, HostObject* compiled, const readback::RowSource& source,
+                          HostObject* context, const ObjArg* dynamics, int64_t dynamic_count,
+                          std::vector<HostAtom>& cells) {
   cells.clear();
-  while (host::view_next_group(graph.input_data)) {
+  while (host::view_next_group(source.rows)) {
     HostAtom location = nullptr;
-    VU_TRY(readback::publish_group(manager, compiled, graph, context, dynamics, dynamic_count,
-                                   matrix_readback_table(), location));
+    VU_TRY(readback::publish_rows(manager, compiled, source, context, dynamics, dynamic_count,
+                                  matrix_readback_table(), location));
     cells.push_back(location);
   }
-  return host::view_rewind(graph.input_data, host::RewindMode::FirstObservation);
+  return host::view_rewind(source.rows, host::RewindMode::FirstObservation);
 }
+
+// One BY group's split table, read cell by cell through a data object of its own; the
+// binding, the table and the object go however the group ends.
+class SplitTable {
+ public:
+  explicit SplitTable(HostObject* manager) : manager_(manager) {}
+  ~SplitTable() { (void)close(); }
+  SplitTable(const SplitTable&) = delete;
+  SplitTable& operator=(const SplitTable&) = delete;
+
+  host::Status open(HostAtom table, GraphState& graph) {
+    host::Args open;
+    open.atom(host::key::location, table).out_kind(host::key::dataset_handle, kArgRawPointer);
+    VU_TRY(host::invoke(manager_, host::method::open, open));
+    rows_ = static_cast<DataSetHandle*>(open.result_of(host::key::dataset_handle).as_pointer());
+    if (rows_ == nullptr) return kStatusNotFound;
+    VU_TRY(matrix_select_read_variables(rows_, graph));
+    host::Args create;
+    create.int32(host::key::data_option, -1)
+        .atom(host::key::name, host::make_atom("VUMatrix  by-data"))
+        .atom(host::key::label, host::make_atom("VUMatrix by-data"));
+    VU_TRY(host::create_object("rvx", "data", create, data_));
+    host::Args attach;
+    attach.pointer(host::key::dataset_handle, rows_);
+    VU_TRY(data_.invoke(host::method::attach_data, attach));
+    RenderedColumnInfo* chain = nullptr;
+    VU_TRY(readback::column_chain(data_.get(), chain));
+    int32_t number = 1;
+    for (RenderedColumnInfo* column = chain; column != nullptr; column = column->next, ++number) {
+      if (column->label != nullptr) continue;
+      host::Args label;
+      label.int32(host::key::column, number).atom(host::key::label, column->name);
+      VU_TRY(data_.invoke(host::method::set_column, label));
+    }
+    host::Args binding;
+    binding.out_kind(host::key::binding, kArgRawPointer);
+    VU_TRY(data_.get_attributes(binding));
+    binding_ = static_cast<ObsBinding*>(binding.result_of(host::key::binding).as_pointer());
+    return {};
+  }
+
+  readback::RowSource source() const { return {rows_, binding_, data_.get()}; }
+
+  host::Status close() {
+    host::Status status;
+    if (binding_ != nullptr) status = host::Status(host_binding_release(binding_));
+    binding_ = nullptr;
+    if (rows_ != nullptr) {
+      host::Args close;
+      close.pointer(host::key::dataset_handle, rows_);
+      const host::Status closed = host::invoke(manager_, host::method::close, close);
+      if (status.ok()) status = closed;
+    }
+    rows_ = nullptr;
+    const host::Status released = data_.reset();
+    return status.failed() ? status : released;
+  }
+
+ private:
+  HostObject* manager_;
+  DataSetHandle* rows_ = nullptr;
+  host::Object data_;
+  ObsBinding* binding_ = nullptr;
+};
+
+host::Status split_tables(GraphState& graph, std::vector<HostAtom>& tables) {
+  tables.clear();
+  if (!graph.by_group_tables) return {};
+  int32_t n = 0;
+  VU_TRY(collection_count(graph.by_group_tables, n));
+  for (int32_t g = 1; g <= n; ++g) {
+    host::Value value;
+    bool found = false;
+    VU_TRY(graph.by_group_tables.get(g, value, found, kArgAtom));
+    tables.push_back(found ? value.as_atom() : nullptr);
+  }
+  return {};
+}
+
+// A property that the renderer hangs on a column it does not hand back (outlier positions
+// and their groups) and that becomes an output column of its own.
+bool is_carried_property(std::string_view name) { return name.ends_with("_OX") || name.ends_with("OGP"); }
 
 // The produced item of one cell, opened through the output registry.
 host::Status open_cell(HostObject* opener, HostAtom location, HostObject* context, HostObject* compiled,
@@ -141,12 +231,17 @@ class ComputedReadBack {
   }
   host::Status dynamic_values(bool& stop);
   host::Status panel_names();
-  host::Status define_columns(HostObject* opener);
+  host::Status define_columns(HostObject* opener, const std::vector<HostAtom>& cells);
+  host::Status read_cells(HostObject* opener, bool& stop);
+  host::Status read_by_groups(HostObject* opener, const std::vector<HostAtom>& tables, bool& stop);
+  host::Status set_carried_properties(RenderedColumnInfo* chain);
   host::Status read_cell(HostObject* opener, HostAtom location, bool& stop);
   host::Status copy_rows(RenderedColumnInfo* chain, int64_t rows, bool& stop);
   void reset_row();
   bool panel_value_missing() const;
-  bool copied_past_count(const RenderedColumnInfo& column);
+  // Whether a numeric column goes on being copied past its value count; a lookup that
+  // fails is a failure, not an absent entry.
+  host::Status copied_past_count(const RenderedColumnInfo& column, bool& copied);
   host::Status end_walk() {
     host::Args none;
     VU_TRY(walker_.invoke(host::method::first, none));
@@ -181,6 +276,7 @@ class ComputedReadBack {
   // Per cell: the value count of each produced column and the group-row count per prefix.
   std::vector<int64_t> value_counts_;
   std::vector<bool> copied_;
+  std::vector<bool> past_count_;  // copied past its value count
   std::array<int64_t, std::size(matrix_readback::kComputedPrefixes)> group_rows_{};
 };
 
@@ -240,10 +336,14 @@ host::Status ComputedReadBack::panel_names() {
 
 // The output columns: every copied column of every cell, once, in the order met, so that
 // the tables cover all cells.
-host::Status ComputedReadBack::define_columns(HostObject* opener) {
+host::Status ComputedReadBack::define_columns(HostObject* opener, const std::vector<HostAtom>& cells) {
   std::vector<HostAtom> defined;
   std::vector<HostAtom> fits;
-  for (HostAtom location : cells_) {
+  auto is_defined = [&defined](HostAtom name) {
+    return std::find(defined.begin(), defined.end(), name) != defined.end();
+  };
+  std::vector<readback::PropertyEntry> entries;
+  for (HostAtom location : cells) {
     readback::ProducedItem item;
     bool opened = false;
     VU_TRY(open_cell(opener, location, context_, compiled_, scratch_, item, opened));
@@ -251,7 +351,20 @@ host::Status ComputedReadBack::define_columns(HostObject* opener) {
     for (RenderedColumnInfo* column = item.chain(); column != nullptr; column = column->next) {
       bool wanted = true;
       VU_TRY(readback::column_wanted(item.document(), *column, wanted));
-      if (!wanted || std::find(defined.begin(), defined.end(), column->name) != defined.end()) continue;
+      if (!wanted) {
+        // Its carried properties become columns shaped like it.
+        VU_TRY(readback::property_entries(column->properties, entries));
+        for (const readback::PropertyEntry& entry : entries) {
+          if (entry.name == nullptr || !is_carried_property(host::atom_text(entry.name)) ||
+              is_defined(entry.name))
+            continue;
+          VU_TRY(readback::add_column_like(output_.get(), *column, entry.name));
+          defined.push_back(entry.name);
+          VU_TRY(readback::mark_wanted(item.document(), entry.name));
+        }
+        continue;
+      }
+      if (is_defined(column->name)) continue;
       VU_TRY(readback::add_column_like(output_.get(), *column));
       defined.push_back(column->name);
       if (fits_widen() && is_fit_value_name(host::atom_text(column->name))) fits.push_back(column->name);
@@ -299,20 +412,23 @@ bool ComputedReadBack::panel_value_missing() const {
 
 // Past its value count a numeric column goes on only as a response of the run's value axis,
 // or when it is no response and no group column at all; others keep their last value.
-bool ComputedReadBack::copied_past_count(const RenderedColumnInfo& column) {
-  if (column.type != readback::kTypeDouble) return false;
+host::Status ComputedReadBack::copied_past_count(const RenderedColumnInfo& column, bool& copied) {
+  copied = false;
+  if (column.type != readback::kTypeDouble) return {};
   const std::string_view name = host::atom_text(column.name);
   host::Value roles;
   bool in_roles = false, in_groups = false;
-  if (graph_.response_roles && map_get_by_name(graph_.response_roles, name, roles, in_roles).ok() &&
-      in_roles) {
+  if (graph_.response_roles) VU_TRY(map_get_by_name(graph_.response_roles, name, roles, in_roles));
+  if (in_roles) {
     const std::string_view bits = value_text(roles);
     const uint8_t role = bits.size() > kRoleByte ? static_cast<uint8_t>(bits[kRoleByte]) : 0;
-    return horizontal_ ? (role & (kRoleX | kRoleX2)) != 0 : (role & (kRoleY | kRoleY2)) != 0;
+    copied = horizontal_ ? (role & (kRoleX | kRoleX2)) != 0 : (role & (kRoleY | kRoleY2)) != 0;
+    return {};
   }
   if (graph_.group_column_map)
-    (void)graph_.group_column_map.contains(host::Value::atom(column.name), in_groups);
-  return !in_groups;
+    VU_TRY(graph_.group_column_map.contains(host::Value::atom(column.name), in_groups));
+  copied = !in_groups;
+  return {};
 }
 
 host::Status ComputedReadBack::copy_rows(RenderedColumnInfo* chain, int64_t rows, bool& stop) {
@@ -361,7 +477,7 @@ host::Status ComputedReadBack::copy_rows(RenderedColumnInfo* chain, int64_t rows
         box_x_marked = false;
         copy = false;
       } else if (r >= value_counts_[index]) {
-        copy = copied_past_count(*column);
+        copy = past_count_[index];
       }
       if (copy) {
         if (readback::copyable(*column, own))
@@ -391,6 +507,7 @@ host::Status ComputedReadBack::read_cell(HostObject* opener, HostAtom location, 
   group_rows_.fill(0);
   value_counts_.clear();
   copied_.clear();
+  past_count_.clear();
   int64_t rows = 0;
   bool has_values = false;
   for (RenderedColumnInfo* column = item.chain(); column != nullptr; column = column->next) {
@@ -400,6 +517,9 @@ host::Status ComputedReadBack::read_cell(HostObject* opener, HostAtom location, 
     if (wanted) VU_TRY(readback::column_row_count(*column, nobs_atom_, n));
     copied_.push_back(wanted);
     value_counts_.push_back(n);
+    bool past = false;
+    if (wanted) VU_TRY(copied_past_count(*column, past));
+    past_count_.push_back(past);
     if (!wanted) continue;
     const std::string_view name = host::atom_text(column->name);
     if (graph_.group_var_name != nullptr) {
@@ -426,6 +546,7 @@ host::Status ComputedReadBack::read_cell(HostObject* opener, HostAtom location, 
   VU_TRY(walker_.invoke(host::method::bind_table, bind));
   RenderedColumnInfo* chain = nullptr;
   VU_TRY(readback::column_chain(item.table(), chain));
+  VU_TRY(set_carried_properties(chain));
   if (!has_values) {
     not_read_back();
     stop = true;
@@ -479,6 +600,63 @@ host::Status ComputedReadBack::read_cell(HostObject* opener, HostAtom location, 
   return item.close();
 }
 
+// Each carried property of a rendered column is set on the output column named like it.
+host::Status ComputedReadBack::set_carried_properties(RenderedColumnInfo* chain) {
+  std::vector<readback::PropertyEntry> entries;
+  for (RenderedColumnInfo* column = chain; column != nullptr; column = column->next) {
+    VU_TRY(readback::property_entries(column->properties, entries));
+    for (const readback::PropertyEntry& entry : entries) {
+      if (entry.name == nullptr || !is_carried_property(host::atom_text(entry.name)) ||
+          !own_index_.contains(entry.name))
+        continue;
+      host::Args set;
+      set.atom(host::key::column_name, entry.name)
+          .atom(host::key::property, entry.name)
+          .value(host::key::value, entry.value);
+      VU_TRY(output_.invoke(host::method::set_column, set));
+    }
+  }
+  return {};
+}
+
+host::Status ComputedReadBack::read_cells(HostObject* opener, bool& stop) {
+  stop = false;
+  for (HostAtom location : cells_) {
+    VU_TRY(read_cell(opener, location, stop));
+    if (stop) return {};
+  }
+  return {};
+}
+
+// A BY run reads its cells group by group from the groups' split tables; the count of each
+// group's cell tables goes to its entry of the cell-table counts.
+host::Status ComputedReadBack::read_by_groups(HostObject* opener, const std::vector<HostAtom>& tables,
+                                              bool& stop) {
+  stop = false;
+  if (!graph_.cell_table_counts) VU_TRY(host::List::create(graph_.cell_table_counts));
+  int32_t entries = 0;
+  VU_TRY(collection_count(graph_.cell_table_counts, entries));
+  for (size_t g = 0; g < tables.size(); ++g) {
+    SplitTable split(manager_);
+    if (tables[g] != nullptr) {
+      VU_TRY(split.open(tables[g], graph_));
+      VU_TRY(render_cells(manager_, compiled_, split.source(), context_, dynamics_.data(), dynamic_count_,
+                          cells_));
+      VU_TRY(read_cells(opener, stop));
+      if (stop) return {};
+    }
+    VU_TRY(split.close());
+    const auto entry = static_cast<int32_t>(g + 1);
+    if (entry <= entries)
+      VU_TRY(graph_.cell_table_counts.put(entry, host::Value::int32(count_)));
+    else
+      VU_TRY(graph_.cell_table_counts.add(host::Value::int32(count_)));
+    count_ = 0;
+  }
+  count_ = 1;
+  return {};
+}
+
 host::Status ComputedReadBack::run() {
   count_ = 0;
   context_ = host_get_output_context();
@@ -499,20 +677,30 @@ host::Status ComputedReadBack::run() {
   readback::RenderState state(manager_);
   VU_TRY(state.status());
 
-  VU_TRY(render_cells(manager_, compiled_, graph_, context_, dynamics_.data(), dynamic_count_, cells_));
+  VU_TRY(bind_input(graph_));
+  std::vector<HostAtom> tables;
+  VU_TRY(split_tables(graph_, tables));
+  // In a BY run the output columns come from every cell of every group, so that each
+  // group's tables have them all.
+  if (tables.empty())
+    VU_TRY(render_cells(manager_, compiled_, input_source(graph_), context_, dynamics_.data(), dynamic_count_,
+                        cells_));
+  else
+    VU_TRY(render_cells(manager_, compiled_, input_source(graph_), context_, nullptr, 0, cells_));
   HostObject* opener = nullptr;
   VU_TRY(registry_opener(host_get_limits_context(0), opener));
   if (opener == nullptr) {
     not_read_back();
     return {};
   }
-  VU_TRY(define_columns(opener));
-  for (HostAtom location : cells_) {
-    VU_TRY(read_cell(opener, location, stop));
-    if (stop) {
-      count_ = 0;
-      return {};
-    }
+  VU_TRY(define_columns(opener, cells_));
+  if (tables.empty())
+    VU_TRY(read_cells(opener, stop));
+  else
+    VU_TRY(read_by_groups(opener, tables, stop));
+  if (stop) {
+    count_ = 0;
+    return {};
   }
   return state.end();
 }
@@ -529,26 +717,14 @@ host::Status matrix_render_and_read_computed_data(HostObject* manager, HostObjec
   return status;
 }
 
-host::Status matrix_read_heatmap_bin_sizes(HostObject* manager, HostObject* compiled, GraphState& graph,
-                                           double& x_size, double& y_size) {
-  HostObject* context = host_get_output_context();
-  readback::ScratchMark scratch;
-  std::vector<HostAtom> cells;
-  {
-    readback::RenderState state(manager);
-    VU_TRY(state.status());
-    VU_TRY(render_cells(manager, compiled, graph, context, nullptr, 0, cells));
-    VU_TRY(state.end());
-  }
-  HostObject* opener = nullptr;
-  VU_TRY(registry_opener(host_get_limits_context(0), opener));
-  if (opener == nullptr) {
-    (void)host::message<860, 44>();
-    return {};
-  }
+namespace {
+
+// The smallest bin increments of the heat-map columns of the cells.
+host::Status scan_increments(HostObject* opener, const std::vector<HostAtom>& cells, HostObject* context,
+                             HostObject* compiled, readback::ScratchMark& scratch, double& x_min,
+                             double& y_min) {
   const HostAtom x_key = host_make_context_atom(context, "XBIN_INCREMENT", 14);
   const HostAtom y_key = host_make_context_atom(context, "YBIN_INCREMENT", 14);
-  double x_min = AxisExtents::kLargest, y_min = AxisExtents::kLargest;
   for (HostAtom location : cells) {
     readback::ProducedItem item;
     bool opened = false;
@@ -567,6 +743,49 @@ host::Status matrix_read_heatmap_bin_sizes(HostObject* manager, HostObject* comp
       VU_TRY(status);
     }
     VU_TRY(item.close());
+  }
+  return {};
+}
+
+}  // namespace
+
+host::Status matrix_read_heatmap_bin_sizes(HostObject* manager, HostObject* compiled, GraphState& graph,
+                                           double& x_size, double& y_size) {
+  HostObject* context = host_get_output_context();
+  readback::ScratchMark scratch;
+  VU_TRY(bind_input(graph));
+  std::vector<HostAtom> tables;
+  VU_TRY(split_tables(graph, tables));
+  HostObject* opener = nullptr;
+  VU_TRY(registry_opener(host_get_limits_context(0), opener));
+  double x_min = AxisExtents::kLargest, y_min = AxisExtents::kLargest;
+  std::vector<HostAtom> cells;
+  // Each group's cells are rendered with the renderer's own bins and scanned.
+  auto group = [&](const readback::RowSource& source) -> host::Status {
+    {
+      readback::RenderState state(manager);
+      VU_TRY(state.status());
+      VU_TRY(render_cells(manager, compiled, source, context, nullptr, 0, cells));
+      VU_TRY(state.end());
+    }
+    if (opener == nullptr) return {};
+    return scan_increments(opener, cells, context, compiled, scratch, x_min, y_min);
+  };
+  if (tables.empty()) {
+    VU_TRY(group(input_source(graph)));
+  } else {
+    for (HostAtom table : tables) {
+      if (table == nullptr) continue;
+      SplitTable split(manager);
+      VU_TRY(split.open(table, graph));
+      VU_TRY(group(split.source()));
+      VU_TRY(split.close());
+      if (opener == nullptr) break;
+    }
+  }
+  if (opener == nullptr) {
+    (void)host::message<860, 44>();
+    return {};
   }
   if (x_min < AxisExtents::kLargest) x_size = x_min;
   if (y_min < AxisExtents::kLargest) y_size = y_min;

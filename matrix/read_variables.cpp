@@ -26,7 +26,10 @@ host::Status matrix_read_variable_list(DataSetHandle* table, GraphState& state, 
       ++position;
     }
     const bool descending = position < key_count && keys[position] < 0;
-    int32_t number = matrix_map_variable(state.input_data, table, variable);
+    const int32_t number = matrix_map_variable(state.input_data, table, variable);
+    // A variable that cannot be found (or described) in the table would be read as
+    // variable 0: the table cannot be read cell by cell.
+    if (number == 0) return kStatusNotFound;
     out.push_back(descending ? -number : number);
   }
   return {};

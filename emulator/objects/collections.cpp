@@ -201,6 +201,14 @@ class MapObject : public EmuObject {
 
 }  // namespace
 
+int32_t deliver_entry_iterator(EmuObject& source, Call& call,
+                               std::vector<std::pair<ObjArg, ObjArg>> entries) {
+  std::vector<IteratorObject::Entry> made;
+  made.reserve(entries.size());
+  for (auto& [key, value] : entries) made.push_back({key, value});
+  return make_iterator(source, call, std::move(made));
+}
+
 void define_collection_classes(ObjectSystem& system) {
   system.define<IteratorObject>("collection", "iterator", {.creatable = false})
       .method(kMethodFirst, &IteratorObject::first)

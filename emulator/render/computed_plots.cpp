@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <optional>
 
 #include "compiler/template_compiler.h"
@@ -121,6 +122,8 @@ bool any_infinite(const std::vector<double>& values) {
 }
 
 constexpr std::size_t kCurvePoints = 201;
+constexpr int32_t kStatisticLength = 8;         // of a box plot's statistic column
+constexpr double kMostHeatMapBins = 1'000'000;  // the renderer's limit
 constexpr const char* kTooFar =
     "the values are too large or too close together for the results to be represented as numbers";
 
@@ -155,6 +158,220 @@ class Computer {
     }
   }
 
+  size_t add_numbers(const std::string& name, const std::vector<double>& values,
+                     std::vector<std::pair<std::string, double>> properties = {}) {
+    ColumnDescription description;
+    description.name = name;
+    description.label = name;
+    description.properties = std::move(properties);
+    const size_t index = table_.add_column(description, values.size());
+    if (table_.row_count() < values.size()) table_.resize_rows(values.size());
+    for (size_t r = 0; r < values.size(); ++r) table_.set_number(r, index, values[r]);
+    added.push_back(name);
+    return index;
+  }
+
+  void add_texts(const std::string& name, const std::vector<std::string>& values, int32_t length) {
+    ColumnDescription description;
+    description.name = name;
+    description.label = name;
+    description.type = kTypeText;
+    description.length = length;
+    const size_t index = table_.add_column(description, values.size());
+    if (table_.row_count() < values.size()) table_.resize_rows(values.size());
+    for (size_t r = 0; r < values.size(); ++r) table_.set_text(r, index, values[r]);
+    added.push_back(name);
+  }
+
+  // Per category (X=, in order of appearance; one box without it) the rows MIN, Q1, MEDIAN,
+  // MEAN, Q3 and MAX of the response (Y=), the whiskers ending at the last values within
+  // 1.5 interquartile ranges of the quartiles, then one row per value beyond them whose
+  // statistic is blank. Columns "_ST" (statistic), "__X" (category) and "__Y" (value).
+  void box(const PlotReader& reader, const std::string& name) {
+    const std::optional<size_t> response = reader.column("y");
+    const std::optional<size_t> category = reader.column("x");
+    if (!response || is_text_type(table_.columns[*response].type)) return;
+    const bool text_category = category && is_text_type(table_.columns[*category].type);
+    struct Box {
+      std::string text;
+      double number = 0;
+      std::vector<double> values;
+    };
+    std::vector<Box> boxes;
+    const uint64_t rows = table_.row_count();
+    for (uint64_t r = 0; r < rows; ++r) {
+      const double value = table_.number(r, *response);
+      if (std::isnan(value)) continue;
+      Box key;
+      if (category && text_category)
+        key.text = std::string(table_.text(r, *category));
+      else if (category)
+        key.number = table_.number(r, *category);
+      auto same = [&](const Box& b) {
+        return text_category ? b.text == key.text
+                             : (b.number == key.number || (std::isnan(b.number) && std::isnan(key.number)));
+      };
+      auto it = std::find_if(boxes.begin(), boxes.end(), same);
+      if (it == boxes.end()) it = boxes.insert(boxes.end(), std::move(key));
+      it->values.push_back(value);
+    }
+    std::vector<std::string> labels, x_texts;
+    std::vector<double> x_numbers, y;
+    auto row = [&](const Box& b, const char* label, double value) {
+      labels.emplace_back(label);
+      x_texts.push_back(b.text);
+      x_numbers.push_back(b.number);
+      y.push_back(value);
+    };
+    for (Box& b : boxes) {
+      std::sort(b.values.begin(), b.values.end());
+      const double q1 = quantile(b.values, 0.25), q3 = quantile(b.values, 0.75);
+      const double reach = 1.5 * (q3 - q1);
+      double low = q3, high = q1, sum = 0;
+      for (double v : b.values) {
+        sum += v;
+        if (v >= q1 - reach) low = std::min(low, v);
+        if (v <= q3 + reach) high = std::max(high, v);
+      }
+      row(b, "MIN", low);
+      row(b, "Q1", q1);
+      row(b, "MEDIAN", quantile(b.values, 0.5));
+      row(b, "MEAN", sum / static_cast<double>(b.values.size()));
+      row(b, "Q3", q3);
+      row(b, "MAX", high);
+      for (double v : b.values)
+        if (v < q1 - reach || v > q3 + reach) row(b, "", v);
+    }
+    add_texts(computed_column_name(column_prefix::box, name, "_ST"), labels, kStatisticLength);
+    if (text_category)
+      add_texts(computed_column_name(column_prefix::box, name, column_suffix::x), x_texts,
+                table_.columns[*category].length);
+    else
+      add_numbers(computed_column_name(column_prefix::box, name, column_suffix::x), x_numbers);
+    add_numbers(computed_column_name(column_prefix::box, name, column_suffix::y), y);
+  }
+
+  // The p-quantile of sorted values: the mean of the two values around n p when n p is
+  // whole, else the value above it.
+  static double quantile(const std::vector<double>& sorted, double p) {
+    const double h = p * static_cast<double>(sorted.size());
+    const auto whole = static_cast<size_t>(std::floor(h));
+    if (static_cast<double>(whole) == h && whole >= 1 && whole < sorted.size())
+      return (sorted[whole - 1] + sorted[whole]) / 2;
+    return sorted[std::min(whole, sorted.size() - 1)];
+  }
+
+  // The outline of the confidence ellipse of the mean (Type=Mean) or the prediction
+  // ellipse (otherwise) of the X= and Y= values, at level 1 - Alpha= (0.05 by default), on
+  // 201 points that close the curve.
+  void ellipse(const Statement& statement, const PlotReader& reader, const std::string& name) {
+    const std::vector<double> xs = reader.numbers(reader.column("x"));
+    const std::vector<double> ys = reader.numbers(reader.column("y"));
+    std::vector<double> x, y;
+    for (size_t i = 0; i < xs.size() && i < ys.size(); ++i)
+      if (!std::isnan(xs[i]) && !std::isnan(ys[i])) {
+        x.push_back(xs[i]);
+        y.push_back(ys[i]);
+      }
+    const std::string x_name = computed_column_name(column_prefix::ellipse, name, column_suffix::x);
+    const std::string y_name = computed_column_name(column_prefix::ellipse, name, column_suffix::y);
+    const double n = static_cast<double>(x.size());
+    double alpha = reader.number("alpha").value_or(0.05);
+    if (!(alpha > 0 && alpha < 1)) alpha = 0.05;
+    double mx = 0, my = 0, sxx = 0, syy = 0, sxy = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+      mx += x[i] / n;
+      my += y[i] / n;
+    }
+    for (size_t i = 0; i < x.size(); ++i) {
+      sxx += (x[i] - mx) * (x[i] - mx) / (n - 1);
+      syy += (y[i] - my) * (y[i] - my) / (n - 1);
+      sxy += (x[i] - mx) * (y[i] - my) / (n - 1);
+    }
+    // Cholesky factor of the covariance: [a 0; b c].
+    const double a = std::sqrt(sxx);
+    const double b = a > 0 ? sxy / a : 0;
+    const double c = std::sqrt(std::max(syy - b * b, 0.0));
+    if (x.size() < 3 || !(a > 0) || !(c > 0) || !std::isfinite(sxx + syy + sxy)) {
+      warn(statement, name, "it has no values: the data do not determine an ellipse");
+      add_numbers(x_name, {});
+      add_numbers(y_name, {});
+      return;
+    }
+    // F(2, n - 2) quantile in closed form; the mean's ellipse is sqrt(n + 1) times smaller.
+    const double m = n - 2;
+    const double f = m / 2 * (std::pow(alpha, -2 / m) - 1);
+    const bool of_mean = reader.word("type") == "MEAN";
+    const double radius = std::sqrt(2 * (n - 1) / (n * m) * f * (of_mean ? 1 : n + 1));
+    std::vector<double> outline_x(kCurvePoints), outline_y(kCurvePoints);
+    for (size_t i = 0; i < kCurvePoints; ++i) {
+      const double t = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(kCurvePoints - 1);
+      outline_x[i] = mx + radius * a * std::cos(t);
+      outline_y[i] = my + radius * (b * std::cos(t) + c * std::sin(t));
+    }
+    add_numbers(x_name, outline_x);
+    add_numbers(y_name, outline_y);
+  }
+
+  // The axis's bins: the size given (bins on its multiples), else the host's rule.
+  static BinSpec heat_bins(std::optional<double> size, double count, double lo, double hi) {
+    if (size && *size > 0) {
+      BinSpec bins;
+      bins.width = *size;
+      const double origin = std::floor(lo / *size) * *size;
+      bins.start = origin + *size / 2;
+      bins.count = static_cast<int64_t>(std::floor((hi - origin) / *size)) + 1;
+      return bins;
+    }
+    return automatic_bins(count, lo, hi);
+  }
+
+  // Counts of the X= and Y= values in rectangular bins (xbinsize= and ybinsize= when
+  // given), one row per bin that holds a value: "__X" and "__Y" the bin's midpoints, "_CR"
+  // its count, which carries the two bin widths as "XBIN_INCREMENT" and "YBIN_INCREMENT".
+  void heat_map(const Statement& statement, const PlotReader& reader, const std::string& name) {
+    const std::vector<double> xs = reader.numbers(reader.column("x"));
+    const std::vector<double> ys = reader.numbers(reader.column("y"));
+    std::vector<std::pair<double, double>> points;
+    for (size_t i = 0; i < xs.size() && i < ys.size(); ++i)
+      if (!std::isnan(xs[i]) && !std::isnan(ys[i])) points.emplace_back(xs[i], ys[i]);
+    std::vector<double> mid_x, mid_y, counts;
+    BinSpec bx, by;
+    if (!points.empty()) {
+      double x_lo = points[0].first, x_hi = x_lo, y_lo = points[0].second, y_hi = y_lo;
+      for (const auto& [px, py] : points) {
+        x_lo = std::min(x_lo, px);
+        x_hi = std::max(x_hi, px);
+        y_lo = std::min(y_lo, py);
+        y_hi = std::max(y_hi, py);
+      }
+      const double n = static_cast<double>(points.size());
+      bx = heat_bins(reader.number("xbinsize"), n, x_lo, x_hi);
+      by = heat_bins(reader.number("ybinsize"), n, y_lo, y_hi);
+      if (bx.count < 1 || by.count < 1 || !(bx.width > 0) || !(by.width > 0) ||
+          static_cast<double>(bx.count) * static_cast<double>(by.count) > kMostHeatMapBins) {
+        warn(statement, name, "no heat map is drawn: the bins cannot hold the values");
+      } else {
+        std::map<std::pair<int64_t, int64_t>, double> cells;
+        auto index = [](const BinSpec& bins, double v) {
+          const double at = std::floor((v - (bins.start - bins.width / 2)) / bins.width);
+          return std::clamp<int64_t>(static_cast<int64_t>(at), 0, bins.count - 1);
+        };
+        for (const auto& [px, py] : points) cells[{index(bx, px), index(by, py)}] += 1;
+        for (const auto& [at, count] : cells) {
+          mid_x.push_back(bx.start + static_cast<double>(at.first) * bx.width);
+          mid_y.push_back(by.start + static_cast<double>(at.second) * by.width);
+          counts.push_back(count);
+        }
+      }
+    }
+    add_numbers(computed_column_name(column_prefix::heat_map, name, column_suffix::x), mid_x);
+    add_numbers(computed_column_name(column_prefix::heat_map, name, column_suffix::y), mid_y);
+    std::vector<std::pair<std::string, double>> increments;
+    if (!counts.empty()) increments = {{"XBIN_INCREMENT", bx.width}, {"YBIN_INCREMENT", by.width}};
+    add_numbers(computed_column_name(column_prefix::heat_map, name, "_CR"), counts, std::move(increments));
+  }
+
   static void warn(const Statement& statement, const std::string& name, const std::string& why) {
     const bool named_after_statement = name.rfind(statement.spelling, 0) == 0;
     issue(kMessageComputeWarning, {named_after_statement ? name : statement.spelling + " " + name, why});
@@ -178,12 +395,18 @@ class Computer {
     const bool is_density = statement.is("DensityPlot");
     const bool is_fit =
         statement.is("RegressionPlot") || statement.is("LoessPlot") || statement.is("PBSplinePlot");
-    if (!is_histogram && !is_density && !is_fit) return;
+    const bool is_box = statement.is("BoxPlot");
+    const bool is_ellipse = statement.is("Ellipse");
+    const bool is_heat_map = statement.is("HeatMap");
+    if (!is_histogram && !is_density && !is_fit && !is_box && !is_ellipse && !is_heat_map) return;
     const std::string name = plot_name(statement, reader);
     // No failure of a computation may leave the renderer: the plot gets no values.
     try {
       if (is_histogram) return histogram(statement, reader, name);
       if (is_density) return density(statement, reader, name);
+      if (is_box) return box(reader, name);
+      if (is_ellipse) return ellipse(statement, reader, name);
+      if (is_heat_map) return heat_map(statement, reader, name);
       return fit(statement, reader, name);
     } catch (const std::exception& error) {
       warn(statement, name, std::string("its values cannot be computed (") + error.what() + ")");

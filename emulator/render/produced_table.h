@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct ColumnDescription {
   int32_t format_width = 0;
   int32_t format_decimals = 0;
   int32_t further = 0;  // key 337
+  // Numbers the column carries as properties besides its "___NOBS___" (set on a data
+  // object's column with set_column, or given by the renderer to a computed column).
+  std::vector<std::pair<std::string, double>> properties;
 };
 
 // A number (NaN = missing) or a text (its bytes over the column's length).

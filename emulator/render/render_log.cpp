@@ -53,6 +53,7 @@ std::string render_record_json(const RenderRecord& record) {
         }
       }
       if (c < table.value_counts.size()) entry["nobs"] = table.value_counts[c];
+      for (const auto& [name, value] : column.properties) entry["properties"][name] = cell_json(value);
       columns.push_back(std::move(entry));
     }
     for (uint64_t r = 0; r < table.row_count(); ++r) {

@@ -8,6 +8,7 @@
 
 #include "core/host.h"
 #include "data/data_set.h"
+#include "objects/classes.h"
 #include "render/arguments.h"
 #include "render/computed_plots.h"
 #include "render/produced_table.h"
@@ -20,6 +21,7 @@ namespace {
 
 namespace method {
 inline constexpr uint32_t kGet = 175;
+inline constexpr uint32_t kIterate = 178;
 inline constexpr uint32_t kBindTable = 194;
 inline constexpr uint32_t kNext = 195;
 inline constexpr uint32_t kFirst = 196;
@@ -64,6 +66,18 @@ class PropertiesObject : public EmuObject {
   std::map<std::string, ObjArg> values;
 };
 
+// The entries in name order, each name as an atom.
+int32_t properties_iterate(PropertiesObject& self, Call& call) {
+  std::vector<std::pair<ObjArg, ObjArg>> entries;
+  for (const auto& [name, value] : self.values) {
+    ObjArg key{};
+    key.kind = kArgAtom;
+    key.value = reinterpret_cast<uintptr_t>(call.system.intern(name));
+    entries.emplace_back(key, value);
+  }
+  return deliver_entry_iterator(self, call, std::move(entries));
+}
+
 int32_t properties_get(PropertiesObject& self, Call& call) {
   std::optional<std::string> key = text_of(call.positional(0));
   ObjArg* out = call.positional(1);
@@ -73,14 +87,20 @@ int32_t properties_get(PropertiesObject& self, Call& call) {
   return call.system.deliver(*out, it->second);
 }
 
-PropertiesObject* make_properties(ObjectSystem& system, double observation_count) {
+ObjArg double_record(double number) {
+  ObjArg value{};
+  value.kind = kArgDouble;
+  put_double(&value, number);
+  return value;
+}
+
+PropertiesObject* make_properties(ObjectSystem& system, double observation_count,
+                                  const ColumnDescription& column) {
   ClassInfo* info = system.find_class("rvx", "column_properties", false);
   auto* properties = info ? make_owned_as<PropertiesObject>(*info, system) : nullptr;
   if (properties != nullptr) {
-    ObjArg value{};
-    value.kind = kArgDouble;
-    put_double(&value, observation_count);
-    properties->values[std::string(kObservationCount)] = value;
+    for (const auto& [name, number] : column.properties) properties->values[name] = double_record(number);
+    properties->values[std::string(kObservationCount)] = double_record(observation_count);
   }
   return properties;
 }
@@ -155,9 +175,16 @@ class DataObject : public EmuObject {
     return std::nullopt;
   }
 
+  // With the numeric properties set on each column, which its produced column carries on.
   std::vector<ColumnDescription> descriptions() const {
     std::vector<ColumnDescription> out;
-    for (const DataColumn& column : columns) out.push_back(column.description);
+    for (const DataColumn& column : columns) {
+      out.push_back(column.description);
+      for (const auto& [name, value] : column.properties)
+        if (name != kObservationCount && value.kind == kArgDouble)
+          if (std::optional<double> number = double_of(&value))
+            out.back().properties.emplace_back(name, *number);
+    }
     return out;
   }
 
@@ -631,7 +658,7 @@ class ProducedTableObject : public EmuObject {
     chain.assign(table->columns.size(), RenderedColumnInfo{});
     for (size_t c = 0; c < table->columns.size(); ++c) {
       const ColumnDescription& d = table->columns[c];
-      properties.push_back(make_properties(system(), static_cast<double>(table->value_counts[c])));
+      properties.push_back(make_properties(system(), static_cast<double>(table->value_counts[c]), d));
       RenderedColumnInfo& info = chain[c];
       info.next = c + 1 < chain.size() ? &chain[c + 1] : nullptr;
       info.name = system().intern(d.name);
@@ -758,7 +785,8 @@ int32_t walker_move(WalkerObject& self, bool first) {
 
 void define_renderer_classes(ObjectSystem& system) {
   system.define<PropertiesObject>("rvx", "column_properties", {.creatable = false})
-      .method(method::kGet, properties_get);
+      .method(method::kGet, properties_get)
+      .method(method::kIterate, properties_iterate);
 
   system.define<DataObject>("rvx", "data")
       .method(method::kAddColumn, data_add_column)

@@ -68,8 +68,12 @@ host::Status RenderState::set(int32_t value) {
 }
 
 host::Status feed_group_rows(GraphState& graph) {
-  DataSetHandle* input = graph.input_data;
-  ObsBinding* binding = graph.input_binding;
+  return feed_rows({graph.input_data, graph.input_binding, graph.render_data.get()});
+}
+
+host::Status feed_rows(const RowSource& source) {
+  DataSetHandle* input = source.rows;
+  ObsBinding* binding = source.binding;
   RowCursor cursor{};
   cursor.handle = input;
   host::Status status;
@@ -81,7 +85,7 @@ host::Status feed_group_rows(GraphState& graph) {
       else
         VU_TRY(host::load_row(binding));
     }
-    VU_TRY(graph.render_data.invoke(host::method::add_row, none));
+    VU_TRY(host::invoke(source.data, host::method::add_row, none));
   }
   return status;
 }
@@ -89,10 +93,17 @@ host::Status feed_group_rows(GraphState& graph) {
 host::Status publish_group(HostObject* manager, HostObject* compiled, GraphState& graph, HostObject* context,
                            const ObjArg* dynamics, int64_t dynamic_count, const ReadBackTable& table,
                            HostAtom& location) {
+  return publish_rows(manager, compiled, {graph.input_data, graph.input_binding, graph.render_data.get()},
+                      context, dynamics, dynamic_count, table, location);
+}
+
+host::Status publish_rows(HostObject* manager, HostObject* compiled, const RowSource& source,
+                          HostObject* context, const ObjArg* dynamics, int64_t dynamic_count,
+                          const ReadBackTable& table, HostAtom& location) {
   location = nullptr;
   host::Args publish;
   publish.out_object(host::key::positional)
-      .object(host::key::data, graph.render_data.get())
+      .object(host::key::data, source.data)
       .object(host::key::compiled, compiled)
       .atom(host::key::name, host::make_atom(table.output_name))
       .atom(host::key::label, host::make_atom(table.procedure_label))
@@ -101,10 +112,10 @@ host::Status publish_group(HostObject* manager, HostObject* compiled, GraphState
       .typed_values(host::key::dynamics, dynamics, dynamic_count);
   VU_TRY(host::invoke(manager, host::method::publish, publish));
   HostObject* output = publish.result(0).as_object();
-  host::Status fed = feed_group_rows(graph);
+  host::Status fed = feed_rows(source);
   host::Args commit;
   commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
-  const host::Status committed = graph.render_data.invoke(host::method::commit, commit);
+  const host::Status committed = host::invoke(source.data, host::method::commit, commit);
   host::Args take;
   take.object(host::key::positional, output).result_location(host::key::location, &location);
   // The publication is taken even after a failed feed, so the manager keeps nothing open.
@@ -186,6 +197,40 @@ host::Status column_wanted(HostObject* document, const RenderedColumnInfo& colum
   return host::Status();
 }
 
+host::Status mark_wanted(HostObject* document, HostAtom name) {
+  if (document == nullptr) return {};
+  host::Args get;
+  get.atom(host::key::positional, name).out_kind(host::key::positional, kArgRecord);
+  const host::Status status = host::invoke(document, host::method::get, get);
+  if ((static_cast<uint32_t>(status.code()) & kStatusMask) == static_cast<uint32_t>(kStatusNotFound))
+    return {};
+  VU_TRY(status);
+  if (auto* entry = static_cast<uint16_t*>(get.result(1).as_pointer())) *entry = 1;
+  return {};
+}
+
+host::Status property_entries(HostObject* properties, std::vector<PropertyEntry>& out) {
+  out.clear();
+  if (properties == nullptr) return {};
+  host::Args args;
+  args.out_object(host::key::positional);
+  VU_TRY(host::invoke(properties, host::method::iterate, args));
+  host::Iterator it;
+  if (HostObject* made = args.result(0).as_object()) VU_TRY(it.adopt(made, host::ReleaseStyle::plain));
+  if (!it) return {};
+  int32_t count = 0;
+  VU_TRY(it.count(count));
+  VU_TRY(it.first());
+  for (int32_t i = 0; i < count; ++i) {
+    host::Value key, value;
+    VU_TRY(it.key(key));
+    VU_TRY(it.value(value));
+    out.push_back({key.as_atom(), value});
+    VU_TRY(it.next());
+  }
+  return it.reset();
+}
+
 host::Status column_row_count(const RenderedColumnInfo& column, HostAtom nobs_atom, int64_t& rows) {
   rows = 0;
   if (column.properties == nullptr) return {};
@@ -199,9 +244,9 @@ host::Status column_row_count(const RenderedColumnInfo& column, HostAtom nobs_at
   return {};
 }
 
-host::Status add_column_like(HostObject* table, const RenderedColumnInfo& column) {
+host::Status add_column_like(HostObject* table, const RenderedColumnInfo& column, HostAtom name) {
   host::Args args;
-  args.atom(host::key::name, column.name)
+  args.atom(host::key::name, name != nullptr ? name : column.name)
       .atom(host::key::label, column.label)
       .int32(host::key::column_type, column.type == kTypeCharProduced ? kTypeChar : column.type)
       .atom(host::key::format, column.format)

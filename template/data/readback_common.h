@@ -76,11 +76,26 @@ class RenderState {
   bool ended_ = false;
 };
 
-// Reads the current BY group's input rows into the renderer data object (add_row per row).
+// Where a rendering's rows come from: a data set's current BY group, loaded through a
+// binding (none: the data object's cells are filled otherwise) into a data object.
+struct RowSource {
+  DataSetHandle* rows = nullptr;
+  ObsBinding* binding = nullptr;
+  HostObject* data = nullptr;
+};
+
+// Reads the current BY group's rows into the data object (add_row per row).
+host::Status feed_rows(const RowSource& source);
+// The same for the input rows and the renderer data object of the run.
 host::Status feed_group_rows(GraphState& graph);
 
-// publish (eight arguments, 2640 = 1) of the renderer data object, the group's rows, commit,
-// then take_result with a result location; `location` receives the produced table's atom.
+// publish (eight arguments, 2640 = 1) of the source's data object, the group's rows,
+// commit, then take_result with a result location; `location` receives the produced
+// table's atom.
+host::Status publish_rows(HostObject* manager, HostObject* compiled, const RowSource& source,
+                          HostObject* context, const ObjArg* dynamics, int64_t dynamic_count,
+                          const ReadBackTable& table, HostAtom& location);
+// The same for the input rows and the renderer data object of the run.
 host::Status publish_group(HostObject* manager, HostObject* compiled, GraphState& graph, HostObject* context,
                            const ObjArg* dynamics, int64_t dynamic_count, const ReadBackTable& table,
                            HostAtom& location);
@@ -116,6 +131,16 @@ host::Status column_chain(HostObject* table, RenderedColumnInfo*& out);
 host::Status table_row_count(HostObject* table, int64_t& out);
 // False when the document passes the column over (an entry whose reference word is 0).
 host::Status column_wanted(HostObject* document, const RenderedColumnInfo& column, bool& wanted);
+// Sets the reference word of the document's entry for `name`, when it has one.
+host::Status mark_wanted(HostObject* document, HostAtom name);
+
+// One entry of a column's property table.
+struct PropertyEntry {
+  HostAtom name = nullptr;
+  host::Value value;
+};
+// The entries of a property table in its own order (none without a table).
+host::Status property_entries(HostObject* properties, std::vector<PropertyEntry>& out);
 // The column's "___NOBS___" property (inherited), truncated; 0 without a property table.
 host::Status column_row_count(const RenderedColumnInfo& column, HostAtom nobs_atom, int64_t& rows);
 
@@ -127,8 +152,9 @@ struct OwnColumn {
   size_t offset = 0;
 };
 
-// Defines the produced column on `table` (add_column with its eight attributes).
-host::Status add_column_like(HostObject* table, const RenderedColumnInfo& column);
+// Defines the produced column on `table` (add_column with its eight attributes), under
+// `name` when one is given.
+host::Status add_column_like(HostObject* table, const RenderedColumnInfo& column, HostAtom name = nullptr);
 // end_columns, then the row buffer from scratch memory with every column pointed into it.
 host::Status finish_columns(HostObject* table, ScratchMark& scratch, std::vector<OwnColumn>& columns,
                             std::byte*& row);

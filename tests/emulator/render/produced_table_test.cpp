@@ -16,8 +16,8 @@ constexpr uint64_t kMissingBits = 0xFFFFD10000000000ULL;
 
 Table two_columns() {
   Table table;
-  table.columns.push_back({"X", "", "", kTypeDouble, 8, 0, 0, 0});
-  table.columns.push_back({"T", "", "", kTypeText, 4, 0, 0, 0});
+  table.columns.push_back({"X", "", "", kTypeDouble, 8, 0, 0, 0, {}});
+  table.columns.push_back({"T", "", "", kTypeText, 4, 0, 0, 0, {}});
   table.fill_columns();
   return table;
 }
@@ -45,8 +45,8 @@ TEST(ProducedTableTest, RowsStartMissingAndTextsReadBackAtTheColumnLength) {
 TEST(ProducedTableTest, ColumnsAddedLaterAreMissingInEarlierRows) {
   Table table = two_columns();
   table.append_row();
-  const size_t count = table.add_column({"N", "", "", 4, 4, 0, 0, 0}, 0);
-  const size_t y = table.add_column({"Y", "", "", kTypeDouble, 8, 0, 0, 0}, 0);
+  const size_t count = table.add_column({"N", "", "", 4, 4, 0, 0, 0, {}}, 0);
+  const size_t y = table.add_column({"Y", "", "", kTypeDouble, 8, 0, 0, 0, {}}, 0);
   table.resize_rows(3);
   for (uint64_t r = 0; r < 3; ++r) {
     EXPECT_EQ(table.number(r, count), 0) << r;  // integers are missing as zero
@@ -68,9 +68,9 @@ TEST(ProducedTableTest, AValueOfTheOtherKindIsStoredAsMissing) {
 
 TEST(ProducedTableTest, ValuesAreReadFromBytesInTheColumnType) {
   Table table;
-  table.columns.push_back({"S", "", "", 2, 2, 0, 0, 0});
-  table.columns.push_back({"D", "", "", kTypeDouble, 8, 0, 0, 0});
-  table.columns.push_back({"T", "", "", kTypeText, 3, 0, 0, 0});
+  table.columns.push_back({"S", "", "", 2, 2, 0, 0, 0, {}});
+  table.columns.push_back({"D", "", "", kTypeDouble, 8, 0, 0, 0, {}});
+  table.columns.push_back({"T", "", "", kTypeText, 3, 0, 0, 0, {}});
   const uint64_t row = table.append_row();
   const int16_t small = -7;
   const double value = 0.125;

@@ -104,7 +104,7 @@ TEST(RenderRecord, TextThatIsNotUtf8IsReplacedNotThrown) {
   emu::render::DynamicValues dynamics{{bad, bad}, {"N", 1.0}};
   emu::render::Table table;
   table.name = bad;
-  table.columns.push_back({bad, bad, bad, 6, 8, 0, 0, 0});
+  table.columns.push_back({bad, bad, bad, 6, 8, 0, 0, 0, {}});
   table.fill_columns();
   table.set_text(table.append_row(), 0, bad);
   table.fill_value_counts();
@@ -460,7 +460,7 @@ TEST(ComputedPlots, KernelDensityWithTheSilvermanBandwidth) {
   kernel.value.text = "kernel";
   density.options.push_back(kernel);
   emu::render::Table table;
-  table.columns.push_back({"X", "", "", 5, 8, 0, 0, 0});
+  table.columns.push_back({"X", "", "", 5, 8, 0, 0, 0, {}});
   for (double x : {1.0, 2.0, 3.0, 4.0}) table.set_number(table.append_row(), 0, x);
   table.fill_value_counts();
   std::vector<std::string> added = emu::render::add_computed_columns(*compiled.tmpl, {}, table);
@@ -554,8 +554,8 @@ TEST_F(RendererTest, ExtremeValuesGiveComputedValuesOrMissingValuesAndAWarning) 
                                                c.statement + ";endlayout;endgraph;end;");
     ASSERT_TRUE(compiled.ok());
     emu::render::Table table;
-    table.columns.push_back({"X", "", "", 5, 8, 0, 0, 0});
-    table.columns.push_back({"Y", "", "", 5, 8, 0, 0, 0});
+    table.columns.push_back({"X", "", "", 5, 8, 0, 0, 0, {}});
+    table.columns.push_back({"Y", "", "", 5, 8, 0, 0, 0, {}});
     table.fill_columns();
     for (size_t i = 0; i < c.x.size(); ++i) {
       const uint64_t row = table.append_row();

@@ -3,7 +3,9 @@
 // fit limits that widen the response range, and the messages that stop the step.
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/services.h"
@@ -20,16 +22,19 @@ const std::string kPanelMention = "ScatterPlot X=X Y=Y / group=P;";
 
 class ComputedReadBackTest : public MatrixTest {
  protected:
-  // Input P (panel), X, Y; the renderer data object gets the three columns bound to it.
-  void set_up(const std::vector<std::vector<std::string>>& rows, const std::string& plots,
+  // Input P (panel), X, Y and Z (which no statement mentions, 0 when a row omits it); the
+  // renderer data object gets the four columns bound to it.
+  void set_up(std::vector<std::vector<std::string>> rows, const std::string& plots,
               const std::string& dynamics = "") {
-    open({character("P", 1), numeric("X"), numeric("Y")}, rows, {"P"});
+    for (auto& row : rows)
+      if (row.size() < 4) row.push_back("0");
+    open({character("P", 1), numeric("X"), numeric("Y"), numeric("Z")}, rows, {"P"});
     host::Args create;
     create.int32(148, -1).atom(138, host::make_atom("VUMatrix")).atom(296, host::make_atom("VUMatrix"));
     ASSERT_TRUE(host::create_object("rvx", "data", create, state_.render_data, host::ReleaseStyle::plain,
                                     manager_.get())
                     .ok());
-    for (const auto& [name, type, length] : {std::tuple{"P", 6, 1}, {"X", 5, 8}, {"Y", 5, 8}}) {
+    for (const auto& [name, type, length] : {std::tuple{"P", 6, 1}, {"X", 5, 8}, {"Y", 5, 8}, {"Z", 5, 8}}) {
       host::Args add;
       add.int32(103, type)
           .atom(138, host::make_atom(name))
@@ -171,7 +176,7 @@ TEST_F(ComputedReadBackTest, AnInputWithoutBindingIsBoundBeforeTheCellsAreRender
   set_up(two_panels(4, 6), kHistogram, kBinDynamics);
   ASSERT_EQ(host_binding_release(state_.input_binding), 0);
   state_.input_binding = nullptr;
-  state_.registered_vars = int_list({var("P"), var("X"), var("Y")});
+  state_.registered_vars = int_list({var("P"), var("X"), var("Y"), var("Z")});
   ASSERT_TRUE(run(kShareAll).ok());
   EXPECT_NE(state_.input_binding, nullptr);
   const std::vector<Published> tables = cell_tables();
@@ -207,6 +212,209 @@ TEST_F(ComputedReadBackTest, HeatMapBinSizesStayZeroWithoutHeatMapColumns) {
   state_.heatmap_state = 1;
   ASSERT_TRUE(run(kShareNone).ok());
   EXPECT_EQ(count_, 2);
+}
+
+// The statistic and value of each row of a cell's box columns.
+std::vector<std::pair<std::string, double>> box_rows(const Published& table) {
+  std::vector<std::pair<std::string, double>> out;
+  for (size_t r = 0; r < table.rows.size(); ++r)
+    out.emplace_back(table.text(r, "BOX_B_ST"), table.number(r, "BOX_B__Y"));
+  return out;
+}
+
+TEST_F(ComputedReadBackTest, BoxStatisticsAndOutliersPerPanel) {
+  // Panel A: 5 6 7 8 (quartiles between values, no outlier); panel B: 1 2 3 4 100, whose
+  // 100 lies past Q3 + 1.5 IQR = 4 + 3 and becomes an outlier row.
+  set_up({{"A", "1", "5"},
+          {"A", "1", "6"},
+          {"A", "1", "7"},
+          {"A", "1", "8"},
+          {"B", "1", "1"},
+          {"B", "1", "2"},
+          {"B", "1", "3"},
+          {"B", "1", "4"},
+          {"B", "1", "100"}},
+         "BoxPlot Y=Y / name=\"B\";");
+  ASSERT_TRUE(run(kShareNone).ok());
+  EXPECT_EQ(count_, 2);
+  const std::vector<Published> tables = cell_tables();
+  ASSERT_EQ(tables.size(), 2u);
+  using Rows = std::vector<std::pair<std::string, double>>;
+  EXPECT_EQ(box_rows(tables[0]),
+            (Rows{{"MIN", 5}, {"Q1", 5.5}, {"MEDIAN", 6.5}, {"MEAN", 6.5}, {"Q3", 7.5}, {"MAX", 8}}));
+  // The statistic column is 8 long: the outlier label is cut to it.
+  EXPECT_EQ(
+      box_rows(tables[1]),
+      (Rows{{"MIN", 1}, {"Q1", 2}, {"MEDIAN", 3}, {"MEAN", 22}, {"Q3", 4}, {"MAX", 4}, {"OUTLIER", 100}}));
+  for (size_t r = 0; r < tables[1].rows.size(); ++r) EXPECT_EQ(tables[1].text(r, "P"), "B");
+  // Boxes widen no range.
+  EXPECT_TRUE(extents_.empty(kRoleY));
+}
+
+struct EllipseCase {
+  std::string type;
+  double start_x;
+};
+
+class EllipseReadBackTest : public ComputedReadBackTest, public ::testing::WithParamInterface<EllipseCase> {};
+
+// Both panels: the corners of a square, mean (1, 1), variances 4/3, no covariance, so the
+// outline starts at x = 1 + sqrt(2 (n - 1) / (n (n - 2)) F k 4/3) with F(2, 2) at 0.95 = 19
+// and k = n + 1 for a prediction ellipse or 1 for the mean's: 1 + sqrt(95) or 1 + sqrt(19).
+TEST_P(EllipseReadBackTest, OutlinesOfEachPanel) {
+  std::vector<std::vector<std::string>> rows;
+  for (const char* panel : {"A", "B"})
+    for (const auto& [x, y] : {std::pair{"0", "0"}, {"2", "0"}, {"0", "2"}, {"2", "2"}})
+      rows.push_back({panel, x, y});
+  set_up(rows, "Ellipse X=X Y=Y / name=\"E\" type=" + GetParam().type + ";");
+  ASSERT_TRUE(run(kShareNone).ok());
+  EXPECT_EQ(count_, 2);
+  const std::vector<Published> tables = cell_tables();
+  ASSERT_EQ(tables.size(), 2u);
+  for (const Published& table : tables) {
+    ASSERT_EQ(column_numbers(table, "ELLIPSE_E__X").size(), 201u);
+    EXPECT_NEAR(table.number(0, "ELLIPSE_E__X"), GetParam().start_x, 1e-9);
+    EXPECT_NEAR(table.number(0, "ELLIPSE_E__Y"), 1, 1e-9);
+    EXPECT_NEAR(table.number(200, "ELLIPSE_E__X"), GetParam().start_x, 1e-9);  // closed
+  }
+  EXPECT_TRUE(extents_.empty(kRoleY));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, EllipseReadBackTest,
+                         ::testing::Values(EllipseCase{"Predicted", 1 + std::sqrt(95.0)},
+                                           EllipseCase{"Mean", 1 + std::sqrt(19.0)}));
+
+// The first rendering's publications of the heat map's count column: their bin widths.
+std::vector<double> renderer_increments(const std::vector<std::string>& lines, const std::string& axis) {
+  std::vector<double> out;
+  for (const std::string& line : lines) {
+    const Json record = Json::parse(line);
+    if (record.at("action") != "publish" || record.at("template") != "vumatrix") continue;
+    for (const Json& column : record.at("columns"))
+      if (column.at("name") == "BIN2D_H_CR" && column.contains("properties"))
+        out.push_back(column.at("properties").at(axis + "BIN_INCREMENT").get<double>());
+  }
+  return out;
+}
+
+TEST_F(ComputedReadBackTest, HeatMapsOfAllPanelsShareTheSmallestBins) {
+  // Panel A spans 0 to 9, panel B 0 to 90: the renderer's own bins differ tenfold.
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 10; ++i) rows.push_back({"A", std::to_string(i), std::to_string(9 - i)});
+  for (int i = 0; i < 10; ++i) rows.push_back({"B", std::to_string(10 * i), std::to_string(10 * i)});
+  set_up(rows, "HeatMap X=X Y=Y / name=\"H\" xbinsize=_xbinsize_ ybinsize=_ybinsize_;",
+         "dynamic _xbinsize_ _ybinsize_;");
+  state_.heatmap_state = 1;
+  ASSERT_TRUE(run(kShareNone).ok());
+  EXPECT_EQ(count_, 2);
+  const std::vector<std::string> lines = render_lines();
+  const std::vector<double> own_x = renderer_increments(lines, "X");
+  const std::vector<double> own_y = renderer_increments(lines, "Y");
+  // The sizing pass renders each cell with the renderer's bins (the read-back's cells then
+  // carry the shared ones).
+  ASSERT_GE(own_x.size(), 2u);
+  ASSERT_NE(own_x[0], own_x[1]);
+  const double x_size = std::min(own_x[0], own_x[1]);
+  const double y_size = std::min(own_y[0], own_y[1]);
+  std::vector<Published> renders;
+  for (Published& p : published("VUMatrix"))
+    if (p.template_name == "vumatrix" && !p.dynamic.empty()) renders.push_back(std::move(p));
+  ASSERT_EQ(renders.size(), 2u);
+  for (const Published& cell : renders) {
+    ASSERT_EQ(cell.dynamic.size(), 2u);
+    EXPECT_EQ(cell.dynamic[0].at("name"), "_xbinsize_");
+    EXPECT_EQ(cell.dynamic[0].at("value").get<double>(), x_size);
+    EXPECT_EQ(cell.dynamic[1].at("name"), "_ybinsize_");
+    EXPECT_EQ(cell.dynamic[1].at("value").get<double>(), y_size);
+  }
+  // Every cell's bins lie on the shared grid: midpoints half a size off its multiples.
+  for (const Published& table : cell_tables())
+    for (double mid : column_numbers(table, "BIN2D_H__X")) {
+      const double steps = (mid - x_size / 2) / x_size;
+      EXPECT_NEAR(steps, std::round(steps), 1e-9) << mid;
+    }
+}
+
+TEST_F(ComputedReadBackTest, PropertiesOfOutlierPositionsBecomeColumnsOfTheirOwn) {
+  // Z is in no statement; its properties ending "_OX" or "OGP" become output columns shaped
+  // like it, each carrying its property; other properties do not.
+  set_up({{"A", "1", "5"}, {"A", "1", "6"}, {"B", "1", "7"}}, "BoxPlot Y=Y / name=\"B\";");
+  struct Property {
+    std::string name;
+    double value;
+    bool column;
+  };
+  const Property properties[] = {
+      {"BOX_B_OX", 2.5, true}, {"BOX_B_OGP", 1, true}, {"BOX_B_OXY", 3, false}, {"SIZE", 4, false}};
+  for (const Property& p : properties) {
+    host::Args set;
+    set.int32(347, 4).atom(311, host::make_atom(p.name)).real(287, p.value);
+    ASSERT_TRUE(state_.render_data.invoke(346, set).ok());
+  }
+  ASSERT_TRUE(run(kShareNone).ok());
+  EXPECT_EQ(count_, 2);
+  std::vector<Json> records;
+  for (const std::string& line : render_lines()) {
+    const Json record = Json::parse(line);
+    if (record.at("action") == "publish" && record.at("template") == "Base.Document.Table")
+      records.push_back(record);
+  }
+  ASSERT_EQ(records.size(), 2u);
+  for (const Json& record : records) {
+    std::map<std::string, Json> columns;
+    for (const Json& column : record.at("columns")) columns[column.at("name")] = column;
+    EXPECT_FALSE(columns.contains("Z"));
+    for (const Property& p : properties) {
+      SCOPED_TRACE(p.name);
+      ASSERT_EQ(columns.contains(p.name), p.column);
+      if (!p.column) continue;
+      EXPECT_EQ(columns[p.name].at("type"), "numeric");
+      EXPECT_EQ(columns[p.name].at("label"), "Z");
+      EXPECT_EQ(columns[p.name].at("properties").at(p.name).get<double>(), p.value);
+    }
+  }
+}
+
+struct RegistryCase {
+  int32_t mode;
+  const char* message;
+};
+
+class NoRegistryTest : public ComputedReadBackTest, public ::testing::WithParamInterface<RegistryCase> {};
+
+// A host without an output registry: the cells cannot be read back; the message names
+// the shared-bins road (43) or the others (44).
+TEST_P(NoRegistryTest, StopsWithTheMessageOfTheMode) {
+  set_up(two_panels(3, 4), kHistogram, kBinDynamics);
+  TextContext* limits = host_get_limits_context(0);
+  ASSERT_NE(limits, nullptr);
+  HostObject* registry = std::exchange(limits->member, nullptr);
+  const host::Status status = run(GetParam().mode);
+  limits->member = registry;
+  ASSERT_TRUE(status.ok());
+  EXPECT_EQ(count_, 0);
+  EXPECT_EQ(message_count(GetParam().message), 1);
+  EXPECT_TRUE(cell_tables().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NoRegistryTest,
+                         ::testing::Values(RegistryCase{kShareNone, "860-44"},
+                                           RegistryCase{kShareFits, "860-44"},
+                                           RegistryCase{kShareColumn, "860-43"},
+                                           RegistryCase{kShareAll, "860-43"}));
+
+TEST_F(ComputedReadBackTest, HeatMapSizesWithoutTheOutputRegistryStayZeroWithMessage44) {
+  set_up(two_panels(3, 3), "HeatMap X=X Y=Y / name=\"H\";");
+  TextContext* limits = host_get_limits_context(0);
+  ASSERT_NE(limits, nullptr);
+  HostObject* registry = std::exchange(limits->member, nullptr);
+  double x = 0, y = 0;
+  const host::Status status = matrix_read_heatmap_bin_sizes(manager_.get(), compiled_.compiled, state_, x, y);
+  limits->member = registry;
+  ASSERT_TRUE(status.ok());
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(message_count("860-44"), 1);
 }
 
 TEST(ComputedReadBackNames, PrefixesOutlierLabelAndHeatMapColumns) {

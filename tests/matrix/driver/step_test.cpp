@@ -204,6 +204,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "proc vumatrix data=a;\n"
                       " panelby h;\n"
                       " vbar g / response=y categoryorder=respasc; vline g / response=x;\n"
+                      "run;\n",
+                      "proc vumatrix data=a;\n"
+                      " by g;\n"
+                      " panelby h;\n"
+                      " histogram x;\n"
+                      "run;\n",
+                      "proc vumatrix data=a;\n"
+                      " by g;\n"
+                      " panelby h;\n"
+                      " vbox y; heatmap x=x y=y;\n"
                       "run;\n"));
 
 }  // namespace

@@ -146,6 +146,16 @@ TEST_F(PanelDataTest, ReadListByNameWithDescendingKeys) {
   emu::close_data_set(host(), other);
 }
 
+TEST_F(PanelDataTest, ATableWithoutAPanelVariableCannotBeReadByCell) {
+  open_panels({character("A", 1), character("B", 1), numeric("V")}, kSixCells, {"A", "B"});
+  DataSetHandle* other = open_rows({numeric("V"), character("A", 1)}, {{"1", "a"}});
+  ASSERT_NE(other, nullptr);
+  std::vector<int32_t> read;
+  EXPECT_TRUE(matrix_read_variable_list(other, state_, read).failed());
+  EXPECT_TRUE(matrix_select_read_variables(other, state_).failed());
+  emu::close_data_set(host(), other);
+}
+
 TEST_F(PanelDataTest, SortKeysAreNeverReadPastTheirCount) {
   open_panels({character("A", 1), character("B", 1), numeric("V")}, kSixCells, {"A", "B"});
   // The count says one key although the list has two; the second variable then has no key.

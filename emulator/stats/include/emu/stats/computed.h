@@ -35,6 +35,9 @@ inline constexpr std::string_view kernel = "KERNEL_";
 inline constexpr std::string_view loess = "LOESS_";
 inline constexpr std::string_view regression = "REGRESSION_";
 inline constexpr std::string_view pbspline = "PBSPLINE_";
+inline constexpr std::string_view box = "BOX_";
+inline constexpr std::string_view ellipse = "ELLIPSE_";
+inline constexpr std::string_view heat_map = "BIN2D_";
 }  // namespace column_prefix
 
 namespace column_suffix {

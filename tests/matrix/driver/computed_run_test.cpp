@@ -1,0 +1,128 @@
+// Whole VUMATRIX steps whose plots the renderer computes: every panel cell is rendered once,
+// read back into a table of its own, and the graph drawn from those tables per BY group.
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <numeric>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/matrix/driver/step_fixture.h"
+
+namespace matrix_test {
+namespace {
+
+using Json = nlohmann::json;
+
+class ComputedRunTest : public MatrixStepTest {
+ protected:
+  std::vector<Json> records(const std::string& action, const std::string& template_name) const {
+    std::vector<Json> out;
+    std::ifstream in(out_dir / "step1.renders.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      Json record = Json::parse(line);
+      if (record.at("action") == action && record.at("template") == template_name)
+        out.push_back(std::move(record));
+    }
+    return out;
+  }
+};
+
+// The index of the first column whose name begins and ends so.
+size_t column_of(const Json& record, const std::string& begins, const std::string& ends) {
+  const Json& columns = record.at("columns");
+  for (size_t c = 0; c < columns.size(); ++c) {
+    const std::string name = columns[c].at("name");
+    if (name.starts_with(begins) && name.ends_with(ends) && name.size() > begins.size() + ends.size())
+      return c;
+  }
+  ADD_FAILURE() << "no column " << begins << "..." << ends << " in " << record.at("columns").dump();
+  return 0;
+}
+
+size_t column_named(const Json& record, const std::string& name) {
+  const Json& columns = record.at("columns");
+  for (size_t c = 0; c < columns.size(); ++c)
+    if (columns[c].at("name") == name) return c;
+  ADD_FAILURE() << "no column " << name;
+  return 0;
+}
+
+std::vector<double> numbers(const Json& record, size_t column) {
+  std::vector<double> out;
+  for (const Json& row : record.at("rows"))
+    if (row.at(column).is_number()) out.push_back(row.at(column).get<double>());
+  return out;
+}
+
+double total(const std::vector<double>& values) { return std::accumulate(values.begin(), values.end(), 0.0); }
+
+TEST_F(ComputedRunTest, ByGroupsAndPanelsShareOneSetOfHistogramBins) {
+  // BY group 1: panel a holds 0..4, panel b 10..19; BY group 2: panel a 40..42, panel b
+  // 45..49. Every cell of both groups is binned alike, over the whole range 0 to 49.
+  std::string csv = "g,p,x\n";
+  struct Cell {
+    int group;
+    const char* panel;
+    int from, to;
+  };
+  const Cell cells[] = {{1, "a", 0, 4}, {1, "b", 10, 19}, {2, "a", 40, 42}, {2, "b", 45, 49}};
+  for (const Cell& cell : cells)
+    for (int x = cell.from; x <= cell.to; ++x)
+      csv += std::to_string(cell.group) + "," + cell.panel + "," + std::to_string(x) + "\n";
+  write_file("h.csv", csv);
+  const emu::StepOutcome outcome = run("proc vumatrix data=h; by g; panelby p; histogram x; run;");
+  EXPECT_EQ(outcome.return_code, 0);
+  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+  EXPECT_EQ(module_messages(), Messages{});
+
+  // The cells as read back, group after group, panel after panel.
+  const std::vector<Json> tables = records("publish", "Base.Document.Table");
+  ASSERT_EQ(tables.size(), 4u);
+  const size_t mid = column_of(tables[0], "BIN_", "__X");
+  const std::vector<double> bins = numbers(tables[0], mid);
+  ASSERT_GE(bins.size(), 2u);
+  const double width = bins[1] - bins[0];
+  EXPECT_LE(bins.front() - width / 2, 0);
+  EXPECT_GE(bins.back() + width / 2, 49);
+  for (size_t t = 0; t < tables.size(); ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(numbers(tables[t], column_of(tables[t], "BIN_", "__X")), bins);
+    // Each cell counts its own values only.
+    EXPECT_EQ(total(numbers(tables[t], column_of(tables[t], "BIN_", "__COUNT"))),
+              cells[t].to - cells[t].from + 1);
+    const size_t panel = column_named(tables[t], "p");
+    for (const Json& row : tables[t].at("rows")) EXPECT_EQ(row.at(panel), cells[t].panel);
+  }
+
+  // The cells rendered for the read-back get the same bins: one set of dynamic values.
+  std::set<std::string> bin_values;
+  for (const Json& cell : records("publish", "vumatrix"))
+    if (!cell.at("dynamic").empty()) bin_values.insert(cell.at("dynamic").dump());
+  ASSERT_EQ(bin_values.size(), 1u);
+  const Json dynamic = Json::parse(*bin_values.begin());
+  ASSERT_EQ(dynamic.size(), 3u);
+  EXPECT_EQ(dynamic[0].at("name"), "_nbins_");
+  EXPECT_EQ(dynamic[1].at("name"), "_binstart_");
+  EXPECT_EQ(dynamic[1].at("value").get<double>(), bins.front());
+  EXPECT_EQ(dynamic[2].at("name"), "_binwidth_");
+  EXPECT_EQ(dynamic[2].at("value").get<double>(), width);
+  EXPECT_EQ(dynamic[0].at("value").get<double>(), static_cast<double>(bins.size()));
+
+  // One drawing per BY group, of its two cells.
+  const std::vector<Json> renders = records("render", "vumatrix");
+  ASSERT_EQ(renders.size(), 2u);
+  for (size_t g = 0; g < 2; ++g) {
+    SCOPED_TRACE(g);
+    const size_t panel = column_named(renders[g], "p");
+    std::set<std::string> panels;
+    for (const Json& row : renders[g].at("rows")) panels.insert(row.at(panel).get<std::string>());
+    EXPECT_EQ(panels, (std::set<std::string>{"a", "b"}));
+    EXPECT_EQ(total(numbers(renders[g], column_of(renders[g], "BIN_", "__COUNT"))),
+              (cells[2 * g].to - cells[2 * g].from + 1) + (cells[2 * g + 1].to - cells[2 * g + 1].from + 1));
+  }
+}
+
+}  // namespace
+}  // namespace matrix_test
