@@ -50,6 +50,8 @@ inline constexpr MessageSignature kMessageSignatures[] = {
     {860, 55, ""}, {860, 71, ""}, {860, 75, "T"}, {860, 88, "T"}, {860, 108, ""}, {860, 66, ""},
     {860, 85, ""}, {860, 18, ""}, {860, 19, ""}, {860, 25, ""}, {860, 109, "I"}, {860, 110, ""},
     {860, 21, ""}, {860, 46, "T"}, {860, 47, ""},
+    // Reference lines at listed values with a label column; the category in an axis table.
+    {860, 87, ""}, {860, 111, ""},
 };
 
 consteval std::string_view message_signature(int32_t set, int32_t number) {

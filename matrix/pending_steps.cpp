@@ -4,17 +4,5 @@
 
 #include "template/text/template_out.h"
 
-// One ReferenceLine statement per value or value variable of REFLINE.
-int32_t matrix_write_reference_lines(const StatementNode&, GraphState&, host::Stream&) { return 0; }
-
-// The DropLine statement of DROPLINE.
-int32_t matrix_write_drop_line(const StatementNode&, GraphState&, host::Stream&) { return 0; }
-
 // The LOESS, REG or PBSPLINE fit with its scatter of observations and confidence bands.
 int32_t matrix_write_fit_plot(const StatementNode&, GraphState&, host::Stream&, int32_t) { return 0; }
-
-// The AxisTable statements of COLAXISTABLE and ROWAXISTABLE.
-int32_t matrix_write_axis_tables(const StatementNode&, GraphState&, host::Stream&, int32_t, int32_t,
-                                 int32_t) {
-  return 0;
-}

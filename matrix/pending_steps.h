@@ -18,16 +18,8 @@ class Stream;
 }
 
 // ---- component writers of the second pass: non-zero stops the run (the writer has issued
-// its message, or a negative host status). Axis tables: a positive result (a reported
-// problem of their own) does not stop the run, a negative one does. The axis option lists,
-// the legends and the inset: matrix/components/component_writers.h.
+// its message, or a negative host status). The other component writers:
+// matrix/components/component_writers.h.
 
-int32_t matrix_write_reference_lines(const StatementNode& statement, GraphState& state,
-                                     host::Stream& plot_section);
-int32_t matrix_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
 int32_t matrix_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                               int32_t primary);
-// `pass` 0 in the second pass, 1 after the titles (summarised tables).
-int32_t matrix_write_axis_tables(const StatementNode& statement, GraphState& state,
-                                 host::Stream& plot_section, int32_t pass, int32_t summarized,
-                                 int32_t horizontal);
