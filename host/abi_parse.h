@@ -71,16 +71,21 @@ struct StatementFlags {
 };
 static_assert(sizeof(StatementFlags) == 32);
 
+// A statement holds this many flags. A flag number at or beyond the count reads as not
+// set and is never set, so a procedure without some flag names this as its number.
+inline constexpr unsigned kStatementFlagCount = kStatementFlagBytes * 8;
+inline constexpr unsigned kNoStatementFlag = kStatementFlagCount;
+
 // Bit N: byte N / 8, mask 0x80 >> (N % 8), most significant bit first.
 inline constexpr std::size_t statement_flag_byte(unsigned bit) { return bit / 8; }
 inline constexpr std::uint8_t statement_flag_mask(unsigned bit) {
   return static_cast<std::uint8_t>(0x80u >> (bit % 8));
 }
 inline bool statement_flag(const std::uint8_t* flags, unsigned bit) {
-  return bit < 256 && (flags[statement_flag_byte(bit)] & statement_flag_mask(bit)) != 0;
+  return bit < kStatementFlagCount && (flags[statement_flag_byte(bit)] & statement_flag_mask(bit)) != 0;
 }
 inline void statement_set_flag(std::uint8_t* flags, unsigned bit) {
-  if (bit < 256) flags[statement_flag_byte(bit)] |= statement_flag_mask(bit);
+  if (bit < kStatementFlagCount) flags[statement_flag_byte(bit)] |= statement_flag_mask(bit);
 }
 
 struct StatementNode {

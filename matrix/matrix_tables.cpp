@@ -30,15 +30,11 @@ constexpr ReadBackTable kReadBack{
     .no_rendered_rows = {860, 44},
 };
 
-// The panel procedure has no secondary axes: a flag number beyond the statement's flags
-// reads as not set.
-constexpr int kNoFlag = 256;
-
 constexpr PrimaryAxisTable kPrimaryAxis{
     .plot_category_or_x = opt::plot::slot::x,
     .plot_response_or_y = opt::plot::slot::y,
-    .plot_x2axis_flag = kNoFlag,
-    .plot_y2axis_flag = kNoFlag,
+    .plot_x2axis_flag = kNoStatementFlag,
+    .plot_y2axis_flag = kNoStatementFlag,
     .name_literals_mark = opt::mark::name_literals,
     .table_values = opt::colaxistable::slot::values,  // ROWAXISTABLE holds them alike
     .table_x = opt::axis_table::slot::x,

@@ -1,5 +1,6 @@
 #include "template/graph_state.h"
 
+#include "host/abi_parse.h"
 #include "host/dataset.h"
 #include "host/object_keys.h"
 
@@ -58,14 +59,14 @@ host::Status DynamicValueMap::add(HostAtom name, HostAtom text) {
 }
 
 bool GraphState::flag(int number) const {
-  if (number < 0 || number >= 256) return false;
-  return (stmt_flags[static_cast<size_t>(number / 8)] & (0x80u >> (number % 8))) != 0;
+  return number >= 0 && statement_flag(stmt_flags.data(), static_cast<unsigned>(number));
 }
 
 void GraphState::set_flag(int number, bool on) {
-  if (number < 0 || number >= 256) return;
-  uint8_t& byte = stmt_flags[static_cast<size_t>(number / 8)];
-  const uint8_t mask = static_cast<uint8_t>(0x80u >> (number % 8));
+  if (number < 0 || static_cast<unsigned>(number) >= kStatementFlagCount) return;
+  const auto bit = static_cast<unsigned>(number);
+  uint8_t& byte = stmt_flags[statement_flag_byte(bit)];
+  const uint8_t mask = statement_flag_mask(bit);
   byte = on ? static_cast<uint8_t>(byte | mask) : static_cast<uint8_t>(byte & ~mask);
 }
 

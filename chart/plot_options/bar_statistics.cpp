@@ -4,6 +4,7 @@
 // bar starts from and the tick texts under both.
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
+#include "template/plot/highlow_options.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -11,11 +12,12 @@ namespace {
 namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 
-constexpr EnumWord kFillTypeWords[] = {{1, "solid"}, {2, "gradient"}, {3, "alphagradient"}};
-constexpr EnumWordRow kFillType{opt::vbarparm::slot::filltype, "filltype", kFillTypeWords};
-
-constexpr NumberUnitRow kIntervalBarWidth{slot::intervalbarwidth, slot::intervalbarwidth_unit,
-                                          "Intervalbarwidth"};
+constexpr FillGradientTable kFillGradient{
+    .fill_type = opt::vbarparm::slot::filltype,
+    .fill_end_color = slot::fillendcolor,
+    .interval_bar_width = slot::intervalbarwidth,
+    .interval_bar_width_unit = slot::intervalbarwidth_unit,
+};
 
 // Code 5 is a statistic the renderer does not compute for these bars.
 constexpr EnumWord kStatWords[] = {{1, "sum"}, {2, "mean"}, {3, "freq"}, {4, "pct"}, {6, "proportion"}};
@@ -50,9 +52,7 @@ void write_end_bar(PlotWriteContext& context, const EndBar& bar) {
 int32_t write_bar_statistics(PlotWriteContext& context) {
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
-  write_enum_word_row(out, options, kFillType);
-  if (options.given(slot::fillendcolor)) out.text(" fillEndColor=").color(options.text(slot::fillendcolor));
-  write_number_unit_row(out, options, kIntervalBarWidth);
+  tpl_write_fill_gradient(out, options, kFillGradient);
   write_enum_word_row(out, options, kStat);
   if (!context.type.is(PlotKind::waterfall)) return 0;
   for (const EndBar& bar : kEndBars) write_end_bar(context, bar);

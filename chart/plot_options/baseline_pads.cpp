@@ -5,7 +5,8 @@
 #include "chart/plot_options/option_groups.h"
 #include "chart/plot_options/option_tables.h"
 #include "chart_options.h"
-#include "host/statement.h"
+#include "template/components/pads.h"
+#include "template/plot/fringe_polygon.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -16,48 +17,12 @@ namespace flag = opt::plot::flag;
 
 constexpr FlagSwitchRow kAbsoluteScale{flag::absscale, " RelativeScale=false"};
 
-// PAD=(...) sides in the order written; each side's unit option follows its value by five.
-constexpr NumberUnitRow kPadSides[] = {{slot::pad_left, slot::pad_left_unit, "left"},
-                                       {slot::pad_right, slot::pad_right_unit, "right"},
-                                       {slot::pad_top, slot::pad_top_unit, "top"},
-                                       {slot::pad_bottom, slot::pad_bottom_unit, "bottom"}};
-constexpr int32_t kPadOptions[] = {slot::pad, slot::pad_left, slot::pad_right, slot::pad_top,
-                                   slot::pad_bottom};
-
-constexpr EnumWord kContributeWords[] = {{1, "All"}, {2, "None"}};
-constexpr EnumWordRow kContribute{opt::text::slot::contributeoffsets_255, "contributeOffsets",
-                                  kContributeWords, "All"};
-constexpr EnumWord kContributeSideWords[] = {{1, " XMIN"}, {2, " XMAX"}, {3, " YMIN"}, {4, " YMAX"}};
+constexpr PadSlots kPad{slot::pad,        slot::pad_unit,       slot::pad_left, slot::pad_left_unit,
+                        slot::pad_right,  slot::pad_right_unit, slot::pad_top,  slot::pad_top_unit,
+                        slot::pad_bottom, slot::pad_bottom_unit};
 
 constexpr EnumWord kDrawOrderWords[] = {{1, "Size"}, {2, "Data"}};
 constexpr EnumWordRow kDrawOrder{slot::draworder, "DrawOrder", kDrawOrderWords};
-
-void write_pad(PlotWriteContext& context) {
-  const StatementOptions& options = context.options;
-  if (!options.any_given(kPadOptions)) return;
-  TemplateOut& out = context.out;
-  out.text(" pad=");
-  // One pad for all sides makes the sides moot.
-  if (options.holds_number(slot::pad)) {
-    write_number_with_unit(out, options.number(slot::pad), options.code(slot::pad_unit));
-    return;
-  }
-  out.text("(");
-  for (const NumberUnitRow& side : kPadSides) write_number_unit_row(out, options, side);
-  out.text(")");
-}
-
-void write_offset_contribution(PlotWriteContext& context) {
-  const StatementOptions& options = context.options;
-  TemplateOut& out = context.out;
-  if (write_enum_word_row(out, options, kContribute)) return;
-  const OptionSlot* sides = options.slot(opt::text::slot::contributeoffsets_256);
-  if (sides == nullptr) return;
-  out.text(" contributeOffsets=(");
-  for (double code : host::slot_read_numbers(*sides))
-    out.text(enum_word_of(kContributeSideWords, static_cast<int32_t>(code)));
-  out.text(")");
-}
 
 }  // namespace
 
@@ -66,8 +31,9 @@ int32_t write_baseline_and_pads(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   write_attribute_bundle(out, options, plot_bundle::kBaselineAttrs);
   write_flag_switch_row(out, context.state.stmt_flags, kAbsoluteScale);
-  write_pad(context);
-  write_offset_contribution(context);
+  tpl_write_pad(out, options, "pad", kPad);
+  tpl_write_offset_contribution(out, options, opt::text::slot::contributeoffsets_255,
+                                opt::text::slot::contributeoffsets_256);
   write_enum_word_row(out, options, kDrawOrder);
   if (context.state.flag(flag::backlight)) {
     out.text(" backlight=");

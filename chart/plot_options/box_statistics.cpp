@@ -4,24 +4,15 @@
 // shape of the whisker caps. Only the box statements carry these options.
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
-#include "host/statement.h"
 #include "template/plot/attribute_bundles.h"
-#include "template/text/template_out.h"
+#include "template/plot/box_display.h"
 
 namespace {
 
 namespace opt = chart_options;
 namespace slot = opt::plot::slot;
+namespace flag = opt::plot::flag;
 using enum BundleMember;
-
-constexpr EnumWord kConnectWords[] = {{1, "mean"}, {2, "median"}, {3, "q1"},
-                                      {4, "q3"},   {5, "min"},    {6, "max"}};
-constexpr EnumWordRow kConnect{slot::connect, "connect", kConnectWords};
-
-constexpr EnumWord kCapShapeWords[] = {{1, "SERIF"}, {2, "LINE"}, {3, "BRACKET"}, {4, "NONE"}};
-constexpr EnumWordRow kCapShape{slot::capshape, "Capshape", kCapShapeWords, "SERIF"};
-
-constexpr NumberUnitRow kWhiskerPercentile{slot::whiskerpct, 0, "whiskerpercentile"};
 
 constexpr BundleMemberSlot kMeanMembers[] = {{color, slot::meanattrs_color},
                                              {symbol, slot::meanattrs_symbol},
@@ -50,37 +41,30 @@ constexpr BundleSpec kConnectAttrs{" Connectattrs=", slot::connectattrs, kConnec
 constexpr BundleSpec kMedianAttrs{" Medianattrs=", slot::medianattrs, kMedianMembers};
 constexpr BundleSpec kWhiskerAttrs{" Whiskerattrs=", slot::whiskerattrs, kWhiskerMembers};
 
-// The statistics as the parser keeps them: ALL alone is written bare, any other list in
-// parentheses; every item is followed by a blank. The flag without a list asks for the
-// standard set.
-void write_displayed_statistics(PlotWriteContext& context) {
-  TemplateOut& out = context.out;
-  const OptionSlot* list = context.options.slot(slot::displaystats);
-  const int32_t count = list == nullptr ? 0 : host::slot_text_list_count(*list);
-  if (count == 0) {
-    if (context.state.flag(opt::plot::flag::displaystats)) out.text(" DisplayStats=Standard");
-    return;
-  }
-  out.text(" DisplayStats=");
-  const bool all = host::slot_text_list_item(*list, 0).value_or("") == "ALL";
-  if (!all) out.text("(");
-  for (int32_t i = 0; i < count; ++i) out.text(host::slot_text_list_item(*list, i).value_or("")).text(" ");
-  if (!all) out.text(")");
-}
+constexpr BoxDisplayTable kBoxDisplay{.notches = flag::notches,
+                                      .nocaps = flag::nocaps,
+                                      .nomean = flag::nomean,
+                                      .nomedian = flag::nomedian,
+                                      .fill = flag::fill,
+                                      .nofill = flag::nofill,
+                                      .fillpattern = flag::fillpattern,
+                                      .nooutliers = flag::nooutliers,
+                                      .displaystats = flag::displaystats,
+                                      .connect = slot::connect,
+                                      .displaystats_list = slot::displaystats,
+                                      .whiskerpct = slot::whiskerpct,
+                                      .capshape = slot::capshape,
+                                      .mean = &kMeanAttrs,
+                                      .outlier = &kOutlierAttrs,
+                                      .connect_line = &kConnectAttrs,
+                                      .median = &kMedianAttrs,
+                                      .whisker = &kWhiskerAttrs};
 
 }  // namespace
 
+const BoxDisplayTable& chart_box_display_table() { return kBoxDisplay; }
+
 int32_t write_box_statistics(PlotWriteContext& context) {
-  TemplateOut& out = context.out;
-  const StatementOptions& options = context.options;
-  write_enum_word_row(out, options, kConnect);
-  write_displayed_statistics(context);
-  write_attribute_bundle(out, options, kMeanAttrs);
-  write_attribute_bundle(out, options, kOutlierAttrs);
-  write_attribute_bundle(out, options, kConnectAttrs);
-  write_attribute_bundle(out, options, kMedianAttrs);
-  write_number_unit_row(out, options, kWhiskerPercentile);
-  write_attribute_bundle(out, options, kWhiskerAttrs);
-  write_enum_word_row(out, options, kCapShape);
+  tpl_write_box_statistics(context.out, context.state, context.options, kBoxDisplay);
   return 0;
 }

@@ -4,7 +4,7 @@
 // run record for the summary step, the extents and the axis tables.
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
-#include "template/text/template_out.h"
+#include "template/plot/group_layout.h"
 
 namespace {
 
@@ -12,93 +12,42 @@ namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
-constexpr FlagSwitchRow kProportional{flag::proportional, " relativeScaleType=Proportional"};
-constexpr NumberUnitRow kRadiusMin{slot::bradiusmin, slot::bradiusmin_unit, "bubbleradiusmin"};
-constexpr NumberUnitRow kRadiusMax{slot::bradiusmax, slot::bradiusmax_unit, "bubbleradiusmax"};
-constexpr NumberUnitRow kClusterWidth{slot::clusterwidth, 0, "clusterwidth"};
+constexpr GroupLayoutTable kGroupLayout{
+    .proportional_flag = flag::proportional,
+    .radius_min = slot::bradiusmin,
+    .radius_min_unit = slot::bradiusmin_unit,
+    .radius_max = slot::bradiusmax,
+    .radius_max_unit = slot::bradiusmax_unit,
+    .group_display = slot::groupdisplay,
+    .group = slot::group,
+    .baseline = slot::baseline,
+    .display_baseline = slot::displaybaseline,
+    .group_order = slot::grouporder,
+    .cluster_width = slot::clusterwidth,
+    .data_skin = slot::dataskin,
+};
 
-constexpr int32_t kDisplayStack = 1;
-constexpr EnumWord kGroupDisplayWords[] = {{kDisplayStack, "stack"}, {2, "cluster"}, {3, "overlay"}};
-constexpr EnumWordRow kGroupDisplay{slot::groupdisplay, "groupdisplay", kGroupDisplayWords};
-
-constexpr EnumWord kDisplayBaselineWords[] = {{1, "auto"}, {2, "on"}, {3, "off"}};
-constexpr EnumWordRow kDisplayBaseline{slot::displaybaseline, "displayBaseline", kDisplayBaselineWords};
-
-constexpr EnumWord kGroupOrderWords[] = {
-    {1, "data"}, {2, "ascending"}, {3, "descending"}, {4, "reversedata"}};
-constexpr EnumWordRow kGroupOrder{slot::grouporder, "grouporder", kGroupOrderWords};
-
-constexpr EnumWord kDataSkinWords[] = {{1, "none"},  {2, "pressed"}, {3, "sheen"},
-                                       {4, "crisp"}, {5, "gloss"},   {6, "matte"}};
-constexpr EnumWordRow kDataSkin{slot::dataskin, "dataskin", kDataSkinWords};
-
-// Returns true when this statement draws its groups stacked.
-bool write_group_display(PlotWriteContext& context) {
-  GraphState& state = context.state;
-  const PlotTypeFlags& type = context.type;
-  const StatementOptions& options = context.options;
-  bool stacked = false;
-  if (options.holds_number(slot::groupdisplay)) {
-    write_enum_word_row(context.out, options, kGroupDisplay);
-    const int32_t code = options.code(slot::groupdisplay);
-    state.group_display = static_cast<uint32_t>(code);
-    // Without a group of its own nothing is stacked on this statement's bars.
-    stacked = code == kDisplayStack && context.group_written;
-  } else if (type.box_plot && context.group_written) {
-    context.out.text(" groupdisplay=cluster");
-  } else if (type.bar_chart && options.holds_variable(slot::group) && state.group_var != 0) {
-    state.group_display = kDisplayStack;
-    stacked = true;
-  }
-  if (stacked && type.own_data_bar && context.group_written) state.has_stacked_bars = 1;
-  return stacked;
-}
-
-// The smallest baseline of each response axis widens that axis. A stacked statement's
-// bars start on one another, so its baseline is not recorded; whether a statement is
-// stacked is its own matter, never that of an earlier statement.
+// The smallest baseline of each response axis widens that axis.
 void record_baseline(PlotWriteContext& context, double baseline) {
   GraphState& state = context.state;
   const bool secondary = context.type.horizontal ? state.flag(flag::x2axis) : state.flag(flag::y2axis);
-  double& smallest = secondary ? state.bar_baseline2 : state.bar_baseline;
-  int32_t& set = secondary ? state.bar_baseline2_set : state.bar_baseline_set;
-  if (set == 0 || baseline < smallest) smallest = baseline;
-  set = 1;
-}
-
-void write_group_order(PlotWriteContext& context) {
-  GraphState& state = context.state;
-  const StatementOptions& options = context.options;
-  if (options.holds_number(slot::grouporder) && state.category_order < kOrderResponseAscending) {
-    write_enum_word_row(context.out, options, kGroupOrder);
-    state.group_order = static_cast<uint32_t>(options.code(slot::grouporder));
-    return;
-  }
-  // Categories ordered by a response keep the groups in the order the summary gives them.
-  if (state.input_unusable != 0 && context.type.summarized_chart && context.group_written &&
-      state.category_order >= kOrderResponseAscending) {
-    context.out.text(" grouporder=_InternalData");
-    state.group_order = 1;
-  }
+  if (secondary)
+    tpl_record_smallest_baseline(state.bar_baseline2, state.bar_baseline2_set, baseline);
+  else
+    tpl_record_smallest_baseline(state.bar_baseline, state.bar_baseline_set, baseline);
 }
 
 }  // namespace
 
 int32_t write_bubbles_and_group_display(PlotWriteContext& context) {
-  TemplateOut& out = context.out;
-  const StatementOptions& options = context.options;
-  write_flag_switch_row(out, context.state.stmt_flags, kProportional);
-  write_number_unit_row(out, options, kRadiusMin);
-  write_number_unit_row(out, options, kRadiusMax);
-  const bool stacked = write_group_display(context);
-  if (options.holds_number(slot::baseline)) {
-    const double baseline = options.number(slot::baseline);
-    out.text(" BaselineIntercept=").data_number(baseline);
-    if (!stacked) record_baseline(context, baseline);
-  }
-  write_enum_word_row(out, options, kDisplayBaseline);
-  write_group_order(context);
-  write_number_unit_row(out, options, kClusterWidth);
-  write_enum_word_row(out, options, kDataSkin);
+  const PlotTypeFlags& type = context.type;
+  const GroupLayoutPlot plot{.bar_chart = type.bar_chart,
+                             .box_plot = type.box_plot,
+                             .summarized = type.summarized_chart,
+                             .own_stacked_data = type.own_data_bar,
+                             .group_written = context.group_written};
+  const GroupLayoutResult written = tpl_write_group_layout(
+      context.out, context.options, context.state.stmt_flags, context.state, kGroupLayout, plot);
+  if (written.records_baseline()) record_baseline(context, written.baseline);
   return 0;
 }

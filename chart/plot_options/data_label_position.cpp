@@ -4,6 +4,7 @@
 #include "chart/plot_options/option_tables.h"
 #include "chart_options.h"
 #include "host/messages.h"
+#include "template/plot/data_labels.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -16,10 +17,8 @@ constexpr int32_t kPositionTop = 2;
 constexpr int32_t kPositionBottom = 3;
 constexpr int32_t kPositionRight = 5;
 
-constexpr EnumWord kPositionWords[] = {{2, "Top"},        {3, "Bottom"},      {4, "Left"},
-                                       {5, "Right"},      {6, "TopLeft"},     {7, "TopRight"},
-                                       {8, "BottomLeft"}, {9, "BottomRight"}, {10, "Center"}};
-constexpr EnumWordRow kDataLabelPosition{slot::datalabelpos, "dataLabelPosition", kPositionWords};
+const EnumWordRow kDataLabelPosition{slot::datalabelpos, "dataLabelPosition",
+                                     tpl_data_label_position_words()};
 
 constexpr EnumWord kFitPolicyWords[] = {{1, "Thin"}, {2, "None"}, {3, "NoClip"}};
 constexpr EnumWordRow kSegmentLabelFitPolicy{slot::seglabelfitpolicy, "segmentLabelFitPolicy",

@@ -7,6 +7,8 @@
 
 #include "chart/plot_write_context.h"
 
+struct BoxDisplayTable;
+
 // The roles, between the statement name and " /": the main roles, the category and
 // response records of summarized charts and the colour roles of HEATMAPPARM.
 int32_t write_plot_roles(PlotWriteContext& context);
@@ -37,6 +39,8 @@ int32_t write_plot_name(
     PlotWriteContext& context);  // plot name, legend-name registration and box display list
 // box plot displayed statistics, connect line and element attributes
 int32_t write_box_statistics(PlotWriteContext& context);
+// The box options' numbers, for the display list that the plot-name group writes.
+const BoxDisplayTable& chart_box_display_table();
 // bubble sizes, group display and order, bar baseline, cluster width and data skin
 int32_t write_bubbles_and_group_display(PlotWriteContext& context);
 int32_t write_highlow_options(

@@ -90,8 +90,7 @@ bool write_enum_word_row(TemplateOut& out, const StatementOptions& options, cons
 // ---------------------------------------------------------------- flag switches
 
 bool flag_is_set(std::span<const uint8_t, 32> flags, int32_t number) {
-  if (number < 0 || number >= 256) return false;
-  return (flags[static_cast<size_t>(number / 8)] & (0x80u >> (number % 8))) != 0;
+  return number >= 0 && statement_flag(flags.data(), static_cast<unsigned>(number));
 }
 
 bool write_flag_switch_row(TemplateOut& out, std::span<const uint8_t, 32> flags, const FlagSwitchRow& row) {

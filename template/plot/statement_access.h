@@ -27,7 +27,7 @@ inline bool has_flag(const StatementNode* statement, unsigned bit) {
   return statement_flag(statement->flags.bytes, bit);
 }
 inline void clear_flag(StatementNode* statement, unsigned bit) {
-  if (bit < 256)
+  if (bit < kStatementFlagCount)
     statement->flags.bytes[statement_flag_byte(bit)] &= static_cast<uint8_t>(~statement_flag_mask(bit));
 }
 

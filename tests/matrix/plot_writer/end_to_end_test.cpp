@@ -104,5 +104,56 @@ TEST_F(EndToEndTest, SummarizedBarAndLineChartWithLimits) {
   EXPECT_TRUE(message_ids().empty());
 }
 
+TEST_F(EndToEndTest, ColoursDataLabelsAndBoxOptions) {
+  const Case cases[] = {
+      {"vbar Region / response=Sales colorresponse=Cost colorstat=mean datalabel=Cost",
+       "BarChartParm X=Region Y=_Sum1_Sales_ / LegendLabel=\"Sales in k$\" ColorResponse=_Mean2_Cost_"
+       " DataLabel=_Mean2_Cost_ NAME=\"VBAR\";"},
+      {"scatter x=Sales y=Cost / colorresponse=Weight datalabel splitchar='/'",
+       "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" MarkerColorGradient=Weight "
+       "DataLabel=Cost"
+       " DataLabelSplit=true DataLabelSplitChar=\"/\" dataLabelPosition=TopRight NAME=\"SCATTER\";"},
+      {"heatmap x=Sales y=Cost / colorstat=freq",
+       "HeatMap X=Sales Y=Cost / xBinAxis=false yBinAxis=false xbinsize=_xbinsize_ ybinsize=_ybinsize_"
+       " colorstat=freq NAME=\"HEATMAP\";"},
+      {"vbox Sales / category=Region nocaps connect=mean meanattrs=(color=red) "
+       "capshape=line",
+       "BoxPlot X=Region Y=Sales / LegendLabel=\"Sales in k$\" NAME=\"VBOX\" display=( mean median fill "
+       "outliers"
+       " connect) connect=mean Meanattrs=( Color=CXFF0000) Capshape=LINE;"},
+      {"histogram Cost / datalabel=count",
+       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Cost / nbins=_nbins_ binstart=_binstart_"
+       " binwidth=_binwidth_ binaxis=false LegendLabel=\"Cost\" DataLabelType=Count;"},
+  };
+  write_all(cases);
+  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-91"});
+  EXPECT_EQ(entries(state_.summary_responses), (std::vector<int32_t>{kSales, kCost}));
+  EXPECT_EQ(entries(state_.summary_axes), (std::vector<int32_t>{1, 0}));
+}
+
+TEST_F(EndToEndTest, GroupLayoutCapsBlocksAndPolygons) {
+  const Case cases[] = {
+      {"needle x=Sales y=Cost / baseline=2 displaybaseline=off baselineattrs=(color=red pattern=dash) "
+       "dataskin=gloss",
+       "NeedlePlot X=Sales Y=Cost / LegendLabel=\"Cost\" NAME=\"NEEDLE\" BaselineIntercept=2 "
+       "displayBaseline=off"
+       " dataskin=gloss BaseLineAttrs=( Color=CXFF0000 Pattern=20);"},
+      {"highlow x=Region high=Sales low=Cost / close=Weight highcap=serif lowcap=Shop clipcap "
+       "clipcapshape=default intervalbarwidth=4px",
+       "HighLowPlot X=Region High=Sales Low=Cost / LegendLabel=\"HighLow\" NAME=\"HIGHLOW\" Close=Weight"
+       " highCap=serif lowCap=Shop ClipCap=true ClipCapShape=DEFAULT Intervalbarwidth=4px;"},
+      {"block x=Sales block=Region / label='Q1 & Q2' valuehalign=left extendmissing",
+       "BlockPlot X=Sales Block=Region / Display=( Fill Outline Values Label ) valueFitPolicy=split"
+       " valueHAlign=left valueVAlign=top Label=\"Q1 (*ESC*){unicode '0026'x} Q2\" "
+       "ExtendBlockOnMissing=true;"},
+      {"polygon x=Sales y=Cost id=Region / label labelpos=ymin rotate=15",
+       "PolygonPlot X=Sales Y=Cost ID=Region / LegendLabel=\"Cost\" NAME=\"POLYGON\" labelPosition=yMin"
+       " Label=Region Rotate=15;"},
+  };
+  write_all(cases);
+  EXPECT_TRUE(message_ids().empty());
+  EXPECT_EQ(state_.bar_baseline, 2);
+}
+
 }  // namespace
 }  // namespace vutest

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "matrix/plot_kinds.h"
+#include "matrix/plot_options/option_groups.h"
 #include "matrix/plot_writer.h"
 #include "matrix_grammar.h"
 
@@ -16,9 +17,34 @@ int32_t MatrixPlotWriterTest::run_group(const TestStatement& statement, MatrixPl
   return run_group(statement, group, [](MatrixPlotContext&) {});
 }
 
+void MatrixPlotWriterTest::start_afresh() {
+  EXPECT_TRUE(graph_state_release(state_).ok());
+  state_.input_data = input_;
+  state_.style_index = 1;
+  host_.messages().clear();
+}
+
+void MatrixPlotWriterTest::expect_group_written(std::span<const WrittenCase> cases, MatrixPlotStep group) {
+  for (const WrittenCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestStatement statement(c.keyword);
+    c.fill(statement);
+    EXPECT_EQ(run_group(statement, group), 0);
+    EXPECT_EQ(take(), c.written);
+  }
+}
+
 void MatrixPlotWriterTest::set_kind(MatrixPlotContext& context) {
   context.row = matrix_plot_kind(context.keyword);
   if (context.row != nullptr) context.element = context.row->element;
+}
+
+int32_t roles_then(MatrixPlotContext& context, std::initializer_list<MatrixPlotStep> groups) {
+  if (const int32_t result = write_main_roles(context); result != 0) return result;
+  context.out.text(" /");
+  for (MatrixPlotStep group : groups)
+    if (const int32_t result = group(context); result != 0) return result;
+  return 0;
 }
 
 ParsedStatements::ParsedStatements()

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,10 @@ class MatrixPlotWriterTest : public WriterTest {
   // One option group run alone over a statement, with the kind of its keyword, as the
   // writer runs it after the roles.
   int32_t run_group(const TestStatement& statement, MatrixPlotStep group);
+  // A fresh run record over the same input, and no messages: for the next case of a table.
+  void start_afresh();
+  // Runs the group alone over each case's statement (result 0 expected) and compares its text.
+  void expect_group_written(std::span<const WrittenCase> cases, MatrixPlotStep group);
   // The same, with the context prepared by the caller first (for marks of earlier steps).
   template <typename Prepare>
   int32_t run_group(const TestStatement& statement, MatrixPlotStep group, Prepare&& prepare) {
@@ -36,6 +42,10 @@ class MatrixPlotWriterTest : public WriterTest {
  private:
   static void set_kind(MatrixPlotContext& context);
 };
+
+// The main roles, " /", then `groups` in order, as the writer runs them; the first non-zero
+// result.
+int32_t roles_then(MatrixPlotContext& context, std::initializer_list<MatrixPlotStep> groups);
 
 // Statements parsed with the VUMATRIX grammar over the test's input data set.
 class ParsedStatements {

@@ -113,7 +113,9 @@ TEST_F(PlotStatementTest, KeywordTableGivesTheTemplateStatement) {
       {"polygon", "POLYGON", [](TestStatement&) {}, "PolygonPlot / LegendLabel=\"Band\" NAME=\"POLYGON\";"},
       {"text", "TEXT", [](TestStatement&) {}, "TextPlot / LegendLabel=\"Band\" NAME=\"TEXT\";"},
       {"fringe", "FRINGE", [](TestStatement&) {}, "FringePlot / LegendLabel=\"Band\" NAME=\"FRINGE\";"},
-      {"block", "BLOCK", [](TestStatement&) {}, "BlockPlot / Display=( Fill Outline Values );"},
+      {"block", "BLOCK", [](TestStatement&) {},
+       "BlockPlot / Display=( Fill Outline Values ) valueFitPolicy=split valueHAlign=center "
+       "valueVAlign=top;"},
   };
   expect_written(cases);
 }

@@ -1,0 +1,63 @@
+// The colour statistic and colour response of a plot: its fills or markers follow a
+// continuous colour (COLORRESPONSE=, COLORSTAT=). A summarized chart's colour is one more
+// column of the summary step, appended once to every summary list so that the limit
+// columns of later charts keep their numbers.
+#include "template/plot/color_response.h"
+#include "matrix/plot_options/option_groups.h"
+#include "matrix/plot_options/summary_statistics.h"
+#include "matrix/role_writer.h"
+#include "matrix_options.h"
+
+namespace {
+
+namespace opt = matrix_options;
+
+void refuse_character(std::string_view) { host::message<860, 12>(std::string_view(" COLORRESPONSE")); }
+
+void count_legend(GraphState& state, bool counts) { state.heat_map_present = counts ? 1 : 0; }
+
+// Catalogue words of the legend titles (message set 860); a statistic's word in a title is
+// at most ten characters.
+constexpr int32_t kTitleSet = 860;
+constexpr size_t kStatisticTitleCapacity = 10;
+
+constexpr ColorResponseTable kColorResponse{
+    .write_role = matrix_write_role_variable,
+    .name_literals_mark = opt::mark::name_literals,
+    .nostatlabel_flag = opt::plot::flag::nostatlabel,
+    .colorresponse_option = opt::plot::slot::colorresponse,
+    .summarized_colorstat_option = opt::vbar::slot::colorstat,
+    .heatmap_colorstat_option = opt::heatmap::slot::colorstat,
+    .statistic_refused = host::message_ref<860, 102>,
+    .response_ignored = host::message_ref<860, 105>,
+    .character_refused = refuse_character,
+    .unknown_range_id = host::message_ref<854, 122>,
+    .range_mismatch = host::message_ref<854, 123>,
+    .title_set = kTitleSet,
+    .title_words = {.sum = 56, .mean = 57, .frequency = 2, .percent = 6, .median = 86},
+    .statistic_title_capacity = kStatisticTitleCapacity,
+    .count_legend = count_legend,
+};
+
+int32_t append_entry(void* owner, int32_t response, int32_t stat) {
+  return append_color_summary_entry(*static_cast<MatrixPlotContext*>(owner), response, stat);
+}
+
+}  // namespace
+
+int32_t write_color_response(MatrixPlotContext& context) {
+  const ColorResponsePlot plot{.row = context.row,
+                               .keyword = context.keyword,
+                               .rattr_id = context.rattr_id,
+                               .append_entry = append_entry,
+                               .owner = &context};
+  ColorResponseResult result;
+  const int32_t written =
+      tpl_write_color_response(context.out, context.state, context.options, kColorResponse, plot, result);
+  // A heat map coloured by a response shows the response's values, whatever its statistic.
+  if (context.is(PlotKind::heatmap) && !result.by_freq &&
+      context.options.holds_variable(opt::plot::slot::colorresponse))
+    context.state.heat_map_present = 0;
+  if (result.legend) context.color_legend = true;
+  return written;
+}

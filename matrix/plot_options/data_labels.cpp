@@ -1,0 +1,65 @@
+// The data labels of a plot statement (DATALABEL): the column that labels the bars,
+// markers or lines, how labels that do not fit are treated, how they are split and where
+// they sit. Without DATALABEL nothing of this is written.
+#include "template/plot/data_labels.h"
+#include "host/messages.h"
+#include "matrix/plot_options/option_groups.h"
+#include "matrix/role_writer.h"
+#include "matrix_options.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+namespace opt = matrix_options;
+namespace slot = opt::plot::slot;
+
+constexpr DataLabelTable kDataLabels{.write_role = matrix_write_role_variable,
+                                     .name_literals_mark = opt::mark::name_literals,
+                                     .splitcharnodrop_flag = opt::plot::flag::splitcharnodrop,
+                                     .label_option = opt::vbar::slot::datalabel,
+                                     .histogram_label_option = opt::histogram::slot::datalabel,
+                                     .response_option = slot::y,
+                                     .colorresponse_option = slot::colorresponse,
+                                     .stat_option = opt::vbar::slot::stat,
+                                     .colorstat_option = opt::vbar::slot::colorstat,
+                                     .fit_policy_option = slot::datalabelfitpolicy,
+                                     .split_char_option = slot::splitchar,
+                                     .split_justify_option = slot::splitjustify,
+                                     .earlier_summaries = true};
+
+// Split labels without a position of their own go to the top right of the point, except on
+// blocks, boxes and bars.
+void write_position(MatrixPlotContext& context) {
+  const StatementOptions& options = context.options;
+  if (options.holds_number(slot::datalabelpos)) {
+    write_enum_word_row(context.out, options,
+                        {slot::datalabelpos, "dataLabelPosition", tpl_data_label_position_words()});
+    return;
+  }
+  if (!options.given(slot::splitchar) || context.is(PlotKind::block) || context.has(kMarkBoxPlot) ||
+      context.has(kMarkBarChart))
+    return;
+  context.out.text(" dataLabelPosition=TopRight");
+  host::message<860, 91>();
+}
+
+}  // namespace
+
+int32_t write_data_labels(MatrixPlotContext& context) {
+  if (!context.state.flag(opt::plot::flag::datalabel)) return 0;
+  if (context.is(PlotKind::histogram)) {
+    tpl_write_histogram_label_type(context.out, context.options, kDataLabels);
+    return 0;
+  }
+  const DataLabelPlot plot{.row = context.row,
+                           .response_name = context.response_name,
+                           .summary_ordinal = context.summary_number,
+                           .color_response = context.color_legend};
+  if (const int32_t result =
+          tpl_write_data_label_column(context.out, context.state, context.options, kDataLabels, plot);
+      result != 0)
+    return result;
+  tpl_write_data_label_fit_and_split(context.out, context.state, context.options, kDataLabels, context.row);
+  write_position(context);
+  return 0;
+}

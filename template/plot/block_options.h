@@ -1,0 +1,37 @@
+// The block plot's band of blocks: how the value text fits into and is aligned in each
+// block (with defaults written even when nothing is given), the label of the whole plot,
+// the block label and class variables, the fill scheme and alternate fill, where the label
+// sits, how value texts are split and whether a block runs over missing values. Both
+// procedures write them alike from their own option numbers.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "template/graph_state.h"
+#include "template/plot/option_rows.h"
+#include "template/plot/plot_codes.h"
+#include "template/plot/role_writer.h"
+
+class TemplateOut;
+
+struct BlockTable {
+  int32_t fit_policy, h_align, v_align;
+  int label_flag;
+  int32_t label;  // the label text
+  int32_t block_label, class_variable;
+  int32_t fill_type;
+  int32_t alt_fill, alt_fill_color, alt_fill_transparency;
+  int32_t label_position;
+  int32_t split_char;
+  int split_char_no_drop_flag;
+  int extend_missing_flag;
+  RoleWriter write_role;
+};
+
+// Writes the block options; `v_align_default` is the vertical alignment written when none
+// is given. The alternate fill is written only for a plot drawn as fills. 0, or the role
+// writer's result.
+int32_t tpl_write_block_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
+                                const BlockTable& table, ElementKind element,
+                                std::string_view v_align_default);

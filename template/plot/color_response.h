@@ -1,0 +1,73 @@
+// Colouring a plot's marks by a numeric variable (COLORRESPONSE=) or, on bar charts and
+// heat maps, by a statistic of it or by the count or percentage of observations
+// (COLORSTAT=), as both procedures write it. Decides the colour statistic, writes the colour
+// reference (a range attribute variable, a summary column, the frequency or percent column,
+// or the variable), appends the colour entry of a summarized chart to the run's summary
+// lists and sets the title of the plot's continuous legend. Each procedure passes its own
+// option numbers, messages and catalogue words.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "host/messages.h"
+#include "template/graph_state.h"
+#include "template/plot/option_rows.h"
+#include "template/plot/plot_kind.h"
+#include "template/plot/role_writer.h"
+
+class TemplateOut;
+
+// Catalogue entries of the legend titles, by colour statistic.
+struct ColorTitleWords {
+  int32_t sum, mean, frequency, percent, median;
+};
+
+struct ColorResponseTable {
+  RoleWriter write_role;
+  int name_literals_mark;
+  int nostatlabel_flag;
+  int32_t colorresponse_option;
+  int32_t summarized_colorstat_option;  // COLORSTAT= of VBAR, HBAR and DOT
+  int32_t heatmap_colorstat_option;     // COLORSTAT= of HEATMAP and the basic bars
+  // A statistic that needs a colour response, named by its word ("SUM", "MEAN", "MEDIAN").
+  host::MessageRef<std::string_view> statistic_refused;
+  // A basic bar coloured by count or percent names a colour response too: the statistic's
+  // word ("FREQ", "PCT") and the statement keyword.
+  host::MessageRef<std::string_view, std::string_view> response_ignored;
+  // A character colour response, given the variable's name.
+  void (*character_refused)(std::string_view name);
+  host::MessageRef<std::string_view> unknown_range_id;
+  host::MessageRef<std::string_view> range_mismatch;
+  int32_t title_set;  // catalogue set of the title words
+  ColorTitleWords title_words;
+  size_t statistic_title_capacity;  // the statistic's word in a title is cut to this length
+  // Records whether the continuous legend shows whole numbers (colouring by count).
+  void (*count_legend)(GraphState& state, bool counts);
+};
+
+// The statement as the colour options see it.
+struct ColorResponsePlot {
+  const PlotKindRow* row = nullptr;
+  std::string_view keyword;
+  std::string_view rattr_id;  // RATTRID= when the RATTRMAP data set is usable
+  // Appends the colour entry of a summarized chart (the colour response, 0 for a count or
+  // percent colour, and the colour statistic) to every summary list: 0 or a negative host
+  // status. Without one the entry is appended here, with the chart's kind and no limits.
+  int32_t (*append_entry)(void* owner, int32_t response, int32_t stat) = nullptr;
+  void* owner = nullptr;
+};
+
+// What the options decided, for the data labels and the legend-entry name.
+struct ColorResponseResult {
+  int32_t stat = 0;      // colour statistic, 11 to 15; 0 none
+  bool by_freq = false;  // a basic bar coloured by count or percent
+  bool legend = false;   // a colour-legend title was left in the run record
+};
+
+// Writes the colour options of the statement. 0, 1 after the message for a character
+// colour response, the role writer's non-zero result, or a negative host status.
+int32_t tpl_write_color_response(TemplateOut& out, GraphState& state, const StatementOptions& options,
+                                 const ColorResponseTable& table, const ColorResponsePlot& plot,
+                                 ColorResponseResult& result);

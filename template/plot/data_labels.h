@@ -1,0 +1,61 @@
+// Data labels as both procedures write them: the label type of a histogram, the label
+// column of every other plot (a variable, the response, a summary column, or the
+// frequency and percent columns of summarized charts), how labels that do not fit are
+// treated and how long labels are split. Each procedure passes its own option numbers.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "template/graph_state.h"
+#include "template/plot/option_rows.h"
+#include "template/plot/plot_kind.h"
+#include "template/plot/role_writer.h"
+
+class TemplateOut;
+
+struct DataLabelTable {
+  RoleWriter write_role;
+  int name_literals_mark;
+  int splitcharnodrop_flag;
+  int32_t label_option;            // DATALABEL= variable
+  int32_t histogram_label_option;  // DATALABEL= of HISTOGRAM: the label type
+  int32_t response_option;         // the Y role
+  int32_t colorresponse_option;
+  int32_t stat_option;       // STAT= of the summarized charts
+  int32_t colorstat_option;  // COLORSTAT= of the summarized charts
+  int32_t fit_policy_option;
+  int32_t split_char_option;
+  int32_t split_justify_option;
+  // A summarized chart's label variable that an earlier chart summarises (its response or
+  // colour response) names that chart's summary column, the column the summary table has
+  // for it; otherwise the variable is carried into the table as it is.
+  bool earlier_summaries;
+};
+
+// The statement as the data labels see it.
+struct DataLabelPlot {
+  const PlotKindRow* row = nullptr;
+  std::string_view response_name;  // the Y role's variable; empty when none
+  int32_t summary_ordinal = 0;     // the chart's position in the summary lists
+  bool color_response = false;     // the colour options wrote a colour response
+};
+
+// " DataLabelType=" and the histogram's label type ("Auto" for the bare flag).
+void tpl_write_histogram_label_type(TemplateOut& out, const StatementOptions& options,
+                                    const DataLabelTable& table);
+
+// " DataLabel=" with the label column, " DataLabelType=auto" or " barLabel=TRUE". 0, the
+// role writer's non-zero result, 1 when a variable cannot be described, or a negative
+// host status.
+int32_t tpl_write_data_label_column(TemplateOut& out, GraphState& state, const StatementOptions& options,
+                                    const DataLabelTable& table, const DataLabelPlot& plot);
+
+// The fit policy, then the split options when SPLITCHAR= is given.
+void tpl_write_data_label_fit_and_split(TemplateOut& out, const GraphState& state,
+                                        const StatementOptions& options, const DataLabelTable& table,
+                                        const PlotKindRow* row);
+
+// The words of DATALABELPOS= (TOP 2 to CENTER 10).
+std::span<const EnumWord> tpl_data_label_position_words();

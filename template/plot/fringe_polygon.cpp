@@ -1,0 +1,102 @@
+#include "template/plot/fringe_polygon.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "host/statement.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+constexpr int32_t kLabelCenter = 1;
+constexpr EnumWord kLabelPositionWords[] = {
+    {kLabelCenter, "Center"}, {2, "xMin"}, {3, "xMax"}, {4, "yMin"}, {5, "yMax"}};
+constexpr EnumWord kRotateLabelWords[] = {{1, "Auto"}, {2, "None"}, {3, "Vertical"}};
+constexpr EnumWord kSplitJustifyWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
+
+constexpr EnumWord kContributeWords[] = {{1, "All"}, {2, "None"}};
+constexpr EnumWord kContributeSideWords[] = {{1, " XMIN"}, {2, " XMAX"}, {3, " YMIN"}, {4, " YMAX"}};
+
+// A number or a variable; an offset is a distance along its axis, so it keeps its exact value.
+int32_t write_offset(TemplateOut& out, const StatementOptions& options, GraphState& state,
+                     const PolygonTable& table, int32_t option, std::string_view role) {
+  if (options.holds_variable(option)) return table.write_role(out, role, options.variable(option), state, {});
+  if (options.holds_number(option)) out.text(role).data_number(options.number(option));
+  return 0;
+}
+
+// The label's place: a centred label cannot also lie outside the polygon's box.
+void write_label_place(TemplateOut& out, const StatementOptions& options, const PolygonTable& table) {
+  bool outside = false;
+  if (write_enum_word_row(out, options,
+                          {table.label_location, "labelLocation", table.label_location_words,
+                           enum_word_of(table.label_location_words, 1)})) {
+    const int32_t location = options.code(table.label_location);
+    outside = std::ranges::find(table.outside_locations, location) != table.outside_locations.end();
+  }
+  if (!options.given(table.label_position)) return;
+  if (options.code(table.label_position) == kLabelCenter && outside) {
+    table.centred_outside();
+    return;
+  }
+  write_enum_word_row(out, options, {table.label_position, "labelPosition", kLabelPositionWords});
+}
+
+void write_label_split(TemplateOut& out, const StatementOptions& options, const GraphState& state,
+                       const PolygonTable& table) {
+  if (!options.given(table.split_char)) return;
+  // The split characters land inside a quoted string: escaped like every user text.
+  out.text(" LabelSplit=true").option("LabelSplitChar").quoted_text(options.text(table.split_char));
+  if (state.flag(table.split_char_no_drop_flag)) out.text(" LabelSplitCharDrop=false");
+  write_enum_word_row(out, options, {table.split_justify, "LabelSplitJustify", kSplitJustifyWords});
+}
+
+}  // namespace
+
+void tpl_write_fringe_height(TemplateOut& out, const StatementOptions& options, int32_t height,
+                             int32_t height_unit) {
+  write_number_unit_row(out, options, {height, height_unit, "FringeHeight"});
+}
+
+int32_t tpl_write_polygon_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
+                                  const PolygonTable& table, int32_t id_variable) {
+  if (const int32_t result = write_offset(out, options, state, table, table.x_offset, " xOffset=");
+      result != 0)
+    return result;
+  if (const int32_t result = write_offset(out, options, state, table, table.y_offset, " yOffset=");
+      result != 0)
+    return result;
+  write_label_place(out, options, table);
+  if (state.flag(table.label_flag)) {
+    const int32_t label = options.holds_variable(table.label) ? options.variable(table.label) : id_variable;
+    if (label != 0) {
+      if (const int32_t result = table.write_role(out, " Label=", label, state, {}); result != 0)
+        return result;
+    }
+  }
+  if (const int32_t result = tpl_write_rotation(out, options, state, table); result != 0) return result;
+  write_enum_word_row(out, options, {table.rotate_label, "RotateLabel", kRotateLabelWords, "Auto"});
+  write_label_split(out, options, state, table);
+  return 0;
+}
+
+int32_t tpl_write_rotation(TemplateOut& out, const StatementOptions& options, GraphState& state,
+                           const PolygonTable& table) {
+  if (options.holds_number(table.rotate_number)) {
+    out.text(" Rotate=").number(options.number(table.rotate_number));
+    return 0;
+  }
+  if (!options.holds_variable(table.rotate_variable)) return 0;
+  return table.write_role(out, " Rotate=", options.variable(table.rotate_variable), state, {});
+}
+
+void tpl_write_offset_contribution(TemplateOut& out, const StatementOptions& options, int32_t all_or_none,
+                                   int32_t sides) {
+  if (write_enum_word_row(out, options, {all_or_none, "contributeOffsets", kContributeWords, "All"})) return;
+  const OptionSlot* listed = options.slot(sides);
+  if (listed == nullptr) return;
+  out.text(" contributeOffsets=(");
+  for (double code : host::slot_read_numbers(*listed))
+    out.text(enum_word_of(kContributeSideWords, static_cast<int32_t>(code)));
+  out.text(")");
+}

@@ -1,0 +1,49 @@
+// The height of a fringe plot's marks; the polygon plot's offsets and its label with the
+// label's place, rotation and splitting; the rotation of text plots and which sides of
+// their texts add to the axis offsets. Both procedures write them alike from their own
+// option numbers.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "host/messages.h"
+#include "template/graph_state.h"
+#include "template/plot/option_rows.h"
+#include "template/plot/role_writer.h"
+
+class TemplateOut;
+
+struct PolygonTable {
+  int32_t x_offset, y_offset;  // a number or a variable
+  int32_t label_location;
+  std::span<const EnumWord> label_location_words;  // the procedure's locations
+  std::span<const int32_t> outside_locations;      // locations outside the polygon's box
+  int32_t label_position;
+  int label_flag;
+  int32_t label;  // the label variable
+  int32_t rotate_number, rotate_variable;
+  int32_t rotate_label;
+  int32_t split_char;
+  int split_char_no_drop_flag;
+  int32_t split_justify;
+  RoleWriter write_role;
+  host::MessageRef<> centred_outside;  // a centred label with the label outside the box
+};
+
+// " FringeHeight=" with the height in full ("%g") and its unit.
+void tpl_write_fringe_height(TemplateOut& out, const StatementOptions& options, int32_t height,
+                             int32_t height_unit);
+
+// The polygon options in their order; `id_variable` labels the polygons when the label
+// flag names no variable. 0, or the role writer's result.
+int32_t tpl_write_polygon_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
+                                  const PolygonTable& table, int32_t id_variable);
+
+// " Rotate=" with the number, or the role with the variable. 0, or the role writer's result.
+int32_t tpl_write_rotation(TemplateOut& out, const StatementOptions& options, GraphState& state,
+                           const PolygonTable& table);
+
+// " contributeOffsets=" with All or None, or "(" and the listed sides in list order, ")".
+void tpl_write_offset_contribution(TemplateOut& out, const StatementOptions& options, int32_t all_or_none,
+                                   int32_t sides);

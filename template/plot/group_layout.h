@@ -1,0 +1,59 @@
+// How bubbles are scaled, how the groups of a grouped plot are laid out (stacked, clustered
+// or overlaid) and ordered, the baseline of bars and needles, the cluster width and the data
+// skin. Both procedures write these options alike; each passes its own option numbers and
+// keeps the baseline where its extents look for it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "template/graph_state.h"
+#include "template/plot/option_rows.h"
+
+class TemplateOut;
+
+// Group display codes of group_display.
+inline constexpr int32_t kGroupDisplayStack = 1;
+
+// The procedure's option numbers and flag.
+struct GroupLayoutTable {
+  int proportional_flag;
+  int32_t radius_min, radius_min_unit;
+  int32_t radius_max, radius_max_unit;
+  int32_t group_display;
+  int32_t group;  // GROUP=
+  int32_t baseline;
+  int32_t display_baseline;
+  int32_t group_order;
+  int32_t cluster_width;
+  int32_t data_skin;
+};
+
+// What the statement is, as far as these options care.
+struct GroupLayoutPlot {
+  bool bar_chart = false;         // one of the six bar statements
+  bool box_plot = false;          // VBOX, HBOX
+  bool summarized = false;        // its categories are summarized by the procedure
+  bool own_stacked_data = false;  // its stacked bars bring their own sums (the driver computes the extents)
+  bool group_written = false;     // the statement's GROUP= role was written
+};
+
+// The baseline given on the statement, and whether this statement stacks its groups. A
+// stacked statement's bars start on one another, so its baseline widens no axis; whether a
+// statement is stacked is its own matter, never that of an earlier statement.
+struct GroupLayoutResult {
+  bool stacked = false;
+  bool baseline_given = false;
+  double baseline = 0;
+  // The baseline the caller records for the extents.
+  bool records_baseline() const { return baseline_given && !stacked; }
+};
+
+// Writes the options in their order and records group_display, group_order and
+// has_stacked_bars in the run record.
+GroupLayoutResult tpl_write_group_layout(TemplateOut& out, const StatementOptions& options,
+                                         std::span<const uint8_t, 32> flags, GraphState& state,
+                                         const GroupLayoutTable& table, const GroupLayoutPlot& plot);
+
+// Keeps the smaller of a recorded baseline and a new one.
+void tpl_record_smallest_baseline(double& smallest, int32_t& set, double baseline);

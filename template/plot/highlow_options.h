@@ -1,0 +1,40 @@
+// What only a high-low plot carries (the open and close values and the labels at its two
+// ends, the shape of its end caps, a keyword or a variable naming a shape per observation,
+// and the caps of intervals the axis clips), and the gradient fill of bars and histograms
+// with the width of high-low interval bars. Both procedures write them alike from their own
+// option numbers.
+#pragma once
+
+#include <cstdint>
+
+#include "host/messages.h"
+#include "template/graph_state.h"
+#include "template/plot/option_rows.h"
+#include "template/plot/role_writer.h"
+
+class TemplateOut;
+
+struct HighLowTable {
+  int32_t open, close, high_label, low_label;
+  int32_t high_cap, low_cap;  // a cap keyword or a variable
+  int clip_cap_flag;
+  int32_t clip_cap_shape;
+  RoleWriter write_role;
+  host::MessageRef<> shape_on_bars;  // a clipped-cap shape given for high-low bars
+};
+
+// The value roles, the end caps and the clipped caps; `bars` for a high-low plot of bars,
+// which have no cap shape to clip. 0, or the role writer's result.
+int32_t tpl_write_highlow_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
+                                  const HighLowTable& table, bool bars);
+
+struct FillGradientTable {
+  int32_t fill_type;  // SOLID 1, GRADIENT 2, ALPHAGRADIENT 3
+  int32_t fill_end_color;
+  int32_t interval_bar_width, interval_bar_width_unit;
+};
+
+// " filltype=", " fillEndColor=" (whatever the fill type) and " Intervalbarwidth=", each
+// when given.
+void tpl_write_fill_gradient(TemplateOut& out, const StatementOptions& options,
+                             const FillGradientTable& table);
