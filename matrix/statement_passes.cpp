@@ -8,8 +8,10 @@
 
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "matrix/components/component_writers.h"
 #include "matrix/matrix_tables.h"
-#include "matrix/pending_steps.h"
+#include "matrix/panel_layout.h"
+#include "matrix/panel_steps.h"
 #include "matrix/plot_kinds.h"
 #include "matrix/plot_writer.h"
 #include "matrix/role_writer.h"
@@ -422,8 +424,9 @@ RunStep axis_tables(MatrixRun& run) {
     if (!is_axis_table(statement)) continue;
     copy_statement_flags(graph, statement);
     if (!flags.summarised_present) {
-      MATRIX_STEP(untested(run, matrix_write_axis_tables(*statement, graph, run.section(MatrixSection::plot),
-                                                         0, 0, flags.horizontal ? 1 : 0)));
+      // A table whose role fails is left out whole, and the run ends.
+      MATRIX_STEP(tested(run, matrix_write_axis_tables(*statement, graph, run.section(MatrixSection::plot), 0,
+                                                       flags.horizontal ? 1 : 0)));
     } else {
       // A failing host call here would leave a column unbound and the graph drawn without it.
       MATRIX_STEP(run.check(tpl_register_axis_table_columns(run.root, statement, graph, true,

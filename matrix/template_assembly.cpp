@@ -12,7 +12,9 @@
 #include "host/services.h"
 #include "host/statement.h"
 #include "host/text_util.h"
-#include "matrix/pending_steps.h"
+#include "matrix/components/component_writers.h"
+#include "matrix/panel_layout.h"
+#include "matrix/panel_steps.h"
 #include "matrix_options.h"
 #include "template/components/annotation.h"
 #include "template/components/attribute_maps.h"
@@ -99,16 +101,19 @@ host::Status titles_and_footnotes(MatrixRun& run) {
   return host::Status();
 }
 
-host::Status deferred_axis_tables(MatrixRun& run) {
-  if (!run.flags.axis_tables_deferred) return host::Status();
+// The tables of summarized charts, whose values are summary columns. A table whose role
+// fails is left out whole, and the run ends.
+RunStep deferred_axis_tables(MatrixRun& run) {
+  if (!run.flags.axis_tables_deferred) return RunStep::go_on();
   for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
     if (!tpl::keyword_is(statement, "COLAXISTABLE") && !tpl::keyword_is(statement, "ROWAXISTABLE")) continue;
     copy_statement_flags(run.graph, statement);
-    const int32_t written = matrix_write_axis_tables(*statement, run.graph, run.section(MatrixSection::plot),
-                                                     1, 1, run.flags.horizontal ? 1 : 0);
-    if (written < 0) return host::Status(written);
+    if (const int32_t written = matrix_write_axis_tables(
+            *statement, run.graph, run.section(MatrixSection::plot), 1, run.flags.horizontal ? 1 : 0);
+        written != 0)
+      return run.stop_after_writer(written);
   }
-  return host::Status();
+  return RunStep::go_on();
 }
 
 host::Status maps_and_annotation(MatrixRun& run) {
@@ -495,7 +500,7 @@ RunStep join_sections(MatrixRun& run, JoinPlan& plan) {
 
 RunStep matrix_complete_sections(MatrixRun& run) {
   MATRIX_STEP(run.check(titles_and_footnotes(run)));
-  MATRIX_STEP(run.check(deferred_axis_tables(run)));
+  MATRIX_STEP(deferred_axis_tables(run));
   MATRIX_STEP(matrix_bind_and_scan_data(run));
   MATRIX_STEP(run.check(maps_and_annotation(run)));
   percent_settings(run);

@@ -131,20 +131,6 @@ int32_t write_statement(TemplateOut& out, const StatementNode& statement, GraphS
                                         chart_write_role_variable, chart_write_summary_role);
 }
 
-int32_t write_inside(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
-                     const AxisTableCall& call, int32_t position, int32_t value_count) {
-  std::string text;
-  TemplateOut out(text);
-  tpl_write_axis_table_margin_head(out, state, kChartAxisTables, call, position);
-  for (int32_t i = 0; i < value_count; ++i) {
-    if (const int32_t r = write_statement(out, statement, state, call, i); r != 0) return r;
-  }
-  out.text(" EndInnerMargin;");
-  VU_TRY_RESULT(out.status());
-  VU_TRY_RESULT(plot_section.write(text));
-  return 0;
-}
-
 // One overlay stream per finished text, each entered into the map with the table's position.
 // A stream the map did not take is released here. `added` counts the streams the map holds.
 host::Status hand_over(const std::vector<std::string>& overlays, host::Map& outside_tables, int32_t position,
@@ -213,7 +199,8 @@ int32_t chart_write_axis_tables(const StatementNode& statement, GraphState& stat
       tpl::option_given(&statement, slot::position) ? tpl::option_code(&statement, slot::position) : 0;
   const int32_t value_count = tpl::option_variable_count(&statement, slot::values);
   if (location == opt::axis_table::code::location_inside)
-    return write_inside(statement, state, plot_section, call, position, value_count);
+    return tpl_write_inner_axis_table(statement, state, plot_section, kChartAxisTables, call, position,
+                                      chart_write_role_variable, chart_write_summary_role);
   if (outside_tables == nullptr || !*outside_tables) return 0;
   if (position == 0) {
     if (call.x_table)

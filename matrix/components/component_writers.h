@@ -1,8 +1,9 @@
 // Entry points of the VUMATRIX component writers that the statement passes and the
-// template assembly call: the axis option lists of the panel layout, the fit plots, the
-// legends and the inset. Apart from the fit plots none of them stops the run: each returns
-// 0, or the negative status of a failing host call (its messages report the user's errors,
-// and the driver goes on).
+// template assembly call. The axis option lists of the panel layout, the legends and the
+// inset do not stop the run: each returns 0, or the negative status of a failing host call
+// (its messages report the user's errors, and the driver goes on). The fit plots, the
+// reference lines, the drop line and the axis tables return 0, 1 after a message or a
+// failing role, or the negative status of a failing host call; a non-zero result ends the run.
 #pragma once
 
 #include <cstdint>
@@ -63,3 +64,21 @@ int32_t matrix_write_continuous_legends(const StatementNode& statement, GraphSta
 // variables become renderer columns and are listed in GraphState::inset_vars when the list
 // exists.
 int32_t matrix_write_inset(const StatementNode& statement, GraphState& state, host::Stream& inset_section);
+
+// REFLINE: one "ReferenceLine" statement per listed value, or one for the value column,
+// into the plot section. Records the value and label columns, the literal positions of
+// lines drawn without clipping and the legend name in the run record.
+int32_t matrix_write_reference_lines(const StatementNode& statement, GraphState& state,
+                                     host::Stream& plot_section);
+
+// DROPLINE: one "Dropline" statement into the plot section; records the literal positions
+// of an unclipped line and the coordinate columns in the run record.
+int32_t matrix_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
+
+// COLAXISTABLE or ROWAXISTABLE: an inner margin of the panel cell with one "AxisTable"
+// statement per value variable, into the plot section. `summarized` is non-zero in a run of
+// summarized charts (the values are then their statistics), `horizontal` when those charts
+// are horizontal. A table the run cannot show (no primary plot variable on its axis, the
+// response axis of summarized charts) is left out after its message, with result 0.
+int32_t matrix_write_axis_tables(const StatementNode& statement, GraphState& state,
+                                 host::Stream& plot_section, int32_t summarized, int32_t horizontal);

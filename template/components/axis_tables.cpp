@@ -45,7 +45,7 @@ void write_label_position(TemplateOut& out, const StatementOptions& options, con
                           const AxisTableTable& table, const AxisTableCall& call) {
   const bool reversed = axis_reversed(state, call);
   // The end of the axis the labels stand at, before a reversal turns it round.
-  bool far_end = !call.x_table;
+  bool far_end = !call.x_table && table.y_labels_at_far_end;
   if (options.holds_number(table.label_pos)) {
     const int32_t code = options.code(table.label_pos);
     if (code == kLabelTop || code == kLabelRight) far_end = true;
@@ -331,4 +331,24 @@ int32_t tpl_write_axis_table_statement(TemplateOut& out, const StatementNode& st
     return r;
   out.text(";");
   return out.status().failed() ? host::failure_result(out.status()) : 0;
+}
+
+int32_t tpl_write_inner_axis_table(const StatementNode& statement, GraphState& state, host::Stream& section,
+                                   const AxisTableTable& table, const AxisTableCall& call, int32_t position,
+                                   RoleWriter write_role, SummaryRoleWriter write_summary_role) {
+  std::string text;
+  TemplateOut out(text);
+  tpl_write_axis_table_margin_head(out, state, table, call, position);
+  const int32_t value_count = tpl::option_variable_count(&statement, table.values);
+  for (int32_t i = 0; i < value_count; ++i) {
+    const int32_t variable = tpl::option_variable(&statement, table.values, i);
+    if (const int32_t r = tpl_write_axis_table_statement(out, statement, state, table, call, variable,
+                                                         write_role, write_summary_role);
+        r != 0)
+      return r;
+  }
+  out.text(" EndInnerMargin;");
+  VU_TRY_RESULT(out.status());
+  VU_TRY_RESULT(section.write(text));
+  return 0;
 }

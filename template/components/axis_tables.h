@@ -75,6 +75,9 @@ struct AxisTableTable {
   host::MessageRef<> text_group_without_id;
   host::MessageRef<std::string_view> unknown_id;        // attribute-map identifier not in the data set
   host::MessageRef<std::string_view> mapped_elsewhere;  // variable mapped by another identifier
+  // Without LABELPOS=, the labels of a vertical table stand at the far end of its axis when
+  // set, at the near end otherwise (those of a horizontal table always at the near end).
+  bool y_labels_at_far_end = true;
 };
 
 // Statistics of the STAT= option.
@@ -118,3 +121,10 @@ int32_t tpl_write_axis_table_statement(TemplateOut& out, const StatementNode& st
                                        const AxisTableTable& table, const AxisTableCall& call,
                                        int32_t variable, RoleWriter write_role,
                                        SummaryRoleWriter write_summary_role);
+
+// A table inside the graph: the margin head, one "AxisTable" statement per value variable
+// and " EndInnerMargin;", appended to `section` only once the whole text is made. Returns 0,
+// or the non-zero result of a role that failed; the section then holds nothing of the table.
+int32_t tpl_write_inner_axis_table(const StatementNode& statement, GraphState& state, host::Stream& section,
+                                   const AxisTableTable& table, const AxisTableCall& call, int32_t position,
+                                   RoleWriter write_role, SummaryRoleWriter write_summary_role);

@@ -545,13 +545,17 @@ host::Status SummaryStep::add_statistics() {
 
 host::Status SummaryStep::add_carried() {
   bool group_made = false;
+  // A variable that several statements carry (two reference lines at one column, a column
+  // that is also a drop line's coordinate) is one column of the table.
+  std::vector<int32_t> carried;
   for (host::List* list : carried_) {
     int32_t count = 0;
     VU_TRY(collection_count(*list, count));
     for (int32_t i = 1; i <= count; ++i) {
       int32_t variable = 0;
       VU_TRY(list_int(*list, i, variable));
-      if (variable == 0) continue;
+      if (variable == 0 || std::find(carried.begin(), carried.end(), variable) != carried.end()) continue;
+      carried.push_back(variable);
       if (!group_made) {
         VU_TRY(engine_.new_carry_group());
         group_made = true;

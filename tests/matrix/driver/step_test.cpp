@@ -214,6 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
                       " by g;\n"
                       " panelby h;\n"
                       " vbox y; heatmap x=x y=y;\n"
+                      "run;\n",
+                      "proc vumatrix data=a;\n"
+                      " panelby h / columns=2;\n"
+                      " vbar g / response=y; refline 4 / noclip label='Goal'; refline y / label=x;\n"
+                      " dropline x='a' y=x / noclip label=g; colaxistable g y / stat=mean;\n"
                       "run;\n"));
 
 }  // namespace

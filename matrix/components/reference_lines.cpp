@@ -1,0 +1,76 @@
+// REFLINE of the panel procedure: the reference-line core with VUMATRIX's numbers. The
+// lines are drawn in every panel cell; only the X and Y axes take them.
+#include "template/components/reference_lines.h"
+#include "host/messages.h"
+#include "matrix/components/component_writers.h"
+#include "matrix/plot_options/option_tables.h"
+#include "matrix/role_writer.h"
+#include "matrix_options.h"
+
+namespace {
+
+namespace opt = matrix_options;
+namespace slot = opt::refline::slot;
+namespace code = opt::refline::code;
+using enum BundleMember;
+
+constexpr ReferenceAxisRow kAxes[] = {
+    {code::axis_y, {false, false}, ""},
+    {code::axis_x, {true, false}, ""},
+};
+
+// The label's text attributes: colour, family, size, weight, style.
+constexpr BundleMemberSlot kLabelMembers[] = {{color, slot::labelattrs_color},
+                                              {family, slot::labelattrs_family},
+                                              {size, slot::labelattrs_size, slot::labelattrs_size_unit},
+                                              {weight, slot::labelattrs_weight},
+                                              {style, slot::labelattrs_style}};
+
+// MAX and any other code put the label at the far end of the line.
+constexpr EnumWord kPositionWords[] = {{code::labelpos_auto, "Auto"}, {code::labelpos_min, "Min"}};
+
+// A panel cell's reference line has no label location, so the automatic position is never
+// replaced: the message below is never issued.
+const ReferenceLineTable kReferenceLines{
+    .slot_count = opt::refline::slot_count,
+    .values = slot::values,
+    .axis = slot::axis,
+    .axes = kAxes,
+    .name = slot::name,
+    .legend_label = slot::legendlabel,
+    .label_text = slot::label_31,
+    .label_list = slot::label_32,
+    .discrete_offset = slot::discreteoffset,
+    .discrete_thickness = slot::discretethickness,
+    .transparency = slot::transparency,
+    .dataskin = {slot::dataskin, "dataskin", kDataSkinWords},
+    .label_flag = opt::refline::flag::label,
+    .noclip_flag = opt::refline::flag::noclip,
+    .name_literals_mark = opt::mark::name_literals,
+    .x2axis_mark = -1,
+    .y2axis_mark = -1,
+    .line_attributes = matrix_bundle::kLineAttrs,
+    .curve_label =
+        {
+            .split = {slot::splitchar, slot::splitjustify, opt::refline::flag::splitcharnodrop},
+            .attributes = {" CurveLabelAttrs=", slot::labelattrs, kLabelMembers, kBundleCloseWithBlank},
+            .location = 0,
+            .position = slot::labelpos,
+            .position_words = kPositionWords,
+            .other_position_word = "Max",
+            .auto_position = code::labelpos_auto,
+            .auto_inside_word = {},
+            .auto_inside_argument = {},
+            .auto_inside = host::message_ref<854, 82>,
+        },
+    .offset_out_of_range = host::message_ref<860, 71>,
+    .label_variable_unused = host::message_ref<860, 87>,
+};
+
+}  // namespace
+
+int32_t matrix_write_reference_lines(const StatementNode& statement, GraphState& state,
+                                     host::Stream& plot_section) {
+  return tpl_write_reference_lines(statement, state, plot_section, kReferenceLines,
+                                   matrix_write_role_variable);
+}

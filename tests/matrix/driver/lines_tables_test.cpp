@@ -1,0 +1,146 @@
+// Whole VUMATRIX steps with reference lines, drop lines and axis tables: the statements in
+// the compiled template, the axis ranges that unclipped lines widen, and the tables of
+// summarized charts whose columns the summary step makes.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/matrix/driver/step_fixture.h"
+
+namespace matrix_test {
+namespace {
+
+using json = nlohmann::json;
+
+const std::string kHead =
+    "define statgraph vumatrix;"
+    "dynamic _xviewmin_ _xviewmax_ _yviewmin_ _yviewmax_;"
+    "dynamic _x2viewmin_ _x2viewmax_ _y2viewmin_ _y2viewmax_;"
+    "dynamic _panelnumber_ __byline__;";
+const std::string kEnd = "endlayout;endlayout;endgraph;end;";
+
+class LinesAndTablesTest : public MatrixStepTest {
+ protected:
+  void SetUp() override { write_file("a.csv", "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,5,b,p\n"); }
+
+  // The dynamic values of each render record of the step.
+  std::vector<std::map<std::string, json>> render_values() const {
+    std::vector<std::map<std::string, json>> records;
+    std::ifstream in(out_dir / "step1.renders.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      const json record = json::parse(line);
+      std::map<std::string, json> values;
+      for (const json& pair : record.value("dynamic", json::array()))
+        values[pair.at("name").get<std::string>()] = pair.at("value");
+      records.push_back(std::move(values));
+    }
+    return records;
+  }
+  // The column names of each render record's table.
+  std::vector<std::vector<std::string>> render_columns() const {
+    std::vector<std::vector<std::string>> tables;
+    std::ifstream in(out_dir / "step1.renders.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> names;
+      for (const json& column : json::parse(line).value("columns", json::array()))
+        names.push_back(column.at("name").get<std::string>());
+      tables.push_back(std::move(names));
+    }
+    return tables;
+  }
+  static void expect_ends_with(const std::string& text, const std::string& tail) {
+    ASSERT_GE(text.size(), tail.size()) << text;
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+  }
+};
+
+TEST_F(LinesAndTablesTest, LinesAndATableInEveryPanelCell) {
+  const std::string text = compiled_template(
+      "proc vumatrix data=a; panelby g / columns=2 rows=1; scatter x=x y=y;"
+      " refline 9 / noclip label; refline 100; refline x / axis=x lineattrs=(pattern=dash);"
+      " refline 7 / axis=x noclip;"
+      " dropline x=-4 y=-1 / noclip dropto=both label='Low';"
+      " colaxistable y / title='Y'; run;");
+  ASSERT_EQ(text.substr(0, kHead.size()), kHead);
+  const std::string prototype = "layout prototype / __VUPROC wallDisplay=(fill outline);";
+  const size_t plots = text.find(prototype);
+  ASSERT_NE(plots, std::string::npos) << text;
+  EXPECT_EQ(text.substr(plots + prototype.size(), 19), "ScatterPlot X=x Y=y");
+  // The lines in source order after the plot, the table after every statement of the pass.
+  expect_ends_with(
+      text,
+      "ReferenceLine y=9 / clip=false CURVELABEL=\"9\";"
+      "ReferenceLine y=100 / clip=true;"
+      "ReferenceLine X=x / clip=true Lineattrs=( Pattern=20);"
+      "ReferenceLine x=7 / clip=false;"
+      "Dropline X=-4 Y=-1 / clip=false DropTo=both Label=\"Low\";"
+      "InnerMargin / align=bottom opaque=true; "
+      " AxisTable Value=y X=x / HeaderLabel=\"Y\" labelPosition=min Display=( Header Label Values);"
+      " EndInnerMargin;" +
+          kEnd);
+
+  // The literal positions of the unclipped lines make the ranges of every render (a scatter
+  // plot's own values widen no range); the clipped line at 100 does not.
+  const auto records = render_values();
+  ASSERT_FALSE(records.empty());
+  for (const auto& values : records) {
+    ASSERT_EQ(values.count("_xviewmin_"), 1u);
+    ASSERT_EQ(values.count("_yviewmin_"), 1u);
+    EXPECT_EQ(values.at("_xviewmin_"), -4);
+    EXPECT_EQ(values.at("_xviewmax_"), 7);
+    EXPECT_EQ(values.at("_yviewmin_"), -1);
+    EXPECT_EQ(values.at("_yviewmax_"), 9);
+  }
+}
+
+TEST_F(LinesAndTablesTest, TablesOfSummarizedChartsShowSummaryColumns) {
+  const std::string text = compiled_template(
+      "proc vumatrix data=a; panelby h / columns=2 rows=1; vbar g / response=y;"
+      " colaxistable g y x / stat=mean; rowaxistable y; run;",
+      {"860-111", "854-98"});
+  // The bar chart is series 1; the table's category counts (series 2) and its means follow.
+  expect_ends_with(text,
+                   "InnerMargin / align=bottom opaque=true; "
+                   " AxisTable Value=_FREQUENCY_ X=g / labelPosition=min Display=(Label);"
+                   " AxisTable VALUE=_Mean3_y_ X=g / labelPosition=min Display=(Label);"
+                   " AxisTable VALUE=_Mean4_x_ X=g / labelPosition=min Display=(Label);"
+                   " EndInnerMargin;" +
+                       kEnd);
+  EXPECT_EQ(message_args("854-98"), std::vector<std::string>{"ROWAXISTABLE"});
+}
+
+// The summary tables carry the columns of the lines; a column that several lines name is
+// one column of each table.
+TEST_F(LinesAndTablesTest, ColumnsOfLinesAreCarriedOnceIntoTheSummaryTables) {
+  const std::string text = compiled_template(
+      "proc vumatrix data=a; panelby h / columns=2 rows=1; vbar g / response=y;"
+      " refline x / label=x; refline x; refline y / label=x; dropline x=g y=x / label=g; run;");
+  expect_ends_with(text,
+                   "ReferenceLine Y=x / clip=true CURVELABEL=x;ReferenceLine Y=x / clip=true;"
+                   "ReferenceLine Y=y / clip=true CURVELABEL=x;Dropline X=g Y=x / clip=true Label=g;" +
+                       kEnd);
+  const auto tables = render_columns();
+  ASSERT_FALSE(tables.empty());
+  for (const std::vector<std::string>& names : tables) {
+    EXPECT_EQ(std::count(names.begin(), names.end(), "x"), 1) << ::testing::PrintToString(names);
+  }
+}
+
+TEST_F(LinesAndTablesTest, ProblemsOfTheStatementsEndTheRun) {
+  expect_stop("proc vumatrix data=a; panelby g; scatter x=x y=y; refline 1 / discreteoffset=0.75; run;",
+              {"860-71"});
+  expect_stop("proc vumatrix data=a; panelby g; scatter x=x y=y; dropline x=1 y=2 / discreteoffset=-1; run;",
+              {"854-67"});
+  // A table the run cannot show is only left out.
+  const std::string text =
+      compiled_template("proc vumatrix data=a; panelby g; histogram y; rowaxistable x; run;", {"854-96"});
+  EXPECT_EQ(text.find("AxisTable"), std::string::npos);
+  EXPECT_EQ(message_args("854-96"), std::vector<std::string>{"ROW"});
+}
+
+}  // namespace
+}  // namespace matrix_test
