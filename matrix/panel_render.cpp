@@ -257,6 +257,9 @@ class PanelRenderer {
     const host::Status built = tpl_build_tick_list(run_.root, state_, ticks);
     if (built.code() == -1 || built.code() == kStatusOutOfMemory)
       return PanelStep::stop(host::kReturnNoMemory);
+    // A failing host call left the list unbuilt: drawing on would give every panel a
+    // category axis without its ticks, so the run ends as a failure.
+    if (built.code() < 0) return PanelStep::fail(built);
     if (built.code() == 0 && !ticks.empty() && ticks.size() <= kLongestTickList)
       values_.add(host::make_atom("_ticklist_"), host::Value::atom(host::make_atom(ticks)));
     return PanelStep::go_on();
