@@ -1,6 +1,5 @@
 // Entry points of the component writers and of the shared writers that the second pass
-// and the completion steps call at their places. Writers not built yet write nothing and
-// report success (component_writers_pending.cpp).
+// and the completion steps call at their places.
 #pragma once
 
 #include <cstdint>
