@@ -298,19 +298,23 @@ class PanelRenderer {
   }
   void rename_panel_pair() { values_.rename(panel_pair_, host::make_atom("_panelnumber_")); }
 
-  // Pages after the first: the renderer's own count, or the pages the grid needs.
-  int64_t further_pages(int32_t group, int64_t cells) {
+  // Pages after the first: the renderer's own count, or the pages the grid needs. A level
+  // count the host cannot give ends the run rather than drawing the first page alone.
+  host::Status further_pages(int32_t group, int64_t cells, int64_t& pages) {
     const int32_t counted = limits_->page_counter;
-    if (counted > 1) return counted;
-    if (facts_.one_panel || counted > 0) return 1;
-    if (state_.panel_row_levels && state_.panel_col_levels) {
+    if (counted > 1) {
+      pages = counted;
+    } else if (facts_.one_panel || counted > 0) {
+      pages = 1;
+    } else if (state_.panel_row_levels && state_.panel_col_levels) {
       int32_t columns = 0, rows = 0;
-      if (list_int(state_.panel_col_levels, group, columns).failed() ||
-          list_int(state_.panel_row_levels, group, rows).failed())
-        return 1;
-      return panel_pages_for_levels(columns, rows, facts_.columns, facts_.rows);
+      VU_TRY(list_int(state_.panel_col_levels, group, columns));
+      VU_TRY(list_int(state_.panel_row_levels, group, rows));
+      pages = panel_pages_for_levels(columns, rows, facts_.columns, facts_.rows);
+    } else {
+      pages = panel_pages_for_cells(cells, facts_.columns, facts_.rows);
     }
-    return panel_pages_for_cells(cells, facts_.columns, facts_.rows);
+    return host::Status();
   }
 
   PanelStep render_table(HostAtom table) {
@@ -376,7 +380,8 @@ class PanelRenderer {
       }
       if (table != nullptr) {
         PANEL_STEP(render_table(table));
-        const int64_t pages = further_pages(g, cells);
+        int64_t pages = 1;
+        PANEL_CALL(further_pages(g, cells, pages));
         if (pages > 1) {
           rename_panel_pair();
           if (limits_->page_counter <= 1)
@@ -457,7 +462,8 @@ class PanelRenderer {
       PANEL_STEP(publish_page());
       int32_t cells = 0;
       if (state_.cell_table_counts) PANEL_CALL(list_int(state_.cell_table_counts, g, cells));
-      const int64_t pages = further_pages(g, cells);
+      int64_t pages = 1;
+      PANEL_CALL(further_pages(g, cells, pages));
       if (pages <= 1) continue;
       rename_panel_pair();
       for (int64_t page = 2; page <= pages; ++page) {
