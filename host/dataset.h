@@ -49,6 +49,8 @@ struct FormatRecord {
 
 inline constexpr int32_t kOpenViewMode = 0x800001;
 inline constexpr int32_t kHostCode70 = 70;
+// host_get_variable_list: the BY variables of the step's statement.
+inline constexpr int32_t kStatementByVariableList = 85;
 enum class RewindMode : int32_t { GroupStart = 66, FirstObservation = 70 };
 
 // ---------------------------------------------------------------- data sets and variables

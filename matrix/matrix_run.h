@@ -10,6 +10,7 @@
 #include "host/object_handles.h"
 #include "host/pool_block.h"
 #include "host/status.h"
+#include "matrix_options.h"
 #include "template/graph_state.h"
 #include "template/procedure_run.h"
 
@@ -33,7 +34,12 @@ enum PanelLayout : int32_t {
 };
 
 // UNISCALE as the run applies it.
-enum Uniscale : int32_t { kUniscaleNone = 0, kUniscaleRow = 1, kUniscaleColumn = 2, kUniscaleAll = 3 };
+enum Uniscale : int32_t {
+  kUniscaleNone = 0,
+  kUniscaleRow = matrix_options::panelby::code::uniscale_row,
+  kUniscaleColumn = matrix_options::panelby::code::uniscale_column,
+  kUniscaleAll = matrix_options::panelby::code::uniscale_all,
+};
 
 // What the statement passes found out, and the grid that the data preparation chooses.
 struct MatrixRunFlags {

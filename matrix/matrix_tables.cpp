@@ -8,7 +8,7 @@ namespace {
 namespace opt = matrix_options;
 
 constexpr SummaryStepTable kSummaryStep{
-    .label_set = 860,
+    .label_set = kMatrixMessageSet,
     .stat_labels = {56, 57, 2, 80, 86},
     .percent_label = 81,
     .frequency_label = 2,

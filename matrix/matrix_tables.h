@@ -9,6 +9,9 @@
 #include "template/plot/primary_axis.h"
 #include "template/procedure_run.h"
 
+// The catalogue set of VUMATRIX's messages, labels and title words.
+inline constexpr int32_t kMatrixMessageSet = 860;
+
 const SummaryStepTable& matrix_summary_step_table();
 const ReadBackTable& matrix_readback_table();
 const PrimaryAxisTable& matrix_primary_axis_table();

@@ -12,19 +12,17 @@
 #include "matrix/panel_cells.h"
 #include "matrix/panel_grid.h"
 #include "matrix/panel_layout.h"
+#include "matrix_options.h"
 #include "template/data/collection_values.h"
 #include "template/data/data_scan.h"
 #include "template/data/render_binding.h"
 #include "template/data/sorted_views.h"
 #include "template/data/stacked_extents.h"
+#include "template/plot/plot_codes.h"
 
 namespace {
 
-constexpr int32_t kByVariableList = 85;
 constexpr int32_t kLargeCellCount = 1000;
-constexpr int32_t kFrequencyStat = 3;
-// Flag byte 13, bit 0x80: the response axis shows whole numbers.
-constexpr int kIntegerResponseMark = 40;
 
 // The sort step needs the manager in the record while it runs; the run keeps owning it.
 class LentManager {
@@ -65,7 +63,8 @@ class PanelSort {
       int32_t count = 0;
       int32_t* numbers = nullptr;
       int32_t* flags = nullptr;
-      if (host_get_variable_list(state_.input_data, &count, &numbers, &flags, 0, 0, 0, kByVariableList) < 0)
+      if (host_get_variable_list(state_.input_data, &count, &numbers, &flags, 0, 0, 0,
+                                 host::kStatementByVariableList) < 0)
         return PanelStep::fail(host::Status(kStatusNotFound));
       if (numbers != nullptr && count > 0) by_.numbers.assign(numbers, numbers + count);
       by_.has_flags = flags != nullptr;
@@ -221,9 +220,10 @@ PanelStep mark_integer_response(GraphState& state, const PanelRunFacts& facts) {
     int32_t stat = 0;
     if (host::Status read = list_int(state.summary_stats, i, stat); read.failed())
       return PanelStep::fail(read);
-    if (stat != kFrequencyStat) return PanelStep::go_on();
+    if (stat != kStatFrequency) return PanelStep::go_on();
   }
-  state.set_flag(kIntegerResponseMark);
+  // The response axis shows whole numbers: the axis statements' INTEGER bit.
+  state.set_flag(matrix_options::colaxis::flag::integer);
   return PanelStep::go_on();
 }
 

@@ -24,7 +24,6 @@ namespace flag = opt::panelby::flag;
 namespace code = opt::panelby::code;
 
 // The required variable list of PANELBY.
-constexpr int kPanelVariables = 2;
 
 enum Layout : int32_t { kPanel = 1, kLattice = 2, kRowLattice = 3, kColumnLattice = 4 };
 
@@ -87,7 +86,7 @@ class PanelLayoutWriter {
 
   int32_t write() {
     head();
-    const int32_t count = tpl::option_variable_count(&statement_, kPanelVariables);
+    const int32_t count = tpl::option_variable_count(&statement_, opt::panelby::slot::variables);
     if ((layout_ == kLattice && count != 2) || (layout_ >= kRowLattice && count != 1)) {
       if (layout_ == kLattice)
         (void)host::message<860, 20>();
@@ -96,7 +95,7 @@ class PanelLayoutWriter {
       return 1;
     }
     for (int32_t i = 0; i < count; ++i) {
-      PanelVariable variable{tpl::option_variable(&statement_, kPanelVariables, i), nullptr};
+      PanelVariable variable{tpl::option_variable(&statement_, opt::panelby::slot::variables, i), nullptr};
       if (host::Status described = host::get_variable(state_.input_data, variable.number, &variable.info);
           described.failed())
         return described.code();

@@ -10,6 +10,7 @@
 #include "host/object_keys.h"
 #include "host/services.h"
 #include "matrix/computed_readback.h"
+#include "matrix/matrix_run.h"
 #include "matrix/panel_grid.h"
 #include "matrix/read_variables.h"
 #include "matrix/summary_step.h"
@@ -25,9 +26,6 @@ namespace {
 constexpr size_t kLongestTickList = 32767;
 constexpr int64_t kFixedRecords = 30;
 constexpr int32_t kPagesUnknown = -99;
-constexpr int32_t kUniscaleRow = 1;
-constexpr int32_t kUniscaleColumn = 2;
-constexpr int32_t kUniscaleAll = 3;
 constexpr char kOutputName[] = "VUMatrix";
 constexpr char kSplitClass[] = "base.datastep.table";
 

@@ -18,6 +18,7 @@
 #include "matrix_options.h"
 #include "template/components/legend_items.h"
 #include "template/components/symbols.h"
+#include "template/plot/plot_codes.h"
 #include "template/plot/plot_list_checks.h"
 #include "template/plot/primary_axis.h"
 #include "template/plot/statement_access.h"
@@ -32,7 +33,6 @@ constexpr int32_t kMaxGradientLegends = 4;
 constexpr int32_t kSummaryClass = 9;
 constexpr int32_t kHeatMapClass = 12;
 constexpr int32_t kFitClass = 2;
-constexpr int32_t kFrequencyStat = 3;
 constexpr int32_t kCategoryAxisColumn = 1;
 constexpr int32_t kCategoryAxisRow = 2;
 
@@ -458,7 +458,7 @@ host::Status integer_check(MatrixRun& run) {
     host::Value value;
     bool found = false;
     VU_TRY(graph.summary_stats.get(i, value, found));
-    if (!found || value.as_int32() != kFrequencyStat) {
+    if (!found || value.as_int32() != kStatFrequency) {
       flags.integer_response = false;
       break;
     }

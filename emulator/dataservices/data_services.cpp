@@ -510,11 +510,11 @@ int32_t view_rewind(DataSetHandle* handle, int32_t mode) {
 
 // ---------------------------------------------------------------- BY groups
 
-// Code 85 asks for the BY variables of the step; the lists stay the host's.
+// The list code asks for the BY variables of the step; the lists stay the host's.
 int32_t get_variable_list(void* handle, int32_t* out_count, int32_t** out_variables, int32_t** out_flags,
                           int32_t, int32_t, int32_t, int32_t code) {
   HandleRecord* record = find_handle(static_cast<DataSetHandle*>(handle));
-  if (record == nullptr || out_count == nullptr || code != 85) return kFailure;
+  if (record == nullptr || out_count == nullptr || code != host::kStatementByVariableList) return kFailure;
   *out_count = static_cast<int32_t>(record->statement_by.size());
   if (out_variables) *out_variables = record->statement_by.empty() ? nullptr : record->statement_by.data();
   if (out_flags)

@@ -3,6 +3,7 @@
 // column of the summary step, appended once to every summary list so that the limit
 // columns of later charts keep their numbers.
 #include "template/plot/color_response.h"
+#include "matrix/matrix_tables.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/plot_options/summary_statistics.h"
 #include "matrix/role_writer.h"
@@ -16,9 +17,7 @@ void refuse_character(std::string_view) { host::message<860, 12>(std::string_vie
 
 void count_legend(GraphState& state, bool counts) { state.heat_map_present = counts ? 1 : 0; }
 
-// Catalogue words of the legend titles (message set 860); a statistic's word in a title is
-// at most ten characters.
-constexpr int32_t kTitleSet = 860;
+// A statistic's word in a legend title is at most ten characters.
 constexpr size_t kStatisticTitleCapacity = 10;
 
 constexpr ColorResponseTable kColorResponse{
@@ -33,7 +32,7 @@ constexpr ColorResponseTable kColorResponse{
     .character_refused = refuse_character,
     .unknown_range_id = host::message_ref<854, 122>,
     .range_mismatch = host::message_ref<854, 123>,
-    .title_set = kTitleSet,
+    .title_set = kMatrixMessageSet,
     .title_words = {.sum = 56, .mean = 57, .frequency = 2, .percent = 6, .median = 86},
     .statistic_title_capacity = kStatisticTitleCapacity,
     .count_legend = count_legend,

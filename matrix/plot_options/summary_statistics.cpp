@@ -9,6 +9,7 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "matrix/matrix_tables.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
@@ -23,8 +24,7 @@ namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 namespace code = opt::plot::code;
 
-// Catalogue words of labels (message set 860).
-constexpr int32_t kLabelSet = 860;
+// Catalogue words of labels (in the procedure's message set).
 constexpr int32_t kWordFrequency = 2;
 constexpr int32_t kWordPercentOfFrequency = 108;
 constexpr int32_t kWordConfidenceLimits = 37;
@@ -47,7 +47,7 @@ constexpr StatWord kStatWords[] = {{code::stat_sum, 56},
                                    {code::stat_median, 86}};
 
 std::string word(int32_t number, size_t capacity = kWordCapacity) {
-  return std::string(summary::message_text(kLabelSet, number, capacity));
+  return std::string(summary::message_text(kMatrixMessageSet, number, capacity));
 }
 
 int32_t stat_word(int32_t stat) {

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr uint32_t kRowBufferFlags = 8192;
-constexpr int32_t kStatementVariableList = 85;
 
 struct DateFormat {
   std::string_view name;
@@ -194,7 +193,8 @@ int32_t data_check_variables_exist(DataSetHandle* data, DataSetHandle* other) {
   int32_t count = 0;
   int32_t* variables = nullptr;
   int32_t* flags = nullptr;
-  if (host_get_variable_list(data, &count, &variables, &flags, 0, 0, 0, kStatementVariableList) < 0) return 0;
+  if (host_get_variable_list(data, &count, &variables, &flags, 0, 0, 0, host::kStatementByVariableList) < 0)
+    return 0;
   int32_t found = 0;
   for (int32_t i = 0; i < count && variables != nullptr; ++i) {
     const int32_t number = variables[i] < 0 ? -variables[i] : variables[i];

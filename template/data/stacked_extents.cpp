@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t kStatementVariableList = 85;
 constexpr char kStackView[] = "_VUCATS_";
 
 // Extent pair of a stacked response: the first of its role bits in this order.
@@ -22,7 +21,7 @@ host::Status by_variables(DataSetHandle* input, std::vector<int32_t>& out) {
   int32_t* variables = nullptr;
   int32_t* flags = nullptr;
   const int32_t code =
-      host_get_variable_list(input, &count, &variables, &flags, 0, 0, 0, kStatementVariableList);
+      host_get_variable_list(input, &count, &variables, &flags, 0, 0, 0, host::kStatementByVariableList);
   if (code < 0) return code;
   if (variables != nullptr && count > 0) out.assign(variables, variables + count);
   return host::Status();
