@@ -14,6 +14,7 @@
 #include "matrix/read_variables.h"
 #include "template/data/collection_values.h"
 #include "template/data/group_reader.h"
+#include "template/data/sorted_views.h"
 #include "template/data/summary_engine.h"
 #include "template/template_status.h"
 
@@ -21,8 +22,6 @@ namespace {
 
 constexpr char kTempName[] = "tempdata";
 constexpr char kTableClass[] = "base.datastep.table";
-
-std::string index_column_name(int32_t c) { return "__ClsFmtIdx" + std::to_string(c) + "__"; }
 
 class ClassIndexData {
  public:
@@ -148,20 +147,8 @@ class ClassIndexData {
       offsets_.push_back(row_size_);
       row_size_ += summary::round_up8(host::is_numeric(*info) ? 8 : std::max(info->length, 1));
     }
-    const HostAtom name = host::make_atom(index_column_name(n_ + 1));
-    host::Args column;
-    column.atom(host::key::name, name)
-        .atom(host::key::label, name)
-        .int32(host::key::column_type, kColumnNumeric)
-        .pointer(host::key::value_pointer, &cell_);
-    VU_TRY(data_.invoke(host::method::add_column, column));
-    if (state_.render_data) {
-      host::Args to_renderer;
-      to_renderer.atom(host::key::name, name)
-          .atom(host::key::label, name)
-          .int32(host::key::column_type, kColumnNumeric);
-      VU_TRY(state_.render_data.invoke(host::method::add_column, to_renderer));
-    }
+    VU_TRY(add_index_column(data_, state_.render_data ? &state_.render_data : nullptr,
+                            host::make_atom(index_column_name(n_ + 1)), &cell_));
     host::Args none;
     return data_.invoke(host::method::end_columns, none);
   }

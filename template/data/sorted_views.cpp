@@ -38,8 +38,6 @@ host::Status sort_and_open(DataSetHandle* input, DataSetHandle* view, std::span<
 
 uint64_t number_key(double value) { return value == 0 ? 0 : std::bit_cast<uint64_t>(value); }
 
-std::string index_column_name(int32_t c) { return "__ClsFmtIdx" + std::to_string(c) + "__"; }
-
 struct ClassColumn {
   int32_t variable = 0;
   const std::byte* value = nullptr;  // the variable's cell in the tempdata row
@@ -111,18 +109,8 @@ class ClassIndexCopy {
   host::Status add_index_columns() {
     cells_.assign(static_cast<size_t>(std::max(n_, 0)), 0.0);
     for (int32_t c = 1; c <= n_; ++c) {
-      const HostAtom name = host::make_atom(index_column_name(c));
-      host::Args to_table;
-      to_table.atom(host::key::name, name)
-          .atom(host::key::label, name)
-          .int32(host::key::column_type, kColumnNumeric)
-          .pointer(host::key::value_pointer, &cells_[static_cast<size_t>(c - 1)]);
-      VU_TRY(data_object_.invoke(host::method::add_column, to_table));
-      host::Args to_renderer;
-      to_renderer.atom(host::key::name, name)
-          .atom(host::key::label, name)
-          .int32(host::key::column_type, kColumnNumeric);
-      VU_TRY(state_.render_data.invoke(host::method::add_column, to_renderer));
+      VU_TRY(add_index_column(data_object_, &state_.render_data, host::make_atom(index_column_name(c)),
+                              &cells_[static_cast<size_t>(c - 1)]));
     }
     host::Args none;
     return data_object_.invoke(host::method::end_columns, none);
@@ -399,4 +387,21 @@ DataSetHandle* sort_data_by_two_vars(DataSetHandle* data, int32_t first, int32_t
     return nullptr;
   }
   return view;
+}
+
+std::string index_column_name(int32_t c) { return "__ClsFmtIdx" + std::to_string(c) + "__"; }
+
+host::Status add_index_column(host::Object& table, host::Object* renderer, HostAtom name, double* cell) {
+  host::Args to_table;
+  to_table.atom(host::key::name, name)
+      .atom(host::key::label, name)
+      .int32(host::key::column_type, kColumnNumeric)
+      .pointer(host::key::value_pointer, cell);
+  VU_TRY(table.invoke(host::method::add_column, to_table));
+  if (renderer == nullptr) return host::Status();
+  host::Args to_renderer;
+  to_renderer.atom(host::key::name, name)
+      .atom(host::key::label, name)
+      .int32(host::key::column_type, kColumnNumeric);
+  return renderer->invoke(host::method::add_column, to_renderer);
 }

@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "host/abi.h"
+#include "host/object_handles.h"
+#include "host/status.h"
 #include "template/graph_state.h"
 
 // Sort types of sort_data_by_keys.
@@ -42,4 +45,11 @@ DataSetHandle* sort_data_by_two_vars(DataSetHandle* data, int32_t first, int32_t
 
 // Panel sort codes that make a class key descending.
 inline constexpr int32_t kPanelSortDescending = 4;
+// The name of the C-th class-format index column of a sorted view.
+std::string index_column_name(int32_t c);
+
+// Adds the numeric index column NAME to TABLE, its value read from *CELL, and the same column
+// to the renderer's data object when one is given.
+host::Status add_index_column(host::Object& table, host::Object* renderer, HostAtom name, double* cell);
+
 bool is_descending_statistic_code(int32_t code);  // 8 DESCMEAN, 10 DESCMEDIAN, 12 DESCFREQ
