@@ -856,8 +856,9 @@ struct StatementParser::Impl {
         Token& t = token();
         if (t.code == 0) return lexical_error(t);
         bool as_name = top == TokNAMEX && t.word && t.code != TokNAMEX;
-        if (t.code != top && !as_name) return syntax_error(top);
-        if (as_name) t.code = TokNAMEX;
+        bool as_format = top == TokFMT && t.format && t.code != TokFMT;
+        if (t.code != top && !as_name && !as_format) return syntax_error(top);
+        if (as_name || as_format) t.code = top;
         trace(TraceKind::Syntax, "match " + display(t.code) + " \"" + t.raw + "\"");
         Token matched = t;
         consume();
@@ -874,6 +875,11 @@ struct StatementParser::Impl {
           // A word that is a keyword elsewhere serves as a name where no keyword fits.
           p = predict(a, TokNAMEX);
           if (p) t.code = TokNAMEX;
+        }
+        if (!p && t.format && t.code != TokFMT) {
+          // A number spelled like a format (8.2, 5.) is one where a format and no number fits.
+          p = predict(a, TokFMT);
+          if (p) t.code = TokFMT;
         }
         if (!p) {
           stack.push_back(top);

@@ -286,6 +286,41 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"red", "blue"}}));
 
+// A sign written right before the digits makes a signed number wherever a value list takes
+// a number: first, after another value, after TO and BY, and in a list of numbers.
+INSTANTIATE_TEST_SUITE_P(
+    SignedNumbers, ChartLists,
+    testing::Values(ListCase{"vuchart; refline -5 0 5;", 6, {-5, 0, 5}},
+                    ListCase{"vuchart; refline 0 -5 / axis=x;", 6, {0, -5}},
+                    ListCase{"vuchart; refline (-2.5 +1 -.5);", 6, {-2.5, 1, -0.5}},
+                    ListCase{"vuchart; refline 5 to -5 by -5, -7;", 6, {5, 0, -5, -7}},
+                    ListCase{"vuchart; refline -30 to -10 by 10;", 6, {-30, -20, -10}},
+                    ListCase{"vuchart; xaxis values=(-10 to 20 by 5);", 11, {-10, -5, 0, 5, 10, 15, 20}},
+                    ListCase{"vuchart; yaxis values=(100 to -100 by -100);", 11, {100, 0, -100}},
+                    // the list of ranges reads its "-" marks, and signs count again after it
+                    ListCase{"vuchart; yaxis ranges=(0 -10 20-30) values=(0 -5);", 11, {0, -5}}));
+
+// A format need not have a name: a width and decimals (8.2), a width alone (5.) or a
+// character format's width ($10.) are formats where the grammar takes one.
+INSTANTIATE_TEST_SUITE_P(
+    UnnamedFormats, ChartLists,
+    testing::Values(ListCase{"vuchart; scatter x=age y=height / tip=(age height name weight)"
+                             " tipformat=(8.2 5. $10. best6.);",
+                             217,
+                             {},
+                             {"8.2", "5.", "$10.", "best6."}},
+                    ListCase{"vuchart; series x=age y=height / tipformat=(12.);", 217, {}, {"12."}}));
+INSTANTIATE_TEST_SUITE_P(
+    UnnamedFormats, ChartSlots,
+    testing::Values(SlotCase{"vuchart; xaxis valuesformat=8.2;", 0, 21, M, 0, "8.2"},
+                    SlotCase{"vuchart; yaxis tickvalueformat=$10.;", 0, 21, M, 0, "$10."},
+                    SlotCase{"vuchart; vbarparm category=sex response=weight / seglabelformat=5.;", 0, 278, M,
+                             0, "5."},
+                    SlotCase{"vuchart; vbarbasic sex / datalabelformat=6.1;", 0, 279, M, 0, "6.1"},
+                    // a number spelled like a format is still a number where one is taken
+                    SlotCase{"vuchart; scatter x=age y=height / transparency=0.5 tipformat=(4.1);", 0, 29, N,
+                             0.5, ""}));
+
 TEST(ChartGrammar, ProcedureTakesTheDefaultDataSetUnlessDataIsGiven) {
   ChartParse chart;
   ASSERT_TRUE(chart.parse("vuchart;")) << chart.diagnostics();
@@ -321,6 +356,19 @@ TEST_P(ChartRejects, StepFailsAtTheToken) {
   ASSERT_FALSE(chart.host.diagnostics.empty());
   EXPECT_EQ(chart.host.diagnostics.front().token, GetParam().token) << chart.diagnostics();
 }
+
+// A number that is not spelled like a format is none: it has an exponent or a sign, or a
+// character width lacks its period.
+INSTANTIATE_TEST_SUITE_P(
+    NotAFormat, ChartRejects,
+    testing::Values(Rejected{"vuchart; scatter x=age y=height / tipformat=(1e5);", "1e5"},
+                    Rejected{"vuchart; scatter x=age y=height / tipformat=(-8.2);", "-8.2"},
+                    Rejected{"vuchart; scatter x=age y=height / tipformat=(8);", "8"},
+                    Rejected{"vuchart; scatter x=age y=height / tipformat=($10);", "$10"},
+                    Rejected{"vuchart; xaxis valuesformat=.5;", ".5"}));
+// Inside a list of ranges a "-" is never a sign, so a bound cannot follow a bound.
+INSTANTIATE_TEST_SUITE_P(RangeMarks, ChartRejects,
+                         testing::Values(Rejected{"vuchart; yaxis ranges=(0 - 5 -10);", ")"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRange, ChartRejects,
