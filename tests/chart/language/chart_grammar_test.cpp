@@ -2,6 +2,8 @@
 // flag bits its readers expect; other statements' options and bad values are refused.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -332,10 +334,26 @@ TEST(ChartGrammar, ProcedureTakesTheDefaultDataSetUnlessDataIsGiven) {
   EXPECT_EQ(chart.host.data_set_of(chart.control.procedure_statement->options[1])->name, "WORK.MAP");
 }
 
+// SLOPE= takes a number, a numeric variable, the missing value "." or the word MISSING; both
+// missing forms store the one missing value, even where a variable is called "missing".
 TEST(ChartGrammar, MissingSlopeStoresTheMissingValue) {
-  ChartParse chart;
-  ASSERT_TRUE(chart.parse("vuchart; lineparm x=0 y=0 slope=.;")) << chart.diagnostics();
-  EXPECT_EQ(chart.statement()->options[4].kind, SlotNumber);
+  auto slope_bits = [](const std::string& statement) -> std::uint64_t {
+    SCOPED_TRACE(statement);
+    ChartParse chart;
+    chart.host.add_data_set({"WORK.LINES", {{"Missing", true}, {"Slope", true}}});
+    EXPECT_TRUE(chart.parse("vuchart data=lines; " + statement)) << chart.diagnostics();
+    if (!chart.statement()) return 0;
+    const OptionSlot& slope = chart.statement()->options[4];
+    EXPECT_EQ(slope.kind, SlotNumber);
+    return std::bit_cast<std::uint64_t>(slot_number(slope));
+  };
+  const std::uint64_t dot = slope_bits("lineparm x=0 y=0 slope=.;");
+  EXPECT_TRUE(std::isnan(std::bit_cast<double>(dot)));
+  for (const char* statement :
+       {"lineparm x=0 slope=missing y=-1;", "lineparm slope=MISSING x=0 y=0 / curvelabel;",
+        "ellipseparm semimajor=2 semiminor=1 / slope=missing;", "ellipseparm semimajor=2 semiminor=1 / slope=.;"})
+    EXPECT_EQ(slope_bits(statement), dot) << statement;
+  EXPECT_EQ(std::bit_cast<double>(slope_bits("lineparm x=0 y=0 slope=-0.5;")), -0.5);
 }
 
 // Steps the language refuses, each for one reason; the first diagnostic names the token

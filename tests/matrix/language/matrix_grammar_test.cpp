@@ -3,6 +3,7 @@
 // statements' options, values outside their lists and ranges are refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -352,6 +353,19 @@ INSTANTIATE_TEST_SUITE_P(
                     // a number spelled like a format is still a number where one is taken
                     SlotCase{"vumatrix; scatter x=age y=height / transparency=0.5 tipformat=(4.1);", 0, 29,
                              N, 0.5, ""}));
+
+// SLOPE= takes a number (the missing value "." among them) or a numeric variable.
+TEST(MatrixGrammar, MissingSlopeStoresTheMissingValue) {
+  for (const char* step :
+       {"vumatrix; lineparm x=0 y=0 slope=.;", "vumatrix; ellipseparm semimajor=2 semiminor=1 / slope=.;"}) {
+    SCOPED_TRACE(step);
+    MatrixParse matrix;
+    ASSERT_TRUE(matrix.parse(step)) << matrix.diagnostics();
+    const OptionSlot& slope = matrix.statement()->options[4];
+    ASSERT_EQ(slope.kind, SlotNumber);
+    EXPECT_TRUE(std::isnan(slot_number(slope)));
+  }
+}
 
 TEST(MatrixGrammar, ProcedureTakesTheDefaultDataSetUnlessDataIsGiven) {
   MatrixParse matrix;
