@@ -193,6 +193,64 @@ TEST_F(RenderStepTest, SharedHistogramBinsComeFromAllGroupsAndEveryGroupIsRender
   EXPECT_TRUE(module_messages().empty());
 }
 
+// Bins shared across BY groups that keep the histograms' own bin count: however many bins
+// are asked for, they span the X range of all groups, so every group's values are counted.
+TEST_F(RenderStepTest, SharedHistogramBinsWithAGivenCountHoldEveryValueOfEveryGroup) {
+  // Group a lies at the low end, group b far above it.
+  std::string csv = "y,g\n";
+  for (int v = 20; v < 60; v += 2) csv += std::to_string(v) + ",a\n";
+  for (int v = 400; v <= 700; v += 5) csv += std::to_string(v) + ",b\n";
+  write_file("h.csv", csv);
+  const std::map<std::string, double> group_sizes = {{"g=a", 20}, {"g=b", 61}};
+  struct Case {
+    const char* statements;
+    double bins;
+  };
+  const Case cases[] = {
+      {"histogram y / nbins=10;", 10},
+      {"histogram y / nbins=2;", 2},
+      {"histogram y / nbins=40;", 40},
+      // A second histogram without a count takes the first one's.
+      {"histogram y / nbins=3; histogram y / name='H2' transparency=0.5;", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    const std::vector<emu::StepOutcome> outcomes =
+        run_program(std::string("proc vuchart data=h uniform=xscale; by g; ") + c.statements + " run;");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].return_code, 0);
+    for (const std::string& problem : outcomes[0].problems) ADD_FAILURE() << problem;
+    // The host numbers its steps across the runs of a test.
+    std::vector<json> records;
+    std::ifstream in(dir_ / "out" / ("step" + std::to_string(host_.step_number()) + ".renders.jsonl"));
+    for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
+    const std::vector<json> renders = with_action(records, "publish", "vuchart");
+    const std::vector<json> copies = with_action(records, "publish", "Base.Document.Table");
+    ASSERT_EQ(renders.size(), 2u);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(dynamics(renders[0]).at("_NBINS_"), c.bins);
+    const std::vector<std::string> lines = {"g=a", "g=b"};
+    for (size_t k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k);
+      int histograms = 0;
+      for (const json& column : copies[k].at("columns")) {
+        const std::string name = column.at("name");
+        if (!name.starts_with("BIN_") || !name.ends_with("__COUNT")) continue;
+        ++histograms;
+        const size_t count = column_index(copies[k], name);
+        double counted = 0;
+        for (const json& row : copies[k].at("rows"))
+          if (row[count].is_number()) counted += row[count].get<double>();
+        EXPECT_EQ(counted, group_sizes.at(lines[k])) << name;
+      }
+      EXPECT_GE(histograms, 1);
+    }
+    EXPECT_TRUE(module_messages().empty());
+    for (const emu::MessageRecord& record : host_.messages())
+      EXPECT_FALSE(record.set == 970 && record.number == 4) << record.text;
+  }
+}
+
 TEST_F(RenderStepTest, HistogramWithoutAnyValueWarnsAndDrawsNothing) {
   write_file("h.csv", "y,g\n,a\n,b\n");
   std::vector<json> records = records_of("proc vuchart data=h uniform=all; by g; histogram y; run;");
