@@ -251,6 +251,65 @@ TEST_F(RenderStepTest, SharedHistogramBinsWithAGivenCountHoldEveryValueOfEveryGr
   }
 }
 
+// Axis ranges shared across BY groups take in the lines drawn without clipping, on the axis
+// they are drawn on, and keep the whole data range.
+TEST_F(RenderStepTest, SharedRangesTakeInUnclippedLines) {
+  // x runs from 1 to 4 and y from 1 to 5; the sums of y per h are at most 5.
+  write_file("b.csv", "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,5,b,p\n4,1,b,q\n");
+  struct Case {
+    const char* statements;
+    const char* axis_text;  // the fixed range in the template, or empty
+    double view_max;        // the dynamic Y range's maximum (0: none passed)
+  };
+  const Case cases[] = {
+      // A range fixed from the data: lines inside it leave it, lines beyond it widen it.
+      {"scatter x=x y=y; refline 9 / axis=y noclip; refline 1.5 / axis=x noclip;",
+       "xaxisopts=( type=linear linearopts=( viewmin=1 viewmax=4)) yaxisopts=(labelFitPolicy=Split)"
+       " yaxisopts=( type=linear linearopts=( viewmin=1 viewmax=9))",
+       0},
+      {"scatter x=x y=y; refline 2 3 / axis=y noclip; dropline x=0 y=2 / noclip;",
+       "xaxisopts=( type=linear linearopts=( viewmin=0 viewmax=4)) yaxisopts=(labelFitPolicy=Split)"
+       " yaxisopts=( type=linear linearopts=( viewmin=1 viewmax=5))",
+       0},
+      // Response ranges passed per group.
+      {"vbar h / response=y; refline 30 / noclip;", "", 30},
+      {"vbar h / response=y; refline 3 / noclip;", "", 5},
+      // Horizontal bars draw their response on X.
+      {"hbar h / response=y; refline 30 / axis=x noclip;", "", 30},
+      {"hbar h / response=y; refline 30 / axis=y noclip;", "", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    const std::vector<emu::StepOutcome> outcomes =
+        run_program(std::string("proc vuchart data=b uniform=all; by g; ") + c.statements + " run;");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].return_code, 0);
+    for (const std::string& problem : outcomes[0].problems) ADD_FAILURE() << problem;
+    const std::string step = "step" + std::to_string(host_.step_number());
+    std::ifstream text_file(dir_ / "out" / (step + ".template"));
+    const std::string text((std::istreambuf_iterator<char>(text_file)), std::istreambuf_iterator<char>());
+    if (*c.axis_text != '\0') {
+      EXPECT_NE(text.find(c.axis_text), std::string::npos) << text;
+    }
+    std::ifstream in(dir_ / "out" / (step + ".renders.jsonl"));
+    std::vector<json> records;
+    for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
+    const std::vector<json> drawn =
+        with_action(records, c.view_max != 0 ? "render" : "publish", "vuchart");
+    ASSERT_EQ(drawn.size(), 2u);
+    for (const json& record : drawn) {
+      const std::map<std::string, json> values = dynamics(record);
+      if (c.view_max == 0) {
+        EXPECT_EQ(values.count("__VIEWMAX__"), 0u);
+        continue;
+      }
+      ASSERT_EQ(values.count("__VIEWMAX__"), 1u);
+      EXPECT_EQ(values.at("__VIEWMIN__"), 0.0);
+      EXPECT_EQ(values.at("__VIEWMAX__"), c.view_max);
+    }
+  }
+}
+
 TEST_F(RenderStepTest, HistogramWithoutAnyValueWarnsAndDrawsNothing) {
   write_file("h.csv", "y,g\n,a\n,b\n");
   std::vector<json> records = records_of("proc vuchart data=h uniform=all; by g; histogram y; run;");
