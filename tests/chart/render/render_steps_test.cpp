@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -307,6 +308,75 @@ TEST_F(RenderStepTest, SharedRangesTakeInUnclippedLines) {
       EXPECT_EQ(values.at("__VIEWMIN__"), 0.0);
       EXPECT_EQ(values.at("__VIEWMAX__"), c.view_max);
     }
+  }
+}
+
+// Every column that the statements beside summarized charts name is in the summary table
+// the graph is drawn from: the column of an earlier chart's statistic, or the variable
+// carried as it is.
+TEST_F(RenderStepTest, ColumnsNamedBesideSummarizedChartsAreInTheTableDrawn) {
+  write_file("s.csv",
+             "m,r,p,units,rev\n1,E,Pens,120,360.5\n1,W,Pens,95,290\n1,E,Books,40,820\n"
+             "2,E,Pens,130,395\n2,W,Books,55,1130.25\n2,W,Pens,88,270\n");
+  struct Case {
+    const char* statements;
+    std::vector<std::pair<std::string, std::string>> named;  // template text, the column it names
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      // A label of an earlier chart's response shows that chart's statistic.
+      {"vbar r / response=rev; vline r / response=units datalabel=rev;",
+       {{" DataLabel=_Sum1_rev_", "_Sum1_rev_"}}, {}},
+      // A later chart's response is carried as it is beside its statistic column.
+      {"vbar r / response=rev datalabel=units; vline r / response=units;", {{" DataLabel=units", "units"}}, {}},
+      {"vbar r / response=rev tip=(units m); vline r / response=units;",
+       {{"_tipvar1_=  units", "units"}, {"_tipvar2_=  m", "m"}}, {}},
+      {"vbar r / response=rev; vline r / response=units tip=(rev);", {{"_tipvar1_=_Sum1_rev_", "_Sum1_rev_"}}, {}},
+      // Lines at a column that an axis table summarises, and their labels.
+      {"vbar r; xaxistable units; refline units / label=p;",
+       {{"ReferenceLine Y=units", "units"}, {"CURVELABEL=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}},
+       {}},
+      {"vline r / response=rev; dropline x='E' y=100 / label=p;", {{" Label=p", "p"}}, {}},
+      {"vline r / response=rev; dropline x=r y=units / label=m;", {{"Y=units", "units"}, {" Label=m", "m"}}, {}},
+      {"vbar r / response=rev; xaxistable units / colorgroup=p;",
+       {{" colorGroup=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}},
+       {}},
+      // Limits of clustered groups have their columns; stacked groups draw none.
+      {"vbar r / response=rev group=p groupdisplay=cluster stat=mean limits=both;",
+       {{" ErrorUpper=_ERRORUPPER1_", "_ERRORUPPER1_"}, {" ErrorLower=_ERRORLOWER1_", "_ERRORLOWER1_"}},
+       {}},
+      {"vbar r / response=rev group=p stat=mean limits=both;", {}, {"854-26"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    const std::vector<emu::StepOutcome> outcomes =
+        run_program(std::string("proc vuchart data=s; ") + c.statements + " run;");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].return_code, 0);
+    for (const std::string& problem : outcomes[0].problems) ADD_FAILURE() << problem;
+    EXPECT_EQ(module_messages(), c.messages);
+    const std::string step = "step" + std::to_string(host_.step_number());
+    std::ifstream text_file(dir_ / "out" / (step + ".template"));
+    const std::string text((std::istreambuf_iterator<char>(text_file)), std::istreambuf_iterator<char>());
+    std::ifstream in(dir_ / "out" / (step + ".renders.jsonl"));
+    std::vector<json> records;
+    for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
+    const std::vector<json> drawn = with_action(records, "render", "vuchart");
+    ASSERT_EQ(drawn.size(), 1u);
+    std::set<std::string> columns;
+    for (const json& column : drawn[0].at("columns")) columns.insert(column.at("name").get<std::string>());
+    for (const auto& [written, column] : c.named) {
+      EXPECT_NE(text.find(written), std::string::npos) << written << " in " << text;
+      EXPECT_EQ(columns.count(column), 1u) << column << " in " << drawn[0].at("columns").dump();
+    }
+    // Stacked bars draw no limits: neither roles nor a legend text that names them.
+    if (!c.messages.empty()) {
+      EXPECT_EQ(text.find("ErrorUpper="), std::string::npos) << text;
+      EXPECT_EQ(text.find("Confidence Limits"), std::string::npos) << text;
+    }
+    // No renderer warning of a column the table does not have.
+    for (const emu::MessageRecord& record : host_.messages())
+      EXPECT_FALSE(record.set == 970 && record.number == 4) << record.text;
   }
 }
 

@@ -44,7 +44,7 @@ class LinesAndTablesTest : public MatrixStepTest {
   // The column names of each render record's table.
   std::vector<std::vector<std::string>> render_columns() const {
     std::vector<std::vector<std::string>> tables;
-    std::ifstream in(out_dir / "step1.renders.jsonl");
+    std::ifstream in(out_dir / ("step" + std::to_string(host.step_number()) + ".renders.jsonl"));
     for (std::string line; std::getline(in, line);) {
       std::vector<std::string> names;
       for (const json& column : json::parse(line).value("columns", json::array()))
@@ -165,6 +165,56 @@ TEST_F(LinesAndTablesTest, ColumnsOfLinesAreCarriedOnceIntoTheSummaryTables) {
   ASSERT_FALSE(tables.empty());
   for (const std::vector<std::string>& names : tables) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "x"), 1) << ::testing::PrintToString(names);
+  }
+}
+
+// Every column that the statements beside summarized charts name is in the tables drawn:
+// the column of an earlier chart's statistic, or the variable carried as it is.
+TEST_F(LinesAndTablesTest, ColumnsNamedBesideSummarizedChartsAreInTheTablesDrawn) {
+  write_file("s.csv",
+             "m,r,p,units,rev\n1,E,Pens,120,360.5\n1,W,Pens,95,290\n1,E,Books,40,820\n"
+             "2,E,Pens,130,395\n2,W,Books,55,1130.25\n2,W,Pens,88,270\n");
+  struct Case {
+    const char* statements;
+    std::vector<std::pair<std::string, std::string>> named;  // template text, the column it names
+    Messages messages;
+  };
+  const Case cases[] = {
+      {"vbar r / response=rev; vline r / response=units datalabel=rev;",
+       {{" DataLabel=_Sum1_rev_", "_Sum1_rev_"}}, {}},
+      {"vbar r / response=rev datalabel=units; vline r / response=units;", {{" DataLabel=units", "units"}}, {}},
+      {"vbar r / response=rev tip=(units p); vline r / response=units;",
+       {{"_tipvar1_=  units", "units"}, {"_tipvar2_=  p", "p"}}, {}},
+      {"vbar r; colaxistable units; refline units / label=p;",
+       {{"ReferenceLine Y=units", "units"}, {"CURVELABEL=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}},
+       {}},
+      {"vline r / response=rev; dropline x='E' y=100 / label=p;", {{" Label=p", "p"}}, {}},
+      {"vbar r / response=rev; colaxistable units / colorgroup=p;",
+       {{" colorGroup=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}},
+       {}},
+      {"vbar r / response=rev group=p groupdisplay=cluster stat=mean limits=both;",
+       {{" ErrorUpper=_ERRORUPPER1_", "_ERRORUPPER1_"}, {" ErrorLower=_ERRORLOWER1_", "_ERRORLOWER1_"}},
+       {}},
+      {"vbar r / response=rev group=p stat=mean limits=both;", {}, {"860-26"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    const std::string text =
+        compiled_template(std::string("proc vumatrix data=s; panelby m; ") + c.statements + " run;", c.messages);
+    const auto tables = render_columns();
+    ASSERT_FALSE(tables.empty());
+    for (const auto& [written, column] : c.named) {
+      EXPECT_NE(text.find(written), std::string::npos) << written << " in " << text;
+      for (const std::vector<std::string>& names : tables)
+        EXPECT_EQ(std::count(names.begin(), names.end(), column), 1) << column << " in "
+                                                                      << ::testing::PrintToString(names);
+    }
+    if (!c.messages.empty()) {
+      EXPECT_EQ(text.find("ErrorUpper="), std::string::npos) << text;
+      EXPECT_EQ(text.find("Confidence Limits"), std::string::npos) << text;
+    }
+    for (const emu::MessageRecord& record : host.messages())
+      EXPECT_FALSE(record.set == 970 && record.number == 4) << record.text;
   }
 }
 
