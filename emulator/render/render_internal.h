@@ -22,6 +22,7 @@ inline constexpr int32_t kMessageCompileError = 1;    // name, line, column, pro
 inline constexpr int32_t kMessageSummaryError = 2;    // method, problem
 inline constexpr int32_t kMessageRenderError = 3;     // method, problem
 inline constexpr int32_t kMessageComputeWarning = 4;  // plot, what became of its values
+inline constexpr int32_t kMessageSummaryBeyond = 5;   // statistic, variable, category
 
 void use_host_data_services(emu::Host& host);
 // A binding of the data services that loads variables of `handle` into the buffers given.
@@ -36,6 +37,9 @@ void define_template_classes(ObjectSystem& system);
 void define_renderer_classes(ObjectSystem& system);
 
 void note_summary_run();
+// True the first time in a step that `text` is told: the passes of a step that summarize the
+// same data (percent totals, the summary itself) tell a statistic beyond range once.
+bool first_time_in_step(const std::string& text);
 void note_compile(bool ok);
 void note_publish();
 void note_render();

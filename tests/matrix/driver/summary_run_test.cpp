@@ -523,5 +523,47 @@ TEST_F(SummaryRunTest, TickListOfTheSummarizedCategories) {
   EXPECT_EQ(pictures[0].dynamic_value("_ticklist_"), "\"A\" \"B\" \"C\"");
 }
 
+// Responses near the end of the double range, cell by cell: the mean of three values of 1e308
+// is drawn although their sum is not; the sum is missing with a note naming its cell and
+// category; the shares of a total beyond the range are taken all the same.
+TEST_F(SummaryRunTest, StatisticsNearTheEndOfTheDoubleRange) {
+  write_file("big.csv", "p,c,y\nP,A,1e308\nP,A,1e308\nP,A,1e308\nP,B,1\nQ,A,1e308\nQ,B,1e308\n");
+  const std::string note =
+      "NOTE: Summary engine: the sum of y for p=P, c=A is beyond the range of numbers; it is missing.";
+  struct Case {
+    const char* statement;
+    const char* column;
+    std::vector<double> expected;  // per row of the drawn table; NaN: missing
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"vbar c / response=y stat=mean", "_Mean1_y_", {1e308, 1, 1e308, 1e308}, {}},
+      {"vbar c / response=y", "_Sum1_y_", {NAN, 1, 1e308, 1e308}, {note}},
+      // The graph's total is 2e308 + 1 (P's A has no sum).
+      {"vbar c / response=y stat=percent", "_Percent1_y_", {NAN, 0.5 / 1e308, 0.5, 0.5}, {note}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const std::vector<Table> records =
+        records_of(std::string("proc vumatrix data=big; panelby p; ") + c.statement + "; run;");
+    std::vector<std::string> notes;
+    for (const emu::MessageRecord& record : host.messages())
+      if (record.set == 970) notes.push_back(record.text);
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_EQ(module_messages(), Messages{});
+    const std::vector<Table> pictures = drawn(records);
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_EQ(pictures[0].rows.size(), c.expected.size());
+    for (size_t r = 0; r < c.expected.size(); ++r) {
+      const double value = pictures[0].number(r, c.column);
+      if (std::isnan(c.expected[r])) {
+        EXPECT_TRUE(std::isnan(value)) << r << " " << value;
+      } else {
+        EXPECT_NEAR(value, c.expected[r], 1e-12 * c.expected[r]) << r;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace matrix_test
