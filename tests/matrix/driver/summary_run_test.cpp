@@ -565,5 +565,64 @@ TEST_F(SummaryRunTest, StatisticsNearTheEndOfTheDoubleRange) {
   }
 }
 
+// Limits near the end of the double range, cell by cell: a limit is computed from the mean and
+// a spread without an overflow on the way, and is missing with a note naming the statistic and
+// its cell and category when it is beyond the range (or its spread is).
+TEST_F(SummaryRunTest, LimitsNearTheEndOfTheDoubleRange) {
+  // P's A: mean 1e308, no spread; P's B: mean 2, deviation sqrt(2), standard error 1;
+  // Q's A: mean 1.7e308 / 3, deviation 1.7e308 sqrt(4/3) (beyond the range), standard error
+  // 1.7e308 * 2/3.
+  write_file("big.csv", "p,c,y\nP,A,1e308\nP,A,1e308\nP,A,1e308\nP,B,1\nP,B,3\n"
+                        "Q,A,1.7e308\nQ,A,-1.7e308\nQ,A,1.7e308\n");
+  const std::string beyond = " of y for p=Q, c=A is beyond the range of numbers; it is missing.";
+  constexpr double kT975df1 = 12.706204736174694;
+  struct Case {
+    const char* limitstat;
+    std::vector<double> upper, lower;  // per row of the drawn table; NaN: missing
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"stddev",
+       {1e308, 2 + std::sqrt(2.0), NAN},
+       {1e308, 2 - std::sqrt(2.0), NAN},
+       {"NOTE: Summary engine: the standard deviation" + beyond}},
+      // The mean plus the standard error fits although the deviation does not.
+      {"stderr", {1e308, 3, 1.7e308}, {1e308, 1, -1.7e308 / 3}, {}},
+      {"clm",
+       {1e308, 2 + kT975df1, NAN},
+       {1e308, 2 - kT975df1, NAN},
+       {"NOTE: Summary engine: the upper confidence limit" + beyond,
+        "NOTE: Summary engine: the lower confidence limit" + beyond}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limitstat);
+    const std::vector<Table> records = records_of(
+        std::string("proc vumatrix data=big; panelby p; vbar c / response=y stat=mean limits=both limitstat=") +
+        c.limitstat + "; run;");
+    std::vector<std::string> notes;
+    for (const emu::MessageRecord& record : host.messages())
+      if (record.set == 970) notes.push_back(record.text);
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_EQ(module_messages(), Messages{});
+    const std::vector<Table> pictures = drawn(records);
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_EQ(pictures[0].rows.size(), c.upper.size());
+    for (const auto& [column, expected] :
+         {std::pair{"_ERRORUPPER1_", &c.upper}, std::pair{"_ERRORLOWER1_", &c.lower}}) {
+      for (size_t r = 0; r < expected->size(); ++r) {
+        const double value = pictures[0].number(r, column);
+        const double want = (*expected)[r];
+        if (std::isnan(want)) {
+          EXPECT_TRUE(std::isnan(value)) << column << " " << r << " " << value;
+        } else {
+          EXPECT_NEAR(value, want, 1e-12 * std::fabs(want)) << column << " " << r;
+        }
+      }
+    }
+    // The mean of Q's A is drawn all the same.
+    EXPECT_NEAR(pictures[0].number(2, "_Mean1_y_"), 1.7e308 / 3, 1e-12 * 1.7e308);
+  }
+}
+
 }  // namespace
 }  // namespace matrix_test
