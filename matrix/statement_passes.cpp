@@ -134,6 +134,11 @@ host::Status plot_statement(MatrixRun& run, StatementNode* statement, const Plot
   GraphState& graph = run.graph;
   const int32_t plot_class = row.primary_class;
   const bool heat_map = row.is(PlotKind::heatmap) || row.is(PlotKind::heatmap_parm);
+  // Every HEATMAP, in whatever place, refers to the bin sizes the run shares between the cells.
+  if (heat_map) {
+    flags.heatmap_seen = true;
+    if (row.is(PlotKind::heatmap)) flags.heatmap_binned = true;
+  }
   // Only the first heat map of the step counts; a later one is a plot of no class.
   if (heat_map && flags.primary_class >= kHeatMapClass) return host::Status();
   const bool becomes_primary = plot_class > flags.primary_class;
@@ -156,10 +161,6 @@ host::Status plot_statement(MatrixRun& run, StatementNode* statement, const Plot
   if (row.is(PlotKind::histogram) || row.is(PlotKind::density)) {
     flags.histogram_present = true;
     if (row.is(PlotKind::histogram)) ++flags.histogram_count;
-  }
-  if (heat_map) {
-    flags.heatmap_seen = true;
-    if (row.is(PlotKind::heatmap)) flags.heatmap_binned = true;
   }
   return host::Status();
 }

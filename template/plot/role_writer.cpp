@@ -26,6 +26,7 @@ bool category_role(std::string_view role, RoleStatement statement) {
 bool needs_number(const RoleRow* row, std::string_view role, RoleStatement statement) {
   if (row != nullptr && row->needs_number) return true;
   if (statement_rule(statement, kRolePositional)) return true;
+  if (role == " X=") return statement_rule(statement, kRoleNumericX);
   return role == " Y=" && statement_rule(statement, kRoleNumericY);
 }
 

@@ -74,7 +74,8 @@ StepResult ProgramTest::run_step(const std::string& program) {
   return results.empty() ? StepResult{} : results.front();
 }
 
-std::string ProgramTest::compiled_template(const std::string& program, const std::vector<std::string>& messages) {
+std::string ProgramTest::compiled_template(const std::string& program,
+                                           const std::vector<std::string>& messages) {
   SCOPED_TRACE(program);
   const StepResult step = run_step(program);
   EXPECT_EQ(step.code, 0) << step.template_text;

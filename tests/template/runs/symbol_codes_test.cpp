@@ -23,10 +23,13 @@ constexpr SymbolRunCase kRuns[] = {
      112},
     // A parse error in the symbol statement itself, after its code: the parser drops it.
     {"proc vuchart data=d; symbolchar name=s char='03b1'x nosuchoption; scatter x=x y=y; run;", 112},
-    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1' nosuchoption; scatter x=x y=y; run;", 112},
+    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1' nosuchoption; scatter x=x y=y; run;",
+     112},
     // Written: the writer frees it.
-    {"proc vuchart data=d; symbolchar name=s char='03b1'x; scatter x=x y=y / markerattrs=(symbol=s); run;", 0},
-    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1'; scatter x=x y=y / markerattrs=(symbol=s); "
+    {"proc vuchart data=d; symbolchar name=s char='03b1'x; scatter x=x y=y / markerattrs=(symbol=s); run;",
+     0},
+    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1'; scatter x=x y=y / "
+     "markerattrs=(symbol=s); "
      "run;",
      0},
 };
