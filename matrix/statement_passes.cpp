@@ -423,7 +423,7 @@ RunStep axis_tables(MatrixRun& run) {
   if (!flags.axis_table_seen) return RunStep::go_on();
   for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
     if (!is_axis_table(statement)) continue;
-    copy_statement_flags(graph, statement);
+    run.load_writer_flags(statement);
     if (!flags.summarised_present) {
       // A table whose role fails is left out whole, and the run ends.
       MATRIX_STEP(tested(run, matrix_write_axis_tables(*statement, graph, run.section(MatrixSection::plot), 0,
@@ -522,7 +522,7 @@ RunStep matrix_second_pass(MatrixRun& run) {
     copy_statement_flags(graph, statement);
     const Dispatch action = dispatch_of(statement);
     if (action != Dispatch::style_attrs) {
-      if (run.literal_names) graph.set_flag(opt::mark::name_literals);
+      run.mark_name_literals();
       if (cycle_attrs) graph.set_flag(opt::mark::cycle_attrs);
     }
     const int32_t primary = flags.primary_class > 0 && position == flags.primary_index ? 1 : 0;

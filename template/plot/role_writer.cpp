@@ -70,7 +70,7 @@ void write_variable_name(TemplateOut& out, const GraphState& state, std::string_
   if (state.flag(name_literals_mark)) {
     out.name_literal(name);
   } else {
-    out.text(name);
+    out.name(name);
   }
 }
 
