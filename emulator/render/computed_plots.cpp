@@ -65,7 +65,9 @@ class PlotReader {
   }
 
   std::optional<double> number_of(const Value& value) const {
-    if (value.kind == ValueKind::Number) return value.number;
+    // The missing value "." leaves the option at its default, as when it is not written.
+    if (value.kind == ValueKind::Number)
+      return value.is_missing() ? std::nullopt : std::optional(value.number);
     if (value.kind == ValueKind::Dynamic || value.kind == ValueKind::Name) {
       for (const auto& [dynamic, cell] : dynamics_)
         if (same_word(dynamic, value.text) && std::holds_alternative<double>(cell))

@@ -18,10 +18,15 @@ struct Template;
 namespace emu::render {
 
 // Message numbers of set kRenderMessageSet (texts in emulator/messages.catalog).
-inline constexpr int32_t kMessageCompileError = 1;    // name, line, column, problem
-inline constexpr int32_t kMessageSummaryError = 2;    // method, problem
-inline constexpr int32_t kMessageRenderError = 3;     // method, problem
-inline constexpr int32_t kMessageComputeWarning = 4;  // plot, what became of its values
+inline constexpr int32_t kMessageCompileError = 1;       // name, line, column, problem
+inline constexpr int32_t kMessageSummaryError = 2;       // method, problem
+inline constexpr int32_t kMessageRenderError = 3;        // method, problem
+inline constexpr int32_t kMessageComputeWarning = 4;     // plot, what became of its values
+inline constexpr int32_t kMessageTemplateStepError = 5;  // line, column, problem
+inline constexpr int32_t kMessageTemplateCompiled = 6;   // template name
+
+// The step's return code when a host procedure stops on an error.
+inline constexpr int32_t kReturnCodeStopped = 112;
 
 void use_host_data_services(emu::Host& host);
 // A binding of the data services that loads variables of `handle` into the buffers given.
