@@ -39,6 +39,7 @@ const LiteralCase kCases[] = {
     // A slope variable labels its line.
     {"proc vumatrix data=pen; panelby 'Big Team'n; lineparm x=0 y=0 slope='Wk No'n / curvelabel;",
      {" CurveLabel='Wk No'n"}},
+    {"proc vuchart data=pen; lineparm x=0 y=0 slope='Wk No'n / curvelabel;", {" CurveLabel='Wk No'n"}},
     // Group roles through a discrete map: the plot names the attribute variable the map defines,
     // also in an axis table that colours by the same variable.
     {"proc vuchart data=pen dattrmap=colors; scatter x='Fl Len'n y='Body Mass'n / group='Big Team'n "
