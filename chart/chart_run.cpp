@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "chart/chart_option_callback.h"
+#include "chart_options.h"
+#include "template/components/character_code.h"
 
 ChartRun::ChartRun() = default;
 
@@ -22,5 +24,8 @@ void ChartRun::release_all() {
   note_release(run_release_stream_map(outside_tables));
   // The collections that the parse hung into the statements live until the run's end.
   note_release(chart_release_option_collections(procedure != nullptr ? procedure->next : nullptr));
+  // So do the character codes it stored: a run that stops before its symbol writer ends with them.
+  if (procedure != nullptr)
+    tpl_release_character_codes(procedure->next, chart_options::symbolchar::slot::char_2);
   release_run_end();
 }

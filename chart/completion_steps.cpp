@@ -44,7 +44,7 @@ host::Status axis_tables_now(ChartRun& run) {
   GraphState& graph = run.graph;
   for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
     if (!tpl::keyword_is(statement, "XAXISTABLE") && !tpl::keyword_is(statement, "YAXISTABLE")) continue;
-    copy_statement_flags(graph, statement);
+    run.load_writer_flags(statement);
     if (tpl::option_given(statement, opt::axis_table::slot::location) &&
         tpl::option_code(statement, opt::axis_table::slot::location) ==
             opt::axis_table::code::location_inside &&
@@ -160,7 +160,7 @@ host::Status deferred_axis_tables(ChartRun& run) {
       location = opt::axis_table::code::location_outside;
       if (!run.outside_tables) VU_TRY(host::Map::create(run.outside_tables, run.root));
     }
-    copy_statement_flags(graph, statement);
+    run.load_writer_flags(statement);
     int32_t left = 0, right = 0;
     const int32_t written = chart_write_axis_tables(
         *statement, graph, run.section(Section::plot), run.outside_tables ? &run.outside_tables : nullptr,
@@ -364,7 +364,7 @@ RunStep chart_run_completion_steps(ChartRun& run) {
 
   // The map writers match and write names as the plot writers registered them, so they
   // see the name-literal flag as the plot writers did.
-  if (run.literal_names) graph.set_flag(opt::mark::name_literals);
+  run.mark_name_literals();
   // A host failure of a map writer ends the run; the maps of user errors are only left out.
   host::Status maps;
   if (graph.dattrmap_usable != 0)

@@ -21,6 +21,8 @@ constexpr uint16_t kH = kMarkHorizontal;
 // Role rules of the category charts.
 constexpr uint16_t kVertical = kRoleCategoryX | kRoleNumericY | kRoleResponseY;
 constexpr uint16_t kHorizontal = kRoleCategoryY | kRoleNumericY | kRoleResponseX;
+// Fits and ellipses compute from the numbers of both roles.
+constexpr uint16_t kNumericXY = kRoleNumericX | kRoleNumericY;
 
 // Longer keywords before the keywords they begin with (VBARBASIC and VBARPARM before VBAR).
 constexpr auto kRows = std::to_array<PlotKindRow>({
@@ -35,7 +37,7 @@ constexpr auto kRows = std::to_array<PlotKindRow>({
     {"BUBBLE", bubble, "BubblePlot", E::fills, 0, 0, 8, M::basic, O::none, true, kSummaryOther, ""},
     {"ELLIPSEPARM", ellipse_parm, "EllipseParm", E::fills, 0, 0, 0, M::fit, O::none, false, kSummaryOther,
      ""},
-    {"ELLIPSE", ellipse, "Ellipse", E::fills, 0, 0, 0, M::fit, O::none, false, kSummaryOther, ""},
+    {"ELLIPSE", ellipse, "Ellipse", E::fills, 0, kNumericXY, 0, M::fit, O::none, false, kSummaryOther, ""},
     {"HIGHLOW", highlow, "HighLowPlot", E::lines, 0, 0, 7, M::basic, O::none, true, kSummaryOther, ""},
     {"HEATMAPPARM", heatmap_parm, "HeatMapParm", E::fills, 0, 0, 13, M::basic, O::none, false, kSummaryOther,
      ""},
@@ -75,9 +77,9 @@ constexpr auto kRows = std::to_array<PlotKindRow>({
     {"POLYGON", polygon, "PolygonPlot", E::fills, 0, 0, 1, M::basic, O::none, false, kSummaryOther, ""},
     {"TEXT", text, "TextPlot", E::fills, 0, 0, 1, M::basic, O::none, true, kSummaryOther, ""},
     {"BLOCK", block, "BlockPlot", E::fills, 0, 0, 0, M::basic, O::none, false, kSummaryOther, ""},
-    {"LOESS", loess, "", E::none, kMarkFit, 0, 2, M::fit, O::none, false, kSummaryOther, ""},
-    {"REG", reg, "", E::none, kMarkFit, 0, 2, M::fit, O::none, false, kSummaryOther, ""},
-    {"PBSPLINE", pbspline, "", E::none, kMarkFit, 0, 2, M::fit, O::none, false, kSummaryOther, ""},
+    {"LOESS", loess, "", E::none, kMarkFit, kNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
+    {"REG", reg, "", E::none, kMarkFit, kNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
+    {"PBSPLINE", pbspline, "", E::none, kMarkFit, kNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
 });
 
 constexpr PlotListTable kPlotList{kRows, chart_options::plot::flag::nomarkers, {854, 22}, {854, 24}};

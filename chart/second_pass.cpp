@@ -211,7 +211,7 @@ RunStep chart_run_second_pass(ChartRun& run) {
     const DispatchRow* row = dispatch_row(statement);
     if (row != nullptr && row->action == Dispatch::style_attrs) continue;
     if (cycle_attrs) graph.set_flag(opt::mark::cycle_attrs);
-    if (run.literal_names) graph.set_flag(opt::mark::name_literals);
+    run.mark_name_literals();
     const int32_t primary = state.kind.primaryClass >= 1 && position == state.kind.primaryIndex ? 1 : 0;
 
     if (row == nullptr) {

@@ -78,7 +78,7 @@ RunStep run_matrix(MatrixRun& run) {
     return run.stop();
   }
   if (tpl_check_plot_mix(run.procedure, matrix_plot_list_table()) != 0) return run.stop();
-  MATRIX_STEP(run_read_name_literal_option(run));
+  MATRIX_STEP(run_read_name_literal_option(run, opt::mark::name_literals));
 
   if (run.by_run()) {
     run.graph.group_map_mode = 1;

@@ -7,17 +7,6 @@
 #include "template/components/character_code.h"
 #include "template/plot/statement_access.h"
 
-namespace {
-
-// The character codes the option-value callback stored belong to the run until its end.
-void release_character_codes(StatementNode* first) {
-  for (StatementNode* node = first; node != nullptr; node = node->next)
-    if (tpl::keyword_is(node, "SYMBOLCHAR") && node->options != nullptr)
-      tpl_release_character_code(node->options[matrix_options::symbolchar::slot::char_2]);
-}
-
-}  // namespace
-
 MatrixRun::MatrixRun() = default;
 
 MatrixRun::~MatrixRun() { release_all(); }
@@ -39,6 +28,8 @@ void MatrixRun::release_all() {
   note_release(run_release_stream_map(legend_streams));
   note_release(section(MatrixSection::main).reset());
   section_buffer.release();
-  if (procedure != nullptr) release_character_codes(procedure->next);
+  // The character codes the option-value callback stored belong to the run until its end.
+  if (procedure != nullptr)
+    tpl_release_character_codes(procedure->next, matrix_options::symbolchar::slot::char_2);
   release_run_end();
 }

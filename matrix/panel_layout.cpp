@@ -13,6 +13,7 @@
 #include "matrix_options.h"
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/option_rows.h"
+#include "template/plot/role_writer.h"
 #include "template/plot/statement_access.h"
 #include "template/text/template_out.h"
 
@@ -172,11 +173,7 @@ class PanelLayoutWriter {
 
   void write_class_variable(int32_t i, const PanelVariable& variable) {
     out_.text(lattice_role(i));
-    const std::string_view name = host::variable_name(*variable.info);
-    if (state_.flag(opt::mark::name_literals))
-      out_.name_literal(name);
-    else
-      out_.text(name);
+    write_variable_name(out_, state_, host::variable_name(*variable.info), opt::mark::name_literals);
   }
 
   static std::string role_name(size_t j) { return "_cls_" + std::to_string(j + 1); }
@@ -226,8 +223,11 @@ class PanelLayoutWriter {
     out_.text(")");
     if (layout_ != kPanel) return {};
     out_.text(" rolename=(");
-    for (size_t j = 0; j < variables_.size(); ++j)
-      out_.text(role_name(j)).text("=").text(host::variable_name(*variables_[j].info)).text(" ");
+    for (size_t j = 0; j < variables_.size(); ++j) {
+      out_.text(role_name(j)).text("=");
+      write_variable_name(out_, state_, host::variable_name(*variables_[j].info), opt::mark::name_literals);
+      out_.text(" ");
+    }
     out_.text(")");
     return {};
   }

@@ -22,6 +22,8 @@ constexpr uint16_t kH = kMarkHorizontal;
 // do not check theirs here (their response is a summary column).
 constexpr uint16_t kVerticalBar = kRoleCategoryX | kRoleNumericY | kRoleResponseY;
 constexpr uint16_t kHorizontalBar = kRoleCategoryY | kRoleNumericY | kRoleResponseX;
+// Fits and ellipses compute from the numbers of both roles.
+constexpr uint16_t kNumericXY = kRoleNumericX | kRoleNumericY;
 constexpr uint16_t kVerticalLine = kRoleCategoryX | kRoleResponseY;
 constexpr uint16_t kHorizontalLine = kRoleCategoryY | kRoleResponseX;
 
@@ -39,7 +41,7 @@ constexpr auto kRows = std::to_array<PlotKindRow>({
     {"BUBBLE", bubble, "BubblePlot", E::fills, 0, 0, 8, M::basic, O::none, true, kSummaryOther, ""},
     {"ELLIPSEPARM", ellipse_parm, "EllipseParm", E::fills, 0, 0, 0, M::fit, O::none, false, kSummaryOther,
      ""},
-    {"ELLIPSE", ellipse, "Ellipse", E::fills, 0, 0, 0, M::fit, O::none, false, kSummaryOther, ""},
+    {"ELLIPSE", ellipse, "Ellipse", E::fills, 0, kNumericXY, 0, M::fit, O::none, false, kSummaryOther, ""},
     {"HIGHLOW", highlow, "HighLowPlot", E::lines, 0, 0, 7, M::basic, O::none, true, kSummaryOther, ""},
     {"HEATMAPPARM", heatmap_parm, "HeatMapParm", E::fills, 0, 0, 12, M::basic, O::none, false, kSummaryOther,
      ""},
@@ -77,9 +79,9 @@ constexpr auto kRows = std::to_array<PlotKindRow>({
     {"FRINGE", fringe, "FringePlot", E::lines, 0, kRolePositional, 0, M::fringe, O::vertical, false,
      kSummaryOther, ""},
     {"BLOCK", block, "BlockPlot", E::fills, 0, 0, 0, M::basic, O::none, false, kSummaryOther, ""},
-    {"LOESS", loess, "", E::none, kMarkFit, 0, 2, M::fit, O::none, false, kSummaryOther, ""},
-    {"REG", reg, "", E::none, kMarkFit, 0, 2, M::fit, O::none, false, kSummaryOther, ""},
-    {"PBSPLINE", pbspline, "", E::none, kMarkFit, 0, 2, M::fit, O::none, false, kSummaryOther, ""},
+    {"LOESS", loess, "", E::none, kMarkFit, kNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
+    {"REG", reg, "", E::none, kMarkFit, kNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
+    {"PBSPLINE", pbspline, "", E::none, kMarkFit, kNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
 });
 
 constexpr PlotListTable kPlotList{kRows, matrix_options::plot::flag::nomarkers, {854, 22}, {854, 24}};

@@ -134,6 +134,11 @@ host::Status plot_statement(MatrixRun& run, StatementNode* statement, const Plot
   GraphState& graph = run.graph;
   const int32_t plot_class = row.primary_class;
   const bool heat_map = row.is(PlotKind::heatmap) || row.is(PlotKind::heatmap_parm);
+  // Every HEATMAP, in whatever place, refers to the bin sizes the run shares between the cells.
+  if (heat_map) {
+    flags.heatmap_seen = true;
+    if (row.is(PlotKind::heatmap)) flags.heatmap_binned = true;
+  }
   // Only the first heat map of the step counts; a later one is a plot of no class.
   if (heat_map && flags.primary_class >= kHeatMapClass) return host::Status();
   const bool becomes_primary = plot_class > flags.primary_class;
@@ -156,10 +161,6 @@ host::Status plot_statement(MatrixRun& run, StatementNode* statement, const Plot
   if (row.is(PlotKind::histogram) || row.is(PlotKind::density)) {
     flags.histogram_present = true;
     if (row.is(PlotKind::histogram)) ++flags.histogram_count;
-  }
-  if (heat_map) {
-    flags.heatmap_seen = true;
-    if (row.is(PlotKind::heatmap)) flags.heatmap_binned = true;
   }
   return host::Status();
 }
@@ -422,7 +423,7 @@ RunStep axis_tables(MatrixRun& run) {
   if (!flags.axis_table_seen) return RunStep::go_on();
   for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
     if (!is_axis_table(statement)) continue;
-    copy_statement_flags(graph, statement);
+    run.load_writer_flags(statement);
     if (!flags.summarised_present) {
       // A table whose role fails is left out whole, and the run ends.
       MATRIX_STEP(tested(run, matrix_write_axis_tables(*statement, graph, run.section(MatrixSection::plot), 0,
@@ -521,7 +522,7 @@ RunStep matrix_second_pass(MatrixRun& run) {
     copy_statement_flags(graph, statement);
     const Dispatch action = dispatch_of(statement);
     if (action != Dispatch::style_attrs) {
-      if (run.literal_names) graph.set_flag(opt::mark::name_literals);
+      run.mark_name_literals();
       if (cycle_attrs) graph.set_flag(opt::mark::cycle_attrs);
     }
     const int32_t primary = flags.primary_class > 0 && position == flags.primary_index ? 1 : 0;

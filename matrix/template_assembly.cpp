@@ -107,7 +107,7 @@ RunStep deferred_axis_tables(MatrixRun& run) {
   if (!run.flags.axis_tables_deferred) return RunStep::go_on();
   for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
     if (!tpl::keyword_is(statement, "COLAXISTABLE") && !tpl::keyword_is(statement, "ROWAXISTABLE")) continue;
-    copy_statement_flags(run.graph, statement);
+    run.load_writer_flags(statement);
     if (const int32_t written = matrix_write_axis_tables(
             *statement, run.graph, run.section(MatrixSection::plot), 1, run.flags.horizontal ? 1 : 0);
         written != 0)
@@ -121,12 +121,12 @@ host::Status maps_and_annotation(MatrixRun& run) {
   host::Stream& maps = run.section(MatrixSection::attribute_map);
   // A host failure of a map writer ends the run; the maps of user errors are only left out.
   host::Status written;
+  // The map writers match names as the plot writers registered them.
+  run.mark_name_literals();
   if (graph.dattrmap_usable != 0)
     written = attrmap_write_discrete_maps(run.root, run.dattrmap_data, graph, maps);
   if (written.code() >= 0 && graph.rattrmap_usable != 0)
     written = attrmap_write_range_maps(run.root, run.rattrmap_data, graph, maps);
-  // The map writers match names as the plot writers registered them.
-  if (run.literal_names) graph.set_flag(opt::mark::name_literals);
   if (written.code() >= 0 && graph.group_map_mode != 0)
     written = attrmap_write_group_maps(graph, maps,
                                        tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) ? 1 : 0);

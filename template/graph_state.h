@@ -42,6 +42,10 @@ enum CategoryOrder : int32_t {
   kOrderResponseDescending = 5,
 };
 
+// Values of the identifier sets dattrmap_ids and rattrmap_ids.
+inline constexpr int32_t kAttrMapUsable = 1;
+inline constexpr int32_t kAttrMapDropped = 2;  // a row of the map is faulty: the writer drops the map
+
 // Any double whose exponent bits are all ones.
 inline bool is_missing_value(double value) {
   uint64_t bits;
@@ -165,6 +169,7 @@ struct GraphState {
   uint32_t rattrmap_usable = 0;
   uint32_t group_order = 0;
   uint32_t fit_group_var = 0;
+  // The identifiers of the attribute-map data sets, each with kAttrMapUsable or kAttrMapDropped.
   host::Map dattrmap_ids;
   host::Map rattrmap_ids;
   uint32_t group_display = 0;
@@ -210,12 +215,12 @@ struct GraphState {
   host::List cell_table_counts;  // per BY group: the number of panel-cell tables
   // A sorted view or table that replaced input_data for the run; finished with the record.
   DataSetHandle* owned_input = nullptr;
-  host::List panel_row_levels;   // LATTICE, per BY group: distinct values of the row variable
-  host::List panel_col_levels;   // LATTICE, per BY group: distinct values of the column variable
-  int32_t panel_missing = 0;     // PANELBY MISSING: keep missing panel values
-  host::Map group_column_map;    // group variable name -> value count of its computed column
-  int32_t heatmap_state = 0;     // a heat map uses the shared bin sizes
-  host::List inset_vars;         // inset variables carried into the summary tables
+  host::List panel_row_levels;  // LATTICE, per BY group: distinct values of the row variable
+  host::List panel_col_levels;  // LATTICE, per BY group: distinct values of the column variable
+  int32_t panel_missing = 0;    // PANELBY MISSING: keep missing panel values
+  host::Map group_column_map;   // group variable name -> value count of its computed column
+  int32_t heatmap_state = 0;    // a heat map uses the shared bin sizes
+  host::List inset_vars;        // inset variables carried into the summary tables
 
   // Flag N of stmt_flags: byte N/8, mask 0x80 >> N%8.
   bool flag(int number) const;

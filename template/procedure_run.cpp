@@ -139,7 +139,17 @@ host::Status run_make_render_data(ProcedureRun& run, int32_t set, int32_t number
                              run.manager.get());
 }
 
-RunStep run_read_name_literal_option(ProcedureRun& run) {
+void ProcedureRun::mark_name_literals() {
+  if (literal_names) graph.set_flag(name_literals_mark);
+}
+
+void ProcedureRun::load_writer_flags(const StatementNode* statement) {
+  copy_statement_flags(graph, statement);
+  mark_name_literals();
+}
+
+RunStep run_read_name_literal_option(ProcedureRun& run, int mark) {
+  run.name_literals_mark = mark;
   char value[8] = {};
   char* buffer = value;
   int64_t length = sizeof value;
@@ -255,7 +265,7 @@ RunStep run_collect_attribute_map_ids(ProcedureRun& run) {
         attrmap_collect_ids(run.root, run.dattrmap_data, run.graph, run.graph.dattrmap_ids))));
   if (run.graph.rattrmap_usable != 0)
     RUN_STEP(run.check(host_failure_only(
-        attrmap_collect_ids(run.root, run.rattrmap_data, run.graph, run.graph.rattrmap_ids))));
+        attrmap_collect_range_ids(run.root, run.rattrmap_data, run.graph, run.graph.rattrmap_ids))));
   return RunStep::go_on();
 }
 

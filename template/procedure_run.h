@@ -73,7 +73,8 @@ class ProcedureRun {
   TextContext* text_context = nullptr;
   int64_t observation_count = 0;  // of the input, as the input checks found it
   HostObject* root = nullptr;
-  bool literal_names = false;  // generated names are written as name literals
+  bool literal_names = false;   // generated names are written as name literals
+  int name_literals_mark = -1;  // the statement-flag mark that tells the writers so
 
   host::Object manager;
   bool manager_setting_saved = false;
@@ -107,6 +108,12 @@ class ProcedureRun {
   // Go on when the call succeeded, else fail.
   RunStep check(host::Status status) { return status.ok() ? RunStep::go_on() : fail(status); }
 
+  // Sets the name-literal mark in the run record's statement flags when the run writes names
+  // as name literals: every writer that writes or matches a name must see it.
+  void mark_name_literals();
+  // The statement's own flag bytes for its writer, with the name-literal mark.
+  void load_writer_flags(const StatementNode* statement);
+
  protected:
   ~ProcedureRun();
   // A clean-up call that fails still releases its object; the run then ends as stopped.
@@ -125,8 +132,9 @@ host::Status run_make_manager(ProcedureRun& run);
 // The renderer data object on the manager, named and labelled with catalogue text
 // (set, number) of at most `capacity` characters.
 host::Status run_make_render_data(ProcedureRun& run, int32_t set, int32_t number, int64_t capacity);
-// Host option 4429: generated names are name literals when it is exactly "ANY".
-RunStep run_read_name_literal_option(ProcedureRun& run);
+// Host option 4429: generated names are name literals when it is exactly "ANY"; `mark` is the
+// procedure's statement-flag mark that tells its writers.
+RunStep run_read_name_literal_option(ProcedureRun& run, int mark);
 // The input data set: a stop with code 0 (nothing to draw) or 112 (after a message).
 RunStep run_check_input_data(ProcedureRun& run, const DataSetCheckTable& table);
 // VUANNO, DATTRMAP and RATTRMAP: an unusable one is dropped with its message.

@@ -81,7 +81,8 @@ int32_t write_variable_tips(PlotWriteContext& context, std::span<const int32_t> 
     const int32_t variable = variables[k];
     out.text(names[k]).text("=");
     if (summarized && has_response && variable == options.variable(opt::plot::slot::y)) {
-      if (state.summary_column_name != nullptr) out.text(host::atom_text(state.summary_column_name));
+      if (state.summary_column_name != nullptr)
+        write_variable_name(out, state, host::atom_text(state.summary_column_name), opt::mark::name_literals);
       continue;
     }
     // The response of an earlier chart is in the summary table under its statistic column.

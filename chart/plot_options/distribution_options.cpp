@@ -156,8 +156,9 @@ int32_t write_distribution_options(PlotWriteContext& context) {
   if (const int32_t result = write_weight(context); result != 0) return result;
   if (const int32_t result = write_freq(context); result != 0) return result;
   write_box_options(context);
+  // The model is named as its plot's NAME= is written, so that the two match.
   if (context.type.is(PlotKind::band) && options.given(slot::modelname))
-    context.out.text(" modelName=\"").text(options.text(slot::modelname)).text("\"");
+    context.out.text(" modelName=").quoted_name(options.text(slot::modelname));
   write_histogram_options(context);
   if (context.type.is(PlotKind::density))
     tpl_write_density_curve(context.out, options, context.state.stmt_flags, kDensityCurve,

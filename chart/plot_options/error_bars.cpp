@@ -10,6 +10,7 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "template/plot/role_writer.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 
@@ -39,7 +40,9 @@ constexpr int32_t kPositionAuto = 1;
 constexpr EnumWord kPositionWords[] = {{2, "Min"}, {3, "Max"}, {4, "Start"}};
 
 // What the line plots carry after " CurveLabel=".
-enum class LabelForm { quoted, plain, name_literal };
+// A variable's name stands plain when it is a plain name and the run writes no name literals,
+// else as a name literal.
+enum class LabelForm { quoted, plain, variable };
 struct CurveLabel {
   std::string text;  // empty: no curve label is written
   LabelForm form = LabelForm::quoted;
@@ -78,8 +81,7 @@ int32_t choose_curve_label(PlotWriteContext& context, CurveLabel& label) {
   }
   const std::string_view group = state.group_var_name != nullptr ? host::atom_text(state.group_var_name) : "";
   if (!group.empty()) {
-    label = {std::string(group),
-             state.flag(opt::mark::name_literals) ? LabelForm::name_literal : LabelForm::plain};
+    label = {std::string(group), LabelForm::variable};
     return 0;
   }
   if (context.type.is(PlotKind::line_parm)) {
@@ -88,7 +90,7 @@ int32_t choose_curve_label(PlotWriteContext& context, CurveLabel& label) {
       if (host::get_variable(state.input_data, options.variable(slot::slope), &info).failed() ||
           info == nullptr)
         return 1;
-      label = {std::string(host::variable_name(*info)), LabelForm::plain};
+      label = {std::string(host::variable_name(*info)), LabelForm::variable};
       return 0;
     }
     const double slope = options.number(slot::slope, module_missing_value());
@@ -112,7 +114,9 @@ int32_t write_curve_label(PlotWriteContext& context) {
   switch (label.form) {
     case LabelForm::quoted: out.quoted_text(label.text); break;
     case LabelForm::plain: out.text(label.text); break;
-    case LabelForm::name_literal: out.name_literal(label.text); break;
+    case LabelForm::variable:
+      write_variable_name(out, context.state, label.text, opt::mark::name_literals);
+      break;
   }
   // A grouped plot with a text label of its own names no location or position.
   context.curve_label_written = !(context.options.given(slot::curvelabel) && context.group_written);

@@ -117,10 +117,16 @@ void write_axis_switches(PlotWriteContext& context) {
 
 void write_limit_table(PlotWriteContext& context, const TableFrame& frame, const std::string& column) {
   TemplateOut& out = context.out;
-  out.text(frame.axis).text(" value=").text(column).text(" /").text(" droponmissing=true");
+  out.text(frame.axis).text(" value=");
+  write_variable_name(out, context.state, column, opt::mark::name_literals);
+  out.text(" /").text(" droponmissing=true");
   if (frame.position >= kPositionLeft) out.text(" valuehalign=center");
   write_axis_switches(context);
-  if (frame.group_class) out.text(" class=").text(host::atom_text(context.state.group_var_name));
+  if (frame.group_class) {
+    out.text(" class=");
+    write_variable_name(out, context.state, host::atom_text(context.state.group_var_name),
+                        opt::mark::name_literals);
+  }
   out.text(frame.class_options).text(" display=(label)").text(frame.label_pos);
   write_text_attributes(context);
   out.text(";");
@@ -138,8 +144,10 @@ int32_t write_label_variable_value(PlotWriteContext& context, int32_t stat) {
     const VarInfo* info = nullptr;
     VU_TRY_RESULT(describe_variable(state, variable, info));
     if (info == nullptr) return 1;
-    context.out.text(" value=").text(
-        summary_column_name(stat, context.summary_ordinal, host::variable_name(*info)));
+    context.out.text(" value=");
+    write_variable_name(context.out, state,
+                        summary_column_name(stat, context.summary_ordinal, host::variable_name(*info)),
+                        opt::mark::name_literals);
   } else if (const int32_t result = chart_write_role_variable(context.out, " value=", variable, state, {});
              result != 0) {
     return result;
@@ -161,15 +169,20 @@ int32_t write_statistic_table(PlotWriteContext& context, const TableFrame& frame
     // The count cell, or the percentages of a chart that shows them.
     out.text(stat == kStatPercent ? " value=_PERCENT_" : " value=_FREQUENCY_");
   } else if (context.type.own_data_bar) {
-    out.text(" value=").text(context.response_name);
+    out.text(" value=");
+    write_variable_name(out, state, context.response_name, opt::mark::name_literals);
   } else {
-    out.text(" value=").text(summary_column_name(stat, context.summary_ordinal, context.response_name));
+    out.text(" value=");
+    write_variable_name(out, state, summary_column_name(stat, context.summary_ordinal, context.response_name),
+                        opt::mark::name_literals);
   }
   out.text(" /");
   write_axis_switches(context);
   out.text(frame.label_pos);
   if (frame.group_class) {
-    out.text(" class=").text(host::atom_text(state.group_var_name)).text(" display=(label)");
+    out.text(" class=");
+    write_variable_name(out, state, host::atom_text(state.group_var_name), opt::mark::name_literals);
+    out.text(" display=(label)");
   } else if (frame.sides != 0 || state.flag(opt::mark::several_vertical)) {
     out.text(" display=(label)");
   } else {
@@ -195,7 +208,10 @@ int32_t write_stat_label_tables(PlotWriteContext& context) {
   frame.position = context.stat_label_position;
   const bool across = frame.position < kPositionLeft;  // a row under or over the plot area
   frame.axis = across ? "axistable x=" : "axistable y=";
-  if (state.class_var_name != nullptr) frame.axis += host::atom_text(state.class_var_name);
+  if (state.class_var_name != nullptr) {
+    TemplateOut axis(frame.axis);
+    write_variable_name(axis, state, host::atom_text(state.class_var_name), opt::mark::name_literals);
+  }
   const bool at_max = across ? reversed(context) : !reversed(context);
   frame.label_pos = at_max ? " labelPosition=max" : " labelPosition=min";
   frame.class_options = class_options(context);

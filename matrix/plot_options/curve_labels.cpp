@@ -62,7 +62,7 @@ int32_t write_curve_label_value(MatrixPlotContext& context) {
       const VarInfo* info = nullptr;
       VU_TRY_RESULT(describe_variable(context.state, options.variable(slot::slope), info));
       if (info == nullptr) return 1;
-      out.text(host::variable_name(*info));
+      write_variable_name(out, state, host::variable_name(*info), opt::mark::name_literals);
     } else {
       // A missing slope is named as the user wrote it, not as the formatter spells a NaN.
       const double slope = options.number(slot::slope, module_missing_value());

@@ -52,13 +52,14 @@ int32_t write_summarized_tip(MatrixPlotContext& context, int32_t variable) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   if (options.holds_variable(slot::y) && variable == options.variable(slot::y)) {
-    if (state.summary_column_name != nullptr) out.text(host::atom_text(state.summary_column_name));
+    if (state.summary_column_name != nullptr)
+      write_variable_name(out, state, host::atom_text(state.summary_column_name), opt::mark::name_literals);
     return 0;
   }
   std::string column;
   if (const int32_t result = tpl_earlier_summary_column(state, variable, column); result != 0) return result;
   if (!column.empty()) {
-    out.text(column);
+    write_variable_name(out, state, column, opt::mark::name_literals);
     return 0;
   }
   if (const int32_t result = matrix_write_role_variable(out, "  ", variable, state, {}); result != 0)

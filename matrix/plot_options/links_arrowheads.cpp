@@ -60,8 +60,9 @@ void write_arrowheads(MatrixPlotContext& context) {
 int32_t write_links_and_arrowheads(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   if (const int32_t result = write_url(context); result != 0) return result;
+  // The model is named as its plot's NAME= is written, so that the two match.
   if (options.given(opt::band::slot::modelname))
-    context.out.text(" modelName=").quoted_text(options.text(opt::band::slot::modelname));
+    context.out.text(" modelName=").quoted_name(options.text(opt::band::slot::modelname));
   if (options.holds_number(slot::barwidth))
     context.out.text(" barwidth=").number(options.number(slot::barwidth));
   write_arrowheads(context);

@@ -22,7 +22,7 @@ host::Status attrmap_collect_ids(HostObject*, DataSetHandle* map_data, GraphStat
     // Any type: a numeric ID gives keys of its raw bytes, which no statement matches.
     const std::string_view value = attrmap::trim_right(pass.text(id));
     if (value.empty()) continue;
-    last = ids.add(host::Value::atom(host::make_atom(value)), host::Value::int32(1));
+    last = ids.add(host::Value::atom(host::make_atom(value)), host::Value::int32(kAttrMapUsable));
     if (last.code() < 0) break;
   }
   if (pass.status().failed() && last.ok()) last = pass.status();

@@ -16,6 +16,11 @@
 // Identifiers of an attribute-map data set into `ids`: 1 when the data set has no ID column.
 host::Status attrmap_collect_ids(HostObject* root, DataSetHandle* map_data, GraphState& graph,
                                  host::Map& ids);
+// The same for a range attribute-map data set (1 also without a MIN column); an identifier
+// whose map the writer will drop for a faulty row has the value kAttrMapDropped, so that no
+// plot names the attribute variable of a map the template will not hold.
+host::Status attrmap_collect_range_ids(HostObject* root, DataSetHandle* map_data, GraphState& graph,
+                                       host::Map& ids);
 
 // The maps that the references in discrete_attr_vars, range_attr_vars and group_attr_vars
 // use; nothing is read or written without references.

@@ -27,3 +27,7 @@ void tpl_store_character_code(ParseControlBlock& control, OptionBlock* options, 
 // Frees the block that a stored code holds in `slot` and clears the slot's pointer and
 // length, so that nothing refers to the freed block. Does nothing for a slot without a block.
 void tpl_release_character_code(OptionSlot& slot);
+
+// Frees the codes still held in slot `slot` of the SYMBOLCHAR statements from `first` on: a
+// run that stops before its symbol writer reaches them, or whose parse failed, ends with them.
+void tpl_release_character_codes(StatementNode* first, int slot);

@@ -164,11 +164,13 @@ class DiscreteMapWriter {
       VU_TRY(normalized(joined, was_normalized));
       // The registering writer kept the identifier as the statement gave it.
       if (!attrmap::same_ignoring_case(joined, reference.attr_var)) continue;
-      out.text("DiscreteAttrVar attrvar=").text(reference.attr_var).text(" var=");
-      if (literal_names_ && !was_normalized)
+      out.text("DiscreteAttrVar attrvar=").name(reference.attr_var).text(" var=");
+      if (was_normalized)  // a sort expression stands as written
+        out.text(reference.key);
+      else if (literal_names_)
         out.name_literal(reference.key);
       else
-        out.text(reference.key);
+        out.name(reference.key);
       out.text(" attrmap=").quoted_name(map_name).text(";");
       if (!reference.key.starts_with(kSortExpression) && reference.key_type != 0)
         last_type_ = reference.key_type;

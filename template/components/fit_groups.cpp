@@ -58,10 +58,7 @@ int32_t fit_write_line_group(FitWrite& fit) {
   const bool literals = state.flag(fit.table.name_literals_mark);
   const std::string upper = tpl_upper_name(name);
   std::string expression = upper;
-  if (!sorted) {
-    // The name is held whole; as a name literal its quotes are doubled.
-    expression = "eval(sort(" + (literals ? tpl_name_literal(upper) : upper) + ", RETAIN=ALL))";
-  }
+  if (!sorted) expression = tpl_group_sort_expression(upper, literals);
   GroupAttrRole role{.role = " Group=",
                      .variable = variable,
                      .id = fit.attr_id,

@@ -8,6 +8,7 @@
 #include "template/components/attribute_map_data.h"
 #include "template/components/attribute_maps.h"
 #include "template/data/collection_values.h"
+#include "template/plot/group_attribute_maps.h"
 #include "template/text/template_out.h"
 #include "template/text/unique_name.h"
 
@@ -27,11 +28,6 @@ host::Status unique_map_name(host::Map& name_use_counter, std::string& name) {
     VU_TRY(name_use_counter.contains(host::Value::atom(host::make_atom(name)), taken));
     if (!taken) return {};
   }
-}
-
-// The group variable sorted as the fit plots use it: "eval(sort(NAME, RETAIN=ALL))".
-std::string sort_expression(std::string_view name, bool literal_names) {
-  return "eval(sort(" + (literal_names ? tpl_name_literal(name) : std::string(name)) + ", RETAIN=ALL))";
 }
 
 class GroupMapWriter {
@@ -74,7 +70,7 @@ class GroupMapWriter {
     VU_TRY(attrmap::input_variable_type(state_.input_data, name, type));
     // Decided for each variable on its own.
     const bool literal_names = state_.flag(attrmap::kFlagNameLiterals);
-    const std::string sorted = sort_expression(name, literal_names);
+    const std::string sorted = tpl_group_sort_expression(name, literal_names);
     host::Value sorted_attr_var;
     bool sorted_found = false;
     VU_TRY(state_.group_attr_vars.get(host::Value::atom(host::make_atom(sorted)), sorted_attr_var,
@@ -82,14 +78,14 @@ class GroupMapWriter {
 
     std::string text;
     TemplateOut out(text);
-    out.text("DiscreteAttrVar attrvar=").text(host::atom_text(attr_var.as_atom())).text(" var=");
+    out.text("DiscreteAttrVar attrvar=").name(host::atom_text(attr_var.as_atom())).text(" var=");
     if (literal_names)
       out.name_literal(name);
     else
-      out.text(name);
+      out.name(name);
     out.text(" attrmap=").quoted_name(map_name).text(";");
     if (sorted_found) {
-      out.text("DiscreteAttrVar attrvar=").text(host::atom_text(sorted_attr_var.as_atom()));
+      out.text("DiscreteAttrVar attrvar=").name(host::atom_text(sorted_attr_var.as_atom()));
       out.text(" var=").text(sorted).text(" attrmap=").quoted_name(map_name).text(";");
     }
     out.text("DiscreteAttrMap name=").quoted_name(map_name).text(" / autocycleattrs=1;");

@@ -68,27 +68,96 @@ int32_t model_number(std::string_view name, std::string_view prefix) {
   return error == std::errc() && stop == digits.data() + digits.size() && number > 0 ? number : 0;
 }
 
-enum class Bound { written, dropped };
+// A fault of a row that keeps its map from being written, by its message; null: none.
+using RowFault = const host::MessageRef<>*;
 
-template <int32_t Number>
-Bound dropped_after_message() {
-  host::message<854, Number>();
-  return Bound::dropped;
-}
+constexpr host::MessageRef<> kMinMissing{854, 117};
+constexpr host::MessageRef<> kMinNotAWord{854, 118};
+constexpr host::MessageRef<> kMinNotANumber{854, 119};
+constexpr host::MessageRef<> kMaxNotAWord{854, 120};
+constexpr host::MessageRef<> kMaxMissing{854, 121};
+constexpr host::MessageRef<> kNoMaxColumn{854, 125};
 
-// How an end of a range is read, and the message of each way it can be wrong.
+// How an end of a range is read, and the fault of each way it can be wrong.
 struct EndRule {
   std::string_view number_prefix;    // written before a number
   std::span<const BoundWord> words;  // the words it may be instead
-  Bound (*missing)();                // a missing number or a blank text
-  Bound (*not_a_word)();             // a text that starts like no number and is no word
-  Bound (*not_a_number)();           // a text that starts like a number and is none
+  RowFault missing;                  // a missing number or a blank text
+  RowFault not_a_word;               // a text that starts like no number and is no word
+  RowFault not_a_number;             // a text that starts like a number and is none
 };
 
-constexpr EndRule kLowEnd{"Range ", kLowWords, &dropped_after_message<117>, &dropped_after_message<118>,
-                          &dropped_after_message<119>};
-constexpr EndRule kHighEnd{"", kHighWords, &dropped_after_message<121>, &dropped_after_message<120>,
-                           &dropped_after_message<121>};
+constexpr EndRule kLowEnd{"Range ", kLowWords, &kMinMissing, &kMinNotAWord, &kMinNotANumber};
+constexpr EndRule kHighEnd{"", kHighWords, &kMaxMissing, &kMaxNotAWord, &kMaxMissing};
+
+// The bounds of a row's range, from MIN, MAX, EXCLUDEMIN and EXCLUDEMAX. The map writer and
+// the reading of the identifiers judge a row alike: a map with a faulty row is dropped, and
+// no plot may name it.
+class RangeBounds {
+ public:
+  explicit RangeBounds(const MapColumns& columns)
+      : columns_(columns),
+        min_(columns.find("MIN")),
+        max_(columns.find("MAX")),
+        exclude_min_(columns.find("EXCLUDEMIN")),
+        exclude_max_(columns.find("EXCLUDEMAX")) {}
+
+  bool usable() const { return min_ != 0; }
+
+  // Writes the bounds of the current row up to " /"; its fault, or null.
+  RowFault write(TemplateOut& out) const {
+    if (!columns_.numeric(min_)) {
+      if (const BoundWord* whole = word_of(kWholeRowWords, columns_.text(min_))) {
+        out.text(whole->text);
+        return nullptr;
+      }
+    }
+    if (RowFault fault = bound(out, min_, kLowEnd)) return fault;
+    if (excluded(exclude_min_)) out.text("<");
+    out.text("-");
+    if (excluded(exclude_max_)) out.text("<");
+    if (max_ == 0) return &kNoMaxColumn;
+    if (RowFault fault = bound(out, max_, kHighEnd)) return fault;
+    out.text(" /");
+    return nullptr;
+  }
+
+ private:
+  // One end: a number, a number written as text, or one of the end's words.
+  RowFault bound(TemplateOut& out, int32_t column, const EndRule& rule) const {
+    double value = 0;
+    if (columns_.numeric(column)) {
+      value = columns_.number(column);
+      if (is_missing_value(value)) return rule.missing;
+      out.text(rule.number_prefix).data_number(value);
+      return nullptr;
+    }
+    const std::string_view text = columns_.text(column);
+    if (text.empty()) return rule.missing;
+    const int64_t other = util_find_not_in_set(text.data(), static_cast<int64_t>(text.size()),
+                                               kNumberCharacters, sizeof kNumberCharacters - 1);
+    if (other == 0) {
+      const BoundWord* word = word_of(rule.words, text);
+      if (word == nullptr) return rule.not_a_word;
+      out.text(word->text);
+      return nullptr;
+    }
+    // Digits, points and signs alone do not make a number ("1-2", "1.2.3").
+    if (other > 0 || !read_number(text, value)) return rule.not_a_number;
+    out.text(rule.number_prefix).data_number(value);
+    return nullptr;
+  }
+
+  // An end is excluded by a numeric 1 or the word "true".
+  bool excluded(int32_t column) const {
+    if (column == 0) return false;
+    if (columns_.numeric(column)) return columns_.number(column) == 1;
+    return attrmap::same_ignoring_case(columns_.text(column), "true");
+  }
+
+  const MapColumns& columns_;
+  int32_t min_, max_, exclude_min_, exclude_max_;
+};
 
 // One colour model: its numbered columns, else its style column.
 struct ColorModel {
@@ -104,15 +173,16 @@ class RangeMapWriter {
  public:
   RangeMapWriter(GraphState& state, host::Stream& section, host::ReadPass& pass,
                  std::vector<Reference> references)
-      : state_(state), section_(section), pass_(pass), columns_(pass), references_(std::move(references)) {}
+      : state_(state),
+        section_(section),
+        pass_(pass),
+        columns_(pass),
+        bounds_(columns_),
+        references_(std::move(references)) {}
 
   host::Status run() {
     id_ = columns_.find("ID");
-    min_ = columns_.find("MIN");
-    if (id_ == 0 || min_ == 0) return host::Status();
-    max_ = columns_.find("MAX");
-    exclude_min_ = columns_.find("EXCLUDEMIN");
-    exclude_max_ = columns_.find("EXCLUDEMAX");
+    if (id_ == 0 || !bounds_.usable()) return host::Status();
     color_ = columns_.find("COLOR");
     alt_color_ = columns_.find("ALTCOLOR");
     for (ColorModel& model : models_) {
@@ -155,11 +225,11 @@ class RangeMapWriter {
         for (char& c : joined)
           if (c == ' ') c = '_';
       if (!attrmap::same_ignoring_case(joined, reference.attr_var)) continue;
-      out.text("RangeAttrVar attrvar=").text(reference.attr_var).text(" var=");
+      out.text("RangeAttrVar attrvar=").name(reference.attr_var).text(" var=");
       if (literal_names_)
         out.name_literal(reference.key);
       else
-        out.text(reference.key);
+        out.name(reference.key);
       out.text(" attrmap=").quoted_name(map_name).text(";");
       started_ = true;
     }
@@ -187,7 +257,8 @@ class RangeMapWriter {
   host::Status range_statement() {
     std::string statement;
     TemplateOut out(statement);
-    if (bounds(out) == Bound::dropped) {
+    if (const RowFault fault = bounds_.write(out)) {
+      (*fault)();
       drop();
       return host::Status();
     }
@@ -198,55 +269,6 @@ class RangeMapWriter {
     VU_TRY(out.status());
     pending_ += statement;
     return host::Status();
-  }
-
-  Bound bounds(TemplateOut& out) {
-    if (!columns_.numeric(min_)) {
-      if (const BoundWord* whole = word_of(kWholeRowWords, columns_.text(min_))) {
-        out.text(whole->text);
-        return Bound::written;
-      }
-    }
-    if (bound(out, min_, kLowEnd) == Bound::dropped) return Bound::dropped;
-    if (excluded(exclude_min_)) out.text("<");
-    out.text("-");
-    if (excluded(exclude_max_)) out.text("<");
-    if (max_ == 0) return dropped_after_message<125>();
-    if (bound(out, max_, kHighEnd) == Bound::dropped) return Bound::dropped;
-    out.text(" /");
-    return Bound::written;
-  }
-
-  // One end: a number, a number written as text, or one of the end's words.
-  Bound bound(TemplateOut& out, int32_t column, const EndRule& rule) {
-    double value = 0;
-    if (columns_.numeric(column)) {
-      value = columns_.number(column);
-      if (is_missing_value(value)) return rule.missing();
-      out.text(rule.number_prefix).data_number(value);
-      return Bound::written;
-    }
-    const std::string_view text = columns_.text(column);
-    if (text.empty()) return rule.missing();
-    const int64_t other = util_find_not_in_set(text.data(), static_cast<int64_t>(text.size()),
-                                               kNumberCharacters, sizeof kNumberCharacters - 1);
-    if (other == 0) {
-      const BoundWord* word = word_of(rule.words, text);
-      if (word == nullptr) return rule.not_a_word();
-      out.text(word->text);
-      return Bound::written;
-    }
-    // Digits, points and signs alone do not make a number ("1-2", "1.2.3").
-    if (other > 0 || !read_number(text, value)) return rule.not_a_number();
-    out.text(rule.number_prefix).data_number(value);
-    return Bound::written;
-  }
-
-  // An end is excluded by a numeric 1 or the word "true".
-  bool excluded(int32_t column) const {
-    if (column == 0) return false;
-    if (columns_.numeric(column)) return columns_.number(column) == 1;
-    return attrmap::same_ignoring_case(columns_.text(column), "true");
   }
 
   void color_model(TemplateOut& out, const ColorModel& model) {
@@ -283,8 +305,9 @@ class RangeMapWriter {
   host::Stream& section_;
   host::ReadPass& pass_;
   MapColumns columns_;
+  RangeBounds bounds_;
   std::vector<Reference> references_;
-  int32_t id_ = 0, min_ = 0, max_ = 0, exclude_min_ = 0, exclude_max_ = 0, color_ = 0, alt_color_ = 0;
+  int32_t id_ = 0, color_ = 0, alt_color_ = 0;
   ColorModel models_[2] = {
       {"COLORMODEL", " rangecolormodel=(", "COLORMODELSTYLE", " rangecolorModel=", {}, 0},
       {"ALTCOLORMODEL", " rangealtcolormodel=(", "ALTCOLORMODELSTYLE", " rangeAltColorModel=", {}, 0},
@@ -312,4 +335,41 @@ int32_t attrmap_write_range_maps(HostObject*, DataSetHandle* map_data, GraphStat
   }
   const host::Status finished = pass.finish();
   return status.failed() ? status.code() : finished.code();
+}
+
+host::Status attrmap_collect_range_ids(HostObject*, DataSetHandle* map_data, GraphState&, host::Map& ids) {
+  host::ReadPass pass(map_data);
+  if (pass.status().failed()) {
+    (void)pass.end_pass();
+    return pass.status();
+  }
+  const MapColumns columns(pass);
+  const int32_t id = columns.find("ID");
+  const RangeBounds bounds(columns);
+  if (id == 0 || !bounds.usable()) {
+    (void)pass.end_pass();
+    return host::Status(host::kUserError);
+  }
+  host::Status last;
+  while (pass.next() != nullptr) {
+    const std::string_view value = attrmap::trim_right(pass.text(id));
+    if (value.empty()) continue;
+    std::string scratch;
+    TemplateOut out(scratch);
+    const bool faulty = bounds.write(out) != nullptr;
+    const host::Value key = host::Value::atom(host::make_atom(value));
+    host::Value known;
+    bool found = false;
+    last = ids.get(key, known, found);
+    if (last.code() < 0) break;
+    if (!found)
+      last = ids.add(key, host::Value::int32(faulty ? kAttrMapDropped : kAttrMapUsable));
+    else if (faulty)
+      last = ids.put(key, host::Value::int32(kAttrMapDropped));
+    if (last.code() < 0) break;
+  }
+  if (pass.status().failed() && last.ok()) last = pass.status();
+  // The writer of the maps reads the data set again from its first row.
+  (void)pass.end_pass();
+  return last;
 }

@@ -6,6 +6,7 @@
 #include "host/pool.h"
 #include "host/services.h"
 #include "host/stub.h"
+#include "template/components/character_code.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -38,11 +39,7 @@ constexpr NumberOption kNumberOptions[] = {
 // The callback's block belongs to the slot until it is written; afterwards the slot no
 // longer refers to it.
 void release_char_code(OptionSlot& slot) {
-  const int32_t length = slot_count(slot);
-  if (slot.pointer_word != nullptr)
-    (void)util_pool_free(host::g_context->pool_b, slot.pointer_word, length > 0 ? length : 0, 0);
-  slot.pointer_word = nullptr;
-  slot_set_count(slot, 0);
+  tpl_release_character_code(slot);
   slot.kind = SlotAbsent;
 }
 

@@ -54,14 +54,21 @@ std::string tpl_attribute_variable_name(std::string_view id, std::string_view ke
   return name;
 }
 
+std::string tpl_group_sort_expression(std::string_view name, bool name_literals) {
+  const std::string written =
+      name_literals || !tpl_is_plain_name(name) ? tpl_name_literal(name) : std::string(name);
+  return "eval(sort(" + written + ", RETAIN=ALL))";
+}
+
 host::Status tpl_decide_group_attr_way(GraphState& state, const GroupAttrTable& table,
                                        const GroupAttrRole& role, GroupAttrWay& way, std::string& attr_name) {
   way = role.automatic ? GroupAttrWay::automatic : GroupAttrWay::plain;
   attr_name.clear();
   if (role.id.empty()) return {};
   bool known = false;
+  host::Value id_use;
   host::Map& ids = state.*role.ids;
-  if (ids) VU_TRY(ids.contains(atom_value(role.id), known));
+  if (ids) VU_TRY(ids.get(atom_value(role.id), id_use, known));
   if (!known) {
     if (role.unknown_id != nullptr) (void)(*role.unknown_id)(role.id);
     return {};
@@ -80,6 +87,14 @@ host::Status tpl_decide_group_attr_way(GraphState& state, const GroupAttrTable& 
         (void)(*role.mismatch)(role.mismatch_name.empty() ? role.key : role.mismatch_name);
       return {};
     }
+  }
+  if (id_use.as_int32() == kAttrMapDropped) {
+    // The map has a faulty row and will be dropped: the role is written as without a map, and
+    // the reference is recorded all the same, so that the map writer reads the map and
+    // reports its fault.
+    host::Map& references = state.*role.references;
+    if (!references) VU_TRY(host::Map::create(references));
+    return references.put(atom_value(role.key), atom_value(joined));
   }
   way = GroupAttrWay::mapped;
   attr_name = std::move(joined);
@@ -103,7 +118,7 @@ int32_t tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const Gro
   if (const int32_t result = table.write_role(out, " ", role.variable, state, {}); result != 0) return result;
   const std::string_view values_key = role.values_name.empty() ? role.key : role.values_name;
   if (way == GroupAttrWay::mapped) {
-    out.text(role.role).text(attr_name);
+    out.text(role.role).name(attr_name);
     host::Map& references = state.*role.references;
     if (!references) VU_TRY_RESULT(host::Map::create(references));
     VU_TRY_RESULT(references.put(atom_value(role.key), atom_value(attr_name)));
@@ -112,7 +127,7 @@ int32_t tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const Gro
   }
   std::string automatic;
   VU_TRY_RESULT(automatic_name(state, role.key, automatic));
-  out.text(role.role).text(automatic);
+  out.text(role.role).name(automatic);
   VU_TRY_RESULT(list_for_values(state, values_key));
   return 0;
 }

@@ -63,6 +63,10 @@ std::string tpl_upper_name(std::string_view name);
 // becomes "_" when names are written as name literals.
 std::string tpl_attribute_variable_name(std::string_view id, std::string_view key, bool name_literals);
 
+// A group variable sorted as the fit plots use it: "eval(sort(NAME, RETAIN=ALL))", the name a
+// name literal when names are written so or when it is no plain name.
+std::string tpl_group_sort_expression(std::string_view name, bool name_literals);
+
 // Decides how the role is written, with the role's messages: the mapped way needs a known
 // identifier whose key has no attribute variable of another identifier; otherwise the
 // automatic way when it is open; otherwise the plain way. `attr_name` receives the joined

@@ -65,6 +65,7 @@ enum RoleRule : uint16_t {
   kRoleResponseX = 1u << 4,   // " X=" is the response: a character variable stays continuous
   kRoleResponseY = 1u << 5,   // " Y=" is the response: a character variable stays continuous
   kRoleBinnedAxes = 1u << 6,  // DISCRETEX and DISCRETEY make the X and Y roles discrete
+  kRoleNumericX = 1u << 7,    // " X=" needs a numeric variable
 };
 
 // Which plots may share a cell (the mix check) and their orientation.

@@ -26,6 +26,7 @@ bool category_role(std::string_view role, RoleStatement statement) {
 bool needs_number(const RoleRow* row, std::string_view role, RoleStatement statement) {
   if (row != nullptr && row->needs_number) return true;
   if (statement_rule(statement, kRolePositional)) return true;
+  if (role == " X=") return statement_rule(statement, kRoleNumericX);
   return role == " Y=" && statement_rule(statement, kRoleNumericY);
 }
 
@@ -69,7 +70,7 @@ void write_variable_name(TemplateOut& out, const GraphState& state, std::string_
   if (state.flag(name_literals_mark)) {
     out.name_literal(name);
   } else {
-    out.text(name);
+    out.name(name);
   }
 }
 

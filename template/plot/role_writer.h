@@ -90,7 +90,8 @@ RoleStatement role_statement_of(std::span<const PlotKindRow> kinds, std::string_
 int32_t tpl_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable, GraphState& state,
                                 RoleStatement statement, const RoleWriterTable& table);
 
-// The variable's name as the run writes names: as a name literal under the mark.
+// The name of a variable or of a column made from it, as the run writes names: as a name
+// literal under the mark, and also without it when it is no plain name.
 void write_variable_name(TemplateOut& out, const GraphState& state, std::string_view name,
                          int name_literals_mark);
 

@@ -108,6 +108,19 @@ TemplateOut& TemplateOut::name_literal(std::string_view name) {
   return *this;
 }
 
+TemplateOut& TemplateOut::name(std::string_view name) {
+  append(tpl_is_plain_name(name) ? std::string(name) : tpl_name_literal(name));
+  return *this;
+}
+
+bool tpl_is_plain_name(std::string_view name) {
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (name.empty() || !letter(name.front())) return false;
+  for (char c : name)
+    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
+
 std::string tpl_name_literal(std::string_view name) {
   if (name.empty()) return {};
   std::string literal = "'";

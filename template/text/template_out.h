@@ -60,6 +60,8 @@ class TemplateOut {
   TemplateOut& quoted_name(std::string_view name);
   // 'name'n with each single quote doubled; an empty name writes nothing.
   TemplateOut& name_literal(std::string_view name);
+  // A name as it stands when it is a plain name, else as a name literal.
+  TemplateOut& name(std::string_view name);
 
   // The first failure of an append, or 0. After a failure nothing more is appended.
   host::Status status() const { return status_; }
@@ -78,3 +80,7 @@ void tpl_write_name_literal(host::Stream& stream, HostAtom name);
 
 // The name literal form of a name: 'name'n with each single quote doubled; empty for an empty name.
 std::string tpl_name_literal(std::string_view name);
+
+// A plain name: a letter or underscore, then letters, digits and underscores. Any other name
+// (one holding a blank, say) can stand in a template only as a name literal.
+bool tpl_is_plain_name(std::string_view name);

@@ -317,10 +317,10 @@ TEST_F(PanelLayoutTest, NamesAsNameLiterals) {
   TestStatement s("PANELBY", kSlots);
   s.variables(kVariables, {kRegion}).number(opt::slot::sort_16, 2).flag(matrix_options::mark::name_literals);
   ASSERT_EQ(write(s), 0);
-  // The class list takes the literal; the role names stay plain.
+  // The class list and the variables the role names stand for take the literal.
   EXPECT_TRUE(
       take().starts_with("layout datapanel classvars=( 'Region'n) / sortorder=(_cls_1=_InternalData ) "
-                         "rolename=(_cls_1=Region )"));
+                         "rolename=(_cls_1='Region'n )"));
 }
 
 }  // namespace

@@ -415,7 +415,7 @@ TEST_F(FitPlotTest, NameLiteralGroupsDoubleTheirQuotes) {
   mark(chart_options::mark::name_literals);
   known_ids({"A"});
   EXPECT_EQ(fit(0),
-            "ScatterPlot X='x'n Y='y'n / Group=A_O'K_G; RegressionPlot X='x'n Y='y'n /"
+            "ScatterPlot X='x'n Y='y'n / Group='A_O''K_G'n; RegressionPlot X='x'n Y='y'n /"
             " Group=A_eval_sort__O__K_G_n__RETAIN_ALL__ Maxpoints=2; ");
   EXPECT_EQ(reference("eval(sort('O''K G'n, RETAIN=ALL))"), "A_eval_sort__O__K_G_n__RETAIN_ALL__");
   prepare_fits("reg x=x y=y / group='o''k g'n nolegfit;", "data=q");

@@ -1,0 +1,50 @@
+// Whole programs run through the program runner in a library folder of their own, with
+// both procedure modules: each step's return code, what it left behind and the template
+// it gave the compiler.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "emulator/core/host.h"
+
+namespace runs_test {
+
+struct StepResult {
+  int32_t code = -1;
+  std::vector<std::string> problems;  // blocks or objects the step left behind
+  std::string template_text;          // empty when the step compiled none
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest();
+  ~ProgramTest() override;
+
+  void write_file(const std::string& name, const std::string& text) const;
+  // Every step of the program.
+  std::vector<StepResult> run(const std::string& program);
+  // The one step of the program.
+  StepResult run_step(const std::string& program);
+  // The template of a one-step program that ends 0 with these module messages, leaves
+  // nothing behind and draws without a warning of the renderer.
+  std::string compiled_template(const std::string& program, const std::vector<std::string>& messages = {});
+  // Messages of the module sets (580, 854, 860, 129) as "SET-NUMBER".
+  std::vector<std::string> module_messages();
+  // The texts of the module messages, as the log shows them.
+  std::vector<std::string> module_message_texts();
+  // The texts of the renderer's own messages: what it could not draw as asked.
+  std::vector<std::string> renderer_messages();
+
+  std::filesystem::path dir;
+  std::filesystem::path out_dir;
+  emu::Host host;
+};
+
+// The statement of `text` that begins with `start`, up to and with its ";"; empty when none.
+std::string statement_of(const std::string& text, const std::string& start);
+
+}  // namespace runs_test
