@@ -136,7 +136,7 @@ const FitPlotTable kFitPlot{
                  .other_map = host::message_ref<860, 74>,
                  .tip_item = host::message_ref<860, 88>,
                  .split_label_position = host::message_ref<860, 91>,
-                 .sort_order_unknown = host::message_ref<860, 180>},
+                 .sort_order_unknown = host::message_ref<860, 185>},
     .rules = {.group_before_line_attributes = true,
               .data_label_attributes_first = true,
               .markers_share_group_maps = true,

@@ -223,7 +223,7 @@ TEST_F(FitRunTest, AnUnreadableSortOrderIsNotedAndTheGroupsAreSorted) {
     met = logged("injected failure of call " + std::to_string(n) + " (data-set attribute)");
     met = met && outcome.return_code == 0;
     if (!met) continue;
-    ASSERT_EQ(module_messages(), Messages{"860-180"});
+    ASSERT_EQ(module_messages(), Messages{"860-185"});
     EXPECT_EQ(host.messages().front().text,
               "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted "
               "before they are fitted.");

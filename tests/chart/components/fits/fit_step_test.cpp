@@ -284,7 +284,7 @@ TEST_F(FitStepTest, AnUnreadableSortOrderIsNotedAndTheGroupsAreSorted) {
                       [&](const std::string& line) { return line.find(note) != std::string::npos; });
     met = met && outcome.return_code == 0;
     if (!met) continue;
-    ASSERT_EQ(module_messages(host), std::vector<std::string>{"854-180"});
+    ASSERT_EQ(module_messages(host), std::vector<std::string>{"854-188"});
     EXPECT_EQ(host.messages().front().text,
               "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted "
               "before they are fitted.");
