@@ -128,7 +128,7 @@ int32_t genv_get_title_line(char kind, int32_t* line, int32_t* out_length, char*
   return 0;
 }
 
-void genv_make_graph_entry_name(char* out_name) {
+bool genv_make_graph_entry_name(char* out_name) {
   NamedSlotTable* table = host::step_table();
   host::FoundSlot control = host::find_named_slot(table, kControlSlot);
   if (control.found) table = control.owner;
@@ -153,10 +153,10 @@ void genv_make_graph_entry_name(char* out_name) {
   out_name[5] = base36_digit((sequence / 1296) % 37);
   out_name[6] = base36_digit(((sequence % 1296) / 36) % 37);
   out_name[7] = base36_digit((sequence % 36) % 37);
-  if (block != nullptr) {
-    std::memcpy(block->graph_prefix, out_name + 1, 4);
-    block->graph_sequence = static_cast<int32_t>(sequence);
-  }
+  if (block == nullptr) return control.block == nullptr;
+  std::memcpy(block->graph_prefix, out_name + 1, 4);
+  block->graph_sequence = static_cast<int32_t>(sequence);
+  return true;
 }
 
 GraphSubLibrary* genv_find_gsublib(NamedSlotTable* table) {

@@ -114,7 +114,8 @@ const FitPlotTable kFitPlot{
                  .unknown_id = host::message_ref<854, 80>,
                  .other_map = host::message_ref<854, 81>,
                  .tip_item = host::message_ref<854, 94>,
-                 .split_label_position = host::message_ref<854, 100>},
+                 .split_label_position = host::message_ref<854, 100>,
+                 .sort_order_unknown = host::message_ref<854, 188>},
     // The single-cell procedure leaves a blank after each statement of a fit, bands included.
     .rules = {.statement_end = "; "},
 };

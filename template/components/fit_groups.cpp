@@ -54,7 +54,10 @@ int32_t fit_write_line_group(FitWrite& fit) {
   state.group_var_name = host::make_atom(name);
   state.group_var_type = static_cast<uint32_t>(info->type);
 
-  const bool sorted = data_is_sorted_by_variable(state, variable) != 0;
+  // Groups the input is not known to be sorted by are sorted in the template: a failed read
+  // of the order costs only that sort, which the note tells.
+  bool sorted = false;
+  if (data_is_sorted_by_variable(state, variable, sorted).failed()) (void)fit.table.messages.sort_order_unknown();
   const bool literals = state.flag(fit.table.name_literals_mark);
   const std::string upper = tpl_upper_name(name);
   std::string expression = upper;

@@ -135,8 +135,7 @@ class FitWriter {
   host::Status write_confidence_band(const std::string& level) {
     GraphState& state = fit_.state;
     const std::string label = level + catalogue_word(table_.words.confidence);
-    clm_name_.assign(8, ' ');
-    genv_make_graph_entry_name(clm_name_.data());
+    VU_TRY(tpl_make_band_entry_name(clm_name_));
     out_.text("ModelBand \"").text(clm_name_).text("\" / ");
     const bool attributes = tpl_write_outline_fill_attrs(out_, options_, table_.confidence);
     if (!fit_.grouped() && !attributes) {

@@ -87,6 +87,7 @@ struct FitMessages {
   GroupAttrMessage other_map;                   // the group already uses another identifier
   host::MessageRef<std::string_view> tip_item;  // a tip format or label item of no use
   host::MessageRef<> split_label_position;      // split data labels without a position
+  host::MessageRef<> sort_order_unknown;        // the input's sort order could not be read
 };
 
 // Where the procedures order or record a fit differently.

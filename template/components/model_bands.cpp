@@ -117,12 +117,16 @@ host::Status tpl_write_band_legend(TemplateOut& out, GraphState& state, std::str
   return out.status();
 }
 
+host::Status tpl_make_band_entry_name(std::string& entry_name) {
+  entry_name.assign(8, ' ');
+  return genv_make_graph_entry_name(entry_name.data()) ? host::Status() : host::Status(host::kStatusNoObject);
+}
+
 host::Status tpl_write_prediction_band(GraphState& state, const StatementOptions& options, TemplateOut& out,
                                        std::string& label, std::string& entry_name, std::string_view owner,
                                        const PredictionBandTable& table) {
   label += catalogue_word(table.word);
-  entry_name.assign(8, ' ');
-  genv_make_graph_entry_name(entry_name.data());
+  VU_TRY(tpl_make_band_entry_name(entry_name));
   out.text("ModelBand \"").text(entry_name).text("\" / ");
   if (state.flag(table.x2axis_flag)) out.text(" xaxis=x2");
   if (state.flag(table.y2axis_flag)) out.text(" yaxis=y2");

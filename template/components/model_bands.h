@@ -73,6 +73,10 @@ struct PredictionBandTable {
   std::string_view statement_end = ";";  // what closes the band statement
 };
 
+// A band's 8-character entry name, by which the fit line refers to it. Fails when the name
+// could not be kept: the next band could get the same one.
+host::Status tpl_make_band_entry_name(std::string& entry_name);
+
 // Writes the "ModelBand" of a fit's prediction limits. `label` holds the confidence level
 // ("95% ") and gets the word appended; `entry_name` receives the band's 8-character name that
 // the fit line refers to; `owner` is the fit's name, empty when it has none. Only a failing

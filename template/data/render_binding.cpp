@@ -162,13 +162,15 @@ int32_t data_date_format_interval(const char* name, int32_t length) {
   return 0;
 }
 
-int32_t data_is_sorted_by_variable(GraphState& state, int32_t variable) {
+host::Status data_is_sorted_by_variable(GraphState& state, int32_t variable, bool& sorted) {
+  sorted = false;
+  if (state.input_data == nullptr) return {};
   std::vector<int32_t> keys;
-  if (state.input_data == nullptr || host::dataset_sort_keys(state.input_data, &keys).failed() ||
-      keys.empty())
-    return 0;
+  VU_TRY(host::dataset_sort_keys(state.input_data, &keys));
+  if (keys.empty()) return {};
   const int32_t first = keys.front() < 0 ? -keys.front() : keys.front();
-  return first == variable ? 1 : 0;
+  sorted = first == variable;
+  return {};
 }
 
 host::Status data_key_variables_have_format(GraphState& state, bool& formatted) {

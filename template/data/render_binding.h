@@ -26,8 +26,9 @@ ObsBinding* data_bind_table_columns(DataSetHandle* data, HostObject* render_data
 // 2 month, 3 quarter, 4 year; 0 for other names.
 int32_t data_date_format_interval(const char* name, int32_t length);
 
-// 1 when the input is known to be sorted first by `variable` (either direction), else 0.
-int32_t data_is_sorted_by_variable(GraphState& state, int32_t variable);
+// Whether the input is known to be sorted first by `variable` (either direction). A failed
+// read of the input's sort order is passed up, with `sorted` false.
+host::Status data_is_sorted_by_variable(GraphState& state, int32_t variable, bool& sorted);
 
 // Whether some key variable carries a format; a failing host call is passed up.
 host::Status data_key_variables_have_format(GraphState& state, bool& formatted);

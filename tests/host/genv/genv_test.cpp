@@ -108,7 +108,7 @@ TEST_F(GraphicsTest, SubLibraryIsFoundUnderEitherName) {
 
 std::string make_name() {
   char name[8];
-  genv_make_graph_entry_name(name);
+  EXPECT_TRUE(genv_make_graph_entry_name(name));
   return std::string(name, 8);
 }
 
@@ -139,6 +139,28 @@ TEST_F(GraphicsTest, GraphNameWithoutAnOptionsBlockHasNoKeptPrefix) {
   gfx().fix_clock({2026, 12, 14, 17, 30, 5});
   EXPECT_EQ(make_name(), "GKDFHDXE");
   EXPECT_EQ(make_name(), "GKDFHDXE");
+}
+
+// The options block keeps the last name for the next one: when the control block is there
+// but no options block can be made, the maker says that its name was not kept, since two
+// bands of one fit could otherwise get the same name.
+TEST_F(GraphicsTest, AGraphNameIsNotKeptWhenTheOptionsBlockCannotBeMade) {
+  gfx().fix_clock({2026, 12, 14, 17, 30, 5});
+  end_step_clean();
+  int not_kept = 0;
+  for (int n = 1; n <= 6; ++n) {
+    begin_step("fail");
+    host.set_fail_call(n);
+    char name[8];
+    const bool kept = genv_make_graph_entry_name(name);
+    host.set_fail_call(0);
+    EXPECT_EQ(kept, gfx().control_block()->options != nullptr) << n;
+    EXPECT_EQ(std::string(name, 8), "GKDFHDXE") << n;
+    if (!kept) ++not_kept;
+    (void)host.end_step();
+    host.discard_outer_table();
+  }
+  EXPECT_GT(not_kept, 0);
 }
 
 // ---------------------------------------------------------------- module trace switch

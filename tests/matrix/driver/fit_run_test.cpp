@@ -12,6 +12,7 @@
 
 #include "tests/matrix/driver/step_fixture.h"
 #include "tests/support/band_names.h"
+#include "tests/support/silent_failure.h"
 
 namespace matrix_test {
 namespace {
@@ -173,6 +174,66 @@ TEST_F(FitRunTest, AnotherGroupVariableIsDroppedWithAWarning) {
       {"860-63"});
   EXPECT_EQ(message_args("860-63"), std::vector<std::string>{"LOESS"});
   EXPECT_NE(text.find("LoessPlot X=x Y=y / LineAttrs=GraphFit2 NAME=\"LOESS\""), std::string::npos) << text;
+}
+
+// Each failable host call of panel runs with fits fails in turn: the step leaves nothing
+// behind and stops with its code, or ends done only when it says what it did instead or
+// draws what the clean run draws. The clock is fixed so that the bands' names agree from run
+// to run; the second input is marked sorted by its group variable, so the fit's groups are
+// sorted in the template only when that mark cannot be read.
+TEST_F(FitRunTest, NoFailingHostCallIsPassedOverWithoutAWord) {
+  write_file("s.csv", "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,3,a,p\n4,5,b,q\n5,5,b,p\n6,8,b,q\n");
+  write_file("s.json", R"({"attributes": {"sorted_by": ["g"]}})");
+  const std::string clock = "options clock='2001-02-03 04:05:06'; ";
+  for (const std::string& program : std::vector<std::string>{
+           clock + "proc vumatrix data=a; panelby h; reg x=x y=y / clm cli lineattrs=(color=red); run;",
+           clock + "proc vumatrix data=s; panelby h; reg x=x y=y / group=g clm cli; run;",
+       }) {
+    SCOPED_TRACE(program);
+    ASSERT_EQ(run_program(program).at(0).return_code, 0);
+    const vutest::CleanStep clean = vutest::clean_step(template_text(), host.messages());
+    int64_t failed_calls = 0;
+    for (int64_t n = 1; n < 20000; ++n) {
+      const emu::StepOutcome outcome = run_program(program, n).at(0);
+      const std::string note = "injected failure of call " + std::to_string(n) + " ";
+      if (!logged(note)) break;
+      ++failed_calls;
+      const bool registration = logged(note + "(register callback)");
+      const int32_t code = outcome.return_code;
+      EXPECT_TRUE(code == 0 || code == 112 || code == 1016 || (registration && code == 1012))
+          << "call " << n << " ended with " << code;
+      if (code == 0) {
+        EXPECT_FALSE(vutest::passed_over(clean, template_text(), host.messages()))
+            << "call " << n << " was passed over:\n" << template_text();
+      }
+      for (const std::string& problem : outcome.problems)
+        EXPECT_NE(problem.find("injected"), std::string::npos) << "call " << n << " left: " << problem;
+    }
+    EXPECT_GT(failed_calls, 20);
+  }
+}
+
+// A grouped fit names its group column directly only when the input is known to be sorted
+// by it; when that cannot be read, the groups are sorted in the template and a note says so.
+TEST_F(FitRunTest, AnUnreadableSortOrderIsNotedAndTheGroupsAreSorted) {
+  write_file("s.csv", "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,3,a,p\n4,5,b,q\n5,5,b,p\n6,8,b,q\n");
+  write_file("s.json", R"({"attributes": {"sorted_by": ["g"]}})");
+  const std::string program = "proc vumatrix data=s; panelby h; reg x=x y=y / group=g nomarkers; run;";
+  EXPECT_NE(compiled_template(program).find(" Group=g "), std::string::npos) << template_text();
+  bool met = false;
+  for (int64_t n = 1; n < 1000 && !met; ++n) {
+    // The checks of the input read its attributes too: those failures end the step.
+    const emu::StepOutcome outcome = run_program(program, n).at(0);
+    met = logged("injected failure of call " + std::to_string(n) + " (data-set attribute)");
+    met = met && outcome.return_code == 0;
+    if (!met) continue;
+    ASSERT_EQ(module_messages(), Messages{"860-185"});
+    EXPECT_EQ(host.messages().front().text,
+              "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted "
+              "before they are fitted.");
+    EXPECT_NE(template_text().find(" Group=eval(sort(g, RETAIN=ALL)) "), std::string::npos) << template_text();
+  }
+  EXPECT_TRUE(met);
 }
 
 }  // namespace

@@ -125,18 +125,29 @@ TEST_F(DataTests, SortedByVariableIgnoresTheSign) {
   struct Case {
     const char* sidecar;
     int32_t variable;
-    int32_t expected;
+    bool expected;
   } cases[] = {
-      {"", 1, 0},
-      {R"({"attributes": {"sorted_by": ["b"]}})", 2, 1},
-      {R"({"attributes": {"sorted_by": ["-b", "a"]}})", 2, 1},
-      {R"({"attributes": {"sorted_by": ["a", "b"]}})", 2, 0},
+      {"", 1, false},
+      {R"({"attributes": {"sorted_by": ["b"]}})", 2, true},
+      {R"({"attributes": {"sorted_by": ["-b", "a"]}})", 2, true},
+      {R"({"attributes": {"sorted_by": ["a", "b"]}})", 2, false},
   };
   int n = 0;
   for (const Case& c : cases) {
     open_input("d" + std::to_string(++n), "a,b\n1,2\n", c.sidecar);
-    EXPECT_EQ(data_is_sorted_by_variable(state_, c.variable), c.expected) << c.sidecar;
+    bool sorted = !c.expected;
+    EXPECT_TRUE(data_is_sorted_by_variable(state_, c.variable, sorted).ok()) << c.sidecar;
+    EXPECT_EQ(sorted, c.expected) << c.sidecar;
   }
+}
+
+TEST_F(DataTests, AFailedReadOfTheSortOrderIsPassedUp) {
+  open_input("d", "a,b\n1,2\n", R"({"attributes": {"sorted_by": ["b"]}})");
+  session_.host().set_fail_call(1);
+  bool sorted = true;
+  EXPECT_TRUE(data_is_sorted_by_variable(state_, 2, sorted).failed());
+  session_.host().set_fail_call(0);
+  EXPECT_FALSE(sorted);
 }
 
 TEST_F(DataTests, KeyVariablesWithFormat) {

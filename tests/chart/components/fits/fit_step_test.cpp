@@ -9,6 +9,7 @@
 
 #include "tests/chart/components/component_fixture.h"
 #include "tests/support/band_names.h"
+#include "tests/support/silent_failure.h"
 
 namespace chart_test {
 namespace {
@@ -221,34 +222,76 @@ TEST_F(FitStepTest, ASplineWithLimitsThroughTwoRowsIsTheirLine) {
                                "freedom.");
 }
 
-// Each failable host call of a run with fit statements fails in turn: the step leaves nothing
-// behind and does not crash. It stops with its code, or ends done where the failing call only
-// kept a name unique or a colour cached, which a run does without.
-TEST_F(FitStepTest, EveryFailingHostCallEndsTheStepCleanly) {
-  const std::string program =
-      "proc vuchart data=b; reg x=x y=y / clm cli group=g tip=(batch) datalabel weight=x cliattrs=(fill);"
-      " loess x=x y=y / nomarkers clm name='L'; run;";
-  ASSERT_EQ(run(program).return_code, 0);
-  auto logged = [&](const std::string& text) {
-    return std::any_of(host.log_lines().begin(), host.log_lines().end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
-  };
-  int64_t failed_calls = 0;
-  for (int64_t n = 1; n < 20000; ++n) {
-    const emu::StepOutcome outcome = run(program, n);
-    const std::string note = "injected failure of call " + std::to_string(n) + " ";
-    if (!logged(note)) break;
-    ++failed_calls;
-    const bool registration = logged(note + "(register callback)");
-    const int32_t code = outcome.return_code;
-    EXPECT_TRUE(code == 0 || code == 112 || code == 1016 || (registration && code == 1012))
-        << "call " << n << " ended with " << code;
-    for (const std::string& problem : outcome.problems) {
-      if (registration && problem == "pool A: 1 block(s) left at step end") continue;
-      EXPECT_NE(problem.find("injected"), std::string::npos) << "call " << n << " left: " << problem;
+// Each failable host call of runs with fit statements fails in turn: the step leaves nothing
+// behind and does not crash. It stops with its code, or ends done only when it says what it
+// did instead or draws what the clean run draws. The clock is fixed so that the bands'
+// names agree from run to run; the second input is marked sorted by its group variable, so
+// the fit's groups are sorted in the template only when that mark cannot be read.
+TEST_F(FitStepTest, NoFailingHostCallIsPassedOverWithoutAWord) {
+  write_file("s.csv", "x,y,g\n1,2,a\n2,3,a\n3,3,a\n4,5,b\n5,5,b\n6,8,b\n");
+  write_file("s.json", R"({"attributes": {"sorted_by": ["g"]}})");
+  const std::string clock = "options clock='2001-02-03 04:05:06'; ";
+  for (const std::string& program : std::vector<std::string>{
+           clock + "proc vuchart data=b; reg x=x y=y / clm cli group=g tip=(batch) datalabel weight=x"
+                   " cliattrs=(fill); loess x=x y=y / nomarkers clm name='L'; run;",
+           clock + "proc vuchart data=b; reg x=x y=y / clm cli lineattrs=(color=red); loess x=x y=y / clm;"
+                   " pbspline x=x y=y / clm cli; run;",
+           clock + "proc vuchart data=s; reg x=x y=y / group=g clm cli; run;",
+       }) {
+    SCOPED_TRACE(program);
+    ASSERT_EQ(run(program).return_code, 0);
+    const vutest::CleanStep clean = vutest::clean_step(template_text(), host.messages());
+    auto logged = [&](const std::string& text) {
+      return std::any_of(host.log_lines().begin(), host.log_lines().end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    int64_t failed_calls = 0;
+    for (int64_t n = 1; n < 20000; ++n) {
+      const emu::StepOutcome outcome = run(program, n);
+      const std::string note = "injected failure of call " + std::to_string(n) + " ";
+      if (!logged(note)) break;
+      ++failed_calls;
+      const bool registration = logged(note + "(register callback)");
+      const int32_t code = outcome.return_code;
+      EXPECT_TRUE(code == 0 || code == 112 || code == 1016 || (registration && code == 1012))
+          << "call " << n << " ended with " << code;
+      if (code == 0) {
+        EXPECT_FALSE(vutest::passed_over(clean, template_text(), host.messages()))
+            << "call " << n << " was passed over:\n" << template_text();
+      }
+      for (const std::string& problem : outcome.problems) {
+        if (registration && problem == "pool A: 1 block(s) left at step end") continue;
+        EXPECT_NE(problem.find("injected"), std::string::npos) << "call " << n << " left: " << problem;
+      }
     }
+    EXPECT_GT(failed_calls, 20);
   }
-  EXPECT_GT(failed_calls, 20);
+}
+
+// A grouped fit names its group column directly only when the input is known to be sorted
+// by it; when that cannot be read, the groups are sorted in the template and a note says so.
+TEST_F(FitStepTest, AnUnreadableSortOrderIsNotedAndTheGroupsAreSorted) {
+  write_file("s.csv", "x,y,g\n1,2,a\n2,3,a\n3,3,a\n4,5,b\n5,5,b\n6,8,b\n");
+  write_file("s.json", R"({"attributes": {"sorted_by": ["g"]}})");
+  const std::string program = "proc vuchart data=s; reg x=x y=y / group=g nomarkers; run;";
+  ASSERT_EQ(run(program).return_code, 0);
+  EXPECT_NE(template_text().find(" Group=g "), std::string::npos) << template_text();
+  bool met = false;
+  for (int64_t n = 1; n < 1000 && !met; ++n) {
+    // The checks of the input read its attributes too: those failures end the step.
+    const emu::StepOutcome outcome = run(program, n);
+    const std::string note = "injected failure of call " + std::to_string(n) + " (data-set attribute)";
+    met = std::any_of(host.log_lines().begin(), host.log_lines().end(),
+                      [&](const std::string& line) { return line.find(note) != std::string::npos; });
+    met = met && outcome.return_code == 0;
+    if (!met) continue;
+    ASSERT_EQ(module_messages(host), std::vector<std::string>{"854-188"});
+    EXPECT_EQ(host.messages().front().text,
+              "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted "
+              "before they are fitted.");
+    EXPECT_NE(template_text().find(" Group=eval(sort(g, RETAIN=ALL)) "), std::string::npos) << template_text();
+  }
+  EXPECT_TRUE(met);
 }
 
 }  // namespace
