@@ -1,59 +1,182 @@
 #!/usr/bin/env bash
-# Fault-injection walk over the example programs: runs each program once per failable host
-# call, with `vuhost run --fail-call N` for N = 1, 2, ... until no step makes an Nth call.
-# A run is a finding when a step leaves a block or object behind ("step left a problem"),
-# or when a step that met the injected failure ends with return code 0 without having
-# reported it (TOLERATED below).
-# Usage: tools/fault-walk.sh [BUILD_DIR] [PROGRAM.vu ...]; prints one line per finding and
-# a summary; exits 1 when anything was found.
+# Fault-injection walk: runs a program once cleanly, then once per failable host call with
+# `vuhost run --fail-call N` for N = 1, 2, ... until no step makes an Nth call, several runs
+# at a time. A run is a finding when
+#  - a step leaves a block or object behind ("step left a problem");
+#  - a step that met the injected failure ends with return code 0, says nothing new in the
+#    log (no NOTE or WARNING that the clean run's step does not have) and draws another graph
+#    than the clean run (its template or render records differ): the failure was passed over
+#    without a word;
+#  - vuhost itself does not end normally (a crash, or a step that never ends).
+# Usage: tools/fault-walk.sh [--lib DIR] [-j N] [BUILD_DIR] [PROGRAM.vu ...]
+#   BUILD_DIR   where vuhost was built (default: build); without programs, the examples
+#   --lib DIR   folder of the programs' data sets (default: each program's own folder)
+#   -j N        runs at a time (default: the number of processors)
+# Prints one line per finding and a summary; exits 1 when anything was found.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build}
-shift || true
+
+usage() { sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"; }
+fail() { echo "fault-walk: $*" >&2; exit 2; }
+
+lib=
+jobs=$(nproc)
+args=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --lib) [ $# -ge 2 ] || fail "--lib needs a folder"; lib=$2; shift 2 ;;
+    --lib=*) lib=${1#--lib=}; shift ;;
+    -j) [ $# -ge 2 ] || fail "-j needs a number"; jobs=$2; shift 2 ;;
+    -j*) jobs=${1#-j}; shift ;;
+    -h | --help) usage; exit 0 ;;
+    --) shift; args+=("$@"); break ;;
+    -*) fail "unknown option $1 (see --help)" ;;
+    *) args+=("$1"); shift ;;
+  esac
+done
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || fail "-j takes a positive number, not '$jobs'"
+build=${args[0]:-build}
+programs=("${args[@]:1}")
 [[ "$build" = /* ]] || build="$top/$build"
-programs=("$@")
+vuhost="$build/vuhost"
+[ -x "$vuhost" ] || fail "no vuhost in $build (build it first)"
 [ ${#programs[@]} -gt 0 ] || programs=("$top"/examples/*.vu)
+if [ -n "$lib" ]; then
+  [ -d "$lib" ] || fail "no folder $lib"
+  lib=$(realpath "$lib")
+fi
+for program in "${programs[@]}"; do [ -f "$program" ] || fail "no program $program"; done
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Failures a step may survive with return code 0: those it reports itself with a warning and
-# a sound fallback, where the graph does not need the failed call. The template file of
-# TMPLOUT= is such a one: its writer warns that the file could not be written, the graph is
-# drawn all the same. A step whose log holds a line matching TOLERATED is not a finding.
-TOLERATED=${FAULT_WALK_TOLERATED:-"WARNING: The template file could not be written"}
+# Judges the finished runs listed in $dir/batch ("N STATUS" a line) against the clean run,
+# prints the findings and removes the runs' folders, so that a long walk keeps little on disk.
+judge_batch() {
+  local dir=$1 name=$2
+  [ -s "$dir/batch" ] || return 0
+  awk -v dir="$dir" -v name="$name" '
+    # A line the module wrote to say what it did: a note or warning, not one of the host.
+    function said(line) { return line ~ /^(NOTE|WARNING):/ && line !~ /^NOTE: (host: |PROCEDURE )/ }
+    function slurp(path,   text, line, status) {
+      text = ""
+      while ((status = (getline line < path)) > 0) text = text line "\n"
+      close(path)
+      return status < 0 ? "\001missing" : text
+    }
+    function step_of(line,   k) { k = line; sub(/.*\(step /, "", k); sub(/\).*/, "", k); return k }
+    BEGIN {
+      clean = dir "/clean.log"
+      while ((getline line < clean) > 0) {
+        if (said(line)) lines[++count] = line
+        if (line ~ /ended with return code/) { k = step_of(line); for (i = 1; i <= count; i++) known[k, lines[i]] = 1; count = 0 }
+      }
+      close(clean)
+    }
+    {
+      n = $1; status = $2; run_log = dir "/" n ".log"
+      hit = 0; told = 0; problem = ""; count = 0
+      while ((getline line < run_log) > 0) {
+        if (line ~ /injected failure of call/) { hit = 1; what = line; sub(/.*\(/, "", what); sub(/\)$/, "", what) }
+        else if (said(line)) lines[++count] = line
+        if (line ~ /step left a problem/) problem = problem "; " line
+        if (line ~ /ended with return code/) {
+          k = step_of(line); code = line; sub(/.*return code /, "", code); sub(/\.$/, "", code)
+          for (i = 1; i <= count; i++) if (!((k, lines[i]) in known)) told = 1
+          if (problem != "") print name " --fail-call " n ": left behind" problem
+          if (hit && code == 0 && !told &&
+              (slurp(dir "/" n "/step" k ".template") != slurp(dir "/clean/step" k ".template") ||
+               slurp(dir "/" n "/step" k ".renders.jsonl") != slurp(dir "/clean/step" k ".renders.jsonl")))
+            print name " --fail-call " n ": return code 0 after the failure of " what \
+                  ", with no note and a graph that differs from the clean run'\''s"
+          hit = 0; told = 0; problem = ""; count = 0
+        }
+      }
+      close(run_log)
+      if (hit) print name " --fail-call " n ": the step that met the failure of " what " never ended (vuhost status " status ")"
+      else if (status > 2) print name " --fail-call " n ": vuhost ended with status " status
+    }' "$dir/batch"
+  # Folders and logs of the batch's runs go; the clean run stays.
+  local n status doomed=()
+  while read -r n status; do doomed+=("$dir/$n" "$dir/$n.log" "$dir/$n.status"); done <"$dir/batch"
+  rm -rf "${doomed[@]}"
+  : >"$dir/batch"
+}
 
 findings=0
 runs=0
+batch_size=64
 for program in "${programs[@]}"; do
   program=$(realpath "$program")
   name=$(basename "$program" .vu)
-  n=1
+  data=${lib:-$(dirname "$program")}
+  dir="$work/$name"
+  mkdir -p "$dir/clean"
+  (cd "$dir/clean" && exec "$vuhost" run "$program" --lib "$data" --out "$dir/clean") >"$dir/clean.log" 2>&1
+  # Calls after a step's own failure are not reached by the walk: say so, it may be data not found.
+  awk -v name="$name" '/ended with return code/ && !/return code 0\.$/ {
+      print "fault-walk: " name ".vu: the clean run ends a step with an error, the walk stops where it does: " $0 }' \
+    "$dir/clean.log" >&2
+  : >"$dir/batch"
+  : >"$dir/findings"
+  declare -A run_of=()
+  next=1      # the next N to start
+  stop=0      # the first N no step reached (0: not known yet); no N above it is started
+  reached=0   # the highest N some step reached
+  made=0      # run folders made up to this N, a batch at a time to spare a process per run
+  running=0
+  batched=0
   while :; do
-    out="$work/$name"
-    rm -rf "$out" && mkdir -p "$out"
-    log="$work/$name.log"
-    (cd "$out" && "$build/vuhost" run "$program" --lib "$top/examples" --out "$out" --fail-call "$n") \
-      >"$log" 2>&1
+    while [ "$stop" -eq 0 ] && [ "$running" -lt "$jobs" ]; do
+      if [ "$next" -gt "$made" ]; then
+        folders=()
+        for ((i = next; i < next + batch_size; i++)); do folders+=("$dir/$i"); done
+        mkdir -p "${folders[@]}"
+        made=$((next + batch_size - 1))
+      fi
+      # The subshell keeps the status, also of a crash (a shell would not report a job that a
+      # signal ended to `wait -n`).
+      (
+        cd "$dir/$next" && "$vuhost" run "$program" --lib "$data" --out "$dir/$next" --fail-call "$next"
+        echo $? >"$dir/$next.status"
+      ) >"$dir/$next.log" 2>&1 &
+      run_of[$!]=$next
+      next=$((next + 1))
+      running=$((running + 1))
+    done
+    [ "$running" -gt 0 ] || break
+    pid=
+    wait -n -p pid
+    n=${run_of[$pid]}
+    unset "run_of[$pid]"
+    running=$((running - 1))
     runs=$((runs + 1))
-    grep -q "injected failure of call $n " "$log" || break
-    # Per step: did the failure fall in it, and with which return code did it end?
-    awk -v n="$n" -v name="$name" -v tolerated="$TOLERATED" '
-      /injected failure of call/ { hit = 1; what = $0; sub(/.*\(/, "", what); sub(/\)$/, "", what) }
-      tolerated != "" && index($0, tolerated) { warned = 1 }
-      /step left a problem/ { problem = problem "; " $0 }
-      /ended with return code/ {
-        code = $NF; sub(/\.$/, "", code)
-        if (problem != "") print name " --fail-call " n ": left behind" problem
-        if (hit && code == 0 && !warned) print name " --fail-call " n ": return code 0 after the failure of " what
-        hit = 0; warned = 0; problem = ""
-      }' "$log" >"$work/findings"
-    if [ -s "$work/findings" ]; then
-      cat "$work/findings"
-      findings=$((findings + $(wc -l <"$work/findings")))
+    status=
+    read -r status <"$dir/$n.status"
+    text=
+    read -r -d '' text <"$dir/$n.log"
+    if [[ "$text" == *"injected failure of call $n "* ]]; then
+      [ "$n" -gt "$reached" ] && reached=$n
+      echo "$n $status" >>"$dir/batch"
+      batched=$((batched + 1))
+    else
+      # The calls a step makes before the Nth are those of the clean run: when no step
+      # reaches call N, none reaches a later one.
+      { [ "$stop" -eq 0 ] || [ "$n" -lt "$stop" ]; } && stop=$n
+      [ "${status:-0}" -le 2 ] || echo "$name --fail-call $n: vuhost ended with status $status" >>"$dir/findings"
+      rm -rf "$dir/$n" "$dir/$n.log" "$dir/$n.status"
     fi
-    n=$((n + 1))
+    if [ "$batched" -ge "$batch_size" ]; then
+      judge_batch "$dir" "$name" >>"$dir/findings"
+      batched=0
+    fi
   done
-  echo "== $name.vu: $((n - 1)) failable calls walked"
+  unset run_of
+  judge_batch "$dir" "$name" >>"$dir/findings"
+  sort -t' ' -k3,3n "$dir/findings"
+  findings=$((findings + $(wc -l <"$dir/findings")))
+  echo "== $name.vu: $reached failable calls walked"
+  rm -rf "$dir"
 done
 echo "fault walk: $runs runs, $findings finding(s)"
 [ "$findings" -eq 0 ]

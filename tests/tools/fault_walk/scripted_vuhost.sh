@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Stands in for `vuhost run PROGRAM --lib DIR --out DIR [--fail-call N]`. The program is a
+# table: "N OUTCOME" a line says how the step goes when its Nth call fails; a step makes as
+# many failable calls as the table has lines. The library folder must hold the file `data`.
+set -u
+shift  # run
+program=$1; shift
+lib= out= n=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --lib) lib=$2 ;; --out) out=$2 ;; --fail-call) n=$2 ;;
+  esac
+  shift 2
+done
+mkdir -p "$out"
+end() { echo "NOTE: PROCEDURE VUCHART (step 1) ended with return code $1."; [ "$1" -eq 0 ] || exit 1; exit 0; }
+echo "NOTE: The data set has 3 observations."
+if [ ! -f "$lib/data" ]; then
+  echo "ERROR: The data set cannot be opened."
+  end 112
+fi
+outcome=$(awk -v n="$n" '$1 == n { print $2 }' "$program")
+if [ "$n" -gt 0 ] && [ -n "$outcome" ]; then
+  echo "NOTE: host: injected failure of call $n (method 147 of /root)"
+fi
+template=clean renders=clean code=0
+case ${outcome:-clean} in
+  clean) ;;
+  silent) template=other ;;
+  noted) echo "NOTE: The colour cache was not used; colours are looked up each time."; template=other ;;
+  warned) echo "WARNING: The template file could not be written."; template=other ;;
+  same-graph) ;;
+  other-data) renders=other ;;
+  old-note) echo "NOTE: The data set has 3 observations."; template=other ;;
+  error) echo "ERROR: A host object call failed."; template=other; code=112 ;;
+  leak) echo "ERROR: A host object call failed."; echo "NOTE: host: step left a problem: 1 live object(s) of family list"; code=112 ;;
+  crash) kill -SEGV $$ ;;
+esac
+echo "$template" >"$out/step1.template"
+echo "$renders" >"$out/step1.renders.jsonl"
+end "$code"
