@@ -129,10 +129,11 @@ class Computer {
   Computer(const TemplateNames& names, const DynamicValues& dynamics, Table& table)
       : names_(names), dynamics_(dynamics), table_(table) {}
 
-  void walk(const std::vector<Statement>& statements) {
+  void walk(const std::vector<Statement>& statements, const DrawPlan& plan) {
     for (const Statement& statement : statements) {
+      if (!plan.drawn(statement)) continue;
       compute(statement);
-      walk(statement.children);
+      walk(statement.children, plan);
     }
   }
   std::vector<std::string> added;
@@ -381,7 +382,7 @@ class Computer {
   }
 
   void warn(const Statement& statement, const std::string& why) const {
-    issue(kMessageComputeWarning, {names_.subject(statement), why});
+    issue(kMessageComputeWarning, {names_.subject(statement), reading_place_suffix(), why});
   }
 
   // A plot whose values cannot be computed still gets its columns: the curve's x grid
@@ -551,10 +552,10 @@ void collect_names(const std::vector<Statement>& statements, std::vector<std::st
 }  // namespace
 
 std::vector<std::string> add_computed_columns(const Template& tmpl, const DynamicValues& dynamics,
-                                              Table& table) {
+                                              Table& table, const DrawPlan& plan) {
   const TemplateNames names(tmpl);
   Computer computer(names, dynamics, table);
-  computer.walk(tmpl.graph.children);
+  computer.walk(tmpl.graph.children, plan);
   return computer.added;
 }
 

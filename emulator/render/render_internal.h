@@ -21,7 +21,15 @@ namespace emu::render {
 inline constexpr int32_t kMessageCompileError = 1;    // name, line, column, problem
 inline constexpr int32_t kMessageSummaryError = 2;    // method, problem
 inline constexpr int32_t kMessageRenderError = 3;     // method, problem
-inline constexpr int32_t kMessageComputeWarning = 4;  // plot, what became of its values
+// The renderer's warnings and notes name the statement and then the place (BY group and
+// panel cell, see reading_place_suffix) before what they say.
+inline constexpr int32_t kMessageComputeWarning = 4;       // plot, place, what became of its values
+inline constexpr int32_t kMessageUnknownName = 5;          // statement, place, option, name, effect
+inline constexpr int32_t kMessageUnknownLegendEntry = 6;   // legend, place, entry
+inline constexpr int32_t kMessageUnknownAttributeMap = 7;  // attribute variable, place, map
+inline constexpr int32_t kMessageCharacterFitRole = 8;     // fit, place, role, variable
+inline constexpr int32_t kMessageTimeAxisFallback = 9;     // axis, place, variable, plot
+inline constexpr int32_t kMessageLogAxisFallback = 10;     // axis, place, value, variable, plot
 
 void use_host_data_services(emu::Host& host);
 // A binding of the data services that loads variables of `handle` into the buffers given.

@@ -12,6 +12,7 @@
 #include "emulator/core/all_services.h"
 #include "emulator/core/host.h"
 #include "emulator/core/program.h"
+#include "tests/support/host_session.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ TEST_P(ExampleProgram, RunsCleanAndWritesOnlyIntoItsOwnFolder) {
   {
     emu::Host host;
     emu::install_all_services(host);
-    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, kExamples.string(), dir.string(), 0});
-    emu::add_service_statements(host, runner);
-    outcomes = runner.run(text.str());
+    outcomes = vutest::run_program(host, {VU_TEST_MODULE_DIR, kExamples.string(), dir.string(), 0}, text.str());
   }
   fs::current_path(before);
 

@@ -18,6 +18,7 @@
 #include "emulator/core/host.h"
 #include "emulator/core/program.h"
 #include "tests/support/expected_box.h"
+#include "tests/support/host_session.h"
 
 namespace {
 
@@ -51,9 +52,8 @@ class RenderStepTest : public ::testing::Test {
     host_.messages().clear();
     std::filesystem::remove_all(dir_ / "out");
     std::filesystem::create_directories(dir_ / "out");
-    emu::ProgramRunner runner(host_, {VU_TEST_MODULE_DIR, dir_.string(), (dir_ / "out").string(), fail_call});
-    emu::add_service_statements(host_, runner);
-    return runner.run(program);
+    return vutest::run_program(host_, {VU_TEST_MODULE_DIR, dir_.string(), (dir_ / "out").string(), fail_call},
+                               program);
   }
 
   // Runs one step that must end done and clean; gives its render records.
@@ -134,7 +134,8 @@ TEST_F(RenderStepTest, RunWithoutByStatementPassesNoDynamicValues) {
 }
 
 TEST_F(RenderStepTest, SharedRangesGiveEveryGroupTheViewRangeOfAllGroups) {
-  write_file("a.csv", "x,y,g\n1,2,a\n2,3,a\n3,-5,b\n4,9,c\n");
+  // Two points a group, so that each group's regression draws a line inside the range.
+  write_file("a.csv", "x,y,g\n1,2,a\n2,3,a\n3,-5,b\n3.5,-4,b\n4,9,c\n5,8,c\n");
   // With a fit the groups are read back first, then published with the shared range.
   std::vector<json> records =
       records_of("proc vuchart data=a uniform=all; by g; scatter x=x y=y; reg x=x y=y; run;");

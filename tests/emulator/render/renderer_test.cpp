@@ -586,6 +586,7 @@ TEST_F(RendererTest, ExtremeValuesGiveComputedValuesOrMissingValuesAndAWarning) 
       EXPECT_NE(host().messages()[0].text.find(c.warning), std::string::npos) << host().messages()[0].text;
       EXPECT_EQ(host().messages()[0].text.rfind("WARNING: Renderer, ", 0), 0u);
     }
+    host().messages().clear();  // checked here, case by case
   }
 }
 

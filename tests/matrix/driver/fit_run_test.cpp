@@ -16,7 +16,12 @@ const std::string kClose = "endlayout;endlayout;";
 
 class FitRunTest : public MatrixStepTest {
  protected:
-  void SetUp() override { write_file("a.csv", "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,5,b,p\n4,4,b,q\n"); }
+  // Six points a panel, so that every fit the tests draw has a curve and limits in each.
+  void SetUp() override {
+    write_file("a.csv",
+               "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,2.5,a,p\n4,4,a,q\n5,3.5,a,p\n6,5,a,q\n"
+               "1,5,b,p\n2,4,b,q\n3,6,b,p\n4,5,b,q\n5,7,b,p\n6,6,b,q\n");
+  }
 
   // The plot statements of a run that ends 0 without module messages, band names read as
   // B1, B2 ...
