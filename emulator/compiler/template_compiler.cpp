@@ -1,5 +1,6 @@
 #include "compiler/template_compiler.h"
 
+#include <limits>
 #include <utility>
 
 namespace emu {
@@ -98,6 +99,10 @@ class Parser {
   bool signed_number_at() const {
     return (punct_at('-') || punct_at('+')) && peek(1) != nullptr && peek(1)->kind == TokenKind::Number;
   }
+  // The missing value "." stands wherever a number may.
+  bool missing_at() const { return punct_at('.'); }
+  // Punctuation that starts a value: a list, a signed number or the missing value.
+  bool value_punct_at() const { return punct_at('(') || signed_number_at() || missing_at(); }
   void skip_empty_statements() {
     while (punct_at(';')) ++at_;
   }
@@ -246,11 +251,13 @@ class Parser {
   void parse_dynamic() {
     std::size_t count = 0;
     for (;;) {
+      if (peek() != nullptr && is_word(*peek())) check_name(at_, NameJoin::Touching, "the dynamic statement");
       const Token& t = need();
       if (t.kind == TokenKind::Punct && t.text == ";") break;
-      if (!is_word(t)) fail(t.pos, "dynamic variable name expected, found " + describe(t));
+      const bool literal = t.kind == TokenKind::Name && t.suffix == 'n';
+      if (!is_word(t) && !literal) fail(t.pos, "dynamic variable name expected, found " + describe(t));
       ++count;
-      if (!tmpl_.declares(t.text)) tmpl_.dynamics.push_back({t.text, t.pos});
+      if (!tmpl_.declares(t.value)) tmpl_.dynamics.push_back({t.value, t.pos});
     }
     if (count == 0) fail(statement_pos_, "dynamic statement names no variable");
   }
@@ -277,16 +284,19 @@ class Parser {
   }
 
   void parse_items(Statement& s) {
+    bool first_alone = true;
     for (;;) {
       const Token* t = peek();
       if (t == nullptr) fail_unterminated();
       if (t->kind == TokenKind::Punct && (t->text == ";" || t->text == "/")) return;
       if (is_word(*t) && punct_at('=', 1)) {
-        s.items.push_back(parse_named_entry());
+        s.items.push_back(parse_named_entry(true));
         continue;
       }
-      if (t->kind == TokenKind::Punct && t->text != "(" && !signed_number_at())
+      if (t->kind == TokenKind::Punct && !value_punct_at())
         fail(t->pos, "unexpected " + describe(*t) + " in statement " + quoted(s.spelling));
+      if (std::exchange(first_alone, false) && s.keyword->column_by_position)
+        check_name(at_, NameJoin::Blank, "the column of " + s.spelling);
       Entry e;
       e.pos = t->pos;
       e.value = parse_value();
@@ -303,7 +313,7 @@ class Parser {
         fail(t->pos, "second '/' in statement " + quoted(s.spelling));
       if (!is_word(*t)) fail(t->pos, "option name expected, found " + describe(*t));
       if (punct_at('=', 1)) {
-        s.options.push_back(parse_named_entry());
+        s.options.push_back(parse_named_entry(true));
         continue;
       }
       if (word_in(kOptionFunctionWords, t->text) && punct_at('(', 1)) {
@@ -324,8 +334,9 @@ class Parser {
     }
   }
 
-  // name = value
-  Entry parse_named_entry() {
+  // name = value; `statement_level` for the items and options of a statement, where the
+  // option's name says whether its value is a name.
+  Entry parse_named_entry(bool statement_level) {
     Entry e;
     const Token& name = take();
     e.name = name.text;
@@ -333,8 +344,13 @@ class Parser {
     const Token& equals = take();
     const Token* t = peek();
     if (t == nullptr) fail(equals.pos, "option " + quoted(name.text) + " has no value");
-    if (t->kind == TokenKind::Punct && t->text != "(" && !signed_number_at())
+    if (t->kind == TokenKind::Punct && !value_punct_at())
       fail(equals.pos, "option " + quoted(name.text) + " has no value");
+    if (statement_level) {
+      if (word_in(kNameValuedOptions, name.text) || word_in(kDynamicValuedOptions, name.text))
+        check_name(at_, NameJoin::Blank, name.text + "=");
+      if (word_in(kNameListOptions, name.text) && punct_at('(')) names_in_list_ = name.text;
+    }
     e.value = parse_value();
     // "a= b=1": the name after "=" is the next option, so "a" has no value.
     if (e.value.kind == ValueKind::Name && punct_at('='))
@@ -352,6 +368,13 @@ class Parser {
         if (t->text == "(") {
           v.kind = ValueKind::List;
           v.entries = parse_list();
+          return v;
+        }
+        if (missing_at()) {
+          ++at_;
+          v.kind = ValueKind::Number;
+          v.text = ".";
+          v.number = std::numeric_limits<double>::quiet_NaN();
           return v;
         }
         if (signed_number_at()) {
@@ -405,6 +428,8 @@ class Parser {
     const Token& open = take();
     if (++list_depth_ > kDeepestNesting)
       fail(open.pos, "parentheses nested more than " + std::to_string(kDeepestNesting) + " deep");
+    // Set by the option whose value this list is, when its entries are names.
+    const std::string names_of = std::exchange(names_in_list_, {});
     std::vector<Entry> entries;
     for (;;) {
       const Token* t = peek();
@@ -417,7 +442,7 @@ class Parser {
         }
         if (t->text == ";")
           fail(t->pos, "';' inside the parentheses opened at " + where(open.pos) + "; ')' expected");
-        if (t->text != "(" && !signed_number_at()) {
+        if (!value_punct_at()) {
           Entry e;
           e.pos = t->pos;
           e.value.kind = ValueKind::Operator;
@@ -429,9 +454,11 @@ class Parser {
         }
       }
       if (is_word(*t) && punct_at('=', 1)) {
-        entries.push_back(parse_named_entry());
+        if (!names_of.empty()) check_name(at_ + 2, NameJoin::Blank, names_of + "=(" + t->text + "=)");
+        entries.push_back(parse_named_entry(false));
         continue;
       }
+      if (!names_of.empty()) check_name(at_, NameJoin::Touching, "the " + names_of + "=() list");
       Entry e;
       e.pos = t->pos;
       e.value = parse_value();
@@ -481,7 +508,7 @@ class Parser {
   template <std::size_t N>
   Value parse_range_bound(const std::array<std::string_view, N>& words, std::string_view which) {
     const Token& t = *peek_or_unterminated();
-    if (t.kind == TokenKind::Number || signed_number_at()) return parse_value();
+    if (t.kind == TokenKind::Number || signed_number_at() || missing_at()) return parse_value();
     if (is_word(t) && word_in(words, t.text)) {
       Value v;
       v.kind = ValueKind::Name;
@@ -492,6 +519,56 @@ class Parser {
     }
     fail(t.pos, "the " + std::string(which) +
                     " end of the range must be a number or one of its words, found " + describe(t));
+  }
+
+  // ---- names ----
+  // What may join a word that stands where a name must: the signs and words written
+  // against it (a-b, a.5), or also the words after a blank that start no option of their
+  // own (body mass, where "mass" is no option).
+  enum class NameJoin { Touching, Blank };
+
+  // The token at `first` starts a value that names a column, variable or dynamic. A word
+  // there must be a plain name, and nothing may join it: a name that holds a blank or
+  // another character is written as a name literal. Quoted texts, name literals, lists,
+  // signed numbers and expressions such as eval(...) are left to the value rules.
+  void check_name(std::size_t first, NameJoin join, const std::string& role) const {
+    if (first >= tokens_.size()) return;
+    const Token& t = tokens_[first];
+    const bool word = is_word(t);
+    if (!word && t.kind != TokenKind::Number) return;
+    if (word && punct_at_index(first + 1, '(')) return;
+    std::string spelled = t.text;
+    bool joined = false;
+    std::size_t end = t.pos.offset + t.text.size();
+    for (std::size_t k = first + 1; k < tokens_.size(); ++k) {
+      const Token& next = tokens_[k];
+      if (next.pos.offset == end) {
+        if (next.kind == TokenKind::Punct &&
+            (next.text == ";" || next.text == "/" || next.text == "(" || next.text == ")"))
+          break;
+        spelled += next.text;
+      } else if (join == NameJoin::Blank && (is_word(next) || next.kind == TokenKind::Number) &&
+                 !punct_at_index(k + 1, '=') && !punct_at_index(k + 1, '(') &&
+                 !word_in(kBareOptionWords, next.text)) {
+        spelled += ' ' + next.text;
+      } else {
+        break;
+      }
+      joined = true;
+      end = next.pos.offset + next.text.size();
+    }
+    if (!joined && (!word || is_plain_name(t.text))) return;
+    std::string literal = "'";
+    for (char c : spelled) literal += c == '\'' ? std::string("''") : std::string(1, c);
+    literal += "'n";
+    fail(t.pos, "name " + quoted(spelled) + " in " + role +
+                    " is not a plain name (letters, digits and underscores, not starting with a "
+                    "digit); write it as the name literal " +
+                    literal);
+  }
+
+  bool punct_at_index(std::size_t index, char c) const {
+    return index < tokens_.size() && tokens_[index].kind == TokenKind::Punct && tokens_[index].text[0] == c;
   }
 
   // ---- dynamic references ----
@@ -506,7 +583,7 @@ class Parser {
     Value& v = e.value;
     // Elsewhere a bare name is a column or a word, even when a dynamic of
     // that name exists (a BY run may declare TITLE1 and also read a column TITLE1).
-    if (v.kind == ValueKind::Name && must_be_dynamic) {
+    if ((v.kind == ValueKind::Name || v.kind == ValueKind::NameLiteral) && must_be_dynamic) {
       if (!tmpl_.declares(v.text))
         fail(v.pos, "dynamic variable " + quoted(v.text) + " is used but not declared");
       v.kind = ValueKind::Dynamic;
@@ -522,6 +599,7 @@ class Parser {
   Phase phase_ = Phase::Declarations;
   std::vector<Statement*> open_;  // begingraph and the blocks open inside it
   std::size_t list_depth_ = 0;
+  std::string names_in_list_;  // the name-list option whose list parse_list opens next
   SourcePos define_pos_;
   SourcePos statement_pos_;
   std::string statement_name_;

@@ -16,7 +16,8 @@ enum class ValueKind {
   None,         // a bare option word (no "=value")
   String,       // "text" or 'text'; `text` holds the contents
   HexLiteral,   // 'hhhh'x; `text` holds the digits
-  Number,       // `number`, `unit`; `text` holds the number as written (sign included)
+  Number,       // `number`, `unit`; `text` holds the number as written (sign included);
+                // the missing value "." has the text "." and a NaN number
   Name,         // a bare name (variable, style element, enumerated word)
   NameLiteral,  // 'any text'n; `text` holds the name
   Color,        // CXrrggbb
@@ -38,6 +39,8 @@ struct Value {
   char quote = 0;              // String: the quote used
   std::vector<Entry> entries;  // List and Call
   SourcePos pos;
+
+  bool is_missing() const { return kind == ValueKind::Number && text == "."; }
 };
 
 // One item of a statement or of a parenthesised list: name=value, or a value

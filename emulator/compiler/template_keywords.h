@@ -37,6 +37,7 @@ struct StatementKeyword {
   std::string_view closed_by = {};         // end keyword of a block statement
   Place holds = Place::Graph;              // what a block statement holds
   bool text_items_may_be_dynamic = false;  // bare names among the items name dynamics
+  bool column_by_position = false;         // the first item standing alone is a column
 };
 
 inline constexpr auto kStatementKeywords = std::to_array<StatementKeyword>({
@@ -91,11 +92,11 @@ inline constexpr auto kStatementKeywords = std::to_array<StatementKeyword>({
     {"BarChart", StatementShape::Plain, Place::Graph},
     {"BarChartParm", StatementShape::Plain, Place::Graph},
     {"BoxPlot", StatementShape::Plain, Place::Graph},
-    {"Histogram", StatementShape::Plain, Place::Graph},
+    {"Histogram", StatementShape::Plain, Place::Graph, {}, Place::Graph, false, true},
     {"LineParm", StatementShape::Plain, Place::Graph},
-    {"DensityPlot", StatementShape::Plain, Place::Graph},
+    {"DensityPlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, false, true},
     {"WaterfallChart", StatementShape::Plain, Place::Graph},
-    {"FringePlot", StatementShape::Plain, Place::Graph},
+    {"FringePlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, false, true},
     {"PolygonPlot", StatementShape::Plain, Place::Graph},
     {"TextPlot", StatementShape::Plain, Place::Graph},
     {"BlockPlot", StatementShape::Plain, Place::Graph},
@@ -142,6 +143,76 @@ inline constexpr auto kDynamicValuedOptions = std::to_array<std::string_view>({
     "panelNumber",
 });
 
+// Options whose value, when it is a word, names a column of the data, a variable or an
+// attribute variable. Such a name is a plain name (letters, digits and underscores, not
+// starting with a digit) or a name literal ('body mass'n); the options that also take a
+// number, a quoted text, a keyword or an expression take those as usual.
+inline constexpr auto kNameValuedOptions = std::to_array<std::string_view>({
+    "X",
+    "Y",
+    "Category",
+    "Response",
+    "Group",
+    "colorGroup",
+    "ColorResponse",
+    "MarkerColorGroup",
+    "MarkerSymbolGroup",
+    "LineColorGroup",
+    "LinePatternGroup",
+    "textGroup",
+    "LineThicknessResponse",
+    "SizeResponse",
+    "Size",
+    "Weight",
+    "Freq",
+    "Block",
+    "BlockLabel",
+    "Class",
+    "Value",
+    "DataLabel",
+    "CurveLabel",
+    "MarkerCharacter",
+    "Text",
+    "Position",
+    "URL",
+    "ID",
+    "Slope",
+    "XOrigin",
+    "YOrigin",
+    "SemiMajor",
+    "SemiMinor",
+    "Upper",
+    "Lower",
+    "LimitUpper",
+    "LimitLower",
+    "ErrorUpper",
+    "ErrorLower",
+    "XErrorUpper",
+    "XErrorLower",
+    "YErrorUpper",
+    "YErrorLower",
+    "High",
+    "Low",
+    "Open",
+    "Close",
+    "HighLabel",
+    "LowLabel",
+    "highCap",
+    "lowCap",
+    "rowvar",
+    "columnvar",
+    "var",
+    "attrvar",
+});
+
+// Options whose value is a parenthesised list of names, as " classvars=( A B)", or of
+// role=name pairs, as " rolename=(_tipvar1_=a)".
+inline constexpr auto kNameListOptions = std::to_array<std::string_view>({
+    "classvars",
+    "tip",
+    "rolename",
+});
+
 // Words that stand alone among the options after "/" without "=value".
 inline constexpr auto kBareOptionWords = std::to_array<std::string_view>({
     "__VUPROC",
@@ -181,6 +252,17 @@ inline constexpr auto kRangeHighWords = std::to_array<std::string_view>({
     "max",
     "maxabs",
 });
+
+// A plain name: letters, digits and underscores, not starting with a digit. Any other
+// name is written as a name literal.
+constexpr bool is_plain_name(std::string_view word) {
+  if (word.empty() || (word[0] >= '0' && word[0] <= '9')) return false;
+  for (char c : word) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!letter && !(c >= '0' && c <= '9') && c != '_') return false;
+  }
+  return true;
+}
 
 // ASCII comparison ignoring case: the template language ignores the case of
 // keywords, option names and dynamic names.

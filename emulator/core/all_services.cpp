@@ -20,6 +20,9 @@ void install_all_services(Host& host) {
   });
 }
 
-void add_service_statements(Host& host, ProgramRunner& runner) { register_graphics_statements(runner, host); }
+void add_service_statements(Host& host, ProgramRunner& runner) {
+  register_graphics_statements(runner, host);
+  register_template_procedure(runner);
+}
 
 }  // namespace emu

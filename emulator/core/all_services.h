@@ -10,7 +10,8 @@ class ProgramRunner;
 
 // Core services are installed by the Host itself; this adds every other family.
 void install_all_services(Host& host);
-// Host statements that service families handle (OPTIONS, TITLEn, FOOTNOTEn, NOTE).
+// Host statements that service families handle (OPTIONS, TITLEn, FOOTNOTEn, NOTE) and the
+// host's own procedures (TEMPLATE).
 void add_service_statements(Host& host, ProgramRunner& runner);
 
 }  // namespace emu

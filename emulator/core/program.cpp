@@ -102,6 +102,18 @@ std::vector<ProgramStatement> split_statements(const std::string& whole_text) {
   bool at_statement_start = true;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
+    // A comment keeps its shape: blanks in its place and its line breaks, so that what follows
+    // it stays at its line and column. Before a statement it is no part of it.
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      size_t end = text.find("*/", i + 2);
+      if (end == std::string::npos)
+        throw std::runtime_error("line " + std::to_string(line) + ": unterminated comment");
+      pass_over(i, end);
+      if (!at_statement_start)
+        for (size_t k = i; k < end + 2; ++k) current += text[k] == '\n' ? '\n' : ' ';
+      i = end + 1;
+      continue;
+    }
     if (at_statement_start && !std::isspace(static_cast<unsigned char>(c))) {
       start_line = line;
       start_column = static_cast<int>(i - line_start) + 1;
@@ -120,15 +132,6 @@ std::vector<ProgramStatement> split_statements(const std::string& whole_text) {
     if (c == '\n') {
       ++line;
       line_start = i + 1;
-    }
-    if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-      size_t end = text.find("*/", i + 2);
-      if (end == std::string::npos)
-        throw std::runtime_error("line " + std::to_string(line) + ": unterminated comment");
-      pass_over(i, end);
-      current += ' ';
-      i = end + 1;
-      continue;
     }
     if (c == '\'' || c == '"') {
       size_t j = i + 1;
@@ -208,6 +211,30 @@ std::vector<ProgramItem> parse_program(const std::string& text) {
   return items;
 }
 
+std::string step_text_in_place(const ProgramStep& step, size_t from) {
+  std::string text;
+  int line = 1;
+  int column = 1;
+  for (size_t k = from; k < step.statements.size(); ++k) {
+    const ProgramStatement& statement = step.statements[k];
+    for (; line < statement.line; ++line, column = 1) text += '\n';
+    if (column < statement.column) {
+      text.append(static_cast<size_t>(statement.column - column), ' ');
+      column = statement.column;
+    }
+    for (char c : statement.text + ";") {
+      text += c;
+      if (c == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+  }
+  return text;
+}
+
 ProgramRunner::ProgramRunner(Host& host, RunSettings settings)
     : host_(host), settings_(std::move(settings)) {}
 
@@ -226,6 +253,10 @@ LoadedModule& ProgramRunner::module(const std::string& name) {
 
 void ProgramRunner::on_statement(const std::string& keyword_prefix, StatementHandler handler) {
   handlers_.emplace_back(upper(keyword_prefix), std::move(handler));
+}
+
+void ProgramRunner::on_procedure(const std::string& name, ProcedureHandler handler) {
+  procedures_[upper(name)] = std::move(handler);
 }
 
 const ProgramStep* ProgramRunner::current_step() { return g_current_step; }
@@ -252,8 +283,9 @@ std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
     }
     StepOutcome outcome;
     outcome.procedure = item.step.procedure;
+    const auto host_procedure = procedures_.find(item.step.procedure);
     std::string module_name = module_for_procedure(item.step.procedure);
-    if (module_name.empty()) {
+    if (module_name.empty() && host_procedure == procedures_.end()) {
       host_.log("ERROR: line " + std::to_string(item.step.line) + ": procedure " + item.step.procedure +
                 " not found.");
       outcome.return_code = 112;
@@ -261,18 +293,23 @@ std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
       continue;
     }
     LoadedModule* loaded = nullptr;
-    try {
-      loaded = &module(module_name);
-    } catch (const std::exception& error) {
-      host_.log(std::string("ERROR: ") + error.what());
-      outcome.return_code = 112;
-      outcomes.push_back(outcome);
-      continue;
+    if (!module_name.empty()) {
+      try {
+        loaded = &module(module_name);
+      } catch (const std::exception& error) {
+        host_.log(std::string("ERROR: ") + error.what());
+        outcome.return_code = 112;
+        outcomes.push_back(outcome);
+        continue;
+      }
     }
     host_.begin_step(item.step.procedure);
     host_.set_fail_call(settings_.fail_call);
     g_current_step = &item.step;
-    loaded->run_main();
+    if (loaded != nullptr)
+      loaded->run_main();
+    else
+      host_procedure->second(item.step);
     g_current_step = nullptr;
     StepReport report = host_.end_step();
     outcome.return_code = report.return_code;

@@ -26,6 +26,11 @@ struct ProgramStep {
   int line = 1;
 };
 
+// The text of statements from..end of a step, each ended by ";" and placed at its line and
+// column of the program (the lines and columns before it filled with line breaks and
+// blanks), so that a position in this text is the position in the program.
+std::string step_text_in_place(const ProgramStep& step, size_t from);
+
 struct ProgramItem {
   bool is_step = false;
   ProgramStatement host_statement;  // when !is_step
@@ -65,6 +70,11 @@ class ProgramRunner {
   // Handler for host statements, installed by service families (titles, options).
   using StatementHandler = std::function<void(const ProgramStatement&)>;
   void on_statement(const std::string& keyword_prefix, StatementHandler handler);
+  // A procedure of the host itself (TEMPLATE), installed by a service family. Its step is
+  // run like a module's: the handler works between the step's start and end and sets the
+  // step's return code through the host.
+  using ProcedureHandler = std::function<void(const ProgramStep&)>;
+  void on_procedure(const std::string& name, ProcedureHandler handler);
   // The step being run, for the statement parser.
   static const ProgramStep* current_step();
   static const RunSettings* current_settings();
@@ -75,6 +85,7 @@ class ProgramRunner {
   RunSettings settings_;
   std::map<std::string, std::unique_ptr<LoadedModule>> modules_;
   std::vector<std::pair<std::string, StatementHandler>> handlers_;
+  std::map<std::string, ProcedureHandler> procedures_;
 };
 
 }  // namespace emu

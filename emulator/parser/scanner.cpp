@@ -29,12 +29,6 @@ std::string upper(std::string_view text) {
   return out;
 }
 
-double missing_value() {
-  double value;
-  std::memcpy(&value, &kMissingBits, sizeof value);
-  return value;
-}
-
 bool read_int(std::string_view text, std::size_t& at, std::size_t max_digits, int& value) {
   std::size_t start = at;
   while (at < text.size() && at - start < max_digits && is_digit(text[at])) ++at;
@@ -88,6 +82,12 @@ bool parse_time(std::string_view text, std::size_t& at, double& seconds) {
 
 }  // namespace
 
+double missing_value() {
+  double value;
+  std::memcpy(&value, &kMissingBits, sizeof value);
+  return value;
+}
+
 double days_since_1960(int year, int month, int day) {
   // Days from the civil calendar, counted from 1970 and shifted to 1960.
   year -= month <= 2;
@@ -120,6 +120,8 @@ void Scanner::set_mode(int mode) {
   if (mode == 18) raw_options_ = true;
   if (mode == 118 || mode == 24) raw_options_ = false;
   if (mode == 18) data_set_options_.clear();
+  if (mode == 14) ranges_ = true;
+  if (mode == 114 || mode == 24) ranges_ = false;
 }
 
 void Scanner::skip_blanks_and_comments(Token& token) {
@@ -186,28 +188,26 @@ Token Scanner::next() {
     return token;
   }
   const char c = peek();
-  std::uint16_t before = previous_;
-  auto finish = [&](Token t) {
-    previous_ = t.code;
-    return t;
-  };
   if (c == ';') {
     advance();
     token.code = TokENDJB;
     token.raw = token.text = ";";
-    return finish(token);
+    return token;
   }
-  if (c == '\'' || c == '"') return finish(quoted(std::move(token)));
-  const bool unary_context = before == 0 || before == TokEquals || before == TokLeftParen ||
-                             before == TokComma || before == TokMinus || before == TokENDJB;
-  if ((c == '-' || c == '+') && unary_context &&
-      (is_digit(peek(1)) || (peek(1) == '.' && is_digit(peek(2))))) {
+  if (c == '\'' || c == '"') return quoted(std::move(token));
+  // A sign written right before the digits belongs to the number: no statement has an
+  // arithmetic minus, and value lists are separated by blanks ("refline 0 -5", "5 to -5 by
+  // -1"). Only a list of ranges ("(0-10 -5 - -1)") reads every "-" as its mark.
+  const bool digits_follow = is_digit(peek(1)) || (peek(1) == '.' && is_digit(peek(2)));
+  if ((c == '+' || (c == '-' && !ranges_)) && digits_follow) {
     advance();
     Token t = numeric(std::move(token), c == '-');
     t.raw.insert(t.raw.begin(), c);
-    return finish(t);
+    t.format = false;
+    return t;
   }
-  if (is_digit(c) || (c == '.' && is_digit(peek(1)))) return finish(numeric(std::move(token), false));
+  if (is_digit(c) || (c == '.' && is_digit(peek(1)))) return numeric(std::move(token), false);
+  if (c == '$' && is_digit(peek(1))) return character_width_format(std::move(token));
   if (c == '.') {
     // A missing value: "." or a special missing value ".A" to ".Z", "._".
     advance();
@@ -219,19 +219,35 @@ Token Scanner::next() {
     token.code = TokMISSING;
     token.text = token.raw;
     token.number = missing_value();
-    return finish(token);
+    return token;
   }
   if (auto mark = kPunctuation.find(c); mark != std::string_view::npos) {
     advance();
     token.code = static_cast<std::uint16_t>(TokPercent + mark);
     token.raw = token.text = std::string(1, c);
-    return finish(token);
+    return token;
   }
-  if (is_word_start(c) || (c == '$' && is_word_start(peek(1)))) return finish(word(std::move(token)));
+  if (is_word_start(c) || (c == '$' && is_word_start(peek(1)))) return word(std::move(token));
   advance();
   token.raw = std::string(1, c);
   token.error = "unexpected character \"" + token.raw + "\"";
-  return finish(token);
+  return token;
+}
+
+// "$" and a width, then the period: a character format without a name ($10.).
+Token Scanner::character_width_format(Token token) {
+  std::size_t start = at_;
+  advance();
+  while (is_digit(peek())) advance();
+  token.raw = std::string(text_.substr(start, at_ - start));
+  if (peek() != '.') {
+    token.error = "unexpected \"" + token.raw + "\"";
+    return token;
+  }
+  advance();
+  token.raw = token.text = std::string(text_.substr(start, at_ - start));
+  token.code = TokFMT;
+  return token;
 }
 
 Token Scanner::quoted(Token token) {
@@ -320,6 +336,10 @@ Token Scanner::numeric(Token token, bool negative) {
     while (is_digit(peek())) advance();
   }
   token.raw = std::string(text_.substr(start, at_ - start));
+  // Digits, a period and optional decimals (no exponent) also spell a format: 8.2 or 5.
+  const std::size_t period = token.raw.find('.');
+  token.format = period != std::string::npos && period > 0 &&
+                 token.raw.find_first_not_of("0123456789", period + 1) == std::string::npos;
   std::string digits = (negative ? "-" : "") + token.raw;
   token.number = std::strtod(digits.c_str(), nullptr);
   token.text = digits;

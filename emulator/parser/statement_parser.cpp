@@ -388,6 +388,11 @@ struct StatementParser::Impl {
            code == TokMISSING;
   }
 
+  // The keyword MISSING, where the grammar takes it for a number, is the missing value.
+  bool missing_keyword(const Token& t) const {
+    return t.code >= TokFirstKeyword && t.code < n && upper(t.text) == "MISSING";
+  }
+
   // A keyword stored as a value is kept in the keyword's own upper-case spelling, whatever
   // case the user typed, so readers can compare it byte for byte.
   std::string stored_text(const Token& t) const {
@@ -421,16 +426,18 @@ struct StatementParser::Impl {
           OptionSlot* s = slot(p.slot);
           if (!s) return;
           if (p.k == 1) {
-            if (!numeric_token(t.code)) {
+            const bool missing = missing_keyword(t);
+            if (!numeric_token(t.code) && !missing) {
               semantic("a number is needed here, not " + t.raw);
               return;
             }
+            const double number = missing ? missing_value() : t.number;
             if (p.kind == Pending::SetValue) {
               s->kind = SlotNumber;
-              slot_set_number(*s, t.number);
+              slot_set_number(*s, number);
               s->pointer_word = nullptr;
             } else {
-              append_number(*s, t.number);
+              append_number(*s, number);
             }
           } else if (p.kind == Pending::SetValue) {
             std::string text = stored_text(t);
@@ -856,8 +863,9 @@ struct StatementParser::Impl {
         Token& t = token();
         if (t.code == 0) return lexical_error(t);
         bool as_name = top == TokNAMEX && t.word && t.code != TokNAMEX;
-        if (t.code != top && !as_name) return syntax_error(top);
-        if (as_name) t.code = TokNAMEX;
+        bool as_format = top == TokFMT && t.format && t.code != TokFMT;
+        if (t.code != top && !as_name && !as_format) return syntax_error(top);
+        if (as_name || as_format) t.code = top;
         trace(TraceKind::Syntax, "match " + display(t.code) + " \"" + t.raw + "\"");
         Token matched = t;
         consume();
@@ -874,6 +882,11 @@ struct StatementParser::Impl {
           // A word that is a keyword elsewhere serves as a name where no keyword fits.
           p = predict(a, TokNAMEX);
           if (p) t.code = TokNAMEX;
+        }
+        if (!p && t.format && t.code != TokFMT) {
+          // A number spelled like a format (8.2, 5.) is one where a format and no number fits.
+          p = predict(a, TokFMT);
+          if (p) t.code = TokFMT;
         }
         if (!p) {
           stack.push_back(top);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <iterator>
+#include <string>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -58,7 +61,9 @@ class PlotReader {
   }
 
   std::optional<double> number_of(const Value& value) const {
-    if (value.kind == ValueKind::Number) return value.number;
+    // The missing value "." leaves the option at its default, as when it is not written.
+    if (value.kind == ValueKind::Number)
+      return value.is_missing() ? std::nullopt : std::optional(value.number);
     if (value.kind == ValueKind::Dynamic || value.kind == ValueKind::Name) {
       for (const auto& [dynamic, cell] : dynamics_)
         if (same_word(dynamic, value.text) && std::holds_alternative<double>(cell))
@@ -116,6 +121,13 @@ bool all_missing(const std::vector<double>& values) {
 
 bool any_infinite(const std::vector<double>& values) {
   return std::any_of(values.begin(), values.end(), [](double v) { return std::isinf(v); });
+}
+
+// A number as a warning shows it: as short as it reads back exactly.
+std::string number_text(double value) {
+  char text[32];
+  const auto [end, error] = std::to_chars(std::begin(text), std::end(text), value);
+  return error == std::errc() ? std::string(text, end) : std::string("?");
 }
 
 constexpr std::size_t kCurvePoints = 201;
@@ -385,13 +397,30 @@ class Computer {
     issue(kMessageComputeWarning, {names_.subject(statement), reading_place_suffix(), why});
   }
 
+  // A whole-number option cut to an integer; a value outside `range` is held at its nearest end,
+  // with a warning.
+  int whole_option(const Statement& statement, const PlotReader& reader, std::string_view option, int fallback,
+                   std::pair<int, int> range) const {
+    const std::optional<double> given = reader.number(option);
+    if (!given || std::isnan(*given)) return fallback;
+    const double cut = std::trunc(*given);
+    const int held = cut < range.first ? range.first : cut > range.second ? range.second : static_cast<int>(cut);
+    if (held != cut)
+      warn(statement,
+           std::string(option) + "=" + number_text(*given) + " is outside " + std::to_string(range.first) +
+               " to " + std::to_string(range.second) + "; " + std::to_string(held) + " is used");
+    return held;
+  }
+
   // A plot whose values cannot be computed still gets its columns: the curve's x grid
   // where it can be represented, every other value missing.
   void add_missing_curve(std::string_view prefix, const std::string& name, std::vector<double> x,
                          bool limits_of_mean, bool limits_of_observations) {
     if (any_infinite(x)) x.assign(x.size(), missing_value());
     const std::vector<double> missing(x.size(), missing_value());
-    FitCurve curve{x, missing, {}, {}, {}, {}};
+    FitCurve curve;
+    curve.x = x;
+    curve.y = missing;
     if (limits_of_mean) curve.clm_lower = curve.clm_upper = missing;
     if (limits_of_observations) curve.cli_lower = curve.cli_upper = missing;
     add(fit_table(prefix, name, curve));
@@ -499,8 +528,12 @@ class Computer {
     FitCurve curve;
     if (statement.is("RegressionPlot")) {
       prefix = column_prefix::regression;
-      int degree = static_cast<int>(reader.number("degree").value_or(1));
-      curve = regression_curve(x, y, std::clamp(degree, 1, 3), options);
+      const int degree = whole_option(statement, reader, "Degree", 1, {1, kMostPolynomialDegree});
+      curve = regression_curve(x, y, degree, options);
+      if (!curve.y.empty() && curve.fitted_degree < degree)
+        warn(statement,
+             "its distinct X values determine a polynomial of degree " + std::to_string(curve.fitted_degree) +
+                 " at most; that polynomial is drawn instead of one of degree " + std::to_string(degree));
     } else if (statement.is("LoessPlot")) {
       prefix = column_prefix::loess;
       LoessOptions loess;
@@ -512,19 +545,30 @@ class Computer {
       PbsplineOptions spline;
       spline.fit = options;
       if (auto lambda = reader.number("smooth"); lambda && *lambda >= 0) spline.lambda = *lambda;
+      spline.interior_knots = whole_option(statement, reader, "NKnots", spline.interior_knots, {0, 1000});
+      spline.degree = whole_option(statement, reader, "Degree", spline.degree, {0, kMostPolynomialDegree});
       curve = pbspline_curve(x, y, spline);
     }
     curve.x = scaled(std::move(curve.x), -x_exponent);
     for (auto* values : {&curve.y, &curve.clm_lower, &curve.clm_upper, &curve.cli_lower, &curve.cli_upper})
       *values = scaled(std::move(*values), -y_exponent);
-    const bool unrepresentable = any_infinite(curve.x) || any_infinite(curve.y) ||
-                                 any_infinite(curve.clm_lower) || any_infinite(curve.clm_upper) ||
-                                 any_infinite(curve.cli_lower) || any_infinite(curve.cli_upper);
-    if (unrepresentable) {
+    if (any_infinite(curve.x) || any_infinite(curve.y)) {
       warn(statement, std::string("its values are missing: ") + kTooFar);
       return add_missing_curve(prefix, name, curve.x, options.clm, options.cli);
     }
-    if (all_missing(curve.y)) warn(statement, "it has no values: the data do not determine the curve");
+    // A limit that its scale puts beyond the double range is missing; the curve stays.
+    for (auto* values : {&curve.clm_lower, &curve.clm_upper, &curve.cli_lower, &curve.cli_upper}) {
+      for (double& v : *values) {
+        if (!std::isinf(v)) continue;
+        v = missing_value();
+        curve.limits_problem = kLimitsOutOfRangeProblem;
+      }
+    }
+    if (all_missing(curve.y)) {
+      warn(statement, "it has no values: the data do not determine the curve");
+    } else if (!curve.limits_problem.empty()) {
+      warn(statement, curve.limits_problem);
+    }
     add(fit_table(prefix, name, curve));
   }
 

@@ -11,6 +11,7 @@
 namespace emu {
 
 class Host;
+class ProgramRunner;
 
 // Installs the object services first when they are not installed yet.
 void install_render_services(Host& host);
@@ -28,6 +29,11 @@ RenderCounters render_counters();
 // running program's --out folder; a run without one writes nothing.
 void set_render_output_dir(std::string dir);
 std::string render_output_dir();
+
+// Adds the host's TEMPLATE procedure to a program runner: a PROC TEMPLATE step compiles
+// the template definition it holds and ends with return code 0, or 112 after an error
+// naming the line and column in the program.
+void register_template_procedure(ProgramRunner& runner);
 
 // Message set of the texts these services issue.
 inline constexpr int32_t kRenderMessageSet = 970;

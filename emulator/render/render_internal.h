@@ -18,18 +18,23 @@ struct Template;
 namespace emu::render {
 
 // Message numbers of set kRenderMessageSet (texts in emulator/messages.catalog).
-inline constexpr int32_t kMessageCompileError = 1;    // name, line, column, problem
-inline constexpr int32_t kMessageSummaryError = 2;    // method, problem
-inline constexpr int32_t kMessageRenderError = 3;     // method, problem
+inline constexpr int32_t kMessageCompileError = 1;       // name, line, column, problem
+inline constexpr int32_t kMessageSummaryError = 2;       // method, problem
+inline constexpr int32_t kMessageRenderError = 3;        // method, problem
+inline constexpr int32_t kMessageTemplateStepError = 5;  // line, column, problem
+inline constexpr int32_t kMessageTemplateCompiled = 6;   // template name
 // The renderer's warnings and notes name the statement and then the place (BY group and
 // panel cell, see reading_place_suffix) before what they say.
-inline constexpr int32_t kMessageComputeWarning = 4;       // plot, place, what became of its values
-inline constexpr int32_t kMessageUnknownName = 5;          // statement, place, option, name, effect
-inline constexpr int32_t kMessageUnknownLegendEntry = 6;   // legend, place, entry
-inline constexpr int32_t kMessageUnknownAttributeMap = 7;  // attribute variable, place, map
-inline constexpr int32_t kMessageCharacterFitRole = 8;     // fit, place, role, variable
-inline constexpr int32_t kMessageTimeAxisFallback = 9;     // axis, place, variable, plot
-inline constexpr int32_t kMessageLogAxisFallback = 10;     // axis, place, value, variable, plot
+inline constexpr int32_t kMessageComputeWarning = 4;        // plot, place, what became of its values
+inline constexpr int32_t kMessageUnknownName = 7;           // statement, place, option, name, effect
+inline constexpr int32_t kMessageUnknownLegendEntry = 8;    // legend, place, entry
+inline constexpr int32_t kMessageUnknownAttributeMap = 9;   // attribute variable, place, map
+inline constexpr int32_t kMessageCharacterFitRole = 10;     // fit, place, role, variable
+inline constexpr int32_t kMessageTimeAxisFallback = 11;     // axis, place, variable, plot
+inline constexpr int32_t kMessageLogAxisFallback = 12;      // axis, place, value, variable, plot
+
+// The step's return code when a host procedure stops on an error.
+inline constexpr int32_t kReturnCodeStopped = 112;
 
 void use_host_data_services(emu::Host& host);
 // A binding of the data services that loads variables of `handle` into the buffers given.

@@ -5,7 +5,9 @@
 
 #include "compiler/template_compiler.h"
 #include "core/host.h"
+#include "core/program.h"
 #include "render/arguments.h"
+#include "render/render.h"
 #include "render/render_internal.h"
 
 namespace emu::render {
@@ -103,6 +105,40 @@ int32_t document_get(DocumentObject& self, Call& call) {
   return 0;
 }
 
+// A PROC TEMPLATE step: the definition it holds, as TMPLOUT= writes it, is compiled by the
+// same compiler the modules' templates go through. Its positions are those of the program.
+void run_template_step(const ProgramStep& step) {
+  Host& host = Host::current();
+  const ProgramStatement& proc = step.statements.front();
+  const size_t options_at = proc.text.find_first_not_of(" \t\r\n", std::string_view("template").size());
+  if (options_at != std::string::npos) {
+    SourcePos at{0, proc.line, proc.column};
+    for (size_t i = 0; i < options_at; ++i)
+      at = proc.text[i] == '\n' ? SourcePos{0, at.line + 1, 1} : SourcePos{0, at.line, at.column + 1};
+    issue(kMessageTemplateStepError,
+          {std::to_string(at.line), std::to_string(at.column),
+           "PROC TEMPLATE takes no options, found \"" + proc.text.substr(options_at) + "\""});
+    host.set_return_code(kReturnCodeStopped);
+    return;
+  }
+  const std::string text = step_text_in_place(step, 1);
+  write_output_file("step" + std::to_string(host.step_number()) + ".template", text, false);
+  CompileResult result = emu::compile(text);
+  if (!result.ok()) {
+    CompileError error = *result.error;
+    // A step without statements has no place of its own: its PROC statement stands for it.
+    if (step.statements.size() == 1) error.pos = {0, proc.line, proc.column};
+    issue(kMessageTemplateStepError,
+          {std::to_string(error.pos.line), std::to_string(error.pos.column), error.problem});
+    note_compile(false);
+    host.set_return_code(kReturnCodeStopped);
+    return;
+  }
+  issue(kMessageTemplateCompiled, {result.tmpl->name});
+  note_compile(true);
+  host.set_return_code(0);
+}
+
 }  // namespace
 
 void define_template_classes(ObjectSystem& system) {
@@ -150,3 +186,11 @@ std::optional<CompiledTemplateView> compiled_template(HostObject* handle) {
 }
 
 }  // namespace emu::render
+
+namespace emu {
+
+void register_template_procedure(ProgramRunner& runner) {
+  runner.on_procedure("TEMPLATE", render::run_template_step);
+}
+
+}  // namespace emu

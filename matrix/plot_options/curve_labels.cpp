@@ -64,7 +64,9 @@ int32_t write_curve_label_value(MatrixPlotContext& context) {
       if (info == nullptr) return 1;
       out.text(host::variable_name(*info));
     } else {
-      out.text("\"slope=").text(tpl_format_g(options.number(slot::slope))).text("\"");
+      // A missing slope is named as the user wrote it, not as the formatter spells a NaN.
+      const double slope = options.number(slot::slope, module_missing_value());
+      out.text("\"slope=").text(is_missing_value(slope) ? std::string(".") : tpl_format_g(slope)).text("\"");
     }
     return 0;
   }

@@ -32,38 +32,56 @@ bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+std::vector<emu::StepOutcome> run_program(const std::string& text, const fs::path& out_dir) {
+  emu::Host host;
+  emu::install_all_services(host);
+  return vutest::run_program(host, {VU_TEST_MODULE_DIR, kExamples.string(), out_dir.string(), 0}, text);
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void expect_clean(const std::vector<emu::StepOutcome>& outcomes) {
+  ASSERT_FALSE(outcomes.empty());
+  for (const emu::StepOutcome& outcome : outcomes) {
+    EXPECT_EQ(outcome.return_code, 0) << outcome.procedure;
+    EXPECT_EQ(outcome.problems, std::vector<std::string>{});
+  }
+}
+
 class ExampleProgram : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ExampleProgram, RunsCleanAndWritesOnlyIntoItsOwnFolder) {
   const fs::path dir = fs::path(::testing::TempDir()) / ("vu_example_" + GetParam());
   fs::remove_all(dir);
   fs::create_directories(dir);
-  std::ifstream in(kExamples / (GetParam() + ".vu"), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-
   const fs::path before = fs::current_path();
   fs::current_path(dir);
-  std::vector<emu::StepOutcome> outcomes;
-  {
-    emu::Host host;
-    emu::install_all_services(host);
-    outcomes = vutest::run_program(host, {VU_TEST_MODULE_DIR, kExamples.string(), dir.string(), 0}, text.str());
-  }
+  const std::vector<emu::StepOutcome> outcomes =
+      run_program(read_file(kExamples / (GetParam() + ".vu")), dir);
   fs::current_path(before);
+  expect_clean(outcomes);
 
-  ASSERT_FALSE(outcomes.empty());
-  for (const emu::StepOutcome& outcome : outcomes) {
-    EXPECT_EQ(outcome.return_code, 0) << outcome.procedure;
-    EXPECT_EQ(outcome.problems, std::vector<std::string>{});
-  }
   // The run's own files (stepK.template, stepK.renders.jsonl) and the template files the
-  // program writes, which are programs of the host.
+  // program writes, which are programs of the host: each runs clean, its PROC TEMPLATE
+  // step compiling the template.
+  std::vector<fs::path> template_files;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
     const bool run_file =
         name.rfind("step", 0) == 0 && (ends_with(name, ".template") || ends_with(name, ".renders.jsonl"));
     EXPECT_TRUE(run_file || ends_with(name, ".vu")) << name;
+    if (ends_with(name, ".vu")) template_files.push_back(entry.path());
+  }
+  for (const fs::path& file : template_files) {
+    SCOPED_TRACE(file.filename().string());
+    const std::vector<emu::StepOutcome> steps = run_program(read_file(file), dir / "of_template_files");
+    expect_clean(steps);
+    for (const emu::StepOutcome& step : steps) EXPECT_EQ(step.procedure, "TEMPLATE");
   }
   fs::remove_all(dir);
 }

@@ -56,8 +56,7 @@ namespace {
 
 // The renderer's message set and its warnings and notes.
 constexpr int32_t kRenderMessageSet = 970;
-constexpr int32_t kFirstRenderWarning = 4;
-constexpr int32_t kLastRenderWarning = 10;
+constexpr int32_t kRenderWarnings[] = {4, 7, 8, 9, 10, 11, 12};
 
 struct Expectation {
   std::string text;
@@ -83,8 +82,8 @@ ExpectRenderWarnings::~ExpectRenderWarnings() {
 }
 
 bool is_render_warning(const emu::MessageRecord& message) {
-  return message.set == kRenderMessageSet && message.number >= kFirstRenderWarning &&
-         message.number <= kLastRenderWarning;
+  return message.set == kRenderMessageSet &&
+         std::find(std::begin(kRenderWarnings), std::end(kRenderWarnings), message.number) != std::end(kRenderWarnings);
 }
 
 void check_render_warnings(const std::vector<emu::MessageRecord>& messages) {

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include <boost/math/distributions/students_t.hpp>
-
 #include "emu/stats/computed.h"
 #include "emu/stats/missing.h"
+#include "emu/stats/student_t.h"
 
 namespace emu {
 namespace {
@@ -82,39 +81,41 @@ double dot(const std::vector<double>& a, const std::vector<double>& b) {
   return sum;
 }
 
-double two_sided_t(double alpha, double df) {
-  return boost::math::quantile(boost::math::students_t(df), 1 - alpha / 2);
+// Error degrees of freedom below this fraction of the observation count are rounding
+// noise of an exact fit (a smoother's trace a hair below n): there are none.
+constexpr double kNoiseDegrees = 1e-8;
+
+double error_degrees(double df, std::size_t n) {
+  return df > kNoiseDegrees * static_cast<double>(n) ? df : 0;
 }
 
-// Fills the limit vectors of a curve from standard errors of the mean at
-// each grid point and the residual standard deviation.
+// Fills the limit vectors of a curve from standard errors of the mean at each grid point
+// and the residual standard deviation. A limit that cannot be computed (no error degrees of
+// freedom, a quantile or a width beyond the double range) is missing.
 void add_limits(FitCurve& curve, const std::vector<double>& mean_se, double sigma, double df,
                 const FitOptions& options) {
-  const bool defined = df > 0 && std::isfinite(sigma);
-  const double t = defined ? two_sided_t(options.alpha, df) : 0;
+  const double t = std::isfinite(sigma) ? t_quantile(1 - options.alpha / 2, df) : missing_value();
+  const bool defined = !is_missing(t);
+  if (!defined && (options.clm || options.cli)) curve.limits_problem = kNoErrorDegreesProblem;
+  auto limit = [&curve](double y, double half_width, double sign) {
+    const double value = y + sign * half_width;
+    if (std::isfinite(value)) return value;
+    curve.limits_problem = kLimitsOutOfRangeProblem;
+    return missing_value();
+  };
   for (std::size_t g = 0; g < curve.x.size(); ++g) {
     const double y = curve.y[g];
     const bool ok = defined && !is_missing(y) && !is_missing(mean_se[g]);
     if (options.clm) {
-      curve.clm_lower.push_back(ok ? y - t * mean_se[g] : missing_value());
-      curve.clm_upper.push_back(ok ? y + t * mean_se[g] : missing_value());
+      curve.clm_lower.push_back(ok ? limit(y, t * mean_se[g], -1) : missing_value());
+      curve.clm_upper.push_back(ok ? limit(y, t * mean_se[g], 1) : missing_value());
     }
     if (options.cli) {
-      const double se = ok ? std::sqrt(sigma * sigma + mean_se[g] * mean_se[g]) : 0;
-      curve.cli_lower.push_back(ok ? y - t * se : missing_value());
-      curve.cli_upper.push_back(ok ? y + t * se : missing_value());
+      const double se = ok ? std::hypot(sigma, mean_se[g]) : 0;
+      curve.cli_lower.push_back(ok ? limit(y, t * se, -1) : missing_value());
+      curve.cli_upper.push_back(ok ? limit(y, t * se, 1) : missing_value());
     }
   }
-}
-
-std::vector<double> powers(double u, int degree) {
-  std::vector<double> p(static_cast<std::size_t>(degree) + 1);
-  double value = 1;
-  for (double& entry : p) {
-    entry = value;
-    value *= u;
-  }
-  return p;
 }
 
 double binomial(int n, int k) {
@@ -123,71 +124,119 @@ double binomial(int n, int k) {
   return result;
 }
 
+// A polynomial of the basis whose squared norm over the data falls below this fraction of
+// the norm it had before it was made orthogonal to the lower ones is rounding noise: the
+// distinct x values cannot tell that degree from the lower ones.
+constexpr double kDependentNorm = 1e-20;
+
 }  // namespace
 
-double PolynomialFit::predict(double x) const {
-  return dot(powers((x - center) / scale, degree), centered_coefficients);
+std::vector<double> PolynomialFit::basis_at(double x) const {
+  const double u = (x - center) / scale;
+  std::vector<double> p(basis_coefficients.size());
+  if (p.empty()) return p;
+  p[0] = 1;
+  if (p.size() > 1) p[1] = u - alpha[0];
+  for (std::size_t k = 1; k + 1 < p.size(); ++k) p[k + 1] = (u - alpha[k]) * p[k] - beta[k] * p[k - 1];
+  return p;
 }
 
+double PolynomialFit::predict(double x) const { return dot(basis_at(x), basis_coefficients); }
+
 double PolynomialFit::leverage(double x) const {
-  const std::vector<double> p = powers((x - center) / scale, degree);
+  const std::vector<double> p = basis_at(x);
   double sum = 0;
-  for (std::size_t i = 0; i < p.size(); ++i) sum += p[i] * dot(centered_inverse[i], p);
+  for (std::size_t k = 0; k < p.size(); ++k) sum += p[k] * p[k] / norms[k];
   return sum;
 }
 
 std::optional<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const double> y,
                                             int degree) {
-  if (degree < 1 || degree > 3) return std::nullopt;
+  if (degree < 1 || degree > kMostPolynomialDegree) return std::nullopt;
   const Points points = present_pairs(x, y);
-  const auto p = static_cast<std::size_t>(degree) + 1;
-  if (points.distinct_x < p) return std::nullopt;
+  if (points.distinct_x < 2) return std::nullopt;
+  const std::size_t n = points.x.size();
 
   PolynomialFit fit;
   fit.degree = degree;
-  fit.n = points.x.size();
-  double sum = 0;
-  for (double v : points.x) sum += v;
-  fit.center = sum / static_cast<double>(fit.n);
-  fit.scale = std::max(points.hi - fit.center, fit.center - points.lo);
+  fit.n = n;
+  fit.lo = points.lo;
+  fit.hi = points.hi;
+  // Halves keep the centre and the half range of any two doubles finite.
+  fit.center = points.lo / 2 + points.hi / 2;
+  fit.scale = points.hi / 2 - points.lo / 2;
+  std::vector<double> u(n);
+  for (std::size_t i = 0; i < n; ++i) u[i] = (points.x[i] - fit.center) / fit.scale;
 
-  Matrix xtx(p);
-  std::vector<double> xty(p, 0.0);
-  for (std::size_t i = 0; i < fit.n; ++i) {
-    const std::vector<double> row = powers((points.x[i] - fit.center) / fit.scale, degree);
-    for (std::size_t r = 0; r < p; ++r) {
-      xty[r] += row[r] * points.y[i];
-      for (std::size_t c = 0; c < p; ++c) xtx(r, c) += row[r] * row[c];
+  // Polynomials orthogonal over the points (Stieltjes): each is u times the last, made
+  // orthogonal to the last two, twice over so that rounding leaves no trace of them. The
+  // least-squares coefficient of each is taken from the residual of the ones before, so the
+  // fit never forms the ill-conditioned normal equations of the powers.
+  std::vector<double> previous(n, 0.0), current(n, 1.0), next(n);
+  std::vector<double> residual = points.y;
+  double previous_norm = 0;
+  double current_norm = static_cast<double>(n);
+  auto take_coefficient = [&](const std::vector<double>& p, double norm) {
+    const double c = dot(residual, p) / norm;
+    for (std::size_t i = 0; i < n; ++i) residual[i] -= c * p[i];
+    fit.basis_coefficients.push_back(c);
+    fit.norms.push_back(norm);
+  };
+  take_coefficient(current, current_norm);
+  for (int k = 1; k <= degree; ++k) {
+    for (std::size_t i = 0; i < n; ++i) next[i] = u[i] * current[i];
+    const double before = dot(next, next);
+    double a = 0, b = 0;
+    for (int sweep = 0; sweep < 2; ++sweep) {
+      const double da = dot(next, current) / current_norm;
+      for (std::size_t i = 0; i < n; ++i) next[i] -= da * current[i];
+      a += da;
+      if (k >= 2) {
+        const double db = dot(next, previous) / previous_norm;
+        for (std::size_t i = 0; i < n; ++i) next[i] -= db * previous[i];
+        b += db;
+      }
     }
+    const double norm = dot(next, next);
+    if (!(norm > kDependentNorm * before)) break;
+    fit.alpha.push_back(a);
+    fit.beta.push_back(b);
+    take_coefficient(next, norm);
+    std::swap(previous, current);
+    std::swap(current, next);
+    previous_norm = current_norm;
+    current_norm = norm;
   }
-  const auto factor = cholesky(xtx);
-  if (!factor) return std::nullopt;
-  fit.centered_coefficients = cholesky_solve(*factor, xty);
-  fit.centered_inverse.assign(p, std::vector<double>(p));
-  for (std::size_t c = 0; c < p; ++c) {
-    std::vector<double> unit(p, 0.0);
-    unit[c] = 1;
-    const std::vector<double> column = cholesky_solve(*factor, unit);
-    for (std::size_t r = 0; r < p; ++r) fit.centered_inverse[r][c] = column[r];
-  }
+  fit.fitted_degree = static_cast<int>(fit.basis_coefficients.size()) - 1;
 
-  // a_j = sum over k >= j of b_k scale^-k C(k, j) (-center)^(k - j)
+  // Coefficients in powers of u, from the recurrence, then in powers of x:
+  // a_j = sum over k >= j of q_k scale^-k C(k, j) (-center)^(k - j).
+  const std::size_t p = fit.basis_coefficients.size();
+  std::vector<double> in_u(p, 0.0);
+  std::vector<double> lower, here{1.0};
+  for (std::size_t k = 0; k < p; ++k) {
+    for (std::size_t j = 0; j < here.size(); ++j) in_u[j] += fit.basis_coefficients[k] * here[j];
+    if (k + 1 == p) break;
+    std::vector<double> higher(here.size() + 1, 0.0);
+    for (std::size_t j = 0; j < here.size(); ++j) {
+      higher[j + 1] += here[j];
+      higher[j] -= fit.alpha[k] * here[j];
+      if (j < lower.size()) higher[j] -= fit.beta[k] * lower[j];
+    }
+    lower = std::move(here);
+    here = std::move(higher);
+  }
   fit.coefficients.assign(p, 0.0);
   for (std::size_t k = 0; k < p; ++k) {
     for (std::size_t j = 0; j <= k; ++j) {
-      fit.coefficients[j] += fit.centered_coefficients[k] * std::pow(fit.scale, -static_cast<double>(k)) *
+      fit.coefficients[j] += in_u[k] * std::pow(fit.scale, -static_cast<double>(k)) *
                              binomial(static_cast<int>(k), static_cast<int>(j)) *
                              std::pow(-fit.center, static_cast<double>(k - j));
     }
   }
 
-  double rss = 0;
-  for (std::size_t i = 0; i < fit.n; ++i) {
-    const double residual = points.y[i] - fit.predict(points.x[i]);
-    rss += residual * residual;
-  }
-  fit.error_df = static_cast<double>(fit.n) - static_cast<double>(p);
-  fit.mse = fit.error_df > 0 ? rss / fit.error_df : missing_value();
+  fit.error_df = static_cast<double>(n) - static_cast<double>(p);
+  fit.mse = fit.error_df > 0 ? dot(residual, residual) / fit.error_df : missing_value();
   return fit;
 }
 
@@ -196,8 +245,8 @@ FitCurve regression_curve(std::span<const double> x, std::span<const double> y, 
   FitCurve curve;
   const auto fit = fit_polynomial(x, y, degree);
   if (!fit) return curve;
-  const Points points = present_pairs(x, y);
-  curve.x = grid_points(points.lo, points.hi, options.grid_points);
+  curve.fitted_degree = fit->fitted_degree;
+  curve.x = grid_points(fit->lo, fit->hi, options.grid_points);
   std::vector<double> mean_se;
   for (double g : curve.x) {
     curve.y.push_back(fit->predict(g));
@@ -320,8 +369,8 @@ FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const
       trace += row[i];
       trace_ltl += dot(row, row);
     }
-    df = static_cast<double>(n) - 2 * trace + trace_ltl;
-    if (df > 1e-9) sigma = std::sqrt(rss / df);
+    df = error_degrees(static_cast<double>(n) - 2 * trace + trace_ltl, n);
+    if (df > 0) sigma = std::sqrt(rss / df);
   }
 
   curve.x = grid_points(points.lo, points.hi, options.fit.grid_points);
@@ -331,24 +380,23 @@ FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const
     curve.y.push_back(dot(row, points.y));
     mean_se.push_back(is_missing(sigma) ? missing_value() : sigma * std::sqrt(dot(row, row)));
   }
-  if (limits) add_limits(curve, mean_se, sigma, df > 1e-9 ? df : 0, options.fit);
+  if (limits) add_limits(curve, mean_se, sigma, df, options.fit);
   return curve;
 }
 
 namespace {
 
-constexpr int kSplineDegree = 3;
-
-// Cubic B-spline basis on equally spaced knots over [lo, hi].
+// B-spline basis of a degree on equally spaced knots over [lo, hi].
 struct SplineBasis {
   double lo = 0;
   double step = 1;
+  int degree = 3;
   std::size_t size = 0;  // interior knots + degree + 1
 
   std::vector<double> knots() const {
-    std::vector<double> t(size + kSplineDegree + 1);
+    std::vector<double> t(size + static_cast<std::size_t>(degree) + 1);
     for (std::size_t j = 0; j < t.size(); ++j) {
-      t[j] = lo + (static_cast<double>(j) - kSplineDegree) * step;
+      t[j] = lo + (static_cast<double>(j) - degree) * step;
     }
     return t;
   }
@@ -359,10 +407,11 @@ struct SplineBasis {
     const std::size_t span_count = t.size() - 1;
     std::vector<double> b(span_count, 0.0);
     // The interval holding x; the right end belongs to the last interval.
-    auto cell = static_cast<std::size_t>(std::floor((x - lo) / step)) + kSplineDegree;
-    cell = std::clamp<std::size_t>(cell, kSplineDegree, size - 1);
+    const auto first = static_cast<std::size_t>(degree);
+    const double offset = std::clamp(std::floor((x - lo) / step), 0.0, static_cast<double>(size));
+    const std::size_t cell = std::min(static_cast<std::size_t>(offset) + first, size - 1);
     b[cell] = 1;
-    for (int d = 1; d <= kSplineDegree; ++d) {
+    for (std::size_t d = 1; d <= first; ++d) {
       for (std::size_t j = 0; j + d < span_count; ++j) {
         double value = 0;
         if (b[j] != 0) value += (x - t[j]) / (t[j + d] - t[j]) * b[j];
@@ -381,13 +430,14 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y,
                         const PbsplineOptions& options) {
   FitCurve curve;
   const Points points = present_pairs(x, y);
-  if (points.distinct_x < 2 || options.interior_knots < 0) return curve;
+  if (points.distinct_x < 2 || options.interior_knots < 0 || options.degree < 0) return curve;
   const std::size_t n = points.x.size();
 
   SplineBasis basis;
   basis.lo = points.lo;
   basis.step = (points.hi - points.lo) / (options.interior_knots + 1);
-  basis.size = static_cast<std::size_t>(options.interior_knots) + kSplineDegree + 1;
+  basis.degree = options.degree;
+  basis.size = static_cast<std::size_t>(options.interior_knots) + static_cast<std::size_t>(options.degree) + 1;
   const std::size_t m = basis.size;
 
   Matrix btb(m);
@@ -451,19 +501,22 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y,
     for (int step = -24; step <= 24; ++step) {
       auto s = solve(base * std::pow(10.0, step / 4.0));
       if (!s) continue;
-      const double room = static_cast<double>(n) - s->trace;
-      if (!(room > 1e-9)) continue;
+      const double room = error_degrees(static_cast<double>(n) - s->trace, n);
+      if (!(room > 0)) continue;
       const double score = static_cast<double>(n) * s->rss / (room * room);
       if (score < best_score) {
         best_score = score;
         best = std::move(s);
       }
     }
+    // Points that every smoothness fits exactly (two x values, or no more x values than
+    // the penalty leaves unpenalized) give no score: the middle of the grid serves.
+    if (!best) best = solve(base);
   }
   if (!best) return curve;
 
-  const double df = static_cast<double>(n) - best->trace;
-  const double sigma = df > 1e-9 ? std::sqrt(best->rss / df) : missing_value();
+  const double df = error_degrees(static_cast<double>(n) - best->trace, n);
+  const double sigma = df > 0 ? std::sqrt(best->rss / df) : missing_value();
   curve.x = grid_points(points.lo, points.hi, options.fit.grid_points);
   std::vector<double> mean_se;
   for (double g : curve.x) {
@@ -473,7 +526,7 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y,
     mean_se.push_back(is_missing(sigma) ? missing_value()
                                         : sigma * std::sqrt(dot(b, cholesky_solve(best->factor, b))));
   }
-  if (options.fit.clm || options.fit.cli) add_limits(curve, mean_se, sigma, df > 1e-9 ? df : 0, options.fit);
+  if (options.fit.clm || options.fit.cli) add_limits(curve, mean_se, sigma, df, options.fit);
   return curve;
 }
 

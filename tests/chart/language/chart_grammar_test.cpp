@@ -2,6 +2,8 @@
 // flag bits its readers expect; other statements' options and bad values are refused.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -286,6 +288,41 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"red", "blue"}}));
 
+// A sign written right before the digits makes a signed number wherever a value list takes
+// a number: first, after another value, after TO and BY, and in a list of numbers.
+INSTANTIATE_TEST_SUITE_P(
+    SignedNumbers, ChartLists,
+    testing::Values(ListCase{"vuchart; refline -5 0 5;", 6, {-5, 0, 5}},
+                    ListCase{"vuchart; refline 0 -5 / axis=x;", 6, {0, -5}},
+                    ListCase{"vuchart; refline (-2.5 +1 -.5);", 6, {-2.5, 1, -0.5}},
+                    ListCase{"vuchart; refline 5 to -5 by -5, -7;", 6, {5, 0, -5, -7}},
+                    ListCase{"vuchart; refline -30 to -10 by 10;", 6, {-30, -20, -10}},
+                    ListCase{"vuchart; xaxis values=(-10 to 20 by 5);", 11, {-10, -5, 0, 5, 10, 15, 20}},
+                    ListCase{"vuchart; yaxis values=(100 to -100 by -100);", 11, {100, 0, -100}},
+                    // the list of ranges reads its "-" marks, and signs count again after it
+                    ListCase{"vuchart; yaxis ranges=(0 -10 20-30) values=(0 -5);", 11, {0, -5}}));
+
+// A format need not have a name: a width and decimals (8.2), a width alone (5.) or a
+// character format's width ($10.) are formats where the grammar takes one.
+INSTANTIATE_TEST_SUITE_P(
+    UnnamedFormats, ChartLists,
+    testing::Values(ListCase{"vuchart; scatter x=age y=height / tip=(age height name weight)"
+                             " tipformat=(8.2 5. $10. best6.);",
+                             217,
+                             {},
+                             {"8.2", "5.", "$10.", "best6."}},
+                    ListCase{"vuchart; series x=age y=height / tipformat=(12.);", 217, {}, {"12."}}));
+INSTANTIATE_TEST_SUITE_P(
+    UnnamedFormats, ChartSlots,
+    testing::Values(SlotCase{"vuchart; xaxis valuesformat=8.2;", 0, 21, M, 0, "8.2"},
+                    SlotCase{"vuchart; yaxis tickvalueformat=$10.;", 0, 21, M, 0, "$10."},
+                    SlotCase{"vuchart; vbarparm category=sex response=weight / seglabelformat=5.;", 0, 278, M,
+                             0, "5."},
+                    SlotCase{"vuchart; vbarbasic sex / datalabelformat=6.1;", 0, 279, M, 0, "6.1"},
+                    // a number spelled like a format is still a number where one is taken
+                    SlotCase{"vuchart; scatter x=age y=height / transparency=0.5 tipformat=(4.1);", 0, 29, N,
+                             0.5, ""}));
+
 TEST(ChartGrammar, ProcedureTakesTheDefaultDataSetUnlessDataIsGiven) {
   ChartParse chart;
   ASSERT_TRUE(chart.parse("vuchart;")) << chart.diagnostics();
@@ -297,10 +334,26 @@ TEST(ChartGrammar, ProcedureTakesTheDefaultDataSetUnlessDataIsGiven) {
   EXPECT_EQ(chart.host.data_set_of(chart.control.procedure_statement->options[1])->name, "WORK.MAP");
 }
 
+// SLOPE= takes a number, a numeric variable, the missing value "." or the word MISSING; both
+// missing forms store the one missing value, even where a variable is called "missing".
 TEST(ChartGrammar, MissingSlopeStoresTheMissingValue) {
-  ChartParse chart;
-  ASSERT_TRUE(chart.parse("vuchart; lineparm x=0 y=0 slope=.;")) << chart.diagnostics();
-  EXPECT_EQ(chart.statement()->options[4].kind, SlotNumber);
+  auto slope_bits = [](const std::string& statement) -> std::uint64_t {
+    SCOPED_TRACE(statement);
+    ChartParse chart;
+    chart.host.add_data_set({"WORK.LINES", {{"Missing", true}, {"Slope", true}}});
+    EXPECT_TRUE(chart.parse("vuchart data=lines; " + statement)) << chart.diagnostics();
+    if (!chart.statement()) return 0;
+    const OptionSlot& slope = chart.statement()->options[4];
+    EXPECT_EQ(slope.kind, SlotNumber);
+    return std::bit_cast<std::uint64_t>(slot_number(slope));
+  };
+  const std::uint64_t dot = slope_bits("lineparm x=0 y=0 slope=.;");
+  EXPECT_TRUE(std::isnan(std::bit_cast<double>(dot)));
+  for (const char* statement :
+       {"lineparm x=0 slope=missing y=-1;", "lineparm slope=MISSING x=0 y=0 / curvelabel;",
+        "ellipseparm semimajor=2 semiminor=1 / slope=missing;", "ellipseparm semimajor=2 semiminor=1 / slope=.;"})
+    EXPECT_EQ(slope_bits(statement), dot) << statement;
+  EXPECT_EQ(std::bit_cast<double>(slope_bits("lineparm x=0 y=0 slope=-0.5;")), -0.5);
 }
 
 // Steps the language refuses, each for one reason; the first diagnostic names the token
@@ -321,6 +374,19 @@ TEST_P(ChartRejects, StepFailsAtTheToken) {
   ASSERT_FALSE(chart.host.diagnostics.empty());
   EXPECT_EQ(chart.host.diagnostics.front().token, GetParam().token) << chart.diagnostics();
 }
+
+// A number that is not spelled like a format is none: it has an exponent or a sign, or a
+// character width lacks its period.
+INSTANTIATE_TEST_SUITE_P(
+    NotAFormat, ChartRejects,
+    testing::Values(Rejected{"vuchart; scatter x=age y=height / tipformat=(1e5);", "1e5"},
+                    Rejected{"vuchart; scatter x=age y=height / tipformat=(-8.2);", "-8.2"},
+                    Rejected{"vuchart; scatter x=age y=height / tipformat=(8);", "8"},
+                    Rejected{"vuchart; scatter x=age y=height / tipformat=($10);", "$10"},
+                    Rejected{"vuchart; xaxis valuesformat=.5;", ".5"}));
+// Inside a list of ranges a "-" is never a sign, so a bound cannot follow a bound.
+INSTANTIATE_TEST_SUITE_P(RangeMarks, ChartRejects,
+                         testing::Values(Rejected{"vuchart; yaxis ranges=(0 - 5 -10);", ")"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRange, ChartRejects,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,57 @@ TEST(CompileValid, DumpShowsDynamicReferencesAndQuotedValues) {
             "end\n");
 }
 
+// ---- names and the missing value ----
+
+TEST(CompileNames, PlainNamesAndNameLiteralsStandWhereNamesDo) {
+  const Template t = compile_ok(
+      "define statgraph t;dynamic 'by line'n _ticklist_;begingraph;"
+      "EntryTitle 'by line'n;"
+      "DiscreteAttrVar attrvar=ID1_BODY_MASS var='body mass'n attrmap=\"__ATTRMAP__ID1\";"
+      "layout datapanel classvars=( A 'b c'n) / rolename=(_cls_1=A _cls_2='b c'n) "
+      "columnaxisopts=(discreteopts=(tickValueList=_ticklist_));"
+      "layout prototype / __VUPROC;"
+      "ScatterPlot X='body mass'n Y=Height_2 / group='O''Brien'n primary=true "
+      "rolename=(_tipvar1_='a-b'n) tip=(_tipvar1_ Height_2) markerattrs=(size=GraphDataDefault:markersize) "
+      "tipformat=(_tipvar1_=best8.);"
+      "Histogram 'body mass'n / binaxis=false;"
+      "TextPlot X=a Y=b text='label text'n / position=TopRight;"
+      "HighLowPlot X=a High=h Low='low value'n / highCap=serif lowCap='cap shape'n;"
+      "SeriesPlot X=a Y=b / Group=eval(sort('my var'n, RETAIN=ALL));"
+      "ReferenceLine x=5 / curvelabel=\"five\";"
+      "endlayout;endlayout;endgraph;end;");
+  ASSERT_EQ(t.dynamics.size(), 2u);
+  EXPECT_EQ(t.dynamics[0].name, "by line");
+  EXPECT_EQ(t.graph.children[0].items[0].value.kind, ValueKind::Dynamic);
+  EXPECT_EQ(t.graph.children[1].find("var")->value.kind, ValueKind::NameLiteral);
+  const Statement& prototype = t.graph.children[2].children[0];
+  const Statement& scatter = prototype.children[0];
+  EXPECT_EQ(scatter.find("X")->value.text, "body mass");
+  EXPECT_EQ(scatter.find("group")->value.text, "O'Brien");
+  EXPECT_EQ(dump(scatter.find("rolename")->value), "(_tipvar1_='a-b'n)");
+  EXPECT_EQ(prototype.children[1].items[0].value.kind, ValueKind::NameLiteral);
+}
+
+TEST(CompileNames, MissingValueStandsWhereANumberDoes) {
+  const Template t = compile_ok(
+      "define statgraph t;begingraph;layout overlay;"
+      "LineParm X=0 Y=. slope=. / extend=true;"
+      "ReferenceLine x=. / pad=(bottom=.);"
+      "ScatterPlot X=a Y=b / freq=eval(ifn(w>0,f,.));"
+      "endlayout;endgraph;end;");
+  const Statement& overlay = t.graph.children[0];
+  const Value& slope = overlay.children[0].find("slope")->value;
+  EXPECT_EQ(slope.kind, ValueKind::Number);
+  EXPECT_TRUE(slope.is_missing());
+  EXPECT_TRUE(std::isnan(slope.number));
+  EXPECT_TRUE(overlay.children[0].find("Y")->value.is_missing());
+  EXPECT_FALSE(overlay.children[0].find("X")->value.is_missing());
+  EXPECT_TRUE(overlay.children[1].find("x")->value.is_missing());
+  EXPECT_TRUE(overlay.children[1].find("pad")->value.entries[0].value.is_missing());
+  EXPECT_EQ(dump(overlay.children[0]), "LineParm X=0 Y=. slope=. / extend=true\n");
+  EXPECT_EQ(dump(overlay.children[2].find("freq")->value), "eval(ifn(w > 0 , f , .))");
+}
+
 // ---- malformed templates ----
 
 struct MalformedCase {
@@ -430,6 +482,50 @@ TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
        "the lower end of the range must be a number or one of its words, found name \"max\""},
       {"malformed number", kHead + "ScatterPlot X=a / size=12abc;\n" + kTail, 4, 24,
        "malformed number \"12abc\""},
+      // A name that is not plain must be a name literal.
+      {"role name holding a blank", kHead + "ScatterPlot X=body mass Y=height;\n" + kTail, 4, 15,
+       "name \"body mass\" in X= is not a plain name (letters, digits and underscores, not starting "
+       "with a digit); write it as the name literal 'body mass'n"},
+      {"option name holding a blank", kHead + "ScatterPlot X=a / group=my var primary=true;\n" + kTail, 4, 25,
+       "name \"my var\" in group= is not a plain name (letters, digits and underscores, not starting "
+       "with a digit); write it as the name literal 'my var'n"},
+      {"name holding a sign", kHead + "ScatterPlot X=a Y=b-c;\n" + kTail, 4, 19,
+       "name \"b-c\" in Y= is not a plain name (letters, digits and underscores, not starting "
+       "with a digit); write it as the name literal 'b-c'n"},
+      {"name holding a period", kHead + "ScatterPlot X=a / freq=w.;\n" + kTail, 4, 24,
+       "name \"w.\" in freq= is not a plain name (letters, digits and underscores, not starting "
+       "with a digit); write it as the name literal 'w.'n"},
+      {"name holding a colon", kHead + "BubblePlot X=a Y=b Size=GraphData:size;\n" + kTail, 4, 25,
+       "name \"GraphData:size\" in Size= is not a plain name (letters, digits and underscores, not "
+       "starting with a digit); write it as the name literal 'GraphData:size'n"},
+      {"name starting with a digit", kHead + "ScatterPlot X=2020 sales;\n" + kTail, 4, 15,
+       "name \"2020 sales\" in X= is not a plain name (letters, digits and underscores, not starting "
+       "with a digit); write it as the name literal '2020 sales'n"},
+      {"column by position holding a blank", kHead + "Histogram body mass / binaxis=false;\n" + kTail, 4, 11,
+       "name \"body mass\" in the column of Histogram is not a plain name (letters, digits and "
+       "underscores, not starting with a digit); write it as the name literal 'body mass'n"},
+      {"role name pair holding a blank", kHead + "ScatterPlot X=a / rolename=(_tipvar1_= a b);\n" + kTail, 4,
+       40,
+       "name \"a b\" in rolename=(_tipvar1_=) is not a plain name (letters, digits and underscores, not "
+       "starting with a digit); write it as the name literal 'a b'n"},
+      {"name list entry holding a sign",
+       "define statgraph t;\nbegingraph;\nlayout datapanel classvars=(A B-C);\nendlayout;\nendgraph;\nend;",
+       3, 31,
+       "name \"B-C\" in the classvars=() list is not a plain name (letters, digits and underscores, not "
+       "starting with a digit); write it as the name literal 'B-C'n"},
+      {"attribute variable holding a blank",
+       "define statgraph t;\nbegingraph;\nDiscreteAttrVar attrvar=ID_my var var='my var'n attrmap=\"m\";\n"
+       "endgraph;\nend;",
+       3, 25,
+       "name \"ID_my var\" in attrvar= is not a plain name (letters, digits and underscores, not "
+       "starting with a digit); write it as the name literal 'ID_my var'n"},
+      {"dynamic declaration holding a sign",
+       "define statgraph t;\ndynamic a b.c;\nbegingraph;\nendgraph;\nend;", 2, 11,
+       "name \"b.c\" in the dynamic statement is not a plain name (letters, digits and underscores, not "
+       "starting with a digit); write it as the name literal 'b.c'n"},
+      {"undeclared name literal title",
+       "define statgraph t;\nbegingraph;\nEntryTitle 'by line'n;\nendgraph;\nend;", 3, 12,
+       "dynamic variable \"by line\" is used but not declared"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

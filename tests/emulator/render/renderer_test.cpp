@@ -2,6 +2,8 @@
 // the renderer computes for histograms, densities and fits, read back as the drivers do.
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <numeric>
 
 #include "emulator/compiler/template_compiler.h"
 #include "emulator/dataservices/data_services.h"
@@ -586,6 +588,108 @@ TEST_F(RendererTest, ExtremeValuesGiveComputedValuesOrMissingValuesAndAWarning) 
       EXPECT_NE(host().messages()[0].text.find(c.warning), std::string::npos) << host().messages()[0].text;
       EXPECT_EQ(host().messages()[0].text.rfind("WARNING: Renderer, ", 0), 0u);
     }
+    host().messages().clear();  // checked here, case by case
+  }
+}
+
+// The columns the renderer computes for one plot statement over X and Y, and the messages it gave.
+struct ComputedFit {
+  emu::render::Table table;
+  std::vector<std::string> messages;
+  std::vector<double> column(const std::string& name) const {
+    std::vector<double> values;
+    const std::optional<size_t> c = table.find(name);
+    if (!c) return values;
+    for (size_t r = 0; r < table.value_counts[*c]; ++r) values.push_back(table.number(r, *c));
+    return values;
+  }
+};
+
+ComputedFit compute_fit(emu::Host& host, const std::string& statement, const std::vector<double>& x,
+                        const std::vector<double>& y) {
+  ComputedFit out;
+  emu::CompileResult compiled =
+      emu::compile("define statgraph g;begingraph;layout overlay;" + statement + ";endlayout;endgraph;end;");
+  EXPECT_TRUE(compiled.ok()) << statement;
+  if (!compiled.ok()) return out;
+  out.table.columns.push_back({"X", "", "", 5, 8, 0, 0, 0, {}});
+  out.table.columns.push_back({"Y", "", "", 5, 8, 0, 0, 0, {}});
+  out.table.fill_columns();
+  for (size_t i = 0; i < x.size(); ++i) {
+    const uint64_t row = out.table.append_row();
+    out.table.set_number(row, 0, x[i]);
+    out.table.set_number(row, 1, y[i]);
+  }
+  out.table.fill_value_counts();
+  host.messages().clear();
+  EXPECT_NO_THROW(emu::render::add_computed_columns(*compiled.tmpl, {}, out.table));
+  for (const auto& message : host.messages()) out.messages.push_back(message.text);
+  return out;
+}
+
+// The fit options of the template shape the curve: REG takes every degree from 1 to 10 (and
+// warns where the data or the option hold it lower), PBSPLINE its knots and the degree of its
+// pieces; a limit that cannot be computed is missing, with a warning and no library error.
+TEST_F(RendererTest, FitOptionsShapeTheCurve) {
+  std::vector<double> wide_x, quartic, eighth;
+  for (int i = 0; i <= 16; ++i) {
+    const double v = -1 + i / 8.0;
+    wide_x.push_back(v);
+    quartic.push_back(v * v * v * v - v);
+    eighth.push_back(std::pow(v, 8));
+  }
+  const std::vector<double> two_x = {69, 56.5}, two_y = {112.5, 84};
+  const std::vector<double> swing_x = {1, 2, 3, 4}, swing_y = {1.7e308, -1.7e308, 1.7e308, -1.7e308};
+  struct Case {
+    const char* statement;
+    const std::vector<double>& x;
+    const std::vector<double>& y;
+    const char* column;
+    std::function<double(double)> expected;  // of the grid's x; null: every value missing
+    const char* warning;                      // the whole warning; null: none
+  };
+  const Case cases[] = {
+      {"RegressionPlot X=X Y=Y / Degree=4 name=\"R\"", wide_x, quartic, "REGRESSION_R__Y",
+       [](double v) { return v * v * v * v - v; }, nullptr},
+      {"RegressionPlot X=X Y=Y / Degree=8 name=\"R\"", wide_x, eighth, "REGRESSION_R__Y",
+       [](double v) { return std::pow(v, 8); }, nullptr},
+      {"RegressionPlot X=X Y=Y / Degree=12.5 name=\"R\"", wide_x, eighth, "REGRESSION_R__Y",
+       [](double v) { return std::pow(v, 8); },
+       "WARNING: Renderer, RegressionPlot R: Degree=12.5 is outside 1 to 10; 10 is used."},
+      {"RegressionPlot X=X Y=Y / Degree=2 name=\"R\"", two_x, two_y, "REGRESSION_R__Y",
+       [](double v) { return 84 + (v - 56.5) * 28.5 / 12.5; },
+       "WARNING: Renderer, RegressionPlot R: its distinct X values determine a polynomial of degree 1 at "
+       "most; that polynomial is drawn instead of one of degree 2."},
+      {"PBSplinePlot X=X Y=Y / NKnots=5 Maxpoints=50 clm=\"B\" name=\"P\"", two_x, two_y, "PBSPLINE_P__Y",
+       [](double v) { return 84 + (v - 56.5) * 28.5 / 12.5; },
+       "WARNING: Renderer, PBSplinePlot P: its limits are missing: the fit leaves too few error degrees of "
+       "freedom."},
+      {"PBSplinePlot X=X Y=Y / NKnots=5 Maxpoints=50 clm=\"B\" name=\"P\"", two_x, two_y, "PBSPLINE_P__CLMLU",
+       nullptr, "WARNING: Renderer, PBSplinePlot P: its limits are missing: the fit leaves too few error "
+                "degrees of freedom."},
+      {"PBSplinePlot X=X Y=Y / Degree=0 NKnots=0 name=\"P\"", wide_x, eighth, "PBSPLINE_P__Y",
+       [&](double) { return std::accumulate(eighth.begin(), eighth.end(), 0.0) / 17; }, nullptr},
+      {"RegressionPlot X=X Y=Y / clm=\"B\" name=\"R\"", swing_x, swing_y, "REGRESSION_R__Y",
+       [](double v) { return (v - 2.5) * -0.4 * 1.7e308; },  // slope -0.4 * 1.7e308 through (2.5, 0)
+       "WARNING: Renderer, RegressionPlot R: some of its limits are missing: they are beyond the range of "
+       "numbers."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.statement) + " " + c.column);
+    const ComputedFit fit = compute_fit(host(), c.statement, c.x, c.y);
+    const std::vector<double> values = fit.column(c.column);
+    const std::vector<double> grid = fit.column(std::string(c.column).substr(0, std::string(c.column).rfind("__")) + "__X");
+    ASSERT_FALSE(values.empty());
+    ASSERT_EQ(grid.size(), values.size());
+    for (size_t g = 0; g < values.size(); ++g) {
+      if (!c.expected) {
+        EXPECT_TRUE(std::isnan(values[g])) << g;
+        continue;
+      }
+      const double expected = c.expected(grid[g]);
+      EXPECT_NEAR(values[g], expected, 1e-9 * std::max(1.0, std::fabs(expected))) << "x " << grid[g];
+    }
+    EXPECT_EQ(fit.messages, c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
     host().messages().clear();  // checked here, case by case
   }
 }

@@ -3,8 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include <boost/math/distributions/students_t.hpp>
+
 #include "emu/stats/computed.h"
 #include "emu/stats/missing.h"
+#include "emu/stats/student_t.h"
 
 namespace {
 
@@ -104,16 +107,200 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PolynomialCase{"Square", 2, {-1, 0, 1, 2}, {0, 0, 1}, 1e-9},
                       PolynomialCase{"Cubic", 3, {0, 1, 2, 3, 4, 5}, {1, 2, 0, -1}, 1e-9},
                       PolynomialCase{"LargeX", 2, {1000, 1001, 1002, 1003, 1005}, {0, 0, 1}, 1e-3},
-                      PolynomialCase{"TwoPoints", 1, {-3, 7}, {5, -2}, 1e-9}),
+                      PolynomialCase{"TwoPoints", 1, {-3, 7}, {5, -2}, 1e-9},
+                      PolynomialCase{"Degree10",
+                                     10,
+                                     {-1, -0.8, -0.6, -0.5, -0.3, -0.1, 0, 0.2, 0.4, 0.5, 0.7, 0.9, 1},
+                                     {1, -2, 0, 3, 0, 0, -1, 0, 0, 0, 0.5},
+                                     1e-6}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Regression, TooFewDistinctValuesGiveNoFit) {
+// Powers that the distinct x values cannot separate from the lower ones are left out, as a
+// least-squares fit with a singular cross-product matrix leaves its aliased terms out: two
+// distinct x values give the line through the means at each.
+TEST(Regression, PowersTheDistinctValuesCannotSeparateAreLeftOut) {
   const std::vector<double> x = {1, 1, 2, 2};
   const std::vector<double> y = {1, 2, 3, 4};
+  for (int degree : {1, 2, 4, 10}) {
+    SCOPED_TRACE(degree);
+    const auto fit = emu::fit_polynomial(x, y, degree);
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(fit->fitted_degree, 1);
+    ASSERT_EQ(fit->coefficients.size(), 2u);
+    EXPECT_NEAR(fit->coefficients[0], -0.5, 1e-12);
+    EXPECT_NEAR(fit->coefficients[1], 2, 1e-12);
+    EXPECT_DOUBLE_EQ(fit->error_df, 2);
+    EXPECT_NEAR(fit->mse, 0.5, 1e-12);  // residuals +-0.5 about each mean
+    emu::FitOptions options;
+    options.grid_points = 3;
+    const emu::FitCurve curve = emu::regression_curve(x, y, degree, options);
+    EXPECT_EQ(curve.fitted_degree, 1);
+    ASSERT_EQ(curve.y.size(), 3u);
+    EXPECT_NEAR(curve.y[1], 2.5, 1e-12);
+  }
+  // Three distinct values hold a parabola and no more.
+  const auto parabola = emu::fit_polynomial(std::vector<double>{0, 1, 2, 0, 1, 2}, std::vector<double>{0, 1, 4, 0, 1, 4}, 5);
+  ASSERT_TRUE(parabola);
+  EXPECT_EQ(parabola->fitted_degree, 2);
+  EXPECT_NEAR(parabola->predict(3), 9, 1e-9);
+}
+
+TEST(Regression, OneDistinctValueGivesNoFit) {
+  const std::vector<double> x = {1, 1, 1};
+  const std::vector<double> y = {1, 2, 3};
+  EXPECT_FALSE(emu::fit_polynomial(x, y, 1));
   EXPECT_FALSE(emu::fit_polynomial(x, y, 2));
-  EXPECT_FALSE(emu::fit_polynomial(x, y, 4));
   EXPECT_TRUE(emu::regression_curve(x, y, 2, {}).y.empty());
 }
+
+TEST(Regression, DegreesOutsideOneToTenGiveNoFit) {
+  const std::vector<double> x = {1, 2, 3, 4, 5};
+  EXPECT_FALSE(emu::fit_polynomial(x, x, 0));
+  EXPECT_FALSE(emu::fit_polynomial(x, x, 11));
+}
+
+// ---- Against an independent fit ------------------------------------------------------------
+//
+// The normal equations of the powers of t = (x - offset) / spread, solved in long double by
+// Gaussian elimination with partial pivoting. On points spread over [-1, 1] their condition
+// stays within what the longer mantissa absorbs up to degree 10, so this is an accurate
+// reference computed another way than the fit under test.
+struct ReferenceFit {
+  int p = 0;
+  long double offset = 0, spread = 1;
+  std::vector<long double> beta;
+  std::vector<std::vector<long double>> inverse;  // (X'X)^-1
+  long double mse = 0;
+  double df = 0;
+
+  std::vector<long double> row(double x) const {
+    std::vector<long double> r(static_cast<size_t>(p));
+    long double value = 1;
+    const long double t = (static_cast<long double>(x) - offset) / spread;
+    for (long double& entry : r) {
+      entry = value;
+      value *= t;
+    }
+    return r;
+  }
+  long double predict(double x) const {
+    const std::vector<long double> r = row(x);
+    long double sum = 0;
+    for (int k = 0; k < p; ++k) sum += r[k] * beta[k];
+    return sum;
+  }
+  long double leverage(double x) const {
+    const std::vector<long double> r = row(x);
+    long double sum = 0;
+    for (int i = 0; i < p; ++i)
+      for (int j = 0; j < p; ++j) sum += r[i] * inverse[i][j] * r[j];
+    return sum;
+  }
+};
+
+ReferenceFit reference_fit(const std::vector<double>& x, const std::vector<double>& y, int degree,
+                           double offset, double spread) {
+  ReferenceFit fit;
+  fit.p = degree + 1;
+  fit.offset = offset;
+  fit.spread = spread;
+  const size_t p = static_cast<size_t>(fit.p);
+  // Augmented [X'X | X'y | I].
+  std::vector<std::vector<long double>> a(p, std::vector<long double>(2 * p + 1, 0.0L));
+  for (size_t i = 0; i < x.size(); ++i) {
+    const std::vector<long double> r = fit.row(x[i]);
+    for (size_t j = 0; j < p; ++j) {
+      for (size_t k = 0; k < p; ++k) a[j][k] += r[j] * r[k];
+      a[j][p] += r[j] * y[i];
+    }
+  }
+  for (size_t j = 0; j < p; ++j) a[j][p + 1 + j] = 1;
+  for (size_t c = 0; c < p; ++c) {
+    size_t pivot = c;
+    for (size_t r = c + 1; r < p; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+    std::swap(a[c], a[pivot]);
+    for (size_t r = 0; r < p; ++r) {
+      if (r == c) continue;
+      const long double factor = a[r][c] / a[c][c];
+      for (size_t k = c; k < 2 * p + 1; ++k) a[r][k] -= factor * a[c][k];
+    }
+  }
+  fit.beta.resize(p);
+  fit.inverse.assign(p, std::vector<long double>(p));
+  for (size_t j = 0; j < p; ++j) {
+    fit.beta[j] = a[j][p] / a[j][j];
+    for (size_t k = 0; k < p; ++k) fit.inverse[j][k] = a[j][p + 1 + k] / a[j][j];
+  }
+  long double rss = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    const long double residual = y[i] - fit.predict(x[i]);
+    rss += residual * residual;
+  }
+  fit.df = static_cast<double>(x.size()) - static_cast<double>(p);
+  fit.mse = rss / fit.df;
+  return fit;
+}
+
+struct ReferenceCase {
+  const char* name;
+  int degree;
+  double offset;  // the points run from offset - spread to offset + spread
+  double spread;
+};
+
+class AgainstNormalEquations : public ::testing::TestWithParam<ReferenceCase> {};
+
+// The fitted curve and both limits at every tenth grid point agree with the reference to about
+// twelve digits of the response's size (about 50).
+TEST_P(AgainstNormalEquations, CurveAndLimitsAgree) {
+  const ReferenceCase& c = GetParam();
+  std::vector<double> x, y;
+  for (int i = 0; i < 61; ++i) {
+    const double t = -1 + i / 30.0;
+    x.push_back(c.offset + c.spread * t);
+    // A curve no low polynomial follows exactly, with a deterministic wobble.
+    y.push_back(50 + 20 * std::sin(2.5 * t) + 8 * std::exp(t) + 3 * (((i * 7) % 5) - 2));
+  }
+  const ReferenceFit reference = reference_fit(x, y, c.degree, c.offset, c.spread);
+  emu::FitOptions options;
+  options.clm = options.cli = true;
+  options.alpha = 0.1;
+  const emu::FitCurve curve = emu::regression_curve(x, y, c.degree, options);
+  ASSERT_EQ(curve.fitted_degree, c.degree);
+  ASSERT_EQ(curve.y.size(), 201u);
+  ASSERT_EQ(curve.cli_upper.size(), 201u);
+  EXPECT_TRUE(curve.limits_problem.empty()) << curve.limits_problem;
+  const double t = boost::math::quantile(boost::math::students_t(reference.df), 0.95);
+  const double tolerance = 1e-10;
+  for (size_t g = 0; g < curve.x.size(); g += 10) {
+    SCOPED_TRACE(g);
+    const double at = curve.x[g];
+    const double fitted = static_cast<double>(reference.predict(at));
+    const double h = static_cast<double>(reference.leverage(at));
+    const double mse = static_cast<double>(reference.mse);
+    EXPECT_NEAR(curve.y[g], fitted, tolerance);
+    EXPECT_NEAR(curve.clm_lower[g], fitted - t * std::sqrt(mse * h), tolerance);
+    EXPECT_NEAR(curve.clm_upper[g], fitted + t * std::sqrt(mse * h), tolerance);
+    EXPECT_NEAR(curve.cli_lower[g], fitted - t * std::sqrt(mse * (1 + h)), tolerance);
+    EXPECT_NEAR(curve.cli_upper[g], fitted + t * std::sqrt(mse * (1 + h)), tolerance);
+  }
+  const auto fit = emu::fit_polynomial(x, y, c.degree);
+  ASSERT_TRUE(fit);
+  EXPECT_DOUBLE_EQ(fit->error_df, reference.df);
+  EXPECT_NEAR(fit->mse, static_cast<double>(reference.mse), 1e-9 * static_cast<double>(reference.mse));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regression, AgainstNormalEquations,
+    ::testing::Values(ReferenceCase{"Degree2", 2, 0, 1}, ReferenceCase{"Degree3", 3, 5, 5},
+                      ReferenceCase{"Degree4", 4, 60, 10}, ReferenceCase{"Degree5", 5, -3, 0.5},
+                      ReferenceCase{"Degree6", 6, 0, 1}, ReferenceCase{"Degree7", 7, 100, 20},
+                      ReferenceCase{"Degree8", 8, 0, 1}, ReferenceCase{"Degree9", 9, 1e3, 1},
+                      ReferenceCase{"Degree10", 10, 0, 1},
+                      // Far from 0 and narrow: raw powers of x would lose every digit.
+                      ReferenceCase{"Degree10AtAMillion", 10, 1e6, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Regression, NoErrorDegreesOfFreedomGiveMissingLimits) {
   const std::vector<double> x = {0, 1};
@@ -165,6 +352,61 @@ TEST(Smoothers, PbsplineIsExactOnALine) {
     for (std::size_t g = 0; g < curve.x.size(); ++g) {
       EXPECT_NEAR(curve.y[g], 3 - 2 * curve.x[g], 1e-6) << "knots " << knots;
     }
+  }
+}
+
+// The case of two points with confidence limits: the spline is their line, and its limits,
+// which no error degree of freedom supports, are missing without a complaint of the library.
+TEST(Smoothers, PbsplineThroughTwoPointsHasMissingLimits) {
+  const std::vector<double> x = {69, 56.5};
+  const std::vector<double> y = {112.5, 84};
+  emu::PbsplineOptions options;
+  options.interior_knots = 5;
+  options.fit.clm = options.fit.cli = true;
+  options.fit.grid_points = 50;
+  emu::FitCurve curve;
+  ASSERT_NO_THROW(curve = emu::pbspline_curve(x, y, options));
+  ASSERT_EQ(curve.y.size(), 50u);
+  for (size_t g = 0; g < curve.x.size(); ++g) {
+    EXPECT_NEAR(curve.y[g], 84 + (curve.x[g] - 56.5) * 28.5 / 12.5, 1e-9);
+    for (const auto* limits : {&curve.clm_lower, &curve.clm_upper, &curve.cli_lower, &curve.cli_upper})
+      EXPECT_TRUE(emu::is_missing((*limits)[g]));
+  }
+  EXPECT_EQ(curve.limits_problem, emu::kNoErrorDegreesProblem);
+}
+
+// The degree of the spline pieces and the knot count shape the curve: constant pieces without
+// interior knots are the mean, straight ones the least-squares line (no penalty binds them).
+TEST(Smoothers, PbsplineDegreeAndKnots) {
+  const std::vector<double> x = {0, 1, 2, 3, 4, 5};
+  const std::vector<double> y = {1, 3, 2, 5, 4, 6};
+  emu::PbsplineOptions options;
+  options.interior_knots = 0;
+  options.fit.grid_points = 11;
+  options.degree = 0;
+  for (double v : emu::pbspline_curve(x, y, options).y) EXPECT_NEAR(v, 3.5, 1e-9);
+  options.degree = 1;
+  const emu::FitCurve line = emu::pbspline_curve(x, y, options);
+  const auto reference = emu::fit_polynomial(x, y, 1);
+  ASSERT_TRUE(reference);
+  ASSERT_EQ(line.y.size(), 11u);
+  for (size_t g = 0; g < line.x.size(); ++g) EXPECT_NEAR(line.y[g], reference->predict(line.x[g]), 1e-9);
+  // Ten cubic pieces bend where one straight piece cannot.
+  options.degree = 3;
+  options.interior_knots = 9;
+  options.lambda = 1e-9;
+  const emu::FitCurve bent = emu::pbspline_curve(x, y, options);
+  ASSERT_EQ(bent.y.size(), 11u);
+  EXPECT_NEAR(bent.y[2], 3, 1e-3);  // nearly through the point (1, 3): the grid steps by 0.5
+  EXPECT_GT(std::fabs(bent.y[2] - line.y[2]), 0.5);
+}
+
+TEST(StudentT, QuantilesThatCannotBeComputedAreMissing) {
+  EXPECT_NEAR(emu::t_quantile(0.975, 3), kT975df3, 1e-12);
+  for (double df : {0.0, -1.0, 1e-3, 1e-12, emu::missing_value()}) {
+    double t = 0;
+    ASSERT_NO_THROW(t = emu::t_quantile(0.975, df)) << df;
+    EXPECT_TRUE(emu::is_missing(t)) << df;
   }
 }
 

@@ -22,6 +22,31 @@ TEST(ProgramText, StatementsSplitAtSemicolonsOutsideQuotesAndComments) {
   EXPECT_EQ(statements[3].text, "run");
 }
 
+TEST(ProgramText, CommentsKeepTheirShapeSoPositionsHold) {
+  auto statements = emu::split_statements("x /* ab */ y;\n/* c\n */ z /*\n*/ w;");
+  ASSERT_EQ(statements.size(), 2u);
+  EXPECT_EQ(statements[0].text, "x          y");
+  // A comment before a statement is no part of it: the statement starts at "z".
+  EXPECT_EQ(statements[1].text, "z   \n   w");
+  EXPECT_EQ(statements[1].line, 3);
+  EXPECT_EQ(statements[1].column, 5);
+}
+
+TEST(ProgramText, AStepsTextKeepsEachStatementAtItsLineAndColumn) {
+  const auto items = emu::parse_program(
+      "proc template; define statgraph t;\n"
+      "  begingraph; /* here */ layout overlay;\n"
+      "* a comment statement;\n"
+      "endlayout; endgraph; end;\n"
+      "run;");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(emu::step_text_in_place(items[0].step, 1),
+            "               define statgraph t;\n"
+            "  begingraph;            layout overlay;\n"
+            "\n"
+            "endlayout; endgraph; end;");
+}
+
 TEST(ProgramText, MalformedTextsNameTheirLine) {
   struct Case {
     const char* text;
@@ -109,6 +134,59 @@ TEST(ProgramRunner, EachStepRunsItsModuleAndEndsWithItsReturnCode) {
   EXPECT_EQ(outcomes[1].return_code, 112);
   EXPECT_EQ(outcomes[2].return_code, 112);
   EXPECT_EQ(host.log_lines().back(), "ERROR: line 1: procedure NOSUCH not found.");
+}
+
+// A template file is a program: its PROC TEMPLATE step compiles the template with the
+// modules' compiler and tells by its return code whether it compiled.
+TEST(ProgramRunner, TemplateStepsCompileTheirTemplateAndNameTheProgramsPositions) {
+  const std::string program =
+      "proc template;\n"
+      "define statgraph blank;\n"
+      "begingraph;\n"
+      "layout overlay; /* the cell */ ScatterPlot X=body mass\n"
+      "  Y=height;\n"
+      "endlayout;\n"
+      "endgraph;\n"
+      "end;\n"
+      "run;\n"
+      "proc template;\n"
+      "  define statgraph literal; begingraph; layout overlay;\n"
+      "    ScatterPlot X='body mass'n Y=height;\n"
+      "    LineParm X=0 Y=0 slope=. / extend=true;\n"
+      "  endlayout; endgraph; end;\n"
+      "run;\n"
+      "proc template; run;\n"
+      "proc template store=x; define statgraph a; begingraph; endgraph; end; run;\n";
+  emu::Host host;
+  emu::install_all_services(host);
+  std::vector<emu::StepOutcome> outcomes;
+  {
+    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, ".", "", 0});
+    emu::add_service_statements(host, runner);
+    outcomes = runner.run(program);
+  }
+  ASSERT_EQ(outcomes.size(), 4u);
+  const std::vector<int32_t> codes = {112, 0, 112, 112};
+  for (size_t k = 0; k < outcomes.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(outcomes[k].procedure, "TEMPLATE");
+    EXPECT_EQ(outcomes[k].return_code, codes[k]);
+    EXPECT_EQ(outcomes[k].problems, std::vector<std::string>{});
+  }
+  std::vector<std::string> texts;
+  for (const auto& message : host.messages()) texts.push_back(message.text);
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{
+                "ERROR: PROC TEMPLATE, line 4, column 46: name \"body mass\" in X= is not a plain name "
+                "(letters, digits and underscores, not starting with a digit); write it as the name "
+                "literal 'body mass'n; the template is not compiled.",
+                "NOTE: Template literal compiled.",
+                "ERROR: PROC TEMPLATE, line 16, column 6: empty template: define statgraph expected; the "
+                "template is not compiled.",
+                "ERROR: PROC TEMPLATE, line 17, column 15: PROC TEMPLATE takes no options, found "
+                "\"store=x\"; the template is not compiled.",
+            }));
+  EXPECT_EQ(host.log_lines().back(), "NOTE: PROCEDURE TEMPLATE (step 4) ended with return code 112.");
 }
 
 }  // namespace

@@ -1,13 +1,22 @@
 // Panel programs with LOESS, REG and PBSPLINE run whole: their bands, markers and fits in the
 // compiled template, their group maps, and the run's end when a fit's role is refused; every
 // run leaves nothing behind.
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/matrix/driver/step_fixture.h"
 #include "tests/support/band_names.h"
 
 namespace matrix_test {
 namespace {
+
+using Json = nlohmann::json;
 
 const std::string kPercent = "(*ESC*){unicode '0025'x}";
 // The last statement the driver writes before the plots, and the first after them.
@@ -69,6 +78,92 @@ TEST_F(FitRunTest, FitWithoutMarkersIsThePrimaryPlotItself) {
                 kPercent +
                 " Prediction Limits\";RegressionPlot X=x Y=y / primary=true NAME=\"REG\""
                 " LegendLabel=\"Regression\" cli=\"B1\" Degree=2;");
+}
+
+// Fits the renderer computes per panel cell: the two rows of the example class data in the first
+// cell, three more rows in the second. A quadratic through two heights is their line (with a
+// warning), through three heights their parabola; a spline's limits that no error degree of
+// freedom supports are missing, with a warning and no error of a numeric library.
+TEST_F(FitRunTest, FitsThroughFewRowsDrawTheirCurvesInEveryCell) {
+  write_file("class.csv",
+             "Name,Height,Weight,P\nAlfred,69,112.5,1\nAlice,56.5,84,1\nBob,60,99,2\nCarol,62.8,102.5,2\n"
+             "Dan,57.3,83,2\n");
+  // The parabola through the second cell's points, by Lagrange's formula.
+  auto parabola = [](double x) {
+    const double xs[] = {60, 62.8, 57.3}, ys[] = {99, 102.5, 83};
+    double sum = 0;
+    for (int i = 0; i < 3; ++i) {
+      double term = ys[i];
+      for (int j = 0; j < 3; ++j)
+        if (j != i) term *= (x - xs[j]) / (xs[i] - xs[j]);
+      sum += term;
+    }
+    return sum;
+  };
+  auto line = [](double x) { return 84 + (x - 56.5) * 28.5 / 12.5; };
+  struct Case {
+    const char* statement;
+    std::string prefix;
+    bool limits;
+    std::vector<std::string> warnings;
+    std::function<double(double)> second_cell;  // null: not checked
+  };
+  const Case cases[] = {
+      {"reg x=Height y=Weight / degree=2", "REGRESSION_REG", false,
+       {"WARNING: Renderer, RegressionPlot REG (panel cell P=1): its distinct X values determine a polynomial of "
+        "degree 1 at most; that polynomial is drawn instead of one of degree 2."},
+       parabola},
+      {"pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm", "PBSPLINE_PBSPLINE", true,
+       {"WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=1): its limits are missing: the fit leaves too "
+        "few error degrees of freedom.",
+        "WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=2): its limits are missing: the fit leaves too "
+        "few error degrees of freedom."},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    // The warnings, each naming its panel cell, are what the test is about.
+    const vutest::ExpectRenderWarnings expected(c.warnings);
+    const emu::StepOutcome outcome =
+        run(std::string("proc vumatrix data=class; panelby P; ") + c.statement + "; run;");
+    ASSERT_EQ(outcome.return_code, 0);
+    EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+    EXPECT_EQ(module_messages(), Messages{});
+    std::vector<std::string> renderer;
+    for (const emu::MessageRecord& record : host.messages())
+      if (record.set == 970 && std::find(renderer.begin(), renderer.end(), record.text) == renderer.end())
+        renderer.push_back(record.text);
+    EXPECT_EQ(renderer, c.warnings);
+    EXPECT_FALSE(logged("Error in function"));
+    // The first publication of each cell holds its computed columns. The host numbers the
+    // steps of this test's runs one after the other.
+    std::vector<Json> cells;
+    std::ifstream in(out_dir / ("step" + std::to_string(host.step_number()) + ".renders.jsonl"));
+    for (std::string text; std::getline(in, text) && cells.size() < 2;) cells.push_back(Json::parse(text));
+    ASSERT_EQ(cells.size(), 2u);
+    for (size_t cell = 0; cell < 2; ++cell) {
+      SCOPED_TRACE(cell);
+      std::map<std::string, size_t> at;
+      const Json& columns = cells[cell].at("columns");
+      for (size_t k = 0; k < columns.size(); ++k) at[columns[k].at("name").get<std::string>()] = k;
+      ASSERT_TRUE(at.count(c.prefix + "__X") && at.count(c.prefix + "__Y")) << columns.dump();
+      EXPECT_EQ(at.count(c.prefix + "__CLMLL") + at.count(c.prefix + "__CLMLU"), c.limits ? 2u : 0u);
+      size_t points = 0;
+      for (const Json& row : cells[cell].at("rows")) {
+        const Json& x = row.at(at[c.prefix + "__X"]);
+        if (x.is_null()) continue;
+        ++points;
+        const Json& y = row.at(at[c.prefix + "__Y"]);
+        ASSERT_TRUE(y.is_number());
+        if (cell == 0) {
+          EXPECT_NEAR(y.get<double>(), line(x.get<double>()), 1e-9);
+        } else if (c.second_cell) {
+          EXPECT_NEAR(y.get<double>(), c.second_cell(x.get<double>()), 1e-9);
+        }
+      }
+      EXPECT_EQ(points, 201u);
+    }
+  }
 }
 
 TEST_F(FitRunTest, ARefusedRoleStopsTheRun) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/matrix/driver/step_fixture.h"
@@ -97,6 +98,21 @@ TEST_F(LinesAndTablesTest, LinesAndATableInEveryPanelCell) {
   }
 }
 
+// Signed values anywhere in a value list and formats without a name reach the template as
+// they were written.
+TEST_F(LinesAndTablesTest, NegativeLineValuesAndUnnamedTipFormats) {
+  const std::string text = compiled_template(
+      "proc vumatrix data=a; panelby g / columns=2 rows=1; scatter x=x y=y / tip=(x y) tipformat=(8.2 $10.);"
+      " refline -5 0.5 / axis=x; refline 1 -2.5; refline 1 to -1 by -2; run;");
+  EXPECT_NE(text.find(" tip=( _tipvar1_ _tipvar2_) tipformat=( _tipvar1_=8.2 _tipvar2_=$10.)"), std::string::npos)
+      << text;
+  expect_ends_with(text,
+                   "ReferenceLine x=-5 / clip=true;ReferenceLine x=0.5 / clip=true;"
+                   "ReferenceLine y=1 / clip=true;ReferenceLine y=-2.5 / clip=true;"
+                   "ReferenceLine y=1 / clip=true;ReferenceLine y=-1 / clip=true;" +
+                       kEnd);
+}
+
 TEST_F(LinesAndTablesTest, TablesOfSummarizedChartsShowSummaryColumns) {
   const std::string text = compiled_template(
       "proc vumatrix data=a; panelby h / columns=2 rows=1; vbar g / response=y;"
@@ -134,10 +150,17 @@ TEST_F(LinesAndTablesTest, ColumnsOfLinesAreCarriedOnceIntoTheSummaryTables) {
 }
 
 TEST_F(LinesAndTablesTest, ProblemsOfTheStatementsEndTheRun) {
-  expect_stop("proc vumatrix data=a; panelby g; scatter x=x y=y; refline 1 / discreteoffset=0.75; run;",
-              {"860-71"});
-  expect_stop("proc vumatrix data=a; panelby g; scatter x=x y=y; dropline x=1 y=2 / discreteoffset=-1; run;",
-              {"854-67"});
+  // One wording wherever the offset is checked, whichever message number says it.
+  const std::pair<const char*, const char*> offsets[] = {
+      {"proc vumatrix data=a; panelby g; scatter x=x y=y; refline 1 / discreteoffset=0.75; run;", "860-71"},
+      {"proc vumatrix data=a; panelby g; scatter x=x y=y; dropline x=1 y=2 / discreteoffset=-1; run;", "854-67"},
+      {"proc vumatrix data=a; panelby g; scatter x=x y=y / discreteoffset=0.6; run;", "860-71"},
+  };
+  for (const auto& [program, id] : offsets) {
+    expect_stop(program, {id});
+    ASSERT_FALSE(host.messages().empty());
+    EXPECT_EQ(host.messages().back().text, "ERROR: DISCRETEOFFSET= must be from -0.5 to 0.5.") << program;
+  }
   // A table the run cannot show is only left out.
   const std::string text =
       compiled_template("proc vumatrix data=a; panelby g; histogram y; rowaxistable x; run;", {"854-96"});

@@ -3,6 +3,7 @@
 // statements' options, values outside their lists and ranges are refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -324,6 +325,48 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"vumatrix; keylegend 'a' 'b';", 7, {}, {"a", "b"}},
         ListCase{"vumatrix; inset age height;", 2, {}, {}, {kAge, kHeight}}));
 
+// A sign written right before the digits makes a signed number wherever a value list takes
+// a number: first, after another value, after TO and BY.
+INSTANTIATE_TEST_SUITE_P(
+    SignedNumbers, MatrixLists,
+    testing::Values(ListCase{"vumatrix; refline -5 0 5;", 6, {-5, 0, 5}},
+                    ListCase{"vumatrix; refline 0 -5 / axis=x;", 6, {0, -5}},
+                    ListCase{"vumatrix; refline (-2.5 +1 -.5);", 6, {-2.5, 1, -0.5}},
+                    ListCase{"vumatrix; refline 5 to -5 by -5, -7;", 6, {5, 0, -5, -7}},
+                    ListCase{"vumatrix; colaxis values=(-10 to 20 by 10);", 11, {-10, 0, 10, 20}},
+                    ListCase{"vumatrix; rowaxis values=(100 to -100 by -100);", 11, {100, 0, -100}}));
+
+// A format need not have a name: a width and decimals (8.2), a width alone (5.) or a
+// character format's width ($10.) are formats where the grammar takes one.
+INSTANTIATE_TEST_SUITE_P(UnnamedFormats, MatrixLists,
+                         testing::Values(ListCase{"vumatrix; scatter x=age y=height / tip=(age height name weight)"
+                                                  " tipformat=(8.2 5. $10. best6.);",
+                                                  197,
+                                                  {},
+                                                  {"8.2", "5.", "$10.", "best6."}}));
+INSTANTIATE_TEST_SUITE_P(
+    UnnamedFormats, MatrixSlots,
+    testing::Values(SlotCase{"vumatrix; colaxis valuesformat=8.2;", 0, 21, M, 0, "8.2"},
+                    SlotCase{"vumatrix; rowaxis tickvalueformat=$10.;", 0, 21, M, 0, "$10."},
+                    SlotCase{"vumatrix; vbar sex / seglabelformat=5.;", 0, 258, M, 0, "5."},
+                    SlotCase{"vumatrix; vbarbasic sex / datalabelformat=6.1;", 0, 259, M, 0, "6.1"},
+                    // a number spelled like a format is still a number where one is taken
+                    SlotCase{"vumatrix; scatter x=age y=height / transparency=0.5 tipformat=(4.1);", 0, 29,
+                             N, 0.5, ""}));
+
+// SLOPE= takes a number (the missing value "." among them) or a numeric variable.
+TEST(MatrixGrammar, MissingSlopeStoresTheMissingValue) {
+  for (const char* step :
+       {"vumatrix; lineparm x=0 y=0 slope=.;", "vumatrix; ellipseparm semimajor=2 semiminor=1 / slope=.;"}) {
+    SCOPED_TRACE(step);
+    MatrixParse matrix;
+    ASSERT_TRUE(matrix.parse(step)) << matrix.diagnostics();
+    const OptionSlot& slope = matrix.statement()->options[4];
+    ASSERT_EQ(slope.kind, SlotNumber);
+    EXPECT_TRUE(std::isnan(slot_number(slope)));
+  }
+}
+
 TEST(MatrixGrammar, ProcedureTakesTheDefaultDataSetUnlessDataIsGiven) {
   MatrixParse matrix;
   ASSERT_TRUE(matrix.parse("vumatrix;")) << matrix.diagnostics();
@@ -383,6 +426,15 @@ TEST_P(MatrixRejects, StepFailsAtTheToken) {
   ASSERT_FALSE(matrix.host.diagnostics.empty());
   EXPECT_EQ(matrix.host.diagnostics.front().token, GetParam().token) << matrix.diagnostics();
 }
+
+// A number that is not spelled like a format is none: it has an exponent or a sign, or a
+// character width lacks its period.
+INSTANTIATE_TEST_SUITE_P(
+    NotAFormat, MatrixRejects,
+    testing::Values(Rejected{"vumatrix; scatter x=age y=height / tipformat=(1e5);", "1e5"},
+                    Rejected{"vumatrix; scatter x=age y=height / tipformat=(-8.2);", "-8.2"},
+                    Rejected{"vumatrix; scatter x=age y=height / tipformat=($10);", "$10"},
+                    Rejected{"vumatrix; colaxis valuesformat=.5;", ".5"}));
 
 INSTANTIATE_TEST_SUITE_P(OutOfRange, MatrixRejects,
                          testing::Values(Rejected{"vumatrix; scatter x=age y=height / transparency=1.5;",

@@ -9,6 +9,7 @@
 
 #include "tests/chart/components/component_fixture.h"
 #include "tests/support/band_names.h"
+#include "tests/support/host_session.h"
 
 namespace chart_test {
 namespace {
@@ -40,7 +41,18 @@ class FitStepTest : public ComponentStepTest {
     for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
     return records;
   }
+
+  void expect_line_through_two_rows(const std::string& statement, const std::string& prefix, bool limits,
+                                    const std::string& warning);
 };
+
+// The renderer's texts of a run (message set 970).
+std::vector<std::string> renderer_texts(emu::Host& host) {
+  std::vector<std::string> texts;
+  for (const emu::MessageRecord& record : host.messages())
+    if (record.set == 970) texts.push_back(record.text);
+  return texts;
+}
 
 std::map<std::string, json> dynamics(const json& record) {
   std::map<std::string, json> out;
@@ -103,8 +115,11 @@ TEST_F(FitStepTest, GroupedRegressionWithBothBandsSharesTheRangeOfTheComputedFit
 }
 
 TEST_F(FitStepTest, EveryOptionOfTheThreeStatementsCompiles) {
+  // Enough rows that the local fits leave error degrees of freedom for their limits.
   write_file("c.csv",
-             "x,y,g,lab,w\n1,2,a,one,1\n2,3.5,b,two,2\n3,3,a,three,1\n4,5.2,b,four,0\n5,5,a,five,3\n");
+             "x,y,g,lab,w\n1,2,a,one,1\n2,3.5,b,two,2\n3,3,a,three,1\n4,5.2,b,four,0\n5,5,a,five,3\n"
+             "6,6.1,b,six,1\n7,5.8,a,seven,2\n8,7.4,b,eight,1\n9,8,a,nine,2\n10,8.3,b,ten,1\n"
+             "11,9.6,a,eleven,2\n12,9.1,b,twelve,1\n");
   const emu::StepOutcome outcome = run(
       "proc vuchart data=c; "
       "loess x=x y=y / name='Lo' legendlabel='Local fit' smooth=0.6 degree=2 reweight=2 interpolation=linear"
@@ -158,6 +173,56 @@ TEST_F(FitStepTest, ACharacterVariableStopsTheRun) {
   EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
   EXPECT_EQ(messages(), std::vector<std::string>{"854-6"});
   EXPECT_EQ(template_text(), "");
+}
+
+// The two rows of the example class data. `prefix` names the computed columns, whose curve must
+// be the line through the two points; `limits`: its confidence limits are there, all missing.
+void FitStepTest::expect_line_through_two_rows(const std::string& statement, const std::string& prefix,
+                                               bool limits, const std::string& warning) {
+  write_file("class.csv", "Name,Sex,Age,Height,Weight\nAlfred,M,14,69,112.5\nAlice,F,13,56.5,84\n");
+  vutest::ExpectRenderWarnings expected({warning});
+  const emu::StepOutcome outcome = run("proc vuchart data=class; " + statement + "; run;");
+  ASSERT_EQ(outcome.return_code, 0);
+  for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
+  EXPECT_EQ(messages(), std::vector<std::string>{});
+  EXPECT_EQ(renderer_texts(host), std::vector<std::string>{warning});
+  const std::vector<json> records = render_records();
+  ASSERT_EQ(records.size(), 1u);
+  const json& columns = records[0].at("columns");
+  std::map<std::string, size_t> at;
+  for (size_t k = 0; k < columns.size(); ++k) at[columns[k].at("name").get<std::string>()] = k;
+  ASSERT_TRUE(at.count(prefix + "__X") && at.count(prefix + "__Y")) << columns.dump();
+  EXPECT_EQ(at.count(prefix + "__CLMLL") + at.count(prefix + "__CLMLU"), limits ? 2u : 0u);
+  size_t points = 0;
+  for (const json& row : records[0].at("rows")) {
+    const json& x = row.at(at[prefix + "__X"]);
+    if (x.is_null()) continue;
+    ++points;
+    // The line through (56.5, 84) and (69, 112.5).
+    EXPECT_NEAR(row.at(at[prefix + "__Y"]).get<double>(), 84 + (x.get<double>() - 56.5) * 28.5 / 12.5, 1e-9);
+    if (limits) {
+      EXPECT_TRUE(row.at(at[prefix + "__CLMLL"]).is_null());
+      EXPECT_TRUE(row.at(at[prefix + "__CLMLU"]).is_null());
+    }
+  }
+  EXPECT_EQ(points, 201u);
+}
+
+// A quadratic regression draws the line that two heights determine, and says so.
+TEST_F(FitStepTest, AQuadraticThroughTwoRowsIsTheirLine) {
+  expect_line_through_two_rows(
+      "reg x=Height y=Weight / degree=2", "REGRESSION_REG", false,
+      "WARNING: Renderer, RegressionPlot REG: its distinct X values determine a polynomial of degree 1 at most; "
+      "that polynomial is drawn instead of one of degree 2.");
+}
+
+// A spline with five knots draws the line too; its limits are missing (no error degree of
+// freedom is left), with a warning and no error of a numeric library.
+TEST_F(FitStepTest, ASplineWithLimitsThroughTwoRowsIsTheirLine) {
+  expect_line_through_two_rows(
+      "pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm", "PBSPLINE_PBSPLINE", true,
+      "WARNING: Renderer, PBSplinePlot PBSPLINE: its limits are missing: the fit leaves too few error degrees of "
+      "freedom.");
 }
 
 // Each failable host call of a run with fit statements fails in turn: the step leaves nothing

@@ -35,6 +35,16 @@ TEST_F(LineStepTest, ReferenceLinesAtValuesTextsAndAColumn) {
       "ReferenceLine Y=v / clip=true CURVELABEL=lab CurveLabelAttrs=( Size=8pt );");
 }
 
+// A value list takes signed numbers anywhere, as first value, after another value and
+// after TO and BY; each line is drawn at the value as written.
+TEST_F(LineStepTest, ReferenceLinesAtNegativeValues) {
+  expect_plots("proc vuchart data=a; scatter x=x y=y; refline -5 0.5 / axis=x; refline 1 -2.5;"
+               " refline 1 to -1 by -2; run;",
+               "ReferenceLine x=-5 / clip=true;ReferenceLine x=0.5 / clip=true;"
+               "ReferenceLine y=1 / clip=true;ReferenceLine y=-2.5 / clip=true;"
+               "ReferenceLine y=1 / clip=true;ReferenceLine y=-1 / clip=true;");
+}
+
 TEST_F(LineStepTest, ReferenceLineWarningsLetTheRunGoOn) {
   expect_plots(
       "proc vuchart data=a; scatter x=x y=y; refline 1 2 / label=lab; run;",
@@ -56,10 +66,18 @@ TEST_F(LineStepTest, DropLinesWithNumbersTextsAndVariables) {
       "Dropline X= \"b\" Y=v / clip=true DropTo=y;");
 }
 
+// One wording wherever the offset is checked: the plot writer, reference and drop lines.
 TEST_F(LineStepTest, AnOffsetOutsideHalfACategoryStopsTheRun) {
-  expect_stop("proc vuchart data=a; scatter x=x y=y; refline 1 / discreteoffset=0.7; run;", {"854-67"});
-  expect_stop("proc vuchart data=a; scatter x=x y=y; dropline x=1 y=2 / discreteoffset=-0.6; run;",
-              {"854-67"});
+  const char* programs[] = {
+      "proc vuchart data=a; scatter x=x y=y; refline 1 / discreteoffset=0.7; run;",
+      "proc vuchart data=a; scatter x=x y=y; dropline x=1 y=2 / discreteoffset=-0.6; run;",
+      "proc vuchart data=a; scatter x=x y=y / discreteoffset=0.51; run;",
+  };
+  for (const char* program : programs) {
+    expect_stop(program, {"854-67"});
+    ASSERT_FALSE(host.messages().empty());
+    EXPECT_EQ(host.messages().back().text, "ERROR: DISCRETEOFFSET= must be from -0.5 to 0.5.") << program;
+  }
 }
 
 // Each failable host call of a run with every statement of these writers fails in turn:

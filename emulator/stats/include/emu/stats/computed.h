@@ -144,28 +144,51 @@ struct FitCurve {
   std::vector<double> y;
   std::vector<double> clm_lower, clm_upper;
   std::vector<double> cli_lower, cli_upper;
+  // Polynomial fits: the degree fitted, below the one asked for when the distinct x values
+  // cannot tell the higher powers from the lower ones; -1 for other curves.
+  int fitted_degree = -1;
+  // Why limits asked for are missing: every one (no error degrees of freedom) or some (beyond
+  // the double range); empty when they all have values.
+  std::string limits_problem;
 };
 
+inline constexpr std::string_view kNoErrorDegreesProblem =
+    "its limits are missing: the fit leaves too few error degrees of freedom";
+inline constexpr std::string_view kLimitsOutOfRangeProblem =
+    "some of its limits are missing: they are beyond the range of numbers";
+
+inline constexpr int kMostPolynomialDegree = 10;
+
 struct PolynomialFit {
-  int degree = 1;
-  std::vector<double> coefficients;  // intercept first, in powers of x
+  int degree = 1;         // asked for
+  int fitted_degree = 1;  // the highest power the distinct x values determine
+  std::vector<double> coefficients;  // intercept first, in powers of x (fitted_degree + 1)
   std::size_t n = 0;
+  double lo = 0, hi = 0;  // range of x
   double error_df = 0;
-  double mse = 0;  // residual mean square
+  double mse = 0;  // residual mean square; missing without error degrees of freedom
   double predict(double x) const;
   // x0'(X'X)^-1 x0: the leverage of a point at x.
   double leverage(double x) const;
 
-  // The fit is made in u = (x - center) / scale, which keeps cubic fits of
-  // large x values accurate; these are its coefficients and (U'U)^-1.
+  // The fit is made in u = (x - center) / scale, which runs from -1 to 1 over the data, in
+  // polynomials P_k orthogonal over the points: P_0 = 1, P_1 = u - alpha[0],
+  // P_k+1 = (u - alpha[k]) P_k - beta[k] P_k-1; the fitted value is
+  // sum basis_coefficients[k] P_k(u) and the leverage sum P_k(u)^2 / norms[k].
   double center = 0;
   double scale = 1;
-  std::vector<double> centered_coefficients;
-  std::vector<std::vector<double>> centered_inverse;
+  std::vector<double> alpha, beta;
+  std::vector<double> norms;  // sum over the points of P_k^2
+  std::vector<double> basis_coefficients;
+
+ private:
+  std::vector<double> basis_at(double x) const;
 };
 
-// Least squares of y on 1, x, ..., x^degree (degree 1 to 3); pairs with a
-// missing value are skipped. nullopt when fewer distinct x than coefficients.
+// Least squares of y on 1, x, ..., x^degree (degree 1 to 10); pairs with a missing value are
+// skipped. Powers that the distinct x values cannot separate from the lower ones are left
+// out (so degree 2 through two distinct x values is their straight line). nullopt with
+// fewer than two distinct x values.
 std::optional<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const double> y, int degree);
 FitCurve regression_curve(std::span<const double> x, std::span<const double> y, int degree,
                           const FitOptions& options);
@@ -182,6 +205,7 @@ FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const
 
 struct PbsplineOptions {
   int interior_knots = 100;
+  int degree = 3;  // of the spline pieces, 0 to 10
   std::optional<double> lambda;  // chosen by generalized cross-validation when absent
   FitOptions fit;
 };
