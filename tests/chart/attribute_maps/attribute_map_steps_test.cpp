@@ -114,9 +114,6 @@ TEST_F(AttributeMapStepTest, RangeMapOfAColorResponse) {
 }
 
 TEST_F(AttributeMapStepTest, ARangeMapThatCannotBeWrittenLeavesNoStatementOfIt) {
-  // A module fault being mended: the plot still names the attribute variable of the map
-  // that was left out, so the renderer leaves the plot out.
-  vutest::ExpectRenderWarnings dropped({"HeatMapParm HEATMAPPARM: ColorResponse= names Heat_SALES"});
   write_file("ranges.csv", "ID,MIN,MAX\nHeat,1e5,2\n");
   write_file("ranges.json", R"({"variables": {"MIN": {"type": "character"}}})");
   run("proc vuchart data=shop rattrmap=ranges;"

@@ -157,10 +157,6 @@ TEST_F(GroupedChartTest, EverySummarizedChartSummarizesPerCategoryAndGroup) {
 }
 
 TEST_F(GroupedChartTest, LimitsOfStackedGroupedBarsAreNotComputed) {
-  // A module fault being mended: the bars still name the limit columns the summary leaves
-  // out, so the renderer leaves the bars out.
-  vutest::ExpectRenderWarnings uncomputed({"BarChartParm VBAR: ErrorUpper= names _ERRORUPPER1_",
-                                           "BarChartParm VBAR: ErrorLower= names _ERRORLOWER1_"});
   const Json stacked =
       summary_of("proc vuchart data=d; vbar c / response=r group=g stat=mean limits=both; run;");
   ASSERT_FALSE(stacked.is_null());

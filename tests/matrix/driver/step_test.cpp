@@ -1,6 +1,5 @@
 // Whole VUMATRIX steps: early ends, data-set checks, the checks of both statement passes
 // and every host call of representative runs failing in turn.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,11 +162,6 @@ TEST_P(MatrixFaultTest, EveryFailingHostCallEndsTheStepCleanly) {
   write_file("rmap.csv", "ID,MIN\nA,1\n");
   write_file("anno.csv", "function,x1,label\ntext,1,A\n");
   const std::string program = GetParam();
-  // A module fault being mended: the summary tables do not carry the variable of a
-  // reference line beside a summarized chart, so the renderer leaves the line out.
-  std::optional<vutest::ExpectRenderWarnings> uncarried;
-  if (program.find("refline y") != std::string::npos)
-    uncarried.emplace(std::vector<std::string>{"ReferenceLine2: Y= names y"});
   {
     const std::vector<emu::StepOutcome> clean = run_program(program);
     ASSERT_EQ(clean.size(), 1u);
