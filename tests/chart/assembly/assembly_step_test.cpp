@@ -70,6 +70,16 @@ TEST_F(AssemblyStepTest, TitlesAndFootnotesFrameTheLayout) {
       "endlayout;EntryFootnote \"Both regions\";endgraph;end;");
 }
 
+// Options after a line's last text apply to no text: the host warns, and the lines are drawn
+// as if they were not there.
+TEST_F(AssemblyStepTest, TitleOptionsAfterTheLastTextChangeNothing) {
+  expect_template(
+      "title1 \"Units\" space=3 color=red height=2 bold; footnote1 \"Both regions\" justify=left;"
+      " proc vuchart data=s; series x=month y=units; run;",
+      kHead + "EntryTitle \"Units\";layout overlay /" + kSplitY + ";", "SeriesPlot ",
+      "endlayout;EntryFootnote \"Both regions\";endgraph;end;");
+}
+
 TEST_F(AssemblyStepTest, VerticalBarDeclaresItsDynamicsAndDiscreteAxes) {
   expect_template(
       "proc vuchart data=s; vbar region / response=units; run;",
