@@ -26,13 +26,17 @@ struct StepScratch {
   ScratchPool base;
   Host* host;
   std::vector<void*> blocks;
+  std::vector<int32_t> places;  // of each block
 };
 
 void* scratch_allocate(ScratchPool* pool, int64_t size) {
   auto* scratch = reinterpret_cast<StepScratch*>(pool);
   if (scratch->host->should_fail("scratch allocate")) return nullptr;
   void* block = std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
-  if (block) scratch->blocks.push_back(block);
+  if (block) {
+    scratch->blocks.push_back(block);
+    scratch->places.push_back(scratch->host->place_id());
+  }
   return block;
 }
 
@@ -46,6 +50,7 @@ void scratch_release_to(ScratchPool* pool, int64_t mark) {
   while (static_cast<int64_t>(scratch->blocks.size()) > mark) {
     std::free(scratch->blocks.back());
     scratch->blocks.pop_back();
+    scratch->places.pop_back();
   }
 }
 
@@ -58,7 +63,22 @@ int64_t trap_entry() {
   return -1;
 }
 
+// One report line per place: `what` counted, followed by the place.
+void report_by_place(Host& host, const std::map<int32_t, size_t>& counts, const std::string& before,
+                     const std::string& after, std::vector<std::string>& problems) {
+  for (const auto& [place, count] : counts)
+    if (count != 0)
+      problems.push_back(before + std::to_string(count) + after + place_suffix(host.place(place)));
+}
+
 }  // namespace
+
+std::string place_suffix(const ReadingPlace& place) {
+  std::string text;
+  if (!place.by_group.empty()) text = "BY group " + place.by_group;
+  if (!place.panel_cell.empty()) text += (text.empty() ? "" : "; ") + std::string("panel cell ") + place.panel_cell;
+  return text.empty() ? text : " (" + text + ")";
+}
 
 TrackedPool::TrackedPool(Host* owner, std::string pool_name) : host(owner), name(std::move(pool_name)) {
   base.allocate = pool_allocate;
@@ -75,7 +95,7 @@ void* TrackedPool::allocate(int64_t size, uint32_t flags) {
   if (host->should_fail("pool allocate")) return nullptr;
   void* block = std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
   if (block == nullptr) return nullptr;
-  blocks[block] = Block{size, flags};
+  blocks[block] = Block{size, flags, host->place_id()};
   freed.erase(reinterpret_cast<std::uintptr_t>(block));
   return block;
 }
@@ -100,6 +120,12 @@ void TrackedPool::release(void* block, int64_t size, uint32_t flags) {
   blocks.erase(it);
   freed.insert(reinterpret_cast<std::uintptr_t>(block));
   std::free(block);
+}
+
+std::map<int32_t, size_t> TrackedPool::blocks_by_place() const {
+  std::map<int32_t, size_t> counts;
+  for (const auto& [block, info] : blocks) ++counts[info.place];
+  return counts;
 }
 
 size_t TrackedPool::release_all() {
@@ -235,8 +261,10 @@ void Host::begin_step(std::string name) {
   host_error_code_ = 0;
   failable_calls_ = 0;
   step_problems_.clear();
+  places_.assign(1, ReadingPlace{});
+  place_id_ = 0;
   step_table_ = std::make_unique<SlotTable>(this, "step", outer_table_.get());
-  auto* scratch = new StepScratch{{scratch_allocate, scratch_mark, scratch_release_to}, this, {}};
+  auto* scratch = new StepScratch{{scratch_allocate, scratch_mark, scratch_release_to}, this, {}, {}};
   scratch_ = &scratch->base;
   step_record_.slots = &step_table_->base;
   step_record_.scratch = scratch_;
@@ -258,22 +286,24 @@ StepReport Host::end_step() {
     }
   }
   auto* scratch = reinterpret_cast<StepScratch*>(scratch_);
-  if (!scratch->blocks.empty())
-    step_problems_.push_back("scratch pool: " + std::to_string(scratch->blocks.size()) +
-                             " block(s) not released at step end");
+  std::map<int32_t, size_t> scratch_left;
+  for (int32_t place : scratch->places) ++scratch_left[place];
+  report_by_place(*this, scratch_left, "scratch pool: ", " block(s) not released at step end", step_problems_);
   scratch_release_to(scratch_, 0);
   delete scratch;
   scratch_ = nullptr;
   for (TrackedPool* pool : {pool_a_.get(), pool_b_.get(), step_table_->pool.get()}) {
-    if (size_t left = pool->release_all())
-      step_problems_.push_back("pool " + pool->name + ": " + std::to_string(left) +
-                               " block(s) left at step end");
+    report_by_place(*this, pool->blocks_by_place(), "pool " + pool->name + ": ", " block(s) left at step end",
+                    step_problems_);
+    pool->release_all();
     pool->freed.clear();
   }
-  for (auto& [family, count] : live_objects_) {
-    if (count != 0)
-      step_problems_.push_back(std::to_string(count) + " live " + family + " object(s) left at step end");
-    count = 0;
+  for (auto& [family, by_place] : live_objects_) {
+    for (auto& [place, count] : by_place)
+      if (count != 0)
+        step_problems_.push_back(std::to_string(count) + " live " + family + " object(s) left at step end" +
+                                 place_suffix(this->place(place)));
+    by_place.clear();
   }
   step_table_.reset();
   step_record_.slots = nullptr;
@@ -374,12 +404,28 @@ bool Host::should_fail(const char* what) {
   return false;
 }
 
-void Host::object_created(const char* family) { ++live_objects_[family]; }
-void Host::object_released(const char* family) { --live_objects_[family]; }
+void Host::set_reading_place(ReadingPlace place) {
+  auto it = std::find(places_.begin(), places_.end(), place);
+  if (it == places_.end()) it = places_.insert(places_.end(), std::move(place));
+  place_id_ = static_cast<int32_t>(it - places_.begin());
+}
+
+const ReadingPlace& Host::place(int32_t id) const {
+  return id > 0 && static_cast<size_t>(id) < places_.size() ? places_[static_cast<size_t>(id)] : places_[0];
+}
+
+int32_t Host::object_created(const char* family) {
+  object_created(family, place_id_);
+  return place_id_;
+}
+
+void Host::object_created(const char* family, int32_t place) { ++live_objects_[family][place]; }
+void Host::object_released(const char* family, int32_t place) { --live_objects_[family][place]; }
 
 int64_t Host::live_objects() const {
   int64_t total = 0;
-  for (const auto& [family, count] : live_objects_) total += count;
+  for (const auto& [family, by_place] : live_objects_)
+    for (const auto& [place, count] : by_place) total += count;
   return total;
 }
 

@@ -19,7 +19,17 @@ namespace emu {
 
 class Host;
 
-// A pool that knows the size and owner of every block it handed out.
+// Where a step reads its rows: the BY group and the panel cell of the rows it last took as a
+// group, each as "Name=value" pairs joined by ", " (empty outside one).
+struct ReadingPlace {
+  std::string by_group;
+  std::string panel_cell;
+  bool operator==(const ReadingPlace&) const = default;
+};
+// " (BY group ...; panel cell ...)" with what the place names; empty when it names neither.
+std::string place_suffix(const ReadingPlace& place);
+
+// A pool that knows the size, owner and place of making of every block it handed out.
 struct TrackedPool {
   MemPool base;  // first: the modules see a MemPool
   Host* host = nullptr;
@@ -27,6 +37,7 @@ struct TrackedPool {
   struct Block {
     int64_t size;
     uint32_t flags;
+    int32_t place;  // Host::place_id() when it was made
   };
   std::unordered_map<void*, Block> blocks;
   std::set<std::uintptr_t> freed;  // addresses of blocks freed since, as numbers
@@ -39,6 +50,8 @@ struct TrackedPool {
   void release(void* block, int64_t size, uint32_t flags);
   // Frees every block still held; returns how many there were.
   size_t release_all();
+  // How many blocks are held, by place of making.
+  std::map<int32_t, size_t> blocks_by_place() const;
 };
 
 struct SlotEntry {
@@ -167,9 +180,21 @@ class Host {
   int64_t failable_calls() const { return failable_calls_; }
   bool should_fail(const char* what);
 
-  // Live-object accounting of host object families (objects, atoms, views...).
-  void object_created(const char* family);
-  void object_released(const char* family);
+  // Where the step reads: the data services set it as views enter and leave BY groups and
+  // panel cells. Blocks and objects carry the place they were made in (its id), and what a
+  // step leaves behind is reported with it.
+  void set_reading_place(ReadingPlace place);
+  const ReadingPlace& reading_place() const { return place(place_id_); }
+  int32_t place_id() const { return place_id_; }
+  // The place of an id (the empty place for 0 or an id of an earlier step).
+  const ReadingPlace& place(int32_t id) const;
+
+  // Live-object accounting of host object families (objects, atoms, views...), by place of
+  // making: object_created counts the object at the current place and returns its id, which
+  // the release names.
+  int32_t object_created(const char* family);
+  void object_created(const char* family, int32_t place);
+  void object_released(const char* family, int32_t place);
   int64_t live_objects() const;
 
   // Hooks run at step start by service families that place records in the new step.
@@ -201,7 +226,9 @@ class Host {
   std::vector<MessageRecord> messages_;
   MessageCatalogue catalogue_;
   std::vector<std::string> step_problems_;
-  std::map<std::string, int64_t> live_objects_;
+  std::map<std::string, std::map<int32_t, int64_t>> live_objects_;  // by family, then place
+  std::vector<ReadingPlace> places_{ReadingPlace{}};                 // 0: no place
+  int32_t place_id_ = 0;
   std::vector<std::function<void()>> step_begin_hooks_;
   std::vector<std::function<void(StepReport&)>> step_end_hooks_;
   std::string step_name_;

@@ -144,10 +144,14 @@ std::string DataView::by_value(std::size_t position, std::string_view missing_te
 }
 
 std::string DataView::by_line(std::string_view missing_text) const {
+  return group_values(0, by_.variables.size(), missing_text);
+}
+
+std::string DataView::group_values(std::size_t first, std::size_t count, std::string_view missing_text) const {
   std::string line;
   if (!in_group_) return line;
-  for (std::size_t i = 0; i < by_.variables.size(); ++i) {
-    if (i > 0) line += ", ";
+  for (std::size_t i = first; i < by_.variables.size() && i < first + count; ++i) {
+    if (i > first) line += ", ";
     line += data_->variable(by_.variables[i].number).name;
     line += '=';
     line += by_value(i, missing_text);

@@ -85,6 +85,8 @@ class DataView {
   // "Name=value" per BY variable joined by ", "; empty outside a group. A missing number
   // is shown as `missing_text` (the host's MISSING option).
   std::string by_line(std::string_view missing_text = ".") const;
+  // The same for `count` BY variables from position `first` (0-based) on.
+  std::string group_values(std::size_t first, std::size_t count, std::string_view missing_text = ".") const;
   // #BYVALn, #BYVARn and #BYLINE in text; true when something was replaced. A word that
   // begins with #BY and has none of these forms (#BYVAL(year), #BYVALUE) stays as written
   // and, when `unknown` is given, is added to it (with a parenthesised part that follows it).

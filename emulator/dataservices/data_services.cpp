@@ -60,6 +60,7 @@ struct HandleRecord {
   std::vector<int32_t> statement_by;
   std::vector<int32_t> statement_by_flags;
   std::string by_line;
+  int32_t place = 0;  // where the host was reading when the handle was opened
   ReadSettings settings;
   bool notsorted = false;
   bool live = true;
@@ -85,6 +86,10 @@ struct State {
   std::unordered_map<const void*, HandleRecord*> handle_index;
   std::unordered_map<const void*, BindingRecord*> binding_index;
   std::unordered_map<const void*, std::unique_ptr<FormatEntry>> formats;
+  // The variables of the step's BY statement, and the handles inside a group, the one that
+  // entered its group last at the end: its group is where the host reads.
+  std::vector<std::string> statement_by_names;
+  std::vector<std::pair<HandleRecord*, ReadingPlace>> grouped;
 };
 
 std::map<Host*, std::unique_ptr<State>>& states() {
@@ -172,6 +177,29 @@ void describe_variables(HandleRecord& record) {
   record.sort_keys = data.sort_description().value_or(std::vector<int32_t>{});
 }
 
+// The BY group and panel cell of a handle's current group: the leading BY variables that are
+// the step's BY statement name the BY group, the others the panel cell.
+ReadingPlace place_of(const HandleRecord& record) {
+  const std::vector<ByVariable>& variables = record.view->by().variables;
+  const std::vector<std::string>& by_names = record.state->statement_by_names;
+  size_t leading = 0;
+  while (leading < by_names.size() && leading < variables.size() &&
+         equal_ignoring_case(record.data->variable(variables[leading].number).name, by_names[leading]))
+    ++leading;
+  if (leading < by_names.size()) leading = 0;
+  const std::string missing = record.state->missing_text ? record.state->missing_text() : std::string(".");
+  return {record.view->group_values(0, leading, missing),
+          record.view->group_values(leading, variables.size() - leading, missing)};
+}
+
+// Tells the host where it reads after the handle entered a group or left it.
+void note_group(HandleRecord& record, bool in_group) {
+  State& state = *record.state;
+  std::erase_if(state.grouped, [&](const auto& entry) { return entry.first == &record; });
+  if (in_group) state.grouped.emplace_back(&record, place_of(record));
+  state.host->set_reading_place(state.grouped.empty() ? ReadingPlace{} : state.grouped.back().second);
+}
+
 void forget_bindings(HandleRecord& record) {
   for (auto& binding : record.bindings) record.state->binding_index.erase(&binding->base);
   record.bindings.clear();
@@ -208,6 +236,7 @@ uint32_t flags_of(ReadSettings settings) {
 
 // A new view over the record's data: bindings are dropped, a BY list is kept.
 void rebuild_view(HandleRecord& record) {
+  note_group(record, false);
   forget_bindings(record);
   std::optional<ByList> by;
   if (record.view && !record.view->by().variables.empty()) by = record.view->by();
@@ -247,23 +276,25 @@ DataSetHandle* add_handle(Host& host, std::string name, std::shared_ptr<const Da
   HandleRecord* raw = record.get();
   state->handles.push_back(std::move(record));
   state->handle_index[&raw->base] = raw;
-  host.object_created(kHandleFamily);
+  raw->place = host.object_created(kHandleFamily);
   return &raw->base;
 }
 
 void mark_finished(Host& host, HandleRecord& record) {
   if (!record.live) return;
   record.live = false;
-  host.object_released(kHandleFamily);
+  host.object_released(kHandleFamily, record.place);
+  note_group(record, false);
 }
 
 void mark_live(Host& host, HandleRecord& record) {
   if (record.live) return;
   record.live = true;
-  host.object_created(kHandleFamily);
+  record.place = host.object_created(kHandleFamily);
 }
 
 void discard_handle(State& state, HandleRecord* record) {
+  note_group(*record, false);
   forget_bindings(*record);
   state.handle_index.erase(&record->base);
   std::erase_if(state.handles, [&](const auto& owned) { return owned.get() == record; });
@@ -509,7 +540,10 @@ int32_t view_rewind(DataSetHandle* handle, int32_t mode) {
     return kFailure;
   }
   record->view->rewind(static_cast<RewindMode>(mode));
-  if (mode == static_cast<int32_t>(RewindMode::FirstObservation)) record->by_failed = false;
+  if (mode == static_cast<int32_t>(RewindMode::FirstObservation)) {
+    record->by_failed = false;
+    note_group(*record, false);
+  }
   reset_rows(*record);
   return 0;
 }
@@ -541,6 +575,7 @@ int32_t view_set_by_vars(DataSetHandle* handle, int32_t count, const int32_t* va
   try {
     record->view->set_by(
         ByList::from_signed(std::span(variables, static_cast<size_t>(count)), record->notsorted));
+    note_group(*record, false);
   } catch (const std::invalid_argument& e) {
     H().problem(std::string("data services: ") + e.what());
     return kFailure;
@@ -556,9 +591,11 @@ int32_t view_next_group(DataSetHandle* handle) {
   try {
     const bool more = record->view->next_group();
     reset_rows(*record);
+    note_group(*record, more);
     return more ? 1 : 0;
   } catch (const ByOrderError& e) {
     record->by_failed = true;
+    note_group(*record, false);
     if (!record->by_order_reported)
       issue_host_message(H(), kByMessageSet, kByOrderMessageNumber,
                          {record->data->name(), e.variable(), std::to_string(e.observation())});
@@ -743,10 +780,13 @@ int32_t format_char_service(const char* value, int32_t value_length, int32_t wid
 void end_of_step(State& state, StepReport& report) {
   for (auto& record : state.handles) {
     if (record->live) {
-      report.problems.push_back("data set " + record->name + " left open at step end");
+      report.problems.push_back("data set " + record->name + " left open at step end" +
+                                place_suffix(state.host->place(record->place)));
       mark_finished(*state.host, *record);
     }
   }
+  state.grouped.clear();
+  state.statement_by_names.clear();
   for (auto& record : state.handles) record->bindings.clear();
   state.binding_index.clear();
   state.handle_index.clear();
@@ -888,9 +928,12 @@ bool set_by_list(DataSetHandle* handle, const std::vector<ByVariableName>& varia
   }
   record->notsorted = notsorted;
   record->statement_by = keys;
+  record->state->statement_by_names.clear();
+  for (const ByVariableName& by : variables) record->state->statement_by_names.push_back(by.name);
   record->statement_by_flags.clear();
   for (int32_t key : keys) record->statement_by_flags.push_back(key < 0 ? 1 : 0);
   record->view->set_by(ByList::from_signed(keys, notsorted));
+  note_group(*record, false);
   record->by_failed = false;
   return true;
 }

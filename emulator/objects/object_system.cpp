@@ -218,7 +218,7 @@ int32_t ObjectSystem::create(ClassInfo& info, Call& args, EmuObject*& out) {
   object->record_.pool = &object->pool_->base;
   int32_t status = object->on_create(args);
   if (status < 0) return status;
-  host_.object_created(info.label().c_str());
+  object->place_ = host_.object_created(info.label().c_str());
   out = object.get();
   objects_.emplace(object->handle(), std::move(object));
   return 0;
@@ -255,7 +255,7 @@ int32_t ObjectSystem::release(HostObject* handle) {
   std::unique_ptr<EmuObject> object = std::move(it->second);
   objects_.erase(it);
   object->on_release();
-  host_.object_released(object->class_info().label().c_str());
+  host_.object_released(object->class_info().label().c_str(), object->place());
   return 0;
 }
 

@@ -50,6 +50,8 @@ class EmuObject {
   ClassInfo& class_info() const { return *class_; }
   ObjectSystem& system() const { return *system_; }
   TrackedPool& pool() { return *pool_; }
+  // Where the host was reading when the object was made (Host::place_id).
+  int32_t place() const { return place_; }
 
  protected:
   friend class ObjectSystem;
@@ -63,6 +65,7 @@ class EmuObject {
   ClassInfo* class_ = nullptr;
   ObjectSystem* system_ = nullptr;
   std::unique_ptr<TrackedPool> pool_;
+  int32_t place_ = 0;
 };
 
 // The arguments of one method, create or attribute call.

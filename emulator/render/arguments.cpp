@@ -92,14 +92,14 @@ void issue(int32_t number, const std::vector<std::string>& args) {
 EmuObject* make_owned(ClassInfo& info, Call& args) {
   EmuObject* object = nullptr;
   if (args.system.create(info, args, object) < 0) return nullptr;
-  args.system.host().object_released(info.label().c_str());
+  args.system.host().object_released(info.label().c_str(), object->place());
   return object;
 }
 
 void drop_owned(EmuObject* object) {
   if (object == nullptr) return;
   ObjectSystem& system = object->system();
-  system.host().object_created(object->class_info().label().c_str());
+  system.host().object_created(object->class_info().label().c_str(), object->place());
   (void)system.release(object->handle());
 }
 

@@ -15,26 +15,21 @@
 #include "emu/stats/missing.h"
 #include "render/arguments.h"
 #include "render/render_internal.h"
+#include "render/template_names.h"
 
 namespace emu::render {
 namespace {
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool same_word(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
-
 class PlotReader {
  public:
-  PlotReader(const Statement& statement, const DynamicValues& dynamics, const Table& table)
-      : statement_(statement), dynamics_(dynamics), table_(table) {}
+  PlotReader(const Statement& statement, const DynamicValues& dynamics, const Table& table,
+             const TemplateNames& names)
+      : statement_(statement), dynamics_(dynamics), table_(table), names_(names) {}
 
   const Entry* entry(std::string_view name) const { return statement_.find(name); }
 
-  // A variable role: the option NAME=, else (for `positional`) the first item standing alone.
+  // A variable role: the option NAME=, else (for `positional`) the first item standing alone;
+  // an attribute variable stands for the column it draws from.
   std::optional<size_t> column(std::string_view role, bool positional = false) const {
     const Entry* found = entry(role);
     if (found == nullptr && positional) {
@@ -45,8 +40,9 @@ class PlotReader {
         }
     }
     if (found == nullptr) return std::nullopt;
+    const std::string name = names_.column_of(found->value.text);
     for (size_t c = 0; c < table_.columns.size(); ++c)
-      if (same_word(table_.columns[c].name, found->value.text)) return c;
+      if (same_word(table_.columns[c].name, name)) return c;
     return std::nullopt;
   }
 
@@ -96,6 +92,7 @@ class PlotReader {
   const Statement& statement_;
   const DynamicValues& dynamics_;
   const Table& table_;
+  const TemplateNames& names_;
 };
 
 HistogramScale scale_of(const std::string& word) {
@@ -141,23 +138,19 @@ constexpr const char* kTooFar =
 
 class Computer {
  public:
-  Computer(const DynamicValues& dynamics, Table& table) : dynamics_(dynamics), table_(table) {}
+  Computer(const TemplateNames& names, const DynamicValues& dynamics, Table& table)
+      : names_(names), dynamics_(dynamics), table_(table) {}
 
-  void walk(const std::vector<Statement>& statements) {
+  void walk(const std::vector<Statement>& statements, const DrawPlan& plan) {
     for (const Statement& statement : statements) {
+      if (!plan.drawn(statement)) continue;
       compute(statement);
-      walk(statement.children);
+      walk(statement.children, plan);
     }
   }
   std::vector<std::string> added;
 
  private:
-  std::string plot_name(const Statement& statement, const PlotReader& reader) {
-    const Entry* name = reader.entry("name");
-    if (name != nullptr && !name->value.text.empty()) return name->value.text;
-    return statement.spelling + std::to_string(++ordinal_[upper(statement.spelling)]);
-  }
-
   void add(const ComputedTable& computed) {
     for (const ComputedColumn& column : computed.columns) {
       ColumnDescription description;
@@ -195,82 +188,98 @@ class Computer {
     added.push_back(name);
   }
 
-  // Per category (X=, in order of appearance; one box without it) the rows MIN, Q1, MEDIAN,
-  // MEAN, Q3 and MAX of the response (Y=), the whiskers ending at the last values within
-  // 1.5 interquartile ranges of the quartiles, then one row per value beyond them whose
-  // statistic is blank. Columns "_ST" (statistic), "__X" (category) and "__Y" (value).
+  // One box per category (X=, in order of appearance; one box without it) and, within it,
+  // per group (Group=, in order of first appearance): the rows MIN, Q1, MEDIAN, MEAN, Q3 and
+  // MAX of the response (Y=), then one row per value beyond the whiskers, whose statistic is
+  // blank. Columns "_ST" (statistic), "__X" (category), "_GP" (group, with a group only) and
+  // "__Y" (value).
   void box(const PlotReader& reader, const std::string& name) {
     const std::optional<size_t> response = reader.column("y");
     const std::optional<size_t> category = reader.column("x");
+    const std::optional<size_t> group = reader.column("group");
     if (!response || is_text_type(table_.columns[*response].type)) return;
-    const bool text_category = category && is_text_type(table_.columns[*category].type);
+    const ClassLevels categories(table_, category), groups(table_, group);
     struct Box {
-      std::string text;
-      double number = 0;
+      uint64_t first_row = 0;  // a row holding the box's category and group
       std::vector<double> values;
     };
-    std::vector<Box> boxes;
+    std::map<std::pair<size_t, size_t>, Box> boxes;  // by category level, then group level
     const uint64_t rows = table_.row_count();
     for (uint64_t r = 0; r < rows; ++r) {
       const double value = table_.number(r, *response);
       if (std::isnan(value)) continue;
-      Box key;
-      if (category && text_category)
-        key.text = std::string(table_.text(r, *category));
-      else if (category)
-        key.number = table_.number(r, *category);
-      auto same = [&](const Box& b) {
-        return text_category ? b.text == key.text
-                             : (b.number == key.number || (std::isnan(b.number) && std::isnan(key.number)));
-      };
-      auto it = std::find_if(boxes.begin(), boxes.end(), same);
-      if (it == boxes.end()) it = boxes.insert(boxes.end(), std::move(key));
-      it->values.push_back(value);
+      Box& b = boxes[{categories.level_of(r), groups.level_of(r)}];
+      if (b.values.empty()) b.first_row = r;
+      b.values.push_back(value);
     }
-    std::vector<std::string> labels, x_texts;
-    std::vector<double> x_numbers, y;
+    std::vector<std::string> labels;
+    std::vector<uint64_t> at;  // the row whose category and group each output row carries
+    std::vector<double> y;
     auto row = [&](const Box& b, const char* label, double value) {
       labels.emplace_back(label);
-      x_texts.push_back(b.text);
-      x_numbers.push_back(b.number);
+      at.push_back(b.first_row);
       y.push_back(value);
     };
-    for (Box& b : boxes) {
-      std::sort(b.values.begin(), b.values.end());
-      const double q1 = quantile(b.values, 0.25), q3 = quantile(b.values, 0.75);
-      const double reach = 1.5 * (q3 - q1);
-      double low = q3, high = q1, sum = 0;
-      for (double v : b.values) {
-        sum += v;
-        if (v >= q1 - reach) low = std::min(low, v);
-        if (v <= q3 + reach) high = std::max(high, v);
-      }
-      row(b, "MIN", low);
-      row(b, "Q1", q1);
-      row(b, "MEDIAN", quantile(b.values, 0.5));
-      row(b, "MEAN", sum / static_cast<double>(b.values.size()));
-      row(b, "Q3", q3);
-      row(b, "MAX", high);
-      for (double v : b.values)
-        if (v < q1 - reach || v > q3 + reach) row(b, "", v);
+    for (const auto& [levels, b] : boxes) {
+      const std::optional<BoxStatistics> s = box_statistics(b.values);
+      if (!s) continue;
+      row(b, "MIN", s->min);
+      row(b, "Q1", s->q1);
+      row(b, "MEDIAN", s->median);
+      row(b, "MEAN", s->mean);
+      row(b, "Q3", s->q3);
+      row(b, "MAX", s->max);
+      for (double v : s->outliers) row(b, "", v);
     }
     add_texts(computed_column_name(column_prefix::box, name, "_ST"), labels, kStatisticLength);
-    if (text_category)
-      add_texts(computed_column_name(column_prefix::box, name, column_suffix::x), x_texts,
-                table_.columns[*category].length);
-    else
-      add_numbers(computed_column_name(column_prefix::box, name, column_suffix::x), x_numbers);
+    add_copies(computed_column_name(column_prefix::box, name, column_suffix::x), category, at);
+    if (group) add_copies(computed_column_name(column_prefix::box, name, "_GP"), group, at);
     add_numbers(computed_column_name(column_prefix::box, name, column_suffix::y), y);
   }
 
-  // The p-quantile of sorted values: the mean of the two values around n p when n p is
-  // whole, else the value above it.
-  static double quantile(const std::vector<double>& sorted, double p) {
-    const double h = p * static_cast<double>(sorted.size());
-    const auto whole = static_cast<size_t>(std::floor(h));
-    if (static_cast<double>(whole) == h && whole >= 1 && whole < sorted.size())
-      return (sorted[whole - 1] + sorted[whole]) / 2;
-    return sorted[std::min(whole, sorted.size() - 1)];
+  // The levels of a class column, numbered in order of first appearance (all rows one
+  // level without a column); texts compare as stored, missing numbers form one level.
+  class ClassLevels {
+   public:
+    ClassLevels(const Table& table, std::optional<size_t> column) {
+      if (!column) return;
+      const bool text = is_text_type(table.columns[*column].type);
+      std::map<std::string, size_t, std::less<>> texts;
+      std::map<double, size_t> numbers;
+      std::optional<size_t> missing;
+      levels_.reserve(table.row_count());
+      for (uint64_t r = 0; r < table.row_count(); ++r) {
+        const size_t next = texts.size() + numbers.size() + (missing ? 1 : 0);
+        if (text) {
+          levels_.push_back(texts.try_emplace(std::string(table.text(r, *column)), next).first->second);
+        } else if (const double v = table.number(r, *column); std::isnan(v)) {
+          if (!missing) missing = next;
+          levels_.push_back(*missing);
+        } else {
+          levels_.push_back(numbers.try_emplace(v, next).first->second);
+        }
+      }
+    }
+    size_t level_of(uint64_t row) const { return levels_.empty() ? 0 : levels_[row]; }
+
+   private:
+    std::vector<size_t> levels_;
+  };
+
+  // A column of the values `source` holds in the rows given, of the source's type; missing
+  // numbers without a source.
+  void add_copies(const std::string& name, std::optional<size_t> source, const std::vector<uint64_t>& rows) {
+    if (source && is_text_type(table_.columns[*source].type)) {
+      std::vector<std::string> texts;
+      texts.reserve(rows.size());
+      for (uint64_t r : rows) texts.emplace_back(table_.text(r, *source));
+      add_texts(name, texts, table_.columns[*source].length);
+      return;
+    }
+    std::vector<double> numbers;
+    numbers.reserve(rows.size());
+    for (uint64_t r : rows) numbers.push_back(source ? table_.number(r, *source) : missing_value());
+    add_numbers(name, numbers);
   }
 
   // The outline of the confidence ellipse of the mean (Type=Mean) or the prediction
@@ -305,7 +314,7 @@ class Computer {
     const double b = a > 0 ? sxy / a : 0;
     const double c = std::sqrt(std::max(syy - b * b, 0.0));
     if (x.size() < 3 || !(a > 0) || !(c > 0) || !std::isfinite(sxx + syy + sxy)) {
-      warn(statement, name, "it has no values: the data do not determine an ellipse");
+      warn(statement, "it has no values: the data do not determine an ellipse");
       add_numbers(x_name, {});
       add_numbers(y_name, {});
       return;
@@ -362,7 +371,7 @@ class Computer {
       by = heat_bins(reader.number("ybinsize"), n, y_lo, y_hi);
       if (bx.count < 1 || by.count < 1 || !(bx.width > 0) || !(by.width > 0) ||
           static_cast<double>(bx.count) * static_cast<double>(by.count) > kMostHeatMapBins) {
-        warn(statement, name, "no heat map is drawn: the bins cannot hold the values");
+        warn(statement, "no heat map is drawn: the bins cannot hold the values");
       } else {
         std::map<std::pair<int64_t, int64_t>, double> cells;
         auto index = [](const BinSpec& bins, double v) {
@@ -384,15 +393,14 @@ class Computer {
     add_numbers(computed_column_name(column_prefix::heat_map, name, "_CR"), counts, std::move(increments));
   }
 
-  static void warn(const Statement& statement, const std::string& name, const std::string& why) {
-    const bool named_after_statement = name.rfind(statement.spelling, 0) == 0;
-    issue(kMessageComputeWarning, {named_after_statement ? name : statement.spelling + " " + name, why});
+  void warn(const Statement& statement, const std::string& why) const {
+    issue(kMessageComputeWarning, {names_.subject(statement), reading_place_suffix(), why});
   }
 
   // A whole-number option cut to an integer; a value outside `range` is held at its nearest end,
   // with a warning.
-  static int whole_option(const Statement& statement, const PlotReader& reader, const std::string& name,
-                          std::string_view option, int fallback, std::pair<int, int> range) {
+  int whole_option(const Statement& statement, const PlotReader& reader, std::string_view option, int fallback,
+                   std::pair<int, int> range) const {
     const std::optional<double> given = reader.number(option);
     if (!given || std::isnan(*given)) return fallback;
     const double cut = std::trunc(*given);
@@ -400,7 +408,7 @@ class Computer {
                      : cut > range.second ? range.second
                                           : static_cast<int>(cut);
     if (held != cut)
-      warn(statement, name,
+      warn(statement,
            std::string(option) + "=" + number_text(*given) + " is outside " + std::to_string(range.first) +
                " to " + std::to_string(range.second) + "; " + std::to_string(held) + " is used");
     return held;
@@ -421,7 +429,7 @@ class Computer {
   }
 
   void compute(const Statement& statement) {
-    PlotReader reader(statement, dynamics_, table_);
+    PlotReader reader(statement, dynamics_, table_, names_);
     const bool is_histogram = statement.is("Histogram");
     const bool is_density = statement.is("DensityPlot");
     const bool is_fit =
@@ -430,7 +438,7 @@ class Computer {
     const bool is_ellipse = statement.is("Ellipse");
     const bool is_heat_map = statement.is("HeatMap");
     if (!is_histogram && !is_density && !is_fit && !is_box && !is_ellipse && !is_heat_map) return;
-    const std::string name = plot_name(statement, reader);
+    const std::string& name = names_.plot_name(statement);
     // No failure of a computation may leave the renderer: the plot gets no values.
     try {
       if (is_histogram) return histogram(statement, reader, name);
@@ -440,7 +448,7 @@ class Computer {
       if (is_heat_map) return heat_map(statement, reader, name);
       return fit(statement, reader, name);
     } catch (const std::exception& error) {
-      warn(statement, name, std::string("its values cannot be computed (") + error.what() + ")");
+      warn(statement, std::string("its values cannot be computed (") + error.what() + ")");
     }
   }
 
@@ -454,7 +462,7 @@ class Computer {
     if (auto width = reader.number("binwidth"); width && *width > 0) request.width = *width;
     HistogramScale scale = scale_of(reader.word("scale"));
     Histogram result = compute_histogram(values, frequencies, request, scale);
-    if (!result.problem.empty()) warn(statement, name, "no histogram is drawn: " + result.problem);
+    if (!result.problem.empty()) warn(statement, "no histogram is drawn: " + result.problem);
     if (!histogram_ && result.problem.empty())
       histogram_ = HistogramSeen{scale, result.bins.width, result.total};
     add(histogram_table(name, result));
@@ -494,14 +502,14 @@ class Computer {
       }
       y = normal_density(grid, *parameters, factor);
     } else {
-      warn(statement, name, "its values are missing: a single value has no spread");
+      warn(statement, "its values are missing: a single value has no spread");
       return add_missing_curve(prefix, name, x, false, false);
     }
     if (any_infinite(x) || any_infinite(y) || !std::isfinite(factor)) {
-      warn(statement, name, std::string("its values are missing: ") + kTooFar);
+      warn(statement, std::string("its values are missing: ") + kTooFar);
       return add_missing_curve(prefix, name, x, false, false);
     }
-    if (all_missing(y)) warn(statement, name, "its values are missing: the values do not vary");
+    if (all_missing(y)) warn(statement, "its values are missing: the values do not vary");
     add(curve_table(prefix, name, x, y));
   }
 
@@ -522,10 +530,10 @@ class Computer {
     FitCurve curve;
     if (statement.is("RegressionPlot")) {
       prefix = column_prefix::regression;
-      const int degree = whole_option(statement, reader, name, "Degree", 1, {1, kMostPolynomialDegree});
+      const int degree = whole_option(statement, reader, "Degree", 1, {1, kMostPolynomialDegree});
       curve = regression_curve(x, y, degree, options);
       if (!curve.y.empty() && curve.fitted_degree < degree)
-        warn(statement, name,
+        warn(statement,
              "its distinct X values determine a polynomial of degree " + std::to_string(curve.fitted_degree) +
                  " at most; that polynomial is drawn instead of one of degree " + std::to_string(degree));
     } else if (statement.is("LoessPlot")) {
@@ -539,17 +547,15 @@ class Computer {
       PbsplineOptions spline;
       spline.fit = options;
       if (auto lambda = reader.number("smooth"); lambda && *lambda >= 0) spline.lambda = *lambda;
-      spline.interior_knots =
-          whole_option(statement, reader, name, "NKnots", spline.interior_knots, {0, 1000});
-      spline.degree =
-          whole_option(statement, reader, name, "Degree", spline.degree, {0, kMostPolynomialDegree});
+      spline.interior_knots = whole_option(statement, reader, "NKnots", spline.interior_knots, {0, 1000});
+      spline.degree = whole_option(statement, reader, "Degree", spline.degree, {0, kMostPolynomialDegree});
       curve = pbspline_curve(x, y, spline);
     }
     curve.x = scaled(std::move(curve.x), -x_exponent);
     for (auto* values : {&curve.y, &curve.clm_lower, &curve.clm_upper, &curve.cli_lower, &curve.cli_upper})
       *values = scaled(std::move(*values), -y_exponent);
     if (any_infinite(curve.x) || any_infinite(curve.y)) {
-      warn(statement, name, std::string("its values are missing: ") + kTooFar);
+      warn(statement, std::string("its values are missing: ") + kTooFar);
       return add_missing_curve(prefix, name, curve.x, options.clm, options.cli);
     }
     // A limit that its scale puts beyond the double range is missing; the curve stays.
@@ -561,16 +567,16 @@ class Computer {
       }
     }
     if (all_missing(curve.y)) {
-      warn(statement, name, "it has no values: the data do not determine the curve");
+      warn(statement, "it has no values: the data do not determine the curve");
     } else if (!curve.limits_problem.empty()) {
-      warn(statement, name, curve.limits_problem);
+      warn(statement, curve.limits_problem);
     }
     add(fit_table(prefix, name, curve));
   }
 
+  const TemplateNames& names_;
   const DynamicValues& dynamics_;
   Table& table_;
-  std::map<std::string, int> ordinal_;
   std::optional<HistogramSeen> histogram_;
 };
 
@@ -592,9 +598,10 @@ void collect_names(const std::vector<Statement>& statements, std::vector<std::st
 }  // namespace
 
 std::vector<std::string> add_computed_columns(const Template& tmpl, const DynamicValues& dynamics,
-                                              Table& table) {
-  Computer computer(dynamics, table);
-  computer.walk(tmpl.graph.children);
+                                              Table& table, const DrawPlan& plan) {
+  const TemplateNames names(tmpl);
+  Computer computer(names, dynamics, table);
+  computer.walk(tmpl.graph.children, plan);
   return computer.added;
 }
 

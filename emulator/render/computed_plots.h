@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/produced_table.h"
+#include "render/reference_checks.h"
 
 namespace emu {
 struct Template;
@@ -17,10 +18,10 @@ namespace emu::render {
 
 using DynamicValues = std::vector<std::pair<std::string, Cell>>;
 
-// Adds the computed columns of every computing plot of `tmpl` to `table`; each new
-// column's value count is the number of values computed. Returns the names added.
+// Adds the computed columns of every computing plot of `tmpl` that `plan` draws to `table`;
+// each new column's value count is the number of values computed. Returns the names added.
 std::vector<std::string> add_computed_columns(const Template& tmpl, const DynamicValues& dynamics,
-                                              Table& table);
+                                              Table& table, const DrawPlan& plan = {});
 
 // Names of the variables the template's statements refer to (upper case).
 std::vector<std::string> referenced_names(const Template& tmpl);

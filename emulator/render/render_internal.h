@@ -21,10 +21,18 @@ namespace emu::render {
 inline constexpr int32_t kMessageCompileError = 1;       // name, line, column, problem
 inline constexpr int32_t kMessageSummaryError = 2;       // method, problem
 inline constexpr int32_t kMessageRenderError = 3;        // method, problem
-inline constexpr int32_t kMessageComputeWarning = 4;     // plot, what became of its values
 inline constexpr int32_t kMessageTemplateStepError = 5;  // line, column, problem
 inline constexpr int32_t kMessageTemplateCompiled = 6;   // template name
 inline constexpr int32_t kMessageSummaryBeyond = 7;      // statistic, variable, category
+// The renderer's warnings and notes name the statement and then the place (BY group and
+// panel cell, see reading_place_suffix) before what they say.
+inline constexpr int32_t kMessageComputeWarning = 4;        // plot, place, what became of its values
+inline constexpr int32_t kMessageUnknownName = 8;           // statement, place, option, name, effect
+inline constexpr int32_t kMessageUnknownLegendEntry = 9;    // legend, place, entry
+inline constexpr int32_t kMessageUnknownAttributeMap = 10;   // attribute variable, place, map
+inline constexpr int32_t kMessageCharacterFitRole = 11;     // fit, place, role, variable
+inline constexpr int32_t kMessageTimeAxisFallback = 12;     // axis, place, variable, plot
+inline constexpr int32_t kMessageLogAxisFallback = 13;      // axis, place, value, variable, plot
 
 // The step's return code when a host procedure stops on an error.
 inline constexpr int32_t kReturnCodeStopped = 112;

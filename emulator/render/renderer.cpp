@@ -12,6 +12,7 @@
 #include "render/arguments.h"
 #include "render/computed_plots.h"
 #include "render/produced_table.h"
+#include "render/reference_checks.h"
 #include "render/render_internal.h"
 #include "render/render_log.h"
 #include "render/render_records.h"
@@ -517,7 +518,9 @@ int32_t manager_take_result(ManagerObject& self, Call& call) {
       table.referenced[c] = std::binary_search(names.begin(), names.end(), upper_name);
     }
     size_t data_columns = table.columns.size();
-    add_computed_columns(*view->tmpl, output->dynamics, table);
+    // What the template names is checked against the rows before anything is drawn.
+    const DrawPlan plan = check_references(*view->tmpl, table);
+    add_computed_columns(*view->tmpl, output->dynamics, table, plan);
     for (size_t c = 0; c < table.columns.size(); ++c)
       view->note_column(table.columns[c].name, c >= data_columns || table.referenced[c]);
   }
@@ -548,6 +551,7 @@ int32_t manager_render(ManagerObject& self, Call& call) {
     return refuse("render", "there is no produced table named " + table_name.value_or("(none)"),
                   kStatusNotFound);
   DynamicValues dynamics = read_dynamics(call.find(174));
+  if (std::optional<CompiledTemplateView> view = compiled_template(tmpl->first)) (void)check_references(*view->tmpl, *table);
   self.last_template = tmpl->first;
   note_template_used(tmpl->first);
   append_render_record({"render", tmpl->second, text_of(call.find(138)).value_or(""),

@@ -62,28 +62,45 @@ class GroupMapWriter {
     host::Value attr_var;
     bool found = false;
     VU_TRY(state_.group_attr_vars.get(key, attr_var, found, kArgAtom));
-    // A variable that no plot binds to an attribute variable needs no map.
-    if (!found) return host::Status();
-    std::string map_name;
-    VU_TRY(unique_map_name(state_.name_use_counter, map_name));
-    uint32_t type = 0;
-    VU_TRY(attrmap::input_variable_type(state_.input_data, name, type));
     // Decided for each variable on its own.
     const bool literal_names = state_.flag(attrmap::kFlagNameLiterals);
+<<<<<<< HEAD
     const std::string sorted = tpl_group_sort_expression(name, literal_names);
+=======
+    // A fit line of an input not sorted by the group binds the sorted variable instead; it
+    // may be the only plot that binds the variable (a fit without markers).
+    const std::string sorted = sort_expression(name, literal_names);
+>>>>>>> strict-render
     host::Value sorted_attr_var;
     bool sorted_found = false;
     VU_TRY(state_.group_attr_vars.get(host::Value::atom(host::make_atom(sorted)), sorted_attr_var,
                                       sorted_found, kArgAtom));
+    // A variable that no plot binds to an attribute variable needs no map.
+    if (!found && !sorted_found) return host::Status();
+    std::string map_name;
+    VU_TRY(unique_map_name(state_.name_use_counter, map_name));
+    uint32_t type = 0;
+    VU_TRY(attrmap::input_variable_type(state_.input_data, name, type));
 
     std::string text;
     TemplateOut out(text);
+<<<<<<< HEAD
     out.text("DiscreteAttrVar attrvar=").name(host::atom_text(attr_var.as_atom())).text(" var=");
     if (literal_names)
       out.name_literal(name);
     else
       out.name(name);
     out.text(" attrmap=").quoted_name(map_name).text(";");
+=======
+    if (found) {
+      out.text("DiscreteAttrVar attrvar=").text(host::atom_text(attr_var.as_atom())).text(" var=");
+      if (literal_names)
+        out.name_literal(name);
+      else
+        out.text(name);
+      out.text(" attrmap=").quoted_name(map_name).text(";");
+    }
+>>>>>>> strict-render
     if (sorted_found) {
       out.text("DiscreteAttrVar attrvar=").name(host::atom_text(sorted_attr_var.as_atom()));
       out.text(" var=").text(sorted).text(" attrmap=").quoted_name(map_name).text(";");

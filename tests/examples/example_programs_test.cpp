@@ -12,6 +12,7 @@
 #include "emulator/core/all_services.h"
 #include "emulator/core/host.h"
 #include "emulator/core/program.h"
+#include "tests/support/host_session.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ bool ends_with(const std::string& text, const std::string& end) {
 std::vector<emu::StepOutcome> run_program(const std::string& text, const fs::path& out_dir) {
   emu::Host host;
   emu::install_all_services(host);
-  emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, kExamples.string(), out_dir.string(), 0});
-  emu::add_service_statements(host, runner);
-  return runner.run(text);
+  return vutest::run_program(host, {VU_TEST_MODULE_DIR, kExamples.string(), out_dir.string(), 0}, text);
 }
 
 std::string read_file(const fs::path& path) {

@@ -1,5 +1,6 @@
 #include "tests/support/host_session.h"
 
+#include <algorithm>
 #include <fstream>
 #include <type_traits>
 
@@ -23,6 +24,7 @@ HostSession::HostSession(const std::function<void(emu::Host&)>& install, emu::Ho
 }
 
 HostSession::~HostSession() {
+  check_render_warnings(host_.messages());
   if (host_.in_step()) host_.end_step();
   // Cleanup routines of module blocks (the colour cache) run now, while they still reach
   // the host through the binding.
@@ -48,6 +50,66 @@ DataSetHandle* open_csv_data_set(emu::Host& host, const std::filesystem::path& l
   DataSetHandle* handle = emu::open_data_set_in(host, library, name, &error);
   EXPECT_NE(handle, nullptr) << error;
   return handle;
+}
+
+namespace {
+
+// The renderer's message set and its warnings and notes.
+constexpr int32_t kRenderMessageSet = 970;
+constexpr int32_t kRenderWarnings[] = {4, 7, 8, 9, 10, 11, 12};
+
+struct Expectation {
+  std::string text;
+  bool met = false;
+};
+std::vector<Expectation>& expectations() {
+  static std::vector<Expectation> active;
+  return active;
+}
+
+}  // namespace
+
+ExpectRenderWarnings::ExpectRenderWarnings(std::vector<std::string> texts) : first_(expectations().size()) {
+  for (std::string& text : texts) expectations().push_back({std::move(text), false});
+}
+
+ExpectRenderWarnings::~ExpectRenderWarnings() {
+  // Scopes end in the reverse order of their making: this one's expectations are the last ones.
+  std::vector<Expectation>& active = expectations();
+  for (size_t k = first_; k < active.size(); ++k)
+    if (!active[k].met) ADD_FAILURE() << "expected a renderer warning holding: " << active[k].text;
+  active.resize(std::min(first_, active.size()));
+}
+
+bool is_render_warning(const emu::MessageRecord& message) {
+  return message.set == kRenderMessageSet &&
+         std::find(std::begin(kRenderWarnings), std::end(kRenderWarnings), message.number) != std::end(kRenderWarnings);
+}
+
+void check_render_warnings(const std::vector<emu::MessageRecord>& messages) {
+  for (const emu::MessageRecord& message : messages) {
+    if (!is_render_warning(message)) continue;
+    bool expected = false;
+    for (Expectation& expectation : expectations())
+      if (message.text.find(expectation.text) != std::string::npos) expected = expectation.met = true;
+    if (!expected) ADD_FAILURE() << "unexpected renderer warning: " << message.text;
+  }
+}
+
+std::vector<emu::StepOutcome> run_program(emu::Host& host, const emu::RunSettings& settings,
+                                          const std::string& text) {
+  emu::ProgramRunner runner(host, settings);
+  emu::add_service_statements(host, runner);
+  const size_t before = host.messages().size();
+  std::vector<emu::StepOutcome> outcomes = runner.run(text);
+  // A step that a failing host call stopped may have drawn from what it had; the fault
+  // tests judge such steps by their own rules.
+  const bool stopped_by_fault =
+      settings.fail_call > 0 && std::any_of(outcomes.begin(), outcomes.end(),
+                                            [](const emu::StepOutcome& o) { return o.return_code != 0; });
+  if (!stopped_by_fault)
+    check_render_warnings({host.messages().begin() + static_cast<std::ptrdiff_t>(before), host.messages().end()});
+  return outcomes;
 }
 
 std::vector<std::string> message_ids(emu::Host& host) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "emulator/core/host.h"
+#include "emulator/core/program.h"
 #include "host/object_handles.h"
 
 namespace vutest {
@@ -34,6 +35,29 @@ class HostSession {
 
 // Asserts that a step left nothing behind: no block, no object, no trap.
 void expect_clean(const emu::StepReport& report);
+
+// The renderer's warnings and notes (what a template names that the table lacks, legends,
+// fits and axes that cannot be drawn, computed plots without values) are faults of the
+// modules: every one fails the test that meets it, unless an ExpectRenderWarnings in scope
+// expects it. Each expected text must be met at least once before the scope ends.
+class ExpectRenderWarnings {
+ public:
+  explicit ExpectRenderWarnings(std::vector<std::string> texts);
+  ~ExpectRenderWarnings();
+  ExpectRenderWarnings(const ExpectRenderWarnings&) = delete;
+  ExpectRenderWarnings& operator=(const ExpectRenderWarnings&) = delete;
+
+ private:
+  size_t first_;  // of this scope's expectations among all in scope
+};
+// Fails the test for each renderer warning among `messages` that no expectation holds.
+void check_render_warnings(const std::vector<emu::MessageRecord>& messages);
+bool is_render_warning(const emu::MessageRecord& message);
+
+// Runs a program as vuhost does and checks its renderer warnings (but not those of a run in
+// which a failing host call stopped a step).
+std::vector<emu::StepOutcome> run_program(emu::Host& host, const emu::RunSettings& settings,
+                                          const std::string& text);
 
 // Writes NAME.csv (and NAME.json when a sidecar is given) into the library folder and opens
 // it; null, with a test failure naming the problem, when it cannot be read.

@@ -8,6 +8,7 @@
 
 #include "emulator/core/all_services.h"
 #include "tests/chart/driver/driver_fixture.h"
+#include "tests/support/host_session.h"
 
 namespace chart_test {
 namespace {
@@ -33,9 +34,8 @@ class AttributeMapStepTest : public LibraryTest {
     host.messages().clear();
     std::filesystem::remove_all(out_dir);
     std::filesystem::create_directories(out_dir);
-    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), 0});
-    emu::add_service_statements(host, runner);
-    std::vector<emu::StepOutcome> outcomes = runner.run(program);
+    std::vector<emu::StepOutcome> outcomes =
+        vutest::run_program(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), 0}, program);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].return_code, 0);
     EXPECT_TRUE(outcomes[0].problems.empty()) << outcomes[0].problems.front();

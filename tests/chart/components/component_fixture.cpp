@@ -6,6 +6,7 @@
 
 #include "emulator/core/all_services.h"
 #include "host/object_handles.h"
+#include "tests/support/host_session.h"
 
 namespace chart_test {
 
@@ -79,9 +80,8 @@ emu::StepOutcome ComponentStepTest::run(const std::string& program, int64_t fail
   host.messages().clear();
   std::filesystem::remove_all(out_dir);
   std::filesystem::create_directories(out_dir);
-  emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), fail_call});
-  emu::add_service_statements(host, runner);
-  std::vector<emu::StepOutcome> outcomes = runner.run(program);
+  std::vector<emu::StepOutcome> outcomes =
+      vutest::run_program(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), fail_call}, program);
   EXPECT_EQ(outcomes.size(), 1u) << program;
   return outcomes.empty() ? emu::StepOutcome{} : outcomes.front();
 }

@@ -14,6 +14,7 @@
 #include "host/parser_setup.h"
 #include "host/services.h"
 #include "host/statement.h"
+#include "tests/support/host_session.h"
 
 namespace chart_test {
 
@@ -62,9 +63,7 @@ StepTest::StepTest() { emu::install_all_services(host); }
 
 std::vector<emu::StepOutcome> StepTest::run_program(const std::string& program, int64_t fail_call) {
   host.messages().clear();
-  emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), "", fail_call});
-  emu::add_service_statements(host, runner);
-  return runner.run(program);
+  return vutest::run_program(host, {VU_TEST_MODULE_DIR, dir.string(), "", fail_call}, program);
 }
 
 emu::StepOutcome StepTest::run_step(const std::string& program) {
@@ -83,9 +82,8 @@ emu::StepOutcome TemplateStepTest::run(const std::string& program, int64_t fail_
   host.messages().clear();
   std::filesystem::remove_all(out_dir);
   std::filesystem::create_directories(out_dir);
-  emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), fail_call});
-  emu::add_service_statements(host, runner);
-  std::vector<emu::StepOutcome> outcomes = runner.run(program);
+  std::vector<emu::StepOutcome> outcomes =
+      vutest::run_program(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), fail_call}, program);
   EXPECT_EQ(outcomes.size(), 1u) << program;
   return outcomes.empty() ? emu::StepOutcome{} : outcomes.front();
 }

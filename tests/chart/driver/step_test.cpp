@@ -254,6 +254,8 @@ bool injected(const std::string& problem) { return problem.find("injected") != s
 class FaultTest : public ChartStepTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FaultTest, EveryFailingHostCallEndsTheStepCleanly) {
+  // Three points in each BY group, so that the quadratic fit has a curve in each.
+  write_file("a.csv", "x,y,g\n1,2,a\n2,3,a\n3,2,a\n3,5,b\n4,4,b\n5,7,b\n");
   write_file("dmap.csv", "ID,Value\nA,red\n");
   write_file("rmap.csv", "ID,MIN\nA,1\n");
   write_file("anno.csv", "function,x1,label\ntext,1,A\n");

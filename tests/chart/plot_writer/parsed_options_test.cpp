@@ -10,6 +10,7 @@
 #include "emulator/core/all_services.h"
 #include "emulator/core/program.h"
 #include "tests/chart/driver/driver_fixture.h"
+#include "tests/support/host_session.h"
 
 namespace chart_test {
 namespace {
@@ -24,9 +25,8 @@ class ParsedOptionsTest : public StepTest {
     const std::filesystem::path out = dir / "out";
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
-    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), out.string(), 0});
-    emu::add_service_statements(host, runner);
-    const std::vector<emu::StepOutcome> outcomes = runner.run("proc vuchart data=d; " + statement + "; run;");
+    const std::vector<emu::StepOutcome> outcomes = vutest::run_program(
+        host, {VU_TEST_MODULE_DIR, dir.string(), out.string(), 0}, "proc vuchart data=d; " + statement + "; run;");
     EXPECT_EQ(outcomes.size(), 1u);
     if (outcomes.empty()) return {};
     EXPECT_EQ(outcomes[0].return_code, 0) << statement;

@@ -12,11 +12,14 @@
 #include <set>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "emulator/core/all_services.h"
 #include "emulator/core/host.h"
 #include "emulator/core/program.h"
+#include "tests/support/expected_box.h"
+#include "tests/support/host_session.h"
 
 namespace {
 
@@ -50,9 +53,8 @@ class RenderStepTest : public ::testing::Test {
     host_.messages().clear();
     std::filesystem::remove_all(dir_ / "out");
     std::filesystem::create_directories(dir_ / "out");
-    emu::ProgramRunner runner(host_, {VU_TEST_MODULE_DIR, dir_.string(), (dir_ / "out").string(), fail_call});
-    emu::add_service_statements(host_, runner);
-    return runner.run(program);
+    return vutest::run_program(host_, {VU_TEST_MODULE_DIR, dir_.string(), (dir_ / "out").string(), fail_call},
+                               program);
   }
 
   // Runs one step that must end done and clean; gives its render records.
@@ -63,7 +65,8 @@ class RenderStepTest : public ::testing::Test {
     EXPECT_EQ(outcomes[0].return_code, 0) << program;
     for (const std::string& problem : outcomes[0].problems) ADD_FAILURE() << problem;
     std::vector<json> records;
-    std::ifstream in(dir_ / "out" / "step1.renders.jsonl");
+    // The host numbers its steps on: the records of the step just run.
+    std::ifstream in(dir_ / "out" / ("step" + std::to_string(host_.step_number()) + ".renders.jsonl"));
     for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
     return records;
   }
@@ -132,7 +135,8 @@ TEST_F(RenderStepTest, RunWithoutByStatementPassesNoDynamicValues) {
 }
 
 TEST_F(RenderStepTest, SharedRangesGiveEveryGroupTheViewRangeOfAllGroups) {
-  write_file("a.csv", "x,y,g\n1,2,a\n2,3,a\n3,-5,b\n4,9,c\n");
+  // Two points a group, so that each group's regression draws a line inside the range.
+  write_file("a.csv", "x,y,g\n1,2,a\n2,3,a\n3,-5,b\n3.5,-4,b\n4,9,c\n5,8,c\n");
   // With a fit the groups are read back first, then published with the shared range.
   std::vector<json> records =
       records_of("proc vuchart data=a uniform=all; by g; scatter x=x y=y; reg x=x y=y; run;");
@@ -520,6 +524,61 @@ TEST_F(RenderStepTest, SummarizedChartsWeighTheirRows) {
     ASSERT_EQ(records.size(), 1u);
     expect_near_values(drawn_by_region(records[0], c.column), expected_by_region(c.weight, c.mean));
     EXPECT_TRUE(module_messages().empty());
+  }
+}
+
+// A grouped box plot gets one box per category and group, its group in a "_GP" column; in a
+// BY run with shared ranges the group is drawn through an attribute variable.
+TEST_F(RenderStepTest, AGroupedBoxPlotHasOneBoxPerCategoryAndGroup) {
+  using Key = std::tuple<std::string, std::string, std::string>;  // BY group, category, group
+  std::map<Key, std::vector<double>> values;
+  std::string csv = "s,c,g,y\n";
+  for (const char* site : {"e", "w"})
+    for (int k = 0; k < 9; ++k)
+      for (const char* category : {"lo", "hi"})
+        for (const char* group : {"m", "f"}) {
+          // Groups of 9 and 8 values; one far value in BY group w, category lo, group f.
+          if (group[0] == 'f' && k == 8) continue;
+          const bool far = site[0] == 'w' && category[0] == 'l' && group[0] == 'f' && k == 7;
+          const double y = far ? -60 : (k * 5 + (group[0] == 'f' ? 2 : 0) + (site[0] == 'w' ? 3 : 0)) % 9 +
+                                           (category[0] == 'h' ? 10 : 0);
+          values[{site, category, group}].push_back(y);
+          csv += std::string(site) + "," + category + "," + group + "," + std::to_string(y) + "\n";
+        }
+  write_file("b.csv", csv);
+  for (const char* program : {"proc vuchart data=b; by s; vbox y / category=c group=g; run;",
+                              "proc vuchart data=b uniform=all; by s; vbox y / category=c group=g; run;"}) {
+    SCOPED_TRACE(program);
+    const std::vector<json> records = with_action(records_of(program), "publish", "vuchart");
+    EXPECT_TRUE(module_messages().empty());
+    ASSERT_EQ(records.size(), 2u);
+    std::map<Key, vutest::ExpectedBox> drawn;
+    for (size_t b = 0; b < records.size(); ++b) {
+      const json& record = records[b];
+      const std::string site = b == 0 ? "e" : "w";
+      const size_t statistic = column_index(record, "BOX_VBOX_ST");
+      const size_t category = column_index(record, "BOX_VBOX__X");
+      const size_t group = column_index(record, "BOX_VBOX_GP");
+      const size_t value = column_index(record, "BOX_VBOX__Y");
+      for (const json& row : record.at("rows")) {
+        if (!row.at(value).is_number()) continue;
+        vutest::ExpectedBox& box = drawn[{site, row.at(category), row.at(group)}];
+        const std::string label = row.at(statistic);
+        if (label.empty())
+          box.outliers.push_back(row.at(value).get<double>());
+        else
+          box.statistics[label] = row.at(value).get<double>();
+      }
+    }
+    ASSERT_EQ(drawn.size(), values.size());
+    for (const auto& [key, box_values] : values) {
+      SCOPED_TRACE(std::get<0>(key) + " " + std::get<1>(key) + " " + std::get<2>(key));
+      ASSERT_EQ(drawn.count(key), 1u);
+      const vutest::ExpectedBox expected = vutest::expected_box(box_values);
+      EXPECT_EQ(drawn.at(key).statistics, expected.statistics);
+      EXPECT_EQ(drawn.at(key).outliers, expected.outliers);
+    }
+    EXPECT_EQ(drawn.at({"w", "lo", "f"}).outliers, std::vector<double>{-60});
   }
 }
 

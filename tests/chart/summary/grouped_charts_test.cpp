@@ -15,6 +15,7 @@
 #include "emulator/core/all_services.h"
 #include "emulator/core/program.h"
 #include "tests/chart/driver/driver_fixture.h"
+#include "tests/support/host_session.h"
 
 namespace chart_test {
 namespace {
@@ -76,9 +77,8 @@ class GroupedChartTest : public LibraryTest {
     host_.messages().clear();
     std::filesystem::remove_all(dir / "out");
     std::filesystem::create_directories(dir / "out");
-    emu::ProgramRunner runner(host_, {VU_TEST_MODULE_DIR, dir.string(), (dir / "out").string(), 0});
-    emu::add_service_statements(host_, runner);
-    const std::vector<emu::StepOutcome> outcomes = runner.run(program);
+    const std::vector<emu::StepOutcome> outcomes =
+        vutest::run_program(host_, {VU_TEST_MODULE_DIR, dir.string(), (dir / "out").string(), 0}, program);
     EXPECT_EQ(outcomes.size(), 1u);
     if (outcomes.empty()) return Json();
     EXPECT_EQ(outcomes[0].return_code, 0) << program;

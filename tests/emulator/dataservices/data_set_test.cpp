@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -209,6 +210,38 @@ TEST_F(DataServicesTest, HandleLeftOpenIsReportedAndFreed) {
   ASSERT_NE(data, nullptr);
   const emu::StepReport report = host_.end_step();
   EXPECT_EQ(report.problems, (std::vector<std::string>{"data set lonely left open at step end"}));
+}
+
+// What a step leaves behind names where the host read when it was made: the BY group of the
+// step's BY statement and the panel cell of a view grouped further, one line per place.
+TEST_F(DataServicesTest, WhatIsLeftAtStepEndNamesItsBYGroupAndPanelCell) {
+  DataSetHandle* data = open("rows", "g,p,x\nA,u,1\nA,v,2\nB,u,3\n");
+  ASSERT_NE(data, nullptr);
+  std::string error;
+  ASSERT_TRUE(emu::set_by_list(data, {{"g", false}}, false, &error)) << error;
+  host_.pool_a().allocate(8, 0);  // before any group: no place
+  ASSERT_TRUE(host::view_next_group(data));
+  host_.pool_a().allocate(8, 0);
+  host_.pool_a().allocate(8, 0);
+  ASSERT_NE(open("inner", "a\n1\n"), nullptr);
+  const int32_t keys[] = {1, 2};
+  ASSERT_TRUE(host::view_set_by_vars(data, keys).ok());
+  ASSERT_TRUE(host::view_next_group(data));
+  ASSERT_TRUE(host::view_next_group(data));
+  host_.pool_b().allocate(8, 0);
+  ASSERT_TRUE(host::view_finish(data).ok());
+  // Once the view is finished the host reads nowhere again.
+  host_.pool_b().allocate(8, 0);
+  const emu::StepReport report = host_.end_step();
+  std::vector<std::string> problems = report.problems;
+  std::sort(problems.begin(), problems.end());
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "data set inner left open at step end (BY group g=A)",
+                          "pool A: 1 block(s) left at step end",
+                          "pool A: 2 block(s) left at step end (BY group g=A)",
+                          "pool B: 1 block(s) left at step end",
+                          "pool B: 1 block(s) left at step end (BY group g=A; panel cell p=v)",
+                      }));
 }
 
 TEST_F(DataServicesTest, FinishedHandleIsNotReported) {

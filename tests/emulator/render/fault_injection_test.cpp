@@ -86,6 +86,8 @@ void read_back_pass() {
 using FaultInjectionTest = RenderFixture;
 
 TEST_F(FaultInjectionTest, EveryFailingCallLeavesACleanStep) {
+  // The pass goes on past failures: a column that could not be added is missing when drawn.
+  vutest::ExpectRenderWarnings missing_column({"Histogram1: its variable names X"});
   read_back_pass();
   const int64_t calls = host().failable_calls();
   end_step_clean();
@@ -102,6 +104,8 @@ TEST_F(FaultInjectionTest, EveryFailingCallLeavesACleanStep) {
   for (const std::string& line : host().log_lines())
     injected += line.find("injected failure") != std::string::npos;
   EXPECT_EQ(injected, calls);
+  vutest::check_render_warnings(host().messages());
+  host().messages().clear();
   host().begin_step("after");
 }
 

@@ -587,6 +587,7 @@ TEST_F(RendererTest, ExtremeValuesGiveComputedValuesOrMissingValuesAndAWarning) 
       EXPECT_NE(host().messages()[0].text.find(c.warning), std::string::npos) << host().messages()[0].text;
       EXPECT_EQ(host().messages()[0].text.rfind("WARNING: Renderer, ", 0), 0u);
     }
+    host().messages().clear();  // checked here, case by case
   }
 }
 
@@ -690,6 +691,7 @@ TEST_F(RendererTest, FitOptionsShapeTheCurve) {
       EXPECT_NEAR(values[g], expected, 1e-9 * std::max(1.0, std::fabs(expected))) << "x " << grid[g];
     }
     EXPECT_EQ(fit.messages, c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+    host().messages().clear();  // checked here, case by case
   }
 }
 

@@ -8,6 +8,7 @@
 #include "emulator/core/all_services.h"
 #include "emulator/core/program.h"
 #include "fixture.h"
+#include "tests/support/host_session.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ RunResult run_program(const std::string& program, const std::filesystem::path& l
     emu::RunSettings settings;
     settings.module_dir = VU_TEST_MODULE_DIR;
     settings.library_dir = library.string();
-    emu::ProgramRunner runner(host, settings);
-    emu::add_service_statements(host, runner);
-    result.outcomes = runner.run(program);
+    result.outcomes = vutest::run_program(host, settings, program);
   }
   for (const std::string& line : host.log_lines()) result.log += line + "\n";
   return result;

@@ -2,13 +2,17 @@
 // read back into a table of its own, and the graph drawn from those tables per BY group.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <tuple>
 #include <numeric>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/matrix/driver/step_fixture.h"
+#include "tests/support/expected_box.h"
 
 namespace matrix_test {
 namespace {
@@ -122,6 +126,64 @@ TEST_F(ComputedRunTest, ByGroupsAndPanelsShareOneSetOfHistogramBins) {
     EXPECT_EQ(total(numbers(renders[g], column_of(renders[g], "BIN_", "__COUNT"))),
               (cells[2 * g].to - cells[2 * g].from + 1) + (cells[2 * g + 1].to - cells[2 * g + 1].from + 1));
   }
+}
+
+// Boxes of a grouped box plot, per panel cell: the renderer gives every category and group a
+// box of its own with the group in a "_GP" column, and the read-back keeps them apart.
+TEST_F(ComputedRunTest, AGroupedBoxPlotReadsBackOneBoxPerCategoryAndGroupInEveryCell) {
+  using Key = std::tuple<std::string, std::string, double>;  // cell, category, group
+  std::map<Key, std::vector<double>> values;
+  std::string csv = "p,c,g,y\n";
+  for (const char* panel : {"A", "B"})
+    for (const char* category : {"lo", "hi"})
+      for (int group : {1, 2})
+        for (int k = 0; k < 10 - group; ++k) {
+          // Nine values in a box of group 1, eight in one of group 2 (whose quartiles fall
+          // between two values); one far value in cell A, category hi, group 2.
+          const double y = (k == 7 && std::string(panel) == "A" && std::string(category) == "hi" && group == 2)
+                               ? 100
+                               : (k * 7 + group * 3 + (panel[0] - 'A') * 5) % 11 + (category[0] == 'h' ? 20 : 0);
+          values[{panel, category, group}].push_back(y);
+          csv += std::string(panel) + "," + category + "," + std::to_string(group) + "," + std::to_string(y) + "\n";
+        }
+  write_file("b.csv", csv);
+  const emu::StepOutcome outcome = run("proc vumatrix data=b; panelby p; vbox y / category=c group=g; run;");
+  EXPECT_EQ(outcome.return_code, 0);
+  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+  EXPECT_EQ(module_messages(), Messages{});
+
+  std::map<Key, vutest::ExpectedBox> read;
+  const std::vector<Json> tables = records("publish", "Base.Document.Table");
+  ASSERT_EQ(tables.size(), 2u);
+  for (const Json& table : tables) {
+    const size_t panel = column_named(table, "p");
+    const size_t statistic = column_named(table, "BOX_VBOX_ST");
+    const size_t category = column_named(table, "BOX_VBOX__X");
+    const size_t group = column_named(table, "BOX_VBOX_GP");
+    const size_t value = column_named(table, "BOX_VBOX__Y");
+    for (const Json& row : table.at("rows")) {
+      if (!row.at(value).is_number()) continue;
+      vutest::ExpectedBox& box = read[{row.at(panel), row.at(category), row.at(group).get<double>()}];
+      const std::string label = row.at(statistic);
+      if (label == "OUTLIER") {
+        box.outliers.push_back(row.at(value).get<double>());
+      } else {
+        EXPECT_EQ(box.statistics.count(label), 0u) << label << " twice in one box";
+        box.statistics[label] = row.at(value).get<double>();
+      }
+    }
+  }
+  ASSERT_EQ(read.size(), values.size());
+  for (const auto& [key, box_values] : values) {
+    SCOPED_TRACE(std::get<0>(key) + " " + std::get<1>(key) + " " + std::to_string(std::get<2>(key)));
+    const vutest::ExpectedBox expected = vutest::expected_box(box_values);
+    ASSERT_EQ(read.count(key), 1u);
+    const vutest::ExpectedBox& got = read.at(key);
+    ASSERT_EQ(got.statistics.size(), expected.statistics.size());
+    for (const auto& [label, v] : expected.statistics) EXPECT_NEAR(got.statistics.at(label), v, 1e-9) << label;
+    EXPECT_EQ(got.outliers, expected.outliers);
+  }
+  EXPECT_EQ(read.at({"A", "hi", 2}).outliers, std::vector<double>{100});
 }
 
 // Histograms that keep their own bin count still share the bins of all BY groups and cells:

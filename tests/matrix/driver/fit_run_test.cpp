@@ -26,7 +26,12 @@ const std::string kClose = "endlayout;endlayout;";
 
 class FitRunTest : public MatrixStepTest {
  protected:
-  void SetUp() override { write_file("a.csv", "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,5,b,p\n4,4,b,q\n"); }
+  // Six points a panel, so that every fit the tests draw has a curve and limits in each.
+  void SetUp() override {
+    write_file("a.csv",
+               "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,2.5,a,p\n4,4,a,q\n5,3.5,a,p\n6,5,a,q\n"
+               "1,5,b,p\n2,4,b,q\n3,6,b,p\n4,5,b,q\n5,7,b,p\n6,6,b,q\n");
+  }
 
   // The plot statements of a run that ends 0 without module messages, band names read as
   // B1, B2 ...
@@ -105,21 +110,21 @@ TEST_F(FitRunTest, FitsThroughFewRowsDrawTheirCurvesInEveryCell) {
     std::function<double(double)> second_cell;  // null: not checked
   };
   const Case cases[] = {
-      {"reg x=Height y=Weight / degree=2",
-       "REGRESSION_REG",
-       false,
-       {"WARNING: Renderer, RegressionPlot REG: its distinct X values determine a polynomial of degree 1 at "
-        "most; that polynomial is drawn instead of one of degree 2."},
+      {"reg x=Height y=Weight / degree=2", "REGRESSION_REG", false,
+       {"WARNING: Renderer, RegressionPlot REG (panel cell P=1): its distinct X values determine a polynomial of "
+        "degree 1 at most; that polynomial is drawn instead of one of degree 2."},
        parabola},
-      {"pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm",
-       "PBSPLINE_PBSPLINE",
-       true,
-       {"WARNING: Renderer, PBSplinePlot PBSPLINE: its limits are missing: the fit leaves too few error "
-        "degrees of freedom."},
+      {"pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm", "PBSPLINE_PBSPLINE", true,
+       {"WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=1): its limits are missing: the fit leaves too "
+        "few error degrees of freedom.",
+        "WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=2): its limits are missing: the fit leaves too "
+        "few error degrees of freedom."},
        nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
+    // The warnings, each naming its panel cell, are what the test is about.
+    const vutest::ExpectRenderWarnings expected(c.warnings);
     const emu::StepOutcome outcome =
         run(std::string("proc vumatrix data=class; panelby P; ") + c.statement + "; run;");
     ASSERT_EQ(outcome.return_code, 0);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "emulator/core/all_services.h"
+#include "tests/support/host_session.h"
 
 namespace matrix_test {
 
@@ -41,9 +42,7 @@ std::vector<emu::StepOutcome> MatrixStepTest::run_program(const std::string& pro
   host.messages().clear();
   std::filesystem::remove_all(out_dir);
   std::filesystem::create_directories(out_dir);
-  emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), fail_call});
-  emu::add_service_statements(host, runner);
-  return runner.run(program);
+  return vutest::run_program(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), fail_call}, program);
 }
 
 emu::StepOutcome MatrixStepTest::run(const std::string& program) {

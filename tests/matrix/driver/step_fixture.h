@@ -10,6 +10,7 @@
 
 #include "emulator/core/host.h"
 #include "emulator/core/program.h"
+#include "tests/support/host_session.h"
 
 namespace matrix_test {
 

@@ -103,6 +103,8 @@ TEST_F(MatrixRunTest, StepsWithoutAPlotStop) {
 }
 
 TEST_F(MatrixRunTest, LinearRegressionOnALogAxisStops) {
+  // Three points a cell, so that the quadratic that may be drawn has a curve in each.
+  write_file("a.csv", "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,5,a,p\n1,4,b,p\n2,1,b,q\n4,2,b,p\n");
   expect_step("proc vumatrix data=a; panelby g; reg x=x y=y; colaxis type=log; run;", 112, {"860-67"});
   expect_step("proc vumatrix data=a; panelby g; reg x=x y=y / degree=1; rowaxis type=log; run;", 112,
               {"860-67"});
@@ -157,7 +159,10 @@ TEST_F(MatrixRunTest, CategoryOrdersOfChartsAndAxes) {
 class MatrixFaultTest : public MatrixStepTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MatrixFaultTest, EveryFailingHostCallEndsTheStepCleanly) {
-  write_file("a.csv", "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,5,b,p\n");
+  // Three points in each BY group and cell, so that the quadratic fit has a curve in each.
+  write_file("a.csv",
+             "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,5,a,p\n4,4,a,q\n5,6,a,p\n6,5,a,q\n"
+             "1,5,b,p\n2,4,b,q\n3,6,b,p\n4,5,b,q\n5,7,b,p\n6,3,b,q\n");
   write_file("dmap.csv", "ID,Value\nA,red\n");
   write_file("rmap.csv", "ID,MIN\nA,1\n");
   write_file("anno.csv", "function,x1,y1,label\ntext,1,1,A\n");

@@ -15,15 +15,17 @@
 namespace matrixtest {
 namespace {
 
-// The template a two-variable panel run compiles (the writers' text, by hand).
-const std::string kTemplate =
-    "define statgraph vumatrix;dynamic _xviewmin_ _xviewmax_ _yviewmin_ _yviewmax_;"
-    "dynamic _x2viewmin_ _x2viewmax_ _y2viewmin_ _y2viewmax_;dynamic _panelnumber_ __byline__;"
-    "dynamic TITLE1;begingraph / collation=binary;EntryTitle TITLE1;"
-    "layout datapanel classvars=( P) / sparse=false includeMissingClass=false rowDataRange=unionall "
-    "columnDataRange=unionall panelNumber=_panelnumber_ cellHeightMin=2px cellWidthMin=2px start=TopLeft "
-    "columns=2 rows=2;layout prototype / __VUPROC wallDisplay=(fill outline);"
-    "ScatterPlot X=X Y=Y;endlayout;endlayout;endgraph;end;";
+// The template a two-variable panel run compiles (the writers' text, by hand), with the plot
+// the run draws in each panel.
+std::string panel_template(const std::string& plot = "ScatterPlot X=X Y=Y;") {
+  return "define statgraph vumatrix;dynamic _xviewmin_ _xviewmax_ _yviewmin_ _yviewmax_;"
+         "dynamic _x2viewmin_ _x2viewmax_ _y2viewmin_ _y2viewmax_;dynamic _panelnumber_ __byline__;"
+         "dynamic TITLE1;begingraph / collation=binary;EntryTitle TITLE1;"
+         "layout datapanel classvars=( P) / sparse=false includeMissingClass=false rowDataRange=unionall "
+         "columnDataRange=unionall panelNumber=_panelnumber_ cellHeightMin=2px cellWidthMin=2px start=TopLeft "
+         "columns=2 rows=2;layout prototype / __VUPROC wallDisplay=(fill outline);" +
+         plot + "endlayout;endlayout;endgraph;end;";
+}
 
 struct Record {
   std::string action;
@@ -63,12 +65,12 @@ class PanelRenderTest : public PanelDataTest {
       ASSERT_TRUE(state_.registered_vars.add(host::Value::int32(var(name))).ok());
     }
   }
-  PanelStep prepare_and_render(PanelRunFacts& facts) {
+  PanelStep prepare_and_render(PanelRunFacts& facts, const std::string& plot = "ScatterPlot X=X Y=Y;") {
     const PanelStep sized = matrix_sort_and_size_panels(manager_.get(), state_, extents_, facts);
     if (sized.stopped()) return sized;
     const PanelStep bound = matrix_bind_and_scan_panels(root_, state_, extents_, facts);
     if (bound.stopped()) return bound;
-    compiled_ = rendertest::compile_template(kTemplate, "vumatrix");
+    compiled_ = rendertest::compile_template(panel_template(plot), "vumatrix");
     EXPECT_TRUE(compiled_.status.ok());
     PanelRenderRun run;
     run.root = root_;
@@ -183,7 +185,7 @@ TEST_F(PanelRenderTest, TenSummarizedCellsOnThreePages) {
   facts.layout_code = 1;
   facts.summarised_present = true;
   facts.bar_present = true;
-  const PanelStep done = prepare_and_render(facts);
+  const PanelStep done = prepare_and_render(facts, "BarChartParm X=C Y=_Sum1_Y_;");
   ASSERT_FALSE(done.stopped()) << done.stop_code << " " << done.failure.code();
   EXPECT_EQ(facts.columns, 2);
   EXPECT_EQ(facts.rows, 1);

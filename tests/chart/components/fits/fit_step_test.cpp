@@ -10,6 +10,7 @@
 #include "tests/chart/components/component_fixture.h"
 #include "tests/support/band_names.h"
 #include "tests/support/silent_failure.h"
+#include "tests/support/host_session.h"
 
 namespace chart_test {
 namespace {
@@ -115,8 +116,11 @@ TEST_F(FitStepTest, GroupedRegressionWithBothBandsSharesTheRangeOfTheComputedFit
 }
 
 TEST_F(FitStepTest, EveryOptionOfTheThreeStatementsCompiles) {
+  // Enough rows that the local fits leave error degrees of freedom for their limits.
   write_file("c.csv",
-             "x,y,g,lab,w\n1,2,a,one,1\n2,3.5,b,two,2\n3,3,a,three,1\n4,5.2,b,four,0\n5,5,a,five,3\n");
+             "x,y,g,lab,w\n1,2,a,one,1\n2,3.5,b,two,2\n3,3,a,three,1\n4,5.2,b,four,0\n5,5,a,five,3\n"
+             "6,6.1,b,six,1\n7,5.8,a,seven,2\n8,7.4,b,eight,1\n9,8,a,nine,2\n10,8.3,b,ten,1\n"
+             "11,9.6,a,eleven,2\n12,9.1,b,twelve,1\n");
   const emu::StepOutcome outcome = run(
       "proc vuchart data=c; "
       "loess x=x y=y / name='Lo' legendlabel='Local fit' smooth=0.6 degree=2 reweight=2 interpolation=linear"
@@ -177,6 +181,7 @@ TEST_F(FitStepTest, ACharacterVariableStopsTheRun) {
 void FitStepTest::expect_line_through_two_rows(const std::string& statement, const std::string& prefix,
                                                bool limits, const std::string& warning) {
   write_file("class.csv", "Name,Sex,Age,Height,Weight\nAlfred,M,14,69,112.5\nAlice,F,13,56.5,84\n");
+  vutest::ExpectRenderWarnings expected({warning});
   const emu::StepOutcome outcome = run("proc vuchart data=class; " + statement + "; run;");
   ASSERT_EQ(outcome.return_code, 0);
   for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;

@@ -37,8 +37,8 @@ TEST_F(LegendStepTest, AReferenceLineNameListedByAnInsideLegend) {
 
 TEST_F(LegendStepTest, AZeroAspectIsLeftOutWithItsWarning) {
   expect_template(
-      "proc vuchart data=a; scatter x=x y=y; keylegend 'x' / fillaspect=0; run;",
-      kHead + kOverlayHead + kScatterXY + "DiscreteLegend \"x\" / Location=Outside itemsize=();" + kTail,
+      "proc vuchart data=a; scatter x=x y=y; keylegend 'SCATTER' / fillaspect=0; run;",
+      kHead + kOverlayHead + kScatterXY + "DiscreteLegend \"SCATTER\" / Location=Outside itemsize=();" + kTail,
       {"854-181"});
 }
 
@@ -48,9 +48,9 @@ TEST_F(LegendStepTest, AGradientLegendWithoutAColouredPlotWritesNothing) {
 }
 
 TEST_F(LegendStepTest, AGradientLegendForANamedPlotTakesTheDefaultSide) {
-  expect_template("proc vuchart data=a; scatter x=x y=y; gradlegend 'heat' / notitle integer; run;",
+  expect_template("proc vuchart data=a; scatter x=x y=y; gradlegend 'SCATTER' / notitle integer; run;",
                   kHead + kOverlayHead + kScatterXY +
-                      "ContinuousLegend \"heat\" / Location=Outside halign=right Integer=true;" + kTail);
+                      "ContinuousLegend \"SCATTER\" / Location=Outside halign=right Integer=true;" + kTail);
 }
 
 }  // namespace

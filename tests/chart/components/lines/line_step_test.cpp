@@ -87,7 +87,7 @@ TEST_F(LineStepTest, EveryFailingHostCallEndsTheStepCleanly) {
   const std::string program =
       "proc vuchart data=a; scatter x=x y=y; legenditem type=line name='L' / lineattrs=(thickness=2px);"
       " refline 1 2 / noclip name='r' label=('a' 'b') axis=y2; refline v / label=lab axis=x2;"
-      " dropline x=x y=3 / noclip label='d' x2axis; keylegend 'r' 'L' / exclude=('x'); gradlegend 'p';"
+      " dropline x=x y=3 / noclip label='d' x2axis; keylegend 'r' 'L' / exclude=('x'); gradlegend 'SCATTER';"
       " discretelegend / location=inside; run;";
   ASSERT_EQ(run(program).return_code, 0);
   auto logged = [&](const std::string& text) {

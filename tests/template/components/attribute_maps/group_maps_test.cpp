@@ -70,6 +70,16 @@ TEST_F(GroupMapTest, ASortExpressionOfAFitNamesTheSameMap) {
             "DiscreteAttrMap name=\"__ATTRMAP__\" / autocycleattrs=1;Value \"a\";EndDiscreteAttrMap;");
 }
 
+// A fit line without markers of an input not sorted by its group binds only the sorted
+// variable: its attribute variable and map are written all the same.
+TEST_F(GroupMapTest, ASortExpressionBoundAloneGetsItsMap) {
+  group("G", {"a", "b"}, "");
+  refer(state_.group_attr_vars, "eval(sort(G, RETAIN=ALL))", "__ATTRVAR1__");
+  EXPECT_EQ(write(),
+            "DiscreteAttrVar attrvar=__ATTRVAR1__ var=eval(sort(G, RETAIN=ALL)) attrmap=\"__ATTRMAP__\";"
+            "DiscreteAttrMap name=\"__ATTRMAP__\" / autocycleattrs=1;Value \"a\";Value \"b\";EndDiscreteAttrMap;");
+}
+
 TEST_F(GroupMapTest, NameLiteralsForEveryVariable) {
   open_input("lit", "O'Brien,H\na,b\n");
   state_.set_flag(55);

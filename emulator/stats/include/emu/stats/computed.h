@@ -213,4 +213,24 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, co
 
 ComputedTable fit_table(std::string_view prefix, std::string_view plot_name, const FitCurve& curve);
 
+// ---- Box plots -----------------------------------------------------------
+
+// One box: the quartiles and the mean of the values, whiskers ending at the last values
+// within 1.5 interquartile ranges of the quartiles, and the values beyond them.
+struct BoxStatistics {
+  double min = 0;  // the lower whisker's end
+  double q1 = 0;
+  double median = 0;
+  double mean = 0;
+  double q3 = 0;
+  double max = 0;  // the upper whisker's end
+  std::vector<double> outliers;  // ascending
+};
+
+// The p-quantile of ascending values: the mean of the two values around n p when n p is
+// whole, else the value above it; missing for no values.
+double box_quantile(std::span<const double> sorted, double p);
+// Statistics of the values that are not missing; nullopt when none is.
+std::optional<BoxStatistics> box_statistics(std::span<const double> values);
+
 }  // namespace emu

@@ -1,0 +1,397 @@
+#include "render/reference_checks.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/template_compiler.h"
+#include "core/host.h"
+#include "render/arguments.h"
+#include "render/render_internal.h"
+#include "render/template_names.h"
+
+namespace emu::render {
+namespace {
+
+// Which axis a role's values are drawn on: X or Y as named (both turned by orient=horizontal),
+// or the response axis, the one the plot's X= (or Category=) does not name.
+enum class Axis { none, x, y, response };
+
+struct ColumnOption {
+  std::string_view name;
+  Axis axis;
+};
+
+// The options of a plot whose value, given as a bare name or a name literal, names a column
+// (numbers and quoted texts stand for themselves). TIP= is not among them: it lists roles,
+// the plot's own (X, GROUP, MEAN...) and those ROLENAME= gives columns.
+constexpr ColumnOption kColumnOptions[] = {
+    {"X", Axis::x},
+    {"Y", Axis::y},
+    {"Category", Axis::x},
+    {"Response", Axis::y},
+    {"XErrorUpper", Axis::x},
+    {"XErrorLower", Axis::x},
+    {"YErrorUpper", Axis::y},
+    {"YErrorLower", Axis::y},
+    {"XOrigin", Axis::x},
+    {"YOrigin", Axis::y},
+    {"ErrorUpper", Axis::response},
+    {"ErrorLower", Axis::response},
+    {"High", Axis::response},
+    {"Low", Axis::response},
+    {"Open", Axis::response},
+    {"Close", Axis::response},
+    {"LimitUpper", Axis::response},
+    {"LimitLower", Axis::response},
+    {"Group", Axis::none},
+    {"Freq", Axis::none},
+    {"Weight", Axis::none},
+    {"DataLabel", Axis::none},
+    {"URL", Axis::none},
+    {"RoleName", Axis::none},
+    {"ColorResponse", Axis::none},
+    {"ColorGroup", Axis::none},
+    {"Block", Axis::none},
+    {"Class", Axis::none},
+    {"ID", Axis::none},
+    {"Value", Axis::none},
+    {"Text", Axis::none},
+    {"Label", Axis::none},
+    {"CurveLabel", Axis::none},
+    {"LowLabel", Axis::none},
+    {"HighLabel", Axis::none},
+    {"Size", Axis::none},
+    {"SizeResponse", Axis::none},
+    {"LineThicknessResponse", Axis::none},
+    {"MarkerCharacter", Axis::none},
+    {"MarkerColorGradient", Axis::none},
+    {"MarkerSizeResponse", Axis::none},
+    {"MarkerColorGroup", Axis::none},
+    {"MarkerSymbolGroup", Axis::none},
+    {"LineColorGroup", Axis::none},
+    {"LinePatternGroup", Axis::none},
+    {"FillPatternGroup", Axis::none},
+    {"TextGroup", Axis::none},
+    {"SemiMajor", Axis::none},
+    {"SemiMinor", Axis::none},
+    {"Slope", Axis::none},
+    {"XOffset", Axis::none},
+    {"YOffset", Axis::none},
+};
+
+// Statements that draw from the table; a name standing alone among their items (the
+// variable of a histogram, a density or a fringe plot) names a column on the X axis.
+constexpr std::string_view kPlotStatements[] = {
+    "ScatterPlot",  "SeriesPlot",  "NeedlePlot",     "StepPlot",     "VectorPlot",     "BandPlot",
+    "BubblePlot",   "EllipseParm", "Ellipse",        "HighLowPlot",  "HeatMapParm",    "HeatMap",
+    "BarChart",     "BarChartParm", "BoxPlot",       "Histogram",    "LineParm",       "DensityPlot",
+    "WaterfallChart", "FringePlot", "PolygonPlot",   "TextPlot",     "BlockPlot",      "LoessPlot",
+    "RegressionPlot", "PBSplinePlot", "ModelBand",   "ReferenceLine", "Dropline",      "AxisTable",
+};
+
+// A legend of this one entry fills a cell of a lattice that holds nothing else: it draws an
+// empty legend and is not reported.
+constexpr std::string_view kSpacerLegendEntry = "_placeholder_";
+
+// Fits are computed from numbers: their X= and Y= must be numeric.
+constexpr std::string_view kFitStatements[] = {"RegressionPlot", "LoessPlot", "PBSplinePlot"};
+
+// Layouts that own axes, with the options of their X, Y, X2 and Y2 axes.
+struct AxisOwner {
+  std::string_view kind;
+  std::array<std::string_view, 4> options;
+};
+constexpr AxisOwner kAxisOwners[] = {
+    {"overlay", {"xaxisopts", "yaxisopts", "x2axisopts", "y2axisopts"}},
+    {"datapanel", {"columnAxisOpts", "rowAxisOpts", "column2AxisOpts", "row2AxisOpts"}},
+    {"datalattice", {"columnAxisOpts", "rowAxisOpts", "column2AxisOpts", "row2AxisOpts"}},
+};
+constexpr std::array<std::string_view, 4> kAxisNames = {"X axis", "Y axis", "X2 axis", "Y2 axis"};
+
+// Layouts that draw a panel per value of their class variables, and the options naming them.
+struct ClassLayout {
+  std::string_view kind;
+  std::string_view option;
+};
+constexpr ClassLayout kClassLayouts[] = {
+    {"datapanel", "classvars"},
+    {"datalattice", "rowvar"},
+    {"datalattice", "columnvar"},
+};
+
+template <std::size_t N>
+bool is_one_of(const Statement& statement, const std::string_view (&keywords)[N]) {
+  for (std::string_view keyword : keywords)
+    if (statement.is(keyword)) return true;
+  return false;
+}
+
+const ColumnOption* column_option(std::string_view name) {
+  for (const ColumnOption& option : kColumnOptions)
+    if (same_word(option.name, name)) return &option;
+  return nullptr;
+}
+
+const AxisOwner* axis_owner(const Statement& statement) {
+  if (!statement.is("layout")) return nullptr;
+  for (const AxisOwner& owner : kAxisOwners)
+    if (same_word(owner.kind, statement.kind)) return &owner;
+  return nullptr;
+}
+
+bool is_name(const Value& value) { return value.kind == ValueKind::Name || value.kind == ValueKind::NameLiteral; }
+
+// The names a value gives: itself, or the names in its list (of name=value entries, the values).
+void names_in(const Value& value, std::vector<const Value*>& out) {
+  if (is_name(value)) {
+    out.push_back(&value);
+  } else if (value.kind == ValueKind::List) {
+    for (const Entry& entry : value.entries) names_in(entry.value, out);
+  }
+}
+
+std::string number_text(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+// A plot's column on an axis, for the time and log checks.
+struct AxisColumn {
+  size_t column;
+  const Statement* plot;
+};
+
+class Checker {
+ public:
+  Checker(const Template& tmpl, const TemplateNames& names, const Table& table)
+      : tmpl_(tmpl), names_(names), table_(table), place_(reading_place_suffix()) {}
+
+  DrawPlan run() {
+    define(tmpl_.graph.children);
+    walk(tmpl_.graph.children, nullptr, false);
+    for (const auto& [owner, axes] : axis_columns_) check_axes(*owner, axes);
+    return std::move(plan_);
+  }
+
+ private:
+  std::optional<size_t> column(std::string_view name) const {
+    for (size_t c = 0; c < table_.columns.size(); ++c)
+      if (same_word(table_.columns[c].name, name)) return c;
+    return std::nullopt;
+  }
+
+  bool resolves(std::string_view name) const {
+    if (column(name) || tmpl_.declares(name)) return true;
+    const AttributeVariable* variable = names_.attribute_variable(name);
+    return variable != nullptr && defined_.count(variable->statement) != 0;
+  }
+
+  std::string subject(const Statement& statement) const {
+    if (statement.is("layout")) return "layout " + statement.kind;
+    return names_.subject(statement);
+  }
+
+  // The attribute maps and named statements of the template; the attribute variables whose
+  // column and map exist.
+  void define(const std::vector<Statement>& statements) {
+    collect(statements);
+    define_variables(statements);
+  }
+
+  void collect(const std::vector<Statement>& statements) {
+    for (const Statement& statement : statements) {
+      if (const Entry* name = statement.find("name"); name != nullptr && !name->value.text.empty()) {
+        named_.insert(upper(name->value.text));
+        if (statement.is("DiscreteAttrMap")) discrete_maps_.insert(upper(name->value.text));
+        if (statement.is("RangeAttrMap")) range_maps_.insert(upper(name->value.text));
+      }
+      collect(statement.children);
+    }
+  }
+
+  void define_variables(const std::vector<Statement>& statements) {
+    for (const Statement& statement : statements) {
+      const bool discrete = statement.is("DiscreteAttrVar");
+      if (discrete || statement.is("RangeAttrVar")) {
+        const Entry* variable = statement.find("var");
+        const Entry* map = statement.find("attrmap");
+        bool ok = true;
+        if (variable != nullptr && is_name(variable->value) && !column(variable->value.text)) {
+          issue(kMessageUnknownName, {attribute_subject(statement), place_, "var=", variable->value.text,
+                                      "the attribute variable is not defined"});
+          ok = false;
+        }
+        const auto& maps = discrete ? discrete_maps_ : range_maps_;
+        if (ok && map != nullptr && maps.count(upper(map->value.text)) == 0) {
+          issue(kMessageUnknownAttributeMap, {attribute_subject(statement), place_, map->value.text});
+          ok = false;
+        }
+        if (ok) defined_.insert(&statement);
+      }
+      define_variables(statement.children);
+    }
+  }
+
+  std::string attribute_subject(const Statement& statement) const {
+    const Entry* name = statement.find("attrvar");
+    return statement.spelling + (name != nullptr ? " " + name->value.text : std::string());
+  }
+
+  void leave_out(const Statement& statement) { plan_.undrawn.insert(&statement); }
+
+  void walk(const std::vector<Statement>& statements, const Statement* owner, bool inside_undrawn) {
+    for (const Statement& statement : statements) {
+      if (inside_undrawn) {
+        leave_out(statement);
+      } else if (statement.is("layout")) {
+        check_layout(statement);
+      } else if (is_one_of(statement, kPlotStatements)) {
+        check_plot(statement, owner);
+      } else if (statement.is("DiscreteLegend") || statement.is("ContinuousLegend")) {
+        check_legend(statement);
+      }
+      const Statement* next_owner = axis_owner(statement) != nullptr ? &statement : owner;
+      walk(statement.children, next_owner, !plan_.drawn(statement));
+    }
+  }
+
+  void check_layout(const Statement& statement) {
+    for (const ClassLayout& layout : kClassLayouts) {
+      if (!same_word(layout.kind, statement.kind)) continue;
+      const Entry* entry = statement.find(layout.option);
+      if (entry == nullptr) continue;
+      std::vector<const Value*> names;
+      names_in(entry->value, names);
+      for (const Value* name : names)
+        if (!column(name->text)) {
+          issue(kMessageUnknownName,
+                {subject(statement), place_, std::string(layout.option) + "=", name->text, "the layout is not drawn"});
+          leave_out(statement);
+        }
+    }
+  }
+
+  // The axis (0 X, 1 Y, 2 X2, 3 Y2) a role of the plot draws on, or nullopt.
+  static std::optional<size_t> axis_of(const Statement& plot, Axis axis) {
+    if (axis == Axis::none) return std::nullopt;
+    if (axis == Axis::response)
+      axis = plot.find("Y") != nullptr && plot.find("X") == nullptr && plot.find("Category") == nullptr ? Axis::x
+                                                                                                          : Axis::y;
+    const Entry* orient = plot.find("orient");
+    if (orient != nullptr && same_word(orient->value.text, "horizontal")) axis = axis == Axis::x ? Axis::y : Axis::x;
+    const bool x = axis == Axis::x;
+    const Entry* secondary = plot.find(x ? "xaxis" : "yaxis");
+    const bool second = secondary != nullptr && same_word(secondary->value.text, x ? "x2" : "y2");
+    return (x ? 0 : 1) + (second ? 2 : 0);
+  }
+
+  void check_plot(const Statement& plot, const Statement* owner) {
+    std::vector<std::pair<const Value*, const ColumnOption*>> named;
+    static constexpr ColumnOption kItem{"", Axis::x};
+    for (const auto* list : {&plot.items, &plot.options})
+      for (const Entry& entry : *list) {
+        const ColumnOption* option = entry.name.empty() ? &kItem : column_option(entry.name);
+        if (option == nullptr) continue;
+        std::vector<const Value*> names;
+        names_in(entry.value, names);
+        for (const Value* name : names)
+          named.emplace_back(name, option);
+      }
+    for (const auto& [name, option] : named)
+      if (!resolves(name->text)) {
+        const std::string role = option->name.empty() ? "its variable" : std::string(option->name) + "=";
+        issue(kMessageUnknownName, {subject(plot), place_, role, name->text, "the plot is not drawn"});
+        leave_out(plot);
+      }
+    if (!plan_.drawn(plot)) return;
+    if (is_one_of(plot, kFitStatements))
+      for (std::string_view role : {"X", "Y"})
+        if (const Entry* entry = plot.find(role); entry != nullptr && is_name(entry->value))
+          if (std::optional<size_t> c = column(entry->value.text); c && is_text_type(table_.columns[*c].type)) {
+            issue(kMessageCharacterFitRole, {subject(plot), place_, std::string(role), table_.columns[*c].name});
+            leave_out(plot);
+            return;
+          }
+    if (owner == nullptr) return;
+    for (const auto& [name, option] : named)
+      if (std::optional<size_t> axis = axis_of(plot, option->axis))
+        if (std::optional<size_t> c = column(names_.column_of(name->text)))
+          axis_columns_[owner][*axis].push_back({*c, &plot});
+  }
+
+  void check_legend(const Statement& legend) {
+    for (const Entry& item : legend.items) {
+      if (!item.name.empty() || (item.value.kind != ValueKind::String && !is_name(item.value))) continue;
+      if (named_.count(upper(item.value.text)) == 0 && !same_word(item.value.text, kSpacerLegendEntry))
+        issue(kMessageUnknownLegendEntry, {subject(legend), place_, item.value.text});
+    }
+  }
+
+  // The axis type the owner's options give last ("" when none does).
+  static std::string axis_type(const Statement& owner, std::string_view option) {
+    std::string type;
+    for (const Entry& entry : owner.options)
+      if (same_word(entry.name, option) && entry.value.kind == ValueKind::List)
+        for (const Entry& inner : entry.value.entries)
+          if (same_word(inner.name, "type")) type = upper(inner.value.text);
+    return type;
+  }
+
+  void check_axes(const Statement& owner, const std::array<std::vector<AxisColumn>, 4>& axes) {
+    const AxisOwner* options = axis_owner(owner);
+    for (size_t a = 0; a < axes.size(); ++a) {
+      const std::string type = axis_type(owner, options->options[a]);
+      if (type == "TIME") {
+        for (const AxisColumn& on : axes[a])
+          if (is_text_type(table_.columns[on.column].type)) {
+            issue(kMessageTimeAxisFallback,
+                  {std::string(kAxisNames[a]), place_, table_.columns[on.column].name, subject(*on.plot)});
+            break;
+          }
+      } else if (type == "LOG") {
+        if (std::optional<std::pair<double, const AxisColumn*>> bad = not_positive(axes[a]))
+          issue(kMessageLogAxisFallback, {std::string(kAxisNames[a]), place_, number_text(bad->first),
+                                          table_.columns[bad->second->column].name, subject(*bad->second->plot)});
+      }
+    }
+  }
+
+  // The first value on the axis that a log scale cannot show.
+  std::optional<std::pair<double, const AxisColumn*>> not_positive(const std::vector<AxisColumn>& columns) const {
+    for (const AxisColumn& on : columns) {
+      if (is_text_type(table_.columns[on.column].type)) continue;
+      for (uint64_t r = 0; r < table_.row_count(); ++r) {
+        const double value = table_.number(r, on.column);
+        if (!std::isnan(value) && value <= 0) return std::make_pair(value, &on);
+      }
+    }
+    return std::nullopt;
+  }
+
+  const Template& tmpl_;
+  const TemplateNames& names_;
+  const Table& table_;
+  const std::string place_;
+  DrawPlan plan_;
+  std::set<std::string> named_, discrete_maps_, range_maps_;  // upper case
+  std::set<const Statement*> defined_;                        // attribute variables that can be used
+  std::map<const Statement*, std::array<std::vector<AxisColumn>, 4>> axis_columns_;
+};
+
+}  // namespace
+
+std::string reading_place_suffix() { return place_suffix(Host::current().reading_place()); }
+
+DrawPlan check_references(const Template& tmpl, const Table& table) {
+  const TemplateNames names(tmpl);
+  return Checker(tmpl, names, table).run();
+}
+
+}  // namespace emu::render

@@ -1,0 +1,68 @@
+#include "render/template_names.h"
+
+#include <cctype>
+#include <vector>
+
+#include "compiler/template_compiler.h"
+
+namespace emu::render {
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool same_word(std::string_view a, std::string_view b) { return equals_ignoring_case(a, b); }
+
+namespace {
+
+std::string text_of(const Statement& statement, std::string_view option) {
+  const Entry* entry = statement.find(option);
+  return entry == nullptr ? std::string() : entry->value.text;
+}
+
+}  // namespace
+
+TemplateNames::TemplateNames(const Template& tmpl) {
+  std::map<std::string, int> ordinals;
+  auto walk = [&](const auto& self, const std::vector<Statement>& statements) -> void {
+    for (const Statement& statement : statements) {
+      if (statement.is("DiscreteAttrVar") || statement.is("RangeAttrVar")) {
+        const std::string name = text_of(statement, "attrvar");
+        if (!name.empty())
+          attribute_variables_.try_emplace(upper(name), AttributeVariable{&statement, text_of(statement, "var"),
+                                                                          text_of(statement, "attrmap")});
+      }
+      std::string name = text_of(statement, "name");
+      if (name.empty()) name = statement.spelling + std::to_string(++ordinals[upper(statement.spelling)]);
+      plot_names_.emplace(&statement, std::move(name));
+      self(self, statement.children);
+    }
+  };
+  walk(walk, tmpl.graph.children);
+}
+
+const AttributeVariable* TemplateNames::attribute_variable(std::string_view name) const {
+  auto it = attribute_variables_.find(upper(name));
+  return it == attribute_variables_.end() ? nullptr : &it->second;
+}
+
+std::string TemplateNames::column_of(std::string_view name) const {
+  const AttributeVariable* variable = attribute_variable(name);
+  return variable != nullptr ? variable->variable : std::string(name);
+}
+
+const std::string& TemplateNames::plot_name(const Statement& statement) const {
+  static const std::string none;
+  auto it = plot_names_.find(&statement);
+  return it == plot_names_.end() ? none : it->second;
+}
+
+std::string TemplateNames::subject(const Statement& statement) const {
+  const std::string& name = plot_name(statement);
+  if (name.rfind(statement.spelling, 0) == 0) return name;
+  return statement.spelling + " " + name;
+}
+
+}  // namespace emu::render

@@ -1,0 +1,165 @@
+// The renderer's checks of what a template names, one case per kind of finding, and the
+// place (BY group, panel cell) its warnings name.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "emulator/compiler/template_compiler.h"
+#include "emulator/dataservices/data_services.h"
+#include "emulator/render/computed_plots.h"
+#include "emulator/render/reference_checks.h"
+#include "host/dataset.h"
+#include "tests/emulator/render/render_fixture.h"
+
+namespace rendertest {
+namespace {
+
+using ReferenceChecks = RenderFixture;
+
+// X, Y and N numeric (N holds a value that is not positive), C character.
+emu::render::Table small_table() {
+  emu::render::Table table;
+  table.columns.push_back({"X", "", "", 5, 8, 0, 0, 0, {}});
+  table.columns.push_back({"Y", "", "", 5, 8, 0, 0, 0, {}});
+  table.columns.push_back({"N", "", "", 5, 8, 0, 0, 0, {}});
+  table.columns.push_back({"C", "", "", 6, 4, 0, 0, 0, {}});
+  table.fill_columns();
+  const double x[] = {1, 2, 3, 4}, y[] = {2, 4, 8, 16}, n[] = {3, 0, -2, 5};
+  const char* c[] = {"a", "b", "a", "b"};
+  for (size_t r = 0; r < 4; ++r) {
+    const uint64_t row = table.append_row();
+    table.set_number(row, 0, x[r]);
+    table.set_number(row, 1, y[r]);
+    table.set_number(row, 2, n[r]);
+    table.set_text(row, 3, c[r]);
+  }
+  table.fill_value_counts();
+  return table;
+}
+
+// The NAME= (else "layout KIND") of every statement the plan leaves out.
+std::set<std::string> undrawn_names(const std::vector<emu::Statement>& statements, const emu::render::DrawPlan& plan) {
+  std::set<std::string> names;
+  for (const emu::Statement& statement : statements) {
+    if (!plan.drawn(statement)) {
+      const emu::Entry* name = statement.find("name");
+      names.insert(name != nullptr ? name->value.text : statement.spelling + " " + statement.kind);
+    }
+    for (const std::string& inner : undrawn_names(statement.children, plan)) names.insert(inner);
+  }
+  return names;
+}
+
+struct CheckCase {
+  const char* what;
+  const char* before;   // statements before the layout (attribute maps and variables)
+  const char* layout;   // the layout statement, e.g. "layout overlay"
+  const char* inside;   // statements inside it
+  std::vector<std::string> messages;
+  std::set<std::string> undrawn;
+};
+
+const std::string kNotAColumn = ", which is neither a column of the table nor a dynamic or attribute variable; ";
+
+TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
+  const CheckCase cases[] = {
+      {"columns, dynamics, numbers and texts that exist",
+       "", "layout overlay",
+       "ScatterPlot x=x Y=Y / name=\"S\" DataLabel=C CurveLabel=\"a text\" tip=(X _t1_) rolename=(_t1_=N);"
+       "ReferenceLine y=15 / name=\"R1\";ReferenceLine y=_ref_ / name=\"R2\";DiscreteLegend \"S\" \"r1\";"
+       "DiscreteLegend \"_placeholder_\" / border=false;",
+       {}, {}},
+      {"a role naming nothing", "", "layout overlay", "ScatterPlot X=X Y=Nope / name=\"S\";ScatterPlot X=X Y=Y / name=\"T\";",
+       {"WARNING: Renderer, ScatterPlot S: Y= names Nope" + kNotAColumn + "the plot is not drawn."}, {"S"}},
+      {"a name literal naming nothing", "", "layout overlay", "ScatterPlot X=X Y='no such'n / name=\"S\";",
+       {"WARNING: Renderer, ScatterPlot S: Y= names no such" + kNotAColumn + "the plot is not drawn."}, {"S"}},
+      {"names in lists", "", "layout overlay", "NeedlePlot X=X Y=Y / tip=(X _t1_) rolename=(_t1_=Lost);",
+       {"WARNING: Renderer, NeedlePlot1: RoleName= names Lost" + kNotAColumn + "the plot is not drawn."},
+       {"NeedlePlot "}},
+      {"the variable of a histogram", "", "layout overlay", "Histogram Nope / name=\"H\";",
+       {"WARNING: Renderer, Histogram H: its variable names Nope" + kNotAColumn + "the plot is not drawn."}, {"H"}},
+      {"an attribute variable that exists",
+       "DiscreteAttrVar attrvar=AV var=c attrmap=\"M\";DiscreteAttrMap name=\"M\";Value \"a\";EndDiscreteAttrMap;",
+       "layout overlay", "ScatterPlot X=X Y=Y / group=AV name=\"S\";", {}, {}},
+      {"an attribute variable of a column that is missing",
+       "DiscreteAttrVar attrvar=AV var=Gone attrmap=\"M\";DiscreteAttrMap name=\"M\";Value \"a\";EndDiscreteAttrMap;",
+       "layout overlay", "ScatterPlot X=X Y=Y / group=AV name=\"S\";",
+       {"WARNING: Renderer, DiscreteAttrVar AV: var= names Gone" + kNotAColumn + "the attribute variable is not defined.",
+        "WARNING: Renderer, ScatterPlot S: Group= names AV" + kNotAColumn + "the plot is not drawn."},
+       {"S"}},
+      {"an attribute variable of a map of the other kind",
+       "RangeAttrVar attrvar=RV var=N attrmap=\"M\";DiscreteAttrMap name=\"M\";Value \"a\";EndDiscreteAttrMap;",
+       "layout overlay", "ScatterPlot X=X Y=Y / colorresponse=RV name=\"S\";",
+       {"WARNING: Renderer, RangeAttrVar RV: no attribute map of its kind is named M; the attribute variable is not defined.",
+        "WARNING: Renderer, ScatterPlot S: ColorResponse= names RV" + kNotAColumn + "the plot is not drawn."},
+       {"S"}},
+      {"a legend naming no plot", "", "layout overlay",
+       "ScatterPlot X=X Y=Y / name=\"S\";DiscreteLegend \"S\" \"Fit\" / title=\"T\";",
+       {"WARNING: Renderer, DiscreteLegend1: no plot or legend item is named Fit; its legend entry is not drawn."}, {}},
+      {"a fit of a character variable", "", "layout overlay", "RegressionPlot X=C Y=Y / name=\"R\";",
+       {"WARNING: Renderer, RegressionPlot R: the fit's X= names the character variable C; the plot is not drawn."}, {"R"}},
+      {"a time axis of a character variable", "", "layout overlay / xaxisopts=(type=time)",
+       "ScatterPlot X=C Y=Y / name=\"S\";",
+       {"NOTE: Renderer, X axis: a time axis cannot show the character variable C of ScatterPlot S; a linear axis is drawn instead."},
+       {}},
+      {"a log axis of a value that is not positive", "", "layout overlay / yaxisopts=(type=log) xaxisopts=(type=log)",
+       "ScatterPlot X=X Y=N / name=\"S\";",
+       {"NOTE: Renderer, Y axis: a log axis cannot show the value 0 of N in ScatterPlot S; a linear axis is drawn instead."},
+       {}},
+      {"the response of a horizontal chart on a secondary log axis", "",
+       "layout overlay / x2axisopts=(type=log) yaxisopts=(type=log)",
+       "BarChartParm X=Y Y=N / orient=horizontal xaxis=x2 name=\"B\";",
+       {"NOTE: Renderer, X2 axis: a log axis cannot show the value 0 of N in BarChartParm B; a linear axis is drawn instead."},
+       {}},
+      {"a panel layout of a class variable that is missing", "", "layout datapanel classvars=(C Gone)",
+       "layout prototype;ScatterPlot X=X Y=Y / name=\"S\";endlayout;",
+       {"WARNING: Renderer, layout datapanel: classvars= names Gone" + kNotAColumn + "the layout is not drawn."},
+       {"layout datapanel", "layout prototype", "S"}},
+  };
+  const emu::render::Table table = small_table();
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = std::string("define statgraph g;dynamic _ref_;begingraph;") + c.before + c.layout + ";" +
+                             c.inside + "endlayout;endgraph;end;";
+    const emu::CompileResult compiled = emu::compile(text);
+    ASSERT_TRUE(compiled.ok()) << text;
+    host().messages().clear();
+    const emu::render::DrawPlan plan = emu::render::check_references(*compiled.tmpl, table);
+    std::vector<std::string> messages;
+    for (const emu::MessageRecord& record : host().messages()) messages.push_back(record.text);
+    host().messages().clear();
+    EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(undrawn_names(compiled.tmpl->graph.children, plan), c.undrawn);
+  }
+}
+
+// A plot that is not drawn gets no computed values; the warning names the BY group and the
+// panel cell the host reads.
+TEST_F(ReferenceChecks, APlotThatIsNotDrawnComputesNothingAndTheWarningNamesItsPlace) {
+  DataSetHandle* data = open_rows({character("g", 1), character("p", 1), numeric("x")},
+                                  {{"A", "u", "1"}, {"A", "v", "2"}, {"B", "u", "3"}});
+  std::string error;
+  ASSERT_TRUE(emu::set_by_list(data, {{"g", false}}, false, &error)) << error;
+  const int32_t keys[] = {1, 2};
+  ASSERT_TRUE(host::view_set_by_vars(data, keys).ok());
+  ASSERT_TRUE(host::view_next_group(data));
+  const emu::CompileResult compiled = emu::compile(
+      "define statgraph g;begingraph;layout overlay;Histogram x / freq=f name=\"H\";Histogram x / name=\"K\";"
+      "endlayout;endgraph;end;");
+  ASSERT_TRUE(compiled.ok());
+  emu::render::Table table = small_table();
+  {
+    vutest::ExpectRenderWarnings expected({"Histogram H (BY group g=A; panel cell p=u): Freq= names f"});
+    const emu::render::DrawPlan plan = emu::render::check_references(*compiled.tmpl, table);
+    emu::render::add_computed_columns(*compiled.tmpl, {}, table, plan);
+    vutest::check_render_warnings(host().messages());
+  }
+  host().messages().clear();
+  EXPECT_FALSE(table.find("BIN_H__X").has_value());
+  EXPECT_TRUE(table.find("BIN_K__X").has_value());
+  emu::close_data_set(host(), data);
+  end_step_clean();
+}
+
+}  // namespace
+}  // namespace rendertest
