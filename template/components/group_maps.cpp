@@ -64,13 +64,9 @@ class GroupMapWriter {
     VU_TRY(state_.group_attr_vars.get(key, attr_var, found, kArgAtom));
     // Decided for each variable on its own.
     const bool literal_names = state_.flag(attrmap::kFlagNameLiterals);
-<<<<<<< HEAD
-    const std::string sorted = tpl_group_sort_expression(name, literal_names);
-=======
     // A fit line of an input not sorted by the group binds the sorted variable instead; it
     // may be the only plot that binds the variable (a fit without markers).
-    const std::string sorted = sort_expression(name, literal_names);
->>>>>>> strict-render
+    const std::string sorted = tpl_group_sort_expression(name, literal_names);
     host::Value sorted_attr_var;
     bool sorted_found = false;
     VU_TRY(state_.group_attr_vars.get(host::Value::atom(host::make_atom(sorted)), sorted_attr_var,
@@ -84,23 +80,14 @@ class GroupMapWriter {
 
     std::string text;
     TemplateOut out(text);
-<<<<<<< HEAD
-    out.text("DiscreteAttrVar attrvar=").name(host::atom_text(attr_var.as_atom())).text(" var=");
-    if (literal_names)
-      out.name_literal(name);
-    else
-      out.name(name);
-    out.text(" attrmap=").quoted_name(map_name).text(";");
-=======
     if (found) {
-      out.text("DiscreteAttrVar attrvar=").text(host::atom_text(attr_var.as_atom())).text(" var=");
+      out.text("DiscreteAttrVar attrvar=").name(host::atom_text(attr_var.as_atom())).text(" var=");
       if (literal_names)
         out.name_literal(name);
       else
-        out.text(name);
+        out.name(name);
       out.text(" attrmap=").quoted_name(map_name).text(";");
     }
->>>>>>> strict-render
     if (sorted_found) {
       out.text("DiscreteAttrVar attrvar=").name(host::atom_text(sorted_attr_var.as_atom()));
       out.text(" var=").text(sorted).text(" attrmap=").quoted_name(map_name).text(";");
