@@ -177,7 +177,9 @@ host::Status chart_write_driver_axis_options(ChartRun& run) {
       if (state.plots.integerResponse != 0 &&
           (state.kind.summarizedChart != 0 || state.kind.histogramOrDensity != 0) && response_axis)
         graph.set_flag(opt::axis::flag::integer);
-      (void)chart_write_axis_options(*axis, graph, section, 0);
+      // A list that could not be written would leave the axis silently to the defaults.
+      const int32_t written = chart_write_axis_options(*axis, graph, section, 0);
+      if (written < 0) return host::Status(written);
     } else {
       VU_TRY(write_builtin_axis(run, slot));
     }

@@ -27,7 +27,6 @@ constexpr SummaryStepTable kSummaryStep{
     .frequency_label = 1,
     .upper_label = 104,
     .lower_label = 105,
-    .limits_on_stacked_bars = {854, 26},
     .alpha_differs = {854, 46},
     .freq_with_several_plots = {854, 53},
     .weight_with_several_plots = {854, 54},

@@ -15,6 +15,7 @@
 #include "host/object_keys.h"
 #include "host/pool.h"
 #include "host/services.h"
+#include "template/components/reference_lines.h"
 #include "template/data/dynamic_values.h"
 #include "template/data/readback.h"
 #include "template/data/readback_common.h"
@@ -58,7 +59,8 @@ class GroupDrawer {
   RunStep draw() {
     CHART_STEP(data_step());
     if (state_.uniform.sharedAxisRanges != 0)
-      if (host::Status widened = widen_by_literal_values(); widened.failed()) return run_.fail(widened);
+      if (host::Status widened = tpl_widen_by_line_positions(graph_, run_.extents, state_.kind.horizontalChart != 0); widened.failed())
+        return run_.fail(widened);
     CHART_STEP(prepare_dynamic_values());
     return run_.result_list ? draw_tables() : draw_published();
   }
@@ -105,30 +107,6 @@ class GroupDrawer {
     e.y_max = std::max(base, e.y_max);
     if (!is_reset_min(e.y2_min)) e.y2_min = std::min(base, e.y2_min);
     if (!is_reset_max(e.y2_max)) e.y2_max = std::max(base, e.y2_max);
-  }
-
-  host::Status widen_by_literal_values() {
-    AxisExtents& e = run_.extents;
-    const std::array<std::tuple<host::List*, double*, double*>, 4> axes{
-        {{&graph_.ref_values_x, &e.x_min, &e.x_max},
-         {&graph_.ref_values_y, &e.y_min, &e.y_max},
-         {&graph_.ref_values_x2, &e.x2_min, &e.x2_max},
-         {&graph_.ref_values_y2, &e.y2_min, &e.y2_max}}};
-    for (const auto& [list, low, high] : axes) {
-      if (!*list) continue;
-      int32_t count = 0;
-      VU_TRY(list->count(count));
-      for (int32_t i = 1; i <= count; ++i) {
-        host::Value value;
-        bool found = false;
-        VU_TRY(list->get(i, value, found, kArgDouble));
-        if (!found) continue;
-        const double v = value.as_double();
-        if (v < *low) *low = v;
-        if (v > *high) *high = v;
-      }
-    }
-    return host::Status();
   }
 
   RunStep prepare_dynamic_values() {

@@ -20,6 +20,7 @@
 #include "host/object_handles.h"
 #include "host/object_keys.h"
 #include "host/services.h"
+#include "template/components/reference_lines.h"
 #include "template/components/symbols.h"
 #include "template/data/data_scan.h"
 #include "template/data/render_binding.h"
@@ -193,6 +194,8 @@ host::Status chart_shared_range_axes(ChartRun& run) {
     reset_pair(e.x_min, e.x_max);
     reset_pair(e.x2_min, e.x2_max);
   }
+  // A range fixed from the data takes in the lines drawn without clipping.
+  VU_TRY(tpl_widen_by_line_positions(run.graph, e, state.kind.horizontalChart != 0));
   StatementNode* const axes[4] = {run.axis_statements[kAxisX], run.axis_statements[kAxisY],
                                   run.axis_statements[kAxisX2], run.axis_statements[kAxisY2]};
   // Its messages do not stop the run; a failing host call does.

@@ -13,13 +13,13 @@
 #include "host/object_keys.h"
 #include "host/objects.h"
 #include "host/services.h"
-#include "host/text_util.h"
 #include "matrix/matrix_tables.h"
 #include "matrix/read_variables.h"
 #include "template/data/collection_values.h"
 #include "template/data/readback.h"
 #include "template/data/readback_common.h"
 #include "template/data/render_binding.h"
+#include "template/data/shared_bins.h"
 #include "template/template_status.h"
 
 namespace matrix_readback {
@@ -304,8 +304,9 @@ host::Status ComputedReadBack::dynamic_values(bool& stop) {
     return {};
   }
   if (graph_.histogram_bins != -1) {
-    double start_width[2] = {0, 0};
-    const int32_t bins = util_histogram_bins(extents_.obs_count, extents_.x_min, extents_.x_max, start_width);
+    const SharedHistogramBins shared =
+        tpl_shared_histogram_bins(extents_.obs_count, extents_.x_min, extents_.x_max, graph_.histogram_bins);
+    const int32_t bins = shared.count;
     const TextContext* limits = host_get_limits_context(0);
     const int64_t largest = limits != nullptr && limits->limits != nullptr ? limits->limits->max_bins : 0;
     if (graph_.histogram_bins <= 0 && largest > 0 && bins > largest) {
@@ -314,8 +315,8 @@ host::Status ComputedReadBack::dynamic_values(bool& stop) {
       return {};
     }
     add("_nbins_", static_cast<double>(bins));
-    add("_binstart_", start_width[0]);
-    add("_binwidth_", start_width[1]);
+    add("_binstart_", shared.start);
+    add("_binwidth_", shared.width);
   }
   extents_.reset();
   return {};

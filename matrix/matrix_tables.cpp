@@ -14,7 +14,6 @@ constexpr SummaryStepTable kSummaryStep{
     .frequency_label = 2,
     .upper_label = 93,
     .lower_label = 94,
-    .limits_on_stacked_bars = {860, 26},
     .alpha_differs = {860, 51},
     .freq_with_several_plots = {860, 58},
     .weight_with_several_plots = {860, 59},

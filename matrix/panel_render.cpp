@@ -14,6 +14,7 @@
 #include "matrix/panel_grid.h"
 #include "matrix/read_variables.h"
 #include "matrix/summary_step.h"
+#include "template/components/reference_lines.h"
 #include "template/data/collection_values.h"
 #include "template/data/dynamic_values.h"
 #include "template/data/readback_common.h"
@@ -74,7 +75,7 @@ class PanelRenderer {
       PANEL_STEP(data_step(computed));
       if (by_) PANEL_STEP(read_by_groups());
     }
-    PANEL_CALL(widen_by_reference_values());
+    PANEL_CALL(tpl_widen_by_line_positions(state_, extents_, facts_.horizontal));
     PANEL_STEP(prepare_values(computed));
     return prepared ? draw_tables() : draw_rows();
   }
@@ -158,22 +159,6 @@ class PanelRenderer {
         PANEL_CALL(state_.cell_table_counts.put(1, host::Value::int32(count)));
     }
     return PanelStep::go_on();
-  }
-
-  host::Status widen_by_reference_values() {
-    const std::pair<host::List*, uint8_t> lists[] = {{&state_.ref_values_x, kRoleX},
-                                                     {&state_.ref_values_y, kRoleY}};
-    for (const auto& [list, role] : lists) {
-      int32_t count = 0;
-      VU_TRY(collection_count(*list, count));
-      for (int32_t i = 1; i <= count; ++i) {
-        host::Value value;
-        bool found = false;
-        VU_TRY(list->get(i, value, found, kArgDouble));
-        if (found) extents_.widen(role, value.as_double());
-      }
-    }
-    return {};
   }
 
   void add_range_value(std::string_view name, double value, uint32_t log_code) {

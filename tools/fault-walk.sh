@@ -66,7 +66,7 @@ judge_batch() {
     }
     function step_of(line,   k) { k = line; sub(/.*\(step /, "", k); sub(/\).*/, "", k); return k }
     BEGIN {
-      clean = dir "/clean.log"
+      clean = dir "/0.log"
       while ((getline line < clean) > 0) {
         if (said(line)) lines[++count] = line
         if (line ~ /ended with return code/) { k = step_of(line); for (i = 1; i <= count; i++) known[k, lines[i]] = 1; count = 0 }
@@ -85,8 +85,8 @@ judge_batch() {
           for (i = 1; i <= count; i++) if (!((k, lines[i]) in known)) told = 1
           if (problem != "") print name " --fail-call " n ": left behind" problem
           if (hit && code == 0 && !told &&
-              (slurp(dir "/" n "/step" k ".template") != slurp(dir "/clean/step" k ".template") ||
-               slurp(dir "/" n "/step" k ".renders.jsonl") != slurp(dir "/clean/step" k ".renders.jsonl")))
+              (slurp(dir "/" n "/step" k ".template") != slurp(dir "/0/step" k ".template") ||
+               slurp(dir "/" n "/step" k ".renders.jsonl") != slurp(dir "/0/step" k ".renders.jsonl")))
             print name " --fail-call " n ": return code 0 after the failure of " what \
                   ", with no note and a graph that differs from the clean run'\''s"
           hit = 0; told = 0; problem = ""; count = 0
@@ -103,28 +103,55 @@ judge_batch() {
   : >"$dir/batch"
 }
 
+# Starts the run with --fail-call N (N = 0: the clean run) in its folder, in the background.
+# The subshell keeps vuhost's status, also that of a crash (a shell does not report a job
+# that a signal ended to `wait -n`).
+start_run() {
+  local n=$1 fail=()
+  [ "$n" -eq 0 ] || fail=(--fail-call "$n")
+  (
+    cd "$dir/$n" && "$vuhost" run "$program" --lib "$data" --out "$dir/$n" "${fail[@]}"
+    echo $? >"$dir/$n.status"
+  ) >"$dir/$n.log" 2>&1 &
+  run_of[$!]=$n
+  running=$((running + 1))
+}
+
 findings=0
 runs=0
 batch_size=64
 for program in "${programs[@]}"; do
-  program=$(realpath "$program")
   name=$(basename "$program" .vu)
-  data=${lib:-$(dirname "$program")}
+  data=${lib:-$(dirname "$(realpath "$program")")}
   dir="$work/$name"
-  mkdir -p "$dir/clean"
-  (cd "$dir/clean" && exec "$vuhost" run "$program" --lib "$data" --out "$dir/clean") >"$dir/clean.log" 2>&1
+  mkdir -p "$dir"
+  # Every run reads the clock at the same time, so that names made from it agree with the
+  # clean run's. The options go on the first line (after a byte-order mark) to keep the
+  # line numbers; a clock the program sets itself still wins.
+  sed '1s/^\(\xEF\xBB\xBF\)\{0,1\}/\1options clock='\''2001-02-03 04:05:06'\''; /' "$program" >"$dir/$name.vu"
+  program="$dir/$name.vu"
+  declare -A run_of=() retried=()
+  running=0
+  mkdir -p "$dir/0"
+  start_run 0
+  wait
+  run_of=()
+  clean_status=
+  read -r clean_status <"$dir/0.status"
+  clean_text=
+  read -r -d '' clean_text <"$dir/0.log"
   # Calls after a step's own failure are not reached by the walk: say so, it may be data not found.
   awk -v name="$name" '/ended with return code/ && !/return code 0\.$/ {
       print "fault-walk: " name ".vu: the clean run ends a step with an error, the walk stops where it does: " $0 }' \
-    "$dir/clean.log" >&2
+    "$dir/0.log" >&2
   : >"$dir/batch"
   : >"$dir/findings"
-  declare -A run_of=()
+  [ "${clean_status:-9}" -le 1 ] || echo "$name: the clean run ended with vuhost status ${clean_status:-unknown}" >>"$dir/findings"
+  running=0
   next=1      # the next N to start
   stop=0      # the first N no step reached (0: not known yet); no N above it is started
   reached=0   # the highest N some step reached
   made=0      # run folders made up to this N, a batch at a time to spare a process per run
-  running=0
   batched=0
   while :; do
     while [ "$stop" -eq 0 ] && [ "$running" -lt "$jobs" ]; do
@@ -134,15 +161,8 @@ for program in "${programs[@]}"; do
         mkdir -p "${folders[@]}"
         made=$((next + batch_size - 1))
       fi
-      # The subshell keeps the status, also of a crash (a shell would not report a job that a
-      # signal ended to `wait -n`).
-      (
-        cd "$dir/$next" && "$vuhost" run "$program" --lib "$data" --out "$dir/$next" --fail-call "$next"
-        echo $? >"$dir/$next.status"
-      ) >"$dir/$next.log" 2>&1 &
-      run_of[$!]=$next
+      start_run "$next"
       next=$((next + 1))
-      running=$((running + 1))
     done
     [ "$running" -gt 0 ] || break
     pid=
@@ -159,11 +179,19 @@ for program in "${programs[@]}"; do
       [ "$n" -gt "$reached" ] && reached=$n
       echo "$n $status" >>"$dir/batch"
       batched=$((batched + 1))
+    elif [[ "$text" != "$clean_text" || "$status" != "$clean_status" ]] && [ -z "${retried[$n]:-}" ]; then
+      # No step reached call N, so the run should have gone as the clean one did: run it
+      # once more, in case it could not start.
+      retried[$n]=1
+      rm -rf "$dir/$n" && mkdir "$dir/$n"
+      start_run "$n"
+      continue
     else
       # The calls a step makes before the Nth are those of the clean run: when no step
       # reaches call N, none reaches a later one.
       { [ "$stop" -eq 0 ] || [ "$n" -lt "$stop" ]; } && stop=$n
-      [ "${status:-0}" -le 2 ] || echo "$name --fail-call $n: vuhost ended with status $status" >>"$dir/findings"
+      [[ "$text" == "$clean_text" && "$status" == "$clean_status" ]] ||
+        echo "$name --fail-call $n: no step reached call $n, yet the run did not go as the clean run (vuhost status ${status:-unknown})" >>"$dir/findings"
       rm -rf "$dir/$n" "$dir/$n.log" "$dir/$n.status"
     fi
     if [ "$batched" -ge "$batch_size" ]; then
@@ -171,7 +199,7 @@ for program in "${programs[@]}"; do
       batched=0
     fi
   done
-  unset run_of
+  unset run_of retried
   judge_batch "$dir" "$name" >>"$dir/findings"
   sort -t' ' -k3,3n "$dir/findings"
   findings=$((findings + $(wc -l <"$dir/findings")))

@@ -83,7 +83,8 @@ const FitPlotTable kFitPlot{
                    .group = slot::group,
                    .label_text = slot::cli,
                    .word = {854, 33},
-                   .nothing_drawn = host::message_ref<854, 7>},
+                   .nothing_drawn = host::message_ref<854, 7>,
+                   .statement_end = "; "},
     .line = plot_bundle::kLineAttrs,
     .line_data = {" Lineattrs=", slot::lineattrs, kLineDataMembers},
     .marker = plot_bundle::kMarkerAttrs,
@@ -114,7 +115,8 @@ const FitPlotTable kFitPlot{
                  .other_map = host::message_ref<854, 81>,
                  .tip_item = host::message_ref<854, 94>,
                  .split_label_position = host::message_ref<854, 100>},
-    .rules = {},
+    // The single-cell procedure leaves a blank after each statement of a fit, bands included.
+    .rules = {.statement_end = "; "},
 };
 
 }  // namespace

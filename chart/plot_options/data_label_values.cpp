@@ -23,8 +23,7 @@ constexpr DataLabelTable kDataLabels{.write_role = chart_write_role_variable,
                                      .colorstat_option = opt::vbar::slot::colorstat,
                                      .fit_policy_option = slot::datalabelfitpolicy,
                                      .split_char_option = slot::splitchar,
-                                     .split_justify_option = slot::splitjustify,
-                                     .earlier_summaries = false};
+                                     .split_justify_option = slot::splitjustify};
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "host/statement.h"
 #include "host/text_util.h"
 #include "template/plot/data_tips.h"
+#include "template/plot/summary_roles.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -82,6 +83,17 @@ int32_t write_variable_tips(PlotWriteContext& context, std::span<const int32_t> 
     if (summarized && has_response && variable == options.variable(opt::plot::slot::y)) {
       if (state.summary_column_name != nullptr) out.text(host::atom_text(state.summary_column_name));
       continue;
+    }
+    // The response of an earlier chart is in the summary table under its statistic column.
+    if (summarized) {
+      std::string column;
+      const int32_t result = tpl_earlier_summary_column(state, variable, column);
+      if (result < 0) return result;
+      if (result != 0) failed = true;
+      if (!column.empty()) {
+        out.text(column);
+        continue;
+      }
     }
     if (chart_write_role_variable(out, "  ", variable, state, {}) != 0) failed = true;
     if (summarized && state.plot_carried_vars2.add(host::Value::int32(variable)).failed()) failed = true;

@@ -103,9 +103,10 @@ int32_t choose_curve_label(PlotWriteContext& context, CurveLabel& label) {
 int32_t write_curve_label(PlotWriteContext& context) {
   CurveLabel label;
   if (const int32_t result = choose_curve_label(context, label); result != 0) return result;
-  // An empty label would leave the option without a value: the plot is then written as one
-  // without a curve label.
-  if (label.text.empty()) return 0;
+  // An empty label found by the writer would leave the option without a value, so the plot is
+  // then written as one without a curve label. An empty text the user gave is written as such:
+  // it asks for the label's place without a text.
+  if (label.text.empty() && !context.options.given(slot::curvelabel)) return 0;
   TemplateOut& out = context.out;
   out.text(" CurveLabel=");
   switch (label.form) {

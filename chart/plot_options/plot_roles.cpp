@@ -8,6 +8,7 @@
 #include "host/messages.h"
 #include "host/object_handles.h"
 #include "template/plot/group_attribute_maps.h"
+#include "template/plot/summary_roles.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 
@@ -483,6 +484,9 @@ int32_t write_plot_roles(PlotWriteContext& context) {
   return 0;
 }
 
+constexpr StackedBarSlots kStackedBars{opt::plot::slot::group, opt::vbar::slot::groupdisplay,
+                                       opt::vbar::code::groupdisplay_cluster};
+
 int32_t write_summary_setup(PlotWriteContext& context) {
   if (!context.type.summarized_chart || !context.summary_pending) return 0;
   GraphState& state = context.state;
@@ -494,7 +498,10 @@ int32_t write_summary_setup(PlotWriteContext& context) {
   if (context.summary_has_response) {
     entry.stat = options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
     entry.label_flag = state.flag(opt::plot::flag::nostatlabel) ? 0 : 1;
-    if (limits_asked && entry.stat == kStatMean) {
+    const bool stacked = tpl_limits_on_stacked_bars(options, context.summary_kind, kStackedBars);
+    if (limits_asked && entry.stat == kStatMean && stacked) {
+      host::message<854, 26>();
+    } else if (limits_asked && entry.stat == kStatMean) {
       LimitSpec* limit_spec = nullptr;
       VU_TRY_RESULT(summary_new_limit_spec(state, limit_spec));
       entry.limits = limit_spec;

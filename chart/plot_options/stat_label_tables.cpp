@@ -75,12 +75,13 @@ std::string class_options(const PlotWriteContext& context) {
   return text;
 }
 
-// The limit columns of the chart: its summary limits, or an own-data bar's limit variables.
+// The limit columns of the chart: its summary limits (only when the chart has them: not on
+// bars stacked by a group, nor without a response), or an own-data bar's limit variables.
 int32_t settle_limits(PlotWriteContext& context, TableFrame& frame) {
   const StatementOptions& options = context.options;
-  const int32_t stat = options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : 0;
   if (context.data_label_variable) return 0;
-  if (stat == kStatMean && (options.given(slot::limits) || options.given(slot::limitstat))) {
+  if (context.type.summarized_chart) {
+    if (!context.has_limit_spec) return 0;
     frame.upper = limit_upper_column(context.limit_index);
     frame.lower = limit_lower_column(context.limit_index);
     frame.sides = options.holds_number(slot::limits) ? options.code(slot::limits) : kSidesBoth;
@@ -157,7 +158,8 @@ int32_t write_statistic_table(PlotWriteContext& context, const TableFrame& frame
   if (context.data_label_variable) {
     if (const int32_t result = write_label_variable_value(context, stat); result != 0) return result;
   } else if (context.response_name.empty()) {
-    out.text(" value=_FREQUENCY_");
+    // The count cell, or the percentages of a chart that shows them.
+    out.text(stat == kStatPercent ? " value=_PERCENT_" : " value=_FREQUENCY_");
   } else if (context.type.own_data_bar) {
     out.text(" value=").text(context.response_name);
   } else {

@@ -499,8 +499,11 @@ struct LineDraft {
   std::vector<TitleItem> items;
   std::vector<std::string> fonts;  // font text of each "F" item, in item order
   bool has_attributes = false;
-  // Options written after the last text ("COLOR=", "BOLD"): they apply to no text.
+  // Options written after the last text ("COLOR=", "BOLD"): they apply to no text, so they
+  // are named in a warning and left out of the line.
   std::vector<std::string> trailing_options;
+  size_t items_to_last_text = 0;  // items up to and including the last text
+  size_t fonts_to_last_text = 0;
 };
 
 LineDraft draft_line(const std::vector<Token>& tokens) {
@@ -519,6 +522,8 @@ LineDraft draft_line(const std::vector<Token>& tokens) {
       item.value = static_cast<int64_t>(draft.text.size());
       item.length = static_cast<int64_t>(token.text.size());
       draft.text += token.text;
+      draft.items_to_last_text = draft.items.size();
+      draft.fonts_to_last_text = draft.fonts.size();
       continue;
     }
     if (token.kind != Token::kWord) throw std::runtime_error("unexpected '='");
@@ -573,6 +578,10 @@ LineDraft draft_line(const std::vector<Token>& tokens) {
       case 'B': add_item('B').value = static_cast<int64_t>(parse_number(value, name)); break;
     }
   }
+  draft.items.resize(draft.items_to_last_text);
+  draft.fonts.resize(draft.fonts_to_last_text);
+  draft.has_attributes = std::any_of(draft.items.begin(), draft.items.end(),
+                                     [](const TitleItem& item) { return item.code != 'T'; });
   return draft;
 }
 

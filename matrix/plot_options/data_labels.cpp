@@ -24,8 +24,7 @@ constexpr DataLabelTable kDataLabels{.write_role = matrix_write_role_variable,
                                      .colorstat_option = opt::vbar::slot::colorstat,
                                      .fit_policy_option = slot::datalabelfitpolicy,
                                      .split_char_option = slot::splitchar,
-                                     .split_justify_option = slot::splitjustify,
-                                     .earlier_summaries = true};
+                                     .split_justify_option = slot::splitjustify};
 
 // Split labels without a position of their own go to the top right of the point, except on
 // blocks, boxes and bars.

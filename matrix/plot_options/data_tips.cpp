@@ -18,6 +18,7 @@
 #include "template/data/collection_values.h"
 #include "template/plot/data_tips.h"
 #include "template/plot/plot_codes.h"
+#include "template/plot/summary_roles.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -45,27 +46,6 @@ constexpr CodedTips kCodedTips[] = {
 void refuse_variable_tip_item(std::string_view item) { host::message<860, 88>(item); }
 void refuse_coded_tip_item(std::string_view item) { host::message<854, 94>(item); }
 
-// The summary column that an earlier summarized chart made of `variable` (its response),
-// or empty. The summary table holds such a response only under its statistic column.
-int32_t earlier_response_column(GraphState& state, int32_t variable, std::string& column) {
-  column.clear();
-  int32_t count = 0;
-  VU_TRY_RESULT(summary_entry_count(state, count));
-  for (int32_t position = 1; position <= count; ++position) {
-    int32_t response = 0;
-    VU_TRY_RESULT(list_int(state.summary_responses, position, response));
-    if (response != variable) continue;
-    int32_t stat = 0;
-    VU_TRY_RESULT(list_int(state.summary_stats, position, stat));
-    const VarInfo* info = nullptr;
-    VU_TRY_RESULT(describe_variable(state, variable, info));
-    if (info == nullptr) return 1;
-    column = summary_column_name(stat, position, host::variable_name(*info));
-    return 0;
-  }
-  return 0;
-}
-
 // The value of one tip role of a summarized chart.
 int32_t write_summarized_tip(MatrixPlotContext& context, int32_t variable) {
   GraphState& state = context.state;
@@ -76,7 +56,7 @@ int32_t write_summarized_tip(MatrixPlotContext& context, int32_t variable) {
     return 0;
   }
   std::string column;
-  if (const int32_t result = earlier_response_column(state, variable, column); result != 0) return result;
+  if (const int32_t result = tpl_earlier_summary_column(state, variable, column); result != 0) return result;
   if (!column.empty()) {
     out.text(column);
     return 0;

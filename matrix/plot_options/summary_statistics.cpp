@@ -15,6 +15,7 @@
 #include "matrix_options.h"
 #include "template/data/summary_engine.h"
 #include "template/plot/plot_codes.h"
+#include "template/plot/summary_roles.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 
@@ -115,6 +116,9 @@ void write_error_roles(MatrixPlotContext& context, const LimitSpec& limits) {
   if (lower) context.out.text(roles.lower).text(limit_lower_column(context.summary_number));
 }
 
+constexpr StackedBarSlots kStackedBars{slot::group, opt::vbar::slot::groupdisplay,
+                                       opt::vbar::code::groupdisplay_cluster};
+
 int32_t make_limits(MatrixPlotContext& context, SummaryEntry& entry) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
@@ -200,7 +204,10 @@ int32_t write_summary_statistics(MatrixPlotContext& context) {
     entry.label_flag = state.flag(opt::plot::flag::nostatlabel) ? 0 : 1;
     if (entry.stat == kStatFrequency) state.set_flag(opt::mark::integer_response);
     if (limits_asked(options)) {
-      if (options.holds_number(opt::vbar::slot::stat) && entry.stat == kStatMean) {
+      const bool mean = options.holds_number(opt::vbar::slot::stat) && entry.stat == kStatMean;
+      if (mean && tpl_limits_on_stacked_bars(options, entry.plot_kind, kStackedBars)) {
+        host::message<860, 26>();
+      } else if (mean) {
         if (const int32_t result = make_limits(context, entry); result != 0) return result;
       } else {
         // Limits are limits of the mean.

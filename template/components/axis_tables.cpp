@@ -97,10 +97,17 @@ GroupAttrRole group_role(std::string_view role, int32_t variable, std::string_vi
                        .mismatch_name = name};
 }
 
+// A column the table shows or groups by as it is: a summary table carries it.
+host::Status remember_text_column(GraphState& state, int32_t variable) {
+  if (!state.axis_table_vars) VU_TRY(host::List::create(state.axis_table_vars));
+  return state.axis_table_vars.add(host::Value::int32(variable));
+}
+
 // COLORGROUP= and TEXTGROUP=: the variable itself, or the attribute variable of a discrete
-// attribute map of the DATTRMAP data set.
+// attribute map of the DATTRMAP data set. In a run of summarized charts the variable is
+// carried into the summary tables.
 int32_t write_groups(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                     const AxisTableTable& table, RoleWriter write_role) {
+                     const AxisTableTable& table, const AxisTableCall& call, RoleWriter write_role) {
   const bool maps_usable = state.dattrmap_usable != 0;
   const GroupAttrTable groups{write_role, table.name_literals_mark};
   std::string name, upper;
@@ -112,6 +119,7 @@ int32_t write_groups(TemplateOut& out, const StatementOptions& options, GraphSta
     if (const int32_t r = group_names(state, variable, name, upper); r != 0) return r;
     const GroupAttrRole role = group_role(" colorGroup=", variable, id, name, upper, table);
     if (const int32_t r = tpl_write_group_attr_role(out, state, groups, role); r != 0) return r;
+    if (call.summarized) VU_TRY_RESULT(remember_text_column(state, variable));
   }
 
   if (options.holds_variable(table.text_group)) {
@@ -133,9 +141,11 @@ int32_t write_groups(TemplateOut& out, const StatementOptions& options, GraphSta
     std::string attr_name;
     VU_TRY_RESULT(tpl_decide_group_attr_way(state, groups, role, way, attr_name));
     // Text groups exist only through a map: without one the option is left out.
-    if (way == GroupAttrWay::mapped)
+    if (way == GroupAttrWay::mapped) {
       if (const int32_t r = tpl_write_group_attr_role(out, state, groups, role, way, attr_name); r != 0)
         return r;
+      if (call.summarized) VU_TRY_RESULT(remember_text_column(state, variable));
+    }
   }
   return 0;
 }
@@ -198,15 +208,10 @@ int32_t write_options(TemplateOut& out, const StatementOptions& options, GraphSt
     }
   }
   (void)tpl_write_pad(out, options, "pad", table.pad);
-  if (const int32_t r = write_groups(out, options, state, table, write_role); r != 0) return r;
+  if (const int32_t r = write_groups(out, options, state, table, call, write_role); r != 0) return r;
   write_display(out, state, table, header);
   if (holds_text(options, table.label_text)) out.option("Label").quoted_text(options.text(table.label_text));
   return 0;
-}
-
-host::Status remember_text_column(GraphState& state, int32_t variable) {
-  if (!state.axis_table_vars) VU_TRY(host::List::create(state.axis_table_vars));
-  return state.axis_table_vars.add(host::Value::int32(variable));
 }
 
 // The statistic's label is shown when STATLABEL asks for it, or when NOSTATLABEL does not

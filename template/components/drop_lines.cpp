@@ -50,10 +50,12 @@ int32_t tpl_write_drop_line(const StatementNode& statement, GraphState& state, h
           write_coordinate(out, options, table.y, {false, y2}, state, table, write_role, y_variable);
       result != 0)
     return result;
-  if (x_variable != 0 || y_variable != 0) {
+  // The point's variables and its label's are carried into summary tables.
+  const int32_t label_variable = options.holds_variable(table.label) ? options.variable(table.label) : 0;
+  for (const int32_t variable : {x_variable, y_variable, label_variable}) {
+    if (variable == 0) continue;
     VU_TRY_RESULT(ensure_list(state.drop_line_vars));
-    if (x_variable != 0) VU_TRY_RESULT(state.drop_line_vars.add(host::Value::int32(x_variable)));
-    if (y_variable != 0) VU_TRY_RESULT(state.drop_line_vars.add(host::Value::int32(y_variable)));
+    VU_TRY_RESULT(state.drop_line_vars.add(host::Value::int32(variable)));
   }
 
   out.text(" /");

@@ -185,6 +185,6 @@ int32_t fit_write_markers(FitWrite& fit) {
   if (fit.flag(flags.data_label))
     if (const int32_t result = write_data_labels(fit); result != 0) return result;
   if (const int32_t result = write_frequency(fit); result != 0) return result;
-  out.text(";");
+  out.text(fit.table.rules.statement_end);
   return out.status().failed() ? host::failure_result(out.status()) : 0;
 }

@@ -163,7 +163,7 @@ class FitWriter {
     if (options_.holds_number(slots_.clm_transparency))
       out_.option("DataTransparency").number(options_.number(slots_.clm_transparency));
     write_band_display();
-    out_.text(";");
+    out_.text(table_.rules.statement_end);
     return out_.status();
   }
 
@@ -248,7 +248,7 @@ class FitWriter {
         return result;
     if (options_.holds_number(slots_.knots))
       out_.option("NKnots").integer(whole(options_.number(slots_.knots)));
-    out_.text(";");
+    out_.text(table_.rules.statement_end);
     return out_.status().failed() ? host::failure_result(out_.status()) : 0;
   }
 

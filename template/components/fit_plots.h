@@ -101,6 +101,9 @@ struct FitRules {
   // The fit line records its X and Y variables here when no earlier plot did; null: not kept.
   uint32_t GraphState::*x_variable = nullptr;
   uint32_t GraphState::*y_variable = nullptr;
+  // What ends the confidence band, the markers and the fit line; the prediction band's own
+  // table says what ends it.
+  std::string_view statement_end = ";";
 };
 
 struct FitPlotTable {

@@ -160,6 +160,6 @@ host::Status tpl_write_prediction_band(GraphState& state, const StatementOptions
     const std::string_view text = options.given(table.label_text) ? options.text(table.label_text) : label;
     VU_TRY(tpl_write_band_legend(out, state, owner, text));
   }
-  out.text(";");
+  out.text(table.statement_end);
   return out.status();
 }

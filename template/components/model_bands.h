@@ -70,6 +70,7 @@ struct PredictionBandTable {
   int32_t label_text;                // CLI="text": the band's legend label
   CatalogueWord word;                // appended to the label: the name of prediction limits
   host::MessageRef<> nothing_drawn;  // NOOUTLINE with NOFILL
+  std::string_view statement_end = ";";  // what closes the band statement
 };
 
 // Writes the "ModelBand" of a fit's prediction limits. `label` holds the confidence level

@@ -239,6 +239,32 @@ host::Status ensure_list(host::List& list) {
   return host::List::create(list);
 }
 
+host::Status tpl_widen_by_line_positions(GraphState& state, AxisExtents& extents, bool horizontal) {
+  struct Axis {
+    LineAxis lines;
+    uint8_t role;
+    uint8_t horizontal_role;
+  };
+  constexpr Axis kAxes[] = {{{true, false}, kRoleX, kRoleY},
+                            {{false, false}, kRoleY, kRoleX},
+                            {{true, true}, kRoleX2, kRoleY2},
+                            {{false, true}, kRoleY2, kRoleX2}};
+  for (const Axis& axis : kAxes) {
+    host::List& list = literal_positions(state, axis.lines);
+    const uint8_t role = horizontal ? axis.horizontal_role : axis.role;
+    if (!list || extents.empty(role)) continue;
+    int32_t count = 0;
+    VU_TRY(list.count(count));
+    for (int32_t i = 1; i <= count; ++i) {
+      host::Value value;
+      bool found = false;
+      VU_TRY(list.get(i, value, found, kArgDouble));
+      if (found) extents.widen(role, value.as_double());
+    }
+  }
+  return {};
+}
+
 int32_t tpl_write_reference_lines(const StatementNode& statement, GraphState& state,
                                   host::Stream& plot_section, const ReferenceLineTable& table,
                                   RoleWriter write_role) {

@@ -34,6 +34,14 @@ host::List& literal_positions(GraphState& state, LineAxis axis);
 // Creates the list of the axis when the run has none yet.
 host::Status ensure_list(host::List& list);
 
+// Widens the data range of each axis by the literal positions of its lines drawn without
+// clipping, so that a view range made from the data takes the lines in. An axis that has no
+// data range gets none from its lines: a range made of the lines alone would cut off the
+// data, and the renderer takes unclipped lines into the range it finds itself. In horizontal
+// charts the extents keep the range drawn on X in the Y pair and that drawn on Y in the X
+// pair (`horizontal`), and the lines widen the pair of the axis they are drawn on.
+host::Status tpl_widen_by_line_positions(GraphState& state, AxisExtents& extents, bool horizontal);
+
 // " name=" and DISCRETEOFFSET= when it is given within -0.5 to 0.5. A value outside that
 // range issues the message and returns false: the caller ends the statement with result 1.
 bool tpl_write_discrete_offset(TemplateOut& out, const StatementOptions& options, int32_t option,

@@ -10,8 +10,8 @@
 #include "host/messages.h"
 #include "host/object_keys.h"
 #include "host/services.h"
-#include "host/text_util.h"
 #include "template/data/readback_common.h"
+#include "template/data/shared_bins.h"
 #include "template/template_status.h"
 
 namespace {
@@ -60,13 +60,12 @@ class ReadBack {
         return host::Status();
       }
       if (graph_.histogram_bins != -1) {
-        double start_width[2] = {0, 0};
-        const int32_t count =
-            util_histogram_bins(extents_.obs_count, extents_.x_min, extents_.x_max, start_width);
+        const SharedHistogramBins shared = tpl_shared_histogram_bins(
+            extents_.obs_count, extents_.x_min, extents_.x_max, graph_.histogram_bins);
         const std::array<std::pair<std::string_view, double>, 3> values{
-            {{"_NBINS_", static_cast<double>(count)},
-             {"_BINSTART_", start_width[0]},
-             {"_BINWIDTH_", start_width[1]}}};
+            {{"_NBINS_", static_cast<double>(shared.count)},
+             {"_BINSTART_", shared.start},
+             {"_BINWIDTH_", shared.width}}};
         for (const auto& [name, value] : values) {
           bins[static_cast<size_t>(bin_records++)] =
               dynamic_record(host::key::property, host::Value::atom(host::make_atom(name)));

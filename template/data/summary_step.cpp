@@ -44,7 +44,6 @@ int32_t host_stat_of(int32_t stat, bool has_response) {
 constexpr size_t kLabelCapacity = 20;
 constexpr size_t kLimitLabelCapacity = 15;
 constexpr int32_t kTypeDouble = 5;
-constexpr int32_t kGroupDisplayCluster = 2;
 constexpr int32_t kLimitSidesUpper = 2;
 constexpr int32_t kLimitSidesLower = 3;
 constexpr int32_t kLimitStatClm = 1;
@@ -398,12 +397,9 @@ host::Status SummaryStep::prepare_category_values(const VarInfo& info) {
 }
 
 host::Status SummaryStep::add_limits(Plot& plot, int32_t n, int64_t variable_handle) {
+  // The plot writer made no limits for bars stacked by a group: every LimitSpec here has
+  // its roles in the template.
   LimitSpec& limit_spec = *plot.limits;
-  if (plot.kind == kSummaryBar && state_.group_var != 0 && state_.group_display != kGroupDisplayCluster) {
-    (void)numbers_.limits_on_stacked_bars();
-    offset_ += 8;
-    return {};
-  }
   limit_spec.work[kMeanOffset] = static_cast<int32_t>(latest_mean_);
   if (limit_spec.sides != kLimitSidesLower) {
     host::Args args;
@@ -475,7 +471,8 @@ host::Status SummaryStep::add_statistics() {
       analysis_made_ = true;
     }
     if (plot.response != 0) {
-      VU_TRY(zero_carried(static_cast<uint32_t>(plot.response)));
+      // A response is still carried when a line, label, tip or table names the variable
+      // itself: its statistic column has a name of its own.
       const VarInfo* info = nullptr;
       VU_TRY(host::get_variable(state_.input_data, plot.response, &info));
       VarInfo described = *info;

@@ -25,7 +25,6 @@ struct SummaryStepTable {
   int32_t frequency_label;  // "Frequency"
   int32_t upper_label;      // upper limit
   int32_t lower_label;      // lower limit
-  host::MessageRef<> limits_on_stacked_bars;
   host::MessageRef<double> alpha_differs;  // with the alpha that holds
   host::MessageRef<> freq_with_several_plots;
   host::MessageRef<> weight_with_several_plots;

@@ -7,6 +7,7 @@
 #include "host/status.h"
 #include "template/data/collection_values.h"
 #include "template/plot/plot_codes.h"
+#include "template/plot/summary_roles.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -53,22 +54,10 @@ void write_column(TemplateOut& out, const GraphState& state, const DataLabelTabl
   write_variable_name(out, state, column, table.name_literals_mark);
 }
 
-// The first entry of the summary lists that summarises `variable`: its statistic and
-// position; position 0 when none does.
-host::Status earlier_summary(GraphState& state, int32_t variable, LabelColumn& found) {
-  found = {};
-  if (!state.summary_responses) return {};
-  int32_t position = 0;
-  VU_TRY(state.summary_responses.find(host::Value::int32(variable), position));
-  if (position <= 0) return {};
-  VU_TRY(list_int(state.summary_stats, position, found.stat));
-  found.ordinal = position;
-  return {};
-}
-
 // DATALABEL=variable. On a summarized chart it shows a summary column when the summary
-// step makes one for the variable; any other variable is carried into the summary table
-// as it is.
+// step makes one for the variable (this chart's response or colour response, or the
+// response of an earlier chart); any other variable is carried into the summary table as it
+// is, under its own name.
 int32_t write_label_variable(TemplateOut& out, GraphState& state, const StatementOptions& options,
                              const DataLabelTable& table, const DataLabelPlot& plot,
                              const LabelColumn& label) {
@@ -76,21 +65,21 @@ int32_t write_label_variable(TemplateOut& out, GraphState& state, const Statemen
   const bool summarized = has(plot.row, kMarkSummarizedChart);
   const bool own_column = variable == options.variable(table.response_option) ||
                           (plot.color_response && variable == options.variable(table.colorresponse_option));
-  LabelColumn column = label;
-  bool summary_column = summarized && own_column;
-  if (summarized && !own_column && table.earlier_summaries) {
-    VU_TRY_RESULT(earlier_summary(state, variable, column));
-    summary_column = column.ordinal > 0;
-  }
-  if (summary_column) {
+  std::string column;
+  if (summarized && own_column) {
     const VarInfo* info = nullptr;
     VU_TRY_RESULT(describe_variable(state, variable, info));
     if (info == nullptr) return 1;
-    write_column(out, state, table,
-                 summary_column_name(column.stat, column.ordinal, host::variable_name(*info)));
-  } else if (const int32_t result = table.write_role(out, " DataLabel=", variable, state, {}); result != 0) {
-    return result;
+    column = summary_column_name(label.stat, label.ordinal, host::variable_name(*info));
+  } else if (summarized) {
+    if (const int32_t result = tpl_earlier_summary_column(state, variable, column); result != 0) return result;
   }
+  if (!column.empty()) {
+    write_column(out, state, table, column);
+    return 0;
+  }
+  if (const int32_t result = table.write_role(out, " DataLabel=", variable, state, {}); result != 0)
+    return result;
   if (summarized && state.plot_carried_vars)
     VU_TRY_RESULT(state.plot_carried_vars.add(host::Value::int32(variable)));
   return 0;

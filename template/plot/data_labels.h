@@ -28,10 +28,6 @@ struct DataLabelTable {
   int32_t fit_policy_option;
   int32_t split_char_option;
   int32_t split_justify_option;
-  // A summarized chart's label variable that an earlier chart summarises (its response or
-  // colour response) names that chart's summary column, the column the summary table has
-  // for it; otherwise the variable is carried into the table as it is.
-  bool earlier_summaries;
 };
 
 // The statement as the data labels see it.

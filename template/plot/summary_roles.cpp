@@ -2,6 +2,7 @@
 
 #include "host/dataset.h"
 #include "host/messages.h"
+#include "template/data/collection_values.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"
@@ -88,4 +89,29 @@ void tpl_fix_run_variable(GraphState& state, const RunVariable& run, int32_t var
     return;
   }
   field = static_cast<uint32_t>(variable);
+}
+
+int32_t tpl_earlier_summary_column(GraphState& state, int32_t variable, std::string& column) {
+  column.clear();
+  int32_t count = 0;
+  VU_TRY_RESULT(summary_entry_count(state, count));
+  for (int32_t position = 1; position <= count; ++position) {
+    int32_t response = 0;
+    VU_TRY_RESULT(list_int(state.summary_responses, position, response));
+    if (response != variable) continue;
+    int32_t stat = 0;
+    VU_TRY_RESULT(list_int(state.summary_stats, position, stat));
+    const VarInfo* info = nullptr;
+    VU_TRY_RESULT(describe_variable(state, variable, info));
+    if (info == nullptr) return 1;
+    column = summary_column_name(stat, position, host::variable_name(*info));
+    return 0;
+  }
+  return 0;
+}
+
+bool tpl_limits_on_stacked_bars(const StatementOptions& options, int32_t summary_kind,
+                                const StackedBarSlots& slots) {
+  if (summary_kind != kSummaryBar || !options.holds_variable(slots.group)) return false;
+  return !(options.holds_number(slots.group_display) && options.code(slots.group_display) == slots.cluster);
 }

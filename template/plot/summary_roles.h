@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "host/messages.h"
 #include "template/graph_state.h"
+#include "template/plot/option_rows.h"
+#include "template/plot/plot_codes.h"
 #include "template/plot/role_writer.h"
 
 class TemplateOut;
@@ -36,3 +39,20 @@ SummaryRole summary_role_of(std::string_view keyword, std::string_view axis_tabl
 // message (854, 6) for a character response (nothing written).
 int32_t tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, SummaryRole role,
                                int32_t stat, int32_t ordinal, const RoleWriterTable& table);
+
+// The summary column that an earlier summarized chart (or axis table) made of `variable`
+// as its response or colour response, or empty when none did. The summary table holds
+// such a variable under that column, so a label or tip that shows the variable names it.
+// Returns 0, 1 when the variable cannot be described, or a negative host status.
+int32_t tpl_earlier_summary_column(GraphState& state, int32_t variable, std::string& column);
+
+// Limits are not drawn on bars stacked by a group: a summarized bar chart with a GROUP= of
+// its own that GROUPDISPLAY= does not cluster. The plot writer decides (and tells the user),
+// so that the limit roles it writes and the limit columns the summary step makes agree.
+struct StackedBarSlots {
+  int32_t group;          // GROUP=
+  int32_t group_display;  // GROUPDISPLAY=
+  int32_t cluster;        // its CLUSTER code
+};
+bool tpl_limits_on_stacked_bars(const StatementOptions& options, int32_t summary_kind,
+                                const StackedBarSlots& slots);

@@ -10,8 +10,8 @@ namespace {
 
 enum class Scan { plain, double_quoted, single_quoted, function_item };
 
-// The statement with its quoted strings and function items blanked out, so that keyword
-// tests see only template words.
+// The statement with its quoted strings and function items blanked out and its words in lower
+// case, so that keyword tests see only template words, however the writers spelled them.
 std::string words_outside_strings(std::string_view statement) {
   std::string words(statement);
   Scan state = Scan::plain;
@@ -25,8 +25,10 @@ std::string words_outside_strings(std::string_view statement) {
           state = Scan::single_quoted;
         else if (original == '{')
           state = Scan::function_item;
-        else
+        else {
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
           continue;
+        }
         break;
       case Scan::double_quoted:
         if (original == '"') state = Scan::plain;

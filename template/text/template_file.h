@@ -19,7 +19,8 @@ struct TemplateFileLine {
 
 // The statements of a template text, each up to and including its ";" (a ";" inside a quoted
 // string or an in-line function item does not end one), with their indentation: a "layout"
-// block's statements stand 3 blanks further in than its "layout" and "endlayout" lines.
+// block's statements stand 3 blanks further in than its "layout" and "endlayout" lines, in
+// whatever case these words are written.
 // Characters after the last ";" that are not blanks form a last line of their own.
 std::vector<TemplateFileLine> tpl_template_file_lines(std::string_view text);
 

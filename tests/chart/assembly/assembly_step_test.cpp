@@ -70,6 +70,16 @@ TEST_F(AssemblyStepTest, TitlesAndFootnotesFrameTheLayout) {
       "endlayout;EntryFootnote \"Both regions\";endgraph;end;");
 }
 
+// Options after a line's last text apply to no text: the host warns, and the lines are drawn
+// as if they were not there.
+TEST_F(AssemblyStepTest, TitleOptionsAfterTheLastTextChangeNothing) {
+  expect_template(
+      "title1 \"Units\" space=3 color=red height=2 bold; footnote1 \"Both regions\" justify=left;"
+      " proc vuchart data=s; series x=month y=units; run;",
+      kHead + "EntryTitle \"Units\";layout overlay /" + kSplitY + ";", "SeriesPlot ",
+      "endlayout;EntryFootnote \"Both regions\";endgraph;end;");
+}
+
 TEST_F(AssemblyStepTest, VerticalBarDeclaresItsDynamicsAndDiscreteAxes) {
   expect_template(
       "proc vuchart data=s; vbar region / response=units; run;",
@@ -259,6 +269,29 @@ TEST_F(AssemblyStepTest, TemplateFileHoldsTheTemplateOneStatementALine) {
   EXPECT_EQ(lines[6], "endgraph;");
   EXPECT_EQ(lines[7], "end;");
   EXPECT_EQ(lines[8], "run;");
+}
+
+// The inset's blocks are written "Layout Gridded"; they are indented like any layout block.
+TEST_F(AssemblyStepTest, TemplateFileIndentsLayoutBlocksWhateverTheirCase) {
+  const std::filesystem::path file = dir / "inset.vu";
+  const emu::StepOutcome outcome = run("proc vuchart data=s tmplout=\"" + file.string() +
+                                       "\"; scatter x=units y=revenue; inset 'Note'; run;");
+  ASSERT_EQ(outcome.return_code, 0);
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[3], "layout overlay /" + std::string(kSplitY) + ";");
+  EXPECT_EQ(lines[4].find("   ScatterPlot "), 0u);
+  EXPECT_EQ(lines[5].find("   Layout Gridded /"), 0u) << lines[5];
+  EXPECT_EQ(lines[6].find("      Layout Gridded"), 0u) << lines[6];
+  EXPECT_EQ(lines[7].find("         Entry "), 0u) << lines[7];
+  EXPECT_EQ(lines[8], "      endlayout;");
+  EXPECT_EQ(lines[9], "   endlayout;");
+  EXPECT_EQ(lines[10], "endlayout;");
+  EXPECT_EQ(lines[11], "endgraph;");
+  EXPECT_EQ(lines[12], "end;");
+  EXPECT_EQ(lines[13], "run;");
 }
 
 TEST_F(AssemblyStepTest, EveryFailingHostCallEndsTheRunCleanly) {

@@ -234,14 +234,23 @@ TEST_F(PlotWriterTest, DataLabelColumnsOfSummarizedCharts) {
   EXPECT_NE(take().find(" DataLabel=_Sum3_Cost_"), std::string::npos)
       << "the colour column, its entry's ordinal";
 
-  // Another chart's response is no column of this chart: the variable is carried as it is.
+  // An earlier chart's response (here the colour response) is in the summary table under
+  // that chart's column; the variable is not carried as well.
   ASSERT_TRUE(host::List::create(state_.plot_carried_vars).ok());
   TestStatement other("VBAR");
   category_roles(other);
   other.variable(opt::vbar::slot::datalabel, kCost).flag(flag::datalabel);
   ASSERT_EQ(write(other), 0);
-  EXPECT_NE(take().find(" DataLabel=Cost"), std::string::npos);
-  EXPECT_EQ(entries(state_.plot_carried_vars), std::vector<int32_t>{kCost});
+  EXPECT_NE(take().find(" DataLabel=_Sum3_Cost_"), std::string::npos);
+  EXPECT_EQ(entries(state_.plot_carried_vars), std::vector<int32_t>{});
+
+  // A variable that no chart summarises is carried into the table as it is.
+  TestStatement carried("VBAR");
+  category_roles(carried);
+  carried.variable(opt::vbar::slot::datalabel, kWeight).flag(flag::datalabel);
+  ASSERT_EQ(write(carried), 0);
+  EXPECT_NE(take().find(" DataLabel=Weight"), std::string::npos);
+  EXPECT_EQ(entries(state_.plot_carried_vars), std::vector<int32_t>{kWeight});
 }
 
 TEST_F(PlotWriterTest, BoxDisplayLists) {

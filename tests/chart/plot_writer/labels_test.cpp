@@ -458,9 +458,10 @@ TEST_F(LabelsTest, GroupedPlotWithATextLabelNamesNoPlacement) {
   EXPECT_TRUE(plain.context().curve_label_written);
 }
 
-// A label whose text would be empty leaves the option out, with its placement: the plot is
-// written as one without a curve label and so gets its name.
-TEST_F(LabelsTest, EmptyCurveLabelsAreLeftOut) {
+// A label the writer finds empty leaves the option out, with its placement: the plot is
+// written as one without a curve label and so gets its name. An empty text the user gives is
+// a curve label: it is written, placed, and takes the place of the plot's name.
+TEST_F(LabelsTest, EmptyCurveLabels) {
   TestStatement density("DENSITY");
   density.variable(slot::x, kSales)
       .flag(flag::curvelabel)
@@ -478,10 +479,16 @@ TEST_F(LabelsTest, EmptyCurveLabelsAreLeftOut) {
   TestStatement series("SERIES");
   xy_roles(series);
   series.flag(flag::curvelabel).text(slot::curvelabel, "");
-  GroupRun empty_text(series, state_);
-  ASSERT_EQ(empty_text.run(write_error_bars_and_curve_labels), 0);
-  EXPECT_EQ(empty_text.text(), "");
-  EXPECT_FALSE(empty_text.context().curve_label_written);
+  ASSERT_EQ(write(series), 0);
+  EXPECT_EQ(take(),
+            "SeriesPlot X=Sales Y=Cost / CurveLabel=\"\" CurveLabelLocation=Inside CurveLabelPosition=End "
+            "LegendLabel=\"Cost\";");
+  // Grouped, the empty text is written alone and the plot keeps its name.
+  GroupRun grouped(series, state_);
+  grouped.context().group_written = true;
+  ASSERT_EQ(grouped.run(write_error_bars_and_curve_labels), 0);
+  EXPECT_EQ(grouped.text(), " CurveLabel=\"\"");
+  EXPECT_FALSE(grouped.context().curve_label_written);
   EXPECT_TRUE(message_ids().empty());
 }
 

@@ -104,6 +104,45 @@ TEST_F(OptionStepTest, MeanBarWithLimitsAndItsStatisticTables) {
       << text;
 }
 
+// The statistic table of labels outside the data area shows the statistic the chart draws:
+// the percentages of a percent chart, not its counts.
+TEST_F(OptionStepTest, StatisticTablesOfChartsWithoutResponseShowTheirStatistic) {
+  struct Case {
+    const char* statement;
+    const char* margin;
+  };
+  const Case cases[] = {
+      {"vbar region / stat=pct datalabel datalabelpos=top;",
+       " innermargin / align=top opaque=true;axistable x=region value=_PERCENT_ / labelPosition=min "
+       "display=(values) LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"},
+      {"vbar region / datalabel datalabelpos=top;",
+       " innermargin / align=top opaque=true;axistable x=region value=_FREQUENCY_ / labelPosition=min "
+       "display=(values) LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"},
+      {"vline region / stat=pct datalabel datalabelpos=bottom;",
+       " innermargin / align=bottom opaque=true;axistable x=region value=_PERCENT_ / labelPosition=min "
+       "display=(values) LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"},
+      {"hbar region / stat=pct datalabel datalabelpos=left;",
+       " innermargin / align=left opaque=true;axistable y=region value=_PERCENT_ /"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = compiled_template(std::string("proc vuchart data=s; ") + c.statement + " run;");
+    EXPECT_NE(text.find(c.margin), std::string::npos) << c.statement << "\n" << text;
+  }
+}
+
+// Bars stacked by a group draw no limits: the label tables show the statistic alone.
+TEST_F(OptionStepTest, StackedGroupedBarsWithLimitsHaveNoLimitTables) {
+  const std::string text = compiled_template(
+      "proc vuchart data=s; vbar region / response=units group=month stat=mean limits=both datalabel; run;",
+      {"854-26"});
+  EXPECT_NE(text.find(" innermargin / align=bottom opaque=true;axistable x=region value=_Mean1_units_ / "
+                      "labelPosition=min class=month display=(label) LabelAttrs=GraphDataText "
+                      "ValueAttrs=GraphDataText; endinnermargin;"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("_ERROR"), std::string::npos) << text;
+}
+
 TEST_F(OptionStepTest, SummarizedLineWithLimitsIsFollowedByItsOverlay) {
   const std::string text =
       compiled_template("proc vuchart data=s; vline region / response=units stat=mean limits=both; run;");

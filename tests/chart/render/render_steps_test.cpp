@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -189,6 +190,192 @@ TEST_F(RenderStepTest, SharedHistogramBinsComeFromAllGroupsAndEveryGroupIsRender
     EXPECT_EQ(values.at("__VIEWMAX__"), y_max);
   }
   EXPECT_TRUE(module_messages().empty());
+}
+
+// Bins shared across BY groups that keep the histograms' own bin count: however many bins
+// are asked for, they span the X range of all groups, so every group's values are counted.
+TEST_F(RenderStepTest, SharedHistogramBinsWithAGivenCountHoldEveryValueOfEveryGroup) {
+  // Group a lies at the low end, group b far above it.
+  std::string csv = "y,g\n";
+  for (int v = 20; v < 60; v += 2) csv += std::to_string(v) + ",a\n";
+  for (int v = 400; v <= 700; v += 5) csv += std::to_string(v) + ",b\n";
+  write_file("h.csv", csv);
+  const std::map<std::string, double> group_sizes = {{"g=a", 20}, {"g=b", 61}};
+  struct Case {
+    const char* statements;
+    double bins;
+  };
+  const Case cases[] = {
+      {"histogram y / nbins=10;", 10},
+      {"histogram y / nbins=2;", 2},
+      {"histogram y / nbins=40;", 40},
+      // A second histogram without a count takes the first one's.
+      {"histogram y / nbins=3; histogram y / name='H2' transparency=0.5;", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    const std::vector<emu::StepOutcome> outcomes =
+        run_program(std::string("proc vuchart data=h uniform=xscale; by g; ") + c.statements + " run;");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].return_code, 0);
+    for (const std::string& problem : outcomes[0].problems) ADD_FAILURE() << problem;
+    // The host numbers its steps across the runs of a test.
+    std::vector<json> records;
+    std::ifstream in(dir_ / "out" / ("step" + std::to_string(host_.step_number()) + ".renders.jsonl"));
+    for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
+    const std::vector<json> renders = with_action(records, "publish", "vuchart");
+    const std::vector<json> copies = with_action(records, "publish", "Base.Document.Table");
+    ASSERT_EQ(renders.size(), 2u);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(dynamics(renders[0]).at("_NBINS_"), c.bins);
+    const std::vector<std::string> lines = {"g=a", "g=b"};
+    for (size_t k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k);
+      int histograms = 0;
+      for (const json& column : copies[k].at("columns")) {
+        const std::string name = column.at("name");
+        if (!name.starts_with("BIN_") || !name.ends_with("__COUNT")) continue;
+        ++histograms;
+        const size_t count = column_index(copies[k], name);
+        double counted = 0;
+        for (const json& row : copies[k].at("rows"))
+          if (row[count].is_number()) counted += row[count].get<double>();
+        EXPECT_EQ(counted, group_sizes.at(lines[k])) << name;
+      }
+      EXPECT_GE(histograms, 1);
+    }
+    EXPECT_TRUE(module_messages().empty());
+    for (const emu::MessageRecord& record : host_.messages())
+      EXPECT_FALSE(record.set == 970 && record.number == 4) << record.text;
+  }
+}
+
+// Axis ranges shared across BY groups take in the lines drawn without clipping, on the axis
+// they are drawn on, and keep the whole data range.
+TEST_F(RenderStepTest, SharedRangesTakeInUnclippedLines) {
+  // x runs from 1 to 4 and y from 1 to 5; the sums of y per h are at most 5.
+  write_file("b.csv", "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,5,b,p\n4,1,b,q\n");
+  struct Case {
+    const char* statements;
+    const char* axis_text;  // the fixed range in the template, or empty
+    double view_max;        // the dynamic Y range's maximum (0: none passed)
+  };
+  const Case cases[] = {
+      // A range fixed from the data: lines inside it leave it, lines beyond it widen it.
+      {"scatter x=x y=y; refline 9 / axis=y noclip; refline 1.5 / axis=x noclip;",
+       "xaxisopts=( type=linear linearopts=( viewmin=1 viewmax=4)) yaxisopts=(labelFitPolicy=Split)"
+       " yaxisopts=( type=linear linearopts=( viewmin=1 viewmax=9))",
+       0},
+      {"scatter x=x y=y; refline 2 3 / axis=y noclip; dropline x=0 y=2 / noclip;",
+       "xaxisopts=( type=linear linearopts=( viewmin=0 viewmax=4)) yaxisopts=(labelFitPolicy=Split)"
+       " yaxisopts=( type=linear linearopts=( viewmin=1 viewmax=5))",
+       0},
+      // Response ranges passed per group.
+      {"vbar h / response=y; refline 30 / noclip;", "", 30},
+      {"vbar h / response=y; refline 3 / noclip;", "", 5},
+      // Horizontal bars draw their response on X.
+      {"hbar h / response=y; refline 30 / axis=x noclip;", "", 30},
+      {"hbar h / response=y; refline 30 / axis=y noclip;", "", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    const std::vector<emu::StepOutcome> outcomes =
+        run_program(std::string("proc vuchart data=b uniform=all; by g; ") + c.statements + " run;");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].return_code, 0);
+    for (const std::string& problem : outcomes[0].problems) ADD_FAILURE() << problem;
+    const std::string step = "step" + std::to_string(host_.step_number());
+    std::ifstream text_file(dir_ / "out" / (step + ".template"));
+    const std::string text((std::istreambuf_iterator<char>(text_file)), std::istreambuf_iterator<char>());
+    if (*c.axis_text != '\0') {
+      EXPECT_NE(text.find(c.axis_text), std::string::npos) << text;
+    }
+    std::ifstream in(dir_ / "out" / (step + ".renders.jsonl"));
+    std::vector<json> records;
+    for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
+    const std::vector<json> drawn =
+        with_action(records, c.view_max != 0 ? "render" : "publish", "vuchart");
+    ASSERT_EQ(drawn.size(), 2u);
+    for (const json& record : drawn) {
+      const std::map<std::string, json> values = dynamics(record);
+      if (c.view_max == 0) {
+        EXPECT_EQ(values.count("__VIEWMAX__"), 0u);
+        continue;
+      }
+      ASSERT_EQ(values.count("__VIEWMAX__"), 1u);
+      EXPECT_EQ(values.at("__VIEWMIN__"), 0.0);
+      EXPECT_EQ(values.at("__VIEWMAX__"), c.view_max);
+    }
+  }
+}
+
+// Every column that the statements beside summarized charts name is in the summary table
+// the graph is drawn from: the column of an earlier chart's statistic, or the variable
+// carried as it is.
+TEST_F(RenderStepTest, ColumnsNamedBesideSummarizedChartsAreInTheTableDrawn) {
+  write_file("s.csv",
+             "m,r,p,units,rev\n1,E,Pens,120,360.5\n1,W,Pens,95,290\n1,E,Books,40,820\n"
+             "2,E,Pens,130,395\n2,W,Books,55,1130.25\n2,W,Pens,88,270\n");
+  struct Case {
+    const char* statements;
+    std::vector<std::pair<std::string, std::string>> named;  // template text, the column it names
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      // A label of an earlier chart's response shows that chart's statistic.
+      {"vbar r / response=rev; vline r / response=units datalabel=rev;",
+       {{" DataLabel=_Sum1_rev_", "_Sum1_rev_"}}, {}},
+      // A later chart's response is carried as it is beside its statistic column.
+      {"vbar r / response=rev datalabel=units; vline r / response=units;", {{" DataLabel=units", "units"}}, {}},
+      {"vbar r / response=rev tip=(units m); vline r / response=units;",
+       {{"_tipvar1_=  units", "units"}, {"_tipvar2_=  m", "m"}}, {}},
+      {"vbar r / response=rev; vline r / response=units tip=(rev);", {{"_tipvar1_=_Sum1_rev_", "_Sum1_rev_"}}, {}},
+      // Lines at a column that an axis table summarises, and their labels.
+      {"vbar r; xaxistable units; refline units / label=p;",
+       {{"ReferenceLine Y=units", "units"}, {"CURVELABEL=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}},
+       {}},
+      {"vline r / response=rev; dropline x='E' y=100 / label=p;", {{" Label=p", "p"}}, {}},
+      {"vline r / response=rev; dropline x=r y=units / label=m;", {{"Y=units", "units"}, {" Label=m", "m"}}, {}},
+      {"vbar r / response=rev; xaxistable units / colorgroup=p;",
+       {{" colorGroup=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}},
+       {}},
+      // Limits of clustered groups have their columns; stacked groups draw none.
+      {"vbar r / response=rev group=p groupdisplay=cluster stat=mean limits=both;",
+       {{" ErrorUpper=_ERRORUPPER1_", "_ERRORUPPER1_"}, {" ErrorLower=_ERRORLOWER1_", "_ERRORLOWER1_"}},
+       {}},
+      {"vbar r / response=rev group=p stat=mean limits=both;", {}, {"854-26"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    const std::vector<emu::StepOutcome> outcomes =
+        run_program(std::string("proc vuchart data=s; ") + c.statements + " run;");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].return_code, 0);
+    for (const std::string& problem : outcomes[0].problems) ADD_FAILURE() << problem;
+    EXPECT_EQ(module_messages(), c.messages);
+    const std::string step = "step" + std::to_string(host_.step_number());
+    std::ifstream text_file(dir_ / "out" / (step + ".template"));
+    const std::string text((std::istreambuf_iterator<char>(text_file)), std::istreambuf_iterator<char>());
+    std::ifstream in(dir_ / "out" / (step + ".renders.jsonl"));
+    std::vector<json> records;
+    for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
+    const std::vector<json> drawn = with_action(records, "render", "vuchart");
+    ASSERT_EQ(drawn.size(), 1u);
+    std::set<std::string> columns;
+    for (const json& column : drawn[0].at("columns")) columns.insert(column.at("name").get<std::string>());
+    for (const auto& [written, column] : c.named) {
+      EXPECT_NE(text.find(written), std::string::npos) << written << " in " << text;
+      EXPECT_EQ(columns.count(column), 1u) << column << " in " << drawn[0].at("columns").dump();
+    }
+    // Stacked bars draw no limits: neither roles nor a legend text that names them.
+    if (!c.messages.empty()) {
+      EXPECT_EQ(text.find("ErrorUpper="), std::string::npos) << text;
+      EXPECT_EQ(text.find("Confidence Limits"), std::string::npos) << text;
+    }
+    // No renderer warning of a column the table does not have.
+    for (const emu::MessageRecord& record : host_.messages())
+      EXPECT_FALSE(record.set == 970 && record.number == 4) << record.text;
+  }
 }
 
 TEST_F(RenderStepTest, HistogramWithoutAnyValueWarnsAndDrawsNothing) {

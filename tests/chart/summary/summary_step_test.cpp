@@ -208,7 +208,10 @@ TEST_F(SummaryStepTest, StacksCloseAtTheEndOfEachByGroupAndEmptyStacksAddNothing
   EXPECT_EQ(results().size(), 2u);
 }
 
-TEST_F(SummaryStepTest, LimitsOnStackedGroupedBarsAreRefusedButNotOnClusters) {
+// The plot writer refuses limits on bars stacked by a group; every LimitSpec that reaches the
+// summary step has its limit roles in the template, so its columns are made whatever the
+// run's group display.
+TEST_F(SummaryStepTest, EveryLimitSpecGetsItsLimitColumnsWhateverTheGroupDisplay) {
   for (uint32_t display : {1u, 2u}) {
     SCOPED_TRACE(display);
     open({character("C", 1), character("G", 2), numeric("V")},
@@ -220,14 +223,12 @@ TEST_F(SummaryStepTest, LimitsOnStackedGroupedBarsAreRefusedButNotOnClusters) {
     ASSERT_TRUE(run().ok());
     std::vector<PublishedTable> t = tables();
     ASSERT_EQ(t.size(), 1u);
-    const bool refused = display == 1;
-    EXPECT_EQ(message_count("854-26"), refused ? 1 : 0);
-    EXPECT_EQ(std::count(t[0].names.begin(), t[0].names.end(), "_ERRORUPPER1_"), refused ? 0 : 1);
-    if (!refused) {
-      // g1: mean 4, standard error 1.
-      EXPECT_DOUBLE_EQ(t[0].number(0, "_ERRORUPPER1_"), 5);
-      EXPECT_DOUBLE_EQ(t[0].number(0, "_ERRORLOWER1_"), 3);
-    }
+    EXPECT_EQ(message_count("854-26"), 0);
+    EXPECT_EQ(t[0].names,
+              (std::vector<std::string>{"C", "G", "_Mean1_V_", "_ERRORUPPER1_", "_ERRORLOWER1_"}));
+    // g1: mean 4, standard error 1.
+    EXPECT_DOUBLE_EQ(t[0].number(0, "_ERRORUPPER1_"), 5);
+    EXPECT_DOUBLE_EQ(t[0].number(0, "_ERRORLOWER1_"), 3);
     next_case();
   }
 }
@@ -412,7 +413,8 @@ TEST_F(SummaryStepTest, StatisticLabelFlagNamesTheStatistic) {
 TEST_F(SummaryStepTest, CarriedVariablesFollowTheStatisticsOnce) {
   open_heights();
   plot("Height", kStatMean);
-  // The URL list repeats the category and the response; only Weight is carried.
+  // The URL list repeats the category, which is a class column already, and the response,
+  // which is carried under its own name beside its statistic column.
   state_.carried_vars = [&] {
     host::List list;
     EXPECT_TRUE(host::List::create(list).ok());
@@ -423,9 +425,10 @@ TEST_F(SummaryStepTest, CarriedVariablesFollowTheStatisticsOnce) {
   ASSERT_TRUE(run().ok());
   std::vector<PublishedTable> t = tables();
   ASSERT_EQ(t.size(), 1u);
-  EXPECT_EQ(t[0].names, (std::vector<std::string>{"C", "_Mean1_Height_", "Weight"}));
+  EXPECT_EQ(t[0].names, (std::vector<std::string>{"C", "_Mean1_Height_", "Weight", "Height"}));
   ASSERT_EQ(t[0].rows.size(), 2u);
   EXPECT_FALSE(t[0].is_null(0, "Weight"));
+  EXPECT_FALSE(t[0].is_null(0, "Height"));
 }
 
 // Every failable host call of a summary step with a percent pass or a category-sort pass

@@ -330,8 +330,22 @@ TEST_F(GraphicsTest, OptionsAfterTheLastTextAreAWarning) {
       EXPECT_EQ(added, std::vector<std::string>{c.warning});
     }
   }
-  // The line is kept as written.
+  // The line is kept as written, without the options that apply to no text.
   EXPECT_EQ(line_of('F', 2).str(), "a b");
+  const Line footnote = line_of('F', 2);
+  ASSERT_EQ(footnote.item_bytes, static_cast<int32_t>(3 * sizeof(TitleItem)));
+  EXPECT_EQ(footnote.items[0].code, 'T');
+  EXPECT_EQ(footnote.items[1].code, 'J');
+  EXPECT_EQ(footnote.items[2].code, 'T');
+  EXPECT_EQ(count_of('N'), 0) << "a note of options alone adds no line";
+  statement("title1 'Heights' color=blue bold", 5);
+  EXPECT_EQ(line_of('T', 1).str(), "Heights");
+  EXPECT_EQ(line_of('T', 1).item_bytes, 0);
+  // Options alone clear the lines from their number on, as an empty statement does.
+  statement("title2 'b'", 6);
+  statement("title2 height=3 font='Arial'", 7);
+  EXPECT_EQ(line_of('T', 2).text, nullptr);
+  EXPECT_EQ(line_of('T', 1).str(), "Heights");
 }
 
 TEST_F(GraphicsTest, NotesCountInOrderOfEntryAndCanBeCleared) {

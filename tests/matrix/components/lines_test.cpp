@@ -291,7 +291,8 @@ TEST_F(LineTest, DropLines) {
     EXPECT_EQ(result_, 0) << c.statement;
   }
   EXPECT_TRUE(message_ids().empty());
-  EXPECT_EQ(entries(state_.drop_line_vars), (std::vector<int32_t>{kSales, kCost}));
+  // The point's variables and the label's: a summary table carries them.
+  EXPECT_EQ(entries(state_.drop_line_vars), (std::vector<int32_t>{kSales, kCost, kRegion}));
   // No legend entry is recorded for a drop line.
   int32_t names = 0;
   ASSERT_TRUE(state_.legend_names.count(names).ok());

@@ -183,7 +183,9 @@ TEST_F(MatrixSummaryTest, FreqWeightAlphaAndStackedLimitWarnings) {
   EXPECT_EQ(t[0].labels[4], "Lower Limit");
 }
 
-TEST_F(MatrixSummaryTest, LimitsOnStackedGroupedBarsAreDroppedWithAWarning) {
+// The plot writer refuses limits on bars stacked by a group: a LimitSpec that reaches the
+// summary step gets its columns, as its roles are in the template.
+TEST_F(MatrixSummaryTest, ALimitSpecOfAGroupedBarGetsItsLimitColumns) {
   open({character("P", 1), character("C", 1), character("G", 2), numeric("V")},
        {{"A", "x", "g1", "1"}, {"A", "x", "g1", "3"}, {"A", "x", "g2", "5"}}, {"P"});
   state_.category_var = static_cast<uint32_t>(var("C"));
@@ -191,10 +193,10 @@ TEST_F(MatrixSummaryTest, LimitsOnStackedGroupedBarsAreDroppedWithAWarning) {
   state_.group_display = 1;
   plot("V", kStatMean, kSummaryBar, 1);
   ASSERT_TRUE(run().ok());
-  EXPECT_EQ(message_count("860-26"), 1);
+  EXPECT_EQ(message_count("860-26"), 0);
   const std::vector<Published> t = tables();
   ASSERT_EQ(t.size(), 1u);
-  EXPECT_EQ(t[0].names, (std::vector<std::string>{"P", "C", "G", "_Mean1_V_"}));
+  EXPECT_EQ(t[0].names, (std::vector<std::string>{"P", "C", "G", "_Mean1_V_", "_ERRORUPPER1_", "_ERRORLOWER1_"}));
 }
 
 // A failed summary run of the percent pass ends the step with its status, reported through

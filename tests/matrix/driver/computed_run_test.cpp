@@ -124,5 +124,66 @@ TEST_F(ComputedRunTest, ByGroupsAndPanelsShareOneSetOfHistogramBins) {
   }
 }
 
+// Histograms that keep their own bin count still share the bins of all BY groups and cells:
+// the count's bins span the whole range, so no cell loses a value.
+struct BinCountCase {
+  const char* name;
+  const char* statements;
+  double bins;
+};
+
+class SharedBinCountTest : public ComputedRunTest, public ::testing::WithParamInterface<BinCountCase> {};
+
+TEST_P(SharedBinCountTest, EveryCellCountsAllItsValues) {
+  const BinCountCase& c = GetParam();
+  // Three islands of depths, the BY group splitting the years: each cell its own span.
+  std::string csv = "year,island,depth\n";
+  struct Cell {
+    int year;
+    const char* island;
+    double from, step;
+    int n;
+  };
+  const Cell cells[] = {{1, "Biscoe", 13.1, 0.3, 12}, {1, "Dream", 17.0, 0.25, 9},
+                        {2, "Biscoe", 14.0, 0.2, 7},  {2, "Torgersen", 19.5, 0.1, 20}};
+  for (const Cell& cell : cells)
+    for (int i = 0; i < cell.n; ++i)
+      csv += std::to_string(cell.year) + "," + cell.island + "," + std::to_string(cell.from + i * cell.step) + "\n";
+  write_file("penguins.csv", csv);
+  const emu::StepOutcome outcome =
+      run(std::string("proc vumatrix data=penguins; by year; panelby island; ") + c.statements + " run;");
+  EXPECT_EQ(outcome.return_code, 0);
+  for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
+  EXPECT_EQ(module_messages(), Messages{});
+  for (const emu::MessageRecord& record : host.messages())
+    EXPECT_FALSE(record.set == 970 && record.number == 4) << record.text;
+
+  std::set<std::string> bin_values;
+  for (const Json& cell : records("publish", "vumatrix"))
+    if (!cell.at("dynamic").empty()) bin_values.insert(cell.at("dynamic").dump());
+  ASSERT_EQ(bin_values.size(), 1u);
+  const Json dynamic = Json::parse(*bin_values.begin());
+  ASSERT_EQ(dynamic.size(), 3u);
+  EXPECT_EQ(dynamic[0].at("name"), "_nbins_");
+  EXPECT_EQ(dynamic[0].at("value").get<double>(), c.bins);
+
+  const std::vector<Json> tables = records("publish", "Base.Document.Table");
+  ASSERT_EQ(tables.size(), std::size(cells));
+  for (size_t t = 0; t < tables.size(); ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(numbers(tables[t], column_of(tables[t], "BIN_", "__X")).size(), static_cast<size_t>(c.bins));
+    EXPECT_EQ(total(numbers(tables[t], column_of(tables[t], "BIN_", "__COUNT"))), cells[t].n);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, SharedBinCountTest,
+    ::testing::Values(BinCountCase{"TwoBins", "histogram depth / nbins=2;", 2},
+                      BinCountCase{"TenBins", "histogram depth / nbins=10;", 10},
+                      BinCountCase{"ManyBins", "histogram depth / nbins=60;", 60},
+                      // The density's own bins follow the histogram's count.
+                      BinCountCase{"WithDensity", "histogram depth / nbins=3; density depth;", 3}),
+    [](const ::testing::TestParamInfo<BinCountCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace matrix_test

@@ -31,7 +31,8 @@ class LinesAndTablesTest : public MatrixStepTest {
   // The dynamic values of each render record of the step.
   std::vector<std::map<std::string, json>> render_values() const {
     std::vector<std::map<std::string, json>> records;
-    std::ifstream in(out_dir / "step1.renders.jsonl");
+    // The host numbers its steps across the runs of a test.
+    std::ifstream in(out_dir / ("step" + std::to_string(host.step_number()) + ".renders.jsonl"));
     for (std::string line; std::getline(in, line);) {
       const json record = json::parse(line);
       std::map<std::string, json> values;
@@ -44,7 +45,7 @@ class LinesAndTablesTest : public MatrixStepTest {
   // The column names of each render record's table.
   std::vector<std::vector<std::string>> render_columns() const {
     std::vector<std::vector<std::string>> tables;
-    std::ifstream in(out_dir / "step1.renders.jsonl");
+    std::ifstream in(out_dir / ("step" + std::to_string(host.step_number()) + ".renders.jsonl"));
     for (std::string line; std::getline(in, line);) {
       std::vector<std::string> names;
       for (const json& column : json::parse(line).value("columns", json::array()))
@@ -84,17 +85,54 @@ TEST_F(LinesAndTablesTest, LinesAndATableInEveryPanelCell) {
       " EndInnerMargin;" +
           kEnd);
 
-  // The literal positions of the unclipped lines make the ranges of every render (a scatter
-  // plot's own values widen no range); the clipped line at 100 does not.
+  // The run finds no data range of a scatter plot's own: the lines alone make no view range,
+  // which would cut off the data; the renderer takes the unclipped lines in itself.
   const auto records = render_values();
   ASSERT_FALSE(records.empty());
-  for (const auto& values : records) {
-    ASSERT_EQ(values.count("_xviewmin_"), 1u);
-    ASSERT_EQ(values.count("_yviewmin_"), 1u);
-    EXPECT_EQ(values.at("_xviewmin_"), -4);
-    EXPECT_EQ(values.at("_xviewmax_"), 7);
-    EXPECT_EQ(values.at("_yviewmin_"), -1);
-    EXPECT_EQ(values.at("_yviewmax_"), 9);
+  for (const auto& values : records)
+    for (const char* name : {"_xviewmin_", "_xviewmax_", "_yviewmin_", "_yviewmax_"})
+      EXPECT_EQ(values.count(name), 0u) << name;
+}
+
+// Unclipped lines widen the data range of the axis they are drawn on, and never narrow it.
+TEST_F(LinesAndTablesTest, UnclippedLinesWidenTheDataRangeOfTheirAxis) {
+  struct Case {
+    const char* statements;
+    std::map<std::string, double> ranges;  // every view-range value the renders get
+  };
+  // x runs from 1 to 3 and y from 2 to 5; the sums of y per g are 5 (a) and 5 (b).
+  const Case cases[] = {
+      // No data range: no view range, whatever the lines.
+      {"panelby g; scatter x=x y=y; refline 100 150 / axis=y noclip;", {}},
+      // In a BY run the data scan gives the ranges: lines inside them leave them as they are.
+      {"by g; panelby h; scatter x=x y=y; refline 2.5 4 / noclip; refline 1.5 / axis=x noclip;",
+       {{"_xviewmin_", 1}, {"_xviewmax_", 3}, {"_yviewmin_", 2}, {"_yviewmax_", 5}}},
+      {"by g; panelby h; scatter x=x y=y; refline 9 / noclip; dropline x=7 y=0 / noclip;",
+       {{"_xviewmin_", 1}, {"_xviewmax_", 7}, {"_yviewmin_", 0}, {"_yviewmax_", 9}}},
+      // The clipped line widens nothing.
+      {"by g; panelby h; scatter x=x y=y; refline 9;",
+       {{"_xviewmin_", 1}, {"_xviewmax_", 3}, {"_yviewmin_", 2}, {"_yviewmax_", 5}}},
+      {"panelby h; vbar g / response=y; refline 3 / noclip;", {{"_yviewmin_", 0}, {"_yviewmax_", 5}}},
+      {"panelby h; vbar g / response=y; refline 30 / noclip;", {{"_yviewmin_", 0}, {"_yviewmax_", 30}}},
+      // Horizontal bars draw their response on X.
+      {"panelby h; hbar g / response=y; refline 30 / axis=x noclip;", {{"_xviewmin_", 0}, {"_xviewmax_", 30}}},
+      {"panelby h; hbar g / response=y; refline 30 / axis=y noclip;", {{"_xviewmin_", 0}, {"_xviewmax_", 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    compiled_template(std::string("proc vumatrix data=a; ") + c.statements + " run;");
+    const auto records = render_values();
+    bool drawn = false;
+    for (const auto& values : records) {
+      // The renders of the cells read back before the drawing pass no ranges.
+      if (values.count("_panelnum_") == 0) continue;
+      drawn = true;
+      std::map<std::string, double> ranges;
+      for (const auto& [name, value] : values)
+        if (name.find("view") != std::string::npos) ranges[name] = value.get<double>();
+      EXPECT_EQ(ranges, c.ranges);
+    }
+    EXPECT_TRUE(drawn);
   }
 }
 
@@ -143,6 +181,58 @@ TEST_F(LinesAndTablesTest, ColumnsOfLinesAreCarriedOnceIntoTheSummaryTables) {
   ASSERT_FALSE(tables.empty());
   for (const std::vector<std::string>& names : tables) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "x"), 1) << ::testing::PrintToString(names);
+  }
+}
+
+// Every column that the statements beside summarized charts name is in the tables drawn:
+// the column of an earlier chart's statistic, or the variable carried as it is.
+TEST_F(LinesAndTablesTest, ColumnsNamedBesideSummarizedChartsAreInTheTablesDrawn) {
+  write_file("s.csv",
+             "m,r,p,units,rev\n1,E,Pens,120,360.5\n1,W,Pens,95,290\n1,E,Books,40,820\n"
+             "2,E,Pens,130,395\n2,W,Books,55,1130.25\n2,W,Pens,88,270\n");
+  struct Case {
+    const char* statements;
+    std::vector<std::pair<std::string, std::string>> named;  // template text, the column it names
+    Messages messages;
+  };
+  const Case cases[] = {
+      {"vbar r / response=rev; vline r / response=units datalabel=rev;",
+       {{" DataLabel=_Sum1_rev_", "_Sum1_rev_"}}, {}},
+      {"vbar r / response=rev datalabel=units; vline r / response=units;", {{" DataLabel=units", "units"}}, {}},
+      {"vbar r / response=rev tip=(units p); vline r / response=units;",
+       {{"_tipvar1_=  units", "units"}, {"_tipvar2_=  p", "p"}}, {}},
+      {"vbar r / response=rev; vline r / response=units tip=(rev);", {{"_tipvar1_=_Sum1_rev_", "_Sum1_rev_"}}, {}},
+      {"vbar r; colaxistable units; refline units / label=p;",
+       {{"ReferenceLine Y=units", "units"}, {"CURVELABEL=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}},
+       {}},
+      {"vline r / response=rev; dropline x='E' y=100 / label=p;", {{" Label=p", "p"}}, {}},
+      {"vline r / response=rev; dropline x=r y=units / label=m;", {{"Y=units", "units"}, {" Label=m", "m"}}, {}},
+      {"vbar r / response=rev; colaxistable units / colorgroup=p;",
+       {{" colorGroup=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}},
+       {}},
+      {"vbar r / response=rev group=p groupdisplay=cluster stat=mean limits=both;",
+       {{" ErrorUpper=_ERRORUPPER1_", "_ERRORUPPER1_"}, {" ErrorLower=_ERRORLOWER1_", "_ERRORLOWER1_"}},
+       {}},
+      {"vbar r / response=rev group=p stat=mean limits=both;", {}, {"860-26"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    const std::string text =
+        compiled_template(std::string("proc vumatrix data=s; panelby m; ") + c.statements + " run;", c.messages);
+    const auto tables = render_columns();
+    ASSERT_FALSE(tables.empty());
+    for (const auto& [written, column] : c.named) {
+      EXPECT_NE(text.find(written), std::string::npos) << written << " in " << text;
+      for (const std::vector<std::string>& names : tables)
+        EXPECT_EQ(std::count(names.begin(), names.end(), column), 1) << column << " in "
+                                                                      << ::testing::PrintToString(names);
+    }
+    if (!c.messages.empty()) {
+      EXPECT_EQ(text.find("ErrorUpper="), std::string::npos) << text;
+      EXPECT_EQ(text.find("Confidence Limits"), std::string::npos) << text;
+    }
+    for (const emu::MessageRecord& record : host.messages())
+      EXPECT_FALSE(record.set == 970 && record.number == 4) << record.text;
   }
 }
 

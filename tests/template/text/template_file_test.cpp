@@ -38,6 +38,26 @@ TEST(TemplateFileLines, LayoutsAreIndented) {
   EXPECT_EQ(file_body("endgraph;end;"), "endgraph;\nend;\n");
 }
 
+// The writers spell the layout words in several cases; each opens or closes a block.
+TEST(TemplateFileLines, LayoutWordsInAnyCase) {
+  EXPECT_EQ(file_body("layout overlay / x=1;Layout Gridded / Border=true;Entry \"Layout here\";EndLayout;"
+                      " Layout Overlay /  walldisplay=none; AxisTable Value=w; endlayout;LAYOUT GRIDDED;"
+                      "entry \"a\";ENDLAYOUT;endlayout;endgraph;end;"),
+            "layout overlay / x=1;\n"
+            "   Layout Gridded / Border=true;\n"
+            "      Entry \"Layout here\";\n"
+            "   EndLayout;\n"
+            "    Layout Overlay /  walldisplay=none;\n"
+            "       AxisTable Value=w;\n"
+            "    endlayout;\n"
+            "   LAYOUT GRIDDED;\n"
+            "      entry \"a\";\n"
+            "   ENDLAYOUT;\n"
+            "endlayout;\n"
+            "endgraph;\n"
+            "end;\n");
+}
+
 TEST(TemplateFileLines, QuotedTextNeitherSplitsNorEndsNorIndents) {
   EXPECT_EQ(file_body("entrytitle \"the end; really\";entry \"my layout here\";x='a;''b'n;"
                       "entry \"p\" {unicode ';'x} \"q\";endgraph;end;"),

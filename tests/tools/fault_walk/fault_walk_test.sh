@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs tools/fault-walk.sh over a scripted program with a stand-in vuhost and checks which
-# runs it flags, with several runs at a time and with one, and that --lib is the folder the
-# runs read.
+# runs it flags, with several runs at a time and with one, that a run that could not start
+# is run once more, and that --lib is the folder the runs read.
 # Usage: fault_walk_test.sh PATH/TO/fault-walk.sh
 set -uo pipefail
 walk=$1
@@ -36,7 +36,10 @@ steps --fail-call 5: left behind; NOTE: host: step left a problem: 1 live object
 steps --fail-call 7: the step that met the failure of method 147 of /root never ended (vuhost status 139)
 steps --fail-call 8: return code 0 after the failure of method 147 of /root, with no note and a graph that differs from the clean run's
 == steps.vu: 10 failable calls walked"
+# A run that cannot start is run once more.
+touch "$work/prog/flaky"
 for jobs in 1 4; do
+  rm -f "$work/prog/started."*
   out=$("$walk" -j "$jobs" "$work/build" "$work/prog/steps.vu")
   code=$?
   check "findings with -j $jobs" "$expected" "$(grep -v '^fault walk:' <<<"$out")"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Stands in for `vuhost run PROGRAM --lib DIR --out DIR [--fail-call N]`. The program is a
 # table: "N OUTCOME" a line says how the step goes when its Nth call fails; a step makes as
-# many failable calls as the table has lines. The library folder must hold the file `data`.
+# many failable calls as the table has lines. The library folder must hold the file `data`,
+# and the first line must set the clock as the walk does.
 set -u
 shift  # run
 program=$1; shift
@@ -19,7 +20,15 @@ if [ ! -f "$lib/data" ]; then
   echo "ERROR: The data set cannot be opened."
   end 112
 fi
-outcome=$(awk -v n="$n" '$1 == n { print $2 }' "$program")
+# The walk sets the clock on the first line.
+grep -q "^options clock='2001-02-03 04:05:06'; 1 silent$" "$program" || { echo "ERROR: the clock is not set."; end 112; }
+# A run past the table fails to start once when the library folder asks for it.
+if [ -f "$lib/flaky" ] && [ ! -f "$lib/started.$n" ] && [ -z "$(awk -v n="$n" '$NF != "" && NR == n' "$program")" ] &&
+  [ "$n" -gt 0 ]; then
+  touch "$lib/started.$n"
+  exit 126
+fi
+outcome=$(awk -v n="$n" '{ sub(/^options [^;]*; /, "") } $1 == n { print $2 }' "$program")
 if [ "$n" -gt 0 ] && [ -n "$outcome" ]; then
   echo "NOTE: host: injected failure of call $n (method 147 of /root)"
 fi

@@ -1,5 +1,5 @@
 // Axis statements in whole VUCHART steps: the option lists in the compiled template, and
-// every failing host call of an axis-heavy run ending cleanly.
+// every failing host call of an axis-heavy run ending the step with an error.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -100,7 +100,7 @@ TEST_F(AxisStepTest, TooManyTickValuesAreDroppedWithTheirMessage) {
                  {"860-49"});
 }
 
-TEST_F(AxisStepTest, EveryFailingHostCallOfAnAxisRunEndsCleanly) {
+TEST_F(AxisStepTest, EveryFailingHostCallOfAnAxisRunEndsTheStep) {
   auto logged = [&](const std::string& text) {
     return std::any_of(host.log_lines().begin(), host.log_lines().end(),
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
@@ -114,10 +114,10 @@ TEST_F(AxisStepTest, EveryFailingHostCallOfAnAxisRunEndsCleanly) {
       break;
     }
     ++failed_calls;
-    // The axis writers' results are not the driver's to test: a run may still end done.
+    // No failure is passed over: without an axis list the graph would fall back to the
+    // default axes and the step would still end done.
     const int32_t code = outcome.return_code;
-    EXPECT_TRUE(code == 0 || code == 112 || code == 1016 || code == 1012)
-        << "call " << n << " ended " << code;
+    EXPECT_TRUE(code == 112 || code == 1016 || code == 1012) << "call " << n << " ended " << code;
     for (const std::string& problem : outcome.problems) {
       if (code == 1012 && problem == "pool A: 1 block(s) left at step end") continue;
       EXPECT_NE(problem.find("injected"), std::string::npos) << "call " << n << " left: " << problem;

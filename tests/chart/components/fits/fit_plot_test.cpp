@@ -80,101 +80,101 @@ class FitPlotTest : public ComponentTest {
 };
 
 TEST_F(FitPlotTest, RegressionLinesAndTheirBands) {
-  const std::string scatter = "ScatterPlot X=x Y=y /;";
+  const std::string scatter = "ScatterPlot X=x Y=y /; ";
   const Case cases[] = {
       {"reg x=x y=y",
-       scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2;"},
+       scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2; "},
       {"reg x=x y=y / degree=2",
-       scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Degree=2;"},
+       scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Degree=2; "},
       {"reg x=x y=y / degree=1",
-       scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Degree=1 Maxpoints=2;"},
+       scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Degree=1 Maxpoints=2; "},
       {"reg x=x y=y / maxpoints=50",
-       scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=50;"},
+       scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=50; "},
       {"reg x=x y=y / clm",
-       "ModelBand \"B1\" /  Name=\"MODELBAND\" LegendLabel=\"" + kLevel + "Confidence Limits\";" + scatter +
-           "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" clm=\"B1\";"},
+       "ModelBand \"B1\" /  Name=\"MODELBAND\" LegendLabel=\"" + kLevel + "Confidence Limits\"; " + scatter +
+           "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" clm=\"B1\"; "},
       // The prediction band comes first and takes the default outline of prediction limits.
       {"reg x=x y=y / clm cli",
        "ModelBand \"B1\" /  display=(outline) OutLineAttrs=GraphPredictionLimits Name=\"MODELBAND\""
        " LegendLabel=\"" +
-           kLevel + "Prediction Limits\";ModelBand \"B2\" /  Name=\"MODELBAND1\" LegendLabel=\"" + kLevel +
-           "Confidence Limits\";" + scatter +
-           "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" clm=\"B2\" cli=\"B1\";"},
+           kLevel + "Prediction Limits\"; ModelBand \"B2\" /  Name=\"MODELBAND1\" LegendLabel=\"" + kLevel +
+           "Confidence Limits\"; " + scatter +
+           "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" clm=\"B2\" cli=\"B1\"; "},
       {"reg x=x y=y / clm alpha=0.1",
-       "ModelBand \"B1\" /  Name=\"MODELBAND\" LegendLabel=\"90" + kPercent + " Confidence Limits\";" +
+       "ModelBand \"B1\" /  Name=\"MODELBAND\" LegendLabel=\"90" + kPercent + " Confidence Limits\"; " +
            scatter +
-           "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" clm=\"B1\" Alpha=0.1;"},
+           "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" clm=\"B1\" Alpha=0.1; "},
       {"reg x=x y=y / cli='Range \"R\"' clm='Mean' nolegclm",
        "ModelBand \"B1\" /  display=(outline) OutLineAttrs=GraphPredictionLimits Name=\"MODELBAND\""
        " LegendLabel=\"Range " +
-           kQuote + "R" + kQuote + "\";ModelBand \"B2\" / ;" + scatter +
-           "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" clm=\"B2\" cli=\"B1\";"},
+           kQuote + "R" + kQuote + "\"; ModelBand \"B2\" / ; " + scatter +
+           "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" clm=\"B2\" cli=\"B1\"; "},
       {"reg x=x y=y / clm clmtransparency=0.4 x2axis y2axis nolegclm",
-       "ModelBand \"B1\" /  xaxis=x2 yaxis=y2 DataTransparency=0.4;"
-       "ScatterPlot X=x Y=y / xaxis=x2 yaxis=y2;RegressionPlot X=x Y=y / xaxis=x2 yaxis=y2 NAME=\"REG\""
-       " LegendLabel=\"Regression\" clm=\"B1\";"},
-      {"reg x=x y=y / nolegfit", scatter + "RegressionPlot X=x Y=y / Maxpoints=2;"},
+       "ModelBand \"B1\" /  xaxis=x2 yaxis=y2 DataTransparency=0.4; "
+       "ScatterPlot X=x Y=y / xaxis=x2 yaxis=y2; RegressionPlot X=x Y=y / xaxis=x2 yaxis=y2 NAME=\"REG\""
+       " LegendLabel=\"Regression\" clm=\"B1\"; "},
+      {"reg x=x y=y / nolegfit", scatter + "RegressionPlot X=x Y=y / Maxpoints=2; "},
       {"reg x=x y=y / name='f\"1' legendlabel='A & B'", scatter + "RegressionPlot X=x Y=y / NAME=\"f" +
                                                             kQuote +
                                                             "1\" LegendLabel=\"A (*ESC*){unicode '0026'x} B\""
-                                                            " Maxpoints=2;"},
+                                                            " Maxpoints=2; "},
       {"reg x=x y=y / weight=v",
-       "ScatterPlot X=x Y=y / Freq=eval(ifn(v>0,1,0));RegressionPlot X=x Y=y / NAME=\"REG\""
-       " LegendLabel=\"Regression\" Weight=v Maxpoints=2;"},
+       "ScatterPlot X=x Y=y / Freq=eval(ifn(v>0,1,0)); RegressionPlot X=x Y=y / NAME=\"REG\""
+       " LegendLabel=\"Regression\" Weight=v Maxpoints=2; "},
       {"reg x=x y=y / freq=v weight=x",
-       "ScatterPlot X=x Y=y / Freq=eval(ifn(x>0,v,.));RegressionPlot X=x Y=y / NAME=\"REG\""
-       " LegendLabel=\"Regression\" Weight=x Maxpoints=2 Freq=v;"},
+       "ScatterPlot X=x Y=y / Freq=eval(ifn(x>0,v,.)); RegressionPlot X=x Y=y / NAME=\"REG\""
+       " LegendLabel=\"Regression\" Weight=x Maxpoints=2 Freq=v; "},
       {"reg x=x y=y / nomarkers",
-       "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2;"},
+       "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2; "},
       {"reg x=x y=y / lineattrs=GraphData4(thickness=2px pattern=dash color=red) transparency=0.5",
-       "ScatterPlot X=x Y=y / DataTransparency=0.5;RegressionPlot X=x Y=y / DataTransparency=0.5"
+       "ScatterPlot X=x Y=y / DataTransparency=0.5; RegressionPlot X=x Y=y / DataTransparency=0.5"
        " Lineattrs=GraphData4( Color=CXFF0000 Pattern=20 Thickness=2px) NAME=\"REG\""
-       " LegendLabel=\"Regression\" Maxpoints=2;"},
+       " LegendLabel=\"Regression\" Maxpoints=2; "},
   };
   run_cases(cases);
 }
 
 TEST_F(FitPlotTest, LoessAndPenalizedSplineOptions) {
-  const std::string scatter = "ScatterPlot X=x Y=y /;";
+  const std::string scatter = "ScatterPlot X=x Y=y /; ";
   const Case cases[] = {
       {"loess x=x y=y / smooth=0.4 interpolation=linear reweight=3 degree=2 maxpoints=80",
        scatter + "LoessPlot X=x Y=y / Smooth=0.4 NAME=\"LOESS\" LegendLabel=\"Loess, Smooth=0.4\" Degree=2"
-                 " Reweight=3 Interpolation=Linear Maxpoints=80;"},
+                 " Reweight=3 Interpolation=Linear Maxpoints=80; "},
       {"loess x=x y=y / interpolation=cubic",
-       scatter + "LoessPlot X=x Y=y / NAME=\"LOESS\" LegendLabel=\"Loess\" Interpolation=Cubic;"},
+       scatter + "LoessPlot X=x Y=y / NAME=\"LOESS\" LegendLabel=\"Loess\" Interpolation=Cubic; "},
       // LOESS never takes the two-point default of a straight line.
       {"loess x=x y=y / clm", "ModelBand \"B1\" /  Name=\"MODELBAND\" LegendLabel=\"" + kLevel +
-                                  "Confidence Limits\";" + scatter +
-                                  "LoessPlot X=x Y=y / NAME=\"LOESS\" LegendLabel=\"Loess\" clm=\"B1\";"},
+                                  "Confidence Limits\"; " + scatter +
+                                  "LoessPlot X=x Y=y / NAME=\"LOESS\" LegendLabel=\"Loess\" clm=\"B1\"; "},
       {"pbspline x=x y=y / nknots=7 smooth=2 degree=3 freq=v",
-       scatter.substr(0, scatter.size() - 1) + " Freq=v;PBSplinePlot X=x Y=y / Smooth=2 NAME=\"PBSPLINE\""
+       scatter.substr(0, scatter.size() - 2) + " Freq=v; PBSplinePlot X=x Y=y / Smooth=2 NAME=\"PBSPLINE\""
                                                " LegendLabel=\"Penalized B-Spline, Smooth=2\" Degree=3 Freq=v"
-                                               " NKnots=7;"},
+                                               " NKnots=7; "},
       {"pbspline x=x y=y / cli nolegcli",
-       "ModelBand \"B1\" /  display=(outline) OutLineAttrs=GraphPredictionLimits;" + scatter +
-           "PBSplinePlot X=x Y=y / NAME=\"PBSPLINE\" LegendLabel=\"Penalized B-Spline\" cli=\"B1\";"},
+       "ModelBand \"B1\" /  display=(outline) OutLineAttrs=GraphPredictionLimits; " + scatter +
+           "PBSplinePlot X=x Y=y / NAME=\"PBSPLINE\" LegendLabel=\"Penalized B-Spline\" cli=\"B1\"; "},
   };
   run_cases(cases);
 }
 
 TEST_F(FitPlotTest, BandDisplayAndAttributes) {
-  const std::string tail = "ScatterPlot X=x Y=y /;RegressionPlot X=x Y=y / clm=\"B1\";";
+  const std::string tail = "ScatterPlot X=x Y=y /; RegressionPlot X=x Y=y / clm=\"B1\"; ";
   const Case cases[] = {
       {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(nooutline)",
-       "ModelBand \"B1\" /  display=( Fill);" + tail},
+       "ModelBand \"B1\" /  display=( Fill); " + tail},
       {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(nofill)",
-       "ModelBand \"B1\" /  display=( Outline);" + tail},
+       "ModelBand \"B1\" /  display=( Outline); " + tail},
       {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(outline fill)",
-       "ModelBand \"B1\" /  display=( Outline Fill);" + tail},
+       "ModelBand \"B1\" /  display=( Outline Fill); " + tail},
       {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(nooutline nofill)",
-       "ModelBand \"B1\" / ;" + tail,
+       "ModelBand \"B1\" / ; " + tail,
        {"854-7"}},
       {"reg x=x y=y / clm nolegclm nolegfit clmattrs=GraphData3",
-       "ModelBand \"B1\" /  fillattrs=GraphData3 outlineattrs=GraphData3;" + tail},
+       "ModelBand \"B1\" /  fillattrs=GraphData3 outlineattrs=GraphData3; " + tail},
       {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(clmlineattrs=(thickness=2px pattern=dash color=red)"
        " clmfillattrs=(color=blue transparency=0.3))",
        "ModelBand \"B1\" /  outlineattrs= (color=CXFF0000 pattern=20 thickness=2px)"
-       " fillattrs=(color=CX0000FF Transparency=0.3);" +
+       " fillattrs=(color=CX0000FF Transparency=0.3); " +
            tail},
   };
   run_cases(cases);
@@ -188,9 +188,9 @@ TEST_F(FitPlotTest, DefaultStylesFollowTheCyclingModeAndStyleIndex) {
             "ModelBand \"B1\" /  OutLineAttrs=GraphData3(thickness=GraphConfidence:lineThickness)"
             " FillAttrs=GraphData3 Name=\"MODELBAND\" LegendLabel=\"" +
                 kLevel +
-                "Confidence Limits\";ScatterPlot X=x Y=y / MarkerAttrs=GraphData3;"
+                "Confidence Limits\"; ScatterPlot X=x Y=y / MarkerAttrs=GraphData3; "
                 "LoessPlot X=x Y=y / LineAttrs=GraphData3(thickness=GraphFit:lineThickness)"
-                " NAME=\"LOESS\" LegendLabel=\"Loess\" clm=\"B1\";");
+                " NAME=\"LOESS\" LegendLabel=\"Loess\" clm=\"B1\"; ");
   EXPECT_EQ(graph().style_index, 4);
 
   graph().cycling_mode = 8;
@@ -199,17 +199,17 @@ TEST_F(FitPlotTest, DefaultStylesFollowTheCyclingModeAndStyleIndex) {
             "ModelBand \"B1\" /  OutLineAttrs=GraphConfidence2 FillAttrs=GraphConfidence2"
             " Name=\"MODELBAND1\" LegendLabel=\"" +
                 kLevel +
-                "Confidence Limits\";ScatterPlot X=x Y=y / MarkerAttrs=GraphFit2;"
+                "Confidence Limits\"; ScatterPlot X=x Y=y / MarkerAttrs=GraphFit2; "
                 "RegressionPlot X=x Y=y / LineAttrs=GraphFit2 NAME=\"REG\" LegendLabel=\"Regression\""
-                " clm=\"B1\";");
+                " clm=\"B1\"; ");
 
   // A colour of its own keeps the GraphData style and the fit's thickness.
   graph().cycling_mode = 9;
   graph().style_index = 2;
   EXPECT_EQ(fit(2),
-            "ScatterPlot X=x Y=y / MarkerAttrs=GraphData2;RegressionPlot X=x Y=y /"
+            "ScatterPlot X=x Y=y / MarkerAttrs=GraphData2; RegressionPlot X=x Y=y /"
             " Lineattrs=GraphData2( Color=CXFF0000 Thickness=GraphFit:lineThickness) NAME=\"REG1\""
-            " LegendLabel=\"Regression\" Maxpoints=2;");
+            " LegendLabel=\"Regression\" Maxpoints=2; ");
   // Cycling without markers styles the bands and the line only.
   graph().cycling_mode = 2;
   graph().style_index = 1;
@@ -217,75 +217,75 @@ TEST_F(FitPlotTest, DefaultStylesFollowTheCyclingModeAndStyleIndex) {
             "ModelBand \"B1\" /  OutLineAttrs=GraphConfidence FillAttrs=GraphConfidence"
             " Name=\"MODELBAND2\" LegendLabel=\"" +
                 kLevel +
-                "Confidence Limits\";ScatterPlot X=x Y=y /;RegressionPlot X=x Y=y / LineAttrs=GraphFit"
-                " NAME=\"REG2\" LegendLabel=\"Regression\" clm=\"B1\";");
+                "Confidence Limits\"; ScatterPlot X=x Y=y /; RegressionPlot X=x Y=y / LineAttrs=GraphFit"
+                " NAME=\"REG2\" LegendLabel=\"Regression\" clm=\"B1\"; ");
 }
 
 TEST_F(FitPlotTest, CurveLabels) {
   write_file("a.json", R"({"variables": {"y": {"label": "Yield \"t\""}}})");
-  const std::string scatter = "ScatterPlot X=x Y=y /;";
+  const std::string scatter = "ScatterPlot X=x Y=y /; ";
   const std::string line = "LoessPlot X=x Y=y / NAME=\"LOESS\" LegendLabel=\"Loess\"";
   const std::string yield = " CurveLabel=\"Yield " + kQuote + "t" + kQuote + "\"";
   const Case cases[] = {
-      {"loess x=x y=y / curvelabel", scatter + line + yield + ";"},
+      {"loess x=x y=y / curvelabel", scatter + line + yield + "; "},
       {"loess x=x y=y / curvelabel='Fit' curvelabelloc=outside curvelabelpos=min",
-       scatter + line + " CurveLabel=\"Fit\" CurveLabelLocation=Outside CurveLabelPosition=Min;"},
+       scatter + line + " CurveLabel=\"Fit\" CurveLabelLocation=Outside CurveLabelPosition=Min; "},
       {"loess x=x y=y / curvelabel curvelabelloc=inside curvelabelpos=auto",
-       scatter + line + yield + " CurveLabelLocation=Inside CurveLabelPosition=End;",
+       scatter + line + yield + " CurveLabelLocation=Inside CurveLabelPosition=End; ",
        {"854-82"}},
-      {"loess x=x y=y / curvelabel curvelabelpos=auto", scatter + line + yield + " CurveLabelPosition=Auto;"},
+      {"loess x=x y=y / curvelabel curvelabelpos=auto", scatter + line + yield + " CurveLabelPosition=Auto; "},
       {"loess x=x y=y / curvelabel curvelabelpos=start splitchar='*' splitjustify=right splitcharnodrop"
        " curvelabelattrs=GraphLabelText(family='Mono' size=8pt color=red weight=bold style=italic)",
        scatter + line + yield +
            " CurveLabelSplit=true CurveLabelSplitChar=\"*\" CurveLabelSplitCharDrop=false"
            " CurveLabelSplitJustify=Right CurveLabelPosition=Start CurveLabelAttrs=GraphLabelText( "
            "Color=CXFF0000"
-           " Size=8pt Family=\"Mono\" Weight=bold Style=italic );"},
+           " Size=8pt Family=\"Mono\" Weight=bold Style=italic ); "},
       // A grouped fit has no label of its own, but its place is still written.
       {"loess x=x y=y / group=g curvelabel curvelabelpos=max",
-       "ScatterPlot X=x Y=y / Group=g;LoessPlot X=x Y=y / NAME=\"LOESS\" LegendLabel=\"Loess\""
-       " Group=eval(sort(g, RETAIN=ALL)) CurveLabelPosition=Max;",
+       "ScatterPlot X=x Y=y / Group=g; LoessPlot X=x Y=y / NAME=\"LOESS\" LegendLabel=\"Loess\""
+       " Group=eval(sort(g, RETAIN=ALL)) CurveLabelPosition=Max; ",
        {"854-15"}},
-      {"loess x=x y=y / curvelabel nomarkers", line + yield + ";"},
+      {"loess x=x y=y / curvelabel nomarkers", line + yield + "; "},
   };
   run_cases(cases);
 }
 
 TEST_F(FitPlotTest, DataMarkersTipsAndLabels) {
-  const std::string line = "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2;";
+  const std::string line = "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2; ";
   const Case cases[] = {
       {"reg x=x y=y / tip=(lab v) tipformat=(best8. auto)",
        "ScatterPlot X=x Y=y / rolename=( _tipvar1_=  lab _tipvar2_=  v) tip=( _tipvar1_ _tipvar2_)"
-       " tipformat=( _tipvar1_=best8.);" +
+       " tipformat=( _tipvar1_=best8.); " +
            line},
       {"reg x=x y=y / tip=(lab) tipformat=(x y)",
-       "ScatterPlot X=x Y=y / rolename=( _tipvar1_=  lab) tip=( _tipvar1_);" + line,
+       "ScatterPlot X=x Y=y / rolename=( _tipvar1_=  lab) tip=( _tipvar1_); " + line,
        {"854-94"}},
       {"reg x=x y=y / tip=(lab v) tiplabel=('Name \"n\"' other)",
        "ScatterPlot X=x Y=y / rolename=( _tipvar1_=  lab _tipvar2_=  v) tip=( _tipvar1_ _tipvar2_)"
        " tiplabel=( _tipvar1_=\"Name " +
-           kQuote + "n" + kQuote + "\");" + line,
+           kQuote + "n" + kQuote + "\"); " + line,
        {"854-94"}},
-      {"reg x=x y=y / tipformat=(best8.)", "ScatterPlot X=x Y=y /;" + line},
-      {"reg x=x y=y / datalabel", "ScatterPlot X=x Y=y / DataLabel=y;" + line},
+      {"reg x=x y=y / tipformat=(best8.)", "ScatterPlot X=x Y=y /; " + line},
+      {"reg x=x y=y / datalabel", "ScatterPlot X=x Y=y / DataLabel=y; " + line},
       {"reg x=x y=y / datalabel=lab datalabelpos=bottomleft datalabelattrs=GraphDataText(size=7pt "
        "family='Mono' color=red)",
        "ScatterPlot X=x Y=y / DataLabel=lab dataLabelPosition=BottomLeft DataLabelAttrs=GraphDataText("
-       " Color=CXFF0000 Family=\"Mono\" Size=7pt );" +
+       " Color=CXFF0000 Family=\"Mono\" Size=7pt ); " +
            line},
       {"reg x=x y=y / datalabel splitchar='/' splitjustify=center",
        "ScatterPlot X=x Y=y / DataLabel=y DataLabelSplit=true DataLabelSplitChar=\"/\""
-       " DataLabelSplitJustify=Center dataLabelPosition=TopRight;" +
+       " DataLabelSplitJustify=Center dataLabelPosition=TopRight; " +
            line,
        {"854-100"}},
       {"reg x=x y=y / jitter transparency=0.2 markerattrs=(symbol=circle size=5px color=blue)"
        " filledoutlinedmarkers markerfillattrs=(color=red) markeroutlineattrs=GraphData1(thickness=2)",
        "ScatterPlot X=x Y=y / jitter=auto DataTransparency=0.2 Markerattrs=( Color=CX0000FF Symbol=circle"
        " Size=5px) filledOutlinedMarkers=true MarkerFillattrs=(Color=CXFF0000)"
-       " MarkerOutlineattrs=GraphData1( Thickness=2);RegressionPlot X=x Y=y / DataTransparency=0.2"
-       " NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2;"},
+       " MarkerOutlineattrs=GraphData1( Thickness=2); RegressionPlot X=x Y=y / DataTransparency=0.2"
+       " NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2; "},
       // Without FILLEDOUTLINEDMARKERS the fill and outline of markers are not written.
-      {"reg x=x y=y / markerfillattrs=(color=red)", "ScatterPlot X=x Y=y /;" + line},
+      {"reg x=x y=y / markerfillattrs=(color=red)", "ScatterPlot X=x Y=y /; " + line},
   };
   run_cases(cases);
 }
@@ -294,25 +294,25 @@ TEST_F(FitPlotTest, MarkerStylesWithGroups) {
   prepare_fits("reg x=x y=y / markerattrs=(symbol=circle); reg x=x y=y / group=g markerattrs=(size=5);");
   graph().cycling_mode = 8;
   EXPECT_EQ(fit(0, 1),
-            "ScatterPlot X=x Y=y / primary=true Markerattrs=GraphFit( Symbol=circle);"
+            "ScatterPlot X=x Y=y / primary=true Markerattrs=GraphFit( Symbol=circle); "
             "RegressionPlot X=x Y=y / LineAttrs=GraphFit NAME=\"REG\" LegendLabel=\"Regression\""
-            " Maxpoints=2;");
+            " Maxpoints=2; ");
   graph().cycling_mode = 9;
   graph().style_index = 3;
   // A group keeps the default style under given members, and writes no default alone.
   EXPECT_EQ(fit(1),
-            "ScatterPlot X=x Y=y / Group=g Markerattrs=GraphData3( Size=5);RegressionPlot X=x Y=y /"
-            " NAME=\"REG1\" LegendLabel=\"Regression\" Group=eval(sort(g, RETAIN=ALL)) Maxpoints=2;");
+            "ScatterPlot X=x Y=y / Group=g Markerattrs=GraphData3( Size=5); RegressionPlot X=x Y=y /"
+            " NAME=\"REG1\" LegendLabel=\"Regression\" Group=eval(sort(g, RETAIN=ALL)) Maxpoints=2; ");
 }
 
 TEST_F(FitPlotTest, PrimaryFlagGoesOnTheMarkersOrOnTheLine) {
   prepare_fits("reg x=x y=y; reg x=x y=y / nomarkers;");
   EXPECT_EQ(fit(0, 1),
-            "ScatterPlot X=x Y=y / primary=true;RegressionPlot X=x Y=y / NAME=\"REG\""
-            " LegendLabel=\"Regression\" Maxpoints=2;");
+            "ScatterPlot X=x Y=y / primary=true; RegressionPlot X=x Y=y / NAME=\"REG\""
+            " LegendLabel=\"Regression\" Maxpoints=2; ");
   EXPECT_EQ(fit(1, 1),
             "RegressionPlot X=x Y=y / primary=true NAME=\"REG1\" LegendLabel=\"Regression\""
-            " Maxpoints=2;");
+            " Maxpoints=2; ");
   EXPECT_EQ(graph().line_plot_present, 1);
   EXPECT_EQ(graph().style_index, 3);
 }
@@ -328,8 +328,8 @@ TEST_F(FitPlotTest, LegendEntriesNameTheirOwners) {
   EXPECT_EQ(legend_owner("MODELBAND2"), "<Empty>");
   // Grouped bands get no entry; the fit is entered under its unique keyword.
   EXPECT_EQ(fit(2),
-            "ModelBand \"B1\" / ;ScatterPlot X=x Y=y / Group=g;RegressionPlot X=x Y=y / NAME=\"REG1\""
-            " LegendLabel=\"Regression\" clm=\"B1\" Group=eval(sort(g, RETAIN=ALL));");
+            "ModelBand \"B1\" / ; ScatterPlot X=x Y=y / Group=g; RegressionPlot X=x Y=y / NAME=\"REG1\""
+            " LegendLabel=\"Regression\" clm=\"B1\" Group=eval(sort(g, RETAIN=ALL)); ");
   EXPECT_EQ(legend_owner("REG1"), "<Group>");
   EXPECT_EQ(legend_owner("MODELBAND3"), "(none)");
 }
@@ -338,11 +338,11 @@ TEST_F(FitPlotTest, GroupedPredictionBandsFollowTheConfidenceBandUnlessFilled) {
   prepare_fits(
       "reg x=x y=y / group=g clm cli nolegfit; reg x=x y=y / group=g clm cli nolegfit cliattrs=(fill);");
   EXPECT_EQ(fit(0),
-            "ModelBand \"B1\" / ;ModelBand \"B2\" /  display=(outline);ScatterPlot X=x Y=y / Group=g;"
-            "RegressionPlot X=x Y=y / clm=\"B1\" cli=\"B2\" Group=eval(sort(g, RETAIN=ALL));");
+            "ModelBand \"B1\" / ; ModelBand \"B2\" /  display=(outline); ScatterPlot X=x Y=y / Group=g; "
+            "RegressionPlot X=x Y=y / clm=\"B1\" cli=\"B2\" Group=eval(sort(g, RETAIN=ALL)); ");
   EXPECT_EQ(fit(1),
-            "ModelBand \"B1\" /  display=( Fill);ModelBand \"B2\" / ;ScatterPlot X=x Y=y / Group=g;"
-            "RegressionPlot X=x Y=y / clm=\"B2\" cli=\"B1\" Group=eval(sort(g, RETAIN=ALL));");
+            "ModelBand \"B1\" /  display=( Fill); ModelBand \"B2\" / ; ScatterPlot X=x Y=y / Group=g; "
+            "RegressionPlot X=x Y=y / clm=\"B2\" cli=\"B1\" Group=eval(sort(g, RETAIN=ALL)); ");
 }
 
 TEST_F(FitPlotTest, GroupForms) {
@@ -350,7 +350,7 @@ TEST_F(FitPlotTest, GroupForms) {
   write_file("s.csv", "x,y,g\n1,2,a\n2,3,a\n3,5,b\n");
   write_file("s.json", R"({"attributes": {"sorted_by": ["g"]}})");
   prepare_fits("reg x=x y=y / group=g nolegfit;", "data=s");
-  EXPECT_EQ(fit(0), "ScatterPlot X=x Y=y / Group=g;RegressionPlot X=x Y=y / Group=g Maxpoints=2;");
+  EXPECT_EQ(fit(0), "ScatterPlot X=x Y=y / Group=g; RegressionPlot X=x Y=y / Group=g Maxpoints=2; ");
   EXPECT_EQ(graph().fit_group_var, 3u);
   EXPECT_EQ(graph().group_var, 3u);
   EXPECT_EQ(host::atom_text(graph().group_var_name), "g");
@@ -362,8 +362,8 @@ TEST_F(FitPlotTest, GroupForms) {
   graph().group_map_mode = 1;
   graph().attr_var_counter = 2;
   EXPECT_EQ(fit(0),
-            "ScatterPlot X=x Y=y / Group=__ATTRVAR3__;RegressionPlot X=x Y=y / Group=__ATTRVAR4__"
-            " Maxpoints=2;");
+            "ScatterPlot X=x Y=y / Group=__ATTRVAR3__; RegressionPlot X=x Y=y / Group=__ATTRVAR4__"
+            " Maxpoints=2; ");
   EXPECT_EQ(atoms(graph().group_map_vars), std::vector<std::string>{"G"});
 }
 
@@ -372,7 +372,7 @@ TEST_F(FitPlotTest, GroupsThroughTheDattrmapIdentifiers) {
   write_file("s.json", R"({"attributes": {"sorted_by": ["g"]}})");
   prepare_fits("reg x=x y=y / group=g attrid=A nolegfit;", "data=s");
   known_ids({"A"});
-  EXPECT_EQ(fit(0), "ScatterPlot X=x Y=y / Group=A_G;RegressionPlot X=x Y=y / Group=A_G Maxpoints=2;");
+  EXPECT_EQ(fit(0), "ScatterPlot X=x Y=y / Group=A_G; RegressionPlot X=x Y=y / Group=A_G Maxpoints=2; ");
   EXPECT_EQ(reference("G"), "A_G");
   EXPECT_EQ(messages(), Messages{});
 
@@ -380,16 +380,16 @@ TEST_F(FitPlotTest, GroupsThroughTheDattrmapIdentifiers) {
   prepare_fits("reg x=x y=y / group=g attrid=A nolegfit;");
   known_ids({"A"});
   EXPECT_EQ(fit(0),
-            "ScatterPlot X=x Y=y / Group=A_G;RegressionPlot X=x Y=y / Group=A_eval_sort_G__RETAIN_ALL__"
-            " Maxpoints=2;");
+            "ScatterPlot X=x Y=y / Group=A_G; RegressionPlot X=x Y=y / Group=A_eval_sort_G__RETAIN_ALL__"
+            " Maxpoints=2; ");
   EXPECT_EQ(reference("eval(sort(G, RETAIN=ALL))"), "A_eval_sort_G__RETAIN_ALL__");
 
   // An unknown identifier is reported once, by the fit line.
   prepare_fits("reg x=x y=y / group=g attrid=Z nolegfit;");
   known_ids({"A"});
   EXPECT_EQ(fit(0),
-            "ScatterPlot X=x Y=y / Group=g;RegressionPlot X=x Y=y / Group=eval(sort(g, RETAIN=ALL))"
-            " Maxpoints=2;");
+            "ScatterPlot X=x Y=y / Group=g; RegressionPlot X=x Y=y / Group=eval(sort(g, RETAIN=ALL))"
+            " Maxpoints=2; ");
   EXPECT_EQ(messages(), Messages{"854-80"});
 
   // A key already mapped with another identifier: both statements say so and group plainly.
@@ -400,12 +400,12 @@ TEST_F(FitPlotTest, GroupsThroughTheDattrmapIdentifiers) {
                   .discrete_attr_vars
                   .add(host::Value::atom(host::make_atom("G")), host::Value::atom(host::make_atom("B_G")))
                   .ok());
-  EXPECT_EQ(fit(0), "ScatterPlot X=x Y=y / Group=g;RegressionPlot X=x Y=y / Group=g Maxpoints=2;");
+  EXPECT_EQ(fit(0), "ScatterPlot X=x Y=y / Group=g; RegressionPlot X=x Y=y / Group=g Maxpoints=2; ");
   EXPECT_EQ(messages(), (Messages{"854-81", "854-81"}));
 
   // Without a usable DATTRMAP data set the identifier does not count.
   prepare_fits("reg x=x y=y / group=g attrid=A nolegfit;", "data=s");
-  EXPECT_EQ(fit(0), "ScatterPlot X=x Y=y / Group=g;RegressionPlot X=x Y=y / Group=g Maxpoints=2;");
+  EXPECT_EQ(fit(0), "ScatterPlot X=x Y=y / Group=g; RegressionPlot X=x Y=y / Group=g Maxpoints=2; ");
   EXPECT_EQ(messages(), Messages{});
 }
 
@@ -415,14 +415,14 @@ TEST_F(FitPlotTest, NameLiteralGroupsDoubleTheirQuotes) {
   mark(chart_options::mark::name_literals);
   known_ids({"A"});
   EXPECT_EQ(fit(0),
-            "ScatterPlot X='x'n Y='y'n / Group=A_O'K_G;RegressionPlot X='x'n Y='y'n /"
-            " Group=A_eval_sort__O__K_G_n__RETAIN_ALL__ Maxpoints=2;");
+            "ScatterPlot X='x'n Y='y'n / Group=A_O'K_G; RegressionPlot X='x'n Y='y'n /"
+            " Group=A_eval_sort__O__K_G_n__RETAIN_ALL__ Maxpoints=2; ");
   EXPECT_EQ(reference("eval(sort('O''K G'n, RETAIN=ALL))"), "A_eval_sort__O__K_G_n__RETAIN_ALL__");
   prepare_fits("reg x=x y=y / group='o''k g'n nolegfit;", "data=q");
   mark(chart_options::mark::name_literals);
   EXPECT_EQ(fit(0),
-            "ScatterPlot X='x'n Y='y'n / Group='o''k g'n;RegressionPlot X='x'n Y='y'n /"
-            " Group=eval(sort('o''k g'n, RETAIN=ALL)) Maxpoints=2;");
+            "ScatterPlot X='x'n Y='y'n / Group='o''k g'n; RegressionPlot X='x'n Y='y'n /"
+            " Group=eval(sort('o''k g'n, RETAIN=ALL)) Maxpoints=2; ");
 }
 
 TEST_F(FitPlotTest, OneGroupVariableForAllFits) {
@@ -431,14 +431,14 @@ TEST_F(FitPlotTest, OneGroupVariableForAllFits) {
   // The second fit is drawn without groups: no role, its legend entry belongs to no group.
   // (The grouped first fit took the keyword's name although it has no legend entry.)
   EXPECT_EQ(fit(1),
-            "ScatterPlot X=x Y=y /;RegressionPlot X=x Y=y / NAME=\"REG1\" LegendLabel=\"Regression\""
-            " Maxpoints=2;");
+            "ScatterPlot X=x Y=y /; RegressionPlot X=x Y=y / NAME=\"REG1\" LegendLabel=\"Regression\""
+            " Maxpoints=2; ");
   EXPECT_EQ(messages(), Messages{"854-57"});
   EXPECT_EQ(message_args(session.host(), "854-57"), (std::vector<std::string>{"REG", "REG"}));
   EXPECT_EQ(legend_owner("REG1"), "<Empty>");
   EXPECT_EQ(fit(2),
-            "ScatterPlot X=x Y=y / Group=g;RegressionPlot X=x Y=y / Group=eval(sort(g, RETAIN=ALL))"
-            " Maxpoints=2;");
+            "ScatterPlot X=x Y=y / Group=g; RegressionPlot X=x Y=y / Group=eval(sort(g, RETAIN=ALL))"
+            " Maxpoints=2; ");
   EXPECT_EQ(messages(), Messages{"854-57"});
 }
 

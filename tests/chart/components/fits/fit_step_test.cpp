@@ -71,10 +71,10 @@ TEST_F(FitStepTest, GroupedRegressionWithBothBandsSharesTheRangeOfTheComputedFit
   // Grouped bands take no legend entry; the prediction band follows the confidence band.
   const std::string text = template_text();
   EXPECT_EQ(plot_statements(text),
-            "ModelBand \"B1\" / ;ModelBand \"B2\" /  display=(outline);"
-            "ScatterPlot X=x Y=y / primary=true Group=__ATTRVAR1__;"
+            "ModelBand \"B1\" / ; ModelBand \"B2\" /  display=(outline); "
+            "ScatterPlot X=x Y=y / primary=true Group=__ATTRVAR1__; "
             "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" clm=\"B1\" cli=\"B2\""
-            " Group=__ATTRVAR2__;");
+            " Group=__ATTRVAR2__; ");
   EXPECT_NE(text.find("DiscreteAttrVar attrvar=__ATTRVAR1__ var=G attrmap="), std::string::npos);
   EXPECT_NE(text.find("DiscreteAttrVar attrvar=__ATTRVAR2__ var=eval(sort(G, RETAIN=ALL)) attrmap="),
             std::string::npos);
@@ -143,9 +143,9 @@ TEST_F(FitStepTest, EveryOptionOfTheThreeStatementsCompiles) {
     ++bands;
   EXPECT_EQ(bands, 5u);
   // The weight is also the frequency: a point counts once while its weight is positive.
-  EXPECT_NE(text.find(" Freq=eval(ifn(w>0,1,0));RegressionPlot"), std::string::npos);
+  EXPECT_NE(text.find(" Freq=eval(ifn(w>0,1,0)); RegressionPlot"), std::string::npos);
   // The primary fit shows its markers, so groups go through automatic attribute variables.
-  EXPECT_NE(text.find(" Group=__ATTRVAR1__ NKnots=5;"), std::string::npos);
+  EXPECT_NE(text.find(" Group=__ATTRVAR1__ NKnots=5; "), std::string::npos);
 }
 
 // Two fits cycle through the fit styles; the primary fit shows its markers, so its group goes
@@ -157,10 +157,10 @@ TEST_F(FitStepTest, AnotherGroupVariableWarnsAndTheRunGoesOn) {
   EXPECT_EQ(messages(), std::vector<std::string>{"854-57"});
   EXPECT_EQ(
       plot_statements(template_text()),
-      "ScatterPlot X=x Y=y / primary=true Group=__ATTRVAR1__;RegressionPlot X=x Y=y / NAME=\"REG\""
-      " LegendLabel=\"Regression\" Group=__ATTRVAR2__ Maxpoints=2;"
-      "ScatterPlot X=x Y=y / MarkerAttrs=GraphFit2;LoessPlot X=x Y=y / LineAttrs=GraphFit2 NAME=\"LOESS\""
-      " LegendLabel=\"Loess\";");
+      "ScatterPlot X=x Y=y / primary=true Group=__ATTRVAR1__; RegressionPlot X=x Y=y / NAME=\"REG\""
+      " LegendLabel=\"Regression\" Group=__ATTRVAR2__ Maxpoints=2; "
+      "ScatterPlot X=x Y=y / MarkerAttrs=GraphFit2; LoessPlot X=x Y=y / LineAttrs=GraphFit2 NAME=\"LOESS\""
+      " LegendLabel=\"Loess\"; ");
 }
 
 TEST_F(FitStepTest, ACharacterVariableStopsTheRun) {

@@ -1,0 +1,73 @@
+// The bins shared by the histograms of a run: every value of the scanned range lies in one
+// of them, whatever count the histograms ask for.
+#include "template/data/shared_bins.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+#include "host/text_util.h"
+
+namespace {
+
+struct CoverCase {
+  const char* what;
+  double observations, low, high;
+  int32_t count;
+};
+
+class SharedBinsCover : public ::testing::TestWithParam<CoverCase> {};
+
+TEST_P(SharedBinsCover, TheAskedCountOfBinsCoversTheRange) {
+  const CoverCase& c = GetParam();
+  const SharedHistogramBins bins = tpl_shared_histogram_bins(c.observations, c.low, c.high, c.count);
+  EXPECT_EQ(bins.count, c.count);
+  ASSERT_GT(bins.width, 0);
+  ASSERT_TRUE(std::isfinite(bins.width));
+  // Halves of the edges, which do not overflow at the ends of the double range.
+  const double left = bins.start / 2 - bins.width / 4;
+  const double right = left + bins.count * (bins.width / 2);
+  EXPECT_LE(left, std::min(c.low, c.high) / 2);
+  EXPECT_GE(right, std::max(c.low, c.high) / 2);
+  // No more than a hair beyond the range on either side: the bins divide the range.
+  EXPECT_LE(right - left, std::fabs(c.high / 2 - c.low / 2) * (1 + 1e-6));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, SharedBinsCover,
+    ::testing::Values(
+        // Twelve automatic bins of 60 from 30 would end at 600 when only ten are drawn.
+        CoverCase{"ten bins of prices", 68, 35.2, 694.5, 10},
+        CoverCase{"two bins of depths", 344, 13.1, 21.5, 2},
+        CoverCase{"more bins than the automatic rule", 20, 0, 1, 500},
+        CoverCase{"negative values", 50, -73.5, -2.25, 7},
+        CoverCase{"decimal ends on exact edges", 10, 0.1, 0.7, 3},
+        CoverCase{"the whole double range", 10, -DBL_MAX, DBL_MAX, 4},
+        CoverCase{"a range given high first", 10, 9, 1, 4}),
+    [](const ::testing::TestParamInfo<CoverCase>& info) {
+      std::string name = info.param.what;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+TEST(SharedBins, OneValueIsCentredInTheFirstOfTheAskedBins) {
+  const SharedHistogramBins bins = tpl_shared_histogram_bins(5, 42, 42, 10);
+  EXPECT_EQ(bins.count, 10);
+  EXPECT_EQ(bins.start, 42);
+  EXPECT_EQ(bins.width, 42);
+}
+
+TEST(SharedBins, WithoutAnAskedCountTheAutomaticBinsApply) {
+  for (const int32_t none : {0, -1}) {
+    double start_width[2] = {0, 0};
+    const int32_t count = util_histogram_bins(68, 35.2, 694.5, start_width);
+    const SharedHistogramBins bins = tpl_shared_histogram_bins(68, 35.2, 694.5, none);
+    EXPECT_EQ(bins.count, count);
+    EXPECT_EQ(bins.start, start_width[0]);
+    EXPECT_EQ(bins.width, start_width[1]);
+  }
+}
+
+}  // namespace
