@@ -1,22 +1,46 @@
 #!/usr/bin/env bash
-# A whole `vuhost run` of a summarized bar chart against GNU datamash's sort-and-group
-# mean of the same generated CSV file: median wall times and their ratio (also of the
-# CPU times, which a busy machine disturbs less), peak resident sizes and the ratio of
-# vuhost's peak to the file's size.
+# Whole `vuhost run`s against yardsticks doing the same work on the same generated CSV
+# file: median wall and CPU times of RUNS runs each and their ratios, peak resident sizes
+# and vuhost's peak over the file's size.
 #
-# Usage: bench/compare.sh [ROWS...]   (default: 100000 1000000)
-# Environment: RUNS (timed runs of each command, default 5), BUILD (build folder,
-# default build), KEEP=1 keeps the generated files.
+#   vbar       proc vuchart; vbar cat / response=y stat=mean   (ROWS rows)
+#              against GNU datamash's sort-and-group mean and against the SQL engine's
+#              grouped mean with all threads
+#   scatter    scatter x=x y=y / group=grp                     (ROWS rows)
+#              against the SQL engine with one thread copying x, y and grp to JSON
+#   histogram  histogram y; density y                          (ROWS rows)
+#              against the SQL engine with one thread copying y to JSON
+#   vbar-big   the vbar run on BIG_ROWS rows against the SQL engine with all threads
+#   paging     proc vumatrix; panelby id / columns=1 rows=1; scatter x=x y=y over the
+#              largest of PAGES one-row values against the smallest (linear is their ratio)
+#
+# Usage: bench/compare.sh [RUN...]   (default: all five)
+# Environment: RUNS (timed runs of each command, default 3), ROWS (default 1000000),
+# BIG_ROWS (default 10000000), PAGES (default "300 3000"), BUILD (build folder, default
+# build-rel, configured as a Release build), VUHOST (a vuhost to time instead of building
+# one; its modules are found as that vuhost finds them), KEEP=1 keeps the generated files.
+#
+# The SQL engine comes from the npm registry at the exact version pinned in
+# bench/yardstick/package.json and its committed lock file (integrity hashes), installed
+# with `npm ci --ignore-scripts` into bench/yardstick/node_modules when missing.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD:-build}
-runs=${RUNS:-5}
-rows_list=("$@")
-[ ${#rows_list[@]} -gt 0 ] || rows_list=(100000 1000000)
+build=${BUILD:-build-rel}
+runs=${RUNS:-3}
+rows=${ROWS:-1000000}
+big_rows=${BIG_ROWS:-10000000}
+read -r -a pages <<<"${PAGES:-300 3000}"
+selected=("$@")
+[ ${#selected[@]} -gt 0 ] || selected=(vbar scatter histogram vbar-big paging)
+for run in "${selected[@]}"; do
+  case $run in vbar | scatter | histogram | vbar-big | paging) ;; *) echo "unknown run: $run" >&2; exit 2 ;; esac
+done
 
 need=()
 command -v datamash >/dev/null || need+=(datamash)
 [ -x /usr/bin/time ] || need+=(time)
+command -v node >/dev/null || need+=(nodejs)
+command -v npm >/dev/null || need+=(npm)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
@@ -24,10 +48,23 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}" >/dev/null
 fi
 
-"$top/tools/install-deps.sh"
-cmake -S "$top" -B "$top/$build" -G Ninja >/dev/null
-cmake --build "$top/$build" -j"$(nproc)" --target vuhost orvvucha >/dev/null
-vuhost="$top/$build/vuhost"
+yardstick="$top/bench/yardstick"
+if [ ! -d "$yardstick/node_modules/@duckdb/node-api" ]; then
+  echo "installing the SQL engine into bench/yardstick (npm ci, from the lock file)"
+  (cd "$yardstick" && npm ci --ignore-scripts --no-audit --no-fund >/dev/null)
+fi
+sql=(node "$yardstick/sql.mjs")
+
+if [ -n "${VUHOST:-}" ]; then
+  vuhost=$VUHOST
+else
+  "$top/tools/install-deps.sh"
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake -S "$top" -B "$top/$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+  cmake --build "$top/$build" -j"$(nproc)" --target vuhost orvvucha orvvumat >/dev/null
+  vuhost="$top/$build/vuhost"
+fi
 
 work=$(mktemp -d)
 [ "${KEEP:-0}" = 1 ] || trap 'rm -rf "$work"' EXIT
@@ -48,10 +85,15 @@ generate() {
   }'
 }
 
+# One row per page: an identifier and two numbers.
+generate_pages() {
+  awk -v rows="$1" 'BEGIN { print "id,x,y"; for (i = 1; i <= rows; i++) printf "%d,%d,%d\n", i, i % 97, i % 89 }'
+}
+
 # Runs a command RUNS times; prints "median_wall_seconds median_cpu_seconds peak_kib"
 # (CPU: user and system time of the command and its children; peak: the largest of the runs).
 measure() {
-  local walls=() cpus=() peak=0 wall cpu kib
+  local walls=() cpus=() peak=0 wall user system kib
   for ((i = 0; i < runs; i++)); do
     /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>&1
     read -r wall user system kib < <(tail -1 "$work/time")
@@ -66,21 +108,81 @@ median() {
   printf '%s\n' "$@" | sort -g | awk '{ t[NR] = $1 } END { print NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
 }
 
-printf '%9s %8s | %9s %9s %6s | %9s %9s %6s | %10s %10s %9s\n' rows "file MiB" "vuhost s" "datamash" ratio \
-  "vuhost" "datamash" ratio "vuhost MiB" "datamash" "peak/file"
-printf '%9s %8s | %26s | %26s | %31s\n' "" "" "median wall time" "median CPU time (user+sys)" "peak resident size"
-for rows in "${rows_list[@]}"; do
+# A vuhost program must succeed before it is timed.
+check_run() {
+  "$vuhost" run "$1" --lib "$work" --out "$work/out" >"$work/vuhost.log" 2>&1 || { cat "$work/vuhost.log"; exit 1; }
+}
+
+printf '%-34s %8s | %8s %8s %6s | %8s %8s %6s | %8s %8s %9s\n' run "file MiB" "vuhost s" "other s" ratio \
+  "vuhost" "other" ratio "vuhost" "other" "peak/file"
+printf '%-34s %8s | %24s | %24s | %27s\n' "" "" "median wall time" "median CPU (user+sys)" "peak resident MiB"
+# row NAME FILE_BYTES VU_WALL VU_CPU VU_PEAK OTHER_WALL OTHER_CPU OTHER_PEAK
+row() {
+  awk -v name="$1" -v size="$2" -v vw="$3" -v vc="$4" -v vp="$5" -v ow="$6" -v oc="$7" -v op="$8" 'BEGIN {
+    printf "%-34s %8.1f | %8.3f %8.3f %6.2f | %8.3f %8.3f %6.2f | %8.1f %8.1f %9.2f\n", name, size / 1048576,
+           vw, ow, (ow > 0 ? vw / ow : 0), vc, oc, (oc > 0 ? vc / oc : 0), vp / 1024, op / 1024, vp * 1024 / size }'
+}
+
+# Every output of a timed vuhost run goes to a folder of its own, as the records of a real run would.
+timed_vuhost() { measure "$vuhost" run "$1" --lib "$work" --out "$work/out"; }
+
+selected_run() { [[ " ${selected[*]} " == *" $1 "* ]]; }
+
+if selected_run vbar || selected_run scatter || selected_run histogram; then
   generate "$rows" >"$work/big.csv"
-  echo "proc vuchart data=big; vbar cat / response=y stat=mean; run;" >"$work/big.vu"
-  # Both must succeed before they are timed.
-  "$vuhost" run "$work/big.vu" --lib "$work" >"$work/vuhost.log" || { cat "$work/vuhost.log"; exit 1; }
-  tail -n +2 "$work/big.csv" | datamash -t, -s -g 1 mean 4 >/dev/null
-  read -r vu_wall vu_cpu vu_peak < <(measure "$vuhost" run "$work/big.vu" --lib "$work")
-  read -r dm_wall dm_cpu dm_peak < <(measure sh -c "tail -n +2 '$work/big.csv' | datamash -t, -s -g 1 mean 4")
   size=$(stat -c %s "$work/big.csv")
-  awk -v rows="$rows" -v size="$size" -v vw="$vu_wall" -v dw="$dm_wall" -v vc="$vu_cpu" -v dc="$dm_cpu" \
-    -v vp="$vu_peak" -v dp="$dm_peak" 'BEGIN {
-      printf "%9d %8.1f | %9.3f %9.3f %6.2f | %9.3f %9.3f %6.2f | %10.1f %10.1f %9.2f\n", rows, size / 1048576,
-             vw, dw, (dw > 0 ? vw / dw : 0), vc, dc, (dc > 0 ? vc / dc : 0), vp / 1024, dp / 1024, vp * 1024 / size }'
-done
-echo "ratio = vuhost / datamash (goal: at most 1.0); peak/file = vuhost's peak over the file's size (goal: at most 3)"
+  if selected_run vbar; then
+    echo "proc vuchart data=big; vbar cat / response=y stat=mean; run;" >"$work/vbar.vu"
+    check_run "$work/vbar.vu"
+    read -r vw vc vp < <(timed_vuhost "$work/vbar.vu")
+    read -r ow oc op < <(measure sh -c "tail -n +2 '$work/big.csv' | datamash -t, -s -g 1 mean 4")
+    row "vbar $rows vs datamash" "$size" "$vw" "$vc" "$vp" "$ow" "$oc" "$op"
+    read -r ow oc op < <(measure "${sql[@]}" 0 "SELECT cat, avg(y) FROM read_csv('$work/big.csv') GROUP BY cat ORDER BY cat")
+    row "vbar $rows vs SQL all threads" "$size" "$vw" "$vc" "$vp" "$ow" "$oc" "$op"
+  fi
+  if selected_run scatter; then
+    echo "proc vuchart data=big; scatter x=x y=y / group=grp; run;" >"$work/scatter.vu"
+    check_run "$work/scatter.vu"
+    read -r vw vc vp < <(timed_vuhost "$work/scatter.vu")
+    read -r ow oc op < <(measure "${sql[@]}" 1 "COPY (SELECT x, y, grp FROM read_csv('$work/big.csv')) TO '$work/copy.json' (FORMAT json)")
+    row "scatter $rows vs SQL 1 thread" "$size" "$vw" "$vc" "$vp" "$ow" "$oc" "$op"
+  fi
+  if selected_run histogram; then
+    echo "proc vuchart data=big; histogram y; density y; run;" >"$work/histogram.vu"
+    check_run "$work/histogram.vu"
+    read -r vw vc vp < <(timed_vuhost "$work/histogram.vu")
+    read -r ow oc op < <(measure "${sql[@]}" 1 "COPY (SELECT y FROM read_csv('$work/big.csv')) TO '$work/copy.json' (FORMAT json)")
+    row "histogram $rows vs SQL 1 thread" "$size" "$vw" "$vc" "$vp" "$ow" "$oc" "$op"
+  fi
+fi
+
+if selected_run vbar-big; then
+  generate "$big_rows" >"$work/big.csv"
+  size=$(stat -c %s "$work/big.csv")
+  echo "proc vuchart data=big; vbar cat / response=y stat=mean; run;" >"$work/vbar.vu"
+  check_run "$work/vbar.vu"
+  read -r vw vc vp < <(timed_vuhost "$work/vbar.vu")
+  read -r ow oc op < <(measure "${sql[@]}" 0 "SELECT cat, avg(y) FROM read_csv('$work/big.csv') GROUP BY cat ORDER BY cat")
+  row "vbar $big_rows vs SQL all threads" "$size" "$vw" "$vc" "$vp" "$ow" "$oc" "$op"
+fi
+rm -f "$work/big.csv"
+
+if selected_run paging; then
+  small=${pages[0]}
+  large=${pages[${#pages[@]} - 1]}
+  for count in "$small" "$large"; do
+    generate_pages "$count" >"$work/pages$count.csv"
+    echo "proc vumatrix data=pages$count; panelby id / columns=1 rows=1; scatter x=x y=y; run;" >"$work/pages$count.vu"
+    check_run "$work/pages$count.vu"
+  done
+  read -r ow oc op < <(timed_vuhost "$work/pages$small.vu")
+  read -r vw vc vp < <(timed_vuhost "$work/pages$large.vu")
+  row "paging $large vs $small pages" "$(stat -c %s "$work/pages$large.csv")" "$vw" "$vc" "$vp" "$ow" "$oc" "$op"
+  rm -rf "$work/out"
+  check_run "$work/pages$large.vu"
+  echo "paging: render records of $large pages: $(du -sh "$work/out" | cut -f1)"
+fi
+
+echo "ratio = vuhost / the other (goals: vbar at most 1.0 against datamash and against the SQL engine with all"
+echo "threads; scatter and histogram at most 1.0; paging at most 15, linear being the ratio of the page counts);"
+echo "peak/file = vuhost's peak over the file's size (goal: at most 3; for paging the file is tiny)"

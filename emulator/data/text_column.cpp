@@ -72,6 +72,19 @@ std::uint32_t TextColumn::intern(std::string_view value) {
   return code;
 }
 
+void TextColumn::append(const TextColumn& other) {
+  constexpr std::uint32_t kUnmapped = std::numeric_limits<std::uint32_t>::max();
+  // Equal entries of the other column keep sharing a code here; rows that share one there
+  // share one here.
+  std::vector<std::uint32_t> mapped(other.ends_.size(), kUnmapped);
+  codes_.reserve(codes_.size() + other.codes_.size());
+  for (const std::uint32_t code : other.codes_) {
+    std::uint32_t& here = mapped[code];
+    if (here == kUnmapped) here = intern(other.entry(code));
+    codes_.push_back(here);
+  }
+}
+
 void TextColumn::finish() { std::vector<std::uint32_t>().swap(slots_); }
 
 }  // namespace emu

@@ -29,6 +29,9 @@ class TextColumn {
   std::uint32_t code(std::uint64_t row) const { return codes_[row]; }
   bool deduplicated() const { return dictionary_; }
 
+  // Adds the rows of another column after these; each of its entries is looked up once.
+  void append(const TextColumn& other);
+
   // Frees what only adding values needs.
   void finish();
 

@@ -1,12 +1,20 @@
 #include "render/render_log.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
-#include <set>
+#include <system_error>
 
 #include "core/host.h"
 #include "render/arguments.h"
 #include "render/render.h"
+#include "render/render_internal.h"
 
 namespace emu::render {
 namespace {
@@ -22,9 +30,131 @@ nlohmann::ordered_json cell_json(const Cell& cell) {
   return text;
 }
 
-}  // namespace
+// Bytes that are not UTF-8 (from data or from a module) become U+FFFD instead of
+// stopping the host: the record is always written.
+std::string dump(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
 
-std::string render_record_json(const RenderRecord& record) {
+// A number as the records show numbers: the shortest digits that read back exactly,
+// written as the JSON library writes a double (a fixed form with at least one decimal
+// from 1e-4 up to 1e15, "1.5e+20" beyond), so that a reader sees a floating-point value.
+// Not finite (missing) is null.
+char* put_number(char* out, double value) {
+  if (!std::isfinite(value)) {
+    std::memcpy(out, "null", 4);
+    return out + 4;
+  }
+  if (std::signbit(value)) {
+    *out++ = '-';
+    value = -value;
+  }
+  if (value == 0) {
+    std::memcpy(out, "0.0", 3);
+    return out + 3;
+  }
+  // "d.ddde+XX": the digits and the exponent of the first.
+  char scientific[32];
+  const auto written = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+  char digits[24];
+  int k = 0;
+  const char* p = scientific;
+  for (; p < written.ptr && *p != 'e'; ++p)
+    if (*p != '.') digits[k++] = *p;
+  int exponent = 0;
+  std::from_chars(p + 1 + (p[1] == '+'), written.ptr, exponent);
+  const int n = exponent + 1;  // the decimal point's place after the first digit
+  constexpr int kMaxFixed = 15;
+  constexpr int kMinFixed = -4;
+  if (k <= n && n <= kMaxFixed) {  // digits, zeros, ".0"
+    std::memcpy(out, digits, static_cast<size_t>(k));
+    std::memset(out + k, '0', static_cast<size_t>(n - k));
+    out += n;
+    std::memcpy(out, ".0", 2);
+    return out + 2;
+  }
+  if (0 < n && n <= kMaxFixed) {  // dig.its
+    std::memcpy(out, digits, static_cast<size_t>(n));
+    out[n] = '.';
+    std::memcpy(out + n + 1, digits + n, static_cast<size_t>(k - n));
+    return out + k + 1;
+  }
+  if (kMinFixed < n && n <= 0) {  // 0.000digits
+    *out++ = '0';
+    *out++ = '.';
+    std::memset(out, '0', static_cast<size_t>(-n));
+    out += -n;
+    std::memcpy(out, digits, static_cast<size_t>(k));
+    return out + k;
+  }
+  *out++ = digits[0];
+  if (k > 1) {
+    *out++ = '.';
+    std::memcpy(out, digits + 1, static_cast<size_t>(k - 1));
+    out += k - 1;
+  }
+  *out++ = 'e';
+  const int e = n - 1;
+  *out++ = e < 0 ? '-' : '+';
+  const int magnitude = e < 0 ? -e : e;
+  if (magnitude < 10) *out++ = '0';
+  return std::to_chars(out, out + 4, magnitude).ptr;
+}
+
+// The rows of a table as JSON arrays, into a buffer that a sink empties whenever it
+// grows past a block: no value of a row is built as a document.
+class RowWriter {
+ public:
+  static constexpr size_t kBlock = size_t{1} << 20;
+
+  template <typename Sink>
+  void write_rows(const Table& table, std::string& buffer, Sink&& sink) {
+    const size_t columns = table.columns.size();
+    std::vector<char> text(columns);
+    for (size_t c = 0; c < columns; ++c) text[c] = is_text_type(table.columns[c].type) ? 1 : 0;
+    for (uint64_t r = 0; r < table.row_count(); ++r) {
+      if (r > 0) buffer += ',';
+      buffer += '[';
+      for (size_t c = 0; c < columns; ++c) {
+        if (c > 0) buffer += ',';
+        if (text[c])
+          put_text(buffer, table.text(r, c));  // kept without trailing blanks
+        else
+          put(buffer, table.number(r, c));
+      }
+      buffer += ']';
+      if (buffer.size() >= kBlock) {
+        sink(buffer);
+        buffer.clear();
+      }
+    }
+  }
+
+ private:
+  static void put(std::string& buffer, double value) {
+    char number[40];
+    buffer.append(number, static_cast<size_t>(put_number(number, value) - number));
+  }
+
+  // A text that needs no escape goes as it is; the others as the JSON library writes them.
+  static void put_text(std::string& buffer, std::string_view value) {
+    const bool plain = std::all_of(value.begin(), value.end(), [](char ch) {
+      const auto byte = static_cast<unsigned char>(ch);
+      return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
+    });
+    if (plain) {
+      buffer += '"';
+      buffer += value;
+      buffer += '"';
+    } else {
+      buffer += dump(nlohmann::ordered_json(std::string(value)));
+    }
+  }
+};
+
+// Writes the record through one buffer handed to the sink block by block.
+template <typename Sink>
+void write_record(const RenderRecord& record, std::string& buffer, Sink&& sink) {
   nlohmann::ordered_json out;
   out["action"] = record.action;
   out["template"] = record.template_name;
@@ -36,7 +166,6 @@ std::string render_record_json(const RenderRecord& record) {
       dynamics.push_back({{"name", name}, {"value", cell_json(value)}});
   out["dynamic"] = std::move(dynamics);
   nlohmann::ordered_json columns = nlohmann::ordered_json::array();
-  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   if (record.table != nullptr) {
     out["table"] = record.table->name;
     const Table& table = *record.table;
@@ -56,32 +185,77 @@ std::string render_record_json(const RenderRecord& record) {
       for (const auto& [name, value] : column.properties) entry["properties"][name] = cell_json(value);
       columns.push_back(std::move(entry));
     }
-    for (uint64_t r = 0; r < table.row_count(); ++r) {
-      nlohmann::ordered_json values = nlohmann::ordered_json::array();
-      for (size_t c = 0; c < table.columns.size(); ++c) {
-        if (is_text_type(table.columns[c].type))
-          values.push_back(std::string(table.text(r, c)));  // kept without trailing blanks
-        else
-          values.push_back(cell_json(table.number(r, c)));
-      }
-      rows.push_back(std::move(values));
-    }
   }
   out["columns"] = std::move(columns);
-  out["rows"] = std::move(rows);
-  // Bytes that are not UTF-8 (from data or from a module) become U+FFFD instead of
-  // stopping the host: the record is always written.
-  return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (record.table != nullptr && record.rows_written_before) out["rows_of"] = record.table->name;
+  // The rows come last: everything before them is one small document, the rows are
+  // written value by value after it.
+  std::string head = dump(out);
+  head.pop_back();  // the closing brace
+  buffer += head;
+  if (record.table != nullptr && record.rows_written_before) {
+    buffer += '}';
+    return;
+  }
+  buffer += ",\"rows\":[";
+  if (record.table != nullptr) RowWriter().write_rows(*record.table, buffer, sink);
+  buffer += "]}";
 }
 
-void append_render_record(const RenderRecord& record) {
+// What the step's record file holds: the tables whose rows it has, by name. A table
+// is the same when it is the same produced table, still alive.
+struct StepFile {
+  std::map<std::string, std::weak_ptr<const Table>> written;
+};
+
+}  // namespace
+
+std::string render_record_json(const RenderRecord& record) {
+  std::string text;
+  write_record(record, text, [](const std::string&) {});
+  return text;
+}
+
+void append_render_record(RenderRecord record) {
   // The first record of a step in this process starts the file afresh.
-  static std::set<std::string> started;
+  static std::map<std::string, StepFile> files;
   // Without an output folder nothing is written: the record is not even built.
-  if (render_output_dir().empty()) return;
-  std::string name = "step" + std::to_string(Host::current().step_number()) + ".renders.jsonl";
-  bool append = !started.insert(render_output_dir() + "/" + name).second;
-  write_output_file(name, render_record_json(record) + "\n", append);
+  const std::string dir = render_output_dir();
+  if (dir.empty()) return;
+  const std::string name = "step" + std::to_string(Host::current().step_number()) + ".renders.jsonl";
+  const std::filesystem::path path = std::filesystem::path(dir) / name;
+  const auto [file, started] = files.try_emplace(path.string());
+  StepFile& step_file = file->second;
+
+  std::shared_ptr<const Table> table;
+  if (record.table != nullptr) {
+    const auto produced = produced_tables().find(record.table->name);
+    if (produced != produced_tables().end() && produced->second.get() == record.table) table = produced->second;
+  }
+  if (table) {
+    const auto earlier = step_file.written.find(table->name);
+    record.rows_written_before = earlier != step_file.written.end() && earlier->second.lock() == table;
+  }
+
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  std::ofstream out(path, std::ios::binary | (started ? std::ios::trunc : std::ios::app));
+  if (!out) {
+    Host::current().problem("cannot write " + path.string());
+    return;
+  }
+  std::string buffer;
+  buffer.reserve(RowWriter::kBlock + 4096);
+  auto sink = [&out](const std::string& block) { out.write(block.data(), static_cast<std::streamsize>(block.size())); };
+  write_record(record, buffer, sink);
+  buffer += '\n';
+  sink(buffer);
+  out.flush();
+  if (!out) {
+    Host::current().problem("cannot write " + path.string());
+    return;
+  }
+  if (table && !record.rows_written_before) step_file.written[table->name] = table;
 }
 
 }  // namespace emu::render

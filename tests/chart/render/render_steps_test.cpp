@@ -20,6 +20,7 @@
 #include "emulator/core/program.h"
 #include "tests/support/expected_box.h"
 #include "tests/support/host_session.h"
+#include "tests/support/render_records.h"
 
 namespace {
 
@@ -64,11 +65,9 @@ class RenderStepTest : public ::testing::Test {
     if (outcomes.empty()) return {};
     EXPECT_EQ(outcomes[0].return_code, 0) << program;
     for (const std::string& problem : outcomes[0].problems) ADD_FAILURE() << problem;
-    std::vector<json> records;
     // The host numbers its steps on: the records of the step just run.
-    std::ifstream in(dir_ / "out" / ("step" + std::to_string(host_.step_number()) + ".renders.jsonl"));
-    for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
-    return records;
+    return vu::test::read_render_records(dir_ / "out" /
+                                         ("step" + std::to_string(host_.step_number()) + ".renders.jsonl"));
   }
 
   std::vector<std::string> module_messages() {
@@ -492,8 +491,7 @@ std::vector<json> step_records(const std::filesystem::path& out) {
   std::vector<json> records;
   for (const auto& entry : std::filesystem::directory_iterator(out)) {
     if (entry.path().string().find(".renders.jsonl") == std::string::npos) continue;
-    std::ifstream in(entry.path());
-    for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
+    for (json& record : vu::test::read_render_records(entry.path())) records.push_back(std::move(record));
   }
   return records;
 }

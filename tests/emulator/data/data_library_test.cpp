@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace emu {
 namespace {
@@ -225,6 +228,110 @@ TEST(DataLibraryTest, ManyDistinctTextsStayApart) {
     EXPECT_EQ(data.text_value(static_cast<std::uint64_t>(i), 1), "v" + std::to_string(i % 2 ? i : i % 7));
   EXPECT_EQ(data.compare(1, 0, 199990), 0);  // both "v0", the second after the dictionary stopped
   EXPECT_LT(data.compare(1, 1, 3), 0);
+}
+
+// A file large enough to be read in pieces on several threads: quoted line breaks and
+// doubled quotes all over it, blank lines, carriage returns, a text column whose values
+// repeat and one that turns to text near the end. Rows are numbered from 0; `line_of`
+// gives the line where each row starts.
+struct LargeFile {
+  static constexpr int kRows = 150000;
+  std::string text = "a,b,c\n";
+  std::vector<std::uint64_t> line_of;
+  std::uint64_t line = 2;
+
+  static std::string number_a(int i) { return std::to_string(i / 4) + "." + std::to_string(i % 4 * 25); }
+  static std::string text_b(int i) {
+    return i % 97 == 0 ? "multi\nline \"q\" " + std::to_string(i) : "t" + std::to_string(i % 50);
+  }
+  static std::string text_c(int i) { return i == kRows - 5 ? "late" : std::to_string(i); }
+
+  void add(const std::string& lines) {
+    text += lines;
+    line += static_cast<std::uint64_t>(std::count(lines.begin(), lines.end(), '\n'));
+  }
+  LargeFile() {
+    for (int i = 0; i < kRows; ++i) {
+      std::string b = text_b(i);
+      if (i % 97 == 0) {
+        std::string quoted = "\"";
+        for (char ch : b) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        b = quoted + "\"";
+      }
+      line_of.push_back(line);
+      add(number_a(i) + "," + b + "," + text_c(i) + (i % 7 == 0 ? "\r\n" : "\n"));
+      if (i % 1000 == 999) add("\n");
+    }
+  }
+};
+
+TEST(DataLibraryTest, LargeFileReadInPiecesHoldsEveryRowInOrder) {
+  const LargeFile file;
+  ASSERT_GT(file.text.size(), std::size_t{5} << 19);
+  const auto data = parse(file.text);
+  ASSERT_EQ(data.row_count(), static_cast<std::uint64_t>(LargeFile::kRows));
+  ASSERT_EQ(data.variable(1).type, VarType::Numeric);
+  ASSERT_EQ(data.variable(2).type, VarType::Character);
+  ASSERT_EQ(data.variable(3).type, VarType::Character);
+  EXPECT_EQ(data.variable(2).length, LargeFile::text_b(100007).size());  // the first of the longest
+  EXPECT_EQ(data.variable(3).length, 6u);
+  for (int i = 0; i < LargeFile::kRows; ++i) {
+    const auto row = static_cast<std::uint64_t>(i);
+    ASSERT_EQ(data.number(row, 1), std::stod(LargeFile::number_a(i))) << i;
+    ASSERT_EQ(data.text_value(row, 2), LargeFile::text_b(i)) << i;
+    ASSERT_EQ(data.text_value(row, 3), LargeFile::text_c(i)) << i;
+  }
+  EXPECT_EQ(data.compare(2, 1, 51), 0);  // "t1" both, far apart
+}
+
+// Whatever is wrong with a large file, wherever it is, the message is the one a single
+// pass gives: the same file, the same line and the same words.
+TEST(DataLibraryTest, LargeFileProblemsNameTheirLineExactly) {
+  const LargeFile file;
+  const auto line_text = [&](int row) { return std::to_string(file.line_of[static_cast<std::size_t>(row)]); };
+  const int late = LargeFile::kRows - 100;
+  auto with_row = [&](int at, const std::string& row_text) {
+    // The text of the file with one row put before row `at`.
+    const std::size_t offset = [&] {
+      std::size_t found = 0;
+      for (std::uint64_t line = 1; line < file.line_of[static_cast<std::size_t>(at)]; ++line)
+        found = file.text.find('\n', found) + 1;
+      return found;
+    }();
+    return file.text.substr(0, offset) + row_text + file.text.substr(offset);
+  };
+  struct Case {
+    const char* what;
+    std::string csv;
+    std::string sidecar;  // empty = none
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"short row", with_row(late, "1,2\n"), "", "t.csv:" + line_text(late) + ": row has 2 values where the header has 3"},
+      {"long row", with_row(late, "1,2,3,4\n"), "", "t.csv:" + line_text(late) + ": row has more than the 3 values of the header"},
+      {"quote inside a value", with_row(late, "1,ab\"c,3\n"), "",
+       "t.csv:" + line_text(late) + ": malformed quoted value (a quote must open the value and close it)"},
+      {"unterminated quote", file.text + "1,\"abc\n", "",
+       "t.csv:" + std::to_string(file.line) + ": quoted value is not terminated"},
+      // The value runs on to the next quote, which opens the quoted value of row 1067.
+      {"quote opened in one row runs on", with_row(1000, "1,\"ab,3\n"), "",
+       "t.csv:" + std::to_string(file.line_of[1067] + 1) +
+           ": malformed quoted value (a quote must open the value and close it)"},
+      {"non-UTF-8 byte", with_row(late, "1,\xFF,3\n"), "", "t.csv:" + line_text(late) + ": byte 0xFF is not valid UTF-8"},
+      {"text in a declared numeric column", file.text, R"({"variables": {"c": {"type": "numeric"}}})",
+       "t.csv:" + line_text(LargeFile::kRows - 5) + ": variable c is declared numeric but holds the text \"late\""},
+      {"text longer than declared", file.text, R"({"variables": {"b": {"length": 20}}})",
+       "t.csv:" + line_text(100007) + ": a value of b is longer than its declared length 20"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      parse(c.csv, c.sidecar.empty() ? nullptr : &c.sidecar);
+      ADD_FAILURE() << "no error";
+    } catch (const DataError& e) {
+      EXPECT_EQ(std::string(e.what()), c.expected);
+    }
+  }
 }
 
 TEST(StoredNumberTest, MissingIsAnyAllOnesExponent) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <numeric>
 
 #include "emulator/compiler/template_compiler.h"
@@ -127,6 +128,49 @@ TEST(RenderRecord, TextThatIsNotUtf8IsReplacedNotThrown) {
   EXPECT_EQ(line.find('\n'), std::string::npos);
 }
 
+// Numbers are written with the fewest digits that read back exactly, always as a
+// floating-point value; texts with what JSON must escape are escaped.
+TEST(RenderRecord, NumbersAndTextsOfRowsAsJson) {
+  struct Case {
+    double value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {2.5, "2.5"},
+      {0.1, "0.1"},
+      {1.0 / 3, "0.3333333333333333"},
+      {-1234.5678, "-1234.5678"},
+      {0.0001, "0.0001"},
+      {1e-5, "1e-05"},
+      {1e14, "100000000000000.0"},
+      {123456789012345.0, "123456789012345.0"},
+      {1e15, "1e+15"},
+      {1.5e300, "1.5e+300"},
+      {-2.5e-100, "-2.5e-100"},
+      {5e-324, "5e-324"},
+      {-0.0, "-0.0"},
+      {0.0, "0.0"},
+      {std::numeric_limits<double>::infinity(), "null"},
+      {kMissing, "null"},
+  };
+  emu::render::Table table;
+  table.name = "T#1";
+  table.columns.push_back({"N", "N", "", 5, 8, 0, 0, 0, {}});
+  table.columns.push_back({"S", "S", "", 6, 12, 0, 0, 0, {}});
+  table.fill_columns();
+  std::string rows;
+  for (const Case& c : cases) {
+    const uint64_t row = table.append_row();
+    table.set_number(row, 0, c.value);
+    table.set_text(row, 1, "q\"b\\c\n\t\x01 ");
+    rows += std::string(rows.empty() ? "" : ",") + "[" + c.shown + R"(,"q\"b\\c\n\t\u0001"])";
+  }
+  table.fill_value_counts();
+  const emu::render::RenderRecord record{"publish", "t", "o", "l", nullptr, &table};
+  const std::string line = emu::render::render_record_json(record);
+  EXPECT_TRUE(line.ends_with(R"("rows":[)" + rows + "]}")) << line;
+}
+
 void publish_and_render_twice(const std::string& text) {
   Compiled compiled = compile_template(text);
   ASSERT_TRUE(compiled.status.ok());
@@ -165,6 +209,14 @@ TEST_F(RendererTest, RenderRecordsAreTheSameForTheSameRun) {
   EXPECT_NE(first[1].find(R"j("action":"render","template":"vuchart")j"), std::string::npos);
   EXPECT_NE(first[1].find(R"j("dynamic":[{"name":"__VIEWMAX__","value":10.0}])j"), std::string::npos);
   EXPECT_NE(first[2].find(R"j("value":20.0)j"), std::string::npos);
+  // The publication holds the rows; both renders of the same table name it instead, and
+  // the second step writes them afresh in its own file.
+  EXPECT_NE(first[0].find(R"j("rows":[[3.0,1.0,)j"), std::string::npos) << first[0];
+  for (size_t k : {1u, 2u}) {
+    EXPECT_NE(first[k].find(R"j("table":"VUChart#1",)j"), std::string::npos) << first[k];
+    EXPECT_TRUE(first[k].ends_with(R"j(,"rows_of":"VUChart#1"})j")) << first[k];
+    EXPECT_EQ(first[k].find(R"j("rows")j"), std::string::npos) << first[k];
+  }
   emu::RenderCounters after = emu::render_counters();
   EXPECT_EQ(after.publishes - before.publishes, 2);
   EXPECT_EQ(after.renders - before.renders, 4);

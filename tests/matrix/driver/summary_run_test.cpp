@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/matrix/driver/step_fixture.h"
+#include "tests/support/render_records.h"
 
 namespace matrix_test {
 namespace {
@@ -121,12 +122,9 @@ class SummaryRunTest : public MatrixStepTest {
     std::vector<Table> out;
     for (const auto& entry : std::filesystem::directory_iterator(out_dir)) {
       if (!entry.path().string().ends_with(".renders.jsonl")) continue;
-      std::ifstream in(entry.path());
-      for (std::string line; std::getline(in, line);) {
-        const Json record = Json::parse(line);
+      for (const Json& record : vu::test::read_render_records(entry.path()))
         out.push_back({record.at("action"), record.at("output"), record.at("columns"), record.at("rows"),
                        record.at("dynamic")});
-      }
     }
     return out;
   }

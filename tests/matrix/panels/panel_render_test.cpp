@@ -11,6 +11,7 @@
 #include "template/data/summary_step.h"
 #include "template/plot/plot_codes.h"
 #include "tests/matrix/panels/panel_fixture.h"
+#include "tests/support/render_records.h"
 
 namespace matrixtest {
 namespace {
@@ -87,8 +88,7 @@ class PanelRenderTest : public PanelDataTest {
   }
   std::vector<Record> records(const std::string& action) const {
     std::vector<Record> out;
-    for (const std::string& line : render_lines()) {
-      const Json record = Json::parse(line);
+    for (const Json& record : vu::test::resolve_render_records(render_lines())) {
       if (record.at("action") != action || record.value("output", "") != "VUMatrix") continue;
       out.push_back({action, record.value("dynamic", Json::array()), record.at("rows").size()});
     }

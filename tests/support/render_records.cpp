@@ -1,0 +1,41 @@
+#include "tests/support/render_records.h"
+
+#include <fstream>
+#include <map>
+
+#include <gtest/gtest.h>
+
+namespace vu::test {
+
+std::vector<nlohmann::json> resolve_render_records(const std::vector<std::string>& lines) {
+  std::vector<nlohmann::json> records;
+  std::map<std::string, nlohmann::json> rows_of_table;
+  for (const std::string& line : lines) {
+    nlohmann::json record = nlohmann::json::parse(line);
+    if (record.contains("rows_of")) {
+      EXPECT_FALSE(record.contains("rows")) << line;
+      const std::string table = record.at("rows_of").get<std::string>();
+      EXPECT_EQ(record.value("table", std::string()), table) << line;
+      const auto earlier = rows_of_table.find(table);
+      if (earlier == rows_of_table.end())
+        ADD_FAILURE() << "no earlier record holds the rows of " << table << ": " << line;
+      else
+        record["rows"] = earlier->second;
+      record.erase("rows_of");
+    } else if (record.contains("table")) {
+      rows_of_table[record.at("table").get<std::string>()] = record.at("rows");
+    }
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+std::vector<nlohmann::json> read_render_records(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  return resolve_render_records(lines);
+}
+
+}  // namespace vu::test

@@ -1,0 +1,19 @@
+// Reading stepK.renders.jsonl as a reader of the records does: a record that names a
+// table whose rows an earlier record of the file holds ("rows_of") gets those rows.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vu::test {
+
+// The records of the lines, each with its "rows" (a reference to a table no earlier
+// record holds is a test failure, and the record keeps no rows).
+std::vector<nlohmann::json> resolve_render_records(const std::vector<std::string>& lines);
+// The records of one file; none when it does not exist.
+std::vector<nlohmann::json> read_render_records(const std::filesystem::path& file);
+
+}  // namespace vu::test
