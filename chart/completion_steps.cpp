@@ -269,6 +269,31 @@ host::Status chart_write_automatic_legends(ChartRun& run) {
   return out.status();
 }
 
+namespace {
+
+// A histogram whose variable holds only missing values has nothing to bin: the run draws
+// nothing and says so, whether or not its bins are shared across BY groups. The scan for
+// shared ranges has found the extents already; other runs look at the data here.
+RunStep check_histogram_values(ChartRun& run) {
+  ChartRunState& state = run.state;
+  if (state.plots.histogramCount == 0) return RunStep::go_on();
+  double low = run.extents.x_min;
+  if ((state.uniform.dataScanMode & kScanExtents) == 0) {
+    if (run.graph.category_var != 0) return RunStep::go_on();  // the scan would read categories too
+    AxisExtents extents;
+    extents.reset();
+    if (host::Status scanned = data_scan_extents_and_values(run.root, run.graph, extents, kScanExtents);
+        scanned.failed())
+      return run.fail(scanned);
+    low = extents.x_min;
+  }
+  if (low != AxisExtents::kLargest) return RunStep::go_on();
+  (void)host::message<854, 21>();
+  return run.end_quietly();
+}
+
+}  // namespace
+
 RunStep chart_run_completion_steps(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
@@ -322,6 +347,7 @@ RunStep chart_run_completion_steps(ChartRun& run) {
     return binding_failure.failed() ? run.fail(binding_failure) : run.stop();
 
   if (host::Status scanned = chart_uniform_scan(run); scanned.failed()) return run.fail(scanned);
+  RUN_STEP(check_histogram_values(run));
   if (state.kind.parmBarChart != 0 &&
       (state.uniform.uniformMode == 1 ||
        (state.kind.horizontalChart != 0 &&
@@ -360,11 +386,12 @@ RunStep chart_run_completion_steps(ChartRun& run) {
   graph.pct_level = tpl::option_given(run.procedure, opt::proc::slot::pctlevel)
                         ? tpl::option_code(run.procedure, opt::proc::slot::pctlevel)
                         : 1;
-  if (tpl::option_given(run.procedure, opt::proc::slot::pctndec) &&
-      tpl::option_number(run.procedure, opt::proc::slot::pctndec) >= 0) {
+  const bool decimals_given = tpl::option_given(run.procedure, opt::proc::slot::pctndec);
+  if (decimals_given && tpl::option_number(run.procedure, opt::proc::slot::pctndec) >= 0) {
     graph.pct_decimals = tpl::option_code(run.procedure, opt::proc::slot::pctndec);
     graph.pct_decimals_given = 1;
   } else {
+    if (decimals_given) host::message<854, 182>();
     graph.pct_decimals = 1;
   }
   return RunStep::go_on();

@@ -22,6 +22,7 @@ enum UniformValue : int32_t {
 };
 
 void report_dattrmap_lacks_columns(int32_t) { host::message<854, 68>(); }
+void report_rattrmap_lacks_columns(int32_t) { host::message<854, 103>(); }
 
 constexpr DataSetCheckTable kDataSetChecks{
     .proc_annotation = opt::proc::slot::vuanno,
@@ -31,7 +32,7 @@ constexpr DataSetCheckTable kDataSetChecks{
     .report_undescribable_variable = nullptr,
     .unusable_data_set = {854, 134},
     .report_dattrmap_lacks_columns = report_dattrmap_lacks_columns,
-    .rattrmap_lacks_columns = {854, 103},
+    .report_rattrmap_lacks_columns = report_rattrmap_lacks_columns,
 };
 
 }  // namespace

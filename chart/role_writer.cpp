@@ -9,9 +9,10 @@ namespace {
 
 namespace opt = chart_options;
 
-void refuse_character_variable(std::string_view name, std::string_view role) {
-  constexpr host::MessageRef<std::string_view, std::string_view> kNeedsNumber{854, 6};
-  kNeedsNumber(name, role_word(role));
+// The message names the role as the template writes it, with its leading blank.
+void refuse_character_variable(std::string_view, std::string_view role) {
+  constexpr host::MessageRef<std::string_view> kNeedsNumber{854, 6};
+  kNeedsNumber(role);
 }
 
 constexpr RoleWriterTable kRoleWriter{

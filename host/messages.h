@@ -16,21 +16,25 @@ namespace host {
 struct MessageSignature {
   int32_t set;
   int32_t number;
-  std::string_view arguments;
+  std::string_view arguments;  // what the catalogue's text reads
+  // Another argument list some callers pass: the arguments above followed by ones the text
+  // does not show (the host reads only what its text names).
+  std::string_view also = {};
 };
 
 // Every message the modules issue. Keep in step with the host's catalogue.
 inline constexpr MessageSignature kMessageSignatures[] = {
-    {129, 54, ""}, {249, 121, "TI"}, {280, 8, "TT"}, {580, 1301, "II"}, {854, 6, "TT"}, {854, 18, ""},
+    {129, 54, ""}, {249, 121, "TI"}, {280, 8, "TT"}, {580, 1301, "II"}, {854, 6, "T"}, {854, 18, ""},
     {854, 107, ""}, {854, 108, ""}, {860, 30, ""}, {854, 17, ""}, {854, 79, "T"}, {854, 8, ""},
     {854, 27, "T"}, {854, 45, "T"}, {854, 80, "T"}, {854, 81, "T"}, {854, 83, "T"}, {854, 122, "T"},
     {854, 123, "T"}, {860, 45, ""}, {854, 22, ""}, {854, 24, ""}, {854, 68, ""}, {854, 86, ""},
-    {854, 102, "T"}, {854, 103, ""}, {854, 114, ""}, {854, 115, ""}, {854, 129, ""}, {854, 134, "Z"},
+    {854, 102, "T"}, {854, 103, "", "I"}, {854, 114, ""}, {854, 115, ""}, {854, 129, ""}, {854, 134, "Z"},
     {854, 26, ""}, {854, 46, "D"}, {854, 53, ""}, {854, 54, ""}, {854, 91, ""}, {860, 31, ""},
     {860, 4, ""}, {854, 12, ""}, {854, 16, ""}, {854, 60, ""}, {854, 85, "Z"}, {854, 126, ""},
     {854, 130, ""}, {854, 150, "T"}, {854, 21, ""}, {854, 39, ""}, {854, 40, "T"}, {854, 41, ""},
-    {854, 69, ""}, {854, 70, "T"}, {854, 71, "T"}, {854, 72, "TT"}, {854, 73, ""}, {854, 74, "T"},
-    {854, 75, "T"}, {854, 76, "T"}, {854, 77, "T"}, {854, 160, "T"}, {854, 190, "T"}, {854, 67, ""}, {854, 82, "T"},
+    {854, 69, "I"}, {854, 70, "TIT"}, {854, 71, "T"}, {854, 72, "TT"}, {854, 73, ""}, {854, 74, "T"},
+    {854, 75, "T"}, {854, 76, "T"}, {854, 77, "T"}, {854, 160, "T"}, {854, 190, "T"}, {854, 67, ""},
+    {854, 82, "T"},
     {854, 93, ""}, {854, 5, ""}, {860, 49, ""}, {854, 110, "Z"}, {854, 111, "Z"}, {854, 117, ""},
     {854, 118, ""}, {854, 119, ""}, {854, 120, ""}, {854, 121, ""}, {854, 125, ""}, {854, 170, "TT"},
     {854, 61, ""}, {854, 94, "T"}, {854, 95, ""}, {860, 73, "T"}, {860, 74, "T"}, {854, 7, ""},
@@ -46,11 +50,13 @@ inline constexpr MessageSignature kMessageSignatures[] = {
     {860, 100, ""}, {860, 101, ""}, {860, 104, ""}, {860, 106, ""}, {860, 112, "Z"}, {860, 150, "TT"},
     {860, 68, ""}, {860, 89, ""}, {860, 23, ""}, {860, 32, ""}, {860, 95, ""}, {860, 11, ""},
     {860, 60, ""}, {860, 61, ""}, {860, 13, ""}, {860, 16, ""}, {860, 17, ""}, {860, 5, ""},
-    {860, 22, "T"}, {860, 37, ""}, {860, 50, ""}, {860, 52, ""}, {860, 53, ""}, {860, 54, ""},
+    {860, 22, "T"}, {860, 37, ""}, {860, 50, "T"}, {860, 52, ""}, {860, 53, ""}, {860, 54, ""},
     {860, 55, ""}, {860, 71, ""}, {860, 75, "T"}, {860, 88, "T"}, {860, 108, ""}, {860, 66, ""},
     {860, 85, ""}, {860, 18, ""}, {860, 19, ""}, {860, 25, ""}, {860, 109, "I"}, {860, 110, ""},
     {860, 21, ""}, {860, 46, "T"}, {860, 47, ""}, {860, 91, ""}, {860, 102, "T"}, {860, 105, "TT"},
     {860, 98, ""}, {860, 99, ""}, {860, 63, "T"}, {860, 29, ""}, {860, 87, ""}, {860, 111, ""},
+    {854, 180, ""}, {854, 181, ""}, {860, 181, ""}, {860, 182, ""}, {854, 182, ""}, {860, 183, ""},
+    {854, 183, ""}, {860, 184, ""}, {854, 184, "T"}, {854, 185, "TIT"}, {854, 186, "TI"}, {854, 187, "I"},
 };
 
 consteval std::string_view message_signature(int32_t set, int32_t number) {
@@ -58,6 +64,15 @@ consteval std::string_view message_signature(int32_t set, int32_t number) {
     if (entry.set == set && entry.number == number) return entry.arguments;
   }
   return "?";  // not in the table: the static_assert below names the call
+}
+
+// True when a call may pass `letters` to message (set, number).
+consteval bool message_takes(int32_t set, int32_t number, std::string_view letters) {
+  for (const MessageSignature& entry : kMessageSignatures) {
+    if (entry.set == set && entry.number == number)
+      return letters == entry.arguments || (!entry.also.empty() && letters == entry.also);
+  }
+  return false;
 }
 
 struct ZText {
@@ -118,7 +133,7 @@ auto expand(V value) {
 template <int32_t Set, int32_t Number, typename... A>
 int32_t message(const A&... arguments) {
   static_assert(message_signature(Set, Number) != "?", "message not in kMessageSignatures");
-  static_assert(message_signature(Set, Number) == std::string_view(detail::Letters<A...>::value),
+  static_assert(message_takes(Set, Number, std::string_view(detail::Letters<A...>::value)),
                 "message arguments do not match the message's signature");
   auto flat = std::tuple_cat(detail::expand(detail::passed(arguments))...);
   return std::apply([](auto... values) { return detail::issue_flat(Set, Number, values...); }, flat);
@@ -132,7 +147,7 @@ class MessageRef {
  public:
   consteval MessageRef(int32_t set, int32_t number) : set_(set), number_(number) {
     if (message_signature(set, number) == "?") throw "message not in kMessageSignatures";
-    if (message_signature(set, number) != std::string_view(detail::Letters<A...>::value))
+    if (!message_takes(set, number, std::string_view(detail::Letters<A...>::value)))
       throw "message arguments do not match the message's signature";
   }
   int32_t set() const { return set_; }

@@ -72,7 +72,11 @@ RunStep run_matrix(MatrixRun& run) {
     return run.fail(host::Status(status != 0 ? status : host::kStatusNoObject));
   MATRIX_STEP(run.check(run_make_manager(run)));
   MATRIX_STEP(run.check(set_manager_state(run, 1)));
-  if (run.procedure->next == nullptr) return run.stop();
+  // No statement at all: there is neither a PANELBY statement nor a plot to put in it.
+  if (run.procedure->next == nullptr) {
+    host::message<860, 1>();
+    return run.stop();
+  }
   if (tpl_check_plot_mix(run.procedure, matrix_plot_list_table()) != 0) return run.stop();
   MATRIX_STEP(run_read_name_literal_option(run));
 

@@ -20,6 +20,7 @@ constexpr SummaryStepTable kSummaryStep{
     .group_percent_without_group = {860, 83},
     .panel_cells = true,
     .by_percent_without_by = host::MessageRef<>{860, 82},
+    .percent_checks_first = true,
 };
 
 constexpr ReadBackTable kReadBack{
@@ -105,6 +106,8 @@ constexpr LegendItemTable kLegendItem{
 
 void report_undescribable_variable() { host::message<860, 90>(); }
 void report_dattrmap_lacks_columns(int32_t lookup_status) { host::message<860, 72>(lookup_status); }
+// The panel procedure passes the lookup status here too; the message's text does not show it.
+void report_rattrmap_lacks_columns(int32_t lookup_status) { host::message<854, 103>(lookup_status); }
 
 constexpr DataSetCheckTable kDataSetChecks{
     .proc_annotation = opt::proc::slot::vuanno,
@@ -114,7 +117,7 @@ constexpr DataSetCheckTable kDataSetChecks{
     .report_undescribable_variable = report_undescribable_variable,
     .unusable_data_set = {860, 112},
     .report_dattrmap_lacks_columns = report_dattrmap_lacks_columns,
-    .rattrmap_lacks_columns = {854, 103},
+    .report_rattrmap_lacks_columns = report_rattrmap_lacks_columns,
 };
 
 }  // namespace

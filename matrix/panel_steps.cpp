@@ -2,6 +2,8 @@
 // the binding and scan, and the rendering per BY group and page.
 #include <algorithm>
 
+#include "host/messages.h"
+
 #include "matrix/matrix_run.h"
 #include "matrix/panel_data.h"
 #include "matrix/panel_grid.h"
@@ -64,7 +66,14 @@ RunStep matrix_prepare_panel_data(MatrixRun& run) {
 }
 
 RunStep matrix_bind_and_scan_data(MatrixRun& run) {
-  return outcome(run, matrix_bind_and_scan_panels(run.root, run.graph, run.extents, facts_of(run)));
+  RUN_STEP(outcome(run, matrix_bind_and_scan_panels(run.root, run.graph, run.extents, facts_of(run))));
+  // A histogram whose variable holds only missing values has nothing to bin: nothing is
+  // drawn, as in VUCHART, and that is no error of the step.
+  if (run.flags.histogram_present && run.extents.x_min == AxisExtents::kLargest) {
+    (void)host::message<860, 9>();
+    return run.end_quietly();
+  }
+  return RunStep::go_on();
 }
 
 RunStep matrix_render_groups(MatrixRun& run) {

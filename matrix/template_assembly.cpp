@@ -161,6 +161,7 @@ void percent_settings(MatrixRun& run) {
     graph.pct_decimals = static_cast<int32_t>(std::min(decimals, kLargestPercentDecimals));
     graph.pct_decimals_given = 1;
   } else {
+    if (tpl::option_given(procedure, opt::proc::slot::pctndec)) host::message<860, 183>();
     graph.pct_decimals = 1;
     graph.pct_decimals_given = 0;
   }

@@ -238,7 +238,7 @@ RunStep run_check_optional_data_sets(ProcedureRun& run, const DataSetCheckTable&
         run.graph.rattrmap_usable = 1;
         run.rattrmap_data = rattrmap;
         break;
-      case MapUse::lacks_columns: table.rattrmap_lacks_columns(); break;
+      case MapUse::lacks_columns: table.report_rattrmap_lacks_columns(lookup_status); break;
       case MapUse::unusable: break;
       case MapUse::failed: return run.stop();
     }

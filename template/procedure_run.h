@@ -15,6 +15,7 @@
 #include "host/pool_block.h"
 #include "host/status.h"
 #include "template/graph_state.h"
+#include "template/text/color_text.h"
 
 // What a step of the run gives back: go on, or stop the run with its completion code
 // (0 for an end that is no error, 112 after an error, 1016 when memory ran out). The
@@ -52,7 +53,8 @@ struct DataSetCheckTable {
   host::MessageRef<host::ZText> unusable_data_set;
   // A DATTRMAP data set without ID or VALUE, with the status of the two lookups.
   void (*report_dattrmap_lacks_columns)(int32_t lookup_status);
-  host::MessageRef<> rattrmap_lacks_columns;
+  // The same for a RATTRMAP data set without ID or MIN.
+  void (*report_rattrmap_lacks_columns)(int32_t lookup_status);
 };
 
 class ProcedureRun {
@@ -88,6 +90,9 @@ class ProcedureRun {
 
   // The step's completion code: 0, 112 or 1016.
   int32_t code = host::kReturnDone;
+
+  // Each unrecognised colour is reported once in the run.
+  ReportedColors reported_colors;
 
   // Stops the run with `completion` (112 unless given).
   RunStep stop(int32_t completion = host::kReturnError);

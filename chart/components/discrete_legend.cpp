@@ -71,7 +71,7 @@ constexpr DiscreteLegendTable kChartLegend{
     .no_border = flag::noborder,
     .auto_item_size = flag::autoitemsize,
     .auto_outline = flag::autooutline,
-    .bad_fill_aspect = {854, 126},
+    .bad_fill_aspect = {854, 181},
 };
 
 host::Status write_legend(const StatementNode& statement, GraphState& state, TemplateOut& out,

@@ -10,9 +10,7 @@ namespace {
 
 namespace opt = chart_options;
 
-void refuse_character(std::string_view name) {
-  host::message<854, 6>(name, std::string_view(" COLORRESPONSE"));
-}
+void refuse_character(std::string_view) { host::message<854, 6>(std::string_view(" COLORRESPONSE")); }
 
 void count_legend(GraphState& state, bool counts) { state.color_stat_is_count = counts ? 1 : 0; }
 

@@ -61,7 +61,7 @@ int32_t register_numeric(PlotWriteContext& context, int32_t variable, std::strin
   VU_TRY_RESULT(describe_variable(context.state, variable, info));
   if (info == nullptr) return 1;
   if (!host::is_numeric(*info)) {
-    host::message<854, 6>(host::variable_name(*info), option_text);
+    host::message<854, 6>(option_text);
     return 1;
   }
   uint8_t axis_bits = 0;

@@ -53,7 +53,7 @@ int32_t write_group_role(PlotWriteContext& context) {
   state.group_var_type = static_cast<uint32_t>(info->type);
   if (type.summarized_chart) {
     if (state.group_var != 0 && state.group_var != static_cast<uint32_t>(variable)) {
-      (void)host::message<854, 103>();
+      (void)host::message<854, 180>();
       return 1;
     }
     state.group_var = static_cast<uint32_t>(variable);

@@ -54,7 +54,10 @@ int32_t write_offsets_bins_and_clipping(PlotWriteContext& context) {
     }
     out.text(" discreteOffset=").number(offset);
   }
-  if (type.is(PlotKind::histogram)) write_histogram_bins(context);
+  if (type.is(PlotKind::histogram)) {
+    tpl_refuse_bad_bin_width(context.options, opt::histogram::slot::binwidth, host::message_ref<854, 183>);
+    write_histogram_bins(context);
+  }
   if (type.is(PlotKind::heatmap))
     for (const NumberUnitRow& row : kHeatMapBins) write_number_unit_row(out, options, row);
   if (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm)) {

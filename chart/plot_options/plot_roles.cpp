@@ -388,7 +388,7 @@ int32_t write_heatmap_color_roles(PlotWriteContext& context) {
     if (info == nullptr) return 1;
     const std::string_view name = host::variable_name(*info);
     if (!host::is_numeric(*info)) {
-      host::message<854, 6>(name, std::string_view("COLORRESPONSE"));
+      host::message<854, 6>(std::string_view(" COLORRESPONSE"));
       return 1;
     }
     state.color_response_name = host::make_atom(name);

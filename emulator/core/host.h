@@ -153,7 +153,8 @@ class Host {
   TrackedPool& pool_a() { return *pool_a_; }
   TrackedPool& pool_b() { return *pool_b_; }
 
-  // Log and messages.
+  // Log and messages. A control character in a line (program text echoed in a message or
+  // a trace can hold any) is shown as \xHH, so that the log stays one line of text each.
   void log(std::string line);
   const std::vector<std::string>& log_lines() const { return log_; }
   std::vector<MessageRecord>& messages() { return messages_; }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <stdexcept>
 
@@ -160,9 +161,24 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && equal_ignoring_case(text.substr(0, prefix.size()), prefix);
 }
 
+// The #BY word at the start of `rest`: "#", letters, digits and underscores, and a
+// parenthesised part right after them.
+std::string_view by_word(std::string_view rest) {
+  std::size_t end = 1;
+  while (end < rest.size() &&
+         (std::isalnum(static_cast<unsigned char>(rest[end])) != 0 || rest[end] == '_'))
+    ++end;
+  if (end < rest.size() && rest[end] == '(') {
+    const std::size_t close = rest.find(')', end);
+    if (close != std::string_view::npos) end = close + 1;
+  }
+  return rest.substr(0, end);
+}
+
 }  // namespace
 
-bool DataView::substitute_by_references(std::string& text, std::string_view missing_text) const {
+bool DataView::substitute_by_references(std::string& text, std::string_view missing_text,
+                                        std::vector<std::string>* unknown) const {
   if (!in_group_ || text.find('#') == std::string::npos) return false;
   std::string result;
   bool replaced = false;
@@ -189,6 +205,18 @@ bool DataView::substitute_by_references(std::string& text, std::string_view miss
           replaced = true;
           continue;
         }
+        // A number out of range is a known form that names no BY variable of this step.
+        if (k > 6) {
+          result += text[i++];
+          continue;
+        }
+      }
+      if (unknown != nullptr && starts_with_ignoring_case(rest, "#BY")) {
+        const std::string_view word = by_word(rest);
+        result += word;
+        i += word.size();
+        unknown->emplace_back(word);
+        continue;
       }
     }
     result += text[i++];
@@ -198,9 +226,10 @@ bool DataView::substitute_by_references(std::string& text, std::string_view miss
 }
 
 bool DataView::substitute_by_references(char* buffer, std::size_t capacity, std::size_t& length,
-                                        std::string_view missing_text) const {
+                                        std::string_view missing_text,
+                                        std::vector<std::string>* unknown) const {
   std::string text(buffer, std::min(length, capacity));
-  if (!substitute_by_references(text, missing_text)) return false;
+  if (!substitute_by_references(text, missing_text, unknown)) return false;
   std::size_t size = std::min(text.size(), capacity);
   while (size > 0 && size < text.size() && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
   std::memcpy(buffer, text.data(), size);

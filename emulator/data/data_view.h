@@ -85,11 +85,15 @@ class DataView {
   // "Name=value" per BY variable joined by ", "; empty outside a group. A missing number
   // is shown as `missing_text` (the host's MISSING option).
   std::string by_line(std::string_view missing_text = ".") const;
-  // #BYVALn, #BYVARn and #BYLINE in text; true when something was replaced.
-  bool substitute_by_references(std::string& text, std::string_view missing_text = ".") const;
+  // #BYVALn, #BYVARn and #BYLINE in text; true when something was replaced. A word that
+  // begins with #BY and has none of these forms (#BYVAL(year), #BYVALUE) stays as written
+  // and, when `unknown` is given, is added to it (with a parenthesised part that follows it).
+  bool substitute_by_references(std::string& text, std::string_view missing_text = ".",
+                                std::vector<std::string>* unknown = nullptr) const;
   // The same in a fixed buffer; the result is cut (at a character boundary) to fit.
   bool substitute_by_references(char* buffer, std::size_t capacity, std::size_t& length,
-                                std::string_view missing_text = ".") const;
+                                std::string_view missing_text = ".",
+                                std::vector<std::string>* unknown = nullptr) const;
 
  private:
   friend class ObsBinding;

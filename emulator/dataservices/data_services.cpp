@@ -28,8 +28,9 @@ constexpr const char* kHandleFamily = "data-set handle";
 constexpr int32_t kFailure = -1;
 // The callers format into buffers of this many characters.
 constexpr size_t kFormatBufferSize = 256;
-constexpr int32_t kByOrderMessageSet = 990;
+constexpr int32_t kByMessageSet = 990;
 constexpr int32_t kByOrderMessageNumber = 1;
+constexpr int32_t kUnknownByWordMessageNumber = 2;
 
 struct HandleRecord;
 
@@ -64,6 +65,11 @@ struct HandleRecord {
   bool live = true;
   bool filled = true;  // false for a utility view that no sort has filled yet
   bool by_failed = false;
+  // The data's BY order is reported once: a step that reads its groups again (a scan before
+  // the rendering) meets the same fault and says nothing new.
+  bool by_order_reported = false;
+  // Title words of the #BY family that no form matches, each reported once.
+  std::vector<std::string> unknown_by_words;
 };
 
 struct FormatEntry {
@@ -553,8 +559,10 @@ int32_t view_next_group(DataSetHandle* handle) {
     return more ? 1 : 0;
   } catch (const ByOrderError& e) {
     record->by_failed = true;
-    issue_host_message(H(), kByOrderMessageSet, kByOrderMessageNumber,
-                       {record->data->name(), e.variable(), std::to_string(e.observation())});
+    if (!record->by_order_reported)
+      issue_host_message(H(), kByMessageSet, kByOrderMessageNumber,
+                         {record->data->name(), e.variable(), std::to_string(e.observation())});
+    record->by_order_reported = true;
     H().raise_return_code(host::kReturnError);
     return 0;
   }
@@ -577,8 +585,17 @@ int32_t by_substitute(DataSetHandle* handle, char* buffer, int64_t* inout_length
   HandleRecord* record = find_handle(handle);
   if (record == nullptr || buffer == nullptr || inout_length == nullptr) return 0;
   size_t length = static_cast<size_t>(std::clamp<int64_t>(*inout_length, 0, kFormatBufferSize));
-  if (!record->view->substitute_by_references(buffer, kFormatBufferSize, length, missing_text_of(*record)))
-    return 0;
+  std::vector<std::string> unknown;
+  const bool replaced =
+      record->view->substitute_by_references(buffer, kFormatBufferSize, length, missing_text_of(*record), &unknown);
+  // Every BY group's title passes here: a word is reported the first time only.
+  for (std::string& word : unknown) {
+    auto& reported = record->unknown_by_words;
+    if (std::find(reported.begin(), reported.end(), word) != reported.end()) continue;
+    issue_host_message(H(), kByMessageSet, kUnknownByWordMessageNumber, {word});
+    reported.push_back(std::move(word));
+  }
+  if (!replaced) return 0;
   *inout_length = static_cast<int64_t>(length);
   return 1;
 }

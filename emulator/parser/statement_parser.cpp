@@ -757,6 +757,9 @@ struct StatementParser::Impl {
           }
         }
         input = s->kind == SlotAbsent ? nullptr : slot_value_pointer(*s);
+        // No input at all (no DATA= and no default): the host says so once; the step's
+        // variables are not reported one by one on top of it.
+        if (input == nullptr) input_unopened = true;
         input_variables.reset();
         return;
       }

@@ -78,8 +78,10 @@ host::Status write_inset(const StatementNode& statement, GraphState& state, host
   const OptionSlot* listed = options.slot(slot::variables);
   const std::span<const int32_t> variables =
       listed != nullptr ? host::slot_read_variables(*listed) : std::span<const int32_t>();
+  // A list that names no variable (_CHARACTER_ of numbers only, say): the graph is drawn
+  // without an inset.
   if (variables.empty()) {
-    host::message<860, 20>();
+    host::message<860, 182>();
     return {};
   }
 

@@ -47,7 +47,7 @@ constexpr DiscreteLegendTable kTable{
     .no_border = flag::noborder,
     .auto_item_size = flag::autoitemsize,
     .auto_outline = flag::autooutline,
-    .bad_fill_aspect = {860, 104},
+    .bad_fill_aspect = {860, 181},
 };
 }  // namespace legend
 

@@ -73,7 +73,7 @@ int32_t record_category(MatrixPlotContext& context, int32_t variable, const VarI
   }
   state.category_var = static_cast<uint32_t>(variable);
   record_class_variable(state, info);
-  if (give_default_format(info)) host::message<860, 50>();
+  if (give_default_format(info)) host::message<860, 50>(host::variable_name(info));
   return 0;
 }
 

@@ -168,8 +168,10 @@ int32_t write_type_options(MatrixPlotContext& context) {
   if (extends(context)) out.text(" extend=true");
   if (state.flag(flag::break_)) out.text(" break=true");
   if (context.primary) out.text(" primary=true");
-  if (context.is(PlotKind::histogram))
+  if (context.is(PlotKind::histogram)) {
+    tpl_refuse_bad_bin_width(context.options, slot::binwidth, host::message_ref<860, 184>);
     tpl_write_histogram_bins(out, options, kHistogramBins, state.histogram_bins);
+  }
   if (context.is(PlotKind::heatmap)) write_heat_map_bins(context);
   if (context.is(PlotKind::ellipse) || context.is(PlotKind::ellipse_parm)) out.text(" clip=true");
   if (const int32_t result = write_discrete_offset(context); result != 0) return result;

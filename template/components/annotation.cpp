@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/dataset.h"
 #include "host/messages.h"
@@ -48,6 +49,7 @@ constexpr AnnoFunction kAnnoFunctions[] = {
 constexpr std::string_view kRunEnds[] = {"", "EndPolygon;", "EndPolyline;", ""};
 
 constexpr std::string_view kFunctionColumn = "function";
+constexpr std::string_view kFunctionName = "FUNCTION";  // as messages name it
 
 std::string_view without_trailing_blanks(std::string_view text) {
   const size_t end = text.find_last_not_of(' ');
@@ -61,23 +63,47 @@ const AnnoFunction* find_function(std::string_view value) {
   return nullptr;
 }
 
-// Where each known column and the `function` column stand in the data set (0: absent).
+// A known column whose type is not the one it needs.
+struct MistypedColumn {
+  std::string_view name;
+  bool numeric;
+};
+
+// Where each known column and the `function` column stand in the data set (0: absent or
+// not used), and the columns left out for their type, in data-set order.
 struct AnnoLayout {
   std::array<int32_t, kAnnoColumnCount> variable{};
   int32_t function = 0;
+  std::vector<MistypedColumn> mistyped;
 };
 
+// A column whose type is not the one it needs is not used: its rows go on as if it were
+// absent. It is reported once, before the first row.
 AnnoLayout find_columns(const host::ReadPass& pass) {
   AnnoLayout layout;
+  bool function_seen = false;
+  std::array<bool, kAnnoColumnCount> seen{};
   for (int32_t number = 1; number <= pass.variable_count(); ++number) {
     const VarInfo& info = *pass.variable(number);
     const std::string_view name = host::variable_name(info);
+    const bool numeric = info.type == kVarNumeric;
     AnnoColumn column{};
     if (anno_same_word(name, kFunctionColumn)) {
+      if (function_seen) continue;
+      function_seen = true;
       // Only a character column can name a function.
-      if (layout.function == 0 && info.type == kVarCharacter) layout.function = number;
-    } else if (anno_find_column(name, column) && layout.variable[static_cast<size_t>(column)] == 0) {
-      layout.variable[static_cast<size_t>(column)] = number;
+      if (numeric)
+        layout.mistyped.push_back({kFunctionName, true});
+      else
+        layout.function = number;
+    } else if (anno_find_column(name, column) && !seen[static_cast<size_t>(column)]) {
+      seen[static_cast<size_t>(column)] = true;
+      const AnnoColumnInfo& known = anno_column_info(column);
+      const int32_t type = numeric ? kAnnoNumeric : kAnnoCharacter;
+      if (known.expected_type != kAnnoAnyType && known.expected_type != type)
+        layout.mistyped.push_back({known.name, numeric});
+      else
+        layout.variable[static_cast<size_t>(column)] = number;
     }
   }
   return layout;
@@ -124,12 +150,21 @@ int32_t anno_write_annotations(HostObject*, DataSetHandle* annotation_data, Grap
 
   AnnoRow row;
   while (pass.next() != nullptr) {
+    if (row.number == 0)
+      for (const MistypedColumn& column : layout.mistyped) anno_report_column_type(column.name, column.numeric);
     load_row(pass, layout, row);
+    ++row.number;
     const std::string_view value =
         layout.function != 0 ? without_trailing_blanks(pass.text(layout.function)) : std::string_view();
     const AnnoFunction* function = find_function(value);
     if (run != AnnoRun::none && (function == nullptr || (function->continues & run_bit(run)) == 0)) end_run();
-    if (function == nullptr) continue;
+    if (function == nullptr) {
+      if (value.find_first_not_of(' ') == std::string_view::npos)
+        (void)host::message<854, 187>(row.number);
+      else
+        (void)host::message<854, 186>(value, row.number);
+      continue;
+    }
     if (function->action != AnnoAction::statement && context == nullptr) {
       context = host_create_text_context(0);
       if (context == nullptr) return kStatusNotFound;
@@ -144,7 +179,7 @@ int32_t anno_write_annotations(HostObject*, DataSetHandle* annotation_data, Grap
         if (run == AnnoRun::text)
           (void)anno_write_text_continuation(row, context, out);
         else
-          (void)host::message<854, 69>();
+          (void)host::message<854, 69>(row.number);
         break;
       case AnnoAction::statement:
         if (function->writer(row, out) == 0 && function->opens != AnnoRun::none) run = function->opens;

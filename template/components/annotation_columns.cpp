@@ -171,11 +171,18 @@ bool anno_name_token(std::string_view text) {
                      [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
 }
 
+void anno_report_column_type(std::string_view name, bool numeric) {
+  if (numeric)
+    (void)host::message<854, 184>(name);
+  else
+    (void)host::message<854, 71>(name);
+}
+
 int32_t anno_check_column_value(AnnoColumn column, const AnnoValue& value) {
   const AnnoColumnInfo& info = anno_column_info(column);
   const int32_t type = value.numeric ? kAnnoNumeric : kAnnoCharacter;
   if (info.expected_type != kAnnoAnyType && info.expected_type != type) {
-    (void)host::message<854, 71>(info.name);
+    anno_report_column_type(info.name, value.numeric);
     return 1;
   }
   const std::string_view text = value.numeric ? std::string_view() : value.text;

@@ -131,6 +131,7 @@ struct AnnoValue {
 // The known columns' values of the current row.
 struct AnnoRow {
   std::array<AnnoValue, kAnnoColumnCount> values{};
+  int64_t number = 0;  // the row's place in the data set, from 1, for the messages that name it
   const AnnoValue& operator[](AnnoColumn column) const { return values[static_cast<size_t>(column)]; }
   AnnoValue& operator[](AnnoColumn column) { return values[static_cast<size_t>(column)]; }
 };
@@ -138,6 +139,10 @@ struct AnnoRow {
 // 0 when the value may be written, 1 when it is rejected; a rejection is reported by its
 // message, except for a blank value and a missing number where the rule says so.
 int32_t anno_check_column_value(AnnoColumn column, const AnnoValue& value);
+
+// Reports a column (or the `function` column) whose type is not the one it needs: one
+// message names the column and what it holds.
+void anno_report_column_type(std::string_view name, bool numeric);
 
 // Equal ignoring the case of ASCII letters: column names and keywords.
 bool anno_same_word(std::string_view a, std::string_view b);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "host/messages.h"
 #include "template/text/rich_text.h"
@@ -364,19 +365,41 @@ void write_options(const AnnoRow& row, std::span<const AnnoOption> entries, std:
     if (state[g].open) close(g);
 }
 
-int32_t write_shape(const AnnoStatement& statement, const AnnoRow& row, TemplateOut& out) {
+// The column a message names for a coordinate that no column gives.
+constexpr std::pair<uint8_t, std::string_view> kCoordinateNames[] = {
+    {kAnnoX, "X1"}, {kAnnoY, "Y1"}, {kAnnoX2, "X2"}, {kAnnoY2, "Y2"}, {kAnnoWidth, "WIDTH"}, {kAnnoHeight, "HEIGHT"},
+};
+
+// A row that is left out is reported with its number: for a value it lacks, or for one that
+// its check refused (after the check's own message).
+int32_t row_lacks(std::string_view keyword, const AnnoRow& row, std::string_view column) {
+  (void)host::message<854, 70>(keyword, row.number, column);
+  return 1;
+}
+int32_t row_refused(std::string_view keyword, const AnnoRow& row, std::string_view column) {
+  (void)host::message<854, 185>(keyword, row.number, column);
+  return 1;
+}
+
+// 0 when every coordinate in `required` is given by a usable value of the position list.
+int32_t check_positions(std::string_view keyword, std::span<const AnnoOption> positions, uint8_t required,
+                        const AnnoRow& row) {
   uint8_t given = 0;
-  for (const AnnoOption& position : statement.positions) {
+  for (const AnnoOption& position : positions) {
     const AnnoValue& value = row[position.column];
     // A missing number or a blank text gives no coordinate.
     if (value.empty()) continue;
-    if (anno_check_column_value(position.column, value) != 0) return 1;
+    if (anno_check_column_value(position.column, value) != 0)
+      return row_refused(keyword, row, anno_column_info(position.column).name);
     given |= anno_column_info(position.column).coordinate;
   }
-  if ((given & statement.required) != statement.required) {
-    (void)host::message<854, 70>(statement.keyword);
-    return 1;
-  }
+  for (const auto& [coordinate, name] : kCoordinateNames)
+    if ((required & coordinate) != 0 && (given & coordinate) == 0) return row_lacks(keyword, row, name);
+  return 0;
+}
+
+int32_t write_shape(const AnnoStatement& statement, const AnnoRow& row, TemplateOut& out) {
+  if (check_positions(statement.keyword, statement.positions, statement.required, row) != 0) return 1;
   out.text(statement.head);
   uint8_t written = 0;
   write_options(row, statement.positions, {}, out, written, false);
@@ -389,11 +412,10 @@ int32_t write_shape(const AnnoStatement& statement, const AnnoRow& row, Template
 // The label of a TEXT or TEXTCONT row is there and is text.
 bool label_usable(const AnnoRow& row, std::string_view keyword) {
   const AnnoValue& label = row[C::Label];
-  if (!label.present) {
-    (void)host::message<854, 70>(keyword);
-    return false;
-  }
-  return anno_check_column_value(C::Label, label) == 0;
+  const std::string_view column = anno_column_info(C::Label).name;
+  if (!label.present) return row_lacks(keyword, row, column) == 0;
+  if (anno_check_column_value(C::Label, label) != 0) return row_refused(keyword, row, column) == 0;
+  return true;
 }
 
 // The text attributes and the label of one piece of a text.
@@ -415,6 +437,8 @@ void write_label_piece(const AnnoRow& row, const TextContext* context, TemplateO
 int32_t anno_write_draw_text(const AnnoRow& row, const TextContext* context, TemplateOut& out,
                              TemplateOut& options) {
   if (!label_usable(row, "TEXT")) return 1;
+  // A text is placed at its position: without one there is nowhere to draw it.
+  if (check_positions("TEXT", kVertexPositions, kPoint, row) != 0) return 1;
   out.text("DrawText ");
   write_label_piece(row, context, out);
   options.text(" /");
@@ -448,12 +472,10 @@ int32_t anno_write_draw_vertex(const AnnoRow& row, TemplateOut& out) {
 
 int32_t anno_write_draw_image(const AnnoRow& row, TemplateOut& out) {
   const AnnoValue& image = row[C::Image];
+  const std::string_view column = anno_column_info(C::Image).name;
   // A blank file name names no image.
-  if (image.empty()) {
-    (void)host::message<854, 70>(std::string_view("IMAGE"));
-    return 1;
-  }
-  if (anno_check_column_value(C::Image, image) != 0) return 1;
+  if (image.empty()) return row_lacks("IMAGE", row, column);
+  if (anno_check_column_value(C::Image, image) != 0) return row_refused("IMAGE", row, column);
   out.text(" DrawImage ");
   write_value(anno_column_info(C::Image), image, out);
   out.text(" /");

@@ -591,11 +591,12 @@ host::Status SummaryStep::set_up() {
       .atom(host::key::name, host::make_atom("LocalDataObj"))
       .atom(host::key::label, host::make_atom("Local Data Object"));
   VU_TRY(host::create_object("rvx", "data", data_args, data_, host::ReleaseStyle::plain, root_));
+  if (numbers_.percent_checks_first) VU_TRY(check_percent_level());
   if (plots_.size() > 1) {
     if (state_.freq_var != 0) (void)numbers_.freq_with_several_plots();
     if (state_.weight_var != 0) (void)numbers_.weight_with_several_plots();
   }
-  VU_TRY(check_percent_level());
+  if (!numbers_.percent_checks_first) VU_TRY(check_percent_level());
   VU_TRY(by_groups_.start(state_, numbers_.panel_cells));
   bool first_percent = true;
   for (size_t i = 0; i < plots_.size(); ++i) {

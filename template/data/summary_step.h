@@ -34,6 +34,9 @@ struct SummaryStepTable {
   // split tables (else this message and GRAPH).
   bool panel_cells = false;
   std::optional<host::MessageRef<>> by_percent_without_by = std::nullopt;
+  // The percent-level checks and their warnings come before the FREQ and WEIGHT warnings
+  // (else after them).
+  bool percent_checks_first = false;
 };
 
 // Running sums of one stack of grouped bars on one axis. A stack that received no value

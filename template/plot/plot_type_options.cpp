@@ -43,6 +43,12 @@ void tpl_write_color_model(TemplateOut& out, const StatementOptions& options, in
   out.text(")");
 }
 
+void tpl_refuse_bad_bin_width(StatementOptions& options, int32_t width_option, host::MessageRef<> refused) {
+  if (!options.holds_number(width_option) || options.number(width_option) > 0) return;
+  (void)refused();
+  options.consume(width_option);
+}
+
 void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
                               std::span<const HistogramBin> bins, int32_t& bin_option) {
   for (const HistogramBin& bin : bins) {

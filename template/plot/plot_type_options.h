@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "host/messages.h"
 #include "template/plot/option_rows.h"
 
 class TemplateOut;
@@ -37,3 +38,6 @@ struct HistogramBin {
 // no whole number of bins), else -1 when a start or width is given and it is still 0.
 void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
                               std::span<const HistogramBin> bins, int32_t& bin_option);
+// A bin width of 0 or less would leave the histogram without bars: it is reported by
+// `refused` and used up, so that the statement is written as if it had not been given.
+void tpl_refuse_bad_bin_width(StatementOptions& options, int32_t width_option, host::MessageRef<> refused);

@@ -54,14 +54,6 @@ inline constexpr std::array<RoleRow, 21> kStandardRoleRows{{
 // no axis, any type).
 const RoleRow* find_role_row(std::span<const RoleRow> rows, std::string_view role);
 
-// The role as the user reads it in a message: the text written into the template without
-// its leading blank and its "=" (" RESPONSE" is RESPONSE, " LimitUpper=" LimitUpper).
-constexpr std::string_view role_word(std::string_view role) {
-  while (!role.empty() && role.front() == ' ') role.remove_prefix(1);
-  if (!role.empty() && role.back() == '=') role.remove_suffix(1);
-  return role;
-}
-
 // What the procedures' role writers differ in.
 struct RoleWriterTable {
   std::span<const RoleRow> roles;

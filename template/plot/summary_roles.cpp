@@ -56,8 +56,8 @@ int32_t tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& s
   const std::string_view name = host::variable_name(*info);
   if (!host::is_numeric(*info)) {
     // Both procedures report a character response with the same message.
-    constexpr host::MessageRef<std::string_view, std::string_view> kNeedsNumber{854, 6};
-    kNeedsNumber(name, role == SummaryRole::value ? std::string_view("VALUE") : std::string_view("RESPONSE"));
+    constexpr host::MessageRef<std::string_view> kNeedsNumber{854, 6};
+    kNeedsNumber(role == SummaryRole::value ? std::string_view(" VALUE") : std::string_view(" RESPONSE"));
     return 1;
   }
   const std::string column = summary_column_name(stat, ordinal, name);

@@ -1,5 +1,7 @@
 #include "template/text/color_text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -57,10 +59,31 @@ bool tpl_color_to_cx(std::string_view text, char* out) {
 int color_text_to_cx(const char* text, int64_t length, char* out) {
   const std::string_view given(text, length > 0 ? static_cast<size_t>(length) : 0);
   if (!tpl_color_to_cx(given, out)) {
-    (void)host::message<854, 79>(given);
+    tpl_report_unknown_color(given);
     std::memcpy(out, kUnknownColorCx, kCxTextLength);
   }
   return 0;
+}
+
+namespace {
+ReportedColors* g_reported_colors = nullptr;  // of the run in progress
+}  // namespace
+
+ReportedColors::ReportedColors() : outer_(g_reported_colors) { g_reported_colors = this; }
+ReportedColors::~ReportedColors() { g_reported_colors = outer_; }
+
+bool ReportedColors::first_time(std::string_view color) {
+  while (!color.empty() && color.back() == ' ') color.remove_suffix(1);
+  std::string key(color);
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (std::find(seen_.begin(), seen_.end(), key) != seen_.end()) return false;
+  seen_.push_back(std::move(key));
+  return true;
+}
+
+void tpl_report_unknown_color(std::string_view given) {
+  if (g_reported_colors != nullptr && !g_reported_colors->first_time(given)) return;
+  (void)host::message<854, 79>(given);
 }
 
 HostAtom color_interpolate_cx(const char* first, const char* second, int32_t count, int32_t step) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/abi.h"
 #include "host/status.h"
@@ -27,6 +29,26 @@ bool tpl_color_to_cx(std::string_view text, char* out);
 // colour is reported by message (854, 79) with the text as given and becomes CX808080.
 // Returns 0 in every case.
 int color_text_to_cx(const char* text, int64_t length, char* out);
+
+// Reports an unrecognised colour by message (854, 79), once per run for each colour: the
+// same value given to several attributes, rows or statements is named once.
+void tpl_report_unknown_color(std::string_view given);
+
+// The colours a run has reported. A run holds one for its whole life; without one (writers
+// called on their own) every unrecognised colour is reported.
+class ReportedColors {
+ public:
+  ReportedColors();
+  ~ReportedColors();
+  ReportedColors(const ReportedColors&) = delete;
+  ReportedColors& operator=(const ReportedColors&) = delete;
+  // True the first time a colour is seen (ignoring case and trailing blanks).
+  bool first_time(std::string_view color);
+
+ private:
+  std::vector<std::string> seen_;
+  ReportedColors* outer_;
+};
 
 // The colour at `step` of `count` between two colour texts, as an atom; null when a colour
 // text cannot be read.

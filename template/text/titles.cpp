@@ -66,7 +66,7 @@ void write_color(TemplateOut& out, const std::string& color) {
   }
   char cx[kCxTextLength];
   if (!tpl_color_to_cx(color, cx)) {
-    (void)host::message<854, 79>(std::string_view(color));
+    tpl_report_unknown_color(color);
     out.text(std::string_view(kUnknownColorCx, kCxTextLength));
     return;
   }

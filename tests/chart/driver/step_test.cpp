@@ -150,7 +150,7 @@ TEST_F(ChartStepTest, MoreObservationsThanAGraphMayUseEndDone) {
 }
 
 TEST_F(ChartStepTest, UnusableOptionalDataSetsAreDroppedWithTheirWarnings) {
-  write_file("anno.csv", "function,x1,label\ntext,1,A\n");
+  write_file("anno.csv", "function,x1,y1,label\ntext,1,1,A\n");
   write_file("broken.csv", "id,value,min\nA,red,1\n");
   write_file("broken.json", R"({"attributes": {"unusable": 1}})");
   write_file("idonly.csv", "id\nA\n");

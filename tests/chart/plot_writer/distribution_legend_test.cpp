@@ -152,8 +152,7 @@ TEST_F(OptionGroupTest, CharacterWeightOrFreqStopsTheStatement) {
     GroupRun run(chart, state_);
     EXPECT_EQ(run.run(write_distribution_options), 1);
     ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"});
-    EXPECT_EQ(message_args(0),
-              (std::vector<std::string>{"Region", option == slot::weight ? " WEIGHT=" : " FREQ="}));
+    EXPECT_EQ(message_args(0), (std::vector<std::string>{option == slot::weight ? " WEIGHT=" : " FREQ="}));
     EXPECT_EQ(state_.weight_var + state_.freq_var, 0u);
   }
 }

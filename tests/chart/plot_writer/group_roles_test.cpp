@@ -238,7 +238,7 @@ TEST_F(GroupRoleTest, SummarizedChartsShareOneGroupVariable) {
   };
   const Case cases[] = {
       {"same group", kShop, kShop, "", 0},
-      {"another group", kShop, kRegion, "854-103", 1},
+      {"another group", kShop, kRegion, "854-180", 1},
       {"group dropped", kShop, 0, "854-61", 1},
       {"group added", 0, kShop, "854-61", 1},
       {"no group", 0, 0, "", 0},

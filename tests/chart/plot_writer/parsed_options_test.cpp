@@ -75,5 +75,19 @@ TEST_F(ParsedOptionsTest, TipsGroupsAndSwitchesReachTheTemplate) {
   }
 }
 
+// SLOPE=MISSING and SLOPE=. give the one missing slope: the line is vertical and its curve
+// label names the slope as written; an ellipse without a slope lies along the axes.
+TEST_F(ParsedOptionsTest, AMissingSlopeIsDrawnEitherWay) {
+  for (const char* slope : {"missing", "."}) {
+    SCOPED_TRACE(slope);
+    const std::string text = template_of(std::string("lineparm x=1 y=0 slope=") + slope +
+                                         " / curvelabel; ellipseparm semimajor=2 semiminor=1 / slope=" + slope);
+    for (const char* fragment : {"LineParm X=1 Y=0 slope=. /", " CurveLabel=\"slope=.\"",
+                                 "EllipseParm slope=0 SemiMajor=2 SemiMinor=1 XOrigin=0 YOrigin=0 /"})
+      EXPECT_NE(text.find(fragment), std::string::npos) << fragment << "\n" << text;
+    EXPECT_EQ(module_messages(host), std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace chart_test

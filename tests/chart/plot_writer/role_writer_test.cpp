@@ -32,7 +32,7 @@ struct RoleCase {
   int32_t variable;
   const char* keyword;
   const char* written;
-  const char* refused_text;  // the role as the message names it; null: accepted
+  const char* refused_text;  // the role as the message names it, as written; null: accepted
 };
 
 TEST_F(RoleWriterTest, RoleTextsAndNumericChecks) {
@@ -40,20 +40,20 @@ TEST_F(RoleWriterTest, RoleTextsAndNumericChecks) {
       {"limit upper on X", "XLU", kSales, "", " LimitUpper=Sales", nullptr},
       {"limit lower on Y", "YLL", kSales, "", " LimitLower=Sales", nullptr},
       {"high and low", "YHIGH", kCost, "", " High=Cost", nullptr},
-      {"character limit", "XLU", kRegion, "", "", "LimitUpper"},
-      {"character low", "XLOW", kRegion, "", "", "Low"},
+      {"character limit", "XLU", kRegion, "", "", " LimitUpper="},
+      {"character low", "XLOW", kRegion, "", "", " Low="},
       {"histogram variable by position", " X=", kSales, "HISTOGRAM", " Sales", nullptr},
       {"fringe variable by position", " X=", kSales, "FRINGE", " Sales", nullptr},
-      {"character histogram variable", " X=", kRegion, "HISTOGRAM", "", "HISTOGRAM"},
-      {"character density variable", " X=", kRegion, "DENSITY", "", "DENSITY"},
-      {"character box analysis variable", " Y=", kRegion, "VBOX", "", "VBOX"},
-      {"character line response", " Y=", kRegion, "HLINE", "", "HLINE"},
-      {"character bar response", " Y=", kShop, "VBARPARM", "", "VBAR"},
-      {"character frequency", " Freq=", kShop, "", "", "Freq"},
-      {"character weight", " Weight=", kShop, "", "", "Weight"},
-      {"character error bar", " YErrorUpper=", kShop, "", "", "YErrorUpper"},
-      {"character rotation", " Rotate=", kShop, "", "", "Rotate"},
-      {"character origin", " XOrigin=", kShop, "", "", "XOrigin"},
+      {"character histogram variable", " X=", kRegion, "HISTOGRAM", "", " HISTOGRAM"},
+      {"character density variable", " X=", kRegion, "DENSITY", "", " DENSITY"},
+      {"character box analysis variable", " Y=", kRegion, "VBOX", "", " VBOX"},
+      {"character line response", " Y=", kRegion, "HLINE", "", " HLINE"},
+      {"character bar response", " Y=", kShop, "VBARPARM", "", " VBAR"},
+      {"character frequency", " Freq=", kShop, "", "", " Freq="},
+      {"character weight", " Weight=", kShop, "", "", " Weight="},
+      {"character error bar", " YErrorUpper=", kShop, "", "", " YErrorUpper="},
+      {"character rotation", " Rotate=", kShop, "", "", " Rotate="},
+      {"character origin", " XOrigin=", kShop, "", "", " XOrigin="},
       {"character group is fine", " Group=", kRegion, "SCATTER", " Group=Region", nullptr},
       {"character category is fine", " X=", kRegion, "VBAR", " X=Region", nullptr},
       {"register only", " ", kSales, "", "", nullptr},
@@ -69,7 +69,7 @@ TEST_F(RoleWriterTest, RoleTextsAndNumericChecks) {
     } else {
       EXPECT_EQ(result, 1) << c.what;
       ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"}) << c.what;
-      EXPECT_EQ(message_args(0).at(1), c.refused_text) << c.what;
+      EXPECT_EQ(message_args(0), std::vector<std::string>{c.refused_text}) << c.what;
     }
   }
 }

@@ -84,8 +84,8 @@ TEST_F(SummaryRoleTest, CharacterResponseRefused) {
   EXPECT_EQ(summary_role(kRegion, "XAXISTABLE", 1, 1), 1);
   EXPECT_EQ(take(), "");
   ASSERT_EQ(message_ids(), (std::vector<std::string>{"854-6", "854-6"}));
-  EXPECT_EQ(message_args(0).at(1), "RESPONSE");
-  EXPECT_EQ(message_args(1).at(1), "VALUE");
+  EXPECT_EQ(message_args(0), std::vector<std::string>{" RESPONSE"});
+  EXPECT_EQ(message_args(1), std::vector<std::string>{" VALUE"});
 }
 
 TEST_F(SummaryRoleTest, TimeResponseSetsTimeAxis) {

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
+#include <utility>
 
 #include "host/messages.h"
 #include "tests/support/host_session.h"
@@ -11,13 +13,46 @@ namespace {
 TEST(Messages, TextArgumentsArePassedAsLengthAndPointer) {
   vutest::HostSession session;
   std::string_view variable("NameXYZ", 4);  // not zero-ended at its length
-  host::message<854, 6>(variable, std::string_view("Y"));
+  host::message<854, 81>(variable);
   ASSERT_EQ(session.host().messages().size(), 1u);
   const emu::MessageRecord& record = session.host().messages()[0];
   EXPECT_EQ(record.set, 854);
-  EXPECT_EQ(record.number, 6);
-  EXPECT_EQ(record.args, (std::vector<std::string>{"Name", "Y"}));
-  EXPECT_EQ(record.text, "ERROR: Variable Name is character; the Y role needs a numeric variable.");
+  EXPECT_EQ(record.number, 81);
+  EXPECT_EQ(record.args, (std::vector<std::string>{"Name"}));
+  EXPECT_EQ(record.text,
+            "WARNING: Variable Name is already used with another attribute map; the attribute map is not used.");
+}
+
+// Every message the modules may issue is in the catalogue, and the catalogue's text reads
+// the arguments the callers pass: a text that read more would read what no caller gave.
+TEST(Messages, EveryModuleMessageIsInTheCatalogueWithItsArguments) {
+  emu::MessageCatalogue catalogue;
+  catalogue.load_file(emu::default_catalogue_path());
+  std::set<std::pair<int32_t, int32_t>> seen;
+  for (const host::MessageSignature& entry : host::kMessageSignatures) {
+    const std::string id = std::to_string(entry.set) + "-" + std::to_string(entry.number);
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(seen.insert({entry.set, entry.number}).second) << "listed twice";
+    const emu::MessageCatalogue::Entry* found = catalogue.find(entry.set, entry.number);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->signature, entry.arguments);
+    if (!entry.also.empty()) {
+      EXPECT_EQ(entry.also.substr(0, entry.arguments.size()), entry.arguments);
+    }
+  }
+}
+
+// A message some callers pass more arguments than its text shows: the host reads what the
+// text names and the rest goes unread.
+TEST(Messages, ArgumentsTheTextDoesNotShowAreLeftUnread) {
+  vutest::HostSession session;
+  host::message<854, 103>();
+  host::message<854, 103>(int32_t{-1});
+  ASSERT_EQ(session.host().messages().size(), 2u);
+  for (const emu::MessageRecord& record : session.host().messages()) {
+    EXPECT_TRUE(record.args.empty());
+    EXPECT_EQ(record.text, "WARNING: The RATTRMAP data set lacks the variable ID or MIN; it is not used.");
+  }
 }
 
 TEST(Messages, NumbersArePassedByValue) {

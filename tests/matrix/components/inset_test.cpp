@@ -95,7 +95,7 @@ TEST_F(InsetTest, NoVariableIsReported) {
                                  host::Stream& out) { return matrix_write_inset(s, g, out); }),
             "");
   EXPECT_EQ(result_, 0);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-20"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-182"});
 }
 
 }  // namespace

@@ -122,5 +122,16 @@ TEST_F(PlotKindsTest, OptionsReachTheTemplate) {
   }
 }
 
+// SLOPE=. is a number, the missing one: the line is vertical and its curve label names the
+// slope as written; an ellipse without a slope lies along the axes.
+TEST_F(PlotKindsTest, AMissingSlopeIsDrawn) {
+  const std::string text = compiled_template(
+      "proc vumatrix data=kinds; panelby g / columns=2 rows=1; lineparm x=1 y=0 slope=. / curvelabel;"
+      " ellipseparm semimajor=2 semiminor=1 / slope=.; run;");
+  for (const char* fragment : {"LineParm X=1 Y=0 slope=. /", " CurveLabel=\"slope=.\"",
+                               "EllipseParm slope=0 SemiMajor=2 SemiMinor=1 XOrigin=0 YOrigin=0 /"})
+    EXPECT_NE(text.find(fragment), std::string::npos) << fragment << "\n" << text;
+}
+
 }  // namespace
 }  // namespace matrix_test

@@ -29,8 +29,13 @@ TEST_F(MatrixRunTest, StatementProblemsStopWithoutAMessageOfTheModule) {
   expect_step("proc vumatrix data=a; panelby g; scatter x=nosuch y=y; run;", 112, {});
   expect_step("proc vumatrix data=nosuch; panelby g; scatter x=x y=y; run;", 112, {});
   expect_step("proc vumatrix data=a; panelby g; scater x=x y=y; run;", 112, {});
-  // Nothing after the procedure statement: no message of the module either.
-  expect_step("proc vumatrix data=a; run;", 112, {});
+}
+
+// Nothing after the procedure statement: there is no PANELBY statement, and the step says so
+// as a step whose first statement is another one does.
+TEST_F(MatrixRunTest, AStepWithoutStatementsStopsSayingItNeedsPanelby) {
+  expect_step("proc vumatrix data=a; run;", 112, {"860-1"});
+  expect_step("proc vumatrix data=a; scatter x=x y=y; panelby g; run;", 112, {"860-1"});
 }
 
 TEST_F(MatrixRunTest, InputWithoutObservationsEndsDone) {
@@ -43,7 +48,7 @@ TEST_F(MatrixRunTest, InputWithoutObservationsEndsDone) {
 }
 
 TEST_F(MatrixRunTest, UnusableOptionalDataSetsAreDroppedWithTheirWarnings) {
-  write_file("anno.csv", "function,x1,label\ntext,1,A\n");
+  write_file("anno.csv", "function,x1,y1,label\ntext,1,1,A\n");
   write_file("broken.csv", "id,value,min\nA,red,1\n");
   write_file("broken.json", R"({"attributes": {"unusable": 1}})");
   write_file("idonly.csv", "id\nA\n");
@@ -155,7 +160,7 @@ TEST_P(MatrixFaultTest, EveryFailingHostCallEndsTheStepCleanly) {
   write_file("a.csv", "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,5,b,p\n");
   write_file("dmap.csv", "ID,Value\nA,red\n");
   write_file("rmap.csv", "ID,MIN\nA,1\n");
-  write_file("anno.csv", "function,x1,label\ntext,1,A\n");
+  write_file("anno.csv", "function,x1,y1,label\ntext,1,1,A\n");
   const std::string program = GetParam();
   {
     const std::vector<emu::StepOutcome> clean = run_program(program);

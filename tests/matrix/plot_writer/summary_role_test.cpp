@@ -84,8 +84,8 @@ TEST_F(MatrixSummaryRoleTest, CharacterResponseIsRefused) {
   EXPECT_EQ(summary(kShop, "COLAXISTABLE", kStatSum, 1), 1);
   EXPECT_EQ(text_, "");
   ASSERT_EQ(message_ids(), (std::vector<std::string>{"854-6", "854-6"}));
-  EXPECT_EQ(message_args(0), (std::vector<std::string>{"Region", "RESPONSE"}));
-  EXPECT_EQ(message_args(1), (std::vector<std::string>{"Shop", "VALUE"}));
+  EXPECT_EQ(message_args(0), (std::vector<std::string>{" RESPONSE"}));
+  EXPECT_EQ(message_args(1), (std::vector<std::string>{" VALUE"}));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(LegendStepTest, AZeroAspectIsLeftOutWithItsWarning) {
   expect_template(
       "proc vuchart data=a; scatter x=x y=y; keylegend 'x' / fillaspect=0; run;",
       kHead + kOverlayHead + kScatterXY + "DiscreteLegend \"x\" / Location=Outside itemsize=();" + kTail,
-      {"854-126"});
+      {"854-181"});
 }
 
 TEST_F(LegendStepTest, AGradientLegendWithoutAColouredPlotWritesNothing) {

@@ -101,10 +101,11 @@ TEST_F(AnnotationEndToEndTest, RowsThatCannotBeDrawnAreReportedAndTheGraphStillD
         "TEXTCONT,,,,orphan,\nLINE,1,1,2,,red\nTEXT,1,1,,ok,not a colour\n");
   const VuhostRun run = vuhost("proc vuchart data=points vuanno=anno;\n  scatter x=x y=y;\nrun;\n", library_);
   EXPECT_EQ(run.status, 0) << run.log;
-  EXPECT_NE(run.log.find("WARNING: A TEXTCONT row of the annotation data set follows no TEXT row"),
+  EXPECT_NE(run.log.find("WARNING: The annotation TEXTCONT row 1 follows no TEXT row; it is not drawn."),
             std::string::npos)
       << run.log;
-  EXPECT_NE(run.log.find("WARNING: An annotation LINE row lacks a value it needs"), std::string::npos)
+  EXPECT_NE(run.log.find("WARNING: The annotation LINE row 2 has no Y2 value; it is not drawn."),
+            std::string::npos)
       << run.log;
   const std::string tail = "DrawText  \"ok\" / X=1 Y=1;endlayout;endgraph;end;";
   ASSERT_GE(run.template_text.size(), tail.size()) << run.template_text;

@@ -28,8 +28,8 @@ TEST_F(ColumnCheckTest, EachRuleAcceptsItsValuesAndNamesWhatItRefuses) {
   const CheckCase cases[] = {
       // types
       {"character X1", C::X1, text("a"), 1, {"854-71"}, {"X1"}},
-      {"numeric fill colour", C::FillColor, number(3), 1, {"854-71"}, {"FILLCOLOR"}},
-      {"numeric label", C::Label, number(3), 1, {"854-71"}, {"LABEL"}},
+      {"numeric fill colour", C::FillColor, number(3), 1, {"854-184"}, {"FILLCOLOR"}},
+      {"numeric label", C::Label, number(3), 1, {"854-184"}, {"LABEL"}},
       {"DISPLAY has no type", C::Display, number(1), 1, {}},
       {"a column without a rule", C::Rotate, number(-400), 0, {}},
       // keywords, ignoring case, on their whole length

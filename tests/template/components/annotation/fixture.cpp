@@ -27,6 +27,7 @@ AnnoValue text(std::string_view value) {
 
 AnnoRow make_row(const Cells& cells) {
   AnnoRow row;
+  row.number = 1;
   for (const auto& [column, value] : cells) row[column] = value;
   return row;
 }

@@ -19,6 +19,7 @@ namespace annotation_test {
 AnnoValue number(double value);
 AnnoValue text(std::string_view value);
 using Cells = std::vector<std::pair<AnnoColumn, AnnoValue>>;
+// The row is row 1 of its data set.
 AnnoRow make_row(const Cells& cells);
 
 // The statements inside the overlay layout of a whole template.

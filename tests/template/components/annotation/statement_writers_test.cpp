@@ -1,5 +1,6 @@
 // Each drawing instruction's writer over a row made by the test: the exact statement text,
 // the options it leaves out, the rows it drops, and the compiler's view of what it wrote.
+#include <algorithm>
 #include <limits>
 
 #include "fixture.h"
@@ -265,7 +266,7 @@ TEST_F(StatementWritersTest, RefusedOptionsAreLeftOutAndTheStatementStillWritten
       {C::LinePattern, text("47"), {"854-72"}},
       {C::Layer, text("top"), {"854-72"}},
       {C::LineColor, text("reddish"), {"854-77"}},
-      {C::LineColor, number(1), {"854-71"}},
+      {C::LineColor, number(1), {"854-184"}},
       {C::LineStyleElement, text("Graph Data1"), {"854-72"}},
       {C::Url, text("a\"b"), {"854-160"}},
       {C::Url, text("a\x7f"), {"854-160"}},
@@ -332,7 +333,8 @@ TEST_F(StatementWritersTest, EveryFunctionNeedsItsColumns) {
         EXPECT_EQ(c.writer(make_row(cells), out), 1) << dropped;
         EXPECT_EQ(written, "");
         EXPECT_EQ(messages(), Messages{"854-70"});
-        EXPECT_EQ(message_args(0), std::vector<std::string>{c.function});
+        const std::string lacking(anno_column_info(c.complete[dropped].first).name);
+        EXPECT_EQ(message_args(0), (std::vector<std::string>{c.function, "1", lacking}));
       }
     }
   }
@@ -345,24 +347,29 @@ TEST_F(StatementWritersTest, ARefusedPositionDropsTheRowWithItsOwnMessage) {
     Writer writer;
     Cells cells;
     Messages messages;
+    std::vector<std::string> row_left_out;  // the arguments of the row's message
   };
   const PositionCase cases[] = {
       {"character X1",
        anno_write_draw_line,
        {{C::X1, text("a")}, {C::Y1, one}, {C::X2, one}, {C::Y2, one}},
-       {"854-71"}},
+       {"854-71", "854-185"},
+       {"LINE", "1", "X1"}},
       {"numeric XC2",
        anno_write_draw_arrow,
        {{C::X1, one}, {C::Y1, one}, {C::X2, one}, {C::Y2, one}, {C::XC2, number(4)}},
-       {"854-71"}},
+       {"854-184", "854-185"},
+       {"ARROW", "1", "XC2"}},
       {"width 0",
        anno_write_draw_rectangle,
        {{C::X1, one}, {C::Y1, one}, {C::Width, number(0)}, {C::Height, one}},
-       {"854-74"}},
+       {"854-74", "854-185"},
+       {"RECTANGLE", "1", "WIDTH"}},
       {"negative height",
        anno_write_draw_oval,
        {{C::X1, one}, {C::Y1, one}, {C::Width, one}, {C::Height, number(-2)}},
-       {"854-74"}},
+       {"854-74", "854-185"},
+       {"OVAL", "1", "HEIGHT"}},
   };
   for (const PositionCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -372,6 +379,7 @@ TEST_F(StatementWritersTest, ARefusedPositionDropsTheRowWithItsOwnMessage) {
     EXPECT_EQ(c.writer(make_row(c.cells), out), 1);
     EXPECT_EQ(written, "");
     EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(message_args(1), c.row_left_out);
   }
 }
 
@@ -430,59 +438,82 @@ TEST_F(StatementWritersTest, TextBackgroundBorderAndLabelSpecials) {
   const TextCase cases[] = {
       {"a fill colour without transparency draws an opaque background",
        {{C::Label, text("a")}, {C::FillColor, text("yellow")}},
-       "DrawText  \"a\" / backgroundAttrs=( COLOR=yellow transparency=0);"},
+       "DrawText  \"a\" / X=1 Y=2 backgroundAttrs=( COLOR=yellow transparency=0);"},
       {"a fill transparency without a colour is dropped",
        {{C::Label, text("a")}, {C::FillTransparency, number(0.5)}},
-       "DrawText  \"a\" /;"},
-      {"a blank label is one blank", {{C::Label, text("")}, {C::X1, number(1)}}, "DrawText ' ' / X=1;"},
+       "DrawText  \"a\" / X=1 Y=2;"},
+      {"a blank label is one blank", {{C::Label, text("")}}, "DrawText ' ' / X=1 Y=2;"},
       {"attributes without a style element",
        {{C::Label, text("a")}, {C::TextColor, text("red")}},
-       "DrawText  TEXTATTRS=( COLOR=red)  \"a\" /;"},
+       "DrawText  TEXTATTRS=( COLOR=red)  \"a\" / X=1 Y=2;"},
       {"a style element alone",
        {{C::Label, text("a")}, {C::TextStyleElement, text("GraphValueText")}},
-       "DrawText  TEXTATTRS=GraphValueText \"a\" /;"},
+       "DrawText  TEXTATTRS=GraphValueText \"a\" / X=1 Y=2;"},
       {"blank font and style element are left out",
        {{C::Label, text("a")}, {C::TextStyleElement, text("")}, {C::TextFont, text("")}},
-       "DrawText  \"a\" /;"},
+       "DrawText  \"a\" / X=1 Y=2;"},
       {"in-line functions stay items of their own",
        {{C::Label, text("R(*ESC*){sup '2'} = 0.9")}},
-       "DrawText  \"R\" {sup '2'} \" = 0.9\" /;"},
+       "DrawText  \"R\" {sup '2'} \" = 0.9\" / X=1 Y=2;"},
       {"the numeric X gives the coordinate",
        {{C::Label, text("a")}, {C::X1, number(1)}, {C::XC1, text("A")}, {C::YC1, text("B")}},
        "DrawText  \"a\" / X=1 Y=\"B\";"},
       {"a border style element alone",
        {{C::Label, text("a")}, {C::LineStyleElement, text("GraphBorderLines")}},
-       "DrawText  \"a\" / BORDERATTRS=GraphBorderLines;"},
+       "DrawText  \"a\" / X=1 Y=2 BORDERATTRS=GraphBorderLines;"},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.what);
     clear_messages();
-    const std::string written = draw_text(make_row(c.cells));
+    // At (1, 2) unless the case places the text itself.
+    Cells cells = c.cells;
+    const bool placed = std::any_of(cells.begin(), cells.end(), [](const auto& cell) {
+      return cell.first == C::X1 || cell.first == C::XC1;
+    });
+    if (!placed) cells.insert(cells.end(), {{C::X1, number(1)}, {C::Y1, number(2)}});
+    const std::string written = draw_text(make_row(cells));
     EXPECT_EQ(written, c.expected);
     EXPECT_EQ(messages(), Messages{});
     EXPECT_EQ(compile_problem(written), "");
   }
 }
 
-TEST_F(StatementWritersTest, TextNeedsATextLabel) {
-  int32_t result = -1;
-  EXPECT_EQ(draw_text(make_row({{C::X1, number(1)}}), &result), "");
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(messages(), Messages{"854-70"});
-  EXPECT_EQ(message_args(0), std::vector<std::string>{"TEXT"});
+TEST_F(StatementWritersTest, TextNeedsATextLabelAndAPosition) {
+  struct TextCase {
+    const char* what;
+    Cells cells;
+    Messages messages;
+    std::vector<std::string> row_left_out;  // the arguments of the row's message
+  };
+  const AnnoValue one = number(1);
+  const TextCase cases[] = {
+      {"no label", {{C::X1, one}, {C::Y1, one}}, {"854-70"}, {"TEXT", "1", "LABEL"}},
+      {"a numeric label", {{C::Label, number(3)}, {C::X1, one}, {C::Y1, one}}, {"854-184", "854-185"},
+       {"TEXT", "1", "LABEL"}},
+      {"no position", {{C::Label, text("a")}}, {"854-70"}, {"TEXT", "1", "X1"}},
+      {"a missing Y", {{C::Label, text("a")}, {C::X1, one}, {C::Y1, number(kMissing)}}, {"854-70"},
+       {"TEXT", "1", "Y1"}},
+      {"a blank character Y", {{C::Label, text("a")}, {C::XC1, text("A")}, {C::YC1, text("")}}, {"854-70"},
+       {"TEXT", "1", "Y1"}},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_messages();
+    int32_t result = -1;
+    EXPECT_EQ(draw_text(make_row(c.cells), &result), "");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(message_args(c.messages.size() - 1), c.row_left_out);
+  }
 
-  clear_messages();
-  EXPECT_EQ(draw_text(make_row({{C::Label, number(3)}}), &result), "");
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(messages(), Messages{"854-71"});
-
+  // A continuation piece is placed with its text: it needs a label only.
   clear_messages();
   std::string piece;
   TemplateOut out(piece);
   EXPECT_EQ(anno_write_text_continuation(make_row({}), host_create_text_context(0), out), 1);
   EXPECT_EQ(piece, "");
   EXPECT_EQ(messages(), Messages{"854-70"});
-  EXPECT_EQ(message_args(0), std::vector<std::string>{"TEXTCONT"});
+  EXPECT_EQ(message_args(0), (std::vector<std::string>{"TEXTCONT", "1", "LABEL"}));
 }
 
 TEST_F(StatementWritersTest, TextContinuationWritesOnlyItsPiece) {
@@ -529,7 +560,7 @@ TEST_F(StatementWritersTest, ImagesQuoteTheirFileAsItStands) {
         {C::HeightUnit, text("PERCENT")},
         {C::Url, text("i.html")}},
        ""},
-      {"a file with a quote is not drawn", {{C::Image, text("a\"b.png")}}, "", {"854-160"}},
+      {"a file with a quote is not drawn", {{C::Image, text("a\"b.png")}}, "", {"854-160", "854-185"}},
       {"a blank file is not drawn", {{C::Image, text("")}}, "", {"854-70"}},
       {"no file", {{C::Width, number(2)}}, "", {"854-70"}},
   };

@@ -1,0 +1,332 @@
+// Whole steps of both procedures, read back from the log: each problem is told once, in
+// words that say what happened and what the step did about it, at the level the step's
+// return code bears out (a step that ends with 112 says why with an ERROR).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "emulator/core/all_services.h"
+#include "emulator/core/host.h"
+#include "emulator/core/program.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The data sets the programs read. "a" is sorted by g; "u" is not.
+const std::pair<const char*, const char*> kFiles[] = {
+    {"a.csv", "x,y,n,g,c\n1,2,3,a,p\n2,3,4,a,q\n3,5,5,b,p\n"},
+    {"u.csv", "x,y,g\n1,2,b\n2,3,a\n3,5,b\n"},
+    {"miss.csv", "x,y,g\n.,1,a\n.,3,a\n.,2,b\n"},
+    {"num.csv", "a,b\n1,2\n2,3\n"},
+    // A range attribute map without MIN, a discrete one with an unknown colour three times.
+    {"r.csv", "id,max,color\nr,10,red\n"},
+    {"d.csv", "id,value,fillcolor,linecolor\nm,a,bogus,bogus\nm,b,red,Bogus\n"},
+    // Annotation rows that cannot be drawn, each for its own reason.
+    {"rows.csv",
+     "function,x1,y1,x2,y2,label,width,height\n"
+     "TEXT,1,2,,,Hello,,\n"
+     "TEXT,,,,,Nowhere,,\n"
+     "LINE,0,0,1,,,,\n"
+     "RECTANGLE,0,0,,,,0,1\n"
+     "CIRCLE,1,1,,,,,\n"
+     ",1,1,,,,,\n"
+     "TEXTCONT,,,,,more,,\n"
+     "IMAGE,1,1,,,,,\n"},
+    // Columns of the wrong type, used on every row.
+    {"types.csv", "function,x1,y1,label,textsize\nTEXT,a,1,Hi,big\nTEXT,b,2,Ho,big\n"},
+    {"labels.csv", "Function,x1,y1,label\nTEXT,1,1,7\nTEXT,2,2,8\n"},
+};
+
+// A one-step program, the return code it ends with and its log.
+struct Case {
+  const char* what;
+  std::string program;
+  int32_t code;
+  Lines log;
+};
+
+class MessageTextTest : public ::testing::Test {
+ protected:
+  MessageTextTest() {
+    static std::atomic<int> counter{0};
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("vumessages_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "out");
+    for (const auto& [name, text] : kFiles) std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  ~MessageTextTest() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // The log of the program, without the line that ends each step, and each step's code.
+  // Every step must leave nothing behind.
+  Lines run(const std::string& program, std::vector<int32_t>& codes) {
+    emu::Host host;
+    emu::install_all_services(host);
+    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir_.string(), (dir_ / "out").string(), 0});
+    emu::add_service_statements(host, runner);
+    codes.clear();
+    for (const emu::StepOutcome& outcome : runner.run(program)) {
+      codes.push_back(outcome.return_code);
+      EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+    }
+    Lines lines;
+    for (const std::string& line : host.log_lines())
+      if (line.rfind("NOTE: PROCEDURE ", 0) != 0) lines.push_back(line);
+    return lines;
+  }
+
+  std::string template_of_step(int step) const {
+    std::ifstream in(dir_ / "out" / ("step" + std::to_string(step) + ".template"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string lib() const { return dir_.string(); }
+
+  void expect_cases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::vector<int32_t> codes;
+      const Lines log = run(c.program, codes);
+      EXPECT_EQ(codes, std::vector<int32_t>{c.code});
+      EXPECT_EQ(log, c.log);
+    }
+  }
+
+  std::filesystem::path dir_;
+};
+
+
+const char kNoHistogramValue[] =
+    "WARNING: No histogram value is present: the histogram variable holds only missing values. Nothing is "
+    "drawn.";
+
+TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
+  const std::vector<Case> cases = {
+      // One number for one meaning: the group error is an error, the map a warning.
+      {"summarized charts with two group variables",
+       "proc vuchart data=a; vbar g / response=y group=c; vbar g / response=x group=n; run;", 112,
+       {"ERROR: A summarized chart names another GROUP= variable than an earlier one; every summarized "
+        "chart of a graph must use the same one."}},
+      {"a range attribute map without MIN",
+       "proc vuchart data=a rattrmap=r; scatter x=x y=y; run;", 0,
+       {"WARNING: The RATTRMAP data set lacks the variable ID or MIN; it is not used."}},
+      {"a range attribute map without MIN in the panel procedure",
+       "proc vumatrix data=a rattrmap=r; panelby g; scatter x=x y=y; run;", 0,
+       {"WARNING: The RATTRMAP data set lacks the variable ID or MIN; it is not used."}},
+      // A character variable in a numeric role names the role once, with one blank.
+      {"character response", "proc vuchart data=a; vbar g / response=c; run;", 112,
+       {"ERROR: The RESPONSE role needs a numeric variable; a character variable cannot be used."}},
+      {"character weight", "proc vuchart data=a; vbar g / response=y weight=c; run;", 112,
+       {"ERROR: The WEIGHT= role needs a numeric variable; a character variable cannot be used."}},
+      {"character freq", "proc vuchart data=a; vbar g / response=y freq=c; run;", 112,
+       {"ERROR: The FREQ= role needs a numeric variable; a character variable cannot be used."}},
+      {"character colour response", "proc vuchart data=a; heatmapparm x=x y=y colorresponse=c; run;", 112,
+       {"ERROR: The COLORRESPONSE role needs a numeric variable; a character variable cannot be used."}},
+      {"character histogram variable", "proc vuchart data=a; histogram c; run;", 112,
+       {"ERROR: The HISTOGRAM role needs a numeric variable; a character variable cannot be used."}},
+      {"character weight in the panel procedure",
+       "proc vumatrix data=a; panelby g; vbar c / response=y weight=c; run;", 112,
+       {"ERROR: The WEIGHT= role needs a numeric variable; a character variable cannot be used."}},
+      // The option the user gave is the one named.
+      {"fill aspect of a legend", "proc vuchart data=a; scatter x=x y=y; keylegend / fillaspect=0; run;", 0,
+       {"WARNING: FILLASPECT= must be above 0; it is ignored."}},
+      {"fill aspect of a panel legend",
+       "proc vumatrix data=a; panelby g; scatter x=x y=y; keylegend / fillaspect=-1; run;", 0,
+       {"WARNING: FILLASPECT= must be above 0; it is ignored."}},
+      {"aspect of the graph", "proc vuchart data=a aspect=0; scatter x=x y=y; run;", 0,
+       {"WARNING: ASPECT= must be above 0; it is ignored."}},
+      {"aspect of the panel graph", "proc vumatrix data=a aspect=0; panelby g; scatter x=x y=y; run;", 0,
+       {"WARNING: ASPECT= must be above 0; it is ignored."}},
+      // The statement and what it needs.
+      {"a lattice of three variables",
+       "proc vumatrix data=a; panelby g c n / layout=lattice; scatter x=x y=y; run;", 112,
+       {"ERROR: LAYOUT=LATTICE needs exactly two PANELBY variables."}},
+      {"an inset list that names no variable",
+       "proc vumatrix data=num; panelby a; scatter x=a y=b; inset _character_; run;", 0,
+       {"WARNING: The INSET statement names no variable; no inset is drawn."}},
+      {"the numeric category of a panel chart names its variable",
+       "proc vumatrix data=a; panelby g; vbar n; run;", 0,
+       {"NOTE: The numeric category variable n has no format; BEST6. is used."}},
+      // Ignored with a word, refused with a word.
+      {"negative PCTNDEC", "proc vuchart data=a pctndec=-1; vbar g / stat=pct; run;", 0,
+       {"WARNING: PCTNDEC= must be 0 or more; percentages are shown with one decimal place."}},
+      {"negative PCTNDEC in the panel procedure",
+       "proc vumatrix data=a pctndec=-2; panelby g; vbar c / stat=pct; run;", 0,
+       {"WARNING: PCTNDEC= must be 0 or more; percentages are shown with one decimal place."}},
+      {"bin width 0", "proc vuchart data=a; histogram x / binwidth=0; run;", 0,
+       {"WARNING: BINWIDTH= must be above 0; it is ignored."}},
+      {"negative bin width in the panel procedure",
+       "proc vumatrix data=a; panelby g; histogram x / binwidth=-2; run;", 0,
+       {"WARNING: BINWIDTH= must be above 0; it is ignored."}},
+      // Nothing to say is not a reason to stop without a word.
+      {"a panel step without any statement", "proc vumatrix data=a; run;", 112,
+       {"ERROR: The first statement must be PANELBY; a panel graph needs its panel variables."}},
+  };
+  expect_cases(cases);
+}
+
+// The bin width that was refused is not written: the histogram gets bins of its own.
+TEST_F(MessageTextTest, ARefusedBinWidthIsNotWritten) {
+  std::vector<int32_t> codes;
+  (void)run("proc vuchart data=a; histogram x / binwidth=0 nbins=3; run;\n"
+            "proc vumatrix data=a; panelby g; histogram x / binwidth=-2; run;",
+            codes);
+  ASSERT_EQ(codes, (std::vector<int32_t>{0, 0}));
+  const std::string chart = template_of_step(1);
+  EXPECT_NE(chart.find("Histogram x / primary=true binaxis=false nbins=3 LegendLabel="), std::string::npos);
+  EXPECT_EQ(chart.find("binwidth"), std::string::npos);
+  const std::string panel = template_of_step(2);
+  EXPECT_NE(panel.find("Histogram x / primary=true nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ "),
+            std::string::npos);
+}
+
+// A data set that cannot be had is the one problem: its variables are not reported on top.
+TEST_F(MessageTextTest, AMissingInputIsTheOnlyError) {
+  const std::vector<Case> cases = {
+      {"no DATA= and no default", "proc vuchart; scatter x=x y=y; run;", 112,
+       {"ERROR: No DATA= data set is given and this host has no default input data set."}},
+      {"a panel step with no DATA= and no default", "proc vumatrix; panelby g; scatter x=x y=y; run;", 112,
+       {"ERROR: No DATA= data set is given and this host has no default input data set."}},
+      {"a data set that is not there", "proc vuchart data=nosuch; scatter x=x y=y; run;", 112,
+       {"ERROR: line 1, column 19: data set nosuch in the library folder " + lib() +
+        " cannot be opened: the folder has no file nosuch.csv"}},
+  };
+  expect_cases(cases);
+}
+
+// Data out of BY order is found again by every pass that reads the groups: it is told once.
+TEST_F(MessageTextTest, DataOutOfByOrderIsToldOnce) {
+  const std::vector<Case> cases = {
+      {"a plain BY run", "proc vuchart data=u; by g; scatter x=x y=y; run;", 112,
+       {"ERROR: Data set u is not sorted by the BY variables: variable g is out of order at observation 2."}},
+      {"axes shared across the BY groups", "proc vuchart data=u uniform=all; by g; scatter x=x y=y; run;", 112,
+       {"ERROR: Data set u is not sorted by the BY variables: variable g is out of order at observation 2."}},
+  };
+  expect_cases(cases);
+}
+
+// A histogram of nothing but missing values: both procedures say so, draw nothing and end
+// without an error, whether or not the bins are shared.
+TEST_F(MessageTextTest, AHistogramWithoutValuesIsToldAlikeInBothProcedures) {
+  const std::vector<Case> cases = {
+      {"one graph", "proc vuchart data=miss; histogram x; run;", 0, {kNoHistogramValue}},
+      {"bins shared across BY groups", "proc vuchart data=miss uniform=all; by g; histogram x; run;", 0,
+       {kNoHistogramValue}},
+      {"bins shared across panels", "proc vumatrix data=miss; panelby g; histogram x; run;", 0,
+       {kNoHistogramValue}},
+      {"bins of each row of panels", "proc vumatrix data=miss; panelby g / uniscale=row; histogram x; run;",
+       0, {kNoHistogramValue}},
+  };
+  expect_cases(cases);
+}
+
+// The panel summary step warns about the percent level first, then about FREQ and WEIGHT;
+// VUCHART's summary step the other way round.
+TEST_F(MessageTextTest, SummaryStepWarningsComeInTheirOrder) {
+  const std::vector<Case> cases = {
+      {"panel procedure",
+       "proc vumatrix data=a pctlevel=by; panelby g; vbar c / response=y freq=n; vline c / response=x freq=n; "
+       "run;",
+       0,
+       {"WARNING: PCTLEVEL=BY needs a BY statement; PCTLEVEL=GRAPH is used.",
+        "WARNING: The FREQ variable is applied to all summarized charts."}},
+      {"panel procedure, group level",
+       "proc vumatrix data=a pctlevel=group; panelby g; vbar c / response=y weight=n; vline c / response=x "
+       "weight=n; run;",
+       0,
+       {"WARNING: PCTLEVEL=GROUP needs a GROUP variable; PCTLEVEL=GRAPH is used.",
+        "WARNING: The WEIGHT variable is applied to all summarized charts."}},
+      {"single-cell procedure",
+       "proc vuchart data=a pctlevel=group; vbar g / response=y freq=n; vline g / response=x freq=n; run;", 0,
+       {"WARNING: The FREQ variable is applied to all summarized charts.",
+        "WARNING: PCTLEVEL=GROUP needs a GROUP variable; PCTLEVEL=GRAPH is used."}},
+  };
+  expect_cases(cases);
+}
+
+// Every annotation row that is left out is told with its number and its reason; a column of
+// the wrong type is told once, with what it needs.
+TEST_F(MessageTextTest, AnnotationRowsLeftOutAreToldByNumber) {
+  const std::vector<Case> cases = {
+      {"rows that cannot be drawn", "proc vuchart data=a vuanno=rows; scatter x=x y=y; run;", 0,
+       {"WARNING: The annotation TEXT row 2 has no X1 value; it is not drawn.",
+        "WARNING: The annotation LINE row 3 has no Y2 value; it is not drawn.",
+        "WARNING: The annotation column WIDTH must be above 0; its value is not used.",
+        "WARNING: The annotation RECTANGLE row 4 is not drawn: its WIDTH value cannot be used.",
+        "WARNING: The annotation row 5 has the FUNCTION value CIRCLE, which is not TEXT, TEXTCONT, LINE, "
+        "ARROW, RECTANGLE, OVAL, POLYGON, POLYLINE, POLYCONT or IMAGE; the row is not drawn.",
+        "WARNING: The annotation row 6 has no FUNCTION value; it is not drawn.",
+        "WARNING: The annotation TEXTCONT row 7 follows no TEXT row; it is not drawn.",
+        "WARNING: The annotation IMAGE row 8 has no IMAGE value; it is not drawn."}},
+      {"columns of the wrong type", "proc vumatrix data=a vuanno=types; panelby g; scatter x=x y=y; run;", 0,
+       {"WARNING: The annotation column X1 is character, but it needs numbers; the column is not used.",
+        "WARNING: The annotation column TEXTSIZE is character, but it needs numbers; the column is not used.",
+        "WARNING: The annotation TEXT row 1 has no X1 value; it is not drawn.",
+        "WARNING: The annotation TEXT row 2 has no X1 value; it is not drawn."}},
+      {"a numeric label column", "proc vuchart data=a vuanno=labels; scatter x=x y=y; run;", 0,
+       {"WARNING: The annotation column LABEL is numeric, but it needs text; the column is not used.",
+        "WARNING: The annotation TEXT row 1 has no LABEL value; it is not drawn.",
+        "WARNING: The annotation TEXT row 2 has no LABEL value; it is not drawn."}},
+  };
+  expect_cases(cases);
+}
+
+// An unknown colour is named once, however many attributes, rows and statements give it.
+TEST_F(MessageTextTest, AnUnknownColourIsToldOncePerValue) {
+  const char kBogus[] = "WARNING: The color bogus is not recognized; gray (CX808080) is used instead.";
+  const std::vector<Case> cases = {
+      {"fill and outline of one statement",
+       "proc vuchart data=a; vbar g / fillattrs=(color=bogus) outlineattrs=(color=bogus); run;", 0, {kBogus}},
+      {"several columns and rows of a discrete attribute map",
+       "proc vuchart data=a dattrmap=d; scatter x=x y=y / group=g attrid=m; run;", 0, {kBogus}},
+      {"two colours, each told once",
+       "proc vuchart data=a; styleattrs datacolors=(bogus red bogus other); scatter x=x y=y / group=g; run;", 0,
+       {kBogus, "WARNING: The color other is not recognized; gray (CX808080) is used instead."}},
+  };
+  expect_cases(cases);
+}
+
+// A #BY word the host does not know stays in the title as written, and the log says so once.
+TEST_F(MessageTextTest, AnUnknownByWordOfATitleIsToldOnce) {
+  const std::vector<Case> cases = {
+      {"a title over two BY groups",
+       "title 'Sales for #BYVAL(g), #byval1 and #BYVALUE';\nproc vuchart data=a; by g; scatter x=x y=y; run;", 0,
+       {"WARNING: The title word #BYVAL(g) is not known and is shown as written; the known forms are #BYVALn, "
+        "#BYVARn and #BYLINE.",
+        "WARNING: The title word #BYVALUE is not known and is shown as written; the known forms are #BYVALn, "
+        "#BYVARn and #BYLINE."}},
+      {"known words only", "title '#BYVAR1 is #BYVAL1 (#BYLINE)';\nproc vuchart data=a; by g; scatter x=x y=y; run;",
+       0, {}},
+  };
+  expect_cases(cases);
+}
+
+// Program text echoed into the log keeps the log text: a control character shows as \xHH.
+TEST_F(MessageTextTest, ControlCharactersOfTheProgramAreShownEscaped) {
+  std::vector<int32_t> codes;
+  const std::string program = std::string("options debug=SYN;\nproc vuchart data=a; scatter x=x y=y / legendlabel='a") +
+                              '\0' + "b'; run;\nproc vuchart data=a; scatter x=x\x1b y=y; run;\n";
+  const Lines log = run(program, codes);
+  EXPECT_EQ(codes, (std::vector<int32_t>{0, 112}));
+  for (const std::string& line : log)
+    EXPECT_TRUE(std::none_of(line.begin(), line.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        << line;
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                          [](const std::string& line) { return line.find("a\\x00b") != std::string::npos; }));
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.find("ERROR: line 3") == 0 && line.find("\\x1b") != std::string::npos;
+  }));
+}
+
+}  // namespace
