@@ -7,6 +7,7 @@
 #include "host/services.h"
 #include "template/graph_state.h"
 #include "template/text/color_text.h"
+#include "template/text/text_escape.h"
 
 namespace {
 
@@ -136,13 +137,6 @@ bool color_value(std::string_view text) {
   return tpl_color_to_cx(text, cx);
 }
 
-bool has_control_or_quote(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return c == '"' || byte < 0x20 || byte == 0x7F;
-  });
-}
-
 }  // namespace
 
 const AnnoColumnInfo& anno_column_info(AnnoColumn column) {
@@ -227,7 +221,7 @@ int32_t anno_check_column_value(AnnoColumn column, const AnnoValue& value) {
       if (!blank(text)) (void)host::message<854, 77>(info.name);
       return 1;
     case AnnoRule::Link:
-      if (!has_control_or_quote(text)) return 0;
+      if (tpl_link_usable(text)) return 0;
       (void)host::message<854, 160>(info.name);
       return 1;
   }

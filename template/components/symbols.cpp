@@ -3,11 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "host/messages.h"
 #include "host/pool.h"
 #include "host/services.h"
 #include "host/stub.h"
 #include "template/components/character_code.h"
 #include "template/text/template_out.h"
+#include "template/text/text_escape.h"
 
 namespace {
 
@@ -50,7 +52,13 @@ host::Status tpl_write_symbol_definition(StatementNode* statement, TemplateOut& 
   if (statement == nullptr || statement->options == nullptr) return host::Status();
   OptionSlot* slots = statement->options;
   if (given(slots[numbers.image])) {
-    out.text("SymbolImage image=").quoted_text(slot_text(slots[numbers.image]));
+    // The file name is written as given: an escape would name another file.
+    const std::string_view path = slot_text(slots[numbers.image]);
+    if (!tpl_link_usable(path)) {
+      (void)host::message<854, 190>(slot_text(slots[numbers.name]));
+      return host::Status();
+    }
+    out.text("SymbolImage image=\"").text(path).text("\"");
   } else if (given(slots[numbers.char_code])) {
     out.text("SymbolChar char=").text(slot_text(slots[numbers.char_code]));
     release_char_code(slots[numbers.char_code]);

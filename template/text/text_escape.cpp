@@ -1,5 +1,6 @@
 #include "template/text/text_escape.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -81,6 +82,13 @@ std::string_view tpl_atom_text(HostAtom atom) {
   if (atom == nullptr || host_string_text(0, atom, &text, &length) < 0 || text == nullptr || length <= 0)
     return {};
   return {text, static_cast<size_t>(length)};
+}
+
+bool tpl_link_usable(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '"' || byte < 0x20 || byte == 0x7F;
+  });
 }
 
 bool tpl_is_plain_token(std::string_view text) {

@@ -23,6 +23,11 @@ HostAtom text_escape_markup(const char* text, int64_t length);
 // Text and length of an atom; empty for a null atom.
 std::string_view tpl_atom_text(HostAtom atom);
 
+// True for a file path or link that may stand between double quotes as given: it holds no
+// double quote and no control character. Paths are never escaped, since an escape would name
+// another file; one that cannot stand as given is not used.
+bool tpl_link_usable(std::string_view text);
+
 // True for a text that may stand in template text without quotes: one word of letters,
 // digits, "_", "." and ":" that starts with a letter or "_", or a run of digits.
 bool tpl_is_plain_token(std::string_view text);

@@ -84,11 +84,26 @@ TEST_F(TemplateTextTest, SymbolCharGreekNames) {
 }
 
 TEST_F(TemplateTextTest, SymbolImageAndOptions) {
+  // A file name is written as given: "&" and "%" are part of it.
   SymbolStatement image;
-  image.text(kSymbolSlots.image, "c:\\pics\\a&b \"1\".png").text(kSymbolSlots.name, "Pic", SlotName);
+  image.text(kSymbolSlots.image, "c:\\pics\\a&b 100%.png").text(kSymbolSlots.name, "Pic", SlotName);
   image.number(kSymbolSlots.hoffset, -0.5).number(kSymbolSlots.voffset, 1).number(kSymbolSlots.rotate, 45);
-  EXPECT_EQ(image.written(), "SymbolImage image=\"c:\\pics\\a"s + kAmpersandEscape + "b " + kQuoteEscape +
-                                 "1" + kQuoteEscape + ".png\" NAME=PIC /  hOffset=-0.5 vOffset=1 rotate=45;");
+  EXPECT_EQ(image.written(),
+            "SymbolImage image=\"c:\\pics\\a&b 100%.png\" NAME=PIC /  hOffset=-0.5 vOffset=1 rotate=45;");
+  EXPECT_TRUE(message_ids().empty());
+
+  // One that cannot stand between double quotes as given leaves the symbol out, with a warning.
+  for (const char* path : {"a\"1\".png", "a\tb.png", "a\x7F.png"}) {
+    SCOPED_TRACE(path);
+    host_.messages().clear();
+    SymbolStatement refused;
+    refused.text(kSymbolSlots.image, path).text(kSymbolSlots.name, "Pic", SlotName);
+    EXPECT_EQ(refused.written(), "");
+    ASSERT_EQ(message_ids(), std::vector<std::string>{"854-190"});
+    EXPECT_EQ(host_.messages().front().text,
+              "WARNING: The IMAGE= file name of symbol Pic holds a double quote or a control character; the "
+              "symbol is not defined.");
+  }
 
   SymbolStatement element;
   element.number(kSymbolSlots.char_greek, 3).text(kSymbolSlots.name, "b", SlotName);
