@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <iterator>
-#include <string>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <numbers>
 #include <optional>
+#include <string>
 
 #include "compiler/template_compiler.h"
 #include "emu/stats/computed.h"
@@ -396,7 +396,9 @@ class Computer {
     const std::optional<double> given = reader.number(option);
     if (!given || std::isnan(*given)) return fallback;
     const double cut = std::trunc(*given);
-    const int held = cut < range.first ? range.first : cut > range.second ? range.second : static_cast<int>(cut);
+    const int held = cut < range.first    ? range.first
+                     : cut > range.second ? range.second
+                                          : static_cast<int>(cut);
     if (held != cut)
       warn(statement, name,
            std::string(option) + "=" + number_text(*given) + " is outside " + std::to_string(range.first) +
@@ -537,8 +539,10 @@ class Computer {
       PbsplineOptions spline;
       spline.fit = options;
       if (auto lambda = reader.number("smooth"); lambda && *lambda >= 0) spline.lambda = *lambda;
-      spline.interior_knots = whole_option(statement, reader, name, "NKnots", spline.interior_knots, {0, 1000});
-      spline.degree = whole_option(statement, reader, name, "Degree", spline.degree, {0, kMostPolynomialDegree});
+      spline.interior_knots =
+          whole_option(statement, reader, name, "NKnots", spline.interior_knots, {0, 1000});
+      spline.degree =
+          whole_option(statement, reader, name, "Degree", spline.degree, {0, kMostPolynomialDegree});
       curve = pbspline_curve(x, y, spline);
     }
     curve.x = scaled(std::move(curve.x), -x_exponent);

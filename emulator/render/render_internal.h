@@ -24,6 +24,7 @@ inline constexpr int32_t kMessageRenderError = 3;        // method, problem
 inline constexpr int32_t kMessageComputeWarning = 4;     // plot, what became of its values
 inline constexpr int32_t kMessageTemplateStepError = 5;  // line, column, problem
 inline constexpr int32_t kMessageTemplateCompiled = 6;   // template name
+inline constexpr int32_t kMessageSummaryBeyond = 7;      // statistic, variable, category
 
 // The step's return code when a host procedure stops on an error.
 inline constexpr int32_t kReturnCodeStopped = 112;
@@ -41,6 +42,9 @@ void define_template_classes(ObjectSystem& system);
 void define_renderer_classes(ObjectSystem& system);
 
 void note_summary_run();
+// True the first time in a step that `text` is told: the passes of a step that summarize the
+// same data (percent totals, the summary itself) tell a statistic beyond range once.
+bool first_time_in_step(const std::string& text);
 void note_compile(bool ok);
 void note_publish();
 void note_render();

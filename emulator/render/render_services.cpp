@@ -1,6 +1,7 @@
 // Installation of the render services, their counters and output folder, the produced
 // tables, and the services of interface 329 they need.
 #include <map>
+#include <set>
 #include <string_view>
 
 #include "core/host.h"
@@ -21,6 +22,7 @@ struct RenderState {
   std::string output_dir;
   std::map<std::string, std::shared_ptr<const render::Table>> tables;
   std::map<std::string, int64_t> name_uses;
+  std::set<std::string> told;
   OutputLimits limits{1'000'000, 100'000'000, 0, 10'000, 0};
   // No in-line escape character unless a program sets one; functions in braces.
   TextContext text_context{'\0', '{', '}', nullptr, nullptr};
@@ -95,6 +97,7 @@ void install_render_services(Host& host) {
     if (state().host != &host) return;
     state().tables.clear();
     state().name_uses.clear();
+    state().told.clear();
   });
   host.install<svc::host_get_output_context>(get_output_context);
   host.install<svc::host_get_limits_context>(get_limits_context);
@@ -119,6 +122,7 @@ std::string render_output_dir() {
 namespace render {
 
 void note_summary_run() { ++state().counters.summary_runs; }
+bool first_time_in_step(const std::string& text) { return state().told.insert(text).second; }
 void note_compile(bool ok) { ++(ok ? state().counters.compiles : state().counters.failed_compiles); }
 void note_publish() { ++state().counters.publishes; }
 void note_render() { ++state().counters.renders; }

@@ -34,6 +34,7 @@ class GroupRowSource : public RowSource {
   bool is_missing(std::size_t row, int v) const override {
     return columns_.numeric(variable(v)) ? std::isnan(number(row, v)) : text(row, v).empty();
   }
+  std::string variable_name(int v) const override { return columns_.column(variable(v)).name; }
   std::optional<std::uint64_t> value_key(std::size_t row, int v) const override {
     if (columns_.numeric(variable(v))) return std::bit_cast<std::uint64_t>(number(row, v));
     return columns_.text_code(row, variable(v));
@@ -74,6 +75,10 @@ int32_t run(SummaryObject& self, Call&) {
     }
     self.engine.run(GroupRowSource(*rows));
     note_summary_run();
+    for (const BeyondRange& beyond : self.engine.beyond_range()) {
+      if (first_time_in_step(beyond.statistic + '\n' + beyond.variable + '\n' + beyond.category))
+        issue(kMessageSummaryBeyond, {beyond.statistic, beyond.variable, beyond.category});
+    }
     return 0;
   });
 }

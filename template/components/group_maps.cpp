@@ -32,7 +32,8 @@ host::Status unique_map_name(host::Map& name_use_counter, std::string& name) {
 
 class GroupMapWriter {
  public:
-  GroupMapWriter(GraphState& state, host::Stream& section) : state_(state), section_(section) {}
+  GroupMapWriter(GraphState& state, host::Stream& section, int name_literals_mark)
+      : state_(state), section_(section), name_literals_mark_(name_literals_mark) {}
 
   host::Status run(int32_t entries) {
     host::Iterator it;
@@ -69,7 +70,7 @@ class GroupMapWriter {
     uint32_t type = 0;
     VU_TRY(attrmap::input_variable_type(state_.input_data, name, type));
     // Decided for each variable on its own.
-    const bool literal_names = state_.flag(attrmap::kFlagNameLiterals);
+    const bool literal_names = state_.flag(name_literals_mark_);
     const std::string sorted = tpl_group_sort_expression(name, literal_names);
     host::Value sorted_attr_var;
     bool sorted_found = false;
@@ -120,15 +121,17 @@ class GroupMapWriter {
 
   GraphState& state_;
   host::Stream& section_;
+  const int name_literals_mark_;
 };
 
 }  // namespace
 
-int32_t attrmap_write_group_maps(GraphState& state, host::Stream& map_section, int32_t) {
+int32_t attrmap_write_group_maps(GraphState& state, host::Stream& map_section, int32_t,
+                                 int name_literals_mark) {
   int32_t entries = 0;
   VU_TRY_RESULT(collection_count(state.group_values, entries));
   if (entries <= 0) return 0;
-  GroupMapWriter writer(state, map_section);
+  GroupMapWriter writer(state, map_section, name_literals_mark);
   // A failed host call ends the maps; what was written stays, every block closed.
   return writer.run(entries).code();
 }

@@ -7,21 +7,32 @@
 #include <vector>
 
 #include "host/dataset.h"
+#include "template/data/range_safe.h"
 #include "template/data/summary_engine.h"
 #include "template/template_status.h"
 
 namespace {
 
+// The totals are kept scaled (range_safe::ScaledTotal): a unit's total may lie beyond the
+// double range although every share of it fits. They reach the list when the pass ends, all
+// in one unit of 2^exponent, so that the summary step can take the shares.
 struct UnitTotals {
-  double sum = 0;
+  range_safe::ScaledTotal sum;
   double largest_share = 0;
   double largest_value = -std::numeric_limits<double>::max();
   bool decimals_wanted = false;
+  std::vector<range_safe::ScaledTotal> closed;
 
-  host::Status close(host::List& totals) {
-    if (decimals_wanted && sum != 0) largest_share = std::max(largest_share, largest_value / sum);
-    VU_TRY(totals.add(host::Value::real(sum)));
-    sum = 0;
+  void close() {
+    if (decimals_wanted && sum.sum() != 0) largest_share = std::max(largest_share, sum.share(largest_value));
+    closed.push_back(sum);
+    sum = {};
+  }
+  host::Status append(host::List& totals, int32_t& exponent) const {
+    exponent = 0;
+    for (const range_safe::ScaledTotal& total : closed) exponent = std::max(exponent, total.exponent());
+    for (const range_safe::ScaledTotal& total : closed)
+      VU_TRY(totals.add(host::Value::real(std::ldexp(total.sum(), total.exponent() - exponent))));
     return {};
   }
 };
@@ -37,7 +48,8 @@ int32_t percent_decimals_for_share(double r) {
 
 int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int32_t statistic,
                                     int32_t response, int32_t pct_level, host::List& totals,
-                                    bool panel_cells) {
+                                    int32_t& total_exponent, bool panel_cells) {
+  total_exponent = 0;
   HostObject* root = nullptr;
   if (host::Status s = host::object_root(root); s.failed()) return s.code();
   summary::Engine engine;
@@ -125,18 +137,17 @@ int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int3
         if (have_previous &&
             (new_unit_pending ||
              !summary::same_category(row + category_offset, previous, category_numeric, category_length))) {
-          read = unit.close(totals);
-          if (read.failed()) break;
+          unit.close();
         }
         std::memcpy(previous, row + category_offset, static_cast<size_t>(category_length));
         have_previous = true;
         new_unit_pending = false;
       }
       read = engine.next_row(table, end, frequency);
-      if (present) unit.sum += std::fabs(d);
+      if (present) unit.sum.add(std::fabs(d));
     }
     const bool by_group_ends = by_groups.end_view_group();
-    if (read.ok() && summary::level_ends(pct_level, by_group_ends)) read = unit.close(totals);
+    if (read.ok() && summary::level_ends(pct_level, by_group_ends)) unit.close();
     if (pct_level == summary::kPctGroup) new_unit_pending = true;
     const host::Status closed = engine.close_results();
     return read.failed() ? read : closed;
@@ -151,8 +162,10 @@ int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int3
     passed = read_group();
   }
   // GRAPH and GROUP close their last total here.
-  if (passed.ok() && pct_level != summary::kPctBy && pct_level != summary::kPctCell)
-    passed = unit.close(totals);
+  if (passed.ok() && pct_level != summary::kPctBy && pct_level != summary::kPctCell) unit.close();
+  // The totals of the units closed so far, also after a failed run.
+  const host::Status appended = unit.append(totals, total_exponent);
+  if (passed.ok()) passed = appended;
   if (passed.ok() && unit.decimals_wanted)
     state.pct_decimals = percent_decimals_for_share(unit.largest_share);
   const host::Status reset = summary::set_manager_state(manager, 0);

@@ -8,15 +8,17 @@
 #include "host/object_handles.h"
 #include "template/graph_state.h"
 
-// Appends the totals (doubles) to `totals` in the order the main summary reads them.
+// Appends the totals (doubles) to `totals` in the order the main summary reads them, each
+// in units of 2^total_exponent: 0 unless a total lies beyond the double range (the shares
+// of such a total still fit; a share is ldexp(value, -total_exponent) / entry).
 // `statistic` is the host code 1 (count, response 0) or 8 (sum of `response`). Result:
 // the last summary run's status, or the negative status of a failed run (the totals
-// appended so far stay, PCTNDEC is left alone).
+// of the units closed so far stay, PCTNDEC is left alone).
 // With `panel_cells` the view's groups are panel cells: the panel variables lead the class
 // variables and, in a BY run, state.cell_table_counts says where each BY group ends.
 int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int32_t statistic,
                                     int32_t response, int32_t pct_level, host::List& totals,
-                                    bool panel_cells = false);
+                                    int32_t& total_exponent, bool panel_cells = false);
 
 // Decimals of the percent format for the largest share r: 1 from 0.1, 2 from 0.01,
 // 3 from 0.001, else 4.

@@ -8,6 +8,7 @@
 #include "host/services.h"
 #include "template/data/collection_values.h"
 #include "template/data/group_reader.h"
+#include "template/data/range_safe.h"
 
 namespace {
 
@@ -33,12 +34,13 @@ struct Stack {
   double negative = 0;
   bool has_negative = false;  // the negative sum starts as "none"
 
+  // A stack beyond the double range reaches as far as numbers do.
   void add(double value) {
     if (value < 0) {
-      negative = has_negative ? negative + value : value;
+      negative = has_negative ? range_safe::held_sum(negative, value) : value;
       has_negative = true;
     } else {
-      positive += value;
+      positive = range_safe::held_sum(positive, value);
     }
   }
   // Widens the pair by the stack's height and depth and starts an empty stack.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "host/messages.h"
 #include "host/object_keys.h"
 #include "template/data/percent_totals.h"
+#include "template/data/range_safe.h"
 #include "template/data/sorted_views.h"
 #include "template/data/summary_engine.h"
 #include "template/plot/plot_codes.h"
@@ -75,6 +77,7 @@ struct Plot {
   int64_t stat_offset = 0;
   bool count_percent = false;  // a PERCENT plot without response: its value is "_PERCENT_"
   host::List totals;
+  int32_t total_exponent = 0;  // the totals are in units of 2^total_exponent
   bool has_limit_statistics() const {
     return limits != nullptr &&
            (limits->work[kUpperOffset] | limits->work[kLowerOffset] | limits->work[kSpreadOffset]) != 0;
@@ -607,7 +610,7 @@ host::Status SummaryStep::set_up() {
     if (counts) percent_column_wanted_ = true;
     const int32_t status =
         data_compute_percent_totals(manager_, state_, counts ? summary::kCount : summary::kSum, plot.response,
-                                    state_.pct_level, plot.totals, numbers_.panel_cells);
+                                    state_.pct_level, plot.totals, plot.total_exponent, numbers_.panel_cells);
     // Percentages against missing totals would be drawn as 0: the run ends instead.
     if (status < 0) return host::Status(status);
     if (first_percent && state_.pct_level == summary::kPctGraph) total_index_ = 1;
@@ -764,13 +767,15 @@ void SummaryStep::widen_extents(const unsigned char* row) {
       const bool spread = limit_spec.work[kSpreadOffset] != 0;
       double lower = v, upper = v;
       if (limit_spec.sides != kLimitSidesUpper)
-        lower = spread ? v - limit_spec.multiplier * cell(row, limit_spec.work[kSpreadOffset])
+        lower = spread ? range_safe::mean_plus(v, -limit_spec.multiplier,
+                                               cell(row, limit_spec.work[kSpreadOffset]))
                        : limit_value(limit_spec.lower_column);
       if (limit_spec.sides != kLimitSidesLower)
-        upper = spread ? v + limit_spec.multiplier * cell(row, limit_spec.work[kSpreadOffset])
+        upper = spread ? range_safe::mean_plus(v, limit_spec.multiplier,
+                                               cell(row, limit_spec.work[kSpreadOffset]))
                        : limit_value(limit_spec.upper_column);
-      if (is_missing_value(lower)) lower = v;
-      if (is_missing_value(upper)) upper = v;
+      if (is_missing_value(lower) || std::isinf(lower)) lower = v;
+      if (is_missing_value(upper) || std::isinf(upper)) upper = v;
       if (!is_missing_value(lower)) extents_.widen_pair(role, lower, lower);
       if (!is_missing_value(upper)) extents_.widen_pair(role, upper, upper);
     } else if (stacked && plot.kind == kSummaryBar && !is_missing_value(v)) {
@@ -792,9 +797,12 @@ host::Status SummaryStep::process_row(unsigned char* row, double frequency) {
       const double mean = cell(row, limit_spec.work[kMeanOffset]);
       const double spread = cell(row, limit_spec.work[kSpreadOffset]);
       double upper = module_missing_value(), lower = module_missing_value();
+      // A limit beyond the double range is missing, like a statistic the engine cannot represent.
       if (!is_missing_value(mean) && !is_missing_value(spread)) {
-        upper = mean + limit_spec.multiplier * spread;
-        lower = mean - limit_spec.multiplier * spread;
+        upper = range_safe::mean_plus(mean, limit_spec.multiplier, spread);
+        lower = range_safe::mean_plus(mean, -limit_spec.multiplier, spread);
+        if (!std::isfinite(upper)) upper = module_missing_value();
+        if (!std::isfinite(lower)) lower = module_missing_value();
       }
       limit_spec.upper_column = std::bit_cast<uint64_t>(upper);
       limit_spec.lower_column = std::bit_cast<uint64_t>(lower);
@@ -824,10 +832,11 @@ host::Status SummaryStep::process_row(unsigned char* row, double frequency) {
       put_cell(row, percent_offset_,
                is_missing_value(count) ? module_missing_value()
                : total == 0            ? 0
-                                       : count / total);
+                                       : std::ldexp(count, -plot.total_exponent) / total);
     } else {
       const double value = cell(row, plot.stat_offset);
-      if (!is_missing_value(value)) put_cell(row, plot.stat_offset, total == 0 ? 0 : value / total);
+      if (!is_missing_value(value))
+        put_cell(row, plot.stat_offset, total == 0 ? 0 : std::ldexp(value, -plot.total_exponent) / total);
     }
   }
   if (cat_sort_offset_ >= 0) {
@@ -996,9 +1005,9 @@ host::Status SummaryStep::run() {
 void StackPair::add(double v) {
   used = true;
   if (v >= 0)
-    positive += v;
+    positive = range_safe::held_sum(positive, v);
   else
-    negative = negative == kNone ? v : negative + v;
+    negative = negative == kNone ? v : range_safe::held_sum(negative, v);
 }
 
 void StackPair::flush(double& low, double& high) {

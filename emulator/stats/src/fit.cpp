@@ -437,7 +437,8 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y,
   basis.lo = points.lo;
   basis.step = (points.hi - points.lo) / (options.interior_knots + 1);
   basis.degree = options.degree;
-  basis.size = static_cast<std::size_t>(options.interior_knots) + static_cast<std::size_t>(options.degree) + 1;
+  basis.size =
+      static_cast<std::size_t>(options.interior_knots) + static_cast<std::size_t>(options.degree) + 1;
   const std::size_t m = basis.size;
 
   Matrix btb(m);

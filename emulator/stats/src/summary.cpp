@@ -18,9 +18,8 @@
 #include <numeric>
 #include <unordered_map>
 
-#include <boost/math/distributions/students_t.hpp>
-
 #include "emu/stats/missing.h"
+#include "emu/stats/student_t.h"
 
 namespace emu {
 namespace {
@@ -83,15 +82,86 @@ struct Level {
   std::string formatted;
 };
 
+// Values whose magnitudes lie within 2^-kPlainRange and 2^kPlainRange are summed as they
+// are: their products, squares and sums over billions of rows stay inside the double range.
+// Beyond it they are scaled by a power of two that brings the largest to about 1 (exact, so
+// a sum taken scaled and scaled back is the sum taken plainly wherever that one is finite).
+constexpr int kPlainRange = 256;
+
+int scale_to_one(double largest) {
+  return largest > 0 && std::isfinite(largest) ? -std::ilogb(largest) - 1 : 0;
+}
+
+int scale_exponent(double largest) {
+  const int exponent = scale_to_one(largest);
+  return exponent < -kPlainRange || exponent > kPlainRange ? exponent : 0;
+}
+
+// Weights take even powers, so that the square root of a weighted sum of squares scales back exactly.
+int even(int exponent) { return exponent % 2 == 0 ? exponent : exponent - 1; }
+
+// a + b * c without an overflow on the way: infinite only when the result itself is beyond
+// the double range.
+double add_product(double a, double b, double c) {
+  const double plain = a + b * c;
+  if (std::isfinite(plain) || !std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c)) return plain;
+  int ea = 0, eb = 0, ec = 0;
+  const double ma = std::frexp(a, &ea), mb = std::frexp(b, &eb), mc = std::frexp(c, &ec);
+  const int top = std::max(ea, eb + ec);
+  return std::ldexp(std::ldexp(ma, ea - top) + std::ldexp(mb * mc, eb + ec - top), top);
+}
+
 // What one class combination gathers of one analysis variable over its rows, in row
 // order: the sums of the first pass, the squares about the mean of the second, and the
-// values themselves where a median needs them.
+// values themselves where a median needs them. With x' = x 2^x_scale and w' = w 2^w_scale,
+// the squares are sum f*w'*(x' - mean')^2; the sums are plain (sum f*w*x, sum f*w) unless
+// they left the double range, when a pass of their own takes them again scaled
+// (`rescaled`: sum f*w'*x' and sum f*w').
 struct Accumulator {
   double n = 0;     // sum f
   double sumw = 0;  // sum f*w
   double sum = 0;   // sum f*w*x
   double squares = 0;
+  double largest_x = 0;  // of |x|
+  double largest_w = 0;
+  int x_scale = 0;
+  int w_scale = 0;
+  bool rescaled = false;
   std::vector<Sample> samples;  // median analyses only
+
+  void add(double f, double w, double x) {
+    n += f;
+    sumw += f * w;
+    sum += f * w * x;
+    largest_x = std::max(largest_x, std::fabs(x));
+    largest_w = std::max(largest_w, w);
+  }
+  // After the first pass: the scales of the squares, and whether the sums need a pass of
+  // their own (true then).
+  bool choose_scales(bool weighted) {
+    rescaled = !std::isfinite(sum) || !std::isfinite(sumw);
+    x_scale = rescaled ? scale_to_one(largest_x) : scale_exponent(largest_x);
+    w_scale = weighted ? even(rescaled ? scale_to_one(largest_w) : scale_exponent(largest_w)) : 0;
+    if (rescaled) sum = sumw = 0;
+    return rescaled;
+  }
+  void add_scaled(double f, double w, double x) {
+    const double scaled_w = std::ldexp(w, w_scale);
+    sumw += f * scaled_w;
+    sum += f * scaled_w * std::ldexp(x, x_scale);
+  }
+  double scaled_sumw() const { return rescaled ? sumw : std::ldexp(sumw, w_scale); }
+  // The mean of x': within the double range whenever sum f*w is positive.
+  double scaled_mean() const { return rescaled ? sum / sumw : std::ldexp(sum / sumw, x_scale); }
+  void add_square(double f, double w, double x) {
+    if (!rescaled && x_scale == 0 && w_scale == 0) {
+      const double mean = sum / sumw;
+      squares += f * w * (x - mean) * (x - mean);
+      return;
+    }
+    const double d = std::ldexp(x, x_scale) - scaled_mean();
+    squares += f * std::ldexp(w, w_scale) * d * d;
+  }
 };
 
 struct Cell {
@@ -101,71 +171,101 @@ struct Cell {
   std::vector<std::vector<Accumulator>> values;  // [analysis][variable]
 };
 
-struct Moments {
-  double n = 0;     // sum f
-  double sumw = 0;  // sum f*w
-  double sum = 0;   // sum f*w*x
-  double mean = 0;
-  double variance = 0;
-  bool has_mean = false;
-  bool has_variance = false;
-};
-
-Moments moments_of(const Accumulator& values) {
-  Moments m;
-  m.n = values.n;
-  m.sumw = values.sumw;
-  m.sum = values.sum;
-  if (m.sumw > 0) {
-    m.has_mean = true;
-    m.mean = m.sum / m.sumw;
-    if (m.n > 1) {
-      m.has_variance = true;
-      m.variance = values.squares / (m.n - 1);
-    }
-  }
-  return m;
-}
-
 // The statistics that need the squares about the mean (a second pass over the rows).
 bool needs_squares(StatCode code) {
   return code != StatCode::Count && code != StatCode::Sum && code != StatCode::Mean &&
          code != StatCode::Median;
 }
 
-double weighted_median(std::vector<Sample> samples) {
+// A statistic's value; missing where it is not defined (`beyond` false) or where it is
+// defined but beyond the double range (`beyond` true).
+struct StatValue {
+  double value = missing_value();
+  bool beyond = false;
+};
+
+StatValue representable(double value) {
+  if (std::isfinite(value)) return {value, false};
+  return {missing_value(), !std::isnan(value)};
+}
+
+StatValue weighted_median(std::vector<Sample> samples) {
   std::erase_if(samples, [](const Sample& s) { return s.f * s.w <= 0; });
-  if (samples.empty()) return missing_value();
+  if (samples.empty()) return {};
   std::stable_sort(samples.begin(), samples.end(),
                    [](const Sample& a, const Sample& b) { return a.x < b.x; });
+  // Weights scaled to about 1 keep their total inside the double range.
+  double largest_w = 0;
+  for (const Sample& s : samples) largest_w = std::max(largest_w, s.w);
+  const int w_scale = even(scale_exponent(largest_w));
+  auto weight = [w_scale](const Sample& s) { return s.f * std::ldexp(s.w, w_scale); };
   double total = 0;
-  for (const Sample& s : samples) total += s.f * s.w;
+  for (const Sample& s : samples) total += weight(s);
   const double half = total / 2;
   double cumulative = 0;
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    cumulative += samples[i].f * samples[i].w;
-    if (cumulative == half && i + 1 < samples.size()) return (samples[i].x + samples[i + 1].x) / 2;
-    if (cumulative >= half) return samples[i].x;
+    cumulative += weight(samples[i]);
+    if (cumulative == half && i + 1 < samples.size()) return {std::midpoint(samples[i].x, samples[i + 1].x)};
+    if (cumulative >= half) return {samples[i].x};
   }
-  return samples.back().x;
+  return {samples.back().x};
 }
 
-double statistic(StatCode code, const Accumulator& values, double alpha) {
+StatValue statistic(StatCode code, const Accumulator& values, double alpha) {
   if (code == StatCode::Median) return weighted_median(values.samples);
-  const Moments m = moments_of(values);
-  if (code == StatCode::Count) return m.n;
-  if (code == StatCode::Sum) return m.n > 0 ? m.sum : missing_value();
-  if (code == StatCode::Mean) return m.has_mean ? m.mean : missing_value();
-  if (!m.has_variance) return missing_value();
-  const double sd = std::sqrt(m.variance);
-  if (code == StatCode::StdDev) return sd;
-  const double se = std::sqrt(m.variance / m.sumw);
-  if (code == StatCode::StdErr) return se;
-  const boost::math::students_t t_dist(m.n - 1);
+  if (code == StatCode::Count) return representable(values.n);
+  if (code == StatCode::Sum) {
+    if (!(values.n > 0)) return {};
+    return representable(values.rescaled ? std::ldexp(values.sum, -values.x_scale - values.w_scale)
+                                         : values.sum);
+  }
+  if (!(values.sumw > 0)) return {};
+  if (code == StatCode::Mean)
+    return representable(values.rescaled ? std::ldexp(values.sum / values.sumw, -values.x_scale)
+                                         : values.sum / values.sumw);
+  if (!(values.n > 1)) return {};
+  // Of x' and w': 2^(2 x_scale + w_scale) times the variance.
+  const double scaled_variance = values.squares / (values.n - 1);
+  if (code == StatCode::StdDev)
+    return representable(std::ldexp(std::sqrt(scaled_variance), -values.x_scale - values.w_scale / 2));
+  const double scaled_se = std::sqrt(scaled_variance / values.scaled_sumw());
+  if (code == StatCode::StdErr) return representable(std::ldexp(scaled_se, -values.x_scale));
   const bool two_sided = code == StatCode::UpperClm || code == StatCode::LowerClm;
-  const double t = boost::math::quantile(t_dist, two_sided ? 1 - alpha / 2 : 1 - alpha);
+  const double t = t_quantile(two_sided ? 1 - alpha / 2 : 1 - alpha, values.n - 1);
+  if (is_missing(t)) return {};
   const bool upper = code == StatCode::UpperClm || code == StatCode::UpperClmOneSided;
-  return upper ? m.mean + t * se : m.mean - t * se;
+  const double limit = add_product(values.scaled_mean(), upper ? t : -t, scaled_se);
+  return representable(std::ldexp(limit, -values.x_scale));
+}
+
+// The words of the statistics in a note.
+struct StatWord {
+  StatCode code;
+  const char* word;
+};
+constexpr StatWord kStatWords[] = {
+    {StatCode::Count, "count"},
+    {StatCode::Sum, "sum"},
+    {StatCode::Mean, "mean"},
+    {StatCode::StdDev, "standard deviation"},
+    {StatCode::StdErr, "standard error"},
+    {StatCode::UpperClm, "upper confidence limit"},
+    {StatCode::LowerClm, "lower confidence limit"},
+    {StatCode::LowerClmOneSided, "lower confidence limit"},
+    {StatCode::UpperClmOneSided, "upper confidence limit"},
+    {StatCode::Median, "median"},
+};
+
+std::string stat_word(StatCode code) {
+  for (const StatWord& entry : kStatWords)
+    if (entry.code == code) return entry.word;
+  return "statistic " + std::to_string(static_cast<int>(code));
+}
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 struct LevelsHash {
@@ -435,10 +535,22 @@ void SummaryEngine::run(const RowSource& rows) {
     throw StatsError("summary run: WEIGHT variable " + std::to_string(weight_variable_) + " is not numeric");
   }
   open_table_.reset();
-  for (TableSpec& table : tables_) compute_table(rows, table);
+  beyond_range_.clear();
+  for (TableSpec& table : tables_) compute_table(rows, table, beyond_range_);
+  // A statistic that several tables ask for is told once.
+  std::vector<BeyondRange> told;
+  for (BeyondRange& note : beyond_range_) {
+    const bool seen = std::any_of(told.begin(), told.end(), [&](const BeyondRange& other) {
+      return other.statistic == note.statistic && other.variable == note.variable &&
+             other.category == note.category;
+    });
+    if (!seen) told.push_back(std::move(note));
+  }
+  beyond_range_ = std::move(told);
 }
 
-void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const {
+void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table,
+                                  std::vector<BeyondRange>& notes) const {
   table.rows.clear();
   table.cursor_valid = false;
   for (std::size_t a : table.analyses) {
@@ -484,22 +596,32 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const
     return level;
   };
 
-  for (std::size_t row = 0; row < rows.row_count(); ++row) {
-    double f = 1;
+  // The row's frequency and class levels (in `key`); false when the row is left out.
+  auto row_key = [&](std::size_t row, double& f) {
+    f = 1;
     if (frequency_variable_) {
-      if (rows.is_missing(row, frequency_variable_)) continue;
+      if (rows.is_missing(row, frequency_variable_)) return false;
       f = std::trunc(rows.number(row, frequency_variable_));
-      if (!(f >= 1)) continue;
+      if (!(f >= 1)) return false;
     }
-    bool excluded = false;
     for (std::size_t c = 0; c < class_count; ++c) {
       key[c] = level_of(row, c);
-      if (key[c] == kLeftOut) {
-        excluded = true;
-        break;
-      }
+      if (key[c] == kLeftOut) return false;
     }
-    if (excluded) continue;
+    return true;
+  };
+  // The row's weight; false when the row is left out of the statistics.
+  auto row_weight = [&](std::size_t row, double& w) {
+    w = 1;
+    if (!weight_variable_) return true;
+    if (rows.is_missing(row, weight_variable_)) return false;
+    w = rows.number(row, weight_variable_);
+    return !(w < 0);
+  };
+
+  for (std::size_t row = 0; row < rows.row_count(); ++row) {
+    double f = 1;
+    if (!row_key(row, f)) continue;
 
     auto [it, inserted] = cell_index.try_emplace(key, cells.size());
     if (inserted) {
@@ -517,11 +639,7 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const
     cell.frequency += f;
 
     double w = 1;
-    if (weight_variable_) {
-      if (rows.is_missing(row, weight_variable_)) continue;
-      w = rows.number(row, weight_variable_);
-      if (w < 0) continue;
-    }
+    if (!row_weight(row, w)) continue;
     if (second_pass) row_cells[row] = static_cast<std::uint32_t>(it->second);
     for (std::size_t a = 0; a < table.analyses.size(); ++a) {
       const AnalysisSpec& analysis = analyses_[table.analyses[a]];
@@ -529,10 +647,30 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const
         if (analysis.variables[v] == 0 || rows.is_missing(row, analysis.variables[v])) continue;
         const double x = rows.number(row, analysis.variables[v]);
         Accumulator& values = cell.values[a][v];
-        values.n += f;
-        values.sumw += f * w;
-        values.sum += f * w * x;
+        values.add(f, w, x);
         if (analysis.is_median) values.samples.push_back({x, f, w});
+      }
+    }
+  }
+
+  // Sums that left the double range are taken again on scaled values, although the mean
+  // and the other statistics may well fit: a pass of their own, needed only then.
+  bool rescue = false;
+  for (Cell& cell : cells)
+    for (std::vector<Accumulator>& analysis_values : cell.values)
+      for (Accumulator& values : analysis_values)
+        rescue = values.choose_scales(weight_variable_ != 0) || rescue;
+  for (std::size_t row = 0; rescue && row < rows.row_count(); ++row) {
+    double f = 1, w = 1;
+    if (!row_key(row, f) || !row_weight(row, w)) continue;
+    Cell& cell = cells[cell_index.at(key)];
+    for (std::size_t a = 0; a < table.analyses.size(); ++a) {
+      const AnalysisSpec& analysis = analyses_[table.analyses[a]];
+      for (std::size_t v = 0; v < analysis.variables.size(); ++v) {
+        Accumulator& values = cell.values[a][v];
+        if (!values.rescaled || analysis.variables[v] == 0 || rows.is_missing(row, analysis.variables[v]))
+          continue;
+        values.add_scaled(f, w, rows.number(row, analysis.variables[v]));
       }
     }
   }
@@ -552,9 +690,7 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const
           if (analysis.variables[v] == 0 || rows.is_missing(row, analysis.variables[v])) continue;
           Accumulator& values = cell.values[a][v];
           if (!(values.sumw > 0)) continue;
-          const double mean = values.sum / values.sumw;
-          const double x = rows.number(row, analysis.variables[v]);
-          values.squares += f * w * (x - mean) * (x - mean);
+          values.add_square(f, w, rows.number(row, analysis.variables[v]));
         }
       }
     }
@@ -606,6 +742,17 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const
     return false;
   });
 
+  // "C=A, G=x": the class variables and their formatted levels.
+  auto category_of = [&](const Cell& cell) {
+    std::string text;
+    for (std::size_t c = 0; c < class_count; ++c) {
+      if (c > 0) text += ", ";
+      text += rows.variable_name(classes_[table.classes[c]].variable);
+      text += '=';
+      text += trimmed(levels[c][cell.levels[c]].formatted);
+    }
+    return class_count == 0 ? std::string("all rows") : text;
+  };
   for (std::size_t index : cell_order) {
     const Cell& cell = cells[index];
     ResultRow result;
@@ -628,7 +775,11 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table) const
           // Without an analysis variable only the count is defined.
           values.push_back(request.code == StatCode::Count ? cell.frequency : missing_value());
         } else {
-          values.push_back(statistic(request.code, cell.values[a][request.variable_index], analysis.alpha));
+          const StatValue value =
+              statistic(request.code, cell.values[a][request.variable_index], analysis.alpha);
+          values.push_back(value.value);
+          if (value.beyond)
+            notes.push_back({stat_word(request.code), rows.variable_name(variable), category_of(cell)});
         }
       }
       result.values.push_back(std::move(values));

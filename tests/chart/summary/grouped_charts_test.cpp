@@ -210,5 +210,47 @@ TEST_F(GroupedChartTest, PercentOfEachCategoryOverItsGroups) {
   }
 }
 
+// Responses near the end of the double range: the mean of three values of 1e308 is drawn
+// although their sum is not; the sum is missing with a note naming its category; the shares
+// of a total beyond the range are taken all the same.
+TEST_F(GroupedChartTest, StatisticsNearTheEndOfTheDoubleRange) {
+  write_file("big.csv", "c,g,r\nA,x,1e308\nA,x,1e308\nA,x,1e308\nB,x,1\nB,y,1e308\nC,y,1e308\n");
+  struct Case {
+    const char* statement;
+    const char* column;
+    std::vector<double> expected;  // per row of the table; NaN: missing
+    std::vector<std::string> notes;
+  };
+  const std::string note_a = "NOTE: Summary engine: the sum of r for c=A";
+  const std::string beyond = " is beyond the range of numbers; it is missing.";
+  const Case cases[] = {
+      {"vbar c / response=r group=g stat=mean", "_Mean1_r_", {1e308, 1, 1e308, 1e308}, {}},
+      {"vbar c / response=r group=g", "_Sum1_r_", {NAN, 1, 1e308, 1e308}, {note_a + ", g=x" + beyond}},
+      // B and C share a total of 2e308 (A's sum has no value).
+      {"vbar c / response=r stat=percent", "_Percent1_r_", {NAN, 0.5, 0.5}, {note_a + beyond}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const Json table = summary_of(std::string("proc vuchart data=big; ") + c.statement + "; run;");
+    std::vector<std::string> notes;
+    for (const emu::MessageRecord& record : host_.messages())
+      if (record.set == 970) notes.push_back(record.text);
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_EQ(module_messages(host_), std::vector<std::string>{});
+    ASSERT_TRUE(table.is_object());
+    const size_t v = column(table, c.column);
+    ASSERT_EQ(table.at("rows").size(), c.expected.size());
+    for (size_t r = 0; r < c.expected.size(); ++r) {
+      const Json& cell = table.at("rows")[r].at(v);
+      if (std::isnan(c.expected[r])) {
+        EXPECT_TRUE(cell.is_null()) << r << " " << cell;
+      } else {
+        ASSERT_TRUE(cell.is_number()) << r;
+        EXPECT_NEAR(cell.get<double>(), c.expected[r], 1e-12 * c.expected[r]) << r;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace chart_test

@@ -17,7 +17,7 @@ class PercentTotalsTest : public SummaryTest {
     host::List list;
     EXPECT_TRUE(host::List::create(list).ok());
     status = data_compute_percent_totals(manager_.get(), state_, statistic,
-                                         response.empty() ? 0 : var(response), level, list);
+                                         response.empty() ? 0 : var(response), level, list, exponent);
     std::vector<double> out;
     int32_t count = 0;
     EXPECT_TRUE(list.count(count).ok());
@@ -29,6 +29,7 @@ class PercentTotalsTest : public SummaryTest {
     }
     return out;
   }
+  int32_t exponent = -1;  // of the last call's totals
   // n categories with one row each.
   void one_row_categories(int n) {
     std::vector<std::vector<std::string>> rows;
@@ -75,6 +76,24 @@ TEST_F(PercentTotalsTest, ResponseSumsTotalTheirAbsoluteValues) {
   state_.category_var = static_cast<uint32_t>(var("C"));
   int32_t status = -1;
   EXPECT_EQ(totals(8, "Y", 1, status), (std::vector<double>{20}));
+}
+
+// A total beyond the double range comes in units of a power of two, with every other total
+// of the list; ordinary totals come as they are.
+TEST_F(PercentTotalsTest, TotalsBeyondTheRangeComeInAPowerOfTwo) {
+  open({character("C", 1), numeric("Y")}, {{"A", "1e308"}, {"B", "-1e308"}, {"C", "1"}});
+  state_.category_var = static_cast<uint32_t>(var("C"));
+  int32_t status = -1;
+  const std::vector<double> scaled = totals(8, "Y", 1, status);
+  EXPECT_GE(status, 0);
+  ASSERT_EQ(scaled.size(), 1u);
+  ASSERT_GT(exponent, 0);
+  EXPECT_DOUBLE_EQ(std::ldexp(scaled[0], exponent - 1), 1e308);  // (2e308 + 1) / 2
+  EXPECT_EQ(state_.pct_decimals, 1);                             // the largest share is 1/2
+  next_case();
+  one_row_categories(3);
+  EXPECT_EQ(totals(1, "", 1, status), (std::vector<double>{3}));
+  EXPECT_EQ(exponent, 0);
 }
 
 TEST_F(PercentTotalsTest, ByTotalsIncludeAGroupWithoutRows) {

@@ -578,8 +578,7 @@ TEST_F(RendererTest, ExtremeValuesGiveComputedValuesOrMissingValuesAndAWarning) 
     } else {
       ASSERT_EQ(rows, 201u);
       const double tolerance = std::max(std::fabs(c.at.front()), std::fabs(c.at.back())) * 1e-9;
-      for (size_t k = 0; k < 3; ++k)
-        EXPECT_NEAR(table.number(100 * k, *column), c.at[k], tolerance);
+      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(table.number(100 * k, *column), c.at[k], tolerance);
     }
     if (c.warning == nullptr) {
       EXPECT_TRUE(host().messages().empty()) << host().messages().front().text;
@@ -645,7 +644,7 @@ TEST_F(RendererTest, FitOptionsShapeTheCurve) {
     const std::vector<double>& y;
     const char* column;
     std::function<double(double)> expected;  // of the grid's x; null: every value missing
-    const char* warning;                      // the whole warning; null: none
+    const char* warning;                     // the whole warning; null: none
   };
   const Case cases[] = {
       {"RegressionPlot X=X Y=Y / Degree=4 name=\"R\"", wide_x, quartic, "REGRESSION_R__Y",
@@ -664,8 +663,9 @@ TEST_F(RendererTest, FitOptionsShapeTheCurve) {
        "WARNING: Renderer, PBSplinePlot P: its limits are missing: the fit leaves too few error degrees of "
        "freedom."},
       {"PBSplinePlot X=X Y=Y / NKnots=5 Maxpoints=50 clm=\"B\" name=\"P\"", two_x, two_y, "PBSPLINE_P__CLMLU",
-       nullptr, "WARNING: Renderer, PBSplinePlot P: its limits are missing: the fit leaves too few error "
-                "degrees of freedom."},
+       nullptr,
+       "WARNING: Renderer, PBSplinePlot P: its limits are missing: the fit leaves too few error "
+       "degrees of freedom."},
       {"PBSplinePlot X=X Y=Y / Degree=0 NKnots=0 name=\"P\"", wide_x, eighth, "PBSPLINE_P__Y",
        [&](double) { return std::accumulate(eighth.begin(), eighth.end(), 0.0) / 17; }, nullptr},
       {"RegressionPlot X=X Y=Y / clm=\"B\" name=\"R\"", swing_x, swing_y, "REGRESSION_R__Y",
@@ -677,7 +677,8 @@ TEST_F(RendererTest, FitOptionsShapeTheCurve) {
     SCOPED_TRACE(std::string(c.statement) + " " + c.column);
     const ComputedFit fit = compute_fit(host(), c.statement, c.x, c.y);
     const std::vector<double> values = fit.column(c.column);
-    const std::vector<double> grid = fit.column(std::string(c.column).substr(0, std::string(c.column).rfind("__")) + "__X");
+    const std::vector<double> grid =
+        fit.column(std::string(c.column).substr(0, std::string(c.column).rfind("__")) + "__X");
     ASSERT_FALSE(values.empty());
     ASSERT_EQ(grid.size(), values.size());
     for (size_t g = 0; g < values.size(); ++g) {

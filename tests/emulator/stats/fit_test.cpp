@@ -139,7 +139,8 @@ TEST(Regression, PowersTheDistinctValuesCannotSeparateAreLeftOut) {
     EXPECT_NEAR(curve.y[1], 2.5, 1e-12);
   }
   // Three distinct values hold a parabola and no more.
-  const auto parabola = emu::fit_polynomial(std::vector<double>{0, 1, 2, 0, 1, 2}, std::vector<double>{0, 1, 4, 0, 1, 4}, 5);
+  const auto parabola =
+      emu::fit_polynomial(std::vector<double>{0, 1, 2, 0, 1, 2}, std::vector<double>{0, 1, 4, 0, 1, 4}, 5);
   ASSERT_TRUE(parabola);
   EXPECT_EQ(parabola->fitted_degree, 2);
   EXPECT_NEAR(parabola->predict(3), 9, 1e-9);

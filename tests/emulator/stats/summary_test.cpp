@@ -272,6 +272,93 @@ TEST(SummaryEngineAccuracy, LargeOffsetKeepsTheVariance) {
   expect_relative(1, read_double(rows[0].row, 32), "std");
 }
 
+// Statistics of values near the ends of the double range: each is computed without an
+// overflow or underflow on the way (three values of 1e308 have the mean 1e308), and one that
+// is itself beyond the range is missing and named among the run's notes.
+TEST(SummaryEngineRange, StatisticsNearTheEndsOfTheDoubleRange) {
+  constexpr double kT95df1 = 6.313751514675043;
+  struct Case {
+    const char* name;
+    std::vector<double> x, w;  // w empty: no WEIGHT variable
+    // N, sum, mean, std, stderr, uclm, lclm, uclm one-sided, lclm one-sided, median
+    std::vector<double> expected;
+    std::vector<std::string> beyond;  // statistics named in the notes
+  };
+  const double se_tiny = 1e-200 / std::sqrt(3.0);
+  const Case cases[] = {
+      {"ThreeValuesOf1e308",
+       {1e308, 1e308, 1e308},
+       {},
+       {3, M, 1e308, 0, 0, 1e308, 1e308, 1e308, 1e308, 1e308},
+       {"sum"}},
+      // Mean 1.7e308 / 3; deviations 2/3 and -4/3 of 1.7e308: std 1.7e308 sqrt(4/3) is beyond
+      // the range, its standard error 1.7e308 * 2/3 is not, the limits are again.
+      {"DeviationBeyondTheRange",
+       {1.7e308, -1.7e308, 1.7e308},
+       {},
+       {3, 1.7e308, 1.7e308 / 3, M, 1.7e308 * 2 / 3, M, M, M, M, 1.7e308},
+       {"standard deviation", "upper confidence limit", "lower confidence limit"}},
+      {"OppositeValues",
+       {1e308, -1e308},
+       {},
+       {2, 0, 0, 1e308 * std::sqrt(2.0), 1e308, M, M, M, M, 0},
+       {"upper confidence limit", "lower confidence limit"}},
+      // The one-sided lower limit lies in the range although t times the standard error does not.
+      {"LimitWithinTheRangeOfAWidthBeyondIt",
+       {1e308, 1.7e308},
+       {},
+       {2, M, 1.35e308, 0.35e308 * std::sqrt(2.0), 0.35e308, M, M, M, 1.35e308 - kT95df1 * 0.35e308,
+        1.35e308},
+       {"sum", "upper confidence limit", "lower confidence limit"}},
+      // Squares of 1e-200 are below the smallest double.
+      {"TinyValues",
+       {1e-200, 2e-200, 3e-200},
+       {},
+       {3, 6e-200, 2e-200, 1e-200, se_tiny, 2e-200 + kT975df2 * se_tiny, 2e-200 - kT975df2 * se_tiny,
+        2e-200 + kT95df2 * se_tiny, 2e-200 - kT95df2 * se_tiny, 2e-200},
+       {}},
+      // Weighted variance (1e308 + 1e308) / 1 is beyond the range, its root is not; the
+      // standard error sqrt(2e308 / 2e308) is 1.
+      {"LargeWeights",
+       {1, 3},
+       {1e308, 1e308},
+       {2, M, 2, std::sqrt(2.0) * 1e154, 1, 2 + kT975df1, 2 - kT975df1, 2 + kT95df1, 2 - kT95df1, 2},
+       {"sum"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableSource source;
+    const int g = source.add_character(std::vector<std::string>(c.x.size(), "A"), 4);
+    const int x = source.add_numeric(c.x);
+    const int w = c.w.empty() ? 0 : source.add_numeric(c.w);
+    AllStats s(g, 3, x, 0, 0, w);
+    s.engine.run(source);
+    const auto rows = walk(s.engine, s.table, AllStats::kRowSize);
+    ASSERT_EQ(rows.size(), 1u);
+    const char* names[] = {"N", "sum", "mean", "std", "stderr", "uclm", "lclm", "uclm1", "lclm1", "median"};
+    double scale = 0;
+    for (double v : c.x) scale = std::max(scale, std::fabs(v));
+    for (std::size_t k = 0; k < c.expected.size(); ++k) {
+      const double actual =
+          read_double(rows[0].row, k + 1 < c.expected.size() ? 8 + 8 * k : AllStats::kMedianOffset);
+      if (std::isnan(c.expected[k])) {
+        EXPECT_TRUE(std::isnan(actual)) << names[k] << " " << actual;
+      } else {
+        // Within nine digits of the value, or of the data where the value is 0.
+        EXPECT_NEAR(actual, c.expected[k], 1e-9 * std::max(std::fabs(c.expected[k]), k == 0 ? 1 : scale))
+            << names[k];
+      }
+    }
+    std::vector<std::string> beyond;
+    for (const emu::BeyondRange& note : s.engine.beyond_range()) {
+      beyond.push_back(note.statistic);
+      EXPECT_EQ(note.variable, "variable " + std::to_string(x));
+      EXPECT_EQ(note.category, "variable " + std::to_string(g) + "=A");
+    }
+    EXPECT_EQ(beyond, c.beyond);
+  }
+}
+
 TEST(SummaryEngineMedian, EvenCountAveragesTheMiddlePair) {
   TableSource source;
   const int g = source.add_numeric({1, 1, 1, 1, 2, 2, 2});

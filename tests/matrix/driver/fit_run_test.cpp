@@ -104,11 +104,15 @@ TEST_F(FitRunTest, FitsThroughFewRowsDrawTheirCurvesInEveryCell) {
     std::function<double(double)> second_cell;  // null: not checked
   };
   const Case cases[] = {
-      {"reg x=Height y=Weight / degree=2", "REGRESSION_REG", false,
+      {"reg x=Height y=Weight / degree=2",
+       "REGRESSION_REG",
+       false,
        {"WARNING: Renderer, RegressionPlot REG: its distinct X values determine a polynomial of degree 1 at "
         "most; that polynomial is drawn instead of one of degree 2."},
        parabola},
-      {"pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm", "PBSPLINE_PBSPLINE", true,
+      {"pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm",
+       "PBSPLINE_PBSPLINE",
+       true,
        {"WARNING: Renderer, PBSplinePlot PBSPLINE: its limits are missing: the fit leaves too few error "
         "degrees of freedom."},
        nullptr},

@@ -205,19 +205,20 @@ void FitStepTest::expect_line_through_two_rows(const std::string& statement, con
 
 // A quadratic regression draws the line that two heights determine, and says so.
 TEST_F(FitStepTest, AQuadraticThroughTwoRowsIsTheirLine) {
-  expect_line_through_two_rows(
-      "reg x=Height y=Weight / degree=2", "REGRESSION_REG", false,
-      "WARNING: Renderer, RegressionPlot REG: its distinct X values determine a polynomial of degree 1 at most; "
-      "that polynomial is drawn instead of one of degree 2.");
+  expect_line_through_two_rows("reg x=Height y=Weight / degree=2", "REGRESSION_REG", false,
+                               "WARNING: Renderer, RegressionPlot REG: its distinct X values determine a "
+                               "polynomial of degree 1 at most; "
+                               "that polynomial is drawn instead of one of degree 2.");
 }
 
 // A spline with five knots draws the line too; its limits are missing (no error degree of
 // freedom is left), with a warning and no error of a numeric library.
 TEST_F(FitStepTest, ASplineWithLimitsThroughTwoRowsIsTheirLine) {
-  expect_line_through_two_rows(
-      "pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm", "PBSPLINE_PBSPLINE", true,
-      "WARNING: Renderer, PBSplinePlot PBSPLINE: its limits are missing: the fit leaves too few error degrees of "
-      "freedom.");
+  expect_line_through_two_rows("pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm", "PBSPLINE_PBSPLINE",
+                               true,
+                               "WARNING: Renderer, PBSplinePlot PBSPLINE: its limits are missing: the fit "
+                               "leaves too few error degrees of "
+                               "freedom.");
 }
 
 // Each failable host call of a run with fit statements fails in turn: the step leaves nothing

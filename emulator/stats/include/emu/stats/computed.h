@@ -160,8 +160,8 @@ inline constexpr std::string_view kLimitsOutOfRangeProblem =
 inline constexpr int kMostPolynomialDegree = 10;
 
 struct PolynomialFit {
-  int degree = 1;         // asked for
-  int fitted_degree = 1;  // the highest power the distinct x values determine
+  int degree = 1;                    // asked for
+  int fitted_degree = 1;             // the highest power the distinct x values determine
   std::vector<double> coefficients;  // intercept first, in powers of x (fitted_degree + 1)
   std::size_t n = 0;
   double lo = 0, hi = 0;  // range of x
@@ -205,7 +205,7 @@ FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const
 
 struct PbsplineOptions {
   int interior_knots = 100;
-  int degree = 3;  // of the spline pieces, 0 to 10
+  int degree = 3;                // of the spline pieces, 0 to 10
   std::optional<double> lambda;  // chosen by generalized cross-validation when absent
   FitOptions fit;
 };

@@ -45,6 +45,15 @@ class RowSource {
   // A key of the raw value, where the source has a cheap one: rows with equal keys hold
   // the same value, so the engine formats a value once. nullopt: no key.
   virtual std::optional<std::uint64_t> value_key(std::size_t, int) const { return std::nullopt; }
+  // The variable's name, for notes.
+  virtual std::string variable_name(int variable) const { return "variable " + std::to_string(variable); }
+};
+
+// A statistic that is defined but lies beyond the double range: its value is missing.
+struct BeyondRange {
+  std::string statistic;  // "sum", "mean", "standard deviation", ...
+  std::string variable;   // the analysis variable's name
+  std::string category;   // "C=A, G=x": class variables and formatted levels ("all rows" without)
 };
 
 // Statistic codes of the host summary engine.
@@ -99,6 +108,8 @@ class SummaryEngine {
 
   // Computes every table over all rows of the source (one BY group).
   void run(const RowSource& rows);  // 323
+  // The statistics of the last run that lie beyond the double range, each once.
+  const std::vector<BeyondRange>& beyond_range() const { return beyond_range_; }
 
   // Result walking, as the host methods deliver it.
   void open_results(SummaryHandle table);  // 1203
@@ -166,7 +177,7 @@ class SummaryEngine {
   std::size_t carry_index(SummaryHandle handle) const;
   void require_defining(const char* method) const;
   void check_variable(const RowSource& rows, int variable, const char* role) const;
-  void compute_table(const RowSource& rows, TableSpec& table) const;
+  void compute_table(const RowSource& rows, TableSpec& table, std::vector<BeyondRange>& notes) const;
 
   int frequency_variable_ = 0;
   int weight_variable_ = 0;
@@ -177,6 +188,7 @@ class SummaryEngine {
   std::vector<CarrySpec> carried_;
   bool prepared_ = false;
   std::optional<std::size_t> open_table_;
+  std::vector<BeyondRange> beyond_range_;
 };
 
 }  // namespace emu
