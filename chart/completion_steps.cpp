@@ -369,12 +369,15 @@ RunStep chart_run_completion_steps(ChartRun& run) {
   host::Status maps;
   if (graph.dattrmap_usable != 0)
     maps =
-        attrmap_write_discrete_maps(run.root, run.dattrmap_data, graph, run.section(Section::attribute_map));
+        attrmap_write_discrete_maps(run.root, run.dattrmap_data, graph, run.section(Section::attribute_map),
+                                    opt::mark::name_literals);
   if (maps.code() >= 0 && graph.rattrmap_usable != 0)
-    maps = attrmap_write_range_maps(run.root, run.rattrmap_data, graph, run.section(Section::attribute_map));
+    maps = attrmap_write_range_maps(run.root, run.rattrmap_data, graph, run.section(Section::attribute_map),
+                                    opt::mark::name_literals);
   if (maps.code() >= 0 && graph.group_map_mode != 0)
     maps = attrmap_write_group_maps(graph, run.section(Section::attribute_map),
-                                    tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) ? 1 : 0);
+                                    tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) ? 1 : 0,
+                                    opt::mark::name_literals);
   if (maps.code() < 0) return run.fail(maps);
   // Rows that cannot be drawn are reported row by row; only a failing host call ends the run.
   if (run.annotation_data != nullptr) {

@@ -124,12 +124,13 @@ host::Status maps_and_annotation(MatrixRun& run) {
   // The map writers match names as the plot writers registered them.
   run.mark_name_literals();
   if (graph.dattrmap_usable != 0)
-    written = attrmap_write_discrete_maps(run.root, run.dattrmap_data, graph, maps);
+    written = attrmap_write_discrete_maps(run.root, run.dattrmap_data, graph, maps, opt::mark::name_literals);
   if (written.code() >= 0 && graph.rattrmap_usable != 0)
-    written = attrmap_write_range_maps(run.root, run.rattrmap_data, graph, maps);
+    written = attrmap_write_range_maps(run.root, run.rattrmap_data, graph, maps, opt::mark::name_literals);
   if (written.code() >= 0 && graph.group_map_mode != 0)
     written = attrmap_write_group_maps(graph, maps,
-                                       tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) ? 1 : 0);
+                                       tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) ? 1 : 0,
+                                       opt::mark::name_literals);
   if (written.code() < 0) return written;
   if (run.annotation_data != nullptr) {
     const int32_t annotated =

@@ -15,9 +15,6 @@
 
 namespace attrmap {
 
-// Flag of stmt_flags: generated variable names are written as name literals.
-inline constexpr int kFlagNameLiterals = 55;
-
 std::string_view trim_right(std::string_view text);
 // Without leading and trailing blanks.
 std::string_view trim(std::string_view text);

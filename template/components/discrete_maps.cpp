@@ -90,8 +90,13 @@ host::Status normalized(std::string& name, bool& changed) {
 class DiscreteMapWriter {
  public:
   DiscreteMapWriter(GraphState& state, host::Stream& section, host::ReadPass& pass,
-                    std::vector<Reference> references)
-      : state_(state), section_(section), pass_(pass), columns_(pass), references_(std::move(references)) {}
+                    std::vector<Reference> references, int name_literals_mark)
+      : state_(state),
+        section_(section),
+        pass_(pass),
+        columns_(pass),
+        references_(std::move(references)),
+        name_literals_mark_(name_literals_mark) {}
 
   host::Status run() {
     id_ = columns_.find("ID");
@@ -107,7 +112,7 @@ class DiscreteMapWriter {
     const char* missing = host_get_graphics_option("MISSING", &length);
     // Without the option the missing value of numeric data shows as its usual period.
     missing_char_ = missing != nullptr && *missing != '\0' ? std::string(1, *missing) : std::string(".");
-    literal_names_ = state_.flag(attrmap::kFlagNameLiterals);
+    literal_names_ = state_.flag(name_literals_mark_);
 
     host::Status status;
     while (pass_.next() != nullptr) {
@@ -313,6 +318,7 @@ class DiscreteMapWriter {
   int32_t id_ = 0, value_ = 0, show_ = 0, nocase_ = 0;
   std::array<std::vector<int32_t>, std::size(kAttrGroups)> group_columns_;
   std::string missing_char_;
+  const int name_literals_mark_;
   bool literal_names_ = false;
   bool current_ = false;  // a map is being read into pending_
   std::string pending_;   // its statements so far
@@ -323,14 +329,14 @@ class DiscreteMapWriter {
 }  // namespace
 
 int32_t attrmap_write_discrete_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
-                                    host::Stream& map_section) {
+                                    host::Stream& map_section, int name_literals_mark) {
   std::vector<Reference> references;
   VU_TRY_RESULT(attrmap::read_references(state.discrete_attr_vars, state.input_data, references));
   if (references.empty()) return 0;
   host::ReadPass pass(map_data);
   host::Status status = pass.status();
   if (status.ok()) {
-    DiscreteMapWriter writer(state, map_section, pass, std::move(references));
+    DiscreteMapWriter writer(state, map_section, pass, std::move(references), name_literals_mark);
     // A failed host call ends the maps; what was written stays, every block closed.
     status = writer.run();
   }

@@ -32,7 +32,8 @@ host::Status unique_map_name(host::Map& name_use_counter, std::string& name) {
 
 class GroupMapWriter {
  public:
-  GroupMapWriter(GraphState& state, host::Stream& section) : state_(state), section_(section) {}
+  GroupMapWriter(GraphState& state, host::Stream& section, int name_literals_mark)
+      : state_(state), section_(section), name_literals_mark_(name_literals_mark) {}
 
   host::Status run(int32_t entries) {
     host::Iterator it;
@@ -63,7 +64,7 @@ class GroupMapWriter {
     bool found = false;
     VU_TRY(state_.group_attr_vars.get(key, attr_var, found, kArgAtom));
     // Decided for each variable on its own.
-    const bool literal_names = state_.flag(attrmap::kFlagNameLiterals);
+    const bool literal_names = state_.flag(name_literals_mark_);
     // A fit line of an input not sorted by the group binds the sorted variable instead; it
     // may be the only plot that binds the variable (a fit without markers).
     const std::string sorted = tpl_group_sort_expression(name, literal_names);
@@ -124,15 +125,17 @@ class GroupMapWriter {
 
   GraphState& state_;
   host::Stream& section_;
+  const int name_literals_mark_;
 };
 
 }  // namespace
 
-int32_t attrmap_write_group_maps(GraphState& state, host::Stream& map_section, int32_t) {
+int32_t attrmap_write_group_maps(GraphState& state, host::Stream& map_section, int32_t,
+                                 int name_literals_mark) {
   int32_t entries = 0;
   VU_TRY_RESULT(collection_count(state.group_values, entries));
   if (entries <= 0) return 0;
-  GroupMapWriter writer(state, map_section);
+  GroupMapWriter writer(state, map_section, name_literals_mark);
   // A failed host call ends the maps; what was written stays, every block closed.
   return writer.run(entries).code();
 }

@@ -172,13 +172,14 @@ struct ColorModel {
 class RangeMapWriter {
  public:
   RangeMapWriter(GraphState& state, host::Stream& section, host::ReadPass& pass,
-                 std::vector<Reference> references)
+                 std::vector<Reference> references, int name_literals_mark)
       : state_(state),
         section_(section),
         pass_(pass),
         columns_(pass),
         bounds_(columns_),
-        references_(std::move(references)) {}
+        references_(std::move(references)),
+        name_literals_mark_(name_literals_mark) {}
 
   host::Status run() {
     id_ = columns_.find("ID");
@@ -195,7 +196,7 @@ class RangeMapWriter {
           model.columns[static_cast<size_t>(n - 1)] = column;
       }
     }
-    literal_names_ = state_.flag(attrmap::kFlagNameLiterals);
+    literal_names_ = state_.flag(name_literals_mark_);
 
     host::Status status;
     while (pass_.next() != nullptr) {
@@ -312,6 +313,7 @@ class RangeMapWriter {
       {"COLORMODEL", " rangecolormodel=(", "COLORMODELSTYLE", " rangecolorModel=", {}, 0},
       {"ALTCOLORMODEL", " rangealtcolormodel=(", "ALTCOLORMODELSTYLE", " rangeAltColorModel=", {}, 0},
   };
+  const int name_literals_mark_;
   bool literal_names_ = false;
   bool started_ = false;  // a map of the current identifier is being built (or was dropped)
   bool dropped_ = false;
@@ -322,14 +324,14 @@ class RangeMapWriter {
 }  // namespace
 
 int32_t attrmap_write_range_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
-                                 host::Stream& map_section) {
+                                 host::Stream& map_section, int name_literals_mark) {
   std::vector<Reference> references;
   VU_TRY_RESULT(attrmap::read_references(state.range_attr_vars, nullptr, references));
   if (references.empty()) return 0;
   host::ReadPass pass(map_data);
   host::Status status = pass.status();
   if (status.ok()) {
-    RangeMapWriter writer(state, map_section, pass, std::move(references));
+    RangeMapWriter writer(state, map_section, pass, std::move(references), name_literals_mark);
     // A failed host call ends the maps and drops the one being built.
     status = writer.run();
   }

@@ -15,11 +15,11 @@ struct NumericRoleCase {
 };
 
 constexpr NumericRoleCase kRefused[] = {
-    {"proc vuchart data=d; reg x=g y=y; run;", "854-6", "X"},
-    {"proc vuchart data=d; loess x=x y=g; run;", "854-6", "Y"},
-    {"proc vuchart data=d; pbspline x=g y=y; run;", "854-6", "X"},
-    {"proc vuchart data=d; ellipse x=g y=y; run;", "854-6", "X"},
-    {"proc vuchart data=d; scatter x=x y=y; ellipse x=x y=g; run;", "854-6", "Y"},
+    {"proc vuchart data=d; reg x=g y=y; run;", "854-6", "X="},
+    {"proc vuchart data=d; loess x=x y=g; run;", "854-6", "Y="},
+    {"proc vuchart data=d; pbspline x=g y=y; run;", "854-6", "X="},
+    {"proc vuchart data=d; ellipse x=g y=y; run;", "854-6", "X="},
+    {"proc vuchart data=d; scatter x=x y=y; ellipse x=x y=g; run;", "854-6", "Y="},
     {"proc vumatrix data=d; panelby p; reg x=g y=y; run;", "860-12", "X="},
     {"proc vumatrix data=d; panelby p; loess x=x y=g; run;", "860-12", "Y="},
     {"proc vumatrix data=d; panelby p; pbspline x=x y=g; run;", "860-12", "Y="},

@@ -12,7 +12,7 @@ class DiscreteMapTest : public AttributeMapTest {
  protected:
   void SetUp() override { open_input("in", "X,N,Y\nk,1,2\n"); }
   std::string write(DataSetHandle* map) {
-    EXPECT_EQ(attrmap_write_discrete_maps(nullptr, map, state_, section_), 0);
+    EXPECT_EQ(attrmap_write_discrete_maps(nullptr, map, state_, section_, kNameLiterals), 0);
     const std::string text = take();
     EXPECT_EQ(compile_error(text), "") << text;
     return text;
@@ -27,7 +27,7 @@ const std::string kEnd = "EndDiscreteAttrMap;";
 TEST_F(DiscreteMapTest, NoReferenceReadsAndWritesNothing) {
   DataSetHandle* map = open_data("m", "ID,VALUE\nM,a\n");
   const int64_t calls = session_.host().failable_calls();
-  EXPECT_EQ(attrmap_write_discrete_maps(nullptr, map, state_, section_), 0);
+  EXPECT_EQ(attrmap_write_discrete_maps(nullptr, map, state_, section_, kNameLiterals), 0);
   EXPECT_EQ(session_.host().failable_calls(), calls);
   EXPECT_EQ(take(), "");
 }
@@ -109,7 +109,7 @@ TEST_F(DiscreteMapTest, ShowAndNoCaseComeFromTheFirstRowOfAMap) {
 
 TEST_F(DiscreteMapTest, NameLiteralsAndSortExpressions) {
   open_input("lit", "my var,N\nk,1\n");
-  state_.set_flag(55);
+  state_.set_flag(kNameLiterals);
   refer(state_.discrete_attr_vars, "MY VAR", "A_MY_VAR");
   refer(state_.discrete_attr_vars, "eval(sort('MY VAR'n, RETAIN=ALL))",
         "A_eval_sort__MY_VAR_n__RETAIN_ALL__");
@@ -245,7 +245,7 @@ TEST_F(DiscreteMapTest, EveryFailingHostCallLeavesACompilableSection) {
             nullptr,
             open_data("m",
                       "ID,VALUE,MARKERCOLOR,TEXTFAMILY\nA,x,red,\"A&B\"\nA,y,blue,C\nB,1,red,D\nB,2,,E\n"),
-            state_, section_);
+            state_, section_, kNameLiterals);
       },
       [&](const std::string& text) {
         EXPECT_EQ(compile_error(text), "") << text;

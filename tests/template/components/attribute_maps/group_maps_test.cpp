@@ -25,7 +25,7 @@ class GroupMapTest : public AttributeMapTest {
     if (!attr_var.empty()) refer(state_.group_attr_vars, name, attr_var);
   }
   std::string write() {
-    EXPECT_EQ(attrmap_write_group_maps(state_, section_, 0), 0);
+    EXPECT_EQ(attrmap_write_group_maps(state_, section_, 0, kNameLiterals), 0);
     const std::string text = take();
     EXPECT_EQ(compile_error(text), "") << text;
     return text;
@@ -82,7 +82,7 @@ TEST_F(GroupMapTest, ASortExpressionBoundAloneGetsItsMap) {
 
 TEST_F(GroupMapTest, NameLiteralsForEveryVariable) {
   open_input("lit", "O'Brien,H\na,b\n");
-  state_.set_flag(55);
+  state_.set_flag(kNameLiterals);
   group("O'Brien", {"a"}, "__ATTRVAR1__");
   refer(state_.group_attr_vars, "eval(sort('O''Brien'n, RETAIN=ALL))", "__ATTRVAR2__");
   group("H", {"b"}, "__ATTRVAR3__");
@@ -103,7 +103,7 @@ TEST_F(GroupMapTest, NamesOfDiscreteMapsArePassedBy) {
   ASSERT_EQ(
       attrmap_write_discrete_maps(
           nullptr, open_data("dm", "ID,VALUE\n1,a\n", R"({"variables": {"ID": {"type": "character"}}})"),
-          state_, section_),
+          state_, section_, kNameLiterals),
       0);
   const std::string discrete = take();
   EXPECT_NE(discrete.find("name=\"__ATTRMAP__1\""), std::string::npos) << discrete;
@@ -132,7 +132,7 @@ TEST_F(GroupMapTest, EveryFailingHostCallLeavesACompilableSection) {
         group("G", {"a", " ", "b"}, "__ATTRVAR1__");
         group("H", {"x&y"}, "__ATTRVAR2__");
       },
-      [&] { (void)attrmap_write_group_maps(state_, section_, 1); },
+      [&] { (void)attrmap_write_group_maps(state_, section_, 1, kNameLiterals); },
       [&](const std::string& text) { EXPECT_EQ(compile_error(text), "") << text; });
 }
 

@@ -12,6 +12,9 @@ namespace vutest {
 
 class AttributeMapTest : public RunRecordTest {
  protected:
+  // The name-literal flag of the test's own procedure table.
+  static constexpr int kNameLiterals = 55;
+
   AttributeMapTest();
   ~AttributeMapTest() override;
   void TearDown() override {

@@ -12,7 +12,7 @@ class RangeMapTest : public AttributeMapTest {
  protected:
   void SetUp() override { open_input("in", "X,N,Y\nk,1,2\n"); }
   std::string write(DataSetHandle* map) {
-    EXPECT_EQ(attrmap_write_range_maps(nullptr, map, state_, section_), 0);
+    EXPECT_EQ(attrmap_write_range_maps(nullptr, map, state_, section_, kNameLiterals), 0);
     const std::string text = take();
     EXPECT_EQ(compile_error(text), "") << text;
     return text;
@@ -28,7 +28,7 @@ constexpr const char* kMaxText = R"({"variables": {"MAX": {"type": "character"}}
 TEST_F(RangeMapTest, NoReferenceReadsAndWritesNothing) {
   DataSetHandle* map = open_data("m", "ID,MIN,MAX\nR,0,1\n");
   const int64_t calls = session_.host().failable_calls();
-  EXPECT_EQ(attrmap_write_range_maps(nullptr, map, state_, section_), 0);
+  EXPECT_EQ(attrmap_write_range_maps(nullptr, map, state_, section_, kNameLiterals), 0);
   EXPECT_EQ(session_.host().failable_calls(), calls);
   EXPECT_EQ(take(), "");
 }
@@ -135,7 +135,7 @@ TEST_F(RangeMapTest, ARowThatCannotBeWrittenDropsItsWholeMap) {
 
 TEST_F(RangeMapTest, IdentifiersIgnoreCaseAndNamesMayBeLiterals) {
   open_input("lit", "my var,Y\n1,2\n");
-  state_.set_flag(55);
+  state_.set_flag(kNameLiterals);
   refer(state_.range_attr_vars, "Y", "r_Y");
   refer(state_.range_attr_vars, "MY VAR", "r_MY_VAR");
   EXPECT_EQ(write(open_data("m", "id,min,max\nr,0,1\nR,1,2\n")),
@@ -156,7 +156,7 @@ TEST_F(RangeMapTest, EveryFailingHostCallLeavesOnlyWholeMaps) {
         (void)attrmap_write_range_maps(
             nullptr,
             open_data("m", "ID,MIN,MAX,COLOR\nR,0,1,red\nR,1,2,blue\nS,_MIN_,0,red\nS,0,_MAX_,blue\n"),
-            state_, section_);
+            state_, section_, kNameLiterals);
       },
       [&](const std::string& text) {
         EXPECT_EQ(compile_error(text), "") << text;
