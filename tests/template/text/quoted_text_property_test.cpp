@@ -148,15 +148,20 @@ TEST_F(TemplateTextTest, EveryQuotedTextComesBackAsOneStringToken) {
         ASSERT_TRUE(text_write_rich_items(&caret, out, user.data(), static_cast<int64_t>(user.size())).ok());
       },
       "^(");
-  check_writer(random, "symbol image", [](TemplateOut& out, const std::string& user) {
-    OptionSlot slots[13]{};
-    StatementNode node{};
-    node.options = slots;
-    slots[kSymbolSlots.image].kind = SlotText;
-    slot_set_count(slots[kSymbolSlots.image], static_cast<int32_t>(user.size()));
-    slots[kSymbolSlots.image].pointer_word = const_cast<char*>(user.data());
-    ASSERT_TRUE(tpl_write_symbol_definition(&node, out, kSymbolSlots).ok());
-  });
+  // A file name holding a double quote or a control character is refused (the symbols test
+  // covers that); every other one comes back as written.
+  check_writer(
+      random, "symbol image",
+      [](TemplateOut& out, const std::string& user) {
+        OptionSlot slots[13]{};
+        StatementNode node{};
+        node.options = slots;
+        slots[kSymbolSlots.image].kind = SlotText;
+        slot_set_count(slots[kSymbolSlots.image], static_cast<int32_t>(user.size()));
+        slots[kSymbolSlots.image].pointer_word = const_cast<char*>(user.data());
+        ASSERT_TRUE(tpl_write_symbol_definition(&node, out, kSymbolSlots).ok());
+      },
+      "\"\t\n");
   check_writer(random, "symbol family", [](TemplateOut& out, const std::string& user) {
     OptionSlot slots[13]{};
     StatementNode node{};
