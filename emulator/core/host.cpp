@@ -393,15 +393,20 @@ void Host::problem(std::string text) {
   step_problems_.push_back(std::move(text));
 }
 
-bool Host::should_fail(const char* what) {
+bool Host::counts_failing_call() {
   if (!in_step_) return false;
   ++failable_calls_;
-  if (fail_call_ > 0 && failable_calls_ == fail_call_) {
-    log(std::string("NOTE: host: injected failure of call ") + std::to_string(failable_calls_) + " (" + what +
-        ")");
-    return true;
-  }
-  return false;
+  return fail_call_ > 0 && failable_calls_ == fail_call_;
+}
+
+void Host::note_injected_failure(const std::string& what) {
+  log(std::string("NOTE: host: injected failure of call ") + std::to_string(failable_calls_) + " (" + what + ")");
+}
+
+bool Host::should_fail(const char* what) {
+  if (!counts_failing_call()) return false;
+  note_injected_failure(what);
+  return true;
 }
 
 void Host::set_reading_place(ReadingPlace place) {

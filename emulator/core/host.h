@@ -179,6 +179,14 @@ class Host {
   void set_fail_call(int64_t n) { fail_call_ = n; }
   int64_t failable_calls() const { return failable_calls_; }
   bool should_fail(const char* what);
+  // The same for calls made too often to describe each: `describe` gives the call's
+  // description only for the call that fails.
+  template <typename Describe>
+  bool should_fail_described(Describe&& describe) {
+    if (!counts_failing_call()) return false;
+    note_injected_failure(describe());
+    return true;
+  }
 
   // Where the step reads: the data services set it as views enter and leave BY groups and
   // panel cells. Blocks and objects carry the place they were made in (its id), and what a
@@ -205,6 +213,10 @@ class Host {
   }
 
  private:
+  // Counts a failable call; true for the one to fail.
+  bool counts_failing_call();
+  void note_injected_failure(const std::string& what);
+
   void build_context();
   void fill_tables();
 

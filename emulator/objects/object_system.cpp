@@ -1,5 +1,7 @@
 #include <strings.h>
+
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -262,19 +264,21 @@ int32_t ObjectSystem::release(HostObject* handle) {
 int32_t ObjectSystem::method_entry(HostObject* handle, void* data, uint32_t, int32_t count, ObjArg* args) {
   auto* slot = static_cast<ClassInfo::MethodSlot*>(data);
   ObjectSystem& system = slot->owner->system_;
-  std::string what = "method " + std::to_string(slot->number);
-  EmuObject* object = system.checked(handle, *slot->owner, what.c_str());
+  // Methods run once per row: their description is built only when it is shown.
+  char number[24] = "method ";
+  *std::to_chars(number + 7, number + sizeof number - 1, slot->number).ptr = '\0';
+  EmuObject* object = system.checked(handle, *slot->owner, number);
   if (object == nullptr) return host::kStatusNoObject;
   if (count < 0 || (count > 0 && args == nullptr)) return kStatusBadArgument;
-  what += " of " + object->class_info().label();
-  if (system.host_.should_fail(what.c_str())) return kStatusFailed;
+  auto what = [&] { return number + (" of " + object->class_info().label()); };
+  if (system.host_.should_fail_described(what)) return kStatusFailed;
   Call call{system, count, args};
   // Whatever a method's code throws fails this call and is reported at step end; it never
   // unwinds through the module that called it.
   try {
     return slot->method(*object, call);
   } catch (const std::exception& error) {
-    system.host_.problem(what + " failed: " + error.what());
+    system.host_.problem(what() + " failed: " + error.what());
     return kStatusFailed;
   }
 }

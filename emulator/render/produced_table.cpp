@@ -99,10 +99,25 @@ size_t Table::add_column(ColumnDescription description, uint64_t value_count) {
   return columns.size() - 1;
 }
 
+Table::Storage& Table::own_values() {
+  if (!values_)
+    values_ = std::make_shared<Storage>();
+  else if (values_.use_count() > 1)
+    values_ = std::make_shared<Storage>(*values_);
+  return *values_;
+}
+
+const Table::Storage& Table::held_values() const {
+  static const Storage none;
+  return values_ ? *values_ : none;
+}
+
 void Table::fill_columns() {
-  while (values_.size() < columns.size()) {
-    const ColumnDescription& column = columns[values_.size()];
-    Values& values = values_.emplace_back();
+  if (held_values().size() >= columns.size()) return;
+  Storage& storage = own_values();
+  while (storage.size() < columns.size()) {
+    const ColumnDescription& column = columns[storage.size()];
+    Values& values = storage.emplace_back();
     if (is_text_type(column.type))
       values.texts.resize(rows_);
     else
@@ -117,28 +132,36 @@ void Table::fill_value_counts() {
 }
 
 uint64_t Table::append_row() {
-  resize_rows(rows_ + 1);
-  return rows_ - 1;
+  fill_columns();
+  Storage& storage = own_values();
+  for (size_t c = 0; c < storage.size(); ++c) {
+    if (is_text_type(columns[c].type))
+      storage[c].texts.resize(rows_ + 1);
+    else
+      storage[c].numbers.push_back(missing_number(columns[c]));
+  }
+  return rows_++;
 }
 
 void Table::resize_rows(uint64_t count) {
   fill_columns();
-  for (size_t c = 0; c < values_.size(); ++c) {
+  Storage& storage = own_values();
+  for (size_t c = 0; c < storage.size(); ++c) {
     if (is_text_type(columns[c].type))
-      values_[c].texts.resize(count);
+      storage[c].texts.resize(count);
     else
-      values_[c].numbers.resize(count, missing_number(columns[c]));
+      storage[c].numbers.resize(count, missing_number(columns[c]));
   }
   rows_ = count;
 }
 
 double Table::number(uint64_t row, size_t column) const {
-  const Values& values = values_.at(column);
+  const Values& values = held_values().at(column);
   return row < values.numbers.size() ? values.numbers[row] : std::nan("");
 }
 
 std::string_view Table::text(uint64_t row, size_t column) const {
-  const Values& values = values_.at(column);
+  const Values& values = held_values().at(column);
   return row < values.texts.size() ? values.texts.value(row) : std::string_view();
 }
 
@@ -159,7 +182,7 @@ void Table::write(uint64_t row, size_t column, void* bytes) const {
 }
 
 void Table::set_number(uint64_t row, size_t column, double value) {
-  Values& values = values_.at(column);
+  Values& values = own_values().at(column);
   if (is_text_type(columns[column].type))
     values.texts.assign(row, {});
   else
@@ -167,7 +190,7 @@ void Table::set_number(uint64_t row, size_t column, double value) {
 }
 
 void Table::set_text(uint64_t row, size_t column, std::string_view value) {
-  Values& values = values_.at(column);
+  Values& values = own_values().at(column);
   if (is_text_type(columns[column].type))
     values.texts.assign(row, value);
   else
@@ -187,6 +210,62 @@ void Table::set_from_bytes(uint64_t row, size_t column, const void* bytes) {
     set_text(row, column, std::string_view(static_cast<const char*>(bytes), text_length(description)));
   else
     set_number(row, column, read_number(description, bytes));
+}
+
+uint64_t Table::values_digest() const {
+  // FNV-1a over the row count and each column's kind and values, a word at a time.
+  uint64_t digest = 14695981039346656037ULL;
+  auto mix = [&digest](uint64_t word) { digest = (digest ^ word) * 1099511628211ULL; };
+  mix(rows_);
+  const Storage& storage = held_values();
+  for (size_t c = 0; c < storage.size(); ++c) {
+    const Values& values = storage[c];
+    mix(values.numbers.size());
+    for (const double number : values.numbers) mix(std::bit_cast<uint64_t>(number));
+    mix(values.texts.size());
+    for (uint64_t r = 0; r < values.texts.size(); ++r) {
+      const std::string_view text = values.texts.value(r);
+      mix(text.size());
+      for (const char ch : text) mix(static_cast<unsigned char>(ch));
+    }
+  }
+  return digest;
+}
+
+bool Table::same_values(const Table& other) const {
+  const Storage& mine = held_values();
+  const Storage& theirs = other.held_values();
+  if (rows_ != other.rows_ || mine.size() != theirs.size()) return false;
+  for (size_t c = 0; c < mine.size(); ++c) {
+    const Values& a = mine[c];
+    const Values& b = theirs[c];
+    // Numbers bit for bit: missing values of different kinds stay apart.
+    if (a.numbers.size() != b.numbers.size() || a.texts.size() != b.texts.size() ||
+        (!a.numbers.empty() &&
+         std::memcmp(a.numbers.data(), b.numbers.data(), a.numbers.size() * sizeof(double)) != 0))
+      return false;
+    for (uint64_t r = 0; r < a.texts.size(); ++r)
+      if (a.texts.value(r) != b.texts.value(r)) return false;
+  }
+  return true;
+}
+
+void Table::share_values_of(const Table& other) { values_ = other.values_; }
+
+void Table::append_from_bytes(std::span<const void* const> places) {
+  fill_columns();
+  Storage& storage = own_values();
+  for (size_t c = 0; c < storage.size(); ++c) {
+    const ColumnDescription& description = columns[c];
+    const void* bytes = c < places.size() ? places[c] : nullptr;
+    if (is_text_type(description.type))
+      storage[c].texts.push_back(bytes == nullptr ? std::string_view()
+                                                  : std::string_view(static_cast<const char*>(bytes),
+                                                                     text_length(description)));
+    else
+      storage[c].numbers.push_back(bytes == nullptr ? missing_number(description) : read_number(description, bytes));
+  }
+  ++rows_;
 }
 
 Cell missing_cell(const ColumnDescription& column) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -81,13 +82,34 @@ class Table {
   void set(uint64_t row, size_t column, const Cell& cell);
   // Reads a value from raw bytes in the column's type.
   void set_from_bytes(uint64_t row, size_t column, const void* bytes);
+  // Appends a row read from raw bytes, one place per column in the column's type (as
+  // append_row and set_from_bytes on each column, at the cost of one call a row).
+  void append_from_bytes(std::span<const void* const> places);
+
+  // The values of a table are held once however many tables hold the same rows (each page
+  // of a panel run publishes the same rows again): copies and tables given the rows of an
+  // equal one share them until one of them changes.
+  //
+  // A digest of the values: tables with equal values have equal digests.
+  uint64_t values_digest() const;
+  // The same number of rows and of columns, each column of the same kind with the same
+  // values (texts compared without trailing blanks).
+  bool same_values(const Table& other) const;
+  // Takes the values of a table whose values are the same (same_values) to share them.
+  void share_values_of(const Table& other);
+  // Tables whose values are held in the same place answer the same identity.
+  const void* values_identity() const { return values_.get(); }
 
  private:
   struct Values {
     std::vector<double> numbers;
     TextColumn texts;
   };
-  std::vector<Values> values_;
+  using Storage = std::vector<Values>;
+  // The values to change: a copy of their own first when they are shared.
+  Storage& own_values();
+  const Storage& held_values() const;
+  std::shared_ptr<Storage> values_ = std::make_shared<Storage>();
   uint64_t rows_ = 0;
 };
 

@@ -86,6 +86,9 @@ HostObject* make_output_registry(ObjectSystem& system);
 class Table;
 // Produced tables by name, for render, open, open_item and host_release_named.
 std::map<std::string, std::shared_ptr<const Table>>& produced_tables();
+// Keeps a table as the produced table of its name; when an earlier table of the step
+// holds the same values, the two share them.
+const Table* store_produced_table(Table table);
 // A name not yet used for a produced table: BASE#N.
 std::string unique_table_name(const std::string& base);
 

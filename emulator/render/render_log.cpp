@@ -187,13 +187,14 @@ void write_record(const RenderRecord& record, std::string& buffer, Sink&& sink) 
     }
   }
   out["columns"] = std::move(columns);
-  if (record.table != nullptr && record.rows_written_before) out["rows_of"] = record.table->name;
+  const bool rows_written_before = record.table != nullptr && !record.rows_of.empty();
+  if (rows_written_before) out["rows_of"] = record.rows_of;
   // The rows come last: everything before them is one small document, the rows are
   // written value by value after it.
   std::string head = dump(out);
   head.pop_back();  // the closing brace
   buffer += head;
-  if (record.table != nullptr && record.rows_written_before) {
+  if (rows_written_before) {
     buffer += '}';
     return;
   }
@@ -202,10 +203,15 @@ void write_record(const RenderRecord& record, std::string& buffer, Sink&& sink) 
   buffer += "]}";
 }
 
-// What the step's record file holds: the tables whose rows it has, by name. A table
-// is the same when it is the same produced table, still alive.
+// What the step's record file holds: the values whose rows it has, by where they are
+// held, with the table written with them. Values are the same while that produced table
+// is still alive and holds them there (tables with equal values share them).
 struct StepFile {
-  std::map<std::string, std::weak_ptr<const Table>> written;
+  struct Written {
+    std::string name;
+    std::weak_ptr<const Table> table;
+  };
+  std::map<const void*, Written> written;
 };
 
 }  // namespace
@@ -232,9 +238,13 @@ void append_render_record(RenderRecord record) {
     const auto produced = produced_tables().find(record.table->name);
     if (produced != produced_tables().end() && produced->second.get() == record.table) table = produced->second;
   }
+  record.rows_of.clear();
   if (table) {
-    const auto earlier = step_file.written.find(table->name);
-    record.rows_written_before = earlier != step_file.written.end() && earlier->second.lock() == table;
+    const auto earlier = step_file.written.find(table->values_identity());
+    if (earlier != step_file.written.end()) {
+      const std::shared_ptr<const Table> written = earlier->second.table.lock();
+      if (written && written->values_identity() == table->values_identity()) record.rows_of = earlier->second.name;
+    }
   }
 
   std::error_code error;
@@ -255,7 +265,7 @@ void append_render_record(RenderRecord record) {
     Host::current().problem("cannot write " + path.string());
     return;
   }
-  if (table && !record.rows_written_before) step_file.written[table->name] = table;
+  if (table && record.rows_of.empty()) step_file.written[table->values_identity()] = {table->name, table};
 }
 
 }  // namespace emu::render

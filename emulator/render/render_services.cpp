@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "core/host.h"
 #include "core/program.h"
@@ -21,6 +23,9 @@ struct RenderState {
   RenderCounters counters;
   std::string output_dir;
   std::map<std::string, std::shared_ptr<const render::Table>> tables;
+  // The step's produced tables by the digest of their values, to find an equal one.
+  // Tables that take the values of an earlier one are not listed: it stands for them.
+  std::unordered_map<uint64_t, std::vector<std::weak_ptr<const render::Table>>> tables_by_values;
   std::map<std::string, int64_t> name_uses;
   std::set<std::string> told;
   OutputLimits limits{1'000'000, 100'000'000, 0, 10'000, 0};
@@ -96,6 +101,7 @@ void install_render_services(Host& host) {
   host.add_step_end_hook([&host](StepReport&) {
     if (state().host != &host) return;
     state().tables.clear();
+    state().tables_by_values.clear();
     state().name_uses.clear();
     state().told.clear();
   });
@@ -129,6 +135,27 @@ void note_render() { ++state().counters.renders; }
 void note_template_used(HostObject* compiled) { state().last_template = compiled; }
 
 std::map<std::string, std::shared_ptr<const Table>>& produced_tables() { return state().tables; }
+
+const Table* store_produced_table(Table table) {
+  std::vector<std::weak_ptr<const Table>>* equal_digest = nullptr;
+  bool shared = false;
+  if (table.row_count() > 0) {
+    equal_digest = &state().tables_by_values[table.values_digest()];
+    std::erase_if(*equal_digest, [](const std::weak_ptr<const Table>& earlier) { return earlier.expired(); });
+    for (const std::weak_ptr<const Table>& candidate : *equal_digest) {
+      const std::shared_ptr<const Table> earlier = candidate.lock();
+      if (table.same_values(*earlier)) {
+        table.share_values_of(*earlier);
+        shared = true;
+        break;
+      }
+    }
+  }
+  auto stored = std::make_shared<const Table>(std::move(table));
+  state().tables[stored->name] = stored;
+  if (equal_digest != nullptr && !shared) equal_digest->push_back(stored);
+  return stored.get();
+}
 
 std::string unique_table_name(const std::string& base) {
   std::string stem = base.empty() ? "Table" : base;

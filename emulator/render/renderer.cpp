@@ -198,14 +198,16 @@ class DataObject : public EmuObject {
   }
 
   void add_current_row(const std::byte* row_buffer) {
-    const uint64_t r = new_row();
-    for (size_t c = 0; c < columns.size(); ++c) {
-      const void* source = columns[c].bound ? columns[c].bound
-                           : row_buffer     ? static_cast<const void*>(row_buffer + columns[c].offset)
-                                            : static_cast<const void*>(own_row.data() + columns[c].offset);
-      rows.set_from_bytes(r, c, source);
-    }
+    while (rows.columns.size() < columns.size())
+      rows.columns.push_back(columns[rows.columns.size()].description);
+    places.resize(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c)
+      places[c] = columns[c].bound ? columns[c].bound
+                  : row_buffer     ? static_cast<const void*>(row_buffer + columns[c].offset)
+                                   : static_cast<const void*>(own_row.data() + columns[c].offset);
+    rows.append_from_bytes(places);
   }
+  std::vector<const void*> places;  // of the current row's values, per column
 
   // The rows collected, described as the columns are now; the object starts afresh.
   Table take_rows() {
@@ -489,11 +491,7 @@ int32_t manager_publish(ManagerObject& self, Call& call) {
   return 0;
 }
 
-const Table* register_table(Table table) {
-  auto stored = std::make_shared<const Table>(std::move(table));
-  produced_tables()[stored->name] = stored;
-  return stored.get();
-}
+const Table* register_table(Table table) { return store_produced_table(std::move(table)); }
 
 int32_t manager_take_result(ManagerObject& self, Call& call) {
   ObjArg* which = call.find(1863);

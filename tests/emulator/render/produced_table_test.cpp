@@ -82,5 +82,61 @@ TEST(ProducedTableTest, ValuesAreReadFromBytesInTheColumnType) {
   EXPECT_EQ(table.text(row, 2), "xy");
 }
 
+// Tables with the same values share them until one of them changes; texts compare without
+// their trailing blanks, numbers bit for bit.
+TEST(ProducedTableTest, TablesWithTheSameValuesShareThemUntilOneChanges) {
+  Table first = two_columns();
+  for (uint64_t r = 0; r < 2; ++r) {
+    first.append_row();
+    first.set_number(r, 0, 1.5 * static_cast<double>(r));
+    first.set_text(r, 1, r == 0 ? "ab" : "c");
+  }
+  Table second = two_columns();
+  for (uint64_t r = 0; r < 2; ++r) {
+    second.append_row();
+    second.set_number(r, 0, 1.5 * static_cast<double>(r));
+    second.set_text(r, 1, r == 0 ? "ab " : "c");
+  }
+  ASSERT_TRUE(second.same_values(first));
+  EXPECT_EQ(second.values_digest(), first.values_digest());
+  second.share_values_of(first);
+  EXPECT_EQ(second.values_identity(), first.values_identity());
+  second.set_text(1, 1, "d");
+  EXPECT_NE(second.values_identity(), first.values_identity());
+  EXPECT_EQ(first.text(1, 1), "c");
+  EXPECT_EQ(second.text(1, 1), "d");
+  EXPECT_FALSE(second.same_values(first));
+
+  Table copy = first;
+  EXPECT_EQ(copy.values_identity(), first.values_identity());
+  copy.append_row();
+  EXPECT_EQ(first.row_count(), 2u);
+  EXPECT_EQ(copy.row_count(), 3u);
+  EXPECT_FALSE(copy.same_values(first));
+
+  // A missing value and another NaN are different values.
+  Table missing = two_columns();
+  missing.append_row();
+  Table other_nan = two_columns();
+  other_nan.append_row();
+  other_nan.set_number(0, 0, std::nan(""));
+  EXPECT_FALSE(other_nan.same_values(missing));
+}
+
+// A row appended from bytes reads each column in its type, as set_from_bytes does.
+TEST(ProducedTableTest, ARowAppendedFromBytesReadsEachColumnInItsType) {
+  Table table = two_columns();
+  const double number = 4.25;
+  const char text[4] = {'x', 'y', ' ', ' '};
+  const void* places[] = {&number, text};
+  table.append_from_bytes(places);
+  table.append_from_bytes(std::span<const void* const>(places, 1));  // no place: missing
+  ASSERT_EQ(table.row_count(), 2u);
+  EXPECT_EQ(table.number(0, 0), 4.25);
+  EXPECT_EQ(table.text(0, 1), "xy");
+  EXPECT_EQ(table.text(1, 1), "");
+  EXPECT_EQ(std::get<std::string>(table.cell(1, 1)), "    ");
+}
+
 }  // namespace
 }  // namespace emu::render

@@ -10,9 +10,11 @@
 #include "emulator/dataservices/data_services.h"
 #include "emulator/render/computed_plots.h"
 #include "emulator/render/render.h"
+#include "emulator/render/render_internal.h"
 #include "emulator/render/render_log.h"
 #include "emulator/render/render_records.h"
 #include "host/service_types.h"
+#include "tests/support/render_records.h"
 #include "tests/emulator/render/render_fixture.h"
 
 namespace rendertest {
@@ -221,6 +223,44 @@ TEST_F(RendererTest, RenderRecordsAreTheSameForTheSameRun) {
   EXPECT_EQ(after.publishes - before.publishes, 2);
   EXPECT_EQ(after.renders - before.renders, 4);
   EXPECT_EQ(after.compiles - before.compiles, 2);
+  end_step_clean();
+}
+
+// Each page of a panel run publishes the same rows again: the file holds them once, and a
+// later table with the same values names the table written with them. Equal tables share
+// their values; a table with other values, or one whose equal was released, has its own rows.
+TEST_F(RendererTest, ATableWithTheValuesOfAnEarlierOneNamesItsRows) {
+  {
+    host::Object manager = make_manager();
+    NumericFeeder feeder({"X", "Y"});
+    const std::vector<std::vector<double>> page = {{1, 2.5}, {kMissing, -3}};
+    EXPECT_EQ(publish_rows(manager, feeder, nullptr, page, {{"_panelnum_", 1}}), "VUChart#1");
+    EXPECT_EQ(publish_rows(manager, feeder, nullptr, page, {{"_panelnumber_", 2}}), "VUChart#2");
+    EXPECT_EQ(publish_rows(manager, feeder, nullptr, {{1, 2.5}, {kMissing, -4}}), "VUChart#3");
+    EXPECT_EQ(publish_rows(manager, feeder, nullptr, page, {{"_panelnumber_", 3}}), "VUChart#4");
+    auto identity = [](const char* name) { return emu::render::produced_tables().at(name)->values_identity(); };
+    EXPECT_EQ(identity("VUChart#2"), identity("VUChart#1"));
+    EXPECT_EQ(identity("VUChart#4"), identity("VUChart#1"));
+    EXPECT_NE(identity("VUChart#3"), identity("VUChart#1"));
+    EXPECT_EQ(host::svc::host_release_named::call("VUChart#1", 9), 0);
+    EXPECT_EQ(host::svc::host_release_named::call("VUChart#2", 9), 0);
+    EXPECT_EQ(host::svc::host_release_named::call("VUChart#4", 9), 0);
+    EXPECT_EQ(publish_rows(manager, feeder, nullptr, page), "VUChart#5");
+  }
+  const std::vector<std::string> lines = render_lines();
+  ASSERT_EQ(lines.size(), 5u);
+  const std::string rows = R"j("rows":[[1.0,2.5],[null,-3.0]]})j";
+  EXPECT_TRUE(lines[0].ends_with(rows)) << lines[0];
+  for (size_t k : {1u, 3u}) {
+    EXPECT_NE(lines[k].find(R"j("table":"VUChart#)j" + std::to_string(k + 1) + R"j(",)j"), std::string::npos)
+        << lines[k];
+    EXPECT_TRUE(lines[k].ends_with(R"j("nobs":2}],"rows_of":"VUChart#1"})j")) << lines[k];
+  }
+  EXPECT_TRUE(lines[2].ends_with(R"j("rows":[[1.0,2.5],[null,-4.0]]})j")) << lines[2];
+  EXPECT_TRUE(lines[4].ends_with(rows)) << lines[4];
+  const std::vector<nlohmann::json> records = vu::test::resolve_render_records(lines);
+  ASSERT_EQ(records.size(), 5u);
+  for (size_t k : {1u, 3u, 4u}) EXPECT_EQ(records[k].at("rows"), records[0].at("rows")) << k;
   end_step_clean();
 }
 
