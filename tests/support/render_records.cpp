@@ -14,14 +14,16 @@ std::vector<nlohmann::json> resolve_render_records(const std::vector<std::string
     nlohmann::json record = nlohmann::json::parse(line);
     if (record.contains("rows_of")) {
       EXPECT_FALSE(record.contains("rows")) << line;
+      // The record's own table, or an earlier one holding the same values.
       const std::string table = record.at("rows_of").get<std::string>();
-      EXPECT_EQ(record.value("table", std::string()), table) << line;
+      EXPECT_TRUE(record.contains("table")) << line;
       const auto earlier = rows_of_table.find(table);
       if (earlier == rows_of_table.end())
         ADD_FAILURE() << "no earlier record holds the rows of " << table << ": " << line;
       else
         record["rows"] = earlier->second;
       record.erase("rows_of");
+      if (record.contains("table")) rows_of_table[record.at("table").get<std::string>()] = record.at("rows");
     } else if (record.contains("table")) {
       rows_of_table[record.at("table").get<std::string>()] = record.at("rows");
     }

@@ -461,7 +461,11 @@ TEST_F(RendererTest, AProducedTableOpensAsADataSetAndRepublishesThroughAttachDat
   }
   std::vector<std::string> lines = render_lines();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[1].find(R"j("rows":[[2.0,20.0],[1.0,10.0]])j"), std::string::npos) << lines[1];
+  // The republished rows are those of the table read: the record names it for them.
+  EXPECT_TRUE(lines[1].ends_with(R"j(,"rows_of":"VUChart#1"})j")) << lines[1];
+  const std::vector<nlohmann::json> records = vu::test::resolve_render_records(lines);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].at("rows").dump(), "[[2.0,20.0],[1.0,10.0]]");
   end_step_clean();
 }
 
