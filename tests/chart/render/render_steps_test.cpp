@@ -225,9 +225,8 @@ TEST_F(RenderStepTest, SharedHistogramBinsWithAGivenCountHoldEveryValueOfEveryGr
     EXPECT_EQ(outcomes[0].return_code, 0);
     for (const std::string& problem : outcomes[0].problems) ADD_FAILURE() << problem;
     // The host numbers its steps across the runs of a test.
-    std::vector<json> records;
-    std::ifstream in(dir_ / "out" / ("step" + std::to_string(host_.step_number()) + ".renders.jsonl"));
-    for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
+    const std::vector<json> records = vu::test::read_render_records(
+        dir_ / "out" / ("step" + std::to_string(host_.step_number()) + ".renders.jsonl"));
     const std::vector<json> renders = with_action(records, "publish", "vuchart");
     const std::vector<json> copies = with_action(records, "publish", "Base.Document.Table");
     ASSERT_EQ(renders.size(), 2u);
@@ -295,9 +294,7 @@ TEST_F(RenderStepTest, SharedRangesTakeInUnclippedLines) {
     if (*c.axis_text != '\0') {
       EXPECT_NE(text.find(c.axis_text), std::string::npos) << text;
     }
-    std::ifstream in(dir_ / "out" / (step + ".renders.jsonl"));
-    std::vector<json> records;
-    for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
+    const std::vector<json> records = vu::test::read_render_records(dir_ / "out" / (step + ".renders.jsonl"));
     const std::vector<json> drawn =
         with_action(records, c.view_max != 0 ? "render" : "publish", "vuchart");
     ASSERT_EQ(drawn.size(), 2u);
@@ -361,9 +358,7 @@ TEST_F(RenderStepTest, ColumnsNamedBesideSummarizedChartsAreInTheTableDrawn) {
     const std::string step = "step" + std::to_string(host_.step_number());
     std::ifstream text_file(dir_ / "out" / (step + ".template"));
     const std::string text((std::istreambuf_iterator<char>(text_file)), std::istreambuf_iterator<char>());
-    std::ifstream in(dir_ / "out" / (step + ".renders.jsonl"));
-    std::vector<json> records;
-    for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
+    const std::vector<json> records = vu::test::read_render_records(dir_ / "out" / (step + ".renders.jsonl"));
     const std::vector<json> drawn = with_action(records, "render", "vuchart");
     ASSERT_EQ(drawn.size(), 1u);
     std::set<std::string> columns;
