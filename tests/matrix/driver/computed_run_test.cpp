@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/matrix/driver/step_fixture.h"
+#include "tests/support/render_records.h"
 #include "tests/support/expected_box.h"
 
 namespace matrix_test {
@@ -23,12 +24,9 @@ class ComputedRunTest : public MatrixStepTest {
  protected:
   std::vector<Json> records(const std::string& action, const std::string& template_name) const {
     std::vector<Json> out;
-    std::ifstream in(out_dir / "step1.renders.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      Json record = Json::parse(line);
+    for (Json& record : vu::test::read_render_records(out_dir / "step1.renders.jsonl"))
       if (record.at("action") == action && record.at("template") == template_name)
         out.push_back(std::move(record));
-    }
     return out;
   }
 };
