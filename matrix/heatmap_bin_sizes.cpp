@@ -66,7 +66,6 @@ host::Status scan_increments(HostObject* opener, const std::vector<HostAtom>& ce
   return {};
 }
 
-
 }  // namespace
 
 host::Status matrix_read_heatmap_bin_sizes(HostObject* manager, HostObject* compiled, GraphState& graph,

@@ -57,5 +57,4 @@ const BasicParserHost::DataSet* BasicParserHost::data_set_of(const OptionSlot& s
   return static_cast<const DataSet*>(slot_value_pointer(slot));
 }
 
-
 }  // namespace vu::parser

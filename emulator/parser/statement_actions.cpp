@@ -300,8 +300,8 @@ void StatementParser::Impl::finish_value_item() {
   double step = item.step.value_or(1.0);
   double span = *item.end - *item.start;
   if (step == 0 || !std::isfinite(step) || (span != 0 && (span > 0) != (step > 0))) {
-    semantic("the BY step " + number_text(step) + " does not lead from " + number_text(*item.start) +
-             " to " + number_text(*item.end));
+    semantic("the BY step " + number_text(step) + " does not lead from " + number_text(*item.start) + " to " +
+             number_text(*item.end));
     return;
   }
   double count = std::floor(span / step + 1e-9) + 1;

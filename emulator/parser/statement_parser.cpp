@@ -116,7 +116,7 @@ void StatementParser::Impl::set_error() {
 }
 
 void StatementParser::Impl::report(Diagnostic::Kind kind, const Token& at, std::string message,
-            std::vector<std::string> expected) {
+                                   std::vector<std::string> expected) {
   Diagnostic d;
   d.kind = kind;
   d.line = at.line;
@@ -128,7 +128,9 @@ void StatementParser::Impl::report(Diagnostic::Kind kind, const Token& at, std::
   set_error();
 }
 
-void StatementParser::Impl::semantic(std::string message) { report(Diagnostic::Kind::Semantic, error_at, std::move(message)); }
+void StatementParser::Impl::semantic(std::string message) {
+  report(Diagnostic::Kind::Semantic, error_at, std::move(message));
+}
 
 void StatementParser::Impl::trace(TraceKind kind, const std::string& line) {
   bool on = kind == TraceKind::Syntax ? control->syntax_trace : control->semantic_trace;
@@ -235,8 +237,7 @@ bool StatementParser::Impl::statement() {
       auto record = index.at(*p);
       if (!record) throw TableFault{"production " + std::to_string(*p) + " has no record"};
       auto count = pool.at(*record);
-      if (!count)
-        throw TableFault{"production record " + std::to_string(*record) + " is outside its table"};
+      if (!count) throw TableFault{"production record " + std::to_string(*record) + " is outside its table"};
       if (stack.size() + *count > kStackLimit) throw TableFault{"the parse stack overflows"};
       for (long i = 1; i <= *count; ++i) {
         auto symbol = pool.at(*record + i);

@@ -50,7 +50,9 @@ inline double cell(const unsigned char* row, int64_t offset) {
   std::memcpy(&v, row + offset, sizeof v);
   return v;
 }
-inline void put_cell(unsigned char* row, int64_t offset, double v) { std::memcpy(row + offset, &v, sizeof v); }
+inline void put_cell(unsigned char* row, int64_t offset, double v) {
+  std::memcpy(row + offset, &v, sizeof v);
+}
 inline double limit_value(uint64_t bits) { return std::bit_cast<double>(bits); }
 
 inline std::string_view trimmed(std::string_view text) {

@@ -82,8 +82,8 @@ void Expander::data_set_name(Rhs& rhs) {
 }
 
 // Alternatives of one value form for a slot.
-std::vector<Rhs> Expander::form_alternatives(const std::vector<std::string>& words, const std::string& slot_word,
-                                   const std::string& where) {
+std::vector<Rhs> Expander::form_alternatives(const std::vector<std::string>& words,
+                                             const std::string& slot_word, const std::string& where) {
   if (words.empty()) throw SourceError{"missing value form for " + where};
   const std::string& form = words[0];
   auto slot = [&]() {
