@@ -1,6 +1,7 @@
 #include "render/produced_table.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include <bit>
 #include <cmath>
@@ -113,16 +114,7 @@ const Table::Storage& Table::held_values() const {
 }
 
 void Table::fill_columns() {
-  if (held_values().size() >= columns.size()) return;
-  Storage& storage = own_values();
-  while (storage.size() < columns.size()) {
-    const ColumnDescription& column = columns[storage.size()];
-    Values& values = storage.emplace_back();
-    if (is_text_type(column.type))
-      values.texts.resize(rows_);
-    else
-      values.numbers.assign(rows_, missing_number(column));
-  }
+  if (held_values().size() < columns.size()) own_values().resize(columns.size());
 }
 
 void Table::fill_value_counts() {
@@ -132,32 +124,51 @@ void Table::fill_value_counts() {
 }
 
 uint64_t Table::append_row() {
-  fill_columns();
-  Storage& storage = own_values();
-  for (size_t c = 0; c < storage.size(); ++c) {
-    if (is_text_type(columns[c].type))
-      storage[c].texts.resize(rows_ + 1);
-    else
-      storage[c].numbers.push_back(missing_number(columns[c]));
-  }
-  return rows_++;
+  resize_rows(rows_ + 1);
+  return rows_ - 1;
 }
 
 void Table::resize_rows(uint64_t count) {
   fill_columns();
-  Storage& storage = own_values();
-  for (size_t c = 0; c < storage.size(); ++c) {
-    if (is_text_type(columns[c].type))
-      storage[c].texts.resize(count);
-    else
-      storage[c].numbers.resize(count, missing_number(columns[c]));
+  for (Values& values : own_values()) {
+    if (values.numbers.size() > count) values.numbers.resize(count);
+    if (values.texts.size() > count) values.texts.resize(count);
   }
   rows_ = count;
 }
 
+void Table::check_row(uint64_t row) const {
+  if (row >= rows_) throw std::out_of_range("a row beyond the table's rows");
+}
+
+namespace {
+
+// Rows are mostly set in order: a value past the column's last is added at its end, after
+// missing values for the rows skipped.
+void put_number(std::vector<double>& numbers, uint64_t row, double value, double missing) {
+  if (row < numbers.size()) {
+    numbers[row] = value;
+    return;
+  }
+  if (row > numbers.size()) numbers.resize(row, missing);
+  numbers.push_back(value);
+}
+
+void put_text(TextColumn& texts, uint64_t row, std::string_view value) {
+  if (row < texts.size()) {
+    texts.assign(row, value);
+    return;
+  }
+  if (row > texts.size()) texts.resize(row);
+  texts.push_back(value);
+}
+
+}  // namespace
+
 double Table::number(uint64_t row, size_t column) const {
   const Values& values = held_values().at(column);
-  return row < values.numbers.size() ? values.numbers[row] : std::nan("");
+  if (row < values.numbers.size()) return values.numbers[row];
+  return row < rows_ && !is_text_type(columns[column].type) ? missing_number(columns[column]) : std::nan("");
 }
 
 std::string_view Table::text(uint64_t row, size_t column) const {
@@ -183,18 +194,22 @@ void Table::write(uint64_t row, size_t column, void* bytes) const {
 
 void Table::set_number(uint64_t row, size_t column, double value) {
   Values& values = own_values().at(column);
-  if (is_text_type(columns[column].type))
-    values.texts.assign(row, {});
+  check_row(row);
+  const ColumnDescription& description = columns[column];
+  if (is_text_type(description.type))
+    put_text(values.texts, row, {});
   else
-    values.numbers.at(row) = value;
+    put_number(values.numbers, row, value, missing_number(description));
 }
 
 void Table::set_text(uint64_t row, size_t column, std::string_view value) {
   Values& values = own_values().at(column);
-  if (is_text_type(columns[column].type))
-    values.texts.assign(row, value);
+  check_row(row);
+  const ColumnDescription& description = columns[column];
+  if (is_text_type(description.type))
+    put_text(values.texts, row, value);
   else
-    values.numbers.at(row) = missing_number(columns[column]);
+    put_number(values.numbers, row, missing_number(description), missing_number(description));
 }
 
 void Table::set(uint64_t row, size_t column, const Cell& cell) {
@@ -212,6 +227,23 @@ void Table::set_from_bytes(uint64_t row, size_t column, const void* bytes) {
     set_number(row, column, read_number(description, bytes));
 }
 
+void Table::append_from_bytes(std::span<const void* const> places) {
+  fill_columns();
+  Storage& storage = own_values();
+  const uint64_t row = rows_++;
+  for (size_t c = 0; c < storage.size(); ++c) {
+    const ColumnDescription& description = columns[c];
+    const void* bytes = c < places.size() ? places[c] : nullptr;
+    if (is_text_type(description.type)) {
+      if (bytes != nullptr)
+        put_text(storage[c].texts, row,
+                 std::string_view(static_cast<const char*>(bytes), text_length(description)));
+    } else if (bytes != nullptr) {
+      put_number(storage[c].numbers, row, read_number(description, bytes), missing_number(description));
+    }
+  }
+}
+
 uint64_t Table::values_digest() const {
   // FNV-1a over the row count and each column's kind and values, a word at a time.
   uint64_t digest = 14695981039346656037ULL;
@@ -219,15 +251,19 @@ uint64_t Table::values_digest() const {
   mix(rows_);
   const Storage& storage = held_values();
   for (size_t c = 0; c < storage.size(); ++c) {
-    const Values& values = storage[c];
-    mix(values.numbers.size());
-    for (const double number : values.numbers) mix(std::bit_cast<uint64_t>(number));
-    mix(values.texts.size());
-    for (uint64_t r = 0; r < values.texts.size(); ++r) {
-      const std::string_view text = values.texts.value(r);
-      mix(text.size());
-      for (const char ch : text) mix(static_cast<unsigned char>(ch));
+    const bool text = c < columns.size() && is_text_type(columns[c].type);
+    mix(text ? 1 : 0);
+    if (text) {
+      for (uint64_t r = 0; r < rows_; ++r) {
+        const std::string_view value = this->text(r, c);
+        mix(value.size());
+        for (const char ch : value) mix(static_cast<unsigned char>(ch));
+      }
+      continue;
     }
+    // The rows after the stored numbers are missing.
+    const std::vector<double>& numbers = storage[c].numbers;
+    for (uint64_t r = 0; r < rows_; ++r) mix(std::bit_cast<uint64_t>(r < numbers.size() ? numbers[r] : number(r, c)));
   }
   return digest;
 }
@@ -235,38 +271,29 @@ uint64_t Table::values_digest() const {
 bool Table::same_values(const Table& other) const {
   const Storage& mine = held_values();
   const Storage& theirs = other.held_values();
-  if (rows_ != other.rows_ || mine.size() != theirs.size()) return false;
+  if (rows_ != other.rows_ || mine.size() != theirs.size() || columns.size() < mine.size() ||
+      other.columns.size() < theirs.size())
+    return false;
   for (size_t c = 0; c < mine.size(); ++c) {
-    const Values& a = mine[c];
-    const Values& b = theirs[c];
+    const bool text = is_text_type(columns[c].type);
+    if (text != is_text_type(other.columns[c].type)) return false;
+    if (text) {
+      for (uint64_t r = 0; r < rows_; ++r)
+        if (this->text(r, c) != other.text(r, c)) return false;
+      continue;
+    }
+    const std::vector<double>& a = mine[c].numbers;
+    const std::vector<double>& b = theirs[c].numbers;
     // Numbers bit for bit: missing values of different kinds stay apart.
-    if (a.numbers.size() != b.numbers.size() || a.texts.size() != b.texts.size() ||
-        (!a.numbers.empty() &&
-         std::memcmp(a.numbers.data(), b.numbers.data(), a.numbers.size() * sizeof(double)) != 0))
-      return false;
-    for (uint64_t r = 0; r < a.texts.size(); ++r)
-      if (a.texts.value(r) != b.texts.value(r)) return false;
+    const size_t stored = std::min(a.size(), b.size());
+    if (stored > 0 && std::memcmp(a.data(), b.data(), stored * sizeof(double)) != 0) return false;
+    for (uint64_t r = stored; r < rows_; ++r)
+      if (std::bit_cast<uint64_t>(number(r, c)) != std::bit_cast<uint64_t>(other.number(r, c))) return false;
   }
   return true;
 }
 
 void Table::share_values_of(const Table& other) { values_ = other.values_; }
-
-void Table::append_from_bytes(std::span<const void* const> places) {
-  fill_columns();
-  Storage& storage = own_values();
-  for (size_t c = 0; c < storage.size(); ++c) {
-    const ColumnDescription& description = columns[c];
-    const void* bytes = c < places.size() ? places[c] : nullptr;
-    if (is_text_type(description.type))
-      storage[c].texts.push_back(bytes == nullptr ? std::string_view()
-                                                  : std::string_view(static_cast<const char*>(bytes),
-                                                                     text_length(description)));
-    else
-      storage[c].numbers.push_back(bytes == nullptr ? missing_number(description) : read_number(description, bytes));
-  }
-  ++rows_;
-}
 
 Cell missing_cell(const ColumnDescription& column) {
   if (is_text_type(column.type)) return std::string(text_length(column), ' ');

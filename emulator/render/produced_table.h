@@ -45,7 +45,9 @@ using Cell = std::variant<double, std::string>;
 
 // Described columns and their values, column by column: numbers in one array per
 // numeric column, texts in one arena per character column (kept without trailing
-// blanks, read back padded to the column's length).
+// blanks, read back padded to the column's length). A column holds values up to the
+// last row set in it; the rows after that hold its missing value without storing it, so
+// that a short column (a computed curve) beside long ones costs only its own values.
 class Table {
  public:
   std::string name;
@@ -68,6 +70,9 @@ class Table {
 
   // A number of a numeric column; NaN in a character column.
   double number(uint64_t row, size_t column) const;
+  // The values a numeric column stores (the rows after them are missing); empty for a
+  // character column.
+  std::span<const double> stored_numbers(size_t column) const { return held_values().at(column).numbers; }
   // A text without trailing blanks; empty in a numeric column.
   std::string_view text(uint64_t row, size_t column) const;
   // The value as a cell: a number, or the text padded to the column's length.
@@ -83,17 +88,18 @@ class Table {
   // Reads a value from raw bytes in the column's type.
   void set_from_bytes(uint64_t row, size_t column, const void* bytes);
   // Appends a row read from raw bytes, one place per column in the column's type (as
-  // append_row and set_from_bytes on each column, at the cost of one call a row).
+  // append_row and set_from_bytes on each column, at the cost of one call a row); a column
+  // without a place is missing.
   void append_from_bytes(std::span<const void* const> places);
 
   // The values of a table are held once however many tables hold the same rows (each page
-  // of a panel run publishes the same rows again): copies and tables given the rows of an
-  // equal one share them until one of them changes.
+  // of a panel run publishes the same rows again): copies and tables given the values of
+  // an equal one share them until one of them changes.
   //
   // A digest of the values: tables with equal values have equal digests.
   uint64_t values_digest() const;
   // The same number of rows and of columns, each column of the same kind with the same
-  // values (texts compared without trailing blanks).
+  // values (numbers bit for bit, texts without trailing blanks).
   bool same_values(const Table& other) const;
   // Takes the values of a table whose values are the same (same_values) to share them.
   void share_values_of(const Table& other);
@@ -106,9 +112,12 @@ class Table {
     TextColumn texts;
   };
   using Storage = std::vector<Values>;
+  // Throws std::out_of_range for a row beyond the rows.
+  void check_row(uint64_t row) const;
   // The values to change: a copy of their own first when they are shared.
   Storage& own_values();
   const Storage& held_values() const;
+
   std::shared_ptr<Storage> values_ = std::make_shared<Storage>();
   uint64_t rows_ = 0;
 };
