@@ -25,6 +25,7 @@
 #include "template/components/attribute_maps.h"
 #include "template/plot/plot_list_checks.h"
 #include "template/plot/statement_access.h"
+#include "template/procedure_step.h"
 
 namespace {
 
@@ -88,30 +89,6 @@ RunStep run_chart(ChartRun& run) {
 }  // namespace
 
 void chart_main() {
-  const host::StepParse parse = host::parse_step_statements(kChartGrammar, &chart_store_option_value);
-  // The set-up has set its own code (1016 or 1012) and nothing exists yet.
-  if (parse == host::StepParse::StepEnded) return;
-
-  int32_t code = host::kReturnError;
-  {
-    ChartRun run;
-    const ParseControlBlock* control = host::step_parse_control();
-    // The statements parsed before an error hold what the option-value callback made: the run
-    // knows them on every path so that its clean-up releases those collections.
-    if (control != nullptr) run.procedure = control->procedure_statement;
-    if (parse == host::StepParse::Parsed && run.procedure != nullptr) {
-      const OptionSlot* data = tpl::option_slot(run.procedure, opt::proc::slot::data);
-      run.graph.input_data = data != nullptr && data->kind != SlotAbsent
-                                 ? static_cast<DataSetHandle*>(slot_value_pointer(*data))
-                                 : nullptr;
-    }
-    if (run.graph.input_data != nullptr) {
-      (void)run_chart(run);
-    } else {
-      (void)run.stop();
-    }
-    code = run.finish();
-  }
-  if (code == host::kReturnNoMemory) host_report_no_memory(0);
-  host_set_return_code(code, 0);
+  run_procedure_step(
+      ProcedureStep<ChartRun>{kChartGrammar, &chart_store_option_value, opt::proc::slot::data, &run_chart});
 }

@@ -18,6 +18,7 @@
 #include "matrix_options.h"
 #include "template/plot/plot_list_checks.h"
 #include "template/plot/statement_access.h"
+#include "template/procedure_step.h"
 
 namespace {
 
@@ -102,30 +103,6 @@ RunStep run_matrix(MatrixRun& run) {
 }  // namespace
 
 void matrix_main() {
-  const host::StepParse parse = host::parse_step_statements(kMatrixGrammar, &matrix_store_option_value);
-  // The set-up has set its own code (1016 or 1012) and nothing exists yet.
-  if (parse == host::StepParse::StepEnded) return;
-
-  int32_t code = host::kReturnError;
-  {
-    MatrixRun run;
-    const ParseControlBlock* control = host::step_parse_control();
-    // What the option-value callback stored belongs to the run on every path, also after an
-    // error in a later statement.
-    if (control != nullptr) run.procedure = control->procedure_statement;
-    if (parse == host::StepParse::Parsed && run.procedure != nullptr) {
-      const OptionSlot* data = tpl::option_slot(run.procedure, opt::proc::slot::data);
-      run.graph.input_data = data != nullptr && data->kind != SlotAbsent
-                                 ? static_cast<DataSetHandle*>(slot_value_pointer(*data))
-                                 : nullptr;
-    }
-    if (run.graph.input_data != nullptr) {
-      (void)run_matrix(run);
-    } else {
-      (void)run.stop();
-    }
-    code = run.finish();
-  }
-  if (code == host::kReturnNoMemory) host_report_no_memory(0);
-  host_set_return_code(code, 0);
+  run_procedure_step(ProcedureStep<MatrixRun>{kMatrixGrammar, &matrix_store_option_value,
+                                              opt::proc::slot::data, &run_matrix});
 }

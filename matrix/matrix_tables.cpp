@@ -2,6 +2,8 @@
 
 #include "host/messages.h"
 #include "matrix_options.h"
+#include "template/components/legend_items.h"
+#include "template/components/symbols.h"
 
 namespace {
 
@@ -44,65 +46,9 @@ constexpr PrimaryAxisTable kPrimaryAxis{
     .table_attrid = opt::axis_table::slot::attrid,
 };
 
-constexpr SymbolSlots kSymbolSlots{
-    .image = opt::symbol::slot::image,
-    .char_code = opt::symbolchar::slot::char_2,
-    .char_greek = opt::symbolchar::slot::char_3,
-    .hoffset = opt::symbol::slot::hoffset,
-    .voffset = opt::symbol::slot::voffset,
-    .text_style_element = opt::symbol::slot::textattrs,
-    .scale = opt::symbol::slot::scale,
-    .rotate = opt::symbol::slot::rotate,
-    .name = opt::symbol::slot::name,
-    .family = opt::symbol::slot::textattrs_family,
-    .weight = opt::symbol::slot::textattrs_weight,
-    .style = opt::symbol::slot::textattrs_style,
-};
+constexpr SymbolSlots kSymbolSlots = VU_SYMBOL_SLOTS(opt);
 
-namespace item = opt::legenditem::slot;
-using enum BundleMember;
-
-constexpr BundleMemberSlot kItemFillMembers[] = {{color, item::fillattrs_color},
-                                                 {transparency, item::fillattrs_transparency}};
-constexpr BundleMemberSlot kItemLineMembers[] = {
-    {color, item::lineattrs_color},
-    {thickness, item::lineattrs_thickness, item::lineattrs_thickness_unit},
-    {pattern, item::lineattrs_pattern}};
-constexpr BundleMemberSlot kItemOutlineMembers[] = {
-    {color, item::outlineattrs_color},
-    {thickness, item::outlineattrs_thickness, item::outlineattrs_thickness_unit},
-    {pattern, item::outlineattrs_pattern}};
-constexpr BundleMemberSlot kItemMarkerMembers[] = {
-    {color, item::markerattrs_color},
-    {symbol, item::markerattrs_symbol},
-    {size, item::markerattrs_size, item::markerattrs_size_unit}};
-constexpr BundleMemberSlot kItemTextMembers[] = {{color, item::textattrs_color},
-                                                 {size, item::textattrs_size, item::textattrs_size_unit},
-                                                 {family, item::textattrs_family},
-                                                 {weight, item::textattrs_weight},
-                                                 {style, item::textattrs_style}};
-constexpr BundleMemberSlot kItemLabelMembers[] = {{color, item::labelattrs_color},
-                                                  {size, item::labelattrs_size, item::labelattrs_size_unit},
-                                                  {family, item::labelattrs_family},
-                                                  {weight, item::labelattrs_weight},
-                                                  {style, item::labelattrs_style}};
-
-constexpr LegendItemTable kLegendItem{
-    .slot_count = opt::legenditem::slot_count,
-    .type = item::type,
-    .name = item::name,
-    .label = item::label,
-    .text = item::text,
-    .nooutline_flag = opt::legenditem::flag::nooutline,
-    .nofill_flag = opt::legenditem::flag::nofill,
-    .filled_outlined_markers_flag = opt::legenditem::flag::filledoutlinedmarkers,
-    .fill = {" FillAttrs=", item::fillattrs, kItemFillMembers, kBundleFillColorNoBlank},
-    .line = {" Lineattrs=", item::lineattrs, kItemLineMembers},
-    .outline = {" outlineAttrs=", item::outlineattrs, kItemOutlineMembers},
-    .marker = {" Markerattrs=", item::markerattrs, kItemMarkerMembers},
-    .text_attributes = {" TextAttrs=", item::textattrs, kItemTextMembers, kBundleCloseWithBlank},
-    .label_attributes = {" LabelAttrs=", item::labelattrs, kItemLabelMembers, kBundleCloseWithBlank},
-};
+VU_DEFINE_LEGEND_ITEM_TABLE(kLegendItem, opt);
 
 void report_undescribable_variable() { host::message<860, 90>(); }
 void report_dattrmap_lacks_columns(int32_t lookup_status) { host::message<860, 72>(lookup_status); }

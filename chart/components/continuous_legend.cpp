@@ -13,7 +13,6 @@ namespace {
 
 namespace opt = chart_options;
 namespace slot = opt::gradlegend::slot;
-namespace flag = opt::gradlegend::flag;
 
 // By POSITION: TOP 1, RIGHT 3, BOTTOM 5, LEFT 7; without one, by the legend's ordinal.
 struct Side {
@@ -26,23 +25,7 @@ constexpr Side kSides[] = {{1, " valign=top orient=horizontal"},
                            {7, " halign=left"}};
 constexpr int32_t kSideByOrdinal[] = {3, 1, 5, 7};
 
-constexpr ContinuousLegendTable kChartLegend{
-    .slot_count = opt::gradlegend::slot_count,
-    .plot = slot::plot,
-    .title = slot::title,
-    .title_attrs = {slot::titleattrs, slot::titleattrs_color, slot::titleattrs_size,
-                    slot::titleattrs_size_unit, slot::titleattrs_family, slot::titleattrs_weight,
-                    slot::titleattrs_style},
-    .extract_scale = slot::extractscale,
-    .outer_pad = {slot::outerpad, slot::outerpad_unit, slot::outerpad_left, slot::outerpad_left_unit,
-                  slot::outerpad_right, slot::outerpad_right_unit, slot::outerpad_top,
-                  slot::outerpad_top_unit, slot::outerpad_bottom, slot::outerpad_bottom_unit},
-    .no_title = flag::notitle,
-    .extract_scale_flag = flag::extractscale,
-    .integer = flag::integer,
-    .border = flag::border,
-    .no_border = flag::noborder,
-};
+constexpr ContinuousLegendTable kChartLegend = VU_CONTINUOUS_LEGEND_TABLE(opt);
 
 std::string_view side_text(int32_t position) {
   for (const Side& side : kSides)

@@ -43,36 +43,7 @@ constexpr Placement kOutsideDefaults[] = {
     {" valign=top"},
 };
 
-constexpr DiscreteLegendTable kChartLegend{
-    .slot_count = opt::legend::slot_count,
-    .names = slot::names,
-    .across = slot::across,
-    .down = slot::down,
-    .type = slot::type,
-    .title = slot::title,
-    .title_attrs = {slot::titleattrs, slot::titleattrs_color, slot::titleattrs_size,
-                    slot::titleattrs_size_unit, slot::titleattrs_family, slot::titleattrs_weight,
-                    slot::titleattrs_style},
-    .value_attrs = {slot::valueattrs, slot::valueattrs_color, slot::valueattrs_size,
-                    slot::valueattrs_size_unit, slot::valueattrs_family, slot::valueattrs_weight,
-                    slot::valueattrs_style},
-    .exclude = slot::exclude,
-    .sort_order = slot::sortorder,
-    .line_length = slot::linelength,
-    .line_length_unit = slot::linelength_unit,
-    .fill_height = slot::fillheight,
-    .fill_height_unit = slot::fillheight_unit,
-    .scale = slot::scale,
-    .fill_aspect = slot::fillaspect,
-    .outer_pad = {slot::outerpad, slot::outerpad_unit, slot::outerpad_left, slot::outerpad_left_unit,
-                  slot::outerpad_right, slot::outerpad_right_unit, slot::outerpad_top,
-                  slot::outerpad_top_unit, slot::outerpad_bottom, slot::outerpad_bottom_unit},
-    .border = flag::border,
-    .no_border = flag::noborder,
-    .auto_item_size = flag::autoitemsize,
-    .auto_outline = flag::autooutline,
-    .bad_fill_aspect = {854, 181},
-};
+constexpr DiscreteLegendTable kChartLegend = VU_DISCRETE_LEGEND_TABLE(opt, (host::MessageRef<>{854, 181}));
 
 host::Status write_legend(const StatementNode& statement, GraphState& state, TemplateOut& out,
                           int32_t legend_count, int32_t ordinal) {

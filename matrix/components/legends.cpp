@@ -16,63 +16,14 @@ namespace {
 namespace opt = matrix_options;
 
 namespace legend {
-namespace slot = opt::legend::slot;
-namespace flag = opt::legend::flag;
-
-constexpr DiscreteLegendTable kTable{
-    .slot_count = opt::legend::slot_count,
-    .names = slot::names,
-    .across = slot::across,
-    .down = slot::down,
-    .type = slot::type,
-    .title = slot::title,
-    .title_attrs = {slot::titleattrs, slot::titleattrs_color, slot::titleattrs_size,
-                    slot::titleattrs_size_unit, slot::titleattrs_family, slot::titleattrs_weight,
-                    slot::titleattrs_style},
-    .value_attrs = {slot::valueattrs, slot::valueattrs_color, slot::valueattrs_size,
-                    slot::valueattrs_size_unit, slot::valueattrs_family, slot::valueattrs_weight,
-                    slot::valueattrs_style},
-    .exclude = slot::exclude,
-    .sort_order = slot::sortorder,
-    .line_length = slot::linelength,
-    .line_length_unit = slot::linelength_unit,
-    .fill_height = slot::fillheight,
-    .fill_height_unit = slot::fillheight_unit,
-    .scale = slot::scale,
-    .fill_aspect = slot::fillaspect,
-    .outer_pad = {slot::outerpad, slot::outerpad_unit, slot::outerpad_left, slot::outerpad_left_unit,
-                  slot::outerpad_right, slot::outerpad_right_unit, slot::outerpad_top,
-                  slot::outerpad_top_unit, slot::outerpad_bottom, slot::outerpad_bottom_unit},
-    .border = flag::border,
-    .no_border = flag::noborder,
-    .auto_item_size = flag::autoitemsize,
-    .auto_outline = flag::autooutline,
-    .bad_fill_aspect = {860, 181},
-};
+constexpr DiscreteLegendTable kTable = VU_DISCRETE_LEGEND_TABLE(opt, (host::MessageRef<>{860, 181}));
 }  // namespace legend
 
 namespace gradient {
 namespace slot = opt::gradlegend::slot;
-namespace flag = opt::gradlegend::flag;
 namespace code = opt::gradlegend::code;
 
-constexpr ContinuousLegendTable kTable{
-    .slot_count = opt::gradlegend::slot_count,
-    .plot = slot::plot,
-    .title = slot::title,
-    .title_attrs = {slot::titleattrs, slot::titleattrs_color, slot::titleattrs_size,
-                    slot::titleattrs_size_unit, slot::titleattrs_family, slot::titleattrs_weight,
-                    slot::titleattrs_style},
-    .extract_scale = slot::extractscale,
-    .outer_pad = {slot::outerpad, slot::outerpad_unit, slot::outerpad_left, slot::outerpad_left_unit,
-                  slot::outerpad_right, slot::outerpad_right_unit, slot::outerpad_top,
-                  slot::outerpad_top_unit, slot::outerpad_bottom, slot::outerpad_bottom_unit},
-    .no_title = flag::notitle,
-    .extract_scale_flag = flag::extractscale,
-    .integer = flag::integer,
-    .border = flag::border,
-    .no_border = flag::noborder,
-};
+constexpr ContinuousLegendTable kTable = VU_CONTINUOUS_LEGEND_TABLE(opt);
 
 // The sidebar of each side; a legend at the top or bottom lies horizontally and keeps a
 // small pad toward the graph.

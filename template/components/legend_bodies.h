@@ -34,6 +34,35 @@ struct DiscreteLegendTable {
   host::MessageRef<> bad_fill_aspect;
 };
 
+// The tables under a procedure's generated option names, `opt` being the namespace of its
+// grammar header: both procedures' legend statements have these options alike, and a
+// namespace cannot be a template argument. The procedure's own message goes with them.
+#define VU_LEGEND_TEXT_SLOTS(slot, bundle)                                             \
+  LegendTextSlots {                                                                    \
+    slot::bundle, slot::bundle##_color, slot::bundle##_size, slot::bundle##_size_unit, \
+        slot::bundle##_family, slot::bundle##_weight, slot::bundle##_style             \
+  }
+#define VU_LEGEND_OUTER_PAD_SLOTS(slot)                                                               \
+  PadSlots {                                                                                          \
+    slot::outerpad, slot::outerpad_unit, slot::outerpad_left, slot::outerpad_left_unit,               \
+        slot::outerpad_right, slot::outerpad_right_unit, slot::outerpad_top, slot::outerpad_top_unit, \
+        slot::outerpad_bottom, slot::outerpad_bottom_unit                                             \
+  }
+#define VU_DISCRETE_LEGEND_TABLE(opt, bad_fill_aspect_message)                                             \
+  DiscreteLegendTable {                                                                                    \
+    .slot_count = opt::legend::slot_count, .names = opt::legend::slot::names,                              \
+    .across = opt::legend::slot::across, .down = opt::legend::slot::down, .type = opt::legend::slot::type, \
+    .title = opt::legend::slot::title, .title_attrs = VU_LEGEND_TEXT_SLOTS(opt::legend::slot, titleattrs), \
+    .value_attrs = VU_LEGEND_TEXT_SLOTS(opt::legend::slot, valueattrs),                                    \
+    .exclude = opt::legend::slot::exclude, .sort_order = opt::legend::slot::sortorder,                     \
+    .line_length = opt::legend::slot::linelength, .line_length_unit = opt::legend::slot::linelength_unit,  \
+    .fill_height = opt::legend::slot::fillheight, .fill_height_unit = opt::legend::slot::fillheight_unit,  \
+    .scale = opt::legend::slot::scale, .fill_aspect = opt::legend::slot::fillaspect,                       \
+    .outer_pad = VU_LEGEND_OUTER_PAD_SLOTS(opt::legend::slot), .border = opt::legend::flag::border,        \
+    .no_border = opt::legend::flag::noborder, .auto_item_size = opt::legend::flag::autoitemsize,           \
+    .auto_outline = opt::legend::flag::autooutline, .bad_fill_aspect = bad_fill_aspect_message,            \
+  }
+
 // What a procedure writes of its own into a discrete legend.
 struct DiscreteLegendFrame {
   std::string_view after_slash;   // right after the " /" that ends the entries
@@ -59,6 +88,18 @@ struct ContinuousLegendTable {
   // Flags of the statement's copy.
   int no_title, extract_scale_flag, integer, border, no_border;
 };
+
+#define VU_CONTINUOUS_LEGEND_TABLE(opt)                                                                    \
+  ContinuousLegendTable {                                                                                  \
+    .slot_count = opt::gradlegend::slot_count, .plot = opt::gradlegend::slot::plot,                        \
+    .title = opt::gradlegend::slot::title,                                                                 \
+    .title_attrs = VU_LEGEND_TEXT_SLOTS(opt::gradlegend::slot, titleattrs),                                \
+    .extract_scale = opt::gradlegend::slot::extractscale,                                                  \
+    .outer_pad = VU_LEGEND_OUTER_PAD_SLOTS(opt::gradlegend::slot),                                         \
+    .no_title = opt::gradlegend::flag::notitle, .extract_scale_flag = opt::gradlegend::flag::extractscale, \
+    .integer = opt::gradlegend::flag::integer, .border = opt::gradlegend::flag::border,                    \
+    .no_border = opt::gradlegend::flag::noborder,                                                          \
+  }
 
 // What a procedure writes of its own around each continuous legend.
 struct ContinuousLegendFrame {

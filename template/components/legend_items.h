@@ -28,6 +28,55 @@ struct LegendItemTable {
   BundleSpec label_attributes;
 };
 
+// Defines `table`, the table under a procedure's generated option names (`opt`, the namespace
+// of its grammar header), with its bundles' member lists in a namespace `table##_members`: both
+// procedures' LEGENDITEM statements have these options alike, and a namespace cannot be a
+// template argument.
+#define VU_DEFINE_LEGEND_ITEM_TABLE(table, opt)                                                          \
+  namespace table##_members {                                                                            \
+    namespace item = opt::legenditem::slot;                                                              \
+    using enum BundleMember;                                                                             \
+    constexpr BundleMemberSlot fill[] = {{color, item::fillattrs_color},                                 \
+                                         {transparency, item::fillattrs_transparency}};                  \
+    constexpr BundleMemberSlot line[] = {                                                                \
+        {color, item::lineattrs_color},                                                                  \
+        {thickness, item::lineattrs_thickness, item::lineattrs_thickness_unit},                          \
+        {pattern, item::lineattrs_pattern}};                                                             \
+    constexpr BundleMemberSlot outline[] = {                                                             \
+        {color, item::outlineattrs_color},                                                               \
+        {thickness, item::outlineattrs_thickness, item::outlineattrs_thickness_unit},                    \
+        {pattern, item::outlineattrs_pattern}};                                                          \
+    constexpr BundleMemberSlot marker[] = {{color, item::markerattrs_color},                             \
+                                           {symbol, item::markerattrs_symbol},                           \
+                                           {size, item::markerattrs_size, item::markerattrs_size_unit}}; \
+    constexpr BundleMemberSlot text[] = {{color, item::textattrs_color},                                 \
+                                         {size, item::textattrs_size, item::textattrs_size_unit},        \
+                                         {family, item::textattrs_family},                               \
+                                         {weight, item::textattrs_weight},                               \
+                                         {style, item::textattrs_style}};                                \
+    constexpr BundleMemberSlot label[] = {{color, item::labelattrs_color},                               \
+                                          {size, item::labelattrs_size, item::labelattrs_size_unit},     \
+                                          {family, item::labelattrs_family},                             \
+                                          {weight, item::labelattrs_weight},                             \
+                                          {style, item::labelattrs_style}};                              \
+  }                                                                                                      \
+  constexpr LegendItemTable table {                                                                      \
+    .slot_count = opt::legenditem::slot_count, .type = opt::legenditem::slot::type,                      \
+    .name = opt::legenditem::slot::name, .label = opt::legenditem::slot::label,                          \
+    .text = opt::legenditem::slot::text, .nooutline_flag = opt::legenditem::flag::nooutline,             \
+    .nofill_flag = opt::legenditem::flag::nofill,                                                        \
+    .filled_outlined_markers_flag = opt::legenditem::flag::filledoutlinedmarkers,                        \
+    .fill = {" FillAttrs=", opt::legenditem::slot::fillattrs, table##_members::fill,                     \
+             kBundleFillColorNoBlank},                                                                   \
+    .line = {" Lineattrs=", opt::legenditem::slot::lineattrs, table##_members::line},                    \
+    .outline = {" outlineAttrs=", opt::legenditem::slot::outlineattrs, table##_members::outline},        \
+    .marker = {" Markerattrs=", opt::legenditem::slot::markerattrs, table##_members::marker},            \
+    .text_attributes = {" TextAttrs=", opt::legenditem::slot::textattrs, table##_members::text,          \
+                        kBundleCloseWithBlank},                                                          \
+    .label_attributes = {" LabelAttrs=", opt::legenditem::slot::labelattrs, table##_members::label,      \
+                         kBundleCloseWithBlank},                                                         \
+  }
+
 // Appends one "LegendItem" statement to the legend-item section and records its name in
 // `legend_names` (when the run has that map). Returns 0, or the negative status of a host
 // failure (the text written so far stays in the section).

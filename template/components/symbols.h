@@ -25,6 +25,19 @@ struct SymbolSlots {
   int style;
 };
 
+// The table under a procedure's generated option names, `opt` being the namespace of its
+// grammar header: both procedures' statements have these options alike, and a namespace
+// cannot be a template argument.
+#define VU_SYMBOL_SLOTS(opt)                                                                                 \
+  SymbolSlots {                                                                                              \
+    .image = opt::symbol::slot::image, .char_code = opt::symbolchar::slot::char_2,                           \
+    .char_greek = opt::symbolchar::slot::char_3, .hoffset = opt::symbol::slot::hoffset,                      \
+    .voffset = opt::symbol::slot::voffset, .text_style_element = opt::symbol::slot::textattrs,               \
+    .scale = opt::symbol::slot::scale, .rotate = opt::symbol::slot::rotate, .name = opt::symbol::slot::name, \
+    .family = opt::symbol::slot::textattrs_family, .weight = opt::symbol::slot::textattrs_weight,            \
+    .style = opt::symbol::slot::textattrs_style,                                                             \
+  }
+
 // CHAR=ALPHA .. OMEGA_U: value v names entry v - 1.
 inline constexpr std::array<std::string_view, 48> GreekSymbolNames{
     "alpha",  "alpha_u",  "beta", "beta_u", "gamma", "gamma_u", "delta", "delta_u", "epsilon", "epsilon_u",

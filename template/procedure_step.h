@@ -1,0 +1,54 @@
+// The frame of a step of either procedure: the statements parsed with the procedure's
+// grammar, the run made, the input data set found, the run's own steps taken, the run
+// finished and its code given to the host. Each procedure gives its grammar, its option-value
+// callback, the DATA= slot of its procedure statement and its run's steps.
+#pragma once
+
+#include <cstdint>
+
+#include "host/abi_parse.h"
+#include "host/parser_setup.h"
+#include "host/services.h"
+#include "host/statement.h"
+#include "host/status.h"
+#include "template/plot/statement_access.h"
+#include "template/procedure_run.h"
+
+template <class Run>
+struct ProcedureStep {
+  host::ModuleGrammar grammar;
+  OptionValueCallback store_option_value;
+  int proc_data;  // option slot of the procedure statement
+  // The run from the data-set checks on; the clean-up is the run's own (Run::finish).
+  RunStep (*run_steps)(Run& run);
+};
+
+template <class Run>
+void run_procedure_step(const ProcedureStep<Run>& step) {
+  const host::StepParse parse = host::parse_step_statements(step.grammar, step.store_option_value);
+  // The set-up has set its own code (1016 or 1012) and nothing exists yet.
+  if (parse == host::StepParse::StepEnded) return;
+
+  int32_t code = host::kReturnError;
+  {
+    Run run;
+    const ParseControlBlock* control = host::step_parse_control();
+    // The statements parsed before an error hold what the option-value callback made: the run
+    // knows them on every path so that its clean-up releases those collections.
+    if (control != nullptr) run.procedure = control->procedure_statement;
+    if (parse == host::StepParse::Parsed && run.procedure != nullptr) {
+      const OptionSlot* data = tpl::option_slot(run.procedure, step.proc_data);
+      run.graph.input_data = data != nullptr && data->kind != SlotAbsent
+                                 ? static_cast<DataSetHandle*>(slot_value_pointer(*data))
+                                 : nullptr;
+    }
+    if (run.graph.input_data != nullptr) {
+      (void)step.run_steps(run);
+    } else {
+      (void)run.stop();
+    }
+    code = run.finish();
+  }
+  if (code == host::kReturnNoMemory) host_report_no_memory(0);
+  host_set_return_code(code, 0);
+}
