@@ -62,7 +62,8 @@ constexpr DropLineTable tpl_drop_line_table() {
       .x2axis_flag = VU_NAME_OR_NONE(flag, x2axis),
       .y2axis_flag = VU_NAME_OR_NONE(flag, y2axis),
       .noclip_flag = flag::noclip,
-      .label_attributes = {" LabelAttrs=", slot::labelattrs, kDropLineLabelMembers<Names>, kBundleCloseWithBlank},
+      .label_attributes = {" LabelAttrs=", slot::labelattrs, kDropLineLabelMembers<Names>,
+                           kBundleCloseWithBlank},
       .line_attributes = {" Lineattrs=", slot::lineattrs, kDropLineLineMembers<Names>, kBundleCloseWithBlank},
       .offset_out_of_range = host::message_ref<854, 67>,
   };

@@ -12,18 +12,19 @@
 // The number of an option that one procedure's statement lacks: -1 where its grammar has no
 // such name (the writers read -1 as "the statement has no such option"), the generated
 // number where it has. `scope` is a dependent scope such as `Names::flag`.
-#define VU_NAME_OR_NONE(scope, name)           \
-  [] {                                         \
-    if constexpr (requires { scope::name; })   \
-      return int32_t{scope::name};             \
-    else                                       \
-      return int32_t{-1};                      \
+#define VU_NAME_OR_NONE(scope, name)         \
+  [] {                                       \
+    if constexpr (requires { scope::name; }) \
+      return int32_t{scope::name};           \
+    else                                     \
+      return int32_t{-1};                    \
   }()
 
 // The members of a text bundle (colour, size with its unit, family, weight, style) in the
 // order every text-attribute option writes them.
-constexpr std::array<BundleMemberSlot, 5> tpl_text_bundle_members(int32_t color, int32_t size, int32_t size_unit,
-                                                                  int32_t family, int32_t weight, int32_t style) {
+constexpr std::array<BundleMemberSlot, 5> tpl_text_bundle_members(int32_t color, int32_t size,
+                                                                  int32_t size_unit, int32_t family,
+                                                                  int32_t weight, int32_t style) {
   return {{{BundleMember::color, color},
            {BundleMember::size, size, size_unit},
            {BundleMember::family, family},
@@ -32,6 +33,6 @@ constexpr std::array<BundleMemberSlot, 5> tpl_text_bundle_members(int32_t color,
 }
 
 // The text bundle of option PREFIX (labelattrs, titleattrs, ...) in slot scope `scope`.
-#define VU_TEXT_BUNDLE_MEMBERS(scope, prefix)                                                          \
-  tpl_text_bundle_members(scope::prefix##_color, scope::prefix##_size, scope::prefix##_size_unit,      \
+#define VU_TEXT_BUNDLE_MEMBERS(scope, prefix)                                                     \
+  tpl_text_bundle_members(scope::prefix##_color, scope::prefix##_size, scope::prefix##_size_unit, \
                           scope::prefix##_family, scope::prefix##_weight, scope::prefix##_style)
