@@ -13,8 +13,10 @@
 #include "host/object_keys.h"
 #include "host/objects.h"
 #include "host/services.h"
+#include "matrix/heatmap_bin_sizes.h"
 #include "matrix/matrix_tables.h"
 #include "matrix/read_variables.h"
+#include "matrix/readback_cells_internal.h"
 #include "template/data/collection_values.h"
 #include "template/data/readback.h"
 #include "template/data/readback_common.h"
@@ -38,14 +40,12 @@ void write_outlier_label(char* cell, int32_t length) {
   std::memset(cell + have, ' ', room - have);
 }
 
-bool is_heatmap_bin_column(std::string_view name) {
-  return name.starts_with("BIN2D_") && name.ends_with("_CR") && name.size() >= 9;
-}
-
 }  // namespace matrix_readback
 
 namespace {
 
+// The cells of the read-back (readback_cells_internal.h).
+using namespace matrix_readback;
 using readback::OwnColumn;
 
 constexpr size_t kBoxPrefix = 0;
@@ -56,154 +56,9 @@ ObjArg dynamic_record(int16_t key, const host::Value& value) {
   return record;
 }
 
-// A run whose renderer data object was never bound to the input would feed stale rows.
-host::Status bind_input(GraphState& graph) {
-  if (graph.input_binding != nullptr || !graph.render_data) return {};
-  host::Status why;
-  graph.input_binding = data_bind_table_columns(graph.input_data, graph.render_data.get(), graph, 0, &why);
-  return why;
-}
-
-readback::RowSource input_source(GraphState& graph) {
-  return {graph.input_data, graph.input_binding, graph.render_data.get()};
-}
-
-// Renders every panel cell (BY group of the source's rows) through the compiled template and
-// returns the produced tables' names in cell order; the rows are rewound afterwards.
-host::Status render_cells(HostObject* manager, HostObject* compiled, const readback::RowSource& source,
-                          HostObject* context, const ObjArg* dynamics, int64_t dynamic_count,
-                          std::vector<HostAtom>& cells) {
-  cells.clear();
-  while (host::view_next_group(source.rows)) {
-    HostAtom location = nullptr;
-    VU_TRY(readback::publish_rows(manager, compiled, source, context, dynamics, dynamic_count,
-                                  matrix_readback_table(), location));
-    cells.push_back(location);
-  }
-  return host::view_rewind(source.rows, host::RewindMode::FirstObservation);
-}
-
-// One BY group's split table, read cell by cell through a data object of its own; the
-// binding, the table and the object go however the group ends.
-class SplitTable {
- public:
-  explicit SplitTable(HostObject* manager) : manager_(manager) {}
-  ~SplitTable() { (void)close(); }
-  SplitTable(const SplitTable&) = delete;
-  SplitTable& operator=(const SplitTable&) = delete;
-
-  host::Status open(HostAtom table, GraphState& graph) {
-    host::Args open;
-    open.atom(host::key::location, table).out_kind(host::key::dataset_handle, kArgRawPointer);
-    VU_TRY(host::invoke(manager_, host::method::open, open));
-    rows_ = static_cast<DataSetHandle*>(open.result_of(host::key::dataset_handle).as_pointer());
-    if (rows_ == nullptr) return kStatusNotFound;
-    VU_TRY(matrix_select_read_variables(rows_, graph));
-    host::Args create;
-    create.int32(host::key::data_option, -1)
-        .atom(host::key::name, host::make_atom("VUMatrix  by-data"))
-        .atom(host::key::label, host::make_atom("VUMatrix by-data"));
-    VU_TRY(host::create_object("rvx", "data", create, data_));
-    host::Args attach;
-    attach.pointer(host::key::dataset_handle, rows_);
-    VU_TRY(data_.invoke(host::method::attach_data, attach));
-    RenderedColumnInfo* chain = nullptr;
-    VU_TRY(readback::column_chain(data_.get(), chain));
-    int32_t number = 1;
-    for (RenderedColumnInfo* column = chain; column != nullptr; column = column->next, ++number) {
-      if (column->label != nullptr) continue;
-      host::Args label;
-      label.int32(host::key::column, number).atom(host::key::label, column->name);
-      VU_TRY(data_.invoke(host::method::set_column, label));
-    }
-    host::Args binding;
-    binding.out_kind(host::key::binding, kArgRawPointer);
-    VU_TRY(data_.get_attributes(binding));
-    binding_ = static_cast<ObsBinding*>(binding.result_of(host::key::binding).as_pointer());
-    return {};
-  }
-
-  readback::RowSource source() const { return {rows_, binding_, data_.get()}; }
-
-  host::Status close() {
-    host::Status status;
-    if (binding_ != nullptr) status = host::Status(host_binding_release(binding_));
-    binding_ = nullptr;
-    if (rows_ != nullptr) {
-      host::Args close;
-      close.pointer(host::key::dataset_handle, rows_);
-      const host::Status closed = host::invoke(manager_, host::method::close, close);
-      if (status.ok()) status = closed;
-    }
-    rows_ = nullptr;
-    const host::Status released = data_.reset();
-    return status.failed() ? status : released;
-  }
-
- private:
-  HostObject* manager_;
-  DataSetHandle* rows_ = nullptr;
-  host::Object data_;
-  ObsBinding* binding_ = nullptr;
-};
-
-host::Status split_tables(GraphState& graph, std::vector<HostAtom>& tables) {
-  tables.clear();
-  if (!graph.by_group_tables) return {};
-  int32_t n = 0;
-  VU_TRY(collection_count(graph.by_group_tables, n));
-  for (int32_t g = 1; g <= n; ++g) {
-    host::Value value;
-    bool found = false;
-    VU_TRY(graph.by_group_tables.get(g, value, found, kArgAtom));
-    tables.push_back(found ? value.as_atom() : nullptr);
-  }
-  return {};
-}
-
 // A property that the renderer hangs on a column it does not hand back (outlier positions
 // and their groups) and that becomes an output column of its own.
 bool is_carried_property(std::string_view name) { return name.ends_with("_OX") || name.ends_with("OGP"); }
-
-// The produced item of one cell, opened through the output registry.
-host::Status open_cell(HostObject* opener, HostAtom location, HostObject* context, HostObject* compiled,
-                       readback::ScratchMark& scratch, readback::ProducedItem& item, bool& opened) {
-  opened = false;
-  const char* text = nullptr;
-  int64_t length = 0;
-  if (location != nullptr && host_string_text(context, location, &text, &length) < 0) length = 0;
-  if (text == nullptr || length <= 0) return {};
-  auto* path = static_cast<char*>(scratch.allocate(length + 1));
-  if (path == nullptr) return kStatusOutOfMemory;
-  std::memcpy(path, text, static_cast<size_t>(length));
-  VU_TRY(item.open(opener, path, length, context, compiled));
-  opened = true;
-  return {};
-}
-
-host::Status registry_opener(TextContext* limits, HostObject*& opener) {
-  opener = nullptr;
-  if (limits == nullptr || limits->member == nullptr) return {};
-  host::Args registry;
-  registry.out_object(host::key::opener);
-  VU_TRY(host::get_attributes(limits->member, registry));
-  opener = registry.result_of(host::key::opener).as_object();
-  return {};
-}
-
-double property_double(const RenderedColumnInfo& column, HostAtom key, bool& found, host::Status& status) {
-  found = false;
-  if (column.properties == nullptr) return 0;
-  ObjArg property{};
-  int32_t code = 0;
-  host::host_get_pst_property(&property, column.properties, key, 1, &code);
-  if (code != 0) {
-    if (!host::is_not_found(code)) status = host::Status(code);
-    return 0;
-  }
-  found = true;
-  return std::bit_cast<double>(property.value);
-}
 
 class ComputedReadBack {
  public:
@@ -716,79 +571,4 @@ host::Status matrix_render_and_read_computed_data(HostObject* manager, HostObjec
   host::Status status = step.run();
   if (status.failed()) count = 0;
   return status;
-}
-
-namespace {
-
-// The smallest bin increments of the heat-map columns of the cells.
-host::Status scan_increments(HostObject* opener, const std::vector<HostAtom>& cells, HostObject* context,
-                             HostObject* compiled, readback::ScratchMark& scratch, double& x_min,
-                             double& y_min) {
-  const HostAtom x_key = host_make_context_atom(context, "XBIN_INCREMENT", 14);
-  const HostAtom y_key = host_make_context_atom(context, "YBIN_INCREMENT", 14);
-  for (HostAtom location : cells) {
-    readback::ProducedItem item;
-    bool opened = false;
-    VU_TRY(open_cell(opener, location, context, compiled, scratch, item, opened));
-    if (!opened) continue;
-    for (RenderedColumnInfo* column = item.chain(); column != nullptr; column = column->next) {
-      if (column->properties == nullptr ||
-          !matrix_readback::is_heatmap_bin_column(host::atom_text(column->name)))
-        continue;
-      host::Status status;
-      bool found = false;
-      const double x = property_double(*column, x_key, found, status);
-      if (found && x > 0) x_min = std::min(x_min, x);
-      const double y = property_double(*column, y_key, found, status);
-      if (found && y > 0) y_min = std::min(y_min, y);
-      VU_TRY(status);
-    }
-    VU_TRY(item.close());
-  }
-  return {};
-}
-
-}  // namespace
-
-host::Status matrix_read_heatmap_bin_sizes(HostObject* manager, HostObject* compiled, GraphState& graph,
-                                           double& x_size, double& y_size) {
-  HostObject* context = host_get_output_context();
-  readback::ScratchMark scratch;
-  VU_TRY(bind_input(graph));
-  std::vector<HostAtom> tables;
-  VU_TRY(split_tables(graph, tables));
-  HostObject* opener = nullptr;
-  VU_TRY(registry_opener(host_get_limits_context(0), opener));
-  double x_min = AxisExtents::kLargest, y_min = AxisExtents::kLargest;
-  std::vector<HostAtom> cells;
-  // Each group's cells are rendered with the renderer's own bins and scanned.
-  auto group = [&](const readback::RowSource& source) -> host::Status {
-    {
-      readback::RenderState state(manager);
-      VU_TRY(state.status());
-      VU_TRY(render_cells(manager, compiled, source, context, nullptr, 0, cells));
-      VU_TRY(state.end());
-    }
-    if (opener == nullptr) return {};
-    return scan_increments(opener, cells, context, compiled, scratch, x_min, y_min);
-  };
-  if (tables.empty()) {
-    VU_TRY(group(input_source(graph)));
-  } else {
-    for (HostAtom table : tables) {
-      if (table == nullptr) continue;
-      SplitTable split(manager);
-      VU_TRY(split.open(table, graph));
-      VU_TRY(group(split.source()));
-      VU_TRY(split.close());
-      if (opener == nullptr) break;
-    }
-  }
-  if (opener == nullptr) {
-    (void)host::message<860, 44>();
-    return {};
-  }
-  if (x_min < AxisExtents::kLargest) x_size = x_min;
-  if (y_min < AxisExtents::kLargest) y_size = y_min;
-  return {};
 }

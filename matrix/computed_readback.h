@@ -30,11 +30,6 @@ host::Status matrix_render_and_read_computed_data(HostObject* manager, HostObjec
                                                   host::List& results, int32_t& count, int32_t mode,
                                                   bool horizontal);
 
-// The smallest heat-map bin increments along X and Y that the renderer chose over all
-// panel cells; each is written only when some cell gave one (the caller starts them at 0).
-host::Status matrix_read_heatmap_bin_sizes(HostObject* manager, HostObject* compiled, GraphState& graph,
-                                           double& x_size, double& y_size);
-
 namespace matrix_readback {
 
 // The computed-plot prefixes whose "_GP" columns give a group-row count.
@@ -46,8 +41,5 @@ int32_t computed_prefix(std::string_view name);
 // The statistic label of a box-plot outlier row: "OUTLIER" and three blanks, cut or
 // blank-padded to the column's length (never written past it).
 void write_outlier_label(char* cell, int32_t length);
-
-// A heat-map column that carries the renderer's bin increments.
-bool is_heatmap_bin_column(std::string_view name);
 
 }  // namespace matrix_readback

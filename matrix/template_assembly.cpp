@@ -345,157 +345,214 @@ RunStep measure_sections(MatrixRun& run, JoinPlan& plan) {
   return RunStep::go_on();
 }
 
-RunStep join_sections(MatrixRun& run, JoinPlan& plan) {
-  const MatrixRunFlags& flags = run.flags;
-  GraphState& graph = run.graph;
-  const ProcStatement* procedure = run.procedure;
-  host::Stream& main = run.section(MatrixSection::main);
-  TemplateOut out(main);
-  // A failing copy is kept in `out`, which then writes nothing more.
-  auto copy_object = [&](HostObject* stream) {
-    if (out.status().failed()) return;
-    host::Stream view(stream, host::ReleaseStyle::plain);
-    int64_t size = 0;
-    host::Status copied = tpl_stream_size(view, size);
-    if (copied.ok() && size > 0) copied = tpl_copy_stream(view, main, run.section_buffer);
-    (void)view.detach();
-    if (copied.failed()) out.fail(copied);
-  };
-  auto copy = [&](MatrixSection section) {
-    if (plan.sizes[static_cast<size_t>(section)] > 0) copy_object(run.section(section).get());
-  };
-  const int32_t bits = flags.legend_positions;
-  const bool top = (bits & kLegendBitTop) != 0, right = (bits & kLegendBitRight) != 0;
-  const bool bottom = (bits & kLegendBitBottom) != 0, left = (bits & kLegendBitLeft) != 0;
-  const int32_t columns = plan.legend_columns;
-  auto placeholders = [&](int32_t count) {
-    for (int32_t i = 0; i < count; ++i) out.text(kPlaceholder);
-  };
-  auto legends_at = [&](int32_t position) {
-    int32_t count = 0;
-    for (const LegendStream& legend : plan.legends) count += legend.position == position ? 1 : 0;
-    return count;
-  };
-  // A row of the grid: each legend with the placeholders of the side columns.
-  auto legend_row = [&](int32_t position) {
-    for (const LegendStream& legend : plan.legends) {
-      if (legend.position != position) continue;
-      if (left) placeholders(1);
-      copy_object(legend.stream);
-      if (right) placeholders(1);
-    }
-  };
-  // A side column: its legends stacked in a grid of their own when there are several.
-  auto legend_column = [&](int32_t position, bool present) {
-    if (!present) {
-      if (columns == 3) placeholders(1);
-      return;
-    }
-    const bool several = legends_at(position) > 1;
-    if (several) out.text("layout gridded / rowgutter=5;");
-    for (const LegendStream& legend : plan.legends)
-      if (legend.position == position) copy_object(legend.stream);
-    if (several) out.text("endlayout;");
-  };
+// Joins the sections into the main one: the dynamic declarations, "begingraph", the
+// legend grid around the panel layout and its prototype, then the closing sections.
+class SectionJoin {
+ public:
+  SectionJoin(MatrixRun& run, JoinPlan& plan)
+      : run_(run),
+        plan_(plan),
+        flags_(run.flags),
+        graph_(run.graph),
+        main_(run.section(MatrixSection::main)),
+        out_(main_),
+        top_((flags_.legend_positions & kLegendBitTop) != 0),
+        right_((flags_.legend_positions & kLegendBitRight) != 0),
+        bottom_((flags_.legend_positions & kLegendBitBottom) != 0),
+        left_((flags_.legend_positions & kLegendBitLeft) != 0) {}
 
-  out.text("define statgraph vumatrix;");
-  out.text("dynamic _xviewmin_ _xviewmax_ _yviewmin_ _yviewmax_;");
-  out.text("dynamic _x2viewmin_ _x2viewmax_ _y2viewmin_ _y2viewmax_;");
-  out.text("dynamic _panelnumber_ __byline__;");
-  const bool offset_flag = flags.bar_present || flags.histogram_present;
-  if (offset_flag) out.text("dynamic _offsetmin_ _offsetmax_;");
-  if (flags.histogram_present) out.text("dynamic _nbins_ _binstart_ _binwidth_;");
-  if (flags.heatmap_binned) out.text("dynamic _xbinsize_ _ybinsize_;");
+  RunStep join();
+
+ private:
+  void copy_object(HostObject* stream);
+  void copy(MatrixSection section);
+  void placeholders(int32_t count);
+  int32_t legends_at(int32_t position) const;
+  void legend_row(int32_t position);
+  void legend_column(int32_t position, bool present);
+  RunStep dynamic_declarations(bool offset_flag);
+  void open_legend_grid();
+  void panel_layout(bool offset_flag);
+  void prototype_layout(const std::string& wall_color);
+  void close_legend_grid();
+
+  MatrixRun& run_;
+  JoinPlan& plan_;
+  const MatrixRunFlags& flags_;
+  GraphState& graph_;
+  host::Stream& main_;
+  TemplateOut out_;
+  const bool top_, right_, bottom_, left_;
+};
+
+// A failing copy is kept in `out_`, which then writes nothing more.
+void SectionJoin::copy_object(HostObject* stream) {
+  if (out_.status().failed()) return;
+  host::Stream view(stream, host::ReleaseStyle::plain);
+  int64_t size = 0;
+  host::Status copied = tpl_stream_size(view, size);
+  if (copied.ok() && size > 0) copied = tpl_copy_stream(view, main_, run_.section_buffer);
+  (void)view.detach();
+  if (copied.failed()) out_.fail(copied);
+}
+
+void SectionJoin::copy(MatrixSection section) {
+  if (plan_.sizes[static_cast<size_t>(section)] > 0) copy_object(run_.section(section).get());
+}
+
+void SectionJoin::placeholders(int32_t count) {
+  for (int32_t i = 0; i < count; ++i) out_.text(kPlaceholder);
+}
+
+int32_t SectionJoin::legends_at(int32_t position) const {
+  int32_t count = 0;
+  for (const LegendStream& legend : plan_.legends) count += legend.position == position ? 1 : 0;
+  return count;
+}
+
+// A row of the grid: each legend with the placeholders of the side columns.
+void SectionJoin::legend_row(int32_t position) {
+  for (const LegendStream& legend : plan_.legends) {
+    if (legend.position != position) continue;
+    if (left_) placeholders(1);
+    copy_object(legend.stream);
+    if (right_) placeholders(1);
+  }
+}
+
+// A side column: its legends stacked in a grid of their own when there are several.
+void SectionJoin::legend_column(int32_t position, bool present) {
+  if (!present) {
+    if (plan_.legend_columns == 3) placeholders(1);
+    return;
+  }
+  const bool several = legends_at(position) > 1;
+  if (several) out_.text("layout gridded / rowgutter=5;");
+  for (const LegendStream& legend : plan_.legends)
+    if (legend.position == position) copy_object(legend.stream);
+  if (several) out_.text("endlayout;");
+}
+
+// The template's head: its name and the dynamic variables the renderer fills.
+RunStep SectionJoin::dynamic_declarations(bool offset_flag) {
+  out_.text("define statgraph vumatrix;");
+  out_.text("dynamic _xviewmin_ _xviewmax_ _yviewmin_ _yviewmax_;");
+  out_.text("dynamic _x2viewmin_ _x2viewmax_ _y2viewmin_ _y2viewmax_;");
+  out_.text("dynamic _panelnumber_ __byline__;");
+  if (offset_flag) out_.text("dynamic _offsetmin_ _offsetmax_;");
+  if (flags_.histogram_present) out_.text("dynamic _nbins_ _binstart_ _binwidth_;");
+  if (flags_.heatmap_binned) out_.text("dynamic _xbinsize_ _ybinsize_;");
   int32_t dynamic_count = 0;
-  if (run.dynamic_values) {
-    MATRIX_STEP(run.check(collection_count(run.dynamic_values.values, dynamic_count)));
-    if (run.by_run() && dynamic_count > 0) {
-      out.text("dynamic");
-      MATRIX_STEP(run.check(
-          for_each_entry(run.dynamic_values.values, [&](const host::Value& key, const host::Value&) {
-            out.text(" ").text(host::atom_text(key.as_atom()));
+  if (run_.dynamic_values) {
+    MATRIX_STEP(run_.check(collection_count(run_.dynamic_values.values, dynamic_count)));
+    if (run_.by_run() && dynamic_count > 0) {
+      out_.text("dynamic");
+      MATRIX_STEP(run_.check(
+          for_each_entry(run_.dynamic_values.values, [&](const host::Value& key, const host::Value&) {
+            out_.text(" ").text(host::atom_text(key.as_atom()));
             return host::Status();
           })));
-      out.text(";");
+      out_.text(";");
     }
   }
-  if (flags.box_present || graph.category_var != 0 || graph.category_var2 != 0)
-    out.text("dynamic _ticklist_;");
-  run.dynamic_value_capacity = kDynamicValueRecords + 2 * static_cast<int64_t>(dynamic_count);
+  if (flags_.box_present || graph_.category_var != 0 || graph_.category_var2 != 0)
+    out_.text("dynamic _ticklist_;");
+  run_.dynamic_value_capacity = kDynamicValueRecords + 2 * static_cast<int64_t>(dynamic_count);
+  return RunStep::go_on();
+}
 
-  std::string wall_color;
-  begingraph(run, out, wall_color);
-  copy(MatrixSection::symbol);
-  copy(MatrixSection::attribute_map);
-  copy(MatrixSection::title);
-  copy(MatrixSection::legend_item);
+// The legend grid around the panel layout: its columns, the top row and the left column.
+void SectionJoin::open_legend_grid() {
+  const bool gutter = top_ || bottom_;
+  if (left_ && right_)
+    out_.text(gutter ? "layout gridded / columns=3 rowgutter=5 columngutter=5;"
+                     : "layout gridded / columns=3 columngutter=5;");
+  else if (left_ || right_)
+    out_.text(gutter ? "layout gridded / columns=2 rowgutter=5 columngutter=5;"
+                     : "layout gridded / columns=2 columngutter=5;");
+  else
+    out_.text("layout gridded / rowgutter=5;");
+  if (top_)
+    legend_row(kLegendTop);
+  else if (plan_.legend_columns == 3)
+    placeholders(3);
+  legend_column(kLegendLeft, left_);
+}
 
-  const bool legend_grid = !plan.legends.empty();
-  if (legend_grid) {
-    const bool gutter = top || bottom;
-    if (left && right)
-      out.text(gutter ? "layout gridded / columns=3 rowgutter=5 columngutter=5;"
-                      : "layout gridded / columns=3 columngutter=5;");
-    else if (left || right)
-      out.text(gutter ? "layout gridded / columns=2 rowgutter=5 columngutter=5;"
-                      : "layout gridded / columns=2 columngutter=5;");
-    else
-      out.text("layout gridded / rowgutter=5;");
-    if (top)
-      legend_row(kLegendTop);
-    else if (columns == 3)
-      placeholders(3);
-    legend_column(kLegendLeft, left);
-  }
-
+// The panel layout statement with its grid size, axis orders and axis option lists.
+void SectionJoin::panel_layout(bool offset_flag) {
   copy(MatrixSection::panel_layout);
   copy(MatrixSection::inset);
-  if (flags.columns != 0) out.text(" columns=").integer(flags.columns);
-  if (flags.rows != 0) out.text(" rows=").integer(flags.rows);
-  if (graph.category_order > kOrderUnformatted) {
-    if (graph.ordered_axis == 1) out.text(" columnaxisopts=(discreteOpts=(sortOrder=_InternalData))");
-    if (graph.ordered_axis == 2) out.text(" rowaxisopts=(discreteOpts=(sortOrder=_InternalData))");
+  if (flags_.columns != 0) out_.text(" columns=").integer(flags_.columns);
+  if (flags_.rows != 0) out_.text(" rows=").integer(flags_.rows);
+  if (graph_.category_order > kOrderUnformatted) {
+    if (graph_.ordered_axis == 1) out_.text(" columnaxisopts=(discreteOpts=(sortOrder=_InternalData))");
+    if (graph_.ordered_axis == 2) out_.text(" rowaxisopts=(discreteOpts=(sortOrder=_InternalData))");
   }
-  if (out.status().ok()) {
-    if (const host::Status written = axis_options(run, main, offset_flag); written.failed())
-      out.fail(written);
+  if (out_.status().ok()) {
+    if (const host::Status written = axis_options(run_, main_, offset_flag); written.failed())
+      out_.fail(written);
   }
-  out.text(";");
+  out_.text(";");
+}
 
-  out.text("layout prototype / __VUPROC");
-  if (tpl::has_flag(procedure, opt::proc::flag::cycleattrs) || graph.cycling_mode == kCyclingSameKeyword)
-    out.text(" cycleattrs=true");
+// The prototype of every cell: attribute cycling, the wall and the aspect ratio.
+void SectionJoin::prototype_layout(const std::string& wall_color) {
+  const ProcStatement* procedure = run_.procedure;
+  out_.text("layout prototype / __VUPROC");
+  if (tpl::has_flag(procedure, opt::proc::flag::cycleattrs) || graph_.cycling_mode == kCyclingSameKeyword)
+    out_.text(" cycleattrs=true");
   static constexpr std::array<std::string_view, 5> kWallDisplay{
       "", " wallDisplay=(fill outline)", " wallDisplay=(fill)", " wallDisplay=(outline)",
       " wallDisplay=none"};
-  if (flags.wall_state >= 1 && flags.wall_state <= 4)
-    out.text(kWallDisplay[static_cast<size_t>(flags.wall_state)]);
-  if (!wall_color.empty()) out.text(" WallColor=").color(wall_color);
+  if (flags_.wall_state >= 1 && flags_.wall_state <= 4)
+    out_.text(kWallDisplay[static_cast<size_t>(flags_.wall_state)]);
+  if (!wall_color.empty()) out_.text(" WallColor=").color(wall_color);
   if (tpl::option_given(procedure, opt::proc::slot::aspect)) {
     const double ratio = tpl::option_number(procedure, opt::proc::slot::aspect);
     if (ratio > 0) {
       std::string digits = tpl_format_g(ratio);
       if (digits.size() > kAspectDigits) digits.resize(kAspectDigits);
-      out.text(" aspectRatio=").text(digits);
+      out_.text(" aspectRatio=").text(digits);
     } else {
       host::message<860, 104>();
     }
   }
-  out.text(";");
-  copy(MatrixSection::plot);
-  out.text("endlayout;");
-  copy(MatrixSection::continuous_legend);
-  out.text("endlayout;");
+  out_.text(";");
+}
 
-  if (legend_grid) {
-    legend_column(kLegendRight, right);
-    if (bottom) legend_row(kLegendBottom);
-    out.text("endlayout;");
-  }
+// The right column and the bottom row of the legend grid, which then ends.
+void SectionJoin::close_legend_grid() {
+  legend_column(kLegendRight, right_);
+  if (bottom_) legend_row(kLegendBottom);
+  out_.text("endlayout;");
+}
+
+RunStep SectionJoin::join() {
+  const bool offset_flag = flags_.bar_present || flags_.histogram_present;
+  MATRIX_STEP(dynamic_declarations(offset_flag));
+
+  std::string wall_color;
+  begingraph(run_, out_, wall_color);
+  copy(MatrixSection::symbol);
+  copy(MatrixSection::attribute_map);
+  copy(MatrixSection::title);
+  copy(MatrixSection::legend_item);
+
+  const bool legend_grid = !plan_.legends.empty();
+  if (legend_grid) open_legend_grid();
+  panel_layout(offset_flag);
+  prototype_layout(wall_color);
+  copy(MatrixSection::plot);
+  out_.text("endlayout;");
+  copy(MatrixSection::continuous_legend);
+  out_.text("endlayout;");
+  if (legend_grid) close_legend_grid();
+
   copy(MatrixSection::footnote);
   copy(MatrixSection::annotation);
-  out.text("endgraph;").text("end;");
-  return run.check(out.status());
+  out_.text("endgraph;").text("end;");
+  return run_.check(out_.status());
 }
 
 }  // namespace
@@ -519,7 +576,7 @@ RunStep matrix_assemble_template(MatrixRun& run) {
   {
     JoinPlan plan;
     MATRIX_STEP(measure_sections(run, plan));
-    MATRIX_STEP(join_sections(run, plan));
+    MATRIX_STEP(SectionJoin(run, plan).join());
   }
   // The copy buffer goes back before the whole text is read.
   run.section_buffer.release();

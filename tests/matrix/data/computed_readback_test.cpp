@@ -10,6 +10,7 @@
 
 #include "host/services.h"
 #include "matrix/computed_readback.h"
+#include "matrix/heatmap_bin_sizes.h"
 #include "template/data/render_binding.h"
 #include "tests/matrix/data/matrix_fixture.h"
 

@@ -1,0 +1,60 @@
+// The panel cells of a computed read-back: rendering them through the compiled template,
+// the BY groups' split tables they are rendered from, and opening what a cell produced.
+// Shared by the read-back of computed columns and the heat-map bin scan; internal to them.
+#pragma once
+
+#include <vector>
+
+#include "host/abi.h"
+#include "host/object_handles.h"
+#include "host/status.h"
+#include "template/data/readback.h"
+#include "template/data/readback_common.h"
+#include "template/graph_state.h"
+
+namespace matrix_readback {
+
+// A run whose renderer data object was never bound to the input would feed stale rows.
+host::Status bind_input(GraphState& graph);
+
+readback::RowSource input_source(GraphState& graph);
+
+// Renders every panel cell (BY group of the source's rows) through the compiled template and
+// returns the produced tables' names in cell order; the rows are rewound afterwards.
+host::Status render_cells(HostObject* manager, HostObject* compiled, const readback::RowSource& source,
+                          HostObject* context, const ObjArg* dynamics, int64_t dynamic_count,
+                          std::vector<HostAtom>& cells);
+
+// One BY group's split table, read cell by cell through a data object of its own; the
+// binding, the table and the object go however the group ends.
+class SplitTable {
+ public:
+  explicit SplitTable(HostObject* manager) : manager_(manager) {}
+  ~SplitTable() { (void)close(); }
+  SplitTable(const SplitTable&) = delete;
+  SplitTable& operator=(const SplitTable&) = delete;
+
+  host::Status open(HostAtom table, GraphState& graph);
+
+  readback::RowSource source() const { return {rows_, binding_, data_.get()}; }
+
+  host::Status close();
+
+ private:
+  HostObject* manager_;
+  DataSetHandle* rows_ = nullptr;
+  host::Object data_;
+  ObsBinding* binding_ = nullptr;
+};
+
+// The split table of each BY group, in group order (none without BY split tables).
+host::Status split_tables(GraphState& graph, std::vector<HostAtom>& tables);
+
+// The produced item of one cell, opened through the output registry.
+host::Status open_cell(HostObject* opener, HostAtom location, HostObject* context, HostObject* compiled,
+                       readback::ScratchMark& scratch, readback::ProducedItem& item, bool& opened);
+
+// The output registry's opener of produced items (null when the limits context has none).
+host::Status registry_opener(TextContext* limits, HostObject*& opener);
+
+}  // namespace matrix_readback
