@@ -1,6 +1,7 @@
 // "rvx"/"manager": publications turn a data object's rows (with the values the renderer
 // computes for the template's plots) into produced tables, and renders draw them.
 #include "render/renderer_objects.h"
+#include "render/template_names.h"
 
 namespace emu::render {
 
