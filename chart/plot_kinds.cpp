@@ -12,19 +12,11 @@ using E = ElementKind;
 using M = PlotMix;
 using O = PlotOrientation;
 
-constexpr uint16_t kSummarizedBar = kMarkBarChart | kMarkSummarizedChart;
-constexpr uint16_t kOwnDataBar = kMarkBarChart | kMarkOwnDataBar;
-constexpr uint16_t kBasicBar = kMarkBarChart | kMarkOwnDataBar | kMarkBasicBar;
-constexpr uint16_t kLineChart = kMarkSummarizedChart | kMarkSummarizedLine;
 constexpr uint16_t kH = kMarkHorizontal;
 
-// Role rules of the category charts.
-constexpr uint16_t kVertical = kRoleCategoryX | kRoleNumericY | kRoleResponseY;
-constexpr uint16_t kHorizontal = kRoleCategoryY | kRoleNumericY | kRoleResponseX;
-// Fits and ellipses compute from the numbers of both roles.
-constexpr uint16_t kNumericXY = kRoleNumericX | kRoleNumericY;
-
-// Longer keywords before the keywords they begin with (VBARBASIC and VBARPARM before VBAR).
+// This procedure's own rows: which kinds it has, their classes, role rules and refusal
+// texts differ from VUMATRIX's. Longer keywords before the keywords they begin
+// with (VBARBASIC and VBARPARM before VBAR).
 constexpr auto kRows = std::to_array<PlotKindRow>({
     // keyword, kind, statement, element, marks, roles, class, mix, orientation, cycles, summary, refused
     {"SCATTER", scatter, "ScatterPlot", E::markers, 0, 0, 4, M::basic, O::none, true, kSummaryOther, ""},
@@ -37,34 +29,35 @@ constexpr auto kRows = std::to_array<PlotKindRow>({
     {"BUBBLE", bubble, "BubblePlot", E::fills, 0, 0, 8, M::basic, O::none, true, kSummaryOther, ""},
     {"ELLIPSEPARM", ellipse_parm, "EllipseParm", E::fills, 0, 0, 0, M::fit, O::none, false, kSummaryOther,
      ""},
-    {"ELLIPSE", ellipse, "Ellipse", E::fills, 0, kNumericXY, 0, M::fit, O::none, false, kSummaryOther, ""},
+    {"ELLIPSE", ellipse, "Ellipse", E::fills, 0, kRolesNumericXY, 0, M::fit, O::none, false, kSummaryOther,
+     ""},
     {"HIGHLOW", highlow, "HighLowPlot", E::lines, 0, 0, 7, M::basic, O::none, true, kSummaryOther, ""},
     {"HEATMAPPARM", heatmap_parm, "HeatMapParm", E::fills, 0, 0, 13, M::basic, O::none, false, kSummaryOther,
      ""},
     {"HEATMAP", heatmap, "HeatMap", E::fills, 0, kRoleBinnedAxes, 13, M::basic, O::none, false, kSummaryOther,
      ""},
-    {"VBARBASIC", bar_basic, "BarChart", E::fills, kBasicBar, kVertical, 9, M::basic, O::vertical, true,
-     kSummaryBar, " VBAR"},
-    {"HBARBASIC", bar_basic, "BarChart", E::fills, kBasicBar | kH, kHorizontal, 9, M::basic, O::horizontal,
-     true, kSummaryBar, " HBAR"},
-    {"VBARPARM", bar, "BarChartParm", E::fills, kOwnDataBar, kVertical, 9, M::basic, O::vertical, true,
-     kSummaryBar, " VBAR"},
-    {"HBARPARM", bar, "BarChartParm", E::fills, kOwnDataBar | kH, kHorizontal, 9, M::basic, O::horizontal,
-     true, kSummaryBar, " HBAR"},
-    {"VBAR", bar, "BarChartParm", E::fills, kSummarizedBar, kVertical, 9, M::summarized, O::vertical, true,
-     kSummaryBar, " VBAR"},
-    {"HBAR", bar, "BarChartParm", E::fills, kSummarizedBar | kH, kHorizontal, 9, M::summarized, O::horizontal,
-     true, kSummaryBar, " HBAR"},
-    {"VLINE", line_chart, "SeriesPlot", E::lines, kLineChart, kVertical, 9, M::summarized, O::vertical, false,
-     kSummaryLine, " VLINE"},
-    {"HLINE", line_chart, "SeriesPlot", E::lines, kLineChart | kH, kHorizontal, 9, M::summarized,
-     O::horizontal, false, kSummaryLine, " HLINE"},
+    {"VBARBASIC", bar_basic, "BarChart", E::fills, kMarksBasicBar, kRolesVerticalCategory, 9, M::basic,
+     O::vertical, true, kSummaryBar, " VBAR"},
+    {"HBARBASIC", bar_basic, "BarChart", E::fills, kMarksBasicBar | kH, kRolesHorizontalCategory, 9, M::basic,
+     O::horizontal, true, kSummaryBar, " HBAR"},
+    {"VBARPARM", bar, "BarChartParm", E::fills, kMarksOwnDataBar, kRolesVerticalCategory, 9, M::basic,
+     O::vertical, true, kSummaryBar, " VBAR"},
+    {"HBARPARM", bar, "BarChartParm", E::fills, kMarksOwnDataBar | kH, kRolesHorizontalCategory, 9, M::basic,
+     O::horizontal, true, kSummaryBar, " HBAR"},
+    {"VBAR", bar, "BarChartParm", E::fills, kMarksSummarizedBar, kRolesVerticalCategory, 9, M::summarized,
+     O::vertical, true, kSummaryBar, " VBAR"},
+    {"HBAR", bar, "BarChartParm", E::fills, kMarksSummarizedBar | kH, kRolesHorizontalCategory, 9,
+     M::summarized, O::horizontal, true, kSummaryBar, " HBAR"},
+    {"VLINE", line_chart, "SeriesPlot", E::lines, kMarksLineChart, kRolesVerticalCategory, 9, M::summarized,
+     O::vertical, false, kSummaryLine, " VLINE"},
+    {"HLINE", line_chart, "SeriesPlot", E::lines, kMarksLineChart | kH, kRolesHorizontalCategory, 9,
+     M::summarized, O::horizontal, false, kSummaryLine, " HLINE"},
     {"DOT", dot, "ScatterPlot", E::markers, kMarkSummarizedChart | kH, kRoleCategoryY, 9, M::summarized,
      O::horizontal, true, kSummaryDot, ""},
-    {"VBOX", box, "BoxPlot", E::fills, kMarkBoxPlot, kVertical, 10, M::box, O::vertical, true, kSummaryOther,
-     " VBOX"},
-    {"HBOX", box, "BoxPlot", E::fills, kMarkBoxPlot | kH, kHorizontal, 10, M::box, O::horizontal, true,
-     kSummaryOther, " HBOX"},
+    {"VBOX", box, "BoxPlot", E::fills, kMarkBoxPlot, kRolesVerticalCategory, 10, M::box, O::vertical, true,
+     kSummaryOther, " VBOX"},
+    {"HBOX", box, "BoxPlot", E::fills, kMarkBoxPlot | kH, kRolesHorizontalCategory, 10, M::box, O::horizontal,
+     true, kSummaryOther, " HBOX"},
     {"HISTOGRAM", histogram, "Histogram", E::fills, kMarkBinPlot, kRolePositional, 11, M::histogram, O::none,
      true, kSummaryOther, " HISTOGRAM"},
     {"LINEPARM", line_parm, "LineParm", E::lines, 0, 0, 0, M::none, O::none, false, kSummaryOther, ""},
@@ -77,9 +70,10 @@ constexpr auto kRows = std::to_array<PlotKindRow>({
     {"POLYGON", polygon, "PolygonPlot", E::fills, 0, 0, 1, M::basic, O::none, false, kSummaryOther, ""},
     {"TEXT", text, "TextPlot", E::fills, 0, 0, 1, M::basic, O::none, true, kSummaryOther, ""},
     {"BLOCK", block, "BlockPlot", E::fills, 0, 0, 0, M::basic, O::none, false, kSummaryOther, ""},
-    {"LOESS", loess, "", E::none, kMarkFit, kNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
-    {"REG", reg, "", E::none, kMarkFit, kNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
-    {"PBSPLINE", pbspline, "", E::none, kMarkFit, kNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
+    {"LOESS", loess, "", E::none, kMarkFit, kRolesNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
+    {"REG", reg, "", E::none, kMarkFit, kRolesNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
+    {"PBSPLINE", pbspline, "", E::none, kMarkFit, kRolesNumericXY, 2, M::fit, O::none, false, kSummaryOther,
+     ""},
 });
 
 constexpr PlotListTable kPlotList{kRows, chart_options::plot::flag::nomarkers, {854, 22}, {854, 24}};

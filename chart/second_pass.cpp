@@ -49,12 +49,10 @@ enum class Dispatch : uint8_t {
   fit_plot,
 };
 
-struct DispatchRow {
-  std::string_view keyword;  // compared over its own length
-  Dispatch action;
-};
+using DispatchRow = tpl::KeywordAction<Dispatch>;
 
-// The first row that matches wins; anything else is a plot statement.
+// This procedure's own statements; the first row that matches wins, anything else is a plot
+// statement.
 constexpr std::array kDispatch{
     DispatchRow{"STYLEATTRS", Dispatch::style_attrs},
     DispatchRow{"REFLINE", Dispatch::reference_line},
@@ -75,12 +73,6 @@ constexpr std::array kDispatch{
     DispatchRow{"REG", Dispatch::fit_plot},
     DispatchRow{"PBSPLINE", Dispatch::fit_plot},
 };
-
-const DispatchRow* dispatch_row(const StatementNode* statement) {
-  for (const DispatchRow& row : kDispatch)
-    if (tpl::keyword_is(statement, row.keyword)) return &row;
-  return nullptr;
-}
 
 // Axis statements by slot, with their keywords and remembered-type fields.
 struct AxisRow {
@@ -208,7 +200,7 @@ RunStep chart_run_second_pass(ChartRun& run) {
   for (StatementNode* statement = run.procedure->next; statement != nullptr;
        statement = statement->next, ++position) {
     copy_statement_flags(graph, statement);
-    const DispatchRow* row = dispatch_row(statement);
+    const DispatchRow* row = tpl::find_keyword_action(kDispatch, statement);
     if (row != nullptr && row->action == Dispatch::style_attrs) continue;
     if (cycle_attrs) graph.set_flag(opt::mark::cycle_attrs);
     run.mark_name_literals();

@@ -41,6 +41,13 @@ enum Uniscale : int32_t {
   kUniscaleAll = matrix_options::panelby::code::uniscale_all,
 };
 
+// The axis a category order belongs to (GraphState::ordered_axis).
+inline constexpr int32_t kCategoryAxisColumn = 1;
+inline constexpr int32_t kCategoryAxisRow = 2;
+
+// At most this many GRADLEGEND statements are placed and written.
+inline constexpr int32_t kMaxGradientLegends = 4;
+
 // What the statement passes found out, and the grid that the data preparation chooses.
 struct MatrixRunFlags {
   int32_t primary_index = 0;  // 0-based position of the primary plot among the body statements

@@ -12,23 +12,16 @@ using E = ElementKind;
 using M = PlotMix;
 using O = PlotOrientation;
 
-constexpr uint16_t kSummarizedBar = kMarkBarChart | kMarkSummarizedChart;
-constexpr uint16_t kOwnDataBar = kMarkBarChart | kMarkOwnDataBar;
-constexpr uint16_t kBasicBar = kMarkBarChart | kMarkOwnDataBar | kMarkBasicBar;
-constexpr uint16_t kLineChart = kMarkSummarizedChart | kMarkSummarizedLine;
 constexpr uint16_t kH = kMarkHorizontal;
 
-// Role rules of the category plots. Bars and boxes need a numeric Y role; the line charts
-// do not check theirs here (their response is a summary column).
-constexpr uint16_t kVerticalBar = kRoleCategoryX | kRoleNumericY | kRoleResponseY;
-constexpr uint16_t kHorizontalBar = kRoleCategoryY | kRoleNumericY | kRoleResponseX;
-// Fits and ellipses compute from the numbers of both roles.
-constexpr uint16_t kNumericXY = kRoleNumericX | kRoleNumericY;
+// The line charts do not check their Y role here (their response is a summary column).
 constexpr uint16_t kVerticalLine = kRoleCategoryX | kRoleResponseY;
 constexpr uint16_t kHorizontalLine = kRoleCategoryY | kRoleResponseX;
 
-// Longer keywords before the keywords they begin with (ELLIPSEPARM before ELLIPSE,
-// HEATMAPPARM before HEATMAP, the BASIC and PARM bars before VBAR and HBAR).
+// This procedure's own rows: which kinds it has, their classes, role rules and refusal
+// texts differ from VUCHART's. Longer keywords before the keywords they begin with
+// (ELLIPSEPARM before ELLIPSE, HEATMAPPARM before HEATMAP, the BASIC and PARM bars before
+// VBAR and HBAR).
 constexpr auto kRows = std::to_array<PlotKindRow>({
     // keyword, kind, statement, element, marks, roles, class, mix, orientation, cycles, summary, refused
     {"SCATTER", scatter, "ScatterPlot", E::markers, 0, 0, 4, M::basic, O::none, true, kSummaryOther, ""},
@@ -41,34 +34,35 @@ constexpr auto kRows = std::to_array<PlotKindRow>({
     {"BUBBLE", bubble, "BubblePlot", E::fills, 0, 0, 8, M::basic, O::none, true, kSummaryOther, ""},
     {"ELLIPSEPARM", ellipse_parm, "EllipseParm", E::fills, 0, 0, 0, M::fit, O::none, false, kSummaryOther,
      ""},
-    {"ELLIPSE", ellipse, "Ellipse", E::fills, 0, kNumericXY, 0, M::fit, O::none, false, kSummaryOther, ""},
+    {"ELLIPSE", ellipse, "Ellipse", E::fills, 0, kRolesNumericXY, 0, M::fit, O::none, false, kSummaryOther,
+     ""},
     {"HIGHLOW", highlow, "HighLowPlot", E::lines, 0, 0, 7, M::basic, O::none, true, kSummaryOther, ""},
     {"HEATMAPPARM", heatmap_parm, "HeatMapParm", E::fills, 0, 0, 12, M::basic, O::none, false, kSummaryOther,
      ""},
     {"HEATMAP", heatmap, "HeatMap", E::fills, 0, kRoleBinnedAxes, 12, M::basic, O::none, false, kSummaryOther,
      ""},
-    {"VBARBASIC", bar_basic, "BarChart", E::fills, kBasicBar, kVerticalBar, 9, M::basic, O::vertical, true,
-     kSummaryBar, " VBAR"},
-    {"HBARBASIC", bar_basic, "BarChart", E::fills, kBasicBar | kH, kHorizontalBar, 9, M::basic, O::horizontal,
-     true, kSummaryBar, " HBAR"},
-    {"VBARPARM", bar, "BarChartParm", E::fills, kOwnDataBar, kVerticalBar, 9, M::basic, O::vertical, true,
-     kSummaryBar, " VBAR"},
-    {"HBARPARM", bar, "BarChartParm", E::fills, kOwnDataBar | kH, kHorizontalBar, 9, M::basic, O::horizontal,
-     true, kSummaryBar, " HBAR"},
-    {"VBAR", bar, "BarChartParm", E::fills, kSummarizedBar, kVerticalBar, 9, M::summarized, O::vertical, true,
-     kSummaryBar, " VBAR"},
-    {"HBAR", bar, "BarChartParm", E::fills, kSummarizedBar | kH, kHorizontalBar, 9, M::summarized,
+    {"VBARBASIC", bar_basic, "BarChart", E::fills, kMarksBasicBar, kRolesVerticalCategory, 9, M::basic,
+     O::vertical, true, kSummaryBar, " VBAR"},
+    {"HBARBASIC", bar_basic, "BarChart", E::fills, kMarksBasicBar | kH, kRolesHorizontalCategory, 9, M::basic,
      O::horizontal, true, kSummaryBar, " HBAR"},
-    {"VLINE", line_chart, "SeriesPlot", E::lines, kLineChart, kVerticalLine, 9, M::summarized, O::vertical,
-     false, kSummaryLine, ""},
-    {"HLINE", line_chart, "SeriesPlot", E::lines, kLineChart | kH, kHorizontalLine, 9, M::summarized,
+    {"VBARPARM", bar, "BarChartParm", E::fills, kMarksOwnDataBar, kRolesVerticalCategory, 9, M::basic,
+     O::vertical, true, kSummaryBar, " VBAR"},
+    {"HBARPARM", bar, "BarChartParm", E::fills, kMarksOwnDataBar | kH, kRolesHorizontalCategory, 9, M::basic,
+     O::horizontal, true, kSummaryBar, " HBAR"},
+    {"VBAR", bar, "BarChartParm", E::fills, kMarksSummarizedBar, kRolesVerticalCategory, 9, M::summarized,
+     O::vertical, true, kSummaryBar, " VBAR"},
+    {"HBAR", bar, "BarChartParm", E::fills, kMarksSummarizedBar | kH, kRolesHorizontalCategory, 9,
+     M::summarized, O::horizontal, true, kSummaryBar, " HBAR"},
+    {"VLINE", line_chart, "SeriesPlot", E::lines, kMarksLineChart, kVerticalLine, 9, M::summarized,
+     O::vertical, false, kSummaryLine, ""},
+    {"HLINE", line_chart, "SeriesPlot", E::lines, kMarksLineChart | kH, kHorizontalLine, 9, M::summarized,
      O::horizontal, false, kSummaryLine, ""},
     {"DOT", dot, "ScatterPlot", E::markers, kMarkSummarizedChart | kH, kRoleCategoryY, 9, M::summarized,
      O::horizontal, true, kSummaryDot, ""},
-    {"VBOX", box, "BoxPlot", E::fills, kMarkBoxPlot, kVerticalBar, 10, M::box, O::vertical, true,
+    {"VBOX", box, "BoxPlot", E::fills, kMarkBoxPlot, kRolesVerticalCategory, 10, M::box, O::vertical, true,
      kSummaryOther, " VBOX"},
-    {"HBOX", box, "BoxPlot", E::fills, kMarkBoxPlot | kH, kHorizontalBar, 10, M::box, O::horizontal, true,
-     kSummaryOther, " HBOX"},
+    {"HBOX", box, "BoxPlot", E::fills, kMarkBoxPlot | kH, kRolesHorizontalCategory, 10, M::box, O::horizontal,
+     true, kSummaryOther, " HBOX"},
     {"HISTOGRAM", histogram, "Histogram", E::fills, kMarkBinPlot, kRolePositional, 11, M::histogram, O::none,
      true, kSummaryOther, " HISTOGRAM"},
     {"LINEPARM", line_parm, "LineParm", E::lines, 0, 0, 0, M::none, O::none, false, kSummaryOther, ""},
@@ -79,9 +73,10 @@ constexpr auto kRows = std::to_array<PlotKindRow>({
     {"FRINGE", fringe, "FringePlot", E::lines, 0, kRolePositional, 0, M::fringe, O::vertical, false,
      kSummaryOther, ""},
     {"BLOCK", block, "BlockPlot", E::fills, 0, 0, 0, M::basic, O::none, false, kSummaryOther, ""},
-    {"LOESS", loess, "", E::none, kMarkFit, kNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
-    {"REG", reg, "", E::none, kMarkFit, kNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
-    {"PBSPLINE", pbspline, "", E::none, kMarkFit, kNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
+    {"LOESS", loess, "", E::none, kMarkFit, kRolesNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
+    {"REG", reg, "", E::none, kMarkFit, kRolesNumericXY, 2, M::fit, O::none, false, kSummaryOther, ""},
+    {"PBSPLINE", pbspline, "", E::none, kMarkFit, kRolesNumericXY, 2, M::fit, O::none, false, kSummaryOther,
+     ""},
 });
 
 constexpr PlotListTable kPlotList{kRows, matrix_options::plot::flag::nomarkers, {854, 22}, {854, 24}};

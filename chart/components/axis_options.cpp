@@ -21,44 +21,8 @@ namespace opt = chart_options;
 namespace slot = opt::axis::slot;
 namespace flag = opt::axis::flag;
 
-constexpr AxisSublistTable kChartAxisSublists{
-    .values = slot::values,
-    .values_display = slot::valuesdisplay,
-    .min = slot::min,
-    .max = slot::max,
-    .threshold_min = slot::thresholdmin,
-    .threshold_max = slot::thresholdmax,
-    .ranges = slot::ranges,
-    .fit_policy = slot::fitpolicy,
-    .color_bands = slot::colorbands,
-    .color_bands_attrs = slot::colorbandsattrs,
-    .color_bands_color = slot::colorbandsattrs_color,
-    .color_bands_transparency = slot::colorbandsattrs_transparency,
-    .split_char = slot::splitchar,
-    .split_justify = slot::splitjustify,
-    .discrete_order = slot::discreteorder,
-    .log_values_type = slot::logvtype,
-    .log_base = slot::logbase,
-    .log_style = slot::logstyle,
-    .interval = slot::interval,
-    .minor_interval = slot::minorinterval,
-    .minor_count = slot::minorcount,
-    .minor_grid_attrs = slot::minorgridattrs,
-    .minor_grid_color = slot::minorgridattrs_color,
-    .minor_grid_thickness = slot::minorgridattrs_thickness,
-    .minor_grid_thickness_unit = slot::minorgridattrs_thickness_unit,
-    .minor_grid_pattern = slot::minorgridattrs_pattern,
-    .values_format = slot::valuesformat,
-    .values_rotate = opt::xaxis::slot::valuesrotate,
-    .values_hint = flag::valueshint,
-    .integer = flag::integer,
-    .split_char_no_drop = flag::splitcharnodrop,
-    .minor = flag::minor,
-    .no_time_split = flag::notimesplit,
-    .minor_grid = flag::minorgrid,
-    .too_many_values = {860, 49},
-    .bad_log_base = {854, 5},
-};
+constexpr AxisSublistTable kChartAxisSublists =
+    tpl_axis_sublist_table<opt::axis::names>(host::message_ref<854, 5>);
 
 // One axis: how its keyword is recognized and where its records live.
 struct AxisRow {

@@ -10,28 +10,7 @@
 
 namespace {
 
-namespace opt = chart_options;
-namespace slot = opt::block::slot;
-namespace flag = opt::block::flag;
-
-constexpr BlockTable kBlock{
-    .fit_policy = slot::valuefitpolicy,
-    .h_align = slot::valuehalign,
-    .v_align = slot::valuevalign,
-    .label_flag = flag::label,
-    .label = slot::label,
-    .block_label = slot::blocklabel,
-    .class_variable = slot::class_,
-    .fill_type = slot::filltype,
-    .alt_fill = slot::altfillattrs,
-    .alt_fill_color = slot::altfillattrs_color,
-    .alt_fill_transparency = slot::altfillattrs_transparency,
-    .label_position = slot::labelpos,
-    .split_char = slot::splitchar,
-    .split_char_no_drop_flag = flag::splitcharnodrop,
-    .extend_missing_flag = flag::extendmissing,
-    .write_role = chart_write_role_variable,
-};
+constexpr BlockTable kBlock = tpl_block_table<chart_options::block::names>(chart_write_role_variable);
 
 }  // namespace
 

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "emulator/core/all_services.h"
 #include "emulator/core/host.h"
@@ -169,6 +172,13 @@ int print_grammar(const std::string& module_dir, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // A run holds a few large columns, many of them grown by doubling. Blocks this large are
+  // mapped on their own and given back when freed; the allocator's adaptive threshold would
+  // otherwise keep them in its heap after the first large free, where the freed smaller
+  // steps of each growth stay resident.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   CLI::App app{"vuhost: run graph procedure modules on the emulated host"};
   app.require_subcommand(1);
   std::string module_dir = VU_DEFAULT_MODULE_DIR;

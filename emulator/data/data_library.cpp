@@ -655,8 +655,26 @@ struct RangeScan {
   std::uint64_t quotes = 0;
 };
 
+// A column that holds a text in some piece is character in all of them: a piece that
+// read only numbers in it reads its texts again. This is the last use of the pieces' text.
+void collect_piece_texts(std::vector<CsvPass>& pieces, std::size_t columns) {
+  for (std::size_t c = 0; c < columns; ++c) {
+    const bool texts = std::any_of(pieces.begin(), pieces.end(),
+                                   [&](const CsvPass& piece) { return !piece.columns[c].store_numbers; });
+    if (!texts) continue;
+    for (CsvPass& piece : pieces) {
+      ColumnBuilder& part = piece.columns[c];
+      if (!part.store_numbers) continue;
+      std::vector<double>().swap(part.values.numbers);
+      part.values.texts.reserve(piece.records - 1);
+      collect_texts(piece.text, c, part.values.texts, 0);
+      part.store_numbers = false;
+    }
+  }
+}
+
 // The columns of the pieces one after the other, as one pass over the whole would have
-// built them.
+// built them (collect_piece_texts done); each piece's column is freed once it is copied.
 void join_pieces(CsvPass& whole, std::vector<CsvPass>& pieces) {
   for (std::size_t c = 0; c < whole.columns.size(); ++c) {
     ColumnBuilder& column = whole.columns[c];
@@ -691,11 +709,6 @@ void join_pieces(CsvPass& whole, std::vector<CsvPass>& pieces) {
     values.texts.reserve(rows);
     for (CsvPass& piece : pieces) {
       ColumnBuilder& part = piece.columns[c];
-      if (part.store_numbers) {
-        // Numbers only in this piece: its texts are read again.
-        part.values.texts.reserve(piece.records - 1);
-        collect_texts(piece.text, c, part.values.texts, 0);
-      }
       values.texts.append(part.values.texts);
       part.values = Column{};
     }
@@ -705,8 +718,11 @@ void join_pieces(CsvPass& whole, std::vector<CsvPass>& pieces) {
 }
 
 // The whole pass over a large file read in pieces; nullopt when it is read in one pass
-// (a small file, or any problem, which that pass then reports).
-std::optional<CsvPass> read_in_pieces(std::string_view csv_text, std::string_view label, const Sidecar* sidecar) {
+// (a small file, or any problem, which that pass then reports). When `owner` holds the
+// text, it is freed once the pieces are read, before their columns are joined, so that
+// the text and two copies of the columns are never held at once.
+std::optional<CsvPass> read_in_pieces(std::string_view csv_text, std::string_view label, const Sidecar* sidecar,
+                                      std::string* owner) {
   const std::size_t threads = std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()),
                                                     csv_text.size() / kPieceBytes);
   if (threads < 2) return std::nullopt;
@@ -783,14 +799,19 @@ std::optional<CsvPass> read_in_pieces(std::string_view csv_text, std::string_vie
     }
   });
   if (std::any_of(failed.begin(), failed.end(), [](char f) { return f != 0; })) return std::nullopt;
+  collect_piece_texts(pieces, whole.columns.size());
+  if (owner != nullptr) {
+    whole.text = {};
+    for (CsvPass& piece : pieces) piece.text = {};
+    std::string().swap(*owner);
+  }
   join_pieces(whole, pieces);
   return whole;
 }
 
-}  // namespace
-
-DataSet parse_data_set(std::string_view name, std::string_view csv_text, std::string_view csv_label,
-                       const std::string* sidecar_text, std::string_view sidecar_label) {
+// parse_data_set; `owner`, when given, holds csv_text and may be freed on the way.
+DataSet parse(std::string_view name, std::string_view csv_text, std::string_view csv_label,
+              const std::string* sidecar_text, std::string_view sidecar_label, std::string* owner) {
   std::optional<Sidecar> sidecar;
   if (sidecar_text) {
     check_utf8(*sidecar_text, sidecar_label);
@@ -798,7 +819,7 @@ DataSet parse_data_set(std::string_view name, std::string_view csv_text, std::st
   }
   const Sidecar* sidecar_entries = sidecar ? &*sidecar : nullptr;
 
-  std::optional<CsvPass> read = read_in_pieces(csv_text, csv_label, sidecar_entries);
+  std::optional<CsvPass> read = read_in_pieces(csv_text, csv_label, sidecar_entries, owner);
   if (!read) {
     const std::uint64_t newlines = check_utf8(csv_text, csv_label);
     csv_text = without_bom(csv_text);
@@ -840,6 +861,13 @@ DataSet parse_data_set(std::string_view name, std::string_view csv_text, std::st
   return data;
 }
 
+}  // namespace
+
+DataSet parse_data_set(std::string_view name, std::string_view csv_text, std::string_view csv_label,
+                       const std::string* sidecar_text, std::string_view sidecar_label) {
+  return parse(name, csv_text, csv_label, sidecar_text, sidecar_label, nullptr);
+}
+
 std::optional<std::filesystem::path> find_data_set_file(const std::filesystem::path& library,
                                                         std::string_view name) {
   const auto dot = name.rfind('.');
@@ -849,16 +877,15 @@ std::optional<std::filesystem::path> find_data_set_file(const std::filesystem::p
 }
 
 DataSet read_data_set_file(const std::filesystem::path& csv_path) {
-  const std::string csv_text = read_file(csv_path);
+  std::string csv_text = read_file(csv_path);
   auto sidecar_name = csv_path.filename();
   sidecar_name.replace_extension(".json");
   const auto sidecar_path = find_ignoring_case(csv_path.parent_path().empty() ? "." : csv_path.parent_path(),
                                                sidecar_name.string());
   std::optional<std::string> sidecar_text;
   if (sidecar_path) sidecar_text = read_file(*sidecar_path);
-  return parse_data_set(csv_path.stem().string(), csv_text, csv_path.string(),
-                        sidecar_text ? &*sidecar_text : nullptr,
-                        sidecar_path ? sidecar_path->string() : std::string());
+  return parse(csv_path.stem().string(), csv_text, csv_path.string(), sidecar_text ? &*sidecar_text : nullptr,
+               sidecar_path ? sidecar_path->string() : std::string(), &csv_text);
 }
 
 DataSet load_data_set(const std::filesystem::path& library, std::string_view name) {

@@ -46,6 +46,16 @@ class PlotReader {
     return std::nullopt;
   }
 
+  // The numbers of a column for every row, read in place when the table stores them all,
+  // else copied into `copy`; empty without a numeric column.
+  std::span<const double> numbers(std::optional<size_t> column, std::vector<double>& copy) const {
+    if (column && !is_text_type(table_.columns[*column].type) &&
+        table_.stored_numbers(*column).size() == table_.row_count())
+      return table_.stored_numbers(*column);
+    copy = numbers(column);
+    return copy;
+  }
+
   std::vector<double> numbers(std::optional<size_t> column) const {
     std::vector<double> values;
     if (!column || is_text_type(table_.columns[*column].type)) return values;
@@ -453,8 +463,9 @@ class Computer {
   }
 
   void histogram(const Statement& statement, const PlotReader& reader, const std::string& name) {
-    std::vector<double> values = reader.numbers(reader.column("x", true));
-    std::vector<double> frequencies = reader.numbers(reader.column("freq"));
+    std::vector<double> value_copy, frequency_copy;
+    const std::span<const double> values = reader.numbers(reader.column("x", true), value_copy);
+    const std::span<const double> frequencies = reader.numbers(reader.column("freq"), frequency_copy);
     BinRequest request;
     if (auto n = reader.number("nbins"); n && *n >= 1)
       request.count = static_cast<int64_t>(std::min(*n, 9.0e18));
@@ -469,12 +480,17 @@ class Computer {
   }
 
   void density(const Statement& statement, const PlotReader& reader, const std::string& name) {
+    std::vector<double> copy;
+    const std::span<const double> column = reader.numbers(reader.column("x", true), copy);
     std::vector<double> present;
-    for (double v : reader.numbers(reader.column("x", true)))
+    present.reserve(static_cast<size_t>(
+        std::count_if(column.begin(), column.end(), [](double v) { return !std::isnan(v); })));
+    for (double v : column)
       if (!std::isnan(v)) present.push_back(v);
+    std::vector<double>().swap(copy);
     if (present.empty()) return;
     const int exponent = range_scale_exponent(largest_magnitude(present));
-    const std::vector<double> values = scaled(present, exponent);
+    const std::vector<double> values = scaled(std::move(present), exponent);
     auto [lo, hi] = std::minmax_element(values.begin(), values.end());
     const std::vector<double> grid = grid_points(*lo, *hi, kCurvePoints);
     const std::vector<double> x = scaled(grid, -exponent);

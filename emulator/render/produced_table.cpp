@@ -1,6 +1,7 @@
 #include "render/produced_table.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include <bit>
 #include <cmath>
@@ -100,14 +101,7 @@ size_t Table::add_column(ColumnDescription description, uint64_t value_count) {
 }
 
 void Table::fill_columns() {
-  while (values_.size() < columns.size()) {
-    const ColumnDescription& column = columns[values_.size()];
-    Values& values = values_.emplace_back();
-    if (is_text_type(column.type))
-      values.texts.resize(rows_);
-    else
-      values.numbers.assign(rows_, missing_number(column));
-  }
+  if (values_.size() < columns.size()) values_.resize(columns.size());
 }
 
 void Table::fill_value_counts() {
@@ -123,18 +117,45 @@ uint64_t Table::append_row() {
 
 void Table::resize_rows(uint64_t count) {
   fill_columns();
-  for (size_t c = 0; c < values_.size(); ++c) {
-    if (is_text_type(columns[c].type))
-      values_[c].texts.resize(count);
-    else
-      values_[c].numbers.resize(count, missing_number(columns[c]));
+  for (Values& values : values_) {
+    if (values.numbers.size() > count) values.numbers.resize(count);
+    if (values.texts.size() > count) values.texts.resize(count);
   }
   rows_ = count;
 }
 
+void Table::check_row(uint64_t row) const {
+  if (row >= rows_) throw std::out_of_range("a row beyond the table's rows");
+}
+
+namespace {
+
+// Rows are mostly set in order: a value past the column's last is added at its end, after
+// missing values for the rows skipped.
+void put_number(std::vector<double>& numbers, uint64_t row, double value, double missing) {
+  if (row < numbers.size()) {
+    numbers[row] = value;
+    return;
+  }
+  if (row > numbers.size()) numbers.resize(row, missing);
+  numbers.push_back(value);
+}
+
+void put_text(TextColumn& texts, uint64_t row, std::string_view value) {
+  if (row < texts.size()) {
+    texts.assign(row, value);
+    return;
+  }
+  if (row > texts.size()) texts.resize(row);
+  texts.push_back(value);
+}
+
+}  // namespace
+
 double Table::number(uint64_t row, size_t column) const {
   const Values& values = values_.at(column);
-  return row < values.numbers.size() ? values.numbers[row] : std::nan("");
+  if (row < values.numbers.size()) return values.numbers[row];
+  return row < rows_ && !is_text_type(columns[column].type) ? missing_number(columns[column]) : std::nan("");
 }
 
 std::string_view Table::text(uint64_t row, size_t column) const {
@@ -160,18 +181,22 @@ void Table::write(uint64_t row, size_t column, void* bytes) const {
 
 void Table::set_number(uint64_t row, size_t column, double value) {
   Values& values = values_.at(column);
-  if (is_text_type(columns[column].type))
-    values.texts.assign(row, {});
+  check_row(row);
+  const ColumnDescription& description = columns[column];
+  if (is_text_type(description.type))
+    put_text(values.texts, row, {});
   else
-    values.numbers.at(row) = value;
+    put_number(values.numbers, row, value, missing_number(description));
 }
 
 void Table::set_text(uint64_t row, size_t column, std::string_view value) {
   Values& values = values_.at(column);
-  if (is_text_type(columns[column].type))
-    values.texts.assign(row, value);
+  check_row(row);
+  const ColumnDescription& description = columns[column];
+  if (is_text_type(description.type))
+    put_text(values.texts, row, value);
   else
-    values.numbers.at(row) = missing_number(columns[column]);
+    put_number(values.numbers, row, missing_number(description), missing_number(description));
 }
 
 void Table::set(uint64_t row, size_t column, const Cell& cell) {

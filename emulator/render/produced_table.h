@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -44,7 +45,9 @@ using Cell = std::variant<double, std::string>;
 
 // Described columns and their values, column by column: numbers in one array per
 // numeric column, texts in one arena per character column (kept without trailing
-// blanks, read back padded to the column's length).
+// blanks, read back padded to the column's length). A column holds values up to the
+// last row set in it; the rows after that hold its missing value without storing it, so
+// that a short column (a computed curve) beside long ones costs only its own values.
 class Table {
  public:
   std::string name;
@@ -67,6 +70,9 @@ class Table {
 
   // A number of a numeric column; NaN in a character column.
   double number(uint64_t row, size_t column) const;
+  // The values a numeric column stores (the rows after them are missing); empty for a
+  // character column.
+  std::span<const double> stored_numbers(size_t column) const { return values_.at(column).numbers; }
   // A text without trailing blanks; empty in a numeric column.
   std::string_view text(uint64_t row, size_t column) const;
   // The value as a cell: a number, or the text padded to the column's length.
@@ -87,6 +93,9 @@ class Table {
     std::vector<double> numbers;
     TextColumn texts;
   };
+  // Throws std::out_of_range for a row beyond the rows.
+  void check_row(uint64_t row) const;
+
   std::vector<Values> values_;
   uint64_t rows_ = 0;
 };

@@ -23,50 +23,16 @@ namespace flag = opt::axis::flag;
 namespace code = opt::axis::code;
 using enum BundleMember;
 
-constexpr AxisSublistTable kMatrixAxisSublists{
-    .values = slot::values,
-    .values_display = slot::valuesdisplay,
-    .min = slot::min,
-    .max = slot::max,
-    .threshold_min = slot::thresholdmin,
-    .threshold_max = slot::thresholdmax,
-    .ranges = -1,  // the panel axes have no broken ranges
-    .fit_policy = slot::fitpolicy,
-    .color_bands = slot::colorbands,
-    .color_bands_attrs = slot::colorbandsattrs,
-    .color_bands_color = slot::colorbandsattrs_color,
-    .color_bands_transparency = slot::colorbandsattrs_transparency,
-    .split_char = slot::splitchar,
-    .split_justify = slot::splitjustify,
-    .discrete_order = slot::discreteorder,
-    .log_values_type = slot::logvtype,
-    .log_base = slot::logbase,
-    .log_style = slot::logstyle,
-    .interval = slot::interval,
-    .minor_interval = slot::minorinterval,
-    .minor_count = slot::minorcount,
-    .minor_grid_attrs = slot::minorgridattrs,
-    .minor_grid_color = slot::minorgridattrs_color,
-    .minor_grid_thickness = slot::minorgridattrs_thickness,
-    .minor_grid_thickness_unit = slot::minorgridattrs_thickness_unit,
-    .minor_grid_pattern = slot::minorgridattrs_pattern,
-    .values_format = slot::valuesformat,
-    .values_rotate = slot::valuesrotate,
-    .values_hint = flag::valueshint,
-    .integer = flag::integer,
-    .split_char_no_drop = flag::splitcharnodrop,
-    .minor = flag::minor,
-    .no_time_split = flag::notimesplit,
-    .minor_grid = flag::minorgrid,
-    .too_many_values = {860, 49},
-    .bad_log_base = {860, 10},
-    .into_discrete_and_linear = true,
-    .any_tick_list_counts = true,
-    .text_list_open = "(",
-    // The assembly orders such categories for the whole layout.
-    .response_sort_order = {},
-    .category_list_policy = " tickValueListPolicy=Union",
-};
+constexpr AxisSublistTable kMatrixAxisSublists = [] {
+  AxisSublistTable table = tpl_axis_sublist_table<opt::axis::names>(host::message_ref<860, 10>);
+  table.into_discrete_and_linear = true;
+  table.any_tick_list_counts = true;
+  table.text_list_open = "(";
+  // The assembly orders such categories for the whole layout.
+  table.response_sort_order = {};
+  table.category_list_policy = " tickValueListPolicy=Union";
+  return table;
+}();
 
 // One axis: where its records live and what it is called.
 struct AxisRow {

@@ -14,83 +14,16 @@ namespace {
 
 namespace opt = matrix_options;
 namespace slot = opt::axis_table::slot;
-namespace flag = opt::axis_table::flag;
-using enum BundleMember;
-
-// The text bundles: colour, size, family, weight, style, closed with " )".
-constexpr BundleMemberSlot kTitleMembers[] = {{color, slot::titleattrs_color},
-                                              {size, slot::titleattrs_size, slot::titleattrs_size_unit},
-                                              {family, slot::titleattrs_family},
-                                              {weight, slot::titleattrs_weight},
-                                              {style, slot::titleattrs_style}};
-constexpr BundleMemberSlot kLabelMembers[] = {{color, slot::labelattrs_color},
-                                              {size, slot::labelattrs_size, slot::labelattrs_size_unit},
-                                              {family, slot::labelattrs_family},
-                                              {weight, slot::labelattrs_weight},
-                                              {style, slot::labelattrs_style}};
-constexpr BundleMemberSlot kValueMembers[] = {{color, slot::valueattrs_color},
-                                              {size, slot::valueattrs_size, slot::valueattrs_size_unit},
-                                              {family, slot::valueattrs_family},
-                                              {weight, slot::valueattrs_weight},
-                                              {style, slot::valueattrs_style}};
-
-// A panel table has no indent and no secondary axis; without LABELPOS= the labels of both
-// kinds of table stand at the near end of their axis.
-const AxisTableTable kMatrixAxisTables{
-    .slot_count = opt::axis_table::slot_count,
-    .values = slot::values,
-    .x = slot::x,
-    .y = slot::y,
-    .position = slot::position,
-    .title = slot::title,
-    .class_variable = slot::class_,
-    .label_pos = slot::labelpos,
-    .name = slot::name,
-    .color_group = slot::colorgroup,
-    .attr_id = slot::attrid,
-    .stat = slot::stat,
-    .text_group = slot::textgroup,
-    .text_group_id = slot::textgroupid,
-    .value_halign = slot::valuehalign,
-    .value_justify = slot::valuejustify,
-    .label_halign = slot::labelhalign,
-    .label_justify = slot::labeljustify,
-    .title_halign = slot::titlehalign,
-    .title_justify = slot::titlejustify,
-    .class_display = slot::classdisplay,
-    .class_order = slot::classorder,
-    .label_text = slot::label,
-    .indent = -1,
-    .indent_unit = -1,
-    .indent_weight = -1,
-    .pad = {slot::pad, slot::pad_unit, slot::pad_left, slot::pad_left_unit, slot::pad_right,
-            slot::pad_right_unit, slot::pad_top, slot::pad_top_unit, slot::pad_bottom, slot::pad_bottom_unit},
-    .title_attributes = {" HeaderLabelAttrs=", slot::titleattrs, kTitleMembers, kBundleCloseWithBlank},
-    .label_attributes = {" LabelAttrs=", slot::labelattrs, kLabelMembers, kBundleCloseWithBlank},
-    .value_attributes = {" ValueAttrs=", slot::valueattrs, kValueMembers, kBundleCloseWithBlank},
-    .label_flag = flag::label,
-    .no_label_flag = flag::nolabel,
-    .separator_flag = flag::separator,
-    .stat_label_flag = flag::statlabel,
-    .no_stat_label_flag = flag::nostatlabel,
-    .no_missing_char_flag = flag::nomissingchar,
-    .no_missing_class_flag = flag::nomissingclass,
-    .drop_on_missing_flag = flag::droponmissing,
-    .name_literals_mark = opt::mark::name_literals,
-    .side_names = {"COL", "ROW"},
-    .keyword_shown = 12,
-    .no_axis_variable = host::message_ref<854, 96>,
-    .wrong_axis = host::message_ref<854, 98>,
-    .class_ignored = host::message_ref<854, 97>,
-    .axis_role_ignored = host::message_ref<854, 99>,
-    .stat_replaced = host::message_ref<854, 101>,
-    .indent_weight_ignored = host::message_ref<854, 128>,
-    .category_stat_replaced = host::message_ref<860, 111>,
-    .text_group_without_id = host::message_ref<854, 109>,
-    .unknown_id = host::message_ref<854, 80>,
-    .mapped_elsewhere = host::message_ref<854, 81>,
-    .y_labels_at_far_end = false,
-};
+// A panel table has no secondary axis; without LABELPOS= the labels of both kinds of table
+// stand at the near end of their axis.
+constexpr AxisTableTable kMatrixAxisTables = [] {
+  AxisTableTable table = tpl_axis_table_table<opt::axis_table::names>(opt::mark::name_literals);
+  table.side_names = {"COL", "ROW"};
+  table.keyword_shown = 12;
+  table.category_stat_replaced = host::message_ref<860, 111>;
+  table.y_labels_at_far_end = false;
+  return table;
+}();
 
 }  // namespace
 

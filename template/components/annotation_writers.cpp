@@ -64,33 +64,38 @@ constexpr AnnoGroup kTextAttributeGroups[] = {
           {C::TextColor, C::TextFont, C::TextSize, C::TextWeight, C::TextStyle}, std::nullopt, ") "),
 };
 
-constexpr AnnoOption kTextOptions[] = {
-    {C::X1, " X"},
-    {C::Y1, " Y"},
-    {C::XC1, " X"},
-    {C::YC1, " Y"},
-    {C::X1Space, " XSPACE"},
-    {C::Y1Space, " YSPACE"},
-    {C::DiscreteOffset, " DISCRETEOFFSET"},
-    {C::Layer, " LAYER"},
-    {C::Transparency, " TRANSPARENCY"},
-    {C::Justify, " JUSTIFY"},
-    {C::Border, " BORDER"},
-    {C::XAxis, " XAXIS"},
-    {C::YAxis, " YAXIS"},
-    {C::DrawSpace, " DRAWSPACE"},
-    {C::FillColor, " COLOR"},
-    {C::FillTransparency, " TRANSPARENCY"},
-    {C::LineStyleElement, " BORDERATTRS"},
-    {C::LineColor, " COLOR"},
-    {C::LinePattern, " PATTERN"},
-    {C::LineThickness, " THICKNESS"},
-    {C::Rotate, " ROTATE"},
-    {C::Anchor, " ANCHOR"},
-    {C::Width, " WIDTH"},
-    {C::WidthUnit, " WIDTHUNIT"},
-    {C::Url, " URL"},
-};
+// The option lists are joined from the runs that most statements share, in the order each
+// statement writes its options.
+template <size_t... N>
+constexpr std::array<AnnoOption, (N + ...)> join(const AnnoOption (&... parts)[N]) {
+  std::array<AnnoOption, (N + ...)> joined{};
+  size_t at = 0;
+  ((std::copy(std::begin(parts), std::end(parts), joined.begin() + at), at += N), ...);
+  return joined;
+}
+
+// A point given by its numeric or its character coordinates.
+constexpr AnnoOption kPointPositions[] = {{C::X1, " X"}, {C::Y1, " Y"}, {C::XC1, " X"}, {C::YC1, " Y"}};
+constexpr AnnoOption kOneSpace[] = {{C::X1Space, " XSPACE"}, {C::Y1Space, " YSPACE"}};
+constexpr AnnoOption kTwoSpaces[] = {
+    {C::X1Space, " X1SPACE"}, {C::Y1Space, " Y1SPACE"}, {C::X2Space, " X2SPACE"}, {C::Y2Space, " Y2SPACE"}};
+constexpr AnnoOption kLayering[] = {
+    {C::DiscreteOffset, " DISCRETEOFFSET"}, {C::Layer, " LAYER"}, {C::Transparency, " TRANSPARENCY"}};
+constexpr AnnoOption kAxes[] = {{C::XAxis, " XAXIS"}, {C::YAxis, " YAXIS"}};
+constexpr AnnoOption kDrawSpace[] = {{C::DrawSpace, " DRAWSPACE"}};
+constexpr AnnoOption kUrl[] = {{C::Url, " URL"}};
+constexpr AnnoOption kFillAttributes[] = {
+    {C::FillStyleElement, " fillAttrs"}, {C::FillColor, " COLOR"}, {C::FillTransparency, " TRANSPARENCY"}};
+// The line attributes, after the style element's option under the name each statement gives it.
+constexpr AnnoOption kLineAttributeMembers[] = {
+    {C::LineColor, " COLOR"}, {C::LinePattern, " PATTERN"}, {C::LineThickness, " THICKNESS"}};
+
+constexpr auto kTextOptions =
+    join(kPointPositions, kOneSpace, kLayering, {{C::Justify, " JUSTIFY"}, {C::Border, " BORDER"}}, kAxes,
+         kDrawSpace, {{C::FillColor, " COLOR"}, {C::FillTransparency, " TRANSPARENCY"}},
+         {{C::LineStyleElement, " BORDERATTRS"}}, kLineAttributeMembers,
+         {{C::Rotate, " ROTATE"}, {C::Anchor, " ANCHOR"}, {C::Width, " WIDTH"}, {C::WidthUnit, " WIDTHUNIT"}},
+         kUrl);
 constexpr AnnoGroup kBorderGroup =
     group(" borderAttrs=(", C::LineStyleElement, {C::LineColor, C::LinePattern, C::LineThickness}, C::Rotate);
 // The background of a text: its transparency is written only inside it, and without one
@@ -104,43 +109,12 @@ constexpr AnnoOption kLinePositions[] = {
     {C::X1, " X1"},  {C::Y1, " Y1"},  {C::X2, " X2"},  {C::Y2, " Y2"},
     {C::XC1, " X1"}, {C::YC1, " Y1"}, {C::XC2, " X2"}, {C::YC2, " Y2"},
 };
-constexpr AnnoOption kLineOptions[] = {
-    {C::X1Space, " X1SPACE"},
-    {C::Y1Space, " Y1SPACE"},
-    {C::X2Space, " X2SPACE"},
-    {C::Y2Space, " Y2SPACE"},
-    {C::DiscreteOffset, " DISCRETEOFFSET"},
-    {C::Layer, " LAYER"},
-    {C::Transparency, " TRANSPARENCY"},
-    {C::XAxis, " XAXIS"},
-    {C::YAxis, " YAXIS"},
-    {C::LineStyleElement, " lineAttrs"},
-    {C::LineColor, " COLOR"},
-    {C::LinePattern, " PATTERN"},
-    {C::LineThickness, " THICKNESS"},
-    {C::DrawSpace, " DRAWSPACE"},
-    {C::Url, " URL"},
-};
-constexpr AnnoOption kArrowOptions[] = {
-    {C::X1Space, " X1SPACE"},
-    {C::Y1Space, " Y1SPACE"},
-    {C::X2Space, " X2SPACE"},
-    {C::Y2Space, " Y2SPACE"},
-    {C::DiscreteOffset, " DISCRETEOFFSET"},
-    {C::Layer, " LAYER"},
-    {C::Transparency, " TRANSPARENCY"},
-    {C::XAxis, " XAXIS"},
-    {C::YAxis, " YAXIS"},
-    {C::DrawSpace, " DRAWSPACE"},
-    {C::LineStyleElement, " lineAttrs"},
-    {C::LineColor, " COLOR"},
-    {C::LinePattern, " PATTERN"},
-    {C::LineThickness, " THICKNESS"},
-    {C::Scale, " ARROWHEADSCALE"},
-    {C::Shape, " ARROWHEADSHAPE"},
-    {C::Direction, " ARROWHEADDIRECTION"},
-    {C::Url, " URL"},
-};
+constexpr auto kLineOptions = join(kTwoSpaces, kLayering, kAxes, {{C::LineStyleElement, " lineAttrs"}},
+                                   kLineAttributeMembers, kDrawSpace, kUrl);
+constexpr auto kArrowOptions = join(
+    kTwoSpaces, kLayering, kAxes, kDrawSpace, {{C::LineStyleElement, " lineAttrs"}}, kLineAttributeMembers,
+    {{C::Scale, " ARROWHEADSCALE"}, {C::Shape, " ARROWHEADSHAPE"}, {C::Direction, " ARROWHEADDIRECTION"}},
+    kUrl);
 constexpr std::array<std::optional<AnnoColumn>, 5> kLineAttributes = {C::LineColor, C::LinePattern,
                                                                       C::LineThickness};
 constexpr AnnoGroup kLineGroups[] = {
@@ -151,33 +125,19 @@ constexpr AnnoOption kBoxPositions[] = {
     {C::X1, " X"},          {C::Y1, " Y"},  {C::Width, " WIDTH"},
     {C::Height, " HEIGHT"}, {C::XC1, " X"}, {C::YC1, " Y"},
 };
-constexpr AnnoOption kRectangleOptions[] = {
-    {C::X1Space, " XSPACE"},
-    {C::Y1Space, " YSPACE"},
-    {C::DiscreteOffset, " DISCRETEOFFSET"},
-    {C::Layer, " LAYER"},
-    {C::Transparency, " TRANSPARENCY"},
-    {C::XAxis, " XAXIS"},
-    {C::YAxis, " YAXIS"},
-    {C::DrawSpace, " DRAWSPACE"},
-    {C::FillStyleElement, " fillAttrs"},
-    {C::FillColor, " COLOR"},
-    {C::FillTransparency, " TRANSPARENCY"},
-    {C::LineStyleElement, " outlineAttrs"},
-    {C::LineColor, " COLOR"},
-    {C::LinePattern, " PATTERN"},
-    {C::LineThickness, " THICKNESS"},
-    {C::Rotate, " ROTATE"},
-    {C::Display, " DISPLAY"},
-    {C::CornerRadius, " CORNERRADIUS"},
-    {C::Anchor, " ANCHOR"},
-    {C::WidthUnit, " WIDTHUNIT"},
-    {C::HeightUnit, " HEIGHTUNIT"},
-    {C::Url, " URL"},
-};
+constexpr auto kRectangleOptions = join(kOneSpace, kLayering, kAxes, kDrawSpace, kFillAttributes,
+                                        {{C::LineStyleElement, " outlineAttrs"}}, kLineAttributeMembers,
+                                        {{C::Rotate, " ROTATE"},
+                                         {C::Display, " DISPLAY"},
+                                         {C::CornerRadius, " CORNERRADIUS"},
+                                         {C::Anchor, " ANCHOR"},
+                                         {C::WidthUnit, " WIDTHUNIT"},
+                                         {C::HeightUnit, " HEIGHTUNIT"}},
+                                        kUrl);
 // The same list without one column.
 template <size_t N>
-constexpr std::array<AnnoOption, N - 1> without_column(const AnnoOption (&list)[N], AnnoColumn dropped) {
+constexpr std::array<AnnoOption, N - 1> without_column(const std::array<AnnoOption, N>& list,
+                                                       AnnoColumn dropped) {
   std::array<AnnoOption, N - 1> kept{};
   size_t at = 0;
   for (const AnnoOption& option : list)
@@ -191,75 +151,27 @@ constexpr AnnoGroup kBoxGroups[] = {
     group(" outlineAttrs=(", C::LineStyleElement, kLineAttributes, C::Rotate),
 };
 
-constexpr AnnoOption kVertexPositions[] = {{C::X1, " X"}, {C::Y1, " Y"}, {C::XC1, " X"}, {C::YC1, " Y"}};
-constexpr AnnoOption kPolygonOptions[] = {
-    {C::X1Space, " XSPACE"},
-    {C::Y1Space, " YSPACE"},
-    {C::DiscreteOffset, " DISCRETEOFFSET"},
-    {C::Layer, " LAYER"},
-    {C::Transparency, " TRANSPARENCY"},
-    {C::XAxis, " XAXIS"},
-    {C::YAxis, " YAXIS"},
-    {C::Display, " DISPLAY"},
-    {C::FillStyleElement, " fillAttrs"},
-    {C::FillColor, " COLOR"},
-    {C::FillTransparency, " TRANSPARENCY"},
-    {C::LineStyleElement, " outlineAttrs"},
-    {C::LineColor, " COLOR"},
-    {C::LinePattern, " PATTERN"},
-    {C::LineThickness, " THICKNESS"},
-    {C::DrawSpace, " DRAWSPACE"},
-    {C::Url, " URL"},
-};
+constexpr auto kPolygonOptions =
+    join(kOneSpace, kLayering, kAxes, {{C::Display, " DISPLAY"}}, kFillAttributes,
+         {{C::LineStyleElement, " outlineAttrs"}}, kLineAttributeMembers, kDrawSpace, kUrl);
 // The transparency of a polygon opens no group: without a fill colour it stands alone.
 constexpr AnnoGroup kPolygonGroups[] = {
     group(" fillAttrs=(", C::FillStyleElement, {C::FillColor}, C::LineStyleElement),
     group(" outlineAttrs=(", C::LineStyleElement, kLineAttributes, C::DrawSpace),
 };
-constexpr AnnoOption kPolylineOptions[] = {
-    {C::X1Space, " XSPACE"},
-    {C::Y1Space, " YSPACE"},
-    {C::DiscreteOffset, " DISCRETEOFFSET"},
-    {C::Layer, " LAYER"},
-    {C::Transparency, " TRANSPARENCY"},
-    {C::XAxis, " XAXIS"},
-    {C::YAxis, " YAXIS"},
-    {C::LineStyleElement, " lineAttrs"},
-    {C::LineColor, " COLOR"},
-    {C::LinePattern, " PATTERN"},
-    {C::LineThickness, " THICKNESS"},
-    {C::DrawSpace, " DRAWSPACE"},
-    {C::Url, " URL"},
-};
-constexpr AnnoOption kVertexOptions[] = {{C::X1Space, " XSPACE"}, {C::Y1Space, " YSPACE"}};
+constexpr auto kPolylineOptions = join(kOneSpace, kLayering, kAxes, {{C::LineStyleElement, " lineAttrs"}},
+                                       kLineAttributeMembers, kDrawSpace, kUrl);
 
-constexpr AnnoOption kImageOptions[] = {
-    {C::X1, " X"},
-    {C::Y1, " Y"},
-    {C::XC1, " X"},
-    {C::YC1, " Y"},
-    {C::X1Space, " XSPACE"},
-    {C::Y1Space, " YSPACE"},
-    {C::DiscreteOffset, " DISCRETEOFFSET"},
-    {C::Layer, " LAYER"},
-    {C::Transparency, " TRANSPARENCY"},
-    {C::ImageScale, " SCALE"},
-    {C::Border, " BORDER"},
-    {C::XAxis, " XAXIS"},
-    {C::YAxis, " YAXIS"},
-    {C::DrawSpace, " DRAWSPACE"},
-    {C::LineStyleElement, " BORDERATTRS"},
-    {C::LineColor, " COLOR"},
-    {C::LinePattern, " PATTERN"},
-    {C::LineThickness, " THICKNESS"},
-    {C::Rotate, " ROTATE"},
-    {C::Anchor, " ANCHOR"},
-    {C::Width, " WIDTH"},
-    {C::WidthUnit, " SIZEUNIT"},
-    {C::Height, " HEIGHT"},
-    {C::HeightUnit, " SIZEUNIT"},
-    {C::Url, " URL"},
-};
+constexpr auto kImageOptions =
+    join(kPointPositions, kOneSpace, kLayering, {{C::ImageScale, " SCALE"}, {C::Border, " BORDER"}}, kAxes,
+         kDrawSpace, {{C::LineStyleElement, " BORDERATTRS"}}, kLineAttributeMembers,
+         {{C::Rotate, " ROTATE"},
+          {C::Anchor, " ANCHOR"},
+          {C::Width, " WIDTH"},
+          {C::WidthUnit, " SIZEUNIT"},
+          {C::Height, " HEIGHT"},
+          {C::HeightUnit, " SIZEUNIT"}},
+         kUrl);
 constexpr AnnoGroup kImageGroups[] = {kBorderGroup};
 
 constexpr uint8_t kTwoPoints = kAnnoX | kAnnoY | kAnnoX2 | kAnnoY2;
@@ -272,11 +184,11 @@ constexpr AnnoStatement kArrow{"ARROW",    " DrawArrow",  kLinePositions,
 constexpr AnnoStatement kRectangle{"RECTANGLE", " DrawRectangle",  kBoxPositions,
                                    kBox,        kRectangleOptions, kBoxGroups};
 constexpr AnnoStatement kOval{"OVAL", " DrawOval", kBoxPositions, kBox, kOvalOptions, kBoxGroups};
-constexpr AnnoStatement kPolygon{"POLYGON", " BeginPolygon", kVertexPositions,
+constexpr AnnoStatement kPolygon{"POLYGON", " BeginPolygon", kPointPositions,
                                  kPoint,    kPolygonOptions, kPolygonGroups};
-constexpr AnnoStatement kPolyline{"POLYLINE", " BeginPolyline", kVertexPositions,
+constexpr AnnoStatement kPolyline{"POLYLINE", " BeginPolyline", kPointPositions,
                                   kPoint,     kPolylineOptions, kLineGroups};
-constexpr AnnoStatement kVertex{"POLYCONT", " Draw", kVertexPositions, kPoint, kVertexOptions, {}};
+constexpr AnnoStatement kVertex{"POLYCONT", " Draw", kPointPositions, kPoint, kOneSpace, {}};
 
 constexpr size_t kMostGroups = 2;
 static_assert(std::size(kTextGroups) <= kMostGroups && std::size(kBoxGroups) <= kMostGroups &&
@@ -367,7 +279,8 @@ void write_options(const AnnoRow& row, std::span<const AnnoOption> entries, std:
 
 // The column a message names for a coordinate that no column gives.
 constexpr std::pair<uint8_t, std::string_view> kCoordinateNames[] = {
-    {kAnnoX, "X1"}, {kAnnoY, "Y1"}, {kAnnoX2, "X2"}, {kAnnoY2, "Y2"}, {kAnnoWidth, "WIDTH"}, {kAnnoHeight, "HEIGHT"},
+    {kAnnoX, "X1"},  {kAnnoY, "Y1"},        {kAnnoX2, "X2"},
+    {kAnnoY2, "Y2"}, {kAnnoWidth, "WIDTH"}, {kAnnoHeight, "HEIGHT"},
 };
 
 // A row that is left out is reported with its number: for a value it lacks, or for one that
@@ -438,7 +351,7 @@ int32_t anno_write_draw_text(const AnnoRow& row, const TextContext* context, Tem
                              TemplateOut& options) {
   if (!label_usable(row, "TEXT")) return 1;
   // A text is placed at its position: without one there is nowhere to draw it.
-  if (check_positions("TEXT", kVertexPositions, kPoint, row) != 0) return 1;
+  if (check_positions("TEXT", kPointPositions, kPoint, row) != 0) return 1;
   out.text("DrawText ");
   write_label_piece(row, context, out);
   options.text(" /");

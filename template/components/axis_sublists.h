@@ -16,6 +16,7 @@
 #include "host/object_handles.h"
 #include "host/status.h"
 #include "template/graph_state.h"
+#include "template/plot/statement_names.h"
 
 class StatementOptions;
 class TemplateOut;
@@ -61,6 +62,53 @@ struct AxisSublistTable {
   // Written after " tickValueList=_ticklist_" on the axis that carries the categories.
   std::string_view category_list_policy = {};
 };
+
+// The table over a procedure's axis-statement names (its generated `names`) and its message
+// for a log base it does not take; the procedure sets the rules it differs in. The panel
+// axes have no broken ranges: that grammar has no RANGES=, so it is -1.
+template <class Names>
+constexpr AxisSublistTable tpl_axis_sublist_table(host::MessageRef<> bad_log_base) {
+  using slot = typename Names::slot;
+  using flag = typename Names::flag;
+  return {
+      .values = slot::values,
+      .values_display = slot::valuesdisplay,
+      .min = slot::min,
+      .max = slot::max,
+      .threshold_min = slot::thresholdmin,
+      .threshold_max = slot::thresholdmax,
+      .ranges = VU_NAME_OR_NONE(slot, ranges),
+      .fit_policy = slot::fitpolicy,
+      .color_bands = slot::colorbands,
+      .color_bands_attrs = slot::colorbandsattrs,
+      .color_bands_color = slot::colorbandsattrs_color,
+      .color_bands_transparency = slot::colorbandsattrs_transparency,
+      .split_char = slot::splitchar,
+      .split_justify = slot::splitjustify,
+      .discrete_order = slot::discreteorder,
+      .log_values_type = slot::logvtype,
+      .log_base = slot::logbase,
+      .log_style = slot::logstyle,
+      .interval = slot::interval,
+      .minor_interval = slot::minorinterval,
+      .minor_count = slot::minorcount,
+      .minor_grid_attrs = slot::minorgridattrs,
+      .minor_grid_color = slot::minorgridattrs_color,
+      .minor_grid_thickness = slot::minorgridattrs_thickness,
+      .minor_grid_thickness_unit = slot::minorgridattrs_thickness_unit,
+      .minor_grid_pattern = slot::minorgridattrs_pattern,
+      .values_format = slot::valuesformat,
+      .values_rotate = slot::valuesrotate,
+      .values_hint = flag::valueshint,
+      .integer = flag::integer,
+      .split_char_no_drop = flag::splitcharnodrop,
+      .minor = flag::minor,
+      .no_time_split = flag::notimesplit,
+      .minor_grid = flag::minorgrid,
+      .too_many_values = host::message_ref<860, 49>,
+      .bad_log_base = bad_log_base,
+  };
+}
 
 // The most tick values an axis takes.
 inline constexpr int32_t kMaxAxisTickValues = 1000;

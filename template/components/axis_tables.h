@@ -16,6 +16,7 @@
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/role_writer.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
 
@@ -79,6 +80,82 @@ struct AxisTableTable {
   // set, at the near end otherwise (those of a horizontal table always at the near end).
   bool y_labels_at_far_end = true;
 };
+
+// The table over a procedure's axis-table names (its generated `names`) and its name-literal
+// mark; the procedure sets its side names, the keyword length shown, its message for a
+// category counted by another statistic and where its vertical labels stand. The panel
+// procedure's tables have no indent: its grammar has no INDENT= or INDENTWEIGHT=, so those
+// are -1.
+template <class Names>
+inline constexpr auto kAxisTableTitleMembers = VU_TEXT_BUNDLE_MEMBERS(Names::slot, titleattrs);
+template <class Names>
+inline constexpr auto kAxisTableLabelMembers = VU_TEXT_BUNDLE_MEMBERS(Names::slot, labelattrs);
+template <class Names>
+inline constexpr auto kAxisTableValueMembers = VU_TEXT_BUNDLE_MEMBERS(Names::slot, valueattrs);
+
+template <class Names>
+constexpr AxisTableTable tpl_axis_table_table(int name_literals_mark) {
+  using slot = typename Names::slot;
+  using flag = typename Names::flag;
+  return {
+      .slot_count = Names::slot_count,
+      .values = slot::values,
+      .x = slot::x,
+      .y = slot::y,
+      .position = slot::position,
+      .title = slot::title,
+      .class_variable = slot::class_,
+      .label_pos = slot::labelpos,
+      .name = slot::name,
+      .color_group = slot::colorgroup,
+      .attr_id = slot::attrid,
+      .stat = slot::stat,
+      .text_group = slot::textgroup,
+      .text_group_id = slot::textgroupid,
+      .value_halign = slot::valuehalign,
+      .value_justify = slot::valuejustify,
+      .label_halign = slot::labelhalign,
+      .label_justify = slot::labeljustify,
+      .title_halign = slot::titlehalign,
+      .title_justify = slot::titlejustify,
+      .class_display = slot::classdisplay,
+      .class_order = slot::classorder,
+      .label_text = slot::label,
+      .indent = VU_NAME_OR_NONE(slot, indent),
+      .indent_unit = VU_NAME_OR_NONE(slot, indent_unit),
+      .indent_weight = VU_NAME_OR_NONE(slot, indentweight),
+      .pad = {slot::pad, slot::pad_unit, slot::pad_left, slot::pad_left_unit, slot::pad_right,
+              slot::pad_right_unit, slot::pad_top, slot::pad_top_unit, slot::pad_bottom,
+              slot::pad_bottom_unit},
+      .title_attributes = {" HeaderLabelAttrs=", slot::titleattrs, kAxisTableTitleMembers<Names>,
+                           kBundleCloseWithBlank},
+      .label_attributes = {" LabelAttrs=", slot::labelattrs, kAxisTableLabelMembers<Names>,
+                           kBundleCloseWithBlank},
+      .value_attributes = {" ValueAttrs=", slot::valueattrs, kAxisTableValueMembers<Names>,
+                           kBundleCloseWithBlank},
+      .label_flag = flag::label,
+      .no_label_flag = flag::nolabel,
+      .separator_flag = flag::separator,
+      .stat_label_flag = flag::statlabel,
+      .no_stat_label_flag = flag::nostatlabel,
+      .no_missing_char_flag = flag::nomissingchar,
+      .no_missing_class_flag = flag::nomissingclass,
+      .drop_on_missing_flag = flag::droponmissing,
+      .name_literals_mark = name_literals_mark,
+      .side_names = {},
+      .keyword_shown = 0,
+      .no_axis_variable = host::message_ref<854, 96>,
+      .wrong_axis = host::message_ref<854, 98>,
+      .class_ignored = host::message_ref<854, 97>,
+      .axis_role_ignored = host::message_ref<854, 99>,
+      .stat_replaced = host::message_ref<854, 101>,
+      .indent_weight_ignored = host::message_ref<854, 128>,
+      .category_stat_replaced = host::message_ref<854, 133>,
+      .text_group_without_id = host::message_ref<854, 109>,
+      .unknown_id = host::message_ref<854, 80>,
+      .mapped_elsewhere = host::message_ref<854, 81>,
+  };
+}
 
 // Statistics of the STAT= option.
 enum AxisTableStat : int32_t {

@@ -8,10 +8,12 @@
 #include "host/abi_parse.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "template/components/reference_lines.h"
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/primary_axis.h"
+#include "template/plot/statement_names.h"
 
 struct DropLineTable {
   int32_t slot_count;
@@ -31,6 +33,41 @@ struct DropLineTable {
   BundleSpec line_attributes;
   host::MessageRef<> offset_out_of_range;  // DISCRETEOFFSET= outside -0.5 to 0.5
 };
+
+// The table over a procedure's DROPLINE names (its generated `names`). The panel procedure's
+// drop lines have no secondary axes: its grammar has no X2AXIS or Y2AXIS, so those are -1.
+template <class Names>
+inline constexpr auto kDropLineLabelMembers = VU_TEXT_BUNDLE_MEMBERS(Names::slot, labelattrs);
+template <class Names>
+inline constexpr BundleMemberSlot kDropLineLineMembers[] = {
+    {BundleMember::color, Names::slot::lineattrs_color},
+    {BundleMember::pattern, Names::slot::lineattrs_pattern},
+    {BundleMember::thickness, Names::slot::lineattrs_thickness, Names::slot::lineattrs_thickness_unit}};
+
+template <class Names>
+constexpr DropLineTable tpl_drop_line_table() {
+  using slot = typename Names::slot;
+  using flag = typename Names::flag;
+  return {
+      .slot_count = Names::slot_count,
+      .x = slot::x,
+      .y = slot::y,
+      .drop_to = slot::dropto,
+      .name = slot::name,
+      .legend_label = slot::legendlabel,
+      .label = slot::label,
+      .discrete_offset = slot::discreteoffset,
+      .transparency = slot::transparency,
+      .dataskin = {slot::dataskin, "DataSkin", kDataSkinWords},
+      .x2axis_flag = VU_NAME_OR_NONE(flag, x2axis),
+      .y2axis_flag = VU_NAME_OR_NONE(flag, y2axis),
+      .noclip_flag = flag::noclip,
+      .label_attributes = {" LabelAttrs=", slot::labelattrs, kDropLineLabelMembers<Names>,
+                           kBundleCloseWithBlank},
+      .line_attributes = {" Lineattrs=", slot::lineattrs, kDropLineLineMembers<Names>, kBundleCloseWithBlank},
+      .offset_out_of_range = host::message_ref<854, 67>,
+  };
+}
 
 // Writes one "Dropline" statement and records the numeric coordinates under the line's own
 // axes and the coordinate variables in the run record. Returns 0, 1 after the offset

@@ -29,6 +29,31 @@ struct BlockTable {
   RoleWriter write_role;
 };
 
+// The table over a procedure's BLOCK names (its generated `names`) and its role writer.
+template <class Names>
+constexpr BlockTable tpl_block_table(RoleWriter write_role) {
+  using slot = typename Names::slot;
+  using flag = typename Names::flag;
+  return {
+      .fit_policy = slot::valuefitpolicy,
+      .h_align = slot::valuehalign,
+      .v_align = slot::valuevalign,
+      .label_flag = flag::label,
+      .label = slot::label,
+      .block_label = slot::blocklabel,
+      .class_variable = slot::class_,
+      .fill_type = slot::filltype,
+      .alt_fill = slot::altfillattrs,
+      .alt_fill_color = slot::altfillattrs_color,
+      .alt_fill_transparency = slot::altfillattrs_transparency,
+      .label_position = slot::labelpos,
+      .split_char = slot::splitchar,
+      .split_char_no_drop_flag = flag::splitcharnodrop,
+      .extend_missing_flag = flag::extendmissing,
+      .write_role = write_role,
+  };
+}
+
 // Writes the block options; `v_align_default` is the vertical alignment written when none
 // is given. The alternate fill is written only for a plot drawn as fills. 0, or the role
 // writer's result.

@@ -68,6 +68,17 @@ enum RoleRule : uint16_t {
   kRoleNumericX = 1u << 7,    // " X=" needs a numeric variable
 };
 
+// The combinations the plot-kind rows of both procedures use.
+inline constexpr uint16_t kMarksSummarizedBar = kMarkBarChart | kMarkSummarizedChart;
+inline constexpr uint16_t kMarksOwnDataBar = kMarkBarChart | kMarkOwnDataBar;
+inline constexpr uint16_t kMarksBasicBar = kMarkBarChart | kMarkOwnDataBar | kMarkBasicBar;
+inline constexpr uint16_t kMarksLineChart = kMarkSummarizedChart | kMarkSummarizedLine;
+// The category roles of vertical and horizontal bars and boxes.
+inline constexpr uint16_t kRolesVerticalCategory = kRoleCategoryX | kRoleNumericY | kRoleResponseY;
+inline constexpr uint16_t kRolesHorizontalCategory = kRoleCategoryY | kRoleNumericY | kRoleResponseX;
+// Fits and ellipses compute from the numbers of both roles.
+inline constexpr uint16_t kRolesNumericXY = kRoleNumericX | kRoleNumericY;
+
 // Which plots may share a cell (the mix check) and their orientation.
 enum class PlotMix : uint8_t { none, basic, fit, summarized, box, histogram, fringe };
 enum class PlotOrientation : uint8_t { none, vertical, horizontal };

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "host/abi_parse.h"
@@ -21,6 +22,22 @@ inline std::string_view keyword_of(const StatementNode* statement) {
   while (length < kStatementKeywordBytes && statement->keyword[length] != '\0') ++length;
   while (length > 0 && statement->keyword[length - 1] == ' ') --length;
   return {statement->keyword, length};
+}
+
+// A row of a procedure's table of body statements: the keyword, compared over its own
+// length, and what the procedure's pass does with such a statement.
+template <class Action>
+struct KeywordAction {
+  std::string_view keyword;
+  Action action;
+};
+
+// The first row whose keyword the statement's keyword begins with; null when none does.
+template <class Rows>
+auto find_keyword_action(const Rows& rows, const StatementNode* statement) -> decltype(&*std::begin(rows)) {
+  for (const auto& row : rows)
+    if (keyword_is(statement, row.keyword)) return &row;
+  return nullptr;
 }
 
 inline bool has_flag(const StatementNode* statement, unsigned bit) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "grammarc.h"
 
@@ -70,6 +71,24 @@ void constants(std::ostringstream& out, const char* scope, const std::vector<Nam
   out << indent << "}  // namespace " << scope << "\n";
 }
 
+// The same names once more as static members of a struct `names` in the statement's
+// namespace: a namespace cannot be a template argument, so code that both procedures share
+// takes a statement's names as a type and is written once over either grammar's names. A
+// scope without names is an empty struct, so that shared code can ask for a name it may lack.
+void member_constants(std::ostringstream& out, int slot_count, const std::vector<NamedNumber>& slots,
+                      const std::vector<NamedNumber>& flags, const std::vector<NamedNumber>& codes) {
+  out << "struct names {\n  static constexpr int slot_count = " << slot_count << ";\n";
+  const std::pair<const char*, const std::vector<NamedNumber>*> scopes[] = {
+      {"slot", &slots}, {"flag", &flags}, {"code", &codes}};
+  for (const auto& [scope, named] : scopes) {
+    out << "  struct " << scope << " {\n";
+    for (const auto& [name, number] : resolve(*named))
+      out << "    static constexpr int " << name << " = " << number << ";\n";
+    out << "  };\n";
+  }
+  out << "};\n";
+}
+
 // The names that mean the same number in every statement of a family.
 std::vector<NamedNumber> common(const std::vector<const StatementNames*>& members,
                                 std::vector<NamedNumber> StatementNames::*field) {
@@ -107,6 +126,7 @@ std::string emit_option_names(const SourceNames& names, const std::string& prefi
     if (statement.procedure) flags.insert(flags.end(), names.by_flags.begin(), names.by_flags.end());
     constants(out, "flag", flags, "");
     constants(out, "code", statement.codes_named, "");
+    member_constants(out, statement.slots + 1, statement.slots_named, flags, statement.codes_named);
     out << "}  // namespace " << space << "\n";
     for (std::size_t i = 1; i < statement.keywords.size(); ++i)
       if (used.insert(identifier(statement.keywords[i])).second)
@@ -120,9 +140,13 @@ std::string emit_option_names(const SourceNames& names, const std::string& prefi
     out << "// Every statement with " << family.slots << " slots: the names that mean one number in all.\n"
         << "namespace " << identifier(family.name) << " {\n"
         << "inline constexpr int slot_count = " << family.slots + 1 << ";\n";
-    constants(out, "slot", common(members, &StatementNames::slots_named), "");
-    constants(out, "flag", common(members, &StatementNames::flags_named), "");
-    constants(out, "code", common(members, &StatementNames::codes_named), "");
+    const auto slots = common(members, &StatementNames::slots_named);
+    const auto flags = common(members, &StatementNames::flags_named);
+    const auto codes = common(members, &StatementNames::codes_named);
+    constants(out, "slot", slots, "");
+    constants(out, "flag", flags, "");
+    constants(out, "code", codes, "");
+    member_constants(out, family.slots + 1, slots, flags, codes);
     out << "}  // namespace " << identifier(family.name) << "\n\n";
   }
   if (!names.marks.empty()) {

@@ -50,14 +50,20 @@ double density_scale(HistogramScale scale, double total, double bin_width) {
 }
 
 std::optional<NormalParameters> estimate_normal(std::span<const double> values) {
-  const std::vector<double> kept = present_values(values);
-  if (kept.size() < 2) return std::nullopt;
+  // Two passes over the values where they are: a copy would be as large as the data.
+  std::size_t count = 0;
   double sum = 0;
-  for (double v : kept) sum += v;
-  const double mean = sum / static_cast<double>(kept.size());
+  for (double v : values) {
+    if (is_missing(v)) continue;
+    sum += v;
+    ++count;
+  }
+  if (count < 2) return std::nullopt;
+  const double mean = sum / static_cast<double>(count);
   double squares = 0;
-  for (double v : kept) squares += (v - mean) * (v - mean);
-  return NormalParameters{mean, std::sqrt(squares / static_cast<double>(kept.size() - 1))};
+  for (double v : values)
+    if (!is_missing(v)) squares += (v - mean) * (v - mean);
+  return NormalParameters{mean, std::sqrt(squares / static_cast<double>(count - 1))};
 }
 
 std::vector<double> normal_density(std::span<const double> grid, NormalParameters parameters, double scale) {

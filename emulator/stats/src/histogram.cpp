@@ -116,11 +116,31 @@ BinSpec derive_bins(const BinRequest& request, double observations, double lo, d
   return bins;
 }
 
-using Values = std::vector<std::pair<double, double>>;  // value (scaled), frequency
+// The values a histogram counts with their frequencies, read where they are (a copy
+// would be as large as the data): missing values are skipped, as are rows whose frequency
+// is missing or not positive. Values are handed out scaled by 2^exponent.
+struct Counted {
+  std::span<const double> values;
+  std::span<const double> frequencies;
+  int exponent = 0;
+
+  template <typename Visit>
+  void each(const Visit& visit) const {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (is_missing(values[i])) continue;
+      double f = 1;
+      if (!frequencies.empty()) {
+        f = i < frequencies.size() ? frequencies[i] : missing_value();
+        if (is_missing(f) || !(f > 0)) continue;
+      }
+      visit(std::ldexp(values[i], exponent), f);
+    }
+  }
+};
 
 // Counts the values into the bins (in the scaled units) and fills the histogram in the
 // values' own units; the reason when the bins cannot do that, leaving `result` unchanged.
-std::optional<std::string> place_in_bins(const Values& used, const BinSpec& bins, int exponent,
+std::optional<std::string> place_in_bins(const Counted& used, const BinSpec& bins, int exponent,
                                          std::int64_t most_bins, Histogram& result) {
   const double left = bins.start - bins.width / 2;
   if (!(bins.width > 0) || !std::isfinite(bins.width) || !std::isfinite(left) || bins.count < 1)
@@ -138,15 +158,15 @@ std::optional<std::string> place_in_bins(const Values& used, const BinSpec& bins
   constexpr double kEdgeSlack = 1e-9;
   const double outer_slack = std::max(kEdgeSlack, kRangePad * static_cast<double>(n));
   const double last = static_cast<double>(n - 1);
-  for (const auto& [x, f] : used) {
+  used.each([&](double x, double f) {
     const double position = (x - left) / bins.width;
     double index = std::floor(position + kEdgeSlack);
     if (index < 0 && position >= -outer_slack) index = 0;
     if (index > last && position <= last + 1 + outer_slack) index = last;
-    if (!(index >= 0) || index > last) continue;
+    if (!(index >= 0) || index > last) return;
     counts[static_cast<std::size_t>(index)] += f;
     counted += f;
-  }
+  });
   // The frequencies are added in the same order as for the total: equal when all are in.
   if (counted != result.total)
     return "its bins hold " + count_text(counted) + " of the " + count_text(result.total) + " values";
@@ -172,32 +192,27 @@ std::optional<std::string> place_in_bins(const Values& used, const BinSpec& bins
 Histogram compute_histogram(std::span<const double> values, std::span<const double> frequencies,
                             const BinRequest& request, HistogramScale scale) {
   Histogram result;
-  Values used;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (is_missing(values[i])) continue;
-    double f = 1;
-    if (!frequencies.empty()) {
-      f = i < frequencies.size() ? frequencies[i] : missing_value();
-      if (is_missing(f) || !(f > 0)) continue;
-    }
-    used.emplace_back(values[i], f);
+  Counted used{values, frequencies, 0};
+  std::size_t count = 0;
+  double largest = 0;
+  used.each([&](double x, double f) {
     result.total += f;
-  }
-  if (used.empty()) return result;
+    largest = std::max(largest, std::fabs(x));
+    ++count;
+  });
+  if (count == 0) return result;
 
   // Values near the ends of the double range are binned scaled by a power of two, where
   // the bin arithmetic neither overflows nor loses the values' precision.
-  double largest = 0;
-  for (const auto& [x, f] : used) largest = std::max(largest, std::fabs(x));
   const int exponent = range_scale_exponent(largest);
+  used.exponent = exponent;
   double lo = std::numeric_limits<double>::max();
   double hi = std::numeric_limits<double>::lowest();
-  for (auto& [x, f] : used) {
-    x = std::ldexp(x, exponent);
+  used.each([&](double x, double) {
     lo = std::min(lo, x);
     hi = std::max(hi, x);
-  }
-  const auto observations = static_cast<double>(used.size());
+  });
+  const auto observations = static_cast<double>(count);
   std::optional<std::string> problem = place_in_bins(
       used, derive_bins(request, observations, lo, hi, exponent), exponent, request.most_bins, result);
   // Automatic bins whose rounded edges reach past what a double holds (values near the

@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "chart_parse.h"
+#include "tests/support/grammar_cases.h"
 
 namespace {
-
-// Variables of WORK.CLASS in order.
-enum ClassVariable { kName = 1, kSex = 2, kAge = 3, kHeight = 4, kWeight = 5 };
-constexpr int kProcedure = -1;
 
 TEST(ChartGrammar, DescriptorCountsEveryTerminal) {
   const GrammarDescriptor& d = *vu_grammar_descriptor_chart();
@@ -27,54 +24,11 @@ TEST(ChartGrammar, DescriptorCountsEveryTerminal) {
   EXPECT_EQ(chart.parser.terminal_display(698), "\"_NUMERIC_\"");
 }
 
-// One slot (or only flags) of one statement.
-struct SlotCase {
-  const char* step;
-  int statement;  // kProcedure, or the index after the procedure statement
-  int slot;       // -1: flags only
-  std::uint8_t kind;
-  double number;     // kind 1
-  const char* text;  // kinds 3 and 5
-  int unit_slot = -1;
-  double unit = 0;  // 0: the unit slot stays absent
-  std::vector<int> flags = {};
-};
-
-void PrintTo(const SlotCase& c, std::ostream* out) { *out << c.step << " slot " << c.slot; }
-
 class ChartSlots : public testing::TestWithParam<SlotCase> {};
 
 TEST_P(ChartSlots, OptionLandsInItsSlot) {
-  const SlotCase& c = GetParam();
   ChartParse chart;
-  ASSERT_TRUE(chart.parse(c.step)) << chart.diagnostics();
-  StatementNode* node =
-      c.statement == kProcedure ? chart.control.procedure_statement : chart.statement(c.statement);
-  ASSERT_NE(node, nullptr);
-  if (c.slot >= 0) {
-    const OptionSlot& slot = node->options[c.slot];
-    ASSERT_EQ(slot.kind, c.kind);
-    if (c.kind == SlotNumber) {
-      EXPECT_EQ(slot_number(slot), c.number);
-    }
-    if (c.kind == SlotName || c.kind == SlotText) {
-      EXPECT_EQ(ChartParse::text(slot), c.text);
-    }
-  }
-  if (c.unit_slot >= 0) {
-    const OptionSlot& unit = node->options[c.unit_slot];
-    if (c.unit == 0) {
-      EXPECT_EQ(unit.kind, SlotAbsent);
-    } else {
-      ASSERT_EQ(unit.kind, SlotNumber);
-      EXPECT_EQ(slot_number(unit), c.unit);
-    }
-  }
-  for (int bit : c.flags)
-    EXPECT_TRUE(statement_flag(node->flags.bytes, static_cast<unsigned>(bit))) << "bit " << bit;
-  int set_bits = 0;
-  for (unsigned bit = 0; bit < 256; ++bit) set_bits += statement_flag(node->flags.bytes, bit);
-  EXPECT_EQ(set_bits, static_cast<int>(c.flags.size())) << "no other flag bit is set";
+  expect_slot_case(chart, GetParam());
 }
 
 constexpr std::uint8_t N = SlotNumber, M = SlotName, T = SlotText;
@@ -210,35 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"vuchart; inset 'a' 'b' / position=sw backcolor=yellow;", 0, 2, N, 6, ""},
         SlotCase{"vuchart; inset / backcolor=yellow;", 0, 23, T, 0, "yellow"}));
 
-// Lists: numbers (value lists, code lists), texts and variables.
-struct ListCase {
-  const char* step;
-  int slot;
-  std::vector<double> numbers = {};
-  std::vector<std::string> texts = {};
-  std::vector<std::int32_t> variables = {};
-};
-
-void PrintTo(const ListCase& c, std::ostream* out) { *out << c.step << " slot " << c.slot; }
-
 class ChartLists : public testing::TestWithParam<ListCase> {};
 
 TEST_P(ChartLists, ListHoldsItsItemsInOrder) {
-  const ListCase& c = GetParam();
   ChartParse chart;
-  ASSERT_TRUE(chart.parse(c.step)) << chart.diagnostics();
-  ASSERT_NE(chart.statement(), nullptr);
-  const OptionSlot& slot = chart.statement()->options[c.slot];
-  if (!c.numbers.empty()) {
-    EXPECT_EQ(ChartParse::numbers(slot), c.numbers);
-  }
-  if (!c.texts.empty()) {
-    EXPECT_EQ(ChartParse::texts(slot), c.texts);
-  }
-  if (!c.variables.empty()) {
-    EXPECT_EQ(slot.kind, SlotVariables);
-    EXPECT_EQ(ChartParse::variables(slot), c.variables);
-  }
+  expect_list_case(chart, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,24 +244,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"vuchart; series x=age y=height / tipformat=(12.);", 217, {}, {"12."}}));
 INSTANTIATE_TEST_SUITE_P(
     UnnamedFormats, ChartSlots,
-    testing::Values(SlotCase{"vuchart; xaxis valuesformat=8.2;", 0, 21, M, 0, "8.2"},
-                    SlotCase{"vuchart; yaxis tickvalueformat=$10.;", 0, 21, M, 0, "$10."},
-                    SlotCase{"vuchart; vbarparm category=sex response=weight / seglabelformat=5.;", 0, 278, M,
-                             0, "5."},
-                    SlotCase{"vuchart; vbarbasic sex / datalabelformat=6.1;", 0, 279, M, 0, "6.1"},
-                    // a number spelled like a format is still a number where one is taken
-                    SlotCase{"vuchart; scatter x=age y=height / transparency=0.5 tipformat=(4.1);", 0, 29, N,
-                             0.5, ""}));
+    testing::Values(
+        SlotCase{"vuchart; xaxis valuesformat=8.2;", 0, 21, M, 0, "8.2"},
+        SlotCase{"vuchart; yaxis tickvalueformat=$10.;", 0, 21, M, 0, "$10."},
+        SlotCase{"vuchart; vbarparm category=sex response=weight / seglabelformat=5.;", 0, 278, M, 0, "5."},
+        SlotCase{"vuchart; vbarbasic sex / datalabelformat=6.1;", 0, 279, M, 0, "6.1"},
+        // a number spelled like a format is still a number where one is taken
+        SlotCase{"vuchart; scatter x=age y=height / transparency=0.5 tipformat=(4.1);", 0, 29, N, 0.5, ""}));
 
 TEST(ChartGrammar, ProcedureTakesTheDefaultDataSetUnlessDataIsGiven) {
   ChartParse chart;
-  ASSERT_TRUE(chart.parse("vuchart;")) << chart.diagnostics();
-  const OptionSlot& data = chart.control.procedure_statement->options[1];
-  ASSERT_EQ(data.kind, SlotDataSet);
-  EXPECT_EQ(chart.host.data_set_of(data)->name, "WORK.CLASS");
-
-  ASSERT_TRUE(chart.parse("vuchart data=map;")) << chart.diagnostics();
-  EXPECT_EQ(chart.host.data_set_of(chart.control.procedure_statement->options[1])->name, "WORK.MAP");
+  expect_default_data_set_unless_data_given(chart, "vuchart");
 }
 
 // SLOPE= takes a number, a numeric variable, the missing value "." or the word MISSING; both
@@ -351,28 +274,17 @@ TEST(ChartGrammar, MissingSlopeStoresTheMissingValue) {
   EXPECT_TRUE(std::isnan(std::bit_cast<double>(dot)));
   for (const char* statement :
        {"lineparm x=0 slope=missing y=-1;", "lineparm slope=MISSING x=0 y=0 / curvelabel;",
-        "ellipseparm semimajor=2 semiminor=1 / slope=missing;", "ellipseparm semimajor=2 semiminor=1 / slope=.;"})
+        "ellipseparm semimajor=2 semiminor=1 / slope=missing;",
+        "ellipseparm semimajor=2 semiminor=1 / slope=.;"})
     EXPECT_EQ(slope_bits(statement), dot) << statement;
   EXPECT_EQ(std::bit_cast<double>(slope_bits("lineparm x=0 y=0 slope=-0.5;")), -0.5);
 }
-
-// Steps the language refuses, each for one reason; the first diagnostic names the token
-// where the step goes wrong.
-struct Rejected {
-  const char* step;
-  const char* token;
-};
-
-void PrintTo(const Rejected& c, std::ostream* out) { *out << c.step; }
 
 class ChartRejects : public testing::TestWithParam<Rejected> {};
 
 TEST_P(ChartRejects, StepFailsAtTheToken) {
   ChartParse chart;
-  EXPECT_FALSE(chart.parse(GetParam().step));
-  EXPECT_NE(chart.control.error_state, 0);
-  ASSERT_FALSE(chart.host.diagnostics.empty());
-  EXPECT_EQ(chart.host.diagnostics.front().token, GetParam().token) << chart.diagnostics();
+  expect_rejected(chart, GetParam());
 }
 
 // A number that is not spelled like a format is none: it has an exponent or a sign, or a

@@ -265,10 +265,7 @@ struct LargeFile {
   }
 };
 
-TEST(DataLibraryTest, LargeFileReadInPiecesHoldsEveryRowInOrder) {
-  const LargeFile file;
-  ASSERT_GT(file.text.size(), std::size_t{5} << 19);
-  const auto data = parse(file.text);
+void expect_large_file_rows(const DataSet& data) {
   ASSERT_EQ(data.row_count(), static_cast<std::uint64_t>(LargeFile::kRows));
   ASSERT_EQ(data.variable(1).type, VarType::Numeric);
   ASSERT_EQ(data.variable(2).type, VarType::Character);
@@ -282,6 +279,12 @@ TEST(DataLibraryTest, LargeFileReadInPiecesHoldsEveryRowInOrder) {
     ASSERT_EQ(data.text_value(row, 3), LargeFile::text_c(i)) << i;
   }
   EXPECT_EQ(data.compare(2, 1, 51), 0);  // "t1" both, far apart
+}
+
+TEST(DataLibraryTest, LargeFileReadInPiecesHoldsEveryRowInOrder) {
+  const LargeFile file;
+  ASSERT_GT(file.text.size(), std::size_t{5} << 19);
+  expect_large_file_rows(parse(file.text));
 }
 
 // Whatever is wrong with a large file, wherever it is, the message is the one a single
@@ -432,6 +435,14 @@ TEST_F(LibraryFolderTest, FindsDataSetAndSidecarIgnoringCase) {
     EXPECT_EQ(data.row_count(), 1u);
     EXPECT_EQ(data.variable(2).label, "Height in m");
   }
+}
+
+// Read from its file, the text is freed before the pieces are joined: the pieces that hold
+// only numbers in column c, which turns to text in the last one, read their texts first.
+TEST_F(LibraryFolderTest, LargeFileReadFromDiskHoldsEveryRowInOrder) {
+  const LargeFile file;
+  write("large.csv", file.text);
+  expect_large_file_rows(load_data_set(folder_, "large"));
 }
 
 TEST_F(LibraryFolderTest, ErrorsNameTheFile) {

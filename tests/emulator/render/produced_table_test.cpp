@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "render/produced_table.h"
@@ -54,6 +55,32 @@ TEST(ProducedTableTest, ColumnsAddedLaterAreMissingInEarlierRows) {
   }
   table.fill_value_counts();
   EXPECT_EQ(table.value_counts, (std::vector<uint64_t>{3, 3, 3, 3}));
+}
+
+// A computed column beside a long data column holds only its own values: the rows after
+// them read as missing, rows cut off and added again come back missing, and no value is
+// set beyond the rows.
+TEST(ProducedTableTest, AShortColumnStoresOnlyItsValues) {
+  Table table = two_columns();
+  table.resize_rows(1000);
+  const size_t curve = table.add_column({"C", "", "", kTypeDouble, 8, 0, 0, 0, {}}, 3);
+  for (uint64_t r = 0; r < 3; ++r) table.set_number(r, curve, static_cast<double>(r) + 0.5);
+  EXPECT_EQ(table.stored_numbers(curve).size(), 3u);
+  EXPECT_EQ(table.stored_numbers(0).size(), 0u);
+  EXPECT_EQ(table.number(2, curve), 2.5);
+  EXPECT_EQ(std::bit_cast<uint64_t>(table.number(3, curve)), kMissingBits);
+  EXPECT_EQ(std::bit_cast<uint64_t>(table.number(999, 0)), kMissingBits);
+  EXPECT_EQ(std::get<std::string>(table.cell(999, 1)), "    ");
+  EXPECT_THROW(table.set_number(1000, curve, 1), std::out_of_range);
+  EXPECT_THROW(table.set_text(1000, 1, "x"), std::out_of_range);
+
+  table.resize_rows(2);
+  table.resize_rows(5);
+  EXPECT_EQ(table.number(1, curve), 1.5);
+  EXPECT_EQ(std::bit_cast<uint64_t>(table.number(2, curve)), kMissingBits);
+  table.set_text(4, 1, "z");
+  EXPECT_EQ(table.text(3, 1), "");
+  EXPECT_EQ(table.text(4, 1), "z");
 }
 
 TEST(ProducedTableTest, AValueOfTheOtherKindIsStoredAsMissing) {

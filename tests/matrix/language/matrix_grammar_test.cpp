@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "matrix_parse.h"
+#include "tests/support/grammar_cases.h"
 
 namespace {
-
-// Variables of WORK.CLASS in order.
-enum ClassVariable { kName = 1, kSex = 2, kAge = 3, kHeight = 4, kWeight = 5 };
-constexpr int kProcedure = -1;
 
 TEST(MatrixGrammar, DescriptorCountsEveryTerminal) {
   const GrammarDescriptor& d = *vu_grammar_descriptor_matrix();
@@ -30,54 +27,11 @@ TEST(MatrixGrammar, DescriptorCountsEveryTerminal) {
   EXPECT_EQ(matrix.parser.terminal_display(708), "\"__TMPLOUT__\"");  // shown without its "$"
 }
 
-// One slot (or only flags) of one statement.
-struct SlotCase {
-  const char* step;
-  int statement;  // kProcedure, or the index after the procedure statement
-  int slot;       // -1: flags only
-  std::uint8_t kind;
-  double number;     // kind 1
-  const char* text;  // kinds 3 and 5
-  int unit_slot = -1;
-  double unit = 0;  // 0: the unit slot stays absent
-  std::vector<int> flags = {};
-};
-
-void PrintTo(const SlotCase& c, std::ostream* out) { *out << c.step << " slot " << c.slot; }
-
 class MatrixSlots : public testing::TestWithParam<SlotCase> {};
 
 TEST_P(MatrixSlots, OptionLandsInItsSlot) {
-  const SlotCase& c = GetParam();
   MatrixParse matrix;
-  ASSERT_TRUE(matrix.parse(c.step)) << matrix.diagnostics();
-  StatementNode* node =
-      c.statement == kProcedure ? matrix.control.procedure_statement : matrix.statement(c.statement);
-  ASSERT_NE(node, nullptr);
-  if (c.slot >= 0) {
-    const OptionSlot& slot = node->options[c.slot];
-    ASSERT_EQ(slot.kind, c.kind);
-    if (c.kind == SlotNumber) {
-      EXPECT_EQ(slot_number(slot), c.number);
-    }
-    if (c.kind == SlotName || c.kind == SlotText) {
-      EXPECT_EQ(MatrixParse::text(slot), c.text);
-    }
-  }
-  if (c.unit_slot >= 0) {
-    const OptionSlot& unit = node->options[c.unit_slot];
-    if (c.unit == 0) {
-      EXPECT_EQ(unit.kind, SlotAbsent);
-    } else {
-      ASSERT_EQ(unit.kind, SlotNumber);
-      EXPECT_EQ(slot_number(unit), c.unit);
-    }
-  }
-  for (int bit : c.flags)
-    EXPECT_TRUE(statement_flag(node->flags.bytes, static_cast<unsigned>(bit))) << "bit " << bit;
-  int set_bits = 0;
-  for (unsigned bit = 0; bit < 256; ++bit) set_bits += statement_flag(node->flags.bytes, bit);
-  EXPECT_EQ(set_bits, static_cast<int>(c.flags.size())) << "no other flag bit is set";
+  expect_slot_case(matrix, GetParam());
 }
 
 constexpr std::uint8_t N = SlotNumber, M = SlotName, T = SlotText;
@@ -260,35 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"vumatrix; dropline x='A' y=5 / dropto=x label='z';", 0, 12, M, 0, "z"},
         SlotCase{"vumatrix; dropline x=age y=5 / labelattrs=gtext;", 0, 117, M, 0, "gtext"}));
 
-// Lists: numbers (value lists, code lists), texts and variables.
-struct ListCase {
-  const char* step;
-  int slot;
-  std::vector<double> numbers = {};
-  std::vector<std::string> texts = {};
-  std::vector<std::int32_t> variables = {};
-};
-
-void PrintTo(const ListCase& c, std::ostream* out) { *out << c.step << " slot " << c.slot; }
-
 class MatrixLists : public testing::TestWithParam<ListCase> {};
 
 TEST_P(MatrixLists, ListHoldsItsItemsInOrder) {
-  const ListCase& c = GetParam();
   MatrixParse matrix;
-  ASSERT_TRUE(matrix.parse(c.step)) << matrix.diagnostics();
-  ASSERT_NE(matrix.statement(), nullptr);
-  const OptionSlot& slot = matrix.statement()->options[c.slot];
-  if (!c.numbers.empty()) {
-    EXPECT_EQ(MatrixParse::numbers(slot), c.numbers);
-  }
-  if (!c.texts.empty()) {
-    EXPECT_EQ(MatrixParse::texts(slot), c.texts);
-  }
-  if (!c.variables.empty()) {
-    EXPECT_EQ(slot.kind, SlotVariables);
-    EXPECT_EQ(MatrixParse::variables(slot), c.variables);
-  }
+  expect_list_case(matrix, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -339,11 +269,12 @@ INSTANTIATE_TEST_SUITE_P(
 // A format need not have a name: a width and decimals (8.2), a width alone (5.) or a
 // character format's width ($10.) are formats where the grammar takes one.
 INSTANTIATE_TEST_SUITE_P(UnnamedFormats, MatrixLists,
-                         testing::Values(ListCase{"vumatrix; scatter x=age y=height / tip=(age height name weight)"
-                                                  " tipformat=(8.2 5. $10. best6.);",
-                                                  197,
-                                                  {},
-                                                  {"8.2", "5.", "$10.", "best6."}}));
+                         testing::Values(ListCase{
+                             "vumatrix; scatter x=age y=height / tip=(age height name weight)"
+                             " tipformat=(8.2 5. $10. best6.);",
+                             197,
+                             {},
+                             {"8.2", "5.", "$10.", "best6."}}));
 INSTANTIATE_TEST_SUITE_P(
     UnnamedFormats, MatrixSlots,
     testing::Values(SlotCase{"vumatrix; colaxis valuesformat=8.2;", 0, 21, M, 0, "8.2"},
@@ -351,8 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SlotCase{"vumatrix; vbar sex / seglabelformat=5.;", 0, 258, M, 0, "5."},
                     SlotCase{"vumatrix; vbarbasic sex / datalabelformat=6.1;", 0, 259, M, 0, "6.1"},
                     // a number spelled like a format is still a number where one is taken
-                    SlotCase{"vumatrix; scatter x=age y=height / transparency=0.5 tipformat=(4.1);", 0, 29,
-                             N, 0.5, ""}));
+                    SlotCase{"vumatrix; scatter x=age y=height / transparency=0.5 tipformat=(4.1);", 0, 29, N,
+                             0.5, ""}));
 
 // SLOPE= takes a number (the missing value "." among them) or a numeric variable.
 TEST(MatrixGrammar, MissingSlopeStoresTheMissingValue) {
@@ -369,13 +300,7 @@ TEST(MatrixGrammar, MissingSlopeStoresTheMissingValue) {
 
 TEST(MatrixGrammar, ProcedureTakesTheDefaultDataSetUnlessDataIsGiven) {
   MatrixParse matrix;
-  ASSERT_TRUE(matrix.parse("vumatrix;")) << matrix.diagnostics();
-  const OptionSlot& data = matrix.control.procedure_statement->options[1];
-  ASSERT_EQ(data.kind, SlotDataSet);
-  EXPECT_EQ(matrix.host.data_set_of(data)->name, "WORK.CLASS");
-
-  ASSERT_TRUE(matrix.parse("vumatrix data=map;")) << matrix.diagnostics();
-  EXPECT_EQ(matrix.host.data_set_of(matrix.control.procedure_statement->options[1])->name, "WORK.MAP");
+  expect_default_data_set_unless_data_given(matrix, "vumatrix");
 }
 
 TEST(MatrixGrammar, ProgramWithEveryStatementParses) {
@@ -408,23 +333,11 @@ TEST(MatrixGrammar, ProgramWithEveryStatementParses) {
   EXPECT_TRUE(statement_flag(matrix.control.procedure_statement->flags.bytes, 7));  // BY
 }
 
-// Steps the language refuses, each for one reason; the first diagnostic names the token
-// where the step goes wrong.
-struct Rejected {
-  const char* step;
-  const char* token;
-};
-
-void PrintTo(const Rejected& c, std::ostream* out) { *out << c.step; }
-
 class MatrixRejects : public testing::TestWithParam<Rejected> {};
 
 TEST_P(MatrixRejects, StepFailsAtTheToken) {
   MatrixParse matrix;
-  EXPECT_FALSE(matrix.parse(GetParam().step));
-  EXPECT_NE(matrix.control.error_state, 0);
-  ASSERT_FALSE(matrix.host.diagnostics.empty());
-  EXPECT_EQ(matrix.host.diagnostics.front().token, GetParam().token) << matrix.diagnostics();
+  expect_rejected(matrix, GetParam());
 }
 
 // A number that is not spelled like a format is none: it has an exponent or a sign, or a

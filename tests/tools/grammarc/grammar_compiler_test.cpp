@@ -360,6 +360,13 @@ statement AXIS slots 20 direct
         "inline constexpr int location_outside = 2;", "inline constexpr int lineattrs_pattern_dash = 20;"})
     EXPECT_NE(header.find(line), std::string::npos) << line << "\n" << header;
   EXPECT_EQ(header.find("location_out ="), std::string::npos) << header;
+  // The same names as members of the statement's `names` struct, the form shared code takes;
+  // a scope without names is there, empty.
+  for (const char* line :
+       {"struct names {\n  static constexpr int slot_count = 21;\n  struct slot {\n"
+        "    static constexpr int location = 12;\n",
+        "  struct flag {\n  };\n", "  struct code {\n    static constexpr int location_inside = 1;\n"})
+    EXPECT_NE(header.find(line), std::string::npos) << line << "\n" << header;
   EXPECT_EQ(header.find("integer"), std::string::npos) << header;
 }
 

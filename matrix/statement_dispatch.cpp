@@ -1,0 +1,255 @@
+#include "matrix/statement_dispatch.h"
+
+#include <array>
+#include <limits>
+#include <string_view>
+
+#include "host/messages.h"
+#include "host/object_handles.h"
+#include "matrix/components/component_writers.h"
+#include "matrix/matrix_tables.h"
+#include "matrix/panel_layout.h"
+#include "matrix/plot_writer.h"
+#include "matrix_options.h"
+#include "template/components/legend_items.h"
+#include "template/components/symbols.h"
+#include "template/plot/statement_access.h"
+#include "template/template_status.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+namespace opt = matrix_options;
+
+using Row = tpl::KeywordAction<StatementAction>;
+
+// This procedure's own statements; the first row that matches wins.
+
+constexpr std::array kActions{
+    Row{"STYLEATTRS", StatementAction::style_attrs},
+    Row{"REFLINE", StatementAction::reference_line},
+    Row{"DROPLINE", StatementAction::drop_line},
+    Row{"LEGENDITEM", StatementAction::legend_item},
+    Row{"GRADLEGEND", StatementAction::gradient_legend},
+    Row{"COLAXISTABLE", StatementAction::axis_table},
+    Row{"ROWAXISTABLE", StatementAction::axis_table},
+    Row{"DISCRETELEGEND", StatementAction::discrete_legend},
+    Row{"KEYLEGEND", StatementAction::discrete_legend},
+    Row{"LOESS", StatementAction::fit_plot},
+    Row{"REG", StatementAction::fit_plot},
+    Row{"PBSPLINE", StatementAction::fit_plot},
+    Row{"PANELBY", StatementAction::panelby},
+    Row{"ROWAXIS", StatementAction::axis},
+    Row{"COLAXIS", StatementAction::axis},
+    Row{"SYMBOL", StatementAction::symbol},
+    Row{"INSET", StatementAction::inset},
+};
+
+// A writer whose result is not tested: only a failing host call ends the run.
+RunStep untested(MatrixRun& run, int32_t result) {
+  return result < 0 ? run.fail(host::Status(result)) : RunStep::go_on();
+}
+// A writer whose non-zero result ends the run.
+RunStep tested(MatrixRun& run, int32_t result) {
+  return result != 0 ? run.stop_after_writer(result) : RunStep::go_on();
+}
+
+RunStep discrete_legend(MatrixRun& run, StatementNode* statement) {
+  MatrixRunFlags& flags = run.flags;
+  host::MemoryStream stream;
+  MATRIX_STEP(run.check(host::MemoryStream::create(stream, run.root)));
+  MATRIX_STEP(run.check(stream.open_write()));
+  MATRIX_STEP(untested(run, matrix_write_discrete_legend(*statement, run.graph, stream)));
+  flags.auto_legend_allowed = false;
+  int32_t position = kLegendBottom;
+  if (tpl::option_given(statement, opt::legend::slot::position)) {
+    const int32_t given = tpl::option_code(statement, opt::legend::slot::position);
+    if (given >= kLegendTop && given <= kLegendLeft) position = given;
+  }
+  flags.legend_positions |= 0x80 >> position;
+  MATRIX_STEP(run.check(stream.close()));
+  MATRIX_STEP(
+      run.check(run.legend_streams.add(host::Value::object(stream.get()), host::Value::int32(position))));
+  // The map owns the stream from here on.
+  (void)stream.detach();
+  return RunStep::go_on();
+}
+
+RunStep fit_plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
+  MatrixRunFlags& flags = run.flags;
+  MATRIX_STEP(
+      tested(run, matrix_write_fit_plot(*statement, run.graph, run.section(MatrixSection::plot), primary)));
+  flags.fit_present = true;
+  flags.plot_written = true;
+  const bool reg = tpl::keyword_is(statement, "REG");
+  if (!tpl::keyword_is(statement, "LOESS") && tpl::has_flag(statement, opt::reg::flag::cli) &&
+      tpl::option_variable_count(statement, opt::plot::slot::weight) > 0)
+    flags.cli_with_weight = true;
+  if (reg && (!tpl::option_given(statement, opt::reg::slot::degree) ||
+              tpl::option_number(statement, opt::reg::slot::degree) < 2))
+    flags.linear_reg_present = true;
+  return RunStep::go_on();
+}
+
+int32_t capped(double value) {
+  constexpr double kLargest = std::numeric_limits<int32_t>::max();
+  return value > kLargest ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(value);
+}
+
+RunStep panelby(MatrixRun& run, StatementNode* statement) {
+  MatrixRunFlags& flags = run.flags;
+  namespace slot = opt::panelby::slot;
+  namespace flag = opt::panelby::flag;
+  if (flags.panelby_seen) {
+    host::message<860, 62>();
+    return run.stop();
+  }
+  if (flags.uniscale_forced) {
+    // A UNISCALE= that differs from the forced scale is overridden with a warning.
+    const int32_t given =
+        tpl::option_given(statement, slot::uniscale) ? tpl::option_code(statement, slot::uniscale) : 0;
+    if (given != kUniscaleNone && given != flags.uniscale)
+      host::message<860, 77>(host::ZText{flags.uniscale == kUniscaleRow ? "ROW" : "COLUMN"});
+    if (OptionSlot* uniscale = tpl::option_slot(statement, slot::uniscale)) {
+      uniscale->kind = SlotNumber;
+      slot_set_number(*uniscale, flags.uniscale);
+    }
+  }
+  MATRIX_STEP(tested(
+      run, matrix_write_panel_layout(*statement, run.graph, run.section(MatrixSection::panel_layout))));
+  flags.panelby_seen = true;
+  const bool no_border = tpl::has_flag(statement, flag::noborder);
+  const bool no_wall = tpl::has_flag(statement, flag::nowall);
+  flags.wall_state = no_border && no_wall ? 4 : no_border ? 2 : no_wall ? 3 : 1;
+  flags.sparse = tpl::has_flag(statement, flag::sparse);
+  flags.one_panel = tpl::has_flag(statement, flag::onepanel);
+  flags.layout_code =
+      tpl::option_given(statement, slot::layout) ? tpl::option_code(statement, slot::layout) : 0;
+  const bool columns_given = tpl::option_given(statement, slot::columns);
+  const bool rows_given = tpl::option_given(statement, slot::rows);
+  flags.columns = columns_given ? capped(tpl::option_number(statement, slot::columns)) : 0;
+  flags.rows = rows_given ? capped(tpl::option_number(statement, slot::rows)) : 0;
+  if (flags.one_panel && columns_given && rows_given) {
+    flags.rows = 0;
+    if (flags.layout_code != kLayoutNone && flags.layout_code != kLayoutPanel) flags.columns = 0;
+  }
+  if (flags.uniscale == kUniscaleNone && tpl::option_given(statement, slot::uniscale))
+    flags.uniscale = tpl::option_code(statement, slot::uniscale);
+  return RunStep::go_on();
+}
+
+// The bookkeeping before the plot writer.
+void plot_bookkeeping(MatrixRun& run, StatementNode* statement) {
+  MatrixRunFlags& flags = run.flags;
+  GraphState& graph = run.graph;
+  if (tpl::keyword_is(statement, "ELLIPSE")) {
+    if (tpl::keyword_is(statement, "ELLIPSEPARM"))
+      flags.ellipseparm_seen = true;
+    else
+      flags.ellipse_seen = true;
+  } else {
+    flags.plot_written = true;
+  }
+  const bool histogram = tpl::keyword_is(statement, "HISTOGRAM");
+  const bool density = tpl::keyword_is(statement, "DENSITY");
+  if (histogram) flags.histogram_written = true;
+  bool hidden = false;
+  if (density) {
+    const int32_t scale = tpl::option_given(statement, opt::density::slot::scale)
+                              ? tpl::option_code(statement, opt::density::slot::scale)
+                              : 0;
+    hidden = !flags.histogram_written &&
+             (flags.histogram_count > 0 || scale == opt::density::code::scale_percent ||
+              scale == opt::density::code::scale_count);
+  } else {
+    hidden = !flags.histogram_written && flags.histogram_count > 0;
+  }
+  graph.set_flag(opt::mark::hidden_histogram, hidden);
+  if (flags.histogram_count > 1 || (flags.histogram_count == 1 && density))
+    graph.set_flag(opt::mark::histogram_scale);
+  if (tpl::keyword_is(statement, "BAND") && tpl::option_given(statement, opt::band::slot::modelname)) {
+    const std::string_view name = tpl::option_text(statement, opt::band::slot::modelname);
+    if (!name.empty())
+      flags.band_model_name = host_make_string(name.data(), static_cast<int64_t>(name.size()));
+  }
+}
+
+RunStep plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
+  MatrixRunFlags& flags = run.flags;
+  GraphState& graph = run.graph;
+  plot_bookkeeping(run, statement);
+  if (tpl::keyword_is(statement, "BAND") && tpl::option_given(statement, opt::band::slot::modelname) &&
+      !tpl::option_text(statement, opt::band::slot::modelname).empty() && flags.band_model_name == nullptr)
+    return run.stop(host::kReturnNoMemory);
+  // The integer-response mark shares its bit with a statement flag (NOCAPS of box plots):
+  // only a mark that the writer set during this call counts.
+  const bool marked_before = graph.flag(opt::mark::integer_response);
+  MATRIX_STEP(
+      tested(run, matrix_write_plot_statement(*statement, graph, run.section(MatrixSection::plot), primary)));
+  if (!marked_before && graph.flag(opt::mark::integer_response)) flags.integer_response = true;
+  if ((flags.box_present || flags.summarised_present) && graph.ordered_axis != 0 &&
+      !flags.category_confirmed) {
+    if ((!flags.horizontal && graph.ordered_axis == kCategoryAxisColumn) ||
+        (flags.horizontal && graph.ordered_axis == kCategoryAxisRow))
+      flags.category_confirmed = true;
+  }
+  return RunStep::go_on();
+}
+
+}  // namespace
+
+RunStep matrix_write_statement(MatrixRun& run, StatementNode* statement, StatementAction action,
+                               int32_t primary) {
+  MatrixRunFlags& flags = run.flags;
+  GraphState& graph = run.graph;
+  host::MemoryStream& plot_section = run.section(MatrixSection::plot);
+  switch (action) {
+    case StatementAction::style_attrs: break;
+    case StatementAction::reference_line:
+      return tested(run, matrix_write_reference_lines(*statement, graph, plot_section));
+    case StatementAction::drop_line:
+      return tested(run, matrix_write_drop_line(*statement, graph, plot_section));
+    case StatementAction::legend_item:
+      return tested(run, legend_write_legend_item(*statement, graph, run.section(MatrixSection::legend_item),
+                                                  matrix_legend_item_table()));
+    case StatementAction::gradient_legend:
+      if (flags.gradlegends_written < kMaxGradientLegends)
+        MATRIX_STEP(untested(run, matrix_write_continuous_legends(
+                                      *statement, graph, run.section(MatrixSection::continuous_legend))));
+      flags.auto_legend_allowed = false;
+      ++flags.gradlegends_written;
+      break;
+    case StatementAction::axis_table: flags.axis_table_seen = true; break;
+    case StatementAction::discrete_legend: return discrete_legend(run, statement);
+    case StatementAction::fit_plot: return fit_plot(run, statement, primary);
+    case StatementAction::panelby: return panelby(run, statement);
+    case StatementAction::axis:
+      flags.axis_statements[tpl::keyword_is(statement, "ROWAXIS") ? kRowAxis : kColumnAxis] = statement;
+      break;
+    case StatementAction::symbol: {
+      TemplateOut out(run.section(MatrixSection::symbol));
+      if (const host::Status written = tpl_write_symbol_definition(statement, out, matrix_symbol_slots());
+          written.failed())
+        return run.stop_after_writer(host::failure_result(written));
+      break;
+    }
+    case StatementAction::inset:
+      if (flags.inset_count++ > 0) {
+        host::message<860, 84>();
+        break;
+      }
+      MATRIX_STEP(run.check(host::List::create(graph.inset_vars, run.root)));
+      return untested(run, matrix_write_inset(*statement, graph, run.section(MatrixSection::inset)));
+    case StatementAction::plot: return plot(run, statement, primary);
+  }
+  return RunStep::go_on();
+}
+
+StatementAction matrix_statement_action(const StatementNode* statement) {
+  const Row* row = tpl::find_keyword_action(kActions, statement);
+  return row != nullptr ? row->action : StatementAction::plot;
+}
+
+bool matrix_is_axis_table(const StatementNode* statement) {
+  return tpl::keyword_is(statement, "COLAXISTABLE") || tpl::keyword_is(statement, "ROWAXISTABLE");
+}
