@@ -596,21 +596,6 @@ class Computer {
   std::optional<HistogramSeen> histogram_;
 };
 
-void collect_names(const Value& value, std::vector<std::string>& out) {
-  if (value.kind == ValueKind::Name || value.kind == ValueKind::NameLiteral ||
-      value.kind == ValueKind::String)
-    out.push_back(upper(value.text));
-  for (const Entry& e : value.entries) collect_names(e.value, out);
-}
-
-void collect_names(const std::vector<Statement>& statements, std::vector<std::string>& out) {
-  for (const Statement& statement : statements) {
-    for (const auto* list : {&statement.items, &statement.options})
-      for (const Entry& e : *list) collect_names(e.value, out);
-    collect_names(statement.children, out);
-  }
-}
-
 }  // namespace
 
 std::vector<std::string> add_computed_columns(const Template& tmpl, const DynamicValues& dynamics,
@@ -619,14 +604,6 @@ std::vector<std::string> add_computed_columns(const Template& tmpl, const Dynami
   Computer computer(names, dynamics, table);
   computer.walk(tmpl.graph.children, plan);
   return computer.added;
-}
-
-std::vector<std::string> referenced_names(const Template& tmpl) {
-  std::vector<std::string> names;
-  collect_names(tmpl.graph.children, names);
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
 }
 
 }  // namespace emu::render

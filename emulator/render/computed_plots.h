@@ -23,7 +23,4 @@ using DynamicValues = std::vector<std::pair<std::string, Cell>>;
 std::vector<std::string> add_computed_columns(const Template& tmpl, const DynamicValues& dynamics,
                                               Table& table, const DrawPlan& plan = {});
 
-// Names of the variables the template's statements refer to (upper case).
-std::vector<std::string> referenced_names(const Template& tmpl);
-
 }  // namespace emu::render

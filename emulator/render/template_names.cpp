@@ -1,5 +1,6 @@
 #include "render/template_names.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -63,6 +64,33 @@ std::string TemplateNames::subject(const Statement& statement) const {
   const std::string& name = plot_name(statement);
   if (name.rfind(statement.spelling, 0) == 0) return name;
   return statement.spelling + " " + name;
+}
+
+namespace {
+
+void collect_names(const Value& value, std::vector<std::string>& out) {
+  if (value.kind == ValueKind::Name || value.kind == ValueKind::NameLiteral ||
+      value.kind == ValueKind::String)
+    out.push_back(upper(value.text));
+  for (const Entry& e : value.entries) collect_names(e.value, out);
+}
+
+void collect_names(const std::vector<Statement>& statements, std::vector<std::string>& out) {
+  for (const Statement& statement : statements) {
+    for (const auto* list : {&statement.items, &statement.options})
+      for (const Entry& e : *list) collect_names(e.value, out);
+    collect_names(statement.children, out);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> referenced_names(const Template& tmpl) {
+  std::vector<std::string> names;
+  collect_names(tmpl.graph.children, names);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
 }
 
 }  // namespace emu::render

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace emu {
 struct Statement;
@@ -42,5 +43,8 @@ class TemplateNames {
   std::map<std::string, AttributeVariable> attribute_variables_;  // by upper-case name
   std::map<const Statement*, std::string> plot_names_;
 };
+
+// Names of the variables the template's statements refer to (upper case).
+std::vector<std::string> referenced_names(const Template& tmpl);
 
 }  // namespace emu::render

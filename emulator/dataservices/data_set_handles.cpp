@@ -1,0 +1,303 @@
+#include "emulator/dataservices/data_services_internal.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "data/data_error.h"
+#include "data/data_library.h"
+#include "emulator/core/program.h"
+
+namespace emu {
+namespace data_services_detail {
+
+constexpr const char* kHandleFamily = "data-set handle";
+
+std::map<Host*, std::unique_ptr<State>>& states() {
+  static std::map<Host*, std::unique_ptr<State>> all;
+  return all;
+}
+
+State* state_of(Host& host) {
+  auto it = states().find(&host);
+  return it == states().end() ? nullptr : it->second.get();
+}
+
+Host& H() { return Host::current(); }
+
+HandleRecord* find_handle(const void* handle) {
+  State* state = state_of(H());
+  if (state == nullptr || handle == nullptr) return nullptr;
+  auto it = state->handle_index.find(handle);
+  if (it == state->handle_index.end()) {
+    H().problem("data services: a call names an unknown data-set handle");
+    return nullptr;
+  }
+  return it->second;
+}
+
+BindingRecord* find_binding(const void* binding) {
+  State* state = state_of(H());
+  if (state == nullptr || binding == nullptr) return nullptr;
+  auto it = state->binding_index.find(binding);
+  if (it == state->binding_index.end()) {
+    H().problem("data services: a call names an unknown binding");
+    return nullptr;
+  }
+  return it->second;
+}
+
+void issue_host_message(Host& host, int32_t set, int32_t number, std::vector<std::string> args) {
+  const MessageCatalogue::Entry* entry = host.catalogue().find(set, number);
+  if (entry == nullptr) {
+    host.problem("message " + std::to_string(set) + "-" + std::to_string(number) +
+                 " is not in the catalogue");
+    return;
+  }
+  std::string text;
+  for (size_t i = 0; i < entry->text.size(); ++i) {
+    const char c = entry->text[i];
+    if (c == '%' && i + 1 < entry->text.size() && entry->text[i + 1] >= '1' && entry->text[i + 1] <= '9') {
+      const size_t k = static_cast<size_t>(entry->text[i + 1] - '1');
+      if (k < args.size()) text += args[k];
+      ++i;
+    } else {
+      text += c;
+    }
+  }
+  host.record_message(MessageRecord{set, number, std::move(text), std::move(args)});
+}
+
+// ---------------------------------------------------------------- handle records
+
+int16_t short_length(size_t length) {
+  return static_cast<int16_t>(std::min<size_t>(length, std::numeric_limits<int16_t>::max()));
+}
+
+void describe_variables(HandleRecord& record) {
+  const DataSet& data = *record.data;
+  record.infos.assign(data.variable_count(), VarInfo{});
+  record.format_names.assign(data.variable_count(), std::string());
+  for (size_t i = 0; i < data.variable_count(); ++i) {
+    const Variable& v = data.variables()[i];
+    VarInfo& info = record.infos[i];
+    if (v.format) {
+      record.format_names[i] = v.format->name;
+      info.format_width = short_length(static_cast<size_t>(std::max(v.format->width, 0)));
+      info.format_decimals = short_length(static_cast<size_t>(std::max(v.format->decimals, 0)));
+    }
+    info.length = static_cast<int32_t>(v.length);
+    info.name_length = short_length(v.name.size());
+    info.label_length = short_length(v.label.size());
+    info.type = v.is_numeric() ? kVarNumeric : kVarCharacter;
+    info.name = v.name.c_str();
+    info.label = v.label.c_str();
+    info.format_name = record.format_names[i].c_str();
+    info.format_name_length = static_cast<int32_t>(record.format_names[i].size());
+  }
+  record.sort_keys = data.sort_description().value_or(std::vector<int32_t>{});
+}
+
+// The BY group and panel cell of a handle's current group: the leading BY variables that are
+// the step's BY statement name the BY group, the others the panel cell.
+ReadingPlace place_of(const HandleRecord& record) {
+  const std::vector<ByVariable>& variables = record.view->by().variables;
+  const std::vector<std::string>& by_names = record.state->statement_by_names;
+  size_t leading = 0;
+  while (leading < by_names.size() && leading < variables.size() &&
+         equal_ignoring_case(record.data->variable(variables[leading].number).name, by_names[leading]))
+    ++leading;
+  if (leading < by_names.size()) leading = 0;
+  const std::string missing = record.state->missing_text ? record.state->missing_text() : std::string(".");
+  return {record.view->group_values(0, leading, missing),
+          record.view->group_values(leading, variables.size() - leading, missing)};
+}
+
+// Tells the host where it reads after the handle entered a group or left it.
+void note_group(HandleRecord& record, bool in_group) {
+  State& state = *record.state;
+  std::erase_if(state.grouped, [&](const auto& entry) { return entry.first == &record; });
+  if (in_group) state.grouped.emplace_back(&record, place_of(record));
+  state.host->set_reading_place(state.grouped.empty() ? ReadingPlace{} : state.grouped.back().second);
+}
+
+void forget_bindings(HandleRecord& record) {
+  for (auto& binding : record.bindings) record.state->binding_index.erase(&binding->base);
+  record.bindings.clear();
+}
+
+void reset_rows(HandleRecord& record) {
+  record.base.current_row = nullptr;
+  record.base.fast_row = nullptr;
+  record.base.last_status = kReadOk;
+}
+
+void note_fetch(HandleRecord& record) {
+  for (auto& binding : record.bindings) {
+    binding->base.source_row = record.view->fetched_row();
+    binding->base.position = static_cast<int64_t>(record.view->fetched_index());
+  }
+}
+
+AccessMode access_of(ReadSettings settings) {
+  switch (settings.path) {
+    case ReadPath::FastPath: return {true, false};
+    case ReadPath::Reader: return {false, false};
+    case ReadPath::ForcedCompletion: return {false, true};
+  }
+  return {};
+}
+
+uint32_t flags_of(ReadSettings settings) {
+  const AccessMode mode = access_of(settings);
+  return (mode.fast_path ? kHandleFastPath : 0u) | (mode.force_completion ? kHandleForceStatus : 0u);
+}
+
+// A new view over the record's data: bindings are dropped, a BY list is kept.
+void rebuild_view(HandleRecord& record) {
+  note_group(record, false);
+  forget_bindings(record);
+  std::optional<ByList> by;
+  if (record.view && !record.view->by().variables.empty()) by = record.view->by();
+  record.view = std::make_unique<DataView>(*record.data, access_of(record.settings));
+  if (by) record.view->set_by(*by);
+  record.base.read_row = handle_read_row;
+  record.base.flags = flags_of(record.settings);
+  reset_rows(record);
+  describe_variables(record);
+}
+
+// A data set's sidecar may choose its own row path.
+struct ReadPathName {
+  std::string_view name;
+  ReadPath path;
+};
+constexpr ReadPathName kReadPathNames[] = {
+    {"fast", ReadPath::FastPath}, {"reader", ReadPath::Reader}, {"forced", ReadPath::ForcedCompletion}};
+
+ReadSettings settings_for(const DataSet& data, ReadSettings defaults) {
+  for (const ReadPathName& entry : kReadPathNames)
+    if (entry.name == data.attributes().read_path) defaults.path = entry.path;
+  if (data.attributes().fast_copy) defaults.fast_copy = *data.attributes().fast_copy;
+  return defaults;
+}
+
+DataSetHandle* add_handle(Host& host, std::string name, std::shared_ptr<const DataSet> data, bool filled) {
+  State* state = state_of(host);
+  if (state == nullptr) throw std::logic_error("data services are not installed on this host");
+  auto record = std::make_unique<HandleRecord>();
+  record->state = state;
+  record->name = std::move(name);
+  record->data = std::move(data);
+  record->settings = settings_for(*record->data, state->defaults);
+  record->filled = filled;
+  rebuild_view(*record);
+  HandleRecord* raw = record.get();
+  state->handles.push_back(std::move(record));
+  state->handle_index[&raw->base] = raw;
+  raw->place = host.object_created(kHandleFamily);
+  return &raw->base;
+}
+
+void mark_finished(Host& host, HandleRecord& record) {
+  if (!record.live) return;
+  record.live = false;
+  host.object_released(kHandleFamily, record.place);
+  note_group(record, false);
+}
+
+void mark_live(Host& host, HandleRecord& record) {
+  if (record.live) return;
+  record.live = true;
+  record.place = host.object_created(kHandleFamily);
+}
+
+void discard_handle(State& state, HandleRecord* record) {
+  note_group(*record, false);
+  forget_bindings(*record);
+  state.handle_index.erase(&record->base);
+  std::erase_if(state.handles, [&](const auto& owned) { return owned.get() == record; });
+}
+
+}  // namespace data_services_detail
+
+using namespace data_services_detail;
+
+bool set_read_settings(DataSetHandle* handle, ReadSettings settings) {
+  HandleRecord* record = find_handle(handle);
+  if (record == nullptr) return false;
+  record->settings = settings;
+  rebuild_view(*record);
+  return true;
+}
+
+namespace {
+
+// Which data set could not be opened, from which library folder, and why: a file that is
+// not there, or the file, line and problem of one that cannot be read.
+std::string cannot_open_text(const std::filesystem::path& library, std::string_view name,
+                             const std::exception& failure) {
+  std::error_code ignored;
+  const std::filesystem::path folder = std::filesystem::absolute(library, ignored).lexically_normal();
+  std::string why = failure.what();
+  if (!find_data_set_file(library, name)) {
+    const size_t dot = name.rfind('.');
+    why = "the folder has no file " +
+          std::string(dot == std::string_view::npos ? name : name.substr(dot + 1)) + ".csv";
+  } else if (const auto* bad = dynamic_cast<const DataError*>(&failure)) {
+    const std::filesystem::path file =
+        std::filesystem::absolute(bad->file(), ignored).lexically_normal().lexically_proximate(folder);
+    why = file.string() + (bad->line() > 0 ? ":" + std::to_string(bad->line()) : std::string()) + ": " +
+          bad->problem();
+  }
+  return "data set " + std::string(name) + " in the library folder " + folder.string() +
+         " cannot be opened: " + why;
+}
+
+}  // namespace
+
+DataSetHandle* open_data_set_in(Host& host, const std::filesystem::path& library, std::string_view name,
+                                std::string* error) {
+  try {
+    auto data = std::make_shared<const DataSet>(load_data_set(library, name));
+    return add_handle(host, std::string(name), std::move(data), true);
+  } catch (const std::exception& e) {
+    if (error) *error = cannot_open_text(library, name, e);
+    return nullptr;
+  }
+}
+
+DataSetHandle* open_data_set(Host& host, std::string_view name, std::string* error) {
+  const RunSettings* settings = ProgramRunner::current_settings();
+  return open_data_set_in(host, settings ? settings->library_dir : std::string("."), name, error);
+}
+
+DataSetHandle* open_data_set(Host& host, DataSet data) {
+  std::string name = data.name();
+  return add_handle(host, std::move(name), std::make_shared<const DataSet>(std::move(data)), true);
+}
+
+void close_data_set(Host& host, DataSetHandle* handle) {
+  State* state = state_of(host);
+  if (state == nullptr || handle == nullptr) return;
+  auto it = state->handle_index.find(handle);
+  if (it == state->handle_index.end()) {
+    host.problem("data services: close of an unknown data-set handle");
+    return;
+  }
+  mark_finished(host, *it->second);
+  discard_handle(*state, it->second);
+}
+
+const DataSet* data_set_of(DataSetHandle* handle) {
+  HandleRecord* record = find_handle(handle);
+  return record ? record->data.get() : nullptr;
+}
+
+int64_t live_data_set_handles(Host& host) {
+  State* state = state_of(host);
+  if (state == nullptr) return 0;
+  return std::count_if(state->handles.begin(), state->handles.end(), [](const auto& r) { return r->live; });
+}
+
+}  // namespace emu

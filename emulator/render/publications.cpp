@@ -1,0 +1,217 @@
+// "rvx"/"manager": publications turn a data object's rows (with the values the renderer
+// computes for the template's plots) into produced tables, and renders draw them.
+#include "render/renderer_objects.h"
+#include "render/template_names.h"
+
+namespace emu::render {
+
+DynamicValues read_dynamics(const ObjArg* record) {
+  DynamicValues values;
+  if (record == nullptr || record->kind != kArgTyped || record->pointer == nullptr || record->length <= 0)
+    return values;
+  const auto* items = static_cast<const ObjArg*>(record->pointer);
+  for (int64_t i = 0; i + 1 < record->length; i += 2) {
+    std::optional<std::string> name = text_of(&items[i]);
+    const ObjArg& value = items[i + 1];
+    if (!name) continue;
+    if (auto text = text_of(&value))
+      values.emplace_back(*name, *text);
+    else if (auto number = double_of(&value))
+      values.emplace_back(*name, *number);
+  }
+  return values;
+}
+
+std::optional<std::pair<HostObject*, std::string>> template_argument(const ObjArg* record) {
+  if (record == nullptr) return std::nullopt;
+  if (record->kind == kArgObject || record->kind == kArgTemplate) {
+    auto view = compiled_template(object_of(record));
+    if (!view) return std::nullopt;
+    return std::make_pair(object_of(record), view->name);
+  }
+  if (auto text = text_of(record)) return std::make_pair(static_cast<HostObject*>(nullptr), *text);
+  return std::nullopt;
+}
+
+int32_t manager_publish(ManagerObject& self, Call& call) {
+  ObjArg* out = call.positional(0);
+  auto* data = call.system.find_as<DataObject>(object_of(call.find(504)));
+  auto tmpl = template_argument(call.find(339));
+  if (out == nullptr || data == nullptr)
+    return refuse("publish", "publish needs an out object (0) and a data object (504)");
+  if (!tmpl) return refuse("publish", "publish needs a compiled template or a class atom (339)");
+  ClassInfo* info = call.system.find_class("rvx", "output", false);
+  auto* output = info ? make_owned_as<OutputObject>(*info, call.system) : nullptr;
+  if (output == nullptr) return kStatusFailed;
+  output->manager = &self;
+  output->data_handle = data->handle();
+  output->template_handle = tmpl->first;
+  output->template_name = tmpl->second;
+  output->name = text_of(call.find(138)).value_or(data->name);
+  output->label = text_of(call.find(296)).value_or(data->label);
+  output->dynamics = read_dynamics(call.find(174));
+  output->location = static_cast<HostAtom*>(pointer_of(call.find(784)));
+  if (data->output != nullptr) data->output->data_handle = nullptr;
+  data->output = output;
+  data->rows = Table{};
+  self.outputs.push_back(output);
+  if (tmpl->first) {
+    self.last_template = tmpl->first;
+    note_template_used(tmpl->first);
+  }
+  put_pointer(out, output->handle());
+  return 0;
+}
+
+const Table* register_table(Table table) {
+  auto stored = std::make_shared<const Table>(std::move(table));
+  produced_tables()[stored->name] = stored;
+  return stored.get();
+}
+
+int32_t manager_take_result(ManagerObject& self, Call& call) {
+  ObjArg* which = call.find(1863);
+  if (which == nullptr) which = call.positional(0);
+  auto* output = call.system.find_as<OutputObject>(object_of(which));
+  if (output == nullptr || output->manager != &self)
+    return refuse("take_result", "take_result needs the out object of a publish of this manager",
+                  kStatusNotFound);
+  if (!output->committed) {
+    if (DataObject* data = output->data()) output->rows = data->take_rows();
+  }
+  Table table = std::move(output->rows);
+  table.name = unique_table_name(output->name);
+  table.label = output->label;
+  table.fill_value_counts();
+  std::optional<CompiledTemplateView> view = compiled_template(output->template_handle);
+  if (view) {
+    std::vector<std::string> names = referenced_names(*view->tmpl);
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+      std::string upper_name = table.columns[c].name;
+      for (char& ch : upper_name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      table.referenced[c] = std::binary_search(names.begin(), names.end(), upper_name);
+    }
+    size_t data_columns = table.columns.size();
+    // What the template names is checked against the rows before anything is drawn.
+    const DrawPlan plan = check_references(*view->tmpl, table);
+    add_computed_columns(*view->tmpl, output->dynamics, table, plan);
+    for (size_t c = 0; c < table.columns.size(); ++c)
+      view->note_column(table.columns[c].name, c >= data_columns || table.referenced[c]);
+  }
+  const Table* stored = register_table(std::move(table));
+  HostAtom atom = call.system.intern(stored->name);
+  HostAtom* location = static_cast<HostAtom*>(pointer_of(call.find(784)));
+  if (location == nullptr) location = output->location;
+  if (location != nullptr) *location = atom;
+  append_render_record(
+      {"publish", output->template_name, output->name, output->label, &output->dynamics, stored});
+  note_publish();
+  self.drop_output(output);
+  return 0;
+}
+
+std::shared_ptr<const Table> table_named(const std::optional<std::string>& name) {
+  if (!name) return nullptr;
+  auto it = produced_tables().find(*name);
+  return it == produced_tables().end() ? nullptr : it->second;
+}
+
+int32_t manager_render(ManagerObject& self, Call& call) {
+  auto tmpl = template_argument(call.find(339));
+  if (!tmpl || tmpl->first == nullptr) return refuse("render", "render needs a compiled template (339)");
+  std::optional<std::string> table_name = text_of(call.find(2829));
+  std::shared_ptr<const Table> table = table_named(table_name);
+  if (table == nullptr)
+    return refuse("render", "there is no produced table named " + table_name.value_or("(none)"),
+                  kStatusNotFound);
+  DynamicValues dynamics = read_dynamics(call.find(174));
+  if (std::optional<CompiledTemplateView> view = compiled_template(tmpl->first)) (void)check_references(*view->tmpl, *table);
+  self.last_template = tmpl->first;
+  note_template_used(tmpl->first);
+  append_render_record({"render", tmpl->second, text_of(call.find(138)).value_or(""),
+                        text_of(call.find(296)).value_or(""), &dynamics, table.get()});
+  note_render();
+  return 0;
+}
+
+int32_t manager_set_state(ManagerObject& self, Call& call) {
+  self.state = integer_of(call.find(433)).value_or(0);
+  return 0;
+}
+
+int32_t manager_open(ManagerObject& self, Call& call) {
+  std::optional<std::string> name = text_of(call.find(784));
+  if (!name) {
+    if (auto* cell = static_cast<HostAtom*>(pointer_of(call.find(784))); cell && call.system.is_atom(*cell))
+      name = (*cell)->text;
+  }
+  ObjArg* out = call.find(321);
+  std::shared_ptr<const Table> table = table_named(name);
+  if (out == nullptr) return refuse("open", "open needs an out handle (321)");
+  put_pointer(out, nullptr);
+  if (table == nullptr)
+    return refuse("open", "there is no produced table named " + name.value_or("(none)"), kStatusNotFound);
+  const DataAccess& access = data_access();
+  DataSetHandle* handle = access.open_table ? access.open_table(data_set_from_table(*table)) : nullptr;
+  if (handle == nullptr)
+    return refuse("open", "table " + *name + " cannot be opened for reading", kStatusFailed);
+  self.opened.insert(handle);
+  put_pointer(out, handle);
+  return 0;
+}
+
+int32_t manager_close(ManagerObject& self, Call& call) {
+  auto* handle = static_cast<DataSetHandle*>(pointer_of(call.find(321)));
+  if (self.opened.erase(handle) == 0)
+    return refuse("close", "the handle was not opened by this manager", kStatusNotFound);
+  if (data_access().close_table) data_access().close_table(handle);
+  return 0;
+}
+
+// The cell tables of a panel group joined into one: columns by name, rows one after another.
+int32_t manager_begin_output(ManagerObject&, Call& call) {
+  ObjArg* tables = call.find(2829);
+  if (tables == nullptr) return refuse("begin_output", "begin_output needs the cell tables (2829)");
+  const auto* atoms = static_cast<const HostAtom*>(tables->pointer ? tables->pointer : pointer_of(tables));
+  Table joined;
+  joined.name = unique_table_name(text_of(call.find(138)).value_or("Output"));
+  joined.label = text_of(call.find(296)).value_or("");
+  for (int64_t i = 0; atoms != nullptr && i < tables->length; ++i) {
+    if (atoms[i] == nullptr || !call.system.is_atom(atoms[i])) continue;
+    std::shared_ptr<const Table> cell = table_named(atoms[i]->text);
+    if (cell == nullptr)
+      return refuse("begin_output", "there is no produced table named " + atoms[i]->text, kStatusNotFound);
+    std::vector<size_t> place;
+    for (const ColumnDescription& column : cell->columns) {
+      std::optional<size_t> at = joined.find(column.name);
+      place.push_back(at ? *at : joined.add_column(column, 0));
+    }
+    for (uint64_t r = 0; r < cell->row_count(); ++r) {
+      const uint64_t row = joined.append_row();
+      for (size_t c = 0; c < place.size(); ++c) {
+        if (is_text_type(cell->columns[c].type))
+          joined.set_text(row, place[c], cell->text(r, c));
+        else
+          joined.set_number(row, place[c], cell->number(r, c));
+      }
+    }
+  }
+  joined.fill_value_counts();
+  const Table* stored = register_table(std::move(joined));
+  if (auto* location = static_cast<HostAtom*>(pointer_of(call.find(784))))
+    *location = call.system.intern(stored->name);
+  return 0;
+}
+
+int32_t manager_take_document(ManagerObject& self, Call& call) {
+  ObjArg* out = call.find(3674);
+  auto view = compiled_template(self.last_template);
+  if (out == nullptr) return refuse("take_document", "take_document needs an out object (3674)");
+  if (!view)
+    return refuse("take_document", "nothing was published or rendered with a compiled template yet",
+                  kStatusNotFound);
+  put_pointer(out, view->document());
+  return 0;
+}
+
+}  // namespace emu::render
