@@ -115,3 +115,27 @@ inline void expect_default_data_set_unless_data_given(GrammarParse& parse, const
   ASSERT_TRUE(parse.parse(procedure + " data=map;")) << parse.diagnostics();
   EXPECT_EQ(parse.host.data_set_of(parse.control.procedure_statement->options[1])->name, "WORK.MAP");
 }
+
+// The suites LANGUAGE##Slots, LANGUAGE##Lists and LANGUAGE##Rejects, each running the cases
+// that the language's test instantiates over a fresh PARSE, and the data set test of the
+// procedure statement PROCEDURE.
+#define VU_GRAMMAR_CASE_SUITES(LANGUAGE, PARSE, PROCEDURE)                    \
+  class LANGUAGE##Slots : public testing::TestWithParam<SlotCase> {};         \
+  TEST_P(LANGUAGE##Slots, OptionLandsInItsSlot) {                             \
+    PARSE parse;                                                              \
+    expect_slot_case(parse, GetParam());                                      \
+  }                                                                           \
+  class LANGUAGE##Lists : public testing::TestWithParam<ListCase> {};         \
+  TEST_P(LANGUAGE##Lists, ListHoldsItsItemsInOrder) {                         \
+    PARSE parse;                                                              \
+    expect_list_case(parse, GetParam());                                      \
+  }                                                                           \
+  class LANGUAGE##Rejects : public testing::TestWithParam<Rejected> {};       \
+  TEST_P(LANGUAGE##Rejects, StepFailsAtTheToken) {                            \
+    PARSE parse;                                                              \
+    expect_rejected(parse, GetParam());                                       \
+  }                                                                           \
+  TEST(LANGUAGE##Grammar, ProcedureTakesTheDefaultDataSetUnlessDataIsGiven) { \
+    PARSE parse;                                                              \
+    expect_default_data_set_unless_data_given(parse, PROCEDURE);              \
+  }

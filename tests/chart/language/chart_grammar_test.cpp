@@ -24,12 +24,7 @@ TEST(ChartGrammar, DescriptorCountsEveryTerminal) {
   EXPECT_EQ(chart.parser.terminal_display(698), "\"_NUMERIC_\"");
 }
 
-class ChartSlots : public testing::TestWithParam<SlotCase> {};
-
-TEST_P(ChartSlots, OptionLandsInItsSlot) {
-  ChartParse chart;
-  expect_slot_case(chart, GetParam());
-}
+VU_GRAMMAR_CASE_SUITES(Chart, ChartParse, "vuchart")
 
 constexpr std::uint8_t N = SlotNumber, M = SlotName, T = SlotText;
 
@@ -63,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"vuchart; symbolchar char=beta name=b / textattrs=gtext(weight=bold);", 0, 11, N, 2, ""},
         SlotCase{"vuchart; symbolimage image='pic.png' name=p / rotate=-45;", 0, 1, M, 0, "pic.png"},
         SlotCase{"vuchart; symbolimage image='pic.png' name=p / rotate=-45;", 0, 8, N, -45, ""}));
+
+constexpr const char* kClmAttrs =
+    "vuchart; reg x=age y=height / clmattrs='conf'(clmlineattrs=(color=red) outline);";
 
 INSTANTIATE_TEST_SUITE_P(
     Plots, ChartSlots,
@@ -106,24 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"vuchart; text x=age y=height text=name / rotate=45;", 0, 232, N, 45, ""},
         SlotCase{"vuchart; ellipseparm semimajor=2 semiminor=weight;", 0, 305, N, 2, ""},
         SlotCase{"vuchart; reg x=age y=height / clm='Mean';", 0, 45, T, 0, "Mean", -1, 0, {8}},
-        SlotCase{"vuchart; reg x=age y=height / clmattrs='conf'(clmlineattrs=(color=red) outline);",
-                 0,
-                 47,
-                 M,
-                 0,
-                 "conf",
-                 -1,
-                 0,
-                 {46}},
-        SlotCase{"vuchart; reg x=age y=height / clmattrs='conf'(clmlineattrs=(color=red) outline);",
-                 0,
-                 90,
-                 T,
-                 0,
-                 "red",
-                 -1,
-                 0,
-                 {46}},
+        SlotCase{kClmAttrs, 0, 47, M, 0, "conf", -1, 0, {46}},
+        SlotCase{kClmAttrs, 0, 90, T, 0, "red", -1, 0, {46}},
         SlotCase{"vuchart; vbar sex / fillattrs=(transparency=1);", 0, 190, N, 1, ""}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,13 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "", 20, 0},
         SlotCase{"vuchart; inset 'a' 'b' / position=sw backcolor=yellow;", 0, 2, N, 6, ""},
         SlotCase{"vuchart; inset / backcolor=yellow;", 0, 23, T, 0, "yellow"}));
-
-class ChartLists : public testing::TestWithParam<ListCase> {};
-
-TEST_P(ChartLists, ListHoldsItsItemsInOrder) {
-  ChartParse chart;
-  expect_list_case(chart, GetParam());
-}
 
 INSTANTIATE_TEST_SUITE_P(
     All, ChartLists,
@@ -252,11 +227,6 @@ INSTANTIATE_TEST_SUITE_P(
         // a number spelled like a format is still a number where one is taken
         SlotCase{"vuchart; scatter x=age y=height / transparency=0.5 tipformat=(4.1);", 0, 29, N, 0.5, ""}));
 
-TEST(ChartGrammar, ProcedureTakesTheDefaultDataSetUnlessDataIsGiven) {
-  ChartParse chart;
-  expect_default_data_set_unless_data_given(chart, "vuchart");
-}
-
 // SLOPE= takes a number, a numeric variable, the missing value "." or the word MISSING; both
 // missing forms store the one missing value, even where a variable is called "missing".
 TEST(ChartGrammar, MissingSlopeStoresTheMissingValue) {
@@ -278,13 +248,6 @@ TEST(ChartGrammar, MissingSlopeStoresTheMissingValue) {
         "ellipseparm semimajor=2 semiminor=1 / slope=.;"})
     EXPECT_EQ(slope_bits(statement), dot) << statement;
   EXPECT_EQ(std::bit_cast<double>(slope_bits("lineparm x=0 y=0 slope=-0.5;")), -0.5);
-}
-
-class ChartRejects : public testing::TestWithParam<Rejected> {};
-
-TEST_P(ChartRejects, StepFailsAtTheToken) {
-  ChartParse chart;
-  expect_rejected(chart, GetParam());
 }
 
 // A number that is not spelled like a format is none: it has an exponent or a sign, or a

@@ -27,12 +27,7 @@ TEST(MatrixGrammar, DescriptorCountsEveryTerminal) {
   EXPECT_EQ(matrix.parser.terminal_display(708), "\"__TMPLOUT__\"");  // shown without its "$"
 }
 
-class MatrixSlots : public testing::TestWithParam<SlotCase> {};
-
-TEST_P(MatrixSlots, OptionLandsInItsSlot) {
-  MatrixParse matrix;
-  expect_slot_case(matrix, GetParam());
-}
+VU_GRAMMAR_CASE_SUITES(Matrix, MatrixParse, "vumatrix")
 
 constexpr std::uint8_t N = SlotNumber, M = SlotName, T = SlotText;
 
@@ -139,6 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"vumatrix; inset age / backcolor=yellow;", 0, 4, T, 0, "yellow"},
         SlotCase{"vumatrix; inset age / separator=':' nolabel;", 0, 25, T, 0, ":", -1, 0, {16}}));
 
+constexpr const char* kKernel = "vumatrix; density height / type=kernel(weight=quadratic c=0.5);";
+constexpr const char* kCliAttrs =
+    "vumatrix; reg x=age y=height / cliattrs='band'(clilineattrs=(color=red) nofill);";
+
 // Plot options, among them those whose numbers differ from VUCHART's.
 INSTANTIATE_TEST_SUITE_P(
     Plots, MatrixSlots,
@@ -164,40 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"vumatrix; vbar sex / categoryorder=respdes;", 0, 170, N, 5, ""},
         SlotCase{"vumatrix; hbar sex / datalabelfitpolicy=insidepreferred;", 0, 201, N, 5, ""},
         SlotCase{"vumatrix; vbar sex / fillpatternattrs=(pattern=R3);", 0, 294, T, 0, "R3"},
-        SlotCase{
-            "vumatrix; density height / type=kernel(weight=quadratic c=0.5);", 0, 28, N, 2, "", -1, 0, {42}},
-        SlotCase{"vumatrix; density height / type=kernel(weight=quadratic c=0.5);",
-                 0,
-                 60,
-                 N,
-                 0.5,
-                 "",
-                 -1,
-                 0,
-                 {42}},
+        SlotCase{kKernel, 0, 28, N, 2, "", -1, 0, {42}}, SlotCase{kKernel, 0, 60, N, 0.5, "", -1, 0, {42}},
         SlotCase{"vumatrix; density height / type=normal(mu=1 sigma=2);", 0, 62, N, 2, ""},
         SlotCase{"vumatrix; histogram age / datalabel=percent;", 0, 204, N, 4, "", -1, 0, {2}},
         SlotCase{"vumatrix; reg x=age y=height / degree=10;", 0, 37, N, 10, ""},
         SlotCase{"vumatrix; pbspline x=age y=height / degree=0;", 0, 37, N, 0, ""},
         SlotCase{"vumatrix; reg x=age y=height / clm='Mean';", 0, 45, T, 0, "Mean", -1, 0, {8}},
-        SlotCase{"vumatrix; reg x=age y=height / cliattrs='band'(clilineattrs=(color=red) nofill);",
-                 0,
-                 48,
-                 M,
-                 0,
-                 "band",
-                 -1,
-                 0,
-                 {96}},
-        SlotCase{"vumatrix; reg x=age y=height / cliattrs='band'(clilineattrs=(color=red) nofill);",
-                 0,
-                 94,
-                 T,
-                 0,
-                 "red",
-                 -1,
-                 0,
-                 {96}},
+        SlotCase{kCliAttrs, 0, 48, M, 0, "band", -1, 0, {96}},
+        SlotCase{kCliAttrs, 0, 94, T, 0, "red", -1, 0, {96}},
         SlotCase{"vumatrix; text x=age y=height text=name / position=nw;", 0, 238, N, 8, ""},
         SlotCase{"vumatrix; text x=age y=height text=name / rotate=45;", 0, 212, N, 45, ""},
         SlotCase{"vumatrix; ellipseparm semimajor=2 semiminor=weight;", 0, 286, N, 2, ""},
@@ -213,13 +186,6 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"vumatrix; dropline x='A' y=5 / dropto=x label='z';", 0, 4, N, 1, ""},
         SlotCase{"vumatrix; dropline x='A' y=5 / dropto=x label='z';", 0, 12, M, 0, "z"},
         SlotCase{"vumatrix; dropline x=age y=5 / labelattrs=gtext;", 0, 117, M, 0, "gtext"}));
-
-class MatrixLists : public testing::TestWithParam<ListCase> {};
-
-TEST_P(MatrixLists, ListHoldsItsItemsInOrder) {
-  MatrixParse matrix;
-  expect_list_case(matrix, GetParam());
-}
 
 INSTANTIATE_TEST_SUITE_P(
     All, MatrixLists,
@@ -298,11 +264,6 @@ TEST(MatrixGrammar, MissingSlopeStoresTheMissingValue) {
   }
 }
 
-TEST(MatrixGrammar, ProcedureTakesTheDefaultDataSetUnlessDataIsGiven) {
-  MatrixParse matrix;
-  expect_default_data_set_unless_data_given(matrix, "vumatrix");
-}
-
 TEST(MatrixGrammar, ProgramWithEveryStatementParses) {
   std::ifstream file(VU_MATRIX_EVERY_STATEMENT);
   ASSERT_TRUE(file) << VU_MATRIX_EVERY_STATEMENT;
@@ -331,13 +292,6 @@ TEST(MatrixGrammar, ProgramWithEveryStatementParses) {
       "LEGENDITEM",   "INSET"};
   EXPECT_EQ(keywords, expected);
   EXPECT_TRUE(statement_flag(matrix.control.procedure_statement->flags.bytes, 7));  // BY
-}
-
-class MatrixRejects : public testing::TestWithParam<Rejected> {};
-
-TEST_P(MatrixRejects, StepFailsAtTheToken) {
-  MatrixParse matrix;
-  expect_rejected(matrix, GetParam());
 }
 
 // A number that is not spelled like a format is none: it has an exponent or a sign, or a
