@@ -1,10 +1,7 @@
 #include "tests/chart/components/component_fixture.h"
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
-#include "emulator/core/all_services.h"
 #include "host/object_handles.h"
 #include "tests/support/host_session.h"
 
@@ -56,6 +53,17 @@ std::string ComponentTest::write(int n, ComponentWriter writer) {
   });
 }
 
+void ComponentTest::expect_written(std::span<const WrittenStatement> cases,
+                                   const std::function<std::string()>& written) {
+  for (const WrittenStatement& c : cases) {
+    SCOPED_TRACE(c.statement);
+    prepare(c.statement + ";");
+    EXPECT_EQ(written(), c.expected);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(messages(), c.messages);
+  }
+}
+
 void ComponentTest::add_legend_name(const std::string& name, const std::string& value) {
   ASSERT_TRUE(graph()
                   .legend_names
@@ -68,43 +76,6 @@ void ComponentTest::add_color_plot(const std::string& name, const std::string& t
                   .color_response_plots
                   .add(host::Value::atom(host::make_atom(name)), host::Value::atom(host::make_atom(title)))
                   .ok());
-}
-
-ComponentStepTest::ComponentStepTest() {
-  emu::install_all_services(host);
-  write_file("a.csv", kComponentData);
-  out_dir = dir / "out";
-}
-
-emu::StepOutcome ComponentStepTest::run(const std::string& program, int64_t fail_call) {
-  host.messages().clear();
-  std::filesystem::remove_all(out_dir);
-  std::filesystem::create_directories(out_dir);
-  std::vector<emu::StepOutcome> outcomes =
-      vutest::run_program(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), fail_call}, program);
-  EXPECT_EQ(outcomes.size(), 1u) << program;
-  return outcomes.empty() ? emu::StepOutcome{} : outcomes.front();
-}
-
-std::string ComponentStepTest::template_text() const {
-  std::filesystem::path file;
-  for (const auto& entry : std::filesystem::directory_iterator(out_dir))
-    if (entry.path().extension() == ".template") file = entry.path();
-  if (file.empty()) return "";
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void ComponentStepTest::expect_template(const std::string& program, const std::string& expected,
-                                        const std::vector<std::string>& messages) {
-  SCOPED_TRACE(program);
-  const emu::StepOutcome outcome = run(program);
-  EXPECT_EQ(outcome.return_code, 0);
-  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-  EXPECT_EQ(this->messages(), messages);
-  EXPECT_EQ(template_text(), expected);
 }
 
 const std::string kHead = "define statgraph vuchart;begingraph / collation=binary;";

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ extern const char* const kComponentData;
 
 using ComponentWriter = int32_t (*)(const StatementNode&, GraphState&, host::Stream&);
 
+// One statement written alone: the text written for it and the module messages it issues.
+struct WrittenStatement {
+  std::string statement;  // without its ";"
+  std::string expected;
+  std::vector<std::string> messages = {};
+};
+
 class ComponentTest : public PassTest {
  protected:
   void SetUp() override;
@@ -28,6 +36,9 @@ class ComponentTest : public PassTest {
   // `write` with a fresh section stream and returns the text it wrote.
   std::string write(int n, const std::function<int32_t(const StatementNode&, host::Stream&)>& write);
   std::string write(int n, ComponentWriter writer);
+  // Parses each case's statement alone and writes it with `written` (which returns the text
+  // of body statement 0): result 0, the text and the messages expected.
+  void expect_written(std::span<const WrittenStatement> cases, const std::function<std::string()>& written);
   // Sets flag `bit` in the run record's copy of the statement flags (a mark of the driver).
   void mark(int bit) { pending_marks.push_back(bit); }
 
@@ -41,20 +52,17 @@ class ComponentTest : public PassTest {
   std::vector<int> pending_marks;
 };
 
-// Whole steps through the program runner, read back from stepK.template.
-class ComponentStepTest : public LibraryTest {
+// Whole steps through the program runner over input "a", read back from stepK.template.
+class ComponentStepTest : public TemplateStepTest {
  protected:
-  ComponentStepTest();
-  emu::StepOutcome run(const std::string& program, int64_t fail_call = 0);
-  // The template of the step; empty when none was compiled.
-  std::string template_text() const;
+  ComponentStepTest() { write_file("a.csv", kComponentData); }
   // A run that ends done with these messages and compiles exactly `expected`.
   void expect_template(const std::string& program, const std::string& expected,
-                       const std::vector<std::string>& messages = {});
+                       const std::vector<std::string>& messages = {}) {
+    SCOPED_TRACE(program);
+    EXPECT_EQ(compiled_template(program, messages), expected);
+  }
   std::vector<std::string> messages() { return module_messages(host); }
-
-  emu::Host host;
-  std::filesystem::path out_dir;
 };
 
 // The frame of a run's template around one SCATTER of x and y: its head, the overlay with

@@ -13,24 +13,22 @@
 #include "emulator/core/host.h"
 #include "emulator/core/program.h"
 #include "tests/support/host_session.h"
+#include "tests/support/library_steps.h"
 
 namespace chart_test {
 
+// "a": x, y numeric, g text, three rows sorted by g.
+inline constexpr const char* kStandardData = "x,y,g\n1,2,a\n2,3,a\n3,5,b\n";
+
 // A fresh library folder per test.
-class LibraryTest : public ::testing::Test {
+class LibraryTest : public vutest::LibraryTest {
  protected:
-  LibraryTest();
-  ~LibraryTest() override;
-  void write_file(const std::string& name, const std::string& text) const;
-  // "a": x, y numeric, g text, three rows sorted by g.
-  void write_standard_data() const;
-  std::filesystem::path dir;
+  LibraryTest() : vutest::LibraryTest("vuchart") {}
+  void write_standard_data() const { write_file("a.csv", kStandardData); }
 };
 
-// Messages of the module sets (580, 854, 860, 129) as "SET-NUMBER".
-std::vector<std::string> module_messages(emu::Host& host);
-// Arguments of the first message with this id.
-std::vector<std::string> message_args(emu::Host& host, const std::string& id);
+using vutest::message_args;
+using vutest::module_messages;
 
 // Whole steps run through the program runner with the built module.
 class StepTest : public LibraryTest {
@@ -43,18 +41,10 @@ class StepTest : public LibraryTest {
 
 // Whole steps through the program runner, read back from the template that the compiler
 // was given (stepK.template in the output folder).
-class TemplateStepTest : public LibraryTest {
+class TemplateStepTest : public vutest::TemplateStepTest {
  protected:
-  TemplateStepTest();
-  emu::StepOutcome run(const std::string& program, int64_t fail_call = 0);
-  // The template of the step; empty when none was compiled.
-  std::string template_text() const;
-  // The template of a run that ends 0 with these module messages and leaves nothing behind.
-  std::string compiled_template(const std::string& program, const std::vector<std::string>& messages = {});
-  // A run that stops with 112 and these module messages before any template is compiled.
-  void expect_stop(const std::string& program, const std::vector<std::string>& messages);
-  emu::Host host;
-  std::filesystem::path out_dir;
+  TemplateStepTest() : vutest::TemplateStepTest("vuchart") {}
+  void write_standard_data() const { write_file("a.csv", kStandardData); }
 };
 
 // A parse of the statements in this process and a run record around it, for the checks

@@ -73,9 +73,9 @@ class ComputedReadBackTest : public MatrixTest {
 
   // The cell tables published by the read-back (the first rendering publishes through the
   // compiled template, the read-back's own tables through the class atom).
-  std::vector<Published> cell_tables() const {
-    std::vector<Published> out;
-    for (Published& p : published("VUMatrix"))
+  std::vector<PublishedTable> cell_tables() const {
+    std::vector<PublishedTable> out;
+    for (PublishedTable& p : published("VUMatrix"))
       if (p.template_name == "Base.Document.Table") out.push_back(std::move(p));
     return out;
   }
@@ -102,7 +102,7 @@ const std::string kHistogram =
     "Histogram X / name=\"H\" nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ scale=count;";
 const std::string kBinDynamics = "dynamic _nbins_ _binstart_ _binwidth_;";
 
-std::vector<double> column_numbers(const Published& table, const std::string& name) {
+std::vector<double> column_numbers(const PublishedTable& table, const std::string& name) {
   std::vector<double> out;
   const size_t c = table.column(name);
   for (const Json& row : table.rows)
@@ -115,7 +115,7 @@ TEST_F(ComputedReadBackTest, PanelsOfTenAndFiveHundredRowsShareOneSetOfBins) {
   ASSERT_TRUE(run(kShareAll).ok());
   EXPECT_EQ(count_, 2);
   EXPECT_EQ(results().size(), 2u);
-  const std::vector<Published> tables = cell_tables();
+  const std::vector<PublishedTable> tables = cell_tables();
   ASSERT_EQ(tables.size(), 2u);
   // The same bins in both cells, covering the whole X range [0, 59].
   const std::vector<double> a = column_numbers(tables[0], "BIN_H__X");
@@ -168,7 +168,7 @@ TEST_F(ComputedReadBackTest, FitLimitsWidenTheResponseRange) {
   const double half = 3.182446 * std::sqrt(1.2 * 0.6);
   EXPECT_NEAR(extents_.y_min, 1.4 - half, 1e-4);
   EXPECT_NEAR(extents_.y_max, 4.6 + half, 1e-4);
-  const std::vector<Published> tables = cell_tables();
+  const std::vector<PublishedTable> tables = cell_tables();
   ASSERT_EQ(tables.size(), 2u);
   EXPECT_FALSE(column_numbers(tables[1], "REGRESSION_Fit__Y").empty());
 }
@@ -180,7 +180,7 @@ TEST_F(ComputedReadBackTest, AnInputWithoutBindingIsBoundBeforeTheCellsAreRender
   state_.registered_vars = int_list({var("P"), var("X"), var("Y"), var("Z")});
   ASSERT_TRUE(run(kShareAll).ok());
   EXPECT_NE(state_.input_binding, nullptr);
-  const std::vector<Published> tables = cell_tables();
+  const std::vector<PublishedTable> tables = cell_tables();
   ASSERT_EQ(tables.size(), 2u);
   // Each cell counts its own rows, not stale ones.
   for (size_t cell = 0; cell < 2; ++cell) {
@@ -194,7 +194,7 @@ TEST_F(ComputedReadBackTest, DensityCurvesAreReadBackPerPanel) {
   set_up(two_panels(20, 30), "DensityPlot X / name=\"D\";");
   ASSERT_TRUE(run(kShareNone).ok());
   EXPECT_EQ(count_, 2);
-  const std::vector<Published> tables = cell_tables();
+  const std::vector<PublishedTable> tables = cell_tables();
   ASSERT_EQ(tables.size(), 2u);
   // 201 curve points outnumber either cell's rows: every table has the curve's length.
   EXPECT_EQ(tables[0].rows.size(), 201u);
@@ -216,7 +216,7 @@ TEST_F(ComputedReadBackTest, HeatMapBinSizesStayZeroWithoutHeatMapColumns) {
 }
 
 // The statistic and value of each row of a cell's box columns.
-std::vector<std::pair<std::string, double>> box_rows(const Published& table) {
+std::vector<std::pair<std::string, double>> box_rows(const PublishedTable& table) {
   std::vector<std::pair<std::string, double>> out;
   for (size_t r = 0; r < table.rows.size(); ++r)
     out.emplace_back(table.text(r, "BOX_B_ST"), table.number(r, "BOX_B__Y"));
@@ -238,7 +238,7 @@ TEST_F(ComputedReadBackTest, BoxStatisticsAndOutliersPerPanel) {
          "BoxPlot Y=Y / name=\"B\";");
   ASSERT_TRUE(run(kShareNone).ok());
   EXPECT_EQ(count_, 2);
-  const std::vector<Published> tables = cell_tables();
+  const std::vector<PublishedTable> tables = cell_tables();
   ASSERT_EQ(tables.size(), 2u);
   using Rows = std::vector<std::pair<std::string, double>>;
   EXPECT_EQ(box_rows(tables[0]),
@@ -270,9 +270,9 @@ TEST_P(EllipseReadBackTest, OutlinesOfEachPanel) {
   set_up(rows, "Ellipse X=X Y=Y / name=\"E\" type=" + GetParam().type + ";");
   ASSERT_TRUE(run(kShareNone).ok());
   EXPECT_EQ(count_, 2);
-  const std::vector<Published> tables = cell_tables();
+  const std::vector<PublishedTable> tables = cell_tables();
   ASSERT_EQ(tables.size(), 2u);
-  for (const Published& table : tables) {
+  for (const PublishedTable& table : tables) {
     ASSERT_EQ(column_numbers(table, "ELLIPSE_E__X").size(), 201u);
     EXPECT_NEAR(table.number(0, "ELLIPSE_E__X"), GetParam().start_x, 1e-9);
     EXPECT_NEAR(table.number(0, "ELLIPSE_E__Y"), 1, 1e-9);
@@ -317,11 +317,11 @@ TEST_F(ComputedReadBackTest, HeatMapsOfAllPanelsShareTheSmallestBins) {
   ASSERT_NE(own_x[0], own_x[1]);
   const double x_size = std::min(own_x[0], own_x[1]);
   const double y_size = std::min(own_y[0], own_y[1]);
-  std::vector<Published> renders;
-  for (Published& p : published("VUMatrix"))
+  std::vector<PublishedTable> renders;
+  for (PublishedTable& p : published("VUMatrix"))
     if (p.template_name == "vumatrix" && !p.dynamic.empty()) renders.push_back(std::move(p));
   ASSERT_EQ(renders.size(), 2u);
-  for (const Published& cell : renders) {
+  for (const PublishedTable& cell : renders) {
     ASSERT_EQ(cell.dynamic.size(), 2u);
     EXPECT_EQ(cell.dynamic[0].at("name"), "_xbinsize_");
     EXPECT_EQ(cell.dynamic[0].at("value").get<double>(), x_size);
@@ -329,7 +329,7 @@ TEST_F(ComputedReadBackTest, HeatMapsOfAllPanelsShareTheSmallestBins) {
     EXPECT_EQ(cell.dynamic[1].at("value").get<double>(), y_size);
   }
   // Every cell's bins lie on the shared grid: midpoints half a size off its multiples.
-  for (const Published& table : cell_tables())
+  for (const PublishedTable& table : cell_tables())
     for (double mid : column_numbers(table, "BIN2D_H__X")) {
       const double steps = (mid - x_size / 2) / x_size;
       EXPECT_NEAR(steps, std::round(steps), 1e-9) << mid;

@@ -34,7 +34,7 @@ class MatrixSummaryTest : public MatrixTest {
     return entry.limits;
   }
   host::Status run() { return matrix_summarize_plot_data(manager_.get(), state_, extents_, result_, count_); }
-  std::vector<Published> tables() const { return published("Summary"); }
+  std::vector<PublishedTable> tables() const { return published("Summary"); }
 
   int32_t count_ = -1;
 };
@@ -51,7 +51,7 @@ TEST_F(MatrixSummaryTest, OneTablePerCellWithThePanelVariableFirst) {
   ASSERT_TRUE(run().ok());
   EXPECT_EQ(count_, 2);
   EXPECT_EQ(results().size(), 2u);
-  const std::vector<Published> t = tables();
+  const std::vector<PublishedTable> t = tables();
   ASSERT_EQ(t.size(), 2u);
   EXPECT_EQ(t[0].names, (std::vector<std::string>{"P", "C", "_Sum1_HEIGHT_", "_Mean2_HEIGHT_"}));
   EXPECT_EQ(t[0].labels[2], "HEIGHT (Sum)");
@@ -60,7 +60,7 @@ TEST_F(MatrixSummaryTest, OneTablePerCellWithThePanelVariableFirst) {
   std::map<std::pair<std::string, std::string>, std::vector<double>> groups;
   for (const auto& row : kHeights) groups[{row[0], row[1]}].push_back(std::stod(row[2]));
   size_t seen = 0;
-  for (const Published& table : t) {
+  for (const PublishedTable& table : t) {
     for (size_t r = 0; r < table.rows.size(); ++r, ++seen) {
       const std::vector<double>& values = groups.at({table.text(r, "P"), table.text(r, "C")});
       double sum = 0;
@@ -108,7 +108,7 @@ TEST_F(MatrixSummaryTest, PercentLevelsTakeTheirTotalsPerGraphCellAndGroup) {
     state_.pct_level = c.level;
     plot("", kStatPercent);
     ASSERT_TRUE(run().ok());
-    const std::vector<Published> t = tables();
+    const std::vector<PublishedTable> t = tables();
     ASSERT_EQ(t.size(), 2u);
     for (size_t cell = 0; cell < 2; ++cell) {
       ASSERT_EQ(t[cell].rows.size(), c.shares[cell].size());
@@ -146,7 +146,7 @@ TEST_F(MatrixSummaryTest, PercentDecimalsFollowTheLargestShare) {
   plot("V", kStatPercent);
   ASSERT_TRUE(run().ok());
   EXPECT_EQ(state_.pct_decimals, 2);
-  const std::vector<Published> t = tables();
+  const std::vector<PublishedTable> t = tables();
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].names.back(), "_Percent1_V_");
   EXPECT_NEAR(t[0].number(0, "_Percent1_V_"), 0.05, 1e-12);
@@ -177,7 +177,7 @@ TEST_F(MatrixSummaryTest, FreqWeightAlphaAndStackedLimitWarnings) {
   EXPECT_EQ(message_count("860-58"), 1);
   EXPECT_EQ(message_count("860-59"), 1);
   EXPECT_EQ(message_count("860-51"), 1);
-  const std::vector<Published> t = tables();
+  const std::vector<PublishedTable> t = tables();
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].labels[3], "Upper Limit");
   EXPECT_EQ(t[0].labels[4], "Lower Limit");
@@ -194,7 +194,7 @@ TEST_F(MatrixSummaryTest, ALimitSpecOfAGroupedBarGetsItsLimitColumns) {
   plot("V", kStatMean, kSummaryBar, 1);
   ASSERT_TRUE(run().ok());
   EXPECT_EQ(message_count("860-26"), 0);
-  const std::vector<Published> t = tables();
+  const std::vector<PublishedTable> t = tables();
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].names, (std::vector<std::string>{"P", "C", "G", "_Mean1_V_", "_ERRORUPPER1_", "_ERRORLOWER1_"}));
 }

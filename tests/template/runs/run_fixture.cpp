@@ -1,12 +1,5 @@
 #include "tests/template/runs/run_fixture.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <fstream>
-#include <set>
-#include <sstream>
-
 #include "emulator/core/all_services.h"
 #include "emulator/core/program.h"
 
@@ -15,38 +8,11 @@ namespace {
 
 constexpr int32_t kRendererMessageSet = 970;
 
-std::string file_text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
-ProgramTest::ProgramTest() {
-  static std::atomic<int> counter{0};
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  // Test processes of other builds may run the same test at the same time.
-  dir = std::filesystem::path(::testing::TempDir()) /
-        ("vuruns_" + name + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-  std::filesystem::remove_all(dir);
-  out_dir = dir / "out";
+ProgramTest::ProgramTest() : vutest::LibraryTest("vuruns"), out_dir(dir / "out") {
   std::filesystem::create_directories(out_dir);
   emu::install_all_services(host);
-}
-
-ProgramTest::~ProgramTest() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-}
-
-void ProgramTest::write_file(const std::string& name, const std::string& text) const {
-  std::ofstream out(dir / name, std::ios::binary);
-  out << text;
 }
 
 std::vector<StepResult> ProgramTest::run(const std::string& program) {
@@ -62,7 +28,7 @@ std::vector<StepResult> ProgramTest::run(const std::string& program) {
     StepResult result{outcome.return_code, outcome.problems, {}};
     const int32_t step = first_step + static_cast<int32_t>(results.size());
     const std::filesystem::path file = out_dir / ("step" + std::to_string(step) + ".template");
-    if (std::filesystem::exists(file)) result.template_text = file_text(file);
+    if (std::filesystem::exists(file)) result.template_text = vutest::file_text(file);
     results.push_back(std::move(result));
   }
   return results;
@@ -83,23 +49,6 @@ std::string ProgramTest::compiled_template(const std::string& program,
   EXPECT_EQ(module_messages(), messages);
   EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
   return step.template_text;
-}
-
-std::vector<std::string> ProgramTest::module_messages() {
-  static const std::set<int32_t> module_sets = {129, 580, 854, 860};
-  std::vector<std::string> ids;
-  for (const emu::MessageRecord& record : host.messages())
-    if (module_sets.count(record.set) != 0)
-      ids.push_back(std::to_string(record.set) + "-" + std::to_string(record.number));
-  return ids;
-}
-
-std::vector<std::string> ProgramTest::module_message_texts() {
-  static const std::set<int32_t> module_sets = {129, 580, 854, 860};
-  std::vector<std::string> texts;
-  for (const emu::MessageRecord& record : host.messages())
-    if (module_sets.count(record.set) != 0) texts.push_back(record.text);
-  return texts;
 }
 
 std::vector<std::string> ProgramTest::renderer_messages() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "emulator/core/host.h"
+#include "tests/support/library_steps.h"
 
 namespace runs_test {
 
@@ -19,12 +20,12 @@ struct StepResult {
   std::string template_text;          // empty when the step compiled none
 };
 
-class ProgramTest : public ::testing::Test {
+// Unlike the procedures' own step fixtures, a program here may hold several steps, each
+// read back from its own stepK.template.
+class ProgramTest : public vutest::LibraryTest {
  protected:
   ProgramTest();
-  ~ProgramTest() override;
 
-  void write_file(const std::string& name, const std::string& text) const;
   // Every step of the program.
   std::vector<StepResult> run(const std::string& program);
   // The one step of the program.
@@ -33,13 +34,12 @@ class ProgramTest : public ::testing::Test {
   // nothing behind and draws without a warning of the renderer.
   std::string compiled_template(const std::string& program, const std::vector<std::string>& messages = {});
   // Messages of the module sets (580, 854, 860, 129) as "SET-NUMBER".
-  std::vector<std::string> module_messages();
+  std::vector<std::string> module_messages() { return vutest::module_messages(host); }
   // The texts of the module messages, as the log shows them.
-  std::vector<std::string> module_message_texts();
+  std::vector<std::string> module_message_texts() { return vutest::module_message_texts(host); }
   // The texts of the renderer's own messages: what it could not draw as asked.
   std::vector<std::string> renderer_messages();
 
-  std::filesystem::path dir;
   std::filesystem::path out_dir;
   emu::Host host;
 };

@@ -25,11 +25,7 @@ class LegendItemTest : public ComponentTest {
 };
 
 TEST_F(LegendItemTest, EveryTypeWithItsAttributes) {
-  struct Case {
-    std::string statement;
-    std::string expected;
-  };
-  const Case cases[] = {
+  const WrittenStatement cases[] = {
       {"legenditem type=marker name='A' / markerattrs=(symbol=circle size=8px color=red)",
        "LegendItem TYPE=MARKER NAME=\"A\" / Markerattrs=( Color=CXFF0000 Symbol=circle Size=8px);"},
       {"legenditem name='F' type=fill / fillattrs=GraphData2",
@@ -59,13 +55,7 @@ TEST_F(LegendItemTest, EveryTypeWithItsAttributes) {
        " Size=9pt Family=\"Arial\" Weight=normal Style=italic ) LABEL=\"a " +
            kQuote + "b" + kQuote + " (*ESC*){unicode '0026'x} c\";"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.statement);
-    prepare(c.statement + ";");
-    EXPECT_EQ(item(0), c.expected);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(messages(), std::vector<std::string>{});
-  }
+  expect_written(cases, [&] { return item(0); });
 }
 
 TEST_F(LegendItemTest, TheNameIsRecordedAsGivenAndWrittenEscaped) {

@@ -16,11 +16,7 @@ class DropLineTest : public ComponentTest {
 };
 
 TEST_F(DropLineTest, NumbersTextsAndVariables) {
-  struct Case {
-    std::string statement;
-    std::string expected;
-  };
-  const Case cases[] = {
+  const WrittenStatement cases[] = {
       {"dropline x=5 y=10", "Dropline X=5 Y=10 / clip=true;"},
       {"dropline y=10 x=5", "Dropline X=5 Y=10 / clip=true;"},
       {"dropline x=\"Jan\" y=2.5", "Dropline X= \"Jan\" Y=2.5 / clip=true;"},
@@ -30,12 +26,7 @@ TEST_F(DropLineTest, NumbersTextsAndVariables) {
       {"dropline x=1 y=2 / dropto=y", "Dropline X=1 Y=2 / clip=true DropTo=y;"},
       {"dropline x=1 y=2 / dropto=both", "Dropline X=1 Y=2 / clip=true DropTo=both;"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.statement);
-    prepare(c.statement + ";");
-    EXPECT_EQ(line(0), c.expected);
-    EXPECT_EQ(result, 0);
-  }
+  expect_written(cases, [&] { return line(0); });
 }
 
 TEST_F(DropLineTest, CoordinatesAreRecordedUnderTheLinesOwnAxes) {

@@ -16,11 +16,7 @@ class ReferenceLineTest : public ComponentTest {
 };
 
 TEST_F(ReferenceLineTest, ValueLists) {
-  struct Case {
-    std::string statement;
-    std::string expected;
-  };
-  const Case cases[] = {
+  const WrittenStatement cases[] = {
       {"refline 1 5 / axis=x", "ReferenceLine x=1 / clip=true;ReferenceLine x=5 / clip=true;"},
       {"refline 0 to 10 by 5",
        "ReferenceLine y=0 / clip=true;ReferenceLine y=5 / clip=true;"
@@ -32,12 +28,7 @@ TEST_F(ReferenceLineTest, ValueLists) {
       {"refline x / axis=x", "ReferenceLine X=x / clip=true;"},
       {"refline g", "ReferenceLine Y=g / clip=true;"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.statement);
-    prepare(c.statement + ";");
-    EXPECT_EQ(lines(0), c.expected);
-    EXPECT_EQ(result, 0);
-  }
+  expect_written(cases, [&] { return lines(0); });
 }
 
 TEST_F(ReferenceLineTest, LiteralPositionsAreKeptPerAxis) {
@@ -80,12 +71,7 @@ TEST_F(ReferenceLineTest, TheColumnNameLabelsAsANameLiteralUnderTheMark) {
 }
 
 TEST_F(ReferenceLineTest, Labels) {
-  struct Case {
-    std::string statement;
-    std::string expected;
-    Messages messages;
-  };
-  const Case cases[] = {
+  const WrittenStatement cases[] = {
       {"refline 1 2 3 / label=('a' 'b')",
        "ReferenceLine y=1 / clip=true CURVELABEL=\"a\";ReferenceLine y=2 / clip=true CURVELABEL=\"b\";"
        "ReferenceLine y=3 / clip=true CURVELABEL=\"\";",
@@ -125,13 +111,7 @@ TEST_F(ReferenceLineTest, Labels) {
        " Family=\"Mono\" Weight=bold Style=italic );",
        {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.statement);
-    prepare(c.statement + ";");
-    EXPECT_EQ(lines(0), c.expected);
-    EXPECT_EQ(messages(), c.messages);
-    EXPECT_EQ(result, 0);
-  }
+  expect_written(cases, [&] { return lines(0); });
 }
 
 TEST_F(ReferenceLineTest, OptionGroupsInTheirOrder) {

@@ -1,0 +1,123 @@
+#include "tests/support/library_steps.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "emulator/core/all_services.h"
+#include "tests/support/host_session.h"
+
+namespace vutest {
+namespace {
+
+const std::set<int32_t>& module_sets() {
+  static const std::set<int32_t> sets = {129, 580, 854, 860};
+  return sets;
+}
+
+std::string message_id(const emu::MessageRecord& record) {
+  return std::to_string(record.set) + "-" + std::to_string(record.number);
+}
+
+}  // namespace
+
+LibraryTest::LibraryTest(const std::string& prefix) {
+  static std::atomic<int> counter{0};
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  // Test processes of other builds may run the same test at the same time: the process id
+  // keeps their folders apart.
+  dir = std::filesystem::path(::testing::TempDir()) /
+        (prefix + "_" + name + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+}
+
+LibraryTest::~LibraryTest() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+
+void LibraryTest::write_file(const std::string& name, const std::string& text) const {
+  std::ofstream out(dir / name, std::ios::binary);
+  out << text;
+}
+
+TemplateStepTest::TemplateStepTest(const std::string& prefix) : LibraryTest(prefix), out_dir(dir / "out") {
+  std::filesystem::create_directories(out_dir);
+  emu::install_all_services(host);
+}
+
+std::vector<emu::StepOutcome> TemplateStepTest::run_program(const std::string& program, int64_t fail_call) {
+  host.messages().clear();
+  std::filesystem::remove_all(out_dir);
+  std::filesystem::create_directories(out_dir);
+  return vutest::run_program(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), fail_call}, program);
+}
+
+emu::StepOutcome TemplateStepTest::run(const std::string& program, int64_t fail_call) {
+  std::vector<emu::StepOutcome> outcomes = run_program(program, fail_call);
+  EXPECT_EQ(outcomes.size(), 1u) << program;
+  return outcomes.empty() ? emu::StepOutcome{} : outcomes.front();
+}
+
+std::string TemplateStepTest::template_text() const {
+  std::filesystem::path file;
+  for (const auto& entry : std::filesystem::directory_iterator(out_dir))
+    if (entry.path().extension() == ".template") file = entry.path();
+  return file.empty() ? "" : file_text(file);
+}
+
+std::string TemplateStepTest::compiled_template(const std::string& program,
+                                                const std::vector<std::string>& messages) {
+  SCOPED_TRACE(program);
+  const emu::StepOutcome outcome = run(program);
+  EXPECT_EQ(outcome.return_code, 0);
+  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+  EXPECT_EQ(module_messages(host), messages);
+  return template_text();
+}
+
+void TemplateStepTest::expect_stop(const std::string& program, const std::vector<std::string>& messages,
+                                   int32_t code) {
+  SCOPED_TRACE(program);
+  const emu::StepOutcome outcome = run(program);
+  EXPECT_EQ(outcome.return_code, code);
+  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+  EXPECT_EQ(module_messages(host), messages);
+  EXPECT_EQ(template_text(), "");
+}
+
+std::vector<std::string> module_messages(emu::Host& host) {
+  std::vector<std::string> ids;
+  for (const emu::MessageRecord& record : host.messages())
+    if (module_sets().count(record.set) != 0) ids.push_back(message_id(record));
+  return ids;
+}
+
+std::vector<std::string> module_message_texts(emu::Host& host) {
+  std::vector<std::string> texts;
+  for (const emu::MessageRecord& record : host.messages())
+    if (module_sets().count(record.set) != 0) texts.push_back(record.text);
+  return texts;
+}
+
+std::vector<std::string> message_args(emu::Host& host, const std::string& id) {
+  for (const emu::MessageRecord& record : host.messages())
+    if (message_id(record) == id) return record.args;
+  return {};
+}
+
+std::string file_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace vutest

@@ -1,0 +1,55 @@
+// A test's own library folder, and whole steps run in it through the program runner with the
+// built modules, read back from the messages and the template the compiler was given.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "emulator/core/host.h"
+#include "emulator/core/program.h"
+
+namespace vutest {
+
+// A fresh library folder per test, named PREFIX_SUITE_TEST_PROCESS_COUNT; removed at the end.
+class LibraryTest : public ::testing::Test {
+ protected:
+  explicit LibraryTest(const std::string& prefix);
+  ~LibraryTest() override;
+  void write_file(const std::string& name, const std::string& text) const;
+  std::filesystem::path dir;
+};
+
+// Whole steps through the program runner with every service, the template of each step
+// written to `out_dir`.
+class TemplateStepTest : public LibraryTest {
+ protected:
+  explicit TemplateStepTest(const std::string& prefix);
+  // All steps of the program; `fail_call` makes that failable host call of each step fail.
+  std::vector<emu::StepOutcome> run_program(const std::string& program, int64_t fail_call = 0);
+  // The one step of the program.
+  emu::StepOutcome run(const std::string& program, int64_t fail_call = 0);
+  // The template of the last run; empty when none was compiled.
+  std::string template_text() const;
+  // The template of a run that ends 0 with these module messages and leaves nothing behind.
+  std::string compiled_template(const std::string& program, const std::vector<std::string>& messages = {});
+  // A run that stops with `code` and these module messages before any template is compiled.
+  void expect_stop(const std::string& program, const std::vector<std::string>& messages, int32_t code = 112);
+
+  emu::Host host;
+  std::filesystem::path out_dir;
+};
+
+// Messages of the module sets (580, 854, 860, 129) as "SET-NUMBER".
+std::vector<std::string> module_messages(emu::Host& host);
+// The texts of the module messages, as the log shows them.
+std::vector<std::string> module_message_texts(emu::Host& host);
+// Arguments of the first message with this id ("SET-NUMBER").
+std::vector<std::string> message_args(emu::Host& host, const std::string& id);
+// The whole of a file; empty when it cannot be read.
+std::string file_text(const std::filesystem::path& file);
+
+}  // namespace vutest
