@@ -99,4 +99,19 @@ std::vector<int32_t> WriterTest::entries(host::List& list) {
   return values;
 }
 
+void WriterTest::attribute_maps(std::initializer_list<std::string_view> ids) {
+  state_.dattrmap_usable = 1;
+  ASSERT_TRUE(host::Map::create(state_.dattrmap_ids).ok());
+  for (std::string_view id : ids)
+    ASSERT_TRUE(state_.dattrmap_ids.add(host::Value::atom(host::make_atom(id)), host::Value::int32(1)).ok());
+}
+
+std::string WriterTest::stored(host::Map& map, std::string_view key) {
+  if (!map) return "<none>";
+  host::Value value;
+  bool found = false;
+  EXPECT_TRUE(map.get(host::Value::atom(host::make_atom(key)), value, found, kArgAtom).ok());
+  return found ? std::string(host::atom_text(value.as_atom())) : "<none>";
+}
+
 }  // namespace vutest

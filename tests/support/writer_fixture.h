@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "emulator/core/host.h"
@@ -57,6 +59,10 @@ class WriterTest : public ::testing::Test {
   std::vector<std::string> message_args(size_t index) const;
   // Integer entries of a list of the run record.
   std::vector<int32_t> entries(host::List& list);
+  // A usable DATTRMAP data set with these identifiers.
+  void attribute_maps(std::initializer_list<std::string_view> ids);
+  // The atom text stored under `key`, or "<none>" (no entry or no map).
+  static std::string stored(host::Map& map, std::string_view key);
 
   emu::Host host_;
   DataSetHandle* input_ = nullptr;

@@ -1,10 +1,10 @@
-#include "template/plot/attribute_bundles.h"
-
 #include "chart/plot_options/option_tables.h"
 #include "chart_options.h"
 #include "fixture.h"
+#include "template/plot/attribute_bundles.h"
 #include "template/plot/option_rows.h"
 #include "template/text/template_out.h"
+#include "tests/support/bundle_cases.h"
 
 namespace vutest {
 namespace {
@@ -13,23 +13,12 @@ class BundleTest : public PlotWriterTest {
  protected:
   std::string bundle(const TestStatement& statement, const BundleSpec& bundle_spec,
                      std::string_view default_style = {}) {
-    StatementOptions options(statement.node(), chart_options::plot::slot_count);
-    std::string text;
-    TemplateOut out(text);
-    write_attribute_bundle(out, options, bundle_spec, default_style);
-    return text;
+    return write_bundle(statement, bundle_spec, chart_options::plot::slot_count, default_style);
   }
 };
 
 TEST_F(BundleTest, EveryForm) {
-  struct Case {
-    const char* what;
-    void (*fill)(TestStatement&);
-    const BundleSpec* bundle_spec;
-    const char* default_style;
-    const char* written;
-  };
-  const Case cases[] = {
+  const BundleCase cases[] = {
       {"style element only", [](TestStatement& s) { s.name(54, "GraphData2"); }, &plot_bundle::kLineAttrs, "",
        " Lineattrs=GraphData2"},
       {"members only, the first with a blank",
@@ -69,11 +58,7 @@ TEST_F(BundleTest, EveryForm) {
        " Markerattrs=GraphFit"},
       {"nothing given and no default", [](TestStatement&) {}, &plot_bundle::kMarkerAttrs, "", ""},
   };
-  for (const Case& c : cases) {
-    TestStatement statement("SCATTER");
-    c.fill(statement);
-    EXPECT_EQ(bundle(statement, *c.bundle_spec, c.default_style), c.written) << c.what;
-  }
+  expect_bundles(cases, chart_options::plot::slot_count);
   EXPECT_TRUE(message_ids().empty());
 }
 

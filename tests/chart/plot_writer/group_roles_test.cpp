@@ -13,22 +13,6 @@ namespace opt = chart_options;
 
 class GroupRoleTest : public PlotWriterTest {
  protected:
-  // A usable DATTRMAP data set with these identifiers.
-  void attribute_maps(std::initializer_list<const char*> ids) {
-    state_.dattrmap_usable = 1;
-    ASSERT_TRUE(host::Map::create(state_.dattrmap_ids).ok());
-    for (const char* id : ids)
-      ASSERT_TRUE(
-          state_.dattrmap_ids.add(host::Value::atom(host::make_atom(id)), host::Value::int32(1)).ok());
-  }
-  // The atom text stored under `key`, or "<none>".
-  static std::string stored(host::Map& map, const char* key) {
-    if (!map) return "<none>";
-    host::Value value;
-    bool found = false;
-    EXPECT_TRUE(map.get(host::Value::atom(host::make_atom(key)), value, found, kArgAtom).ok());
-    return found ? std::string(host::atom_text(value.as_atom())) : "<none>";
-  }
   // The names in group_map_vars, in order.
   std::vector<std::string> map_vars() {
     std::vector<std::string> names;

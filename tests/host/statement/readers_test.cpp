@@ -7,31 +7,14 @@
 
 #include "fixture.h"
 #include "host/services.h"
+#include "tests/emulator/parser/testplot_slots.h"
 
 namespace {
 
+using namespace testplot;
 using namespace vutest;
 
-// Slots and flags of tests/emulator/parser/testplot.grammar.
-enum ProcSlot { kData = 1, kUniform = 2, kDescription = 3, kPctndec = 4, kPad = 5, kPadUnit = 6 };
-enum PlotSlot {
-  kLabelText = 1,
-  kX = 2,
-  kY = 3,
-  kMarkerSize = 4,
-  kTransparency = 5,
-  kPosition = 6,
-  kName = 7,
-  kLegendLabel = 8,
-  kColors = 9,
-  kPatterns = 10,
-  kSides = 11,
-  kGroup = 12,
-  kTips = 13,
-  kTicks = 14,
-  kLineAttrs = 15,
-  kChar = 19
-};
+// Flags of tests/emulator/parser/testplot.grammar.
 constexpr unsigned kNoBorderFlag = 6, kByGivenFlag = 7, kCycleAttrsFlag = 56, kNoClipFlag = 3, kLabelFlag = 9;
 
 // Variables of CLASS by number.

@@ -38,13 +38,6 @@ class AxisTableTest : public MatrixComponentTest {
       return matrix_write_axis_tables(s, g, out, 0, 0);
     });
   }
-  void usable_map_ids(std::initializer_list<const char*> ids) {
-    state_.dattrmap_usable = 1;
-    ASSERT_TRUE(host::Map::create(state_.dattrmap_ids).ok());
-    for (const char* id : ids)
-      ASSERT_TRUE(
-          state_.dattrmap_ids.add(host::Value::atom(host::make_atom(id)), host::Value::int32(1)).ok());
-  }
   static OptionSlot& slot_of(const StatementNode* statement, int32_t number) {
     return const_cast<StatementNode*>(statement)->options[number];
   }
@@ -196,7 +189,7 @@ TEST_F(AxisTableTest, ATableNeedsThePrimaryPlotsVariableOnItsAxis) {
 }
 
 TEST_F(AxisTableTest, ColourAndTextGroups) {
-  usable_map_ids({"M1", "M2"});
+  attribute_maps({"M1", "M2"});
   const Case cases[] = {
       {"colaxistable Sales / colorgroup=Region;", " colorGroup=Region Display"},
       {"colaxistable Sales / colorgroup=Region attrid=M1;", " colorGroup=M1_REGION Display"},

@@ -8,21 +8,12 @@
 #include "data/data_library.h"
 #include "emulator/dataservices/data_services.h"
 #include "matrix_options.h"
-#include "tests/support/band_names.h"
+#include "tests/support/fit_cases.h"
 
 namespace vutest {
 namespace {
 
 using Messages = std::vector<std::string>;
-const std::string kQuote = "(*ESC*){unicode '0022'x}";
-const std::string kPercent = "(*ESC*){unicode '0025'x}";
-const std::string kLevel = "95" + kPercent + " ";
-
-struct Case {
-  std::string statement;
-  std::string expected;
-  Messages messages = {};
-};
 
 class FitPlotTest : public MatrixComponentTest {
  protected:
@@ -51,8 +42,8 @@ class FitPlotTest : public MatrixComponentTest {
     return ids;
   }
   // Each statement alone, in a run record of its own.
-  void run_cases(std::span<const Case> cases) {
-    for (const Case& c : cases) {
+  void run_cases(std::span<const FitCase> cases) {
+    for (const FitCase& c : cases) {
       SCOPED_TRACE(c.statement);
       fresh_names();
       parse_all(c.statement);
@@ -73,13 +64,6 @@ class FitPlotTest : public MatrixComponentTest {
     bool found = false;
     EXPECT_TRUE(
         state_.legend_names.get(host::Value::atom(host::make_atom(name)), value, found, kArgAtom).ok());
-    return found ? std::string(host::atom_text(value.as_atom())) : "(none)";
-  }
-  std::string stored(host::Map& map, const std::string& key) {
-    if (!map) return "(no map)";
-    host::Value value;
-    bool found = false;
-    EXPECT_TRUE(map.get(host::Value::atom(host::make_atom(key)), value, found, kArgAtom).ok());
     return found ? std::string(host::atom_text(value.as_atom())) : "(none)";
   }
   std::vector<std::string> listed(host::List& list) {
@@ -107,13 +91,6 @@ class FitPlotTest : public MatrixComponentTest {
     ASSERT_NE(sorted_, nullptr);
     state_.input_data = sorted_;
   }
-  void known_ids(std::initializer_list<std::string> ids) {
-    state_.dattrmap_usable = 1;
-    ASSERT_TRUE(host::Map::create(state_.dattrmap_ids).ok());
-    for (const std::string& id : ids)
-      ASSERT_TRUE(
-          state_.dattrmap_ids.add(host::Value::atom(host::make_atom(id)), host::Value::int32(1)).ok());
-  }
 
   const StatementNode* next_ = nullptr;
   DataSetHandle* sorted_ = nullptr;
@@ -122,7 +99,7 @@ class FitPlotTest : public MatrixComponentTest {
 
 TEST_F(FitPlotTest, FitStatementsAndTheirOptions) {
   const std::string scatter = "ScatterPlot X=Sales Y=Cost /;";
-  const Case cases[] = {
+  const FitCase cases[] = {
       // A straight line needs only its two ends, unless limits or a higher degree are drawn.
       {"reg x=Sales y=Cost;", scatter +
                                   "RegressionPlot X=Sales Y=Cost / NAME=\"REG\" LegendLabel=\"Regression\""
@@ -165,7 +142,7 @@ TEST_F(FitPlotTest, FitStatementsAndTheirOptions) {
 TEST_F(FitPlotTest, BandsComeBeforeTheMarkersAndTheFit) {
   const std::string scatter = "ScatterPlot X=Sales Y=Cost /;";
   const std::string prediction = "ModelBand \"B1\" /  display=(outline) OutLineAttrs=GraphPredictionLimits";
-  const Case cases[] = {
+  const FitCase cases[] = {
       {"reg x=Sales y=Cost / clm cli;",
        prediction + " Name=\"MODELBAND\" LegendLabel=\"" + kLevel +
            "Prediction Limits\";ModelBand \"B2\" / " + " Name=\"MODELBAND1\" LegendLabel=\"" + kLevel +
@@ -192,7 +169,7 @@ TEST_F(FitPlotTest, BandDisplayAndAttributes) {
   const std::string tail = "ScatterPlot X=Sales Y=Cost /;RegressionPlot X=Sales Y=Cost / clm=\"B1\";";
   const std::string cli_tail = "ScatterPlot X=Sales Y=Cost /;RegressionPlot X=Sales Y=Cost / cli=\"B1\";";
   const std::string quiet = " nolegclm nolegcli nolegfit";
-  const Case cases[] = {
+  const FitCase cases[] = {
       {"reg x=Sales y=Cost / clm clmattrs=(nooutline)" + quiet + ";",
        "ModelBand \"B1\" /  display=( Fill);" + tail},
       {"reg x=Sales y=Cost / clm clmattrs=(nofill)" + quiet + ";",
@@ -275,7 +252,7 @@ TEST_F(FitPlotTest, DefaultStylesFollowTheCyclingModeAndStyleIndex) {
 TEST_F(FitPlotTest, CurveLabels) {
   const std::string line = "LoessPlot X=Sales Y=Cost / NAME=\"LOESS\" LegendLabel=\"Loess\"";
   const std::string scatter = "ScatterPlot X=Sales Y=Cost /;";
-  const Case cases[] = {
+  const FitCase cases[] = {
       // Without a text the curve is labelled with the response: its label, else its name.
       {"loess x=Sales y=Cost / curvelabel;", scatter + line + " CurveLabel=\"Cost\";"},
       {"loess x=Cost y=Sales / curvelabel nomarkers;",
@@ -311,7 +288,7 @@ TEST_F(FitPlotTest, CurveLabels) {
 TEST_F(FitPlotTest, MarkersTipsAndDataLabels) {
   const std::string line =
       "RegressionPlot X=Sales Y=Cost / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2;";
-  const Case cases[] = {
+  const FitCase cases[] = {
       {"reg x=Sales y=Cost / tip=(Region Shop) tipformat=(best8. auto);",
        "ScatterPlot X=Sales Y=Cost / rolename=( _tipvar1_=  Region _tipvar2_=  Shop) tip=( _tipvar1_ "
        "_tipvar2_)"
@@ -382,13 +359,13 @@ TEST_F(FitPlotTest, PrimaryPlotAndRecordedVariables) {
 
 TEST_F(FitPlotTest, ARoleThatFailsEndsTheWriter) {
   // A frequency or weight must be numeric; the text written before the refused role stays.
-  const Case cases[] = {
+  const FitCase cases[] = {
       {"reg x=Sales y=Cost / clm nolegclm freq=Region;", "ModelBand \"B1\" / ;ScatterPlot X=Sales Y=Cost /"},
       {"loess x=Sales y=Cost / weight=Region;", "ScatterPlot X=Sales Y=Cost /"},
       {"reg x=Sales y=Cost / nomarkers weight=Region;",
        "RegressionPlot X=Sales Y=Cost / NAME=\"REG\" LegendLabel=\"Regression\""},
   };
-  for (const Case& c : cases) {
+  for (const FitCase& c : cases) {
     SCOPED_TRACE(c.statement);
     fresh_names();
     parse_all(c.statement);
@@ -492,7 +469,7 @@ TEST_F(FitPlotTest, GroupRolesOfBothStatements) {
 TEST_F(FitPlotTest, GroupsThroughTheDattrmapIdentifiers) {
   sort_input_by_shop();
   fresh_names();
-  known_ids({"A"});
+  attribute_maps({"A"});
   parse_all("reg x=Sales y=Cost / group=Shop attrid=A nolegfit;");
   EXPECT_EQ(fit(),
             "ScatterPlot X=Sales Y=Cost / Group=A_SHOP;RegressionPlot X=Sales Y=Cost / Group=A_SHOP"
@@ -502,7 +479,7 @@ TEST_F(FitPlotTest, GroupsThroughTheDattrmapIdentifiers) {
 
   // An identifier the map does not hold is reported once, by the fit statement.
   fresh_names();
-  known_ids({"A"});
+  attribute_maps({"A"});
   parse_all("reg x=Sales y=Cost / group=Shop attrid=B nolegfit;");
   EXPECT_EQ(fit(),
             "ScatterPlot X=Sales Y=Cost / Group=Shop;RegressionPlot X=Sales Y=Cost / Group=Shop"
@@ -511,7 +488,7 @@ TEST_F(FitPlotTest, GroupsThroughTheDattrmapIdentifiers) {
 
   // A group already mapped with another identifier: both statements say so and group plainly.
   fresh_names();
-  known_ids({"A", "B"});
+  attribute_maps({"A", "B"});
   ASSERT_TRUE(host::Map::create(state_.discrete_attr_vars).ok());
   ASSERT_TRUE(
       state_.discrete_attr_vars
@@ -533,7 +510,7 @@ TEST_F(FitPlotTest, GroupsThroughTheDattrmapIdentifiers) {
 }
 
 TEST_F(FitPlotTest, UnsortedGroupsKeyTheFitBySortExpression) {
-  known_ids({"A"});
+  attribute_maps({"A"});
   parse_all("reg x=Sales y=Cost / group=Shop attrid=A nolegfit;");
   EXPECT_EQ(fit(),
             "ScatterPlot X=Sales Y=Cost / Group=A_SHOP;RegressionPlot X=Sales Y=Cost /"

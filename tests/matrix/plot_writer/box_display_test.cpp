@@ -13,18 +13,7 @@ namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
-class BoxDisplayTest : public MatrixPlotWriterTest {
- protected:
-  void check(std::span<const WrittenCase> cases) {
-    for (const WrittenCase& c : cases) {
-      SCOPED_TRACE(c.what);
-      TestStatement statement(c.keyword);
-      c.fill(statement);
-      EXPECT_EQ(run_group(statement, write_box_display), 0);
-      EXPECT_EQ(take(), c.written);
-    }
-  }
-};
+class BoxDisplayTest : public MatrixPlotWriterTest {};
 
 TEST_F(BoxDisplayTest, DisplayListOfTheBoxParts) {
   const WrittenCase cases[] = {
@@ -61,7 +50,7 @@ TEST_F(BoxDisplayTest, DisplayListOfTheBoxParts) {
        " display=( caps median fill outliers connect) connect=q3"},
       {"other plots have no box parts", "VBAR", [](TestStatement& s) { s.flag(flag::fill); }, ""},
   };
-  check(cases);
+  expect_group_written(cases, write_box_display);
 }
 
 TEST_F(BoxDisplayTest, AllFiveLeftOutClearsNoCapsForTheRestOfTheStatement) {
@@ -117,7 +106,7 @@ TEST_F(BoxDisplayTest, StatisticsTableBundlesWhiskersAndCaps) {
       {"cap shape", "HBOX", [](TestStatement& s) { s.number(slot::capshape, 3); }, " Capshape=BRACKET"},
       {"unknown cap shape", "HBOX", [](TestStatement& s) { s.number(slot::capshape, 9); }, " Capshape=SERIF"},
   };
-  check(cases);
+  expect_group_written(cases, write_box_display);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "matrix/plot_options/option_tables.h"
 #include "matrix_options.h"
 #include "template/plot/attribute_bundles.h"
+#include "tests/support/bundle_cases.h"
 
 namespace vutest {
 namespace {
@@ -11,27 +12,10 @@ namespace {
 namespace slot = matrix_options::plot::slot;
 namespace bundle = matrix_bundle;
 
-class MatrixBundleTest : public MatrixPlotWriterTest {
- protected:
-  std::string write_bundle(const TestStatement& statement, const BundleSpec& bundle,
-                           std::string_view default_style = {}) {
-    StatementOptions options(statement.node(), matrix_options::plot::slot_count);
-    std::string text;
-    TemplateOut out(text);
-    write_attribute_bundle(out, options, bundle, default_style);
-    return text;
-  }
-};
+class MatrixBundleTest : public MatrixPlotWriterTest {};
 
 TEST_F(MatrixBundleTest, EveryForm) {
-  struct Case {
-    const char* what;
-    void (*fill)(TestStatement&);
-    const BundleSpec* bundle;
-    const char* default_style;
-    const char* written;
-  };
-  const Case cases[] = {
+  const BundleCase cases[] = {
       {"a name alone", [](TestStatement& s) { s.name(slot::lineattrs, "GraphData2"); }, &bundle::kLineAttrs,
        "", " Lineattrs=GraphData2"},
       {"a size alone with its unit",
@@ -106,12 +90,7 @@ TEST_F(MatrixBundleTest, EveryForm) {
        &bundle::kLineAttrs, "", ""},
       {"nothing given", [](TestStatement&) {}, &bundle::kErrorBarAttrs, "", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TestStatement statement("SCATTER");
-    c.fill(statement);
-    EXPECT_EQ(write_bundle(statement, *c.bundle, c.default_style), c.written);
-  }
+  expect_bundles(cases, matrix_options::plot::slot_count);
 }
 
 }  // namespace

@@ -12,18 +12,7 @@ namespace opt = matrix_options;
 namespace slot = opt::text::slot;
 namespace flag = opt::text::flag;
 
-class StatementEndTest : public MatrixPlotWriterTest {
- protected:
-  void expect_end(std::span<const WrittenCase> cases) {
-    for (const WrittenCase& c : cases) {
-      SCOPED_TRACE(c.what);
-      TestStatement statement(c.keyword);
-      c.fill(statement);
-      EXPECT_EQ(run_group(statement, write_statement_end), 0);
-      EXPECT_EQ(take(), c.written);
-    }
-  }
-};
+class StatementEndTest : public MatrixPlotWriterTest {};
 
 TEST_F(StatementEndTest, OptionsInTheirOrderThenTheEnd) {
   const WrittenCase cases[] = {
@@ -77,7 +66,7 @@ TEST_F(StatementEndTest, OptionsInTheirOrderThenTheEnd) {
       {"filled texts", "TEXT", [](TestStatement& s) { s.flag(flag::backfill); }, " Display=( Fill);"},
       {"outline of another plot", "SERIES", [](TestStatement& s) { s.flag(flag::outline); }, ";"},
   };
-  expect_end(cases);
+  expect_group_written(cases, write_statement_end);
 }
 
 }  // namespace

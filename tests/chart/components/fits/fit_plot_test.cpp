@@ -5,27 +5,22 @@
 #include "chart/component_writers.h"
 #include "chart_options.h"
 #include "tests/chart/components/component_fixture.h"
-#include "tests/support/band_names.h"
+#include "tests/support/fit_cases.h"
 
 namespace chart_test {
 namespace {
 
 using Messages = std::vector<std::string>;
-const std::string kQuote = "(*ESC*){unicode '0022'x}";
-const std::string kPercent = "(*ESC*){unicode '0025'x}";
-const std::string kLevel = "95" + kPercent + " ";
-
-struct Case {
-  std::string statement;
-  std::string expected;
-  Messages messages = {};
-};
+using vutest::FitCase;
+using vutest::kLevel;
+using vutest::kPercent;
+using vutest::kQuote;
 
 class FitPlotTest : public ComponentTest {
  protected:
   // Each statement alone in a run of its own.
-  void run_cases(std::span<const Case> cases) {
-    for (const Case& c : cases) {
+  void run_cases(std::span<const FitCase> cases) {
+    for (const FitCase& c : cases) {
       SCOPED_TRACE(c.statement);
       prepare_fits(c.statement + ";");
       EXPECT_EQ(fit(0), c.expected);
@@ -81,7 +76,7 @@ class FitPlotTest : public ComponentTest {
 
 TEST_F(FitPlotTest, RegressionLinesAndTheirBands) {
   const std::string scatter = "ScatterPlot X=x Y=y /; ";
-  const Case cases[] = {
+  const FitCase cases[] = {
       {"reg x=x y=y",
        scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2; "},
       {"reg x=x y=y / degree=2",
@@ -136,7 +131,7 @@ TEST_F(FitPlotTest, RegressionLinesAndTheirBands) {
 
 TEST_F(FitPlotTest, LoessAndPenalizedSplineOptions) {
   const std::string scatter = "ScatterPlot X=x Y=y /; ";
-  const Case cases[] = {
+  const FitCase cases[] = {
       {"loess x=x y=y / smooth=0.4 interpolation=linear reweight=3 degree=2 maxpoints=80",
        scatter + "LoessPlot X=x Y=y / Smooth=0.4 NAME=\"LOESS\" LegendLabel=\"Loess, Smooth=0.4\" Degree=2"
                  " Reweight=3 Interpolation=Linear Maxpoints=80; "},
@@ -159,7 +154,7 @@ TEST_F(FitPlotTest, LoessAndPenalizedSplineOptions) {
 
 TEST_F(FitPlotTest, BandDisplayAndAttributes) {
   const std::string tail = "ScatterPlot X=x Y=y /; RegressionPlot X=x Y=y / clm=\"B1\"; ";
-  const Case cases[] = {
+  const FitCase cases[] = {
       {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(nooutline)",
        "ModelBand \"B1\" /  display=( Fill); " + tail},
       {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(nofill)",
@@ -226,14 +221,15 @@ TEST_F(FitPlotTest, CurveLabels) {
   const std::string scatter = "ScatterPlot X=x Y=y /; ";
   const std::string line = "LoessPlot X=x Y=y / NAME=\"LOESS\" LegendLabel=\"Loess\"";
   const std::string yield = " CurveLabel=\"Yield " + kQuote + "t" + kQuote + "\"";
-  const Case cases[] = {
+  const FitCase cases[] = {
       {"loess x=x y=y / curvelabel", scatter + line + yield + "; "},
       {"loess x=x y=y / curvelabel='Fit' curvelabelloc=outside curvelabelpos=min",
        scatter + line + " CurveLabel=\"Fit\" CurveLabelLocation=Outside CurveLabelPosition=Min; "},
       {"loess x=x y=y / curvelabel curvelabelloc=inside curvelabelpos=auto",
        scatter + line + yield + " CurveLabelLocation=Inside CurveLabelPosition=End; ",
        {"854-82"}},
-      {"loess x=x y=y / curvelabel curvelabelpos=auto", scatter + line + yield + " CurveLabelPosition=Auto; "},
+      {"loess x=x y=y / curvelabel curvelabelpos=auto",
+       scatter + line + yield + " CurveLabelPosition=Auto; "},
       {"loess x=x y=y / curvelabel curvelabelpos=start splitchar='*' splitjustify=right splitcharnodrop"
        " curvelabelattrs=GraphLabelText(family='Mono' size=8pt color=red weight=bold style=italic)",
        scatter + line + yield +
@@ -253,7 +249,7 @@ TEST_F(FitPlotTest, CurveLabels) {
 
 TEST_F(FitPlotTest, DataMarkersTipsAndLabels) {
   const std::string line = "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2; ";
-  const Case cases[] = {
+  const FitCase cases[] = {
       {"reg x=x y=y / tip=(lab v) tipformat=(best8. auto)",
        "ScatterPlot X=x Y=y / rolename=( _tipvar1_=  lab _tipvar2_=  v) tip=( _tipvar1_ _tipvar2_)"
        " tipformat=( _tipvar1_=best8.); " +

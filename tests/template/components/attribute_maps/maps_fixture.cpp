@@ -30,6 +30,13 @@ std::string AttributeMapTest::take() {
   return text;
 }
 
+std::string AttributeMapTest::write_maps(MapWriter writer, DataSetHandle* map) {
+  EXPECT_EQ(writer(nullptr, map, state_, section_, kNameLiterals), 0);
+  const std::string text = take();
+  EXPECT_EQ(compile_error(text), "") << text;
+  return text;
+}
+
 void AttributeMapTest::refer(host::Map& references, const std::string& key, const std::string& attr_var) {
   if (!references) {
     ASSERT_TRUE(host::Map::create(references).ok());

@@ -24,6 +24,10 @@ class AttributeMapTest : public RunRecordTest {
 
   // The section's text so far; the section starts again empty.
   std::string take();
+  // Writes the maps of one kind over `map` with `writer` (result 0): the section's text,
+  // which must compile.
+  using MapWriter = int32_t (*)(HostObject*, DataSetHandle*, GraphState&, host::Stream&, int);
+  std::string write_maps(MapWriter writer, DataSetHandle* map);
   // Registers variable (or expression) key -> attribute variable in a reference map.
   void refer(host::Map& references, const std::string& key, const std::string& attr_var);
   // Messages as "SET-NUMBER", and the arguments of the i-th one.

@@ -11,12 +11,7 @@ using Texts = std::vector<std::string>;
 class RangeMapTest : public AttributeMapTest {
  protected:
   void SetUp() override { open_input("in", "X,N,Y\nk,1,2\n"); }
-  std::string write(DataSetHandle* map) {
-    EXPECT_EQ(attrmap_write_range_maps(nullptr, map, state_, section_, kNameLiterals), 0);
-    const std::string text = take();
-    EXPECT_EQ(compile_error(text), "") << text;
-    return text;
-  }
+  std::string write(DataSetHandle* map) { return write_maps(attrmap_write_range_maps, map); }
 };
 
 const std::string kHeadR =
