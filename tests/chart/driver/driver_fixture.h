@@ -30,7 +30,8 @@ class LibraryTest : public vutest::LibraryTest {
 using vutest::message_args;
 using vutest::module_messages;
 
-// Whole steps run through the program runner with the built module.
+// Whole steps run through the program runner with the built module. Unlike TemplateStepTest
+// it gives the runner no output folder: these steps are judged by their outcome and messages.
 class StepTest : public LibraryTest {
  protected:
   StepTest();

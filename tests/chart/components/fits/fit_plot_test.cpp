@@ -18,7 +18,8 @@ using vutest::kQuote;
 
 class FitPlotTest : public ComponentTest {
  protected:
-  // Each statement alone in a run of its own.
+  // Each statement alone in a run of its own; not expect_written, as a fit's run needs the
+  // name counter and style index that prepare_fits adds.
   void run_cases(std::span<const FitCase> cases) {
     for (const FitCase& c : cases) {
       SCOPED_TRACE(c.statement);
