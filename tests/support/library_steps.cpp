@@ -83,6 +83,17 @@ std::string TemplateStepTest::compiled_template(const std::string& program,
   return template_text();
 }
 
+std::string TemplateStepTest::template_between(const std::string& program, const std::string& before,
+                                               const std::string& after,
+                                               const std::vector<std::string>& messages) {
+  const std::string text = compiled_template(program, messages);
+  EXPECT_GE(text.size(), before.size() + after.size()) << text;
+  if (text.size() < before.size() + after.size()) return "";
+  EXPECT_EQ(text.substr(0, before.size()), before) << text;
+  EXPECT_EQ(text.substr(text.size() - after.size()), after) << text;
+  return text.substr(before.size(), text.size() - before.size() - after.size());
+}
+
 void TemplateStepTest::expect_stop(const std::string& program, const std::vector<std::string>& messages,
                                    int32_t code) {
   SCOPED_TRACE(program);

@@ -36,6 +36,10 @@ class TemplateStepTest : public LibraryTest {
   std::string template_text() const;
   // The template of a run that ends 0 with these module messages and leaves nothing behind.
   std::string compiled_template(const std::string& program, const std::vector<std::string>& messages = {});
+  // The template of such a run between `before`, with which it must begin, and `after`, with
+  // which it must end.
+  std::string template_between(const std::string& program, const std::string& before,
+                               const std::string& after, const std::vector<std::string>& messages = {});
   // A run that stops with `code` and these module messages before any template is compiled.
   void expect_stop(const std::string& program, const std::vector<std::string>& messages, int32_t code = 112);
 

@@ -11,6 +11,7 @@ namespace vutest {
 
 namespace {
 
+// The parser hosts of tests/support/parser_input.h know these variables in this order.
 const char* const kInputCsv =
     "Region,Sales,Cost,Day,Month,Year,Weight,A_response_name_of_thirty_chrs,Shop,Note\n"
     "East,10,4,100,100,100,1,5,a,1\n"

@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "statement_parser.h"
 #include "template/text/template_out.h"
+#include "tests/support/parser_input.h"
 
 namespace vutest {
 namespace {
@@ -15,18 +16,7 @@ namespace {
 class EndToEndTest : public PlotWriterTest {
  protected:
   EndToEndTest() : parser_(*vu_grammar_descriptor_chart(), vu_grammar_sizes_chart(), parser_host_) {
-    // The same variables, in the same order, as the test's input data set.
-    parser_host_.add_data_set({"WORK.INPUT",
-                               {{"Region", false},
-                                {"Sales", true},
-                                {"Cost", true},
-                                {"Day", true},
-                                {"Month", true},
-                                {"Year", true},
-                                {"Weight", true},
-                                {"A_response_name_of_thirty_chrs", true},
-                                {"Shop", false}}});
-    parser_host_.default_name = "INPUT";
+    add_writer_input(parser_host_);
   }
 
   vu::parser::BasicParserHost parser_host_;

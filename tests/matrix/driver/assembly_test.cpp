@@ -42,12 +42,8 @@ class AssemblyTest : public MatrixStepTest {
   // `plot`, and `after`.
   void expect_template(const std::string& program, const std::string& before, const std::string& plot,
                        const std::string& after, const Messages& messages = {}) {
-    const std::string text = compiled_template(program, messages);
-    ASSERT_GE(text.size(), before.size() + after.size()) << text;
-    EXPECT_EQ(text.substr(0, before.size()), before) << text;
-    EXPECT_EQ(text.substr(text.size() - after.size()), after) << text;
-    const std::string middle = text.substr(before.size(), text.size() - before.size() - after.size());
-    EXPECT_EQ(middle.substr(0, plot.size()), plot) << text;
+    SCOPED_TRACE(program);
+    EXPECT_EQ(template_between(program, before, after, messages).substr(0, plot.size()), plot);
   }
   // The body after PANELBY g / COLUMNS=2 ROWS=1.
   static std::string program(const std::string& body, const std::string& options = "",

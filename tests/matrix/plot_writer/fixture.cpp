@@ -4,6 +4,7 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/plot_writer.h"
 #include "matrix_grammar.h"
+#include "tests/support/parser_input.h"
 
 namespace vutest {
 
@@ -49,19 +50,7 @@ int32_t roles_then(MatrixPlotContext& context, std::initializer_list<MatrixPlotS
 
 ParsedStatements::ParsedStatements()
     : parser_(*vu_grammar_descriptor_matrix(), vu_grammar_sizes_matrix(), host_) {
-  // The same variables, in the same order, as the test's input data set.
-  host_.add_data_set({"WORK.INPUT",
-                      {{"Region", false},
-                       {"Sales", true},
-                       {"Cost", true},
-                       {"Day", true},
-                       {"Month", true},
-                       {"Year", true},
-                       {"Weight", true},
-                       {"A_response_name_of_thirty_chrs", true},
-                       {"Shop", false},
-                       {"Note", true}}});
-  host_.default_name = "INPUT";
+  add_writer_input(host_);
 }
 
 const StatementNode* ParsedStatements::parse(std::string_view statements) {
