@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "emulator/core/all_services.h"
 #include "tests/support/host_session.h"
+#include "tests/support/silent_failure.h"
 
 namespace vutest {
 namespace {
@@ -102,6 +104,42 @@ void TemplateStepTest::expect_stop(const std::string& program, const std::vector
   EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
   EXPECT_EQ(module_messages(host), messages);
   EXPECT_EQ(template_text(), "");
+}
+
+int64_t TemplateStepTest::walk_failing_calls(const std::string& program,
+                                             const std::string& registration_leftover) {
+  const emu::StepOutcome first = run(program);
+  EXPECT_EQ(first.return_code, 0);
+  if (first.return_code != 0) return 0;
+  const CleanStep clean = clean_step(template_text(), host.messages());
+  int64_t failed_calls = 0;
+  for (int64_t n = 1; n < 20000; ++n) {
+    const emu::StepOutcome outcome = run(program, n);
+    const std::string note = "injected failure of call " + std::to_string(n) + " ";
+    if (!logged(note)) break;
+    ++failed_calls;
+    const bool registration = logged(note + "(register callback)");
+    const int32_t code = outcome.return_code;
+    EXPECT_TRUE(code == 0 || code == 112 || code == 1016 || (registration && code == 1012))
+        << "call " << n << " ended with " << code;
+    if (code == 0) {
+      EXPECT_FALSE(passed_over(clean, template_text(), host.messages()))
+          << "call " << n << " was passed over:\n"
+          << template_text();
+    }
+    for (const std::string& problem : outcome.problems) {
+      if (registration && !registration_leftover.empty() && problem == registration_leftover) continue;
+      EXPECT_NE(problem.find("injected"), std::string::npos) << "call " << n << " left: " << problem;
+    }
+  }
+  return failed_calls;
+}
+
+bool TemplateStepTest::logged(const std::string& text) const { return vutest::logged(host, text); }
+
+bool logged(const emu::Host& host, const std::string& text) {
+  return std::any_of(host.log_lines().begin(), host.log_lines().end(),
+                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 std::vector<std::string> module_messages(emu::Host& host) {

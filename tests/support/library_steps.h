@@ -42,6 +42,13 @@ class TemplateStepTest : public LibraryTest {
                                const std::string& after, const std::vector<std::string>& messages = {});
   // A run that stops with `code` and these module messages before any template is compiled.
   void expect_stop(const std::string& program, const std::vector<std::string>& messages, int32_t code = 112);
+  // Runs the one-step program clean, then once per failable host call with that call failing.
+  // Each run stops with the code of its failure (112, 1016, or 1012 for a failed callback
+  // registration) or, ending done, is not passed over (tests/support/silent_failure.h); what
+  // it leaves behind is the injected failure's own, or `registration_leftover` after a failed
+  // registration. Returns how many calls failed.
+  int64_t walk_failing_calls(const std::string& program, const std::string& registration_leftover = "");
+  bool logged(const std::string& text) const;
 
   emu::Host host;
   std::filesystem::path out_dir;
@@ -53,6 +60,8 @@ std::vector<std::string> module_messages(emu::Host& host);
 std::vector<std::string> module_message_texts(emu::Host& host);
 // Arguments of the first message with this id ("SET-NUMBER").
 std::vector<std::string> message_args(emu::Host& host, const std::string& id);
+// True when a line of the host's log holds `text`.
+bool logged(const emu::Host& host, const std::string& text);
 // The whole of a file; empty when it cannot be read.
 std::string file_text(const std::filesystem::path& file);
 

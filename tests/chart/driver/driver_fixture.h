@@ -37,6 +37,7 @@ class StepTest : public LibraryTest {
   StepTest();
   std::vector<emu::StepOutcome> run_program(const std::string& program, int64_t fail_call = 0);
   emu::StepOutcome run_step(const std::string& program);
+  bool logged(const std::string& text) const { return vutest::logged(host, text); }
   emu::Host host;
 };
 

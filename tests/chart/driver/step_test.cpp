@@ -201,10 +201,6 @@ TEST_F(ChartStepTest, FirstPassMessagesComeFromWholeSteps) {
 // and every colour taken for an unknown one.
 TEST_F(ChartStepTest, FailedColourCacheRegistrationEndsTheStep) {
   const std::string program = "proc vuchart data=a; scatter x=x y=y / markerattrs=(color=red); run;";
-  auto logged = [&](const std::string& text) {
-    return std::any_of(host.log_lines().begin(), host.log_lines().end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
-  };
   int cache_registrations = 0;  // the cache's, and any other slot's the step makes
   for (int64_t n = 1; n < 10000; ++n) {
     // A fresh outer table: the step makes the cache anew.
@@ -268,10 +264,6 @@ TEST_P(FaultTest, EveryFailingHostCallEndsTheStepCleanly) {
     ASSERT_TRUE(clean[0].problems.empty()) << clean[0].problems.front();
   }
   int64_t failed_calls = 0;
-  auto logged = [&](const std::string& text) {
-    return std::any_of(host.log_lines().begin(), host.log_lines().end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
-  };
   for (int64_t n = 1; n < 10000; ++n) {
     std::vector<emu::StepOutcome> outcomes = run_program(program, n);
     ASSERT_EQ(outcomes.size(), 1u);

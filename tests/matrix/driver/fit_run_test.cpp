@@ -195,26 +195,7 @@ TEST_F(FitRunTest, NoFailingHostCallIsPassedOverWithoutAWord) {
            clock + "proc vumatrix data=s; panelby h; reg x=x y=y / group=g clm cli; run;",
        }) {
     SCOPED_TRACE(program);
-    ASSERT_EQ(run_program(program).at(0).return_code, 0);
-    const vutest::CleanStep clean = vutest::clean_step(template_text(), host.messages());
-    int64_t failed_calls = 0;
-    for (int64_t n = 1; n < 20000; ++n) {
-      const emu::StepOutcome outcome = run_program(program, n).at(0);
-      const std::string note = "injected failure of call " + std::to_string(n) + " ";
-      if (!logged(note)) break;
-      ++failed_calls;
-      const bool registration = logged(note + "(register callback)");
-      const int32_t code = outcome.return_code;
-      EXPECT_TRUE(code == 0 || code == 112 || code == 1016 || (registration && code == 1012))
-          << "call " << n << " ended with " << code;
-      if (code == 0) {
-        EXPECT_FALSE(vutest::passed_over(clean, template_text(), host.messages()))
-            << "call " << n << " was passed over:\n" << template_text();
-      }
-      for (const std::string& problem : outcome.problems)
-        EXPECT_NE(problem.find("injected"), std::string::npos) << "call " << n << " left: " << problem;
-    }
-    EXPECT_GT(failed_calls, 20);
+    EXPECT_GT(walk_failing_calls(program), 20);
   }
 }
 

@@ -25,7 +25,6 @@ class MatrixStepTest : public vutest::TemplateStepTest {
   Messages module_messages() { return vutest::module_messages(host); }
   // Arguments of the first message with this id.
   std::vector<std::string> message_args(const std::string& id) { return vutest::message_args(host, id); }
-  bool logged(const std::string& text);
 };
 
 }  // namespace matrix_test

@@ -101,10 +101,6 @@ TEST_F(AxisStepTest, TooManyTickValuesAreDroppedWithTheirMessage) {
 }
 
 TEST_F(AxisStepTest, EveryFailingHostCallOfAnAxisRunEndsTheStep) {
-  auto logged = [&](const std::string& text) {
-    return std::any_of(host.log_lines().begin(), host.log_lines().end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
-  };
   int64_t failed_calls = 0;
   for (int64_t n = 1; n < 10000; ++n) {
     const emu::StepOutcome outcome = run(kEveryOption, n);

@@ -244,32 +244,8 @@ TEST_F(FitStepTest, NoFailingHostCallIsPassedOverWithoutAWord) {
            clock + "proc vuchart data=s; reg x=x y=y / group=g clm cli; run;",
        }) {
     SCOPED_TRACE(program);
-    ASSERT_EQ(run(program).return_code, 0);
-    const vutest::CleanStep clean = vutest::clean_step(template_text(), host.messages());
-    auto logged = [&](const std::string& text) {
-      return std::any_of(host.log_lines().begin(), host.log_lines().end(),
-                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    };
-    int64_t failed_calls = 0;
-    for (int64_t n = 1; n < 20000; ++n) {
-      const emu::StepOutcome outcome = run(program, n);
-      const std::string note = "injected failure of call " + std::to_string(n) + " ";
-      if (!logged(note)) break;
-      ++failed_calls;
-      const bool registration = logged(note + "(register callback)");
-      const int32_t code = outcome.return_code;
-      EXPECT_TRUE(code == 0 || code == 112 || code == 1016 || (registration && code == 1012))
-          << "call " << n << " ended with " << code;
-      if (code == 0) {
-        EXPECT_FALSE(vutest::passed_over(clean, template_text(), host.messages()))
-            << "call " << n << " was passed over:\n" << template_text();
-      }
-      for (const std::string& problem : outcome.problems) {
-        if (registration && problem == "pool A: 1 block(s) left at step end") continue;
-        EXPECT_NE(problem.find("injected"), std::string::npos) << "call " << n << " left: " << problem;
-      }
-    }
-    EXPECT_GT(failed_calls, 20);
+    // A failed registration of the parser callback leaves the descriptor of a parse never begun.
+    EXPECT_GT(walk_failing_calls(program, "pool A: 1 block(s) left at step end"), 20);
   }
 }
 
@@ -286,9 +262,7 @@ TEST_F(FitStepTest, AnUnreadableSortOrderIsNotedAndTheGroupsAreSorted) {
     // The checks of the input read its attributes too: those failures end the step.
     const emu::StepOutcome outcome = run(program, n);
     const std::string note = "injected failure of call " + std::to_string(n) + " (data-set attribute)";
-    met = std::any_of(host.log_lines().begin(), host.log_lines().end(),
-                      [&](const std::string& line) { return line.find(note) != std::string::npos; });
-    met = met && outcome.return_code == 0;
+    met = logged(note) && outcome.return_code == 0;
     if (!met) continue;
     ASSERT_EQ(module_messages(host), std::vector<std::string>{"854-188"});
     EXPECT_EQ(host.messages().front().text,

@@ -90,10 +90,6 @@ TEST_F(LineStepTest, EveryFailingHostCallEndsTheStepCleanly) {
       " dropline x=x y=3 / noclip label='d' x2axis; keylegend 'r' 'L' / exclude=('x'); gradlegend 'SCATTER';"
       " discretelegend / location=inside; run;";
   ASSERT_EQ(run(program).return_code, 0);
-  auto logged = [&](const std::string& text) {
-    return std::any_of(host.log_lines().begin(), host.log_lines().end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
-  };
   int64_t failed_calls = 0;
   for (int64_t n = 1; n < 10000; ++n) {
     const emu::StepOutcome outcome = run(program, n);

@@ -107,10 +107,6 @@ TEST_F(TablesStepTest, ATableOnTheResponseAxisIsLeftOut) {
 // Every failable host call of the BY run fails in turn: the step ends with a code and
 // leaves nothing behind.
 TEST_F(TablesStepTest, EveryFailingHostCallEndsCleanly) {
-  auto logged = [&](const std::string& note) {
-    return std::any_of(host.log_lines().begin(), host.log_lines().end(),
-                       [&](const std::string& line) { return line.find(note) != std::string::npos; });
-  };
   int64_t failed_calls = 0;
   for (int64_t n = 1; n < 20000; ++n) {
     const emu::StepOutcome outcome = run(kByProgram, n);
