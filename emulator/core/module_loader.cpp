@@ -32,6 +32,11 @@ LoadedModule::LoadedModule(Host& host, const std::string& module_dir, const std:
   }
 }
 
+void LoadedModule::bind(Host& host) {
+  if (mcn_main_(host.context(), &module_data_) != descriptor_)
+    throw std::runtime_error("module " + name_ + " returned another descriptor when bound again");
+}
+
 LoadedModule::~LoadedModule() {
   if (handle_) dlclose(handle_);
 }

@@ -18,6 +18,10 @@ class LoadedModule {
   LoadedModule(const LoadedModule&) = delete;
   LoadedModule& operator=(const LoadedModule&) = delete;
 
+  // Hands the module another host's context (mcn_main again), for a module kept loaded
+  // from one host to the next.
+  void bind(Host& host);
+
   const std::string& name() const { return name_; }
   const ModuleDescriptor* descriptor() const { return descriptor_; }
   const ProcedureRecord* procedure() const;

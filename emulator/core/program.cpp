@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include "host.h"
@@ -244,7 +247,26 @@ ProgramRunner::~ProgramRunner() {
   host_.discard_top_table();
 }
 
+namespace {
+
+// Modules kept for the process (RunSettings::keep_modules_loaded), by file.
+LoadedModule& kept_module(Host& host, const std::string& module_dir, const std::string& name) {
+  static std::mutex guard;
+  static std::map<std::string, std::unique_ptr<LoadedModule>> kept;
+  const std::lock_guard<std::mutex> lock(guard);
+  std::unique_ptr<LoadedModule>& module = kept[module_dir + "/" + name];
+  if (module)
+    module->bind(host);
+  else
+    module = std::make_unique<LoadedModule>(host, module_dir, name);
+  return *module;
+}
+
+}  // namespace
+
 LoadedModule& ProgramRunner::module(const std::string& name) {
+  // A kept module is bound to this host for each step: another runner may have used it since.
+  if (settings_.keep_modules_loaded) return kept_module(host_, settings_.module_dir, name);
   auto it = modules_.find(name);
   if (it == modules_.end())
     it = modules_.emplace(name, std::make_unique<LoadedModule>(host_, settings_.module_dir, name)).first;

@@ -53,6 +53,10 @@ struct RunSettings {
   std::string library_dir = ".";
   std::string out_dir;  // empty: write nothing
   int64_t fail_call = 0;
+  // Keep each module loaded until the process ends and hand it to every later runner, as a
+  // host keeps a module for its session. Programs that run thousands of steps (the fault
+  // walks of the tests) spend most of their time loading a module otherwise.
+  bool keep_modules_loaded = false;
 };
 
 struct StepOutcome {

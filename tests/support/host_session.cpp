@@ -98,7 +98,11 @@ void check_render_warnings(const std::vector<emu::MessageRecord>& messages) {
 
 std::vector<emu::StepOutcome> run_program(emu::Host& host, const emu::RunSettings& settings,
                                           const std::string& text) {
-  emu::ProgramRunner runner(host, settings);
+  // The tests run thousands of steps, the fault walks most: loading the module for each took
+  // longer than the steps themselves.
+  emu::RunSettings kept = settings;
+  kept.keep_modules_loaded = true;
+  emu::ProgramRunner runner(host, kept);
   emu::add_service_statements(host, runner);
   const size_t before = host.messages().size();
   std::vector<emu::StepOutcome> outcomes = runner.run(text);

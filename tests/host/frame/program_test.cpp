@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "emulator/core/all_services.h"
 #include "emulator/core/program.h"
 #include "emulator/data/data_library.h"
@@ -134,6 +137,38 @@ TEST(ProgramRunner, EachStepRunsItsModuleAndEndsWithItsReturnCode) {
   EXPECT_EQ(outcomes[1].return_code, 112);
   EXPECT_EQ(outcomes[2].return_code, 112);
   EXPECT_EQ(host.log_lines().back(), "ERROR: line 1: procedure NOSUCH not found.");
+}
+
+// A module kept loaded from one runner to the next serves the host of each step: its calls
+// reach that host, not one that has gone since.
+TEST(ProgramRunner, AModuleKeptLoadedWorksForTheHostOfEachStep) {
+  // Each host stands where the last one did not, so that a module still holding the last
+  // host's context cannot pass by finding the new one at the same address.
+  std::vector<std::unique_ptr<char[]>> places_taken;
+  for (const std::string library : {"first-folder", "second-folder", "third-folder"}) {
+    auto owned = std::make_unique<emu::Host>();
+    emu::Host& host = *owned;
+    emu::install_all_services(host);
+    emu::RunSettings settings{VU_TEST_MODULE_DIR, library, "", 0};
+    settings.keep_modules_loaded = true;
+    std::vector<emu::StepOutcome> outcomes;
+    {
+      emu::ProgramRunner runner(host, settings);
+      outcomes = runner.run("proc vuchart data=nosuch; scatter x=a y=b; run; proc vumatrix data=nosuch; run;");
+    }
+    ASSERT_EQ(outcomes.size(), 2u);
+    for (const emu::StepOutcome& outcome : outcomes) {
+      EXPECT_EQ(outcome.return_code, 112);
+      EXPECT_TRUE(outcome.problems.empty());
+    }
+    const std::string error = "/" + library + " cannot be opened: the folder has no file nosuch.csv";
+    EXPECT_EQ(std::count_if(host.log_lines().begin(), host.log_lines().end(),
+                            [&](const std::string& line) { return line.find(error) != std::string::npos; }),
+              2)
+        << library << ": " << ::testing::PrintToString(host.log_lines());
+    owned.reset();
+    places_taken.push_back(std::make_unique<char[]>(sizeof(emu::Host)));
+  }
 }
 
 // A template file is a program: its PROC TEMPLATE step compiles the template with the

@@ -1,0 +1,209 @@
+// A large file is cut into pieces at record boundaries and each piece is parsed on a
+// thread of its own into columns of its own, which are then joined in order. A newline
+// ends a record exactly when the quotes before it are even in number: in a file the
+// strict parser takes, a quote only opens a value, closes it, or stands doubled inside
+// it. Any problem anywhere sends the file through the one-pass reader, so that every
+// message is the one it gives.
+#include "data/data_library_internal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+namespace emu::data_library_detail {
+
+namespace {
+
+// Below this many bytes a piece costs more than it saves.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+// Runs task(0) .. task(count - 1) at once, the first on this thread. A thread that cannot
+// be started leaves its task to this thread.
+template <typename Task>
+void run_in_parallel(std::size_t count, const Task& task) {
+  std::vector<std::thread> threads;
+  std::vector<std::size_t> left;
+  for (std::size_t i = 1; i < count; ++i) {
+    try {
+      threads.emplace_back(task, i);
+    } catch (const std::system_error&) {
+      left.push_back(i);
+    }
+  }
+  task(std::size_t{0});
+  for (const std::size_t i : left) task(i);
+  for (auto& thread : threads) thread.join();
+}
+
+// Where the ranges of a parallel scan start: after a newline, about equally far apart.
+std::vector<std::size_t> range_starts(std::string_view text, std::size_t count) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t i = 1; i < count; ++i) {
+    const std::size_t from = std::max(starts.back(), text.size() / count * i);
+    const void* newline = std::memchr(text.data() + from, '\n', text.size() - from);
+    if (newline == nullptr) break;
+    const auto next = static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) + 1;
+    if (next < text.size()) starts.push_back(next);
+  }
+  return starts;
+}
+
+struct RangeScan {
+  TextScan text;
+  std::uint64_t quotes = 0;
+};
+
+// A column that holds a text in some piece is character in all of them: a piece that
+// read only numbers in it reads its texts again. This is the last use of the pieces' text.
+void collect_piece_texts(std::vector<CsvPass>& pieces, std::size_t columns) {
+  for (std::size_t c = 0; c < columns; ++c) {
+    const bool texts = std::any_of(pieces.begin(), pieces.end(),
+                                   [&](const CsvPass& piece) { return !piece.columns[c].store_numbers; });
+    if (!texts) continue;
+    for (CsvPass& piece : pieces) {
+      ColumnBuilder& part = piece.columns[c];
+      if (!part.store_numbers) continue;
+      std::vector<double>().swap(part.values.numbers);
+      part.values.texts.reserve(piece.records - 1);
+      collect_texts(piece.text, c, part.values.texts, 0);
+      part.store_numbers = false;
+    }
+  }
+}
+
+// The columns of the pieces one after the other, as one pass over the whole would have
+// built them (collect_piece_texts done); each piece's column is freed once it is copied.
+void join_pieces(CsvPass& whole, std::vector<CsvPass>& pieces) {
+  for (std::size_t c = 0; c < whole.columns.size(); ++c) {
+    ColumnBuilder& column = whole.columns[c];
+    ColumnStats& stats = column.stats;
+    stats = ColumnStats{};
+    column.store_numbers = true;
+    std::uint64_t rows = 0;
+    for (CsvPass& piece : pieces) {
+      const ColumnBuilder& part = piece.columns[c];
+      if (part.stats.longest > stats.longest) {
+        stats.longest = part.stats.longest;
+        stats.longest_line = part.stats.longest_line;
+      }
+      if (stats.numeric && !part.stats.numeric) {
+        stats.numeric = false;
+        stats.first_text_line = part.stats.first_text_line;
+        stats.first_text = part.stats.first_text;
+      }
+      column.store_numbers = column.store_numbers && part.store_numbers;
+      rows += piece.records - 1;
+    }
+    Column& values = column.values;
+    if (column.store_numbers) {
+      values.numbers.reserve(rows);
+      for (CsvPass& piece : pieces) {
+        auto& numbers = piece.columns[c].values.numbers;
+        values.numbers.insert(values.numbers.end(), numbers.begin(), numbers.end());
+        std::vector<double>().swap(numbers);
+      }
+      continue;
+    }
+    values.texts.reserve(rows);
+    for (CsvPass& piece : pieces) {
+      ColumnBuilder& part = piece.columns[c];
+      values.texts.append(part.values.texts);
+      part.values = Column{};
+    }
+  }
+  whole.records = 1;
+  for (const CsvPass& piece : pieces) whole.records += piece.records - 1;
+}
+
+}  // namespace
+
+std::optional<CsvPass> read_in_pieces(std::string_view csv_text, std::string_view label, const Sidecar* sidecar,
+                                      std::string* owner) {
+  const std::size_t threads = std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()),
+                                                    csv_text.size() / kPieceBytes);
+  if (threads < 2) return std::nullopt;
+
+  // UTF-8, newlines and quotes, range by range. Ranges start after a newline, which no
+  // well-formed character spans, so the first bad byte is the one a single scan finds.
+  const std::vector<std::size_t> starts = range_starts(csv_text, threads);
+  const std::size_t ranges = starts.size();
+  auto range_end = [&](std::size_t i) { return i + 1 < ranges ? starts[i + 1] : csv_text.size(); };
+  std::vector<RangeScan> scans(ranges);
+  run_in_parallel(ranges, [&](std::size_t i) {
+    const std::string_view range = csv_text.substr(starts[i], range_end(i) - starts[i]);
+    scans[i].text = scan_text(range);
+    scans[i].quotes = static_cast<std::uint64_t>(std::count(range.begin(), range.end(), '"'));
+  });
+  if (std::any_of(scans.begin(), scans.end(),
+                  [](const RangeScan& scan) { return scan.text.first_invalid != std::string_view::npos; }))
+    return std::nullopt;
+
+  const std::size_t bom = csv_text.size() - without_bom(csv_text).size();
+  const std::string_view text = csv_text.substr(bom);
+  CsvPass whole;
+  whole.text = text;
+  whole.label = label;
+  whole.sidecar = sidecar;
+  whole.stop_after_header = true;
+  try {
+    run_csv_parser(text, on_field, on_record, &whole, &whole);
+  } catch (const DataError&) {
+    return std::nullopt;
+  }
+  const std::size_t header_end = whole.stopped_at;
+  // The header must end its line alone (no record begun after a lone carriage return).
+  if (whole.error || whole.records != 1 || header_end == 0 || header_end >= text.size() ||
+      text[header_end - 1] != '\n' ||
+      text.substr(0, header_end - 1).find_first_of('\r') < header_end - 2)
+    return std::nullopt;
+
+  // A range whose start lies outside quotes starts a piece; the others join the piece before.
+  struct Bounds {
+    std::size_t begin;
+    std::uint64_t line;
+    std::uint64_t newlines;
+  };
+  std::vector<Bounds> bounds{{header_end, whole.line, 0}};
+  std::uint64_t quotes = 0;
+  std::uint64_t newlines = 0;
+  for (std::size_t i = 0; i < ranges; ++i) {
+    const std::size_t begin = starts[i] - std::min(starts[i], bom);
+    if (i > 0 && begin > header_end && quotes % 2 == 0) bounds.push_back({begin, newlines + 1, 0});
+    bounds.back().newlines += scans[i].text.newlines;
+    quotes += scans[i].quotes;
+    newlines += scans[i].text.newlines;
+  }
+
+  std::vector<CsvPass> pieces(bounds.size());
+  std::vector<char> failed(bounds.size(), 0);
+  run_in_parallel(pieces.size(), [&](std::size_t i) {
+    const std::size_t end = i + 1 < bounds.size() ? bounds[i + 1].begin : text.size();
+    CsvPass& piece = pieces[i];
+    piece.text = text.substr(bounds[i].begin, end - bounds[i].begin);
+    piece.label = label;
+    piece.line = bounds[i].line;
+    piece.records = 1;
+    piece.header_records = 0;
+    piece.names = whole.names;
+    piece.sidecar = sidecar;
+    piece.expected_rows = bounds[i].newlines + 1;
+    try {
+      start_columns(piece);
+      run_csv_parser(piece.text, on_field, on_record, &piece, &piece);
+    } catch (...) {
+      failed[i] = 1;
+    }
+  });
+  if (std::any_of(failed.begin(), failed.end(), [](char f) { return f != 0; })) return std::nullopt;
+  collect_piece_texts(pieces, whole.columns.size());
+  if (owner != nullptr) {
+    whole.text = {};
+    for (CsvPass& piece : pieces) piece.text = {};
+    std::string().swap(*owner);
+  }
+  join_pieces(whole, pieces);
+  return whole;
+}
+
+}  // namespace emu::data_library_detail

@@ -1,0 +1,173 @@
+// One pass of the CSV reader: libcsv in strict mode, fed line by line so that every problem
+// names its line, filling the columns as it goes.
+#include "data/data_library_internal.h"
+
+#include <csv.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+namespace emu::data_library_detail {
+
+namespace {
+
+bool is_missing_text(std::string_view field) { return field.empty() || field == "."; }
+
+std::optional<double> read_number(std::string_view field) {
+  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
+  if (field.empty() || field.front() == '+') return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+bool declared_character(const Sidecar* sidecar, std::string_view name) {
+  if (!sidecar) return false;
+  return std::any_of(sidecar->variables.begin(), sidecar->variables.end(), [&](const SidecarVariable& v) {
+    return v.type == VarType::Character && equal_ignoring_case(v.name, name);
+  });
+}
+
+void add_value(CsvPass& pass, ColumnBuilder& column, std::size_t index, std::string_view field) {
+  auto& stats = column.stats;
+  if (field.size() > stats.longest) {
+    stats.longest = field.size();
+    stats.longest_line = pass.record_line;
+  }
+  std::optional<double> number;
+  const bool missing = is_missing_text(field);
+  if (stats.numeric && !missing) {
+    number = read_number(field);
+    if (!number) {
+      stats.numeric = false;
+      stats.first_text_line = pass.record_line;
+      stats.first_text.assign(field);
+    }
+  }
+  if (column.store_numbers && !missing && !number) {
+    column.store_numbers = false;
+    std::vector<double>().swap(column.values.numbers);
+    column.values.texts.reserve(pass.expected_rows);
+    collect_texts(pass.text.substr(0, pass.record_start), index, column.values.texts, pass.header_records);
+  }
+  if (column.store_numbers)
+    column.values.numbers.push_back(missing ? missing_value() : *number);
+  else
+    column.values.texts.push_back(field);
+}
+
+}  // namespace
+
+void collect_texts(std::string_view text, std::size_t column, TextColumn& texts, std::uint64_t header_records) {
+  struct Collector {
+    std::size_t column;
+    TextColumn* texts;
+    std::uint64_t header_records;
+    std::size_t field = 0;
+    std::uint64_t records = 0;
+  } collector{column, &texts, header_records};
+  auto on_field = [](void* bytes, std::size_t size, void* context) {
+    auto& c = *static_cast<Collector*>(context);
+    if (c.records >= c.header_records && c.field == c.column)
+      c.texts->push_back(std::string_view(static_cast<const char*>(bytes), bytes ? size : 0));
+    ++c.field;
+  };
+  auto on_record = [](int, void* context) {
+    auto& c = *static_cast<Collector*>(context);
+    ++c.records;
+    c.field = 0;
+  };
+  run_csv_parser(text, on_field, on_record, &collector, nullptr);
+}
+
+void start_columns(CsvPass& pass) {
+  pass.columns.resize(pass.names.size());
+  for (std::size_t i = 0; i < pass.names.size(); ++i) {
+    auto& column = pass.columns[i];
+    column.store_numbers = !declared_character(pass.sidecar, pass.names[i]);
+    if (column.store_numbers)
+      column.values.numbers.reserve(pass.expected_rows);
+    else
+      column.values.texts.reserve(pass.expected_rows);
+  }
+}
+
+void on_field(void* bytes, std::size_t size, void* context) {
+  auto& pass = *static_cast<CsvPass*>(context);
+  if (pass.error) return;
+  const std::string_view field(static_cast<const char*>(bytes), bytes ? size : 0);
+  const std::size_t column = pass.field++;
+  if (pass.records == 0) {
+    pass.names.emplace_back(field);
+    return;
+  }
+  if (column >= pass.columns.size()) {
+    if (column == pass.columns.size())
+      pass.fail(pass.record_line,
+                "row has more than the " + std::to_string(pass.columns.size()) + " values of the header");
+    return;
+  }
+  add_value(pass, pass.columns[column], column, field);
+}
+
+void on_record(int, void* context) {
+  auto& pass = *static_cast<CsvPass*>(context);
+  if (pass.error) return;
+  if (pass.records == 0)
+    start_columns(pass);
+  else if (pass.field < pass.columns.size())
+    pass.fail(pass.record_line, "row has " + std::to_string(pass.field) + " values where the header has " +
+                                    std::to_string(pass.columns.size()));
+  ++pass.records;
+  pass.field = 0;
+  pass.awaiting_record = true;
+}
+
+void run_csv_parser(std::string_view text, void (*field)(void*, std::size_t, void*),
+                    void (*record)(int, void*), void* context, CsvPass* pass) {
+  csv_parser parser;
+  if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
+    throw DataError(pass ? std::string(pass->label) : std::string(), 0, "cannot start the CSV reader");
+  struct Release {
+    csv_parser* p;
+    ~Release() { csv_free(p); }
+  } release{&parser};
+  if (!pass) {
+    csv_parse(&parser, text.data(), text.size(), field, record, context);
+    csv_fini(&parser, field, record, context);
+    return;
+  }
+
+  std::size_t start = 0;
+  while (start < text.size() && !pass->error && !(pass->stop_after_header && pass->records > 0)) {
+    const void* newline = std::memchr(text.data() + start, '\n', text.size() - start);
+    const std::size_t end =
+        newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) + 1 : text.size();
+    const auto line_text = text.substr(start, end - start);
+    if (pass->awaiting_record && line_text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+      pass->record_line = pass->line;
+      pass->record_start = start;
+      pass->awaiting_record = false;
+    }
+    if (csv_parse(&parser, line_text.data(), line_text.size(), field, record, context) != line_text.size()) {
+      const int code = csv_error(&parser);
+      pass->fail(pass->line, code == CSV_EPARSE
+                                 ? "malformed quoted value (a quote must open the value and close it)"
+                                 : std::string("CSV reader failed: ") + csv_strerror(code));
+    }
+    if (newline) ++pass->line;
+    start = end;
+  }
+  pass->stopped_at = start;
+  if (pass->stop_after_header && pass->records > 0) return;
+  if (!pass->error && csv_fini(&parser, field, record, context) != 0)
+    pass->fail(pass->record_line, "quoted value is not terminated");
+  if (pass->error) throw *pass->error;
+}
+
+}  // namespace emu::data_library_detail

@@ -1,0 +1,146 @@
+// The summary engine's statistics. Weighting rule (also in README.md), with f the frequency
+// and w the weight of a row and x the analysis value:
+//   rows whose frequency is missing or below 1 after truncation to an integer
+//   are dropped entirely (not counted in the class frequency either);
+//   rows whose weight is missing or negative, or whose x is missing, are left
+//   out of that variable's statistics but still counted in the frequency;
+//   N = sum f, sum = sum f*w*x, mean = sum / sum f*w,
+//   variance = sum f*w*(x - mean)^2 / (N - 1), std = sqrt(variance),
+//   stderr = sqrt(variance / sum f*w), limits mean +- t(df = N - 1) * stderr,
+//   median = weighted median over weights f*w (average of the two middle
+//   values when the cumulative weight hits exactly half).
+
+#include "summary_internal.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "emu/stats/student_t.h"
+
+namespace emu::summary_detail {
+namespace {
+
+// Values whose magnitudes lie within 2^-kPlainRange and 2^kPlainRange are summed as they
+// are: their products, squares and sums over billions of rows stay inside the double range.
+// Beyond it they are scaled by a power of two that brings the largest to about 1 (exact, so
+// a sum taken scaled and scaled back is the sum taken plainly wherever that one is finite).
+constexpr int kPlainRange = 256;
+
+int scale_to_one(double largest) {
+  return largest > 0 && std::isfinite(largest) ? -std::ilogb(largest) - 1 : 0;
+}
+
+int scale_exponent(double largest) {
+  const int exponent = scale_to_one(largest);
+  return exponent < -kPlainRange || exponent > kPlainRange ? exponent : 0;
+}
+
+// Weights take even powers, so that the square root of a weighted sum of squares scales back exactly.
+int even(int exponent) { return exponent % 2 == 0 ? exponent : exponent - 1; }
+
+// a + b * c without an overflow on the way: infinite only when the result itself is beyond
+// the double range.
+double add_product(double a, double b, double c) {
+  const double plain = a + b * c;
+  if (std::isfinite(plain) || !std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c)) return plain;
+  int ea = 0, eb = 0, ec = 0;
+  const double ma = std::frexp(a, &ea), mb = std::frexp(b, &eb), mc = std::frexp(c, &ec);
+  const int top = std::max(ea, eb + ec);
+  return std::ldexp(std::ldexp(ma, ea - top) + std::ldexp(mb * mc, eb + ec - top), top);
+}
+
+StatValue representable(double value) {
+  if (std::isfinite(value)) return {value, false};
+  return {missing_value(), !std::isnan(value)};
+}
+
+StatValue weighted_median(std::vector<Sample> samples) {
+  std::erase_if(samples, [](const Sample& s) { return s.f * s.w <= 0; });
+  if (samples.empty()) return {};
+  std::stable_sort(samples.begin(), samples.end(),
+                   [](const Sample& a, const Sample& b) { return a.x < b.x; });
+  // Weights scaled to about 1 keep their total inside the double range.
+  double largest_w = 0;
+  for (const Sample& s : samples) largest_w = std::max(largest_w, s.w);
+  const int w_scale = even(scale_exponent(largest_w));
+  auto weight = [w_scale](const Sample& s) { return s.f * std::ldexp(s.w, w_scale); };
+  double total = 0;
+  for (const Sample& s : samples) total += weight(s);
+  const double half = total / 2;
+  double cumulative = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    cumulative += weight(samples[i]);
+    if (cumulative == half && i + 1 < samples.size()) return {std::midpoint(samples[i].x, samples[i + 1].x)};
+    if (cumulative >= half) return {samples[i].x};
+  }
+  return {samples.back().x};
+}
+
+struct StatWord {
+  StatCode code;
+  const char* word;
+};
+constexpr StatWord kStatWords[] = {
+    {StatCode::Count, "count"},
+    {StatCode::Sum, "sum"},
+    {StatCode::Mean, "mean"},
+    {StatCode::StdDev, "standard deviation"},
+    {StatCode::StdErr, "standard error"},
+    {StatCode::UpperClm, "upper confidence limit"},
+    {StatCode::LowerClm, "lower confidence limit"},
+    {StatCode::LowerClmOneSided, "lower confidence limit"},
+    {StatCode::UpperClmOneSided, "upper confidence limit"},
+    {StatCode::Median, "median"},
+};
+
+}  // namespace
+
+bool Accumulator::choose_scales(bool weighted) {
+  rescaled = !std::isfinite(sum) || !std::isfinite(sumw);
+  x_scale = rescaled ? scale_to_one(largest_x) : scale_exponent(largest_x);
+  w_scale = weighted ? even(rescaled ? scale_to_one(largest_w) : scale_exponent(largest_w)) : 0;
+  if (rescaled) sum = sumw = 0;
+  return rescaled;
+}
+
+bool needs_squares(StatCode code) {
+  return code != StatCode::Count && code != StatCode::Sum && code != StatCode::Mean &&
+         code != StatCode::Median;
+}
+
+StatValue statistic(StatCode code, const Accumulator& values, double alpha) {
+  if (code == StatCode::Median) return weighted_median(values.samples);
+  if (code == StatCode::Count) return representable(values.n);
+  if (code == StatCode::Sum) {
+    if (!(values.n > 0)) return {};
+    return representable(values.rescaled ? std::ldexp(values.sum, -values.x_scale - values.w_scale)
+                                         : values.sum);
+  }
+  if (!(values.sumw > 0)) return {};
+  if (code == StatCode::Mean)
+    return representable(values.rescaled ? std::ldexp(values.sum / values.sumw, -values.x_scale)
+                                         : values.sum / values.sumw);
+  if (!(values.n > 1)) return {};
+  // Of x' and w': 2^(2 x_scale + w_scale) times the variance.
+  const double scaled_variance = values.squares / (values.n - 1);
+  if (code == StatCode::StdDev)
+    return representable(std::ldexp(std::sqrt(scaled_variance), -values.x_scale - values.w_scale / 2));
+  const double scaled_se = std::sqrt(scaled_variance / values.scaled_sumw());
+  if (code == StatCode::StdErr) return representable(std::ldexp(scaled_se, -values.x_scale));
+  const bool two_sided = code == StatCode::UpperClm || code == StatCode::LowerClm;
+  const double t = t_quantile(two_sided ? 1 - alpha / 2 : 1 - alpha, values.n - 1);
+  if (is_missing(t)) return {};
+  const bool upper = code == StatCode::UpperClm || code == StatCode::UpperClmOneSided;
+  const double limit = add_product(values.scaled_mean(), upper ? t : -t, scaled_se);
+  return representable(std::ldexp(limit, -values.x_scale));
+}
+
+std::string stat_word(StatCode code) {
+  for (const StatWord& entry : kStatWords)
+    if (entry.code == code) return entry.word;
+  return "statistic " + std::to_string(static_cast<int>(code));
+}
+
+}  // namespace emu::summary_detail
