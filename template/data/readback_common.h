@@ -22,7 +22,7 @@ enum ColumnType : int32_t {
   kTypeInt16 = 2,
   kTypeInt32 = 3,
   kTypeInt32b = 4,
-  kTypeDouble = 5,
+  kTypeDouble = kColumnNumeric,
   kTypeChar = 6,
   kTypeCharProduced = 20,
   kTypePointer = 66,

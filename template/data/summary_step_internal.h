@@ -36,7 +36,7 @@ inline bool is_median(int32_t stat) { return stat_row(stat).median; }
 // Label texts are read into a 20-character field; limit labels are cut to 15.
 inline constexpr size_t kLabelCapacity = 20;
 inline constexpr size_t kLimitLabelCapacity = 15;
-inline constexpr int32_t kTypeDouble = 5;
+inline constexpr int32_t kTypeDouble = kColumnNumeric;  // the summary output columns are doubles
 inline constexpr int32_t kLimitSidesUpper = 2;
 inline constexpr int32_t kLimitSidesLower = 3;
 inline constexpr int32_t kLimitStatClm = 1;
