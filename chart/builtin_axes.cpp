@@ -119,7 +119,7 @@ host::Status chart_write_driver_axis_options(ChartRun& run) {
   GraphState& graph = run.graph;
   host::Stream& section = run.section(Section::axis_options);
   using namespace chart_axis_text;
-  if (graph.category_order > 3) {
+  if (graph.category_order >= opt::plot::code::categoryorder_respasc) {
     static constexpr std::array<std::string_view, 5> kSortInternal{
         "", " xaxisopts=(discreteOpts=(sortOrder=_InternalData))",
         " yaxisopts=(discreteOpts=(sortOrder=_InternalData))",

@@ -11,6 +11,7 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/objects.h"
+#include "template/components/legend_bodies.h"
 #include "template/plot/plot_list_checks.h"
 #include "template/plot/primary_axis.h"
 #include "template/plot/statement_access.h"
@@ -18,13 +19,6 @@
 namespace {
 
 namespace opt = chart_options;
-
-constexpr int32_t kMaxGradientLegends = 4;
-constexpr int32_t kCategoryOrderByResponse = 4;  // RESPASC; RESPDESC is 5
-
-constexpr int32_t kSummaryClass = 9;
-constexpr int32_t kBoxClass = 10;
-constexpr int32_t kHeatMapClass = 13;
 
 // Legend positions: TOP 1, TOPRIGHT 2, RIGHT 3, BOTTOMRIGHT 4, BOTTOM 5, BOTTOMLEFT 6, LEFT 7, TOPLEFT 8.
 
@@ -99,7 +93,8 @@ host::Status summary_plot(ChartRun& run, const StatementNode* statement, const P
   if (is_vertical_summary(row)) ++state.plots.verticalSummaryCount;
 
   if (tpl::option_given(statement, opt::plot::slot::categoryorder)) {
-    if (graph.category_order >= kCategoryOrderByResponse && state.plots.categoryOrderWarned == 0) {
+    if (graph.category_order >= opt::plot::code::categoryorder_respasc &&
+        state.plots.categoryOrderWarned == 0) {
       host::message<854, 86>();
       state.plots.categoryOrderWarned = 1;
     }
@@ -175,7 +170,7 @@ void axis_statement(ChartRun& run, const StatementNode* statement, const AxisFie
   if (tpl::has_flag(statement, opt::axis::flag::reverse)) toggle(graph.*axis.reverse);
 
   if (!tpl::option_given(statement, opt::axis::slot::discreteorder) ||
-      graph.category_order >= kCategoryOrderByResponse)
+      graph.category_order >= opt::plot::code::categoryorder_respasc)
     return;
   const int32_t order = tpl::option_code(statement, opt::axis::slot::discreteorder);
   if (graph.category_order == 0) {

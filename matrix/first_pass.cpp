@@ -18,10 +18,6 @@ namespace {
 
 namespace opt = matrix_options;
 
-constexpr int32_t kSummaryClass = 9;
-constexpr int32_t kHeatMapClass = 12;
-constexpr int32_t kFitClass = 2;
-
 void toggle(uint32_t& field) { field = field != 0 ? 0 : 1; }
 
 void bar_type_statement(MatrixRun& run, const StatementNode* statement, const PlotKindRow& row) {

@@ -11,6 +11,7 @@
 #include "host/pool_block.h"
 #include "host/status.h"
 #include "matrix_options.h"
+#include "template/components/legend_bodies.h"
 #include "template/graph_state.h"
 #include "template/procedure_run.h"
 
@@ -46,7 +47,6 @@ inline constexpr int32_t kCategoryAxisColumn = 1;
 inline constexpr int32_t kCategoryAxisRow = 2;
 
 // At most this many GRADLEGEND statements are placed and written.
-inline constexpr int32_t kMaxGradientLegends = 4;
 
 // What the statement passes found out, and the grid that the data preparation chooses.
 struct MatrixRunFlags {

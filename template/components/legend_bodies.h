@@ -15,6 +15,10 @@
 
 class TemplateOut;
 
+// A graph holds at most four gradient legends, one to a side; the statements after them are
+// refused with a warning.
+inline constexpr int32_t kMaxGradientLegends = 4;
+
 // A text style bundle of a legend statement: its style element and members.
 struct LegendTextSlots {
   int32_t style, color, size, size_unit, family, weight, font_style;
