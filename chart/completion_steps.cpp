@@ -29,6 +29,7 @@
 #include "template/data/stacked_extents.h"
 #include "template/plot/primary_axis.h"
 #include "template/plot/statement_access.h"
+#include "template/plot/summary_roles.h"
 #include "template/template_status.h"
 #include "template/text/template_out.h"
 #include "template/text/text_escape.h"
@@ -100,17 +101,9 @@ host::Status integer_check(ChartRun& run) {
   GraphState& graph = run.graph;
   if (state.plots.integerResponse == 0 || state.kind.summarizedChart == 0 || !graph.summary_stats)
     return host::Status();
-  int32_t count = 0;
-  VU_TRY(collection_count(graph.summary_stats, count));
-  for (int32_t i = 1; i <= count; ++i) {
-    host::Value value;
-    bool found = false;
-    VU_TRY(graph.summary_stats.get(i, value, found));
-    if (!found || value.as_int32() != 3) {
-      state.plots.integerResponse = 0;
-      break;
-    }
-  }
+  bool only = true;
+  VU_TRY(tpl_only_frequencies(graph, only));
+  if (!only) state.plots.integerResponse = 0;
   return host::Status();
 }
 
@@ -368,9 +361,8 @@ RunStep chart_run_completion_steps(ChartRun& run) {
   // A host failure of a map writer ends the run; the maps of user errors are only left out.
   host::Status maps;
   if (graph.dattrmap_usable != 0)
-    maps =
-        attrmap_write_discrete_maps(run.root, run.dattrmap_data, graph, run.section(Section::attribute_map),
-                                    opt::mark::name_literals);
+    maps = attrmap_write_discrete_maps(run.root, run.dattrmap_data, graph,
+                                       run.section(Section::attribute_map), opt::mark::name_literals);
   if (maps.code() >= 0 && graph.rattrmap_usable != 0)
     maps = attrmap_write_range_maps(run.root, run.rattrmap_data, graph, run.section(Section::attribute_map),
                                     opt::mark::name_literals);

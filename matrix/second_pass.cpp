@@ -14,6 +14,7 @@
 #include "template/plot/plot_list_checks.h"
 #include "template/plot/primary_axis.h"
 #include "template/plot/statement_access.h"
+#include "template/plot/summary_roles.h"
 #include "template/template_status.h"
 
 namespace {
@@ -58,17 +59,9 @@ host::Status integer_check(MatrixRun& run) {
   MatrixRunFlags& flags = run.flags;
   GraphState& graph = run.graph;
   if (!flags.integer_response || !flags.summarised_present) return host::Status();
-  int32_t count = 0;
-  VU_TRY(collection_count(graph.summary_stats, count));
-  for (int32_t i = 1; i <= count; ++i) {
-    host::Value value;
-    bool found = false;
-    VU_TRY(graph.summary_stats.get(i, value, found));
-    if (!found || value.as_int32() != kStatFrequency) {
-      flags.integer_response = false;
-      break;
-    }
-  }
+  bool only = true;
+  VU_TRY(tpl_only_frequencies(graph, only));
+  flags.integer_response = only;
   return host::Status();
 }
 

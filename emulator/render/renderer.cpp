@@ -11,6 +11,17 @@ HostAtom atom_or_null(ObjectSystem& system, const std::string& text) {
   return text.empty() ? nullptr : system.intern(text);
 }
 
+void describe_column(ObjectSystem& system, const ColumnDescription& d, RenderedColumnInfo& info) {
+  info.name = system.intern(d.name);
+  info.label = atom_or_null(system, d.label);
+  info.format = atom_or_null(system, d.format);
+  info.type = d.type;
+  info.length = d.length;
+  info.format_width = d.format_width;
+  info.format_decimals = d.format_decimals;
+  info.further = d.further;
+}
+
 int32_t refuse(const char* method_name, const std::string& problem, int32_t status) {
   issue(kMessageRenderError, {method_name, problem});
   return status;

@@ -52,6 +52,9 @@ inline constexpr std::string_view kObservationCount = "___NOBS___";
 
 size_t rounded8(size_t n);
 HostAtom atom_or_null(ObjectSystem& system, const std::string& text);
+// Fills a column's chain record from its description: name, label, format, type and sizes.
+// The caller links the record and sets its value and properties.
+void describe_column(ObjectSystem& system, const ColumnDescription& d, RenderedColumnInfo& info);
 int32_t refuse(const char* method_name, const std::string& problem, int32_t status = kStatusBadArgument);
 
 class PropertiesObject : public EmuObject {
@@ -105,15 +108,8 @@ class DataObject : public EmuObject {
     for (size_t c = 0; c < columns.size(); ++c) {
       const ColumnDescription& d = columns[c].description;
       RenderedColumnInfo& info = chain[c];
+      describe_column(system(), d, info);
       info.next = c + 1 < columns.size() ? &chain[c + 1] : nullptr;
-      info.name = system().intern(d.name);
-      info.label = atom_or_null(system(), d.label);
-      info.format = atom_or_null(system(), d.format);
-      info.type = d.type;
-      info.length = d.length;
-      info.format_width = d.format_width;
-      info.format_decimals = d.format_decimals;
-      info.further = d.further;
       info.value = location(c);
     }
     return chain.empty() ? nullptr : chain.data();
@@ -247,15 +243,8 @@ class ProducedTableObject : public EmuObject {
       const ColumnDescription& d = table->columns[c];
       properties.push_back(make_properties(system(), static_cast<double>(table->value_counts[c]), d));
       RenderedColumnInfo& info = chain[c];
+      describe_column(system(), d, info);
       info.next = c + 1 < chain.size() ? &chain[c + 1] : nullptr;
-      info.name = system().intern(d.name);
-      info.label = atom_or_null(system(), d.label);
-      info.format = atom_or_null(system(), d.format);
-      info.type = d.type;
-      info.length = d.length;
-      info.format_width = d.format_width;
-      info.format_decimals = d.format_decimals;
-      info.further = d.further;
       info.properties = properties.back() ? properties.back()->handle() : nullptr;
       info.value = row.data() + offsets[c];
     }

@@ -115,3 +115,16 @@ bool tpl_limits_on_stacked_bars(const StatementOptions& options, int32_t summary
   if (summary_kind != kSummaryBar || !options.holds_variable(slots.group)) return false;
   return !(options.holds_number(slots.group_display) && options.code(slots.group_display) == slots.cluster);
 }
+
+host::Status tpl_only_frequencies(GraphState& state, bool& only) {
+  only = true;
+  int32_t count = 0;
+  VU_TRY(collection_count(state.summary_stats, count));
+  for (int32_t i = 1; i <= count && only; ++i) {
+    host::Value value;
+    bool found = false;
+    VU_TRY(state.summary_stats.get(i, value, found));
+    only = found && value.as_int32() == kStatFrequency;
+  }
+  return host::Status();
+}

@@ -23,6 +23,10 @@ struct RunVariable {
 };
 void tpl_fix_run_variable(GraphState& state, const RunVariable& run, int32_t variable);
 
+// Whether every statistic the summarized charts asked for (the state's summary statistics)
+// is a frequency, so that their response shows whole numbers; true when none was asked for.
+host::Status tpl_only_frequencies(GraphState& state, bool& only);
+
 // The role that names a summary column: " X=" of a horizontal dot chart and of the limit
 // overlay, " VALUE=" of an axis table, " Y=" otherwise.
 enum class SummaryRole { x, y, value };
