@@ -88,10 +88,10 @@ void write_error_roles(PlotWriteContext& context, LimitSpec& limit_spec) {
   const std::string upper = limit_upper_column(context.limit_index);
   const std::string lower = limit_lower_column(context.limit_index);
   switch (limit_spec.sides) {
-    case 2: context.out.text(names.upper).text(upper); break;
-    case 3: context.out.text(names.lower).text(lower); break;
+    case opt::plot::code::limits_upper: context.out.text(names.upper).text(upper); break;
+    case opt::plot::code::limits_lower: context.out.text(names.lower).text(lower); break;
     default:
-      limit_spec.sides = 1;
+      limit_spec.sides = opt::plot::code::limits_both;
       context.out.text(names.upper).text(upper).text(names.lower).text(lower);
       break;
   }

@@ -16,6 +16,13 @@ namespace {
 
 namespace opt = chart_options;
 
+// The summary step reads the limit record by the shared names of these codes.
+static_assert(opt::plot::code::limits_both == kLimitsBoth && opt::plot::code::limits_upper == kLimitsUpper &&
+              opt::plot::code::limits_lower == kLimitsLower &&
+              opt::plot::code::limitstat_clm == kLimitStatClm &&
+              opt::plot::code::limitstat_stderr == kLimitStatStdErr &&
+              opt::plot::code::limitstat_stddev == kLimitStatStdDev);
+
 // Catalogue words of labels.
 constexpr int32_t kWordFrequency = 1;
 constexpr int32_t kWordPercentLabel = 132;
@@ -427,9 +434,10 @@ int32_t write_heatmap_color_roles(PlotWriteContext& context) {
 // The legend label of a chart with limits: "Label, 95% Confidence Limits" and the like.
 std::string limit_description(PlotWriteContext& context, const LimitSpec& limit_spec) {
   GraphState& state = context.state;
-  if (limit_spec.limit_stat == 2 || limit_spec.limit_stat == 3) {
+  if (limit_spec.limit_stat == opt::plot::code::limitstat_stderr ||
+      limit_spec.limit_stat == opt::plot::code::limitstat_stddev) {
     const bool several = limit_spec.multiplier > 1;
-    const int32_t word = limit_spec.limit_stat == 2
+    const int32_t word = limit_spec.limit_stat == opt::plot::code::limitstat_stderr
                              ? (several ? kWordStandardErrors : kWordStandardError)
                              : (several ? kWordStandardDeviations : kWordStandardDeviation);
     return tpl_format_g(limit_spec.multiplier) + " " + catalogue_text(854, word);
@@ -456,9 +464,9 @@ void write_error_roles(PlotWriteContext& context, const LimitSpec& limit_spec) {
   if (type.summarized_line) return;  // the limit overlay draws them
   const ErrorRoleNames names = type.is(PlotKind::dot) ? ErrorRoleNames{" XErrorUpper=", " XErrorLower="}
                                                       : ErrorRoleNames{" ErrorUpper=", " ErrorLower="};
-  if (limit_spec.sides == 1 || limit_spec.sides == 2)
+  if (limit_spec.sides == opt::plot::code::limits_both || limit_spec.sides == opt::plot::code::limits_upper)
     context.out.text(names.upper).text(limit_upper_column(context.limit_index));
-  if (limit_spec.sides == 1 || limit_spec.sides == 3)
+  if (limit_spec.sides == opt::plot::code::limits_both || limit_spec.sides == opt::plot::code::limits_lower)
     context.out.text(names.lower).text(limit_lower_column(context.limit_index));
 }
 

@@ -26,10 +26,9 @@ constexpr int32_t kPositionBottom = 3;
 constexpr int32_t kPositionLeft = 4;
 constexpr int32_t kPositionRight = 5;
 
-// LimitSpec sides.
-constexpr int32_t kSidesBoth = 1;
-constexpr int32_t kSidesUpper = 2;
-constexpr int32_t kSidesLower = 3;
+constexpr int32_t kSidesBoth = opt::plot::code::limits_both;
+constexpr int32_t kSidesUpper = opt::plot::code::limits_upper;
+constexpr int32_t kSidesLower = opt::plot::code::limits_lower;
 
 constexpr BundleMemberSlot kTableTextMembers[] = {
     {BundleMember::color, slot::datalabelattrs_color},

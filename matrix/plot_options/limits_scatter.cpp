@@ -21,6 +21,11 @@ namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 namespace code = opt::plot::code;
 
+// The summary step reads the limit record by the shared names of these codes.
+static_assert(code::limits_both == kLimitsBoth && code::limits_upper == kLimitsUpper &&
+              code::limits_lower == kLimitsLower && code::limitstat_clm == kLimitStatClm &&
+              code::limitstat_stderr == kLimitStatStdErr && code::limitstat_stddev == kLimitStatStdDev);
+
 // The horizontal scatter's pseudo-keyword: its summary column goes to " X=".
 constexpr std::string_view kHorizontalKeyword = "HLIMIT";
 

@@ -116,7 +116,7 @@ host::Status SummaryStep::add_limits(Plot& plot, int32_t n, int64_t variable_han
   // its roles in the template.
   LimitSpec& limit_spec = *plot.limits;
   limit_spec.work[kMeanOffset] = static_cast<int32_t>(latest_mean_);
-  if (limit_spec.sides != kLimitSidesLower) {
+  if (limit_spec.sides != kLimitsLower) {
     host::Args args;
     args.int32(host::key::column_type, kTypeDouble)
         .atom(host::key::label, host::make_atom(summary::message_text(
@@ -124,7 +124,7 @@ host::Status SummaryStep::add_limits(Plot& plot, int32_t n, int64_t variable_han
         .pointer(host::key::value_pointer, &limit_spec.upper_column);
     VU_TRY(column(args, limit_upper_column(n), -1));
   }
-  if (limit_spec.sides != kLimitSidesUpper) {
+  if (limit_spec.sides != kLimitsUpper) {
     host::Args args;
     args.int32(host::key::column_type, kTypeDouble)
         .atom(host::key::label, host::make_atom(summary::message_text(
@@ -133,7 +133,7 @@ host::Status SummaryStep::add_limits(Plot& plot, int32_t n, int64_t variable_han
     VU_TRY(column(args, limit_lower_column(n), -1));
   }
   const int64_t s = offset_;
-  const bool both = limit_spec.sides != kLimitSidesUpper && limit_spec.sides != kLimitSidesLower;
+  const bool both = limit_spec.sides != kLimitsUpper && limit_spec.sides != kLimitsLower;
   if (limit_spec.limit_stat <= kLimitStatClm) {
     if (both) {
       VU_TRY(engine_.request(analysis_, summary::kUpperClm, variable_handle, s, false));
@@ -141,7 +141,7 @@ host::Status SummaryStep::add_limits(Plot& plot, int32_t n, int64_t variable_han
       limit_spec.work[kUpperOffset] = static_cast<int32_t>(s);
       limit_spec.work[kLowerOffset] = static_cast<int32_t>(s + 8);
       offset_ = s + 16;
-    } else if (limit_spec.sides == kLimitSidesUpper) {
+    } else if (limit_spec.sides == kLimitsUpper) {
       VU_TRY(engine_.request(analysis_, summary::kUpperOneSided, variable_handle, s, false));
       limit_spec.work[kUpperOffset] = static_cast<int32_t>(s);
       offset_ = s + 8;

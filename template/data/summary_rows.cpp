@@ -72,11 +72,11 @@ void SummaryStep::widen_extents(const unsigned char* row) {
       const LimitSpec& limit_spec = *plot.limits;
       const bool spread = limit_spec.work[kSpreadOffset] != 0;
       double lower = v, upper = v;
-      if (limit_spec.sides != kLimitSidesUpper)
+      if (limit_spec.sides != kLimitsUpper)
         lower = spread ? range_safe::mean_plus(v, -limit_spec.multiplier,
                                                cell(row, limit_spec.work[kSpreadOffset]))
                        : limit_value(limit_spec.lower_column);
-      if (limit_spec.sides != kLimitSidesLower)
+      if (limit_spec.sides != kLimitsLower)
         upper = spread ? range_safe::mean_plus(v, limit_spec.multiplier,
                                                cell(row, limit_spec.work[kSpreadOffset]))
                        : limit_value(limit_spec.upper_column);

@@ -37,10 +37,6 @@ inline bool is_median(int32_t stat) { return stat_row(stat).median; }
 inline constexpr size_t kLabelCapacity = 20;
 inline constexpr size_t kLimitLabelCapacity = 15;
 inline constexpr int32_t kTypeDouble = kColumnNumeric;  // the summary output columns are doubles
-inline constexpr int32_t kLimitSidesUpper = 2;
-inline constexpr int32_t kLimitSidesLower = 3;
-inline constexpr int32_t kLimitStatClm = 1;
-inline constexpr int32_t kLimitStatStdErr = 2;
 
 // LimitSpec working positions.
 enum LimitWork { kUpperOffset, kLowerOffset, kSpreadOffset, kMeanOffset };

@@ -61,9 +61,14 @@ std::string limit_lower_column(int32_t limit_index);
 
 // One block per summarized chart that draws limits. The plot writer sets the first four
 // fields; the summary step fills the rest.
+// The LIMITS= and LIMITSTAT= codes, numbered alike by both grammars (each procedure's
+// tables check that they are).
+enum LimitSides : int32_t { kLimitsBoth = 1, kLimitsUpper = 2, kLimitsLower = 3 };
+enum LimitStatistic : int32_t { kLimitStatClm = 1, kLimitStatStdErr = 2, kLimitStatStdDev = 3 };
+
 struct LimitSpec {
-  int32_t sides;       // 1 both, 2 upper only, 3 lower only
-  int32_t limit_stat;  // 1 confidence limits of the mean, 2 standard error, 3 standard deviation
+  int32_t sides;       // LimitSides
+  int32_t limit_stat;  // LimitStatistic: confidence limits of the mean, standard error or deviation
   double multiplier;   // number of standard errors or deviations
   double alpha;        // 0: not given
   int32_t work[4];     // positions of the requested statistics in the summary result
