@@ -102,6 +102,14 @@ constexpr std::string_view kSpacerLegendEntry = "_placeholder_";
 // Fits are computed from numbers: their X= and Y= must be numeric.
 constexpr std::string_view kFitStatements[] = {"RegressionPlot", "LoessPlot", "PBSplinePlot"};
 
+// Roles whose values are numbers whatever the plot (sizes, thicknesses, colour responses,
+// frequencies and weights): a character column there is drawn without, with a warning.
+constexpr std::string_view kNumericRoles[] = {
+    "Size",           "SizeResponse",        "LineThicknessResponse", "MarkerSizeResponse",
+    "ColorResponse",  "MarkerColorGradient", "Freq",                  "Weight",
+    "SemiMajor",      "SemiMinor",           "Slope",
+};
+
 // Layouts that own axes, with the options of their X, Y, X2 and Y2 axes.
 struct AxisOwner {
   std::string_view kind;
@@ -147,12 +155,18 @@ const AxisOwner* axis_owner(const Statement& statement) {
 
 bool is_name(const Value& value) { return value.kind == ValueKind::Name || value.kind == ValueKind::NameLiteral; }
 
-// The names a value gives: itself, or the names in its list (of name=value entries, the values).
+// The names a value gives: itself, the names in its list (of name=value entries, the
+// values), or the column a sort expression orders (eval(sort(NAME, ...))).
 void names_in(const Value& value, std::vector<const Value*>& out) {
   if (is_name(value)) {
     out.push_back(&value);
   } else if (value.kind == ValueKind::List) {
     for (const Entry& entry : value.entries) names_in(entry.value, out);
+  } else if (value.kind == ValueKind::Call && same_word(value.text, "eval") && !value.entries.empty()) {
+    const Value& inner = value.entries.front().value;
+    if (inner.kind == ValueKind::Call && same_word(inner.text, "sort") && !inner.entries.empty() &&
+        inner.entries.front().name.empty() && is_name(inner.entries.front().value))
+      out.push_back(&inner.entries.front().value);
   }
 }
 
@@ -319,6 +333,11 @@ class Checker {
             leave_out(plot);
             return;
           }
+    for (const auto& [name, option] : named)
+      for (std::string_view role : kNumericRoles)
+        if (same_word(option->name, role))
+          if (std::optional<size_t> c = column(names_.column_of(name->text)); c && is_text_type(table_.columns[*c].type))
+            issue(kMessageCharacterNumericRole, {subject(plot), place_, std::string(role), table_.columns[*c].name});
     if (owner == nullptr) return;
     for (const auto& [name, option] : named)
       if (std::optional<size_t> axis = axis_of(plot, option->axis))

@@ -98,6 +98,20 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
        {"WARNING: Renderer, DiscreteLegend1: no plot or legend item is named Fit; its legend entry is not drawn."}, {}},
       {"a fit of a character variable", "", "layout overlay", "RegressionPlot X=C Y=Y / name=\"R\";",
        {"WARNING: Renderer, RegressionPlot R: the fit's X= names the character variable C; the plot is not drawn."}, {"R"}},
+      {"numeric roles naming a character variable", "", "layout overlay",
+       "BubblePlot X=X Y=Y Size=C / name=\"B\";SeriesPlot X=X Y=Y / LineThicknessResponse=C name=\"S\";"
+       "Histogram X / weight=C freq=N name=\"H\";",
+       {"WARNING: Renderer, BubblePlot B: Size= names the character variable C where a number is needed; the plot "
+        "is drawn without it.",
+        "WARNING: Renderer, SeriesPlot S: LineThicknessResponse= names the character variable C where a number is "
+        "needed; the plot is drawn without it.",
+        "WARNING: Renderer, Histogram H: Weight= names the character variable C where a number is needed; the plot "
+        "is drawn without it."},
+       {}},
+      {"a sorted group of a column that is missing", "", "layout overlay",
+       "LoessPlot X=X Y=Y / group=eval(sort(Gone, RETAIN=ALL)) name=\"L\";"
+       "LoessPlot X=X Y=Y / group=eval(sort(C, RETAIN=ALL)) name=\"K\";",
+       {"WARNING: Renderer, LoessPlot L: Group= names Gone" + kNotAColumn + "the plot is not drawn."}, {"L"}},
       {"a time axis of a character variable", "", "layout overlay / xaxisopts=(type=time)",
        "ScatterPlot X=C Y=Y / name=\"S\";",
        {"NOTE: Renderer, X axis: a time axis cannot show the character variable C of ScatterPlot S; a linear axis is drawn instead."},
