@@ -12,7 +12,8 @@
 namespace emu {
 namespace fit_detail {
 
-Points present_pairs(std::span<const double> x, std::span<const double> y, const RowWeights& weights) {
+Points present_pairs(std::span<const double> x, std::span<const double> y, const RowWeights& weights,
+                     bool zero_weights) {
   Points points;
   points.unit = weights.frequencies.empty() && weights.weights.empty();
   const std::size_t n = std::min(x.size(), y.size());
@@ -20,11 +21,12 @@ Points present_pairs(std::span<const double> x, std::span<const double> y, const
   for (std::size_t i = 0; i < n; ++i) {
     double f = 1, w = 1;
     if (is_missing(x[i]) || is_missing(y[i]) || !weights.of_row(i, f, w)) continue;
+    points.n += f;
+    if (f * w == 0 && !zero_weights) continue;
     points.x.push_back(x[i]);
     points.y.push_back(y[i]);
     points.f.push_back(f);
     points.g.push_back(f * w);
-    points.n += f;
     if (f * w > 0) positive.push_back(x[i]);
   }
   if (positive.empty()) return points;
@@ -123,7 +125,7 @@ double PolynomialFit::leverage(double x) const {
 std::optional<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const double> y, int degree,
                                             const RowWeights& weights) {
   if (degree < 1 || degree > kMostPolynomialDegree) return std::nullopt;
-  const Points points = fit_detail::present_pairs(x, y, weights);
+  const Points points = fit_detail::present_pairs(x, y, weights, false);
   if (points.distinct_x < 2) return std::nullopt;
   const std::size_t n = points.x.size();
 

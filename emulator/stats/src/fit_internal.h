@@ -23,8 +23,11 @@ struct Points {
   std::size_t distinct_x = 0;
 };
 
-// The pairs without a missing value that the weights keep, in the order given.
-Points present_pairs(std::span<const double> x, std::span<const double> y, const RowWeights& weights);
+// The pairs without a missing value that the weights keep, in the order given. Pairs of
+// weight 0 count in N; they are kept only when `zero_weights` says so (a loess neighbourhood
+// counts them), since they add nothing to a sum.
+Points present_pairs(std::span<const double> x, std::span<const double> y, const RowWeights& weights,
+                     bool zero_weights);
 
 // Error degrees of freedom below a small fraction of the observation count are rounding
 // noise of an exact fit: there are none.

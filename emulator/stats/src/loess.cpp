@@ -340,7 +340,7 @@ double choose_span(const Sorted& s, std::size_t interpolate_above) {
 
 std::optional<double> loess_aicc_span(std::span<const double> x, std::span<const double> y,
                                       const RowWeights& weights) {
-  const Points points = fit_detail::present_pairs(x, y, weights);
+  const Points points = fit_detail::present_pairs(x, y, weights, true);
   if (points.distinct_x < 2) return std::nullopt;
   return choose_span(sorted_points(points), kLoessInterpolationRows);
 }
@@ -348,7 +348,7 @@ std::optional<double> loess_aicc_span(std::span<const double> x, std::span<const
 FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const LoessOptions& options,
                      const RowWeights& weights) {
   FitCurve curve;
-  const Points points = fit_detail::present_pairs(x, y, weights);
+  const Points points = fit_detail::present_pairs(x, y, weights, true);
   if (points.distinct_x < 2) return curve;
   const Sorted s = sorted_points(points);
   const double span = options.span ? *options.span : choose_span(s, options.interpolate_above);

@@ -114,7 +114,7 @@ BandMatrix band_inverse(const BandMatrix& l) {
 FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, const PbsplineOptions& options,
                         const RowWeights& weights) {
   FitCurve curve;
-  const Points points = fit_detail::present_pairs(x, y, weights);
+  const Points points = fit_detail::present_pairs(x, y, weights, false);
   if (points.distinct_x < 2 || options.interior_knots < 0 || options.degree < 0) return curve;
   const std::size_t n = points.x.size();
 

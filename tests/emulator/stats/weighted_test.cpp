@@ -149,10 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A row of weight 0 counts in N, as in the summary engine, and adds nothing to the sums: the
-// curve is the one without it, the limits widen by one error degree of freedom.
+// curve is the one without it, the limits widen by one error degree of freedom. Its X, far
+// beyond the others, does not reach the powers of the fit.
 TEST(WeightedRegression, AZeroWeightCountsInTheObservationsOnly) {
   std::vector<double> x = kX, y = kY, weight = kWeight;
-  x.push_back(20);
+  x.push_back(1e200);
   y.push_back(-100);
   weight.push_back(0);
   const auto with = emu::fit_polynomial(x, y, 1, {{}, weight});
@@ -161,8 +162,15 @@ TEST(WeightedRegression, AZeroWeightCountsInTheObservationsOnly) {
   EXPECT_NEAR(with->coefficients[1], without->coefficients[1], 1e-12);
   EXPECT_EQ(with->error_df, without->error_df + 1);
   EXPECT_NEAR(with->mse * with->error_df, without->mse * without->error_df, 1e-12);
-  // The curve spans the values that weigh.
+  // The curve spans the values that weigh, whatever the degree.
   EXPECT_EQ(emu::regression_curve(x, y, 1, {}, {{}, weight}).x.back(), 8);
+  const auto cubic = emu::fit_polynomial(x, y, 3, {{}, weight});
+  ASSERT_TRUE(cubic);
+  EXPECT_NEAR(cubic->predict(4.5), emu::fit_polynomial(kX, kY, 3, {{}, kWeight})->predict(4.5), 1e-12);
+  emu::PbsplineOptions spline;
+  spline.interior_knots = 3;
+  spline.lambda = 1;
+  EXPECT_EQ(emu::pbspline_curve(x, y, spline, {{}, weight}).y, emu::pbspline_curve(kX, kY, spline, {{}, kWeight}).y);
   // No value that weighs: no curve.
   EXPECT_FALSE(emu::fit_polynomial(kX, kY, 1, {{}, std::vector<double>(8, 0.0)}));
 }
