@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace emu {
@@ -666,24 +667,34 @@ class Parser {
   // Options given more than once in one list are joined into the first: two member lists of
   // one name join, member by member; of any other option the later value holds. So
   // "yaxisopts=(type=linear) yaxisopts=(linearopts=(Integer=true))" is one Y axis list.
+  // Each entry is looked at once on its level, so that a long text joins in linear time.
   static void join_repeated(std::vector<Entry>& entries) {
     std::vector<Entry> joined;
+    std::vector<char> member_list;  // joined[k] holds a member list (appending keeps it one)
     joined.reserve(entries.size());
+    std::unordered_map<std::string, std::size_t> place;  // lower-case name -> index in `joined`
     for (Entry& e : entries) {
-      if (is_member_list(e.value)) join_repeated(e.value.entries);
-      auto same =
-          e.name.empty() ? joined.end() : std::find_if(joined.begin(), joined.end(), [&](const Entry& j) {
-            return equals_ignoring_case(j.name, e.name);
-          });
-      if (same == joined.end()) {
+      const bool list = is_member_list(e.value);
+      std::string key = e.name;
+      for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      const auto [at, first] =
+          e.name.empty() ? std::pair(place.end(), true) : place.try_emplace(std::move(key), joined.size());
+      if (first) {
         joined.push_back(std::move(e));
-      } else if (is_member_list(same->value) && is_member_list(e.value)) {
-        for (Entry& member : e.value.entries) same->value.entries.push_back(std::move(member));
-        join_repeated(same->value.entries);
+        member_list.push_back(list);
+        continue;
+      }
+      Value& earlier = joined[at->second].value;
+      if (member_list[at->second] && list) {
+        for (Entry& member : e.value.entries) earlier.entries.push_back(std::move(member));
       } else {
-        same->value = std::move(e.value);
+        earlier = std::move(e.value);
+        member_list[at->second] = list;
       }
     }
+    for (std::size_t k = 0; k < joined.size(); ++k)
+      if (member_list[k]) join_repeated(joined[k].value.entries);
     entries = std::move(joined);
   }
 
