@@ -65,7 +65,8 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
   const CheckCase cases[] = {
       {"columns, dynamics, numbers and texts that exist",
        "", "layout overlay",
-       "ScatterPlot x=x Y=Y / name=\"S\" DataLabel=C CurveLabel=\"a text\" tip=(X _t1_) rolename=(_t1_=N);"
+       "ScatterPlot x=x Y=Y / name=\"S\" DataLabel=C tip=(X _t1_) rolename=(_t1_=N);"
+       "SeriesPlot X=x Y=Y / name=\"L\" CurveLabel=\"a text\";"
        "ReferenceLine y=15 / name=\"R1\";ReferenceLine y=_ref_ / name=\"R2\";DiscreteLegend \"S\" \"r1\";"
        "DiscreteLegend \"_placeholder_\" / border=false;",
        {}, {}},
