@@ -267,12 +267,12 @@ TEST_F(RenderStepTest, SharedRangesTakeInUnclippedLines) {
   const Case cases[] = {
       // A range fixed from the data: lines inside it leave it, lines beyond it widen it.
       {"scatter x=x y=y; refline 9 / axis=y noclip; refline 1.5 / axis=x noclip;",
-       "xaxisopts=( type=linear linearopts=( viewmin=1 viewmax=4)) yaxisopts=(labelFitPolicy=Split"
-       " type=linear linearopts=( viewmin=1 viewmax=9))",
+       "xaxisopts=( type=linear linearopts=( viewmin=1 viewmax=4)) yaxisopts=(labelFitPolicy=Split)"
+       " yaxisopts=( type=linear linearopts=( viewmin=1 viewmax=9))",
        0},
       {"scatter x=x y=y; refline 2 3 / axis=y noclip; dropline x=0 y=2 / noclip;",
-       "xaxisopts=( type=linear linearopts=( viewmin=0 viewmax=4)) yaxisopts=(labelFitPolicy=Split"
-       " type=linear linearopts=( viewmin=1 viewmax=5))",
+       "xaxisopts=( type=linear linearopts=( viewmin=0 viewmax=4)) yaxisopts=(labelFitPolicy=Split)"
+       " yaxisopts=( type=linear linearopts=( viewmin=1 viewmax=5))",
        0},
       // Response ranges passed per group.
       {"vbar h / response=y; refline 30 / noclip;", "", 30},
