@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "emulator/core/all_services.h"
@@ -123,6 +126,29 @@ TEST(ProgramText, StepsRunFromProcToRun) {
   EXPECT_EQ(items[3].host_statement.text, "footnote 'f'");
 }
 
+// A global statement inside a step is run by the host before the step, where it stands
+// among the items; the step keeps its own statements at their places.
+TEST(ProgramText, GlobalStatementsInsideAStepComeBeforeIt) {
+  const auto is_global = [](const std::string& keyword) {
+    return keyword.rfind("TITLE", 0) == 0 || keyword == "OPTIONS";
+  };
+  const auto items = emu::parse_program(
+      "proc vuchart data=a;\n  title2 'In';\n  scatter x=b y=c;\n  options varnames=any;\nrun;\ntitle "
+      "'After';",
+      is_global);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].host_statement.text, "title2 'In'");
+  EXPECT_EQ(items[0].host_statement.line, 2);
+  EXPECT_EQ(items[1].host_statement.text, "options varnames=any");
+  ASSERT_TRUE(items[2].is_step);
+  ASSERT_EQ(items[2].step.statements.size(), 2u);
+  EXPECT_EQ(items[2].step.statements[1].text, "scatter x=b y=c");
+  EXPECT_EQ(emu::step_text_in_place(items[2].step, 1), "\n\n  scatter x=b y=c;");
+  EXPECT_EQ(items[3].host_statement.text, "title 'After'");
+  // Without the host's statements a step holds all it is given.
+  EXPECT_EQ(emu::parse_program("proc vuchart data=a; title 'In'; run;")[0].step.statements.size(), 2u);
+}
+
 TEST(ProgramRunner, EachStepRunsItsModuleAndEndsWithItsReturnCode) {
   emu::Host host;
   emu::install_all_services(host);
@@ -145,11 +171,14 @@ TEST(ProgramRunner, AModuleKeptLoadedWorksForTheHostOfEachStep) {
   // Each host stands where the last one did not, so that a module still holding the last
   // host's context cannot pass by finding the new one at the same address.
   std::vector<std::unique_ptr<char[]>> places_taken;
+  const std::filesystem::path folders =
+      std::filesystem::path(::testing::TempDir()) / ("vu_kept_modules_" + std::to_string(getpid()));
   for (const std::string library : {"first-folder", "second-folder", "third-folder"}) {
+    std::filesystem::create_directories(folders / library);
     auto owned = std::make_unique<emu::Host>();
     emu::Host& host = *owned;
     emu::install_all_services(host);
-    emu::RunSettings settings{VU_TEST_MODULE_DIR, library, "", 0};
+    emu::RunSettings settings{VU_TEST_MODULE_DIR, (folders / library).string(), "", 0};
     settings.keep_modules_loaded = true;
     std::vector<emu::StepOutcome> outcomes;
     {
@@ -170,6 +199,7 @@ TEST(ProgramRunner, AModuleKeptLoadedWorksForTheHostOfEachStep) {
     owned.reset();
     places_taken.push_back(std::make_unique<char[]>(sizeof(emu::Host)));
   }
+  std::filesystem::remove_all(folders);
 }
 
 // Runs a program of PROC TEMPLATE steps and checks that each ends with its return code and
