@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <unordered_map>
 
@@ -130,7 +131,9 @@ struct Block {
   std::size_t end = 0;
   std::vector<ClassLevels> classes;
   std::vector<Cell> cells;
-  std::vector<std::uint32_t> row_cells;   // per row: its cell here; kNoCell when it gives no values
+  // Per row: its cell here, kNoCell when it gives no values; kept from the first pass when
+  // the squares need them.
+  std::unique_ptr<std::uint32_t[]> row_cells;
   std::vector<std::uint32_t> table_cell;  // per cell here
 };
 
@@ -185,45 +188,54 @@ class RowReader {
   const TableRequest& request_;
 };
 
-// The first pass over a block: levels, cells, frequencies and sums.
-void gather(const RowReader& reader, const TableRequest& request, Block& block) {
+// The first pass over a block (`first`): levels, cells, frequencies and sums, and the cell
+// of each row when a later pass needs it. Otherwise only the cell of each row, for a later
+// pass that needs them where the first did not keep them: the rows meet their cells in the
+// same order again, so the numbers are those of the first pass.
+void gather(const RowReader& reader, const TableRequest& request, Block& block, bool first) {
   const std::size_t class_count = request.classes.size();
   const std::size_t slot_count = request.slots.size();
   block.classes.resize(class_count);
-  block.row_cells.assign(block.end - block.begin, kNoCell);
+  if (!first || request.squares)
+    block.row_cells = std::make_unique_for_overwrite<std::uint32_t[]>(block.end - block.begin);
   CellIndex index(class_count);
+  std::uint32_t cells = 0;
   std::vector<std::size_t> key(class_count);
-  for (std::size_t row = block.begin; row < block.end; ++row) {
+  // The row's cell, kNoCell when it gives no values.
+  auto take_row = [&](std::size_t row) {
     double f = 1;
-    if (!reader.frequency(row, f)) continue;
-    bool kept = true;
-    for (std::size_t c = 0; c < class_count && kept; ++c) {
+    if (!reader.frequency(row, f)) return kNoCell;
+    for (std::size_t c = 0; c < class_count; ++c) {
       key[c] = reader.level(row, c, block.classes[c]);
-      kept = key[c] != kLeftOut;
+      if (key[c] == kLeftOut) return kNoCell;
     }
-    if (!kept) continue;
-    const auto [number, added] = index.find_or_add(key, static_cast<std::uint32_t>(block.cells.size()));
-    if (added) {
+    const auto [number, added] = index.find_or_add(key, cells);
+    cells += added;
+    if (first && added) {
       Cell cell;
       cell.levels = key;
       cell.first_row = row;
       cell.values.resize(slot_count);
       block.cells.push_back(std::move(cell));
     }
-    Cell& cell = block.cells[number];
-    cell.frequency += f;
+    if (first) block.cells[number].frequency += f;
 
     double w = 1;
-    if (!reader.weight(row, w)) continue;
-    block.row_cells[row - block.begin] = number;
-    for (std::size_t s = 0; s < slot_count; ++s) {
+    if (!reader.weight(row, w)) return kNoCell;
+    for (std::size_t s = 0; first && s < slot_count; ++s) {
       double x = 0;
       if (!reader.value(row, s, x)) continue;
-      Accumulator& values = cell.values[s];
+      Accumulator& values = block.cells[number].values[s];
       values.add(f, w, x);
       if (request.slots[s].median) values.samples.push_back({x, f, w});
     }
+    return number;
+  };
+  for (std::size_t row = block.begin; row < block.end; ++row) {
+    const std::uint32_t cell = take_row(row);
+    if (block.row_cells) block.row_cells[row - block.begin] = cell;
   }
+  if (!first) block.classes = {};
 }
 
 // The table's levels and cells, in the order of their first rows.
@@ -395,7 +407,7 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table,
   TableCells cells_of_table(class_count);
   std::vector<Cell>& cells = cells_of_table.cells;
   in_waves(
-      blocks, threads, [&](std::size_t b) { gather(reader, request, blocks[b]); },
+      blocks, threads, [&](std::size_t b) { gather(reader, request, blocks[b], true); },
       [&](std::size_t b) { add_block(blocks[b], cells_of_table); });
 
   // Adds each block's values of a later pass (`add` takes a row's value) to the table's
@@ -403,7 +415,11 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table,
   auto later_pass = [&](const auto& add, const auto& take) {
     std::vector<std::vector<Accumulator>> values(blocks.size());
     in_waves(
-        blocks, threads, [&](std::size_t b) { values[b] = pass_over(reader, request, blocks[b], cells_of_table, add); },
+        blocks, threads,
+        [&](std::size_t b) {
+          if (!blocks[b].row_cells) gather(reader, request, blocks[b], false);
+          values[b] = pass_over(reader, request, blocks[b], cells_of_table, add);
+        },
         [&](std::size_t b) {
           for (std::size_t k = 0; k < blocks[b].table_cell.size(); ++k) {
             Cell& cell = cells[blocks[b].table_cell[k]];
@@ -441,7 +457,7 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table,
         },
         [](Accumulator& whole, const Accumulator& part) { whole.add_squares_block(part); });
   }
-  blocks = {};
+  std::vector<Block>().swap(blocks);
   std::vector<std::vector<Level>> levels(class_count);
   for (std::size_t c = 0; c < class_count; ++c) levels[c] = std::move(cells_of_table.classes[c].levels);
 

@@ -455,6 +455,46 @@ TEST(SummaryEngineRange, StatisticsNearTheEndsOfTheDoubleRange) {
   }
 }
 
+// A table of means and sums alone keeps no row's cell from its first pass: the pass that
+// takes the sums again scaled finds them again, block by block.
+TEST(SummaryEngineRange, SumsTakenAgainScaledWithoutASecondPass) {
+  constexpr int kRows = 40000;
+  std::vector<std::string> group;
+  std::vector<double> x;
+  for (int i = 0; i < kRows; ++i) {
+    group.push_back(i % 3 == 1 ? "B" : "A");
+    x.push_back(i % 3 == 1 ? 2 : 1e308);
+  }
+  TableSource source;
+  const int g = source.add_character(group, 1);
+  const int xv = source.add_numeric(x);
+  for (const std::size_t threads : {1, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    SummaryEngine engine;
+    engine.set_threads(threads);
+    const SummaryHandle table = engine.new_table();
+    const SummaryHandle cls = engine.add_class(g, 3, false);
+    engine.class_option(cls, 0);
+    engine.table_add_class(table, cls);
+    const SummaryHandle analysis = engine.new_analysis();
+    const SummaryHandle var = engine.set_analysis(analysis, xv);
+    engine.request_stat(analysis, 13, var, 8);
+    engine.request_stat(analysis, 8, var, 16);
+    engine.table_add_analysis(table, analysis);
+    engine.prepare();
+    engine.run(source);
+    const auto rows = walk(engine, table, 24);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(read_double(rows[0].row, 8), 1e308);
+    EXPECT_TRUE(std::isnan(read_double(rows[0].row, 16)));
+    EXPECT_EQ(read_double(rows[1].row, 8), 2);
+    EXPECT_EQ(read_double(rows[1].row, 16), 2.0 * (kRows / 3));
+    ASSERT_EQ(engine.beyond_range().size(), 1u);
+    EXPECT_EQ(engine.beyond_range()[0].statistic, "sum");
+    EXPECT_EQ(engine.beyond_range()[0].category, "variable 1=A");
+  }
+}
+
 TEST(SummaryEngineMedian, EvenCountAveragesTheMiddlePair) {
   TableSource source;
   const int g = source.add_numeric({1, 1, 1, 1, 2, 2, 2});
