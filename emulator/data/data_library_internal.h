@@ -149,14 +149,10 @@ void on_record(int, void* context);
 
 // A file's bytes, read in without writing the buffer first.
 struct FileBytes {
-  std::unique_ptr<char[]> bytes;
-  std::size_t size = 0;
+  std::vector<char, UninitializedAllocator<char>> bytes;
 
-  std::string_view text() const { return {bytes.get(), size}; }
-  void release() {
-    bytes.reset();
-    size = 0;
-  }
+  std::string_view text() const { return {bytes.data(), bytes.size()}; }
+  void release() { decltype(bytes)().swap(bytes); }
 };
 
 // Reads a file, large ones on several threads.

@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <string>
 
 namespace emu::data_library_detail {
 
@@ -56,44 +54,34 @@ FileBytes read_file(const std::filesystem::path& path) {
   const std::size_t known = regular ? static_cast<std::size_t>(status.st_size) : 0;
 
   FileBytes read;
-  read.bytes = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(known, 1));
+  read.bytes.resize(known);
   const std::size_t ranges = std::max<std::size_t>(1, std::min(worker_threads(), known / kRangeBytes));
-  const std::size_t range = (known + ranges - 1) / std::max<std::size_t>(ranges, 1);
+  const std::size_t range = (known + ranges - 1) / ranges;
   std::atomic<bool> failed{false};
   std::atomic<bool> short_read{false};
   parallel_for(ranges, ranges, [&](std::size_t i) {
     const std::size_t begin = std::min(known, i * range);
     const std::size_t size = std::min(known, begin + range) - begin;
-    const long long n = read_at(file.fd, regular, read.bytes.get() + begin, size, begin);
+    const long long n = read_at(file.fd, regular, read.bytes.data() + begin, size, begin);
     if (n < 0) failed = true;
     if (n >= 0 && static_cast<std::size_t>(n) < size) short_read = true;
   });
   if (failed) throw DataError(path.string(), 0, "cannot read the file");
-  read.size = known;
   if (short_read) {
     // The file shrank while it was read: what it holds now is read again in one piece.
-    read.size = 0;
-    const long long n = read_at(file.fd, regular, read.bytes.get(), known, 0);
+    const long long n = read_at(file.fd, regular, read.bytes.data(), known, 0);
     if (n < 0) throw DataError(path.string(), 0, "cannot read the file");
-    read.size = static_cast<std::size_t>(n);
+    read.bytes.resize(static_cast<std::size_t>(n));
     return read;
   }
   // What follows the size first seen (a file that grows, or one whose size is not known)
   // is read too.
-  std::string rest;
   char buffer[1 << 16];
   for (;;) {
-    const long long n = read_at(file.fd, regular, buffer, sizeof buffer, read.size + rest.size());
+    const long long n = read_at(file.fd, regular, buffer, sizeof buffer, read.bytes.size());
     if (n < 0) throw DataError(path.string(), 0, "cannot read the file");
     if (n == 0) break;
-    rest.append(buffer, static_cast<std::size_t>(n));
-  }
-  if (!rest.empty()) {
-    auto whole = std::make_unique_for_overwrite<char[]>(read.size + rest.size());
-    std::memcpy(whole.get(), read.bytes.get(), read.size);
-    std::memcpy(whole.get() + read.size, rest.data(), rest.size());
-    read.bytes = std::move(whole);
-    read.size += rest.size();
+    read.bytes.insert(read.bytes.end(), buffer, buffer + n);
   }
   return read;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -7,6 +8,17 @@
 #include <vector>
 
 namespace emu {
+
+// Blocks of this many bytes or more are laid out on large pages (of kLargePageBytes) where
+// the system has them: a column of millions of rows comes into memory in a few hundred
+// faults instead of tens of thousands. The last large page of what a block holds may be
+// brought in whole: below this size that would cost more than an eighth of the block.
+inline constexpr std::size_t kLargeBlockBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kLargePageBytes = std::size_t{2} << 20;
+// A block of at least kLargeBlockBytes, unwritten; freed with free_large_block. Throws
+// std::bad_alloc when there is no memory.
+void* allocate_large_block(std::size_t bytes);
+void free_large_block(void* block) noexcept;
 
 // An allocator whose vectors grow without writing the places they add. A column sized
 // once for all the rows of a file is filled by the threads that read it, each writing, and
@@ -20,6 +32,18 @@ struct UninitializedAllocator : std::allocator<T> {
   UninitializedAllocator() = default;
   template <typename U>
   UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t count) {
+    if (count >= kLargeBlockBytes / sizeof(T) && count <= SIZE_MAX / sizeof(T))
+      return static_cast<T*>(allocate_large_block(count * sizeof(T)));
+    return std::allocator<T>::allocate(count);
+  }
+  void deallocate(T* block, std::size_t count) noexcept {
+    if (count >= kLargeBlockBytes / sizeof(T) && count <= SIZE_MAX / sizeof(T))
+      free_large_block(block);
+    else
+      std::allocator<T>::deallocate(block, count);
+  }
 
   template <typename U>
   void construct(U* place) noexcept(std::is_nothrow_default_constructible_v<U>) {
