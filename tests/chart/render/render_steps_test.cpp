@@ -378,6 +378,71 @@ TEST_F(RenderStepTest, ColumnsNamedBesideSummarizedChartsAreInTheTableDrawn) {
   }
 }
 
+// A density whose axis is not shared, and a histogram on X2 without shared bins, are drawn
+// from their values: they are not taken for variables without any.
+TEST_F(RenderStepTest, BinnedPlotsOnEitherXAxisAreDrawnFromTheirValues) {
+  write_file("h.csv", "y,g\n1,a\n2,a\n4,a\n9,b\n4,b\n5,b\n");
+  struct Case {
+    const char* program;
+    size_t drawn;
+  };
+  const Case cases[] = {
+      {"proc vuchart data=h; histogram y / x2axis; run;", 1},
+      {"proc vuchart data=h uniform=yscale; by g; density y; run;", 2},
+      {"proc vuchart data=h uniform=yscalegroup; by g; density y / x2axis; run;", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    const std::vector<json> records = records_of(c.program);
+    EXPECT_TRUE(module_messages().empty());
+    std::vector<json> drawn = with_action(records, "render", "vuchart");
+    if (drawn.empty()) drawn = with_action(records, "publish", "vuchart");
+    EXPECT_EQ(drawn.size(), c.drawn);
+    for (const emu::MessageRecord& record : host_.messages()) EXPECT_NE(record.set, 970) << record.text;
+  }
+}
+
+// A control byte in a data value is escaped wherever the value is written into template
+// text, like any character that cannot stand in a quoted string; the data keep it.
+TEST_F(RenderStepTest, AControlByteOfADataValueIsEscapedInTheTemplate) {
+  write_file("n.csv", std::string("b,x,y,c\n1,1,2,a") + '\0' + "b\n1,2,3,c\n2,1,2,c\n");
+  const std::string value = std::string("a") + '\0' + "b";
+  const std::string escaped = "\"a(*ESC*){unicode '0000'x}b\"";
+  struct Case {
+    const char* statement;
+    const char* written;  // what the escaped value follows in the template; null: in a dynamic value only
+  };
+  const Case cases[] = {
+      {"scatter x=x y=y / group=c;", "Value "},
+      {"vbar c;", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const std::vector<json> records =
+        records_of(std::string("proc vuchart data=n uniform=all; by b; ") + c.statement + " run;");
+    std::ifstream text_file(dir_ / "out" / ("step" + std::to_string(host_.step_number()) + ".template"),
+                            std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(text_file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    if (c.written != nullptr) {
+      EXPECT_NE(text.find(c.written + escaped), std::string::npos) << text;
+    }
+    const std::vector<json> drawn = with_action(records, "publish", "vuchart").empty()
+                                        ? with_action(records, "render", "vuchart")
+                                        : with_action(records, "publish", "vuchart");
+    ASSERT_FALSE(drawn.empty());
+    if (c.written == nullptr) {
+      // The category values of the shared tick list.
+      EXPECT_EQ(dynamics(drawn[0]).at("_ticklist_"), escaped + " \"c\"");
+    } else {
+      const size_t group = column_index(drawn[0], "c");
+      EXPECT_EQ(drawn[0].at("rows").at(0).at(group), value);
+    }
+    EXPECT_TRUE(module_messages().empty());
+    for (const emu::MessageRecord& record : host_.messages()) EXPECT_NE(record.set, 970) << record.text;
+  }
+}
+
 TEST_F(RenderStepTest, HistogramWithoutAnyValueWarnsAndDrawsNothing) {
   write_file("h.csv", "y,g\n,a\n,b\n");
   std::vector<json> records = records_of("proc vuchart data=h uniform=all; by g; histogram y; run;");
