@@ -207,20 +207,29 @@ TEST_F(RenderStepTest, SharedHistogramBinsWithAGivenCountHoldEveryValueOfEveryGr
   write_file("h.csv", csv);
   const std::map<std::string, double> group_sizes = {{"g=a", 20}, {"g=b", 61}};
   struct Case {
+    const char* uniform;
     const char* statements;
-    double bins;
+    double bins;  // 0: the automatic count
   };
   const Case cases[] = {
-      {"histogram y / nbins=10;", 10},
-      {"histogram y / nbins=2;", 2},
-      {"histogram y / nbins=40;", 40},
+      {"xscale", "histogram y / nbins=10;", 10},
+      {"xscale", "histogram y / nbins=2;", 2},
+      {"xscale", "histogram y / nbins=40;", 40},
       // A second histogram without a count takes the first one's.
-      {"histogram y / nbins=3; histogram y / name='H2' transparency=0.5;", 3},
+      {"xscale", "histogram y / nbins=3; histogram y / name='H2' transparency=0.5;", 3},
+      // A given first midpoint at or below the smallest value: the bins reach on from it.
+      {"xscale", "histogram y / nbins=4 binstart=10;", 4},
+      {"xscale", "histogram y / nbins=4 binstart=20;", 4},
+      // The bins of a histogram on X2 come from the X2 range; under YSCALE modes from the X
+      // range that is not shared.
+      {"all", "histogram y / x2axis;", 0},
+      {"yscale", "histogram y;", 0},
+      {"yscalegroup", "histogram y / nbins=5 x2axis;", 5},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.statements);
-    const std::vector<emu::StepOutcome> outcomes =
-        run_program(std::string("proc vuchart data=h uniform=xscale; by g; ") + c.statements + " run;");
+    SCOPED_TRACE(std::string(c.uniform) + " " + c.statements);
+    const std::vector<emu::StepOutcome> outcomes = run_program(
+        std::string("proc vuchart data=h uniform=") + c.uniform + "; by g; " + c.statements + " run;");
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].return_code, 0);
     for (const std::string& problem : outcomes[0].problems) ADD_FAILURE() << problem;
@@ -231,7 +240,9 @@ TEST_F(RenderStepTest, SharedHistogramBinsWithAGivenCountHoldEveryValueOfEveryGr
     const std::vector<json> copies = with_action(records, "publish", "Base.Document.Table");
     ASSERT_EQ(renders.size(), 2u);
     ASSERT_EQ(copies.size(), 2u);
-    EXPECT_EQ(dynamics(renders[0]).at("_NBINS_"), c.bins);
+    if (c.bins != 0) {
+      EXPECT_EQ(dynamics(renders[0]).at("_NBINS_"), c.bins);
+    }
     const std::vector<std::string> lines = {"g=a", "g=b"};
     for (size_t k = 0; k < 2; ++k) {
       SCOPED_TRACE(k);
