@@ -349,6 +349,13 @@ TEST_F(RenderStepTest, ColumnsNamedBesideSummarizedChartsAreInTheTableDrawn) {
        {}},
       {"vline r / response=rev; dropline x='E' y=100 / label=p;", {{" Label=p", "p"}}, {}},
       {"vline r / response=rev; dropline x=r y=units / label=m;", {{"Y=units", "units"}, {" Label=m", "m"}}, {}},
+      // A parametric line's point and slope.
+      {"vbar r / response=rev; lineparm x=m y=units slope=1;",
+       {{"LineParm X=m Y=units slope=1", "m"}, {"", "units"}},
+       {}},
+      {"vbar r / response=rev; lineparm x=0 y=0 slope=units;",
+       {{"LineParm X=0 Y=0 slope=units", "units"}},
+       {}},
       {"vbar r / response=rev; xaxistable units / colorgroup=p;",
        {{" colorGroup=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}},
        {}},
