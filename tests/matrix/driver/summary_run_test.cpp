@@ -630,6 +630,7 @@ TEST_F(SummaryRunTest, LimitsNearTheEndOfTheDoubleRange) {
     const char* limitstat;
     std::vector<double> upper, lower;  // per row of the drawn table; NaN: missing
     std::vector<std::string> notes;
+    Messages module_notes = {};
   };
   const Case cases[] = {
       {"stddev",
@@ -638,6 +639,13 @@ TEST_F(SummaryRunTest, LimitsNearTheEndOfTheDoubleRange) {
        {"NOTE: Summary engine: the standard deviation" + beyond}},
       // The mean plus the standard error fits although the deviation does not.
       {"stderr", {1e308, 3, 1.7e308}, {1e308, 1, -1.7e308 / 3}, {}},
+      // Two standard errors above the mean are beyond the range (2.83e308): the module's own
+      // limit is missing with a note like the engine's; two below are -1.7e308.
+      {"stderr numstd=2",
+       {1e308, 4, NAN},
+       {1e308, 0, -1.7e308},
+       {"NOTE: The upper limit of y for p=Q, c=A is beyond the range of numbers; it is missing."},
+       {"860-187"}},
       {"clm",
        {1e308, 2 + kT975df1, NAN},
        {1e308, 2 - kT975df1, NAN},
@@ -651,9 +659,9 @@ TEST_F(SummaryRunTest, LimitsNearTheEndOfTheDoubleRange) {
         c.limitstat + "; run;");
     std::vector<std::string> notes;
     for (const emu::MessageRecord& record : host.messages())
-      if (record.set == 970) notes.push_back(record.text);
+      if (record.set == 970 || record.set == 860) notes.push_back(record.text);
     EXPECT_EQ(notes, c.notes);
-    EXPECT_EQ(module_messages(), Messages{});
+    EXPECT_EQ(module_messages(), c.module_notes);
     const std::vector<Table> pictures = drawn(records);
     ASSERT_EQ(pictures.size(), 1u);
     ASSERT_EQ(pictures[0].rows.size(), c.upper.size());
