@@ -17,8 +17,10 @@
 # Usage: bench/compare.sh [RUN...]   (default: all five)
 # Environment: RUNS (timed runs of each command, default 3), ROWS (default 1000000),
 # BIG_ROWS (default 10000000), PAGES (default "300 3000"), BUILD (build folder, default
-# build-rel, configured as a Release build), VUHOST (a vuhost to time instead of building
-# one; its modules are found as that vuhost finds them), KEEP=1 keeps the generated files.
+# build-rel, configured as a Release build), JOBS (its build jobs, default the processors
+# available), VUHOST (a vuhost to time instead of building one; its modules are found as
+# that vuhost finds them), VUHOST_THREADS (the threads vuhost reads and summarises on,
+# default the processors available; printed first), KEEP=1 keeps the generated files.
 #
 # The SQL engine comes from the npm registry at the exact version pinned in
 # bench/yardstick/package.json and its committed lock file (integrity hashes), installed
@@ -62,7 +64,7 @@ else
   launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   cmake -S "$top" -B "$top/$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
-  cmake --build "$top/$build" -j"$(nproc)" --target vuhost orvvucha orvvumat >/dev/null
+  cmake --build "$top/$build" -j"${JOBS:-$(nproc)}" --target vuhost orvvucha orvvumat >/dev/null
   vuhost="$top/$build/vuhost"
 fi
 
@@ -113,6 +115,14 @@ check_run() {
   "$vuhost" run "$1" --lib "$work" --out "$work/out" >"$work/vuhost.log" 2>&1 || { cat "$work/vuhost.log"; exit 1; }
 }
 
+# vuhost's threads: VUHOST_THREADS when it is a whole number from 1 (at most 256), else the
+# processors this process may run on, as vuhost counts them.
+threads=$(nproc)
+if [[ ${VUHOST_THREADS:-} =~ ^[0-9]{1,18}$ ]] && [ "$((10#$VUHOST_THREADS))" -ge 1 ]; then
+  threads=$((10#$VUHOST_THREADS > 256 ? 256 : 10#$VUHOST_THREADS))
+fi
+echo "threads: vuhost $threads (VUHOST_THREADS sets them); the SQL engine's all-thread runs take its default," \
+  "the machine's $(getconf _NPROCESSORS_ONLN); $(nproc) processors available to this run"
 printf '%-34s %8s | %8s %8s %6s | %8s %8s %6s | %8s %8s %9s\n' run "file MiB" "vuhost s" "other s" ratio \
   "vuhost" "other" ratio "vuhost" "other" "peak/file"
 printf '%-34s %8s | %24s | %24s | %27s\n' "" "" "median wall time" "median CPU (user+sys)" "peak resident MiB"

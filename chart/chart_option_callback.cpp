@@ -69,7 +69,7 @@ HostObject* slot_collection(OptionSlot& slot) {
 }
 
 // SYMBOLCHAR CHAR='hhhh'x: four hexadecimal digits in a quoted string with a suffix letter.
-constexpr CharacterCodeForm kCharacterCode{true, host::MessageRef<>(854, 107), host::MessageRef<>(854, 108),
+constexpr CharacterCodeForm kCharacterCode{host::MessageRef<>(854, 107), host::MessageRef<>(854, 108),
                                            kChartCallbackErrorState};
 
 host::Status add_text_atom(host::List& list, const OptionSlot& slot) {

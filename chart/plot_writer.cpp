@@ -10,6 +10,7 @@
 #include "host/object_handles.h"
 #include "host/services.h"
 #include "host/stub.h"
+#include "template/plot/summary_roles.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -151,6 +152,16 @@ std::string upper_keyword(const StatementOptions& options) {
   return keyword;
 }
 
+// The options the summarized charts make their summary entries of.
+constexpr SummaryPlanTable kSummaryPlan{
+    .plot_kind = static_cast<const PlotKindRow* (*)(const StatementNode*)>(chart_plot_kind),
+    .slot_count = opt::plot::slot_count,
+    .response_option = opt::plot::slot::y,
+    .stat_option = opt::vbar::slot::stat,
+    .colorresponse_option = opt::plot::slot::colorresponse,
+    .colorstat_option = opt::vbar::slot::colorstat,
+};
+
 }  // namespace
 
 std::span<const OptionGroup> plot_option_groups() { return kOptionGroups; }
@@ -226,4 +237,8 @@ int32_t chart_write_plot_statement(const StatementNode& statement, GraphState& s
     if (const int32_t result = group.write(context); result != 0) return result;
   }
   return out.status().failed() ? host::failure_result(out.status()) : 0;
+}
+
+void chart_plan_summary_columns(const StatementNode* first, GraphState& state) {
+  tpl_plan_summary_columns(first, state, kSummaryPlan);
 }

@@ -24,3 +24,7 @@ int32_t chart_write_plot_statement(const StatementNode& statement, GraphState& s
                                    int32_t primary);
 int32_t chart_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
                                    int32_t primary);
+
+// Plans the summary columns of the summarized charts among `first` and the statements after
+// it, before any of them is written, so that a label or tip of any chart can name them.
+void chart_plan_summary_columns(const StatementNode* first, GraphState& state);

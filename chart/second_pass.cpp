@@ -197,6 +197,8 @@ RunStep chart_run_second_pass(ChartRun& run) {
       tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) || graph.cycling_mode == kCycleAllOneKeyword;
   bool histogram_met = false;
   int32_t position = 0;
+  // A label or tip may name a variable that a later chart summarizes.
+  chart_plan_summary_columns(run.procedure->next, graph);
   for (StatementNode* statement = run.procedure->next; statement != nullptr;
        statement = statement->next, ++position) {
     copy_statement_flags(graph, statement);

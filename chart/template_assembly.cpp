@@ -18,7 +18,6 @@
 #include "template/components/symbols.h"
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
-#include "template/text/option_lists.h"
 #include "template/text/template_compile.h"
 #include "template/text/template_file.h"
 #include "template/text/template_numbers.h"
@@ -185,21 +184,8 @@ host::Status begingraph(ChartRun& run, TemplateOut& out, std::string& wall_color
   return out.status();
 }
 
-// The axis options. Several writers make lists of one axis (the label split, the category
-// order, the built-in lists, the axis statement's own): they are joined, so that the layout
-// carries each axis's options once.
-host::Status copy_axis_options(host::Stream& section, host::Stream& main) {
-  VU_TRY(section.open_read());
-  std::string text;
-  const host::Status read = section.read_all(text);
-  const host::Status closed = section.close();
-  VU_TRY(read);
-  VU_TRY(closed);
-  return main.write(tpl_join_option_lists(text));
-}
-
 void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::string& wall_color,
-             host::Stream& main) {
+             host::Stream& main, PoolBlock& buffer) {
   const ProcStatement* procedure = run.procedure;
   const bool cycle_attrs = tpl::has_flag(procedure, opt::proc::flag::cycleattrs);
   const bool cycling_one = run.graph.cycling_mode == 1;
@@ -222,7 +208,8 @@ void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::stri
       host::message<854, 126>();
   }
   if (axis_size > 0 && out.status().ok()) {
-    if (host::Status copied = copy_axis_options(run.section(Section::axis_options), main); copied.failed())
+    if (host::Status copied = tpl_copy_stream(run.section(Section::axis_options), main, buffer);
+        copied.failed())
       out.fail(copied);
   }
   out.text(";");
@@ -402,7 +389,7 @@ RunStep join_sections(ChartRun& run, JoinPlan& plan) {
         .text(";");
   if ((position_bits & 0x40) != 0) table_row(1);
   if ((position_bits & 0x10) != 0) copy_tables(3);
-  overlay(run, out, size_of(Section::axis_options), wall_color, main);
+  overlay(run, out, size_of(Section::axis_options), wall_color, main, buffer);
   copy(Section::plot);
   copy(Section::continuous_legend);
   if (side == 0) copy(Section::outside_legend);

@@ -4,8 +4,8 @@
 
 namespace {
 
-// SYMBOLCHAR CHAR='hhhh': four hexadecimal digits in a quoted string.
-constexpr CharacterCodeForm kCharacterCode{false, host::MessageRef<>(860, 96), host::MessageRef<>(860, 97),
+// SYMBOLCHAR CHAR='hhhh'x: four hexadecimal digits in a quoted string with a suffix letter.
+constexpr CharacterCodeForm kCharacterCode{host::MessageRef<>(860, 96), host::MessageRef<>(860, 97),
                                            kMatrixCallbackErrorState};
 
 }  // namespace

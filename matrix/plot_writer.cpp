@@ -6,6 +6,7 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
+#include "template/plot/summary_roles.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -140,6 +141,16 @@ void copy_attribute_map_ids(MatrixPlotContext& context) {
   if (context.state.rattrmap_usable) context.rattr_id = std::string(context.options.text(slot::rattrid));
 }
 
+// The options the summarized charts make their summary entries of.
+constexpr SummaryPlanTable kSummaryPlan{
+    .plot_kind = static_cast<const PlotKindRow* (*)(const StatementNode*)>(matrix_plot_kind),
+    .slot_count = opt::plot::slot_count,
+    .response_option = opt::plot::slot::y,
+    .stat_option = opt::vbar::slot::stat,
+    .colorresponse_option = opt::plot::slot::colorresponse,
+    .colorstat_option = opt::vbar::slot::colorstat,
+};
+
 }  // namespace
 
 std::span<const MatrixPlotGroup> matrix_plot_role_steps() { return kRoleSteps; }
@@ -182,4 +193,8 @@ int32_t matrix_write_plot_statement(const StatementNode& statement, GraphState& 
   out.text(" /");
   if (const int32_t result = run_steps(kOptionGroups, context); result != 0) return result;
   return out.status().failed() ? 1 : 0;
+}
+
+void matrix_plan_summary_columns(const StatementNode* first, GraphState& state) {
+  tpl_plan_summary_columns(first, state, kSummaryPlan);
 }

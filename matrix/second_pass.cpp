@@ -7,6 +7,7 @@
 #include "matrix/automatic_legends.h"
 #include "matrix/components/component_writers.h"
 #include "matrix/matrix_tables.h"
+#include "matrix/plot_writer.h"
 #include "matrix/role_writer.h"
 #include "matrix/statement_dispatch.h"
 #include "matrix_options.h"
@@ -73,6 +74,8 @@ RunStep matrix_second_pass(MatrixRun& run) {
   const bool cycle_attrs =
       tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) || graph.cycling_mode == kCyclingSameKeyword;
   int32_t position = 0;
+  // A label or tip may name a variable that a later chart summarizes.
+  matrix_plan_summary_columns(run.procedure->next, graph);
   for (StatementNode* statement = run.procedure->next; statement != nullptr;
        statement = statement->next, ++position) {
     copy_statement_flags(graph, statement);

@@ -84,6 +84,14 @@ struct DynamicValueMap {
   explicit operator bool() const { return static_cast<bool>(values); }
 };
 
+// A column the summary step makes of a variable that a summarized chart summarizes: the
+// variable, the chart's statistic and the entry's position in the summary lists.
+struct PlannedSummaryColumn {
+  int32_t variable = 0;
+  int32_t stat = 0;
+  int32_t ordinal = 0;
+};
+
 // A format loaded for the category variable or a group variable.
 struct ClassFormat {
   host::LoadedFormat format;
@@ -191,6 +199,9 @@ struct GraphState {
   int32_t panel_sort_mode = 0;
   uint32_t matrix_x_var = 0, matrix_y_var = 0;
   HostAtom summary_column_name = nullptr;
+  // The columns of the summarized charts' responses and colour responses, in statement
+  // order, planned before the plot writers run.
+  std::vector<PlannedSummaryColumn> summary_plan;
   int32_t longest_x_label = 0, longest_y_label = 0;
   uint32_t pending_weight_var = 0;
   uint32_t color_bands_x = 0, color_bands_y = 0;

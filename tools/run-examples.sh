@@ -5,7 +5,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
-cmake -S "$top" -B "$top/build" -G Ninja
+# The configuration of tools/test.sh, so that the tests later build only what is missing.
+cmake -S "$top" -B "$top/build" -G Ninja -DVU_WERROR=ON
 cmake --build "$top/build" -j"$(nproc)" --target vuhost
 "$top/build/vuhost" version orvvucha
 "$top/build/vuhost" version orvvumat

@@ -6,6 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 shift || true
 "$top/tools/install-deps.sh"
+# build/ is configured as tools/run-examples.sh configures it: what the examples built stays built.
 cmake -S "$top" -B "$top/$build" -G Ninja -DVU_WERROR=ON "$@"
 cmake --build "$top/$build" -j"$(nproc)"
 ctest --test-dir "$top/$build" --output-on-failure -j"$(nproc)"

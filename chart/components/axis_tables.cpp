@@ -15,7 +15,6 @@
 #include "template/components/axis_tables.h"
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
-#include "template/text/option_lists.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -33,16 +32,16 @@ constexpr AxisTableTable kChartAxisTables = [] {
 // The texts of an outside table's overlay by the table's side.
 struct OverlaySide {
   std::string_view sorted;  // categories ordered by a response
-  std::string_view hidden;  // the overlay's own axis hidden
+  std::string_view hidden;  // the overlay's own axis hidden; ends the layout statement
 };
 constexpr OverlaySide kXOverlay{
     " xaxisopts=(discreteOpts=(sortOrder=_InternalData)) x2axisopts=(discreteOpts=(sortOrder=_InternalData))",
     " xaxisopts=(display=none griddisplay=off displaySecondary=none) x2axisopts=(display=none "
-    "griddisplay=off displaySecondary=none)"};
+    "griddisplay=off displaySecondary=none);"};
 constexpr OverlaySide kYOverlay{
     " yaxisopts=(discreteOpts=(sortOrder=_InternalData)) y2axisopts=(discreteOpts=(sortOrder=_InternalData))",
     " yaxisopts=(display=none griddisplay=off displaySecondary=none) y2axisopts=(display=none "
-    "griddisplay=off displaySecondary=none)"};
+    "griddisplay=off displaySecondary=none);"};
 
 // The finished option text of the axis an outside table lines up with; empty when none.
 host::Status saved_axis_text(GraphState& state, bool x_table, std::string& text) {
@@ -92,14 +91,12 @@ int32_t write_outside(const StatementNode& statement, GraphState& state, host::M
   const OverlaySide& side = call.x_table ? kXOverlay : kYOverlay;
   std::vector<std::string> overlays;
   for (int32_t i = 0; i < value_count; ++i) {
-    // The overlay takes the options of the axis it lines up with and hides that axis: the
-    // lists of one axis are joined, so that each axis's options stand once.
-    std::string options = axis_text + " walldisplay=none";
-    if (state.category_order > 3) options += side.sorted;
-    options += side.hidden;
+    // The overlay takes the options of the axis it lines up with, then hides that axis.
     std::string text;
     TemplateOut out(text);
-    out.text(" Layout Overlay / ").text(tpl_join_option_lists(options)).text(";");
+    out.text(" Layout Overlay / ").text(axis_text).text(" walldisplay=none");
+    if (state.category_order > 3) out.text(side.sorted);
+    out.text(side.hidden);
     if (const int32_t r = write_statement(out, statement, state, call, i); r != 0) return r;
     out.text(" endlayout;");
     VU_TRY_RESULT(out.status());

@@ -85,14 +85,14 @@ int32_t write_variable_tips(PlotWriteContext& context, std::span<const int32_t> 
         write_variable_name(out, state, host::atom_text(state.summary_column_name), opt::mark::name_literals);
       continue;
     }
-    // The response of an earlier chart is in the summary table under its statistic column.
+    // The response of another chart is in the summary table under its statistic column.
     if (summarized) {
       std::string column;
-      const int32_t result = tpl_earlier_summary_column(state, variable, column);
+      const int32_t result = tpl_summary_column_of(state, variable, column);
       if (result < 0) return result;
       if (result != 0) failed = true;
       if (!column.empty()) {
-        out.text(column);
+        write_variable_name(out, state, column, opt::mark::name_literals);
         continue;
       }
     }

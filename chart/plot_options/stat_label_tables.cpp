@@ -12,6 +12,7 @@
 #include "host/object_handles.h"
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/role_writer.h"
+#include "template/plot/summary_roles.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -131,22 +132,25 @@ void write_limit_table(PlotWriteContext& context, const TableFrame& frame, const
   out.text(";");
 }
 
-// " value=" and the chart's summary column when DATALABEL= names its response; any other
-// variable is carried into the summary table and shown as it is (the summary step makes no
-// column of the chart's statistic for it).
+// " value=" and a summary column when DATALABEL= names a variable that a summarized chart
+// summarizes (this chart's response, or that of another chart, before or after this one);
+// any other variable is carried into the summary table and shown as it is.
 int32_t write_label_variable_value(PlotWriteContext& context, int32_t stat) {
   GraphState& state = context.state;
   const int32_t variable = context.options.variable(opt::vbar::slot::datalabel);
-  const bool in_summary = !context.type.own_data_bar && context.type.summarized_chart &&
-                          variable == context.options.variable(slot::y);
-  if (in_summary) {
+  const bool summarized = !context.type.own_data_bar && context.type.summarized_chart;
+  std::string column;
+  if (summarized && variable == context.options.variable(slot::y)) {
     const VarInfo* info = nullptr;
     VU_TRY_RESULT(describe_variable(state, variable, info));
     if (info == nullptr) return 1;
+    column = summary_column_name(stat, context.summary_ordinal, host::variable_name(*info));
+  } else if (summarized) {
+    if (const int32_t result = tpl_summary_column_of(state, variable, column); result != 0) return result;
+  }
+  if (!column.empty()) {
     context.out.text(" value=");
-    write_variable_name(context.out, state,
-                        summary_column_name(stat, context.summary_ordinal, host::variable_name(*info)),
-                        opt::mark::name_literals);
+    write_variable_name(context.out, state, column, opt::mark::name_literals);
   } else if (const int32_t result = chart_write_role_variable(context.out, " value=", variable, state, {});
              result != 0) {
     return result;

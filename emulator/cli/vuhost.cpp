@@ -70,8 +70,9 @@ int run_program(const std::string& program, const emu::RunSettings& settings) {
   {
     emu::ProgramRunner runner(host, settings);
     emu::add_service_statements(host, runner);
+    // A step that left something behind or could not write its files did not succeed either.
     for (const emu::StepOutcome& outcome : runner.run(read_program(program))) {
-      if (outcome.return_code != 0) ++failed_steps;
+      if (outcome.return_code != 0 || !outcome.problems.empty()) ++failed_steps;
     }
   }
   return failed_steps == 0 ? 0 : 1;
@@ -222,7 +223,7 @@ int main(int argc, char** argv) {
       return run_program(program, settings);
     }
   } catch (const std::exception& error) {
-    std::cerr << "vuhost: " << error.what() << '\n';
+    std::cerr << "ERROR: vuhost: " << error.what() << '\n';
     return 2;
   }
   return 0;

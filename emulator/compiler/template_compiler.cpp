@@ -1,6 +1,8 @@
 #include "compiler/template_compiler.h"
 
+#include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace emu {
@@ -157,7 +159,6 @@ class Parser {
       case StatementShape::BeginGraph: {
         if (phase_ != Phase::Declarations) fail(keyword_token.pos, "begingraph may stand only once");
         Statement graph = parse_general(keyword, keyword_token);
-        mark_dynamics(graph);
         tmpl_.graph = std::move(graph);
         open_.assign(1, &tmpl_.graph);
         phase_ = Phase::Graph;
@@ -189,7 +190,6 @@ class Parser {
     check_place(keyword, keyword_token);
     Statement statement = keyword.shape == StatementShape::RangeEntry ? parse_range(keyword, keyword_token)
                                                                       : parse_general(keyword, keyword_token);
-    mark_dynamics(statement);
     Statement* parent = open_.back();
     if (!keyword.closed_by.empty() && open_.size() >= kDeepestNesting)
       fail(keyword_token.pos, "blocks nested more than " + std::to_string(kDeepestNesting) + " deep");
@@ -251,7 +251,8 @@ class Parser {
   void parse_dynamic() {
     std::size_t count = 0;
     for (;;) {
-      if (peek() != nullptr && is_word(*peek())) check_name(at_, NameJoin::Touching, "the dynamic statement");
+      if (peek() != nullptr && is_word(*peek()))
+        check_name(at_, NameJoin::Touching, "the dynamic statement", "dynamic");
       const Token& t = need();
       if (t.kind == TokenKind::Punct && t.text == ";") break;
       const bool literal = t.kind == TokenKind::Name && t.suffix == 'n';
@@ -262,6 +263,31 @@ class Parser {
     if (count == 0) fail(statement_pos_, "dynamic statement names no variable");
   }
 
+  // ---- statements against the table of the language ----
+
+  // Where values are being read: the rule context ("ScatterPlot", "layout.overlay",
+  // "(marker)"), how messages name it ("markerattrs=() in ScatterPlot") and the option whose
+  // list it is ("markerattrs"; empty for a statement's own roles and options).
+  struct Scope {
+    std::string context;
+    std::string description;
+    std::string option;
+
+    Scope inside(const OptionRule& rule, const std::string& name) const {
+      return {std::string(rule.members), name + "=() in " + description, name};
+    }
+    // How a name check calls a value of option `name` in this scope: X=, rolename=(_tipvar1_=).
+    std::string role(std::string_view name) const {
+      return option.empty() ? std::string(name) + "=" : option + "=(" + std::string(name) + "=)";
+    }
+  };
+
+  static std::string title(const Statement& s) {
+    if (s.keyword->shape != StatementShape::Layout) return std::string(s.keyword->name);
+    const LayoutKind* kind = find_layout_kind(s.kind);
+    return "layout " + std::string(kind != nullptr ? kind->name : std::string_view(s.kind));
+  }
+
   Statement parse_general(const StatementKeyword& keyword, const Token& keyword_token) {
     Statement s;
     s.keyword = &keyword;
@@ -270,41 +296,76 @@ class Parser {
     if (keyword.shape == StatementShape::Layout) {
       const Token& kind = need();
       if (!is_word(kind)) fail(kind.pos, "layout kind expected after layout, found " + describe(kind));
-      if (!word_in(kLayoutKinds, kind.text)) fail(kind.pos, "unknown layout kind " + quoted(kind.text));
+      if (find_layout_kind(kind.text) == nullptr) fail(kind.pos, "unknown layout kind " + quoted(kind.text));
       s.kind = kind.text;
     }
-    parse_items(s);
+    const Scope scope{option_context(keyword, s.kind), title(s), {}};
+    parse_items(s, scope);
     if (punct_at('/')) {
       ++at_;
       s.has_options = true;
-      parse_options(s);
+      parse_options(s, scope);
     }
     need_terminator("the options of " + quoted(s.spelling));
+    check_required(s);
+    join_repeated(s.options);
     return s;
   }
 
-  void parse_items(Statement& s) {
-    bool first_alone = true;
+  [[noreturn]] static void fail_unknown(const Token& name, const Scope& scope) {
+    fail(name.pos, quoted(name.text) + " is not an option of " + scope.description);
+  }
+
+  [[noreturn]] void fail_unterminated_before(const Token& t) const {
+    fail(t.pos, "';' expected before " + quoted(t.text) + ": the statement " + quoted(statement_name_) +
+                    " begun at " + where(statement_pos_) + " is not terminated");
+  }
+
+  // A statement keyword where a value or an option of the current statement would start:
+  // the ';' that ends the statement is missing.
+  bool keyword_at() const {
+    const Token* t = peek();
+    return t != nullptr && is_word(*t) && !punct_at('=', 1) && !punct_at('(', 1) &&
+           find_statement_keyword(t->text) != nullptr;
+  }
+
+  void parse_items(Statement& s, const Scope& scope) {
+    const OptionRule* alone = find_option_rule(scope.context, "");
+    std::size_t alone_count = 0;
     for (;;) {
       const Token* t = peek();
       if (t == nullptr) fail_unterminated();
       if (t->kind == TokenKind::Punct && (t->text == ";" || t->text == "/")) return;
       if (is_word(*t) && punct_at('=', 1)) {
-        s.items.push_back(parse_named_entry(true));
+        const OptionRule* rule = find_option_rule(scope.context, t->text);
+        if (rule == nullptr) fail_unknown(*t, scope);
+        if (rule->side == Side::Option)
+          fail(t->pos, quoted(t->text) + " is an option of " + scope.description +
+                           ": it stands after '/', not before it");
+        s.items.push_back(parse_named_entry(rule, scope));
         continue;
       }
       if (t->kind == TokenKind::Punct && !value_punct_at())
         fail(t->pos, "unexpected " + describe(*t) + " in statement " + quoted(s.spelling));
-      if (std::exchange(first_alone, false) && s.keyword->column_by_position)
-        check_name(at_, NameJoin::Blank, "the column of " + s.spelling);
+      const bool column_slot = alone != nullptr && (alone->forms & kColumn) && alone_count < s.keyword->items;
+      if (keyword_at() && !column_slot) fail_unterminated_before(*t);
+      if (alone == nullptr || s.keyword->items == 0)
+        fail(t->pos, scope.description + " takes no value standing alone before '/': found " + describe(*t));
+      if (alone_count == s.keyword->items)
+        fail(t->pos, scope.description + " takes at most " + std::to_string(s.keyword->items) +
+                         " value standing alone before '/': found another, " + describe(*t));
+      if (alone->forms & kColumn)
+        check_name(at_, NameJoin::Blank, "the column of " + s.spelling, scope.context);
       Entry e;
       e.pos = t->pos;
-      e.value = parse_value();
+      e.value = parse_value(alone, scope);
+      check_value(*alone, e.value, "the value standing alone in " + scope.description);
       s.items.push_back(std::move(e));
+      ++alone_count;
     }
   }
 
-  void parse_options(Statement& s) {
+  void parse_options(Statement& s, const Scope& scope) {
     for (;;) {
       const Token* t = peek();
       if (t == nullptr) fail_unterminated();
@@ -312,53 +373,62 @@ class Parser {
       if (t->kind == TokenKind::Punct && t->text == "/")
         fail(t->pos, "second '/' in statement " + quoted(s.spelling));
       if (!is_word(*t)) fail(t->pos, "option name expected, found " + describe(*t));
+      const OptionRule* rule = find_option_rule(scope.context, t->text);
       if (punct_at('=', 1)) {
-        s.options.push_back(parse_named_entry(true));
+        if (rule == nullptr) fail_unknown(*t, scope);
+        if (rule->side == Side::Role)
+          fail(t->pos, quoted(t->text) + " is a role of " + scope.description +
+                           ": it stands before '/', not after it");
+        s.options.push_back(parse_named_entry(rule, scope));
         continue;
       }
-      if (word_in(kOptionFunctionWords, t->text) && punct_at('(', 1)) {
+      if (rule != nullptr && (rule->forms & kCall) && punct_at('(', 1)) {
         Entry e;
         e.name = t->text;
         e.pos = t->pos;
-        e.value = parse_value();
+        e.value = parse_value(rule, scope.inside(*rule, t->text));
         s.options.push_back(std::move(e));
         continue;
       }
-      if (!word_in(kBareOptionWords, t->text)) fail(t->pos, "option " + quoted(t->text) + " has no value");
-      Entry e;
-      e.name = t->text;
-      e.pos = t->pos;
-      e.value.pos = t->pos;
-      s.options.push_back(std::move(e));
-      ++at_;
+      if (rule != nullptr && (rule->forms & kBare)) {
+        Entry e;
+        e.name = t->text;
+        e.pos = t->pos;
+        e.value.pos = t->pos;
+        s.options.push_back(std::move(e));
+        ++at_;
+        continue;
+      }
+      if (rule == nullptr && keyword_at()) fail_unterminated_before(*t);
+      if (rule == nullptr) fail_unknown(*t, scope);
+      fail(t->pos, "option " + quoted(t->text) + " of " + scope.description + " has no value: it takes " +
+                       describe_forms(*rule));
     }
   }
 
-  // name = value; `statement_level` for the items and options of a statement, where the
-  // option's name says whether its value is a name.
-  Entry parse_named_entry(bool statement_level) {
+  // name = value. `rule` is the option's row of the table; null inside an expression such
+  // as eval(sort(x, RETAIN=ALL)), whose parts the table does not describe.
+  Entry parse_named_entry(const OptionRule* rule, const Scope& scope) {
     Entry e;
     const Token& name = take();
     e.name = name.text;
     e.pos = name.pos;
     const Token& equals = take();
     const Token* t = peek();
-    if (t == nullptr) fail(equals.pos, "option " + quoted(name.text) + " has no value");
-    if (t->kind == TokenKind::Punct && !value_punct_at())
-      fail(equals.pos, "option " + quoted(name.text) + " has no value");
-    if (statement_level) {
-      if (word_in(kNameValuedOptions, name.text) || word_in(kDynamicValuedOptions, name.text))
-        check_name(at_, NameJoin::Blank, name.text + "=");
-      if (word_in(kNameListOptions, name.text) && punct_at('(')) names_in_list_ = name.text;
-    }
-    e.value = parse_value();
-    // "a= b=1": the name after "=" is the next option, so "a" has no value.
-    if (e.value.kind == ValueKind::Name && punct_at('='))
-      fail(equals.pos, "option " + quoted(name.text) + " has no value");
+    if (t == nullptr) fail_unterminated();
+    // "Y= Y=b" or "size= ;": nothing stands between the "=" and what follows it.
+    if ((t->kind == TokenKind::Punct && !value_punct_at()) || (is_word(*t) && punct_at('=', 1)))
+      fail(equals.pos, "the value of " + name.text + "= in " + scope.description + " is empty");
+    if (rule != nullptr && (rule->forms & (kColumn | kDynamic)))
+      check_name(at_, NameJoin::Blank, scope.role(name.text), scope.context);
+    e.value = parse_value(rule, rule != nullptr ? scope.inside(*rule, name.text) : scope);
+    if (rule != nullptr)
+      check_value(*rule, e.value, "the value of " + name.text + "= in " + scope.description);
     return e;
   }
 
-  Value parse_value() {
+  // A value; `inner` is the scope of the entries of a list or call it opens.
+  Value parse_value(const OptionRule* rule, const Scope& inner) {
     const Token* t = peek();
     if (t == nullptr) fail_unterminated();
     Value v;
@@ -367,7 +437,7 @@ class Parser {
       case TokenKind::Punct:
         if (t->text == "(") {
           v.kind = ValueKind::List;
-          v.entries = parse_list();
+          v.entries = parse_list(rule, inner);
           return v;
         }
         if (missing_at()) {
@@ -413,8 +483,10 @@ class Parser {
           return v;
         }
         if (punct_at('(')) {
+          // eval(...) is an expression of the renderer; any other name( ) is a style element
+          // or a list of its own, whose members are the rule's.
           v.kind = ValueKind::Call;
-          v.entries = parse_list();
+          v.entries = parse_list(equals_ignoring_case(v.text, "eval") ? nullptr : rule, inner);
           return v;
         }
         v.kind = is_color_text(t->text) ? ValueKind::Color : ValueKind::Name;
@@ -423,13 +495,15 @@ class Parser {
     fail(t->pos, "value expected");
   }
 
-  // ( entries ): name=value, values, and operators of expressions such as eval(...)
-  std::vector<Entry> parse_list() {
+  // ( entries ): the members of an option list, the items of a list of names, words, texts or
+  // numbers, or the parts of an expression such as eval(...) (`rule` null).
+  std::vector<Entry> parse_list(const OptionRule* rule, const Scope& scope) {
     const Token& open = take();
     if (++list_depth_ > kDeepestNesting)
       fail(open.pos, "parentheses nested more than " + std::to_string(kDeepestNesting) + " deep");
-    // Set by the option whose value this list is, when its entries are names.
-    const std::string names_of = std::exchange(names_in_list_, {});
+    const bool members =
+        rule != nullptr && (rule->forms & (kMembers | kStyle | kCall)) && !rule->members.empty();
+    const bool names = rule != nullptr && (rule->forms & kColumns);
     std::vector<Entry> entries;
     for (;;) {
       const Token* t = peek();
@@ -454,16 +528,174 @@ class Parser {
         }
       }
       if (is_word(*t) && punct_at('=', 1)) {
-        if (!names_of.empty()) check_name(at_ + 2, NameJoin::Blank, names_of + "=(" + t->text + "=)");
-        entries.push_back(parse_named_entry(false));
+        const OptionRule* member = nullptr;
+        if (members) {
+          member = find_option_rule(scope.context, t->text);
+          if (member == nullptr) fail_unknown(*t, scope);
+        }
+        entries.push_back(parse_named_entry(member, scope));
         continue;
       }
-      if (!names_of.empty()) check_name(at_, NameJoin::Touching, "the " + names_of + "=() list");
+      if (names) check_name(at_, NameJoin::Touching, "the " + scope.option + "=() list", scope.context);
       Entry e;
       e.pos = t->pos;
-      e.value = parse_value();
+      e.value = parse_value(nullptr, scope);
       entries.push_back(std::move(e));
     }
+  }
+
+  // ---- value forms ----
+
+  static std::string describe_value(const Value& v) {
+    std::string text = dump(v);
+    if (text.size() > 40) text = text.substr(0, 40) + "...";
+    static constexpr std::string_view kKinds[] = {
+        "nothing", "quoted text",      "character code",   "number",   "name", "name literal",
+        "colour",  "dynamic variable", "in-line function", "operator", "list", "list"};
+    return std::string(kKinds[static_cast<std::size_t>(v.kind)]) + " " + quoted(text);
+  }
+
+  // A name that may be a declared dynamic variable becomes its reference.
+  bool refers_to_dynamic(const OptionRule& rule, Value& v) const {
+    if (!(rule.forms & kDynamic) || !tmpl_.declares(v.text)) return false;
+    v.kind = ValueKind::Dynamic;
+    return true;
+  }
+
+  bool fits(const OptionRule& rule, Value& v) const {
+    const Forms f = rule.forms;
+    const auto all = [&](auto&& test) {
+      for (const Entry& e : v.entries)
+        if (!e.name.empty() || !test(e.value)) return false;
+      return true;
+    };
+    const auto word = [&](const Value& w) {
+      return (w.kind == ValueKind::Name || w.kind == ValueKind::Color) &&
+             (rule.words.empty() || listed(rule.words, w.text));
+    };
+    switch (v.kind) {
+      case ValueKind::None: return f & kBare;
+      case ValueKind::Number:
+        if (v.is_missing()) return f & (kNumber | kSize);
+        if (!v.unit.empty()) return f & kSize;
+        return (f & (kNumber | kSize | kFormat)) || ((f & kWord) && listed(rule.words, v.text));
+      case ValueKind::String: return f & kText;
+      case ValueKind::HexLiteral: return f & kHex;
+      case ValueKind::Name:
+        if (refers_to_dynamic(rule, v)) return true;
+        if ((f & (kColumn | kStyle | kColor)) || ((f & kWord) && word(v))) return true;
+        if ((f & kFormat) && v.text.find('.') != std::string::npos) return true;
+        break;
+      case ValueKind::NameLiteral:
+        if (refers_to_dynamic(rule, v)) return true;
+        if (f & kColumn) return true;
+        break;
+      case ValueKind::Color: return (f & kColor) || ((f & kWord) && rule.words.empty());
+      case ValueKind::Function: return f & kFunction;
+      case ValueKind::List:
+        if (v.entries.empty())
+          return f & (kMembers | kWords | kColumns | kTexts | kNumbers | kColors | kRanges);
+        if ((f & kMembers) &&
+            std::all_of(v.entries.begin(), v.entries.end(), [](const Entry& e) { return !e.name.empty(); }))
+          return true;
+        if ((f & kWords) && all(word)) return true;
+        if ((f & kColumns) &&
+            all([](const Value& c) { return c.kind == ValueKind::Name || c.kind == ValueKind::NameLiteral; }))
+          return true;
+        if ((f & kTexts) && all([](const Value& t) { return t.kind == ValueKind::String; })) return true;
+        if ((f & kNumbers) &&
+            all([](const Value& n) { return n.kind == ValueKind::Number && n.unit.empty(); }))
+          return true;
+        if ((f & kColors) &&
+            all([](const Value& c) { return c.kind == ValueKind::Color || c.kind == ValueKind::Name; }))
+          return true;
+        if ((f & kRanges) && all([](const Value& r) {
+              return r.kind == ValueKind::Number || r.kind == ValueKind::Name ||
+                     (r.kind == ValueKind::Operator && r.text == "-");
+            }))
+          return true;
+        return false;
+      case ValueKind::Call:
+        if (equals_ignoring_case(v.text, "eval")) return f & kColumn;
+        return (f & (kStyle | kCall)) && !rule.members.empty();
+      case ValueKind::Dynamic: return true;
+      case ValueKind::Operator: return false;
+    }
+    // A name that can only be a dynamic variable names one that is not declared.
+    if ((f & kDynamic) && (v.kind == ValueKind::Name || v.kind == ValueKind::NameLiteral))
+      fail(v.pos, "dynamic variable " + quoted(v.text) + " is used but not declared");
+    return false;
+  }
+
+  void check_value(const OptionRule& rule, Value& v, const std::string& what) const {
+    if (!fits(rule, v))
+      fail(v.pos, what + " must be " + describe_forms(rule) + "; found " + describe_value(v));
+  }
+
+  // The roles a statement cannot do without, and its value standing alone.
+  void check_required(const Statement& s) const {
+    std::string_view required = s.keyword->required;
+    if (s.keyword->shape == StatementShape::Layout) required = find_layout_kind(s.kind)->required;
+    while (!required.empty()) {
+      const std::size_t blank = required.find(' ');
+      std::string_view roles = required.substr(0, blank);
+      required = blank == std::string_view::npos ? std::string_view() : required.substr(blank + 1);
+      bool found = false;
+      std::string named;
+      for (std::string_view rest = roles; !rest.empty();) {
+        const std::size_t bar = rest.find('|');
+        const std::string_view role = rest.substr(0, bar);
+        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+        named += (named.empty() ? "" : " or ") + std::string(role) + "=";
+        for (const Entry& e : s.items) found = found || equals_ignoring_case(e.name, role);
+      }
+      if (!found) fail(s.pos, title(s) + " needs the role " + named);
+    }
+    if (s.keyword->item_required &&
+        std::none_of(s.items.begin(), s.items.end(), [](const Entry& e) { return e.name.empty(); }))
+      fail(s.pos, title(s) + " needs " + describe_forms(*find_option_rule(s.keyword->name, "")) +
+                      " standing alone before '/'");
+  }
+
+  // ---- repeated options ----
+
+  static bool is_member_list(const Value& v) {
+    return v.kind == ValueKind::List &&
+           std::all_of(v.entries.begin(), v.entries.end(), [](const Entry& e) { return !e.name.empty(); });
+  }
+
+  // Options given more than once in one list are joined into the first: two member lists of
+  // one name join, member by member; of any other option the later value holds. So
+  // "yaxisopts=(type=linear) yaxisopts=(linearopts=(Integer=true))" is one Y axis list.
+  // Each entry is looked at once on its level, so that a long text joins in linear time.
+  static void join_repeated(std::vector<Entry>& entries) {
+    std::vector<Entry> joined;
+    std::vector<char> member_list;  // joined[k] holds a member list (appending keeps it one)
+    joined.reserve(entries.size());
+    std::unordered_map<std::string, std::size_t> place;  // lower-case name -> index in `joined`
+    for (Entry& e : entries) {
+      const bool list = is_member_list(e.value);
+      std::string key = e.name;
+      for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      const auto [at, first] =
+          e.name.empty() ? std::pair(place.end(), true) : place.try_emplace(std::move(key), joined.size());
+      if (first) {
+        joined.push_back(std::move(e));
+        member_list.push_back(list);
+        continue;
+      }
+      Value& earlier = joined[at->second].value;
+      if (member_list[at->second] && list) {
+        for (Entry& member : e.value.entries) earlier.entries.push_back(std::move(member));
+      } else {
+        earlier = std::move(e.value);
+        member_list[at->second] = list;
+      }
+    }
+    for (std::size_t k = 0; k < joined.size(); ++k)
+      if (member_list[k]) join_repeated(joined[k].value.entries);
+    entries = std::move(joined);
   }
 
   Statement parse_range(const StatementKeyword& keyword, const Token& keyword_token) {
@@ -488,9 +720,10 @@ class Parser {
     if (punct_at('/')) {
       ++at_;
       s.has_options = true;
-      parse_options(s);
+      parse_options(s, Scope{std::string(keyword.name), std::string(keyword.name), {}});
     }
     need_terminator("the options of " + quoted(s.spelling));
+    join_repeated(s.options);
     return s;
   }
 
@@ -508,7 +741,7 @@ class Parser {
   template <std::size_t N>
   Value parse_range_bound(const std::array<std::string_view, N>& words, std::string_view which) {
     const Token& t = *peek_or_unterminated();
-    if (t.kind == TokenKind::Number || signed_number_at() || missing_at()) return parse_value();
+    if (t.kind == TokenKind::Number || signed_number_at() || missing_at()) return parse_value(nullptr, {});
     if (is_word(t) && word_in(words, t.text)) {
       Value v;
       v.kind = ValueKind::Name;
@@ -523,15 +756,15 @@ class Parser {
 
   // ---- names ----
   // What may join a word that stands where a name must: the signs and words written
-  // against it (a-b, a.5), or also the words after a blank that start no option of their
-  // own (body mass, where "mass" is no option).
+  // against it (a-b, a.5), or also the words after a blank that start neither an option of
+  // the context nor a statement (body mass, where "mass" is neither).
   enum class NameJoin { Touching, Blank };
 
   // The token at `first` starts a value that names a column, variable or dynamic. A word
   // there must be a plain name, and nothing may join it: a name that holds a blank or
   // another character is written as a name literal. Quoted texts, name literals, lists,
   // signed numbers and expressions such as eval(...) are left to the value rules.
-  void check_name(std::size_t first, NameJoin join, const std::string& role) const {
+  void check_name(std::size_t first, NameJoin join, const std::string& role, std::string_view context) const {
     if (first >= tokens_.size()) return;
     const Token& t = tokens_[first];
     const bool word = is_word(t);
@@ -549,7 +782,7 @@ class Parser {
         spelled += next.text;
       } else if (join == NameJoin::Blank && (is_word(next) || next.kind == TokenKind::Number) &&
                  !punct_at_index(k + 1, '=') && !punct_at_index(k + 1, '(') &&
-                 !word_in(kBareOptionWords, next.text)) {
+                 !bare_option(context, next.text) && find_statement_keyword(next.text) == nullptr) {
         spelled += ' ' + next.text;
       } else {
         break;
@@ -567,29 +800,13 @@ class Parser {
                     literal);
   }
 
+  static bool bare_option(std::string_view context, std::string_view word) {
+    const OptionRule* rule = find_option_rule(context, word);
+    return rule != nullptr && (rule->forms & kBare);
+  }
+
   bool punct_at_index(std::size_t index, char c) const {
     return index < tokens_.size() && tokens_[index].kind == TokenKind::Punct && tokens_[index].text[0] == c;
-  }
-
-  // ---- dynamic references ----
-  void mark_dynamics(Statement& s) {
-    const bool text_items = s.keyword->text_items_may_be_dynamic;
-    for (Entry& e : s.items) mark_entry(e, text_items && e.name.empty());
-    for (Entry& e : s.options) mark_entry(e, false);
-  }
-
-  void mark_entry(Entry& e, bool must_be_dynamic) {
-    if (!e.name.empty() && word_in(kDynamicValuedOptions, e.name)) must_be_dynamic = true;
-    Value& v = e.value;
-    // Elsewhere a bare name is a column or a word, even when a dynamic of
-    // that name exists (a BY run may declare TITLE1 and also read a column TITLE1).
-    if ((v.kind == ValueKind::Name || v.kind == ValueKind::NameLiteral) && must_be_dynamic) {
-      if (!tmpl_.declares(v.text))
-        fail(v.pos, "dynamic variable " + quoted(v.text) + " is used but not declared");
-      v.kind = ValueKind::Dynamic;
-    } else if (v.kind == ValueKind::List || v.kind == ValueKind::Call) {
-      for (Entry& inner : v.entries) mark_entry(inner, false);
-    }
   }
 
   std::vector<Token> tokens_;
@@ -599,7 +816,6 @@ class Parser {
   Phase phase_ = Phase::Declarations;
   std::vector<Statement*> open_;  // begingraph and the blocks open inside it
   std::size_t list_depth_ = 0;
-  std::string names_in_list_;  // the name-list option whose list parse_list opens next
   SourcePos define_pos_;
   SourcePos statement_pos_;
   std::string statement_name_;

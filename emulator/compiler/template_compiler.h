@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/template_keywords.h"
+#include "compiler/template_language.h"
 #include "compiler/template_tokenizer.h"
 
 namespace emu {

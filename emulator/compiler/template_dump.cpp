@@ -31,9 +31,8 @@ void append_entries(std::string& out, const std::vector<Entry>& entries) {
 }
 
 std::string_view canonical_layout_kind(std::string_view kind) {
-  for (auto k : kLayoutKinds)
-    if (equals_ignoring_case(k, kind)) return k;
-  return kind;
+  const LayoutKind* known = find_layout_kind(kind);
+  return known != nullptr ? known->name : kind;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "compiler/template_keywords.h"
+#include "compiler/template_language.h"
 
 namespace emu {
 

@@ -1,8 +1,13 @@
 #include "program.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -176,7 +181,7 @@ std::string statement_keyword(const std::string& statement) {
   return upper(statement.substr(0, end));
 }
 
-std::vector<ProgramItem> parse_program(const std::string& text) {
+std::vector<ProgramItem> parse_program(const std::string& text, const GlobalStatementTest& is_global) {
   std::vector<ProgramItem> items;
   std::vector<ProgramStatement> statements = split_statements(text);
   for (size_t i = 0; i < statements.size(); ++i) {
@@ -205,6 +210,12 @@ std::vector<ProgramItem> parse_program(const std::string& text) {
       if (keyword == "PROC") {
         --j;
         break;
+      }
+      if (is_global && is_global(keyword)) {
+        ProgramItem global;
+        global.host_statement = statements[j];
+        items.push_back(std::move(global));
+        continue;
       }
       item.step.statements.push_back(statements[j]);
     }
@@ -262,6 +273,28 @@ LoadedModule& kept_module(Host& host, const std::string& module_dir, const std::
   return *module;
 }
 
+// A run's folders are checked before its first step: a library folder that is not there would
+// be reported again by every data set a step opens, and an output folder that cannot be written
+// would let every step end well with nothing written.
+void check_run_folders(const RunSettings& settings) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!settings.library_dir.empty() && !fs::is_directory(settings.library_dir, error))
+    throw std::runtime_error(
+        "the library folder " + settings.library_dir +
+        (fs::exists(settings.library_dir, error) ? " is not a folder" : " does not exist") +
+        "; no step is run");
+  if (settings.out_dir.empty()) return;
+  if (fs::exists(settings.out_dir, error) && !fs::is_directory(settings.out_dir, error))
+    throw std::runtime_error("the output folder " + settings.out_dir + " is not a folder; no step is run");
+  if (!fs::create_directories(settings.out_dir, error) && error)
+    throw std::runtime_error("the output folder " + settings.out_dir + " cannot be made: " + error.message() +
+                             "; no step is run");
+  if (::access(settings.out_dir.c_str(), W_OK | X_OK) != 0)
+    throw std::runtime_error("the output folder " + settings.out_dir +
+                             " cannot be written: " + std::strerror(errno) + "; no step is run");
+}
+
 }  // namespace
 
 LoadedModule& ProgramRunner::module(const std::string& name) {
@@ -277,6 +310,12 @@ void ProgramRunner::on_statement(const std::string& keyword_prefix, StatementHan
   handlers_.emplace_back(upper(keyword_prefix), std::move(handler));
 }
 
+const ProgramRunner::StatementHandler* ProgramRunner::handler_for(const std::string& keyword) const {
+  for (const auto& [prefix, handler] : handlers_)
+    if (keyword.rfind(prefix, 0) == 0) return &handler;
+  return nullptr;
+}
+
 void ProgramRunner::on_procedure(const std::string& name, ProcedureHandler handler) {
   procedures_[upper(name)] = std::move(handler);
 }
@@ -286,19 +325,16 @@ const RunSettings* ProgramRunner::current_settings() { return g_current_settings
 
 std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
   std::vector<StepOutcome> outcomes;
+  const std::vector<ProgramItem> items = parse_program(
+      program_text, [this](const std::string& keyword) { return handler_for(keyword) != nullptr; });
+  check_run_folders(settings_);
   g_current_settings = &settings_;
-  for (const ProgramItem& item : parse_program(program_text)) {
+  for (const ProgramItem& item : items) {
     if (!item.is_step) {
       std::string keyword = statement_keyword(item.host_statement.text);
-      bool handled = false;
-      for (auto& [prefix, handler] : handlers_) {
-        if (keyword.rfind(prefix, 0) == 0) {
-          handler(item.host_statement);
-          handled = true;
-          break;
-        }
-      }
-      if (!handled)
+      if (const StatementHandler* handler = handler_for(keyword))
+        (*handler)(item.host_statement);
+      else
         host_.log("WARNING: line " + std::to_string(item.host_statement.line) + ": statement " + keyword +
                   " is not a host statement this host knows; it is ignored.");
       continue;

@@ -43,7 +43,11 @@ void check_program_text(std::string_view text);
 // Throws std::runtime_error naming the line for text that is not UTF-8 (see above) or an
 // unterminated quote or comment. A leading byte-order mark is skipped.
 std::vector<ProgramStatement> split_statements(const std::string& text);
-std::vector<ProgramItem> parse_program(const std::string& text);
+// Items in the order the host runs them. A global statement (`is_global` of its keyword)
+// inside a step is no statement of the step: the host runs it as it reads it, before the
+// step, which RUN starts, so that it holds for that step and the ones after it.
+using GlobalStatementTest = std::function<bool(const std::string& keyword)>;
+std::vector<ProgramItem> parse_program(const std::string& text, const GlobalStatementTest& is_global = {});
 
 // First word of a statement, upper-cased.
 std::string statement_keyword(const std::string& statement);
@@ -69,7 +73,9 @@ class ProgramRunner {
  public:
   ProgramRunner(Host& host, RunSettings settings);
   ~ProgramRunner();
-  // Runs every item in order; returns the outcome of each step.
+  // Runs every item in order; returns the outcome of each step. Throws std::runtime_error,
+  // before any step runs, for a text that cannot be split into statements, a library folder
+  // that does not exist and an output folder that cannot be written.
   std::vector<StepOutcome> run(const std::string& program_text);
   // Handler for host statements, installed by service families (titles, options).
   using StatementHandler = std::function<void(const ProgramStatement&)>;
@@ -85,6 +91,7 @@ class ProgramRunner {
 
  private:
   LoadedModule& module(const std::string& name);
+  const StatementHandler* handler_for(const std::string& keyword) const;
   Host& host_;
   RunSettings settings_;
   std::map<std::string, std::unique_ptr<LoadedModule>> modules_;

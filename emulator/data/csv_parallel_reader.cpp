@@ -1,15 +1,16 @@
 // A large file is cut into pieces at record boundaries and each piece is parsed on a
-// thread of its own into columns of its own, which are then joined in order. A newline
+// thread of its own, writing its rows in place into columns sized once for the lines of
+// the whole file; its texts are coded by entries of its own until the columns are taken. A newline
 // ends a record exactly when the quotes before it are even in number: in a file the
 // strict parser takes, a quote only opens a value, closes it, or stands doubled inside
 // it. Any problem anywhere sends the file through the one-pass reader, so that every
 // message is the one it gives.
 #include "data/data_library_internal.h"
 
+#include "parallel/parallel.h"
+
 #include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 namespace emu::data_library_detail {
 
@@ -17,24 +18,6 @@ namespace {
 
 // Below this many bytes a piece costs more than it saves.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-
-// Runs task(0) .. task(count - 1) at once, the first on this thread. A thread that cannot
-// be started leaves its task to this thread.
-template <typename Task>
-void run_in_parallel(std::size_t count, const Task& task) {
-  std::vector<std::thread> threads;
-  std::vector<std::size_t> left;
-  for (std::size_t i = 1; i < count; ++i) {
-    try {
-      threads.emplace_back(task, i);
-    } catch (const std::system_error&) {
-      left.push_back(i);
-    }
-  }
-  task(std::size_t{0});
-  for (const std::size_t i : left) task(i);
-  for (auto& thread : threads) thread.join();
-}
 
 // Where the ranges of a parallel scan start: after a newline, about equally far apart.
 std::vector<std::size_t> range_starts(std::string_view text, std::size_t count) {
@@ -55,61 +38,41 @@ struct RangeScan {
 };
 
 // A column that holds a text in some piece is character in all of them: a piece that
-// read only numbers in it reads its texts again. This is the last use of the pieces' text.
+// read only numbers in it reads its texts again, each piece on a thread of its own. This
+// is the last use of the pieces' text.
 void collect_piece_texts(std::vector<CsvPass>& pieces, std::size_t columns) {
+  std::vector<std::size_t> text_columns;
   for (std::size_t c = 0; c < columns; ++c) {
-    const bool texts = std::any_of(pieces.begin(), pieces.end(),
-                                   [&](const CsvPass& piece) { return !piece.columns[c].store_numbers; });
-    if (!texts) continue;
-    for (CsvPass& piece : pieces) {
-      ColumnBuilder& part = piece.columns[c];
-      if (!part.store_numbers) continue;
-      std::vector<double>().swap(part.values.numbers);
-      part.values.texts.reserve(piece.records - 1);
-      collect_texts(piece.text, c, part.values.texts, 0);
-      part.store_numbers = false;
-    }
+    if (std::any_of(pieces.begin(), pieces.end(),
+                    [&](const CsvPass& piece) { return !piece.columns[c].store_numbers; }))
+      text_columns.push_back(c);
   }
+  if (text_columns.empty()) return;
+  parallel_for(pieces.size(), pieces.size(), [&](std::size_t i) {
+    CsvPass& piece = pieces[i];
+    for (const std::size_t c : text_columns)
+      if (piece.columns[c].store_numbers) collect_texts(piece, piece.text, c);
+  });
+  for (const CsvPass& piece : pieces)
+    if (piece.error) throw *piece.error;
 }
 
-// The columns of the pieces one after the other, as one pass over the whole would have
-// built them (collect_piece_texts done); each piece's column is freed once it is copied.
-void join_pieces(CsvPass& whole, std::vector<CsvPass>& pieces) {
+// What the pieces learnt of each column, as one pass over the whole would have learnt it.
+void join_stats(CsvPass& whole, const std::vector<CsvPass>& pieces) {
   for (std::size_t c = 0; c < whole.columns.size(); ++c) {
-    ColumnBuilder& column = whole.columns[c];
-    ColumnStats& stats = column.stats;
+    ColumnStats& stats = whole.columns[c].stats;
     stats = ColumnStats{};
-    column.store_numbers = true;
-    std::uint64_t rows = 0;
-    for (CsvPass& piece : pieces) {
-      const ColumnBuilder& part = piece.columns[c];
-      if (part.stats.longest > stats.longest) {
-        stats.longest = part.stats.longest;
-        stats.longest_line = part.stats.longest_line;
+    for (const CsvPass& piece : pieces) {
+      const ColumnStats& part = piece.columns[c].stats;
+      if (part.longest > stats.longest) {
+        stats.longest = part.longest;
+        stats.longest_line = part.longest_line;
       }
-      if (stats.numeric && !part.stats.numeric) {
+      if (stats.numeric && !part.numeric) {
         stats.numeric = false;
-        stats.first_text_line = part.stats.first_text_line;
-        stats.first_text = part.stats.first_text;
+        stats.first_text_line = part.first_text_line;
+        stats.first_text = part.first_text;
       }
-      column.store_numbers = column.store_numbers && part.store_numbers;
-      rows += piece.records - 1;
-    }
-    Column& values = column.values;
-    if (column.store_numbers) {
-      values.numbers.reserve(rows);
-      for (CsvPass& piece : pieces) {
-        auto& numbers = piece.columns[c].values.numbers;
-        values.numbers.insert(values.numbers.end(), numbers.begin(), numbers.end());
-        std::vector<double>().swap(numbers);
-      }
-      continue;
-    }
-    values.texts.reserve(rows);
-    for (CsvPass& piece : pieces) {
-      ColumnBuilder& part = piece.columns[c];
-      values.texts.append(part.values.texts);
-      part.values = Column{};
     }
   }
   whole.records = 1;
@@ -118,10 +81,9 @@ void join_pieces(CsvPass& whole, std::vector<CsvPass>& pieces) {
 
 }  // namespace
 
-std::optional<CsvPass> read_in_pieces(std::string_view csv_text, std::string_view label, const Sidecar* sidecar,
-                                      std::string* owner) {
-  const std::size_t threads = std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()),
-                                                    csv_text.size() / kPieceBytes);
+std::optional<PiecesRead> read_in_pieces(std::string_view csv_text, std::string_view label, const Sidecar* sidecar,
+                                         FileBytes* owner) {
+  const std::size_t threads = std::min(worker_threads(), csv_text.size() / kPieceBytes);
   if (threads < 2) return std::nullopt;
 
   // UTF-8, newlines and quotes, range by range. Ranges start after a newline, which no
@@ -130,7 +92,7 @@ std::optional<CsvPass> read_in_pieces(std::string_view csv_text, std::string_vie
   const std::size_t ranges = starts.size();
   auto range_end = [&](std::size_t i) { return i + 1 < ranges ? starts[i + 1] : csv_text.size(); };
   std::vector<RangeScan> scans(ranges);
-  run_in_parallel(ranges, [&](std::size_t i) {
+  parallel_for(ranges, ranges, [&](std::size_t i) {
     const std::string_view range = csv_text.substr(starts[i], range_end(i) - starts[i]);
     scans[i].text = scan_text(range);
     scans[i].quotes = static_cast<std::uint64_t>(std::count(range.begin(), range.end(), '"'));
@@ -175,9 +137,23 @@ std::optional<CsvPass> read_in_pieces(std::string_view csv_text, std::string_vie
     newlines += scans[i].text.newlines;
   }
 
+  // Each record of a piece ends a line of it, but for the last record of the file: the
+  // pieces' places in the columns are their lines, the header's taken from the first.
+  const std::uint64_t header_newlines = whole.line - 1;
+  std::vector<std::uint64_t> first_place(bounds.size() + 1, 0);
+  for (std::size_t i = 0; i < bounds.size(); ++i) {
+    const std::uint64_t lines = bounds[i].newlines - (i == 0 ? header_newlines : 0) + (i + 1 == bounds.size());
+    first_place[i + 1] = first_place[i] + lines;
+  }
+  whole.storage.resize(whole.names.size());
+  for (ColumnStorage& storage : whole.storage) {
+    storage.numbers.resize(first_place.back());
+    storage.codes.resize(first_place.back());
+  }
+
   std::vector<CsvPass> pieces(bounds.size());
   std::vector<char> failed(bounds.size(), 0);
-  run_in_parallel(pieces.size(), [&](std::size_t i) {
+  parallel_for(pieces.size(), pieces.size(), [&](std::size_t i) {
     const std::size_t end = i + 1 < bounds.size() ? bounds[i + 1].begin : text.size();
     CsvPass& piece = pieces[i];
     piece.text = text.substr(bounds[i].begin, end - bounds[i].begin);
@@ -187,23 +163,29 @@ std::optional<CsvPass> read_in_pieces(std::string_view csv_text, std::string_vie
     piece.header_records = 0;
     piece.names = whole.names;
     piece.sidecar = sidecar;
-    piece.expected_rows = bounds[i].newlines + 1;
     try {
-      start_columns(piece);
+      start_columns(piece, first_place[i], first_place[i + 1] - first_place[i], &whole.storage);
       run_csv_parser(piece.text, on_field, on_record, &piece, &piece);
     } catch (...) {
       failed[i] = 1;
     }
   });
   if (std::any_of(failed.begin(), failed.end(), [](char f) { return f != 0; })) return std::nullopt;
-  collect_piece_texts(pieces, whole.columns.size());
+  try {
+    collect_piece_texts(pieces, whole.columns.size());
+  } catch (const DataError&) {
+    return std::nullopt;
+  }
   if (owner != nullptr) {
     whole.text = {};
     for (CsvPass& piece : pieces) piece.text = {};
-    std::string().swap(*owner);
+    owner->release();
   }
-  join_pieces(whole, pieces);
-  return whole;
+  join_stats(whole, pieces);
+  PiecesRead read;
+  read.values = take_columns(whole, pieces, threads);
+  read.whole = std::move(whole);
+  return read;
 }
 
 }  // namespace emu::data_library_detail

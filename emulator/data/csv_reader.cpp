@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <system_error>
 
 namespace emu::data_library_detail {
@@ -33,6 +34,34 @@ bool declared_character(const Sidecar* sidecar, std::string_view name) {
   });
 }
 
+// A place for the pass's next value of the column; false when there is none (the pass
+// has failed then).
+bool make_room(CsvPass& pass, ColumnBuilder& column) {
+  if (column.count < column.room) return true;
+  if (!pass.may_grow) {
+    // More records than lines: lone carriage returns end records too. The one-pass reader
+    // reads such a file.
+    pass.fail(pass.record_line, "more records than lines");
+    return false;
+  }
+  column.room = std::max<std::uint64_t>(column.room * 2, 64);
+  if (column.store_numbers)
+    column.storage->numbers.resize(column.first + column.room);
+  else
+    column.storage->codes.resize(column.first + column.room);
+  return true;
+}
+
+void put_number(CsvPass& pass, ColumnBuilder& column, double value) {
+  if (make_room(pass, column)) column.storage->numbers[column.first + column.count++] = value;
+}
+
+void put_text(CsvPass& pass, ColumnBuilder& column, std::string_view value) {
+  if (!make_room(pass, column)) return;
+  const std::uint32_t code = column.texts.intern(value, column.count);
+  column.storage->codes[column.first + column.count++] = code;
+}
+
 void add_value(CsvPass& pass, ColumnBuilder& column, std::size_t index, std::string_view field) {
   auto& stats = column.stats;
   if (field.size() > stats.longest) {
@@ -49,32 +78,33 @@ void add_value(CsvPass& pass, ColumnBuilder& column, std::size_t index, std::str
       stats.first_text.assign(field);
     }
   }
-  if (column.store_numbers && !missing && !number) {
-    column.store_numbers = false;
-    std::vector<double>().swap(column.values.numbers);
-    column.values.texts.reserve(pass.expected_rows);
-    collect_texts(pass.text.substr(0, pass.record_start), index, column.values.texts, pass.header_records);
-  }
+  if (column.store_numbers && !missing && !number) collect_texts(pass, pass.text.substr(0, pass.record_start), index);
   if (column.store_numbers)
-    column.values.numbers.push_back(missing ? missing_value() : *number);
+    put_number(pass, column, missing ? missing_value() : *number);
   else
-    column.values.texts.push_back(field);
+    put_text(pass, column, field);
 }
 
 }  // namespace
 
-void collect_texts(std::string_view text, std::size_t column, TextColumn& texts, std::uint64_t header_records) {
+void collect_texts(CsvPass& pass, std::string_view text, std::size_t column) {
   struct Collector {
+    CsvPass* pass;
+    ColumnBuilder* builder;
     std::size_t column;
-    TextColumn* texts;
-    std::uint64_t header_records;
     std::size_t field = 0;
     std::uint64_t records = 0;
-  } collector{column, &texts, header_records};
+  } collector{&pass, &pass.columns[column], column};
+  ColumnBuilder& builder = *collector.builder;
+  // From here on the column holds texts: codes in place of the numbers so far.
+  builder.store_numbers = false;
+  builder.count = 0;
+  if (builder.storage->codes.size() < builder.first + builder.room)
+    builder.storage->codes.resize(builder.first + builder.room);
   auto on_field = [](void* bytes, std::size_t size, void* context) {
     auto& c = *static_cast<Collector*>(context);
-    if (c.records >= c.header_records && c.field == c.column)
-      c.texts->push_back(std::string_view(static_cast<const char*>(bytes), bytes ? size : 0));
+    if (c.records >= c.pass->header_records && c.field == c.column)
+      put_text(*c.pass, *c.builder, std::string_view(static_cast<const char*>(bytes), bytes ? size : 0));
     ++c.field;
   };
   auto on_record = [](int, void* context) {
@@ -85,15 +115,23 @@ void collect_texts(std::string_view text, std::size_t column, TextColumn& texts,
   run_csv_parser(text, on_field, on_record, &collector, nullptr);
 }
 
-void start_columns(CsvPass& pass) {
+void start_columns(CsvPass& pass, std::uint64_t first, std::uint64_t rows, std::vector<ColumnStorage>* storage) {
+  pass.may_grow = storage == nullptr;
+  if (!storage) {
+    storage = &pass.storage;
+    storage->resize(pass.names.size());
+    for (ColumnStorage& places : *storage) {
+      places.numbers.resize(first + rows);
+      places.codes.resize(first + rows);
+    }
+  }
   pass.columns.resize(pass.names.size());
   for (std::size_t i = 0; i < pass.names.size(); ++i) {
     auto& column = pass.columns[i];
     column.store_numbers = !declared_character(pass.sidecar, pass.names[i]);
-    if (column.store_numbers)
-      column.values.numbers.reserve(pass.expected_rows);
-    else
-      column.values.texts.reserve(pass.expected_rows);
+    column.storage = &(*storage)[i];
+    column.first = first;
+    column.room = rows;
   }
 }
 
@@ -119,7 +157,7 @@ void on_record(int, void* context) {
   auto& pass = *static_cast<CsvPass*>(context);
   if (pass.error) return;
   if (pass.records == 0)
-    start_columns(pass);
+    start_columns(pass, 0, pass.expected_rows, nullptr);
   else if (pass.field < pass.columns.size())
     pass.fail(pass.record_line, "row has " + std::to_string(pass.field) + " values where the header has " +
                                     std::to_string(pass.columns.size()));
@@ -168,6 +206,56 @@ void run_csv_parser(std::string_view text, void (*field)(void*, std::size_t, voi
   if (!pass->error && csv_fini(&parser, field, record, context) != 0)
     pass->fail(pass->record_line, "quoted value is not terminated");
   if (pass->error) throw *pass->error;
+}
+
+namespace {
+
+// Moves the rows of each pass down to follow those of the pass before it, where a pass read
+// fewer rows than it had places for (blank lines, line breaks inside quoted values);
+// returns the rows of all passes.
+template <typename Vector>
+std::uint64_t close_gaps(Vector& values, std::span<CsvPass> passes, std::size_t column) {
+  std::uint64_t rows = 0;
+  for (const CsvPass& pass : passes) {
+    const ColumnBuilder& part = pass.columns[column];
+    if (part.first != rows)
+      std::copy(values.begin() + static_cast<std::ptrdiff_t>(part.first),
+                values.begin() + static_cast<std::ptrdiff_t>(part.first + part.count),
+                values.begin() + static_cast<std::ptrdiff_t>(rows));
+    rows += part.count;
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::vector<Column> take_columns(CsvPass& whole, std::span<CsvPass> passes, std::size_t threads) {
+  std::vector<Column> columns(whole.columns.size());
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    ColumnStorage& storage = whole.storage[c];
+    Column& column = columns[c];
+    // A column that holds a text in some piece holds texts in all of them (the pieces that
+    // read only numbers in it have read its texts again).
+    if (std::all_of(passes.begin(), passes.end(), [&](const CsvPass& pass) { return pass.columns[c].store_numbers; })) {
+      storage.numbers.resize(close_gaps(storage.numbers, passes, c));
+      column.numbers = std::move(storage.numbers);
+    } else {
+      storage.codes.resize(close_gaps(storage.codes, passes, c));
+      std::vector<TextEntries> parts;
+      std::vector<std::uint64_t> part_rows;
+      for (CsvPass& pass : passes) {
+        ColumnBuilder& part = pass.columns[c];
+        if (part.store_numbers)
+          throw std::logic_error("a piece holds numbers in the character column " + whole.names[c]);
+        parts.push_back(std::move(part.texts));
+        part_rows.push_back(part.count);
+      }
+      column.texts = TextColumn(std::move(parts), std::move(storage.codes), part_rows, threads);
+      column.texts.finish();
+    }
+    storage = ColumnStorage{};
+  }
+  return columns;
 }
 
 }  // namespace emu::data_library_detail

@@ -7,8 +7,6 @@
 #include "data/stored_number.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace emu {
@@ -89,25 +87,6 @@ std::vector<std::int32_t> sort_keys_from(const Sidecar& sidecar, const DataSet& 
   return keys;
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError(path.string(), 0, "cannot open the file");
-  // Read in one piece when the size is known; what follows it (a file that grows) is read too.
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  std::string content(ec ? 0 : static_cast<std::size_t>(size), '\0');
-  in.read(content.data(), static_cast<std::streamsize>(content.size()));
-  content.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) throw DataError(path.string(), 0, "cannot read the file");
-  if (in) {
-    std::ostringstream rest;
-    rest << in.rdbuf();
-    content += std::move(rest).str();
-  }
-  if (in.bad()) throw DataError(path.string(), 0, "cannot read the file");
-  return content;
-}
-
 std::optional<std::filesystem::path> find_ignoring_case(const std::filesystem::path& folder,
                                                         const std::string& file_name) {
   std::error_code ec;
@@ -122,7 +101,7 @@ std::optional<std::filesystem::path> find_ignoring_case(const std::filesystem::p
 
 // parse_data_set; `owner`, when given, holds csv_text and may be freed on the way.
 DataSet parse(std::string_view name, std::string_view csv_text, std::string_view csv_label,
-              const std::string* sidecar_text, std::string_view sidecar_label, std::string* owner) {
+              const std::string* sidecar_text, std::string_view sidecar_label, FileBytes* owner) {
   std::optional<Sidecar> sidecar;
   if (sidecar_text) {
     check_utf8(*sidecar_text, sidecar_label);
@@ -130,38 +109,36 @@ DataSet parse(std::string_view name, std::string_view csv_text, std::string_view
   }
   const Sidecar* sidecar_entries = sidecar ? &*sidecar : nullptr;
 
-  std::optional<CsvPass> read = read_in_pieces(csv_text, csv_label, sidecar_entries, owner);
+  std::optional<PiecesRead> read = read_in_pieces(csv_text, csv_label, sidecar_entries, owner);
   if (!read) {
     const std::uint64_t newlines = check_utf8(csv_text, csv_label);
     csv_text = without_bom(csv_text);
-    CsvPass& pass = read.emplace();
+    read.emplace();
+    CsvPass& pass = read->whole;
     pass.text = csv_text;
     pass.label = csv_label;
     pass.sidecar = sidecar_entries;
-    // Every record ends a line or the text: room for all rows at once.
+    // Every record ends a line or the text: places for all rows at once.
     pass.expected_rows = newlines + 1;
     run_csv_parser(csv_text, on_field, on_record, &pass, &pass);
+    if (pass.records > 0) read->values = take_columns(pass, std::span<CsvPass>(&pass, 1), 1);
   }
-  CsvPass& pass = *read;
+  CsvPass& pass = read->whole;
   if (pass.records == 0)
     throw DataError(std::string(csv_label), 1, "the file has no header row naming the variables");
 
   auto variables = variables_from(pass, sidecar_entries, csv_label, sidecar_label);
-  std::vector<Column> columns;
-  columns.reserve(pass.columns.size());
-  for (std::size_t i = 0; i < pass.columns.size(); ++i) {
-    Column values = std::move(pass.columns[i].values);
-    values.texts.finish();
+  std::vector<Column>& columns = read->values;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
     const auto length = variables[i].length;
     if (variables[i].is_numeric() && length < kNumberLength) {
       // A short number keeps the bytes its stored form keeps.
       std::byte stored[kNumberLength];
-      for (double& value : values.numbers) {
+      for (double& value : columns[i].numbers) {
         store_number(value, stored, length);
         value = widen_stored_number(stored, length);
       }
     }
-    columns.push_back(std::move(values));
   }
   DataSet data(std::string(name), std::move(variables), std::move(columns), pass.records - 1);
 
@@ -188,15 +165,15 @@ std::optional<std::filesystem::path> find_data_set_file(const std::filesystem::p
 }
 
 DataSet read_data_set_file(const std::filesystem::path& csv_path) {
-  std::string csv_text = read_file(csv_path);
+  FileBytes csv = read_file(csv_path);
   auto sidecar_name = csv_path.filename();
   sidecar_name.replace_extension(".json");
   const auto sidecar_path = find_ignoring_case(csv_path.parent_path().empty() ? "." : csv_path.parent_path(),
                                                sidecar_name.string());
   std::optional<std::string> sidecar_text;
-  if (sidecar_path) sidecar_text = read_file(*sidecar_path);
-  return parse(csv_path.stem().string(), csv_text, csv_path.string(), sidecar_text ? &*sidecar_text : nullptr,
-               sidecar_path ? sidecar_path->string() : std::string(), &csv_text);
+  if (sidecar_path) sidecar_text = std::string(read_file(*sidecar_path).text());
+  return parse(csv_path.stem().string(), csv.text(), csv_path.string(), sidecar_text ? &*sidecar_text : nullptr,
+               sidecar_path ? sidecar_path->string() : std::string(), &csv);
 }
 
 DataSet load_data_set(const std::filesystem::path& library, std::string_view name) {

@@ -8,7 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,12 +70,26 @@ struct ColumnStats {
   std::string first_text;
 };
 
-// One column as the reader fills it: numbers while every value so far reads as one (and
-// the sidecar does not declare the variable character), texts from then on.
+// A column's places for the rows of a whole file: numbers and text codes, each sized once
+// for every row the file's lines can hold, so that the threads reading its pieces write
+// their rows in place; pages no row is written to are never brought into memory.
+struct ColumnStorage {
+  NumberVector numbers;
+  CodeVector codes;
+};
+
+// One column as a pass fills it: numbers while every value so far reads as one (and the
+// sidecar does not declare the variable character), text codes from then on, with the
+// texts they stand for in `texts`. The pass writes its rows in order into the storage
+// from `first` on, into `room` places; only the one-pass reader may grow the storage.
 struct ColumnBuilder {
   ColumnStats stats;
   bool store_numbers = true;
-  Column values;
+  ColumnStorage* storage = nullptr;
+  std::uint64_t first = 0;
+  std::uint64_t count = 0;
+  std::uint64_t room = 0;
+  TextEntries texts;
 };
 
 // The state of one pass over the CSV text. libcsv calls back through C frames, so a
@@ -91,9 +108,12 @@ struct CsvPass {
   std::uint64_t header_records = 1;
   bool stop_after_header = false;  // ends the pass at the end of the header's line
   std::size_t stopped_at = 0;      // where it ended
-  std::uint64_t expected_rows = 0;
+  std::uint64_t expected_rows = 0;  // the one-pass reader's places per column, at first
   std::vector<std::string> names;
   std::vector<ColumnBuilder> columns;
+  // The columns' storage, for a pass over the whole file; a piece writes into the whole's.
+  std::vector<ColumnStorage> storage;
+  bool may_grow = false;  // the storage, when the rows outnumber the places
   const Sidecar* sidecar = nullptr;
   std::optional<DataError> error;
 
@@ -107,14 +127,19 @@ struct CsvPass {
 void run_csv_parser(std::string_view text, void (*field)(void*, std::size_t, void*),
                     void (*record)(int, void*), void* context, CsvPass* pass);
 
-// The texts of one column in the records before the current one, for a column that
-// turns out to be character after numbers only: the text up to the current record is
-// parsed again, which went through without a problem the first time.
-void collect_texts(std::string_view text, std::size_t column, TextColumn& texts,
-                   std::uint64_t header_records);
+// The texts of one column in the records of the text, written from the column's first
+// place on: for a column that turns out to be character after numbers only, the text up
+// to the current record is parsed again, which went through without a problem the first time.
+void collect_texts(CsvPass& pass, std::string_view text, std::size_t column);
 
-// The pass's columns, once the header has named them, with room for the rows expected.
-void start_columns(CsvPass& pass);
+// The pass's columns, once the header has named them: `rows` places each from `first` on in
+// `storage` (one per column), the pass's own storage when null (sized here; it may grow).
+void start_columns(CsvPass& pass, std::uint64_t first, std::uint64_t rows, std::vector<ColumnStorage>* storage);
+
+// The columns' values once the passes over the text are done: the rows of each pass one
+// after the other (`passes` the pieces of the whole, or the whole itself), moved out of the
+// whole's storage. Threads renumber the text codes of the pieces.
+std::vector<Column> take_columns(CsvPass& whole, std::span<CsvPass> passes, std::size_t threads);
 
 // libcsv's callbacks for a pass, whose CsvPass is the context.
 void on_field(void* bytes, std::size_t size, void* context);
@@ -122,11 +147,25 @@ void on_record(int, void* context);
 
 // ---- a large file read in pieces (csv_parallel_reader.cpp) ----
 
-// The whole pass over a large file read in pieces; nullopt when it is read in one pass
-// (a small file, or any problem, which that pass then reports). When `owner` holds the
-// text, it is freed once the pieces are read, before their columns are joined, so that
-// the text and two copies of the columns are never held at once.
-std::optional<CsvPass> read_in_pieces(std::string_view csv_text, std::string_view label,
-                                      const Sidecar* sidecar, std::string* owner);
+// A file's bytes, read in without writing the buffer first.
+struct FileBytes {
+  std::vector<char, UninitializedAllocator<char>> bytes;
+
+  std::string_view text() const { return {bytes.data(), bytes.size()}; }
+  void release() { decltype(bytes)().swap(bytes); }
+};
+
+// Reads a file, large ones on several threads.
+FileBytes read_file(const std::filesystem::path& path);
+
+// The whole pass over a large file read in pieces, its columns taken (`values`); nullopt
+// when it is read in one pass (a small file, or any problem, which that pass then reports).
+// When `owner` holds the text, it is freed once the pieces are read.
+struct PiecesRead {
+  CsvPass whole;
+  std::vector<Column> values;
+};
+std::optional<PiecesRead> read_in_pieces(std::string_view csv_text, std::string_view label,
+                                         const Sidecar* sidecar, FileBytes* owner);
 
 }  // namespace emu::data_library_detail

@@ -60,7 +60,7 @@ struct DataSetAttributes {
 // The values of one variable: numbers (short stored lengths already cut to the bytes
 // they keep) or texts.
 struct Column {
-  std::vector<double> numbers;
+  NumberVector numbers;
   TextColumn texts;
 };
 

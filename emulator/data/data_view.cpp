@@ -115,7 +115,8 @@ bool DataView::next_group() {
       if (c < 0) break;
     }
   }
-  std::uint64_t end = begin + 1;
+  // Without BY variables the one group is every row.
+  std::uint64_t end = by_.variables.empty() ? rows : begin + 1;
   while (end < rows && std::all_of(by_.variables.begin(), by_.variables.end(),
                                    [&](const ByVariable& v) { return compare_rows(begin, end, v) == 0; }))
     ++end;

@@ -1,5 +1,8 @@
 #include "data/text_column.h"
 
+#include "parallel/parallel.h"
+
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -8,9 +11,7 @@ namespace emu {
 
 namespace {
 
-// Past this many entries a column whose entries outnumber half its rows stops looking
-// values up: a lookup table as large as the column would cost more than it saves.
-constexpr std::size_t kDictionaryLimit = std::size_t{1} << 16;
+constexpr std::uint64_t kMostCodes = std::numeric_limits<std::uint32_t>::max();
 
 std::string_view without_trailing_blanks(std::string_view value) {
   const auto last = value.find_last_not_of(' ');
@@ -19,26 +20,20 @@ std::string_view without_trailing_blanks(std::string_view value) {
 
 std::size_t hash_of(std::string_view value) { return std::hash<std::string_view>{}(value); }
 
-}  // namespace
-
-void TextColumn::resize(std::uint64_t rows) {
-  if (rows <= codes_.size()) {
-    codes_.resize(rows);
-    return;
-  }
-  const std::uint32_t blank = intern({});
-  codes_.resize(rows, blank);
+[[noreturn]] void too_many_values() {
+  throw std::length_error("a character column holds more distinct values than it can number");
 }
 
-std::uint32_t TextColumn::add_entry(std::string_view value) {
-  if (ends_.size() >= std::numeric_limits<std::uint32_t>::max())
-    throw std::length_error("a character column holds more distinct values than it can number");
+}  // namespace
+
+std::uint32_t TextEntries::add_entry(std::string_view value) {
+  if (ends_.size() >= kMostCodes) too_many_values();
   arena_.append(value);
   ends_.push_back(arena_.size());
   return static_cast<std::uint32_t>(ends_.size() - 1);
 }
 
-void TextColumn::grow_slots() {
+void TextEntries::grow_slots() {
   std::size_t size = slots_.empty() ? 64 : slots_.size() * 2;
   while (size < (ends_.size() + 1) * 2) size *= 2;
   std::vector<std::uint32_t> slots(size, 0);
@@ -51,10 +46,10 @@ void TextColumn::grow_slots() {
   slots_ = std::move(slots);
 }
 
-std::uint32_t TextColumn::intern(std::string_view value) {
+std::uint32_t TextEntries::intern(std::string_view value, std::uint64_t rows) {
   value = without_trailing_blanks(value);
   if (!dictionary_) return add_entry(value);
-  if (ends_.size() >= kDictionaryLimit && ends_.size() * 2 > codes_.size()) {
+  if (ends_.size() >= kDictionaryLimit && ends_.size() * 2 > rows) {
     dictionary_ = false;
     std::vector<std::uint32_t>().swap(slots_);
     return add_entry(value);
@@ -72,19 +67,86 @@ std::uint32_t TextColumn::intern(std::string_view value) {
   return code;
 }
 
-void TextColumn::append(const TextColumn& other) {
-  constexpr std::uint32_t kUnmapped = std::numeric_limits<std::uint32_t>::max();
-  // Equal entries of the other column keep sharing a code here; rows that share one there
-  // share one here.
-  std::vector<std::uint32_t> mapped(other.ends_.size(), kUnmapped);
-  codes_.reserve(codes_.size() + other.codes_.size());
-  for (const std::uint32_t code : other.codes_) {
-    std::uint32_t& here = mapped[code];
-    if (here == kUnmapped) here = intern(other.entry(code));
-    codes_.push_back(here);
+TextColumn::TextColumn(std::vector<TextEntries> parts, CodeVector codes, std::span<const std::uint64_t> part_rows,
+                       std::size_t threads)
+    : codes_(std::move(codes)) {
+  if (parts.empty() || parts.size() != part_rows.size())
+    throw std::invalid_argument("a text column needs the rows of each of its parts");
+  std::vector<std::uint64_t> part_begin(parts.size(), 0);
+  for (std::size_t p = 1; p < parts.size(); ++p) part_begin[p] = part_begin[p - 1] + part_rows[p - 1];
+  if (part_begin.back() + part_rows.back() != codes_.size())
+    throw std::invalid_argument("a text column's parts do not add up to its rows");
+
+  std::uint64_t entries = 0;
+  for (const TextEntries& part : parts) entries += part.size();
+  // The parts' dictionaries become one unless the whole would have stopped its lookups.
+  const bool join = std::all_of(parts.begin(), parts.end(), [](const TextEntries& part) { return part.deduplicated(); }) &&
+                    (entries < TextEntries::kDictionaryLimit || entries * 2 <= codes_.size());
+  // new_code[p][k]: the code here of entry k of part p; empty where the codes stay.
+  std::vector<std::vector<std::uint32_t>> new_code(parts.size());
+  if (join) {
+    TextEntries whole = std::move(parts.front());
+    std::uint64_t rows = part_rows.front();
+    for (std::size_t p = 1; p < parts.size(); ++p) {
+      rows += part_rows[p];
+      std::vector<std::uint32_t>& codes_of_part = new_code[p];
+      codes_of_part.resize(parts[p].size());
+      bool same = true;
+      for (std::uint32_t k = 0; k < parts[p].size(); ++k) {
+        codes_of_part[k] = whole.intern(parts[p].entry(k), rows);
+        same = same && codes_of_part[k] == k;
+      }
+      if (same) codes_of_part.clear();
+      parts[p] = TextEntries{};
+    }
+    parts_.assign(1, std::move(whole));
+    part_first_.assign(1, 0);
+  } else {
+    if (entries > kMostCodes) too_many_values();
+    part_first_.assign(parts.size(), 0);
+    for (std::size_t p = 1; p < parts.size(); ++p)
+      part_first_[p] = part_first_[p - 1] + parts[p - 1].size();
+    parts_ = std::move(parts);
   }
+  const bool renumber = std::any_of(new_code.begin(), new_code.end(), [](const auto& map) { return !map.empty(); }) ||
+                        part_first_.size() > 1;
+  if (!renumber) return;
+  parallel_for(part_rows.size(), threads, [&](std::size_t p) {
+    std::uint32_t* first = codes_.data() + part_begin[p];
+    std::uint32_t* last = first + part_rows[p];
+    if (!new_code[p].empty()) {
+      const std::vector<std::uint32_t>& map = new_code[p];
+      std::transform(first, last, first, [&](std::uint32_t code) { return map[code]; });
+    } else if (part_first_.size() > 1 && part_first_[p] != 0) {
+      const std::uint32_t offset = part_first_[p];
+      std::transform(first, last, first, [offset](std::uint32_t code) { return code + offset; });
+    }
+  });
 }
 
-void TextColumn::finish() { std::vector<std::uint32_t>().swap(slots_); }
+std::string_view TextColumn::entry_of_parts(std::uint32_t code) const {
+  const auto part = static_cast<std::size_t>(std::upper_bound(part_first_.begin(), part_first_.end(), code) -
+                                             part_first_.begin() - 1);
+  return parts_[part].entry(code - part_first_[part]);
+}
+
+std::uint32_t TextColumn::intern(std::string_view value) {
+  const std::uint32_t local = parts_.back().intern(value, codes_.size());
+  if (std::uint64_t{part_first_.back()} + local >= kMostCodes) too_many_values();
+  return part_first_.back() + local;
+}
+
+void TextColumn::resize(std::uint64_t rows) {
+  if (rows <= codes_.size()) {
+    codes_.resize(rows);
+    return;
+  }
+  const std::uint32_t blank = intern({});
+  codes_.resize(rows, blank);
+}
+
+void TextColumn::finish() {
+  for (TextEntries& part : parts_) part.finish();
+}
 
 }  // namespace emu

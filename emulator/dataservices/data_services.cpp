@@ -19,6 +19,7 @@ void end_of_step(State& state, StepReport& report) {
   }
   state.grouped.clear();
   state.statement_by_names.clear();
+  state.panel_names.clear();
   for (auto& record : state.handles) record->bindings.clear();
   state.binding_index.clear();
   state.handle_index.clear();

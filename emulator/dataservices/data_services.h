@@ -57,6 +57,11 @@ struct ByVariableName {
 bool set_by_list(DataSetHandle* handle, const std::vector<ByVariableName>& variables, bool notsorted,
                  std::string* error);
 
+// The variables the step's graph draws its panel cells by (a data panel's class variables, a
+// lattice's row and column variables), until the step ends. A panel cell the host reads is
+// named by their values, also when the module groups the rows by columns of its own.
+void set_panel_cell_variables(Host& host, std::vector<std::string> names);
+
 // The data set behind a handle (null for an unknown handle), e.g. a sort result.
 const DataSet* data_set_of(DataSetHandle* handle);
 // The rows of a handle's current BY group ([first, end) of its data set); all rows when

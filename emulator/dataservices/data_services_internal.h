@@ -80,6 +80,8 @@ struct State {
   // entered its group last at the end: its group is where the host reads.
   std::vector<std::string> statement_by_names;
   std::vector<std::pair<HandleRecord*, ReadingPlace>> grouped;
+  // The variables the step's graph draws its panel cells by (set_panel_cell_variables).
+  std::vector<std::string> panel_names;
 };
 
 std::map<Host*, std::unique_ptr<State>>& states();

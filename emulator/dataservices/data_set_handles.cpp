@@ -98,6 +98,46 @@ void describe_variables(HandleRecord& record) {
   record.sort_keys = data.sort_description().value_or(std::vector<int32_t>{});
 }
 
+namespace {
+
+// The panel cell of a group by the variables the graph draws its cells by, when the view holds
+// them and they do not change within the group: a view the module grouped by columns of its
+// own (the cells' positions in the order SORT= asks for) still names the cell as the user
+// knows it. Empty when it cannot.
+std::string panel_cell_by_its_variables(const HandleRecord& record, size_t first_cell_key,
+                                        const std::string& missing) {
+  const std::vector<std::string>& names = record.state->panel_names;
+  const std::vector<ByVariable>& keys = record.view->by().variables;
+  if (names.empty() || !record.view->in_group()) return {};
+  // Grouped by those variables themselves: the view names the cell as it is.
+  if (keys.size() - first_cell_key == names.size() &&
+      std::all_of(keys.begin() + static_cast<long>(first_cell_key), keys.end(), [&](const ByVariable& key) {
+        return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+          return equal_ignoring_case(record.data->variable(key.number).name, name);
+        });
+      }))
+    return {};
+  const DataSet& data = *record.data;
+  const uint64_t begin = record.view->group_begin(), end = record.view->group_end();
+  std::string cell;
+  for (const std::string& name : names) {
+    const size_t number = data.find_variable(name);
+    if (number == 0) return {};
+    // Cells hold the rows of one formatted value.
+    for (uint64_t row = begin + 1; row < end; ++row)
+      if (data.compare(number, begin, row) != 0 &&
+          data.formatted(begin, number) != data.formatted(row, number))
+        return {};
+    const Variable& variable = data.variable(number);
+    cell += (cell.empty() ? "" : ", ") + variable.name + "=" +
+            (variable.is_numeric() && is_missing(data.number(begin, number)) ? missing
+                                                                             : data.formatted(begin, number));
+  }
+  return cell;
+}
+
+}  // namespace
+
 // The BY group and panel cell of a handle's current group: the leading BY variables that are
 // the step's BY statement name the BY group, the others the panel cell.
 ReadingPlace place_of(const HandleRecord& record) {
@@ -109,8 +149,9 @@ ReadingPlace place_of(const HandleRecord& record) {
     ++leading;
   if (leading < by_names.size()) leading = 0;
   const std::string missing = record.state->missing_text ? record.state->missing_text() : std::string(".");
-  return {record.view->group_values(0, leading, missing),
-          record.view->group_values(leading, variables.size() - leading, missing)};
+  std::string cell = panel_cell_by_its_variables(record, leading, missing);
+  if (cell.empty()) cell = record.view->group_values(leading, variables.size() - leading, missing);
+  return {record.view->group_values(0, leading, missing), std::move(cell)};
 }
 
 // Tells the host where it reads after the handle entered a group or left it.

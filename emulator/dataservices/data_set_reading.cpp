@@ -355,6 +355,10 @@ int32_t by_substitute(DataSetHandle* handle, char* buffer, int64_t* inout_length
 
 using namespace data_services_detail;
 
+void set_panel_cell_variables(Host& host, std::vector<std::string> names) {
+  if (State* state = state_of(host)) state->panel_names = std::move(names);
+}
+
 bool set_by_list(DataSetHandle* handle, const std::vector<ByVariableName>& variables, bool notsorted,
                  std::string* error) {
   HandleRecord* record = find_handle(handle);

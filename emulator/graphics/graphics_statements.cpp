@@ -1,7 +1,13 @@
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <optional>
+#include <span>
+#include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "emulator/core/host.h"
 #include "emulator/core/program.h"
@@ -372,45 +378,114 @@ void GraphicsHost::note_statement(const ProgramStatement& statement, size_t word
   title_statement(statement, 'N', count + 1, words_at);
 }
 
+namespace {
+
+// How the host keeps an option's value: a keyword in upper case, as the host stores every
+// keyword whatever case it was typed in (the modules compare VARNAMES with "ANY" byte for
+// byte); a text as written; a number as the number it reads.
+enum class OptionForm { keyword, text, number };
+
+struct HostOption {
+  std::string_view name;
+  OptionForm form;
+  std::span<const std::string_view> keywords;  // the keyword values it takes; empty: any word
+  void (*store)(GraphicsHost& host, const std::string& name, const std::string& value);
+};
+
+void store_graphics_option(GraphicsHost& host, const std::string& name, const std::string& value) {
+  host.set_graphics_option(name, value);
+}
+
+void store_number(GraphicsHost& host, const std::string& name, const std::string& value) {
+  host.set_numeric_option(name, parse_number(value, name));
+}
+
+// USERCOLOR='NAME RRGGBB' adds a user colour to the active set.
+void store_user_color(GraphicsHost& host, const std::string&, const std::string& value) {
+  std::vector<Token> parts = tokenize(value, 0);
+  if (parts.size() != 2 || parts[1].text.size() != 6 || !hex_digits(parts[1].text) ||
+      host.active_set_name().empty())
+    throw std::runtime_error("USERCOLOR= takes 'NAME RRGGBB' after COLORSET=, not '" + value + "'");
+  std::array<uint8_t, 3> rgb{};
+  for (size_t i = 0; i < 3; ++i)
+    rgb[i] = static_cast<uint8_t>(std::stoi(parts[1].text.substr(2 * i, 2), nullptr, 16));
+  host.set_user_color(host.active_set_name(), parts[0].text, rgb);
+}
+
+void store_clock(GraphicsHost& host, const std::string&, const std::string& value) {
+  FixedClock clock;
+  char extra = 0;
+  if (std::sscanf(value.c_str(), "%d-%d-%d %d:%d:%d%c", &clock.year, &clock.month, &clock.day, &clock.hour,
+                  &clock.minute, &clock.second, &extra) != 6)
+    throw std::runtime_error("CLOCK= takes 'YYYY-MM-DD HH:MM:SS', not '" + value + "'");
+  host.fix_clock(clock);
+}
+
+constexpr std::string_view kVarnamesValues[] = {"ANY", "V7"};
+
+void store_trace(GraphicsHost& host, const std::string&, const std::string& value) {
+  host.set_system_option(4163, value);
+}
+
+void store_name_literals(GraphicsHost& host, const std::string&, const std::string& value) {
+  host.set_system_option(4429, value);
+}
+
+void store_run_mode(GraphicsHost& host, const std::string& name, const std::string& value) {
+  host.set_run_mode(static_cast<int32_t>(parse_number(value, name)));
+}
+
+void store_color_set(GraphicsHost& host, const std::string&, const std::string& value) {
+  host.set_active_color_set(value);
+}
+
+constexpr HostOption kHostOptions[] = {
+    {"DEVICE", OptionForm::keyword, {}, store_graphics_option},
+    {"DEBUG", OptionForm::text, {}, store_graphics_option},
+    {"MISSING", OptionForm::text, {}, store_graphics_option},
+    {"VUTRACE", OptionForm::text, {}, store_trace},
+    {"VARNAMES", OptionForm::keyword, kVarnamesValues, store_name_literals},
+    {"RVXLANGCHG", OptionForm::number, {}, store_number},
+    {"RUNMODE", OptionForm::number, {}, store_run_mode},
+    {"COLORSET", OptionForm::keyword, {}, store_color_set},
+    {"USERCOLOR", OptionForm::text, {}, store_user_color},
+    {"CLOCK", OptionForm::text, {}, store_clock},
+};
+
+// SYSOPTn=text sets system option n as written.
+std::optional<int32_t> system_option_number(const std::string& name) {
+  if (name.rfind("SYSOPT", 0) != 0 || name.size() <= 6 || name.size() > 15 ||
+      !std::all_of(name.begin() + 6, name.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return std::nullopt;
+  return std::stoi(name.substr(6));
+}
+
+}  // namespace
+
 void GraphicsHost::options_statement(const ProgramStatement& statement) {
   for (const Setting& setting : settings_of(tokenize(statement.text, std::string("OPTIONS").size()))) {
     const std::string& name = setting.name;
-    if (name == "DEVICE" || name == "DEBUG" || name == "MISSING") {
-      set_graphics_option(name, setting.value);
-    } else if (name == "VUTRACE") {
-      set_system_option(4163, setting.value);
-    } else if (name == "VARNAMES") {
-      set_system_option(4429, setting.value);
-    } else if (name.rfind("SYSOPT", 0) == 0 && name.size() > 6 &&
-               std::all_of(name.begin() + 6, name.end(), [](unsigned char c) { return std::isdigit(c); })) {
-      set_system_option(std::stoi(name.substr(6)), setting.value);
-    } else if (name == "RVXLANGCHG") {
-      set_numeric_option(name, parse_number(setting.value, name));
-    } else if (name == "RUNMODE") {
-      set_run_mode(static_cast<int32_t>(parse_number(setting.value, name)));
-    } else if (name == "COLORSET") {
-      set_active_color_set(setting.value);
-    } else if (name == "USERCOLOR") {
-      // USERCOLOR='NAME RRGGBB' adds a user colour to the active set.
-      std::vector<Token> parts = tokenize(setting.value, 0);
-      if (parts.size() != 2 || parts[1].text.size() != 6 || !hex_digits(parts[1].text) || active_set_.empty())
-        throw std::runtime_error("USERCOLOR= takes 'NAME RRGGBB' after COLORSET=, not '" + setting.value +
-                                 "'");
-      std::array<uint8_t, 3> rgb{};
-      for (size_t i = 0; i < 3; ++i)
-        rgb[i] = static_cast<uint8_t>(std::stoi(parts[1].text.substr(2 * i, 2), nullptr, 16));
-      set_user_color(active_set_, parts[0].text, rgb);
-    } else if (name == "CLOCK") {
-      FixedClock clock;
-      char extra = 0;
-      if (std::sscanf(setting.value.c_str(), "%d-%d-%d %d:%d:%d%c", &clock.year, &clock.month, &clock.day,
-                      &clock.hour, &clock.minute, &clock.second, &extra) != 6)
-        throw std::runtime_error("CLOCK= takes 'YYYY-MM-DD HH:MM:SS', not '" + setting.value + "'");
-      fix_clock(clock);
-    } else {
+    if (std::optional<int32_t> number = system_option_number(name)) {
+      set_system_option(*number, setting.value);
+      continue;
+    }
+    const HostOption* option = nullptr;
+    for (const HostOption& entry : kHostOptions)
+      if (entry.name == name) option = &entry;
+    if (option == nullptr) {
       host_.log("WARNING: line " + std::to_string(statement.line) + ": option " + name +
                 " is not known; it is ignored.");
+      continue;
     }
+    std::string value = option->form == OptionForm::keyword ? upper(setting.value) : setting.value;
+    if (!option->keywords.empty() &&
+        std::find(option->keywords.begin(), option->keywords.end(), value) == option->keywords.end()) {
+      std::string known;
+      for (std::string_view keyword : option->keywords)
+        known += (known.empty() ? "" : " or ") + std::string(keyword);
+      throw std::runtime_error("option " + name + "= takes " + known + ", not '" + setting.value + "'");
+    }
+    option->store(*this, name, value);
   }
 }
 

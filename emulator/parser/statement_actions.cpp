@@ -2,6 +2,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "interval_steps.h"
 #include "statement_parser_internal.h"
 
 namespace vu::parser {
@@ -136,9 +137,15 @@ void StatementParser::Impl::apply_pending(const Token& t) {
         value_item.start = t.number;
         value_start_token = t;
         break;
-      case Pending::ValueEnd: value_item.end = t.number; break;
+      case Pending::ValueEnd:
+        value_item.end = t.number;
+        value_end_token = t;
+        break;
       case Pending::ValueStep: value_item.step = t.number; break;
-      case Pending::Interval: value_item.interval = t.text; break;
+      case Pending::Interval:
+        value_item.interval = t.text;
+        value_interval_token = t;
+        break;
     }
   }
 }
@@ -283,21 +290,17 @@ void StatementParser::Impl::finish_value_item() {
   value_item = {};
   error_at = value_start_token;
   if (!collection.active || !collection.values || !item.start) return;
-  auto store = [&]() {
-    if (OptionSlot* s = slot(collection.slot)) {
-      s->kind = SlotNumber;
-      slot_set_count(*s, static_cast<std::int32_t>(collection.values->size()));
-      s->pointer_word = collection.values->data();
-    }
-  };
   if (!item.end) {
     collection.values->push_back(*item.start);
-    store();
+    store_values();
     return;
   }
-  if (item.alternate || !item.interval.empty()) {
-    semantic(item.alternate ? "BY ALT is not supported in a value list"
-                            : "BY " + item.interval + " is not supported in a value list");
+  if (item.alternate) {
+    semantic("BY ALT is not supported in a value list");
+    return;
+  }
+  if (!item.interval.empty()) {
+    step_by_interval(item);
     return;
   }
   double step = item.step.value_or(1.0);
@@ -313,7 +316,55 @@ void StatementParser::Impl::finish_value_item() {
     return;
   }
   for (long i = 0; i < static_cast<long>(count); ++i) collection.values->push_back(*item.start + i * step);
-  store();
+  store_values();
+}
+
+void StatementParser::Impl::store_values() {
+  if (OptionSlot* s = slot(collection.slot)) {
+    s->kind = SlotNumber;
+    slot_set_count(*s, static_cast<std::int32_t>(collection.values->size()));
+    s->pointer_word = collection.values->data();
+  }
+}
+
+// A list from one date, time or datetime constant to another, stepped by a calendar or clock
+// interval; the constants say what the numbers count.
+void StatementParser::Impl::step_by_interval(const ValueItem& item) {
+  struct ConstantClock {
+    std::uint16_t token;
+    ValueClock clock;
+    const char* kind;
+  };
+  static constexpr ConstantClock kClocks[] = {{TokDATE, ValueClock::date, "a date"},
+                                              {TokTIME, ValueClock::time, "a time"},
+                                              {TokDATETIME, ValueClock::datetime, "a datetime"}};
+  const auto* clock = std::find_if(std::begin(kClocks), std::end(kClocks), [&](const ConstantClock& entry) {
+    return entry.token == value_start_token.code;
+  });
+  const std::string by = "BY " + upper(item.interval);
+  if (clock == std::end(kClocks)) {
+    semantic(by + " steps from a date, time or datetime constant, and " + value_start_token.raw + " is none");
+    return;
+  }
+  if (value_end_token.code != clock->token) {
+    error_at = value_end_token;
+    semantic(by + " steps from " + clock->kind + " constant to another, and " + value_end_token.raw +
+             " is not " + clock->kind + " constant");
+    return;
+  }
+  const IntervalSteps steps =
+      interval_steps(*item.start, *item.end, clock->clock, item.interval,
+                     kValueListLimit - std::min(kValueListLimit, collection.values->size()));
+  if (!steps.problem.empty()) {
+    using Culprit = IntervalSteps::Culprit;
+    error_at = steps.culprit == Culprit::interval ? value_interval_token
+               : steps.culprit == Culprit::end    ? value_end_token
+                                                  : value_start_token;
+    semantic(steps.problem);
+    return;
+  }
+  collection.values->insert(collection.values->end(), steps.values.begin(), steps.values.end());
+  store_values();
 }
 
 std::vector<std::int16_t> StatementParser::Impl::action_arguments(std::uint32_t a) {
@@ -352,6 +403,7 @@ void StatementParser::Impl::execute(std::uint32_t a) {
       by_scratch = StatementNode{};
       by_scratch.options = by_slots.data();
       by_list.clear();
+      by_items = 0;
       notsorted = false;
       return;
     case OpOpenStatement: {
@@ -475,10 +527,25 @@ void StatementParser::Impl::execute(std::uint32_t a) {
       return;
     case OpByItem:
       switch (arg(args, 0)) {
-        case 1: by_descending = false; return;
+        case 1:
+          by_descending = false;
+          ++by_items;
+          return;
         case 2: by_descending = true; return;
         case 3: notsorted = true; return;
-        case 0: collection = {}; return;
+        case 0:
+          collection = {};
+          // The common construct lets the list be empty; a BY statement without a variable
+          // would still mark the step as a BY run.
+          if (by_items == 0) {
+            const Token& t = token();
+            report(Diagnostic::Kind::Syntax, t,
+                   "syntax error at " +
+                       (t.code == n ? std::string("the end of the text") : "\"" + t.raw + "\"") +
+                       ": a BY statement names at least one variable");
+            statement_failed = true;
+          }
+          return;
       }
       return;
     case OpScannerMode:

@@ -194,6 +194,7 @@ bool StatementParser::Impl::statement() {
       std::uint32_t a = 65536u - top;
       if (a > actions) throw TableFault{"action " + std::to_string(a) + " is outside the action table"};
       execute(a);
+      if (statement_failed) return false;
       continue;
     }
     if (top == n) {
@@ -310,6 +311,7 @@ bool StatementParser::Impl::run(std::string_view text, ParseControlBlock& pcb) {
       }
       first = false;
       last_consumed = 0;
+      statement_failed = false;
       StatementNode* before = last;
       StatementNode* proc_before = pcb.procedure_statement;
       bool ok = statement();

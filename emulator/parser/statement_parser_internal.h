@@ -67,6 +67,7 @@ struct StatementParser::Impl {
   bool in_by = false, in_proc = false, keyword_pending = false;
   std::vector<ByVariable> by_list;
   bool by_descending = false, notsorted = false;
+  std::size_t by_items = 0;  // variables the BY statement names, found or not
   void* input = nullptr;
   std::optional<std::vector<VariableInfo>> input_variables;
   // Slots whose data set could not be opened; when the input's is one of them, the open
@@ -77,6 +78,7 @@ struct StatementParser::Impl {
   std::optional<Scanner> scanner;
   std::optional<Token> lookahead;
   std::uint16_t last_consumed = 0;
+  // Set by an action that finds the statement wrong where the grammar alone cannot tell.
   bool statement_failed = false;
 
   struct Pending {
@@ -101,7 +103,7 @@ struct StatementParser::Impl {
   } value_item;
   bool data_set_name_pending = false;
   std::string data_set_name;
-  Token variable_token, data_set_token, value_start_token;
+  Token variable_token, data_set_token, value_start_token, value_end_token, value_interval_token;
 
   Impl(const GrammarDescriptor& g, const GrammarTableSizes& s, ParserHost& h);
   std::optional<std::string> terminal_name(std::uint16_t code) const;
@@ -150,6 +152,8 @@ struct StatementParser::Impl {
   std::optional<std::int32_t> find_variable(const std::string& name);
   void variable_form(int form);
   void finish_value_item();
+  void step_by_interval(const ValueItem& item);
+  void store_values();  // the value list collected so far into its slot
 
   // ------------------------------------------------------------ actions
 

@@ -16,8 +16,6 @@ struct Template;
 
 namespace emu::render {
 
-using DynamicValues = std::vector<std::pair<std::string, Cell>>;
-
 // Adds the computed columns of every computing plot of `tmpl` that `plan` draws to `table`;
 // each new column's value count is the number of values computed. Returns the names added.
 std::vector<std::string> add_computed_columns(const Template& tmpl, const DynamicValues& dynamics,

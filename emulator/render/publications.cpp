@@ -89,7 +89,7 @@ int32_t manager_take_result(ManagerObject& self, Call& call) {
     }
     size_t data_columns = table.columns.size();
     // What the template names is checked against the rows before anything is drawn.
-    const DrawPlan plan = check_references(*view->tmpl, table);
+    const DrawPlan plan = check_references(*view->tmpl, table, output->dynamics);
     add_computed_columns(*view->tmpl, output->dynamics, table, plan);
     for (size_t c = 0; c < table.columns.size(); ++c)
       view->note_column(table.columns[c].name, c >= data_columns || table.referenced[c]);
@@ -121,7 +121,8 @@ int32_t manager_render(ManagerObject& self, Call& call) {
     return refuse("render", "there is no produced table named " + table_name.value_or("(none)"),
                   kStatusNotFound);
   DynamicValues dynamics = read_dynamics(call.find(174));
-  if (std::optional<CompiledTemplateView> view = compiled_template(tmpl->first)) (void)check_references(*view->tmpl, *table);
+  if (std::optional<CompiledTemplateView> view = compiled_template(tmpl->first))
+    (void)check_references(*view->tmpl, *table, dynamics);
   self.last_template = tmpl->first;
   note_template_used(tmpl->first);
   append_render_record({"render", tmpl->second, text_of(call.find(138)).value_or(""),

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "compiler/template_compiler.h"
@@ -102,6 +103,14 @@ constexpr std::string_view kSpacerLegendEntry = "_placeholder_";
 // Fits are computed from numbers: their X= and Y= must be numeric.
 constexpr std::string_view kFitStatements[] = {"RegressionPlot", "LoessPlot", "PBSplinePlot"};
 
+// Roles whose values are numbers whatever the plot (sizes, thicknesses, colour responses,
+// frequencies and weights): a character column there is drawn without, with a warning.
+constexpr std::string_view kNumericRoles[] = {
+    "Size",           "SizeResponse",        "LineThicknessResponse", "MarkerSizeResponse",
+    "ColorResponse",  "MarkerColorGradient", "Freq",                  "Weight",
+    "SemiMajor",      "SemiMinor",           "Slope",
+};
+
 // Layouts that own axes, with the options of their X, Y, X2 and Y2 axes.
 struct AxisOwner {
   std::string_view kind;
@@ -147,12 +156,18 @@ const AxisOwner* axis_owner(const Statement& statement) {
 
 bool is_name(const Value& value) { return value.kind == ValueKind::Name || value.kind == ValueKind::NameLiteral; }
 
-// The names a value gives: itself, or the names in its list (of name=value entries, the values).
+// The names a value gives: itself, the names in its list (of name=value entries, the
+// values), or the column a sort expression orders (eval(sort(NAME, ...))).
 void names_in(const Value& value, std::vector<const Value*>& out) {
   if (is_name(value)) {
     out.push_back(&value);
   } else if (value.kind == ValueKind::List) {
     for (const Entry& entry : value.entries) names_in(entry.value, out);
+  } else if (value.kind == ValueKind::Call && same_word(value.text, "eval") && !value.entries.empty()) {
+    const Value& inner = value.entries.front().value;
+    if (inner.kind == ValueKind::Call && same_word(inner.text, "sort") && !inner.entries.empty() &&
+        inner.entries.front().name.empty() && is_name(inner.entries.front().value))
+      out.push_back(&inner.entries.front().value);
   }
 }
 
@@ -170,8 +185,8 @@ struct AxisColumn {
 
 class Checker {
  public:
-  Checker(const Template& tmpl, const TemplateNames& names, const Table& table)
-      : tmpl_(tmpl), names_(names), table_(table), place_(reading_place_suffix()) {}
+  Checker(const Template& tmpl, const TemplateNames& names, const Table& table, const DynamicValues& dynamics)
+      : tmpl_(tmpl), names_(names), table_(table), dynamics_(dynamics), place_(reading_place_suffix()) {}
 
   DrawPlan run() {
     define(tmpl_.graph.children);
@@ -257,6 +272,8 @@ class Checker {
       } else if (statement.is("DiscreteLegend") || statement.is("ContinuousLegend")) {
         check_legend(statement);
       }
+      if (!inside_undrawn && plan_.drawn(statement) && axis_owner(statement) != nullptr)
+        check_view_ranges(statement);
       const Statement* next_owner = axis_owner(statement) != nullptr ? &statement : owner;
       walk(statement.children, next_owner, !plan_.drawn(statement));
     }
@@ -319,6 +336,11 @@ class Checker {
             leave_out(plot);
             return;
           }
+    for (const auto& [name, option] : named)
+      for (std::string_view role : kNumericRoles)
+        if (same_word(option->name, role))
+          if (std::optional<size_t> c = column(names_.column_of(name->text)); c && is_text_type(table_.columns[*c].type))
+            issue(kMessageCharacterNumericRole, {subject(plot), place_, std::string(role), table_.columns[*c].name});
     if (owner == nullptr) return;
     for (const auto& [name, option] : named)
       if (std::optional<size_t> axis = axis_of(plot, option->axis))
@@ -363,6 +385,42 @@ class Checker {
     }
   }
 
+  // A number, or a dynamic given a number.
+  std::optional<double> number_of(const Value& value) const {
+    if (value.kind == ValueKind::Number)
+      return value.is_missing() ? std::nullopt : std::optional(value.number);
+    if (value.kind == ValueKind::Dynamic || value.kind == ValueKind::Name)
+      for (const auto& [name, cell] : dynamics_)
+        if (same_word(name, value.text) && std::holds_alternative<double>(cell))
+          return std::get<double>(cell);
+    return std::nullopt;
+  }
+
+  // The last viewmin= and viewmax= of an axis's options, in whichever sub-list they stand.
+  void view_range(const std::vector<Entry>& entries, std::optional<double>& low,
+                  std::optional<double>& high) const {
+    for (const Entry& entry : entries) {
+      if (same_word(entry.name, "viewmin")) low = number_of(entry.value);
+      if (same_word(entry.name, "viewmax")) high = number_of(entry.value);
+      if (entry.value.kind == ValueKind::List || entry.value.kind == ValueKind::Call)
+        view_range(entry.value.entries, low, high);
+    }
+  }
+
+  // A view range that ends before it starts shows nothing: the axis keeps the range of its data.
+  void check_view_ranges(const Statement& owner) {
+    const AxisOwner* options = axis_owner(owner);
+    for (size_t a = 0; a < options->options.size(); ++a) {
+      std::optional<double> low, high;
+      for (const Entry& entry : owner.options)
+        if (same_word(entry.name, options->options[a]) && entry.value.kind == ValueKind::List)
+          view_range(entry.value.entries, low, high);
+      if (low && high && *low > *high)
+        issue(kMessageViewRangeReversed,
+              {std::string(kAxisNames[a]), place_, number_text(*low), number_text(*high)});
+    }
+  }
+
   // The first value on the axis that a log scale cannot show.
   std::optional<std::pair<double, const AxisColumn*>> not_positive(const std::vector<AxisColumn>& columns) const {
     for (const AxisColumn& on : columns) {
@@ -378,6 +436,7 @@ class Checker {
   const Template& tmpl_;
   const TemplateNames& names_;
   const Table& table_;
+  const DynamicValues& dynamics_;
   const std::string place_;
   DrawPlan plan_;
   std::set<std::string> named_, discrete_maps_, range_maps_;  // upper case
@@ -385,13 +444,33 @@ class Checker {
   std::map<const Statement*, std::array<std::vector<AxisColumn>, 4>> axis_columns_;
 };
 
+void collect_panel_variables(const std::vector<Statement>& statements, std::vector<std::string>& out) {
+  for (const Statement& statement : statements) {
+    if (statement.is("layout"))
+      for (const ClassLayout& layout : kClassLayouts)
+        if (same_word(layout.kind, statement.kind))
+          if (const Entry* entry = statement.find(layout.option)) {
+            std::vector<const Value*> names;
+            names_in(entry->value, names);
+            for (const Value* name : names) out.push_back(name->text);
+          }
+    collect_panel_variables(statement.children, out);
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> panel_cell_variables(const Template& tmpl) {
+  std::vector<std::string> names;
+  collect_panel_variables(tmpl.graph.children, names);
+  return names;
+}
 
 std::string reading_place_suffix() { return place_suffix(Host::current().reading_place()); }
 
-DrawPlan check_references(const Template& tmpl, const Table& table) {
+DrawPlan check_references(const Template& tmpl, const Table& table, const DynamicValues& dynamics) {
   const TemplateNames names(tmpl);
-  return Checker(tmpl, names, table).run();
+  return Checker(tmpl, names, table, dynamics).run();
 }
 
 }  // namespace emu::render

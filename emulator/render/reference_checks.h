@@ -1,13 +1,16 @@
 // The renderer's checks of what a template's statements refer to, made before it draws a
 // table: every column a plot, layout or attribute variable names is in the table or is a
 // declared dynamic or a defined attribute variable, a legend names plots that exist, a fit
-// is drawn from numbers, a time axis not from texts and a log axis from positive values.
+// is drawn from numbers, a time axis not from texts, a log axis from positive values and a
+// view range from its minimum up to its maximum.
 // Each finding is a message naming the statement, the BY group and the panel cell.
 #pragma once
 
 #include <set>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "render/produced_table.h"
 
@@ -24,8 +27,16 @@ struct DrawPlan {
   bool drawn(const Statement& statement) const { return undrawn.count(&statement) == 0; }
 };
 
-// Checks the template against the table it is about to draw and says what is not drawn.
-DrawPlan check_references(const Template& tmpl, const Table& table);
+// The dynamic values given to a publication or a render, by name.
+using DynamicValues = std::vector<std::pair<std::string, Cell>>;
+
+// Checks the template against the table it is about to draw, with the dynamic values it is
+// given, and says what is not drawn.
+DrawPlan check_references(const Template& tmpl, const Table& table, const DynamicValues& dynamics = {});
+
+// The variables a template draws its panel cells by: a data panel's class variables, a
+// lattice's row and column variables, in order.
+std::vector<std::string> panel_cell_variables(const Template& tmpl);
 
 // How messages name where the host was reading: " (BY group ...; panel cell ...)" or "".
 std::string reading_place_suffix();

@@ -33,6 +33,8 @@ inline constexpr int32_t kMessageUnknownAttributeMap = 10;   // attribute variab
 inline constexpr int32_t kMessageCharacterFitRole = 11;     // fit, place, role, variable
 inline constexpr int32_t kMessageTimeAxisFallback = 12;     // axis, place, variable, plot
 inline constexpr int32_t kMessageLogAxisFallback = 13;      // axis, place, value, variable, plot
+inline constexpr int32_t kMessageViewRangeReversed = 14;    // axis, place, minimum, maximum
+inline constexpr int32_t kMessageCharacterNumericRole = 16;  // plot, place, role, variable
 
 // The step's return code when a host procedure stops on an error.
 inline constexpr int32_t kReturnCodeStopped = 112;

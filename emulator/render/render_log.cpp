@@ -254,8 +254,11 @@ void append_render_record(RenderRecord record) {
     Host::current().problem("cannot write " + path.string());
     return;
   }
+  // Room for a small record; a large one grows the buffer up to a block. A block reserved
+  // for every record would be a mapping of its own, made and dropped again per page of a
+  // panel run.
   std::string buffer;
-  buffer.reserve(RowWriter::kBlock + 4096);
+  buffer.reserve(std::size_t{64} << 10);
   auto sink = [&out](const std::string& block) { out.write(block.data(), static_cast<std::streamsize>(block.size())); };
   write_record(record, buffer, sink);
   buffer += '\n';

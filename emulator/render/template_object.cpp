@@ -6,7 +6,9 @@
 #include "compiler/template_compiler.h"
 #include "core/host.h"
 #include "core/program.h"
+#include "dataservices/data_services.h"
 #include "render/arguments.h"
+#include "render/reference_checks.h"
 #include "render/render.h"
 #include "render/render_internal.h"
 
@@ -82,6 +84,8 @@ int32_t compile(TemplateCompilerObject& self, Call& call) {
   self.compiled.push_back(compiled);
   put_pointer(out, compiled->handle());
   note_compile(true);
+  // Messages name a panel cell by what the template draws its cells by.
+  set_panel_cell_variables(Host::current(), panel_cell_variables(compiled->tmpl));
   return 0;
 }
 

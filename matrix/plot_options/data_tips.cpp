@@ -57,7 +57,7 @@ int32_t write_summarized_tip(MatrixPlotContext& context, int32_t variable) {
     return 0;
   }
   std::string column;
-  if (const int32_t result = tpl_earlier_summary_column(state, variable, column); result != 0) return result;
+  if (const int32_t result = tpl_summary_column_of(state, variable, column); result != 0) return result;
   if (!column.empty()) {
     write_variable_name(out, state, column, opt::mark::name_literals);
     return 0;

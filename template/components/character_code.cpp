@@ -57,15 +57,14 @@ void tpl_store_character_code(ParseControlBlock& control, OptionBlock* options, 
   }
   MemPool* pool = host::g_context->pool_b;
   const std::size_t measured = std::strlen(token.text);
-  // A form with a suffix letter: a string that ends in its quote has none, so it is no
-  // hexadecimal literal, whatever its digits.
-  if (form.suffix_letter && measured > 0 &&
-      (token.text[measured - 1] == '\'' || token.text[measured - 1] == '"')) {
+  // A string that ends in its quote has no suffix letter, so it is no hexadecimal literal,
+  // whatever its digits.
+  if (measured > 0 && (token.text[measured - 1] == '\'' || token.text[measured - 1] == '"')) {
     reject(control, form, form.not_hexadecimal);
     return;
   }
-  // The quoted part: without the suffix letter where the form has one.
-  const std::size_t quoted = form.suffix_letter && measured > 0 ? measured - 1 : measured;
+  // The quoted part, without the suffix letter.
+  const std::size_t quoted = measured > 0 ? measured - 1 : measured;
   if (quoted < 2) {  // not even the two quotes
     reject(control, form, form.wrong_length);
     return;

@@ -1,5 +1,6 @@
-// The symbol character code that both procedures' option-value callbacks store: a quoted
-// text of four hexadecimal digits, checked and kept in an option slot for the symbol writer.
+// The symbol character code that both procedures' option-value callbacks store: four
+// hexadecimal digits in quotes followed by a letter ('03B1'x), checked and kept in an option
+// slot for the symbol writer, which writes the literal as it was given.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 
 // How one procedure writes and reports a character code.
 struct CharacterCodeForm {
-  bool suffix_letter;                  // the quoted digits are followed by a letter, as in '03B1'x
   host::MessageRef<> not_hexadecimal;  // not a quoted string, or a character that is no digit
   host::MessageRef<> wrong_length;     // not exactly four characters between the quotes
   std::int16_t error_state;            // the parse error state a rejection sets

@@ -77,12 +77,13 @@ class ColorWriter {
   }
 
   void decide_statistic() {
-    if (summarized_ && options_.holds_number(table_.summarized_colorstat_option)) {
-      result_.stat = options_.code(table_.summarized_colorstat_option);
-      if (!response_ && !counts(result_.stat)) {
+    if (summarized_ && (response_ || options_.holds_number(table_.summarized_colorstat_option))) {
+      result_.stat = tpl_summarized_color_stat(options_, table_.colorresponse_option,
+                                               table_.summarized_colorstat_option);
+      summary_entry_ = result_.stat != 0;
+      if (!summary_entry_) {
+        result_.stat = options_.code(table_.summarized_colorstat_option);
         refuse_statistic();
-      } else {
-        summary_entry_ = true;
       }
     } else if ((basic_bar_ || heatmap_) && options_.holds_number(table_.heatmap_colorstat_option)) {
       result_.stat = options_.code(table_.heatmap_colorstat_option);
@@ -96,9 +97,6 @@ class ColorWriter {
       } else if (heatmap_ && !response_ && !counts(result_.stat)) {
         refuse_statistic();
       }
-    } else if (summarized_ && response_) {
-      result_.stat = kColorStatSum;
-      summary_entry_ = true;
     } else if (heatmap_ && response_) {
       out_.text(" colorstat=sum");
       table_.count_legend(state_, false);
@@ -229,6 +227,14 @@ class ColorWriter {
 };
 
 }  // namespace
+
+int32_t tpl_summarized_color_stat(const StatementOptions& options, int32_t colorresponse_option,
+                                  int32_t colorstat_option) {
+  const bool response = options.holds_variable(colorresponse_option);
+  if (!options.holds_number(colorstat_option)) return response ? kColorStatSum : 0;
+  const int32_t stat = options.code(colorstat_option);
+  return response || counts(stat) ? stat : 0;
+}
 
 int32_t tpl_write_color_response(TemplateOut& out, GraphState& state, const StatementOptions& options,
                                  const ColorResponseTable& table, const ColorResponsePlot& plot,

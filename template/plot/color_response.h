@@ -66,6 +66,12 @@ struct ColorResponseResult {
   bool legend = false;   // a colour-legend title was left in the run record
 };
 
+// The statistic of the colour entry that a summarized chart appends to the summary lists:
+// COLORSTAT= (a statistic other than a count or a percentage needs a colour response),
+// else the sum of a colour response; 0 when the chart appends none.
+int32_t tpl_summarized_color_stat(const StatementOptions& options, int32_t colorresponse_option,
+                                  int32_t colorstat_option);
+
 // Writes the colour options of the statement. 0, 1 after the message for a character
 // colour response, the role writer's non-zero result, or a negative host status.
 int32_t tpl_write_color_response(TemplateOut& out, GraphState& state, const StatementOptions& options,

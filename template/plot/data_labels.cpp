@@ -55,9 +55,9 @@ void write_column(TemplateOut& out, const GraphState& state, const DataLabelTabl
 }
 
 // DATALABEL=variable. On a summarized chart it shows a summary column when the summary
-// step makes one for the variable (this chart's response or colour response, or the
-// response of an earlier chart); any other variable is carried into the summary table as it
-// is, under its own name.
+// step makes one for the variable (this chart's response or colour response, or that of
+// another chart, before or after this one); any other variable is carried into the summary
+// table as it is, under its own name.
 int32_t write_label_variable(TemplateOut& out, GraphState& state, const StatementOptions& options,
                              const DataLabelTable& table, const DataLabelPlot& plot,
                              const LabelColumn& label) {
@@ -72,7 +72,7 @@ int32_t write_label_variable(TemplateOut& out, GraphState& state, const Statemen
     if (info == nullptr) return 1;
     column = summary_column_name(label.stat, label.ordinal, host::variable_name(*info));
   } else if (summarized) {
-    if (const int32_t result = tpl_earlier_summary_column(state, variable, column); result != 0) return result;
+    if (const int32_t result = tpl_summary_column_of(state, variable, column); result != 0) return result;
   }
   if (!column.empty()) {
     write_column(out, state, table, column);

@@ -2,7 +2,7 @@
 
 #include "host/dataset.h"
 #include "host/messages.h"
-#include "template/data/collection_values.h"
+#include "template/plot/color_response.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"
@@ -91,20 +91,38 @@ void tpl_fix_run_variable(GraphState& state, const RunVariable& run, int32_t var
   field = static_cast<uint32_t>(variable);
 }
 
-int32_t tpl_earlier_summary_column(GraphState& state, int32_t variable, std::string& column) {
+void tpl_plan_summary_columns(const StatementNode* first, GraphState& state, const SummaryPlanTable& table) {
+  state.summary_plan.clear();
+  int32_t ordinal = 0;
+  for (const StatementNode* statement = first; statement != nullptr; statement = statement->next) {
+    const PlotKindRow* row = table.plot_kind(statement);
+    if (row == nullptr || !row->has(kMarkSummarizedChart)) continue;
+    const StatementOptions options(*statement, table.slot_count);
+    // The chart's own entry: its response, or the count or percent without one.
+    ++ordinal;
+    if (options.holds_variable(table.response_option)) {
+      const int32_t stat =
+          options.holds_number(table.stat_option) ? options.code(table.stat_option) : kStatSum;
+      state.summary_plan.push_back({options.variable(table.response_option), stat, ordinal});
+    }
+    // Its colour entry follows it.
+    const int32_t color_stat =
+        tpl_summarized_color_stat(options, table.colorresponse_option, table.colorstat_option);
+    if (color_stat == 0) continue;
+    ++ordinal;
+    if (options.holds_variable(table.colorresponse_option))
+      state.summary_plan.push_back({options.variable(table.colorresponse_option), color_stat, ordinal});
+  }
+}
+
+int32_t tpl_summary_column_of(GraphState& state, int32_t variable, std::string& column) {
   column.clear();
-  int32_t count = 0;
-  VU_TRY_RESULT(summary_entry_count(state, count));
-  for (int32_t position = 1; position <= count; ++position) {
-    int32_t response = 0;
-    VU_TRY_RESULT(list_int(state.summary_responses, position, response));
-    if (response != variable) continue;
-    int32_t stat = 0;
-    VU_TRY_RESULT(list_int(state.summary_stats, position, stat));
+  for (const PlannedSummaryColumn& planned : state.summary_plan) {
+    if (planned.variable != variable) continue;
     const VarInfo* info = nullptr;
     VU_TRY_RESULT(describe_variable(state, variable, info));
     if (info == nullptr) return 1;
-    column = summary_column_name(stat, position, host::variable_name(*info));
+    column = summary_column_name(planned.stat, planned.ordinal, host::variable_name(*info));
     return 0;
   }
   return 0;

@@ -10,6 +10,7 @@
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/plot_codes.h"
+#include "template/plot/plot_kind.h"
 #include "template/plot/role_writer.h"
 
 class TemplateOut;
@@ -44,11 +45,28 @@ SummaryRole summary_role_of(std::string_view keyword, std::string_view axis_tabl
 int32_t tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, SummaryRole role,
                                int32_t stat, int32_t ordinal, const RoleWriterTable& table);
 
-// The summary column that an earlier summarized chart (or axis table) made of `variable`
-// as its response or colour response, or empty when none did. The summary table holds
-// such a variable under that column, so a label or tip that shows the variable names it.
-// Returns 0, 1 when the variable cannot be described, or a negative host status.
-int32_t tpl_earlier_summary_column(GraphState& state, int32_t variable, std::string& column);
+// The options a procedure's summarized charts make their summary entries of.
+struct SummaryPlanTable {
+  const PlotKindRow* (*plot_kind)(const StatementNode* statement);
+  int32_t slot_count;            // of a plot statement's option block
+  int32_t response_option;       // RESPONSE=
+  int32_t stat_option;           // STAT=
+  int32_t colorresponse_option;  // COLORRESPONSE=
+  int32_t colorstat_option;      // COLORSTAT= of the summarized charts
+};
+
+// Plans, from the statements `first` on, the summary columns of the variables that the
+// summarized charts summarize (each chart's response, then its colour response) with the
+// positions the plot writers give their entries, into the state's summary plan. A label,
+// tip or statistic table then names such a column whether the chart that summarizes the
+// variable stands before or after it.
+void tpl_plan_summary_columns(const StatementNode* first, GraphState& state, const SummaryPlanTable& table);
+
+// The summary column of `variable`: that of the first chart in statement order that
+// summarizes it, or empty when no chart does. The summary table holds such a variable under
+// that column, so a label or tip that shows the variable names it. Returns 0, 1 when the
+// variable cannot be described, or a negative host status.
+int32_t tpl_summary_column_of(GraphState& state, int32_t variable, std::string& column);
 
 // Limits are not drawn on bars stacked by a group: a summarized bar chart with a GROUP= of
 // its own that GROUPDISPLAY= does not cluster. The plot writer decides (and tells the user),

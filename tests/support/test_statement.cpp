@@ -115,6 +115,11 @@ TestStatement& TestStatement::flag(int bit) {
   return *this;
 }
 
+TestStatement& TestStatement::then(TestStatement& next) {
+  node_.next = &next.node_;
+  return next;
+}
+
 void install_test_list_services(emu::Host& host) {
   host.install<host::svc::host_list_count>(test_list_count);
   host.install<host::svc::host_list_item>(test_list_item);

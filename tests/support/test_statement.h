@@ -29,6 +29,9 @@ class TestStatement {
   // A list of texts (kind 5), read through the host's list services.
   TestStatement& texts(int slot, std::vector<std::string> items);
   TestStatement& flag(int bit);
+  // Makes `next` the statement after this one, as the parser links a step's statements;
+  // returns `next`.
+  TestStatement& then(TestStatement& next);
   const StatementNode& node() const { return node_; }
   const std::vector<OptionSlot>& slots() const { return slots_; }
 

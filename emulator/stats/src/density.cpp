@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 #include <boost/math/distributions/normal.hpp>
 
@@ -12,20 +13,56 @@
 namespace emu {
 namespace {
 
-std::vector<double> present_values(std::span<const double> values) {
-  std::vector<double> kept;
-  for (double v : values) {
-    if (!is_missing(v)) kept.push_back(v);
+// The values the weights keep, each with its frequency and its weight f*w.
+struct Kept {
+  std::vector<double> values, frequencies, weights;
+  bool unit = true;  // every frequency and weight 1
+};
+
+Kept kept_values(std::span<const double> values, const RowWeights& row_weights) {
+  Kept kept;
+  kept.unit = row_weights.frequencies.empty() && row_weights.weights.empty();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    double f = 1, w = 1;
+    if (is_missing(values[i]) || !row_weights.of_row(i, f, w)) continue;
+    kept.values.push_back(values[i]);
+    if (!kept.unit) {
+      kept.frequencies.push_back(f);
+      kept.weights.push_back(f * w);
+    }
   }
   return kept;
 }
 
-// Linear interpolation between order statistics (the common "type 7" rule).
-double sorted_quantile(const std::vector<double>& sorted, double p) {
-  const double position = p * static_cast<double>(sorted.size() - 1);
-  const auto below = static_cast<std::size_t>(std::floor(position));
-  const std::size_t above = std::min(below + 1, sorted.size() - 1);
-  return sorted[below] + (position - static_cast<double>(below)) * (sorted[above] - sorted[below]);
+// Linear interpolation between order statistics (the common "type 7" rule), of the values
+// each repeated as often as its frequency says (none: once).
+double sorted_quantile(const std::vector<double>& sorted, const std::vector<double>& frequencies, double p) {
+  if (frequencies.empty()) {
+    const double position = p * static_cast<double>(sorted.size() - 1);
+    const auto below = static_cast<std::size_t>(std::floor(position));
+    const std::size_t above = std::min(below + 1, sorted.size() - 1);
+    return sorted[below] + (position - static_cast<double>(below)) * (sorted[above] - sorted[below]);
+  }
+  const double n = std::accumulate(frequencies.begin(), frequencies.end(), 0.0);
+  const double position = p * (n - 1);
+  const double below = std::floor(position);
+  // The values at repeated positions `below` and `below + 1`.
+  double low = sorted.back(), high = sorted.back();
+  double before = 0;  // repeated values before value i
+  bool found_low = false;
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    const double after = before + frequencies[i];
+    if (!found_low && below < after) {
+      low = sorted[i];
+      found_low = true;
+    }
+    if (below + 1 < after) {
+      high = sorted[i];
+      break;
+    }
+    before = after;
+  }
+  return low + (position - below) * (high - low);
 }
 
 }  // namespace
@@ -49,21 +86,25 @@ double density_scale(HistogramScale scale, double total, double bin_width) {
   return 1;
 }
 
-std::optional<NormalParameters> estimate_normal(std::span<const double> values) {
+std::optional<NormalParameters> estimate_normal(std::span<const double> values, const RowWeights& weights) {
   // Two passes over the values where they are: a copy would be as large as the data.
-  std::size_t count = 0;
-  double sum = 0;
-  for (double v : values) {
-    if (is_missing(v)) continue;
-    sum += v;
-    ++count;
+  double count = 0, weight = 0, sum = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    double f = 1, w = 1;
+    if (is_missing(values[i]) || !weights.of_row(i, f, w)) continue;
+    sum += f * w * values[i];
+    weight += f * w;
+    count += f;
   }
-  if (count < 2) return std::nullopt;
-  const double mean = sum / static_cast<double>(count);
+  if (count < 2 || !(weight > 0)) return std::nullopt;
+  const double mean = sum / weight;
   double squares = 0;
-  for (double v : values)
-    if (!is_missing(v)) squares += (v - mean) * (v - mean);
-  return NormalParameters{mean, std::sqrt(squares / static_cast<double>(count - 1))};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    double f = 1, w = 1;
+    if (!is_missing(values[i]) && weights.of_row(i, f, w))
+      squares += f * w * (values[i] - mean) * (values[i] - mean);
+  }
+  return NormalParameters{mean, std::sqrt(squares / (count - 1))};
 }
 
 std::vector<double> normal_density(std::span<const double> grid, NormalParameters parameters, double scale) {
@@ -78,31 +119,75 @@ std::vector<double> normal_density(std::span<const double> grid, NormalParameter
   return y;
 }
 
-double silverman_bandwidth(std::span<const double> values) {
-  std::vector<double> kept = present_values(values);
-  if (kept.size() < 2) return 1;
-  std::sort(kept.begin(), kept.end());
-  const auto sd = estimate_normal(kept);
-  const double spread = (sorted_quantile(kept, 0.75) - sorted_quantile(kept, 0.25)) / 1.34;
-  double sigma = sd ? sd->std_dev : 0;
+double silverman_bandwidth(std::span<const double> values, const RowWeights& weights) {
+  Kept kept = kept_values(values, weights);
+  const double n = kept.unit ? static_cast<double>(kept.values.size())
+                             : std::accumulate(kept.frequencies.begin(), kept.frequencies.end(), 0.0);
+  if (n < 2) return 1;
+  std::vector<std::size_t> order(kept.values.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return kept.values[a] < kept.values[b]; });
+  Kept sorted;
+  for (std::size_t i : order) {
+    sorted.values.push_back(kept.values[i]);
+    if (!kept.unit) {
+      sorted.frequencies.push_back(kept.frequencies[i]);
+      sorted.weights.push_back(kept.weights[i]);
+    }
+  }
+  // The standard deviation by the summary engine's rules, over the sorted values.
+  double sum = 0, weight = 0, squares = 0;
+  for (std::size_t i = 0; i < sorted.values.size(); ++i) {
+    const double g = kept.unit ? 1 : sorted.weights[i];
+    sum += g * sorted.values[i];
+    weight += g;
+  }
+  const double mean = sum / weight;
+  for (std::size_t i = 0; i < sorted.values.size(); ++i) {
+    const double g = kept.unit ? 1 : sorted.weights[i];
+    squares += g * (sorted.values[i] - mean) * (sorted.values[i] - mean);
+  }
+  const double sd = weight > 0 ? std::sqrt(squares / (n - 1)) : 0;
+  double spread = 0;
+  if (!weights.weighted()) {
+    spread = (sorted_quantile(sorted.values, sorted.frequencies, 0.75) -
+              sorted_quantile(sorted.values, sorted.frequencies, 0.25)) /
+             1.34;
+  } else {
+    // Weighted quartiles by the summary engine's rule, over the values of positive weight.
+    std::vector<double> positive, positive_weights;
+    for (std::size_t i = 0; i < sorted.values.size(); ++i)
+      if (sorted.weights[i] > 0) {
+        positive.push_back(sorted.values[i]);
+        positive_weights.push_back(sorted.weights[i]);
+      }
+    if (!positive.empty())
+      spread = (weighted_quantile(positive, positive_weights, 0.75) -
+                weighted_quantile(positive, positive_weights, 0.25)) /
+               1.34;
+  }
+  double sigma = sd;
   if (spread > 0 && (sigma <= 0 || spread < sigma)) sigma = spread;
   // All values equal: no scale in the data, so a unit bandwidth.
   if (!(sigma > 0)) return 1;
-  return 0.9 * sigma * std::pow(static_cast<double>(kept.size()), -0.2);
+  return 0.9 * sigma * std::pow(n, -0.2);
 }
 
 std::vector<double> kernel_density(std::span<const double> values, std::span<const double> grid,
-                                   double bandwidth, double scale) {
-  const std::vector<double> kept = present_values(values);
-  std::vector<double> y(grid.size(), kept.empty() || !(bandwidth > 0) ? missing_value() : 0.0);
-  if (kept.empty() || !(bandwidth > 0)) return y;
-  const double norm =
-      scale / (static_cast<double>(kept.size()) * bandwidth * std::sqrt(2 * std::numbers::pi));
+                                   double bandwidth, double scale, const RowWeights& weights) {
+  const Kept kept = kept_values(values, weights);
+  const double total = kept.unit ? static_cast<double>(kept.values.size())
+                                 : std::accumulate(kept.weights.begin(), kept.weights.end(), 0.0);
+  const bool none = kept.values.empty() || !(bandwidth > 0) || !(total > 0);
+  std::vector<double> y(grid.size(), none ? missing_value() : 0.0);
+  if (none) return y;
+  const double norm = scale / (total * bandwidth * std::sqrt(2 * std::numbers::pi));
   for (std::size_t g = 0; g < grid.size(); ++g) {
     double sum = 0;
-    for (double v : kept) {
-      const double z = (grid[g] - v) / bandwidth;
-      sum += std::exp(-0.5 * z * z);
+    for (std::size_t i = 0; i < kept.values.size(); ++i) {
+      const double z = (grid[g] - kept.values[i]) / bandwidth;
+      sum += kept.unit ? std::exp(-0.5 * z * z) : kept.weights[i] * std::exp(-0.5 * z * z);
     }
     y[g] = norm * sum;
   }

@@ -89,6 +89,13 @@ BinSpec derive_bins(const BinRequest& request, double observations, double lo, d
   BinSpec bins;
   if (width) {
     bins.width = *width;
+  } else if (request.count && *request.count > 0 && request.start) {
+    // Bins laid from the given start (the first bin's midpoint) wide enough to reach both the
+    // smallest and the largest value.
+    const double start = std::ldexp(*request.start, scale);
+    const double count = static_cast<double>(*request.count);
+    bins.width = std::max((hi - start) / (count - 0.5), 2 * (start - lo));
+    if (!(bins.width > 0) || !std::isfinite(bins.width)) bins.width = automatic.width;
   } else if (request.count && *request.count > 0 && hi > lo) {
     bins.width = (hi - lo) / static_cast<double>(*request.count);
   } else {
@@ -116,24 +123,20 @@ BinSpec derive_bins(const BinRequest& request, double observations, double lo, d
   return bins;
 }
 
-// The values a histogram counts with their frequencies, read where they are (a copy
-// would be as large as the data): missing values are skipped, as are rows whose frequency
-// is missing or not positive. Values are handed out scaled by 2^exponent.
+// The values a histogram counts with their frequencies and weights, read where they are (a
+// copy would be as large as the data): missing values are skipped, as are the rows the
+// weights leave out. Values are handed out scaled by 2^exponent.
 struct Counted {
   std::span<const double> values;
-  std::span<const double> frequencies;
+  const RowWeights& weights;
   int exponent = 0;
 
   template <typename Visit>
   void each(const Visit& visit) const {
     for (std::size_t i = 0; i < values.size(); ++i) {
-      if (is_missing(values[i])) continue;
-      double f = 1;
-      if (!frequencies.empty()) {
-        f = i < frequencies.size() ? frequencies[i] : missing_value();
-        if (is_missing(f) || !(f > 0)) continue;
-      }
-      visit(std::ldexp(values[i], exponent), f);
+      double f = 1, w = 1;
+      if (is_missing(values[i]) || !weights.of_row(i, f, w)) continue;
+      visit(std::ldexp(values[i], exponent), f, w);
     }
   }
 };
@@ -141,7 +144,7 @@ struct Counted {
 // Counts the values into the bins (in the scaled units) and fills the histogram in the
 // values' own units; the reason when the bins cannot do that, leaving `result` unchanged.
 std::optional<std::string> place_in_bins(const Counted& used, const BinSpec& bins, int exponent,
-                                         std::int64_t most_bins, Histogram& result) {
+                                         std::int64_t most_bins, double frequency_total, Histogram& result) {
   const double left = bins.start - bins.width / 2;
   if (!(bins.width > 0) || !std::isfinite(bins.width) || !std::isfinite(left) || bins.count < 1)
     return "no bins can be formed for these values";
@@ -158,18 +161,18 @@ std::optional<std::string> place_in_bins(const Counted& used, const BinSpec& bin
   constexpr double kEdgeSlack = 1e-9;
   const double outer_slack = std::max(kEdgeSlack, kRangePad * static_cast<double>(n));
   const double last = static_cast<double>(n - 1);
-  used.each([&](double x, double f) {
+  used.each([&](double x, double f, double w) {
     const double position = (x - left) / bins.width;
     double index = std::floor(position + kEdgeSlack);
     if (index < 0 && position >= -outer_slack) index = 0;
     if (index > last && position <= last + 1 + outer_slack) index = last;
     if (!(index >= 0) || index > last) return;
-    counts[static_cast<std::size_t>(index)] += f;
+    counts[static_cast<std::size_t>(index)] += f * w;
     counted += f;
   });
-  // The frequencies are added in the same order as for the total: equal when all are in.
-  if (counted != result.total)
-    return "its bins hold " + count_text(counted) + " of the " + count_text(result.total) + " values";
+  // The frequencies are added in the same order as for their total: equal when all are in.
+  if (counted != frequency_total)
+    return "its bins hold " + count_text(counted) + " of the " + count_text(frequency_total) + " values";
 
   // Midpoints and width in the values' own units must still be numbers told apart.
   constexpr const char* kUnrepresentable = "its bins cannot be represented as numbers";
@@ -189,14 +192,15 @@ std::optional<std::string> place_in_bins(const Counted& used, const BinSpec& bin
 
 }  // namespace
 
-Histogram compute_histogram(std::span<const double> values, std::span<const double> frequencies,
-                            const BinRequest& request, HistogramScale scale) {
+Histogram compute_histogram(std::span<const double> values, const RowWeights& weights, const BinRequest& request,
+                            HistogramScale scale) {
   Histogram result;
-  Counted used{values, frequencies, 0};
+  Counted used{values, weights, 0};
   std::size_t count = 0;
-  double largest = 0;
-  used.each([&](double x, double f) {
-    result.total += f;
+  double largest = 0, frequency_total = 0;
+  used.each([&](double x, double f, double w) {
+    result.total += f * w;
+    frequency_total += f;
     largest = std::max(largest, std::fabs(x));
     ++count;
   });
@@ -208,13 +212,14 @@ Histogram compute_histogram(std::span<const double> values, std::span<const doub
   used.exponent = exponent;
   double lo = std::numeric_limits<double>::max();
   double hi = std::numeric_limits<double>::lowest();
-  used.each([&](double x, double) {
+  used.each([&](double x, double, double) {
     lo = std::min(lo, x);
     hi = std::max(hi, x);
   });
   const auto observations = static_cast<double>(count);
-  std::optional<std::string> problem = place_in_bins(
-      used, derive_bins(request, observations, lo, hi, exponent), exponent, request.most_bins, result);
+  std::optional<std::string> problem =
+      place_in_bins(used, derive_bins(request, observations, lo, hi, exponent), exponent, request.most_bins,
+                    frequency_total, result);
   // Automatic bins whose rounded edges reach past what a double holds (values near the
   // largest number or the smallest steps of the subnormal range) give way to the same
   // number of bins laid evenly over the values' range.
@@ -222,11 +227,12 @@ Histogram compute_histogram(std::span<const double> values, std::span<const doub
   if (problem && automatic) {
     BinRequest even = request;
     even.count = automatic_bins(observations, lo, hi).count;
-    problem = place_in_bins(used, derive_bins(even, observations, lo, hi, exponent), exponent,
-                            request.most_bins, result);
+    problem = place_in_bins(used, derive_bins(even, observations, lo, hi, exponent), exponent, request.most_bins,
+                            frequency_total, result);
   }
+  if (!problem && !(result.total > 0)) problem = "every value has the weight 0";
   if (problem) {
-    result.problem = std::move(*problem);
+    result = Histogram{{}, {}, {}, {}, result.total, std::move(*problem)};
     return result;
   }
   for (const double count : result.counts) {

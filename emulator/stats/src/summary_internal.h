@@ -18,18 +18,47 @@ struct Sample {
   double w;
 };
 
-// What one class combination gathers of one analysis variable over its rows, in row
-// order: the sums of the first pass, the squares about the mean of the second, and the
-// values themselves where a median needs them. With x' = x 2^x_scale and w' = w 2^w_scale,
-// the squares are sum f*w'*(x' - mean')^2; the sums are plain (sum f*w*x, sum f*w) unless
-// they left the double range, when a pass of their own takes them again scaled
-// (`rescaled`: sum f*w'*x' and sum f*w').
+// A sum carried in two doubles: `high` the sum as plain additions round it, `low` the
+// rounding errors of those additions (each taken exactly by Knuth's two-sum), so that
+// high + low is the sum to about twice the digits of a double.
+struct CompensatedSum {
+  double high = 0;
+  double low = 0;
+
+  void add(double value) {
+    const double sum = high + value;
+    const double taken = sum - high;
+    low += (high - (sum - taken)) + (value - taken);
+    high = sum;
+  }
+  void add(const CompensatedSum& other) {
+    add(other.high);
+    low += other.low;
+  }
+  double value() const { return high + low; }
+  // This sum over another, rounded about once: the quotient of the high parts corrected by
+  // what remains of the whole of this sum.
+  double over(const CompensatedSum& divisor) const;
+};
+
+// What one class combination gathers of one analysis variable over its rows. Rows are read
+// in blocks of a fixed size, each block gathering on its own and the blocks' values added
+// in the order of the blocks, so the result does not depend on how many threads read them.
+//
+// First pass: N, sum f*w and sum f*w*x (the rounding of each product kept with the sums),
+// the largest |x| and w. With x' = x 2^x_scale and w' = w 2^w_scale, the second pass takes
+// the squares about the mean m' of x', sum f*w'*(x' - m')^2, and the deviations
+// sum f*w'*(x' - m'), whose square over sum f*w' corrects the squares for what m' lost in
+// its rounding. The sums are plain (scales 0) unless they left the double range, when a
+// pass of their own takes them again scaled (`rescaled`: sum f*w'*x' and sum f*w').
 struct Accumulator {
-  double n = 0;     // sum f
-  double sumw = 0;  // sum f*w
-  double sum = 0;   // sum f*w*x
-  double squares = 0;
-  double largest_x = 0;  // of |x|
+  double n = 0;            // sum f
+  CompensatedSum sumw;     // sum f*w
+  CompensatedSum sum;      // sum f*w*x
+  CompensatedSum squares;  // sum f*w'*(x' - m')^2
+  CompensatedSum deviations;  // sum f*w'*(x' - m')
+  double mean = 0;         // m', once the sums are complete
+  double largest_x = 0;    // of |x|
   double largest_w = 0;
   int x_scale = 0;
   int w_scale = 0;
@@ -38,31 +67,50 @@ struct Accumulator {
 
   void add(double f, double w, double x) {
     n += f;
-    sumw += f * w;
-    sum += f * w * x;
+    add_weighted(f, w, x);
     largest_x = std::max(largest_x, std::fabs(x));
     largest_w = std::max(largest_w, w);
   }
+  // The first pass's values of a later block of rows.
+  void add_block(Accumulator&& block);
   // After the first pass: the scales of the squares, and whether the sums need a pass of
-  // their own (true then).
+  // their own (true then, with the sums emptied for it).
   bool choose_scales(bool weighted);
-  void add_scaled(double f, double w, double x) {
-    const double scaled_w = std::ldexp(w, w_scale);
-    sumw += f * scaled_w;
-    sum += f * scaled_w * std::ldexp(x, x_scale);
+  void add_scaled(double f, double w, double x) { add_weighted(f, std::ldexp(w, w_scale), std::ldexp(x, x_scale)); }
+  // A block's rows taken again scaled, before its squares: its own accumulator set up as
+  // this one (scales and mean), with empty sums.
+  Accumulator for_block() const;
+  void add_scaled_block(const Accumulator& block) {
+    sumw.add(block.sumw);
+    sum.add(block.sum);
   }
-  double scaled_sumw() const { return rescaled ? sumw : std::ldexp(sumw, w_scale); }
+  double scaled_sumw() const { return rescaled ? sumw.value() : std::ldexp(sumw.value(), w_scale); }
   // The mean of x': within the double range whenever sum f*w is positive.
-  double scaled_mean() const { return rescaled ? sum / sumw : std::ldexp(sum / sumw, x_scale); }
+  double scaled_mean() const { return rescaled ? sum.over(sumw) : std::ldexp(sum.over(sumw), x_scale); }
+  // Once the sums are complete, before the squares.
+  void start_squares() { mean = scaled_mean(); }
   void add_square(double f, double w, double x) {
     if (!rescaled && x_scale == 0 && w_scale == 0) {
-      const double mean = sum / sumw;
-      squares += f * w * (x - mean) * (x - mean);
+      const double fw = f * w;
+      const double d = x - mean;
+      squares.add(fw * d * d);
+      deviations.add(fw * d);
       return;
     }
-    const double d = std::ldexp(x, x_scale) - scaled_mean();
-    squares += f * std::ldexp(w, w_scale) * d * d;
+    const double fw = f * std::ldexp(w, w_scale);
+    const double d = std::ldexp(x, x_scale) - mean;
+    squares.add(fw * d * d);
+    deviations.add(fw * d);
   }
+  void add_squares_block(const Accumulator& block) {
+    squares.add(block.squares);
+    deviations.add(block.deviations);
+  }
+  // sum f*w'*(x' - mean')^2 about the exact mean of x'.
+  double squares_about_mean() const;
+
+ private:
+  void add_weighted(double f, double w, double x);
 };
 
 // The statistics that need the squares about the mean (a second pass over the rows).

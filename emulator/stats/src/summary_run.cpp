@@ -1,15 +1,17 @@
 // The summary engine's run: each table's class combinations formed from the rows, their
-// values gathered in passes over the rows, and the result rows in class order.
+// values gathered in passes over the rows, block by block on several threads, and the
+// result rows in class order.
 #include "emu/stats/summary.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <numeric>
 #include <unordered_map>
 
 #include "emu/stats/missing.h"
+#include "parallel/parallel.h"
 #include "summary_internal.h"
 
 namespace emu {
@@ -33,13 +35,6 @@ struct Level {
   std::string formatted;
 };
 
-struct Cell {
-  std::vector<std::size_t> levels;
-  std::size_t first_row = 0;
-  double frequency = 0;
-  std::vector<std::vector<Accumulator>> values;  // [analysis][variable]
-};
-
 std::string_view trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -60,6 +55,266 @@ constexpr std::size_t kLeftOut = static_cast<std::size_t>(-1);
 constexpr std::size_t kKeyCacheLimit = std::size_t{1} << 16;
 // The row contributes no values (left out, or without a usable weight).
 constexpr std::uint32_t kNoCell = static_cast<std::uint32_t>(-1);
+
+// Rows are read in blocks of this many, whatever the number of threads: a block is the
+// unit of work of a thread, and its sums are added to the table's in the order of the
+// blocks, so that the results do not depend on the threads.
+constexpr std::size_t kBlockRows = std::size_t{1} << 14;
+// Blocks read at once per thread: their values wait to be added to the table's.
+constexpr std::size_t kBlocksPerThread = 4;
+
+// What the run of one table reads of the rows: its classes, and its analysis variables
+// one after the other ("slots").
+struct TableRequest {
+  struct Slot {
+    int variable = 0;  // 0: none (the count only)
+    bool median = false;
+  };
+  std::vector<const SummaryEngine::ClassSpec*> classes;
+  std::vector<Slot> slots;
+  std::vector<std::vector<std::size_t>> slot_of;  // [analysis of the table][variable index]
+  int frequency_variable = 0;
+  int weight_variable = 0;
+  bool squares = false;  // a statistic needs the squares about the means
+};
+
+// A class combination present in the rows.
+struct Cell {
+  std::vector<std::size_t> levels;
+  std::size_t first_row = 0;
+  double frequency = 0;
+  std::vector<Accumulator> values;  // per slot
+};
+
+// The levels of one class, in the order of their first rows.
+struct ClassLevels {
+  std::unordered_map<std::string, std::size_t> index;  // formatted value -> level
+  std::vector<Level> levels;
+  std::unordered_map<std::uint64_t, std::size_t> by_key;  // value key -> level or kLeftOut
+};
+
+// Cells found by their levels: by the level itself for one class, by the list of levels
+// for more.
+class CellIndex {
+ public:
+  explicit CellIndex(std::size_t classes) : classes_(classes) {}
+  // The cell of the levels, and whether it is new (then it is numbered `next`).
+  std::pair<std::uint32_t, bool> find_or_add(const std::vector<std::size_t>& levels, std::uint32_t next) {
+    if (classes_ == 0) {
+      if (only_ != kNoCell) return {only_, false};
+      only_ = next;
+      return {next, true};
+    }
+    if (classes_ == 1) {
+      const std::size_t level = levels.front();
+      if (level >= by_level_.size()) by_level_.resize(std::max(level + 1, by_level_.size() * 2), kNoCell);
+      if (by_level_[level] != kNoCell) return {by_level_[level], false};
+      by_level_[level] = next;
+      return {next, true};
+    }
+    const auto [found, added] = by_levels_.try_emplace(levels, next);
+    return {found->second, added};
+  }
+
+ private:
+  std::size_t classes_;
+  std::uint32_t only_ = kNoCell;
+  std::vector<std::uint32_t> by_level_;
+  std::unordered_map<std::vector<std::size_t>, std::uint32_t, LevelsHash> by_levels_;
+};
+
+// What one block of rows gathers on its own: its levels and cells, numbered in the order it
+// meets them, the cell of each of its rows, and once the block is added to the table, the
+// table's number of each of its cells.
+struct Block {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::vector<ClassLevels> classes;
+  std::vector<Cell> cells;
+  // Per row: its cell here, kNoCell when it gives no values; kept from the first pass when
+  // the squares need them.
+  std::unique_ptr<std::uint32_t[]> row_cells;
+  std::vector<std::uint32_t> table_cell;  // per cell here
+};
+
+// The rows as one table reads them.
+class RowReader {
+ public:
+  RowReader(const RowSource& rows, const TableRequest& request) : rows_(rows), request_(request) {}
+
+  // The row's frequency; false when the row is left out entirely.
+  bool frequency(std::size_t row, double& f) const {
+    f = 1;
+    if (!request_.frequency_variable) return true;
+    if (rows_.is_missing(row, request_.frequency_variable)) return false;
+    f = std::trunc(rows_.number(row, request_.frequency_variable));
+    return f >= 1;
+  }
+  // The row's weight; false when the row is left out of the statistics.
+  bool weight(std::size_t row, double& w) const {
+    w = 1;
+    if (!request_.weight_variable) return true;
+    if (rows_.is_missing(row, request_.weight_variable)) return false;
+    w = rows_.number(row, request_.weight_variable);
+    return !(w < 0);
+  }
+  // The level of the row's value of class c among `levels`, or kLeftOut.
+  std::size_t level(std::size_t row, std::size_t c, ClassLevels& levels) const {
+    const SummaryEngine::ClassSpec& spec = *request_.classes[c];
+    const std::optional<std::uint64_t> value_key = rows_.value_key(row, spec.variable);
+    if (value_key) {
+      const auto known = levels.by_key.find(*value_key);
+      if (known != levels.by_key.end()) return known->second;
+    }
+    std::size_t level = kLeftOut;
+    if (spec.include_missing || !rows_.is_missing(row, spec.variable)) {
+      auto [it, inserted] = levels.index.try_emplace(rows_.formatted(row, spec.variable), levels.levels.size());
+      if (inserted) levels.levels.push_back({row, it->first});
+      level = it->second;
+    }
+    if (value_key && levels.by_key.size() < kKeyCacheLimit) levels.by_key.emplace(*value_key, level);
+    return level;
+  }
+  // The analysis value of the slot; false when the row has none.
+  bool value(std::size_t row, std::size_t slot, double& x) const {
+    const int variable = request_.slots[slot].variable;
+    if (variable == 0 || rows_.is_missing(row, variable)) return false;
+    x = rows_.number(row, variable);
+    return true;
+  }
+
+ private:
+  const RowSource& rows_;
+  const TableRequest& request_;
+};
+
+// The first pass over a block (`first`): levels, cells, frequencies and sums, and the cell
+// of each row when a later pass needs it. Otherwise only the cell of each row, for a later
+// pass that needs them where the first did not keep them: the rows meet their cells in the
+// same order again, so the numbers are those of the first pass.
+void gather(const RowReader& reader, const TableRequest& request, Block& block, bool first) {
+  const std::size_t class_count = request.classes.size();
+  const std::size_t slot_count = request.slots.size();
+  block.classes.resize(class_count);
+  if (!first || request.squares)
+    block.row_cells = std::make_unique_for_overwrite<std::uint32_t[]>(block.end - block.begin);
+  CellIndex index(class_count);
+  std::uint32_t cells = 0;
+  std::vector<std::size_t> key(class_count);
+  // The row's cell, kNoCell when it gives no values.
+  auto take_row = [&](std::size_t row) {
+    double f = 1;
+    if (!reader.frequency(row, f)) return kNoCell;
+    for (std::size_t c = 0; c < class_count; ++c) {
+      key[c] = reader.level(row, c, block.classes[c]);
+      if (key[c] == kLeftOut) return kNoCell;
+    }
+    const auto [number, added] = index.find_or_add(key, cells);
+    cells += added;
+    if (first && added) {
+      Cell cell;
+      cell.levels = key;
+      cell.first_row = row;
+      cell.values.resize(slot_count);
+      block.cells.push_back(std::move(cell));
+    }
+    if (first) block.cells[number].frequency += f;
+
+    double w = 1;
+    if (!reader.weight(row, w)) return kNoCell;
+    for (std::size_t s = 0; first && s < slot_count; ++s) {
+      double x = 0;
+      if (!reader.value(row, s, x)) continue;
+      Accumulator& values = block.cells[number].values[s];
+      values.add(f, w, x);
+      if (request.slots[s].median) values.samples.push_back({x, f, w});
+    }
+    return number;
+  };
+  for (std::size_t row = block.begin; row < block.end; ++row) {
+    const std::uint32_t cell = take_row(row);
+    if (block.row_cells) block.row_cells[row - block.begin] = cell;
+  }
+  if (!first) block.classes = {};
+}
+
+// The table's levels and cells, in the order of their first rows.
+struct TableCells {
+  explicit TableCells(std::size_t classes) : classes(classes), index(classes) {}
+  std::vector<ClassLevels> classes;
+  CellIndex index;
+  std::vector<Cell> cells;
+};
+
+// Adds a block's levels and cells to the table's, after those of the blocks before it.
+void add_block(Block& block, TableCells& table) {
+  std::vector<std::vector<std::size_t>> level_here(block.classes.size());
+  for (std::size_t c = 0; c < block.classes.size(); ++c) {
+    ClassLevels& levels = table.classes[c];
+    for (Level& level : block.classes[c].levels) {
+      auto [it, inserted] = levels.index.try_emplace(level.formatted, levels.levels.size());
+      if (inserted) levels.levels.push_back(std::move(level));
+      level_here[c].push_back(it->second);
+    }
+  }
+  block.table_cell.resize(block.cells.size());
+  std::vector<std::size_t> key(block.classes.size());
+  for (std::size_t k = 0; k < block.cells.size(); ++k) {
+    Cell& cell = block.cells[k];
+    for (std::size_t c = 0; c < key.size(); ++c) key[c] = level_here[c][cell.levels[c]];
+    const auto [number, added] = table.index.find_or_add(key, static_cast<std::uint32_t>(table.cells.size()));
+    if (added) {
+      if (table.cells.size() >= kNoCell) throw StatsError("summary run: too many class combinations");
+      cell.levels = key;
+      table.cells.push_back(std::move(cell));
+    } else {
+      Cell& into = table.cells[number];
+      into.frequency += cell.frequency;
+      for (std::size_t s = 0; s < cell.values.size(); ++s) into.values[s].add_block(std::move(cell.values[s]));
+    }
+    block.table_cell[k] = number;
+  }
+  block.classes = {};
+  block.cells = {};
+}
+
+// A later pass over a block: for each of its cells and slots, an accumulator set up as the
+// table's (`for_block`), into which `add` takes each row that gives a value.
+template <typename Add>
+std::vector<Accumulator> pass_over(const RowReader& reader, const TableRequest& request, const Block& block,
+                                   const TableCells& table, const Add& add) {
+  const std::size_t slot_count = request.slots.size();
+  std::vector<Accumulator> values;
+  values.reserve(block.table_cell.size() * slot_count);
+  for (const std::uint32_t number : block.table_cell)
+    for (const Accumulator& whole : table.cells[number].values) values.push_back(whole.for_block());
+  for (std::size_t row = block.begin; row < block.end; ++row) {
+    const std::uint32_t here = block.row_cells[row - block.begin];
+    if (here == kNoCell) continue;
+    double f = 1, w = 1;
+    // Rows with a cell have a frequency and a weight.
+    (void)reader.frequency(row, f);
+    (void)reader.weight(row, w);
+    const Cell& cell = table.cells[block.table_cell[here]];
+    for (std::size_t s = 0; s < slot_count; ++s) {
+      double x = 0;
+      if (reader.value(row, s, x)) add(cell.values[s], values[here * slot_count + s], request.slots[s], f, w, x);
+    }
+  }
+  return values;
+}
+
+// Runs `task` on every block in waves of a few blocks per thread, then `take` on each block
+// of the wave in the order of the blocks.
+template <typename Task, typename Take>
+void in_waves(std::vector<Block>& blocks, std::size_t threads, const Task& task, const Take& take) {
+  const std::size_t wave = std::max<std::size_t>(threads, 1) * kBlocksPerThread;
+  for (std::size_t first = 0; first < blocks.size(); first += wave) {
+    const std::size_t count = std::min(wave, blocks.size() - first);
+    parallel_for(count, threads, [&](std::size_t i) { task(first + i); });
+    for (std::size_t i = 0; i < count; ++i) take(first + i);
+  }
+}
 
 std::string value_bytes(const RowSource& rows, std::size_t row, int variable) {
   if (rows.type(variable) == VarType::Numeric) {
@@ -127,139 +382,84 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table,
   }
 
   const std::size_t class_count = table.classes.size();
-  std::vector<std::map<std::string, std::size_t>> level_index(class_count);
-  std::vector<std::vector<Level>> levels(class_count);
-  std::vector<std::unordered_map<std::uint64_t, std::size_t>> key_levels(class_count);
-  std::unordered_map<std::vector<std::size_t>, std::size_t, LevelsHash> cell_index;
-  std::vector<Cell> cells;
-  std::vector<std::size_t> key(class_count);
-
-  bool second_pass = false;
-  for (std::size_t a : table.analyses)
-    for (const StatRequest& request : analyses_[a].requests)
-      second_pass = second_pass || needs_squares(request.code);
-  // The cell of each row, for the second pass.
-  std::vector<std::uint32_t> row_cells;
-  if (second_pass) row_cells.assign(rows.row_count(), kNoCell);
-
-  // The level of the row's value of class c, or kLeftOut.
-  auto level_of = [&](std::size_t row, std::size_t c) {
-    const ClassSpec& class_spec = classes_[table.classes[c]];
-    const std::optional<std::uint64_t> value_key = rows.value_key(row, class_spec.variable);
-    if (value_key) {
-      const auto known = key_levels[c].find(*value_key);
-      if (known != key_levels[c].end()) return known->second;
+  TableRequest request;
+  request.frequency_variable = frequency_variable_;
+  request.weight_variable = weight_variable_;
+  for (const std::size_t c : table.classes) request.classes.push_back(&classes_[c]);
+  for (const std::size_t a : table.analyses) {
+    const AnalysisSpec& analysis = analyses_[a];
+    std::vector<std::size_t>& slots = request.slot_of.emplace_back();
+    for (const int variable : analysis.variables) {
+      slots.push_back(request.slots.size());
+      request.slots.push_back({variable, analysis.is_median});
     }
-    std::size_t level = kLeftOut;
-    if (class_spec.include_missing || !rows.is_missing(row, class_spec.variable)) {
-      auto [it, inserted] =
-          level_index[c].try_emplace(rows.formatted(row, class_spec.variable), levels[c].size());
-      if (inserted) levels[c].push_back({row, it->first});
-      level = it->second;
-    }
-    if (value_key && key_levels[c].size() < kKeyCacheLimit) key_levels[c].emplace(*value_key, level);
-    return level;
-  };
-
-  // The row's frequency and class levels (in `key`); false when the row is left out.
-  auto row_key = [&](std::size_t row, double& f) {
-    f = 1;
-    if (frequency_variable_) {
-      if (rows.is_missing(row, frequency_variable_)) return false;
-      f = std::trunc(rows.number(row, frequency_variable_));
-      if (!(f >= 1)) return false;
-    }
-    for (std::size_t c = 0; c < class_count; ++c) {
-      key[c] = level_of(row, c);
-      if (key[c] == kLeftOut) return false;
-    }
-    return true;
-  };
-  // The row's weight; false when the row is left out of the statistics.
-  auto row_weight = [&](std::size_t row, double& w) {
-    w = 1;
-    if (!weight_variable_) return true;
-    if (rows.is_missing(row, weight_variable_)) return false;
-    w = rows.number(row, weight_variable_);
-    return !(w < 0);
-  };
-
-  for (std::size_t row = 0; row < rows.row_count(); ++row) {
-    double f = 1;
-    if (!row_key(row, f)) continue;
-
-    auto [it, inserted] = cell_index.try_emplace(key, cells.size());
-    if (inserted) {
-      if (cells.size() >= kNoCell) throw StatsError("summary run: too many class combinations");
-      Cell cell;
-      cell.levels = key;
-      cell.first_row = row;
-      cell.values.resize(table.analyses.size());
-      for (std::size_t a = 0; a < table.analyses.size(); ++a) {
-        cell.values[a].resize(analyses_[table.analyses[a]].variables.size());
-      }
-      cells.push_back(std::move(cell));
-    }
-    Cell& cell = cells[it->second];
-    cell.frequency += f;
-
-    double w = 1;
-    if (!row_weight(row, w)) continue;
-    if (second_pass) row_cells[row] = static_cast<std::uint32_t>(it->second);
-    for (std::size_t a = 0; a < table.analyses.size(); ++a) {
-      const AnalysisSpec& analysis = analyses_[table.analyses[a]];
-      for (std::size_t v = 0; v < analysis.variables.size(); ++v) {
-        if (analysis.variables[v] == 0 || rows.is_missing(row, analysis.variables[v])) continue;
-        const double x = rows.number(row, analysis.variables[v]);
-        Accumulator& values = cell.values[a][v];
-        values.add(f, w, x);
-        if (analysis.is_median) values.samples.push_back({x, f, w});
-      }
-    }
+    for (const StatRequest& stat : analysis.requests) request.squares = request.squares || needs_squares(stat.code);
   }
+  const std::size_t slot_count = request.slots.size();
+  const RowReader reader(rows, request);
+  const std::size_t threads = threads_ != 0 ? threads_ : worker_threads();
+
+  std::vector<Block> blocks((rows.row_count() + kBlockRows - 1) / kBlockRows);
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    blocks[b].begin = b * kBlockRows;
+    blocks[b].end = std::min(rows.row_count(), blocks[b].begin + kBlockRows);
+  }
+  TableCells cells_of_table(class_count);
+  std::vector<Cell>& cells = cells_of_table.cells;
+  in_waves(
+      blocks, threads, [&](std::size_t b) { gather(reader, request, blocks[b], true); },
+      [&](std::size_t b) { add_block(blocks[b], cells_of_table); });
+
+  // Adds each block's values of a later pass (`add` takes a row's value) to the table's
+  // (`take` adds a block's accumulator to the table's).
+  auto later_pass = [&](const auto& add, const auto& take) {
+    std::vector<std::vector<Accumulator>> values(blocks.size());
+    in_waves(
+        blocks, threads,
+        [&](std::size_t b) {
+          if (!blocks[b].row_cells) gather(reader, request, blocks[b], false);
+          values[b] = pass_over(reader, request, blocks[b], cells_of_table, add);
+        },
+        [&](std::size_t b) {
+          for (std::size_t k = 0; k < blocks[b].table_cell.size(); ++k) {
+            Cell& cell = cells[blocks[b].table_cell[k]];
+            for (std::size_t s = 0; s < slot_count; ++s) take(cell.values[s], values[b][k * slot_count + s]);
+          }
+          values[b] = {};
+        });
+  };
 
   // Sums that left the double range are taken again on scaled values, although the mean
   // and the other statistics may well fit: a pass of their own, needed only then.
   bool rescue = false;
   for (Cell& cell : cells)
-    for (std::vector<Accumulator>& analysis_values : cell.values)
-      for (Accumulator& values : analysis_values)
-        rescue = values.choose_scales(weight_variable_ != 0) || rescue;
-  for (std::size_t row = 0; rescue && row < rows.row_count(); ++row) {
-    double f = 1, w = 1;
-    if (!row_key(row, f) || !row_weight(row, w)) continue;
-    Cell& cell = cells[cell_index.at(key)];
-    for (std::size_t a = 0; a < table.analyses.size(); ++a) {
-      const AnalysisSpec& analysis = analyses_[table.analyses[a]];
-      for (std::size_t v = 0; v < analysis.variables.size(); ++v) {
-        Accumulator& values = cell.values[a][v];
-        if (!values.rescaled || analysis.variables[v] == 0 || rows.is_missing(row, analysis.variables[v]))
-          continue;
-        values.add_scaled(f, w, rows.number(row, analysis.variables[v]));
-      }
-    }
+    for (Accumulator& values : cell.values) rescue = values.choose_scales(weight_variable_ != 0) || rescue;
+  if (rescue) {
+    later_pass(
+        [](const Accumulator& whole, Accumulator& part, const TableRequest::Slot&, double f, double w, double x) {
+          if (whole.rescaled) part.add_scaled(f, w, x);
+        },
+        [](Accumulator& whole, const Accumulator& part) {
+          if (whole.rescaled) whole.add_scaled_block(part);
+        });
   }
 
-  // The squares about each mean, in row order as the sums were taken; this keeps the
-  // variance accurate for data with a large offset.
-  if (second_pass) {
-    for (std::size_t row = 0; row < row_cells.size(); ++row) {
-      if (row_cells[row] == kNoCell) continue;
-      Cell& cell = cells[row_cells[row]];
-      const double f = frequency_variable_ ? std::trunc(rows.number(row, frequency_variable_)) : 1;
-      const double w = weight_variable_ ? rows.number(row, weight_variable_) : 1;
-      for (std::size_t a = 0; a < table.analyses.size(); ++a) {
-        const AnalysisSpec& analysis = analyses_[table.analyses[a]];
-        if (analysis.is_median) continue;
-        for (std::size_t v = 0; v < analysis.variables.size(); ++v) {
-          if (analysis.variables[v] == 0 || rows.is_missing(row, analysis.variables[v])) continue;
-          Accumulator& values = cell.values[a][v];
-          if (!(values.sumw > 0)) continue;
-          values.add_square(f, w, rows.number(row, analysis.variables[v]));
-        }
-      }
-    }
+  // The squares about each mean; taken about the mean rather than summed as they come, they
+  // keep the variance of data with a large offset.
+  if (request.squares) {
+    for (Cell& cell : cells)
+      for (Accumulator& values : cell.values)
+        if (values.sumw.value() > 0) values.start_squares();
+    later_pass(
+        [](const Accumulator& whole, Accumulator& part, const TableRequest::Slot& slot, double f, double w,
+           double x) {
+          if (!slot.median && whole.sumw.value() > 0) part.add_square(f, w, x);
+        },
+        [](Accumulator& whole, const Accumulator& part) { whole.add_squares_block(part); });
   }
+  std::vector<Block>().swap(blocks);
+  std::vector<std::vector<Level>> levels(class_count);
+  for (std::size_t c = 0; c < class_count; ++c) levels[c] = std::move(cells_of_table.classes[c].levels);
 
   // Rank the levels of each class by its order code.
   std::vector<std::vector<std::size_t>> rank(class_count);
@@ -334,17 +534,17 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table,
     for (std::size_t a = 0; a < table.analyses.size(); ++a) {
       const AnalysisSpec& analysis = analyses_[table.analyses[a]];
       std::vector<double> values;
-      for (const StatRequest& request : analysis.requests) {
-        const int variable = analysis.variables[request.variable_index];
+      for (const StatRequest& stat : analysis.requests) {
+        const int variable = analysis.variables[stat.variable_index];
         if (variable == 0) {
           // Without an analysis variable only the count is defined.
-          values.push_back(request.code == StatCode::Count ? cell.frequency : missing_value());
+          values.push_back(stat.code == StatCode::Count ? cell.frequency : missing_value());
         } else {
           const StatValue value =
-              statistic(request.code, cell.values[a][request.variable_index], analysis.alpha);
+              statistic(stat.code, cell.values[request.slot_of[a][stat.variable_index]], analysis.alpha);
           values.push_back(value.value);
           if (value.beyond)
-            notes.push_back({stat_word(request.code), rows.variable_name(variable), category_of(cell)});
+            notes.push_back({stat_word(stat.code), rows.variable_name(variable), category_of(cell)});
         }
       }
       result.values.push_back(std::move(values));

@@ -97,11 +97,57 @@ constexpr StatWord kStatWords[] = {
 
 }  // namespace
 
+double CompensatedSum::over(const CompensatedSum& divisor) const {
+  const double quotient = high / divisor.high;
+  if (!std::isfinite(quotient)) return quotient;
+  const double remainder = std::fma(-quotient, divisor.high, high) + low - quotient * divisor.low;
+  return quotient + remainder / divisor.high;
+}
+
+void Accumulator::add_weighted(double f, double w, double x) {
+  const double fw = f * w;
+  const double product = fw * x;
+  sumw.add(fw);
+  sum.add(product);
+  if (fw != 1) {
+    // The roundings of the products, taken exactly, go with the sums' own.
+    const double fw_error = std::fma(f, w, -fw);
+    sumw.low += fw_error;
+    sum.low += std::fma(fw, x, -product) + fw_error * x;
+  }
+}
+
+void Accumulator::add_block(Accumulator&& block) {
+  n += block.n;
+  sumw.add(block.sumw);
+  sum.add(block.sum);
+  largest_x = std::max(largest_x, block.largest_x);
+  largest_w = std::max(largest_w, block.largest_w);
+  if (samples.empty())
+    samples = std::move(block.samples);
+  else
+    samples.insert(samples.end(), block.samples.begin(), block.samples.end());
+}
+
+Accumulator Accumulator::for_block() const {
+  Accumulator block;
+  block.mean = mean;
+  block.x_scale = x_scale;
+  block.w_scale = w_scale;
+  block.rescaled = rescaled;
+  return block;
+}
+
+double Accumulator::squares_about_mean() const {
+  const double correction = deviations.value() * deviations.value() / scaled_sumw();
+  return std::max(0.0, squares.value() - correction);
+}
+
 bool Accumulator::choose_scales(bool weighted) {
-  rescaled = !std::isfinite(sum) || !std::isfinite(sumw);
+  rescaled = !std::isfinite(sum.value()) || !std::isfinite(sumw.value());
   x_scale = rescaled ? scale_to_one(largest_x) : scale_exponent(largest_x);
   w_scale = weighted ? even(rescaled ? scale_to_one(largest_w) : scale_exponent(largest_w)) : 0;
-  if (rescaled) sum = sumw = 0;
+  if (rescaled) sum = sumw = CompensatedSum{};
   return rescaled;
 }
 
@@ -115,16 +161,16 @@ StatValue statistic(StatCode code, const Accumulator& values, double alpha) {
   if (code == StatCode::Count) return representable(values.n);
   if (code == StatCode::Sum) {
     if (!(values.n > 0)) return {};
-    return representable(values.rescaled ? std::ldexp(values.sum, -values.x_scale - values.w_scale)
-                                         : values.sum);
+    return representable(values.rescaled ? std::ldexp(values.sum.value(), -values.x_scale - values.w_scale)
+                                         : values.sum.value());
   }
-  if (!(values.sumw > 0)) return {};
+  if (!(values.sumw.value() > 0)) return {};
   if (code == StatCode::Mean)
-    return representable(values.rescaled ? std::ldexp(values.sum / values.sumw, -values.x_scale)
-                                         : values.sum / values.sumw);
+    return representable(values.rescaled ? std::ldexp(values.sum.over(values.sumw), -values.x_scale)
+                                         : values.sum.over(values.sumw));
   if (!(values.n > 1)) return {};
   // Of x' and w': 2^(2 x_scale + w_scale) times the variance.
-  const double scaled_variance = values.squares / (values.n - 1);
+  const double scaled_variance = values.squares_about_mean() / (values.n - 1);
   if (code == StatCode::StdDev)
     return representable(std::ldexp(std::sqrt(scaled_variance), -values.x_scale - values.w_scale / 2));
   const double scaled_se = std::sqrt(scaled_variance / values.scaled_sumw());

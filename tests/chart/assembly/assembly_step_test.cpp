@@ -90,22 +90,22 @@ TEST_F(AssemblyStepTest, CategoriesOrderedByTheResponseComeFirst) {
   expect_template(
       "proc vuchart data=s; vbar region / response=units categoryorder=respdesc; run;",
       "define statgraph vuchart;dynamic _NEGATIVE_;dynamic _ticklist_;begingraph / collation=binary;"
-      "layout overlay / xaxisopts=(discreteOpts=(sortOrder=_InternalData tickValueList=_ticklist_ "
-      "tickvaluefitpolicy=SplitRotate tickValueListPolicy=Union) type=Discrete)" +
-          std::string(kSplitY) + kDiscreteX2 + ";",
+      "layout overlay / xaxisopts=(discreteOpts=(sortOrder=_InternalData))" +
+          std::string(kSplitY) + kDiscreteX + kDiscreteX2 + ";",
       "BarChartParm ", kTail);
 }
 
 TEST_F(AssemblyStepTest, DotChartHasAGriddedReversedCategoryAxis) {
-  // A horizontal chart writes Y, Y2, then X; without a label the Y side is split. Each axis
-  // has one list.
-  expect_template("proc vuchart data=s; dot region / response=units; run;",
-                  "define statgraph vuchart;dynamic _ticklist_;begingraph / collation=binary;layout overlay /"
-                  " yaxisopts=(labelFitPolicy=Split type=Discrete griddisplay=on reverse=true "
-                  "discreteOpts=(tickValueList=_ticklist_))"
-                  " y2axisopts=(labelFitPolicy=Split type=Discrete griddisplay=on reverse=true "
-                  "discreteOpts=(tickValueList=_ticklist_));",
-                  "", kTail);
+  // A horizontal chart writes Y, Y2, then X; without a label the Y side is split. The split
+  // and the built-in list of an axis are two lists.
+  expect_template(
+      "proc vuchart data=s; dot region / response=units; run;",
+      "define statgraph vuchart;dynamic _ticklist_;begingraph / collation=binary;layout overlay /" +
+          std::string(kSplitY) +
+          " yaxisopts=(type=Discrete griddisplay=on reverse=true discreteOpts=(tickValueList=_ticklist_))"
+          " y2axisopts=(type=Discrete griddisplay=on reverse=true "
+          "discreteOpts=(tickValueList=_ticklist_));",
+      "", kTail);
 }
 
 TEST_F(AssemblyStepTest, BoxPlotSortsNumericAndCharacterCategories) {
@@ -114,15 +114,14 @@ TEST_F(AssemblyStepTest, BoxPlotSortsNumericAndCharacterCategories) {
     std::string sort;
   };
   for (const Case& c : {Case{"month", "ascendingUnformatted"}, Case{"region", "ascendingFormatted"}}) {
-    // The sort order joins the discrete list of each category axis.
-    const std::string discrete = "(discreteOpts=(sortOrder=" + c.sort +
-                                 " tickValueList=_ticklist_ tickvaluefitpolicy=SplitRotate "
-                                 "tickValueListPolicy=Union) type=Discrete)";
+    // The sort order is a list of its own before each category axis's built-in list.
+    const std::string sort = "=(discreteOpts=(sortOrder=" + c.sort + "))";
     const Messages notes = c.category == "month" ? Messages{"854-45"} : Messages{};
     expect_template(
         "proc vuchart data=s; vbox units / category=" + c.category + "; run;",
         "define statgraph vuchart;dynamic _ticklist_;begingraph / collation=binary;layout overlay /" +
-            std::string(kSplitY) + " xaxisopts=" + discrete + " x2axisopts=" + discrete + ";",
+            std::string(kSplitY) + " xaxisopts" + sort + kDiscreteX + " x2axisopts" + sort + kDiscreteX2 +
+            ";",
         "BoxPlot ", kTail, notes);
   }
 }

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SlotCase{"vuchart aspect=0.75;", kProcedure, 20, N, 0.75, ""},
                     SlotCase{"vuchart nocycleattrs noborder;", kProcedure, -1, 0, 0, "", -1, 0, {63, 6}},
                     SlotCase{"vuchart; by sex;", kProcedure, -1, 0, 0, "", -1, 0, {7}},
-                    SlotCase{"vuchart; by notsorted;", kProcedure, -1, 0, 0, "", -1, 0, {7}}));
+                    SlotCase{"vuchart; by notsorted sex;", kProcedure, -1, 0, 0, "", -1, 0, {7}}));
 
 INSTANTIATE_TEST_SUITE_P(
     StyleAndSymbols, ChartSlots,

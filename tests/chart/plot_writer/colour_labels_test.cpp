@@ -1,6 +1,7 @@
 // Colour statistics and colour responses, data-label values, box display lists, the limit
 // overlay of summarized line charts and the statistic tables.
 #include "chart/plot_options/option_groups.h"
+#include "chart/plot_writer.h"
 #include "chart_options.h"
 #include "fixture.h"
 #include "host/object_handles.h"
@@ -219,35 +220,38 @@ TEST_F(PlotWriterTest, DataLabelValues) {
 }
 
 TEST_F(PlotWriterTest, DataLabelColumnsOfSummarizedCharts) {
+  TestStatement other("VBAR");
+  category_roles(other);
+  other.variable(opt::vbar::slot::datalabel, kCost).flag(flag::datalabel);
   TestStatement line("VLINE");
   category_roles(line);
   line.number(opt::vbar::slot::stat, 2).flag(flag::datalabel);
-  ASSERT_EQ(write(line), 0);
-  EXPECT_NE(take().find(" DataLabel=_Mean1_Sales_"), std::string::npos);
-
   TestStatement colour("VBAR");
   category_roles(colour);
   colour.variable(slot::colorresponse, kCost)
       .variable(opt::vbar::slot::datalabel, kCost)
       .flag(flag::datalabel);
-  ASSERT_EQ(write(colour), 0);
-  EXPECT_NE(take().find(" DataLabel=_Sum3_Cost_"), std::string::npos)
-      << "the colour column, its entry's ordinal";
-
-  // An earlier chart's response (here the colour response) is in the summary table under
-  // that chart's column; the variable is not carried as well.
-  ASSERT_TRUE(host::List::create(state_.plot_carried_vars).ok());
-  TestStatement other("VBAR");
-  category_roles(other);
-  other.variable(opt::vbar::slot::datalabel, kCost).flag(flag::datalabel);
-  ASSERT_EQ(write(other), 0);
-  EXPECT_NE(take().find(" DataLabel=_Sum3_Cost_"), std::string::npos);
-  EXPECT_EQ(entries(state_.plot_carried_vars), std::vector<int32_t>{});
-
-  // A variable that no chart summarises is carried into the table as it is.
   TestStatement carried("VBAR");
   category_roles(carried);
   carried.variable(opt::vbar::slot::datalabel, kWeight).flag(flag::datalabel);
+  other.then(line).then(colour).then(carried);
+  chart_plan_summary_columns(&other.node(), state_);
+  ASSERT_TRUE(host::List::create(state_.plot_carried_vars).ok());
+
+  // A later chart's response (here the colour response) is in the summary table under that
+  // chart's column; the variable is not carried as well.
+  ASSERT_EQ(write(other), 0);
+  EXPECT_NE(take().find(" DataLabel=_Sum4_Cost_"), std::string::npos);
+  EXPECT_EQ(entries(state_.plot_carried_vars), std::vector<int32_t>{});
+
+  ASSERT_EQ(write(line), 0);
+  EXPECT_NE(take().find(" DataLabel=_Mean2_Sales_"), std::string::npos);
+
+  ASSERT_EQ(write(colour), 0);
+  EXPECT_NE(take().find(" DataLabel=_Sum4_Cost_"), std::string::npos)
+      << "the colour column, its entry's ordinal";
+
+  // A variable that no chart summarises is carried into the table as it is.
   ASSERT_EQ(write(carried), 0);
   EXPECT_NE(take().find(" DataLabel=Weight"), std::string::npos);
   EXPECT_EQ(entries(state_.plot_carried_vars), std::vector<int32_t>{kWeight});

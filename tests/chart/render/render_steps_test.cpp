@@ -278,12 +278,12 @@ TEST_F(RenderStepTest, SharedRangesTakeInUnclippedLines) {
   const Case cases[] = {
       // A range fixed from the data: lines inside it leave it, lines beyond it widen it.
       {"scatter x=x y=y; refline 9 / axis=y noclip; refline 1.5 / axis=x noclip;",
-       "xaxisopts=( type=linear linearopts=( viewmin=1 viewmax=4)) yaxisopts=(labelFitPolicy=Split"
-       " type=linear linearopts=( viewmin=1 viewmax=9))",
+       "xaxisopts=( type=linear linearopts=( viewmin=1 viewmax=4)) yaxisopts=(labelFitPolicy=Split)"
+       " yaxisopts=( type=linear linearopts=( viewmin=1 viewmax=9))",
        0},
       {"scatter x=x y=y; refline 2 3 / axis=y noclip; dropline x=0 y=2 / noclip;",
-       "xaxisopts=( type=linear linearopts=( viewmin=0 viewmax=4)) yaxisopts=(labelFitPolicy=Split"
-       " type=linear linearopts=( viewmin=1 viewmax=5))",
+       "xaxisopts=( type=linear linearopts=( viewmin=0 viewmax=4)) yaxisopts=(labelFitPolicy=Split)"
+       " yaxisopts=( type=linear linearopts=( viewmin=1 viewmax=5))",
        0},
       // Response ranges passed per group.
       {"vbar h / response=y; refline 30 / noclip;", "", 30},
@@ -323,8 +323,8 @@ TEST_F(RenderStepTest, SharedRangesTakeInUnclippedLines) {
 }
 
 // Every column that the statements beside summarized charts name is in the summary table
-// the graph is drawn from: the column of an earlier chart's statistic, or the variable
-// carried as it is.
+// the graph is drawn from: the column of a chart's statistic, or the variable carried as it
+// is.
 TEST_F(RenderStepTest, ColumnsNamedBesideSummarizedChartsAreInTheTableDrawn) {
   write_file("s.csv",
              "m,r,p,units,rev\n1,E,Pens,120,360.5\n1,W,Pens,95,290\n1,E,Books,40,820\n"
@@ -338,10 +338,11 @@ TEST_F(RenderStepTest, ColumnsNamedBesideSummarizedChartsAreInTheTableDrawn) {
       // A label of an earlier chart's response shows that chart's statistic.
       {"vbar r / response=rev; vline r / response=units datalabel=rev;",
        {{" DataLabel=_Sum1_rev_", "_Sum1_rev_"}}, {}},
-      // A later chart's response is carried as it is beside its statistic column.
-      {"vbar r / response=rev datalabel=units; vline r / response=units;", {{" DataLabel=units", "units"}}, {}},
+      // So does a label of a later chart's response; a variable no chart summarizes is carried.
+      {"vbar r / response=rev datalabel=units; vline r / response=units;",
+       {{" DataLabel=_Sum2_units_", "_Sum2_units_"}}, {}},
       {"vbar r / response=rev tip=(units m); vline r / response=units;",
-       {{"_tipvar1_=  units", "units"}, {"_tipvar2_=  m", "m"}}, {}},
+       {{"_tipvar1_=_Sum2_units_", "_Sum2_units_"}, {"_tipvar2_=  m", "m"}}, {}},
       {"vbar r / response=rev; vline r / response=units tip=(rev);", {{"_tipvar1_=_Sum1_rev_", "_Sum1_rev_"}}, {}},
       // Lines at a column that an axis table summarises, and their labels.
       {"vbar r; xaxistable units; refline units / label=p;",

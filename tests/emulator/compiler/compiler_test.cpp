@@ -141,7 +141,7 @@ TEST(CompileValid, OutsideLegendsAndAxisTableLattice) {
       "layout overlay / cycleattrs=true walldisplay=(fill) WallColor=CXF0F0F0 aspectRatio=0.75;"
       "SeriesPlot X=Date Y=Price / Group=eval(sort(Firm, RETAIN=ALL)) lineattrs=GraphData1( color=CX123456) "
       "rolename=( _tipvar1_=  a _tipvar2_=  b) tip=( _tipvar1_ _tipvar2_) "
-      "tipformat=( _tipvar1_=best8. _tipvar2_=$char20.) freq=eval(ifn(w>0,f,.));"
+      "tipformat=( _tipvar1_=best8. _tipvar2_=$char20.) LineThicknessResponse=eval(ifn(w>0,f,.));"
       "Layout Gridded / Border=false autoAlign=(TopLeft TopRight BottomRight BottomLeft Bottom Top Right "
       "Left);"
       "Layout Gridded / columns=2 columngutter=5;"
@@ -170,7 +170,7 @@ TEST(CompileValid, OutsideLegendsAndAxisTableLattice) {
   EXPECT_EQ(dump(group), "eval(sort(Firm , RETAIN=ALL))");
   EXPECT_EQ(dump(overlay.children[0].find("lineattrs")->value), "GraphData1(color=CX123456)");
   EXPECT_EQ(dump(overlay.children[0].find("tipformat")->value), "(_tipvar1_=best8. _tipvar2_=$char20.)");
-  EXPECT_EQ(dump(overlay.children[0].find("freq")->value), "eval(ifn(w > 0 , f , .))");
+  EXPECT_EQ(dump(overlay.children[0].find("LineThicknessResponse")->value), "eval(ifn(w > 0 , f , .))");
   const Statement& inset = overlay.children[1];
   ASSERT_EQ(inset.children.size(), 1u);
   EXPECT_EQ(inset.children[0].children.size(), 2u);
@@ -192,7 +192,7 @@ TEST(CompileValid, PanelLayoutWithPrototypeAndSidebar) {
       "columnaxisopts=(type=discrete discreteopts=(tickValueList=_ticklist_ tickValueListPolicy=Union) "
       "offsetmin=_offsetmin_ offsetmax=_offsetmax_);"
       "layout prototype / __VUPROC cycleattrs=true wallDisplay=(fill outline);"
-      "BarChartParm Category=Type Response='_SUM1_Sales_'n / ;"
+      "BarChartParm X=Type Y='_SUM1_Sales_'n / ;"
       "endlayout;"
       " Sidebar / align=right; ContinuousLegend \"P1\" / orient=horizontal title=\"Mean\"; EndSideBar;"
       "endlayout;endgraph;end;");
@@ -227,7 +227,7 @@ TEST(CompileValid, AttributeMapsSymbolsBandsAndAnnotation) {
       "Range -3--1e+06 /;Range Other / rangeColor=gray;"
       "EndRangeAttrMap;"
       "SymbolChar char='03B1'x NAME=ALPHA / hOffset=-0.5 textattrs=GraphValueText( Family=\"Arial\");"
-      "SymbolImage image=\"logo.png\" / ;"
+      "SymbolImage image=\"logo.png\" NAME=LOGO / ;"
       "LegendItem TYPE=MARKER NAME=\"A\" / Markerattrs=( Color=CXFF0000 Symbol=CIRCLE Size=8px);"
       "layout overlay;"
       "InnerMargin / align=top; BlockPlot X=Date Block=Phase / display=(fill outline values); EndInnerMargin;"
@@ -319,7 +319,7 @@ TEST(CompileValid, DensityDistributionsTakeTheirOwnOptionList) {
 TEST(CompileValid, DumpShowsDynamicReferencesAndQuotedValues) {
   const Template t = compile_ok(
       "define statgraph t;dynamic TITLE1;begingraph;EntryTitle TITLE1;"
-      "layout overlay;ScatterPlot X='O''Brien'n / markerattrs=(size=5pt) legendlabel='it''s';"
+      "layout overlay;ScatterPlot X='O''Brien'n Y=b / markerattrs=(size=5pt) legendlabel='it''s';"
       "endlayout;endgraph;end;");
   EXPECT_EQ(dump(t),
             "define statgraph t\n"
@@ -327,7 +327,7 @@ TEST(CompileValid, DumpShowsDynamicReferencesAndQuotedValues) {
             "  begingraph\n"
             "    EntryTitle $TITLE1\n"
             "    layout overlay\n"
-            "      ScatterPlot X='O''Brien'n / markerattrs=(size=5pt) legendlabel='it''s'\n"
+            "      ScatterPlot X='O''Brien'n Y=b / markerattrs=(size=5pt) legendlabel='it''s'\n"
             "    endlayout\n"
             "  endgraph\n"
             "end\n");
@@ -368,8 +368,9 @@ TEST(CompileNames, MissingValueStandsWhereANumberDoes) {
   const Template t = compile_ok(
       "define statgraph t;begingraph;layout overlay;"
       "LineParm X=0 Y=. slope=. / extend=true;"
-      "ReferenceLine x=. / pad=(bottom=.);"
+      "ReferenceLine x=. / clip=true;"
       "ScatterPlot X=a Y=b / freq=eval(ifn(w>0,f,.));"
+      "TextPlot X=a Y=b text=c / pad=(bottom=.);"
       "endlayout;endgraph;end;");
   const Statement& overlay = t.graph.children[0];
   const Value& slope = overlay.children[0].find("slope")->value;
@@ -379,7 +380,7 @@ TEST(CompileNames, MissingValueStandsWhereANumberDoes) {
   EXPECT_TRUE(overlay.children[0].find("Y")->value.is_missing());
   EXPECT_FALSE(overlay.children[0].find("X")->value.is_missing());
   EXPECT_TRUE(overlay.children[1].find("x")->value.is_missing());
-  EXPECT_TRUE(overlay.children[1].find("pad")->value.entries[0].value.is_missing());
+  EXPECT_TRUE(overlay.children[3].find("pad")->value.entries[0].value.is_missing());
   EXPECT_EQ(dump(overlay.children[0]), "LineParm X=0 Y=. slope=. / extend=true\n");
   EXPECT_EQ(dump(overlay.children[2].find("freq")->value), "eval(ifn(w > 0 , f , .))");
 }
@@ -393,6 +394,17 @@ struct MalformedCase {
   int column;
   std::string problem;
 };
+
+void expect_refused(const std::vector<MalformedCase>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CompileResult result = compile(c.text);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error->problem, c.problem);
+    EXPECT_EQ(result.error->pos.line, c.line);
+    EXPECT_EQ(result.error->pos.column, c.column);
+  }
+}
 
 // Lines 1 to 3 open the template; a case's own lines start at line 4.
 const std::string kHead = "define statgraph t;\nbegingraph;\nlayout overlay;\n";
@@ -433,7 +445,7 @@ TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
        "unterminated string: no closing '"},
       {"no terminator at end", kHead + "ScatterPlot X=a Y=b", 4, 1,
        "statement \"ScatterPlot\" is not terminated by ';'"},
-      {"no terminator in options", kHead + "ScatterPlot X=a / size=1", 4, 1,
+      {"no terminator in options", kHead + "ScatterPlot X=a Y=b / primary=true", 4, 1,
        "statement \"ScatterPlot\" is not terminated by ';'"},
       {"no terminator after end keyword", kHead + "endlayout\nendgraph;\nend;", 5, 1,
        "';' expected after endlayout, found name \"endgraph\""},
@@ -442,16 +454,16 @@ TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
       {"unknown layout kind", kHead + "layout overlap;\n" + kTail, 4, 8, "unknown layout kind \"overlap\""},
       {"layout without kind", kHead + "layout / border=true;\n" + kTail, 4, 8,
        "layout kind expected after layout, found '/'"},
-      {"option without value", kHead + "ScatterPlot X=a / size= ;\n" + kTail, 4, 23,
-       "option \"size\" has no value"},
+      {"option without value", kHead + "ScatterPlot X=a Y=b / primary= ;\n" + kTail, 4, 30,
+       "the value of primary= in ScatterPlot is empty"},
       {"role without value", kHead + "ScatterPlot X= / size=1;\n" + kTail, 4, 14,
-       "option \"X\" has no value"},
+       "the value of X= in ScatterPlot is empty"},
       {"member without value", kHead + "ScatterPlot X=a / markerattrs=(color= size=2);\n" + kTail, 4, 37,
-       "option \"color\" has no value"},
+       "the value of color= in markerattrs=() in ScatterPlot is empty"},
       {"bare option word", kHead + "ScatterPlot X=a / primary;\n" + kTail, 4, 19,
-       "option \"primary\" has no value"},
-      {"undeclared dynamic in option", kHead + "ReferenceLine y=1 / viewmin=__VIEWMIN__;\n" + kTail, 4, 29,
-       "dynamic variable \"__VIEWMIN__\" is used but not declared"},
+       "option \"primary\" of ScatterPlot has no value: it takes one of true"},
+      {"undeclared dynamic in option", kHead + "Histogram h / nbins=_nbins_ binaxis=false;\n" + kTail, 4, 21,
+       "dynamic variable \"_nbins_\" is used but not declared"},
       {"undeclared dynamic deep in axis options",
        "define statgraph t;\nbegingraph;\nlayout overlay / "
        "xaxisopts=(discreteopts=(tickValueList=_ticklist_));\n" +
@@ -470,7 +482,7 @@ TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
        "\"Value\" stands outside a DiscreteAttrMap block"},
       {"plot inside a map", kHead + "DiscreteAttrMap name=\"m\";\nScatterPlot X=a;\n", 5, 1,
        "\"ScatterPlot\" cannot stand inside DiscreteAttrMap; EndDiscreteAttrMap; expected"},
-      {"second slash", kHead + "ScatterPlot X=a / b=1 / c=2;\n" + kTail, 4, 23,
+      {"second slash", kHead + "ScatterPlot X=a Y=b / primary=true / jitter=auto;\n" + kTail, 4, 36,
        "second '/' in statement \"ScatterPlot\""},
       {"unclosed parenthesis", kHead + "ScatterPlot X=a / markerattrs=(color=red;\n" + kTail, 4, 41,
        "';' inside the parentheses opened at line 4, column 31; ')' expected"},
@@ -527,14 +539,112 @@ TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
        "define statgraph t;\nbegingraph;\nEntryTitle 'by line'n;\nendgraph;\nend;", 3, 12,
        "dynamic variable \"by line\" is used but not declared"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const CompileResult result = compile(c.text);
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error->problem, c.problem);
-    EXPECT_EQ(result.error->pos.line, c.line);
-    EXPECT_EQ(result.error->pos.column, c.column);
-  }
+  expect_refused(cases);
+}
+
+// What the language takes: the options of each statement and list, on their side of "/",
+// in the forms of their values, with the roles each statement requires.
+TEST(CompileMalformed, LanguageTableRefusesWhatTheStatementDoesNotTake) {
+  const std::string panel = "define statgraph t;\nbegingraph;\n";
+  const std::vector<MalformedCase> cases = {
+      {"unknown option", kHead + "ScatterPlot X=a Y=b / bogus=1;\n" + kTail, 4, 23,
+       "\"bogus\" is not an option of ScatterPlot"},
+      {"option of another statement", kHead + "ScatterPlot X=a Y=b / binaxis=false;\n" + kTail, 4, 23,
+       "\"binaxis\" is not an option of ScatterPlot"},
+      {"unknown member of a bundle", kHead + "ScatterPlot X=a Y=b / markerattrs=(colour=red);\n" + kTail, 4,
+       36, "\"colour\" is not an option of markerattrs=() in ScatterPlot"},
+      {"unknown member deep in an axis list",
+       "define statgraph t;\nbegingraph;\nlayout overlay / yaxisopts=(linearopts=(bogus=1));\n" + kTail, 3,
+       41, "\"bogus\" is not an option of linearopts=() in yaxisopts=() in layout overlay"},
+      {"unknown word option", kHead + "ScatterPlot X=a Y=b / bogus;\n" + kTail, 4, 23,
+       "\"bogus\" is not an option of ScatterPlot"},
+      {"required role missing", kHead + "ScatterPlot X=a;\n" + kTail, 4, 1, "ScatterPlot needs the role Y="},
+      {"one of two roles missing", kHead + "HighLowPlot High=h Low=l;\n" + kTail, 4, 1,
+       "HighLowPlot needs the role X= or Y="},
+      {"limit of a band missing", kHead + "BandPlot X=a LimitUpper=u;\n" + kTail, 4, 1,
+       "BandPlot needs the role LimitLower="},
+      {"column by position missing", kHead + "Histogram / binaxis=false;\n" + kTail, 4, 1,
+       "Histogram needs a column (a plain name, a name literal or an eval expression) standing alone before "
+       "'/'"},
+      {"class variables of a panel missing",
+       panel + "layout datapanel / rows=2;\nendlayout;\nendgraph;\nend;", 3, 1,
+       "layout datapanel needs the role classvars="},
+      {"option before the slash", kHead + "ScatterPlot X=a Y=b primary=true;\n" + kTail, 4, 21,
+       "\"primary\" is an option of ScatterPlot: it stands after '/', not before it"},
+      {"role after the slash", kHead + "ScatterPlot X=a / Y=b;\n" + kTail, 4, 19,
+       "\"Y\" is a role of ScatterPlot: it stands before '/', not after it"},
+      {"word not in the list", kHead + "ScatterPlot X=a Y=b / primary=yes;\n" + kTail, 4, 31,
+       "the value of primary= in ScatterPlot must be one of true; found name \"yes\""},
+      {"name where a quoted text", kHead + "ScatterPlot X=a Y=b / NAME=Fit;\n" + kTail, 4, 28,
+       "the value of NAME= in ScatterPlot must be a quoted text; found name \"Fit\""},
+      {"unit where a plain number", kHead + "ScatterPlot X=a Y=b / DataTransparency=5px;\n" + kTail, 4, 40,
+       "the value of DataTransparency= in ScatterPlot must be a number; found number \"5px\""},
+      {"list where one value", kHead + "Histogram h / nbins=(1 2);\n" + kTail, 4, 21,
+       "the value of nbins= in Histogram must be a number or a declared dynamic variable; found list \"(1 "
+       "2)\""},
+      {"foreign word in a word list", kHead + "Histogram h / Display=(fill border);\n" + kTail, 4, 23,
+       "the value of Display= in Histogram must be a list of the words markers Fill Outline Values Label "
+       "Line "
+       "FillPattern Finalbar Connect; found list \"(fill border)\""},
+      {"value standing alone where none may", kHead + "ScatterPlot X=a Y=b \"t\";\n" + kTail, 4, 21,
+       "ScatterPlot takes no value standing alone before '/': found string \"t\""},
+      {"second value standing alone", kHead + "Histogram a \"b\";\n" + kTail, 4, 13,
+       "Histogram takes at most 1 value standing alone before '/': found another, string \"b\""},
+      {"value standing alone of the wrong form", kHead + "EntryTitle 5;\n" + kTail, 4, 12,
+       "the value standing alone in EntryTitle must be a quoted text or a declared dynamic variable; found "
+       "number \"5\""},
+      {"empty value before the next option", kHead + "BarChartParm X=c Y= Y=_Mean1_rate_;\n" + kTail, 4, 19,
+       "the value of Y= in BarChartParm is empty"},
+      {"missing semicolon between plots", kHead + "ScatterPlot X=a Y=b\nScatterPlot X=c Y=d;\n" + kTail, 5, 1,
+       "';' expected before \"ScatterPlot\": the statement \"ScatterPlot\" begun at line 4, column 1 is not "
+       "terminated"},
+      {"missing semicolon after options",
+       kHead + "ScatterPlot X=a Y=b / primary=true\nendlayout;\nendgraph;\nend;", 5, 1,
+       "';' expected before \"endlayout\": the statement \"ScatterPlot\" begun at line 4, column 1 is not "
+       "terminated"},
+      {"missing semicolon after a column", kHead + "Histogram h\nDensityPlot h;\n" + kTail, 5, 1,
+       "';' expected before \"DensityPlot\": the statement \"Histogram\" begun at line 4, column 1 is not "
+       "terminated"},
+      {"list function of another statement", kHead + "ScatterPlot X=a Y=b / normal(mu=1);\n" + kTail, 4, 23,
+       "\"normal\" is not an option of ScatterPlot"},
+      {"undeclared dynamic standing alone", kHead + "EntryTitle TITLE1;\n" + kTail, 4, 12,
+       "dynamic variable \"TITLE1\" is used but not declared"},
+  };
+  expect_refused(cases);
+}
+
+TEST(CompileLanguage, TableIsConsistent) {
+  const std::vector<std::string> problems = language_table_problems();
+  for (const std::string& problem : problems) ADD_FAILURE() << problem;
+}
+
+// An axis's options written as several lists are one list: member lists of one name join,
+// of a plain option given twice the later one holds; values standing alone are never joined.
+TEST(CompileLanguage, RepeatedOptionListsAreJoined) {
+  const Template t = compile_ok(
+      "define statgraph t;dynamic _ticklist_ _yviewmin_;begingraph;"
+      "layout overlay / xaxisopts=(display=all) yaxisopts=(labelFitPolicy=Split) "
+      "yaxisopts=(type=linear linearopts=(Integer=true)) xaxisopts=(display=none) "
+      "yaxisopts=(linearopts=(viewmin=0) type=log);"
+      "ScatterPlot X=a Y=b / primary=true primary=true;"
+      "endlayout;"
+      "layout datapanel classvars=(c) / rowAxisOpts=(discreteOpts=(sortOrder=_InternalData) "
+      "discreteopts=(tickvaluefitpolicy=SplitRotate) display=all discreteOpts=(tickValueList=_ticklist_)) "
+      "rowaxisopts=(linearopts=(viewmin=_yviewmin_));"
+      "layout prototype;EntryTitle \"a\" \"a\";endlayout;endlayout;"
+      "endgraph;end;");
+  EXPECT_EQ(dump(t.graph.children.at(0), 0),
+            "layout overlay / xaxisopts=(display=none) yaxisopts=(labelFitPolicy=Split type=log "
+            "linearopts=(Integer=true viewmin=0))\n"
+            "  ScatterPlot X=a Y=b / primary=true\n"
+            "endlayout\n");
+  const Statement& panel = t.graph.children.at(1);
+  ASSERT_EQ(panel.options.size(), 1u);
+  EXPECT_EQ(
+      dump(panel.options[0].value),
+      "(discreteOpts=(sortOrder=_InternalData tickvaluefitpolicy=SplitRotate tickValueList=$_ticklist_) "
+      "display=all linearopts=(viewmin=$_yviewmin_))");
+  EXPECT_EQ(panel.children.at(0).children.at(0).items.size(), 2u);
 }
 
 TEST(CompileMalformed, HostileNestingIsRejectedNotOverflowed) {

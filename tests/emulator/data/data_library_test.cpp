@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/thread_count.h"
+
 namespace emu {
 namespace {
 
@@ -285,6 +287,32 @@ TEST(DataLibraryTest, LargeFileReadInPiecesHoldsEveryRowInOrder) {
   const LargeFile file;
   ASSERT_GT(file.text.size(), std::size_t{5} << 19);
   expect_large_file_rows(parse(file.text));
+}
+
+// However many threads read it (one thread reads it in a single pass), a large file gives
+// the same rows.
+TEST(DataLibraryTest, LargeFileGivesTheSameRowsWhateverTheThreads) {
+  const LargeFile file;
+  for (const char* threads : {"1", "2", "3", "8"}) {
+    SCOPED_TRACE(std::string(threads) + " threads");
+    const vutest::ScopedThreadCount count(threads);
+    expect_large_file_rows(parse(file.text));
+  }
+}
+
+// A lone carriage return ends a row as a newline does, though a piece has places only for
+// the rows its newlines end.
+TEST(DataLibraryTest, LoneCarriageReturnsEndRowsOfALargeFile) {
+  constexpr int kRows = 300000;
+  std::string csv = "k,v\n";
+  for (int i = 0; i < kRows; ++i) csv += std::to_string(i) + ",v" + std::to_string(i % 9) + (i % 3 ? "\r" : "\n");
+  const vutest::ScopedThreadCount count("4");
+  const auto data = parse(csv);
+  ASSERT_EQ(data.row_count(), static_cast<std::uint64_t>(kRows));
+  for (int i : {0, 1, 2, 3, 149999, 150000, kRows - 1}) {
+    EXPECT_EQ(data.number(static_cast<std::uint64_t>(i), 1), i);
+    EXPECT_EQ(data.text_value(static_cast<std::uint64_t>(i), 2), "v" + std::to_string(i % 9));
+  }
 }
 
 // Whatever is wrong with a large file, wherever it is, the message is the one a single

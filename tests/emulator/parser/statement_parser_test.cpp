@@ -196,6 +196,40 @@ TEST_F(ParserTest, DataSetOptionsAndDateConstants) {
   EXPECT_EQ(slot_number(plot()->options[kTransparency]), 1.0);
 }
 
+// Dates count days from 1 January 1960, times and datetimes seconds. The values follow the
+// calendar: years and months of unequal lengths, a day the month lacks held at its last day
+// (and the next value back on the day the list started from), a time of day kept across days
+// and months, the parts of a month starting on the 1st, 11th and 21st (TENDAY) or the 1st and
+// 16th (SEMIMONTH). The expected day numbers were counted with a calendar library.
+TEST_F(ParserTest, ValueListsStepByCalendarAndClockIntervals) {
+  struct Case {
+    const char* values;
+    std::vector<double> expected;
+  };
+  const Case cases[] = {
+      {"'01JAN2001'd to '01JAN2004'd by year", {14976, 15341, 15706, 16071}},
+      {"'31JAN2001'd to '01JUN2001'd by MONTH", {15006, 15034, 15065, 15095, 15126}},
+      {"'15NOV2000'd to '01JUN2001'd by quarter", {14929, 15021, 15110}},
+      {"'29FEB2000'd to '01MAR2002'd by year", {14669, 15034, 15399}},
+      {"'01JAN2001'd to '20JAN2001'd by week", {14976, 14983, 14990}},
+      {"'30JAN2001'd to '10MAR2001'd by tenday", {15005, 15016, 15026, 15034, 15044}},
+      {"'20JAN2001'd to '20MAR2001'd by semimonth", {14995, 15011, 15026, 15039, 15054}},
+      {"'31JAN2001'd to '31JAN2001'd by semiyear", {15006}},
+      {"'09:00't to '11:30't by hour", {32400, 36000, 39600}},
+      {"'10:59:58't to '11:00:01't by second", {39598, 39599, 39600, 39601}},
+      {"'10:00't to '10:03't by minute", {36000, 36060, 36120, 36180}},
+      {"'31JAN2001:06:00'dt to '31MAR2001:06:00'dt by month", {1296540000, 1298959200, 1301637600}},
+      {"'01JAN2001:23:00'dt to '03JAN2001:00:00'dt by day", {1294009200, 1294095600}},
+      {"'01JAN2001:23:00'dt to '02JAN2001:01:00'dt by hour", {1294009200, 1294012800, 1294016400}},
+      {"1 to 3, '01JAN2001'd to '03JAN2001'd by day 9", {1, 2, 3, 14976, 14977, 14978, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.values);
+    ASSERT_TRUE(parse(std::string("testplot; plot x=age y=age / ticks=(") + c.values + ");")) << messages();
+    EXPECT_EQ(numbers(plot()->options[kTicks]), c.expected);
+  }
+}
+
 struct ErrorCase {
   const char* name;
   const char* text;
@@ -251,7 +285,42 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BadCharacter", "testplot; plot x=age y=age / markersize=#;", Diagnostic::Kind::Syntax, 1,
                   41, "unexpected character", ""},
         ErrorCase{"ValueListWrongStep", "testplot; plot x=age y=age / ticks=(5 to 1 by 1);",
-                  Diagnostic::Kind::Semantic, 1, 37, "does not lead", ""}),
+                  Diagnostic::Kind::Semantic, 1, 37, "does not lead", ""},
+        // A BY statement must name a variable, or the step would run as a BY run of nothing.
+        ErrorCase{"ByWithoutVariable", "testplot;\n by ;", Diagnostic::Kind::Syntax, 2, 5,
+                  "syntax error at \";\": a BY statement names at least one variable", ""},
+        ErrorCase{"ByNotsortedAlone", "testplot; by notsorted;", Diagnostic::Kind::Syntax, 1, 23,
+                  "a BY statement names at least one variable", ""},
+        // Values stepped by an interval: each fault points at what is wrong.
+        ErrorCase{
+            "IntervalUnknown",
+            "testplot; plot x=age y=age / ticks=('01JAN2001'd to '01JAN2002'd by fortnight);",
+            Diagnostic::Kind::Semantic, 1, 69,
+            "BY FORTNIGHT is not an interval; the intervals are SECOND, MINUTE, HOUR, DAY, TENDAY, WEEK, "
+            "SEMIMONTH, MONTH, QUARTER, SEMIYEAR and YEAR",
+            ""},
+        ErrorCase{"IntervalFromAPlainNumber", "testplot; plot x=age y=age / ticks=(14976 to 15000 by day);",
+                  Diagnostic::Kind::Semantic, 1, 37,
+                  "BY DAY steps from a date, time or datetime constant, and 14976 is none", ""},
+        ErrorCase{"IntervalToAnotherKind",
+                  "testplot; plot x=age y=age / ticks=('01JAN2001'd to '10:00't by hour);",
+                  Diagnostic::Kind::Semantic, 1, 53,
+                  "BY HOUR steps from a date constant to another, and '10:00't is not a date constant", ""},
+        ErrorCase{"HoursOfADate",
+                  "testplot; plot x=age y=age / ticks=('01JAN2001'd to '02JAN2001'd by hour);",
+                  Diagnostic::Kind::Semantic, 1, 69,
+                  "BY HOUR steps times and datetimes; a date has no time of day", ""},
+        ErrorCase{"DaysOfATime", "testplot; plot x=age y=age / ticks=('01:00't to '02:00't by Day);",
+                  Diagnostic::Kind::Semantic, 1, 61, "BY DAY steps dates and datetimes; a time has no date",
+                  ""},
+        ErrorCase{"IntervalBackwards",
+                  "testplot; plot x=age y=age / ticks=('01JAN2002'd to '01JAN2001'd by month);",
+                  Diagnostic::Kind::Semantic, 1, 53,
+                  "BY MONTH steps forward, and the list ends before it starts", ""},
+        ErrorCase{
+            "IntervalTooMany",
+            "testplot; plot x=age y=age / ticks=('01JAN1960:00:00'dt to '01JAN2000:00:00'dt by second);",
+            Diagnostic::Kind::Semantic, 1, 37, "the value list has too many values", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A library whose data sets cannot be opened: the host says why.

@@ -64,56 +64,133 @@ const std::string kNotAColumn = ", which is neither a column of the table nor a 
 TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
   const CheckCase cases[] = {
       {"columns, dynamics, numbers and texts that exist",
-       "", "layout overlay",
-       "ScatterPlot x=x Y=Y / name=\"S\" DataLabel=C CurveLabel=\"a text\" tip=(X _t1_) rolename=(_t1_=N);"
+       "",
+       "layout overlay",
+       "ScatterPlot x=x Y=Y / name=\"S\" DataLabel=C tip=(X _t1_) rolename=(_t1_=N);"
+       "SeriesPlot X=X Y=Y / name=\"L\" CurveLabel=\"a text\";"
        "ReferenceLine y=15 / name=\"R1\";ReferenceLine y=_ref_ / name=\"R2\";DiscreteLegend \"S\" \"r1\";"
        "DiscreteLegend \"_placeholder_\" / border=false;",
-       {}, {}},
-      {"a role naming nothing", "", "layout overlay", "ScatterPlot X=X Y=Nope / name=\"S\";ScatterPlot X=X Y=Y / name=\"T\";",
-       {"WARNING: Renderer, ScatterPlot S: Y= names Nope" + kNotAColumn + "the plot is not drawn."}, {"S"}},
-      {"a name literal naming nothing", "", "layout overlay", "ScatterPlot X=X Y='no such'n / name=\"S\";",
-       {"WARNING: Renderer, ScatterPlot S: Y= names no such" + kNotAColumn + "the plot is not drawn."}, {"S"}},
-      {"names in lists", "", "layout overlay", "NeedlePlot X=X Y=Y / tip=(X _t1_) rolename=(_t1_=Lost);",
+       {},
+       {}},
+      {"a role naming nothing",
+       "",
+       "layout overlay",
+       "ScatterPlot X=X Y=Nope / name=\"S\";ScatterPlot X=X Y=Y / name=\"T\";",
+       {"WARNING: Renderer, ScatterPlot S: Y= names Nope" + kNotAColumn + "the plot is not drawn."},
+       {"S"}},
+      {"a name literal naming nothing",
+       "",
+       "layout overlay",
+       "ScatterPlot X=X Y='no such'n / name=\"S\";",
+       {"WARNING: Renderer, ScatterPlot S: Y= names no such" + kNotAColumn + "the plot is not drawn."},
+       {"S"}},
+      {"names in lists",
+       "",
+       "layout overlay",
+       "NeedlePlot X=X Y=Y / tip=(X _t1_) rolename=(_t1_=Lost);",
        {"WARNING: Renderer, NeedlePlot1: RoleName= names Lost" + kNotAColumn + "the plot is not drawn."},
        {"NeedlePlot "}},
-      {"the variable of a histogram", "", "layout overlay", "Histogram Nope / name=\"H\";",
-       {"WARNING: Renderer, Histogram H: its variable names Nope" + kNotAColumn + "the plot is not drawn."}, {"H"}},
+      {"the variable of a histogram",
+       "",
+       "layout overlay",
+       "Histogram Nope / name=\"H\";",
+       {"WARNING: Renderer, Histogram H: its variable names Nope" + kNotAColumn + "the plot is not drawn."},
+       {"H"}},
       {"an attribute variable that exists",
-       "DiscreteAttrVar attrvar=AV var=c attrmap=\"M\";DiscreteAttrMap name=\"M\";Value \"a\";EndDiscreteAttrMap;",
-       "layout overlay", "ScatterPlot X=X Y=Y / group=AV name=\"S\";", {}, {}},
+       "DiscreteAttrVar attrvar=AV var=c attrmap=\"M\";DiscreteAttrMap name=\"M\";Value "
+       "\"a\";EndDiscreteAttrMap;",
+       "layout overlay",
+       "ScatterPlot X=X Y=Y / group=AV name=\"S\";",
+       {},
+       {}},
       {"an attribute variable of a column that is missing",
-       "DiscreteAttrVar attrvar=AV var=Gone attrmap=\"M\";DiscreteAttrMap name=\"M\";Value \"a\";EndDiscreteAttrMap;",
-       "layout overlay", "ScatterPlot X=X Y=Y / group=AV name=\"S\";",
-       {"WARNING: Renderer, DiscreteAttrVar AV: var= names Gone" + kNotAColumn + "the attribute variable is not defined.",
+       "DiscreteAttrVar attrvar=AV var=Gone attrmap=\"M\";DiscreteAttrMap name=\"M\";Value "
+       "\"a\";EndDiscreteAttrMap;",
+       "layout overlay",
+       "ScatterPlot X=X Y=Y / group=AV name=\"S\";",
+       {"WARNING: Renderer, DiscreteAttrVar AV: var= names Gone" + kNotAColumn +
+            "the attribute variable is not defined.",
         "WARNING: Renderer, ScatterPlot S: Group= names AV" + kNotAColumn + "the plot is not drawn."},
        {"S"}},
       {"an attribute variable of a map of the other kind",
-       "RangeAttrVar attrvar=RV var=N attrmap=\"M\";DiscreteAttrMap name=\"M\";Value \"a\";EndDiscreteAttrMap;",
-       "layout overlay", "ScatterPlot X=X Y=Y / colorresponse=RV name=\"S\";",
-       {"WARNING: Renderer, RangeAttrVar RV: no attribute map of its kind is named M; the attribute variable is not defined.",
+       "RangeAttrVar attrvar=RV var=N attrmap=\"M\";DiscreteAttrMap name=\"M\";Value "
+       "\"a\";EndDiscreteAttrMap;",
+       "layout overlay",
+       "ScatterPlot X=X Y=Y / colorresponse=RV name=\"S\";",
+       {"WARNING: Renderer, RangeAttrVar RV: no attribute map of its kind is named M; the attribute variable "
+        "is not defined.",
         "WARNING: Renderer, ScatterPlot S: ColorResponse= names RV" + kNotAColumn + "the plot is not drawn."},
        {"S"}},
-      {"a legend naming no plot", "", "layout overlay",
+      {"a legend naming no plot",
+       "",
+       "layout overlay",
        "ScatterPlot X=X Y=Y / name=\"S\";DiscreteLegend \"S\" \"Fit\" / title=\"T\";",
-       {"WARNING: Renderer, DiscreteLegend1: no plot or legend item is named Fit; its legend entry is not drawn."}, {}},
-      {"a fit of a character variable", "", "layout overlay", "RegressionPlot X=C Y=Y / name=\"R\";",
-       {"WARNING: Renderer, RegressionPlot R: the fit's X= names the character variable C; the plot is not drawn."}, {"R"}},
-      {"a time axis of a character variable", "", "layout overlay / xaxisopts=(type=time)",
+       {"WARNING: Renderer, DiscreteLegend1: no plot or legend item is named Fit; its legend entry is not "
+        "drawn."},
+       {}},
+      {"a fit of a character variable",
+       "",
+       "layout overlay",
+       "RegressionPlot X=C Y=Y / name=\"R\";",
+       {"WARNING: Renderer, RegressionPlot R: the fit's X= names the character variable C; the plot is not "
+        "drawn."},
+       {"R"}},
+      {"numeric roles naming a character variable", "", "layout overlay",
+       "BubblePlot X=X Y=Y Size=C / name=\"B\";SeriesPlot X=X Y=Y / LineThicknessResponse=C name=\"S\";"
+       "Histogram X / weight=C freq=N name=\"H\";",
+       {"WARNING: Renderer, BubblePlot B: Size= names the character variable C where a number is needed; the plot "
+        "is drawn without it.",
+        "WARNING: Renderer, SeriesPlot S: LineThicknessResponse= names the character variable C where a number is "
+        "needed; the plot is drawn without it.",
+        "WARNING: Renderer, Histogram H: Weight= names the character variable C where a number is needed; the plot "
+        "is drawn without it."},
+       {}},
+      {"a sorted group of a column that is missing", "", "layout overlay",
+       "LoessPlot X=X Y=Y / group=eval(sort(Gone, RETAIN=ALL)) name=\"L\";"
+       "LoessPlot X=X Y=Y / group=eval(sort(C, RETAIN=ALL)) name=\"K\";",
+       {"WARNING: Renderer, LoessPlot L: Group= names Gone" + kNotAColumn + "the plot is not drawn."}, {"L"}},
+      {"a time axis of a character variable",
+       "",
+       "layout overlay / xaxisopts=(type=time)",
        "ScatterPlot X=C Y=Y / name=\"S\";",
-       {"NOTE: Renderer, X axis: a time axis cannot show the character variable C of ScatterPlot S; a linear axis is drawn instead."},
+       {"NOTE: Renderer, X axis: a time axis cannot show the character variable C of ScatterPlot S; a "
+        "discrete axis is drawn instead."},
        {}},
-      {"a log axis of a value that is not positive", "", "layout overlay / yaxisopts=(type=log) xaxisopts=(type=log)",
+      {"a view range that ends before it starts",
+       "",
+       "layout overlay / xaxisopts=(type=linear linearopts=(viewmin=10 viewmax=1)) "
+       "yaxisopts=(linearopts=(viewmin=1 viewmax=16)) y2axisopts=(logopts=(viewmin=3 viewmax=3))",
+       "ScatterPlot X=X Y=Y / name=\"S\";",
+       {"NOTE: Renderer, X axis: the view range's minimum 10 is above its maximum 1; the range is ignored."},
+       {}},
+      {"a reversed view range of a panel's axis, the missing value leaving one end open",
+       "",
+       "layout datapanel classvars=(C) / rowAxisOpts=(linearOpts=(viewmin=2.5 viewmax=-1)) "
+       "columnAxisOpts=(linearOpts=(viewmin=. viewmax=-1))",
+       "layout prototype;ScatterPlot X=X Y=Y / name=\"S\";endlayout;",
+       {"NOTE: Renderer, Y axis: the view range's minimum 2.5 is above its maximum -1; the range is "
+        "ignored."},
+       {}},
+      {"a log axis of a value that is not positive",
+       "",
+       "layout overlay / yaxisopts=(type=log) xaxisopts=(type=log)",
        "ScatterPlot X=X Y=N / name=\"S\";",
-       {"NOTE: Renderer, Y axis: a log axis cannot show the value 0 of N in ScatterPlot S; a linear axis is drawn instead."},
+       {"NOTE: Renderer, Y axis: a log axis cannot show the value 0 of N in ScatterPlot S; a linear axis is "
+        "drawn instead."},
        {}},
-      {"the response of a horizontal chart on a secondary log axis", "",
+      {"the response of a horizontal chart on a secondary log axis",
+       "",
        "layout overlay / x2axisopts=(type=log) yaxisopts=(type=log)",
        "BarChartParm X=Y Y=N / orient=horizontal xaxis=x2 name=\"B\";",
-       {"NOTE: Renderer, X2 axis: a log axis cannot show the value 0 of N in BarChartParm B; a linear axis is drawn instead."},
+       {"NOTE: Renderer, X2 axis: a log axis cannot show the value 0 of N in BarChartParm B; a linear axis "
+        "is drawn instead."},
        {}},
-      {"a panel layout of a class variable that is missing", "", "layout datapanel classvars=(C Gone)",
+      {"a panel layout of a class variable that is missing",
+       "",
+       "layout datapanel classvars=(C Gone)",
        "layout prototype;ScatterPlot X=X Y=Y / name=\"S\";endlayout;",
-       {"WARNING: Renderer, layout datapanel: classvars= names Gone" + kNotAColumn + "the layout is not drawn."},
+       {"WARNING: Renderer, layout datapanel: classvars= names Gone" + kNotAColumn +
+        "the layout is not drawn."},
        {"layout datapanel", "layout prototype", "S"}},
   };
   const emu::render::Table table = small_table();
@@ -131,6 +208,95 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
     EXPECT_EQ(messages, c.messages);
     EXPECT_EQ(undrawn_names(compiled.tmpl->graph.children, plan), c.undrawn);
   }
+}
+
+// A view range given by dynamics is judged by the values the publication or render gives them.
+TEST_F(ReferenceChecks, AViewRangeOfDynamicsIsJudgedByTheirValues) {
+  const emu::CompileResult compiled = emu::compile(
+      "define statgraph g;dynamic _lo_ _hi_;begingraph;layout overlay / "
+      "x2axisopts=(timeopts=(viewmin=_lo_ viewmax=_hi_));ScatterPlot X=X Y=Y / xaxis=x2;"
+      "endlayout;endgraph;end;");
+  ASSERT_TRUE(compiled.ok());
+  struct Case {
+    emu::render::DynamicValues dynamics;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {{{"_lo_", 5.0}, {"_hi_", 3.0}},
+       {"NOTE: Renderer, X2 axis: the view range's minimum 5 is above its maximum 3; the range is ignored."}},
+      {{{"_LO_", 1.0}, {"_hi_", 3.0}}, {}},
+      {{{"_lo_", 5.0}, {"_hi_", std::string("3")}}, {}},  // a text is no end of a range
+      {{{"_lo_", 5.0}}, {}},
+  };
+  const emu::render::Table table = small_table();
+  for (const Case& c : cases) {
+    host().messages().clear();
+    (void)emu::render::check_references(*compiled.tmpl, table, c.dynamics);
+    std::vector<std::string> messages;
+    for (const emu::MessageRecord& record : host().messages()) messages.push_back(record.text);
+    EXPECT_EQ(messages, c.messages);
+  }
+  host().messages().clear();
+  end_step_clean();
+}
+
+// A panel cell is named by the variables the template draws its cells by, also when the host
+// reads the cells grouped by other columns (an index the module ordered the cells by), as
+// long as the cell holds one value of each; else by what the rows are grouped by.
+TEST_F(ReferenceChecks, APanelCellIsNamedByTheVariablesTheTemplateDrawsItsCellsBy) {
+  DataSetHandle* data = open_rows({character("g", 1), character("p", 1), character("q", 1), numeric("i")},
+                                  {{"A", "v", "x", "1"},
+                                   {"A", "v", "x", "1"},
+                                   {"A", "u", "x", "2"},
+                                   {"A", "u", "y", "2"},
+                                   {"B", "w", "x", "1"}});
+  std::string error;
+  ASSERT_TRUE(emu::set_by_list(data, {{"g", false}}, false, &error)) << error;
+  const int32_t keys[] = {1, 4};
+  ASSERT_TRUE(host::view_set_by_vars(data, keys).ok());
+  const emu::CompileResult lattice = emu::compile(
+      "define statgraph g;begingraph;layout datalattice rowvar=p columnvar='q'n;layout prototype;"
+      "ScatterPlot X=X Y=Y;endlayout;endlayout;endgraph;end;");
+  ASSERT_TRUE(lattice.ok());
+  EXPECT_EQ(emu::render::panel_cell_variables(*lattice.tmpl), (std::vector<std::string>{"p", "q"}));
+  // The finding whose place is read: a name the table lacks.
+  const emu::CompileResult compiled = emu::compile(
+      "define statgraph g;begingraph;layout overlay;Histogram X / freq=f name=\"H\";endlayout;endgraph;end;");
+  ASSERT_TRUE(compiled.ok());
+  struct Case {
+    std::vector<std::string> panel_variables;
+    std::vector<std::string> places;  // of the three groups
+  };
+  const Case cases[] = {
+      {{}, {"BY group g=A; panel cell i=1", "BY group g=A; panel cell i=2", "BY group g=B; panel cell i=1"}},
+      {{"p"},
+       {"BY group g=A; panel cell p=v", "BY group g=A; panel cell p=u", "BY group g=B; panel cell p=w"}},
+      // q changes within the second group: that cell is named as the rows are grouped.
+      {{"P", "q"},
+       {"BY group g=A; panel cell p=v, q=x", "BY group g=A; panel cell i=2",
+        "BY group g=B; panel cell p=w, q=x"}},
+      {{"p", "nosuch"},
+       {"BY group g=A; panel cell i=1", "BY group g=A; panel cell i=2", "BY group g=B; panel cell i=1"}},
+  };
+  const emu::render::Table table = small_table();
+  for (const Case& c : cases) {
+    emu::set_panel_cell_variables(host(), c.panel_variables);
+    std::vector<std::string> places;
+    for (int group = 0; group < 3; ++group) {
+      ASSERT_TRUE(host::view_next_group(data));
+      host().messages().clear();
+      (void)emu::render::check_references(*compiled.tmpl, table);
+      ASSERT_EQ(host().messages().size(), 1u);
+      const std::string& text = host().messages().front().text;
+      const size_t open = text.find('('), close = text.find(')');
+      places.push_back(text.substr(open + 1, close - open - 1));
+    }
+    EXPECT_EQ(places, c.places);
+    ASSERT_TRUE(host::view_rewind(data, host::RewindMode::FirstObservation).ok());
+  }
+  host().messages().clear();
+  emu::close_data_set(host(), data);
+  end_step_clean();
 }
 
 // A plot that is not drawn gets no computed values; the warning names the BY group and the

@@ -7,6 +7,7 @@
 #include "host/service_types.h"
 #include "host/services.h"
 #include "tests/emulator/render/render_fixture.h"
+#include "tests/support/thread_count.h"
 
 namespace rendertest {
 namespace {
@@ -248,6 +249,38 @@ TEST_F(SummaryObjectTest, EachRunSummarisesTheCurrentByGroup) {
     expect_row(second[0], "A", 1, {1, 10, 10});
     expect_row(second[1], "B", 1, {1, 20, 20});
     EXPECT_EQ(svc::host_view_next_group::call(input), 0);
+  }
+  emu::close_data_set(host(), input);
+  end_step_clean();
+}
+
+// A BY group of many blocks of rows, after a group of a few: the engine reads the group's
+// rows on every thread it is given, with the same results on one.
+TEST_F(SummaryObjectTest, ALargeByGroupGivesTheSameResultsOnOneThreadAndOnEight) {
+  std::vector<std::vector<std::string>> rows{{"1", "A", "1"}, {"1", "B", "2"}};
+  for (int i = 0; i < 70000; ++i)
+    rows.push_back({"2", std::string(1, static_cast<char>('A' + i * 7 % 3)), std::to_string(1000 + i % 997) + ".1"});
+  DataSetHandle* input = open_rows({numeric("By"), character("G", 1), numeric("X")}, rows);
+  std::string error;
+  ASSERT_TRUE(emu::set_by_list(input, {{"By", false}}, false, &error)) << error;
+  std::vector<std::vector<ResultRow>> results;
+  for (const char* threads : {"1", "8"}) {
+    const vutest::ScopedThreadCount count(threads);
+    SummaryCaller caller(input);
+    caller.define(2, 3, false, 0);
+    ASSERT_NE(svc::host_view_next_group::call(input), 0);
+    ASSERT_NE(svc::host_view_next_group::call(input), 0);
+    results.push_back(caller.run_and_read());
+    ASSERT_EQ(svc::host_view_rewind::call(input, 70), 0);
+  }
+  ASSERT_EQ(results[0].size(), 3u);
+  EXPECT_EQ(results[0][0].frequency + results[0][1].frequency + results[0][2].frequency, 70000);
+  ASSERT_EQ(results[1].size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(results[1][i].level, results[0][i].level);
+    EXPECT_EQ(results[1][i].frequency, results[0][i].frequency);
+    EXPECT_EQ(std::memcmp(results[1][i].values, results[0][i].values, sizeof results[0][i].values), 0)
+        << "level " << results[0][i].level;
   }
   emu::close_data_set(host(), input);
   end_step_clean();

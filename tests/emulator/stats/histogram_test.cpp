@@ -52,7 +52,7 @@ TEST(Histogram, GivenBinsCountValuesWithTheTopEdgeInTheLastBin) {
 TEST(Histogram, FrequenciesWeightCountsAndDropBadRows) {
   const std::vector<double> values = {0, 0.5, 1, 1.5, 3, 3, M};
   const std::vector<double> freq = {1, 2, 0, 1, 1, M, 1};
-  const emu::Histogram h = emu::compute_histogram(values, freq, {3, 0.5, 1}, emu::HistogramScale::Proportion);
+  const emu::Histogram h = emu::compute_histogram(values, emu::RowWeights{freq, {}}, {3, 0.5, 1}, emu::HistogramScale::Proportion);
   EXPECT_EQ(h.counts, (std::vector<double>{3, 1, 1}));
   EXPECT_EQ(h.total, 5);
   EXPECT_NEAR(h.heights[0], 0.6, 1e-12);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "emulator/core/all_services.h"
@@ -123,6 +126,29 @@ TEST(ProgramText, StepsRunFromProcToRun) {
   EXPECT_EQ(items[3].host_statement.text, "footnote 'f'");
 }
 
+// A global statement inside a step is run by the host before the step, where it stands
+// among the items; the step keeps its own statements at their places.
+TEST(ProgramText, GlobalStatementsInsideAStepComeBeforeIt) {
+  const auto is_global = [](const std::string& keyword) {
+    return keyword.rfind("TITLE", 0) == 0 || keyword == "OPTIONS";
+  };
+  const auto items = emu::parse_program(
+      "proc vuchart data=a;\n  title2 'In';\n  scatter x=b y=c;\n  options varnames=any;\nrun;\ntitle "
+      "'After';",
+      is_global);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].host_statement.text, "title2 'In'");
+  EXPECT_EQ(items[0].host_statement.line, 2);
+  EXPECT_EQ(items[1].host_statement.text, "options varnames=any");
+  ASSERT_TRUE(items[2].is_step);
+  ASSERT_EQ(items[2].step.statements.size(), 2u);
+  EXPECT_EQ(items[2].step.statements[1].text, "scatter x=b y=c");
+  EXPECT_EQ(emu::step_text_in_place(items[2].step, 1), "\n\n  scatter x=b y=c;");
+  EXPECT_EQ(items[3].host_statement.text, "title 'After'");
+  // Without the host's statements a step holds all it is given.
+  EXPECT_EQ(emu::parse_program("proc vuchart data=a; title 'In'; run;")[0].step.statements.size(), 2u);
+}
+
 TEST(ProgramRunner, EachStepRunsItsModuleAndEndsWithItsReturnCode) {
   emu::Host host;
   emu::install_all_services(host);
@@ -145,16 +171,20 @@ TEST(ProgramRunner, AModuleKeptLoadedWorksForTheHostOfEachStep) {
   // Each host stands where the last one did not, so that a module still holding the last
   // host's context cannot pass by finding the new one at the same address.
   std::vector<std::unique_ptr<char[]>> places_taken;
+  const std::filesystem::path folders =
+      std::filesystem::path(::testing::TempDir()) / ("vu_kept_modules_" + std::to_string(getpid()));
   for (const std::string library : {"first-folder", "second-folder", "third-folder"}) {
+    std::filesystem::create_directories(folders / library);
     auto owned = std::make_unique<emu::Host>();
     emu::Host& host = *owned;
     emu::install_all_services(host);
-    emu::RunSettings settings{VU_TEST_MODULE_DIR, library, "", 0};
+    emu::RunSettings settings{VU_TEST_MODULE_DIR, (folders / library).string(), "", 0};
     settings.keep_modules_loaded = true;
     std::vector<emu::StepOutcome> outcomes;
     {
       emu::ProgramRunner runner(host, settings);
-      outcomes = runner.run("proc vuchart data=nosuch; scatter x=a y=b; run; proc vumatrix data=nosuch; run;");
+      outcomes =
+          runner.run("proc vuchart data=nosuch; scatter x=a y=b; run; proc vumatrix data=nosuch; run;");
     }
     ASSERT_EQ(outcomes.size(), 2u);
     for (const emu::StepOutcome& outcome : outcomes) {
@@ -169,6 +199,36 @@ TEST(ProgramRunner, AModuleKeptLoadedWorksForTheHostOfEachStep) {
     owned.reset();
     places_taken.push_back(std::make_unique<char[]>(sizeof(emu::Host)));
   }
+  std::filesystem::remove_all(folders);
+}
+
+// Runs a program of PROC TEMPLATE steps and checks that each ends with its return code and
+// leaves nothing behind; gives the texts of the messages and the last line of the log.
+struct TemplateSteps {
+  std::vector<std::string> messages;
+  std::string last_log_line;
+};
+
+TemplateSteps run_template_steps(const std::string& program, const std::vector<int32_t>& codes) {
+  emu::Host host;
+  emu::install_all_services(host);
+  std::vector<emu::StepOutcome> outcomes;
+  {
+    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, ".", "", 0});
+    emu::add_service_statements(host, runner);
+    outcomes = runner.run(program);
+  }
+  EXPECT_EQ(outcomes.size(), codes.size());
+  for (size_t k = 0; k < outcomes.size() && k < codes.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(outcomes[k].procedure, "TEMPLATE");
+    EXPECT_EQ(outcomes[k].return_code, codes[k]);
+    EXPECT_EQ(outcomes[k].problems, std::vector<std::string>{});
+  }
+  TemplateSteps steps;
+  for (const auto& message : host.messages()) steps.messages.push_back(message.text);
+  steps.last_log_line = host.log_lines().empty() ? "" : host.log_lines().back();
+  return steps;
 }
 
 // A template file is a program: its PROC TEMPLATE step compiles the template with the
@@ -192,25 +252,8 @@ TEST(ProgramRunner, TemplateStepsCompileTheirTemplateAndNameTheProgramsPositions
       "run;\n"
       "proc template; run;\n"
       "proc template store=x; define statgraph a; begingraph; endgraph; end; run;\n";
-  emu::Host host;
-  emu::install_all_services(host);
-  std::vector<emu::StepOutcome> outcomes;
-  {
-    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, ".", "", 0});
-    emu::add_service_statements(host, runner);
-    outcomes = runner.run(program);
-  }
-  ASSERT_EQ(outcomes.size(), 4u);
-  const std::vector<int32_t> codes = {112, 0, 112, 112};
-  for (size_t k = 0; k < outcomes.size(); ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(outcomes[k].procedure, "TEMPLATE");
-    EXPECT_EQ(outcomes[k].return_code, codes[k]);
-    EXPECT_EQ(outcomes[k].problems, std::vector<std::string>{});
-  }
-  std::vector<std::string> texts;
-  for (const auto& message : host.messages()) texts.push_back(message.text);
-  EXPECT_EQ(texts,
+  const TemplateSteps steps = run_template_steps(program, {112, 0, 112, 112});
+  EXPECT_EQ(steps.messages,
             (std::vector<std::string>{
                 "ERROR: PROC TEMPLATE, line 4, column 46: name \"body mass\" in X= is not a plain name "
                 "(letters, digits and underscores, not starting with a digit); write it as the name "
@@ -221,7 +264,54 @@ TEST(ProgramRunner, TemplateStepsCompileTheirTemplateAndNameTheProgramsPositions
                 "ERROR: PROC TEMPLATE, line 17, column 15: PROC TEMPLATE takes no options, found "
                 "\"store=x\"; the template is not compiled.",
             }));
-  EXPECT_EQ(host.log_lines().back(), "NOTE: PROCEDURE TEMPLATE (step 4) ended with return code 112.");
+  EXPECT_EQ(steps.last_log_line, "NOTE: PROCEDURE TEMPLATE (step 4) ended with return code 112.");
+}
+
+// A template file edited by hand is checked against the language as the modules' templates
+// are: each fault is told with its place in the program and the statement it is in, and an
+// axis written as several option lists compiles as one.
+TEST(ProgramRunner, EditedTemplateFilesAreToldWhatIsWrongAndWhere) {
+  const std::string program =
+      "proc template;\n"
+      "define statgraph empty; begingraph; layout overlay;\n"
+      "  BarChartParm X=region Y= Y=_Mean1_rate_ / primary=true;\n"
+      "endlayout; endgraph; end;\n"
+      "run;\n"
+      "proc template;\n"
+      "define statgraph semicolon; begingraph; layout overlay;\n"
+      "  ScatterPlot X=a Y=b\n"
+      "  ScatterPlot X=c Y=d;\n"
+      "endlayout; endgraph; end;\n"
+      "run;\n"
+      "proc template; define statgraph side; begingraph; layout overlay;\n"
+      "  ScatterPlot X=a Y=b primary=true;\n"
+      "endlayout; endgraph; end; run;\n"
+      "proc template; define statgraph roles; begingraph; layout overlay;\n"
+      "  HighLowPlot High=h Low=l / type=bar;\n"
+      "endlayout; endgraph; end; run;\n"
+      "proc template; define statgraph unknown; begingraph; layout overlay;\n"
+      "  ScatterPlot X=a Y=b / bogus=1;\n"
+      "endlayout; endgraph; end; run;\n"
+      "proc template; define statgraph joined; begingraph;\n"
+      "  layout overlay / yaxisopts=(labelFitPolicy=Split) yaxisopts=(type=linear "
+      "linearopts=(Integer=true));\n"
+      "  ScatterPlot X=a Y=b;\n"
+      "endlayout; endgraph; end; run;\n";
+  EXPECT_EQ(
+      run_template_steps(program, {112, 112, 112, 112, 112, 0}).messages,
+      (std::vector<std::string>{
+          "ERROR: PROC TEMPLATE, line 3, column 26: the value of Y= in BarChartParm is empty; the "
+          "template is not compiled.",
+          "ERROR: PROC TEMPLATE, line 9, column 3: ';' expected before \"ScatterPlot\": the statement "
+          "\"ScatterPlot\" begun at line 8, column 3 is not terminated; the template is not compiled.",
+          "ERROR: PROC TEMPLATE, line 13, column 23: \"primary\" is an option of ScatterPlot: it stands "
+          "after '/', not before it; the template is not compiled.",
+          "ERROR: PROC TEMPLATE, line 16, column 3: HighLowPlot needs the role X= or Y=; the template is "
+          "not compiled.",
+          "ERROR: PROC TEMPLATE, line 19, column 25: \"bogus\" is not an option of ScatterPlot; the "
+          "template is not compiled.",
+          "NOTE: Template joined compiled.",
+      }));
 }
 
 }  // namespace

@@ -422,7 +422,7 @@ TEST_F(GraphicsTest, OptionsStatementSetsTheOptionsTheModulesRead) {
       "options device=png debug='SYN' missing='.' vutrace='orvvucha=2' varnames=ANY rvxlangchg=1 "
       "clock='2030-02-03 04:05:06' sysopt77=x");
   int64_t length = 0;
-  EXPECT_STREQ(host_get_graphics_option("DEVICE", &length), "png");
+  EXPECT_STREQ(host_get_graphics_option("DEVICE", &length), "PNG");
   EXPECT_EQ(length, 3);
   EXPECT_STREQ(host_get_graphics_option("DEBUG", &length), "SYN");
   EXPECT_STREQ(host_get_graphics_option("MISSING", &length), ".");
@@ -453,6 +453,42 @@ TEST_F(GraphicsTest, OptionsStatementSetsTheOptionsTheModulesRead) {
   EXPECT_EQ(host_second(now), 6);
 }
 
+// The host keeps a keyword option's value in upper case, however it was typed, and a text
+// option's as written.
+TEST_F(GraphicsTest, KeywordOptionsAreKeptInUpperCaseAndTextsAsWritten) {
+  struct Case {
+    const char* statement;
+    int32_t system_option;  // 0: the graphics option below
+    const char* graphics_option;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"options varnames=any", 4429, "", "ANY"},   {"options VarNames='v7'", 4429, "", "V7"},
+      {"options device=svg", 0, "DEVICE", "SVG"},  {"options vutrace='OrvVucha=2'", 4163, "", "OrvVucha=2"},
+      {"options missing='x'", 0, "MISSING", "x"},  {"options debug=syn", 0, "DEBUG", "syn"},
+      {"options sysopt4429=any", 4429, "", "any"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    statement(c.statement);
+    const std::string* kept = c.system_option != 0 ? gfx().system_option(c.system_option)
+                                                   : gfx().graphics_option(c.graphics_option);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(*kept, c.kept);
+  }
+  statement("options colorset=mine");
+  EXPECT_EQ(gfx().active_set_name(), "MINE");
+}
+
+TEST_F(GraphicsTest, AKeywordOptionTakesOnlyItsKeywords) {
+  statement("options varnames=any");
+  statement("options varnames=anyy", 3);
+  EXPECT_EQ(*gfx().system_option(4429), "ANY");
+  EXPECT_EQ(
+      host.log_lines().back(),
+      "ERROR: line 3: OPTIONS: option VARNAMES= takes ANY or V7, not 'anyy'; the statement is ignored.");
+}
+
 TEST_F(GraphicsTest, UnknownOptionIsAWarning) {
   statement("options nosuch=1", 4);
   bool warned = false;
@@ -474,7 +510,7 @@ TEST_F(GraphicsTest, ProgramStatementsReachTheGraphicsHost) {
     EXPECT_EQ(line_of('T', 2).str(), "Two");
     EXPECT_EQ(line_of('T', 2).item_bytes, 2 * 64);
     EXPECT_EQ(count_of('F'), 3);
-    EXPECT_EQ(*gfx().graphics_option("device"), "svg");
+    EXPECT_EQ(*gfx().graphics_option("device"), "SVG");
   }
   EXPECT_EQ(host_findings(), 0);
 }

@@ -24,6 +24,12 @@ const std::string kPercent = "(*ESC*){unicode '0025'x}";
 const std::string kPrototype = "layout prototype / __VUPROC wallDisplay=(fill outline);";
 const std::string kClose = "endlayout;endlayout;";
 
+// Sorted by g; three points of each group in each panel cell of h, so that every group's
+// fit has a curve and limits.
+const char* const kSortedByGroup =
+    "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,3,a,p\n4,4,a,q\n5,4,a,p\n6,6,a,q\n"
+    "1,5,b,p\n2,5,b,q\n3,6,b,p\n4,7,b,q\n5,9,b,p\n6,8,b,q\n";
+
 class FitRunTest : public MatrixStepTest {
  protected:
   // Six points a panel, so that every fit the tests draw has a curve and limits in each.
@@ -187,7 +193,7 @@ TEST_F(FitRunTest, AnotherGroupVariableIsDroppedWithAWarning) {
 // to run; the second input is marked sorted by its group variable, so the fit's groups are
 // sorted in the template only when that mark cannot be read.
 TEST_F(FitRunTest, NoFailingHostCallIsPassedOverWithoutAWord) {
-  write_file("s.csv", "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,3,a,p\n4,5,b,q\n5,5,b,p\n6,8,b,q\n");
+  write_file("s.csv", kSortedByGroup);
   write_file("s.json", R"({"attributes": {"sorted_by": ["g"]}})");
   const std::string clock = "options clock='2001-02-03 04:05:06'; ";
   for (const std::string& program : std::vector<std::string>{
@@ -202,7 +208,7 @@ TEST_F(FitRunTest, NoFailingHostCallIsPassedOverWithoutAWord) {
 // A grouped fit names its group column directly only when the input is known to be sorted
 // by it; when that cannot be read, the groups are sorted in the template and a note says so.
 TEST_F(FitRunTest, AnUnreadableSortOrderIsNotedAndTheGroupsAreSorted) {
-  write_file("s.csv", "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,3,a,p\n4,5,b,q\n5,5,b,p\n6,8,b,q\n");
+  write_file("s.csv", kSortedByGroup);
   write_file("s.json", R"({"attributes": {"sorted_by": ["g"]}})");
   const std::string program = "proc vumatrix data=s; panelby h; reg x=x y=y / group=g nomarkers; run;";
   EXPECT_NE(compiled_template(program).find(" Group=g "), std::string::npos) << template_text();

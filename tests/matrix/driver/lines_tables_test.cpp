@@ -185,7 +185,7 @@ TEST_F(LinesAndTablesTest, ColumnsOfLinesAreCarriedOnceIntoTheSummaryTables) {
 }
 
 // Every column that the statements beside summarized charts name is in the tables drawn:
-// the column of an earlier chart's statistic, or the variable carried as it is.
+// the column of a chart's statistic, or the variable carried as it is.
 TEST_F(LinesAndTablesTest, ColumnsNamedBesideSummarizedChartsAreInTheTablesDrawn) {
   write_file("s.csv",
              "m,r,p,units,rev\n1,E,Pens,120,360.5\n1,W,Pens,95,290\n1,E,Books,40,820\n"
@@ -198,9 +198,10 @@ TEST_F(LinesAndTablesTest, ColumnsNamedBesideSummarizedChartsAreInTheTablesDrawn
   const Case cases[] = {
       {"vbar r / response=rev; vline r / response=units datalabel=rev;",
        {{" DataLabel=_Sum1_rev_", "_Sum1_rev_"}}, {}},
-      {"vbar r / response=rev datalabel=units; vline r / response=units;", {{" DataLabel=units", "units"}}, {}},
+      {"vbar r / response=rev datalabel=units; vline r / response=units;",
+       {{" DataLabel=_Sum2_units_", "_Sum2_units_"}}, {}},
       {"vbar r / response=rev tip=(units p); vline r / response=units;",
-       {{"_tipvar1_=  units", "units"}, {"_tipvar2_=  p", "p"}}, {}},
+       {{"_tipvar1_=_Sum2_units_", "_Sum2_units_"}, {"_tipvar2_=  p", "p"}}, {}},
       {"vbar r / response=rev; vline r / response=units tip=(rev);", {{"_tipvar1_=_Sum1_rev_", "_Sum1_rev_"}}, {}},
       {"vbar r; colaxistable units; refline units / label=p;",
        {{"ReferenceLine Y=units", "units"}, {"CURVELABEL=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}},

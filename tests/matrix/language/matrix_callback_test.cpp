@@ -29,10 +29,10 @@ class MatrixCallback : public testing::Test {
 };
 
 TEST_F(MatrixCallback, QuotedCodeIsStoredUpperCased) {
-  ASSERT_TRUE(matrix.parse("vumatrix; symbolchar name=a char='03b1' / scale=2;")) << matrix.diagnostics();
+  ASSERT_TRUE(matrix.parse("vumatrix; symbolchar name=a char='03b1'x / scale=2;")) << matrix.diagnostics();
   OptionSlot& code = matrix.statement()->options[2];
   ASSERT_EQ(code.kind, SlotName);
-  EXPECT_EQ(MatrixParse::text(code), "'03B1'");  // the whole token, case converted
+  EXPECT_EQ(MatrixParse::text(code), "'03B1'X");  // the whole token, case converted
   EXPECT_EQ(matrix.statement()->options[3].kind, SlotAbsent);
   EXPECT_EQ(slot_number(matrix.statement()->options[7]), 2);  // options after the code still parse
   EXPECT_TRUE(messages().empty());
@@ -59,16 +59,17 @@ TEST_P(MatrixCallbackRejects, CodeIsRefusedWithItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MatrixCallbackRejects,
-                         testing::Values(RejectedCode{"'3B1'", "860-97"},    // three digits
-                                         RejectedCode{"'03B1F'", "860-97"},  // five
-                                         RejectedCode{"''", "860-97"},       // none
-                                         RejectedCode{"'03B1'x", "860-97"},  // the suffix is no digit
-                                         RejectedCode{"'03G1'", "860-96"},   // G is no hexadecimal digit
+                         testing::Values(RejectedCode{"'3B1'x", "860-97"},    // three digits
+                                         RejectedCode{"'03B1F'x", "860-97"},  // five
+                                         RejectedCode{"''x", "860-97"},       // none
+                                         RejectedCode{"'03B1'", "860-96"},    // no x after the quote
+                                         RejectedCode{"\"03B1\"", "860-96"},
+                                         RejectedCode{"'03G1'x", "860-96"},  // G is no hexadecimal digit
                                          RejectedCode{"03B1", "860-96"},     // not a quoted string
                                          RejectedCode{"x03B1", "860-96"}));
 
 TEST_F(MatrixCallback, LaterCallbacksOfAFailedParseDoNothing) {
-  EXPECT_FALSE(matrix.parse("vumatrix; symbolchar name=a char='03G1'; symbolchar name=b char='0041';"));
+  EXPECT_FALSE(matrix.parse("vumatrix; symbolchar name=a char='03G1'x; symbolchar name=b char='0041'x;"));
   ASSERT_NE(matrix.statement(1), nullptr);
   EXPECT_EQ(matrix.statement(1)->options[2].kind, SlotAbsent);
   EXPECT_EQ(messages(), std::vector<std::string>{"860-96"});
@@ -98,7 +99,7 @@ TEST_F(MatrixCallbackDirect, AFailedAllocationFailsTheParseWithoutAMessage) {
   for (int call : {1, 2}) {  // the work copy, then the stored block
     matrix.control.error_state = 0;
     session.host().set_fail_call(session.host().failable_calls() + call);
-    EXPECT_EQ(store("'03B1'"), 0);
+    EXPECT_EQ(store("'03B1'x"), 0);
     EXPECT_EQ(matrix.control.error_state, kMatrixCallbackErrorState) << "call " << call;
     EXPECT_EQ(slots[2].kind, SlotAbsent);
     session.host().set_fail_call(0);
@@ -108,15 +109,15 @@ TEST_F(MatrixCallbackDirect, AFailedAllocationFailsTheParseWithoutAMessage) {
 }
 
 TEST_F(MatrixCallbackDirect, OtherActionsAndATokenTooShortForItsQuotes) {
-  EXPECT_EQ(store("'03B1'", OpModuleCallback42), 0);  // not this grammar's action
+  EXPECT_EQ(store("'03B1'x", OpModuleCallback42), 0);  // not this grammar's action
   EXPECT_EQ(slots[2].kind, SlotAbsent);
   EXPECT_EQ(matrix.control.error_state, 0);
-  EXPECT_EQ(store("'"), 0);
+  EXPECT_EQ(store("'x"), 0);
   EXPECT_EQ(matrix.control.error_state, kMatrixCallbackErrorState);
   EXPECT_EQ(messages(), std::vector<std::string>{"860-97"});
   host::g_context->step->parse_control_slot = nullptr;
   matrix.control.error_state = 0;
-  EXPECT_EQ(store("'03B1'"), 0);  // no control block: nothing to do
+  EXPECT_EQ(store("'03B1'x"), 0);  // no control block: nothing to do
   EXPECT_EQ(slots[2].kind, SlotAbsent);
 }
 

@@ -5,6 +5,7 @@
 
 #include "fixture.h"
 #include "matrix/plot_options/option_groups.h"
+#include "matrix/plot_writer.h"
 #include "matrix_options.h"
 
 namespace vutest {
@@ -247,21 +248,23 @@ TEST_F(DataLabelsTest, FitPolicySplitAndPosition) {
   check(cases);
 }
 
-// A label variable that an earlier chart summarises names that chart's column: the summary
-// table has no other column for it.
-TEST_F(DataLabelsTest, LabelNamingAnEarlierChartsResponse) {
-  TestStatement bar("VBAR");
-  bar.variable(slot::x, kRegion).variable(slot::y, kSales).number(kStat, 2);
-  EXPECT_EQ(written(bar), " X=Region Y=_Mean1_Sales_ /");
-  TestStatement colored("VBAR");
-  colored.variable(slot::x, kRegion).variable(slot::y, kCost).variable(slot::colorresponse, kWeight);
-  EXPECT_EQ(written(colored), " X=Region Y=_Sum2_Cost_ / ColorResponse=_Sum3_Weight_");
-  TestStatement line("VLINE");
-  line.variable(slot::x, kRegion).variable(slot::y, kCost).variable(kLabel, kSales).flag(flag::datalabel);
-  EXPECT_EQ(written(line), " X=Region Y=_Sum4_Cost_ / DataLabel=_Mean1_Sales_");
+// A label variable that another chart summarises, before or after it, names that chart's
+// column: the summary table has no other column for it.
+TEST_F(DataLabelsTest, LabelNamingAnotherChartsResponse) {
   TestStatement dot("DOT");
   dot.variable(slot::x, kRegion).variable(kLabel, kWeight).flag(flag::datalabel);
-  EXPECT_EQ(written(dot), " Y=Region X=_FREQUENCY_ / DataLabel=_Sum3_Weight_");
+  TestStatement bar("VBAR");
+  bar.variable(slot::x, kRegion).variable(slot::y, kSales).number(kStat, 2);
+  TestStatement colored("VBAR");
+  colored.variable(slot::x, kRegion).variable(slot::y, kCost).variable(slot::colorresponse, kWeight);
+  TestStatement line("VLINE");
+  line.variable(slot::x, kRegion).variable(slot::y, kCost).variable(kLabel, kSales).flag(flag::datalabel);
+  dot.then(bar).then(colored).then(line);
+  matrix_plan_summary_columns(&dot.node(), state_);
+  EXPECT_EQ(written(dot), " Y=Region X=_FREQUENCY_ / DataLabel=_Sum4_Weight_");
+  EXPECT_EQ(written(bar), " X=Region Y=_Mean2_Sales_ /");
+  EXPECT_EQ(written(colored), " X=Region Y=_Sum3_Cost_ / ColorResponse=_Sum4_Weight_");
+  EXPECT_EQ(written(line), " X=Region Y=_Sum5_Cost_ / DataLabel=_Mean2_Sales_");
   // Not summarized: the plot reads the variable itself.
   TestStatement scatter("SCATTER");
   scatter.variable(slot::x, kSales).variable(slot::y, kCost).variable(kLabel, kSales).flag(flag::datalabel);

@@ -5,6 +5,7 @@
 
 #include "fixture.h"
 #include "matrix/plot_options/option_groups.h"
+#include "matrix/plot_writer.h"
 #include "matrix_options.h"
 #include "template/plot/plot_codes.h"
 
@@ -125,18 +126,19 @@ TEST_F(DataTipsTest, TipsOfSummarizedChartsNameSummaryColumns) {
   EXPECT_EQ(entries(state_.plot_carried_vars2), (std::vector<int32_t>{kRegion, kRegion, kWeight}));
 }
 
-TEST_F(DataTipsTest, TipOnAnEarlierChartsResponseNamesItsColumn) {
+TEST_F(DataTipsTest, TipOnAnotherChartsResponseNamesItsColumn) {
   // The summary table holds an analysed response only under its statistic column: a tip
-  // that names the response of the first chart refers to that column, not to the variable.
+  // that names the response of another chart, here a later one, refers to that column, not
+  // to the variable.
   TestStatement first("VLINE");
-  first.variable(slot::x, kShop).variable(slot::y, kCost).number(kStat, 5);
-  EXPECT_EQ(run_group(first, summarized_with_tips), 0);
-  take();
+  first.variable(slot::x, kShop).variable(slot::y, kSales).variables(kTip, {kCost, kWeight});
   TestStatement second("VLINE");
-  second.variable(slot::x, kShop).variable(slot::y, kSales).variables(kTip, {kCost, kWeight});
-  EXPECT_EQ(run_group(second, summarized_with_tips), 0);
+  second.variable(slot::x, kShop).variable(slot::y, kCost).number(kStat, 5);
+  first.then(second);
+  matrix_plan_summary_columns(&first.node(), state_);
+  EXPECT_EQ(run_group(first, summarized_with_tips), 0);
   EXPECT_EQ(take(),
-            " X=Shop Y=_Sum2_Sales_ rolename=( _tipvar1_=_Median1_Cost_ _tipvar2_=  Weight) tip=( _tipvar1_ "
+            " X=Shop Y=_Sum1_Sales_ rolename=( _tipvar1_=_Median2_Cost_ _tipvar2_=  Weight) tip=( _tipvar1_ "
             "_tipvar2_)");
   EXPECT_EQ(entries(state_.plot_carried_vars2), std::vector<int32_t>{kWeight});
 }

@@ -102,7 +102,7 @@ TEST_F(FitStepTest, GroupedRegressionWithBothBandsSharesTheRangeOfTheComputedFit
       }
     }
   }
-  EXPECT_EQ(computed, 2 * 201 * 5) << "curve, confidence and prediction limits of both groups";
+  EXPECT_EQ(computed, 2 * 2 * 201 * 5) << "curve, confidence and prediction limits of both g groups of both BY groups";
   EXPECT_LT(low, 1.0) << "the prediction limits reach below the data";
   EXPECT_GT(high, 9.0) << "and above it";
   const std::vector<std::string> lines = {"batch=1", "batch=2"};

@@ -16,6 +16,14 @@ namespace {
 using Messages = std::vector<std::string>;
 using Overlay = std::pair<int32_t, std::string>;  // position, text
 
+// The hidden axes that end an outside overlay's layout statement.
+const std::string kHideX =
+    " xaxisopts=(display=none griddisplay=off displaySecondary=none) x2axisopts=(display=none "
+    "griddisplay=off displaySecondary=none);";
+const std::string kHideY =
+    " yaxisopts=(display=none griddisplay=off displaySecondary=none) y2axisopts=(display=none "
+    "griddisplay=off displaySecondary=none);";
+
 class AxisTableTest : public ComponentTest {
  protected:
   // The statements after a SCATTER of x and y, whose variables are the primary axes.
@@ -130,12 +138,10 @@ TEST_F(AxisTableTest, OutsideTablesBecomeOverlaysThatRepeatTheAxisText) {
   EXPECT_EQ(table(1, true), "");
   EXPECT_EQ(left, 0);
   EXPECT_EQ(right, 0);
-  EXPECT_EQ(
-      overlays(),
-      (std::vector<Overlay>{{2, " Layout Overlay /  xaxisopts=( type=linear display=none griddisplay=off "
-                                "displaySecondary=none ) walldisplay=none x2axisopts=(display=none "
-                                "griddisplay=off displaySecondary=none); AxisTable Value=v X=x / "
-                                "labelPosition=min Display=(Label); endlayout;"}}));
+  EXPECT_EQ(overlays(),
+            (std::vector<Overlay>{
+                {2, " Layout Overlay /  xaxisopts=( type=linear ) walldisplay=none" + kHideX +
+                        " AxisTable Value=v X=x / labelPosition=min Display=(Label); endlayout;"}}));
 
   // On Y2 the table stands left, takes a lattice column per variable and repeats the Y2
   // text when there is one, else the Y text.
@@ -146,10 +152,9 @@ TEST_F(AxisTableTest, OutsideTablesBecomeOverlaysThatRepeatTheAxisText) {
   EXPECT_EQ(right, 0);
   const std::vector<Overlay> all = overlays();
   ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(all[1], (Overlay{3, " Layout Overlay /  yaxisopts=( type=log display=none griddisplay=off "
-                                "displaySecondary=none ) walldisplay=none y2axisopts=(display=none "
-                                "griddisplay=off displaySecondary=none); AxisTable Value=lab Y=y / "
-                                "labelPosition=max yaxis=y2 Display=(Label); endlayout;"}));
+  EXPECT_EQ(all[1], (Overlay{3, " Layout Overlay /  yaxisopts=( type=log ) walldisplay=none" + kHideY +
+                                    " AxisTable Value=lab Y=y / labelPosition=max yaxis=y2 Display=(Label);"
+                                    " endlayout;"}));
   EXPECT_EQ(all[2].second.find(" AxisTable Value=v Y=y"), all[1].second.find(" AxisTable Value=lab Y=y"));
   EXPECT_EQ(messages(), Messages{});
 }
@@ -163,11 +168,9 @@ TEST_F(AxisTableTest, ARightTableCountsItsColumnsRightAndCategoryOrderSortsTheOv
   EXPECT_EQ(overlays(),
             (std::vector<Overlay>{
                 {4,
-                 " Layout Overlay /  walldisplay=none yaxisopts=(discreteOpts=(sortOrder=_InternalData) "
-                 "display=none griddisplay=off displaySecondary=none) "
-                 "y2axisopts=(discreteOpts=(sortOrder=_InternalData) display=none griddisplay=off "
-                 "displaySecondary=none); AxisTable Value=v Y=y / labelPosition=min Display=(Label); "
-                 "endlayout;"}}));
+                 " Layout Overlay /  walldisplay=none yaxisopts=(discreteOpts=(sortOrder=_InternalData))"
+                 " y2axisopts=(discreteOpts=(sortOrder=_InternalData))" +
+                     kHideY + " AxisTable Value=v Y=y / labelPosition=min Display=(Label); endlayout;"}}));
 }
 
 TEST_F(AxisTableTest, AFailingRoleLeavesTheWholeTableOut) {

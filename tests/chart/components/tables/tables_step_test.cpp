@@ -66,9 +66,10 @@ TEST_F(TablesStepTest, AByRunWithSharedRangesTablesAndAnInset) {
 
 TEST_F(TablesStepTest, SharedRangesOfCategoryChartsTakeTheDynamicRangeAndTheTickList) {
   const std::string text = compiled("proc vuchart data=a uniform=all; by g; hbar lab / response=y; run;");
-  // The category names are the longer labels: the X axis splits its labels, in its one list.
+  // The category names are the longer labels: the X axis splits its labels, in a list of
+  // its own before the axis's range.
   EXPECT_NE(
-      text.find("layout overlay / xaxisopts=(labelFitPolicy=Split type=linear linearopts=("
+      text.find("layout overlay / xaxisopts=(labelFitPolicy=Split) xaxisopts=( type=linear linearopts=("
                 " viewmin=__VIEWMIN__"
                 " viewmax=__VIEWMAX__)) yaxisopts=( type=discrete discreteopts=( tickValueList=_ticklist_"
                 " tickValueListPolicy=Union) reverse=true)"),

@@ -48,10 +48,35 @@ inline constexpr std::string_view clm_lower = "__CLMLL";
 inline constexpr std::string_view clm_upper = "__CLMLU";
 inline constexpr std::string_view cli_lower = "__CLILL";
 inline constexpr std::string_view cli_upper = "__CLILU";
+// The group value of each row of a plot computed per Group= value.
+inline constexpr std::string_view group = "_GP";
 }  // namespace column_suffix
 
 std::string computed_column_name(std::string_view prefix, std::string_view plot_name,
                                  std::string_view suffix);
+
+// ---- Frequencies and weights -----------------------------------------------
+
+// FREQ= and WEIGHT= of a computed plot's rows, taken as the summary engine takes them: a
+// frequency is cut to a whole number, and a row whose frequency is then missing or below 1
+// is left out; a row whose weight is missing or negative is left out; a zero weight keeps
+// the row in the observation count N but adds nothing to the sums. An empty span gives
+// every row frequency 1 (weight 1).
+struct RowWeights {
+  std::span<const double> frequencies;
+  std::span<const double> weights;
+
+  // The frequency and weight of row i; false when the row is left out (also when a span
+  // that is given ends before it).
+  bool of_row(std::size_t i, double& frequency, double& weight) const;
+  bool weighted() const { return !weights.empty(); }
+};
+
+// The p-quantile by the summary engine's rule for weighted data: the smallest value whose
+// cumulative weight reaches p of the total, or, when it equals p of the total exactly, the
+// mean of that value and the next. `sorted` ascending, `weights` beside it (positive);
+// missing for no values.
+double weighted_quantile(std::span<const double> sorted, std::span<const double> weights, double p);
 
 // ---- Values near the ends of the double range -----------------------------
 
@@ -90,16 +115,17 @@ struct Histogram {
   std::vector<double> midpoints;
   std::vector<double> counts;
   std::vector<double> heights;  // counts in the chosen scale
-  double total = 0;             // frequency of all non-missing values
+  double total = 0;             // frequency times weight of all values counted
   // Why there are no bins although there are values: no binning holds every value
   // (the counts always add up to `total`). Empty otherwise.
   std::string problem;
 };
 
-// frequencies may be empty (each value counts 1); missing values are skipped,
-// as are rows whose frequency is missing or not positive.
-Histogram compute_histogram(std::span<const double> values, std::span<const double> frequencies,
-                            const BinRequest& request, HistogramScale scale);
+// Missing values are skipped, as are the rows `weights` leaves out. A bin's count is the
+// sum of frequency times weight of its values, `total` that of all values; whether the bins
+// hold every value is judged by the frequencies.
+Histogram compute_histogram(std::span<const double> values, const RowWeights& weights, const BinRequest& request,
+                            HistogramScale scale);
 ComputedTable histogram_table(std::string_view plot_name, const Histogram& histogram);
 
 // ---- Densities -----------------------------------------------------------
@@ -114,16 +140,20 @@ struct NormalParameters {
   double mean = 0;
   double std_dev = 0;
 };
-// Mean and sample standard deviation (divisor n - 1) of the non-missing values.
-std::optional<NormalParameters> estimate_normal(std::span<const double> values);
+// Mean and standard deviation of the non-missing values the weights keep, by the summary
+// engine's rules: mean sum f*w*x / sum f*w, variance sum f*w*(x - mean)^2 / (N - 1) with N the
+// sum of the frequencies; nullopt when N <= 1 or sum f*w is 0.
+std::optional<NormalParameters> estimate_normal(std::span<const double> values, const RowWeights& weights = {});
 
 std::vector<double> normal_density(std::span<const double> grid, NormalParameters parameters,
                                    double scale = 1);
 
-// Silverman's rule: 0.9 * min(sd, IQR / 1.34) * n^(-1/5).
-double silverman_bandwidth(std::span<const double> values);
+// Silverman's rule: 0.9 * min(sd, IQR / 1.34) * N^(-1/5) (see README.md for the quartiles of
+// weighted values).
+double silverman_bandwidth(std::span<const double> values, const RowWeights& weights = {});
+// The Gaussian kernel density of the values, each weighted by frequency times weight.
 std::vector<double> kernel_density(std::span<const double> values, std::span<const double> grid,
-                                   double bandwidth, double scale = 1);
+                                   double bandwidth, double scale = 1, const RowWeights& weights = {});
 
 ComputedTable curve_table(std::string_view prefix, std::string_view plot_name, std::span<const double> x,
                           std::span<const double> y);
@@ -163,7 +193,8 @@ struct PolynomialFit {
   int degree = 1;                    // asked for
   int fitted_degree = 1;             // the highest power the distinct x values determine
   std::vector<double> coefficients;  // intercept first, in powers of x (fitted_degree + 1)
-  std::size_t n = 0;
+  std::size_t n = 0;      // pairs used
+  double observations = 0;  // N: their frequencies' sum
   double lo = 0, hi = 0;  // range of x
   double error_df = 0;
   double mse = 0;  // residual mean square; missing without error degrees of freedom
@@ -178,30 +209,40 @@ struct PolynomialFit {
   double center = 0;
   double scale = 1;
   std::vector<double> alpha, beta;
-  std::vector<double> norms;  // sum over the points of P_k^2
+  std::vector<double> norms;  // sum over the points of f*w*P_k^2
   std::vector<double> basis_coefficients;
 
  private:
   std::vector<double> basis_at(double x) const;
 };
 
-// Least squares of y on 1, x, ..., x^degree (degree 1 to 10); pairs with a missing value are
-// skipped. Powers that the distinct x values cannot separate from the lower ones are left
-// out (so degree 2 through two distinct x values is their straight line). nullopt with
-// fewer than two distinct x values.
-std::optional<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const double> y, int degree);
+// Least squares of y on 1, x, ..., x^degree (degree 1 to 10), each pair weighted by frequency
+// times weight; pairs with a missing value are skipped, as are the rows `weights` leaves out.
+// Powers that the distinct x values cannot separate from the lower ones are left out (so
+// degree 2 through two distinct x values is their straight line). nullopt with fewer than two
+// distinct x values of positive weight.
+std::optional<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const double> y, int degree,
+                                            const RowWeights& weights = {});
 FitCurve regression_curve(std::span<const double> x, std::span<const double> y, int degree,
-                          const FitOptions& options);
+                          const FitOptions& options, const RowWeights& weights = {});
 
+
+// Above this many pairs the span search (and the error degrees of freedom of the limits) take
+// the fits at the vertices of a k-d tree, interpolated between them (README.md); the drawn
+// curve is an exact local fit at each of its points at any size.
+inline constexpr std::size_t kLoessInterpolationRows = 2000;
 struct LoessOptions {
   // Fraction of the points in each local fit; chosen by AICc when absent.
   std::optional<double> span;
   FitOptions fit;
+  std::size_t interpolate_above = kLoessInterpolationRows;
 };
 // The span the AICc rule picks among 0.1, 0.15, ..., 1 (see README.md);
 // nullopt when fewer than two distinct x values.
-std::optional<double> loess_aicc_span(std::span<const double> x, std::span<const double> y);
-FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const LoessOptions& options);
+std::optional<double> loess_aicc_span(std::span<const double> x, std::span<const double> y,
+                                      const RowWeights& weights = {});
+FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const LoessOptions& options,
+                     const RowWeights& weights = {});
 
 struct PbsplineOptions {
   int interior_knots = 100;
@@ -209,7 +250,8 @@ struct PbsplineOptions {
   std::optional<double> lambda;  // chosen by generalized cross-validation when absent
   FitOptions fit;
 };
-FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, const PbsplineOptions& options);
+FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, const PbsplineOptions& options,
+                        const RowWeights& weights = {});
 
 ComputedTable fit_table(std::string_view prefix, std::string_view plot_name, const FitCurve& curve);
 
@@ -230,7 +272,9 @@ struct BoxStatistics {
 // The p-quantile of ascending values: the mean of the two values around n p when n p is
 // whole, else the value above it; missing for no values.
 double box_quantile(std::span<const double> sorted, double p);
-// Statistics of the values that are not missing; nullopt when none is.
-std::optional<BoxStatistics> box_statistics(std::span<const double> values);
+// Statistics of the values that are not missing, weighted by frequency times weight (rows of
+// weight 0 left out, as the summary engine's median leaves them out); nullopt when none is.
+// Each row beyond a whisker is one outlier, whatever its frequency.
+std::optional<BoxStatistics> box_statistics(std::span<const double> values, const RowWeights& weights = {});
 
 }  // namespace emu

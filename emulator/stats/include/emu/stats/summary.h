@@ -26,7 +26,9 @@ class StatsError : public std::runtime_error {
 enum class VarType { Numeric, Character };
 
 // Read access to the rows of one run (the host passes the current BY group).
-// Variables are numbered from 1; 0 means "no variable" throughout.
+// Variables are numbered from 1; 0 means "no variable" throughout. A run reads its rows
+// on several threads at once: the methods must be safe to call so (methods that change
+// nothing are).
 class RowSource {
  public:
   virtual ~RowSource() = default;
@@ -105,6 +107,10 @@ class SummaryEngine {
   void table_option(SummaryHandle table, int option);  // 1181
   void table_flag(SummaryHandle table, int flag);      // 1182
   void prepare();                                      // 1097
+
+  // The threads a run reads its rows on; 0 (the default) takes worker_threads(). The
+  // results are the same whatever the number.
+  void set_threads(std::size_t threads) { threads_ = threads; }
 
   // Computes every table over all rows of the source (one BY group).
   void run(const RowSource& rows);  // 323
@@ -187,6 +193,7 @@ class SummaryEngine {
   std::vector<int> carry_groups_;
   std::vector<CarrySpec> carried_;
   bool prepared_ = false;
+  std::size_t threads_ = 0;
   std::optional<std::size_t> open_table_;
   std::vector<BeyondRange> beyond_range_;
 };

@@ -1,0 +1,238 @@
+// Penalized B-splines (P-splines): B-splines on equally spaced knots with a second-order
+// difference penalty, solved in banded form.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "emu/stats/computed.h"
+#include "emu/stats/missing.h"
+#include "fit_internal.h"
+
+namespace emu {
+namespace {
+
+using fit_detail::Points;
+
+// B-spline basis of a degree on equally spaced knots over [lo, hi]: at any x only the
+// degree + 1 functions first(x) ... first(x) + degree are not zero.
+struct SplineBasis {
+  double lo = 0;
+  double step = 1;
+  int degree = 3;
+  std::size_t size = 0;  // interior knots + degree + 1
+
+  double knot(std::size_t j) const { return lo + (static_cast<double>(j) - degree) * step; }
+
+  // The first function that is not zero at x; the right end belongs to the last interval.
+  std::size_t first(double x) const {
+    const double offset = std::clamp(std::floor((x - lo) / step), 0.0, static_cast<double>(size));
+    return std::min(static_cast<std::size_t>(offset), size - 1 - static_cast<std::size_t>(degree));
+  }
+
+  // The values of functions first(x) ... first(x) + degree at x into `b` (de Boor's
+  // recursion over the knots around x).
+  void at(double x, std::size_t first_function, double* b) const {
+    const std::size_t cell = first_function + static_cast<std::size_t>(degree);  // knot[cell] <= x
+    b[0] = 1;
+    for (int d = 1; d <= degree; ++d) {
+      double saved = 0;
+      for (int r = 0; r < d; ++r) {
+        const double right = knot(cell + static_cast<std::size_t>(r) + 1) - x;
+        const double left = x - knot(cell + static_cast<std::size_t>(r + 1) - static_cast<std::size_t>(d));
+        const double term = b[r] / (right + left);
+        b[r] = saved + right * term;
+        saved = left * term;
+      }
+      b[d] = saved;
+    }
+  }
+};
+
+// A symmetric band matrix: element (i, i + k) for k = 0 ... width, kept as the row i.
+struct BandMatrix {
+  std::size_t n = 0;
+  std::size_t width = 0;
+  std::vector<double> a;  // n * (width + 1)
+  BandMatrix(std::size_t size, std::size_t band) : n(size), width(band), a(size * (band + 1), 0.0) {}
+  double& at(std::size_t i, std::size_t k) { return a[i * (width + 1) + k]; }
+  double at(std::size_t i, std::size_t k) const { return a[i * (width + 1) + k]; }
+  // Element (i, j) for |i - j| <= width.
+  double operator()(std::size_t i, std::size_t j) const { return i <= j ? at(i, j - i) : at(j, i - j); }
+};
+
+// Cholesky factor L of a band matrix (A = L L'), kept as its transpose: at(i, k) is L(i + k, i).
+// nullopt when A is not positive definite.
+std::optional<BandMatrix> band_cholesky(const BandMatrix& m) {
+  BandMatrix l(m.n, m.width);
+  for (std::size_t j = 0; j < m.n; ++j) {
+    const std::size_t from = j > m.width ? j - m.width : 0;
+    double diagonal = m.at(j, 0);
+    for (std::size_t k = from; k < j; ++k) diagonal -= l.at(k, j - k) * l.at(k, j - k);
+    if (!(diagonal > 0) || !std::isfinite(diagonal)) return std::nullopt;
+    l.at(j, 0) = std::sqrt(diagonal);
+    for (std::size_t i = j + 1; i < m.n && i <= j + m.width; ++i) {
+      double value = m.at(j, i - j);
+      for (std::size_t k = i > m.width ? i - m.width : 0; k < j; ++k) value -= l.at(k, i - k) * l.at(k, j - k);
+      l.at(j, i - j) = value / l.at(j, j - j);
+    }
+  }
+  return l;
+}
+
+std::vector<double> band_solve(const BandMatrix& l, std::vector<double> b) {
+  const std::size_t n = l.n, w = l.width;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t k = i > w ? i - w : 0; k < i; ++k) b[i] -= l.at(k, i - k) * b[k];
+    b[i] /= l.at(i, 0);
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    for (std::size_t k = i + 1; k < n && k <= i + w; ++k) b[i] -= l.at(i, k - i) * b[k];
+    b[i] /= l.at(i, 0);
+  }
+  return b;
+}
+
+// The elements of A^-1 within the band, from the Cholesky factor (the recursion of Takahashi
+// and of Hutchinson and de Hoog): for i <= j,
+// Z(i, j) = (delta_ij / L(i, i) - sum over k = i + 1 ... i + width of L(k, i) Z(k, j)) / L(i, i).
+BandMatrix band_inverse(const BandMatrix& l) {
+  const std::size_t n = l.n, w = l.width;
+  BandMatrix z(n, w);
+  for (std::size_t i = n; i-- > 0;) {
+    for (std::size_t j = std::min(n - 1, i + w) + 1; j-- > i;) {
+      double value = i == j ? 1 / l.at(i, 0) : 0;
+      for (std::size_t k = i + 1; k < n && k <= i + w; ++k) value -= l.at(i, k - i) * z(k, j);
+      z.at(i, j - i) = value / l.at(i, 0);
+    }
+  }
+  return z;
+}
+
+}  // namespace
+
+FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, const PbsplineOptions& options,
+                        const RowWeights& weights) {
+  FitCurve curve;
+  const Points points = fit_detail::present_pairs(x, y, weights, false);
+  if (points.distinct_x < 2 || options.interior_knots < 0 || options.degree < 0) return curve;
+  const std::size_t n = points.x.size();
+
+  SplineBasis basis;
+  basis.lo = points.lo;
+  basis.step = (points.hi - points.lo) / (options.interior_knots + 1);
+  basis.degree = options.degree;
+  basis.size =
+      static_cast<std::size_t>(options.interior_knots) + static_cast<std::size_t>(options.degree) + 1;
+  const std::size_t m = basis.size;
+  const auto pieces = static_cast<std::size_t>(options.degree) + 1;
+  // The second-order difference penalty P = D'D couples each coefficient with two on each
+  // side, B'GB with degree on each side.
+  const std::size_t width = std::min(m - 1, std::max<std::size_t>(pieces - 1, 2));
+
+  // The basis values at each point, computed once.
+  std::vector<std::size_t> firsts(n);
+  std::vector<double> values(n * pieces);
+  BandMatrix btb(m, width);
+  std::vector<double> bty(m, 0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    firsts[i] = basis.first(points.x[i]);
+    double* b = &values[i * pieces];
+    basis.at(points.x[i], firsts[i], b);
+    const double g = points.g[i];
+    for (std::size_t r = 0; r < pieces; ++r) {
+      if (b[r] == 0) continue;
+      bty[firsts[i] + r] += g * b[r] * points.y[i];
+      for (std::size_t c = r; c < pieces; ++c) btb.at(firsts[i] + r, c - r) += g * b[r] * b[c];
+    }
+  }
+  BandMatrix penalty(m, width);
+  for (std::size_t k = 0; k + 2 < m; ++k) {
+    const double d[3] = {1, -2, 1};
+    for (std::size_t r = 0; r < 3; ++r)
+      for (std::size_t c = r; c < 3; ++c) penalty.at(k + r, c - r) += d[r] * d[c];
+  }
+  auto fitted = [&](std::size_t i, const std::vector<double>& coefficients) {
+    double sum = 0;
+    for (std::size_t r = 0; r < pieces; ++r) sum += values[i * pieces + r] * coefficients[firsts[i] + r];
+    return sum;
+  };
+
+  struct Solution {
+    BandMatrix factor{0, 0};
+    BandMatrix inverse{0, 0};  // (B'GB + lambda P)^-1 within the band
+    std::vector<double> coefficients;
+    double rss = 0;
+    double trace = 0;
+  };
+  auto solve = [&](double lambda) -> std::optional<Solution> {
+    BandMatrix a(m, width);
+    for (std::size_t i = 0; i < a.a.size(); ++i) a.a[i] = btb.a[i] + lambda * penalty.a[i];
+    auto factor = band_cholesky(a);
+    if (!factor) return std::nullopt;
+    Solution s;
+    s.coefficients = band_solve(*factor, bty);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double residual = points.y[i] - fitted(i, s.coefficients);
+      s.rss += points.g[i] * residual * residual;
+    }
+    // tr H = tr((B'GB + lambda P)^-1 B'GB), from the inverse's band.
+    s.inverse = band_inverse(*factor);
+    for (std::size_t i = 0; i < m; ++i)
+      for (std::size_t j = i > width ? i - width : 0; j < m && j <= i + width; ++j) s.trace += s.inverse(i, j) * btb(j, i);
+    s.factor = std::move(*factor);
+    return s;
+  };
+
+  std::optional<Solution> best;
+  if (options.lambda) {
+    best = solve(*options.lambda);
+  } else {
+    // Generalized cross-validation n RSS / (n - tr H)^2 over a log grid,
+    // relative to the sizes of B'GB and P.
+    double btb_trace = 0, penalty_trace = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+      btb_trace += btb.at(i, 0);
+      penalty_trace += penalty.at(i, 0);
+    }
+    const double base = penalty_trace > 0 ? btb_trace / penalty_trace : 1;
+    double best_score = std::numeric_limits<double>::infinity();
+    for (int step = -24; step <= 24; ++step) {
+      auto s = solve(base * std::pow(10.0, step / 4.0));
+      if (!s) continue;
+      const double room = fit_detail::error_degrees(points.n - s->trace, points.n);
+      if (!(room > 0)) continue;
+      const double score = points.n * s->rss / (room * room);
+      if (score < best_score) {
+        best_score = score;
+        best = std::move(s);
+      }
+    }
+    // Points that every smoothness fits exactly (two x values, or no more x values than
+    // the penalty leaves unpenalized) give no score: the middle of the grid serves.
+    if (!best) best = solve(base);
+  }
+  if (!best) return curve;
+
+  const double df = fit_detail::error_degrees(points.n - best->trace, points.n);
+  const double sigma = df > 0 ? std::sqrt(best->rss / df) : missing_value();
+  curve.x = grid_points(points.lo, points.hi, options.fit.grid_points);
+  std::vector<double> mean_se;
+  std::vector<double> b(pieces);
+  for (double g : curve.x) {
+    const std::size_t first = basis.first(g);
+    basis.at(g, first, b.data());
+    double value = 0, variance = 0;
+    for (std::size_t r = 0; r < pieces; ++r) {
+      value += b[r] * best->coefficients[first + r];
+      // Bayesian variance sigma^2 b'(B'GB + lambda P)^-1 b.
+      for (std::size_t c = 0; c < pieces; ++c) variance += b[r] * best->inverse(first + r, first + c) * b[c];
+    }
+    curve.y.push_back(value);
+    mean_se.push_back(is_missing(sigma) ? missing_value() : sigma * std::sqrt(variance));
+  }
+  if (options.fit.clm || options.fit.cli) fit_detail::add_limits(curve, mean_se, sigma, df, options.fit);
+  return curve;
+}
+
+}  // namespace emu

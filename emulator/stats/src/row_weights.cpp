@@ -1,0 +1,41 @@
+// Frequencies and weights of the rows a computed plot uses, and quantiles of weighted values.
+
+#include <cmath>
+
+#include "emu/stats/computed.h"
+#include "emu/stats/missing.h"
+
+namespace emu {
+
+bool RowWeights::of_row(std::size_t i, double& frequency, double& weight) const {
+  frequency = 1;
+  weight = 1;
+  if (!frequencies.empty()) {
+    if (i >= frequencies.size() || is_missing(frequencies[i])) return false;
+    frequency = std::trunc(frequencies[i]);
+    if (!(frequency >= 1)) return false;
+  }
+  if (!weights.empty()) {
+    if (i >= weights.size() || is_missing(weights[i]) || weights[i] < 0) return false;
+    weight = weights[i];
+  }
+  return true;
+}
+
+double weighted_quantile(std::span<const double> sorted, std::span<const double> weights, double p) {
+  if (sorted.empty()) return missing_value();
+  double total = 0;
+  for (double w : weights) total += w;
+  const double target = p * total;
+  double cumulative = 0;
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    cumulative += weights[i];
+    if (cumulative < target) continue;
+    // Halves first: the mean of two values near the ends of the double range stays finite.
+    if (cumulative == target && i + 1 < sorted.size()) return sorted[i] / 2 + sorted[i + 1] / 2;
+    return sorted[i];
+  }
+  return sorted.back();
+}
+
+}  // namespace emu

@@ -1,0 +1,112 @@
+// VUCHART steps whose plots the renderer computes per group, with frequencies and weights:
+// the computed columns against the figures numpy gives for the rows, and the heat map's cells.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/host_session.h"
+#include "tests/support/library_steps.h"
+#include "tests/support/published_tables.h"
+#include "tests/support/weighted_figures.h"
+
+namespace {
+
+namespace weighted = vutest::weighted;
+
+class ComputedPlotsTest : public vutest::TemplateStepTest {
+ protected:
+  ComputedPlotsTest() : vutest::TemplateStepTest("vuchart_computed") { write_file("w.csv", weighted::kData); }
+
+  // The one table the step published with its template.
+  vutest::PublishedTable drawn(const std::string& statement) {
+    const emu::StepOutcome outcome = run("proc vuchart data=w; " + statement + "; run;");
+    EXPECT_EQ(outcome.return_code, 0);
+    for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
+    EXPECT_EQ(vutest::module_messages(host), std::vector<std::string>{});
+    std::vector<std::string> lines;
+    std::ifstream in(out_dir / ("step" + std::to_string(host.step_number()) + ".renders.jsonl"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::vector<vutest::PublishedTable> tables = vutest::published_tables(lines, "VUChart");
+    EXPECT_EQ(tables.size(), 1u);
+    return tables.empty() ? vutest::PublishedTable{} : tables.front();
+  }
+};
+
+TEST_F(ComputedPlotsTest, GroupedAndWeightedPlotsMatchTheIndependentFigures) {
+  using Check = std::function<void(const vutest::PublishedTable&)>;
+  struct Case {
+    const char* statement;
+    Check check;
+  };
+  const Case cases[] = {
+      {"reg x=x y=y / group=g freq=f weight=w clm",
+       [](const auto& table) { weighted::check_fits(table, "REGRESSION_REG", "", false); }},
+      {"loess x=x y=y / group=g smooth=1 weight=w",
+       [](const auto& table) { weighted::check_fits(table, "LOESS_LOESS", "", true); }},
+      {"vbox y / category=g freq=f weight=w", [](const auto& table) { weighted::check_boxes(table, "BOX_VBOX", ""); }},
+      {"density y / freq=f weight=w",
+       [](const auto& table) { weighted::check_density(table, "NORMLD_DENSITY", ""); }},
+      {"ellipse x=x y=y / group=g freq=f",
+       [](const auto& table) { weighted::check_ellipses(table, "ELLIPSE_ELLIPSE", ""); }},
+      {"histogram x / group=g freq=f weight=w",
+       [](const auto& table) { weighted::check_histogram_totals(table, "BIN_HISTOGRAM", ""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    c.check(drawn(c.statement));
+  }
+}
+
+// Bins one wide from 1 hold each group's frequencies (numpy.histogram of x with the
+// frequencies as weights); the groups come as the rows show them.
+TEST_F(ComputedPlotsTest, GroupedHistogramCountsEachGroupInTheSameBins) {
+  const vutest::PublishedTable table = drawn("histogram x / group=g freq=f binstart=1 binwidth=1 scale=count");
+  const double counts[2][8] = {{2, 1, 1, 3, 1, 2, 0, 0}, {1, 3, 2, 1, 4, 1, 2, 1}};
+  const char* groups[2] = {"B", "A"};
+  for (size_t k = 0; k < 16; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(table.text(k, "BIN_HISTOGRAM_GP"), groups[k / 8]);
+    EXPECT_EQ(table.number(k, "BIN_HISTOGRAM__X"), static_cast<double>(k % 8 + 1));
+    EXPECT_EQ(table.number(k, "BIN_HISTOGRAM__Y"), counts[k / 8][k % 8]);
+  }
+  EXPECT_EQ(table.rows.size(), 16u);
+}
+
+// Cells 4 wide in X from 0 and 10 high in Y from 0 (numpy.histogram2d with the frequencies
+// times the weights): one row per cell that holds a value.
+TEST_F(ComputedPlotsTest, HeatMapCellsAddFrequenciesTimesWeights) {
+  const vutest::PublishedTable table = drawn("heatmap x=x y=y / freq=f weight=w xbinsize=4 ybinsize=10");
+  const double expected[][3] = {{2, 5, 11.5}, {6, 5, 6}, {6, 15, 6.25}, {10, 15, 3}};
+  for (size_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(table.number(k, "BIN2D_HEATMAP__X"), expected[k][0]);
+    EXPECT_EQ(table.number(k, "BIN2D_HEATMAP__Y"), expected[k][1]);
+    EXPECT_EQ(table.number(k, "BIN2D_HEATMAP_CR"), expected[k][2]);
+  }
+  for (size_t k = 4; k < table.rows.size(); ++k) EXPECT_TRUE(table.is_null(k, "BIN2D_HEATMAP_CR"));
+}
+
+// Sizes and thicknesses are numbers: a character variable there is named in a warning, and the
+// plot is drawn without it.
+TEST_F(ComputedPlotsTest, ACharacterSizeOrThicknessIsNamed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"bubble x=x y=y size=g", "BubblePlot BUBBLE: Size="},
+      {"text x=x y=y text=g / sizeresponse=g", "TextPlot TEXT: SizeResponse="},
+      {"series x=x y=y / thickresp=g", "SeriesPlot SERIES: LineThicknessResponse="},
+  };
+  for (const auto& [statement, role] : cases) {
+    SCOPED_TRACE(statement);
+    const std::string warning = std::string("WARNING: Renderer, ") + role +
+                                " names the character variable g where a number is needed; the plot is drawn "
+                                "without it.";
+    const vutest::ExpectRenderWarnings expected({warning});
+    (void)drawn(statement);
+    EXPECT_TRUE(logged(warning));
+  }
+}
+
+}  // namespace

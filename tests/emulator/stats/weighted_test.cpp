@@ -1,0 +1,353 @@
+// Frequencies and weights in the renderer's statistics, against figures computed apart with
+// numpy on the small data sets below: weighted least squares (numpy.linalg.solve of
+// X'GX b = X'Gy, G the frequencies times the weights), numpy.histogram with weights,
+// numpy.average and numpy.percentile of the values repeated by their frequencies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <span>
+#include <vector>
+
+#include <boost/math/distributions/students_t.hpp>
+
+#include "emu/stats/computed.h"
+#include "emu/stats/missing.h"
+
+namespace {
+
+const double M = emu::missing_value();
+
+TEST(RowWeights, FrequenciesAreCutAndBadRowsLeftOut) {
+  const std::vector<double> freq = {1, 2.9, 0.9, 0, -1, M, 3, 1};
+  const std::vector<double> weight = {1, 0.5, 1, 1, 1, 1, 0, -0.5};
+  const emu::RowWeights weights{freq, weight};
+  struct Row {
+    bool kept;
+    double frequency, weight;
+  };
+  const Row expected[] = {{true, 1, 1},  {true, 2, 0.5},  {false, 0, 0}, {false, 0, 0},
+                          {false, 0, 0}, {false, 0, 0},   {true, 3, 0},  {false, 0, 0}};
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    double f = 0, w = 0;
+    ASSERT_EQ(weights.of_row(i, f, w), expected[i].kept);
+    if (!expected[i].kept) continue;
+    EXPECT_EQ(f, expected[i].frequency);
+    EXPECT_EQ(w, expected[i].weight);
+  }
+  double f = 0, w = 0;
+  EXPECT_FALSE(weights.of_row(8, f, w)) << "a row past the frequencies given";
+  EXPECT_TRUE(emu::RowWeights{}.of_row(8, f, w));
+  EXPECT_EQ(f * w, 1);
+}
+
+// x 1 ... 8 and y near 2x with frequencies and weights; N is 15 with the frequencies, 8 without.
+const std::vector<double> kX = {1, 2, 3, 4, 5, 6, 7, 8};
+const std::vector<double> kY = {2.1, 3.9, 6.2, 7.8, 10.1, 12.2, 13.8, 16.1};
+const std::vector<double> kFreq = {1, 3, 2, 1, 4, 1, 2, 1};
+const std::vector<double> kWeight = {1.0, 0.5, 2.0, 1.5, 1.0, 0.25, 1.0, 3.0};
+
+struct LeastSquaresCase {
+  const char* name;
+  bool frequencies, weights;
+  int degree;
+  std::vector<double> coefficients;
+  double mse, df;
+  // The fitted value and its variance MSE x0'(X'GX)^-1 x0 at x0 = 1, 4.5 and 8.
+  double fitted[3], variance[3];
+};
+
+void PrintTo(const LeastSquaresCase& c, std::ostream* os) { *os << c.name; }
+
+class WeightedLeastSquares : public ::testing::TestWithParam<LeastSquaresCase> {};
+
+TEST_P(WeightedLeastSquares, MatchNumpy) {
+  const LeastSquaresCase& c = GetParam();
+  const emu::RowWeights weights{c.frequencies ? std::span<const double>(kFreq) : std::span<const double>(),
+                                c.weights ? std::span<const double>(kWeight) : std::span<const double>()};
+  const auto fit = emu::fit_polynomial(kX, kY, c.degree, weights);
+  ASSERT_TRUE(fit);
+  ASSERT_EQ(fit->coefficients.size(), c.coefficients.size());
+  for (size_t k = 0; k < c.coefficients.size(); ++k) EXPECT_NEAR(fit->coefficients[k], c.coefficients[k], 1e-12);
+  EXPECT_NEAR(fit->mse, c.mse, 1e-15);
+  EXPECT_EQ(fit->error_df, c.df);
+  const double at[3] = {1, 4.5, 8};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(fit->predict(at[i]), c.fitted[i], 1e-12);
+    EXPECT_NEAR(fit->mse * fit->leverage(at[i]), c.variance[i], 1e-15);
+  }
+  // The curve's limits at its ends: the fitted value +- t(0.975, N - p) times its deviation.
+  emu::FitOptions options;
+  options.clm = options.cli = true;
+  const emu::FitCurve curve = emu::regression_curve(kX, kY, c.degree, options, weights);
+  ASSERT_EQ(curve.x.size(), 201u);
+  const double t = boost::math::quantile(boost::math::students_t(c.df), 0.975);
+  EXPECT_EQ(curve.x.front(), 1);
+  EXPECT_NEAR(curve.clm_upper.front(), c.fitted[0] + t * std::sqrt(c.variance[0]), 1e-11);
+  EXPECT_NEAR(curve.cli_lower.back(), c.fitted[2] - t * std::sqrt(c.mse + c.variance[2]), 1e-11);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regression, WeightedLeastSquares,
+    ::testing::Values(
+        LeastSquaresCase{"Frequencies",
+                         true,
+                         false,
+                         1,
+                         {0.03368421052631885, 1.996842105263157},
+                         0.024874493927125454,
+                         13,
+                         {2.030526315789476, 9.019473684210526, 16.008421052631576},
+                         {0.006022245898146163, 0.0016692094608992077, 0.006938674621777103}},
+        LeastSquaresCase{"FrequenciesQuadratic",
+                         true,
+                         false,
+                         2,
+                         {-0.08433403805487667, 2.064614164904816, -0.0076374207188112},
+                         0.02578567653276945,
+                         12,
+                         {1.9726427061311282, 9.05177193446087, 15.943784355179735},
+                         {0.012440362335682808, 0.0036599414019432724, 0.014920802678687096}},
+        // With weights alone N stays the row count.
+        LeastSquaresCase{"Weights",
+                         false,
+                         true,
+                         1,
+                         {0.05623257666268031, 1.9965750696933502},
+                         0.038111973981149655,
+                         6,
+                         {2.0528076463560305, 9.040820390282756, 16.02883313420948},
+                         {0.013796807785290735, 0.003889364130891914, 0.009228227869589403}},
+        LeastSquaresCase{"WeightsQuadratic",
+                         false,
+                         true,
+                         2,
+                         {0.2207330045450135, 1.9083744318731235, 0.00892563581858665},
+                         0.04219098733197945,
+                         5,
+                         {2.138033072236724, 8.989162073300449, 16.05896915191955},
+                         {0.03257041406741992, 0.010660583550275589, 0.012378634132600916}},
+        LeastSquaresCase{"Both",
+                         true,
+                         true,
+                         1,
+                         {0.09772605192479568, 1.9891316025067152},
+                         0.027564423937745317,
+                         13,
+                         {2.086857654431511, 9.048818263205014, 16.010778871978516},
+                         {0.006322296699060296, 0.001615122244158845, 0.00525130654785336}},
+        LeastSquaresCase{"BothQuadratic",
+                         true,
+                         true,
+                         2,
+                         {0.11492138474945757, 1.9803647027031877, 0.00089674429777273745},
+                         0.029839879600067978,
+                         12,
+                         {2.096182831750418, 9.044721618943699, 16.015230641432414},
+                         {0.01686461079253791, 0.0036823228075810372, 0.00796849052202348}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A row of weight 0 counts in N, as in the summary engine, and adds nothing to the sums: the
+// curve is the one without it, the limits widen by one error degree of freedom. Its X, far
+// beyond the others, does not reach the powers of the fit.
+TEST(WeightedRegression, AZeroWeightCountsInTheObservationsOnly) {
+  std::vector<double> x = kX, y = kY, weight = kWeight;
+  x.push_back(1e200);
+  y.push_back(-100);
+  weight.push_back(0);
+  const auto with = emu::fit_polynomial(x, y, 1, {{}, weight});
+  const auto without = emu::fit_polynomial(kX, kY, 1, {{}, kWeight});
+  ASSERT_TRUE(with && without);
+  EXPECT_NEAR(with->coefficients[1], without->coefficients[1], 1e-12);
+  EXPECT_EQ(with->error_df, without->error_df + 1);
+  EXPECT_NEAR(with->mse * with->error_df, without->mse * without->error_df, 1e-12);
+  // The curve spans the values that weigh, whatever the degree.
+  EXPECT_EQ(emu::regression_curve(x, y, 1, {}, {{}, weight}).x.back(), 8);
+  const auto cubic = emu::fit_polynomial(x, y, 3, {{}, weight});
+  ASSERT_TRUE(cubic);
+  EXPECT_NEAR(cubic->predict(4.5), emu::fit_polynomial(kX, kY, 3, {{}, kWeight})->predict(4.5), 1e-12);
+  emu::PbsplineOptions spline;
+  spline.interior_knots = 3;
+  spline.lambda = 1;
+  EXPECT_EQ(emu::pbspline_curve(x, y, spline, {{}, weight}).y, emu::pbspline_curve(kX, kY, spline, {{}, kWeight}).y);
+  // No value that weighs: no curve.
+  EXPECT_FALSE(emu::fit_polynomial(kX, kY, 1, {{}, std::vector<double>(8, 0.0)}));
+}
+
+// A frequency counts its row that many times: every fit through the rows with frequencies is
+// the fit through the rows repeated.
+TEST(Frequencies, AreRepeatedRowsInEveryFit) {
+  std::vector<double> x, y;
+  for (size_t i = 0; i < kX.size(); ++i)
+    for (int k = 0; k < kFreq[i]; ++k) {
+      x.push_back(kX[i]);
+      y.push_back(kY[i] + 0.3 * std::sin(3.0 * static_cast<double>(i)));
+    }
+  std::vector<double> rows_y;
+  for (size_t i = 0; i < kX.size(); ++i) rows_y.push_back(kY[i] + 0.3 * std::sin(3.0 * static_cast<double>(i)));
+  const emu::RowWeights frequencies{kFreq, {}};
+  emu::FitOptions fit;
+  fit.clm = fit.cli = true;
+  auto same = [](const emu::FitCurve& a, const emu::FitCurve& b, double tolerance) {
+    ASSERT_EQ(a.y.size(), b.y.size());
+    for (size_t g = 0; g < a.y.size(); ++g) {
+      EXPECT_NEAR(a.y[g], b.y[g], tolerance) << g;
+      EXPECT_NEAR(a.clm_upper[g], b.clm_upper[g], tolerance) << g;
+      EXPECT_NEAR(a.cli_lower[g], b.cli_lower[g], tolerance) << g;
+    }
+  };
+  same(emu::regression_curve(kX, rows_y, 2, fit, frequencies), emu::regression_curve(x, y, 2, fit), 1e-10);
+  emu::LoessOptions loess;
+  loess.fit = fit;
+  same(emu::loess_curve(kX, rows_y, loess, frequencies), emu::loess_curve(x, y, loess), 1e-10);
+  EXPECT_EQ(emu::loess_aicc_span(kX, rows_y, frequencies), emu::loess_aicc_span(x, y));
+  emu::PbsplineOptions spline;
+  spline.interior_knots = 4;
+  spline.fit = fit;
+  same(emu::pbspline_curve(kX, rows_y, spline, frequencies), emu::pbspline_curve(x, y, spline), 1e-8);
+}
+
+// Ten values with frequencies and weights in the bins [0, 1) ... [4, 5].
+const std::vector<double> kValues = {0.5, 1.2, 1.9, 2.4, 2.5, 3.3, 3.9, 4.1, 4.8, 5.0};
+const std::vector<double> kValueFreq = {2, 1, 3, 1, 2, 1, 1, 4, 1, 2};
+const std::vector<double> kValueWeight = {1.5, 0.5, 1.0, 2.0, 0.25, 1.0, 3.0, 0.5, 1.0, 2.0};
+
+struct HistogramCase {
+  const char* name;
+  bool frequencies, weights;
+  std::vector<double> counts;
+  double total;
+  std::vector<double> percents;
+};
+
+void PrintTo(const HistogramCase& c, std::ostream* os) { *os << c.name; }
+
+class WeightedHistogram : public ::testing::TestWithParam<HistogramCase> {};
+
+TEST_P(WeightedHistogram, MatchesNumpy) {
+  const HistogramCase& c = GetParam();
+  const emu::RowWeights weights{c.frequencies ? std::span<const double>(kValueFreq) : std::span<const double>(),
+                                c.weights ? std::span<const double>(kValueWeight) : std::span<const double>()};
+  const emu::Histogram h = emu::compute_histogram(kValues, weights, {5, 0.5, 1}, emu::HistogramScale::Percent);
+  ASSERT_TRUE(h.problem.empty()) << h.problem;
+  EXPECT_EQ(h.counts, c.counts);
+  EXPECT_EQ(h.total, c.total);
+  ASSERT_EQ(h.heights.size(), c.percents.size());
+  for (size_t i = 0; i < c.percents.size(); ++i) EXPECT_NEAR(h.heights[i], c.percents[i], 1e-13);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histogram, WeightedHistogram,
+    ::testing::Values(HistogramCase{"Frequencies",
+                                    true,
+                                    false,
+                                    {2, 4, 3, 2, 7},
+                                    18,
+                                    {11.11111111111111, 22.22222222222222, 16.666666666666668, 11.11111111111111,
+                                     38.888888888888886}},
+                      HistogramCase{"Weights",
+                                    false,
+                                    true,
+                                    {1.5, 1.5, 2.25, 4, 3.5},
+                                    12.75,
+                                    {11.764705882352942, 11.764705882352942, 17.647058823529413,
+                                     31.372549019607842, 27.45098039215686}},
+                      HistogramCase{"Both", true, true, {3, 3.5, 2.5, 4, 7}, 20, {15, 17.5, 12.5, 20, 35}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WeightedHistogram, AllWeightsZeroDrawNoBins) {
+  const emu::Histogram h =
+      emu::compute_histogram(kValues, {{}, std::vector<double>(10, 0.0)}, {}, emu::HistogramScale::Percent);
+  EXPECT_TRUE(h.counts.empty());
+  EXPECT_EQ(h.problem, "every value has the weight 0");
+}
+
+// Bins given by their count and the first bin's midpoint reach the largest value: 10 bins from
+// 46 over 46 ... 230 are 184 / 9.5 wide, the last one ending at 230.
+TEST(Histogram, CountAndStartCoverEveryValue) {
+  std::vector<double> values;
+  for (int i = 0; i < 400; ++i) values.push_back(46 + (i * 7) % 185);
+  const emu::Histogram h = emu::compute_histogram(values, {}, {10, 46, std::nullopt}, emu::HistogramScale::Count);
+  ASSERT_TRUE(h.problem.empty()) << h.problem;
+  EXPECT_EQ(h.bins.count, 10);
+  EXPECT_EQ(h.bins.start, 46);
+  EXPECT_DOUBLE_EQ(h.bins.width, 184 / 9.5);
+  double sum = 0;
+  for (double c : h.counts) sum += c;
+  EXPECT_EQ(sum, 400);
+  // A start above the smallest value widens the bins until the first one reaches it.
+  const emu::Histogram wide = emu::compute_histogram(values, {}, {4, 100, std::nullopt}, emu::HistogramScale::Count);
+  ASSERT_TRUE(wide.problem.empty()) << wide.problem;
+  EXPECT_DOUBLE_EQ(wide.bins.width, 108);
+  EXPECT_EQ(wide.counts.front() + wide.counts[1] + wide.counts[2] + wide.counts[3], 400);
+}
+
+struct NormalCase {
+  const char* name;
+  bool frequencies, weights;
+  double mean, sd;
+};
+
+void PrintTo(const NormalCase& c, std::ostream* os) { *os << c.name; }
+
+class WeightedNormal : public ::testing::TestWithParam<NormalCase> {};
+
+TEST_P(WeightedNormal, MatchesNumpy) {
+  const NormalCase& c = GetParam();
+  const auto p = emu::estimate_normal(kValues, {c.frequencies ? std::span<const double>(kValueFreq) : std::span<const double>(),
+                                                c.weights ? std::span<const double>(kValueWeight) : std::span<const double>()});
+  ASSERT_TRUE(p);
+  EXPECT_NEAR(p->mean, c.mean, 1e-14);
+  EXPECT_NEAR(p->std_dev, c.sd, 1e-14);
+}
+
+// numpy.average(v, weights=g) and sqrt(sum g (v - mean)^2 / (N - 1)).
+INSTANTIATE_TEST_SUITE_P(Density, WeightedNormal,
+                         ::testing::Values(NormalCase{"Frequencies", true, false, 2.983333333333333, 1.4793679095359293},
+                                           NormalCase{"Weights", false, true, 3.17843137254902, 1.730336146772611},
+                                           NormalCase{"Both", true, true, 3.0925, 1.6952160195506578}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The kernel density at 1, 2.5 and 4: with frequencies, Silverman's bandwidth from the
+// quartiles of the repeated values (numpy.percentile); with weights, from the summary
+// engine's weighted quartiles 1.9 and 4.45.
+TEST(WeightedKernel, MatchesNumpy) {
+  const std::vector<double> grid = {1, 2.5, 4};
+  struct Case {
+    emu::RowWeights weights;
+    double bandwidth;
+    std::vector<double> density;
+  };
+  const Case cases[] = {
+      {{kValueFreq, {}}, 0.7469029971503206, {0.13245389505223484, 0.19568539543790275, 0.21973973442195704}},
+      {{kValueFreq, kValueWeight}, 0.8558803510999584, {0.12617583439270227, 0.16433365894589597, 0.20873065430820778}},
+  };
+  for (const Case& c : cases) {
+    const double h = emu::silverman_bandwidth(kValues, c.weights);
+    EXPECT_NEAR(h, c.bandwidth, 1e-14);
+    const std::vector<double> y = emu::kernel_density(kValues, grid, h, 1, c.weights);
+    for (size_t g = 0; g < grid.size(); ++g) EXPECT_NEAR(y[g], c.density[g], 1e-14) << g;
+  }
+}
+
+TEST(WeightedBox, QuartilesByTheEnginesRule) {
+  const auto box = emu::box_statistics(kValues, {kValueFreq, kValueWeight});
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->q1, 1.9);
+  // Half the weight (10 of 20) is reached exactly at 3.3: the mean of it and the next value.
+  EXPECT_DOUBLE_EQ(box->median, 3.3 / 2 + 3.9 / 2);
+  EXPECT_DOUBLE_EQ(box->q3, 4.1 / 2 + 4.8 / 2);
+  EXPECT_NEAR(box->mean, 3.0925, 1e-15);
+  EXPECT_EQ(box->min, 0.5);
+  EXPECT_EQ(box->max, 5);
+  // Rows of weight 0 add nothing: 60 is no outlier, 50 (three times) ends the whisker.
+  const std::vector<double> values = {1, 2, 3, 4, 50, 60};
+  const auto outlier = emu::box_statistics(values, {std::vector<double>{1, 1, 1, 1, 3, 1}, std::vector<double>{1, 1, 1, 1, 1, 0}});
+  ASSERT_TRUE(outlier);
+  EXPECT_EQ(outlier->outliers, std::vector<double>{});
+  EXPECT_EQ(outlier->max, 50);
+  EXPECT_EQ(emu::weighted_quantile(std::vector<double>{1, 2}, std::vector<double>{1, 1}, 0.5), 1.5);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// Panel runs whose plots the renderer computes per group, with frequencies and weights: each
+// panel cell's computed columns against the figures numpy gives for that cell's rows.
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/matrix/driver/step_fixture.h"
+#include "tests/support/published_tables.h"
+#include "tests/support/weighted_figures.h"
+
+namespace matrix_test {
+namespace {
+
+namespace weighted = vutest::weighted;
+
+class ComputedPlotsTest : public MatrixStepTest {
+ protected:
+  void SetUp() override { write_file("w.csv", weighted::kData); }
+
+  // The tables the renderer computed for the panel cells: the publications with the template.
+  std::vector<vutest::PublishedTable> cell_tables() const {
+    std::vector<std::string> lines;
+    std::ifstream in(out_dir / ("step" + std::to_string(host.step_number()) + ".renders.jsonl"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::vector<vutest::PublishedTable> cells;
+    for (vutest::PublishedTable& table : vutest::published_tables(lines, "VUMatrix"))
+      if (table.template_name != "Base.Document.Table") cells.push_back(std::move(table));
+    return cells;
+  }
+};
+
+TEST_F(ComputedPlotsTest, GroupedAndWeightedPlotsOfEachCellMatchTheIndependentFigures) {
+  using Check = std::function<void(const vutest::PublishedTable&, const std::string& cell)>;
+  struct Case {
+    const char* statement;
+    Check check;
+  };
+  const Case cases[] = {
+      {"reg x=x y=y / group=g freq=f weight=w clm",
+       [](const auto& table, const std::string& cell) { weighted::check_fits(table, "REGRESSION_REG", cell, false); }},
+      {"loess x=x y=y / group=g smooth=1 weight=w",
+       [](const auto& table, const std::string& cell) { weighted::check_fits(table, "LOESS_LOESS", cell, true); }},
+      {"vbox y / category=g freq=f weight=w",
+       [](const auto& table, const std::string& cell) { weighted::check_boxes(table, "BOX_VBOX", cell); }},
+      {"density y / freq=f weight=w",
+       [](const auto& table, const std::string& cell) { weighted::check_density(table, "NORMLD_DENSITY", cell); }},
+      // An ellipse is drawn over another plot.
+      {"scatter x=x y=y; ellipse x=x y=y / group=g freq=f",
+       [](const auto& table, const std::string& cell) { weighted::check_ellipses(table, "ELLIPSE_ELLIPSE", cell); }},
+      {"histogram x / group=g freq=f weight=w",
+       [](const auto& table, const std::string& cell) {
+         weighted::check_histogram_totals(table, "BIN_HISTOGRAM", cell);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const emu::StepOutcome outcome = run(std::string("proc vumatrix data=w; panelby p; ") + c.statement + "; run;");
+    ASSERT_EQ(outcome.return_code, 0);
+    for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
+    EXPECT_EQ(module_messages(), Messages{});
+    const std::vector<vutest::PublishedTable> cells = cell_tables();
+    ASSERT_EQ(cells.size(), 2u);
+    for (const vutest::PublishedTable& cell : cells) {
+      const std::string name = cell.text(0, "p");
+      SCOPED_TRACE("panel cell p=" + name);
+      c.check(cell, name);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace matrix_test
