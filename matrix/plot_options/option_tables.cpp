@@ -60,26 +60,6 @@ constexpr BundleMemberSlot kFillPatternMembers[] = {{color, slot::fillpatternatt
                                                     {pattern_name, slot::fillpatternattrs_pattern}};
 constexpr BundleMemberSlot kAltFillMembers[] = {{color, slot::altfillattrs_color},
                                                 {transparency, slot::altfillattrs_transparency}};
-constexpr BundleMemberSlot kMeanMembers[] = {{color, slot::meanattrs_color},
-                                             {symbol, slot::meanattrs_symbol},
-                                             {size, slot::meanattrs_size, slot::meanattrs_size_unit}};
-constexpr BundleMemberSlot kOutlierMembers[] = {
-    {color, slot::outlierattrs_color},
-    {symbol, slot::outlierattrs_symbol},
-    {size, slot::outlierattrs_size, slot::outlierattrs_size_unit}};
-// The lines of box plots name the thickness before the pattern.
-constexpr BundleMemberSlot kConnectMembers[] = {
-    {color, slot::connectattrs_color},
-    {thickness, slot::connectattrs_thickness, slot::connectattrs_thickness_unit},
-    {pattern, slot::connectattrs_pattern}};
-constexpr BundleMemberSlot kMedianMembers[] = {
-    {color, slot::medianattrs_color},
-    {thickness, slot::medianattrs_thickness, slot::medianattrs_thickness_unit},
-    {pattern, slot::medianattrs_pattern}};
-constexpr BundleMemberSlot kWhiskerMembers[] = {
-    {color, slot::whiskerattrs_color},
-    {thickness, slot::whiskerattrs_thickness, slot::whiskerattrs_thickness_unit},
-    {pattern, slot::whiskerattrs_pattern}};
 constexpr BundleMemberSlot kBaselineMembers[] = {
     {color, slot::baselineattrs_color},
     {pattern, slot::baselineattrs_pattern},
@@ -116,10 +96,5 @@ const BundleSpec kFillPatternAttrs{" FillPatternAttrs=", slot::fillpatternattrs,
                                    kBundleFillColorNoBlank};
 const BundleSpec kAltFillAttrs{" AltFillAttrs=", slot::altfillattrs, kAltFillMembers,
                                kBundleFillColorNoBlank};
-const BundleSpec kMeanAttrs{" Meanattrs=", slot::meanattrs, kMeanMembers};
-const BundleSpec kOutlierAttrs{" Outlierattrs=", slot::outlierattrs, kOutlierMembers};
-const BundleSpec kConnectAttrs{" Connectattrs=", slot::connectattrs, kConnectMembers};
-const BundleSpec kMedianAttrs{" Medianattrs=", slot::medianattrs, kMedianMembers};
-const BundleSpec kWhiskerAttrs{" Whiskerattrs=", slot::whiskerattrs, kWhiskerMembers};
 const BundleSpec kBaselineAttrs{" BaseLineAttrs=", slot::baselineattrs, kBaselineMembers};
 }  // namespace matrix_bundle
