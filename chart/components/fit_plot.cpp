@@ -23,7 +23,7 @@ const FitPlotTable kFitPlot{
     .confidence_display = tpl_fit_confidence_display<opt::plot::names>(),
     .prediction = tpl_fit_prediction_band<opt::plot::names>({854, 33}, host::message_ref<854, 7>, "; "),
     .line = plot_bundle::kLineAttrs,
-    .line_data = tpl_fit_line_data_bundle<opt::plot::names>(),
+    .line_data = tpl_fit_thickness_line_attrs<opt::plot::names>,
     .marker = plot_bundle::kMarkerAttrs,
     .marker_fill = plot_bundle::kMarkerFillAttrs,
     .marker_outline = plot_bundle::kMarkerOutlineAttrs,

@@ -38,7 +38,7 @@ const FitPlotTable kFitPlot{
     .confidence_display = tpl_fit_confidence_display<opt::plot::names>(),
     .prediction = tpl_fit_prediction_band<opt::plot::names>({860, 38}, host::message_ref<860, 11>, ";"),
     .line = matrix_bundle::kLineAttrs,
-    .line_data = tpl_fit_line_data_bundle<opt::plot::names>(),
+    .line_data = tpl_fit_thickness_line_attrs<opt::plot::names>,
     .marker = matrix_bundle::kMarkerAttrs,
     .marker_fill = matrix_bundle::kMarkerFillAttrs,
     .marker_outline = matrix_bundle::kMarkerOutlineAttrs,

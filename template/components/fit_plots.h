@@ -16,6 +16,7 @@
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/group_attribute_maps.h"
+#include "template/plot/line_styles.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/role_writer.h"
 
@@ -116,7 +117,8 @@ struct FitPlotTable {
   BandDisplayFlags confidence_display;
   PredictionBandTable prediction;
   // The fit line's attributes; `line_data` is the same bundle whose thickness falls back to
-  // the fit's own when the style element is the run's GraphData default.
+  // the fit's own when the style element is the run's GraphData default
+  // (`tpl_fit_thickness_line_attrs`).
   BundleSpec line;
   BundleSpec line_data;
   BundleSpec marker;
@@ -226,19 +228,6 @@ constexpr PredictionBandTable tpl_fit_prediction_band(CatalogueWord word, host::
           .word = word,
           .nothing_drawn = nothing_drawn,
           .statement_end = statement_end};
-}
-
-// The fit line's own form of the line bundle: under the run's GraphData default it keeps the
-// thickness of fit lines unless one is given.
-template <class Plot>
-inline constexpr BundleMemberSlot tpl_fit_line_data_members[] = {
-    {BundleMember::color, Plot::slot::lineattrs_color},
-    {BundleMember::pattern, Plot::slot::lineattrs_pattern},
-    {BundleMember::thickness, Plot::slot::lineattrs_thickness, Plot::slot::lineattrs_thickness_unit,
-     "GraphFit:lineThickness"}};
-template <class Plot>
-constexpr BundleSpec tpl_fit_line_data_bundle() {
-  return {" Lineattrs=", Plot::slot::lineattrs, tpl_fit_line_data_members<Plot>};
 }
 
 // DATALABELPOS= of the fits: TOP 2 to CENTER 10.
