@@ -102,10 +102,10 @@ constexpr bool holds_for(const PlotKindRow& row, PlotProcedure procedure) {
 // One procedure's rows, copied out of the table at compile time.
 template <PlotProcedure procedure>
 constexpr auto rows_of() {
-  constexpr auto count =
-      std::ranges::count_if(kRows, [](const PlotKindRow& row) { return holds_for(row, procedure); });
+  constexpr auto holds = [](const PlotKindRow& row) { return holds_for(row, procedure); };
+  constexpr auto count = static_cast<size_t>(std::count_if(kRows.begin(), kRows.end(), holds));
   std::array<PlotKindRow, count> rows{};
-  std::ranges::copy_if(kRows, rows.begin(), [](const PlotKindRow& row) { return holds_for(row, procedure); });
+  std::copy_if(kRows.begin(), kRows.end(), rows.begin(), holds);
   return rows;
 }
 
