@@ -69,11 +69,12 @@ TEST(PlotKindTable, EveryKeywordIsFoundAndOnlyOnce) {
 }
 
 TEST(PlotKindTable, HeatMapsOutrankEveryOtherPlot) {
-  for (const P procedure : {P::chart, P::matrix})
+  for (const P procedure : {P::chart, P::matrix}) {
     for (const PlotKindRow& row : tpl_plot_kinds(procedure)) {
-      const bool heat_map = row.is(PlotKind::heatmap) || row.is(PlotKind::heatmap_parm);
-      if (!heat_map) EXPECT_LT(row.primary_class, kHeatMapClass) << row.keyword;
+      if (row.is(PlotKind::heatmap) || row.is(PlotKind::heatmap_parm)) continue;
+      EXPECT_LT(row.primary_class, kHeatMapClass) << row.keyword;
     }
+  }
 }
 
 }  // namespace
