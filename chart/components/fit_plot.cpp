@@ -13,6 +13,8 @@ namespace flag = opt::plot::flag;
 
 constexpr EnumWord kCurveLabelPositions[] = {{1, "Auto"}, {2, "Min"}, {3, "Max"}, {4, "Start"}, {5, "End"}};
 
+// What the grammar names is built by the core; the rest is this procedure's own: its bundles,
+// label positions, catalogue words, messages and the blank after each statement.
 // Not constexpr: it copies the plot writer's bundles, which are constant-initialized.
 const FitPlotTable kFitPlot{
     .slots = tpl_fit_slots<opt::plot::names, opt::reg::names>(),

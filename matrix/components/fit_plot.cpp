@@ -27,6 +27,8 @@ constexpr EnumWord kCurveLabelPositions[] = {{reg::code::curvelabelpos_min, "Min
                                              {reg::code::curvelabelpos_max, "Max"},
                                              {reg::code::curvelabelpos_start, "Start"}};
 
+// What the grammar names is built by the core; the rest is this procedure's own: its bundles,
+// label positions, catalogue words, messages and the order it writes a fit's parts in.
 // Not constexpr: it copies the plot writer's bundles, which are constant-initialized.
 const FitPlotTable kFitPlot{
     .slots = tpl_fit_slots<opt::plot::names, reg::names>(),
