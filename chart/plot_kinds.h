@@ -1,4 +1,4 @@
-// The VUCHART plot kinds: one row per plot statement keyword.
+// The VUCHART plot kinds: its rows of the plot-kind table.
 #pragma once
 
 #include <span>
@@ -7,12 +7,6 @@
 #include "host/abi_parse.h"
 #include "template/plot/plot_kind.h"
 #include "template/plot/plot_list_checks.h"
-
-// Plot classes the statement passes ask for by name; the table's rows give them by the same
-// names.
-inline constexpr int8_t kSummaryClass = 9;  // the bar charts and the charts the step summarizes
-inline constexpr int8_t kBoxClass = 10;
-inline constexpr int8_t kHeatMapClass = 13;
 
 std::span<const PlotKindRow> chart_plot_kinds();
 // The row of a statement keyword (upper case, compared by prefix); null for no plot.

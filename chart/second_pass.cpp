@@ -51,7 +51,8 @@ enum class Dispatch : uint8_t {
 
 using DispatchRow = tpl::KeywordAction<Dispatch>;
 
-// This procedure's own statements; the first row that matches wins, anything else is a plot
+// This procedure's own statements (its axes and axis tables are named apart from the panel
+// procedure's, which also has PANELBY); the first row that matches wins, anything else is a plot
 // statement.
 constexpr std::array kDispatch{
     DispatchRow{"STYLEATTRS", Dispatch::style_attrs},

@@ -1,4 +1,4 @@
-// The VUMATRIX plot kinds: one row per plot statement keyword.
+// The VUMATRIX plot kinds: its rows of the plot-kind table.
 #pragma once
 
 #include <span>
@@ -7,12 +7,6 @@
 #include "host/abi_parse.h"
 #include "template/plot/plot_kind.h"
 #include "template/plot/plot_list_checks.h"
-
-// Plot classes the statement passes ask for by name; the table's rows give them by the same
-// names.
-inline constexpr int8_t kFitClass = 2;
-inline constexpr int8_t kSummaryClass = 9;  // the bar charts and the charts the step summarizes
-inline constexpr int8_t kHeatMapClass = 12;
 
 std::span<const PlotKindRow> matrix_plot_kinds();
 // The row of a statement keyword (upper case, compared by prefix); null for no plot.

@@ -23,7 +23,8 @@ namespace opt = matrix_options;
 
 using Row = tpl::KeywordAction<StatementAction>;
 
-// This procedure's own statements; the first row that matches wins.
+// This procedure's own statements (PANELBY, and its row and column axes and axis tables named
+// apart from the single-cell procedure's); the first row that matches wins.
 
 constexpr std::array kActions{
     Row{"STYLEATTRS", StatementAction::style_attrs},

@@ -27,42 +27,25 @@ constexpr BundleMemberSlot kLabelMembers[] = {{color, slot::labelattrs_color},
 constexpr int32_t kAutoPosition = 1;
 constexpr EnumWord kPositionWords[] = {{kAutoPosition, "Auto"}, {2, "Min"}, {3, "Max"}};
 
-// Its line bundle is the plot statements' own LINEATTRS= bundle.
-const ReferenceLineTable kReferenceLines{
-    .slot_count = opt::refline::slot_count,
-    .values = slot::values,
-    .axis = slot::axis,
+// Its line bundle is the plot statements' own LINEATTRS= bundle. This procedure writes the
+// skin option as " DataSkin=".
+const ReferenceLineTable kReferenceLines = tpl_reference_line_table<opt::refline::names>({
     .axes = kAxes,
-    .name = slot::name,
-    .legend_label = slot::legendlabel,
-    .label_text = slot::label_31,
-    .label_list = slot::label_32,
-    .discrete_offset = slot::discreteoffset,
-    .discrete_thickness = slot::discretethickness,
-    .transparency = slot::transparency,
-    .dataskin = {slot::dataskin, "DataSkin", kDataSkinWords},
-    .label_flag = opt::refline::flag::label,
-    .noclip_flag = opt::refline::flag::noclip,
+    .dataskin_name = "DataSkin",
     .name_literals_mark = opt::mark::name_literals,
     .x2axis_mark = opt::plot::flag::x2axis,
     .y2axis_mark = opt::plot::flag::y2axis,
     .line_attributes = plot_bundle::kLineAttrs,
-    .curve_label =
-        {
-            .split = {slot::splitchar, slot::splitjustify, opt::refline::flag::splitcharnodrop},
-            .attributes = {" CurveLabelAttrs=", slot::labelattrs, kLabelMembers, kBundleCloseWithBlank},
-            .location = slot::labelloc,
-            .position = slot::labelpos,
-            .position_words = kPositionWords,
-            .other_position_word = {},
-            .auto_position = kAutoPosition,
-            .auto_inside_word = "Max",
-            .auto_inside_argument = "MAX",
-            .auto_inside = host::message_ref<854, 82>,
-        },
+    .label_members = kLabelMembers,
+    .position_words = kPositionWords,
+    .other_position_word = {},
+    .auto_position = kAutoPosition,
+    .auto_inside_word = "Max",
+    .auto_inside_argument = "MAX",
+    .auto_inside = host::message_ref<854, 82>,
     .offset_out_of_range = host::message_ref<854, 67>,
     .label_variable_unused = host::message_ref<854, 93>,
-};
+});
 
 }  // namespace
 

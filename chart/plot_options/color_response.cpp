@@ -14,6 +14,8 @@ void refuse_character(std::string_view) { host::message<854, 6>(std::string_view
 
 void count_legend(GraphState& state, bool counts) { state.color_stat_is_count = counts ? 1 : 0; }
 
+// Only the option numbers agree with the panel procedure's table; the messages, title words
+// and the legend's count rule are this procedure's own.
 constexpr ColorResponseTable kColorResponse{
     .write_role = chart_write_role_variable,
     .name_literals_mark = opt::mark::name_literals,

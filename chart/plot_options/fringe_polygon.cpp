@@ -10,29 +10,13 @@ namespace {
 
 namespace opt = chart_options;
 namespace slot = opt::polygon::slot;
-namespace flag = opt::polygon::flag;
 
 constexpr EnumWord kLabelLocationWords[] = {{1, "insideBBox"}, {2, "outsideBBox"}, {3, "outside"}};
 constexpr int32_t kOutsideLocations[] = {2, 3};
 
-constexpr PolygonTable kPolygon{
-    .x_offset = slot::xoffset,
-    .y_offset = slot::yoffset,
-    .label_location = slot::labelloc,
-    .label_location_words = kLabelLocationWords,
-    .outside_locations = kOutsideLocations,
-    .label_position = slot::labelpos,
-    .label_flag = flag::label,
-    .label = slot::label,
-    .rotate_number = slot::rotate_232,
-    .rotate_variable = slot::rotate_233,
-    .rotate_label = slot::rotatelabel,
-    .split_char = slot::splitchar,
-    .split_char_no_drop_flag = flag::splitcharnodrop,
-    .split_justify = slot::splitjustify,
-    .write_role = chart_write_role_variable,
-    .centred_outside = host::message_ref<854, 112>,
-};
+constexpr PolygonTable kPolygon =
+    tpl_polygon_table<opt::polygon::names>(slot::rotate_232, slot::rotate_233, kLabelLocationWords,
+                                           kOutsideLocations, chart_write_role_variable, host::message_ref<854, 112>);
 
 }  // namespace
 

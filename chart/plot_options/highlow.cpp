@@ -9,21 +9,8 @@
 
 namespace {
 
-namespace opt = chart_options;
-namespace slot = opt::plot::slot;
-
-constexpr HighLowTable kHighLow{
-    .open = slot::open,
-    .close = slot::close,
-    .high_label = slot::highlabel,
-    .low_label = slot::lowlabel,
-    .high_cap = slot::highcap,
-    .low_cap = slot::lowcap,
-    .clip_cap_flag = opt::plot::flag::clipcap,
-    .clip_cap_shape = slot::clipcapshape,
-    .write_role = chart_write_role_variable,
-    .shape_on_bars = host::message_ref<854, 113>,
-};
+constexpr HighLowTable kHighLow =
+    tpl_highlow_table<chart_options::highlow::names>(chart_write_role_variable, host::message_ref<854, 113>);
 
 }  // namespace
 

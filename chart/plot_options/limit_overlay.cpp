@@ -11,6 +11,7 @@
 #include "host/messages.h"
 #include "host/object_handles.h"
 #include "template/plot/group_attribute_maps.h"
+#include "template/plot/limit_overlay.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -18,6 +19,11 @@ namespace {
 namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
+
+constexpr LimitOverlayEndTable kOverlayEnd{.transparency = slot::transparency,
+                                           .discrete_offset = slot::discreteoffset,
+                                           .cap_scale = slot::limitcapscale,
+                                           .offset_out_of_range = host::message_ref<854, 67>};
 
 // The horizontal overlay's keyword: its statistic goes to " X=".
 constexpr std::string_view kHorizontalKeyword = "HLIMIT";
@@ -126,18 +132,5 @@ int32_t write_limit_overlay(PlotWriteContext& context) {
   write_error_roles(context, *context.summary.limits);
   if (state.flag(flag::x2axis)) out.text(" xaxis=x2");
   if (state.flag(flag::y2axis)) out.text(" yaxis=y2");
-  if (options.holds_number(slot::transparency))
-    out.text(" DataTransparency=").number(options.number(slot::transparency));
-  if (options.holds_number(slot::discreteoffset)) {
-    const double offset = options.number(slot::discreteoffset);
-    if (!(offset >= -0.5 && offset <= 0.5)) {
-      host::message<854, 67>();
-      return 1;
-    }
-    out.text(" discreteOffset=").number(offset);
-  }
-  if (options.holds_number(slot::limitcapscale))
-    out.text(" errorBarCapScale=").number(options.number(slot::limitcapscale));
-  out.text(";");
-  return 0;
+  return tpl_write_limit_overlay_end(out, options, kOverlayEnd);
 }

@@ -17,6 +17,7 @@ namespace opt = chart_options;
 
 constexpr host::MessageRef<> kMarkersBesideCharacters{854, 25};
 
+// The plot as this writer's statement context records it; the marker rules are the shared core's.
 void write_marker_attributes(PlotWriteContext& context) {
   const GraphState& state = context.state;
   const MarkerPlot plot{

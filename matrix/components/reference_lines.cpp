@@ -30,42 +30,25 @@ constexpr BundleMemberSlot kLabelMembers[] = {{color, slot::labelattrs_color},
 constexpr EnumWord kPositionWords[] = {{code::labelpos_auto, "Auto"}, {code::labelpos_min, "Min"}};
 
 // A panel cell's reference line has no label location, so the automatic position is never
-// replaced: the message below is never issued.
-const ReferenceLineTable kReferenceLines{
-    .slot_count = opt::refline::slot_count,
-    .values = slot::values,
-    .axis = slot::axis,
+// replaced: the message below is never issued. This procedure writes the skin option as
+// " dataskin=".
+const ReferenceLineTable kReferenceLines = tpl_reference_line_table<opt::refline::names>({
     .axes = kAxes,
-    .name = slot::name,
-    .legend_label = slot::legendlabel,
-    .label_text = slot::label_31,
-    .label_list = slot::label_32,
-    .discrete_offset = slot::discreteoffset,
-    .discrete_thickness = slot::discretethickness,
-    .transparency = slot::transparency,
-    .dataskin = {slot::dataskin, "dataskin", kDataSkinWords},
-    .label_flag = opt::refline::flag::label,
-    .noclip_flag = opt::refline::flag::noclip,
+    .dataskin_name = "dataskin",
     .name_literals_mark = opt::mark::name_literals,
     .x2axis_mark = -1,
     .y2axis_mark = -1,
     .line_attributes = matrix_bundle::kLineAttrs,
-    .curve_label =
-        {
-            .split = {slot::splitchar, slot::splitjustify, opt::refline::flag::splitcharnodrop},
-            .attributes = {" CurveLabelAttrs=", slot::labelattrs, kLabelMembers, kBundleCloseWithBlank},
-            .location = 0,
-            .position = slot::labelpos,
-            .position_words = kPositionWords,
-            .other_position_word = "Max",
-            .auto_position = code::labelpos_auto,
-            .auto_inside_word = {},
-            .auto_inside_argument = {},
-            .auto_inside = host::message_ref<854, 82>,
-        },
+    .label_members = kLabelMembers,
+    .position_words = kPositionWords,
+    .other_position_word = "Max",
+    .auto_position = code::labelpos_auto,
+    .auto_inside_word = {},
+    .auto_inside_argument = {},
+    .auto_inside = host::message_ref<854, 82>,
     .offset_out_of_range = host::message_ref<860, 71>,
     .label_variable_unused = host::message_ref<860, 87>,
-};
+});
 
 }  // namespace
 

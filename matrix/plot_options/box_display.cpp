@@ -3,33 +3,11 @@
 // connect, median and whisker lines, the whisker percentile and the cap shape.
 #include "template/plot/box_display.h"
 #include "matrix/plot_options/option_groups.h"
-#include "matrix/plot_options/option_tables.h"
 #include "matrix_options.h"
 
 namespace {
 
-namespace opt = matrix_options;
-namespace slot = opt::plot::slot;
-namespace flag = opt::plot::flag;
-
-constexpr BoxDisplayTable kBoxDisplay{.notches = flag::notches,
-                                      .nocaps = flag::nocaps,
-                                      .nomean = flag::nomean,
-                                      .nomedian = flag::nomedian,
-                                      .fill = flag::fill,
-                                      .nofill = flag::nofill,
-                                      .fillpattern = flag::fillpattern,
-                                      .nooutliers = flag::nooutliers,
-                                      .displaystats = flag::displaystats,
-                                      .connect = slot::connect,
-                                      .displaystats_list = slot::displaystats,
-                                      .whiskerpct = slot::whiskerpct,
-                                      .capshape = slot::capshape,
-                                      .mean = &matrix_bundle::kMeanAttrs,
-                                      .outlier = &matrix_bundle::kOutlierAttrs,
-                                      .connect_line = &matrix_bundle::kConnectAttrs,
-                                      .median = &matrix_bundle::kMedianAttrs,
-                                      .whisker = &matrix_bundle::kWhiskerAttrs};
+constexpr const BoxDisplayTable& kBoxDisplay = tpl_box_display_table<matrix_options::plot::names>;
 
 }  // namespace
 

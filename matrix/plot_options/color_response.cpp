@@ -20,6 +20,8 @@ void count_legend(GraphState& state, bool counts) { state.heat_map_present = cou
 // A statistic's word in a legend title is at most ten characters.
 constexpr size_t kStatisticTitleCapacity = 10;
 
+// Only the option numbers agree with the single-cell procedure's table; the messages, title
+// words, title capacity and the legend's count rule are this procedure's own.
 constexpr ColorResponseTable kColorResponse{
     .write_role = matrix_write_role_variable,
     .name_literals_mark = opt::mark::name_literals,

@@ -13,18 +13,9 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
-constexpr DataLabelTable kDataLabels{.write_role = matrix_write_role_variable,
-                                     .name_literals_mark = opt::mark::name_literals,
-                                     .splitcharnodrop_flag = opt::plot::flag::splitcharnodrop,
-                                     .label_option = opt::vbar::slot::datalabel,
-                                     .histogram_label_option = opt::histogram::slot::datalabel,
-                                     .response_option = slot::y,
-                                     .colorresponse_option = slot::colorresponse,
-                                     .stat_option = opt::vbar::slot::stat,
-                                     .colorstat_option = opt::vbar::slot::colorstat,
-                                     .fit_policy_option = slot::datalabelfitpolicy,
-                                     .split_char_option = slot::splitchar,
-                                     .split_justify_option = slot::splitjustify};
+constexpr DataLabelTable kDataLabels =
+    tpl_data_label_table<opt::plot::names, opt::vbar::names, opt::histogram::names>(matrix_write_role_variable,
+                                                                                   opt::mark::name_literals);
 
 // Split labels without a position of their own go to the top right of the point, except on
 // blocks, boxes and bars.

@@ -15,31 +15,15 @@ namespace {
 
 namespace opt = matrix_options;
 namespace slot = opt::polygon::slot;
-namespace flag = opt::polygon::flag;
 
 namespace location = opt::polygon::code;
 constexpr EnumWord kLabelLocationWords[] = {{location::labelloc_insidebbox, "insideBBox"},
                                             {location::labelloc_outsidebbox, "outsideBBox"}};
 constexpr int32_t kOutsideLocations[] = {location::labelloc_outsidebbox};
 
-constexpr PolygonTable kPolygon{
-    .x_offset = slot::xoffset,
-    .y_offset = slot::yoffset,
-    .label_location = slot::labelloc,
-    .label_location_words = kLabelLocationWords,
-    .outside_locations = kOutsideLocations,
-    .label_position = slot::labelpos,
-    .label_flag = flag::label,
-    .label = slot::label,
-    .rotate_number = slot::rotate_212,
-    .rotate_variable = slot::rotate_213,
-    .rotate_label = slot::rotatelabel,
-    .split_char = slot::splitchar,
-    .split_char_no_drop_flag = flag::splitcharnodrop,
-    .split_justify = slot::splitjustify,
-    .write_role = matrix_write_role_variable,
-    .centred_outside = host::message_ref<860, 98>,
-};
+constexpr PolygonTable kPolygon =
+    tpl_polygon_table<opt::polygon::names>(slot::rotate_212, slot::rotate_213, kLabelLocationWords,
+                                           kOutsideLocations, matrix_write_role_variable, host::message_ref<860, 98>);
 
 namespace text = opt::text::slot;
 constexpr PadSlots kPad{.all = text::pad,

@@ -12,18 +12,8 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::highlow::slot;
 
-constexpr HighLowTable kHighLow{
-    .open = slot::open,
-    .close = slot::close,
-    .high_label = slot::highlabel,
-    .low_label = slot::lowlabel,
-    .high_cap = slot::highcap,
-    .low_cap = slot::lowcap,
-    .clip_cap_flag = opt::highlow::flag::clipcap,
-    .clip_cap_shape = slot::clipcapshape,
-    .write_role = matrix_write_role_variable,
-    .shape_on_bars = host::message_ref<860, 99>,
-};
+constexpr HighLowTable kHighLow =
+    tpl_highlow_table<opt::highlow::names>(matrix_write_role_variable, host::message_ref<860, 99>);
 
 // FILLTYPE= of the bars and histograms (BLOCK has one of its own); the rest are shared numbers.
 constexpr FillGradientTable kFillGradient{

@@ -11,6 +11,7 @@
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
 #include "template/plot/group_attribute_maps.h"
+#include "template/plot/limit_overlay.h"
 #include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"
 
@@ -19,6 +20,11 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
+
+constexpr LimitOverlayEndTable kOverlayEnd{.transparency = slot::transparency,
+                                           .discrete_offset = slot::discreteoffset,
+                                           .cap_scale = slot::limitcapscale,
+                                           .offset_out_of_range = host::message_ref<860, 71>};
 namespace code = opt::plot::code;
 
 // The summary step reads the limit record by the shared names of these codes.
@@ -124,18 +130,5 @@ int32_t write_limits_scatter(MatrixPlotContext& context) {
   if (state.flag(flag::nolimitcaps)) out.text(" ErrorBarCapShape=none");
   write_scatter_error_bar_attributes(context);
   write_error_roles(context, *context.limits);
-  if (options.holds_number(slot::transparency))
-    out.text(" DataTransparency=").number(options.number(slot::transparency));
-  if (options.holds_number(slot::discreteoffset)) {
-    const double offset = options.number(slot::discreteoffset);
-    if (!(offset >= -0.5 && offset <= 0.5)) {
-      host::message<860, 71>();
-      return 1;
-    }
-    out.text(" discreteOffset=").number(offset);
-  }
-  if (options.holds_number(slot::limitcapscale))
-    out.text(" errorBarCapScale=").number(options.number(slot::limitcapscale));
-  out.text(";");
-  return 0;
+  return tpl_write_limit_overlay_end(out, options, kOverlayEnd);
 }

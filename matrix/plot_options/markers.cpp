@@ -18,6 +18,7 @@ namespace slot = opt::plot::slot;
 
 constexpr host::MessageRef<> kMarkersBesideCharacters{860, 32};
 
+// The plot as this writer's statement context records it; the marker rules are the shared core's.
 void write_marker_attributes(MatrixPlotContext& context) {
   const GraphState& state = context.state;
   const MarkerPlot plot{

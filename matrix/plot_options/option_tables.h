@@ -29,11 +29,5 @@ extern const BundleSpec kLabelAttrs;
 extern const BundleSpec kFillAttrs;
 extern const BundleSpec kFillPatternAttrs;
 extern const BundleSpec kAltFillAttrs;
-// Box plots: markers of means and outliers, lines with the thickness before the pattern.
-extern const BundleSpec kMeanAttrs;
-extern const BundleSpec kOutlierAttrs;
-extern const BundleSpec kConnectAttrs;
-extern const BundleSpec kMedianAttrs;
-extern const BundleSpec kWhiskerAttrs;
 extern const BundleSpec kBaselineAttrs;
 }  // namespace matrix_bundle

@@ -16,6 +16,7 @@
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/group_attribute_maps.h"
+#include "template/plot/line_styles.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/role_writer.h"
 
@@ -116,7 +117,8 @@ struct FitPlotTable {
   BandDisplayFlags confidence_display;
   PredictionBandTable prediction;
   // The fit line's attributes; `line_data` is the same bundle whose thickness falls back to
-  // the fit's own when the style element is the run's GraphData default.
+  // the fit's own when the style element is the run's GraphData default
+  // (`tpl_fit_thickness_line_attrs`).
   BundleSpec line;
   BundleSpec line_data;
   BundleSpec marker;
@@ -129,6 +131,117 @@ struct FitPlotTable {
   FitMessages messages;
   FitRules rules;
 };
+
+// What a procedure's generated names of the fit statements give: `Plot` names the options
+// of its plot statements, `Reg` those of REG, whose DATALABEL= and TIP= hold for all three
+// fits (other statements number them apart). A procedure without secondary axes has no
+// X2AXIS and Y2AXIS flags: -1.
+template <class Plot>
+constexpr int tpl_secondary_axis_flag(bool x) {
+  using flag = typename Plot::flag;
+  if constexpr (requires { flag::x2axis; flag::y2axis; }) {
+    return x ? flag::x2axis : flag::y2axis;
+  } else {
+    return -1;
+  }
+}
+
+template <class Plot, class Reg>
+constexpr FitSlots tpl_fit_slots() {
+  using slot = typename Plot::slot;
+  return {.count = Plot::slot_count,
+          .x = slot::x,
+          .y = slot::y,
+          .name = slot::name,
+          .legend_label = slot::legendlabel,
+          .group = slot::group,
+          .attr_id = slot::attrid,
+          .data_label = Reg::slot::datalabel,
+          .curve_label = slot::curvelabel,
+          .transparency = slot::transparency,
+          .alpha = slot::alpha,
+          .degree = slot::degree,
+          .smooth = slot::smooth,
+          .weight = slot::weight,
+          .reweight = slot::reweight,
+          .interpolation = slot::interpolation,
+          .max_points = slot::maxpoints,
+          .freq = slot::freq,
+          .knots = slot::nknots,
+          .clm_text = slot::clm,
+          .clm_transparency = slot::clmtransparency,
+          .data_label_position = slot::datalabelpos,
+          .tip = Reg::slot::tip,
+          .tip_format = slot::tipformat,
+          .tip_label = slot::tiplabel,
+          .tip_label_kinds = slot::tiplabel_kinds};
+}
+
+template <class Plot>
+constexpr FitFlags tpl_fit_flags() {
+  using flag = typename Plot::flag;
+  return {.data_label = flag::datalabel,
+          .curve_label = flag::curvelabel,
+          .clm = flag::clm,
+          .cli = flag::cli,
+          .x2axis = tpl_secondary_axis_flag<Plot>(true),
+          .y2axis = tpl_secondary_axis_flag<Plot>(false),
+          .no_markers = flag::nomarkers,
+          .no_legend_fit = flag::nolegfit,
+          .no_legend_clm = flag::nolegclm,
+          .no_legend_cli = flag::nolegcli,
+          .filled_outlined_markers = flag::filledoutlinedmarkers,
+          .jitter = flag::jitter,
+          .cli_no_outline = flag::cliattrs_nooutline,
+          .cli_fill = flag::cliattrs_fill};
+}
+
+// The confidence band's style and fill options and its display flags.
+template <class Plot>
+constexpr BandSlots tpl_fit_confidence_slots() {
+  using slot = typename Plot::slot;
+  return {slot::clmattrs, slot::clmattrs_clmlineattrs, slot::clmattrs_clmlineattrs_thickness_unit,
+          slot::clmattrs_clmfillattrs_transparency};
+}
+template <class Plot>
+constexpr BandDisplayFlags tpl_fit_confidence_display() {
+  using flag = typename Plot::flag;
+  return {flag::clmattrs_outline, flag::clmattrs_nooutline, flag::clmattrs_fill, flag::clmattrs_nofill};
+}
+
+// The prediction band: its options over the names, with the procedure's catalogue word of
+// prediction limits, its message of a band that draws nothing and what ends the statement.
+template <class Plot>
+constexpr PredictionBandTable tpl_fit_prediction_band(CatalogueWord word, host::MessageRef<> nothing_drawn,
+                                                      std::string_view statement_end) {
+  using slot = typename Plot::slot;
+  using flag = typename Plot::flag;
+  return {.slots = {slot::cliattrs, slot::cliattrs_clilineattrs, slot::cliattrs_clilineattrs_thickness_unit,
+                    slot::cliattrs_clifillattrs_transparency},
+          .display = {flag::cliattrs_outline, flag::cliattrs_nooutline, flag::cliattrs_fill,
+                      flag::cliattrs_nofill},
+          .x2axis_flag = tpl_secondary_axis_flag<Plot>(true),
+          .y2axis_flag = tpl_secondary_axis_flag<Plot>(false),
+          .no_legend_flag = flag::nolegcli,
+          .group = slot::group,
+          .label_text = slot::cli,
+          .word = word,
+          .nothing_drawn = nothing_drawn,
+          .statement_end = statement_end};
+}
+
+// DATALABELPOS= of the fits: TOP 2 to CENTER 10.
+template <class Reg>
+inline constexpr EnumWord tpl_fit_data_label_positions[] = {
+    {Reg::code::datalabelpos_top, "Top"},
+    {Reg::code::datalabelpos_bottom, "Bottom"},
+    {Reg::code::datalabelpos_left, "Left"},
+    {Reg::code::datalabelpos_right, "Right"},
+    {Reg::code::datalabelpos_topleft, "TopLeft"},
+    {Reg::code::datalabelpos_topright, "TopRight"},
+    {Reg::code::datalabelpos_bottomleft, "BottomLeft"},
+    {Reg::code::datalabelpos_bottomright, "BottomRight"},
+    {Reg::code::datalabelpos_center, "Center"}};
 
 // Writes the statements of one fit statement into the plot section. `primary` marks the
 // run's primary plot. Returns 0, the first non-zero result of a role (the statements written

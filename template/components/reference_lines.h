@@ -80,6 +80,71 @@ struct ReferenceLineTable {
   host::MessageRef<> label_variable_unused;  // a label column cannot label literal values
 };
 
+// What the procedures hold apart in their reference lines.
+struct ReferenceLineOwn {
+  std::span<const ReferenceAxisRow> axes;
+  std::string_view dataskin_name;  // the spelling of the skin option
+  int name_literals_mark;
+  int x2axis_mark;
+  int y2axis_mark;
+  BundleSpec line_attributes;
+  std::span<const BundleMemberSlot> label_members;  // in the procedure's order
+  // The label positions: as in `CurveLabelTable`.
+  std::span<const EnumWord> position_words;
+  std::string_view other_position_word;
+  int32_t auto_position;
+  std::string_view auto_inside_word;
+  std::string_view auto_inside_argument;
+  host::MessageRef<std::string_view> auto_inside;
+  host::MessageRef<> offset_out_of_range;
+  host::MessageRef<> label_variable_unused;
+};
+
+// The table over a procedure's REFLINE names (its generated `names`) and what it holds
+// apart. A statement without LABELLOC= has no label location (0).
+template <class Names>
+constexpr ReferenceLineTable tpl_reference_line_table(const ReferenceLineOwn& own) {
+  using slot = typename Names::slot;
+  using flag = typename Names::flag;
+  int32_t location = 0;
+  if constexpr (requires { slot::labelloc; }) location = slot::labelloc;
+  return {
+      .slot_count = Names::slot_count,
+      .values = slot::values,
+      .axis = slot::axis,
+      .axes = own.axes,
+      .name = slot::name,
+      .legend_label = slot::legendlabel,
+      .label_text = slot::label_31,
+      .label_list = slot::label_32,
+      .discrete_offset = slot::discreteoffset,
+      .discrete_thickness = slot::discretethickness,
+      .transparency = slot::transparency,
+      .dataskin = {slot::dataskin, own.dataskin_name, kDataSkinWords},
+      .label_flag = flag::label,
+      .noclip_flag = flag::noclip,
+      .name_literals_mark = own.name_literals_mark,
+      .x2axis_mark = own.x2axis_mark,
+      .y2axis_mark = own.y2axis_mark,
+      .line_attributes = own.line_attributes,
+      .curve_label =
+          {
+              .split = {slot::splitchar, slot::splitjustify, flag::splitcharnodrop},
+              .attributes = {" CurveLabelAttrs=", slot::labelattrs, own.label_members, kBundleCloseWithBlank},
+              .location = location,
+              .position = slot::labelpos,
+              .position_words = own.position_words,
+              .other_position_word = own.other_position_word,
+              .auto_position = own.auto_position,
+              .auto_inside_word = own.auto_inside_word,
+              .auto_inside_argument = own.auto_inside_argument,
+              .auto_inside = own.auto_inside,
+          },
+      .offset_out_of_range = own.offset_out_of_range,
+      .label_variable_unused = own.label_variable_unused,
+  };
+}
+
 // Writes one "ReferenceLine" statement per value of the statement and records the value and
 // label columns, the literal positions and the legend name in the run record. Returns 0, 1
 // after the offset message or a failing role, or the negative status of a host failure.

@@ -30,6 +30,26 @@ struct DataLabelTable {
   int32_t split_justify_option;
 };
 
+// The table over a procedure's generated names of its plot statements, its bars (whose
+// DATALABEL=, STAT= and COLORSTAT= the summarized charts share) and HISTOGRAM, with its role
+// writer and name-literal mark.
+template <class Plot, class Bar, class Histogram>
+constexpr DataLabelTable tpl_data_label_table(RoleWriter write_role, int name_literals_mark) {
+  using slot = typename Plot::slot;
+  return {.write_role = write_role,
+          .name_literals_mark = name_literals_mark,
+          .splitcharnodrop_flag = Plot::flag::splitcharnodrop,
+          .label_option = Bar::slot::datalabel,
+          .histogram_label_option = Histogram::slot::datalabel,
+          .response_option = slot::y,
+          .colorresponse_option = slot::colorresponse,
+          .stat_option = Bar::slot::stat,
+          .colorstat_option = Bar::slot::colorstat,
+          .fit_policy_option = slot::datalabelfitpolicy,
+          .split_char_option = slot::splitchar,
+          .split_justify_option = slot::splitjustify};
+}
+
 // The statement as the data labels see it.
 struct DataLabelPlot {
   const PlotKindRow* row = nullptr;

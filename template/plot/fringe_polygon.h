@@ -31,6 +31,34 @@ struct PolygonTable {
   host::MessageRef<> centred_outside;  // a centred label with the label outside the box
 };
 
+// The table over a procedure's POLYGON names (its generated `names`). The procedure gives the
+// rest: the two ROTATE= slots (the grammar numbers them apart), its label locations and
+// those outside the box, its role writer and its message.
+template <class Names>
+constexpr PolygonTable tpl_polygon_table(int32_t rotate_number, int32_t rotate_variable,
+                                         std::span<const EnumWord> label_location_words,
+                                         std::span<const int32_t> outside_locations, RoleWriter write_role,
+                                         host::MessageRef<> centred_outside) {
+  using slot = typename Names::slot;
+  using flag = typename Names::flag;
+  return {.x_offset = slot::xoffset,
+          .y_offset = slot::yoffset,
+          .label_location = slot::labelloc,
+          .label_location_words = label_location_words,
+          .outside_locations = outside_locations,
+          .label_position = slot::labelpos,
+          .label_flag = flag::label,
+          .label = slot::label,
+          .rotate_number = rotate_number,
+          .rotate_variable = rotate_variable,
+          .rotate_label = slot::rotatelabel,
+          .split_char = slot::splitchar,
+          .split_char_no_drop_flag = flag::splitcharnodrop,
+          .split_justify = slot::splitjustify,
+          .write_role = write_role,
+          .centred_outside = centred_outside};
+}
+
 // " FringeHeight=" with the height in full ("%g") and its unit.
 void tpl_write_fringe_height(TemplateOut& out, const StatementOptions& options, int32_t height,
                              int32_t height_unit);

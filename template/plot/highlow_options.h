@@ -23,6 +23,23 @@ struct HighLowTable {
   host::MessageRef<> shape_on_bars;  // a clipped-cap shape given for high-low bars
 };
 
+// The table over a procedure's HIGHLOW names (its generated `names`), its role writer and its
+// message.
+template <class Names>
+constexpr HighLowTable tpl_highlow_table(RoleWriter write_role, host::MessageRef<> shape_on_bars) {
+  using slot = typename Names::slot;
+  return {.open = slot::open,
+          .close = slot::close,
+          .high_label = slot::highlabel,
+          .low_label = slot::lowlabel,
+          .high_cap = slot::highcap,
+          .low_cap = slot::lowcap,
+          .clip_cap_flag = Names::flag::clipcap,
+          .clip_cap_shape = slot::clipcapshape,
+          .write_role = write_role,
+          .shape_on_bars = shape_on_bars};
+}
+
 // The value roles, the end caps and the clipped caps; `bars` for a high-low plot of bars,
 // which have no cap shape to clip. 0, or the role writer's result.
 int32_t tpl_write_highlow_options(TemplateOut& out, const StatementOptions& options, GraphState& state,

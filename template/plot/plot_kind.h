@@ -1,7 +1,8 @@
 // One row per plot statement keyword: everything the passes and the writers know of a plot
-// kind before they look at its options. Each procedure keeps its own table of rows; every
-// other view of the plot kinds (the primary-plot classes, the mix checks, the cycling
-// plots, the role rules) is read from the row found once per statement.
+// kind before they look at its options. One table holds the rows of both procedures; where
+// they differ, a row holds for one procedure only. Every other view of the plot kinds (the
+// primary-plot classes, the mix checks, the cycling plots, the role rules) is read from the
+// row found once per statement.
 #pragma once
 
 #include <cstdint>
@@ -79,9 +80,31 @@ inline constexpr uint16_t kRolesHorizontalCategory = kRoleCategoryY | kRoleNumer
 // Fits and ellipses compute from the numbers of both roles.
 inline constexpr uint16_t kRolesNumericXY = kRoleNumericX | kRoleNumericY;
 
+// The primary-plot classes: of the plots of a step, the first of the highest class is the
+// primary plot, whose roles make the main axes. Class 0 never is.
+inline constexpr int8_t kNeverPrimaryClass = 0;
+inline constexpr int8_t kPolygonTextClass = 1;
+inline constexpr int8_t kFitClass = 2;
+inline constexpr int8_t kCurveClass = 3;  // SERIES, SPLINE, VECTOR
+inline constexpr int8_t kScatterClass = 4;
+inline constexpr int8_t kNeedleClass = 5;
+inline constexpr int8_t kStepClass = 6;
+inline constexpr int8_t kHighLowClass = 7;
+inline constexpr int8_t kBubbleClass = 8;
+inline constexpr int8_t kSummaryClass = 9;  // the bar charts and the charts the step summarizes
+inline constexpr int8_t kBoxClass = 10;
+inline constexpr int8_t kDistributionClass = 11;  // HISTOGRAM, DENSITY
+inline constexpr int8_t kWaterfallClass = 12;
+// Heat maps stand above every other plot. The panel procedure, which has no waterfall chart,
+// counts them as class 12; having nothing at 12, it orders its plots the same with 13.
+inline constexpr int8_t kHeatMapClass = 13;
+
 // Which plots may share a cell (the mix check) and their orientation.
 enum class PlotMix : uint8_t { none, basic, fit, summarized, box, histogram, fringe };
 enum class PlotOrientation : uint8_t { none, vertical, horizontal };
+
+// The procedures a row holds for.
+enum class PlotProcedure : uint8_t { both, chart, matrix };
 
 struct PlotKindRow {
   std::string_view keyword;  // compared over its own length; rows stand longer keywords first
@@ -96,11 +119,15 @@ struct PlotKindRow {
   bool cycles;  // takes the next element of the style's cycle
   SummaryPlotKind summary_kind;
   std::string_view refused_text;  // names the statement when a role refuses a character variable
+  PlotProcedure procedure = PlotProcedure::both;
 
   bool is(PlotKind k) const { return kind == k; }
   bool has(PlotMark mark) const { return (marks & mark) != 0; }
   bool rule(RoleRule r) const { return (roles & r) != 0; }
 };
+
+// The rows of one procedure (`chart` or `matrix`), in the table's order.
+std::span<const PlotKindRow> tpl_plot_kinds(PlotProcedure procedure);
 
 // The first row whose keyword begins `keyword`; null for a keyword of no row.
 const PlotKindRow* find_plot_kind(std::span<const PlotKindRow> rows, std::string_view keyword);

@@ -4,6 +4,7 @@
 #include "matrix/plot_options/option_tables.h"
 #include "matrix_options.h"
 #include "template/plot/attribute_bundles.h"
+#include "template/plot/box_display.h"
 #include "tests/support/bundle_cases.h"
 
 namespace vutest {
@@ -48,7 +49,7 @@ TEST_F(MatrixBundleTest, EveryForm) {
          s.number(slot::medianattrs_pattern, 4).number(slot::medianattrs_thickness, 2);
          s.number(slot::medianattrs_thickness_unit, 1).text(slot::medianattrs_color, "red");
        },
-       &bundle::kMedianAttrs, "", " Medianattrs=( Color=CXFF0000 Thickness=2px Pattern=4)"},
+       &tpl_box_median_attrs<matrix_options::plot::names>, "", " Medianattrs=( Color=CXFF0000 Thickness=2px Pattern=4)"},
       {"F: transparency keeps its blank",
        [](TestStatement& s) { s.number(slot::fillattrs_transparency, 0.3); }, &bundle::kFillAttrs, "",
        " FillAttrs=( Transparency=0.3)"},
