@@ -79,8 +79,8 @@ RunStep run_chart(ChartRun& run) {
     run.graph.line_plot_present = 2;
 
   CHART_STEP(chart_first_pass(run));
-  CHART_STEP(chart_run_second_pass(run));
-  CHART_STEP(chart_run_completion_steps(run));
+  CHART_STEP(chart_second_pass(run));
+  CHART_STEP(chart_completion_steps(run));
   CHART_STEP(chart_assemble_template(run));
   CHART_STEP(chart_render_groups(run));
   return RunStep::go_on();

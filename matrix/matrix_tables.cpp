@@ -66,6 +66,38 @@ constexpr DataSetCheckTable kDataSetChecks{
     .report_rattrmap_lacks_columns = report_rattrmap_lacks_columns,
 };
 
+constexpr CompletionTable kCompletion{
+    .proc_cycleattrs = opt::proc::flag::cycleattrs,
+    .proc_pctlevel = opt::proc::slot::pctlevel,
+    .proc_pctndec = opt::proc::slot::pctndec,
+    .by_line_title = " EntryTitle __byline__ / textattrs=(size=GraphLabelText:fontsize);",
+    .negative_percent_decimals = {860, 183},
+    .percent_decimals_cut = {860, 195},
+};
+
+// The panels' continuous legend stands in a sidebar at the right; its values are whole
+// numbers in a heat map, whose colours count observations.
+constexpr AutomaticLegendTable kAutomaticLegends{
+    .continuous_opening = " Sidebar / align=right; ContinuousLegend",
+    .continuous_closing = "; EndSideBar;",
+    .integer_values = [](const GraphState& graph) { return graph.heat_map_present != 0; },
+};
+
+// Only the first STYLEATTRS statement is read; the panels have no axis extent or break.
+constexpr StyleAttributeTable kStyleAttributes{
+    .datacolors = opt::styleattrs::slot::datacolors,
+    .datacontrastcolors = opt::styleattrs::slot::datacontrastcolors,
+    .datasymbols = opt::styleattrs::slot::datasymbols,
+    .datalinepatterns = opt::styleattrs::slot::datalinepatterns,
+    .datafillpatterns = opt::styleattrs::slot::datafillpatterns,
+    .axisextent = kNoStyleOption,
+    .axisbreak = kNoStyleOption,
+    .backcolor = opt::styleattrs::slot::backcolor,
+    .wallcolor = opt::styleattrs::slot::wallcolor,
+    .every_statement = false,
+    .not_plain_name = {860, 150},
+};
+
 }  // namespace
 
 const SummaryStepTable& matrix_summary_step_table() { return kSummaryStep; }
@@ -74,3 +106,6 @@ const PrimaryAxisTable& matrix_primary_axis_table() { return kPrimaryAxis; }
 const LegendItemTable& matrix_legend_item_table() { return kLegendItem; }
 const SymbolSlots& matrix_symbol_slots() { return kSymbolSlots; }
 const DataSetCheckTable& matrix_data_set_checks() { return kDataSetChecks; }
+const CompletionTable& matrix_completion_table() { return kCompletion; }
+const AutomaticLegendTable& matrix_automatic_legend_table() { return kAutomaticLegends; }
+const StyleAttributeTable& matrix_style_attribute_table() { return kStyleAttributes; }

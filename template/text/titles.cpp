@@ -261,3 +261,31 @@ host::Status tpl_write_plain_title_line(TemplateOut& out, char kind, int32_t lin
   out.text(kind == 'T' && line >= 2 ? " / textattrs=(size=GraphLabelText:fontsize);" : ";");
   return out.status();
 }
+
+host::Status tpl_write_titles_and_footnotes(host::Stream& titles, host::Stream& footnotes,
+                                            host::Map* dynamic_values, std::string_view by_line) {
+  for (const char kind : {'T', 'F'}) {
+    TemplateOut out(kind == 'T' ? titles : footnotes);
+    int32_t count = 0;
+    char* none_text = nullptr;
+    int32_t none_length = 0, none_bytes = 0;
+    TitleItem* none_items = nullptr;
+    const int32_t counted = genv_get_title_line(kind, &count, &none_length, &none_text, &none_bytes, &none_items);
+    for (int32_t line = 1; counted == 0 && line <= count; ++line) {
+      int32_t number = line, length = 0, item_bytes = 0;
+      char* text = nullptr;
+      TitleItem* items = nullptr;
+      // A line the host cannot give has nothing to write.
+      if (genv_get_title_line(kind, &number, &length, &text, &item_bytes, &items) != 0) continue;
+      if (items != nullptr && item_bytes > 0) {
+        VU_TRY(tpl_write_title_line(out, kind, line, length, text, item_bytes, items, dynamic_values));
+      } else if (text != nullptr && length > 0) {
+        VU_TRY(tpl_write_plain_title_line(out, kind, line, std::string_view(text, static_cast<size_t>(length)),
+                                          dynamic_values));
+      }
+    }
+    if (kind == 'T') out.text(by_line);
+    VU_TRY(out.status());
+  }
+  return host::Status();
+}
