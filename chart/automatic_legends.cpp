@@ -18,15 +18,17 @@ host::Status chart_write_automatic_legends(ChartRun& run) {
   if (tpl::has_flag(run.procedure, opt::proc::flag::noautolegend) || state.legends.noLegendStatement != 1)
     return host::Status();
   AutomaticLegendNeed need;
-  VU_TRY(tpl_automatic_legend_need(graph,
-                                   {.histogram_or_density = state.kind.histogramOrDensity,
-                                    .fit_written = state.plots.fitWritten,
-                                    .summarized_with_limits = state.kind.summarizedChart && state.kind.limitsRequested},
-                                   need));
+  VU_TRY(tpl_automatic_legend_need(
+      graph,
+      {.histogram_or_density = state.kind.histogramOrDensity,
+       .fit_written = state.plots.fitWritten,
+       .summarized_with_limits = state.kind.summarizedChart && state.kind.limitsRequested},
+      need));
   if (!need.wanted) return host::Status();
   // Both legends stand in the overlay, after its plots.
   host::Stream& plots = run.section(Section::plot);
-  if (need.discrete_entries > 0) VU_TRY(tpl_write_automatic_discrete_legend(graph, need.discrete_entries, plots));
+  if (need.discrete_entries > 0)
+    VU_TRY(tpl_write_automatic_discrete_legend(graph, need.discrete_entries, plots));
   if (need.continuous_entries > 0)
     VU_TRY(tpl_write_automatic_continuous_legend(graph, plots, chart_automatic_legend_table()));
   return host::Status();

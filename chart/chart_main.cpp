@@ -55,7 +55,7 @@ host::Status make_collections(ChartRun& run) {
   return host::StringManager::create(g.string_manager, run.root);
 }
 
-// Steps 2 to 19 of the run; the clean-up is the run's own.
+// Everything of the run from the data-set checks to the rendering; the clean-up is the run's own.
 RunStep run_chart(ChartRun& run) {
   CHART_STEP(chart_check_input_data(run));
   CHART_STEP(chart_check_optional_data_sets(run));

@@ -64,19 +64,9 @@ constexpr AutomaticLegendTable kAutomaticLegends{
 };
 
 // Every STYLEATTRS statement adds its options, and the axis extent and break exist only here.
-constexpr StyleAttributeTable kStyleAttributes{
-    .datacolors = opt::styleattrs::slot::datacolors,
-    .datacontrastcolors = opt::styleattrs::slot::datacontrastcolors,
-    .datasymbols = opt::styleattrs::slot::datasymbols,
-    .datalinepatterns = opt::styleattrs::slot::datalinepatterns,
-    .datafillpatterns = opt::styleattrs::slot::datafillpatterns,
-    .axisextent = opt::styleattrs::slot::axisextent,
-    .axisbreak = opt::styleattrs::slot::axisbreak,
-    .backcolor = opt::styleattrs::slot::backcolor,
-    .wallcolor = opt::styleattrs::slot::wallcolor,
-    .every_statement = true,
-    .not_plain_name = {854, 150},
-};
+constexpr StyleAttributeTable kStyleAttributes = VU_STYLE_ATTRIBUTE_TABLE(
+    opt, .axisextent = opt::styleattrs::slot::axisextent, .axisbreak = opt::styleattrs::slot::axisbreak,
+    .every_statement = true, .not_plain_name = {854, 150});
 
 }  // namespace
 

@@ -62,9 +62,9 @@ RunStep chart_completion_steps(ChartRun& run) {
   if (state.uniform.sharedAxisRanges == 0)
     if (host::Status written = chart_write_driver_axis_options(run); written.failed())
       return run.fail(written);
-  if (host::Status written =
-          run_write_titles_and_footnotes(run, run.section(Section::title), run.section(Section::footnote),
-                                         tpl::has_flag(run.procedure, opt::proc::flag::by), chart_completion_table());
+  if (host::Status written = run_write_titles_and_footnotes(
+          run, run.section(Section::title), run.section(Section::footnote),
+          tpl::has_flag(run.procedure, opt::proc::flag::by), chart_completion_table());
       written.failed())
     return run.fail(written);
 
@@ -79,8 +79,8 @@ RunStep chart_completion_steps(ChartRun& run) {
   CHART_STEP(chart_bind_and_scan_data(run));
   if (host::Status written = chart_shared_range_axes(run); written.failed()) return run.fail(written);
 
-  CHART_STEP(run.check(run_write_maps_and_annotation(run, run.section(Section::attribute_map),
-                                                   run.section(Section::annotation), chart_completion_table())));
+  CHART_STEP(run.check(run_write_maps_and_annotation(
+      run, run.section(Section::attribute_map), run.section(Section::annotation), chart_completion_table())));
   run_set_percent_settings(run, chart_completion_table());
   return RunStep::go_on();
 }

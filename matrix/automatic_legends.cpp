@@ -19,11 +19,12 @@ host::Status matrix_write_automatic_legends(MatrixRun& run) {
   if (tpl::has_flag(run.procedure, opt::proc::flag::noautolegend) || !flags.auto_legend_allowed)
     return host::Status();
   AutomaticLegendNeed need;
-  VU_TRY(tpl_automatic_legend_need(graph,
-                                   {.histogram_or_density = flags.histogram_present,
-                                    .fit_written = flags.fit_present,
-                                    .summarized_with_limits = flags.summarised_present && flags.limits_requested},
-                                   need));
+  VU_TRY(tpl_automatic_legend_need(
+      graph,
+      {.histogram_or_density = flags.histogram_present,
+       .fit_written = flags.fit_present,
+       .summarized_with_limits = flags.summarised_present && flags.limits_requested},
+      need));
   if (!need.wanted) return host::Status();
 
   // The discrete part, always made: its own stream at the bottom of the legend grid.

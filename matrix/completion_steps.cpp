@@ -30,8 +30,8 @@ RunStep deferred_axis_tables(MatrixRun& run) {
 
 RunStep matrix_completion_steps(MatrixRun& run) {
   const CompletionTable& table = matrix_completion_table();
-  MATRIX_STEP(run.check(run_write_titles_and_footnotes(run, run.section(MatrixSection::title),
-                                                       run.section(MatrixSection::footnote), run.by_run(), table)));
+  MATRIX_STEP(run.check(run_write_titles_and_footnotes(
+      run, run.section(MatrixSection::title), run.section(MatrixSection::footnote), run.by_run(), table)));
   MATRIX_STEP(deferred_axis_tables(run));
   MATRIX_STEP(matrix_bind_and_scan_data(run));
   MATRIX_STEP(run.check(run_write_maps_and_annotation(run, run.section(MatrixSection::attribute_map),

@@ -84,19 +84,9 @@ constexpr AutomaticLegendTable kAutomaticLegends{
 };
 
 // Only the first STYLEATTRS statement is read; the panels have no axis extent or break.
-constexpr StyleAttributeTable kStyleAttributes{
-    .datacolors = opt::styleattrs::slot::datacolors,
-    .datacontrastcolors = opt::styleattrs::slot::datacontrastcolors,
-    .datasymbols = opt::styleattrs::slot::datasymbols,
-    .datalinepatterns = opt::styleattrs::slot::datalinepatterns,
-    .datafillpatterns = opt::styleattrs::slot::datafillpatterns,
-    .axisextent = kNoStyleOption,
-    .axisbreak = kNoStyleOption,
-    .backcolor = opt::styleattrs::slot::backcolor,
-    .wallcolor = opt::styleattrs::slot::wallcolor,
-    .every_statement = false,
-    .not_plain_name = {860, 150},
-};
+constexpr StyleAttributeTable kStyleAttributes =
+    VU_STYLE_ATTRIBUTE_TABLE(opt, .axisextent = kNoStyleOption, .axisbreak = kNoStyleOption,
+                             .every_statement = false, .not_plain_name = {860, 150});
 
 }  // namespace
 

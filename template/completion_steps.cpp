@@ -29,8 +29,8 @@ host::Status run_write_maps_and_annotation(ProcedureRun& run, host::Stream& maps
   if (written.code() >= 0 && graph.rattrmap_usable != 0)
     written = attrmap_write_range_maps(run.root, run.rattrmap_data, graph, maps, mark);
   if (written.code() >= 0 && graph.group_map_mode != 0)
-    written = attrmap_write_group_maps(graph, maps, tpl::has_flag(run.procedure, table.proc_cycleattrs) ? 1 : 0,
-                                       mark);
+    written = attrmap_write_group_maps(graph, maps,
+                                       tpl::has_flag(run.procedure, table.proc_cycleattrs) ? 1 : 0, mark);
   if (written.code() < 0) return written;
   // Rows that cannot be drawn are reported row by row.
   if (run.annotation_data != nullptr) {
@@ -54,8 +54,10 @@ void run_set_percent_settings(ProcedureRun& run, const CompletionTable& table) {
   const bool decimals_given = tpl::option_given(procedure, table.proc_pctndec);
   const double decimals = decimals_given ? tpl::option_number(procedure, table.proc_pctndec) : -1;
   if (decimals >= 0) {  // false for a value that is not a number
-    if (decimals > static_cast<double>(kLargestPercentDecimals)) table.percent_decimals_cut(kLargestPercentDecimals);
-    graph.pct_decimals = static_cast<int32_t>(std::min(decimals, static_cast<double>(kLargestPercentDecimals)));
+    if (decimals > static_cast<double>(kLargestPercentDecimals))
+      table.percent_decimals_cut(kLargestPercentDecimals);
+    graph.pct_decimals =
+        static_cast<int32_t>(std::min(decimals, static_cast<double>(kLargestPercentDecimals)));
     graph.pct_decimals_given = 1;
   } else {
     if (decimals_given) table.negative_percent_decimals();

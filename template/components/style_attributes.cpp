@@ -56,17 +56,19 @@ void one_statement(const StatementNode* style, TemplateOut& out, const StyleAttr
   if (table.axisbreak != kNoStyleOption && tpl::option_given(style, table.axisbreak)) {
     const int32_t symbol = tpl::option_code(style, table.axisbreak);
     out.text(" axisBreakType=axis").text(" axisBreakSymbol=");
-    out.text(symbol >= 1 && symbol <= 7 ? kAxisBreakSymbols[static_cast<size_t>(symbol)] : std::string_view("Z"));
+    out.text(symbol >= 1 && symbol <= 7 ? kAxisBreakSymbols[static_cast<size_t>(symbol)]
+                                        : std::string_view("Z"));
   }
   if (tpl::option_given(style, table.backcolor))
     out.text(" BackgroundColor=").color(tpl::option_text(style, table.backcolor));
-  if (tpl::option_given(style, table.wallcolor)) result.wall_color = std::string(tpl::option_text(style, table.wallcolor));
+  if (tpl::option_given(style, table.wallcolor))
+    result.wall_color = std::string(tpl::option_text(style, table.wallcolor));
 }
 
 }  // namespace
 
-void tpl_write_style_attributes(const ProcStatement* procedure, TemplateOut& out, const StyleAttributeTable& table,
-                                StyleAttributeResult& result) {
+void tpl_write_style_attributes(const ProcStatement* procedure, TemplateOut& out,
+                                const StyleAttributeTable& table, StyleAttributeResult& result) {
   for (const StatementNode* statement = procedure->next; statement != nullptr; statement = statement->next) {
     if (!tpl::keyword_is(statement, "STYLEATTRS")) continue;
     one_statement(statement, out, table, result);

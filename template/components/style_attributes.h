@@ -12,15 +12,28 @@ class TemplateOut;
 
 // The STYLEATTRS option slots of a procedure's grammar.
 struct StyleAttributeTable {
-  int datacolors, datacontrastcolors, datasymbols, datalinepatterns, datafillpatterns;
+  int datacolors, datacontrastcolors, datasymbols, datalinepatterns, datafillpatterns, backcolor, wallcolor;
   int axisextent, axisbreak;  // kNoStyleOption where the statement has no such option
-  int backcolor, wallcolor;
   // Whether every STYLEATTRS statement adds its options, or only the first is read.
   bool every_statement;
   // An item of a list written bare that is no plain name, with the option's name.
   host::MessageRef<std::string_view, std::string_view> not_plain_name;
 };
 inline constexpr int kNoStyleOption = -1;
+
+// The table under a procedure's generated option names, `opt` being the namespace of its
+// grammar header: the options both procedures' statements have, then the rest of the table
+// (from axisextent on) as the procedure gives it.
+#define VU_STYLE_ATTRIBUTE_TABLE(opt, ...)                                                        \
+  StyleAttributeTable {                                                                           \
+    .datacolors = opt::styleattrs::slot::datacolors,                                              \
+    .datacontrastcolors = opt::styleattrs::slot::datacontrastcolors,                              \
+    .datasymbols = opt::styleattrs::slot::datasymbols,                                            \
+    .datalinepatterns = opt::styleattrs::slot::datalinepatterns,                                  \
+    .datafillpatterns = opt::styleattrs::slot::datafillpatterns,                                  \
+    .backcolor = opt::styleattrs::slot::backcolor, .wallcolor = opt::styleattrs::slot::wallcolor, \
+    __VA_ARGS__                                                                                   \
+  }
 
 // What the STYLEATTRS statements decided beyond the text they wrote.
 struct StyleAttributeResult {
@@ -30,5 +43,5 @@ struct StyleAttributeResult {
 
 // The options of the procedure's STYLEATTRS statements (the statements after `procedure`),
 // each written with a leading blank.
-void tpl_write_style_attributes(const ProcStatement* procedure, TemplateOut& out, const StyleAttributeTable& table,
-                                StyleAttributeResult& result);
+void tpl_write_style_attributes(const ProcStatement* procedure, TemplateOut& out,
+                                const StyleAttributeTable& table, StyleAttributeResult& result);

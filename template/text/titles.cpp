@@ -270,7 +270,8 @@ host::Status tpl_write_titles_and_footnotes(host::Stream& titles, host::Stream& 
     char* none_text = nullptr;
     int32_t none_length = 0, none_bytes = 0;
     TitleItem* none_items = nullptr;
-    const int32_t counted = genv_get_title_line(kind, &count, &none_length, &none_text, &none_bytes, &none_items);
+    const int32_t counted =
+        genv_get_title_line(kind, &count, &none_length, &none_text, &none_bytes, &none_items);
     for (int32_t line = 1; counted == 0 && line <= count; ++line) {
       int32_t number = line, length = 0, item_bytes = 0;
       char* text = nullptr;
@@ -280,8 +281,8 @@ host::Status tpl_write_titles_and_footnotes(host::Stream& titles, host::Stream& 
       if (items != nullptr && item_bytes > 0) {
         VU_TRY(tpl_write_title_line(out, kind, line, length, text, item_bytes, items, dynamic_values));
       } else if (text != nullptr && length > 0) {
-        VU_TRY(tpl_write_plain_title_line(out, kind, line, std::string_view(text, static_cast<size_t>(length)),
-                                          dynamic_values));
+        VU_TRY(tpl_write_plain_title_line(
+            out, kind, line, std::string_view(text, static_cast<size_t>(length)), dynamic_values));
       }
     }
     if (kind == 'T') out.text(by_line);

@@ -32,12 +32,14 @@ class CompletionStepTest : public ProgramTest {
   // gives it alike.
   json described(const std::string& column) {
     json found;
-    const std::filesystem::path file = out_dir / ("step" + std::to_string(host.step_number()) + ".renders.jsonl");
+    const std::filesystem::path file =
+        out_dir / ("step" + std::to_string(host.step_number()) + ".renders.jsonl");
     for (const json& record : vu::test::read_render_records(file)) {
       if (!record.contains("columns")) continue;
       for (const json& c : record.at("columns")) {
         if (c.at("name") != column) continue;
-        const json format = {{"format", c.value("format", "")}, {"width", c.value("width", 0)},
+        const json format = {{"format", c.value("format", "")},
+                             {"width", c.value("width", 0)},
                              {"decimals", c.value("decimals", -1)}};
         if (found.is_null())
           found = format;
@@ -60,8 +62,10 @@ TEST_F(CompletionStepTest, PercentFormatFitsTheWidestNumericFormat) {
   const Case cases[] = {
       {"2", 8, 2, ""},
       {"26", 32, 26, ""},
-      {"27", 32, 26, "WARNING: A percentage format is at most 32 characters wide; PCTNDEC= is cut to 26 decimal places."},
-      {"40", 32, 26, "WARNING: A percentage format is at most 32 characters wide; PCTNDEC= is cut to 26 decimal places."},
+      {"27", 32, 26,
+       "WARNING: A percentage format is at most 32 characters wide; PCTNDEC= is cut to 26 decimal places."},
+      {"40", 32, 26,
+       "WARNING: A percentage format is at most 32 characters wide; PCTNDEC= is cut to 26 decimal places."},
       {"4000000000", 32, 26,
        "WARNING: A percentage format is at most 32 characters wide; PCTNDEC= is cut to 26 decimal places."},
   };
@@ -72,7 +76,8 @@ TEST_F(CompletionStepTest, PercentFormatFitsTheWidestNumericFormat) {
       const bool warned = *c.warning != '\0';
       (void)compiled_template(program, warned ? std::vector<std::string>{std::string(p.set) + "-195"}
                                               : std::vector<std::string>{});
-      EXPECT_EQ(module_message_texts(), warned ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+      EXPECT_EQ(module_message_texts(),
+                warned ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
       const json column = described("_PERCENT_");
       ASSERT_FALSE(column.is_null());
       EXPECT_EQ(column.value("format", ""), "percentn");
@@ -94,16 +99,20 @@ TEST_F(CompletionStepTest, StyleItemsThatAreNoPlainNamesAreLeftOutWithAWarning) 
     bool panels_only;
   };
   const Case cases[] = {
-      {"datasymbols=(circle \"x) y\")", " dataSymbols=( circle )",
+      {"datasymbols=(circle \"x) y\")",
+       " dataSymbols=( circle )",
        {"WARNING: x) y in DATASYMBOLS= is not a plain name; it is ignored."},
        false},
-      {"datasymbols=(\"2x\" square)", " dataSymbols=( square )",
+      {"datasymbols=(\"2x\" square)",
+       " dataSymbols=( square )",
        {"WARNING: 2x in DATASYMBOLS= is not a plain name; it is ignored."},
        false},
-      {"datafillpatterns=(L1 \"X5;\")", " dataFillPatterns=( L1 )",
+      {"datafillpatterns=(L1 \"X5;\")",
+       " dataFillPatterns=( L1 )",
        {"WARNING: X5; in DATAFILLPATTERNS= is not a plain name; it is ignored."},
        true},
-      {"datasymbols=(\"a-b\") datafillpatterns=(\"R1 R2\" X1)", " dataSymbols=( ) dataFillPatterns=( X1 )",
+      {"datasymbols=(\"a-b\") datafillpatterns=(\"R1 R2\" X1)",
+       " dataSymbols=( ) dataFillPatterns=( X1 )",
        {"WARNING: a-b in DATASYMBOLS= is not a plain name; it is ignored.",
         "WARNING: R1 R2 in DATAFILLPATTERNS= is not a plain name; it is ignored."},
        true},
@@ -111,13 +120,13 @@ TEST_F(CompletionStepTest, StyleItemsThatAreNoPlainNamesAreLeftOutWithAWarning) 
   for (const Procedure& p : kProcedures) {
     for (const Case& c : cases) {
       if (c.panels_only && std::string(p.set) == "854") continue;
-      const std::string program =
-          std::string(p.head) + "; styleattrs " + c.options + "; " + p.body + " run;";
+      const std::string program = std::string(p.head) + "; styleattrs " + c.options + "; " + p.body + " run;";
       SCOPED_TRACE(program);
       const std::string text = compiled_template(
           program, std::vector<std::string>(c.warnings.size(), std::string(p.set) + "-150"));
       EXPECT_EQ(module_message_texts(), c.warnings);
-      EXPECT_NE(text.find(std::string("begingraph / collation=binary") + c.written), std::string::npos) << text;
+      EXPECT_NE(text.find(std::string("begingraph / collation=binary") + c.written), std::string::npos)
+          << text;
     }
   }
 }
