@@ -17,6 +17,14 @@ constexpr int32_t kTitleItemBytes = static_cast<int32_t>(sizeof(TitleItem));
 constexpr std::string_view kLabelFontSize = " size=GraphLabelText:fontsize";
 constexpr std::string_view kLabelTextAttrs = " textattrs=(size=GraphLabelText:fontsize)";
 
+// The dynamic variable `name` with its text into the map; a name or text the host could
+// not make is a failure, not an entry without a key.
+host::Status add_dynamic_value(host::Map& values, const std::string& name, HostAtom text) {
+  const HostAtom key = host::make_atom(name);
+  if (key == nullptr || text == nullptr) return host::Status(kStatusOutOfMemory);
+  return values.add(host::Value::atom(key), host::Value::atom(text));
+}
+
 enum class MeasureKind { size, pad };
 
 // How a unit letter writes its number: factor, unit word, or the option left out.
@@ -229,7 +237,7 @@ host::Status tpl_write_title_line(TemplateOut& out, char kind, int32_t line, int
         }
         if (dynamic_values != nullptr && raw.find('#') != std::string_view::npos) {
           const std::string name = dynamic_name(kind, line) + "_" + std::to_string(dynamic_counter);
-          VU_TRY(dynamic_values->add(host::Value::atom(host::make_atom(name)), host::Value::atom(escaped)));
+          VU_TRY(add_dynamic_value(*dynamic_values, name, escaped));
           out.word(name);
           ++dynamic_counter;
         } else {
@@ -254,8 +262,7 @@ host::Status tpl_write_plain_title_line(TemplateOut& out, char kind, int32_t lin
     out.quoted_text(text);
   } else {
     const std::string name = dynamic_name(kind, line);
-    VU_TRY(dynamic_values->add(host::Value::atom(host::make_atom(name)),
-                               host::Value::atom(host::make_atom(text))));
+    VU_TRY(add_dynamic_value(*dynamic_values, name, host::make_atom(text)));
     out.text(name);
   }
   out.text(kind == 'T' && line >= 2 ? " / textattrs=(size=GraphLabelText:fontsize);" : ";");
