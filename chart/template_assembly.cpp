@@ -108,7 +108,7 @@ host::Status begingraph(ChartRun& run, TemplateOut& out, std::string& wall_color
   if (run.state.kind.heatMapPresent != 0) out.text(" discreteAxisOffsetPad=false");
   pad_option(procedure, out);
   StyleAttributeResult style;
-  tpl_write_style_attributes(procedure, out, chart_style_attribute_table(), style);
+  tpl_write_style_attributes(procedure, out, chart_style_attribute_table(), graph.refused_symbols, style);
   wall_color = std::move(style.wall_color);
   // The axis line drawn to the data's extent leaves the wall without its outline.
   if (style.axis_extent)

@@ -20,6 +20,7 @@ const ReadBackTable& matrix_readback_table();
 const PrimaryAxisTable& matrix_primary_axis_table();
 const LegendItemTable& matrix_legend_item_table();
 const SymbolSlots& matrix_symbol_slots();
+std::span<const SymbolNameOption> matrix_symbol_name_options();
 const DataSetCheckTable& matrix_data_set_checks();
 const CompletionTable& matrix_completion_table();
 const AutomaticLegendTable& matrix_automatic_legend_table();

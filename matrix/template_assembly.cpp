@@ -109,7 +109,7 @@ void begingraph(MatrixRun& run, TemplateOut& out, std::string& wall_color) {
   if (graph.include_missing != 0) out.text(" includeMissingDiscrete=true");
   (void)tpl_write_pad(out, StatementOptions(*procedure, opt::proc::slot_count), "pad", kGraphPad);
   StyleAttributeResult style;
-  tpl_write_style_attributes(procedure, out, matrix_style_attribute_table(), style);
+  tpl_write_style_attributes(procedure, out, matrix_style_attribute_table(), graph.refused_symbols, style);
   wall_color = std::move(style.wall_color);
   out.text(";");
 }

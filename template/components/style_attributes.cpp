@@ -4,8 +4,10 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "host/statement.h"
+#include "template/components/symbols.h"
 #include "template/plot/statement_access.h"
 #include "template/text/template_out.h"
 
@@ -16,7 +18,7 @@ constexpr std::array<std::string_view, 8> kAxisBreakSymbols{
     "Z", "Bracket", "Notch", "SlantedLeft", "SlantedRight", "Squiggle", "Spark", "Z"};
 
 void one_statement(const StatementNode* style, TemplateOut& out, const StyleAttributeTable& table,
-                   StyleAttributeResult& result) {
+                   StyleAttributeResult& result, const std::vector<std::string>& refused_symbols) {
   auto text_list = [&](int option, std::string_view opening, auto&& item_writer) {
     if (!tpl::option_given(style, option)) return;
     const OptionSlot& list = host::statement_slot(*style, option);
@@ -40,7 +42,11 @@ void one_statement(const StatementNode* style, TemplateOut& out, const StyleAttr
   };
   text_list(table.datacolors, " dataColors=( ", color_item);
   text_list(table.datacontrastcolors, " dataContrastColors=( ", color_item);
-  text_list(table.datasymbols, " dataSymbols=( ", bare_item("DATASYMBOLS"));
+  // A symbol whose definition was refused is no name here (its warning said so).
+  text_list(table.datasymbols, " dataSymbols=( ", [&](std::string_view item) {
+    if (tpl_is_plain_name(item) && tpl_symbol_refused(refused_symbols, item)) return;
+    bare_item("DATASYMBOLS")(item);
+  });
   if (tpl::option_given(style, table.datalinepatterns)) {
     const std::span<const double> patterns =
         host::slot_read_numbers(host::statement_slot(*style, table.datalinepatterns));
@@ -68,10 +74,11 @@ void one_statement(const StatementNode* style, TemplateOut& out, const StyleAttr
 }  // namespace
 
 void tpl_write_style_attributes(const ProcStatement* procedure, TemplateOut& out,
-                                const StyleAttributeTable& table, StyleAttributeResult& result) {
+                                const StyleAttributeTable& table, const std::vector<std::string>& refused_symbols,
+                                StyleAttributeResult& result) {
   for (const StatementNode* statement = procedure->next; statement != nullptr; statement = statement->next) {
     if (!tpl::keyword_is(statement, "STYLEATTRS")) continue;
-    one_statement(statement, out, table, result);
+    one_statement(statement, out, table, result, refused_symbols);
     if (!table.every_statement) return;
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/abi_parse.h"
 #include "host/messages.h"
@@ -43,5 +44,7 @@ struct StyleAttributeResult {
 
 // The options of the procedure's STYLEATTRS statements (the statements after `procedure`),
 // each written with a leading blank.
+// Symbols in `refused_symbols` (definitions that were refused) are left out of DATASYMBOLS.
 void tpl_write_style_attributes(const ProcStatement* procedure, TemplateOut& out,
-                                const StyleAttributeTable& table, StyleAttributeResult& result);
+                                const StyleAttributeTable& table, const std::vector<std::string>& refused_symbols,
+                                StyleAttributeResult& result);
