@@ -56,7 +56,7 @@ host::Status make_collections(ChartRun& run) {
   return host::StringManager::create(g.string_manager, run.root);
 }
 
-// Steps 2 to 19 of the run; the clean-up is the run's own.
+// Everything of the run from the data-set checks to the rendering; the clean-up is the run's own.
 RunStep run_chart(ChartRun& run) {
   CHART_STEP(chart_check_input_data(run));
   CHART_STEP(chart_check_optional_data_sets(run));
@@ -82,8 +82,8 @@ RunStep run_chart(ChartRun& run) {
   tpl_forget_refused_symbols(run.procedure->next, chart_symbol_slots(), chart_symbol_name_options(),
                              run.graph.refused_symbols);
   CHART_STEP(chart_first_pass(run));
-  CHART_STEP(chart_run_second_pass(run));
-  CHART_STEP(chart_run_completion_steps(run));
+  CHART_STEP(chart_second_pass(run));
+  CHART_STEP(chart_completion_steps(run));
   CHART_STEP(chart_assemble_template(run));
   CHART_STEP(chart_render_groups(run));
   return RunStep::go_on();

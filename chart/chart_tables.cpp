@@ -52,6 +52,28 @@ constexpr auto kSymbolNames = VU_SYMBOL_NAME_OPTIONS(opt, is_plot_statement);
 
 VU_DEFINE_LEGEND_ITEM_TABLE(kLegendItem, opt, (host::message_ref<854, 191>));
 
+constexpr CompletionTable kCompletion{
+    .proc_cycleattrs = opt::proc::flag::cycleattrs,
+    .proc_pctlevel = opt::proc::slot::pctlevel,
+    .proc_pctndec = opt::proc::slot::pctndec,
+    .by_line_title = "EntryTitle __BYLINE__ / textattrs=(size=GraphLabelText:fontsize);",
+    .negative_percent_decimals = {854, 182},
+    .percent_decimals_cut = {854, 195},
+};
+
+// The single cell shows the continuous legend beside the overlay; its values are whole
+// numbers when the colour statistic counts.
+constexpr AutomaticLegendTable kAutomaticLegends{
+    .continuous_opening = "ContinuousLegend",
+    .continuous_closing = ";",
+    .integer_values = [](const GraphState& graph) { return graph.color_stat_is_count != 0; },
+};
+
+// Every STYLEATTRS statement adds its options, and the axis extent and break exist only here.
+constexpr StyleAttributeTable kStyleAttributes = VU_STYLE_ATTRIBUTE_TABLE(
+    opt, .axisextent = opt::styleattrs::slot::axisextent, .axisbreak = opt::styleattrs::slot::axisbreak,
+    .every_statement = true, .not_plain_name = {854, 150});
+
 }  // namespace
 
 const SymbolSlots& chart_symbol_slots() { return kSymbolSlots; }
@@ -60,3 +82,6 @@ const PrimaryAxisTable& chart_primary_axis_table() { return kPrimaryAxis; }
 const SummaryStepTable& chart_summary_step_table() { return kSummaryStep; }
 const ReadBackTable& chart_readback_table() { return kReadBack; }
 const LegendItemTable& chart_legend_item_table() { return kLegendItem; }
+const CompletionTable& chart_completion_table() { return kCompletion; }
+const AutomaticLegendTable& chart_automatic_legend_table() { return kAutomaticLegends; }
+const StyleAttributeTable& chart_style_attribute_table() { return kStyleAttributes; }

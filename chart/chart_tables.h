@@ -12,8 +12,12 @@ const SummaryStepTable& chart_summary_step_table();
 const ReadBackTable& chart_readback_table();
 const SymbolSlots& chart_symbol_slots();
 std::span<const SymbolNameOption> chart_symbol_name_options();
+#include "template/completion_steps.h"
+#include "template/components/automatic_legends.h"
 #include "template/components/legend_items.h"
-#include "template/plot/primary_axis.h"
+#include "template/components/style_attributes.h"
 
-const PrimaryAxisTable& chart_primary_axis_table();
 const LegendItemTable& chart_legend_item_table();
+const CompletionTable& chart_completion_table();
+const AutomaticLegendTable& chart_automatic_legend_table();
+const StyleAttributeTable& chart_style_attribute_table();

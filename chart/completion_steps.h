@@ -5,7 +5,4 @@
 #include "chart/chart_run.h"
 #include "host/status.h"
 
-RunStep chart_run_completion_steps(ChartRun& run);
-
-// The automatic discrete and continuous legends, into the plot section.
-host::Status chart_write_automatic_legends(ChartRun& run);
+RunStep chart_completion_steps(ChartRun& run);

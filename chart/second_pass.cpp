@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "chart/automatic_legends.h"
 #include "chart/chart_tables.h"
 #include "chart/component_writers.h"
 #include "chart/plot_kinds.h"
@@ -23,6 +24,7 @@
 #include "template/data/stacked_extents.h"
 #include "template/plot/primary_axis.h"
 #include "template/plot/statement_access.h"
+#include "template/plot/summary_roles.h"
 #include "template/template_status.h"
 #include "template/text/template_out.h"
 #include "template/text/text_escape.h"
@@ -188,9 +190,76 @@ void after_plot_writer(ChartRun& run, const StatementNode* statement) {
   }
 }
 
-}  // namespace
+// The axis tables: those inside written now, the others registered for later.
+host::Status axis_tables_now(ChartRun& run) {
+  ChartRunState& state = run.state;
+  GraphState& graph = run.graph;
+  for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
+    if (!tpl::keyword_is(statement, "XAXISTABLE") && !tpl::keyword_is(statement, "YAXISTABLE")) continue;
+    run.load_writer_flags(statement);
+    if (tpl::option_given(statement, opt::axis_table::slot::location) &&
+        tpl::option_code(statement, opt::axis_table::slot::location) ==
+            opt::axis_table::code::location_inside &&
+        state.kind.summarizedChart == 0) {
+      int32_t left = 0, right = 0;
+      // A table's own messages leave it out; a failing host call ends the run.
+      if (const int32_t written =
+              chart_write_axis_tables(*statement, graph, run.section(Section::plot), nullptr, 0,
+                                      state.kind.horizontalChart, left, right);
+          written < 0)
+        return host::Status(written);
+    } else {
+      // A failing host call here would leave a column unbound and the graph drawn without it.
+      VU_TRY(tpl_register_axis_table_columns(run.root, statement, graph, state.kind.summarizedChart != 0,
+                                             state.kind.horizontalChart != 0, chart_write_role_variable,
+                                             chart_primary_axis_table()));
+      state.axes.axisTablesDeferred = 1;
+    }
+  }
+  if (state.plots.orderedAxisUsed == 0) {
+    graph.category_order = 0;
+    graph.ordered_axis = 0;
+  }
+  std::memset(graph.stmt_flags.data(), 0, 8);
+  return host::Status();
+}
 
-RunStep chart_run_second_pass(ChartRun& run) {
+// A linear REG on an axis declared LOG.
+bool reg_on_log_axis(const ChartRun& run) {
+  const ChartRunState& state = run.state;
+  if (state.axes.regLinearXAxis == 0 || state.axes.regLinearYAxis == 0 || !run.has_axis_statement())
+    return false;
+  auto log_axis = [&](AxisSlot slot) {
+    const StatementNode* axis = run.axis_statements[slot];
+    return axis != nullptr && tpl::option_given(axis, opt::axis::slot::type) &&
+           tpl::option_code(axis, opt::axis::slot::type) == opt::axis::code::type_log;
+  };
+  bool log = false;
+  if (state.axes.regLinearXAxis == kRegX || state.axes.regLinearXAxis == kRegXBoth)
+    log = log || log_axis(kAxisX);
+  if (state.axes.regLinearXAxis == kRegX2 || state.axes.regLinearXAxis == kRegXBoth)
+    log = log || log_axis(kAxisX2);
+  if (state.axes.regLinearYAxis == kRegY || state.axes.regLinearYAxis == kRegYBoth)
+    log = log || log_axis(kAxisY);
+  if (state.axes.regLinearYAxis == kRegY2 || state.axes.regLinearYAxis == kRegYBoth)
+    log = log || log_axis(kAxisY2);
+  return log;
+}
+
+// The response shows counts only when every statistic is a frequency.
+host::Status integer_check(ChartRun& run) {
+  ChartRunState& state = run.state;
+  GraphState& graph = run.graph;
+  if (state.plots.integerResponse == 0 || state.kind.summarizedChart == 0 || !graph.summary_stats)
+    return host::Status();
+  bool only = true;
+  VU_TRY(tpl_only_frequencies(graph, only));
+  if (!only) state.plots.integerResponse = 0;
+  return host::Status();
+}
+
+// Every body statement to its writer, in list order.
+RunStep dispatch_statements(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
   host::Stream& plot = run.section(Section::plot);
@@ -300,6 +369,40 @@ RunStep chart_run_second_pass(ChartRun& run) {
         }
         break;
       }
+    }
+  }
+  return RunStep::go_on();
+}
+
+}  // namespace
+
+RunStep chart_second_pass(ChartRun& run) {
+  ChartRunState& state = run.state;
+  GraphState& graph = run.graph;
+  CHART_STEP(dispatch_statements(run));
+  if (host::Status registered = axis_tables_now(run); registered.failed()) return run.fail(registered);
+  if (reg_on_log_axis(run)) {
+    host::message<854, 60>();
+    return run.stop();
+  }
+  if (state.plots.plotWritten == 0) {
+    if (state.kind.ellipseSeen != 0)
+      host::message<854, 130>();
+    else
+      host::message<854, 12>();
+    return run.stop();
+  }
+  if (host::Status written = chart_write_automatic_legends(run); written.failed()) return run.fail(written);
+  if (host::Status checked = integer_check(run); checked.failed()) return run.fail(checked);
+  if (state.plots.bandModelName != nullptr) {
+    bool present = false;
+    if (host::Status looked =
+            graph.legend_names.contains(host::Value::atom(state.plots.bandModelName), present);
+        looked.failed())
+      return run.fail(looked);
+    if (!present) {
+      host::message<854, 16>();
+      return run.stop();
     }
   }
   return RunStep::go_on();

@@ -1,4 +1,6 @@
-// The second walk over the body statements, in which every statement goes to its writer.
+// The second walk over the body statements, in which every statement goes to its writer;
+// after it the axis tables, the checks that can stop the run, the automatic legends and the
+// BAND model check.
 #pragma once
 
 #include <cstdint>
@@ -6,4 +8,4 @@
 #include "chart/chart_run.h"
 #include "host/status.h"
 
-RunStep chart_run_second_pass(ChartRun& run);
+RunStep chart_second_pass(ChartRun& run);

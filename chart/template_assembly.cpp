@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/chart_tables.h"
 #include "chart_options.h"
 #include "host/genv.h"
 #include "host/messages.h"
@@ -14,8 +15,6 @@
 #include "host/object_keys.h"
 #include "host/services.h"
 #include "host/statement.h"
-#include "host/text_util.h"
-#include "template/components/symbols.h"
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
 #include "template/text/template_compile.h"
@@ -31,9 +30,6 @@ constexpr int64_t kDescriptionCapacity = 40;
 
 // Outside axis-table positions and their bits.
 constexpr std::array<int32_t, 5> kPositionBits{0, 0x40, 0x20, 0x10, 0x08};
-
-constexpr std::array<std::string_view, 8> kAxisBreakSymbols{
-    "Z", "Bracket", "Notch", "SlantedLeft", "SlantedRight", "Squiggle", "Spark", "Z"};
 
 struct OutsideTable {
   host::Stream* stream;  // a view of the map's key; the map owns the stream
@@ -58,72 +54,6 @@ host::Status outside_tables_of(ChartRun& run, std::vector<HostObject*>& streams,
     VU_TRY(it.next());
   }
   return it.reset();
-}
-
-// A name written into the template as it stands: letters, digits and underscores only.
-bool is_plain_name(std::string_view text) {
-  if (text.empty()) return false;
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-  });
-}
-
-// The options of one STYLEATTRS statement on "begingraph".
-void style_attributes(StatementNode* style, ProcStatement* procedure, TemplateOut& out,
-                      std::string& wall_color, const std::vector<std::string>& refused_symbols) {
-  auto text_list = [&](int option, std::string_view opening, auto&& item_writer) {
-    if (!tpl::option_given(style, option)) return;
-    const OptionSlot& slot = host::statement_slot(*style, option);
-    if (slot.kind != SlotText) return;
-    const int32_t count = host::slot_text_list_count(slot);
-    out.text(opening);
-    for (int32_t i = 0; i < count; ++i)
-      if (std::optional<std::string_view> item = host::slot_text_list_item(slot, i)) item_writer(*item);
-    out.text(")");
-  };
-  text_list(opt::styleattrs::slot::datacolors, " dataColors=( ",
-            [&](std::string_view item) { out.color(item).text(" "); });
-  text_list(opt::styleattrs::slot::datacontrastcolors, " dataContrastColors=( ",
-            [&](std::string_view item) { out.color(item).text(" "); });
-  text_list(opt::styleattrs::slot::datasymbols, " dataSymbols=( ", [&](std::string_view item) {
-    // Anything but a plain symbol name would break the statement it stands in.
-    if (!is_plain_name(item)) {
-      host::message<854, 150>(item);
-      return;
-    }
-    // A symbol whose definition was refused is no name here (its warning said so).
-    if (tpl_symbol_refused(refused_symbols, item)) return;
-    out.text(item).text(" ");
-  });
-  if (tpl::option_given(style, opt::styleattrs::slot::datalinepatterns)) {
-    const std::span<const double> patterns =
-        host::slot_read_numbers(host::statement_slot(*style, opt::styleattrs::slot::datalinepatterns));
-    out.text(" dataLinePatterns=( ");
-    for (double pattern : patterns) {
-      char digits[16] = {};
-      const int32_t length = util_int_to_text(static_cast<int32_t>(pattern), digits);
-      out.text(std::string_view(digits, static_cast<size_t>(std::max(length, 0)))).text(" ");
-    }
-    out.text(")");
-  }
-  text_list(opt::styleattrs::slot::datafillpatterns, " dataFillPatterns=( ",
-            [&](std::string_view item) { out.text(item).text(" "); });
-  if (tpl::option_given(style, opt::styleattrs::slot::axisextent)) {
-    out.text(" axisLineExtent=")
-        .text(tpl::option_code(style, opt::styleattrs::slot::axisextent) == 2 ? "data" : "full");
-    procedure->flags.bytes[statement_flag_byte(opt::proc::flag::noborder)] |=
-        statement_flag_mask(opt::proc::flag::noborder);
-  }
-  if (tpl::option_given(style, opt::styleattrs::slot::axisbreak)) {
-    const int32_t symbol = tpl::option_code(style, opt::styleattrs::slot::axisbreak);
-    out.text(" axisBreakType=axis").text(" axisBreakSymbol=");
-    out.text(symbol >= 1 && symbol <= 7 ? kAxisBreakSymbols[static_cast<size_t>(symbol)]
-                                        : std::string_view("Z"));
-  }
-  if (tpl::option_given(style, opt::styleattrs::slot::backcolor))
-    out.text(" BackgroundColor=").color(tpl::option_text(style, opt::styleattrs::slot::backcolor));
-  if (tpl::option_given(style, opt::styleattrs::slot::wallcolor))
-    wall_color = std::string(tpl::option_text(style, opt::styleattrs::slot::wallcolor));
 }
 
 void pad_option(const ProcStatement* procedure, TemplateOut& out) {
@@ -177,9 +107,13 @@ host::Status begingraph(ChartRun& run, TemplateOut& out, std::string& wall_color
   if (tpl::has_flag(procedure, opt::proc::flag::noopaque)) out.text(" opaque=false");
   if (run.state.kind.heatMapPresent != 0) out.text(" discreteAxisOffsetPad=false");
   pad_option(procedure, out);
-  for (StatementNode* statement = procedure->next; statement != nullptr; statement = statement->next)
-    if (tpl::keyword_is(statement, "STYLEATTRS"))
-      style_attributes(statement, procedure, out, wall_color, graph.refused_symbols);
+  StyleAttributeResult style;
+  tpl_write_style_attributes(procedure, out, chart_style_attribute_table(), graph.refused_symbols, style);
+  wall_color = std::move(style.wall_color);
+  // The axis line drawn to the data's extent leaves the wall without its outline.
+  if (style.axis_extent)
+    procedure->flags.bytes[statement_flag_byte(opt::proc::flag::noborder)] |=
+        statement_flag_mask(opt::proc::flag::noborder);
   out.text(";");
   return out.status();
 }

@@ -5,6 +5,7 @@
 #include "host/services.h"
 #include "host/statement.h"
 #include "host/status.h"
+#include "matrix/completion_steps.h"
 #include "matrix/components/component_writers.h"
 #include "matrix/first_pass.h"
 #include "matrix/matrix_option_callback.h"
@@ -13,6 +14,7 @@
 #include "matrix/panel_layout.h"
 #include "matrix/panel_steps.h"
 #include "matrix/plot_kinds.h"
+#include "matrix/render_groups.h"
 #include "matrix/second_pass.h"
 #include "matrix/template_assembly.h"
 #include "matrix_grammar.h"
@@ -98,7 +100,7 @@ RunStep run_matrix(MatrixRun& run) {
   MATRIX_STEP(matrix_first_pass(run));
   MATRIX_STEP(matrix_second_pass(run));
   MATRIX_STEP(matrix_prepare_panel_data(run));
-  MATRIX_STEP(matrix_complete_sections(run));
+  MATRIX_STEP(matrix_completion_steps(run));
   MATRIX_STEP(matrix_assemble_template(run));
   return matrix_render_groups(run);
 }

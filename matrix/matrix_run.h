@@ -130,7 +130,6 @@ class MatrixRun : public ProcedureRun {
   MatrixRunFlags flags;
   std::array<host::MemoryStream, kMatrixSectionCount> sections;
   host::Map legend_streams;              // legend stream -> its position (LegendPosition)
-  StatementNode* style_attrs = nullptr;  // the first STYLEATTRS statement
   PoolBlock section_buffer;
   int64_t dynamic_value_capacity = 0;  // records the renderer's dynamic values may take
   // The BY variables the panel steps sort and split by (the panel data step may add the

@@ -69,6 +69,28 @@ constexpr DataSetCheckTable kDataSetChecks{
     .report_rattrmap_lacks_columns = report_rattrmap_lacks_columns,
 };
 
+constexpr CompletionTable kCompletion{
+    .proc_cycleattrs = opt::proc::flag::cycleattrs,
+    .proc_pctlevel = opt::proc::slot::pctlevel,
+    .proc_pctndec = opt::proc::slot::pctndec,
+    .by_line_title = " EntryTitle __byline__ / textattrs=(size=GraphLabelText:fontsize);",
+    .negative_percent_decimals = {860, 183},
+    .percent_decimals_cut = {860, 195},
+};
+
+// The panels' continuous legend stands in a sidebar at the right; its values are whole
+// numbers in a heat map, whose colours count observations.
+constexpr AutomaticLegendTable kAutomaticLegends{
+    .continuous_opening = " Sidebar / align=right; ContinuousLegend",
+    .continuous_closing = "; EndSideBar;",
+    .integer_values = [](const GraphState& graph) { return graph.heat_map_present != 0; },
+};
+
+// Only the first STYLEATTRS statement is read; the panels have no axis extent or break.
+constexpr StyleAttributeTable kStyleAttributes =
+    VU_STYLE_ATTRIBUTE_TABLE(opt, .axisextent = kNoStyleOption, .axisbreak = kNoStyleOption,
+                             .every_statement = false, .not_plain_name = {860, 150});
+
 bool is_plot_statement(const StatementNode& statement) { return matrix_plot_kind(&statement) != nullptr; }
 constexpr auto kSymbolNames = VU_SYMBOL_NAME_OPTIONS(opt, is_plot_statement);
 
@@ -81,3 +103,6 @@ const LegendItemTable& matrix_legend_item_table() { return kLegendItem; }
 std::span<const SymbolNameOption> matrix_symbol_name_options() { return kSymbolNames; }
 const SymbolSlots& matrix_symbol_slots() { return kSymbolSlots; }
 const DataSetCheckTable& matrix_data_set_checks() { return kDataSetChecks; }
+const CompletionTable& matrix_completion_table() { return kCompletion; }
+const AutomaticLegendTable& matrix_automatic_legend_table() { return kAutomaticLegends; }
+const StyleAttributeTable& matrix_style_attribute_table() { return kStyleAttributes; }

@@ -2,7 +2,10 @@
 // routine the option slots, flag bits, catalogue entries and messages of this procedure.
 #pragma once
 
+#include "template/completion_steps.h"
+#include "template/components/automatic_legends.h"
 #include "template/components/legend_items.h"
+#include "template/components/style_attributes.h"
 #include "template/components/symbols.h"
 #include "template/data/readback_common.h"
 #include "template/data/summary_step.h"
@@ -19,3 +22,6 @@ const LegendItemTable& matrix_legend_item_table();
 const SymbolSlots& matrix_symbol_slots();
 std::span<const SymbolNameOption> matrix_symbol_name_options();
 const DataSetCheckTable& matrix_data_set_checks();
+const CompletionTable& matrix_completion_table();
+const AutomaticLegendTable& matrix_automatic_legend_table();
+const StyleAttributeTable& matrix_style_attribute_table();

@@ -1,19 +1,18 @@
-// The panel steps of the VUMATRIX run: the driver's view of the sort, cell count and grid,
-// the binding and scan, and the rendering per BY group and page.
+// The panel steps of the VUMATRIX run: the driver's view of the sort, cell count and grid.
 #include <algorithm>
-
-#include "host/messages.h"
 
 #include "matrix/matrix_run.h"
 #include "matrix/panel_data.h"
 #include "matrix/panel_grid.h"
-#include "matrix/panel_render.h"
 #include "matrix/panel_steps.h"
 
 namespace {
 
-// What the statement passes found, as the panel steps read it.
-PanelRunFacts facts_of(const MatrixRun& run) {
+int32_t as_count(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, kLargestCount)); }
+
+}  // namespace
+
+PanelRunFacts matrix_panel_facts(const MatrixRun& run) {
   const MatrixRunFlags& f = run.flags;
   PanelRunFacts facts;
   facts.limits = run.text_context != nullptr ? run.text_context->limits : nullptr;
@@ -42,18 +41,14 @@ PanelRunFacts facts_of(const MatrixRun& run) {
   return facts;
 }
 
-RunStep outcome(MatrixRun& run, const PanelStep& step) {
+RunStep matrix_panel_step_outcome(MatrixRun& run, const PanelStep& step) {
   if (step.failure.failed()) return run.fail(step.failure);
   if (step.stop_code != 0) return run.stop(step.stop_code);
   return RunStep::go_on();
 }
 
-int32_t as_count(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, kLargestCount)); }
-
-}  // namespace
-
 RunStep matrix_prepare_panel_data(MatrixRun& run) {
-  PanelRunFacts facts = facts_of(run);
+  PanelRunFacts facts = matrix_panel_facts(run);
   const PanelStep step = matrix_sort_and_size_panels(run.manager.get(), run.graph, run.extents, facts);
   run.panel_by_variables = facts.by_variables;
   MatrixRunFlags& f = run.flags;
@@ -62,32 +57,5 @@ RunStep matrix_prepare_panel_data(MatrixRun& run) {
   f.lattice_columns = as_count(facts.lattice_columns);
   f.lattice_rows = as_count(facts.lattice_rows);
   f.design_shape = facts.design_shape;
-  return outcome(run, step);
-}
-
-RunStep matrix_bind_and_scan_data(MatrixRun& run) {
-  RUN_STEP(outcome(run, matrix_bind_and_scan_panels(run.root, run.graph, run.extents, facts_of(run))));
-  // A histogram whose variable holds only missing values has nothing to bin: nothing is
-  // drawn, as in VUCHART, and that is no error of the step.
-  if (run.flags.histogram_present && run.extents.x_min == AxisExtents::kLargest) {
-    (void)host::message<860, 9>();
-    return run.end_quietly();
-  }
-  return RunStep::go_on();
-}
-
-RunStep matrix_render_groups(MatrixRun& run) {
-  const PanelRunFacts facts = facts_of(run);
-  PanelRenderRun render;
-  render.root = run.root;
-  render.manager = run.manager.get();
-  render.compiled = run.compiled_template;
-  render.description = run.description;
-  render.state = &run.graph;
-  render.extents = &run.extents;
-  render.results = &run.result_list;
-  render.dynamic_values = &run.dynamic_values;
-  render.observation_count = run.observation_count;
-  render.facts = &facts;
-  return outcome(run, matrix_render_panels(render));
+  return matrix_panel_step_outcome(run, step);
 }

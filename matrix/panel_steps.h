@@ -1,7 +1,9 @@
 // The panel steps of the VUMATRIX run as the driver calls them: sorting and the grid before
-// the assembly, the binding and scan after the titles, the rendering after the compile.
+// the completion steps, and what the driver's other panel steps (the binding and scan, the
+// rendering) read of the run.
 #pragma once
 
+#include "matrix/panel_data.h"
 #include "template/procedure_run.h"
 
 class MatrixRun;
@@ -9,9 +11,8 @@ class MatrixRun;
 // Sorting by the panel (and BY) variables, stacked extents, panel cell count and the grid:
 // fills run.flags.columns, rows, lattice_columns, lattice_rows and design_shape.
 RunStep matrix_prepare_panel_data(MatrixRun& run);
-// After the titles: the renderer's columns bound to the input (GraphState.input_binding)
-// and the data scan for extents, tick values and group values.
-RunStep matrix_bind_and_scan_data(MatrixRun& run);
-// After the compile: the data step (read-back or summary), the dynamic values and the
-// rendering per BY group and page.
-RunStep matrix_render_groups(MatrixRun& run);
+
+// What the statement passes and the grid found, as the panel steps read it.
+PanelRunFacts matrix_panel_facts(const MatrixRun& run);
+// A panel step's result as the run's: its failure, its stop, or go on.
+RunStep matrix_panel_step_outcome(MatrixRun& run, const PanelStep& step);

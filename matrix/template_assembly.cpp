@@ -6,21 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "host/genv.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
 #include "host/services.h"
-#include "host/statement.h"
-#include "host/text_util.h"
 #include "matrix/components/component_writers.h"
+#include "matrix/matrix_tables.h"
 #include "matrix/panel_layout.h"
-#include "matrix/panel_steps.h"
 #include "matrix_options.h"
-#include "template/components/annotation.h"
-#include "template/components/attribute_maps.h"
 #include "template/components/pads.h"
-#include "template/components/symbols.h"
-#include "template/data/summary_engine.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/plot_list_checks.h"
 #include "template/plot/statement_access.h"
@@ -28,7 +21,6 @@
 #include "template/text/template_compile.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
-#include "template/text/titles.h"
 
 namespace {
 
@@ -70,105 +62,6 @@ constexpr std::array kCopied{MatrixSection::panel_layout,
                              MatrixSection::symbol,
                              MatrixSection::inset};
 
-// ------------------------------------------------------------------ the remaining sections
-
-host::Status titles_and_footnotes(MatrixRun& run) {
-  host::Map* dynamic_values = run.dynamic_values ? &run.dynamic_values.values : nullptr;
-  for (const char kind : {'T', 'F'}) {
-    TemplateOut out(run.section(kind == 'T' ? MatrixSection::title : MatrixSection::footnote));
-    int32_t count = 0;
-    char* none_text = nullptr;
-    int32_t none_length = 0, none_bytes = 0;
-    TitleItem* none_items = nullptr;
-    const int32_t counted =
-        genv_get_title_line(kind, &count, &none_length, &none_text, &none_bytes, &none_items);
-    for (int32_t line = 1; counted == 0 && line <= count; ++line) {
-      int32_t number = line, length = 0, item_bytes = 0;
-      char* text = nullptr;
-      TitleItem* items = nullptr;
-      if (genv_get_title_line(kind, &number, &length, &text, &item_bytes, &items) != 0) continue;
-      if (items != nullptr && item_bytes > 0) {
-        VU_TRY(tpl_write_title_line(out, kind, line, length, text, item_bytes, items, dynamic_values));
-      } else if (text != nullptr && length > 0) {
-        // User text in a quoted string is escaped; in BY runs a "#" text is a dynamic value.
-        VU_TRY(tpl_write_plain_title_line(
-            out, kind, line, std::string_view(text, static_cast<size_t>(length)), dynamic_values));
-      }
-    }
-    if (kind == 'T' && run.by_run())
-      out.text(" EntryTitle __byline__ / textattrs=(size=GraphLabelText:fontsize);");
-    VU_TRY(out.status());
-  }
-  return host::Status();
-}
-
-// The tables of summarized charts, whose values are summary columns. A table whose role
-// fails is left out whole, and the run ends.
-RunStep deferred_axis_tables(MatrixRun& run) {
-  if (!run.flags.axis_tables_deferred) return RunStep::go_on();
-  for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
-    if (!tpl::keyword_is(statement, "COLAXISTABLE") && !tpl::keyword_is(statement, "ROWAXISTABLE")) continue;
-    run.load_writer_flags(statement);
-    if (const int32_t written = matrix_write_axis_tables(
-            *statement, run.graph, run.section(MatrixSection::plot), 1, run.flags.horizontal ? 1 : 0);
-        written != 0)
-      return run.stop_after_writer(written);
-  }
-  return RunStep::go_on();
-}
-
-host::Status maps_and_annotation(MatrixRun& run) {
-  GraphState& graph = run.graph;
-  host::Stream& maps = run.section(MatrixSection::attribute_map);
-  // A host failure of a map writer ends the run; the maps of user errors are only left out.
-  host::Status written;
-  // The map writers match names as the plot writers registered them.
-  run.mark_name_literals();
-  if (graph.dattrmap_usable != 0)
-    written = attrmap_write_discrete_maps(run.root, run.dattrmap_data, graph, maps, opt::mark::name_literals);
-  if (written.code() >= 0 && graph.rattrmap_usable != 0)
-    written = attrmap_write_range_maps(run.root, run.rattrmap_data, graph, maps, opt::mark::name_literals);
-  if (written.code() >= 0 && graph.group_map_mode != 0)
-    written = attrmap_write_group_maps(graph, maps,
-                                       tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) ? 1 : 0,
-                                       opt::mark::name_literals);
-  if (written.code() < 0) return written;
-  if (run.annotation_data != nullptr) {
-    const int32_t annotated =
-        anno_write_annotations(run.root, run.annotation_data, graph, run.section(MatrixSection::annotation));
-    if (annotated < 0) return host::Status(annotated);
-  }
-  return host::Status();
-}
-
-// More decimals are cut to these: the percent format's width, decimals + 6, stays within
-// the host's widest numeric format (32).
-constexpr double kLargestPercentDecimals = 26;
-
-void percent_settings(MatrixRun& run) {
-  GraphState& graph = run.graph;
-  const ProcStatement* procedure = run.procedure;
-  // Both values are checked while still doubles: converting one outside the integer range
-  // is undefined, and a level outside GRAPH to GROUP would select no total.
-  graph.pct_level = summary::kPctGraph;
-  if (tpl::option_given(procedure, opt::proc::slot::pctlevel)) {
-    const double level = tpl::option_number(procedure, opt::proc::slot::pctlevel);
-    if (level >= static_cast<double>(summary::kPctGraph) && level <= static_cast<double>(summary::kPctGroup))
-      graph.pct_level = static_cast<int32_t>(level);
-  }
-  const double decimals = tpl::option_given(procedure, opt::proc::slot::pctndec)
-                              ? tpl::option_number(procedure, opt::proc::slot::pctndec)
-                              : -1;
-  if (decimals >= 0) {  // false for a value that is not a number
-    graph.pct_decimals = static_cast<int32_t>(std::min(decimals, kLargestPercentDecimals));
-    graph.pct_decimals_given = 1;
-  } else {
-    if (tpl::option_given(procedure, opt::proc::slot::pctndec)) host::message<860, 183>();
-    graph.pct_decimals = 1;
-    graph.pct_decimals_given = 0;
-  }
-}
-
 // ------------------------------------------------------------------ joining
 
 struct LegendStream {
@@ -181,58 +74,6 @@ struct JoinPlan {
   std::array<int64_t, kMatrixSectionCount> sizes{};
   int32_t legend_columns = 1;
 };
-
-// A name written into the template as it stands: letters, digits and underscores only.
-bool is_plain_name(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-  });
-}
-
-// The STYLEATTRS options of "begingraph"; WALLCOLOR= is kept for the prototype layout.
-void style_attributes(const StatementNode* style, TemplateOut& out, std::string& wall_color,
-                      const std::vector<std::string>& refused_symbols) {
-  namespace slot = opt::styleattrs::slot;
-  auto text_list = [&](int option, std::string_view opening, auto&& item_writer) {
-    if (!tpl::option_given(style, option)) return;
-    const OptionSlot& list = host::statement_slot(*style, option);
-    if (list.kind != SlotText) return;
-    const int32_t count = host::slot_text_list_count(list);
-    out.text(opening);
-    for (int32_t i = 0; i < count; ++i)
-      if (std::optional<std::string_view> item = host::slot_text_list_item(list, i)) item_writer(*item);
-    out.text(")");
-  };
-  // Items written bare must be plain names: anything else would break the statement.
-  auto bare_item = [&](std::string_view option) {
-    return [&out, option](std::string_view item) {
-      if (!is_plain_name(item)) {
-        host::message<860, 150>(item, option);
-        return;
-      }
-      out.text(item).text(" ");
-    };
-  };
-  text_list(slot::datacolors, " dataColors=( ", [&](std::string_view item) { out.color(item).text(" "); });
-  text_list(slot::datacontrastcolors, " dataContrastColors=( ",
-            [&](std::string_view item) { out.color(item).text(" "); });
-  // A symbol whose definition was refused is no name here (its warning said so).
-  text_list(slot::datasymbols, " dataSymbols=( ", [&](std::string_view item) {
-    if (!tpl_symbol_refused(refused_symbols, item)) bare_item("DATASYMBOLS")(item);
-  });
-  if (tpl::option_given(style, slot::datalinepatterns)) {
-    const std::span<const double> patterns =
-        host::slot_read_numbers(host::statement_slot(*style, slot::datalinepatterns));
-    out.text(" dataLinePatterns=( ");
-    for (double pattern : patterns) out.integer(static_cast<int32_t>(pattern)).text(" ");
-    out.text(")");
-  }
-  text_list(slot::datafillpatterns, " dataFillPatterns=( ", bare_item("DATAFILLPATTERNS"));
-  if (tpl::option_given(style, slot::backcolor))
-    out.text(" BackgroundColor=").color(tpl::option_text(style, slot::backcolor));
-  if (tpl::option_given(style, slot::wallcolor))
-    wall_color = std::string(tpl::option_text(style, slot::wallcolor));
-}
 
 void begingraph(MatrixRun& run, TemplateOut& out, std::string& wall_color) {
   const MatrixRunFlags& flags = run.flags;
@@ -267,7 +108,9 @@ void begingraph(MatrixRun& run, TemplateOut& out, std::string& wall_color) {
   }
   if (graph.include_missing != 0) out.text(" includeMissingDiscrete=true");
   (void)tpl_write_pad(out, StatementOptions(*procedure, opt::proc::slot_count), "pad", kGraphPad);
-  if (run.style_attrs != nullptr) style_attributes(run.style_attrs, out, wall_color, graph.refused_symbols);
+  StyleAttributeResult style;
+  tpl_write_style_attributes(procedure, out, matrix_style_attribute_table(), graph.refused_symbols, style);
+  wall_color = std::move(style.wall_color);
   out.text(";");
 }
 
@@ -562,22 +405,7 @@ RunStep SectionJoin::join() {
 
 }  // namespace
 
-RunStep matrix_complete_sections(MatrixRun& run) {
-  MATRIX_STEP(run.check(titles_and_footnotes(run)));
-  MATRIX_STEP(deferred_axis_tables(run));
-  MATRIX_STEP(matrix_bind_and_scan_data(run));
-  MATRIX_STEP(run.check(maps_and_annotation(run)));
-  percent_settings(run);
-  return RunStep::go_on();
-}
-
 RunStep matrix_assemble_template(MatrixRun& run) {
-  for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
-    if (tpl::keyword_is(statement, "STYLEATTRS")) {
-      run.style_attrs = statement;
-      break;
-    }
-  }
   {
     JoinPlan plan;
     MATRIX_STEP(measure_sections(run, plan));

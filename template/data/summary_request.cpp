@@ -214,7 +214,7 @@ host::Status SummaryStep::add_statistics() {
         host::Args format;
         format.atom(host::key::column_name, host::make_atom(name))
             .atom(host::key::format, host::make_atom("percentn"))
-            .int32(host::key::format_width, pct_decimals + 6)
+            .int32(host::key::format_width, percent_format_width(pct_decimals))
             .int32(host::key::format_decimals, pct_decimals);
         VU_TRY(data_.invoke(host::method::set_column, format));
       }
@@ -229,7 +229,7 @@ host::Status SummaryStep::add_statistics() {
             .atom(host::key::label, host::make_atom(summary::message_text(
                                         numbers_.label_set, numbers_.percent_label, kLabelCapacity)))
             .atom(host::key::format, host::make_atom("percentn"))
-            .int32(host::key::format_width, pct_decimals + 6)
+            .int32(host::key::format_width, percent_format_width(pct_decimals))
             .int32(host::key::format_decimals, pct_decimals);
         VU_TRY(column(percent, "_PERCENT_", offset_));
         percent_offset_ = offset_;

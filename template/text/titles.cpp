@@ -17,6 +17,14 @@ constexpr int32_t kTitleItemBytes = static_cast<int32_t>(sizeof(TitleItem));
 constexpr std::string_view kLabelFontSize = " size=GraphLabelText:fontsize";
 constexpr std::string_view kLabelTextAttrs = " textattrs=(size=GraphLabelText:fontsize)";
 
+// The dynamic variable `name` with its text into the map; a name or text the host could
+// not make is a failure, not an entry without a key.
+host::Status add_dynamic_value(host::Map& values, const std::string& name, HostAtom text) {
+  const HostAtom key = host::make_atom(name);
+  if (key == nullptr || text == nullptr) return host::Status(kStatusOutOfMemory);
+  return values.add(host::Value::atom(key), host::Value::atom(text));
+}
+
 enum class MeasureKind { size, pad };
 
 // How a unit letter writes its number: factor, unit word, or the option left out.
@@ -229,7 +237,7 @@ host::Status tpl_write_title_line(TemplateOut& out, char kind, int32_t line, int
         }
         if (dynamic_values != nullptr && raw.find('#') != std::string_view::npos) {
           const std::string name = dynamic_name(kind, line) + "_" + std::to_string(dynamic_counter);
-          VU_TRY(dynamic_values->add(host::Value::atom(host::make_atom(name)), host::Value::atom(escaped)));
+          VU_TRY(add_dynamic_value(*dynamic_values, name, escaped));
           out.word(name);
           ++dynamic_counter;
         } else {
@@ -254,10 +262,38 @@ host::Status tpl_write_plain_title_line(TemplateOut& out, char kind, int32_t lin
     out.quoted_text(text);
   } else {
     const std::string name = dynamic_name(kind, line);
-    VU_TRY(dynamic_values->add(host::Value::atom(host::make_atom(name)),
-                               host::Value::atom(host::make_atom(text))));
+    VU_TRY(add_dynamic_value(*dynamic_values, name, host::make_atom(text)));
     out.text(name);
   }
   out.text(kind == 'T' && line >= 2 ? " / textattrs=(size=GraphLabelText:fontsize);" : ";");
   return out.status();
+}
+
+host::Status tpl_write_titles_and_footnotes(host::Stream& titles, host::Stream& footnotes,
+                                            host::Map* dynamic_values, std::string_view by_line) {
+  for (const char kind : {'T', 'F'}) {
+    TemplateOut out(kind == 'T' ? titles : footnotes);
+    int32_t count = 0;
+    char* none_text = nullptr;
+    int32_t none_length = 0, none_bytes = 0;
+    TitleItem* none_items = nullptr;
+    const int32_t counted =
+        genv_get_title_line(kind, &count, &none_length, &none_text, &none_bytes, &none_items);
+    for (int32_t line = 1; counted == 0 && line <= count; ++line) {
+      int32_t number = line, length = 0, item_bytes = 0;
+      char* text = nullptr;
+      TitleItem* items = nullptr;
+      // A line the host cannot give has nothing to write.
+      if (genv_get_title_line(kind, &number, &length, &text, &item_bytes, &items) != 0) continue;
+      if (items != nullptr && item_bytes > 0) {
+        VU_TRY(tpl_write_title_line(out, kind, line, length, text, item_bytes, items, dynamic_values));
+      } else if (text != nullptr && length > 0) {
+        VU_TRY(tpl_write_plain_title_line(
+            out, kind, line, std::string_view(text, static_cast<size_t>(length)), dynamic_values));
+      }
+    }
+    if (kind == 'T') out.text(by_line);
+    VU_TRY(out.status());
+  }
+  return host::Status();
 }

@@ -11,7 +11,8 @@
 class TemplateOut;
 namespace host {
 class Map;
-}
+class Stream;
+}  // namespace host
 
 // The attributes of one part of a title statement: the options in front of a text segment,
 // or the line's options after the slash.
@@ -51,3 +52,10 @@ void tpl_write_title_attrs(TemplateOut& out, char kind, int32_t line, const Titl
 // map with the raw text.
 host::Status tpl_write_plain_title_line(TemplateOut& out, char kind, int32_t line, std::string_view text,
                                         host::Map* dynamic_values);
+
+// Every TITLE line into `titles` and every FOOTNOTE line into `footnotes`, each line with
+// attribute items as tpl_write_title_line writes it and each other line as
+// tpl_write_plain_title_line does; then `by_line`, the procedure's BY-line title (empty
+// outside BY runs). Returns the first failure.
+host::Status tpl_write_titles_and_footnotes(host::Stream& titles, host::Stream& footnotes,
+                                            host::Map* dynamic_values, std::string_view by_line);

@@ -2,8 +2,8 @@
 // step whose records are filled as the writers would fill them.
 #include <string>
 
+#include "chart/automatic_legends.h"
 #include "chart/first_pass.h"
-#include "chart/completion_steps.h"
 #include "chart/second_pass.h"
 #include "chart/template_assembly.h"
 #include "host/object_handles.h"

@@ -395,7 +395,9 @@ TEST_F(SummaryRunTest, PercentLevelsTakeEachShareOfItsLevelsTotal) {
       }
     }
     EXPECT_EQ(key, stats.end());
-    EXPECT_TRUE(module_messages().empty());
+    // Decimals that are cut are named in a warning.
+    const bool cut = !std::string(c.ndec).empty() && std::stod(c.ndec + 8) > 26;
+    EXPECT_EQ(module_messages(), cut ? Messages{"860-195"} : Messages{});
   }
 }
 

@@ -1,0 +1,8 @@
+// The rendering of a VUMATRIX run once its template is compiled.
+#pragma once
+
+#include "matrix/matrix_run.h"
+
+// The data step (read-back or summary), the dynamic values and the rendering per BY group
+// and page.
+RunStep matrix_render_groups(MatrixRun& run);

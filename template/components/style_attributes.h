@@ -1,0 +1,50 @@
+// The STYLEATTRS options that "begingraph" carries: the data colours, symbols, line and
+// fill patterns, the axis extent and break of the procedures that have them, and the
+// background colour; the wall colour is handed back for the layout that shows the wall.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/abi_parse.h"
+#include "host/messages.h"
+
+class TemplateOut;
+
+// The STYLEATTRS option slots of a procedure's grammar.
+struct StyleAttributeTable {
+  int datacolors, datacontrastcolors, datasymbols, datalinepatterns, datafillpatterns, backcolor, wallcolor;
+  int axisextent, axisbreak;  // kNoStyleOption where the statement has no such option
+  // Whether every STYLEATTRS statement adds its options, or only the first is read.
+  bool every_statement;
+  // An item of a list written bare that is no plain name, with the option's name.
+  host::MessageRef<std::string_view, std::string_view> not_plain_name;
+};
+inline constexpr int kNoStyleOption = -1;
+
+// The table under a procedure's generated option names, `opt` being the namespace of its
+// grammar header: the options both procedures' statements have, then the rest of the table
+// (from axisextent on) as the procedure gives it.
+#define VU_STYLE_ATTRIBUTE_TABLE(opt, ...)                                                        \
+  StyleAttributeTable {                                                                           \
+    .datacolors = opt::styleattrs::slot::datacolors,                                              \
+    .datacontrastcolors = opt::styleattrs::slot::datacontrastcolors,                              \
+    .datasymbols = opt::styleattrs::slot::datasymbols,                                            \
+    .datalinepatterns = opt::styleattrs::slot::datalinepatterns,                                  \
+    .datafillpatterns = opt::styleattrs::slot::datafillpatterns,                                  \
+    .backcolor = opt::styleattrs::slot::backcolor, .wallcolor = opt::styleattrs::slot::wallcolor, \
+    __VA_ARGS__                                                                                   \
+  }
+
+// What the STYLEATTRS statements decided beyond the text they wrote.
+struct StyleAttributeResult {
+  std::string wall_color;    // the last WALLCOLOR= given; empty when none
+  bool axis_extent = false;  // an AXISEXTENT= was written: the wall's outline is left out
+};
+
+// The options of the procedure's STYLEATTRS statements (the statements after `procedure`),
+// each written with a leading blank.
+// Symbols in `refused_symbols` (definitions that were refused) are left out of DATASYMBOLS.
+void tpl_write_style_attributes(const ProcStatement* procedure, TemplateOut& out,
+                                const StyleAttributeTable& table, const std::vector<std::string>& refused_symbols,
+                                StyleAttributeResult& result);
