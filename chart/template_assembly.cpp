@@ -59,14 +59,6 @@ host::Status outside_tables_of(ChartRun& run, std::vector<HostObject*>& streams,
   return it.reset();
 }
 
-// A name written into the template as it stands: letters, digits and underscores only.
-bool is_plain_name(std::string_view text) {
-  if (text.empty()) return false;
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-  });
-}
-
 // The options of one STYLEATTRS statement on "begingraph".
 void style_attributes(StatementNode* style, ProcStatement* procedure, TemplateOut& out,
                       std::string& wall_color) {
@@ -86,7 +78,7 @@ void style_attributes(StatementNode* style, ProcStatement* procedure, TemplateOu
             [&](std::string_view item) { out.color(item).text(" "); });
   text_list(opt::styleattrs::slot::datasymbols, " dataSymbols=( ", [&](std::string_view item) {
     // Anything but a plain symbol name would break the statement it stands in.
-    if (!is_plain_name(item)) {
+    if (!tpl_is_plain_name(item)) {
       host::message<854, 150>(item);
       return;
     }

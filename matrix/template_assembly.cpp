@@ -181,13 +181,6 @@ struct JoinPlan {
   int32_t legend_columns = 1;
 };
 
-// A name written into the template as it stands: letters, digits and underscores only.
-bool is_plain_name(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-  });
-}
-
 // The STYLEATTRS options of "begingraph"; WALLCOLOR= is kept for the prototype layout.
 void style_attributes(const StatementNode* style, TemplateOut& out, std::string& wall_color) {
   namespace slot = opt::styleattrs::slot;
@@ -204,7 +197,7 @@ void style_attributes(const StatementNode* style, TemplateOut& out, std::string&
   // Items written bare must be plain names: anything else would break the statement.
   auto bare_item = [&](std::string_view option) {
     return [&out, option](std::string_view item) {
-      if (!is_plain_name(item)) {
+      if (!tpl_is_plain_name(item)) {
         host::message<860, 150>(item, option);
         return;
       }
