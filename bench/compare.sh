@@ -13,10 +13,13 @@
 #   vbar-big   the vbar run on BIG_ROWS rows against the SQL engine with all threads
 #   paging     proc vumatrix; panelby id / columns=1 rows=1; scatter x=x y=y over the
 #              largest of PAGES one-row values against the smallest (linear is their ratio)
+#   refline    proc vuchart; scatter x=x y=y; refline 10 to ... by 2 with the largest of
+#              REFLINES lines against the smallest (linear is their ratio); its peak is
+#              measured over the size of the template the larger run writes
 #
-# Usage: bench/compare.sh [RUN...]   (default: all five)
+# Usage: bench/compare.sh [RUN...]   (default: all six)
 # Environment: RUNS (timed runs of each command, default 3), ROWS (default 1000000),
-# BIG_ROWS (default 10000000), PAGES (default "300 3000"), BUILD (build folder, default
+# BIG_ROWS (default 10000000), PAGES (default "300 3000"), REFLINES (default "50000 500000"), BUILD (build folder, default
 # build-rel, configured as a Release build), JOBS (its build jobs, default the processors
 # available), VUHOST (a vuhost to time instead of building one; its modules are found as
 # that vuhost finds them), VUHOST_THREADS (the threads vuhost reads and summarises on,
@@ -32,17 +35,25 @@ runs=${RUNS:-3}
 rows=${ROWS:-1000000}
 big_rows=${BIG_ROWS:-10000000}
 read -r -a pages <<<"${PAGES:-300 3000}"
+read -r -a reflines <<<"${REFLINES:-50000 500000}"
 selected=("$@")
-[ ${#selected[@]} -gt 0 ] || selected=(vbar scatter histogram vbar-big paging)
+[ ${#selected[@]} -gt 0 ] || selected=(vbar scatter histogram vbar-big paging refline)
 for run in "${selected[@]}"; do
-  case $run in vbar | scatter | histogram | vbar-big | paging) ;; *) echo "unknown run: $run" >&2; exit 2 ;; esac
+  case $run in vbar | scatter | histogram | vbar-big | paging | refline) ;; *) echo "unknown run: $run" >&2; exit 2 ;; esac
 done
 
+selected_run() { [[ " ${selected[*]} " == *" $1 "* ]]; }
+# The paging and refline runs time vuhost against itself: they need no yardstick.
+sql_needed=0
+for run in vbar scatter histogram vbar-big; do selected_run $run && sql_needed=1; done
+
 need=()
-command -v datamash >/dev/null || need+=(datamash)
 [ -x /usr/bin/time ] || need+=(time)
-command -v node >/dev/null || need+=(nodejs)
-command -v npm >/dev/null || need+=(npm)
+if selected_run vbar; then command -v datamash >/dev/null || need+=(datamash); fi
+if [ $sql_needed = 1 ]; then
+  command -v node >/dev/null || need+=(nodejs)
+  command -v npm >/dev/null || need+=(npm)
+fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
@@ -51,7 +62,7 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 yardstick="$top/bench/yardstick"
-if [ ! -d "$yardstick/node_modules/@duckdb/node-api" ]; then
+if [ $sql_needed = 1 ] && [ ! -d "$yardstick/node_modules/@duckdb/node-api" ]; then
   echo "installing the SQL engine into bench/yardstick (npm ci, from the lock file)"
   (cd "$yardstick" && npm ci --ignore-scripts --no-audit --no-fund >/dev/null)
 fi
@@ -136,8 +147,6 @@ row() {
 # Every output of a timed vuhost run goes to a folder of its own, as the records of a real run would.
 timed_vuhost() { measure "$vuhost" run "$1" --lib "$work" --out "$work/out"; }
 
-selected_run() { [[ " ${selected[*]} " == *" $1 "* ]]; }
-
 if selected_run vbar || selected_run scatter || selected_run histogram; then
   generate "$rows" >"$work/big.csv"
   size=$(stat -c %s "$work/big.csv")
@@ -193,6 +202,23 @@ if selected_run paging; then
   echo "paging: render records of $large pages: $(du -sh "$work/out" | cut -f1)"
 fi
 
+if selected_run refline; then
+  small=${reflines[0]}
+  large=${reflines[${#reflines[@]} - 1]}
+  generate_pages 10 >"$work/lines.csv"
+  for count in "$small" "$large"; do
+    echo "proc vuchart data=lines; scatter x=x y=y; refline 10 to $((10 + 2 * (count - 1))) by 2; run;" \
+      >"$work/refline$count.vu"
+    check_run "$work/refline$count.vu"
+  done
+  read -r ow oc op < <(timed_vuhost "$work/refline$small.vu")
+  read -r vw vc vp < <(timed_vuhost "$work/refline$large.vu")
+  # The "file" of this row is the template the larger run writes.
+  row "refline $large vs $small lines" "$(stat -c %s "$work/out/step1.template")" "$vw" "$vc" "$vp" "$ow" "$oc" "$op"
+fi
+
 echo "ratio = vuhost / the other (goals: vbar at most 1.0 against datamash and against the SQL engine with all"
-echo "threads; scatter and histogram at most 1.0; paging at most 15, linear being the ratio of the page counts);"
-echo "peak/file = vuhost's peak over the file's size (goal: at most 3; for paging the file is tiny)"
+echo "threads; scatter and histogram at most 1.0; paging at most 15, linear being the ratio of the page counts;"
+echo "refline at most 12, linear being the ratio of the line counts);"
+echo "peak/file = vuhost's peak over the file's size (goal: at most 3; for paging the file is tiny; for refline"
+echo "the file is the template the larger run writes, goal at most 10)"

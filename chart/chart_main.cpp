@@ -5,6 +5,7 @@
 
 #include "chart/chart_option_callback.h"
 #include "chart/chart_run.h"
+#include "chart/chart_tables.h"
 #include "chart/completion_steps.h"
 #include "chart/first_pass.h"
 #include "chart/input_checks.h"
@@ -78,6 +79,8 @@ RunStep run_chart(ChartRun& run) {
       tpl::has_flag(run.procedure, opt::proc::flag::subpixel))
     run.graph.line_plot_present = 2;
 
+  tpl_forget_refused_symbols(run.procedure->next, chart_symbol_slots(), chart_symbol_name_options(),
+                             run.graph.refused_symbols);
   CHART_STEP(chart_first_pass(run));
   CHART_STEP(chart_run_second_pass(run));
   CHART_STEP(chart_run_completion_steps(run));

@@ -35,6 +35,8 @@ struct ChartKind {
 struct PlotRecords {
   int32_t verticalSummaryCount = 0;
   int32_t histogramCount = 0;
+  bool binnedOnX = false;   // a histogram or density on X
+  bool binnedOnX2 = false;  // on X2
   bool plotWritten = false;
   bool fitWritten = false;
   bool categoryOrderWarned = false;
@@ -89,6 +91,10 @@ struct UniformRanges {
   int32_t dataScanMode = 0;
   int32_t UniformRangeMode = 0;
   bool uniformRangeFlag = false;
+  // The range the shared histogram bins cover: the values of the histograms and densities on
+  // X and on X2, kept before the axes that are not shared lose their scanned ranges.
+  double binLow = AxisExtents::kLargest;
+  double binHigh = -AxisExtents::kLargest;
 };
 
 // The driver's own records of the two statement passes.

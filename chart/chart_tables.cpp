@@ -1,5 +1,6 @@
 #include "chart/chart_tables.h"
 
+#include "chart/plot_kinds.h"
 #include "chart_options.h"
 #include "template/components/legend_items.h"
 #include "template/components/symbols.h"
@@ -33,6 +34,8 @@ constexpr SummaryStepTable kSummaryStep{
     .freq_with_several_plots = {854, 53},
     .weight_with_several_plots = {854, 54},
     .group_percent_without_group = {854, 91},
+    .upper_limit_beyond_range = {854, 192},
+    .lower_limit_beyond_range = {854, 193},
 };
 
 constexpr ReadBackTable kReadBack{
@@ -44,11 +47,15 @@ constexpr ReadBackTable kReadBack{
 
 constexpr SymbolSlots kSymbolSlots = VU_SYMBOL_SLOTS(opt);
 
-VU_DEFINE_LEGEND_ITEM_TABLE(kLegendItem, opt);
+bool is_plot_statement(const StatementNode& statement) { return chart_plot_kind(&statement) != nullptr; }
+constexpr auto kSymbolNames = VU_SYMBOL_NAME_OPTIONS(opt, is_plot_statement);
+
+VU_DEFINE_LEGEND_ITEM_TABLE(kLegendItem, opt, (host::message_ref<854, 191>));
 
 }  // namespace
 
 const SymbolSlots& chart_symbol_slots() { return kSymbolSlots; }
+std::span<const SymbolNameOption> chart_symbol_name_options() { return kSymbolNames; }
 const PrimaryAxisTable& chart_primary_axis_table() { return kPrimaryAxis; }
 const SummaryStepTable& chart_summary_step_table() { return kSummaryStep; }
 const ReadBackTable& chart_readback_table() { return kReadBack; }

@@ -11,6 +11,7 @@ const PrimaryAxisTable& chart_primary_axis_table();
 const SummaryStepTable& chart_summary_step_table();
 const ReadBackTable& chart_readback_table();
 const SymbolSlots& chart_symbol_slots();
+std::span<const SymbolNameOption> chart_symbol_name_options();
 #include "template/components/legend_items.h"
 #include "template/plot/primary_axis.h"
 

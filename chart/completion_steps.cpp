@@ -264,13 +264,34 @@ host::Status chart_write_automatic_legends(ChartRun& run) {
 
 namespace {
 
+// The range of the histograms' and densities' values: on X, on X2 or on both.
+void binned_range(const ChartRunState& state, const AxisExtents& extents, double& low, double& high) {
+  low = AxisExtents::kLargest;
+  high = -AxisExtents::kLargest;
+  if (state.plots.binnedOnX) {
+    low = extents.x_min;
+    high = extents.x_max;
+  }
+  if (state.plots.binnedOnX2) {
+    low = std::min(low, extents.x2_min);
+    high = std::max(high, extents.x2_max);
+  }
+}
+
 // A histogram whose variable holds only missing values has nothing to bin: the run draws
 // nothing and says so, whether or not its bins are shared across BY groups. The scan for
-// shared ranges has found the extents already; other runs look at the data here.
+// shared ranges has found the extents already, and the range of the shared bins is kept
+// here; other runs look at the data here.
 RunStep check_histogram_values(ChartRun& run) {
   ChartRunState& state = run.state;
+  if (state.kind.histogramOrDensity == 0) return RunStep::go_on();
+  double low = 0, high = 0;
+  binned_range(state, run.extents, low, high);
+  if ((state.uniform.dataScanMode & kScanExtents) != 0) {
+    state.uniform.binLow = low;
+    state.uniform.binHigh = high;
+  }
   if (state.plots.histogramCount == 0) return RunStep::go_on();
-  double low = run.extents.x_min;
   if ((state.uniform.dataScanMode & kScanExtents) == 0) {
     if (run.graph.category_var != 0) return RunStep::go_on();  // the scan would read categories too
     AxisExtents extents;
@@ -278,7 +299,7 @@ RunStep check_histogram_values(ChartRun& run) {
     if (host::Status scanned = data_scan_extents_and_values(run.root, run.graph, extents, kScanExtents);
         scanned.failed())
       return run.fail(scanned);
-    low = extents.x_min;
+    binned_range(state, extents, low, high);
   }
   if (low != AxisExtents::kLargest) return RunStep::go_on();
   (void)host::message<854, 21>();

@@ -221,6 +221,8 @@ host::Status plot_statement(ChartRun& run, StatementNode* statement, const PlotK
   if (row.is(PlotKind::density) || row.is(PlotKind::histogram)) {
     state.kind.histogramOrDensity = 1;
     if (row.is(PlotKind::histogram)) ++state.plots.histogramCount;
+    (tpl::has_flag(statement, opt::plot::flag::x2axis) ? state.plots.binnedOnX2 : state.plots.binnedOnX) =
+        true;
   }
   if (plot_class == kHeatMapClass && becomes_primary) {
     const bool computed = !row.is(PlotKind::heatmap_parm);

@@ -77,6 +77,10 @@ class GroupDrawer {
       return RunStep::go_on();
     }
     if (state_.kind.histogramOrDensity != 0 && state_.uniform.UniformRangeMode != 0) {
+      // The bins cover the values the scan found on the histograms' own axis, also where the
+      // shared-range step has since dropped the range of an axis that is not shared.
+      run_.extents.x_min = state_.uniform.binLow;
+      run_.extents.x_max = state_.uniform.binHigh;
       VU_STEP(host::List::create(run_.result_list, run_.root));
       VU_STEP(data_read_back_histograms(run_.manager.get(), run_.compiled_template, graph_, run_.extents,
                                         run_.result_list, 1, chart_readback_table()));

@@ -15,6 +15,7 @@
 #include "host/services.h"
 #include "host/statement.h"
 #include "host/text_util.h"
+#include "template/components/symbols.h"
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
 #include "template/text/template_compile.h"
@@ -61,7 +62,7 @@ host::Status outside_tables_of(ChartRun& run, std::vector<HostObject*>& streams,
 
 // The options of one STYLEATTRS statement on "begingraph".
 void style_attributes(StatementNode* style, ProcStatement* procedure, TemplateOut& out,
-                      std::string& wall_color) {
+                      std::string& wall_color, const std::vector<std::string>& refused_symbols) {
   auto text_list = [&](int option, std::string_view opening, auto&& item_writer) {
     if (!tpl::option_given(style, option)) return;
     const OptionSlot& slot = host::statement_slot(*style, option);
@@ -82,6 +83,8 @@ void style_attributes(StatementNode* style, ProcStatement* procedure, TemplateOu
       host::message<854, 150>(item);
       return;
     }
+    // A symbol whose definition was refused is no name here (its warning said so).
+    if (tpl_symbol_refused(refused_symbols, item)) return;
     out.text(item).text(" ");
   });
   if (tpl::option_given(style, opt::styleattrs::slot::datalinepatterns)) {
@@ -167,7 +170,8 @@ host::Status begingraph(ChartRun& run, TemplateOut& out, std::string& wall_color
   if (run.state.kind.heatMapPresent != 0) out.text(" discreteAxisOffsetPad=false");
   pad_option(procedure, out);
   for (StatementNode* statement = procedure->next; statement != nullptr; statement = statement->next)
-    if (tpl::keyword_is(statement, "STYLEATTRS")) style_attributes(statement, procedure, out, wall_color);
+    if (tpl::keyword_is(statement, "STYLEATTRS"))
+      style_attributes(statement, procedure, out, wall_color, graph.refused_symbols);
   out.text(";");
   return out.status();
 }

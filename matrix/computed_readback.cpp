@@ -160,7 +160,8 @@ host::Status ComputedReadBack::dynamic_values(bool& stop) {
   }
   if (graph_.histogram_bins != -1) {
     const SharedHistogramBins shared =
-        tpl_shared_histogram_bins(extents_.obs_count, extents_.x_min, extents_.x_max, graph_.histogram_bins);
+        tpl_shared_histogram_bins(extents_.obs_count, extents_.x_min, extents_.x_max, graph_.histogram_bins,
+                                  graph_.histogram_bin_start);
     const int32_t bins = shared.count;
     const TextContext* limits = host_get_limits_context(0);
     const int64_t largest = limits != nullptr && limits->limits != nullptr ? limits->limits->max_bins : 0;

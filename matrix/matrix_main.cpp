@@ -93,6 +93,8 @@ RunStep run_matrix(MatrixRun& run) {
       tpl::has_flag(run.procedure, opt::proc::flag::subpixel))
     run.graph.line_plot_present = 2;
 
+  tpl_forget_refused_symbols(run.procedure->next, matrix_symbol_slots(), matrix_symbol_name_options(),
+                             run.graph.refused_symbols);
   MATRIX_STEP(matrix_first_pass(run));
   MATRIX_STEP(matrix_second_pass(run));
   MATRIX_STEP(matrix_prepare_panel_data(run));

@@ -1,6 +1,7 @@
 #include "matrix/matrix_tables.h"
 
 #include "host/messages.h"
+#include "matrix/plot_kinds.h"
 #include "matrix_options.h"
 #include "template/components/legend_items.h"
 #include "template/components/symbols.h"
@@ -20,6 +21,8 @@ constexpr SummaryStepTable kSummaryStep{
     .freq_with_several_plots = {860, 58},
     .weight_with_several_plots = {860, 59},
     .group_percent_without_group = {860, 83},
+    .upper_limit_beyond_range = {860, 187},
+    .lower_limit_beyond_range = {860, 188},
     .panel_cells = true,
     .by_percent_without_by = host::MessageRef<>{860, 82},
     .percent_checks_first = true,
@@ -48,7 +51,7 @@ constexpr PrimaryAxisTable kPrimaryAxis{
 
 constexpr SymbolSlots kSymbolSlots = VU_SYMBOL_SLOTS(opt);
 
-VU_DEFINE_LEGEND_ITEM_TABLE(kLegendItem, opt);
+VU_DEFINE_LEGEND_ITEM_TABLE(kLegendItem, opt, (host::message_ref<860, 186>));
 
 void report_undescribable_variable() { host::message<860, 90>(); }
 void report_dattrmap_lacks_columns(int32_t lookup_status) { host::message<860, 72>(lookup_status); }
@@ -66,11 +69,15 @@ constexpr DataSetCheckTable kDataSetChecks{
     .report_rattrmap_lacks_columns = report_rattrmap_lacks_columns,
 };
 
+bool is_plot_statement(const StatementNode& statement) { return matrix_plot_kind(&statement) != nullptr; }
+constexpr auto kSymbolNames = VU_SYMBOL_NAME_OPTIONS(opt, is_plot_statement);
+
 }  // namespace
 
 const SummaryStepTable& matrix_summary_step_table() { return kSummaryStep; }
 const ReadBackTable& matrix_readback_table() { return kReadBack; }
 const PrimaryAxisTable& matrix_primary_axis_table() { return kPrimaryAxis; }
 const LegendItemTable& matrix_legend_item_table() { return kLegendItem; }
+std::span<const SymbolNameOption> matrix_symbol_name_options() { return kSymbolNames; }
 const SymbolSlots& matrix_symbol_slots() { return kSymbolSlots; }
 const DataSetCheckTable& matrix_data_set_checks() { return kDataSetChecks; }

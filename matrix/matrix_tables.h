@@ -17,4 +17,5 @@ const ReadBackTable& matrix_readback_table();
 const PrimaryAxisTable& matrix_primary_axis_table();
 const LegendItemTable& matrix_legend_item_table();
 const SymbolSlots& matrix_symbol_slots();
+std::span<const SymbolNameOption> matrix_symbol_name_options();
 const DataSetCheckTable& matrix_data_set_checks();

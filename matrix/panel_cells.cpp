@@ -36,6 +36,7 @@ class CellCounter {
 
   host::Status run() {
     if (!state_.cell_table_counts) VU_TRY(host::List::create(state_.cell_table_counts));
+    state_.panel_view_groups.clear();
     if (count_.lattice) {
       VU_TRY(host::List::create(state_.panel_row_levels));
       VU_TRY(host::List::create(state_.panel_col_levels));
@@ -57,6 +58,8 @@ class CellCounter {
   }
 
  private:
+  // Missing panel values are counted too: the input read cell by cell has a group for each
+  // combination that holds one, which is a cell only under PANELBY MISSING.
   host::Status add_classes() {
     int32_t n = 0;
     VU_TRY(collection_count(state_.key_vars, n));
@@ -68,28 +71,43 @@ class CellCounter {
       if (info == nullptr) return kStatusNotFound;
       PanelSlot slot{row_size_, host::is_numeric(*info) ? 8 : std::max(info->length, 1),
                      host::is_numeric(*info)};
-      VU_TRY(engine_.add_class(variable, summary::kClassOrderInternal, state_.panel_missing, table_,
-                               slot.offset));
-      if (j == 1) first_ = slot;
-      last_ = slot;
+      VU_TRY(engine_.add_class(variable, summary::kClassOrderInternal, 1, table_, slot.offset));
+      slots_.push_back(slot);
       row_size_ += summary::round_up8(slot.length);
     }
     return {};
+  }
+
+  bool holds_missing(const unsigned char* row) const {
+    return std::any_of(slots_.begin(), slots_.end(), [row](const PanelSlot& slot) {
+      if (!slot.numeric) {
+        const auto* text = reinterpret_cast<const char*>(row + slot.offset);
+        return std::all_of(text, text + slot.length, [](char c) { return c == ' '; });
+      }
+      double value = 0;
+      std::memcpy(&value, row + slot.offset, sizeof value);
+      return is_missing_value(value);
+    });
   }
 
   host::Status count_group(unsigned char* row) {
     const int32_t ran = engine_.run();
     if (ran < 0) return host::Status(ran);
     VU_TRY(engine_.open_results(table_));
-    int32_t cells = 0;
+    int32_t cells = 0, left_out = 0;
     bool end = false;
     double frequency = 0;
     VU_TRY(engine_.first_row(table_, end, frequency));
     while (!end) {
       VU_TRY(engine_.row_data(table_, row));
+      if (state_.panel_missing == 0 && holds_missing(row)) {
+        ++left_out;
+        VU_TRY(engine_.next_row(table_, end, frequency));
+        continue;
+      }
       ++cells;
-      if (count_.lattice) {
-        const std::string column = value_key(row, first_), line = value_key(row, last_);
+      if (count_.lattice && !slots_.empty()) {
+        const std::string column = value_key(row, slots_.front()), line = value_key(row, slots_.back());
         run_columns_.insert(column);
         group_columns_.insert(column);
         run_rows_.insert(line);
@@ -104,6 +122,7 @@ class CellCounter {
       group_columns_.clear();
     }
     VU_TRY(state_.cell_table_counts.add(host::Value::int32(cells)));
+    state_.panel_view_groups.push_back(cells + left_out);
     return engine_.close_results();
   }
 
@@ -112,7 +131,7 @@ class CellCounter {
   summary::Engine engine_;
   int64_t table_ = 0;
   int64_t row_size_ = 0;
-  PanelSlot first_, last_;
+  std::vector<PanelSlot> slots_;  // of the panel variables, in panel order
   std::set<std::string> run_columns_, run_rows_, group_columns_, group_rows_;
 };
 

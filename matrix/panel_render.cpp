@@ -69,6 +69,7 @@ class PanelRenderer {
     const bool computed = facts_.histogram_present || facts_.box_present || facts_.fit_present;
     const bool prepared =
         facts_.summarised_present || computed || facts_.heatmap_binned || facts_.ellipse_seen;
+    summary_tables_ = prepared && !(computed || facts_.heatmap_binned || facts_.ellipse_seen);
     if (prepared) {
       if (by_) PANEL_STEP(split_by_groups());
       PANEL_STEP(read_cells_as_groups());
@@ -82,6 +83,7 @@ class PanelRenderer {
 
  private:
   OutputLimits* limits_ = nullptr;  // the page counter of the renderer
+  bool summary_tables_ = false;     // the tables to draw are the summary step's
   bool lattice_layout() const { return facts_.layout_code == 2; }
   // PANEL (or none), COLUMNLATTICE, or a LATTICE of one row: a single row of cells.
   bool offset_layout() const {
@@ -352,8 +354,13 @@ class PanelRenderer {
     for (int32_t g = 1; g <= groups; ++g) {
       int32_t cells = 0;
       PANEL_CALL(list_int(state_.cell_table_counts, g, cells));
+      // The summary step leaves a table for each group of the input read cell by cell, also
+      // for a combination of missing panel values, which is no cell.
+      int32_t entries = cells;
+      if (by_ && summary_tables_ && static_cast<size_t>(g) <= state_.panel_view_groups.size())
+        entries = state_.panel_view_groups[static_cast<size_t>(g - 1)];
       HostAtom table = nullptr;
-      PANEL_STEP(group_table(cells, next, available, table));
+      PANEL_STEP(group_table(entries, next, available, table));
       limits_->page_counter = kPagesUnknown;
       set_panel_number(1);
       if (by_) {

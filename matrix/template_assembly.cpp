@@ -19,6 +19,7 @@
 #include "template/components/annotation.h"
 #include "template/components/attribute_maps.h"
 #include "template/components/pads.h"
+#include "template/components/symbols.h"
 #include "template/data/summary_engine.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/plot_list_checks.h"
@@ -182,7 +183,8 @@ struct JoinPlan {
 };
 
 // The STYLEATTRS options of "begingraph"; WALLCOLOR= is kept for the prototype layout.
-void style_attributes(const StatementNode* style, TemplateOut& out, std::string& wall_color) {
+void style_attributes(const StatementNode* style, TemplateOut& out, std::string& wall_color,
+                      const std::vector<std::string>& refused_symbols) {
   namespace slot = opt::styleattrs::slot;
   auto text_list = [&](int option, std::string_view opening, auto&& item_writer) {
     if (!tpl::option_given(style, option)) return;
@@ -207,7 +209,10 @@ void style_attributes(const StatementNode* style, TemplateOut& out, std::string&
   text_list(slot::datacolors, " dataColors=( ", [&](std::string_view item) { out.color(item).text(" "); });
   text_list(slot::datacontrastcolors, " dataContrastColors=( ",
             [&](std::string_view item) { out.color(item).text(" "); });
-  text_list(slot::datasymbols, " dataSymbols=( ", bare_item("DATASYMBOLS"));
+  // A symbol whose definition was refused is no name here (its warning said so).
+  text_list(slot::datasymbols, " dataSymbols=( ", [&](std::string_view item) {
+    if (!tpl_symbol_refused(refused_symbols, item)) bare_item("DATASYMBOLS")(item);
+  });
   if (tpl::option_given(style, slot::datalinepatterns)) {
     const std::span<const double> patterns =
         host::slot_read_numbers(host::statement_slot(*style, slot::datalinepatterns));
@@ -255,7 +260,7 @@ void begingraph(MatrixRun& run, TemplateOut& out, std::string& wall_color) {
   }
   if (graph.include_missing != 0) out.text(" includeMissingDiscrete=true");
   (void)tpl_write_pad(out, StatementOptions(*procedure, opt::proc::slot_count), "pad", kGraphPad);
-  if (run.style_attrs != nullptr) style_attributes(run.style_attrs, out, wall_color);
+  if (run.style_attrs != nullptr) style_attributes(run.style_attrs, out, wall_color, graph.refused_symbols);
   out.text(";");
 }
 

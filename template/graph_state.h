@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,8 @@ struct GraphState {
   HostAtom order_column = nullptr;
   uint32_t order_stat = 0;
   int32_t histogram_bins = 0;
+  std::vector<std::string> refused_symbols;   // SYMBOLIMAGE names that define no symbol
+  std::optional<double> histogram_bin_start;  // the first BINSTART= of a shared-bins histogram
   host::Map range_attr_vars;
   host::Map attr_var_aliases;
   host::Map discrete_attr_vars;
@@ -206,7 +209,7 @@ struct GraphState {
   host::MemoryStream axis_opts_x, axis_opts_y, axis_opts_x2, axis_opts_y2;
   host::List ref_values_x, ref_values_y, ref_values_x2, ref_values_y2;
   host::List summary_kinds;
-  host::List drop_line_vars;
+  host::List drop_line_vars;  // the variables of drop lines and parametric lines, carried by summaries
   double bar_baseline = 0;
   int32_t bar_baseline_set = 0;
   double bar_baseline2 = 0;
@@ -224,6 +227,9 @@ struct GraphState {
   // The panel procedure's data steps; empty in VUCHART.
   host::List by_group_tables;    // BY runs that prepare data: one split-table name per BY group
   host::List cell_table_counts;  // per BY group: the number of panel-cell tables
+  // Per BY group: the groups of the input read cell by cell, that is its cells and each
+  // combination of panel values holding a missing value that the cells leave out.
+  std::vector<int32_t> panel_view_groups;
   // A sorted view or table that replaced input_data for the run; finished with the record.
   DataSetHandle* owned_input = nullptr;
   host::List panel_row_levels;  // LATTICE, per BY group: distinct values of the row variable

@@ -13,9 +13,9 @@ namespace opt = chart_options;
 // A histogram in a graph whose axis scales are shared across BY groups takes the bins that
 // are not given from the dynamics the driver fills in per BY group.
 constexpr HistogramBin kSharedBins[] = {
-    {opt::histogram::slot::nbins, "nbins", "_nbins_", true},
-    {opt::histogram::slot::binstart, "binstart", "_binstart_", false},
-    {opt::histogram::slot::binwidth, "binwidth", "_binwidth_", false},
+    {opt::histogram::slot::nbins, "nbins", "_nbins_", BinOption::count},
+    {opt::histogram::slot::binstart, "binstart", "_binstart_", BinOption::start},
+    {opt::histogram::slot::binwidth, "binwidth", "_binwidth_", BinOption::width},
 };
 
 constexpr NumberUnitRow kHeatMapBins[] = {
@@ -35,7 +35,7 @@ void write_histogram_bins(PlotWriteContext& context) {
     return;
   }
   // NBINS= first, so that a start or width given with it leaves the count in place.
-  tpl_write_histogram_bins(out, options, kSharedBins, state.histogram_bins);
+  tpl_write_histogram_bins(out, options, kSharedBins, state.histogram_bins, state.histogram_bin_start);
 }
 
 }  // namespace

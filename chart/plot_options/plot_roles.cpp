@@ -7,6 +7,7 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "template/components/drop_lines.h"
 #include "template/plot/group_attribute_maps.h"
 #include "template/plot/summary_roles.h"
 #include "template/text/template_numbers.h"
@@ -481,6 +482,9 @@ int32_t write_plot_roles(PlotWriteContext& context) {
     return result;
   }
   if (const int32_t result = write_limit_roles(context); result != 0) return result;
+  if (type.is(PlotKind::line_parm))
+    VU_TRY_RESULT(tpl_carry_line_variables(context.state, context.options,
+                                           {opt::plot::slot::x, opt::plot::slot::y, opt::plot::slot::upper}));
   if (const int32_t result = write_named_roles(context); result != 0) return result;
   compare_subpixel(context);
   if (context.options.holds_variable(opt::plot::slot::text))

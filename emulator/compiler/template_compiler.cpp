@@ -1,6 +1,7 @@
 #include "compiler/template_compiler.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -35,6 +36,9 @@ struct ParseFailure {
   std::string problem;
 };
 
+// A malformed token: the reader says what it is.
+struct TokenFailure {};
+
 std::string quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
 
 std::string describe(const Token& t) {
@@ -60,7 +64,7 @@ bool is_color_text(std::string_view text) {
 
 class Parser {
  public:
-  Parser(std::vector<Token> tokens, SourcePos end) : tokens_(std::move(tokens)), end_(end) {}
+  Parser(TokenReader& reader, SourcePos end) : reader_(reader), end_(end) {}
 
   Template run() {
     skip_empty_statements();
@@ -72,6 +76,7 @@ class Parser {
     parse_define();
 
     for (;;) {
+      forget_read_tokens();
       skip_empty_statements();
       const Token* t = peek();
       if (t == nullptr) break;
@@ -89,10 +94,27 @@ class Parser {
   enum class Phase { Declarations, Graph, AfterGraph, Done };
 
   // ---- tokens ----
-  const Token* peek(std::size_t ahead = 0) const {
-    return at_ + ahead < tokens_.size() ? &tokens_[at_ + ahead] : nullptr;
+  // The tokens are read as the parse looks at them and forgotten once it has passed them
+  // (forget_read_tokens), so that a long text is never held as tokens all at once. A token
+  // looked at stays in place until then: the window is a deque, whose growth moves nothing.
+  const Token* token_at(std::size_t index) const {
+    while (window_start_ + window_.size() <= index) {
+      Token& t = window_.emplace_back();
+      if (!reader_.next(t)) {
+        window_.pop_back();
+        if (reader_.error()) throw TokenFailure{};
+        return nullptr;
+      }
+    }
+    return index >= window_start_ ? &window_[index - window_start_] : nullptr;
   }
-  const Token& take() { return tokens_[at_++]; }
+  const Token* peek(std::size_t ahead = 0) const { return token_at(at_ + ahead); }
+  const Token& take() { return *token_at(at_++); }
+  // Only where no reference to a passed token is held: between statements and between
+  // the entries of a list.
+  void forget_read_tokens() {
+    for (; window_start_ < at_ && !window_.empty(); ++window_start_) window_.pop_front();
+  }
   bool punct_at(char c, std::size_t ahead = 0) const {
     const Token* t = peek(ahead);
     return t != nullptr && t->kind == TokenKind::Punct && t->text[0] == c;
@@ -146,7 +168,7 @@ class Parser {
   }
 
   void dispatch(const StatementKeyword& keyword) {
-    const Token& keyword_token = take();
+    const Token keyword_token = take();  // a copy: a long list of the statement forgets the tokens read
     begin_statement(keyword_token);
     switch (keyword.shape) {
       case StatementShape::Define:
@@ -357,7 +379,6 @@ class Parser {
       if (alone->forms & kColumn)
         check_name(at_, NameJoin::Blank, "the column of " + s.spelling, scope.context);
       Entry e;
-      e.pos = t->pos;
       e.value = parse_value(alone, scope);
       check_value(*alone, e.value, "the value standing alone in " + scope.description);
       s.items.push_back(std::move(e));
@@ -385,16 +406,14 @@ class Parser {
       if (rule != nullptr && (rule->forms & kCall) && punct_at('(', 1)) {
         Entry e;
         e.name = t->text;
-        e.pos = t->pos;
-        e.value = parse_value(rule, scope.inside(*rule, t->text));
+          e.value = parse_value(rule, scope.inside(*rule, t->text));
         s.options.push_back(std::move(e));
         continue;
       }
       if (rule != nullptr && (rule->forms & kBare)) {
         Entry e;
         e.name = t->text;
-        e.pos = t->pos;
-        e.value.pos = t->pos;
+          e.value.pos = t->pos;
         s.options.push_back(std::move(e));
         ++at_;
         continue;
@@ -410,20 +429,18 @@ class Parser {
   // as eval(sort(x, RETAIN=ALL)), whose parts the table does not describe.
   Entry parse_named_entry(const OptionRule* rule, const Scope& scope) {
     Entry e;
-    const Token& name = take();
-    e.name = name.text;
-    e.pos = name.pos;
-    const Token& equals = take();
+    e.name = take().text;
+    const SourcePos equals = take().pos;
     const Token* t = peek();
     if (t == nullptr) fail_unterminated();
     // "Y= Y=b" or "size= ;": nothing stands between the "=" and what follows it.
     if ((t->kind == TokenKind::Punct && !value_punct_at()) || (is_word(*t) && punct_at('=', 1)))
-      fail(equals.pos, "the value of " + name.text + "= in " + scope.description + " is empty");
+      fail(equals, "the value of " + e.name + "= in " + scope.description + " is empty");
     if (rule != nullptr && (rule->forms & (kColumn | kDynamic)))
-      check_name(at_, NameJoin::Blank, scope.role(name.text), scope.context);
-    e.value = parse_value(rule, rule != nullptr ? scope.inside(*rule, name.text) : scope);
+      check_name(at_, NameJoin::Blank, scope.role(e.name), scope.context);
+    e.value = parse_value(rule, rule != nullptr ? scope.inside(*rule, e.name) : scope);
     if (rule != nullptr)
-      check_value(*rule, e.value, "the value of " + name.text + "= in " + scope.description);
+      check_value(*rule, e.value, "the value of " + e.name + "= in " + scope.description);
     return e;
   }
 
@@ -498,16 +515,17 @@ class Parser {
   // ( entries ): the members of an option list, the items of a list of names, words, texts or
   // numbers, or the parts of an expression such as eval(...) (`rule` null).
   std::vector<Entry> parse_list(const OptionRule* rule, const Scope& scope) {
-    const Token& open = take();
+    const SourcePos open = take().pos;
     if (++list_depth_ > kDeepestNesting)
-      fail(open.pos, "parentheses nested more than " + std::to_string(kDeepestNesting) + " deep");
+      fail(open, "parentheses nested more than " + std::to_string(kDeepestNesting) + " deep");
     const bool members =
         rule != nullptr && (rule->forms & (kMembers | kStyle | kCall)) && !rule->members.empty();
     const bool names = rule != nullptr && (rule->forms & kColumns);
     std::vector<Entry> entries;
     for (;;) {
+      forget_read_tokens();
       const Token* t = peek();
-      if (t == nullptr) fail(open.pos, "'(' opened here is not closed before the end of the text");
+      if (t == nullptr) fail(open, "'(' opened here is not closed before the end of the text");
       if (t->kind == TokenKind::Punct) {
         if (t->text == ")") {
           ++at_;
@@ -515,11 +533,10 @@ class Parser {
           return entries;
         }
         if (t->text == ";")
-          fail(t->pos, "';' inside the parentheses opened at " + where(open.pos) + "; ')' expected");
+          fail(t->pos, "';' inside the parentheses opened at " + where(open) + "; ')' expected");
         if (!value_punct_at()) {
           Entry e;
-          e.pos = t->pos;
-          e.value.kind = ValueKind::Operator;
+              e.value.kind = ValueKind::Operator;
           e.value.text = t->text;
           e.value.pos = t->pos;
           entries.push_back(std::move(e));
@@ -538,7 +555,6 @@ class Parser {
       }
       if (names) check_name(at_, NameJoin::Touching, "the " + scope.option + "=() list", scope.context);
       Entry e;
-      e.pos = t->pos;
       e.value = parse_value(nullptr, scope);
       entries.push_back(std::move(e));
     }
@@ -669,6 +685,10 @@ class Parser {
   // "yaxisopts=(type=linear) yaxisopts=(linearopts=(Integer=true))" is one Y axis list.
   // Each entry is looked at once on its level, so that a long text joins in linear time.
   static void join_repeated(std::vector<Entry>& entries) {
+    if (entries.size() < 2) {  // nothing to join on this level (the common case)
+      if (!entries.empty() && is_member_list(entries.front().value)) join_repeated(entries.front().value.entries);
+      return;
+    }
     std::vector<Entry> joined;
     std::vector<char> member_list;  // joined[k] holds a member list (appending keeps it one)
     joined.reserve(entries.size());
@@ -716,7 +736,7 @@ class Parser {
       range.exclude_high = take_punct('<');
       range.high = parse_range_bound(kRangeHighWords, "upper");
     }
-    s.range = std::move(range);
+    s.range = std::make_shared<const RangeSpec>(std::move(range));
     if (punct_at('/')) {
       ++at_;
       s.has_options = true;
@@ -765,16 +785,16 @@ class Parser {
   // another character is written as a name literal. Quoted texts, name literals, lists,
   // signed numbers and expressions such as eval(...) are left to the value rules.
   void check_name(std::size_t first, NameJoin join, const std::string& role, std::string_view context) const {
-    if (first >= tokens_.size()) return;
-    const Token& t = tokens_[first];
+    if (token_at(first) == nullptr) return;
+    const Token& t = *token_at(first);
     const bool word = is_word(t);
     if (!word && t.kind != TokenKind::Number) return;
     if (word && punct_at_index(first + 1, '(')) return;
     std::string spelled = t.text;
     bool joined = false;
     std::size_t end = t.pos.offset + t.text.size();
-    for (std::size_t k = first + 1; k < tokens_.size(); ++k) {
-      const Token& next = tokens_[k];
+    for (std::size_t k = first + 1; token_at(k) != nullptr; ++k) {
+      const Token& next = *token_at(k);
       if (next.pos.offset == end) {
         if (next.kind == TokenKind::Punct &&
             (next.text == ";" || next.text == "/" || next.text == "(" || next.text == ")"))
@@ -806,10 +826,13 @@ class Parser {
   }
 
   bool punct_at_index(std::size_t index, char c) const {
-    return index < tokens_.size() && tokens_[index].kind == TokenKind::Punct && tokens_[index].text[0] == c;
+    const Token* t = token_at(index);
+    return t != nullptr && t->kind == TokenKind::Punct && t->text[0] == c;
   }
 
-  std::vector<Token> tokens_;
+  TokenReader& reader_;
+  mutable std::deque<Token> window_;  // the tokens from window_start_ on that have been read
+  mutable std::size_t window_start_ = 0;
   std::size_t at_ = 0;
   SourcePos end_;
   Template tmpl_;
@@ -839,15 +862,17 @@ SourcePos end_of(std::string_view text) {
 
 CompileResult compile(std::string_view text) {
   CompileResult result;
-  TokenizeResult tokens = tokenize(text);
-  if (!tokens.ok()) {
-    result.error = tokens.error;
-    return result;
-  }
+  TokenReader reader(text);
   try {
-    result.tmpl = Parser(std::move(tokens.tokens), end_of(text)).run();
+    result.tmpl = Parser(reader, end_of(text)).run();
+  } catch (const TokenFailure&) {
+    result.error = reader.error();
   } catch (const ParseFailure& failure) {
-    result.error = CompileError{failure.pos, failure.problem};
+    // A malformed token anywhere in the text is the error to report, before any fault of
+    // the statements: the text does not split into tokens.
+    for (Token rest; reader.next(rest);) {
+    }
+    result.error = reader.error() ? reader.error() : CompileError{failure.pos, failure.problem};
   }
   return result;
 }

@@ -2,6 +2,7 @@
 // the begingraph settings and the statement tree inside begingraph.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,11 +45,11 @@ struct Value {
 };
 
 // One item of a statement or of a parenthesised list: name=value, or a value
-// standing alone (name empty).
+// standing alone (name empty). Its place in the text is not kept: nothing reads it once the
+// statement is parsed, and a long template holds many entries.
 struct Entry {
   std::string name;
   Value value;
-  SourcePos pos;
 };
 
 // Range LOW[<]-[<]HIGH, or Range WORD.
@@ -67,7 +68,8 @@ struct Statement {
   std::vector<Entry> items;    // before "/"
   bool has_options = false;    // a "/" was written
   std::vector<Entry> options;  // after "/"
-  std::optional<RangeSpec> range;
+  // Range entries only: held apart, so that the many statements without one stay small.
+  std::shared_ptr<const RangeSpec> range;
   std::vector<Statement> children;  // block statements: what they hold
   SourcePos pos;
 

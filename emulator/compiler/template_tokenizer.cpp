@@ -35,158 +35,141 @@ std::string shown(std::string_view text) {
   return std::string(text);
 }
 
-class Tokenizer {
- public:
-  explicit Tokenizer(std::string_view text) : text_(text) {}
+}  // namespace
 
-  std::vector<Token> run() {
-    std::vector<Token> tokens;
-    for (;;) {
-      while (at_ < text_.size() && is_space(text_[at_])) advance(1);
-      if (at_ >= text_.size()) return tokens;
-      tokens.push_back(next_token());
+void TokenReader::advance(std::size_t count) {
+  for (std::size_t i = 0; i < count && at_ < text_.size(); ++i, ++at_) {
+    if (text_[at_] == '\n') {
+      ++pos_.line;
+      pos_.column = 1;
+    } else {
+      ++pos_.column;
     }
   }
+  pos_.offset = at_;
+}
 
- private:
-  char peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
+Token TokenReader::start(TokenKind kind) const {
+  Token t;
+  t.kind = kind;
+  t.pos = pos_;
+  return t;
+}
 
-  void advance(std::size_t count) {
-    for (std::size_t i = 0; i < count && at_ < text_.size(); ++i, ++at_) {
-      if (text_[at_] == '\n') {
-        ++pos_.line;
-        pos_.column = 1;
-      } else {
-        ++pos_.column;
-      }
-    }
-    pos_.offset = at_;
-  }
+void TokenReader::finish(Token& t) const { t.text = std::string(text_.substr(t.pos.offset, at_ - t.pos.offset)); }
 
-  Token start(TokenKind kind) const {
-    Token t;
-    t.kind = kind;
-    t.pos = pos_;
-    return t;
-  }
+Token TokenReader::next_token() {
+  const char c = peek();
+  if (c == '"' || c == '\'') return quoted();
+  if (is_name_start(c) || (c == '$' && is_name_char(peek(1)))) return name();
+  if (is_digit(c) || (c == '.' && is_digit(peek(1)))) return number();
+  if (c == '{') return function_item();
+  if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e)
+    throw TokenizeFailure{pos_, "unexpected byte " + std::to_string(static_cast<unsigned char>(c)) +
+                                    " outside a quoted string"};
+  Token t = start(TokenKind::Punct);
+  advance(1);
+  finish(t);
+  t.value = t.text;
+  return t;
+}
 
-  void finish(Token& t) const { t.text = std::string(text_.substr(t.pos.offset, at_ - t.pos.offset)); }
-
-  Token next_token() {
+Token TokenReader::quoted() {
+  Token t = start(TokenKind::String);
+  const char quote = peek();
+  t.quote = quote;
+  advance(1);
+  for (;;) {
+    if (at_ >= text_.size())
+      throw TokenizeFailure{t.pos, std::string("unterminated string: no closing ") + quote};
     const char c = peek();
-    if (c == '"' || c == '\'') return quoted();
-    if (is_name_start(c) || (c == '$' && is_name_char(peek(1)))) return name();
-    if (is_digit(c) || (c == '.' && is_digit(peek(1)))) return number();
-    if (c == '{') return function_item();
-    if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e)
-      throw TokenizeFailure{pos_, "unexpected byte " + std::to_string(static_cast<unsigned char>(c)) +
-                                      " outside a quoted string"};
-    Token t = start(TokenKind::Punct);
-    advance(1);
-    finish(t);
-    t.value = t.text;
-    return t;
-  }
-
-  Token quoted() {
-    Token t = start(TokenKind::String);
-    const char quote = peek();
-    t.quote = quote;
-    advance(1);
-    for (;;) {
-      if (at_ >= text_.size())
-        throw TokenizeFailure{t.pos, std::string("unterminated string: no closing ") + quote};
-      const char c = peek();
-      if (c == quote) {
-        // Single-quoted texts double an embedded quote ('O''Brien'n).
-        if (quote == '\'' && peek(1) == '\'') {
-          t.value += '\'';
-          advance(2);
-          continue;
-        }
-        advance(1);
-        break;
-      }
-      t.value += c;
-      advance(1);
-    }
-    const char s = peek();
-    if (quote == '\'' && (s == 'n' || s == 'N' || s == 'x' || s == 'X') && !is_name_char(peek(1))) {
-      t.suffix = static_cast<char>(s | 0x20);
-      if (t.suffix == 'n') t.kind = TokenKind::Name;
-      advance(1);
-    }
-    finish(t);
-    return t;
-  }
-
-  Token name() {
-    Token t = start(TokenKind::Name);
-    if (peek() == '$') advance(1);  // character format: $char20.
-    for (;;) {
-      while (is_name_char(peek())) advance(1);
-      // Style references such as GraphLabelText:fontsize are one name.
-      if (peek() == ':' && is_name_start(peek(1))) {
-        advance(1);
+    if (c == quote) {
+      // Single-quoted texts double an embedded quote ('O''Brien'n).
+      if (quote == '\'' && peek(1) == '\'') {
+        t.value += '\'';
+        advance(2);
         continue;
       }
+      advance(1);
       break;
     }
-    // Format names end in a period and optional decimals: best8. dollar10.2
-    if (peek() == '.' && !is_name_start(peek(1))) {
-      advance(1);
-      while (is_digit(peek())) advance(1);
-    }
-    finish(t);
-    t.value = t.text;
-    return t;
-  }
-
-  Token number() {
-    Token t = start(TokenKind::Number);
-    while (is_digit(peek())) advance(1);
-    if (peek() == '.') {
-      advance(1);
-      while (is_digit(peek())) advance(1);
-    }
-    if ((peek() == 'e' || peek() == 'E') &&
-        (is_digit(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && is_digit(peek(2))))) {
-      advance(2);
-      while (is_digit(peek())) advance(1);
-    }
-    t.value = std::string(text_.substr(t.pos.offset, at_ - t.pos.offset));
-    const std::size_t unit_start = at_;
-    if (peek() == '%') {
-      advance(1);
-    } else {
-      while (is_name_char(peek())) advance(1);
-    }
-    t.unit = std::string(text_.substr(unit_start, at_ - unit_start));
-    finish(t);
-    if (!t.unit.empty() && !word_in(kNumberUnits, t.unit))
-      throw TokenizeFailure{t.pos, "malformed number \"" + shown(t.text) + "\""};
-    const std::string digits =
-        t.value.front() == '.' ? "0" + t.value : t.value;  // from_chars wants a digit first
-    const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), t.number);
-    if (status != std::errc() || end != digits.data() + digits.size())
-      throw TokenizeFailure{t.pos, "number \"" + shown(t.text) + "\" is out of range"};
-    return t;
-  }
-
-  Token function_item() {
-    Token t = start(TokenKind::Function);
-    while (at_ < text_.size() && peek() != '}') advance(1);
-    if (at_ >= text_.size()) throw TokenizeFailure{t.pos, "unterminated in-line function: no closing }"};
+    t.value += c;
     advance(1);
-    finish(t);
-    t.value = t.text;
-    return t;
   }
+  const char s = peek();
+  if (quote == '\'' && (s == 'n' || s == 'N' || s == 'x' || s == 'X') && !is_name_char(peek(1))) {
+    t.suffix = static_cast<char>(s | 0x20);
+    if (t.suffix == 'n') t.kind = TokenKind::Name;
+    advance(1);
+  }
+  finish(t);
+  return t;
+}
 
-  std::string_view text_;
-  std::size_t at_ = 0;
-  SourcePos pos_;
-};
+Token TokenReader::name() {
+  Token t = start(TokenKind::Name);
+  if (peek() == '$') advance(1);  // character format: $char20.
+  for (;;) {
+    while (is_name_char(peek())) advance(1);
+    // Style references such as GraphLabelText:fontsize are one name.
+    if (peek() == ':' && is_name_start(peek(1))) {
+      advance(1);
+      continue;
+    }
+    break;
+  }
+  // Format names end in a period and optional decimals: best8. dollar10.2
+  if (peek() == '.' && !is_name_start(peek(1))) {
+    advance(1);
+    while (is_digit(peek())) advance(1);
+  }
+  finish(t);
+  t.value = t.text;
+  return t;
+}
+
+Token TokenReader::number() {
+  Token t = start(TokenKind::Number);
+  while (is_digit(peek())) advance(1);
+  if (peek() == '.') {
+    advance(1);
+    while (is_digit(peek())) advance(1);
+  }
+  if ((peek() == 'e' || peek() == 'E') &&
+      (is_digit(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && is_digit(peek(2))))) {
+    advance(2);
+    while (is_digit(peek())) advance(1);
+  }
+  t.value = std::string(text_.substr(t.pos.offset, at_ - t.pos.offset));
+  const std::size_t unit_start = at_;
+  if (peek() == '%') {
+    advance(1);
+  } else {
+    while (is_name_char(peek())) advance(1);
+  }
+  t.unit = std::string(text_.substr(unit_start, at_ - unit_start));
+  finish(t);
+  if (!t.unit.empty() && !word_in(kNumberUnits, t.unit))
+    throw TokenizeFailure{t.pos, "malformed number \"" + shown(t.text) + "\""};
+  const std::string digits =
+      t.value.front() == '.' ? "0" + t.value : t.value;  // from_chars wants a digit first
+  const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), t.number);
+  if (status != std::errc() || end != digits.data() + digits.size())
+    throw TokenizeFailure{t.pos, "number \"" + shown(t.text) + "\" is out of range"};
+  return t;
+}
+
+Token TokenReader::function_item() {
+  Token t = start(TokenKind::Function);
+  while (at_ < text_.size() && peek() != '}') advance(1);
+  if (at_ >= text_.size()) throw TokenizeFailure{t.pos, "unterminated in-line function: no closing }"};
+  advance(1);
+  finish(t);
+  t.value = t.text;
+  return t;
+}
+
+namespace {
 
 int hex_digit_value(char c) {
   if (is_digit(c)) return c - '0';
@@ -249,13 +232,24 @@ std::size_t read_unicode_escape(std::string_view text, std::uint32_t& code) {
 
 }  // namespace
 
+bool TokenReader::next(Token& token) {
+  if (error_) return false;
+  while (at_ < text_.size() && is_space(text_[at_])) advance(1);
+  if (at_ >= text_.size()) return false;
+  try {
+    token = next_token();
+  } catch (const TokenizeFailure& failure) {
+    error_ = CompileError{failure.pos, failure.problem};
+    return false;
+  }
+  return true;
+}
+
 TokenizeResult tokenize(std::string_view text) {
   TokenizeResult result;
-  try {
-    result.tokens = Tokenizer(text).run();
-  } catch (const TokenizeFailure& failure) {
-    result.error = CompileError{failure.pos, failure.problem};
-  }
+  TokenReader reader(text);
+  for (Token token; reader.next(token);) result.tokens.push_back(std::move(token));
+  result.error = reader.error();
   return result;
 }
 

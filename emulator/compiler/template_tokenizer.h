@@ -53,8 +53,36 @@ struct TokenizeResult {
   bool ok() const { return !error; }
 };
 
-// Splits a template text into tokens. Stops at the first malformed token
-// (unterminated quote or brace item, malformed number, stray byte).
+// Reads the tokens of a text one at a time, from the start, so that a long text is never
+// held as tokens all at once.
+class TokenReader {
+ public:
+  explicit TokenReader(std::string_view text) : text_(text) {}
+
+  // Reads the next token into `token`. False at the end of the text, and at a malformed
+  // token (unterminated quote or brace item, malformed number, stray byte), which error()
+  // then describes; nothing is read after it.
+  bool next(Token& token);
+  const std::optional<CompileError>& error() const { return error_; }
+
+ private:
+  char peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
+  void advance(std::size_t count);
+  Token start(TokenKind kind) const;
+  void finish(Token& t) const;
+  Token next_token();
+  Token quoted();
+  Token name();
+  Token number();
+  Token function_item();
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  SourcePos pos_;
+  std::optional<CompileError> error_;
+};
+
+// Splits a template text into tokens. Stops at the first malformed token.
 TokenizeResult tokenize(std::string_view text);
 
 // Turns each "(*ESC*){unicode 'XXXX'x}" form (1 to 6 hex digits, either quote)

@@ -201,8 +201,11 @@ std::optional<std::int32_t> StatementParser::Impl::find_variable(const std::stri
   const auto& vars = variables();
   for (std::size_t i = 0; i < vars.size(); ++i)
     if (same_name(vars[i].name, name)) return static_cast<std::int32_t>(i + 1);
-  if (input_unopened) {
-    set_error();  // the input's open error said it all
+  // No input was opened (its open error said it all), or none was set up because the PROC
+  // statement ended in a syntax error before its data set: every name would be "not found"
+  // of a data set the step never read.
+  if (input_unopened || input == nullptr) {
+    set_error();
     return std::nullopt;
   }
   semantic("variable " + name + " not found");

@@ -683,7 +683,7 @@ class Computer {
     const bool is_ellipse = statement.is("Ellipse");
     const bool is_heat_map = statement.is("HeatMap");
     if (!is_histogram && !is_density && !is_fit && !is_box && !is_ellipse && !is_heat_map) return;
-    const std::string& name = names_.plot_name(statement);
+    const std::string name = names_.plot_name(statement);
     // No failure of a computation may leave the renderer: the plot gets no values.
     try {
       if (is_histogram) return histogram(statement, reader, name);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "compiler/template_compiler.h"
@@ -31,13 +33,13 @@ TemplateNames::TemplateNames(const Template& tmpl) {
               upper(name),
               AttributeVariable{&statement, text_of(statement, "var"), text_of(statement, "attrmap")});
       }
-      std::string name = text_of(statement, "name");
-      if (name.empty()) name = statement.spelling + std::to_string(++ordinals[upper(statement.spelling)]);
-      plot_names_.emplace(&statement, std::move(name));
+      const int ordinal = text_of(statement, "name").empty() ? ++ordinals[upper(statement.spelling)] : 0;
+      ordinals_.emplace_back(&statement, ordinal);
       self(self, statement.children);
     }
   };
   walk(walk, tmpl.graph.children);
+  std::sort(ordinals_.begin(), ordinals_.end());
 }
 
 const AttributeVariable* TemplateNames::attribute_variable(std::string_view name) const {
@@ -50,28 +52,28 @@ std::string TemplateNames::column_of(std::string_view name) const {
   return variable != nullptr ? variable->variable : std::string(name);
 }
 
-const std::string& TemplateNames::plot_name(const Statement& statement) const {
-  static const std::string none;
-  auto it = plot_names_.find(&statement);
-  return it == plot_names_.end() ? none : it->second;
+std::string TemplateNames::plot_name(const Statement& statement) const {
+  const auto it = std::lower_bound(ordinals_.begin(), ordinals_.end(), std::pair(&statement, 0));
+  if (it == ordinals_.end() || it->first != &statement) return {};
+  return it->second == 0 ? text_of(statement, "name") : statement.spelling + std::to_string(it->second);
 }
 
 std::string TemplateNames::subject(const Statement& statement) const {
-  const std::string& name = plot_name(statement);
+  const std::string name = plot_name(statement);
   if (name.rfind(statement.spelling, 0) == 0) return name;
   return statement.spelling + " " + name;
 }
 
 namespace {
 
-void collect_names(const Value& value, std::vector<std::string>& out) {
+void collect_names(const Value& value, std::set<std::string>& out) {
   if (value.kind == ValueKind::Name || value.kind == ValueKind::NameLiteral ||
       value.kind == ValueKind::String)
-    out.push_back(upper(value.text));
+    out.insert(upper(value.text));
   for (const Entry& e : value.entries) collect_names(e.value, out);
 }
 
-void collect_names(const std::vector<Statement>& statements, std::vector<std::string>& out) {
+void collect_names(const std::vector<Statement>& statements, std::set<std::string>& out) {
   for (const Statement& statement : statements) {
     for (const auto* list : {&statement.items, &statement.options})
       for (const Entry& e : *list) collect_names(e.value, out);
@@ -82,11 +84,10 @@ void collect_names(const std::vector<Statement>& statements, std::vector<std::st
 }  // namespace
 
 std::vector<std::string> referenced_names(const Template& tmpl) {
-  std::vector<std::string> names;
+  // A set as they are found: a long template names few variables many times over.
+  std::set<std::string> names;
   collect_names(tmpl.graph.children, names);
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
+  return {names.begin(), names.end()};
 }
 
 }  // namespace emu::render

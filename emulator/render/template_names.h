@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace emu {
@@ -33,14 +34,16 @@ class TemplateNames {
   std::string column_of(std::string_view name) const;
   // The plot's name: its NAME= text, else its keyword and its ordinal among the unnamed
   // statements of that keyword ("Histogram1").
-  const std::string& plot_name(const Statement& statement) const;
+  std::string plot_name(const Statement& statement) const;
   // How messages name the statement: its plot name, preceded by its keyword unless the
   // name starts with it.
   std::string subject(const Statement& statement) const;
 
  private:
   std::map<std::string, AttributeVariable> attribute_variables_;  // by upper-case name
-  std::map<const Statement*, std::string> plot_names_;
+  // Each statement with its ordinal among the unnamed ones of its keyword (0 when it has a
+  // NAME=), sorted by address: a long template is not held again as names.
+  std::vector<std::pair<const Statement*, int>> ordinals_;
 };
 
 // Names of the variables the template's statements refer to (upper case).

@@ -13,6 +13,7 @@
 #include "matrix/plot_options/summary_statistics.h"
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
+#include "template/components/drop_lines.h"
 #include "template/plot/group_attribute_maps.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
@@ -308,6 +309,8 @@ int32_t write_origins(MatrixPlotContext& context) {
 int32_t write_further_roles(MatrixPlotContext& context) {
   const bool along_x = !context.response_name.empty();
   if (int32_t r = write_upper_or_slope(context); r != 0) return r;
+  if (context.is(PlotKind::line_parm))
+    VU_TRY_RESULT(tpl_carry_line_variables(context.state, context.options, {slot::x, slot::y, slot::upper}));
   if (int32_t r = write_lower(context); r != 0) return r;
   if (context.is(PlotKind::ellipse_parm)) {
     if (int32_t r = write_number_or_variable(context, slot::semimajor, " SemiMajor=", " SEMIMAJOR="); r != 0)

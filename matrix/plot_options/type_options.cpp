@@ -44,9 +44,9 @@ constexpr BinAxis kBinAxes[] = {
 
 // The bins not given come from the dynamics that the read-back step fills.
 constexpr HistogramBin kHistogramBins[] = {
-    {slot::nbins, "nbins", "_nbins_", true},
-    {slot::binstart, "binstart", "_binstart_", false},
-    {slot::binwidth, "binwidth", "_binwidth_", false},
+    {slot::nbins, "nbins", "_nbins_", BinOption::count},
+    {slot::binstart, "binstart", "_binstart_", BinOption::start},
+    {slot::binwidth, "binwidth", "_binwidth_", BinOption::width},
 };
 
 bool is_heat_map(const MatrixPlotContext& context) {
@@ -170,7 +170,7 @@ int32_t write_type_options(MatrixPlotContext& context) {
   if (context.primary) out.text(" primary=true");
   if (context.is(PlotKind::histogram)) {
     tpl_refuse_bad_bin_width(context.options, slot::binwidth, host::message_ref<860, 184>);
-    tpl_write_histogram_bins(out, options, kHistogramBins, state.histogram_bins);
+    tpl_write_histogram_bins(out, options, kHistogramBins, state.histogram_bins, state.histogram_bin_start);
   }
   if (context.is(PlotKind::heatmap)) write_heat_map_bins(context);
   if (context.is(PlotKind::ellipse) || context.is(PlotKind::ellipse_parm)) out.text(" clip=true");

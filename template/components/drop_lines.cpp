@@ -9,16 +9,12 @@ constexpr EnumWord kDropToWords[] = {{1, "x"}, {2, "y"}, {3, "both"}};
 
 bool flag(const GraphState& state, int number) { return flag_is_set(state.stmt_flags, number); }
 
-// One coordinate of the point; `variable` is set when it names a variable.
+// One coordinate of the point.
 int32_t write_coordinate(TemplateOut& out, const StatementOptions& options, int32_t option, LineAxis axis,
-                         GraphState& state, const DropLineTable& table, RoleWriter write_role,
-                         int32_t& variable) {
-  variable = 0;
+                         GraphState& state, const DropLineTable& table, RoleWriter write_role) {
   const std::string_view role = axis.x ? " X=" : " Y=";
-  if (options.holds_variable(option)) {
-    variable = options.variable(option);
-    return write_role(out, role, variable, state, options.keyword());
-  }
+  if (options.holds_variable(option))
+    return write_role(out, role, options.variable(option), state, options.keyword());
   if (options.holds_number(option)) {
     const double value = options.number(option);
     host::List& positions = literal_positions(state, axis);
@@ -33,6 +29,16 @@ int32_t write_coordinate(TemplateOut& out, const StatementOptions& options, int3
 
 }  // namespace
 
+host::Status tpl_carry_line_variables(GraphState& state, const StatementOptions& options,
+                                      std::initializer_list<int32_t> option_numbers) {
+  for (const int32_t option : option_numbers) {
+    if (!options.holds_variable(option)) continue;
+    VU_TRY(ensure_list(state.drop_line_vars));
+    VU_TRY(state.drop_line_vars.add(host::Value::int32(options.variable(option))));
+  }
+  return {};
+}
+
 int32_t tpl_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                             const DropLineTable& table, RoleWriter write_role) {
   StatementOptions options(statement, table.slot_count);
@@ -41,22 +47,13 @@ int32_t tpl_write_drop_line(const StatementNode& statement, GraphState& state, h
   const bool y2 = flag(state, table.y2axis_flag);
 
   out.text("Dropline");
-  int32_t x_variable = 0, y_variable = 0;
-  if (const int32_t result =
-          write_coordinate(out, options, table.x, {true, x2}, state, table, write_role, x_variable);
+  if (const int32_t result = write_coordinate(out, options, table.x, {true, x2}, state, table, write_role);
       result != 0)
     return result;
-  if (const int32_t result =
-          write_coordinate(out, options, table.y, {false, y2}, state, table, write_role, y_variable);
+  if (const int32_t result = write_coordinate(out, options, table.y, {false, y2}, state, table, write_role);
       result != 0)
     return result;
-  // The point's variables and its label's are carried into summary tables.
-  const int32_t label_variable = options.holds_variable(table.label) ? options.variable(table.label) : 0;
-  for (const int32_t variable : {x_variable, y_variable, label_variable}) {
-    if (variable == 0) continue;
-    VU_TRY_RESULT(ensure_list(state.drop_line_vars));
-    VU_TRY_RESULT(state.drop_line_vars.add(host::Value::int32(variable)));
-  }
+  VU_TRY_RESULT(tpl_carry_line_variables(state, options, {table.x, table.y, table.label}));
 
   out.text(" /");
   out.text(flag(state, table.noclip_flag) ? " clip=false" : " clip=true");

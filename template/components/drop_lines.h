@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "host/abi_parse.h"
 #include "host/messages.h"
@@ -68,6 +69,12 @@ constexpr DropLineTable tpl_drop_line_table() {
       .offset_out_of_range = host::message_ref<854, 67>,
   };
 }
+
+// The variables that the options of a line drawn beside summarized charts hold (a drop
+// line's point and label, a parametric line's point and slope), carried into the summary
+// tables so that the line finds them there.
+host::Status tpl_carry_line_variables(GraphState& state, const StatementOptions& options,
+                                      std::initializer_list<int32_t> option_numbers);
 
 // Writes one "Dropline" statement and records the numeric coordinates under the line's own
 // axes and the coordinate variables in the run record. Returns 0, 1 after the offset

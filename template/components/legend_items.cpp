@@ -12,6 +12,10 @@ constexpr std::string_view kEmptyEntry = "<Empty>";
 int32_t legend_write_legend_item(const StatementNode& statement, GraphState& state,
                                  host::Stream& legend_item_section, const LegendItemTable& table) {
   StatementOptions options(statement, table.slot_count);
+  if (options.given(table.name) && options.text(table.name).empty()) {
+    (void)table.empty_name();
+    return 0;
+  }
   TemplateOut out(legend_item_section);
   out.text("LegendItem");
   if (options.given(table.type)) out.option("TYPE").text(options.text(table.type));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/abi_parse.h"
+#include "host/messages.h"
 #include "host/object_handles.h"
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
@@ -26,13 +27,16 @@ struct LegendItemTable {
   BundleSpec marker;
   BundleSpec text_attributes;
   BundleSpec label_attributes;
+  // NAME='': no legend could list the item, so it is left out with this warning.
+  host::MessageRef<> empty_name;
 };
 
 // Defines `table`, the table under a procedure's generated option names (`opt`, the namespace
-// of its grammar header), with its bundles' member lists in a namespace `table##_members`: both
+// of its grammar header) and with its warning for an empty name (`empty_name`, a
+// host::message_ref), with its bundles' member lists in a namespace `table##_members`: both
 // procedures' LEGENDITEM statements have these options alike, and a namespace cannot be a
 // template argument.
-#define VU_DEFINE_LEGEND_ITEM_TABLE(table, opt)                                                          \
+#define VU_DEFINE_LEGEND_ITEM_TABLE(table, opt, empty)                                                   \
   namespace table##_members {                                                                            \
     namespace item = opt::legenditem::slot;                                                              \
     using enum BundleMember;                                                                             \
@@ -75,10 +79,12 @@ struct LegendItemTable {
                         kBundleCloseWithBlank},                                                          \
     .label_attributes = {" LabelAttrs=", opt::legenditem::slot::labelattrs, table##_members::label,      \
                          kBundleCloseWithBlank},                                                         \
+    .empty_name = empty,                                                                                 \
   }
 
 // Appends one "LegendItem" statement to the legend-item section and records its name in
-// `legend_names` (when the run has that map). Returns 0, or the negative status of a host
-// failure (the text written so far stays in the section).
+// `legend_names` (when the run has that map); an item whose name is empty is left out after
+// the table's warning. Returns 0, or the negative status of a host failure (the text written
+// so far stays in the section).
 int32_t legend_write_legend_item(const StatementNode& statement, GraphState& state,
                                  host::Stream& legend_item_section, const LegendItemTable& table);

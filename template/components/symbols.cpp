@@ -1,5 +1,6 @@
 #include "template/components/symbols.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "host/services.h"
 #include "host/stub.h"
 #include "template/components/character_code.h"
+#include "template/plot/statement_access.h"
 #include "template/text/template_out.h"
 #include "template/text/text_escape.h"
 
@@ -45,7 +47,43 @@ void release_char_code(OptionSlot& slot) {
   slot.kind = SlotAbsent;
 }
 
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         (a.empty() || host_compare_ignore_case(a.data(), b.data(), static_cast<int64_t>(a.size())) == 0);
+}
+
 }  // namespace
+
+bool tpl_is_legend_item(const StatementNode& statement) { return tpl::keyword_is(&statement, "LEGENDITEM"); }
+
+bool tpl_symbol_refused(const std::vector<std::string>& refused, std::string_view name) {
+  return std::any_of(refused.begin(), refused.end(),
+                     [name](const std::string& entry) { return same_name(entry, name); });
+}
+
+void tpl_forget_refused_symbols(StatementNode* first, const SymbolSlots& numbers,
+                                std::span<const SymbolNameOption> uses, std::vector<std::string>& refused) {
+  refused.clear();
+  std::vector<std::string> defined;
+  for (const StatementNode* statement = first; statement != nullptr; statement = statement->next) {
+    if (!tpl::keyword_is(statement, "SYMBOL") || statement->options == nullptr) continue;
+    const OptionSlot* slots = statement->options;
+    if (!given(slots[numbers.name])) continue;
+    const std::string name(slot_text(slots[numbers.name]));
+    const bool unusable = given(slots[numbers.image]) && !tpl_link_usable(slot_text(slots[numbers.image]));
+    (unusable ? refused : defined).push_back(name);
+  }
+  std::erase_if(refused, [&defined](const std::string& name) { return tpl_symbol_refused(defined, name); });
+  if (refused.empty()) return;
+  for (StatementNode* statement = first; statement != nullptr; statement = statement->next) {
+    if (statement->options == nullptr) continue;
+    for (const SymbolNameOption& use : uses) {
+      if (!use.holds(*statement)) continue;
+      OptionSlot& slot = statement->options[use.option];
+      if (given(slot) && tpl_symbol_refused(refused, slot_text(slot))) slot.kind = SlotAbsent;
+    }
+  }
+}
 
 host::Status tpl_write_symbol_definition(StatementNode* statement, TemplateOut& out,
                                          const SymbolSlots& numbers) {

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <array>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/abi.h"
 #include "host/status.h"
@@ -52,3 +55,34 @@ inline constexpr std::array<std::string_view, 48> GreekSymbolNames{
 // holds a double quote or a control character cannot be, so the symbol is left out after
 // message (854, 190). 0, or kStatusOutOfMemory when a text cannot be escaped.
 host::Status tpl_write_symbol_definition(StatementNode* statement, TemplateOut& out, const SymbolSlots& slot);
+
+// An option that names a marker symbol: `option` of every statement that `holds` accepts.
+struct SymbolNameOption {
+  bool (*holds)(const StatementNode& statement);
+  int32_t option;
+};
+
+bool tpl_is_legend_item(const StatementNode& statement);
+
+// The options that name a marker symbol in both procedures, under a procedure's generated
+// option names (`opt`): the marker, mean and outlier symbols of the plot statements, which
+// `is_plot` tells, and the marker symbol of LEGENDITEM.
+#define VU_SYMBOL_NAME_OPTIONS(opt, is_plot)                                                        \
+  std::array<SymbolNameOption, 4> {                                                                 \
+    {                                                                                               \
+      {is_plot, opt::plot::slot::markerattrs_symbol}, {is_plot, opt::plot::slot::meanattrs_symbol}, \
+          {is_plot, opt::plot::slot::outlierattrs_symbol},                                          \
+          {tpl_is_legend_item, opt::legenditem::slot::markerattrs_symbol},                          \
+    }                                                                                               \
+  }
+
+// A SYMBOLIMAGE statement whose file name cannot be written defines no symbol, so markers
+// that name it are drawn with their default symbol: before the statements are written, each
+// option among `uses` that names such a symbol (and no other definition of the name) is taken
+// out of its statement, and the names are kept in `refused` for the lists that name symbols.
+// The statements' own order does not matter: a plot may name a symbol defined after it.
+void tpl_forget_refused_symbols(StatementNode* first, const SymbolSlots& slots,
+                                std::span<const SymbolNameOption> uses, std::vector<std::string>& refused);
+
+// True when `name` is one of the `refused` symbol names (case is ignored).
+bool tpl_symbol_refused(const std::vector<std::string>& refused, std::string_view name);

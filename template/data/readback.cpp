@@ -60,8 +60,9 @@ class ReadBack {
         return host::Status();
       }
       if (graph_.histogram_bins != -1) {
-        const SharedHistogramBins shared = tpl_shared_histogram_bins(
-            extents_.obs_count, extents_.x_min, extents_.x_max, graph_.histogram_bins);
+        const SharedHistogramBins shared =
+            tpl_shared_histogram_bins(extents_.obs_count, extents_.x_min, extents_.x_max,
+                                      graph_.histogram_bins, graph_.histogram_bin_start);
         const std::array<std::pair<std::string_view, double>, 3> values{
             {{"_NBINS_", static_cast<double>(shared.count)},
              {"_BINSTART_", shared.start},

@@ -14,7 +14,7 @@ constexpr double kRangeSlack = 1.053671212772351e-8;
 }  // namespace
 
 SharedHistogramBins tpl_shared_histogram_bins(double observations, double low, double high,
-                                              int32_t given_count) {
+                                              int32_t given_count, std::optional<double> given_start) {
   double start_width[2] = {0, 0};
   if (given_count <= 0) {
     const int32_t count = util_histogram_bins(observations, low, high, start_width);
@@ -23,6 +23,13 @@ SharedHistogramBins tpl_shared_histogram_bins(double observations, double low, d
   const double lo = std::min(low, high);
   const double hi = std::max(low, high);
   const auto n = static_cast<double>(given_count);
+  if (given_start && std::isfinite(*given_start)) {
+    // The last bin ends n - 1/2 widths above the first midpoint; divided before subtracted,
+    // as below. Values below a start above the low end are the histogram's own choice.
+    const double s = *given_start;
+    const double width = (hi / (n - 0.5) - s / (n - 0.5)) * (1 + 2 * kRangeSlack);
+    if (width > 0 && std::isfinite(width) && s + width > s) return {given_count, s, width};
+  }
   // Divided before subtracted: the ends of the double range do not overflow.
   const double share = hi / n - lo / n;
   const double width = share * (1 + 2 * kRangeSlack);

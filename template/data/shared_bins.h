@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 struct SharedHistogramBins {
   int32_t count = 1;
@@ -14,6 +15,8 @@ struct SharedHistogramBins {
 // that many bins then cover the range from `low` to `high`, each of one width; otherwise the
 // automatic bins for `observations` values. Either way every value of the range falls in a
 // bin, for a histogram that keeps its own NBINS= and takes the start and width from here as
-// much as for one that takes all three.
+// much as for one that takes all three. A `given_start` (BINSTART= beside NBINS=) is the
+// first midpoint the template writes: the width then reaches from it to `high`.
 SharedHistogramBins tpl_shared_histogram_bins(double observations, double low, double high,
-                                              int32_t given_count);
+                                              int32_t given_count,
+                                              std::optional<double> given_start = std::nullopt);

@@ -29,14 +29,10 @@ host::Status ByGroupWalk::start(GraphState& state, bool panel_cells) {
   int32_t tables = 0;
   VU_TRY(collection_count(state.by_group_tables, tables));
   if (tables == 0) return {};
-  int32_t groups = 0;
-  VU_TRY(collection_count(state.cell_table_counts, groups));
-  for (int32_t g = 1; g <= groups; ++g) {
-    int32_t cells = 0;
-    VU_TRY(list_int(state.cell_table_counts, g, cells));
-    // A BY group without a cell has no view group either.
-    if (cells > 0) cells_.push_back(cells);
-  }
+  // Every BY group has rows, so at least one view group: a group whose panel values are all
+  // missing has one and no cell.
+  for (const int32_t groups : state.panel_view_groups)
+    if (groups > 0) cells_.push_back(groups);
   return {};
 }
 

@@ -33,7 +33,7 @@ enum PctLevel : int32_t { kPctGraph = 1, kPctBy = 2, kPctCell = 3, kPctGroup = 4
 // Where the BY groups of a run begin and end among the groups of the input view that the
 // summary passes read. Every view group is a BY group when the procedure reads its BY groups
 // as they are; the panel procedure reads one panel cell per view group, and in a BY run the
-// cell count of each BY group (state.cell_table_counts, in BY order) says where it ends.
+// view-group count of each BY group (state.panel_view_groups, in BY order) says where it ends.
 class ByGroupWalk {
  public:
   host::Status start(GraphState& state, bool panel_cells);
@@ -44,7 +44,7 @@ class ByGroupWalk {
 
  private:
   bool per_view_group_ = true;
-  std::vector<int32_t> cells_;  // per BY group; empty: the whole view is one BY group
+  std::vector<int32_t> cells_;  // view groups per BY group; empty: the whole view is one BY group
   size_t by_ = 0;
   int32_t seen_ = 0;
 };

@@ -42,6 +42,12 @@ host::Status SummaryStep::column(host::Args& args, std::string_view name, int64_
   return {};
 }
 
+void SummaryStep::add_class_column(const VarInfo& info, int64_t offset, int32_t length) {
+  class_columns_.push_back({std::string(host::variable_name(info)), offset, length, host::is_numeric(info),
+                            std::string(host::variable_format_name(info)), info.format_width,
+                            info.format_decimals});
+}
+
 host::Status SummaryStep::add_class(uint32_t variable, bool is_category) {
   VU_TRY(zero_carried(variable));
   const VarInfo* info = nullptr;
@@ -52,6 +58,7 @@ host::Status SummaryStep::add_class(uint32_t variable, bool is_category) {
   host::Args args;
   args.record(host::key::var_info, &described);
   VU_TRY(column(args, host::variable_name(*info), offset_));
+  add_class_column(*info, offset_, described.length);
   summary::ClassOrder order{};
   if (is_category) {
     category_numeric_ = numeric;
@@ -396,6 +403,7 @@ host::Status SummaryStep::add_panel_classes() {
     args.record(host::key::var_info, &described);
     VU_TRY(column(args, host::variable_name(*info), offset_));
     VU_TRY(engine_.add_class(variable, summary::kClassOrderInternal, state_.panel_missing, table_, offset_));
+    add_class_column(*info, offset_, described.length);
     panel_offsets_.emplace_back(static_cast<uint32_t>(variable), offset_);
     if (static_cast<uint32_t>(variable) == state_.category_var) {
       category_numeric_ = info->type == kVarNumeric;

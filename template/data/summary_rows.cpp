@@ -48,6 +48,49 @@ host::Status SummaryStep::note_tick_value(const unsigned char* row) {
   return state_.class_values_num.add(host::Value::real(value));
 }
 
+// The class values of a row as "name=value" pairs, in the engine's class order and form: a
+// text as it stands, a number through its variable's format (BEST without one).
+host::Status SummaryStep::class_text(const unsigned char* row, std::string& text) const {
+  text.clear();
+  for (const ClassColumn& column : class_columns_) {
+    if (!text.empty()) text += ", ";
+    text.append(column.name).append("=");
+    std::string value;
+    if (column.numeric) {
+      host::LoadedFormat format;
+      VU_TRY(host::load_format(column.format.empty() ? std::string_view("BEST") : column.format, &format));
+      const host::FormatRecord* record = format.record;
+      const int32_t width = column.format_width >= 1 ? column.format_width
+                            : record                 ? record->default_width
+                                                     : 0;
+      const int32_t decimals = column.format_decimals >= 1 ? column.format_decimals
+                               : record                    ? record->default_decimals
+                                                           : 0;
+      VU_TRY(host::format_number(cell(row, column.offset), width, decimals, format, &value));
+    } else {
+      value.assign(reinterpret_cast<const char*>(row + column.offset), static_cast<size_t>(column.length));
+    }
+    const size_t first = value.find_first_not_of(' ');
+    text.append(first == std::string::npos ? std::string_view()
+                                           : trimmed(std::string_view(value).substr(first)));
+  }
+  return {};
+}
+
+// Notes a limit beyond the range of numbers once per response, side and class values.
+host::Status SummaryStep::tell_beyond_range(const Plot& plot, bool upper, const unsigned char* row) {
+  const VarInfo* info = nullptr;
+  VU_TRY(host::get_variable(state_.input_data, plot.response, &info));
+  const std::string_view name = host::variable_name(*info);
+  std::string classes;
+  VU_TRY(class_text(row, classes));
+  if (!beyond_told_.insert(std::string(upper ? "U" : "L").append(name).append("\n").append(classes)).second)
+    return {};
+  const auto& note = upper ? numbers_.upper_limit_beyond_range : numbers_.lower_limit_beyond_range;
+  (void)note(name, std::string_view(classes));
+  return {};
+}
+
 void SummaryStep::flush_stacks() {
   for (auto& entry : stacks_) {
     entry[0].flush(extents_.y_min, extents_.y_max);
@@ -103,12 +146,19 @@ host::Status SummaryStep::process_row(unsigned char* row, double frequency) {
       const double mean = cell(row, limit_spec.work[kMeanOffset]);
       const double spread = cell(row, limit_spec.work[kSpreadOffset]);
       double upper = module_missing_value(), lower = module_missing_value();
-      // A limit beyond the double range is missing, like a statistic the engine cannot represent.
+      // A limit beyond the double range is missing with a note, like a statistic the engine
+      // cannot represent (a missing mean or spread has had the engine's note already).
       if (!is_missing_value(mean) && !is_missing_value(spread)) {
         upper = range_safe::mean_plus(mean, limit_spec.multiplier, spread);
         lower = range_safe::mean_plus(mean, -limit_spec.multiplier, spread);
-        if (!std::isfinite(upper)) upper = module_missing_value();
-        if (!std::isfinite(lower)) lower = module_missing_value();
+        if (!std::isfinite(upper)) {
+          upper = module_missing_value();
+          if (limit_spec.sides != kLimitsLower) VU_TRY(tell_beyond_range(plot, true, row));
+        }
+        if (!std::isfinite(lower)) {
+          lower = module_missing_value();
+          if (limit_spec.sides != kLimitsUpper) VU_TRY(tell_beyond_range(plot, false, row));
+        }
       }
       limit_spec.upper_column = std::bit_cast<uint64_t>(upper);
       limit_spec.lower_column = std::bit_cast<uint64_t>(lower);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/abi.h"
 #include "host/messages.h"
@@ -29,6 +30,10 @@ struct SummaryStepTable {
   host::MessageRef<> freq_with_several_plots;
   host::MessageRef<> weight_with_several_plots;
   host::MessageRef<> group_percent_without_group;
+  // A limit the step computes from a mean and a spread that is beyond the range of numbers:
+  // the response variable and the class values of the row.
+  host::MessageRef<std::string_view, std::string_view> upper_limit_beyond_range;
+  host::MessageRef<std::string_view, std::string_view> lower_limit_beyond_range;
   // Panel cells: the input's BY groups are panel cells, the panel variables (key_vars) lead
   // the class variables, PCTLEVEL=CELL takes one total per cell, and PCTLEVEL=BY needs BY
   // split tables (else this message and GRAPH).

@@ -73,6 +73,17 @@ struct Plot {
   }
 };
 
+// A class column of the summary table, as a note names its value.
+struct ClassColumn {
+  std::string name;
+  int64_t offset;  // in the row buffer
+  int32_t length;
+  bool numeric;
+  std::string format;  // the variable's format name; empty: none
+  int32_t format_width;
+  int32_t format_decimals;
+};
+
 // A column of the summary table and where its value lives.
 struct BoundColumn {
   HostAtom name;
@@ -135,6 +146,9 @@ class SummaryStep {
   host::Status column(host::Args& args, std::string_view name, int64_t offset);
   host::Status zero_carried(uint32_t variable);
   host::Status total_of(Plot& plot, double& total) const;
+  void add_class_column(const VarInfo& info, int64_t offset, int32_t length);
+  host::Status class_text(const unsigned char* row, std::string& text) const;
+  host::Status tell_beyond_range(const Plot& plot, bool upper, const unsigned char* row);
 
   const SummaryStepTable& numbers_;
   HostObject* manager_;
@@ -151,6 +165,8 @@ class SummaryStep {
   int64_t table_ = 0;
   int64_t offset_ = 0;
   std::vector<BoundColumn> columns_;
+  std::vector<ClassColumn> class_columns_;  // in the engine's class order
+  std::set<std::string> beyond_told_;       // the limits beyond the range already noted
   unsigned char* row_ = nullptr;
 
   bool category_numeric_ = true;

@@ -50,7 +50,8 @@ void tpl_refuse_bad_bin_width(StatementOptions& options, int32_t width_option, h
 }
 
 void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
-                              std::span<const HistogramBin> bins, int32_t& bin_option) {
+                              std::span<const HistogramBin> bins, int32_t& bin_option,
+                              std::optional<double>& bin_start) {
   for (const HistogramBin& bin : bins) {
     out.option(bin.name);
     if (!options.holds_number(bin.option)) {
@@ -59,11 +60,12 @@ void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
     }
     const double value = options.number(bin.option);
     out.number(value);
-    if (bin.count) {
+    if (bin.kind == BinOption::count) {
       bin_option = bin_count(value);
     } else if (bin_option == 0) {
       bin_option = -1;
     }
+    if (bin.kind == BinOption::start && !bin_start) bin_start = value;
   }
   out.text(" binaxis=false");
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -27,17 +28,20 @@ void tpl_write_color_model(TemplateOut& out, const StatementOptions& options, in
                            int32_t list_option);
 
 // One bin option of a histogram and the dynamic variable that stands in for it.
+enum class BinOption : uint8_t { count, start, width };
 struct HistogramBin {
   int32_t option;
   std::string_view name;
   std::string_view dynamic;
-  bool count;  // the bin count (NBINS=)
+  BinOption kind;
 };
 // " name=" and each bin's number or dynamic, in the rows' order (the count first), then
 // " binaxis=false". `bin_option` becomes the count when it is given (-1 for a count that is
 // no whole number of bins), else -1 when a start or width is given and it is still 0.
+// `bin_start` takes the first start given, which the shared bins then start from.
 void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
-                              std::span<const HistogramBin> bins, int32_t& bin_option);
+                              std::span<const HistogramBin> bins, int32_t& bin_option,
+                              std::optional<double>& bin_start);
 // A bin width of 0 or less would leave the histogram without bars: it is reported by
 // `refused` and used up, so that the statement is written as if it had not been given.
 void tpl_refuse_bad_bin_width(StatementOptions& options, int32_t width_option, host::MessageRef<> refused);

@@ -10,40 +10,49 @@
 
 namespace {
 
-struct MarkupEscape {
-  char character;
-  std::string_view escape;
-};
+// Every escape is one in-line Unicode escape of four hexadecimal digits, so all have this length.
+constexpr std::string_view kEscapeHead = "(*ESC*){unicode '";
+constexpr std::string_view kEscapeTail = "'x}";
+constexpr size_t kEscapeLength = kEscapeHead.size() + 4 + kEscapeTail.size();
 
-constexpr std::array<MarkupEscape, 3> kMarkupEscapes{{
-    {'%', "(*ESC*){unicode '0025'x}"},
-    {'&', "(*ESC*){unicode '0026'x}"},
-    {'"', "(*ESC*){unicode '0022'x}"},
-}};
+// The characters that cannot stand in a quoted string as they are: the three that end the
+// string or reach the host's macro processing, and every control character (a zero byte or
+// a line end in a data value would cut or break the statement it stands in).
+bool needs_escape(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return c == '%' || c == '&' || c == '"' || byte < 0x20 || byte == 0x7F;
+}
 
-const MarkupEscape* escape_of(char c) {
-  for (const MarkupEscape& entry : kMarkupEscapes)
-    if (entry.character == c) return &entry;
-  return nullptr;
+// Writes the escape of `c` at `at` (kEscapeLength characters).
+void write_escape(char c, char* at) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(c);
+  std::memcpy(at, kEscapeHead.data(), kEscapeHead.size());
+  at += kEscapeHead.size();
+  *at++ = '0';
+  *at++ = '0';
+  *at++ = kHex[byte >> 4];
+  *at++ = kHex[byte & 0x0F];
+  std::memcpy(at, kEscapeTail.data(), kEscapeTail.size());
 }
 
 }  // namespace
 
 int64_t tpl_escaped_length(std::string_view text) {
   int64_t length = 0;
-  for (char c : text) {
-    const MarkupEscape* escape = escape_of(c);
-    length += escape ? static_cast<int64_t>(escape->escape.size()) : 1;
-  }
+  for (char c : text) length += needs_escape(c) ? static_cast<int64_t>(kEscapeLength) : 1;
   return length;
 }
 
 void tpl_escape_append(std::string_view text, std::string& out) {
+  std::array<char, kEscapeLength> escape{};
   for (char c : text) {
-    if (const MarkupEscape* escape = escape_of(c))
-      out += escape->escape;
-    else
+    if (needs_escape(c)) {
+      write_escape(c, escape.data());
+      out.append(escape.data(), escape.size());
+    } else {
       out += c;
+    }
   }
 }
 
@@ -63,9 +72,9 @@ HostAtom text_escape_markup(const char* text, int64_t length) {
   }
   char* at = buffer;
   for (char c : given) {
-    if (const MarkupEscape* escape = escape_of(c)) {
-      std::memcpy(at, escape->escape.data(), escape->escape.size());
-      at += escape->escape.size();
+    if (needs_escape(c)) {
+      write_escape(c, at);
+      at += kEscapeLength;
     } else {
       *at++ = c;
     }

@@ -1,6 +1,6 @@
-// User text inside a quoted template string: each percent sign, ampersand and double quote
-// becomes an in-line Unicode escape, so no user text can end the string or reach the
-// host's macro processing.
+// User text inside a quoted template string: each percent sign, ampersand, double quote and
+// control character becomes an in-line Unicode escape, so no user text can end or break the
+// string or reach the host's macro processing.
 #pragma once
 
 #include <cstdint>

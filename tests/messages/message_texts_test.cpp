@@ -42,6 +42,10 @@ const std::pair<const char*, const char*> kFiles[] = {
     // Columns of the wrong type, used on every row.
     {"types.csv", "function,x1,y1,label,textsize\nTEXT,a,1,Hi,big\nTEXT,b,2,Ho,big\n"},
     {"labels.csv", "Function,x1,y1,label\nTEXT,1,1,7\nTEXT,2,2,8\n"},
+    // Category A's mean is 0 and its deviation sqrt(2) 1e308: two deviations are beyond the
+    // range of numbers. The BY group ' ' has only missing panel values.
+    {"big.csv", "p,c,y\nP,A,1e308\nP,A,-1e308\nP,B,1\nP,B,3\n"},
+    {"blank.csv", "b,p,c,y\n ,,u,2\n ,,v,3\nB,q,u,2\n"},
 };
 
 // A one-step program, the return code it ends with and its log.
@@ -115,8 +119,8 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
       // One number for one meaning: the group error is an error, the map a warning.
       {"summarized charts with two group variables",
        "proc vuchart data=a; vbar g / response=y group=c; vbar g / response=x group=n; run;", 112,
-       {"ERROR: A summarized chart names another GROUP= variable than an earlier one; every summarized "
-        "chart of a graph must use the same one."}},
+       {"ERROR: Two summarized charts name different GROUP= variables; all summarized charts of a graph "
+        "must use the same one."}},
       {"a range attribute map without MIN",
        "proc vuchart data=a rattrmap=r; scatter x=x y=y; run;", 0,
        {"WARNING: The RATTRMAP data set lacks the variable ID or MIN; it is not used."}},
@@ -133,7 +137,15 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
       {"character colour response", "proc vuchart data=a; heatmapparm x=x y=y colorresponse=c; run;", 112,
        {"ERROR: The COLORRESPONSE role needs a numeric variable; a character variable cannot be used."}},
       {"character histogram variable", "proc vuchart data=a; histogram c; run;", 112,
-       {"ERROR: The HISTOGRAM role needs a numeric variable; a character variable cannot be used."}},
+       {"ERROR: The X= role needs a numeric variable; a character variable cannot be used."}},
+      {"character fringe variable",
+       "proc vuchart data=a; fringe c; run;",
+       112,
+       {"ERROR: The X= role needs a numeric variable; a character variable cannot be used."}},
+      {"character fringe variable in the panel procedure",
+       "proc vumatrix data=a; panelby g; fringe c; run;",
+       112,
+       {"ERROR: The X= role needs a numeric variable; a character variable cannot be used."}},
       {"character weight in the panel procedure",
        "proc vumatrix data=a; panelby g; vbar c / response=y weight=c; run;", 112,
        {"ERROR: The WEIGHT= role needs a numeric variable; a character variable cannot be used."}},
@@ -159,10 +171,10 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
        {"NOTE: The numeric category variable n has no format; BEST6. is used."}},
       // Ignored with a word, refused with a word.
       {"negative PCTNDEC", "proc vuchart data=a pctndec=-1; vbar g / stat=pct; run;", 0,
-       {"WARNING: PCTNDEC= must be 0 or more; percentages are shown with one decimal place."}},
+       {"WARNING: PCTNDEC= below 0 is ignored; the decimals are chosen from the data."}},
       {"negative PCTNDEC in the panel procedure",
        "proc vumatrix data=a pctndec=-2; panelby g; vbar c / stat=pct; run;", 0,
-       {"WARNING: PCTNDEC= must be 0 or more; percentages are shown with one decimal place."}},
+       {"WARNING: PCTNDEC= below 0 is ignored; the decimals are chosen from the data."}},
       {"bin width 0", "proc vuchart data=a; histogram x / binwidth=0; run;", 0,
        {"WARNING: BINWIDTH= must be above 0; it is ignored."}},
       {"negative bin width in the panel procedure",
@@ -179,8 +191,97 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
       // Nothing to say is not a reason to stop without a word.
       {"a panel step without any statement", "proc vumatrix data=a; run;", 112,
        {"ERROR: The first statement must be PANELBY; a panel graph needs its panel variables."}},
+      // A limit computed from a mean and a spread is told like a statistic of the engine.
+      {"limits beyond the range of numbers",
+       "proc vuchart data=big; vbar c / response=y stat=mean limits=both limitstat=stddev numstd=2; run;",
+       0,
+       {"NOTE: The upper limit of y for c=A is beyond the range of numbers; it is missing.",
+        "NOTE: The lower limit of y for c=A is beyond the range of numbers; it is missing."}},
+      {"an upper limit beyond the range of numbers in the panel procedure",
+       "proc vumatrix data=big; panelby p; vbar c / response=y stat=mean limits=upper limitstat=stddev "
+       "numstd=2; run;",
+       0,
+       {"NOTE: The upper limit of y for p=P, c=A is beyond the range of numbers; it is missing."}},
+      // What is left out says so.
+      {"a legend item without a name",
+       "proc vuchart data=a; scatter x=x y=y; legenditem type=marker name='' / markerattrs=(color=red); run;",
+       0,
+       {"WARNING: LEGENDITEM NAME= is empty: no legend could list the item, so it is left out."}},
+      {"a legend item without a name in the panel procedure",
+       "proc vumatrix data=a; panelby g; scatter x=x y=y; legenditem type=fill name=''; run;",
+       0,
+       {"WARNING: LEGENDITEM NAME= is empty: no legend could list the item, so it is left out."}},
+      {"a symbol image that cannot be named",
+       "proc vuchart data=a; scatter x=x y=y / markerattrs=(symbol=pic); symbolimage name=pic "
+       "image='a\"b.png'; run;",
+       0,
+       {"WARNING: The IMAGE= file name of symbol pic holds a double quote or a control character; the symbol "
+        "is not defined, and markers that name it are drawn with their default symbol."}},
+      // A blank BY value is shown as the BY line shows it, apart from the sentence's end.
+      {"a BY group whose panel values are all missing",
+       "proc vumatrix data=blank; by b; panelby p; vbar c / response=y; run;",
+       0,
+       {"WARNING: The BY group b= has no data to draw."}},
   };
   expect_cases(cases);
+}
+
+// A symbol whose image cannot be named defines nothing: no marker, list or legend item names
+// it, wherever its statement stands, so each draws its default symbol as the warning says.
+TEST_F(MessageTextTest, ARefusedSymbolIsNamedByNoMarker) {
+  const char kRefused[] =
+      "WARNING: The IMAGE= file name of symbol Pic holds a double quote or a control character; the symbol is "
+      "not defined, and markers that name it are drawn with their default symbol.";
+  struct Case {
+    std::string program;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {"proc vuchart data=a; styleattrs datasymbols=(circle pic square); scatter x=x y=y / "
+       "markerattrs=(symbol=pic size=9); scatter x=x y=n / markerattrs=(symbol=PIC); legenditem type=marker "
+       "name='m' / markerattrs=(symbol=pic); symbolimage name=Pic image='a\"b.png'; run;",
+       {"dataSymbols=( circle square )",
+        "ScatterPlot X=x Y=y / subpixel=off primary=true Markerattrs=( Size=9) ",
+        "LegendItem TYPE=MARKER NAME=\"m\" /;"}},
+      {"proc vumatrix data=a; panelby g; symbolimage name=Pic image='a\"b.png'; vbox y / category=c "
+       "meanattrs=(symbol=pic) outlierattrs=(symbol=Pic color=red); run;",
+       {" Outlierattrs=( Color=CXFF0000)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    std::vector<int32_t> codes;
+    EXPECT_EQ(run(c.program, codes), Lines{kRefused});
+    EXPECT_EQ(codes, std::vector<int32_t>{0});
+    const std::string text = template_of_step(1);
+    for (const char* name : {"pic", "Pic", "PIC"}) EXPECT_EQ(text.find(name), std::string::npos) << name;
+    for (const std::string& written : c.written) EXPECT_NE(text.find(written), std::string::npos) << written;
+  }
+}
+
+// A syntax error in the PROC statement is the one error: the data set it would have named is
+// never read, so the variables of the other statements are not reported as missing from it.
+TEST_F(MessageTextTest, ASyntaxErrorInThePROCStatementIsTheOnlyError) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"proc vuchart data=a foo=1; scatter x=x y=y; by g; run;",
+       "ERROR: line 1, column 21: syntax error at \"foo\""},
+      {"proc vumatrix data=a foo; panelby g; scatter x=x y=nosuch; run;",
+       "ERROR: line 1, column 22: syntax error at \"foo\""},
+  };
+  for (const auto& [program, error] : cases) {
+    SCOPED_TRACE(program);
+    std::vector<int32_t> codes;
+    const Lines log = run(program, codes);
+    EXPECT_EQ(codes, std::vector<int32_t>{112});
+    ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+    EXPECT_EQ(log[0].rfind(error, 0), 0u) << log[0];
+  }
+  // A data set named by its path the same.
+  std::vector<int32_t> codes;
+  const std::string path = "'" + lib() + "/a.csv'";
+  const Lines log = run("proc vuchart data=" + path + " foo; scatter x=x y=y; run;", codes);
+  EXPECT_EQ(codes, std::vector<int32_t>{112});
+  ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+  EXPECT_NE(log[0].find("syntax error at \"foo\""), std::string::npos) << log[0];
 }
 
 // The bin width that was refused is not written: the histogram gets bins of its own.

@@ -44,8 +44,10 @@ TEST_F(RoleWriterTest, RoleTextsAndNumericChecks) {
       {"character low", "XLOW", kRegion, "", "", " Low="},
       {"histogram variable by position", " X=", kSales, "HISTOGRAM", " Sales", nullptr},
       {"fringe variable by position", " X=", kSales, "FRINGE", " Sales", nullptr},
-      {"character histogram variable", " X=", kRegion, "HISTOGRAM", "", " HISTOGRAM"},
-      {"character density variable", " X=", kRegion, "DENSITY", "", " DENSITY"},
+      // The analysis variable of these plots is named by its role, as it is given.
+      {"character histogram variable", " X=", kRegion, "HISTOGRAM", "", " X="},
+      {"character density variable", " X=", kRegion, "DENSITY", "", " X="},
+      {"character fringe variable", " X=", kRegion, "FRINGE", "", " X="},
       {"character box analysis variable", " Y=", kRegion, "VBOX", "", " VBOX"},
       {"character line response", " Y=", kRegion, "HLINE", "", " HLINE"},
       {"character bar response", " Y=", kShop, "VBARPARM", "", " VBAR"},

@@ -207,20 +207,29 @@ TEST_F(RenderStepTest, SharedHistogramBinsWithAGivenCountHoldEveryValueOfEveryGr
   write_file("h.csv", csv);
   const std::map<std::string, double> group_sizes = {{"g=a", 20}, {"g=b", 61}};
   struct Case {
+    const char* uniform;
     const char* statements;
-    double bins;
+    double bins;  // 0: the automatic count
   };
   const Case cases[] = {
-      {"histogram y / nbins=10;", 10},
-      {"histogram y / nbins=2;", 2},
-      {"histogram y / nbins=40;", 40},
+      {"xscale", "histogram y / nbins=10;", 10},
+      {"xscale", "histogram y / nbins=2;", 2},
+      {"xscale", "histogram y / nbins=40;", 40},
       // A second histogram without a count takes the first one's.
-      {"histogram y / nbins=3; histogram y / name='H2' transparency=0.5;", 3},
+      {"xscale", "histogram y / nbins=3; histogram y / name='H2' transparency=0.5;", 3},
+      // A given first midpoint at or below the smallest value: the bins reach on from it.
+      {"xscale", "histogram y / nbins=4 binstart=10;", 4},
+      {"xscale", "histogram y / nbins=4 binstart=20;", 4},
+      // The bins of a histogram on X2 come from the X2 range; under YSCALE modes from the X
+      // range that is not shared.
+      {"all", "histogram y / x2axis;", 0},
+      {"yscale", "histogram y;", 0},
+      {"yscalegroup", "histogram y / nbins=5 x2axis;", 5},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.statements);
-    const std::vector<emu::StepOutcome> outcomes =
-        run_program(std::string("proc vuchart data=h uniform=xscale; by g; ") + c.statements + " run;");
+    SCOPED_TRACE(std::string(c.uniform) + " " + c.statements);
+    const std::vector<emu::StepOutcome> outcomes = run_program(
+        std::string("proc vuchart data=h uniform=") + c.uniform + "; by g; " + c.statements + " run;");
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].return_code, 0);
     for (const std::string& problem : outcomes[0].problems) ADD_FAILURE() << problem;
@@ -231,7 +240,9 @@ TEST_F(RenderStepTest, SharedHistogramBinsWithAGivenCountHoldEveryValueOfEveryGr
     const std::vector<json> copies = with_action(records, "publish", "Base.Document.Table");
     ASSERT_EQ(renders.size(), 2u);
     ASSERT_EQ(copies.size(), 2u);
-    EXPECT_EQ(dynamics(renders[0]).at("_NBINS_"), c.bins);
+    if (c.bins != 0) {
+      EXPECT_EQ(dynamics(renders[0]).at("_NBINS_"), c.bins);
+    }
     const std::vector<std::string> lines = {"g=a", "g=b"};
     for (size_t k = 0; k < 2; ++k) {
       SCOPED_TRACE(k);
@@ -339,6 +350,13 @@ TEST_F(RenderStepTest, ColumnsNamedBesideSummarizedChartsAreInTheTableDrawn) {
        {}},
       {"vline r / response=rev; dropline x='E' y=100 / label=p;", {{" Label=p", "p"}}, {}},
       {"vline r / response=rev; dropline x=r y=units / label=m;", {{"Y=units", "units"}, {" Label=m", "m"}}, {}},
+      // A parametric line's point and slope.
+      {"vbar r / response=rev; lineparm x=m y=units slope=1;",
+       {{"LineParm X=m Y=units slope=1", "m"}, {"", "units"}},
+       {}},
+      {"vbar r / response=rev; lineparm x=0 y=0 slope=units;",
+       {{"LineParm X=0 Y=0 slope=units", "units"}},
+       {}},
       {"vbar r / response=rev; xaxistable units / colorgroup=p;",
        {{" colorGroup=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}},
        {}},
@@ -376,6 +394,71 @@ TEST_F(RenderStepTest, ColumnsNamedBesideSummarizedChartsAreInTheTableDrawn) {
     // No renderer warning of a column the table does not have.
     for (const emu::MessageRecord& record : host_.messages())
       EXPECT_FALSE(record.set == 970 && record.number == 4) << record.text;
+  }
+}
+
+// A density whose axis is not shared, and a histogram on X2 without shared bins, are drawn
+// from their values: they are not taken for variables without any.
+TEST_F(RenderStepTest, BinnedPlotsOnEitherXAxisAreDrawnFromTheirValues) {
+  write_file("h.csv", "y,g\n1,a\n2,a\n4,a\n9,b\n4,b\n5,b\n");
+  struct Case {
+    const char* program;
+    size_t drawn;
+  };
+  const Case cases[] = {
+      {"proc vuchart data=h; histogram y / x2axis; run;", 1},
+      {"proc vuchart data=h uniform=yscale; by g; density y; run;", 2},
+      {"proc vuchart data=h uniform=yscalegroup; by g; density y / x2axis; run;", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    const std::vector<json> records = records_of(c.program);
+    EXPECT_TRUE(module_messages().empty());
+    std::vector<json> drawn = with_action(records, "render", "vuchart");
+    if (drawn.empty()) drawn = with_action(records, "publish", "vuchart");
+    EXPECT_EQ(drawn.size(), c.drawn);
+    for (const emu::MessageRecord& record : host_.messages()) EXPECT_NE(record.set, 970) << record.text;
+  }
+}
+
+// A control byte in a data value is escaped wherever the value is written into template
+// text, like any character that cannot stand in a quoted string; the data keep it.
+TEST_F(RenderStepTest, AControlByteOfADataValueIsEscapedInTheTemplate) {
+  write_file("n.csv", std::string("b,x,y,c\n1,1,2,a") + '\0' + "b\n1,2,3,c\n2,1,2,c\n");
+  const std::string value = std::string("a") + '\0' + "b";
+  const std::string escaped = "\"a(*ESC*){unicode '0000'x}b\"";
+  struct Case {
+    const char* statement;
+    const char* written;  // what the escaped value follows in the template; null: in a dynamic value only
+  };
+  const Case cases[] = {
+      {"scatter x=x y=y / group=c;", "Value "},
+      {"vbar c;", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const std::vector<json> records =
+        records_of(std::string("proc vuchart data=n uniform=all; by b; ") + c.statement + " run;");
+    std::ifstream text_file(dir_ / "out" / ("step" + std::to_string(host_.step_number()) + ".template"),
+                            std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(text_file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    if (c.written != nullptr) {
+      EXPECT_NE(text.find(c.written + escaped), std::string::npos) << text;
+    }
+    const std::vector<json> drawn = with_action(records, "publish", "vuchart").empty()
+                                        ? with_action(records, "render", "vuchart")
+                                        : with_action(records, "publish", "vuchart");
+    ASSERT_FALSE(drawn.empty());
+    if (c.written == nullptr) {
+      // The category values of the shared tick list.
+      EXPECT_EQ(dynamics(drawn[0]).at("_ticklist_"), escaped + " \"c\"");
+    } else {
+      const size_t group = column_index(drawn[0], "c");
+      EXPECT_EQ(drawn[0].at("rows").at(0).at(group), value);
+    }
+    EXPECT_TRUE(module_messages().empty());
+    for (const emu::MessageRecord& record : host_.messages()) EXPECT_NE(record.set, 970) << record.text;
   }
 }
 

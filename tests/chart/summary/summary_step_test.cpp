@@ -338,7 +338,8 @@ TEST_F(SummaryStepTest, ResponsePercentUsesAbsoluteTotals) {
 // Values near the ends of the double range, as the summary step publishes them: a mean that
 // fits is drawn although the sum of its values does not; a statistic beyond the range is
 // missing with a note naming the category; percentages of totals beyond the range, limits from
-// a mean and a spread, and stacked heights are taken without an overflow on the way.
+// a mean and a spread, and stacked heights are taken without an overflow on the way (a limit
+// that is itself beyond the range is missing with a note of its own).
 TEST_F(SummaryStepTest, StatisticsNearTheEndsOfTheDoubleRange) {
   const double largest = std::numeric_limits<double>::max();
   struct Case {
@@ -384,7 +385,8 @@ TEST_F(SummaryStepTest, StatisticsNearTheEndsOfTheDoubleRange) {
        "_ERRORUPPER1_",
        {NAN, 2 + 2 * std::sqrt(2.0)},
        2 + 2 * std::sqrt(2.0),
-       {}},
+       {"NOTE: The upper limit of Y for C=A is beyond the range of numbers; it is missing.",
+        "NOTE: The lower limit of Y for C=A is beyond the range of numbers; it is missing."}},
       // The stack of A reaches as far as numbers do.
       {"a stack beyond the range",
        {{"A", "x", "1e308"}, {"A", "y", "1e308"}, {"B", "x", "1"}},

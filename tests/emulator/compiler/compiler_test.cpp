@@ -443,6 +443,12 @@ TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
        "unterminated string: no closing \""},
       {"unbalanced single quote", kHead + "ScatterPlot X='a b;\n" + kTail, 4, 15,
        "unterminated string: no closing '"},
+      // A text that does not split into tokens is refused as such, even where a statement
+      // before the malformed token is at fault too.
+      {"malformed token after a faulty statement", kHead + "ScaterPlot X=a;\nEntryTitle \"abc;\n" + kTail, 5,
+       12, "unterminated string: no closing \""},
+      {"malformed token later in the faulty list", kHead + "ScatterPlot X=a / markerattrs=(colour=red size=8zz);\n" + kTail,
+       4, 48, "malformed number \"8zz\""},
       {"no terminator at end", kHead + "ScatterPlot X=a Y=b", 4, 1,
        "statement \"ScatterPlot\" is not terminated by ';'"},
       {"no terminator in options", kHead + "ScatterPlot X=a Y=b / primary=true", 4, 1,
@@ -645,6 +651,28 @@ TEST(CompileLanguage, RepeatedOptionListsAreJoined) {
       "(discreteOpts=(sortOrder=_InternalData tickvaluefitpolicy=SplitRotate tickValueList=$_ticklist_) "
       "display=all linearopts=(viewmin=$_yviewmin_))");
   EXPECT_EQ(panel.children.at(0).children.at(0).items.size(), 2u);
+}
+
+// Long lists and long runs of statements keep every value in order: the tokens read are
+// forgotten as the parse passes them.
+TEST(CompileValid, LongListsKeepEveryValue) {
+  std::string text = "define statgraph t;begingraph;layout overlay / yaxisopts=(type=linear "
+                     "linearopts=(tickvaluelist=(";
+  for (int i = 1; i <= 20000; ++i) text += std::to_string(i) + " ";
+  text += ")));";
+  for (int i = 1; i <= 3000; ++i) text += "ReferenceLine y=" + std::to_string(i) + " / clip=true;";
+  text += "endlayout;endgraph;end;";
+  const Template t = compile_ok(text);
+  const Statement& overlay = t.graph.children.at(0);
+  const std::vector<Entry>& axis = overlay.find("yaxisopts")->value.entries;
+  ASSERT_EQ(axis.size(), 2u);
+  const std::vector<Entry>& ticks = axis[1].value.entries.at(0).value.entries;
+  ASSERT_EQ(ticks.size(), 20000u);
+  EXPECT_EQ(ticks.front().value.text, "1");
+  EXPECT_EQ(ticks[9999].value.number, 10000);
+  EXPECT_EQ(ticks.back().value.text, "20000");
+  ASSERT_EQ(overlay.children.size(), 3000u);
+  EXPECT_EQ(dump(overlay.children.back()), "ReferenceLine y=3000 / clip=true\n");
 }
 
 TEST(CompileMalformed, HostileNestingIsRejectedNotOverflowed) {

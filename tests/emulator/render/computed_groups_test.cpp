@@ -104,14 +104,15 @@ TEST_F(ComputedGroups, FitsDrawOneCurvePerGroupInTheGroupsOrder) {
       {"eval(sort(G, RETAIN=ALL))", {"a", "b", "c"}},  // ascending
       {"AV", {"b", "c", "a"}},                      // the map's values first
   };
-  // A span of 1 keeps every loess fit local-linear through each group's few points.
-  const std::pair<std::string, std::string> fits[] = {{"RegressionPlot X=X Y=Y / ", "REGRESSION_F"},
+  // A span of 1 keeps every loess fit local-linear through each group's few points; a loess
+  // takes weights but no frequencies.
+  const std::pair<std::string, std::string> fits[] = {{"RegressionPlot X=X Y=Y / freq=F ", "REGRESSION_F"},
                                                       {"LoessPlot X=X Y=Y / smooth=1 ", "LOESS_F"},
-                                                      {"PBSplinePlot X=X Y=Y / ", "PBSPLINE_F"}};
+                                                      {"PBSplinePlot X=X Y=Y / freq=F ", "PBSPLINE_F"}};
   for (const auto& [fit, prefix] : fits) {
     for (const Case& c : orders) {
       SCOPED_TRACE(fit + "group=" + c.group);
-      const emu::render::Table table = computed(fit + "group=" + c.group + " freq=F weight=W clm=\"B\" name=\"F\";", kMap);
+      const emu::render::Table table = computed(fit + "group=" + c.group + " weight=W clm=\"B\" name=\"F\";", kMap);
       const std::vector<std::string> groups = texts(table, prefix + "_GP");
       const std::vector<double> x = numbers(table, prefix + "__X"), y = numbers(table, prefix + "__Y");
       ASSERT_EQ(groups.size(), 3 * 201u);

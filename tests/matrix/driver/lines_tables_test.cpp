@@ -208,6 +208,10 @@ TEST_F(LinesAndTablesTest, ColumnsNamedBesideSummarizedChartsAreInTheTablesDrawn
        {}},
       {"vline r / response=rev; dropline x='E' y=100 / label=p;", {{" Label=p", "p"}}, {}},
       {"vline r / response=rev; dropline x=r y=units / label=m;", {{"Y=units", "units"}, {" Label=m", "m"}}, {}},
+      // A parametric line's point and slope.
+      {"vbar r / response=rev; lineparm x=units y=0 slope=rev;",
+       {{"LineParm X=units Y=0 slope=rev", "units"}, {"", "rev"}},
+       {}},
       {"vbar r / response=rev; colaxistable units / colorgroup=p;",
        {{" colorGroup=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}},
        {}},

@@ -521,6 +521,58 @@ TEST_F(SummaryRunTest, TickListOfTheSummarizedCategories) {
   EXPECT_EQ(pictures[0].dynamic_value("_ticklist_"), "\"A\" \"B\" \"C\"");
 }
 
+// A BY group's panel values may be missing in some rows (B) or in all (D): those rows are in
+// no cell, and every BY group is still drawn from its own cells, or warned about on its own,
+// with its own percent totals.
+TEST_F(SummaryRunTest, EachByGroupIsDrawnFromItsOwnCells) {
+  write_file("m.csv", "b,p,c,y\nA,q,u,2\nA,r,v,3\nB,,u,2\nB,q,v,3\nC,q,u,2\nC,r,v,5\nD,,u,1\nD,,v,1\n");
+  struct Drawn {
+    std::string by_line;
+    std::vector<std::tuple<std::string, std::string, double>> rows;  // panel, category, value
+  };
+  struct Case {
+    const char* options;
+    const char* statement;
+    const char* column;
+    std::vector<Drawn> drawn;
+  };
+  const Case cases[] = {
+      {"",
+       "vbar c / response=y",
+       "_Sum1_y_",
+       {{"b=A", {{"q", "u", 2}, {"r", "v", 3}}},
+        {"b=B", {{"q", "v", 3}}},
+        {"b=C", {{"q", "u", 2}, {"r", "v", 5}}}}},
+      // Each BY group's total is its own: B's is only its row in a cell.
+      {" pctlevel=by",
+       "vbar c / response=y stat=pct",
+       "_Percent1_y_",
+       {{"b=A", {{"q", "u", 0.4}, {"r", "v", 0.6}}},
+        {"b=B", {{"q", "v", 1}}},
+        {"b=C", {{"q", "u", 2.0 / 7}, {"r", "v", 5.0 / 7}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + " " + c.statement);
+    const std::vector<Table> records = records_of(
+        std::string("proc vumatrix data=m") + c.options + "; by b; panelby p; " + c.statement + "; run;");
+    EXPECT_EQ(module_messages(), Messages{"860-46"});
+    EXPECT_EQ(message_args("860-46"), std::vector<std::string>{"b=D"});
+    const std::vector<Table> pictures = drawn(records);
+    ASSERT_EQ(pictures.size(), c.drawn.size());
+    for (size_t k = 0; k < pictures.size(); ++k) {
+      const Drawn& want = c.drawn[k];
+      SCOPED_TRACE(want.by_line);
+      EXPECT_EQ(pictures[k].dynamic_value("__byline__"), want.by_line);
+      ASSERT_EQ(pictures[k].rows.size(), want.rows.size());
+      for (size_t r = 0; r < want.rows.size(); ++r) {
+        EXPECT_EQ(pictures[k].text(r, "p"), std::get<0>(want.rows[r]));
+        EXPECT_EQ(pictures[k].text(r, "c"), std::get<1>(want.rows[r]));
+        EXPECT_NEAR(pictures[k].number(r, c.column), std::get<2>(want.rows[r]), 1e-12);
+      }
+    }
+  }
+}
+
 // Responses near the end of the double range, cell by cell: the mean of three values of 1e308
 // is drawn although their sum is not; the sum is missing with a note naming its cell and
 // category; the shares of a total beyond the range are taken all the same.
@@ -578,6 +630,7 @@ TEST_F(SummaryRunTest, LimitsNearTheEndOfTheDoubleRange) {
     const char* limitstat;
     std::vector<double> upper, lower;  // per row of the drawn table; NaN: missing
     std::vector<std::string> notes;
+    Messages module_notes = {};
   };
   const Case cases[] = {
       {"stddev",
@@ -586,6 +639,13 @@ TEST_F(SummaryRunTest, LimitsNearTheEndOfTheDoubleRange) {
        {"NOTE: Summary engine: the standard deviation" + beyond}},
       // The mean plus the standard error fits although the deviation does not.
       {"stderr", {1e308, 3, 1.7e308}, {1e308, 1, -1.7e308 / 3}, {}},
+      // Two standard errors above the mean are beyond the range (2.83e308): the module's own
+      // limit is missing with a note like the engine's; two below are -1.7e308.
+      {"stderr numstd=2",
+       {1e308, 4, NAN},
+       {1e308, 0, -1.7e308},
+       {"NOTE: The upper limit of y for p=Q, c=A is beyond the range of numbers; it is missing."},
+       {"860-187"}},
       {"clm",
        {1e308, 2 + kT975df1, NAN},
        {1e308, 2 - kT975df1, NAN},
@@ -599,9 +659,9 @@ TEST_F(SummaryRunTest, LimitsNearTheEndOfTheDoubleRange) {
         c.limitstat + "; run;");
     std::vector<std::string> notes;
     for (const emu::MessageRecord& record : host.messages())
-      if (record.set == 970) notes.push_back(record.text);
+      if (record.set == 970 || record.set == 860) notes.push_back(record.text);
     EXPECT_EQ(notes, c.notes);
-    EXPECT_EQ(module_messages(), Messages{});
+    EXPECT_EQ(module_messages(), c.module_notes);
     const std::vector<Table> pictures = drawn(records);
     ASSERT_EQ(pictures.size(), 1u);
     ASSERT_EQ(pictures[0].rows.size(), c.upper.size());

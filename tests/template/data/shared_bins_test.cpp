@@ -52,6 +52,48 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// NBINS= with BINSTART=: the template writes the given first midpoint, so the width must
+// carry the asked count of bins from there past the largest value.
+TEST(SharedBins, AGivenStartKeepsTheLargestValueInTheLastBin) {
+  struct StartCase {
+    const char* what;
+    double low, high;
+    int32_t count;
+    double start;
+  };
+  const StartCase cases[] = {
+      {"start below the smallest value", 56.5, 69, 3, 50},
+      {"start at the smallest value", 56.5, 69, 3, 56.5},
+      {"one bin", 1, 2, 1, 0},
+      {"negative values", -73.5, -2.25, 7, -80},
+      {"ends of the double range", -DBL_MAX / 2, DBL_MAX, 4, -DBL_MAX},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SharedHistogramBins bins = tpl_shared_histogram_bins(10, c.low, c.high, c.count, c.start);
+    EXPECT_EQ(bins.count, c.count);
+    EXPECT_EQ(bins.start, c.start);
+    ASSERT_GT(bins.width, 0);
+    ASSERT_TRUE(std::isfinite(bins.width));
+    // The edges in quarters, which do not overflow at the ends of the double range.
+    const double left = bins.start / 4 - bins.width / 8;
+    const double right = bins.start / 4 + (c.count - 0.5) * (bins.width / 4);
+    EXPECT_GE(right, c.high / 4);
+    EXPECT_LE(right - c.high / 4, std::fabs(c.high / 4 - c.start / 4) * 1e-6);
+    EXPECT_LE(left, c.low / 4);
+  }
+  // 50 + 2.5 widths of 7.6 end at 69: the three bins are 46.2 to 53.8, 53.8 to 61.4 and 61.4 to 69.
+  EXPECT_NEAR(tpl_shared_histogram_bins(2, 56.5, 69, 3, 50.0).width, 7.6, 1e-6);
+  // A start at or above the largest value leaves no width to reach it: the bins are laid over
+  // the range as without it.
+  const SharedHistogramBins plain = tpl_shared_histogram_bins(10, 1, 9, 4);
+  for (const double start : {9.0, 12.0, std::nan("")}) {
+    const SharedHistogramBins bins = tpl_shared_histogram_bins(10, 1, 9, 4, start);
+    EXPECT_EQ(bins.start, plain.start) << start;
+    EXPECT_EQ(bins.width, plain.width) << start;
+  }
+}
+
 TEST(SharedBins, OneValueIsCentredInTheFirstOfTheAskedBins) {
   const SharedHistogramBins bins = tpl_shared_histogram_bins(5, 42, 42, 10);
   EXPECT_EQ(bins.count, 10);

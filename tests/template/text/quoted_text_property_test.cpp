@@ -44,6 +44,9 @@ const std::vector<std::string> kPieces = {
     "\\",
     "\t",
     "\n",
+    std::string(1, '\0'),
+    "\x01",
+    "\x7F",
     "\xCE\xB1",
     "\xE2\x82\xAC",
     "\xF0\x9F\x98\x80",
@@ -161,7 +164,7 @@ TEST_F(TemplateTextTest, EveryQuotedTextComesBackAsOneStringToken) {
         slots[kSymbolSlots.image].pointer_word = const_cast<char*>(user.data());
         ASSERT_TRUE(tpl_write_symbol_definition(&node, out, kSymbolSlots).ok());
       },
-      "\"\t\n");
+      std::string_view("\"\t\n\0\x01\x7F", 6));
   check_writer(random, "symbol family", [](TemplateOut& out, const std::string& user) {
     OptionSlot slots[13]{};
     StatementNode node{};

@@ -102,7 +102,7 @@ TEST_F(TemplateTextTest, SymbolImageAndOptions) {
     ASSERT_EQ(message_ids(), std::vector<std::string>{"854-190"});
     EXPECT_EQ(host_.messages().front().text,
               "WARNING: The IMAGE= file name of symbol Pic holds a double quote or a control character; the "
-              "symbol is not defined.");
+              "symbol is not defined, and markers that name it are drawn with their default symbol.");
   }
 
   SymbolStatement element;

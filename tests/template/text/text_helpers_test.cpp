@@ -35,10 +35,17 @@ TEST_F(TemplateTextTest, EscapesEachSpecialCharacterAndNothingElse) {
        "50"s + kPercentEscape + " " + kAmpersandEscape + " " + kQuoteEscape + "x" + kQuoteEscape},
       {"&&", kAmpersandEscape + std::string(kAmpersandEscape)},
       {"\xCE\xB1\xCE\xB2%\xE2\x80\x94", "\xCE\xB1\xCE\xB2"s + kPercentEscape + "\xE2\x80\x94"},
+      // A control character would cut or break the string: a zero byte, a tab, a line end.
+      {"a\0b"s, "a(*ESC*){unicode '0000'x}b"},
+      {"\t", "(*ESC*){unicode '0009'x}"},
+      {"x\n\x1F\x7F", "x(*ESC*){unicode '000A'x}(*ESC*){unicode '001F'x}(*ESC*){unicode '007F'x}"},
   };
   for (const EscapeCase& c : cases) {
     EXPECT_EQ(escaped(c.given), c.expected) << c.given;
     EXPECT_EQ(tpl_escaped_length(c.given), static_cast<int64_t>(c.expected.size())) << c.given;
+    std::string appended = "<";
+    tpl_escape_append(c.given, appended);
+    EXPECT_EQ(appended, "<" + c.expected) << c.given;
   }
   EXPECT_EQ(escaped("a&b").size(), 26u);  // each escape adds 23 characters
 }
