@@ -63,7 +63,6 @@ constinit ModuleDescriptor g_descriptor = {
 
 }  // namespace
 
-const ModuleDescriptor& module_descriptor() { return g_descriptor; }
 
 }  // namespace host
 

@@ -25,8 +25,6 @@ constexpr ProcedureRecord make_procedure_record(const char (&name)[9], void (*ma
 // Defined once by each module: its name, its main routine and its property mask.
 extern const ProcedureRecord g_procedure_record;
 
-const ModuleDescriptor& module_descriptor();
-
 }  // namespace host
 
 #define VU_EXPORT extern "C" __attribute__((visibility("default")))

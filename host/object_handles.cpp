@@ -128,7 +128,6 @@ Args& Args::out_int64(int16_t key) { return push(key, kArgInt64, 0); }
 Args& Args::out_double(int16_t key) { return push(key, kArgDouble, 0); }
 Args& Args::out_atom(int16_t key) { return push(key, kArgAtom, 0); }
 Args& Args::out_any(int16_t key) { return push(key, kArgAny, 0); }
-Args& Args::out_typed(int16_t key) { return push(key, kArgTyped, 0); }
 Args& Args::out_kind(int16_t key, uint8_t kind) { return push(key, kind, 0); }
 
 const ObjArg* Args::find(int16_t key) const {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <string>
 
 #include "services.h"
 
@@ -18,8 +17,6 @@ bool byte_in_set(char c, const char* set, int64_t set_length) {
 
 }  // namespace
 
-int64_t util_find_hash(const char* text, int64_t length) { return util_find_byte(text, length, '#'); }
-
 void util_upcase(char* buffer, int64_t length) {
   if (buffer == nullptr || length <= 0) return;
   const HostContext* context = host::g_context;
@@ -31,23 +28,8 @@ void util_upcase(char* buffer, int64_t length) {
     buffer[i] = static_cast<char>(context->upcase_map[static_cast<uint8_t>(buffer[i])]);
 }
 
-int32_t util_all_bytes_equal(uint8_t value, const void* data, int64_t n) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  for (int64_t i = 0; i < n; ++i) {
-    if (bytes[i] != value) return 0;
-  }
-  return 1;
-}
-
-void util_copy_padded(const char* source, int64_t source_length, char* destination, int64_t width) {
-  if (width <= 0) return;
-  int64_t copied = source == nullptr ? 0 : std::clamp<int64_t>(source_length, 0, width);
-  if (copied > 0) std::memmove(destination, source, static_cast<size_t>(copied));
-  std::memset(destination + copied, kBlank, static_cast<size_t>(width - copied));
-}
-
 int32_t util_int_to_text(int32_t value, char* destination) {
-  char digits[kIntTextMax];
+  char digits[10];  // the magnitude of -2147483648 has ten
   int count = 0;
   int64_t rest = value;  // wide, so that the smallest value negates
   bool negative = rest < 0;
@@ -60,37 +42,6 @@ int32_t util_int_to_text(int32_t value, char* destination) {
   if (negative) destination[written++] = '-';
   while (count > 0) destination[written++] = digits[--count];
   return written;
-}
-
-int64_t util_join_values(char* destination, int64_t width, int32_t separator,
-                         std::span<const TextPiece> pieces) {
-  bool terminate = width < 0;
-  int64_t room = terminate ? -width - 1 : width;
-  int64_t written = 0;
-  for (size_t i = 0; i < pieces.size() && room > 0; ++i) {
-    if (i > 0 && separator >= 0) {
-      destination[written++] = static_cast<char>(separator);
-      --room;
-    }
-    int64_t length = pieces[i].text == nullptr ? 0 : std::clamp<int64_t>(pieces[i].length, 0, room);
-    if (length > 0) std::memcpy(destination + written, pieces[i].text, static_cast<size_t>(length));
-    written += length;
-    room -= length;
-  }
-  if (terminate) {
-    destination[written] = '\0';
-  } else if (room > 0) {
-    std::memset(destination + written, kBlank, static_cast<size_t>(room));
-  }
-  return written;
-}
-
-int64_t util_find_char_of_set(const char* text, int64_t length, const char* set, int64_t set_length) {
-  if (text == nullptr || set == nullptr || set_length <= 0) return -1;
-  for (int64_t i = 0; i < length; ++i) {
-    if (byte_in_set(text[i], set, set_length)) return i;
-  }
-  return -1;
 }
 
 void util_align_in_field(char* field, int64_t width, char code, int64_t* out_content_length,
@@ -124,27 +75,6 @@ void util_align_in_field(char* field, int64_t width, char code, int64_t* out_con
   *out_start = target;
 }
 
-int64_t util_find_substring(const char* text, int64_t length, const char* pattern, int64_t pattern_length) {
-  if (pattern != nullptr && pattern_length < 0) pattern_length = static_cast<int64_t>(std::strlen(pattern));
-  if (pattern == nullptr || pattern_length == 0) return 0;
-  if (text == nullptr || length <= 0 || pattern_length > length) return -1;
-  std::string_view haystack(text, static_cast<size_t>(length));
-  size_t at = haystack.find(std::string_view(pattern, static_cast<size_t>(pattern_length)));
-  return at == std::string_view::npos ? -1 : static_cast<int64_t>(at);
-}
-
-int64_t util_find_byte(const char* text, int64_t length, char byte) {
-  if (text == nullptr || length <= 0) return -1;
-  const void* at = std::memchr(text, static_cast<unsigned char>(byte), static_cast<size_t>(length));
-  return at == nullptr ? -1 : static_cast<const char*>(at) - text;
-}
-
-void util_replace_byte(char* buffer, int64_t length, char new_byte, char old_byte) {
-  for (int64_t i = 0; i < length; ++i) {
-    if (buffer[i] == old_byte) buffer[i] = new_byte;
-  }
-}
-
 int64_t util_unquote(char* buffer, int64_t length) {
   if (length <= 0) return 0;
   char quote = buffer[0];
@@ -156,54 +86,6 @@ int64_t util_unquote(char* buffer, int64_t length) {
   }
   buffer[written] = '\0';
   return written;
-}
-
-int32_t util_debug_switch() { return 0; }
-
-int64_t util_quote_for_source(char* buffer, int64_t length, int64_t capacity, int32_t quoting_type,
-                              int64_t scan_length) {
-  if (length < 0) return -1;
-  int64_t quoted_length = (scan_length <= 0 || scan_length >= length) ? length : scan_length;
-  std::string_view quoted(buffer, static_cast<size_t>(quoted_length));
-  std::string_view rest(buffer + quoted_length, static_cast<size_t>(length - quoted_length));
-  std::string out;
-  if (quoting_type == 1) {
-    bool wrap = quoted.find_first_of("&%") != std::string_view::npos;
-    if (wrap) out += "%nrstr(";
-    out += '"';
-    for (char c : quoted) {
-      if (c == '"') out += '"';
-      if (wrap && (c == '%' || c == '(' || c == ')')) out += '%';
-      out += c;
-    }
-    out += '"';
-    if (wrap) out += ')';
-  } else {
-    out += '\'';
-    for (char c : quoted) {
-      if (c == '\'') out += '\'';
-      out += c;
-    }
-    out += '\'';
-    if (quoting_type == 3) out += 'n';
-  }
-  out += rest;
-  if (static_cast<int64_t>(out.size()) > capacity) return -1;
-  std::memcpy(buffer, out.data(), out.size());
-  return static_cast<int64_t>(out.size());
-}
-
-uint32_t util_hex_to_int(char* text, int64_t length) {
-  if (text == nullptr || length <= 0) return 0;
-  host_upcase(text, length);
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  uint32_t value = 0;
-  for (int64_t i = 0; i < length; ++i) {
-    size_t digit = kDigits.find(text[i]);
-    if (digit == std::string_view::npos) break;
-    value = value * 16 + static_cast<uint32_t>(digit);
-  }
-  return value;
 }
 
 namespace {
@@ -270,39 +152,6 @@ int32_t util_histogram_bins(double n, double first, double second, double out[2]
   out[0] = start;
   out[1] = width;
   return static_cast<int32_t>(std::clamp<int64_t>((span_steps + 3) / 2, 1, INT32_MAX));
-}
-
-int64_t util_bsearch_names(const char* name, int64_t name_length, const char* table, int64_t count,
-                           int64_t entry_width, int64_t stride) {
-  int64_t low = 0;
-  int64_t high = count - 1;
-  while (low <= high) {
-    int64_t mid = low + (high - low) / 2;
-    const char* entry = table + mid * stride;
-    int64_t entry_length = entry_width >= 0 ? entry_width
-                           : stride > 0 ? static_cast<int64_t>(strnlen(entry, static_cast<size_t>(stride)))
-                                        : static_cast<int64_t>(std::strlen(entry));
-    int64_t order = util_compare_padded(name, name_length, entry, entry_length);
-    if (order == 0) return mid;
-    if (order < 0) {
-      high = mid - 1;
-    } else {
-      low = mid + 1;
-    }
-  }
-  return -low - 1;
-}
-
-int64_t util_compare_padded(const char* a, int64_t length_a, const char* b, int64_t length_b) {
-  if (a == nullptr || length_a < 0) length_a = 0;
-  if (b == nullptr || length_b < 0) length_b = 0;
-  int64_t longest = std::max(length_a, length_b);
-  for (int64_t i = 0; i < longest; ++i) {
-    auto ca = static_cast<uint8_t>(i < length_a ? a[i] : kBlank);
-    auto cb = static_cast<uint8_t>(i < length_b ? b[i] : kBlank);
-    if (ca != cb) return ca < cb ? -(i + 1) : i + 1;
-  }
-  return 0;
 }
 
 int64_t util_trimmed_length(const char* text, int64_t length) {

@@ -427,11 +427,4 @@ int32_t Host::object_created(const char* family) {
 void Host::object_created(const char* family, int32_t place) { ++live_objects_[family][place]; }
 void Host::object_released(const char* family, int32_t place) { --live_objects_[family][place]; }
 
-int64_t Host::live_objects() const {
-  int64_t total = 0;
-  for (const auto& [family, by_place] : live_objects_)
-    for (const auto& [place, count] : by_place) total += count;
-  return total;
-}
-
 }  // namespace emu

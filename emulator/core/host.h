@@ -203,7 +203,6 @@ class Host {
   int32_t object_created(const char* family);
   void object_created(const char* family, int32_t place);
   void object_released(const char* family, int32_t place);
-  int64_t live_objects() const;
 
   // Hooks run at step start by service families that place records in the new step.
   void add_step_begin_hook(std::function<void()> hook) { step_begin_hooks_.push_back(std::move(hook)); }

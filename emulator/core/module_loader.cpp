@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "host.h"
+#include "text/upper.h"
 
 namespace emu {
 
@@ -48,10 +49,9 @@ int LoadedModule::version(void* buffer) const { return hxvercn1_(buffer); }
 void LoadedModule::run_main() const { procedure()->main_routine(); }
 
 std::string module_for_procedure(const std::string& procedure) {
-  std::string upper = procedure;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  if (upper == "VUCHART") return "orvvucha";
-  if (upper == "VUMATRIX") return "orvvumat";
+  const std::string name = upper(procedure);
+  if (name == "VUCHART") return "orvvucha";
+  if (name == "VUMATRIX") return "orvvumat";
   return {};
 }
 

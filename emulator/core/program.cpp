@@ -16,17 +16,14 @@
 
 #include "host.h"
 #include "module_loader.h"
+#include "text/upper.h"
+#include "text/utf8.h"
 
 namespace emu {
 namespace {
 
 const ProgramStep* g_current_step = nullptr;
 const RunSettings* g_current_settings = nullptr;
-
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text;
-}
 
 std::string trim(const std::string& text) {
   size_t begin = text.find_first_not_of(" \t\r\n");
@@ -35,61 +32,19 @@ std::string trim(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
-// Length of the well-formed UTF-8 character that starts at text[at], or 0 when the bytes
-// there are not one: overlong forms, surrogates and values past U+10FFFF are refused.
-size_t utf8_character_length(std::string_view text, size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x80) return 1;
-  size_t length = 0;
-  unsigned char second_low = 0x80, second_high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) second_low = 0xA0;
-    if (lead == 0xED) second_high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) second_low = 0x90;
-    if (lead == 0xF4) second_high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    const auto byte = static_cast<unsigned char>(text[at + k]);
-    const unsigned char low = k == 1 ? second_low : 0x80, high = k == 1 ? second_high : 0xBF;
-    if (byte < low || byte > high) return 0;
-  }
-  return length;
-}
-
 }  // namespace
 
 void check_program_text(std::string_view text) {
-  int line = 1;
-  int column = 1;
-  for (size_t i = 0; i < text.size();) {
-    const size_t length = utf8_character_length(text, i);
-    if (length == 0) {
-      char byte[8];
-      std::snprintf(byte, sizeof byte, "%02X", static_cast<unsigned char>(text[i]));
-      throw std::runtime_error("line " + std::to_string(line) + ", column " + std::to_string(column) +
-                               ": byte 0x" + byte + " is not valid UTF-8");
-    }
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-    i += length;
-  }
+  const Utf8Scan scan = scan_utf8(text);
+  if (scan.first_invalid == std::string_view::npos) return;
+  throw std::runtime_error("line " + std::to_string(scan.newlines + 1) + ", column " +
+                           std::to_string(utf8_column(text, scan.first_invalid)) + ": " +
+                           invalid_utf8_text(text, scan.first_invalid));
 }
 
 std::vector<ProgramStatement> split_statements(const std::string& whole_text) {
   // A byte-order mark is not part of the program.
-  const std::string text = whole_text.rfind("\xEF\xBB\xBF", 0) == 0 ? whole_text.substr(3) : whole_text;
+  const std::string text(without_bom(whole_text));
   check_program_text(text);
   std::vector<ProgramStatement> out;
   std::string current;

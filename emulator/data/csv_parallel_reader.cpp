@@ -8,6 +8,7 @@
 #include "data/data_library_internal.h"
 
 #include "parallel/parallel.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,7 +34,7 @@ std::vector<std::size_t> range_starts(std::string_view text, std::size_t count) 
 }
 
 struct RangeScan {
-  TextScan text;
+  Utf8Scan text;
   std::uint64_t quotes = 0;
 };
 
@@ -94,7 +95,7 @@ std::optional<PiecesRead> read_in_pieces(std::string_view csv_text, std::string_
   std::vector<RangeScan> scans(ranges);
   parallel_for(ranges, ranges, [&](std::size_t i) {
     const std::string_view range = csv_text.substr(starts[i], range_end(i) - starts[i]);
-    scans[i].text = scan_text(range);
+    scans[i].text = scan_utf8(range);
     scans[i].quotes = static_cast<std::uint64_t>(std::count(range.begin(), range.end(), '"'));
   });
   if (std::any_of(scans.begin(), scans.end(),

@@ -5,6 +5,7 @@
 #include "data/data_error.h"
 #include "data/data_library_internal.h"
 #include "data/stored_number.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <system_error>
@@ -14,6 +15,15 @@ namespace emu {
 namespace {
 
 using namespace data_library_detail;
+
+// Returns the number of newlines in the text; a byte that is not well-formed UTF-8 throws
+// DataError naming its line.
+std::uint64_t check_utf8(std::string_view text, std::string_view label) {
+  const Utf8Scan scan = scan_utf8(text);
+  if (scan.first_invalid != std::string_view::npos)
+    throw DataError(std::string(label), scan.newlines + 1, invalid_utf8_text(text, scan.first_invalid));
+  return scan.newlines;
+}
 
 std::vector<Variable> variables_from(const CsvPass& pass, const Sidecar* sidecar, std::string_view csv_label,
                                      std::string_view sidecar_label) {
@@ -172,8 +182,9 @@ DataSet read_data_set_file(const std::filesystem::path& csv_path) {
                                                sidecar_name.string());
   std::optional<std::string> sidecar_text;
   if (sidecar_path) sidecar_text = std::string(read_file(*sidecar_path).text());
-  return parse(csv_path.stem().string(), csv.text(), csv_path.string(), sidecar_text ? &*sidecar_text : nullptr,
-               sidecar_path ? sidecar_path->string() : std::string(), &csv);
+  return parse(csv_path.stem().string(), csv.text(), csv_path.string(),
+               sidecar_text ? &*sidecar_text : nullptr, sidecar_path ? sidecar_path->string() : std::string(),
+               &csv);
 }
 
 DataSet load_data_set(const std::filesystem::path& library, std::string_view name) {

@@ -1,5 +1,4 @@
-// What the files of the data-set reader share: the scan of a text for well-formed UTF-8
-// and its lines, the sidecar's entries, and the state of a pass of the CSV reader over a
+// What the files of the data-set reader share: the sidecar's entries, and the state of a pass of the CSV reader over a
 // whole file or a piece of it.
 #pragma once
 
@@ -17,24 +16,6 @@
 #include <vector>
 
 namespace emu::data_library_detail {
-
-// ---- the UTF-8 check (utf8_check.cpp) ----
-
-struct TextScan {
-  std::size_t first_invalid = std::string_view::npos;  // first byte that is not well-formed UTF-8
-  std::uint64_t newlines = 0;                          // before it
-};
-
-// One pass over the text: UTF-8 well-formedness (ASCII eight bytes at a time) and the
-// number of lines.
-TextScan scan_text(std::string_view text);
-
-// Returns the number of newlines in the text; a byte that is not well-formed UTF-8 throws
-// DataError naming its line.
-std::uint64_t check_utf8(std::string_view text, std::string_view label);
-
-// The text without a leading UTF-8 byte-order mark.
-std::string_view without_bom(std::string_view text);
 
 // ---- the sidecar x.json (sidecar_reader.cpp) ----
 

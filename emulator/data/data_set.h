@@ -76,7 +76,6 @@ class DataSet {
   DataSet(std::string name, std::vector<Variable> variables, std::vector<Column> columns, std::uint64_t rows);
 
   const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
 
   // Variables are numbered from 1.
   std::size_t variable_count() const { return variables_.size(); }
@@ -156,9 +155,5 @@ class DataSet {
 };
 
 bool equal_ignoring_case(std::string_view a, std::string_view b);
-
-// Cell comparison used by BY groups and sorting: missing numbers lowest, text
-// byte by byte with its blank padding. Returns <0, 0, >0.
-int compare_cells(const Variable& variable, const std::byte* row_a, const std::byte* row_b);
 
 }  // namespace emu

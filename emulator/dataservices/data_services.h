@@ -33,8 +33,6 @@ struct ReadSettings {
 void set_missing_text_source(Host& host, std::function<std::string()> source);
 // Settings of the handles opened from now on (the default: fast path with fast copy).
 void set_default_read_settings(Host& host, ReadSettings settings);
-// Changes one handle's path; its bindings are dropped, so call it before a pass.
-bool set_read_settings(DataSetHandle* handle, ReadSettings settings);
 
 // Opens data set `name` ("x" or "lib.x", the file x.csv) from the step's library folder
 // (the runner's library_dir, "." without a runner). Null when it cannot be opened, with

@@ -264,14 +264,6 @@ void discard_handle(State& state, HandleRecord* record) {
 
 using namespace data_services_detail;
 
-bool set_read_settings(DataSetHandle* handle, ReadSettings settings) {
-  HandleRecord* record = find_handle(handle);
-  if (record == nullptr) return false;
-  record->settings = settings;
-  rebuild_view(*record);
-  return true;
-}
-
 namespace {
 
 // Which data set could not be opened, from which library folder, and why: a file that is

@@ -29,7 +29,6 @@ std::unique_ptr<GraphicsHost> g_graphics;
 GraphicsHost& G() { return graphics_host(); }
 
 using graphics_detail::hex_digits;
-using graphics_detail::upper;
 
 // ---------------------------------------------------------------- options
 
@@ -216,7 +215,6 @@ GraphicsHost::~GraphicsHost() = default;
 void GraphicsHost::set_graphics_option(const std::string& name, std::string value) {
   graphics_options_[upper(name)] = std::move(value);
 }
-void GraphicsHost::clear_graphics_option(const std::string& name) { graphics_options_.erase(upper(name)); }
 const std::string* GraphicsHost::graphics_option(const std::string& name) const {
   auto it = graphics_options_.find(upper(name));
   return it == graphics_options_.end() ? nullptr : &it->second;

@@ -40,7 +40,6 @@ class GraphicsHost {
 
   // Options read by name ("DEVICE", "DEBUG", "MISSING"); names ignore case.
   void set_graphics_option(const std::string& name, std::string value);
-  void clear_graphics_option(const std::string& name);
   const std::string* graphics_option(const std::string& name) const;
   // Options read by number (4429, 4163) and numeric options read by name ("RVXLANGCHG").
   void set_system_option(int32_t number, std::string value);
@@ -60,14 +59,12 @@ class GraphicsHost {
   }
 
   void fix_clock(FixedClock clock) { clock_ = clock; }
-  void use_system_clock() { clock_.reset(); }
   FixedClock now() const;
 
   // Run-mode flags placed in "__EXECUTIVE_RUNMODE" at step start (2: colours come from the display).
   void set_run_mode(int32_t flags) { run_mode_ = flags; }
   // Where the sub-library record is kept ("__RVX_GSUBLIB" or "__GCB_GSUBLIB"); empty: none.
   void set_sublibrary_slot(std::string name) { sublibrary_slot_ = std::move(name); }
-  void set_device_color_code(char code) { device_color_code_ = code; }
 
   // Fills the step table with the host's graphics records; called at each step start.
   void begin_step();

@@ -7,14 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace emu::graphics_detail {
+#include "text/upper.h"
 
-inline std::string upper(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
-}
+namespace emu::graphics_detail {
 
 inline bool hex_digits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });

@@ -18,7 +18,6 @@
 namespace emu {
 
 using graphics_detail::hex_digits;
-using graphics_detail::upper;
 
 namespace {
 

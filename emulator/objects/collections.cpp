@@ -12,10 +12,6 @@
 namespace emu {
 namespace {
 
-constexpr int16_t kAttrCount = 158;
-constexpr int16_t kAttrCurrentKey = 186;
-constexpr int16_t kAttrCurrentValue = 187;
-
 int32_t deliver_count(ObjArg& out, size_t count) {
   return deliver_integer(&out, static_cast<int32_t>(count));
 }
@@ -211,33 +207,33 @@ int32_t deliver_entry_iterator(EmuObject& source, Call& call,
 
 void define_collection_classes(ObjectSystem& system) {
   system.define<IteratorObject>("collection", "iterator", {.creatable = false})
-      .method(kMethodFirst, &IteratorObject::first)
-      .method(kMethodNext, &IteratorObject::next)
-      .getter(kAttrCount,
+      .method(method::first, &IteratorObject::first)
+      .method(method::next, &IteratorObject::next)
+      .getter(key::count,
               [](IteratorObject& self, ObjArg& out) { return deliver_count(out, self.entries.size()); })
-      .getter(kAttrCurrentKey, [](IteratorObject& self, ObjArg& out) { return self.current(out, true); })
-      .getter(kAttrCurrentValue, [](IteratorObject& self, ObjArg& out) { return self.current(out, false); });
+      .getter(key::current_key, [](IteratorObject& self, ObjArg& out) { return self.current(out, true); })
+      .getter(key::current_value, [](IteratorObject& self, ObjArg& out) { return self.current(out, false); });
 
   system.define<ListObject>("collection", "list")
-      .method(kMethodAdd, &ListObject::add)
-      .method(kMethodFind, &ListObject::find)
-      .method(kMethodGet, &ListObject::get)
-      .method(kMethodPut, &ListObject::put)
-      .method(kMethodInsertAt, &ListObject::insert_at)
-      .method(kMethodIterate, &ListObject::iterate)
-      .method(kMethodClear, &ListObject::clear)
-      .getter(kAttrCount,
+      .method(method::add, &ListObject::add)
+      .method(method::find, &ListObject::find)
+      .method(method::get, &ListObject::get)
+      .method(method::put, &ListObject::put)
+      .method(method::insert_at, &ListObject::insert_at)
+      .method(method::iterate, &ListObject::iterate)
+      .method(method::clear, &ListObject::clear)
+      .getter(key::count,
               [](ListObject& self, ObjArg& out) { return deliver_count(out, self.items.size()); });
 
   ClassInfo& map = system.define<MapObject>("collection", "associativearray")
-                       .method(kMethodAdd, &MapObject::add)
-                       .method(kMethodPut, &MapObject::add)
-                       .method(kMethodContains, &MapObject::contains)
-                       .method(kMethodGet, &MapObject::get)
-                       .method(kMethodGetTyped, &MapObject::get_typed)
-                       .method(kMethodIterate, &MapObject::iterate)
-                       .method(kMethodClear, &MapObject::clear)
-                       .getter(kAttrCount, [](MapObject& self, ObjArg& out) {
+                       .method(method::add, &MapObject::add)
+                       .method(method::put, &MapObject::add)
+                       .method(method::contains, &MapObject::contains)
+                       .method(method::get, &MapObject::get)
+                       .method(method::get_typed, &MapObject::get_typed)
+                       .method(method::iterate, &MapObject::iterate)
+                       .method(method::clear, &MapObject::clear)
+                       .getter(key::count, [](MapObject& self, ObjArg& out) {
                          return deliver_count(out, self.entries.size());
                        });
 

@@ -81,7 +81,7 @@ void install_object_services(Host& host) {
   // The host keeps its step-end hooks for its whole life, so the hook owns the system.
   host.add_step_end_hook([system](StepReport&) {});
 
-  system->extend<EmuObject>(system->root_class()).method(kMethodCreate, [](EmuObject& root, Call& call) {
+  system->extend<EmuObject>(system->root_class()).method(method::create, [](EmuObject& root, Call& call) {
     return root.system().create_method(root, call);
   });
   define_collection_classes(*system);

@@ -227,12 +227,13 @@ int32_t ObjectSystem::create(ClassInfo& info, Call& args, EmuObject*& out) {
 }
 
 int32_t ObjectSystem::create_method(EmuObject& creator, Call& call) {
-  std::optional<std::string_view> family = call.text(call.find(143));
-  std::optional<std::string_view> name = call.text(call.find(146));
-  ObjArg* out = call.find(144);
+  std::optional<std::string_view> family = call.text(call.find(key::family));
+  std::optional<std::string_view> name = call.text(call.find(key::class_name));
+  ObjArg* out = call.find(key::created);
   if (!family || !name || out == nullptr || out->kind != kArgObject) {
-    host_.problem("create on " + creator.class_info().label() +
-                  " without a family (143), a class (146) or an out object (144)");
+    host_.problem("create on " + creator.class_info().label() + " without a family " +
+                  key_number(key::family) + ", a class " + key_number(key::class_name) +
+                  " or an out object " + key_number(key::created));
     return kStatusBadArgument;
   }
   ClassInfo* info = find_class(*family, *name);

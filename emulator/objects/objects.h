@@ -19,6 +19,7 @@
 
 #include "core/host.h"
 #include "host/abi.h"
+#include "host/object_keys.h"
 #include "host/objects.h"
 
 struct HostAtomRecord {
@@ -27,6 +28,13 @@ struct HostAtomRecord {
 };
 
 namespace emu {
+
+// Argument keys and method numbers by the names the modules give them.
+namespace key = host::key;
+namespace method = host::method;
+
+// A key's number as messages about a call show it: "(1810)".
+inline std::string key_number(key::Key k) { return "(" + std::to_string(static_cast<int>(k)) + ")"; }
 
 // Statuses of the emulated objects besides the shared ones of host/abi.h.
 inline constexpr int32_t kStatusFailed = static_cast<int32_t>(0x80008003u);       // injected or refused
@@ -231,7 +239,6 @@ class ObjectSystem {
   int32_t create_method(EmuObject& creator, Call& call);
   // Release entry: on_release, live count, destruction. Failure for an object not alive.
   int32_t release(HostObject* handle);
-  size_t live_count() const { return objects_.size(); }
 
   // Atoms: interned for the life of the system; equal texts in one name space give one atom.
   HostAtom intern(std::string_view text, const void* space = nullptr);

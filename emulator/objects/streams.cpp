@@ -10,15 +10,11 @@
 #include <string>
 
 #include "classes.h"
+#include "core/program.h"
 
 namespace emu {
 namespace {
 
-constexpr int16_t kKeyPath = 138;
-constexpr int16_t kKeyBuffer = 504;
-constexpr int16_t kKeyLength = 937;  // the text's length for write_text, the capacity for read_text
-constexpr int16_t kKeyOutLength = 939;
-constexpr int16_t kAttrSize = 381;
 constexpr uint8_t kOpenWrite = 79;
 constexpr uint8_t kOpenRead = 73;
 
@@ -37,16 +33,16 @@ class StreamObject : public EmuObject {
     }
   }
   int32_t write_text(Call& call) {
-    const char* text = static_cast<const char*>(Call::pointer(call.find(kKeyBuffer)));
-    std::optional<int64_t> length = Call::integer(call.find(kKeyLength));
+    const char* text = static_cast<const char*>(Call::pointer(call.find(key::data)));
+    std::optional<int64_t> length = Call::integer(call.find(key::capacity));
     if (!length || *length < 0 || (*length > 0 && text == nullptr)) return kStatusBadArgument;
     if (mode != Mode::writing) return refuse("write_text on a stream that is not open for writing");
     return append(std::string_view(text, static_cast<size_t>(*length)));
   }
   int32_t read_text(Call& call) {
-    char* buffer = static_cast<char*>(Call::pointer(call.find(kKeyBuffer)));
-    std::optional<int64_t> capacity = Call::integer(call.find(kKeyLength));
-    ObjArg* out_length = call.find(kKeyOutLength);
+    char* buffer = static_cast<char*>(Call::pointer(call.find(key::data)));
+    std::optional<int64_t> capacity = Call::integer(call.find(key::capacity));
+    ObjArg* out_length = call.find(key::delivered);
     if (!capacity || *capacity < 0 || out_length == nullptr) return kStatusBadArgument;
     std::string_view text = contents();
     if (static_cast<int64_t>(text.size()) > *capacity || (!text.empty() && buffer == nullptr))
@@ -127,12 +123,18 @@ class FlatFileStreamObject : public StreamObject {
 
  protected:
   int32_t on_create(Call& call) override {
-    std::optional<std::string_view> path = call.text(call.find(kKeyPath));
-    if (!path) return rejected_path("no path (argument 138) was given");
+    std::optional<std::string_view> path = call.text(call.find(key::name));
+    if (!path) return rejected_path("no path (argument " + std::to_string(key::name) + ") was given");
     if (path->empty()) return rejected_path("the path is empty");
     for (unsigned char c : *path)
       if (c < 0x20 || c == 0x7F) return rejected_path("the path holds a control character");
-    path_ = std::string(*path);
+    // A relative path names a file of the run's output folder, the host's working folder:
+    // a program writes its files there wherever vuhost was started, never beside the program.
+    std::filesystem::path file(*path);
+    const RunSettings* settings = ProgramRunner::current_settings();
+    if (file.is_relative() && settings != nullptr && !settings->out_dir.empty())
+      file = std::filesystem::path(settings->out_dir) / file;
+    path_ = file.string();
     return 0;
   }
   void on_release() override { discard_temporary(); }
@@ -219,12 +221,12 @@ class FlatFileStreamObject : public StreamObject {
 template <class T>
 void define_stream(ObjectSystem& system, const char* name) {
   system.define<T>("rvx", name)
-      .method(kMethodOpen, &StreamObject::open)
-      .method(kMethodWriteText, &StreamObject::write_text)
-      .method(kMethodReadText, &StreamObject::read_text)
-      .method(kMethodAppendStream, &StreamObject::append_stream)
-      .method(kMethodClose, &StreamObject::close)
-      .getter(kAttrSize, [](T& self, ObjArg& out) { return self.size(out); });
+      .method(method::open, &StreamObject::open)
+      .method(method::write_text, &StreamObject::write_text)
+      .method(method::read_text, &StreamObject::read_text)
+      .method(method::append_stream, &StreamObject::append_stream)
+      .method(method::close, &StreamObject::close)
+      .getter(key::stream_size, [](T& self, ObjArg& out) { return self.size(out); });
 }
 
 }  // namespace

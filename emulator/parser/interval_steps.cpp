@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "text/upper.h"
+
 namespace vu::parser {
 namespace {
 
@@ -31,11 +33,7 @@ constexpr Interval kIntervals[] = {
     {"YEAR", Unit::month, 12, 0},
 };
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+using emu::upper;
 
 bool same_word(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "abi_parse.h"
+#include "text/upper.h"
 
 namespace vu::parser {
 namespace {
@@ -23,11 +24,7 @@ bool is_word_start(char c) {
 bool is_word_char(char c) { return is_word_start(c) || std::isdigit(static_cast<unsigned char>(c)); }
 bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+using emu::upper;
 
 bool read_int(std::string_view text, std::size_t& at, std::size_t max_digits, int& value) {
   std::size_t start = at;
@@ -141,12 +138,6 @@ void Scanner::skip_blanks_and_comments(Token& token) {
     }
     return;
   }
-}
-
-bool Scanner::at_end() {
-  Token ignored;
-  skip_blanks_and_comments(ignored);
-  return at_ >= text_.size();
 }
 
 Token Scanner::next() {

@@ -31,7 +31,6 @@ class Scanner {
   // nothing here.
   void set_mode(int mode);
   const std::string& data_set_options() const { return data_set_options_; }
-  bool at_end();
 
  private:
   char peek(std::size_t ahead = 0) const;

@@ -80,11 +80,7 @@ bool StatementParser::Impl::missing_keyword(const Token& t) const {
 // A keyword stored as a value is kept in the keyword's own upper-case spelling, whatever
 // case the user typed, so readers can compare it byte for byte.
 std::string StatementParser::Impl::stored_text(const Token& t) const {
-  std::string text = t.text;
-  if (t.code >= TokFirstKeyword && t.code < n) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return text;
+  return t.code >= TokFirstKeyword && t.code < n ? upper(t.text) : t.text;
 }
 
 void StatementParser::Impl::apply_pending(const Token& t) {

@@ -12,15 +12,12 @@
 
 #include "scanner.h"
 #include "statement_parser.h"
+#include "text/upper.h"
 
 namespace vu::parser {
 namespace detail {
 
-inline std::string upper(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+using emu::upper;
 
 // Bounds-checked view of one table.
 template <typename T>

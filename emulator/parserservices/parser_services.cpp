@@ -17,6 +17,7 @@
 #include "emulator/dataservices/data_services.h"
 #include "host/service_types.h"
 #include "statement_parser.h"
+#include "text/upper.h"
 
 namespace emu {
 namespace {
@@ -27,11 +28,6 @@ using vu::parser::StatementParser;
 using vu::parser::TraceKind;
 
 constexpr std::int16_t kStoppedErrorState = 1;
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 struct State;
 

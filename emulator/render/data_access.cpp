@@ -38,7 +38,6 @@ DataAccess& current() {
 
 void set_data_access(DataAccess access) { current() = std::move(access); }
 const DataAccess& data_access() { return current(); }
-void reset_data_access() { current() = default_access(); }
 
 DataSetHandle* register_data_set(std::shared_ptr<const DataSet> data) {
   auto handle = std::make_unique<DataSetHandle>();
@@ -48,15 +47,6 @@ DataSetHandle* register_data_set(std::shared_ptr<const DataSet> data) {
   return key;
 }
 
-void set_current_group(DataSetHandle* handle, uint64_t first, uint64_t end) {
-  auto it = registry().find(handle);
-  if (it == registry().end()) return;
-  uint64_t rows = it->second.rows.data ? it->second.rows.data->row_count() : 0;
-  it->second.rows.first = std::min(first, rows);
-  it->second.rows.end = std::min(std::max(end, it->second.rows.first), rows);
-}
-
 void unregister_data_set(DataSetHandle* handle) { registry().erase(handle); }
-size_t registered_data_set_count() { return registry().size(); }
 
 }  // namespace emu::render

@@ -33,13 +33,9 @@ struct DataAccess {
 
 void set_data_access(DataAccess access);
 const DataAccess& data_access();
-// Back to the registry below.
-void reset_data_access();
 
-// The default registry: a handle per data set, with a settable current group.
+// The default registry: a handle per data set, all of its rows.
 DataSetHandle* register_data_set(std::shared_ptr<const DataSet> data);
-void set_current_group(DataSetHandle* handle, uint64_t first, uint64_t end);
 void unregister_data_set(DataSetHandle* handle);
-size_t registered_data_set_count();
 
 }  // namespace emu::render

@@ -6,7 +6,7 @@ namespace emu::render {
 int32_t data_add_column(DataObject& self, Call& call) {
   DataColumn column;
   ColumnDescription& d = column.description;
-  if (auto* info = static_cast<const VarInfo*>(pointer_of(call.find(2224)))) {
+  if (auto* info = static_cast<const VarInfo*>(pointer_of(call.find(key::var_info)))) {
     if (info->name != nullptr && info->name_length > 0)
       d.name.assign(info->name, static_cast<size_t>(info->name_length));
     if (info->label != nullptr && info->label_length > 0)
@@ -18,18 +18,21 @@ int32_t data_add_column(DataObject& self, Call& call) {
     d.type = info->type == kVarCharacter ? kTypeText : kTypeDouble;
     d.length = info->type == kVarCharacter ? std::max(info->length, 1) : 8;
   }
-  if (auto type = integer_of(call.find(103))) d.type = static_cast<int32_t>(*type);
-  if (auto name = text_of(call.find(138))) d.name = *name;
-  if (auto label = text_of(call.find(296))) d.label = *label;
-  if (auto format = text_of(call.find(340))) d.format = *format;
-  if (auto width = integer_of(call.find(272))) d.format_width = static_cast<int32_t>(*width);
-  if (auto decimals = integer_of(call.find(270))) d.format_decimals = static_cast<int32_t>(*decimals);
-  if (auto further = integer_of(call.find(337))) d.further = static_cast<int32_t>(*further);
-  if (auto length = integer_of(call.find(289)); length && is_text_type(d.type))
+  if (auto type = integer_of(call.find(key::column_type))) d.type = static_cast<int32_t>(*type);
+  if (auto name = text_of(call.find(key::name))) d.name = *name;
+  if (auto label = text_of(call.find(key::label))) d.label = *label;
+  if (auto format = text_of(call.find(key::format))) d.format = *format;
+  if (auto width = integer_of(call.find(key::format_width))) d.format_width = static_cast<int32_t>(*width);
+  if (auto decimals = integer_of(call.find(key::format_decimals)))
+    d.format_decimals = static_cast<int32_t>(*decimals);
+  if (auto further = integer_of(call.find(key::further))) d.further = static_cast<int32_t>(*further);
+  if (auto length = integer_of(call.find(key::length)); length && is_text_type(d.type))
     d.length = static_cast<int32_t>(std::max<int64_t>(std::llabs(*length), 1));
   if (!is_text_type(d.type)) d.length = d.type == 2 ? 2 : (d.type == 3 || d.type == 4) ? 4 : 8;
-  if (ObjArg* value = call.find(285)) column.bound = pointer_of(value);
-  if (d.name.empty()) return refuse("add_column", "a column needs a name (138 or the VarInfo of 2224)");
+  if (ObjArg* value = call.find(key::value_pointer)) column.bound = pointer_of(value);
+  if (d.name.empty())
+    return refuse("add_column", "a column needs a name " + key_number(key::name) + " or a VarInfo " +
+                                    key_number(key::var_info));
   for (const DataColumn& other : self.columns)
     if (other.description.name == d.name)
       return refuse("add_column", "data object " + self.name + " already has a column " + d.name);
@@ -43,14 +46,14 @@ int32_t data_describe_column(DataObject& self, Call& call) {
   if (!c) return kStatusNotFound;
   const ColumnDescription& d = self.columns[*c].description;
   ObjectSystem& system = call.system;
-  put_integer(call.find(103), d.type);
-  put_pointer(call.find(138), system.intern(d.name));
-  put_pointer(call.find(296), atom_or_null(system, d.label));
-  put_pointer(call.find(285), self.location(*c));
-  put_integer(call.find(289), d.length);
-  put_pointer(call.find(340), atom_or_null(system, d.format));
-  put_integer(call.find(270), d.format_decimals);
-  put_integer(call.find(272), d.format_width);
+  put_integer(call.find(key::column_type), d.type);
+  put_pointer(call.find(key::name), system.intern(d.name));
+  put_pointer(call.find(key::label), atom_or_null(system, d.label));
+  put_pointer(call.find(key::value_pointer), self.location(*c));
+  put_integer(call.find(key::length), d.length);
+  put_pointer(call.find(key::format), atom_or_null(system, d.format));
+  put_integer(call.find(key::format_decimals), d.format_decimals);
+  put_integer(call.find(key::format_width), d.format_width);
   return 0;
 }
 
@@ -58,22 +61,24 @@ int32_t data_set_column(DataObject& self, Call& call) {
   std::optional<size_t> c = self.index_of(call);
   if (!c) return refuse("set_column", "data object " + self.name + " has no such column", kStatusNotFound);
   DataColumn& column = self.columns[*c];
-  if (ObjArg* value = call.find(285)) column.bound = pointer_of(value);
-  if (auto label = text_of(call.find(296))) column.description.label = *label;
-  if (auto format = text_of(call.find(340))) column.description.format = *format;
-  if (auto width = integer_of(call.find(272))) column.description.format_width = static_cast<int32_t>(*width);
-  if (auto decimals = integer_of(call.find(270)))
+  if (ObjArg* value = call.find(key::value_pointer)) column.bound = pointer_of(value);
+  if (auto label = text_of(call.find(key::label))) column.description.label = *label;
+  if (auto format = text_of(call.find(key::format))) column.description.format = *format;
+  if (auto width = integer_of(call.find(key::format_width)))
+    column.description.format_width = static_cast<int32_t>(*width);
+  if (auto decimals = integer_of(call.find(key::format_decimals)))
     column.description.format_decimals = static_cast<int32_t>(*decimals);
-  if (auto property = text_of(call.find(311))) {
-    ObjArg* value = call.find(287);
-    if (value == nullptr) return refuse("set_column", "property " + *property + " without a value (287)");
+  if (auto property = text_of(call.find(key::property))) {
+    ObjArg* value = call.find(key::value);
+    if (value == nullptr)
+      return refuse("set_column", "property " + *property + " without a value " + key_number(key::value));
     column.properties[*property] = call.system.keep(*value);
   }
   return 0;
 }
 
 int32_t data_add_row(DataObject& self, Call& call) {
-  self.add_current_row(static_cast<const std::byte*>(pointer_of(call.find(285))));
+  self.add_current_row(static_cast<const std::byte*>(pointer_of(call.find(key::value_pointer))));
   return 0;
 }
 
@@ -90,8 +95,9 @@ std::optional<GroupColumns> attached_rows(DataObject& self, const char* method_n
 // The object takes its columns from the data set at once, so that callers can walk and
 // describe them before the rows come with run.
 int32_t data_attach(DataObject& self, Call& call) {
-  self.attached = static_cast<DataSetHandle*>(pointer_of(call.find(321)));
-  if (self.attached == nullptr) return refuse("attach_data", "attach_data needs a data set handle (321)");
+  self.attached = static_cast<DataSetHandle*>(pointer_of(call.find(key::dataset_handle)));
+  if (self.attached == nullptr)
+    return refuse("attach_data", "attach_data needs a data set handle " + key_number(key::dataset_handle));
   std::optional<GroupColumns> group = attached_rows(self, "attach_data");
   if (!group) return kStatusBadArgument;
   if (self.columns.empty()) {
@@ -107,11 +113,13 @@ int32_t data_attach(DataObject& self, Call& call) {
 int32_t data_binding(DataObject& self, ObjArg& out) {
   put_pointer(&out, nullptr);
   if (self.attached == nullptr)
-    return refuse("get attributes", "4834: no data set is attached to " + self.name, kStatusNotFound);
+    return refuse("get attributes", key_number(key::binding) + ": no data set is attached to " + self.name,
+                  kStatusNotFound);
   const DataAccess& access = data_access();
   std::optional<GroupRows> group = access.rows_of ? access.rows_of(self.attached) : std::nullopt;
   if (!group || !group->data)
-    return refuse("get attributes", "4834: the data set attached to " + self.name + " cannot be read",
+    return refuse("get attributes",
+                  key_number(key::binding) + ": the data set attached to " + self.name + " cannot be read",
                   kStatusFailed);
   std::vector<BoundVariable> variables;
   for (size_t c = 0; c < self.columns.size(); ++c) {
@@ -122,7 +130,8 @@ int32_t data_binding(DataObject& self, ObjArg& out) {
   }
   ::ObsBinding* binding = make_row_binding(self.attached, variables);
   if (binding == nullptr)
-    return refuse("get attributes", "4834: the data set attached to " + self.name + " cannot be bound",
+    return refuse("get attributes",
+                  key_number(key::binding) + ": the data set attached to " + self.name + " cannot be bound",
                   kStatusFailed);
   put_pointer(&out, binding);
   return 0;

@@ -34,7 +34,7 @@ struct ColumnDescription {
   int32_t length = 8;  // bytes of a value
   int32_t format_width = 0;
   int32_t format_decimals = 0;
-  int32_t further = 0;  // key 337
+  int32_t further = 0;  // key further
   // Numbers the column carries as properties besides its "___NOBS___" (set on a data
   // object's column with set_column, or given by the renderer to a computed column).
   std::vector<std::pair<std::string, double>> properties;

@@ -2,6 +2,7 @@
 // computes for the template's plots) into produced tables, and renders draw them.
 #include "render/renderer_objects.h"
 #include "render/template_names.h"
+#include "text/upper.h"
 
 namespace emu::render {
 
@@ -35,11 +36,14 @@ std::optional<std::pair<HostObject*, std::string>> template_argument(const ObjAr
 
 int32_t manager_publish(ManagerObject& self, Call& call) {
   ObjArg* out = call.positional(0);
-  auto* data = call.system.find_as<DataObject>(object_of(call.find(504)));
-  auto tmpl = template_argument(call.find(339));
+  auto* data = call.system.find_as<DataObject>(object_of(call.find(key::data)));
+  auto tmpl = template_argument(call.find(key::compiled));
   if (out == nullptr || data == nullptr)
-    return refuse("publish", "publish needs an out object (0) and a data object (504)");
-  if (!tmpl) return refuse("publish", "publish needs a compiled template or a class atom (339)");
+    return refuse("publish", "publish needs an out object " + key_number(key::positional) +
+                                 " and a data object " + key_number(key::data));
+  if (!tmpl)
+    return refuse("publish",
+                  "publish needs a compiled template or a class atom " + key_number(key::compiled));
   ClassInfo* info = call.system.find_class("rvx", "output", false);
   auto* output = info ? make_owned_as<OutputObject>(*info, call.system) : nullptr;
   if (output == nullptr) return kStatusFailed;
@@ -47,10 +51,10 @@ int32_t manager_publish(ManagerObject& self, Call& call) {
   output->data_handle = data->handle();
   output->template_handle = tmpl->first;
   output->template_name = tmpl->second;
-  output->name = text_of(call.find(138)).value_or(data->name);
-  output->label = text_of(call.find(296)).value_or(data->label);
-  output->dynamics = read_dynamics(call.find(174));
-  output->location = static_cast<HostAtom*>(pointer_of(call.find(784)));
+  output->name = text_of(call.find(key::name)).value_or(data->name);
+  output->label = text_of(call.find(key::label)).value_or(data->label);
+  output->dynamics = read_dynamics(call.find(key::dynamics));
+  output->location = static_cast<HostAtom*>(pointer_of(call.find(key::location)));
   if (data->output != nullptr) data->output->data_handle = nullptr;
   data->output = output;
   data->rows = Table{};
@@ -66,7 +70,7 @@ int32_t manager_publish(ManagerObject& self, Call& call) {
 const Table* register_table(Table table) { return store_produced_table(std::move(table)); }
 
 int32_t manager_take_result(ManagerObject& self, Call& call) {
-  ObjArg* which = call.find(1863);
+  ObjArg* which = call.find(key::output);
   if (which == nullptr) which = call.positional(0);
   auto* output = call.system.find_as<OutputObject>(object_of(which));
   if (output == nullptr || output->manager != &self)
@@ -83,9 +87,7 @@ int32_t manager_take_result(ManagerObject& self, Call& call) {
   if (view) {
     std::vector<std::string> names = referenced_names(*view->tmpl);
     for (size_t c = 0; c < table.columns.size(); ++c) {
-      std::string upper_name = table.columns[c].name;
-      for (char& ch : upper_name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      table.referenced[c] = std::binary_search(names.begin(), names.end(), upper_name);
+      table.referenced[c] = std::binary_search(names.begin(), names.end(), upper(table.columns[c].name));
     }
     size_t data_columns = table.columns.size();
     // What the template names is checked against the rows before anything is drawn.
@@ -96,7 +98,7 @@ int32_t manager_take_result(ManagerObject& self, Call& call) {
   }
   const Table* stored = register_table(std::move(table));
   HostAtom atom = call.system.intern(stored->name);
-  HostAtom* location = static_cast<HostAtom*>(pointer_of(call.find(784)));
+  HostAtom* location = static_cast<HostAtom*>(pointer_of(call.find(key::location)));
   if (location == nullptr) location = output->location;
   if (location != nullptr) *location = atom;
   append_render_record(
@@ -113,38 +115,40 @@ std::shared_ptr<const Table> table_named(const std::optional<std::string>& name)
 }
 
 int32_t manager_render(ManagerObject& self, Call& call) {
-  auto tmpl = template_argument(call.find(339));
-  if (!tmpl || tmpl->first == nullptr) return refuse("render", "render needs a compiled template (339)");
-  std::optional<std::string> table_name = text_of(call.find(2829));
+  auto tmpl = template_argument(call.find(key::compiled));
+  if (!tmpl || tmpl->first == nullptr)
+    return refuse("render", "render needs a compiled template " + key_number(key::compiled));
+  std::optional<std::string> table_name = text_of(call.find(key::result_table));
   std::shared_ptr<const Table> table = table_named(table_name);
   if (table == nullptr)
     return refuse("render", "there is no produced table named " + table_name.value_or("(none)"),
                   kStatusNotFound);
-  DynamicValues dynamics = read_dynamics(call.find(174));
+  DynamicValues dynamics = read_dynamics(call.find(key::dynamics));
   if (std::optional<CompiledTemplateView> view = compiled_template(tmpl->first))
     (void)check_references(*view->tmpl, *table, dynamics);
   self.last_template = tmpl->first;
   note_template_used(tmpl->first);
-  append_render_record({"render", tmpl->second, text_of(call.find(138)).value_or(""),
-                        text_of(call.find(296)).value_or(""), &dynamics, table.get()});
+  append_render_record({"render", tmpl->second, text_of(call.find(key::name)).value_or(""),
+                        text_of(call.find(key::label)).value_or(""), &dynamics, table.get()});
   note_render();
   return 0;
 }
 
 int32_t manager_set_state(ManagerObject& self, Call& call) {
-  self.state = integer_of(call.find(433)).value_or(0);
+  self.state = integer_of(call.find(key::state)).value_or(0);
   return 0;
 }
 
 int32_t manager_open(ManagerObject& self, Call& call) {
-  std::optional<std::string> name = text_of(call.find(784));
+  std::optional<std::string> name = text_of(call.find(key::location));
   if (!name) {
-    if (auto* cell = static_cast<HostAtom*>(pointer_of(call.find(784))); cell && call.system.is_atom(*cell))
+    if (auto* cell = static_cast<HostAtom*>(pointer_of(call.find(key::location)));
+        cell && call.system.is_atom(*cell))
       name = (*cell)->text;
   }
-  ObjArg* out = call.find(321);
+  ObjArg* out = call.find(key::dataset_handle);
   std::shared_ptr<const Table> table = table_named(name);
-  if (out == nullptr) return refuse("open", "open needs an out handle (321)");
+  if (out == nullptr) return refuse("open", "open needs an out handle " + key_number(key::dataset_handle));
   put_pointer(out, nullptr);
   if (table == nullptr)
     return refuse("open", "there is no produced table named " + name.value_or("(none)"), kStatusNotFound);
@@ -158,7 +162,7 @@ int32_t manager_open(ManagerObject& self, Call& call) {
 }
 
 int32_t manager_close(ManagerObject& self, Call& call) {
-  auto* handle = static_cast<DataSetHandle*>(pointer_of(call.find(321)));
+  auto* handle = static_cast<DataSetHandle*>(pointer_of(call.find(key::dataset_handle)));
   if (self.opened.erase(handle) == 0)
     return refuse("close", "the handle was not opened by this manager", kStatusNotFound);
   if (data_access().close_table) data_access().close_table(handle);
@@ -167,12 +171,13 @@ int32_t manager_close(ManagerObject& self, Call& call) {
 
 // The cell tables of a panel group joined into one: columns by name, rows one after another.
 int32_t manager_begin_output(ManagerObject&, Call& call) {
-  ObjArg* tables = call.find(2829);
-  if (tables == nullptr) return refuse("begin_output", "begin_output needs the cell tables (2829)");
+  ObjArg* tables = call.find(key::result_table);
+  if (tables == nullptr)
+    return refuse("begin_output", "begin_output needs the cell tables " + key_number(key::result_table));
   const auto* atoms = static_cast<const HostAtom*>(tables->pointer ? tables->pointer : pointer_of(tables));
   Table joined;
-  joined.name = unique_table_name(text_of(call.find(138)).value_or("Output"));
-  joined.label = text_of(call.find(296)).value_or("");
+  joined.name = unique_table_name(text_of(call.find(key::name)).value_or("Output"));
+  joined.label = text_of(call.find(key::label)).value_or("");
   for (int64_t i = 0; atoms != nullptr && i < tables->length; ++i) {
     if (atoms[i] == nullptr || !call.system.is_atom(atoms[i])) continue;
     std::shared_ptr<const Table> cell = table_named(atoms[i]->text);
@@ -195,15 +200,16 @@ int32_t manager_begin_output(ManagerObject&, Call& call) {
   }
   joined.fill_value_counts();
   const Table* stored = register_table(std::move(joined));
-  if (auto* location = static_cast<HostAtom*>(pointer_of(call.find(784))))
+  if (auto* location = static_cast<HostAtom*>(pointer_of(call.find(key::location))))
     *location = call.system.intern(stored->name);
   return 0;
 }
 
 int32_t manager_take_document(ManagerObject& self, Call& call) {
-  ObjArg* out = call.find(3674);
+  ObjArg* out = call.find(key::document);
   auto view = compiled_template(self.last_template);
-  if (out == nullptr) return refuse("take_document", "take_document needs an out object (3674)");
+  if (out == nullptr)
+    return refuse("take_document", "take_document needs an out object " + key_number(key::document));
   if (!view)
     return refuse("take_document", "nothing was published or rendered with a compiled template yet",
                   kStatusNotFound);

@@ -15,6 +15,7 @@
 #include "render/arguments.h"
 #include "render/render_internal.h"
 #include "render/template_names.h"
+#include "text/upper.h"
 
 namespace emu::render {
 namespace {

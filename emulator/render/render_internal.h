@@ -71,7 +71,7 @@ struct DocumentEntry {
 // A compiled template as the renderer sees it.
 struct CompiledTemplateView {
   const Template* tmpl = nullptr;
-  std::map<std::string, int64_t>* settings = nullptr;  // set-attributes 4232, 4995
+  std::map<std::string, int64_t>* settings = nullptr;  // set-attributes template_setting, no_column_counts
   std::string name;                                    // the name it was compiled under
   // Records that `column` appeared in a table produced with this template.
   std::function<void(const std::string& column, bool referenced)> note_column;

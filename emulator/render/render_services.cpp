@@ -83,8 +83,8 @@ void install_render_services(Host& host) {
   render::define_template_classes(system);
   render::define_renderer_classes(system);
   render::use_host_data_services(host);
-  system.extend<EmuObject>(system.root_class()).method(3673, [](EmuObject&, Call& call) {
-    ObjArg* out = call.find(3674);
+  system.extend<EmuObject>(system.root_class()).method(method::take_document, [](EmuObject&, Call& call) {
+    ObjArg* out = call.find(key::document);
     auto view = render::compiled_template(state().last_template);
     if (out == nullptr || !view) {
       render::issue(render::kMessageRenderError,

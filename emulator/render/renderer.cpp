@@ -29,40 +29,40 @@ int32_t refuse(const char* method_name, const std::string& problem, int32_t stat
 
 void define_renderer_classes(ObjectSystem& system) {
   system.define<PropertiesObject>("rvx", "column_properties", {.creatable = false})
-      .method(method::kGet, properties_get)
-      .method(method::kIterate, properties_iterate);
+      .method(method::get, properties_get)
+      .method(method::iterate, properties_iterate);
 
   system.define<DataObject>("rvx", "data")
-      .method(method::kAddColumn, data_add_column)
-      .method(method::kDescribeColumn, data_describe_column)
-      .method(method::kSetColumn, data_set_column)
-      .method(method::kEndColumns,
+      .method(method::add_column, data_add_column)
+      .method(method::describe_column, data_describe_column)
+      .method(method::set_column, data_set_column)
+      .method(method::end_columns,
               [](DataObject& self, Call&) {
                 self.lay_out();
                 return 0;
               })
-      .method(method::kAddRow, data_add_row)
-      .method(method::kCommit, data_commit)
-      .method(method::kAttachData, data_attach)
-      .method(method::kRun, data_run)
-      .getter(335,
+      .method(method::add_row, data_add_row)
+      .method(method::commit, data_commit)
+      .method(method::attach_data, data_attach)
+      .method(method::run, data_run)
+      .getter(key::row_length,
               [](DataObject& self, ObjArg& out) {
                 put_integer(&out, static_cast<int64_t>(self.row_length));
                 return 0;
               })
-      .getter(4834, data_binding)
-      .getter(331,
+      .getter(key::binding, data_binding)
+      .getter(key::chain,
               [](DataObject& self, ObjArg& out) {
                 put_pointer(&out, self.build_chain());
                 return 0;
               })
-      .getter(158,
+      .getter(key::count,
               [](DataObject& self, ObjArg& out) {
                 put_integer(&out, static_cast<int64_t>(self.columns.size()));
                 return 0;
               })
       // The column count, as the renderer binding reads it.
-      .getter(330, [](DataObject& self, ObjArg& out) {
+      .getter(key::column_count, [](DataObject& self, ObjArg& out) {
         put_integer(&out, static_cast<int64_t>(self.columns.size()));
         return 0;
       });
@@ -70,68 +70,69 @@ void define_renderer_classes(ObjectSystem& system) {
   system.define<OutputObject>("rvx", "output", {.creatable = false});
 
   system.define<ManagerObject>("rvx", "manager")
-      .method(method::kPublish, manager_publish)
-      .method(method::kTakeResult, manager_take_result)
-      .method(method::kRender, manager_render)
-      .method(method::kSetState, manager_set_state)
-      .method(method::kOpen, manager_open)
-      .method(method::kClose, manager_close)
-      .method(method::kBeginOutput, manager_begin_output)
-      .method(method::kTakeDocument, manager_take_document)
-      .method(147, [](ManagerObject& self, Call& call) { return self.system().create_method(self, call); })
-      .getter(1334,
+      .method(method::publish, manager_publish)
+      .method(method::take_result, manager_take_result)
+      .method(method::render, manager_render)
+      .method(method::set_state, manager_set_state)
+      .method(method::open, manager_open)
+      .method(method::close, manager_close)
+      .method(method::begin_output, manager_begin_output)
+      .method(method::take_document, manager_take_document)
+      .method(method::create,
+              [](ManagerObject& self, Call& call) { return self.system().create_method(self, call); })
+      .getter(key::manager_setting,
               [](ManagerObject& self, ObjArg& out) {
-                put_integer(&out, self.setting_1334);
+                put_integer(&out, self.manager_setting);
                 return 0;
               })
-      .setter(1334, [](ManagerObject& self, const ObjArg& in) {
-        self.setting_1334 = integer_of(&in).value_or(0);
+      .setter(key::manager_setting, [](ManagerObject& self, const ObjArg& in) {
+        self.manager_setting = integer_of(&in).value_or(0);
         return 0;
       });
 
   system.define<ProducedTableObject>("rvx", "produced_table", {.creatable = false})
-      .getter(331,
+      .getter(key::chain,
               [](ProducedTableObject& self, ObjArg& out) {
                 put_pointer(&out, self.chain.empty() ? nullptr : self.chain.data());
                 return 0;
               })
-      .getter(2414,
+      .getter(key::item_table,
               [](ProducedTableObject& self, ObjArg& out) {
                 put_pointer(&out, self.row.data());
                 return 0;
               })
-      .getter(158, [](ProducedTableObject& self, ObjArg& out) {
+      .getter(key::count, [](ProducedTableObject& self, ObjArg& out) {
         put_integer(&out, static_cast<int64_t>(self.table->row_count()));
         return 0;
       });
 
   system.define<ItemObject>("rvx", "output_item", {.creatable = false})
-      .getter(504,
+      .getter(key::data,
               [](ItemObject& self, ObjArg& out) {
                 put_pointer(&out, self.table_handle);
                 return 0;
               })
-      .getter(2414, [](ItemObject& self, ObjArg& out) {
+      .getter(key::item_table, [](ItemObject& self, ObjArg& out) {
         ProducedTableObject* table = self.table();
         put_pointer(&out, table ? table->row.data() : nullptr);
         return 0;
       });
 
   system.define<OpenerObject>("rvx", "item_opener", {.creatable = false})
-      .method(method::kOpenItem, opener_open_item)
-      .method(method::kCloseItem, opener_close_item);
+      .method(method::open_item, opener_open_item)
+      .method(method::close_item, opener_close_item);
   system.define<RegistryObject>("rvx", "output_registry", {.creatable = false})
-      .getter(2620, [](RegistryObject& self, ObjArg& out) {
+      .getter(key::opener, [](RegistryObject& self, ObjArg& out) {
         put_pointer(&out, self.opener);
         return 0;
       });
   system.define<OutputContextObject>("rvx", "output_context", {.creatable = false});
 
   system.define<WalkerObject>("Rvx", "Table_helper")
-      .method(method::kBindTable, walker_bind)
-      .method(method::kFirst, [](WalkerObject& self, Call&) { return walker_move(self, true); })
-      .method(method::kNext, [](WalkerObject& self, Call&) { return walker_move(self, false); })
-      .method(method::kFinish, [](WalkerObject& self, Call&) {
+      .method(method::bind_table, walker_bind)
+      .method(method::first, [](WalkerObject& self, Call&) { return walker_move(self, true); })
+      .method(method::next, [](WalkerObject& self, Call&) { return walker_move(self, false); })
+      .method(method::finish, [](WalkerObject& self, Call&) {
         self.table_handle = nullptr;
         return 0;
       });

@@ -1,4 +1,4 @@
-// What the renderer's object files share: the method numbers, the classes of "rvx"/"data",
+// What the renderer's object files share: the classes of "rvx"/"data",
 // "rvx"/"manager", the output items and "Rvx"/"Table_helper", and the methods
 // define_renderer_classes puts on them.
 #pragma once
@@ -10,6 +10,7 @@
 
 #include "core/host.h"
 #include "data/data_set.h"
+#include "host/abi.h"
 #include "objects/classes.h"
 #include "render/arguments.h"
 #include "render/computed_plots.h"
@@ -17,36 +18,8 @@
 #include "render/reference_checks.h"
 #include "render/render_internal.h"
 #include "render/render_log.h"
-#include "render/render_records.h"
 
 namespace emu::render {
-
-namespace method {
-inline constexpr uint32_t kGet = 175;
-inline constexpr uint32_t kIterate = 178;
-inline constexpr uint32_t kBindTable = 194;
-inline constexpr uint32_t kNext = 195;
-inline constexpr uint32_t kFirst = 196;
-inline constexpr uint32_t kFinish = 242;
-inline constexpr uint32_t kEndColumns = 298;
-inline constexpr uint32_t kCommit = 299;
-inline constexpr uint32_t kAttachData = 318;
-inline constexpr uint32_t kRun = 323;
-inline constexpr uint32_t kAddRow = 329;
-inline constexpr uint32_t kDescribeColumn = 331;
-inline constexpr uint32_t kAddColumn = 338;
-inline constexpr uint32_t kSetColumn = 346;
-inline constexpr uint32_t kPublish = 422;
-inline constexpr uint32_t kTakeResult = 428;
-inline constexpr uint32_t kSetState = 431;
-inline constexpr uint32_t kClose = 494;
-inline constexpr uint32_t kRender = 513;
-inline constexpr uint32_t kOpen = 708;
-inline constexpr uint32_t kBeginOutput = 943;
-inline constexpr uint32_t kCloseItem = 2424;
-inline constexpr uint32_t kOpenItem = 2805;
-inline constexpr uint32_t kTakeDocument = 3673;
-}  // namespace method
 
 inline constexpr std::string_view kObservationCount = "___NOBS___";
 
@@ -116,12 +89,12 @@ class DataObject : public EmuObject {
   }
 
   std::optional<size_t> index_of(Call& call) {
-    if (auto index = integer_of(call.find(347))) {
+    if (auto index = integer_of(call.find(key::column))) {
       if (*index >= 1 && static_cast<size_t>(*index) <= columns.size())
         return static_cast<size_t>(*index - 1);
       return std::nullopt;
     }
-    if (auto name = text_of(call.find(348))) {
+    if (auto name = text_of(call.find(key::column_name))) {
       for (size_t c = 0; c < columns.size(); ++c)
         if (columns[c].description.name == *name) return c;
     }
@@ -171,8 +144,8 @@ class DataObject : public EmuObject {
   }
 
   int32_t on_create(Call& call) override {
-    name = text_of(call.find(138)).value_or("");
-    label = text_of(call.find(296)).value_or("");
+    name = text_of(call.find(key::name)).value_or("");
+    label = text_of(call.find(key::label)).value_or("");
     return 0;
   }
   void on_release() override;
@@ -199,7 +172,7 @@ class OutputObject : public EmuObject {
 class ManagerObject : public EmuObject {
  public:
   int64_t state = 0;
-  int64_t setting_1334 = 0;
+  int64_t manager_setting = 0;
   HostObject* last_template = nullptr;
   std::vector<OutputObject*> outputs;
   std::set<DataSetHandle*> opened;

@@ -69,8 +69,8 @@ int32_t run(SummaryObject& self, Call&) {
     const DataAccess& access = data_access();
     std::optional<GroupRows> rows = access.rows_of ? access.rows_of(self.input) : std::nullopt;
     if (!rows) {
-      issue(kMessageSummaryError,
-            {"run", "the summary object has no readable input data set (attribute 782)"});
+      issue(kMessageSummaryError, {"run", "the summary object has no readable input data set (attribute " +
+                                              std::to_string(key::summary_input) + ")"});
       return kStatusBadArgument;
     }
     self.engine.run(GroupRowSource(*rows));
@@ -96,7 +96,7 @@ int32_t result_row(SummaryObject& self, Call& call, bool first) {
     SummaryHandle table = positional_integer(call, 0);
     std::optional<double> frequency = first ? self.engine.first_row(table) : self.engine.next_row(table);
     put_integer(call.positional(1), frequency ? 0 : 1);
-    if (ObjArg* cell = call.find(1132); cell != nullptr && frequency) {
+    if (ObjArg* cell = call.find(key::frequency_cell); cell != nullptr && frequency) {
       if (void* where = pointer_of(cell)) std::memcpy(where, &*frequency, sizeof(double));
     }
     return 0;
@@ -107,162 +107,178 @@ int32_t result_row(SummaryObject& self, Call& call, bool first) {
 
 void define_summary_class(ObjectSystem& system) {
   using Self = SummaryObject;
-  auto method = [](const char* name, std::function<int32_t(Self&, Call&)> body) {
+  auto guarded = [](const char* name, std::function<int32_t(Self&, Call&)> body) {
     return [name, body = std::move(body)](Self& self, Call& call) {
       return self.guarded(name, [&] { return body(self, call); });
     };
   };
   system.define<Self>("stat", "summary")
-      .setter(782,
+      .setter(key::summary_input,
               [](Self& self, const ObjArg& in) {
                 self.input = static_cast<DataSetHandle*>(pointer_of(&in));
                 return 0;
               })
-      .setter(1143,
+      .setter(key::frequency_variable,
               [](Self& self, const ObjArg& in) {
                 return self.guarded("FREQ", [&] {
                   self.engine.set_frequency_variable(static_cast<int>(integer_of(&in).value_or(0)));
                   return 0;
                 });
               })
-      .setter(1148,
+      .setter(key::weight_variable,
               [](Self& self, const ObjArg& in) {
                 return self.guarded("WEIGHT", [&] {
                   self.engine.set_weight_variable(static_cast<int>(integer_of(&in).value_or(0)));
                   return 0;
                 });
               })
-      .setter(1803, [](Self&, const ObjArg&) { return 0; })
-      .method(1097, method("summary_prepare",
-                           [](Self& s, Call&) {
-                             s.engine.prepare();
-                             return 0;
-                           }))
-      .method(1149, method("summary_new_analysis",
-                           [](Self& s, Call& c) { return deliver_handle(c, 0, s.engine.new_analysis()); }))
-      .method(1150, method("summary_set_analysis",
-                           [](Self& s, Call& c) {
-                             return deliver_handle(
-                                 c, 2,
-                                 s.engine.set_analysis(positional_integer(c, 0),
-                                                       static_cast<int>(positional_integer(c, 1))));
-                           }))
-      .method(1155, method("summary_set_alpha",
-                           [](Self& s, Call& c) {
-                             s.engine.set_alpha(positional_integer(c, 0),
-                                                double_of(c.positional(1)).value_or(0.05));
-                             return 0;
-                           }))
-      .method(1157, method("summary_new_median",
-                           [](Self& s, Call& c) { return deliver_handle(c, 0, s.engine.new_median()); }))
-      .method(1162, method("summary_set_median",
-                           [](Self& s, Call& c) {
-                             return deliver_handle(
-                                 c, 2,
-                                 s.engine.set_median(positional_integer(c, 0),
-                                                     static_cast<int>(positional_integer(c, 1))));
-                           }))
-      .method(1164, method("summary_new_table",
-                           [](Self& s, Call& c) { return deliver_handle(c, 0, s.engine.new_table()); }))
-      .method(1167,
-              method("summary_add_class",
-                     [](Self& s, Call& c) {
-                       int order = static_cast<int>(integer_of(c.find(499)).value_or(3));
-                       bool missing = integer_of(c.find(1168)).value_or(0) != 0;
-                       return deliver_handle(
-                           c, 1,
-                           s.engine.add_class(static_cast<int>(positional_integer(c, 0)), order, missing));
-                     }))
-      .method(1171, method("summary_new_carry_group",
-                           [](Self& s, Call& c) {
-                             s.engine.new_carry_group(static_cast<int>(positional_integer(c, 0)));
-                             return 0;
-                           }))
-      .method(1173, method("summary_add_carry_var",
-                           [](Self& s, Call& c) {
-                             return deliver_handle(
-                                 c, 2,
-                                 s.engine.add_carry_var(static_cast<int>(positional_integer(c, 0)),
-                                                        static_cast<int>(positional_integer(c, 1))));
-                           }))
-      .method(1175, method("summary_table_add_class",
-                           [](Self& s, Call& c) {
-                             s.engine.table_add_class(positional_integer(c, 0), positional_integer(c, 1));
-                             return 0;
-                           }))
-      .method(1178, method("summary_table_add_analysis",
-                           [](Self& s, Call& c) {
-                             s.engine.table_add_analysis(positional_integer(c, 0), positional_integer(c, 1));
-                             return 0;
-                           }))
-      .method(1180, method("summary_table_add_median",
-                           [](Self& s, Call& c) {
-                             s.engine.table_add_median(positional_integer(c, 0), positional_integer(c, 1));
-                             return 0;
-                           }))
-      .method(1181, method("summary_table_option",
-                           [](Self& s, Call& c) {
-                             s.engine.table_option(positional_integer(c, 0),
-                                                   static_cast<int>(positional_integer(c, 1)));
-                             return 0;
-                           }))
-      .method(1182, method("summary_table_flag",
-                           [](Self& s, Call& c) {
-                             s.engine.table_flag(positional_integer(c, 0),
-                                                 static_cast<int>(positional_integer(c, 1)));
-                             return 0;
-                           }))
-      .method(1193, method("summary_request_stat",
-                           [](Self& s, Call& c) {
-                             s.engine.request_stat(positional_integer(c, 0),
-                                                   static_cast<int>(positional_integer(c, 1)),
-                                                   positional_integer(c, 2),
-                                                   static_cast<std::size_t>(positional_integer(c, 3)));
-                             return 0;
-                           }))
-      .method(1194, method("summary_request_median_stat",
-                           [](Self& s, Call& c) {
-                             s.engine.request_median_stat(positional_integer(c, 0),
-                                                          static_cast<int>(positional_integer(c, 1)),
-                                                          positional_integer(c, 2),
-                                                          static_cast<std::size_t>(positional_integer(c, 3)));
-                             return 0;
-                           }))
-      .method(1195, method("summary_class_option",
-                           [](Self& s, Call& c) {
-                             s.engine.class_option(positional_integer(c, 0),
-                                                   static_cast<std::size_t>(positional_integer(c, 1)));
-                             return 0;
-                           }))
-      .method(1197, method("summary_set_carry_var",
-                           [](Self& s, Call& c) {
-                             s.engine.set_carry_var(static_cast<int>(positional_integer(c, 0)),
-                                                    positional_integer(c, 1),
-                                                    static_cast<int>(positional_integer(c, 2)),
-                                                    static_cast<std::size_t>(positional_integer(c, 3)));
-                             return 0;
-                           }))
-      .method(323, run)
-      .method(1203, method("summary_open_results",
-                           [](Self& s, Call& c) {
-                             s.engine.open_results(positional_integer(c, 0));
-                             return 0;
-                           }))
-      .method(1206, [](Self& s, Call& c) { return result_row(s, c, true); })
-      .method(1208, [](Self& s, Call& c) { return result_row(s, c, false); })
-      .method(1211, method("summary_row_data",
-                           [](Self& s, Call& c) {
-                             SummaryHandle table = positional_integer(c, 0);
-                             auto* buffer = static_cast<std::byte*>(pointer_of(c.positional(1)));
-                             if (buffer == nullptr) {
-                               issue(kMessageSummaryError, {"summary_row_data", "no row buffer was given"});
-                               return kStatusBadArgument;
-                             }
-                             s.engine.row_data(
-                                 table, std::span<std::byte>(buffer, s.engine.required_row_size(table)));
-                             return 0;
-                           }))
-      .method(1219, method("summary_close_results", [](Self& s, Call&) {
+      .setter(key::summary_option, [](Self&, const ObjArg&) { return 0; })
+      .method(method::summary_prepare, guarded("summary_prepare",
+                                               [](Self& s, Call&) {
+                                                 s.engine.prepare();
+                                                 return 0;
+                                               }))
+      .method(method::summary_new_analysis,
+              guarded("summary_new_analysis",
+                      [](Self& s, Call& c) { return deliver_handle(c, 0, s.engine.new_analysis()); }))
+      .method(method::summary_set_analysis,
+              guarded("summary_set_analysis",
+                      [](Self& s, Call& c) {
+                        return deliver_handle(
+                            c, 2,
+                            s.engine.set_analysis(positional_integer(c, 0),
+                                                  static_cast<int>(positional_integer(c, 1))));
+                      }))
+      .method(method::summary_set_alpha, guarded("summary_set_alpha",
+                                                 [](Self& s, Call& c) {
+                                                   s.engine.set_alpha(
+                                                       positional_integer(c, 0),
+                                                       double_of(c.positional(1)).value_or(0.05));
+                                                   return 0;
+                                                 }))
+      .method(method::summary_new_median,
+              guarded("summary_new_median",
+                      [](Self& s, Call& c) { return deliver_handle(c, 0, s.engine.new_median()); }))
+      .method(method::summary_set_median,
+              guarded("summary_set_median",
+                      [](Self& s, Call& c) {
+                        return deliver_handle(
+                            c, 2,
+                            s.engine.set_median(positional_integer(c, 0),
+                                                static_cast<int>(positional_integer(c, 1))));
+                      }))
+      .method(method::summary_new_table,
+              guarded("summary_new_table",
+                      [](Self& s, Call& c) { return deliver_handle(c, 0, s.engine.new_table()); }))
+      .method(method::summary_add_class,
+              guarded("summary_add_class",
+                      [](Self& s, Call& c) {
+                        int order = static_cast<int>(integer_of(c.find(key::class_order)).value_or(3));
+                        bool missing = integer_of(c.find(key::include_missing)).value_or(0) != 0;
+                        return deliver_handle(
+                            c, 1,
+                            s.engine.add_class(static_cast<int>(positional_integer(c, 0)), order, missing));
+                      }))
+      .method(method::summary_new_carry_group,
+              guarded("summary_new_carry_group",
+                      [](Self& s, Call& c) {
+                        s.engine.new_carry_group(static_cast<int>(positional_integer(c, 0)));
+                        return 0;
+                      }))
+      .method(method::summary_add_carry_var,
+              guarded("summary_add_carry_var",
+                      [](Self& s, Call& c) {
+                        return deliver_handle(
+                            c, 2,
+                            s.engine.add_carry_var(static_cast<int>(positional_integer(c, 0)),
+                                                   static_cast<int>(positional_integer(c, 1))));
+                      }))
+      .method(method::summary_table_add_class, guarded("summary_table_add_class",
+                                                       [](Self& s, Call& c) {
+                                                         s.engine.table_add_class(positional_integer(c, 0),
+                                                                                  positional_integer(c, 1));
+                                                         return 0;
+                                                       }))
+      .method(method::summary_table_add_analysis,
+              guarded("summary_table_add_analysis",
+                      [](Self& s, Call& c) {
+                        s.engine.table_add_analysis(positional_integer(c, 0), positional_integer(c, 1));
+                        return 0;
+                      }))
+      .method(method::summary_table_add_median, guarded("summary_table_add_median",
+                                                        [](Self& s, Call& c) {
+                                                          s.engine.table_add_median(positional_integer(c, 0),
+                                                                                    positional_integer(c, 1));
+                                                          return 0;
+                                                        }))
+      .method(method::summary_table_option, guarded("summary_table_option",
+                                                    [](Self& s, Call& c) {
+                                                      s.engine.table_option(
+                                                          positional_integer(c, 0),
+                                                          static_cast<int>(positional_integer(c, 1)));
+                                                      return 0;
+                                                    }))
+      .method(method::summary_table_flag, guarded("summary_table_flag",
+                                                  [](Self& s, Call& c) {
+                                                    s.engine.table_flag(
+                                                        positional_integer(c, 0),
+                                                        static_cast<int>(positional_integer(c, 1)));
+                                                    return 0;
+                                                  }))
+      .method(method::summary_request_stat,
+              guarded("summary_request_stat",
+                      [](Self& s, Call& c) {
+                        s.engine.request_stat(
+                            positional_integer(c, 0), static_cast<int>(positional_integer(c, 1)),
+                            positional_integer(c, 2), static_cast<std::size_t>(positional_integer(c, 3)));
+                        return 0;
+                      }))
+      .method(method::summary_request_median_stat,
+              guarded("summary_request_median_stat",
+                      [](Self& s, Call& c) {
+                        s.engine.request_median_stat(
+                            positional_integer(c, 0), static_cast<int>(positional_integer(c, 1)),
+                            positional_integer(c, 2), static_cast<std::size_t>(positional_integer(c, 3)));
+                        return 0;
+                      }))
+      .method(method::summary_class_option, guarded("summary_class_option",
+                                                    [](Self& s, Call& c) {
+                                                      s.engine.class_option(
+                                                          positional_integer(c, 0),
+                                                          static_cast<std::size_t>(positional_integer(c, 1)));
+                                                      return 0;
+                                                    }))
+      .method(method::summary_set_carry_var,
+              guarded("summary_set_carry_var",
+                      [](Self& s, Call& c) {
+                        s.engine.set_carry_var(static_cast<int>(positional_integer(c, 0)),
+                                               positional_integer(c, 1),
+                                               static_cast<int>(positional_integer(c, 2)),
+                                               static_cast<std::size_t>(positional_integer(c, 3)));
+                        return 0;
+                      }))
+      .method(method::run, run)
+      .method(method::summary_open_results, guarded("summary_open_results",
+                                                    [](Self& s, Call& c) {
+                                                      s.engine.open_results(positional_integer(c, 0));
+                                                      return 0;
+                                                    }))
+      .method(method::summary_first_row, [](Self& s, Call& c) { return result_row(s, c, true); })
+      .method(method::summary_next_row, [](Self& s, Call& c) { return result_row(s, c, false); })
+      .method(method::summary_row_data,
+              guarded("summary_row_data",
+                      [](Self& s, Call& c) {
+                        SummaryHandle table = positional_integer(c, 0);
+                        auto* buffer = static_cast<std::byte*>(pointer_of(c.positional(1)));
+                        if (buffer == nullptr) {
+                          issue(kMessageSummaryError, {"summary_row_data", "no row buffer was given"});
+                          return kStatusBadArgument;
+                        }
+                        s.engine.row_data(table,
+                                          std::span<std::byte>(buffer, s.engine.required_row_size(table)));
+                        return 0;
+                      }))
+      .method(method::summary_close_results, guarded("summary_close_results", [](Self& s, Call&) {
                 s.engine.close_results();
                 return 0;
               }));

@@ -6,9 +6,11 @@ namespace emu::render {
 int32_t opener_open_item(OpenerObject& self, Call& call) {
   ObjArg* record = call.positional(0);
   ObjArg* out = call.positional(1);
-  std::optional<std::string> path = text_of(call.find(2423));
+  std::optional<std::string> path = text_of(call.find(key::path));
   if (record == nullptr || out == nullptr || !path)
-    return refuse("open_item", "open_item needs the item record (0), an out item (0) and the path (2423)");
+    return refuse("open_item", "open_item needs the item record " + key_number(key::positional) +
+                                   ", an out item " + key_number(key::positional) + " and the path " +
+                                   key_number(key::path));
   std::shared_ptr<const Table> table = table_named(path);
   if (table == nullptr)
     return refuse("open_item", "there is no produced output item " + *path, kStatusNotFound);

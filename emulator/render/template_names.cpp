@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "compiler/template_compiler.h"
+#include "text/upper.h"
 
 namespace emu::render {
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool same_word(std::string_view a, std::string_view b) { return equals_ignoring_case(a, b); }
 
@@ -34,8 +29,9 @@ TemplateNames::TemplateNames(const Template& tmpl) {
       if (statement.is("DiscreteAttrVar") || statement.is("RangeAttrVar")) {
         const std::string name = text_of(statement, "attrvar");
         if (!name.empty())
-          attribute_variables_.try_emplace(upper(name), AttributeVariable{&statement, text_of(statement, "var"),
-                                                                          text_of(statement, "attrmap")});
+          attribute_variables_.try_emplace(
+              upper(name),
+              AttributeVariable{&statement, text_of(statement, "var"), text_of(statement, "attrmap")});
       }
       const int ordinal = text_of(statement, "name").empty() ? ++ordinals[upper(statement.spelling)] : 0;
       ordinals_.emplace_back(&statement, ordinal);

@@ -16,7 +16,6 @@ struct Template;
 
 namespace emu::render {
 
-std::string upper(std::string_view text);
 bool same_word(std::string_view a, std::string_view b);
 
 struct AttributeVariable {

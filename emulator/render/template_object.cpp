@@ -15,10 +15,6 @@
 namespace emu::render {
 namespace {
 
-inline constexpr uint32_t kMethodCompile = 522;
-inline constexpr uint32_t kMethodTakeDocument = 3673;
-inline constexpr uint32_t kMethodGet = 175;
-
 class DocumentObject : public EmuObject {
  public:
   std::map<std::string, DocumentEntry> entries;
@@ -54,14 +50,16 @@ class TemplateCompilerObject : public EmuObject {
 };
 
 int32_t compile(TemplateCompilerObject& self, Call& call) {
-  ObjArg* text_arg = call.find(1810);
-  std::optional<int64_t> length = integer_of(call.find(289));
-  ObjArg* out = call.find(144);
-  std::string name = text_of(call.find(2155)).value_or("");
+  ObjArg* text_arg = call.find(key::text);
+  std::optional<int64_t> length = integer_of(call.find(key::length));
+  ObjArg* out = call.find(key::created);
+  std::string name = text_of(call.find(key::template_name)).value_or("");
   const char* text = static_cast<const char*>(pointer_of(text_arg));
   if (out == nullptr || !length || *length < 0 || (*length > 0 && text == nullptr)) {
     issue(kMessageCompileError,
-          {name, "0", "0", "compile needs the text (1810), its length (289) and an out argument (144)"});
+          {name, "0", "0",
+           "compile needs the text " + key_number(key::text) + ", its length " + key_number(key::length) +
+               " and an out argument " + key_number(key::created)});
     note_compile(false);
     return kStatusBadArgument;
   }
@@ -90,7 +88,7 @@ int32_t compile(TemplateCompilerObject& self, Call& call) {
 }
 
 int32_t take_document(CompiledTemplateObject& self, Call& call) {
-  ObjArg* out = call.find(3674);
+  ObjArg* out = call.find(key::document);
   if (out == nullptr) out = call.positional(0);
   DocumentObject* document = self.take_document();
   if (out == nullptr || document == nullptr) return kStatusBadArgument;
@@ -146,7 +144,7 @@ void run_template_step(const ProgramStep& step) {
 }  // namespace
 
 void define_template_classes(ObjectSystem& system) {
-  system.define<DocumentObject>("proc", "document", {.creatable = false}).method(kMethodGet, document_get);
+  system.define<DocumentObject>("proc", "document", {.creatable = false}).method(method::get, document_get);
   auto setting = [](int16_t key) {
     return [key](CompiledTemplateObject& self, const ObjArg& in) {
       self.settings[std::to_string(key)] = integer_of(&in).value_or(0);
@@ -161,12 +159,12 @@ void define_template_classes(ObjectSystem& system) {
     };
   };
   system.define<CompiledTemplateObject>("proc", "compiled_template", {.creatable = false})
-      .method(kMethodTakeDocument, take_document)
-      .setter(4232, setting(4232))
-      .setter(4995, setting(4995))
-      .getter(4232, reading(4232))
-      .getter(4995, reading(4995));
-  system.define<TemplateCompilerObject>("proc", "template").method(kMethodCompile, compile);
+      .method(method::take_document, take_document)
+      .setter(key::template_setting, setting(key::template_setting))
+      .setter(key::no_column_counts, setting(key::no_column_counts))
+      .getter(key::template_setting, reading(key::template_setting))
+      .getter(key::no_column_counts, reading(key::no_column_counts));
+  system.define<TemplateCompilerObject>("proc", "template").method(method::compile, compile);
 }
 
 std::optional<CompiledTemplateView> compiled_template(HostObject* handle) {

@@ -12,46 +12,6 @@
 namespace summary {
 namespace {
 
-enum Method : uint32_t {
-  kPrepare = 1097,
-  kNewAnalysis = 1149,
-  kSetAnalysis = 1150,
-  kSetAlpha = 1155,
-  kNewMedian = 1157,
-  kSetMedian = 1162,
-  kNewTable = 1164,
-  kAddClass = 1167,
-  kNewCarryGroup = 1171,
-  kAddCarryVar = 1173,
-  kTableAddClass = 1175,
-  kTableAddAnalysis = 1178,
-  kTableAddMedian = 1180,
-  kTableOption = 1181,
-  kTableFlag = 1182,
-  kRequestStat = 1193,
-  kRequestMedianStat = 1194,
-  kClassOption = 1195,
-  kSetCarryVar = 1197,
-  kOpenResults = 1203,
-  kFirstRow = 1206,
-  kNextRow = 1208,
-  kRowData = 1211,
-  kCloseResults = 1219,
-  kRun = 323,
-  kSetState = 431,
-};
-
-enum Key : int16_t {
-  kInput = 782,
-  kFreq = 1143,
-  kWeight = 1148,
-  kSummaryOption = 1803,
-  kClassOrderKey = 499,
-  kIncludeMissing = 1168,
-  kFrequencyCell = 1132,
-  kStateKey = 433,
-};
-
 host::Status out_handle(HostObject* object, uint32_t method, int64_t& out) {
   host::Args args;
   args.out_int64(host::key::positional);
@@ -131,7 +91,7 @@ host::Status Engine::create(HostObject* root, DataSetHandle* input) {
   host::Args none;
   VU_TRY(host::create_object("stat", "summary", none, object_, host::ReleaseStyle::plain, root));
   host::Args data;
-  data.pointer(kInput, input);
+  data.pointer(host::key::summary_input, input);
   return object_.set_attributes(data);
 }
 
@@ -139,10 +99,10 @@ host::Status Engine::create(HostObject* root, const GraphState& state) {
   VU_TRY(create(root, state.input_data));
   if (state.freq_var != 0) {
     host::Args freq;
-    freq.int32(kFreq, static_cast<int32_t>(state.freq_var));
+    freq.int32(host::key::frequency_variable, static_cast<int32_t>(state.freq_var));
     VU_TRY(object_.set_attributes(freq));
     ObjArg pair{};
-    pair.key = kSummaryOption;
+    pair.key = host::key::summary_option;
     pair.kind = kArgIntPair;
     pair.value = 1;
     pair.length = 1;
@@ -152,33 +112,36 @@ host::Status Engine::create(HostObject* root, const GraphState& state) {
   }
   if (state.weight_var != 0) {
     host::Args weight;
-    weight.int32(kWeight, static_cast<int32_t>(state.weight_var));
+    weight.int32(host::key::weight_variable, static_cast<int32_t>(state.weight_var));
     VU_TRY(object_.set_attributes(weight));
   }
   return {};
 }
 
-host::Status Engine::new_table(int64_t& table) { return out_handle(get(), kNewTable, table); }
+host::Status Engine::new_table(int64_t& table) {
+  return out_handle(get(), host::method::summary_new_table, table);
+}
 
 host::Status Engine::add_class(int32_t variable, int32_t order, int32_t include_missing, int64_t table,
                                int64_t offset) {
   host::Args args;
   args.int64(host::key::positional, variable)
       .out_int64(host::key::positional)
-      .int64(kClassOrderKey, order)
-      .flag32(kIncludeMissing, include_missing);
-  VU_TRY(object_.invoke(kAddClass, args));
+      .int64(host::key::class_order, order)
+      .flag32(host::key::include_missing, include_missing);
+  VU_TRY(object_.invoke(host::method::summary_add_class, args));
   const int64_t handle = args.result(1).as_int64();
   host::Args option;
   option.int64(host::key::positional, handle).int64(host::key::positional, offset);
-  VU_TRY(object_.invoke(kClassOption, option));
+  VU_TRY(object_.invoke(host::method::summary_class_option, option));
   host::Args add;
   add.int64(host::key::positional, table).int64(host::key::positional, handle);
-  return object_.invoke(kTableAddClass, add);
+  return object_.invoke(host::method::summary_table_add_class, add);
 }
 
 host::Status Engine::new_analysis(int64_t& handle, bool median) {
-  return out_handle(get(), median ? kNewMedian : kNewAnalysis, handle);
+  return out_handle(get(), median ? host::method::summary_new_median : host::method::summary_new_analysis,
+                    handle);
 }
 
 host::Status Engine::set_analysis(int64_t handle, int32_t variable, int64_t& variable_handle, bool median) {
@@ -186,7 +149,8 @@ host::Status Engine::set_analysis(int64_t handle, int32_t variable, int64_t& var
   args.int64(host::key::positional, handle)
       .int64(host::key::positional, variable)
       .out_int64(host::key::positional);
-  VU_TRY(object_.invoke(median ? kSetMedian : kSetAnalysis, args));
+  VU_TRY(
+      object_.invoke(median ? host::method::summary_set_median : host::method::summary_set_analysis, args));
   variable_handle = args.result(2).as_int64();
   return {};
 }
@@ -198,93 +162,95 @@ host::Status Engine::request(int64_t handle, int32_t stat, int64_t variable_hand
       .int64(host::key::positional, stat)
       .int64(host::key::positional, variable_handle)
       .int64(host::key::positional, offset);
-  return object_.invoke(median ? kRequestMedianStat : kRequestStat, args);
+  return object_.invoke(
+      median ? host::method::summary_request_median_stat : host::method::summary_request_stat, args);
 }
 
 host::Status Engine::set_alpha(int64_t handle, double alpha) {
   host::Args args;
   args.int64(host::key::positional, handle).real(host::key::positional, alpha);
-  return object_.invoke(kSetAlpha, args);
+  return object_.invoke(host::method::summary_set_alpha, args);
 }
 
 host::Status Engine::table_add(int64_t table, int64_t handle, bool median) {
   host::Args args;
   args.int64(host::key::positional, table).int64(host::key::positional, handle);
-  return object_.invoke(median ? kTableAddMedian : kTableAddAnalysis, args);
+  return object_.invoke(
+      median ? host::method::summary_table_add_median : host::method::summary_table_add_analysis, args);
 }
 
 host::Status Engine::new_carry_group() {
   host::Args args;
   args.int64(host::key::positional, 1);
-  return object_.invoke(kNewCarryGroup, args);
+  return object_.invoke(host::method::summary_new_carry_group, args);
 }
 
 host::Status Engine::carry(int32_t variable, int64_t offset) {
   host::Args add;
   add.int64(host::key::positional, 1).int64(host::key::positional, variable).out_int64(host::key::positional);
-  VU_TRY(object_.invoke(kAddCarryVar, add));
+  VU_TRY(object_.invoke(host::method::summary_add_carry_var, add));
   host::Args set;
   set.int64(host::key::positional, 1)
       .int64(host::key::positional, add.result(2).as_int64())
       .int64(host::key::positional, 1)
       .int64(host::key::positional, offset);
-  return object_.invoke(kSetCarryVar, set);
+  return object_.invoke(host::method::summary_set_carry_var, set);
 }
 
 host::Status Engine::table_option(int64_t table) {
   host::Args args;
   args.int64(host::key::positional, table).int64(host::key::positional, 1);
-  return object_.invoke(kTableOption, args);
+  return object_.invoke(host::method::summary_table_option, args);
 }
 
 host::Status Engine::table_flag(int64_t table, int32_t flag) {
   host::Args args;
   args.int64(host::key::positional, table).int64(host::key::positional, flag);
-  return object_.invoke(kTableFlag, args);
+  return object_.invoke(host::method::summary_table_flag, args);
 }
 
 host::Status Engine::prepare() {
   host::Args args;
-  return object_.invoke(kPrepare, args);
+  return object_.invoke(host::method::summary_prepare, args);
 }
 
 int32_t Engine::run() {
   host::Args args;
-  return object_.invoke(kRun, args).code();
+  return object_.invoke(host::method::run, args).code();
 }
 
 host::Status Engine::open_results(int64_t table) {
   host::Args args;
   args.int64(host::key::positional, table);
-  return object_.invoke(kOpenResults, args);
+  return object_.invoke(host::method::summary_open_results, args);
 }
 
 host::Status Engine::row(uint32_t method, int64_t table, bool& end, double& frequency) {
   host::Args args;
   args.int64(host::key::positional, table)
       .out_int32(host::key::positional)
-      .row_buffer(kFrequencyCell, &frequency);
+      .row_buffer(host::key::frequency_cell, &frequency);
   VU_TRY(object_.invoke(method, args));
   end = args.result(1).as_int32() != 0;
   return {};
 }
 
 host::Status Engine::first_row(int64_t table, bool& end, double& frequency) {
-  return row(kFirstRow, table, end, frequency);
+  return row(host::method::summary_first_row, table, end, frequency);
 }
 host::Status Engine::next_row(int64_t table, bool& end, double& frequency) {
-  return row(kNextRow, table, end, frequency);
+  return row(host::method::summary_next_row, table, end, frequency);
 }
 
 host::Status Engine::row_data(int64_t table, void* buffer) {
   host::Args args;
   args.int64(host::key::positional, table).pointer(host::key::positional, buffer);
-  return object_.invoke(kRowData, args);
+  return object_.invoke(host::method::summary_row_data, args);
 }
 
 host::Status Engine::close_results() {
   host::Args args;
-  return object_.invoke(kCloseResults, args);
+  return object_.invoke(host::method::summary_close_results, args);
 }
 
 void* Engine::allocate(int64_t size) {
@@ -295,8 +261,8 @@ void* Engine::allocate(int64_t size) {
 
 host::Status set_manager_state(HostObject* manager, int32_t state) {
   host::Args args;
-  args.int32(kStateKey, state);
-  return host::invoke(manager, kSetState, args);
+  args.int32(host::key::state, state);
+  return host::invoke(manager, host::method::set_state, args);
 }
 
 bool same_category(const unsigned char* a, const unsigned char* b, bool numeric, int32_t length) {

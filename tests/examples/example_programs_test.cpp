@@ -86,6 +86,25 @@ TEST_P(ExampleProgram, RunsCleanAndWritesOnlyIntoItsOwnFolder) {
   fs::remove_all(dir);
 }
 
+// A file the program names by a relative path (scatter.vu's TMPLOUT=) is a file of the output
+// folder, wherever the run was started: never one beside the program or in the starting folder.
+TEST(ExampleFiles, ATemplateFileGoesToTheOutputFolderWhereverTheRunStarts) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "vu_example_elsewhere";
+  const fs::path start = dir / "start";
+  const fs::path out = dir / "out";
+  fs::remove_all(dir);
+  fs::create_directories(start);
+  const fs::path before = fs::current_path();
+  fs::current_path(start);
+  const std::vector<emu::StepOutcome> outcomes = run_program(read_file(kExamples / "scatter.vu"), out);
+  fs::current_path(before);
+  expect_clean(outcomes);
+  EXPECT_TRUE(fs::is_regular_file(out / "scatter_template.vu"));
+  EXPECT_TRUE(fs::is_empty(start)) << "the starting folder received a file";
+  EXPECT_FALSE(fs::exists(kExamples / "scatter_template.vu"));
+  fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleProgram, ::testing::ValuesIn(example_names()),
                          [](const auto& info) { return info.param; });
 

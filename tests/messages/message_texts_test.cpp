@@ -180,6 +180,14 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
       {"negative bin width in the panel procedure",
        "proc vumatrix data=a; panelby g; histogram x / binwidth=-2; run;", 0,
        {"WARNING: BINWIDTH= must be above 0; it is ignored."}},
+      // An item written bare into the template must be a plain name: one that begins with a
+      // digit is left out, named.
+      {"a symbol name beginning with a digit",
+       "proc vuchart data=a; styleattrs datasymbols=(circle \"1x\"); scatter x=x y=y; run;", 0,
+       {"WARNING: The marker symbol 1x in DATASYMBOLS= is not a symbol name; it is ignored."}},
+      {"a fill pattern beginning with a digit in the panel procedure",
+       "proc vumatrix data=a; styleattrs datafillpatterns=(\"1L\"); panelby g; scatter x=x y=y; run;", 0,
+       {"WARNING: 1L in DATAFILLPATTERNS= is not a plain name; it is ignored."}},
       // Nothing to say is not a reason to stop without a word.
       {"a panel step without any statement", "proc vumatrix data=a; run;", 112,
        {"ERROR: The first statement must be PANELBY; a panel graph needs its panel variables."}},

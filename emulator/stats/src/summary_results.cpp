@@ -57,13 +57,6 @@ std::size_t SummaryEngine::result_row_count(SummaryHandle table) const {
   return tables_[table_index(table)].rows.size();
 }
 
-double SummaryEngine::result_frequency(SummaryHandle table, std::size_t row) const {
-  const TableSpec& carry_spec = tables_[table_index(table)];
-  if (row >= carry_spec.rows.size())
-    throw StatsError("summary result row " + std::to_string(row) + " does not exist");
-  return carry_spec.rows[row].frequency;
-}
-
 void SummaryEngine::write_result_row(SummaryHandle table, std::size_t row,
                                      std::span<std::byte> buffer) const {
   const TableSpec& carry_spec = tables_[table_index(table)];

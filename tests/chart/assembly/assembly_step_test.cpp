@@ -193,6 +193,8 @@ TEST_F(AssemblyStepTest, StyleAttributesInStatementOrder) {
       {"styleattrs axisextent=full;", " axisLineExtent=full", " walldisplay=(fill)", {}},
       // A symbol item that is not a plain name is left out with a warning.
       {"styleattrs datasymbols=(circle \"x) y\");", " dataSymbols=( circle )", "", {"854-150"}},
+      // A name that begins with a digit is no plain name of the template language either.
+      {"styleattrs datasymbols=(\"1x\" circle);", " dataSymbols=( circle )", "", {"854-150"}},
   };
   for (const Case& c : cases)
     expect_template("proc vuchart data=s; " + c.statements + " scatter x=units y=revenue; run;",

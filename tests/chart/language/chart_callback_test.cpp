@@ -126,7 +126,7 @@ class ChartRanges : public ChartCallback, public testing::WithParamInterface<Ran
       ADD_FAILURE() << "no associative array class";
       return;
     }
-    objects.extend(*array).method(emu::kMethodAdd, std::function<int32_t(emu::EmuObject&, emu::Call&)>(
+    objects.extend(*array).method(host::method::add, std::function<int32_t(emu::EmuObject&, emu::Call&)>(
                                                        [this](emu::EmuObject&, emu::Call& call) {
                                                          const ObjArg* low = call.positional(0);
                                                          const ObjArg* high = call.positional(1);

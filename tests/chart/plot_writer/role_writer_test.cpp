@@ -2,8 +2,8 @@
 #include "chart_options.h"
 
 #include "emulator/render/render.h"
-#include "emulator/render/render_records.h"
 #include "fixture.h"
+#include "host/abi.h"
 #include "host/object_handles.h"
 #include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"

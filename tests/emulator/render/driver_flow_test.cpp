@@ -6,7 +6,7 @@
 
 #include "emulator/dataservices/data_services.h"
 #include "emulator/render/render.h"
-#include "emulator/render/render_records.h"
+#include "host/abi.h"
 #include "host/service_types.h"
 #include "tests/emulator/render/render_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "emulator/dataservices/data_services.h"
 #include "emulator/objects/objects.h"
 #include "emulator/render/render.h"
-#include "emulator/render/render_records.h"
+#include "host/abi.h"
 #include "host/objects.h"
 #include "host/service_types.h"
 

@@ -12,10 +12,10 @@
 #include "emulator/render/render.h"
 #include "emulator/render/render_internal.h"
 #include "emulator/render/render_log.h"
-#include "emulator/render/render_records.h"
+#include "host/abi.h"
 #include "host/service_types.h"
-#include "tests/support/render_records.h"
 #include "tests/emulator/render/render_fixture.h"
+#include "tests/support/render_records.h"
 
 namespace rendertest {
 namespace {

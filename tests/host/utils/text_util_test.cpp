@@ -16,95 +16,6 @@ using TextUtilTest = HostStepTest;
 
 int64_t len(const std::string& s) { return static_cast<int64_t>(s.size()); }
 
-TEST_F(TextUtilTest, ComparePadded) {
-  const struct {
-    std::string a, b;
-    int64_t expected;
-  } cases[] = {
-      {"AB", "AB  ", 0},     {"AB", "AC", -2}, {"ABC", "AB", 3},
-      {"", "", 0},           {"", "   ", 0},   {"A", "", 1},  // "A" sorts after a blank
-      {"AB", "AB\t", 3},                                      // a tab sorts before the padding blank
-      {"a\x80", "a\x7f", 2},                                  // unsigned bytes
-      {"x", "y", -1},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(util_compare_padded(c.a.data(), len(c.a), c.b.data(), len(c.b)), c.expected)
-        << c.a << "|" << c.b;
-  }
-  EXPECT_EQ(util_compare_padded(nullptr, 5, "  ", 2), 0);
-  EXPECT_EQ(util_compare_padded("B", 1, nullptr, 3), 1);
-}
-
-TEST_F(TextUtilTest, BsearchNames) {
-  const char fixed[] =
-      "ALPHA   "
-      "BRAVO   "
-      "DELTA   "
-      "FOXTROT "
-      "HOTEL   ";
-  const struct {
-    std::string name;
-    int64_t expected;
-  } cases[] = {
-      {"ALPHA", 0}, {"DELTA", 2}, {"HOTEL", 4}, {"HOTEL    ", 4}, {"CHARLIE", -3},  // between entries 1 and 2
-      {"ECHO", -4},                                                                 // between entries 2 and 3
-      {"A", -1},    {"ZULU", -6},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(util_bsearch_names(c.name.data(), len(c.name), fixed, 5, 8, 8), c.expected) << c.name;
-  }
-  EXPECT_EQ(util_bsearch_names("ANY", 3, fixed, 0, 8, 8), -1);
-
-  // Entries that end at their NUL, in a wider stride.
-  char terminated[4][6] = {"b", "dd", "f", "hhhhh"};
-  const struct {
-    std::string name;
-    int64_t expected;
-  } terminated_cases[] = {{"dd", 1}, {"hhhhh", 3}, {"c", -2}, {"e", -3}, {"z", -5}};
-  for (const auto& c : terminated_cases) {
-    EXPECT_EQ(util_bsearch_names(c.name.data(), len(c.name), terminated[0], 4, -1, 6), c.expected) << c.name;
-  }
-}
-
-TEST_F(TextUtilTest, JoinValues) {
-  const struct {
-    int64_t width;
-    int32_t separator;
-    std::vector<std::string> pieces;
-    std::string expected;  // the bytes of the destination over |width|
-    int64_t result;
-  } cases[] = {
-      {10, ',', {"ab", "cd"}, "ab,cd     ", 5},
-      {10, -1, {"ab", "cd"}, "abcd      ", 4},
-      {4, ',', {"ab", "cd"}, "ab,c", 4},
-      {3, ',', {"ab", "cd"}, "ab,", 3},
-      {2, ',', {"ab", "cd"}, "ab", 2},
-      {0, ',', {"ab"}, "", 0},
-      {5, ',', {"", "x"}, ",x   ", 2},
-      {6, ' ', {"a", "b", "c"}, "a b c ", 5},
-      {-7, ',', {"ab", "cd"}, std::string("ab,cd\0", 6) + "#", 5},
-      {-4, ',', {"ab", "cd"}, std::string("ab,\0", 4), 3},
-      {-1, ',', {"ab"}, std::string("\0", 1), 0},
-      {4, ',', {}, "    ", 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.expected);
-    std::vector<TextPiece> pieces;
-    for (const auto& p : c.pieces) pieces.push_back({p.data(), len(p)});
-    std::string destination(16, '#');
-    EXPECT_EQ(util_join_values(destination.data(), c.width, c.separator, pieces), c.result);
-    size_t room = static_cast<size_t>(std::llabs(c.width));
-    EXPECT_EQ(destination.substr(0, std::max(room, c.expected.size())), c.expected);
-    EXPECT_EQ(destination.substr(room), std::string(16 - room, '#')) << "wrote past the width";
-  }
-
-  char out[10];
-  EXPECT_EQ(util_join_values(out, 10, ',', 2, "ab", 2, "cd", 2), 5);
-  EXPECT_EQ(std::string(out, 10), "ab,cd     ");
-  EXPECT_EQ(util_join_values(out, 10, ',', 1, "ab", 2, "cd", 2), 2) << "only n pieces are used";
-  EXPECT_EQ(std::string(out, 10), "ab        ");
-}
-
 TEST_F(TextUtilTest, AlignInField) {
   const struct {
     std::string field;
@@ -151,40 +62,6 @@ TEST_F(TextUtilTest, Unquote) {
   char untouched = '#';
   EXPECT_EQ(util_unquote(&untouched, 0), 0);
   EXPECT_EQ(untouched, '#');
-}
-
-TEST_F(TextUtilTest, QuoteForSource) {
-  const struct {
-    std::string value;
-    int32_t type;
-    int64_t scan;
-    std::string expected;
-  } cases[] = {
-      {"abc", 2, 0, "'abc'"},
-      {"it's", 2, 0, "'it''s'"},
-      {"my var", 3, 0, "'my var'n"},
-      {"say \"hi\"", 1, 0, "\"say \"\"hi\"\"\""},
-      {"a&b", 1, 0, "%nrstr(\"a&b\")"},
-      {"50% (x)", 1, 0, "%nrstr(\"50%% %(x%)\")"},
-      {"(x)", 1, 0, "\"(x)\""},
-      {"abcdef", 2, 3, "'abc'def"},
-      {"abc", 2, 3, "'abc'"},
-      {"ab&cd", 1, 2, "\"ab\"&cd"},
-      {"", 2, 0, "''"},
-  };
-  for (const auto& c : cases) {
-    std::string buffer = c.value;
-    buffer.resize(64, '#');
-    int64_t result = util_quote_for_source(buffer.data(), len(c.value), 64, c.type, c.scan);
-    ASSERT_EQ(result, len(c.expected)) << c.value;
-    EXPECT_EQ(buffer.substr(0, static_cast<size_t>(result)), c.expected);
-  }
-  char small[8] = "a&b";
-  EXPECT_EQ(util_quote_for_source(small, 3, sizeof small, 1, 0), -1) << "needs 14 bytes";
-  EXPECT_STREQ(small, "a&b");
-  char exact[5] = {'a', 'b', 'c'};
-  EXPECT_EQ(util_quote_for_source(exact, 3, sizeof exact, 2, 0), 5);
-  EXPECT_EQ(std::string(exact, 5), "'abc'");
 }
 
 TEST_F(TextUtilTest, HistogramBins) {
@@ -250,49 +127,20 @@ TEST_F(TextUtilTest, HistogramWidthStaysPositiveForHugeCounts) {
   }
 }
 
-TEST_F(TextUtilTest, SearchRoutines) {
-  const std::string text = "ab#c d#";
-  EXPECT_EQ(util_find_hash(text.data(), len(text)), 2);
-  EXPECT_EQ(util_find_hash("abc", 3), -1);
-  EXPECT_EQ(util_find_hash("#", 0), -1);
-
-  EXPECT_EQ(util_find_byte(text.data(), len(text), 'd'), 5);
-  EXPECT_EQ(util_find_byte(text.data(), 5, 'd'), -1);
-  EXPECT_EQ(util_find_byte(nullptr, 5, 'd'), -1);
-
+TEST_F(TextUtilTest, FindNotInSet) {
   const struct {
     std::string text, set;
-    int64_t first_in, first_not_in;
-  } set_cases[] = {
-      {"hello world", " o", 4, 0}, {"  x", " ", 0, 2}, {"aaa", "a", 0, -1},
-      {"abc", "xyz", -1, 0},       {"", "a", -1, -1},  {"abc", "", -1, 0},
-  };
-  for (const auto& c : set_cases) {
-    EXPECT_EQ(util_find_char_of_set(c.text.data(), len(c.text), c.set.data(), len(c.set)), c.first_in)
-        << c.text << "|" << c.set;
-    EXPECT_EQ(util_find_not_in_set(c.text.data(), len(c.text), c.set.data(), len(c.set)), c.first_not_in)
-        << c.text << "|" << c.set;
-  }
-  EXPECT_EQ(util_find_char_of_set(nullptr, 3, "a", 1), -1);
-  EXPECT_EQ(util_find_char_of_set("abc", 3, nullptr, 1), -1);
-
-  const struct {
-    std::string text;
-    const char* pattern;
-    int64_t pattern_length;
     int64_t expected;
-  } substring_cases[] = {
-      {"abcabc", "ca", 2, 2},   {"abcabc", "abd", 3, -1}, {"abcabc", "bc", -1, 1}, {"abcabc", "c", 1, 2},
-      {"abc", "", 0, 0},        {"abc", nullptr, 3, 0},   {"", "a", 1, -1},        {"ab", "abc", 3, -1},
-      {"aab", "ab\0zz", -1, 1}, {"xyz", "xyzw", 3, 0},
+  } cases[] = {
+      {"hello world", " o", 0}, {"  x", " ", 2}, {"aaa", "a", -1}, {"abc", "xyz", 0}, {"", "a", -1}, {"abc", "", 0},
   };
-  for (const auto& c : substring_cases) {
-    EXPECT_EQ(util_find_substring(c.text.data(), len(c.text), c.pattern, c.pattern_length), c.expected)
-        << c.text << "|" << (c.pattern ? c.pattern : "(null)");
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(util_find_not_in_set(c.text.data(), len(c.text), c.set.data(), len(c.set)), c.expected)
+        << c.text << "|" << c.set;
+  EXPECT_EQ(util_find_not_in_set(nullptr, 3, "a", 1), -1);
 }
 
-TEST_F(TextUtilTest, FieldRoutines) {
+TEST_F(TextUtilTest, TrimmedLength) {
   const struct {
     std::string text;
     int64_t trimmed;
@@ -300,34 +148,9 @@ TEST_F(TextUtilTest, FieldRoutines) {
   for (const auto& c : trim_cases)
     EXPECT_EQ(util_trimmed_length(c.text.data(), len(c.text)), c.trimmed) << c.text;
   EXPECT_EQ(util_trimmed_length(nullptr, 4), 0);
-
-  const struct {
-    uint8_t value;
-    std::string data;
-    int64_t n;
-    int32_t expected;
-  } equal_cases[] = {
-      {' ', "   ", 3, 1}, {' ', "  x", 3, 0}, {' ', "  x", 2, 1}, {0, "", 0, 1}, {'a', "b", -1, 1}};
-  for (const auto& c : equal_cases) EXPECT_EQ(util_all_bytes_equal(c.value, c.data.data(), c.n), c.expected);
-
-  std::string buffer = "abcdef";
-  util_copy_padded(buffer.data() + 2, 3, buffer.data(), 4);
-  EXPECT_EQ(buffer, "cde ef");
-  buffer = "abcdef";
-  util_copy_padded(buffer.data(), 3, buffer.data() + 1, 4);
-  EXPECT_EQ(buffer, "aabc f");
-  buffer = "abcdef";
-  util_copy_padded("xyz", 3, buffer.data(), 2);
-  EXPECT_EQ(buffer, "xycdef");
-  util_copy_padded("xyz", 0, buffer.data(), 3);
-  EXPECT_EQ(buffer, "   def");
-
-  buffer = "my var name";
-  util_replace_byte(buffer.data(), len(buffer), '_', ' ');
-  EXPECT_EQ(buffer, "my_var_name");
 }
 
-TEST_F(TextUtilTest, Numbers) {
+TEST_F(TextUtilTest, IntToText) {
   const struct {
     int32_t value;
     std::string text;
@@ -338,28 +161,12 @@ TEST_F(TextUtilTest, Numbers) {
                    {2147483647, "2147483647"},
                    {-2147483647 - 1, "-2147483648"}};
   for (const auto& c : int_cases) {
-    char out[kIntTextMax + 1] = {};
+    char out[12] = {};
     std::memset(out, '#', sizeof out);
     EXPECT_EQ(util_int_to_text(c.value, out), len(c.text));
     EXPECT_EQ(std::string(out, c.text.size()), c.text);
+    EXPECT_EQ(out[c.text.size()], '#') << "wrote past its digits";
   }
-
-  const struct {
-    std::string text;
-    uint32_t value;
-    std::string upcased;
-  } hex_cases[] = {
-      {"ff", 255, "FF"}, {"1A2b", 0x1A2B, "1A2B"}, {"FFFFFFFF", 0xFFFFFFFF, "FFFFFFFF"}, {"0", 0, "0"},
-      {"", 0, ""},       {"12g4", 0x12, "12G4"}};  // reading stops at G
-  for (const auto& c : hex_cases) {
-    std::string text = c.text;
-    EXPECT_EQ(util_hex_to_int(text.data(), len(text)), c.value) << c.text;
-    EXPECT_EQ(text, c.upcased);
-  }
-
-  EXPECT_EQ(util_max(-3, 2), 2);
-  EXPECT_EQ(util_min(-3, 2), -3);
-  EXPECT_EQ(util_debug_switch(), 0);
 }
 
 int32_t star_upcase(char* buffer, int64_t length) {

@@ -203,6 +203,12 @@ TEST_F(AssemblyTest, StyleAttributesPadAndAspect) {
        " dataSymbols=( circle ) dataFillPatterns=( L1 )",
        " wallDisplay=(fill outline)",
        {"860-150", "860-150"}},
+      // A name that begins with a digit is no plain name of the template language either.
+      {"",
+       "styleattrs datasymbols=(\"2x\" circle) datafillpatterns=(\"1L\" L1);",
+       " dataSymbols=( circle ) dataFillPatterns=( L1 )",
+       " wallDisplay=(fill outline)",
+       {"860-150", "860-150"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options + c.statements);

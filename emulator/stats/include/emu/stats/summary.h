@@ -79,7 +79,7 @@ using SummaryHandle = std::int64_t;
 
 class SummaryEngine {
  public:
-  // Attribute-level settings (keys 1143 and 1148 of the host object).
+  // Attribute-level settings (keys frequency_variable and weight_variable of the host object).
   void set_frequency_variable(int variable);
   void set_weight_variable(int variable);
 
@@ -127,7 +127,6 @@ class SummaryEngine {
 
   // Direct access for callers that do not walk: rows of the last run.
   std::size_t result_row_count(SummaryHandle table) const;
-  double result_frequency(SummaryHandle table, std::size_t row) const;
   void write_result_row(SummaryHandle table, std::size_t row, std::span<std::byte> buffer) const;
   // Smallest buffer that holds every requested field of a table; character
   // lengths are known after a run that gave at least one row.

@@ -1,12 +1,10 @@
-// The UTF-8 check of a data-set file's text: well-formedness, the line of the first bad
-// byte, and the byte-order mark.
-#include "data/data_library_internal.h"
+#include "text/utf8.h"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 
-namespace emu::data_library_detail {
+namespace emu {
 
 namespace {
 
@@ -19,10 +17,12 @@ int newlines_in(std::uint64_t word) {
   return static_cast<int>((ones * 0x0101010101010101ULL) >> 56);
 }
 
+bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
 }  // namespace
 
-TextScan scan_text(std::string_view text) {
-  TextScan scan;
+Utf8Scan scan_utf8(std::string_view text) {
+  Utf8Scan scan;
   std::size_t i = 0;
   while (i < text.size()) {
     std::uint64_t word;
@@ -60,7 +60,7 @@ TextScan scan_text(std::string_view text) {
     }
     for (std::size_t k = 1; k <= extra; ++k) {
       const auto t = static_cast<unsigned char>(text[i + k]);
-      if ((t & 0xC0) != 0x80) {
+      if (!continuation(t)) {
         scan.first_invalid = i;
         return scan;
       }
@@ -76,21 +76,22 @@ TextScan scan_text(std::string_view text) {
   return scan;
 }
 
-std::uint64_t check_utf8(std::string_view text, std::string_view label) {
-  const TextScan scan = scan_text(text);
-  const auto bad = scan.first_invalid;
-  if (bad != std::string_view::npos) {
-    std::array<char, 8> hex{};
-    std::snprintf(hex.data(), hex.size(), "%02X", static_cast<unsigned char>(text[bad]));
-    throw DataError(std::string(label), scan.newlines + 1,
-                    std::string("byte 0x") + hex.data() + " is not valid UTF-8");
-  }
-  return scan.newlines;
+std::size_t utf8_column(std::string_view text, std::size_t at) {
+  const std::size_t line_start = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;  // npos + 1 is 0
+  std::size_t column = 1;
+  for (std::size_t i = line_start; i < at; ++i) column += !continuation(static_cast<unsigned char>(text[i]));
+  return column;
+}
+
+std::string invalid_utf8_text(std::string_view text, std::size_t at) {
+  std::array<char, 8> hex{};
+  std::snprintf(hex.data(), hex.size(), "%02X", static_cast<unsigned char>(text[at]));
+  return std::string("byte 0x") + hex.data() + " is not valid UTF-8";
 }
 
 std::string_view without_bom(std::string_view text) {
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   return text;
 }
 
-}  // namespace emu::data_library_detail
+}  // namespace emu
