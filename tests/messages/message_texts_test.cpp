@@ -184,7 +184,7 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
       // digit is left out, named.
       {"a symbol name beginning with a digit",
        "proc vuchart data=a; styleattrs datasymbols=(circle \"1x\"); scatter x=x y=y; run;", 0,
-       {"WARNING: The marker symbol 1x in DATASYMBOLS= is not a symbol name; it is ignored."}},
+       {"WARNING: 1x in DATASYMBOLS= is not a plain name; it is ignored."}},
       {"a fill pattern beginning with a digit in the panel procedure",
        "proc vumatrix data=a; styleattrs datafillpatterns=(\"1L\"); panelby g; scatter x=x y=y; run;", 0,
        {"WARNING: 1L in DATAFILLPATTERNS= is not a plain name; it is ignored."}},
