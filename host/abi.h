@@ -305,6 +305,8 @@ struct VarInfo {
 };
 inline constexpr int32_t kVarNumeric = 1;
 inline constexpr int32_t kVarCharacter = 2;
+// The widest numeric format the host writes (the plain w.d form, BEST and the percent formats).
+inline constexpr int32_t kWidestNumericFormat = 32;
 // The renderer data object's type code of a column of doubles.
 inline constexpr int32_t kColumnNumeric = 5;
 

@@ -1,6 +1,7 @@
 #include "data/format.h"
 
 #include "data/stored_number.h"
+#include "host/abi.h"
 
 #include <algorithm>
 #include <array>
@@ -22,8 +23,10 @@ struct FormatRule {
 
 // The formats this host knows; "" is the plain w.d form.
 constexpr std::array kFormatRules{
-    FormatRule{"", FormatKind::Fixed, 8, 1, 32},     FormatRule{"F", FormatKind::Fixed, 8, 1, 32},
-    FormatRule{"BEST", FormatKind::Best, 12, 1, 32}, FormatRule{"$", FormatKind::Character, 0, 1, 32767},
+    FormatRule{"", FormatKind::Fixed, 8, 1, kWidestNumericFormat},
+    FormatRule{"F", FormatKind::Fixed, 8, 1, kWidestNumericFormat},
+    FormatRule{"BEST", FormatKind::Best, 12, 1, kWidestNumericFormat},
+    FormatRule{"$", FormatKind::Character, 0, 1, 32767},
     FormatRule{"DATE", FormatKind::Date, 9, 5, 11},  FormatRule{"DATETIME", FormatKind::DateTime, 18, 13, 40},
 };
 
@@ -218,7 +221,7 @@ ResolvedFormat resolve_format(const FormatSpec& format_spec) {
     resolved.kind = format_spec.is_character() ? FormatKind::Character : FormatKind::Best;
     resolved.width = format_spec.is_character()
                          ? format_spec.width
-                         : (format_spec.width > 0 ? std::min(format_spec.width, 32) : kBestDefaultWidth);
+                         : (format_spec.width > 0 ? std::min(format_spec.width, kWidestNumericFormat) : kBestDefaultWidth);
     resolved.note = "Format " + format_spec.text() + " is not known; " +
                     (format_spec.is_character()
                          ? std::string("$") + (resolved.width > 0 ? std::to_string(resolved.width) : "") + "."

@@ -23,7 +23,6 @@ int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int3
 // The percent format is as wide as its decimals and six characters more (sign, the three
 // digits of 100, the point and the percent sign), and never wider than the host's widest
 // numeric format: more decimals are cut to what fits.
-inline constexpr int32_t kWidestNumericFormat = 32;
 inline constexpr int32_t kPercentFormatExtra = 6;
 inline constexpr int32_t kLargestPercentDecimals = kWidestNumericFormat - kPercentFormatExtra;
 constexpr int32_t percent_format_width(int32_t decimals) { return decimals + kPercentFormatExtra; }
