@@ -543,9 +543,15 @@ double choose_span(const Sorted& s, int degree, std::size_t interpolate_above) {
 // becomes its frequency times its weight times the bisquare B(r_i / 6 s), s the median of
 // |r_i| over the pairs repeated by their frequencies, B(u) = (1 - u^2)^2 for |u| < 1, else 0;
 // the next fit takes these weights. The iterations stop early when the residuals are mostly
-// exact (6 s at most 1e-7 of their mean size), which leaves nothing to weigh, or when the
-// weights come back unchanged, which leaves nothing to change.
+// exact (6 s at most 1e-7 of their mean size, or s at most 1e-10 of the largest |y|: rounding),
+// which leaves nothing to weigh, or when the weights come back unchanged, which leaves nothing
+// to change.
 Sorted reweighted(const Sorted& s, double span, int degree, int iterations, std::size_t interpolate_above) {
+  // Residuals below this fraction of the largest |y| are the rounding of an exact fit: their
+  // sizes say nothing of outliers.
+  constexpr double kRoundingResidual = 1e-10;
+  double largest = 0;
+  for (double v : s.y) largest = std::max(largest, std::fabs(v));
   Sorted current = s;
   for (int iteration = 0; iteration < iterations; ++iteration) {
     const std::vector<double> fitted = fitted_values(current, make_operator(current, span, degree, interpolate_above));
@@ -565,8 +571,9 @@ Sorted reweighted(const Sorted& s, double span, int degree, int iterations, std:
       sorted_sizes.push_back(size[i]);
       frequencies.push_back(s.f[i]);
     }
-    const double scale = 6 * weighted_quantile(sorted_sizes, frequencies, 0.5);
-    if (!(scale > 1e-7 * total / count)) break;
+    const double median = weighted_quantile(sorted_sizes, frequencies, 0.5);
+    if (!(6 * median > 1e-7 * total / count) || !(median > kRoundingResidual * largest)) break;
+    const double scale = 6 * median;
     std::vector<double> g(s.x.size(), 0.0);
     for (std::size_t i = 0; i < s.x.size(); ++i) {
       const double u = size[i] / scale;

@@ -204,6 +204,7 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, co
     constexpr int kGridEnd = 24;  // quarter decades each way
     double best_score = std::numeric_limits<double>::infinity();
     int best_step = 0;
+    double next_score = std::numeric_limits<double>::quiet_NaN();  // of the step after the least
     for (int step = -kGridEnd; step <= kGridEnd; ++step) {
       const double candidate = base * std::pow(10.0, step / 4.0);
       auto s = solve(candidate);
@@ -211,6 +212,7 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, co
       const double room = fit_detail::error_degrees(rows - s->trace, rows);
       if (!(room > 0)) continue;
       const double score = rows * s->rss / (room * room);
+      if (step == -kGridEnd + 1) next_score = score;
       if (score < best_score) {
         best_score = score;
         best = std::move(s);
@@ -218,9 +220,12 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, co
         lambda = candidate;
       }
     }
-    if (best && std::abs(best_step) == kGridEnd) {
-      curve.choice_note = best_step < 0 ? kLeastSmoothingNote : kMostSmoothingNote;
-    }
+    // The least smoothness the grid offers, still better than the next, may follow the data
+    // more closely than they warrant: the user should know. (At the other end the penalty
+    // already holds the curve to its limit, the least-squares line of the pieces: more
+    // smoothness would not change it. Without a penalty, m < 3, every lambda is one fit.)
+    if (best && best_step == -kGridEnd && penalty_trace > 0 && best_score < next_score)
+      curve.choice_note = kLeastSmoothingNote;
     // Points that every smoothness fits exactly (two x values, or no more x values than
     // the penalty leaves unpenalized) give no score: the middle of the grid serves.
     if (!best) {

@@ -394,30 +394,40 @@ INSTANTIATE_TEST_SUITE_P(
                     {56.46611745575057, 60.84016422848746, 47.21079594328159, 56.828770481316475, 61.711417773599095}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A choice at an end of the grid of lambdas is noted: a line with a little noise takes the most
-// smoothness, points of a fast wave through ten knots the least.
-TEST(PbsplineWeights, AChoiceAtAnEndOfTheGridIsNoted) {
+// A choice at the least end of the grid of lambdas is noted: points of a fast wave through ten
+// knots. A line with a little noise takes the most smoothness, which holds the curve to its
+// limit, the line: nothing to note; nor when every lambda gives one fit (no penalty), nor for a
+// lambda given.
+TEST(PbsplineWeights, AChoiceAtTheLeastEndOfTheGridIsNoted) {
   const std::vector<double> x = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   struct Case {
     std::vector<double> y;
-    double lambda;
+    int knots, degree;
+    double lambda;  // NaN: not checked
     std::string_view note;
   };
+  const double any = std::nan("");
   const Case cases[] = {
-      {{3.5, 4.02, 4.49, 5.01, 5.48, 6.0, 6.52, 6.99, 7.51, 7.98, 8.5, 9.02}, 83333.33333333333, emu::kMostSmoothingNote},
       {{4.958, -1.278, -4.629, 2.471, 3.992, -3.499, -3.091, 4.296, 1.984, -4.807, -0.745, 4.999},
+       10,
+       3,
        8.333333333333333e-08,
        emu::kLeastSmoothingNote},
+      {{3.5, 4.02, 4.49, 5.01, 5.48, 6.0, 6.52, 6.99, 7.51, 7.98, 8.5, 9.02}, 10, 3, 83333.33333333333, ""},
+      {{3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7, 7.5, 8, 8.5, 9}, 10, 3, any, ""},
+      {{4.958, -1.278, -4.629, 2.471, 3.992, -3.499, -3.091, 4.296, 1.984, -4.807, -0.745, 4.999}, 0, 0, any, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.note);
+    SCOPED_TRACE(testing::Message() << c.y[1] << ", " << c.knots << " knots");
     emu::PbsplineOptions options;
-    options.interior_knots = 10;
+    options.interior_knots = c.knots;
+    options.degree = c.degree;
     const emu::FitCurve curve = emu::pbspline_curve(x, c.y, options);
-    EXPECT_NEAR(curve.smoothing, c.lambda, 1e-12 * c.lambda);
+    if (!std::isnan(c.lambda)) {
+      EXPECT_NEAR(curve.smoothing, c.lambda, 1e-12 * c.lambda);
+    }
     EXPECT_EQ(curve.choice_note, c.note);
-    // A lambda given is no choice.
-    options.lambda = c.lambda;
+    options.lambda = curve.smoothing;
     EXPECT_EQ(emu::pbspline_curve(x, c.y, options).choice_note, "");
   }
 }

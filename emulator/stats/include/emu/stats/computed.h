@@ -182,8 +182,8 @@ struct FitCurve {
   // the double range); empty when they all have values.
   std::string limits_problem;
   // The smoothness the curve was drawn with (the loess span, the spline's lambda) and, when it
-  // was chosen, what a user should know of the choice (a choice at the end of the range the
-  // search tries); missing and empty for other curves.
+  // was chosen, what a user should know of the choice (a choice at the least end of the range
+  // the search tries); missing and empty for other curves.
   double smoothing = std::numeric_limits<double>::quiet_NaN();
   std::string choice_note;
   // The degrees of freedom of the t quantile of the limits (0 without error degrees of freedom);
@@ -195,13 +195,11 @@ inline constexpr std::string_view kNoErrorDegreesProblem =
     "its limits are missing: the fit leaves too few error degrees of freedom";
 inline constexpr std::string_view kLimitsOutOfRangeProblem =
     "some of its limits are missing: they are beyond the range of numbers";
-// A spline's smoothness chosen by cross-validation at an end of the range the search tries.
+// A spline's smoothness chosen by cross-validation at the least end of the range the search
+// tries.
 inline constexpr std::string_view kLeastSmoothingNote =
     "its smoothness, chosen by cross-validation, is the least the search tries; the curve may follow the data "
     "too closely (give Smooth= to set it)";
-inline constexpr std::string_view kMostSmoothingNote =
-    "its smoothness, chosen by cross-validation, is the most the search tries; the curve may be smoother than "
-    "the data (give Smooth= to set it)";
 
 inline constexpr int kMostPolynomialDegree = 10;
 
