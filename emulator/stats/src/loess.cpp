@@ -144,8 +144,9 @@ LocalFit local_fit(const Sorted& s, double x0, double span, int degree, std::vec
   if (on_edge) {
     while (fit.begin > 0 && x0 - s.x[fit.begin - 1] <= fit.reach) --fit.begin;
     while (fit.end < n && s.x[fit.end] - x0 <= fit.reach) ++fit.end;
-    const double next = std::min(fit.begin > 0 ? x0 - s.x[fit.begin - 1] : std::numeric_limits<double>::infinity(),
-                                 fit.end < n ? s.x[fit.end] - x0 : std::numeric_limits<double>::infinity());
+    const double next =
+        std::min(fit.begin > 0 ? x0 - s.x[fit.begin - 1] : std::numeric_limits<double>::infinity(),
+                 fit.end < n ? s.x[fit.end] - x0 : std::numeric_limits<double>::infinity());
     fit.reach = std::isfinite(next) ? next : 2 * fit.reach;
     sum_weights();
   }
@@ -206,8 +207,8 @@ LocalValue evaluate(const Sorted& s, const LocalFit& fit, const std::vector<doub
 // Cells of a k-d tree over the sorted x values: a run of points is split between the two
 // distinct values nearest its middle until it holds at most `most` points or a single value.
 // Vertices are the smallest and the largest x and the midpoints of the splits.
-void split_cells(const Sorted& s, std::size_t a, std::size_t b, std::size_t most, std::vector<double>& vertices,
-                 std::vector<std::size_t>& starts) {
+void split_cells(const Sorted& s, std::size_t a, std::size_t b, std::size_t most,
+                 std::vector<double>& vertices, std::vector<std::size_t>& starts) {
   if (b - a > most) {
     const std::size_t middle = a + (b - a) / 2;
     for (std::size_t step = 0; step < b - a; ++step) {
@@ -283,8 +284,8 @@ Operator exact_operator(const Sorted& s, double span, int degree) {
 Operator interpolated_operator(const Sorted& s, double span, int degree) {
   constexpr double kCellFraction = 0.2;
   const std::size_t n = s.x.size();
-  const auto most = static_cast<std::size_t>(
-      std::max(1.0, std::floor(static_cast<double>(n) * std::min(span, 1.0 / kCellFraction) * kCellFraction)));
+  const auto most = static_cast<std::size_t>(std::max(
+      1.0, std::floor(static_cast<double>(n) * std::min(span, 1.0 / kCellFraction) * kCellFraction)));
   std::vector<double> vertices{s.x.front()};
   std::vector<std::size_t> starts;
   split_cells(s, 0, n, most, vertices, starts);
@@ -302,7 +303,8 @@ Operator interpolated_operator(const Sorted& s, double span, int degree) {
     if (left.defined() && right.defined()) {
       const auto right_rows = static_cast<std::uint32_t>(op.rows.size());
       for (std::size_t i = starts[cell]; i < starts[cell + 1]; ++i)
-        op.pairs[i] = {4, {left_rows, left_rows + 1, right_rows, right_rows + 1},
+        op.pairs[i] = {4,
+                       {left_rows, left_rows + 1, right_rows, right_rows + 1},
                        hermite(h > 0 ? (s.x[i] - vertices[cell]) / h : 0, h)};
     } else {
       for (std::size_t i = starts[cell]; i < starts[cell + 1]; ++i) {
@@ -318,7 +320,8 @@ Operator interpolated_operator(const Sorted& s, double span, int degree) {
 }
 
 Operator make_operator(const Sorted& s, double span, int degree, std::size_t interpolate_above) {
-  return s.x.size() > interpolate_above ? interpolated_operator(s, span, degree) : exact_operator(s, span, degree);
+  return s.x.size() > interpolate_above ? interpolated_operator(s, span, degree)
+                                        : exact_operator(s, span, degree);
 }
 
 // The fitted value at every pair (missing where there is none).
@@ -380,7 +383,8 @@ struct RangeRows {
 // range to the columns it will hold, the second (`add`) adds the values.
 class RangeBuilder {
  public:
-  explicit RangeBuilder(std::size_t n) : lo_(n, std::numeric_limits<std::size_t>::max()), hi_(n, 0), matrix_(n) {}
+  explicit RangeBuilder(std::size_t n)
+      : lo_(n, std::numeric_limits<std::size_t>::max()), hi_(n, 0), matrix_(n) {}
   void widen(std::size_t r, std::size_t c) {
     lo_[r] = std::min(lo_[r], c);
     hi_[r] = std::max(hi_[r], c);
@@ -554,7 +558,8 @@ Sorted reweighted(const Sorted& s, double span, int degree, int iterations, std:
   for (double v : s.y) largest = std::max(largest, std::fabs(v));
   Sorted current = s;
   for (int iteration = 0; iteration < iterations; ++iteration) {
-    const std::vector<double> fitted = fitted_values(current, make_operator(current, span, degree, interpolate_above));
+    const std::vector<double> fitted =
+        fitted_values(current, make_operator(current, span, degree, interpolate_above));
     std::vector<double> size(s.x.size());
     std::vector<std::size_t> order;
     double total = 0, count = 0;
@@ -600,7 +605,8 @@ FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const
   const Points points = fit_detail::present_pairs(x, y, weights);
   if (points.distinct_x < 2 || options.degree < 1 || options.degree > 2) return curve;
   const Sorted plain = sorted_points(points);
-  const double span = options.span ? *options.span : choose_span(plain, options.degree, options.interpolate_above);
+  const double span =
+      options.span ? *options.span : choose_span(plain, options.degree, options.interpolate_above);
   if (!(span > 0)) return curve;
   curve.smoothing = span;
   const Sorted s = reweighted(plain, span, options.degree, options.reweight, options.interpolate_above);
@@ -610,9 +616,12 @@ FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const
   if (limits) {
     // Cleveland's residual variance RSS / delta1, and t with the look-up degrees of freedom
     // delta1^2 / delta2.
-    const OperatorStatistics stats = limit_statistics(s, make_operator(s, span, options.degree, options.interpolate_above));
+    const OperatorStatistics stats =
+        limit_statistics(s, make_operator(s, span, options.degree, options.interpolate_above));
     const double delta1 = fit_detail::error_degrees(stats.delta1, stats.n);
-    curve.limits_df = delta1 > 0 && stats.delta2 > 0 ? fit_detail::error_degrees(delta1 * delta1 / stats.delta2, stats.n) : 0;
+    curve.limits_df = delta1 > 0 && stats.delta2 > 0
+                          ? fit_detail::error_degrees(delta1 * delta1 / stats.delta2, stats.n)
+                          : 0;
     if (curve.limits_df > 0) sigma = std::sqrt(stats.rss / delta1);
   }
 

@@ -77,33 +77,20 @@ TEST_F(ComputedPlotsTest, FitOptionsAndWeightsMatchTheIndependentFigures) {
     std::optional<vutest::ExpectRenderWarnings> expected;
     if (!limits) {
       expected.emplace(std::vector<std::string>{
-          "WARNING: Renderer, RegressionPlot REG: its limits are missing: the fit leaves too few error degrees of "
-          "freedom."});
+          "WARNING: Renderer, RegressionPlot REG: its limits are missing: the fit leaves too few error "
+          "degrees of freedom."});
     }
     const vutest::PublishedTable table = drawn(c.statement, "fits");
-    const std::string prefix = c.prefix;
-    ASSERT_EQ(table.number(0, prefix + "__X"), 1);
-    ASSERT_EQ(table.number(200, prefix + "__X"), 12);
-    EXPECT_NEAR(table.number(0, prefix + "__Y"), c.fit_lo, 1e-10);
-    EXPECT_NEAR(table.number(200, prefix + "__Y"), c.fit_hi, 1e-10);
-    const double ends[2][3] = {{0, c.lower_lo, c.upper_lo}, {200, c.lower_hi, c.upper_hi}};
-    for (const auto& [row, lower, upper] : ends) {
-      const auto r = static_cast<size_t>(row);
-      if (!limits) {
-        EXPECT_TRUE(table.is_null(r, prefix + "__CLMLL"));
-        EXPECT_TRUE(table.is_null(r, prefix + "__CLMLU"));
-        continue;
-      }
-      EXPECT_NEAR(table.number(r, prefix + "__CLMLL"), lower, 1e-10);
-      EXPECT_NEAR(table.number(r, prefix + "__CLMLU"), upper, 1e-10);
-    }
+    fits::check_curve_ends(table, c);
   }
 }
 
-// A smoothness that the cross-validation finds at an end of its grid is noted, naming the plot.
-TEST_F(ComputedPlotsTest, ASplineSmoothnessAtTheEndOfTheSearchIsNoted) {
+// A smoothness that the cross-validation finds at the least end of its grid is noted, naming the
+// plot.
+TEST_F(ComputedPlotsTest, ASplineSmoothnessAtTheLeastEndOfTheSearchIsNoted) {
   write_file("fits.csv", fits::kData);
-  const std::string warning = "WARNING: Renderer, PBSplinePlot PBSPLINE: " + std::string(emu::kLeastSmoothingNote) + ".";
+  const std::string warning =
+      "WARNING: Renderer, PBSplinePlot PBSPLINE: " + std::string(emu::kLeastSmoothingNote) + ".";
   const vutest::ExpectRenderWarnings expected({warning});
   (void)drawn("pbspline x=x y=z / nknots=10", "fits");
   EXPECT_TRUE(logged(warning));

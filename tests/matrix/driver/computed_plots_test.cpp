@@ -77,7 +77,7 @@ TEST_F(ComputedPlotsTest, GroupedAndWeightedPlotsOfEachCellMatchTheIndependentFi
 // Rows of weight 0 left out of every fit's count, local parabolas and robustness iterations of
 // loess, and the spline's cross-validation over the rows, in the one panel cell that holds every
 // row: the curves' ends against numpy. A fit with no error degree of freedom left draws its
-// curve without limits, and says so; a spline smoothness at an end of the search is noted.
+// curve without limits, and says so; a spline smoothness at the least end of the search is noted.
 TEST_F(ComputedPlotsTest, FitOptionsAndWeightsMatchTheIndependentFigures) {
   write_file("fits.csv", fits::kData);
   for (const fits::CurveEnds& c : fits::kCurveEnds) {
@@ -86,35 +86,21 @@ TEST_F(ComputedPlotsTest, FitOptionsAndWeightsMatchTheIndependentFigures) {
     std::optional<vutest::ExpectRenderWarnings> expected;
     if (!limits) {
       expected.emplace(std::vector<std::string>{
-          "WARNING: Renderer, RegressionPlot REG (panel cell p=u): its limits are missing: the fit leaves too few "
-          "error degrees of freedom."});
+          "WARNING: Renderer, RegressionPlot REG (panel cell p=u): its limits are missing: the fit leaves "
+          "too few error degrees of freedom."});
     }
-    const emu::StepOutcome outcome = run(std::string("proc vumatrix data=fits; panelby p; ") + c.statement + "; run;");
+    const emu::StepOutcome outcome =
+        run(std::string("proc vumatrix data=fits; panelby p; ") + c.statement + "; run;");
     ASSERT_EQ(outcome.return_code, 0);
     for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
     EXPECT_EQ(module_messages(), Messages{});
     const std::vector<vutest::PublishedTable> cells = cell_tables();
     ASSERT_EQ(cells.size(), 1u);
     const vutest::PublishedTable& table = cells.front();
-    const std::string prefix = c.prefix;
-    ASSERT_EQ(table.number(0, prefix + "__X"), 1);
-    ASSERT_EQ(table.number(200, prefix + "__X"), 12);
-    EXPECT_NEAR(table.number(0, prefix + "__Y"), c.fit_lo, 1e-10);
-    EXPECT_NEAR(table.number(200, prefix + "__Y"), c.fit_hi, 1e-10);
-    const double ends[2][3] = {{0, c.lower_lo, c.upper_lo}, {200, c.lower_hi, c.upper_hi}};
-    for (const auto& [row, lower, upper] : ends) {
-      const auto r = static_cast<size_t>(row);
-      if (!limits) {
-        EXPECT_TRUE(table.is_null(r, prefix + "__CLMLL"));
-        EXPECT_TRUE(table.is_null(r, prefix + "__CLMLU"));
-        continue;
-      }
-      EXPECT_NEAR(table.number(r, prefix + "__CLMLL"), lower, 1e-10);
-      EXPECT_NEAR(table.number(r, prefix + "__CLMLU"), upper, 1e-10);
-    }
+    fits::check_curve_ends(table, c);
   }
-  const std::string note =
-      "WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell p=u): " + std::string(emu::kLeastSmoothingNote) + ".";
+  const std::string note = "WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell p=u): " +
+                           std::string(emu::kLeastSmoothingNote) + ".";
   const vutest::ExpectRenderWarnings expected({note});
   ASSERT_EQ(run("proc vumatrix data=fits; panelby p; pbspline x=x y=z / nknots=10; run;").return_code, 0);
 }

@@ -198,8 +198,8 @@ inline constexpr std::string_view kLimitsOutOfRangeProblem =
 // A spline's smoothness chosen by cross-validation at the least end of the range the search
 // tries.
 inline constexpr std::string_view kLeastSmoothingNote =
-    "its smoothness, chosen by cross-validation, is the least the search tries; the curve may follow the data "
-    "too closely (give Smooth= to set it)";
+    "its smoothness, chosen by cross-validation, is the least the search tries; the curve may follow the "
+    "data too closely (give Smooth= to set it)";
 
 inline constexpr int kMostPolynomialDegree = 10;
 
@@ -239,7 +239,6 @@ std::optional<PolynomialFit> fit_polynomial(std::span<const double> x, std::span
                                             const RowWeights& weights = {});
 FitCurve regression_curve(std::span<const double> x, std::span<const double> y, int degree,
                           const FitOptions& options, const RowWeights& weights = {});
-
 
 // Above this many pairs the span search, the robustness iterations and the statistics of the
 // limits take the fits at the vertices of a k-d tree, interpolated between them (README.md); the
