@@ -839,6 +839,8 @@ class Computer {
       prefix = column_prefix::loess;
       loess.fit = options;
       if (auto span = reader.number("smooth"); span && *span > 0) loess.span = *span;
+      loess.degree = whole_option(statement, reader, "Degree", loess.degree, {1, 2});
+      loess.reweight = whole_option(statement, reader, "Reweight", loess.reweight, {0, kMostLoessReweights});
     } else {
       prefix = column_prefix::pbspline;
       spline.fit = options;
@@ -889,6 +891,7 @@ class Computer {
       } else if (!curve.limits_problem.empty()) {
         warn(statement, in + curve.limits_problem);
       }
+      if (!all_missing(curve.y) && !curve.choice_note.empty()) warn(statement, in + curve.choice_note);
       curves.add(curve, groups.first_row(k));
     }
     add(fit_table(prefix, name, curves.all));

@@ -12,24 +12,21 @@
 namespace emu {
 namespace fit_detail {
 
-Points present_pairs(std::span<const double> x, std::span<const double> y, const RowWeights& weights,
-                     bool zero_weights) {
+Points present_pairs(std::span<const double> x, std::span<const double> y, const RowWeights& weights) {
   Points points;
   points.unit = weights.frequencies.empty() && weights.weights.empty();
   const std::size_t n = std::min(x.size(), y.size());
-  std::vector<double> positive;  // the x values of positive weight
   for (std::size_t i = 0; i < n; ++i) {
     double f = 1, w = 1;
-    if (is_missing(x[i]) || is_missing(y[i]) || !weights.of_row(i, f, w)) continue;
+    if (is_missing(x[i]) || is_missing(y[i]) || !weights.of_row(i, f, w) || !(f * w > 0)) continue;
     points.n += f;
-    if (f * w == 0 && !zero_weights) continue;
     points.x.push_back(x[i]);
     points.y.push_back(y[i]);
     points.f.push_back(f);
     points.g.push_back(f * w);
-    if (f * w > 0) positive.push_back(x[i]);
   }
-  if (positive.empty()) return points;
+  if (points.x.empty()) return points;
+  std::vector<double> positive = points.x;
   std::sort(positive.begin(), positive.end());
   points.lo = positive.front();
   points.hi = positive.back();
@@ -125,7 +122,7 @@ double PolynomialFit::leverage(double x) const {
 std::optional<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const double> y, int degree,
                                             const RowWeights& weights) {
   if (degree < 1 || degree > kMostPolynomialDegree) return std::nullopt;
-  const Points points = fit_detail::present_pairs(x, y, weights, false);
+  const Points points = fit_detail::present_pairs(x, y, weights);
   if (points.distinct_x < 2) return std::nullopt;
   const std::size_t n = points.x.size();
 
@@ -209,8 +206,8 @@ std::optional<PolynomialFit> fit_polynomial(std::span<const double> x, std::span
     }
   }
 
-  // The observation count of the limits is the sum of the frequencies (the row count without
-  // them, whatever the weights).
+  // The observation count of the limits is the sum of the frequencies of the rows that weigh
+  // (their count without frequencies).
   fit.error_df = points.n - static_cast<double>(p);
   fit.mse = fit.error_df > 0 ? weighted_dot(residual, residual, points) / fit.error_df : missing_value();
   return fit;
@@ -222,6 +219,7 @@ FitCurve regression_curve(std::span<const double> x, std::span<const double> y, 
   const auto fit = fit_polynomial(x, y, degree, weights);
   if (!fit) return curve;
   curve.fitted_degree = fit->fitted_degree;
+  if (options.clm || options.cli) curve.limits_df = fit->error_df;
   curve.x = grid_points(fit->lo, fit->hi, options.grid_points);
   std::vector<double> mean_se;
   for (double g : curve.x) {

@@ -14,7 +14,7 @@ struct Points {
   std::vector<double> x;
   std::vector<double> y;
   std::vector<double> f;  // frequency of each pair: a whole number, at least 1
-  std::vector<double> g;  // its frequency times its weight, at least 0
+  std::vector<double> g;  // its frequency times its weight, above 0
   double n = 0;           // N: the sum of the frequencies, the observation count of the limits
   bool unit = true;       // every frequency and weight is 1
   // Range and distinct values of the x values of positive weight: those shape the curve.
@@ -23,11 +23,10 @@ struct Points {
   std::size_t distinct_x = 0;
 };
 
-// The pairs without a missing value that the weights keep, in the order given. Pairs of
-// weight 0 count in N; they are kept only when `zero_weights` says so (a loess neighbourhood
-// counts them), since they add nothing to a sum.
-Points present_pairs(std::span<const double> x, std::span<const double> y, const RowWeights& weights,
-                     bool zero_weights);
+// The pairs without a missing value that the weights keep, in the order given. A pair of
+// weight 0 tells a fit nothing: it is left out as one of missing weight is, so it counts
+// neither in N nor in the error degrees of freedom.
+Points present_pairs(std::span<const double> x, std::span<const double> y, const RowWeights& weights);
 
 // Error degrees of freedom below a small fraction of the observation count are rounding
 // noise of an exact fit: there are none.

@@ -1,8 +1,10 @@
-// Loess: local linear fits with tricube weights over the nearest points, the span chosen by
-// AICc when not given.
+// Loess: local linear or quadratic fits with tricube weights over the nearest points, the span
+// chosen by AICc when not given, and Cleveland's robustness iterations when asked for.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 
@@ -16,10 +18,13 @@ namespace {
 using fit_detail::Points;
 
 // The pairs in ascending order of x (ties in the order given), with their frequencies and
-// weights: the nearest points of any x are a run of them.
+// weights: the nearest points of any x are a run of them. `g` is the weight a local fit gives a
+// pair besides its kernel: its frequency times its weight, times its robustness weight once the
+// iterations have begun; a pair whose g has fallen to 0 still takes its places in the
+// neighbourhoods, as an outlier does in Cleveland's iterations.
 struct Sorted {
   std::vector<double> x, y, f, g;
-  double n = 0;  // N: the sum of the frequencies
+  double slots = 0;  // the sum of the frequencies: the places a neighbourhood counts
 };
 
 Sorted sorted_points(const Points& points) {
@@ -28,7 +33,7 @@ Sorted sorted_points(const Points& points) {
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return points.x[a] < points.x[b]; });
   Sorted sorted;
-  sorted.n = points.n;
+  sorted.slots = points.n;
   for (auto* v : {&sorted.x, &sorted.y, &sorted.f, &sorted.g}) v->reserve(order.size());
   for (std::size_t i : order) {
     sorted.x.push_back(points.x[i]);
@@ -47,34 +52,48 @@ double tricube(double distance, double reach) {
   return inner * inner * inner;
 }
 
-// The local linear fit at x0: the points within its reach are sorted[begin, end); each
-// weighs t_j = g_j tricube(|x_j - x0| / reach). The fitted value there is sum l_j y_j with
-// l_j = t_j (1 / total + (x0 - mean)(x_j - mean) / sxx), the second term only when the
-// neighbourhood holds more than one x value; the fit's slope is sum t_j (x_j - mean) y_j / sxx.
+// A quadratic term whose squared norm over the neighbourhood falls below this fraction of the
+// norm it had before it was made orthogonal to the constant and the line is rounding noise:
+// the neighbourhood's x values cannot tell a parabola from a line.
+constexpr double kDependentNorm = 1e-20;
+
+// The local fit at x0: the points within its reach are sorted[begin, end); each weighs
+// t_j = g_j tricube(|x_j - x0| / reach). The local polynomial is taken in u = x - centre (the
+// weighted mean of the x values) in the polynomials P0 = 1, P1 = u, P2 = u^2 - a u - b,
+// orthogonal in these weights (a = sum t u^3 / sum t u^2, b = sum t u^2 / sum t), so no normal
+// equations are solved. The fitted value at x0 is sum l_j y_j with
+// l_j = t_j sum_k P_k(u0) P_k(u_j) / |P_k|^2 and the local polynomial's slope there is
+// sum t_j sum_k P_k'(u0) P_k(u_j) / |P_k|^2 y_j; `level` and `slope` are these sums over k.
+// A neighbourhood with a single x value allows only the local mean, one whose x values cannot
+// hold a parabola the local line.
 struct LocalFit {
   std::size_t begin = 0, end = 0;
   double x0 = 0;
   double reach = 0;  // 0: only the points at x0 weigh, 1 each
   double total = 0;  // sum t_j
-  double mean = 0;   // sum t_j x_j / total
-  double sxx = 0;    // sum t_j (x_j - mean)^2
-  bool linear = false;
-  double inverse_total = 0;  // 1 / total
-  double tilt = 0;           // (x0 - mean) / sxx, 0 for a local mean
-  double inverse_sxx = 0;    // 1 / sxx, 0 for a local mean
+  double centre = 0;
+  double a = 0, b = 0;
+  double c0 = 0, c1 = 0, c2 = 0;  // P_k(u0) / |P_k|^2
+  double d1 = 0, d2 = 0;          // P_k'(u0) / |P_k|^2
 
   bool defined() const { return total > 0; }
   // t_j / g_j, the weight of a point apart from its own frequency and weight.
   double kernel(const Sorted& s, std::size_t j) const { return tricube(std::fabs(s.x[j] - x0), reach); }
-  // l_j / t_j and the slope's t_j share.
-  double level(double x) const { return inverse_total + tilt * (x - mean); }
-  double slope(double x) const { return (x - mean) * inverse_sxx; }
+  double p2(double u) const { return (u - a) * u - b; }
+  double level(double x) const {
+    const double u = x - centre;
+    return c0 + c1 * u + c2 * p2(u);
+  }
+  double slope(double x) const {
+    const double u = x - centre;
+    return d1 * u + d2 * p2(u);
+  }
 };
 
 // The reach of the nearest floor(span N) observations (at least 2; each point counts as often
 // as its frequency), or, for a span of 1 or more, the largest distance times the span. The
 // weights t_j go to t[begin, end) (t as long as the points, made once by the caller).
-LocalFit local_fit(const Sorted& s, double x0, double span, std::vector<double>& t) {
+LocalFit local_fit(const Sorted& s, double x0, double span, int degree, std::vector<double>& t) {
   LocalFit fit;
   fit.x0 = x0;
   const std::size_t n = s.x.size();
@@ -82,7 +101,7 @@ LocalFit local_fit(const Sorted& s, double x0, double span, std::vector<double>&
     fit.reach = std::max(x0 - s.x.front(), s.x.back() - x0) * span;
     fit.end = n;
   } else {
-    const double q = std::clamp(std::floor(span * s.n), 2.0, s.n);
+    const double q = std::clamp(std::floor(span * s.slots), 2.0, s.slots);
     // Take the nearer of the two points beside the run until it holds q observations.
     std::size_t left = static_cast<std::size_t>(std::lower_bound(s.x.begin(), s.x.end(), x0) - s.x.begin());
     std::size_t right = left;
@@ -106,12 +125,13 @@ LocalFit local_fit(const Sorted& s, double x0, double span, std::vector<double>&
     fit.begin = static_cast<std::size_t>(std::lower_bound(s.x.begin(), s.x.end(), x0) - s.x.begin());
     fit.end = static_cast<std::size_t>(std::upper_bound(s.x.begin(), s.x.end(), x0) - s.x.begin());
   }
+  double weighted_x = 0;
   auto sum_weights = [&] {
-    fit.total = fit.mean = 0;
+    fit.total = weighted_x = 0;
     for (std::size_t j = fit.begin; j < fit.end; ++j) {
       t[j] = s.g[j] * fit.kernel(s, j);
       fit.total += t[j];
-      fit.mean += t[j] * s.x[j];
+      weighted_x += t[j] * s.x[j];
     }
   };
   sum_weights();
@@ -124,24 +144,41 @@ LocalFit local_fit(const Sorted& s, double x0, double span, std::vector<double>&
   if (on_edge) {
     while (fit.begin > 0 && x0 - s.x[fit.begin - 1] <= fit.reach) --fit.begin;
     while (fit.end < n && s.x[fit.end] - x0 <= fit.reach) ++fit.end;
-    const double next = std::min(fit.begin > 0 ? x0 - s.x[fit.begin - 1] : std::numeric_limits<double>::infinity(),
-                                 fit.end < n ? s.x[fit.end] - x0 : std::numeric_limits<double>::infinity());
+    const double next =
+        std::min(fit.begin > 0 ? x0 - s.x[fit.begin - 1] : std::numeric_limits<double>::infinity(),
+                 fit.end < n ? s.x[fit.end] - x0 : std::numeric_limits<double>::infinity());
     fit.reach = std::isfinite(next) ? next : 2 * fit.reach;
     sum_weights();
   }
   if (!fit.defined()) return fit;
-  fit.mean /= fit.total;
+  fit.centre = weighted_x / fit.total;
+  double sxx = 0, s3 = 0, s4 = 0;
   for (std::size_t j = fit.begin; j < fit.end; ++j) {
-    const double d = s.x[j] - fit.mean;
-    fit.sxx += t[j] * d * d;
+    const double u = s.x[j] - fit.centre;
+    const double tu2 = t[j] * u * u;
+    sxx += tu2;
+    s3 += tu2 * u;
+    s4 += tu2 * u * u;
   }
-  // A neighbourhood with a single x value allows only a local mean.
-  fit.linear = fit.sxx > 1e-12 * (fit.mean * fit.mean + 1) * fit.total;
-  fit.inverse_total = 1 / fit.total;
-  if (fit.linear) {
-    fit.tilt = (x0 - fit.mean) / fit.sxx;
-    fit.inverse_sxx = 1 / fit.sxx;
+  fit.c0 = 1 / fit.total;
+  const double u0 = x0 - fit.centre;
+  if (!(sxx > 1e-12 * (fit.centre * fit.centre + 1) * fit.total)) return fit;
+  fit.c1 = u0 / sxx;
+  fit.d1 = 1 / sxx;
+  if (degree < 2) return fit;
+  fit.a = s3 / sxx;
+  fit.b = sxx / fit.total;
+  double norm = 0;
+  for (std::size_t j = fit.begin; j < fit.end; ++j) {
+    const double p = fit.p2(s.x[j] - fit.centre);
+    norm += t[j] * p * p;
   }
+  if (!(norm > kDependentNorm * s4)) {
+    fit.a = fit.b = 0;
+    return fit;
+  }
+  fit.c2 = fit.p2(u0) / norm;
+  fit.d2 = (2 * u0 - fit.a) / norm;
   return fit;
 }
 
@@ -167,42 +204,11 @@ LocalValue evaluate(const Sorted& s, const LocalFit& fit, const std::vector<doub
   return out;
 }
 
-// What the span search and the limits need of the smoother's operator L over the points:
-// the weighted residual sum of squares, tr L and tr L'L in the metric of the weights (both
-// as the points repeated by their frequencies would give them).
-struct OperatorStatistics {
-  double rss = 0;
-  double trace = 0;
-  double trace_ltl = 0;
-};
-
-// Exact: a local fit at every point.
-OperatorStatistics exact_statistics(const Sorted& s, double span, bool with_ltl) {
-  OperatorStatistics stats;
-  std::vector<double> t(s.x.size());
-  for (std::size_t i = 0; i < s.x.size(); ++i) {
-    if (s.g[i] == 0) continue;  // adds nothing (and its neighbours may all weigh nothing)
-    const LocalFit fit = local_fit(s, s.x[i], span, t);
-    double value = 0, variance = 0;
-    for (std::size_t j = fit.begin; j < fit.end; ++j) {
-      if (t[j] == 0) continue;
-      const double l = t[j] * fit.level(s.x[j]);
-      value += l * s.y[j];
-      if (with_ltl) variance += l * l / s.g[j];
-    }
-    const double residual = s.y[i] - value;
-    stats.rss += s.g[i] * residual * residual;
-    stats.trace += s.g[i] * fit.level(s.x[i]);  // the point's own l_i: its kernel is 1
-    stats.trace_ltl += s.g[i] * variance;
-  }
-  return stats;
-}
-
 // Cells of a k-d tree over the sorted x values: a run of points is split between the two
 // distinct values nearest its middle until it holds at most `most` points or a single value.
 // Vertices are the smallest and the largest x and the midpoints of the splits.
-void split_cells(const Sorted& s, std::size_t a, std::size_t b, std::size_t most, std::vector<double>& vertices,
-                 std::vector<std::size_t>& starts) {
+void split_cells(const Sorted& s, std::size_t a, std::size_t b, std::size_t most,
+                 std::vector<double>& vertices, std::vector<std::size_t>& starts) {
   if (b - a > most) {
     const std::size_t middle = a + (b - a) / 2;
     for (std::size_t step = 0; step < b - a; ++step) {
@@ -220,112 +226,313 @@ void split_cells(const Sorted& s, std::size_t a, std::size_t b, std::size_t most
 
 // Cubic Hermite weights of the value and slope at the two ends of a cell of width h, at the
 // fraction t of it.
-struct Hermite {
-  double c[4];  // value left, slope left, value right, slope right
-  Hermite(double t, double h) {
-    const double t2 = t * t, t3 = t2 * t;
-    c[0] = 2 * t3 - 3 * t2 + 1;
-    c[1] = (t3 - 2 * t2 + t) * h;
-    c[2] = -2 * t3 + 3 * t2;
-    c[3] = (t3 - t2) * h;
+std::array<double, 4> hermite(double t, double h) {
+  const double t2 = t * t, t3 = t2 * t;
+  return {2 * t3 - 3 * t2 + 1, (t3 - 2 * t2 + t) * h, -2 * t3 + 3 * t2, (t3 - t2) * h};
+}
+
+// The smoother as a linear operator on the y values: "operator rows", each the fitted value or
+// the slope of one local fit, and for each pair the combination of operator rows that gives
+// its fitted value. Exact: every pair its own local fit. Interpolated: the value and slope of
+// the local fits at the vertices of a k-d tree with cells of at most 0.2 span n pairs, combined
+// between two vertices by cubic Hermite weights; the pairs of a cell one of whose vertices has
+// no fit (no point within its reach weighs) take their own local fits. Operator rows come in
+// the order of their x, so the neighbourhoods' first and last points never go back.
+struct Operator {
+  struct Row {
+    std::size_t fit = 0;
+    bool slope = false;
+  };
+  struct Mix {
+    std::uint32_t count = 0;  // 0: the pair has no fitted value
+    std::array<std::uint32_t, 4> row{};
+    std::array<double, 4> weight{};
+  };
+  std::vector<LocalFit> fits;
+  std::vector<Row> rows;
+  std::vector<Mix> pairs;
+
+  const LocalFit& fit_of(std::size_t r) const { return fits[rows[r].fit]; }
+  // Operator row r's coefficient of y_j.
+  double share(const Sorted& s, std::size_t r, std::size_t j) const {
+    const LocalFit& fit = fit_of(r);
+    if (!fit.defined() || s.g[j] == 0) return 0;
+    return s.g[j] * fit.kernel(s, j) * (rows[r].slope ? fit.slope(s.x[j]) : fit.level(s.x[j]));
   }
 };
 
-// Interpolated: local fits at the vertices of the k-d tree with cells of at most 0.2 span n
-// points, the fitted value between two vertices the cubic through their values and slopes.
-// The statistics are those of this interpolating operator; a point of a cell whose vertex
-// has no fit (a vertex no point weighs) takes its own exact local fit.
-OperatorStatistics interpolated_statistics(const Sorted& s, double span, bool with_ltl) {
+std::uint32_t add_rows(Operator& op, const LocalFit& fit, bool with_slope) {
+  const auto first = static_cast<std::uint32_t>(op.rows.size());
+  op.fits.push_back(fit);
+  op.rows.push_back({op.fits.size() - 1, false});
+  if (with_slope) op.rows.push_back({op.fits.size() - 1, true});
+  return first;
+}
+
+Operator exact_operator(const Sorted& s, double span, int degree) {
+  Operator op;
+  std::vector<double> t(s.x.size());
+  op.pairs.resize(s.x.size());
+  for (std::size_t i = 0; i < s.x.size(); ++i) {
+    const LocalFit fit = local_fit(s, s.x[i], span, degree, t);
+    const std::uint32_t row = add_rows(op, fit, false);
+    if (fit.defined()) op.pairs[i] = {1, {row}, {1}};
+  }
+  return op;
+}
+
+Operator interpolated_operator(const Sorted& s, double span, int degree) {
   constexpr double kCellFraction = 0.2;
   const std::size_t n = s.x.size();
-  const auto most = static_cast<std::size_t>(
-      std::max(1.0, std::floor(static_cast<double>(n) * std::min(span, 1.0 / kCellFraction) * kCellFraction)));
+  const auto most = static_cast<std::size_t>(std::max(
+      1.0, std::floor(static_cast<double>(n) * std::min(span, 1.0 / kCellFraction) * kCellFraction)));
   std::vector<double> vertices{s.x.front()};
   std::vector<std::size_t> starts;
   split_cells(s, 0, n, most, vertices, starts);
   vertices.push_back(s.x.back());
   starts.push_back(n);
 
-  std::vector<LocalFit> fits;
-  std::vector<LocalValue> values;
+  Operator op;
+  op.pairs.resize(n);
   std::vector<double> t(n);
-  fits.reserve(vertices.size());
-  values.reserve(vertices.size());
-  for (double v : vertices) {
-    fits.push_back(local_fit(s, v, span, t));
-    values.push_back(evaluate(s, fits.back(), t));
-  }
-
-  OperatorStatistics stats;
+  LocalFit left = local_fit(s, vertices.front(), span, degree, t);
+  std::uint32_t left_rows = add_rows(op, left, true);
   for (std::size_t cell = 0; cell + 1 < vertices.size(); ++cell) {
-    const LocalFit& left = fits[cell];
-    const LocalFit& right = fits[cell + 1];
-    const bool interpolated = left.defined() && right.defined();
+    const LocalFit right = local_fit(s, vertices[cell + 1], span, degree, t);
     const double h = vertices[cell + 1] - vertices[cell];
-    // The Gram matrix, in the metric sum r_a(j) r_b(j) / g_j, of the four operator rows the
-    // cell's points combine: value and slope at each end.
-    double gram[4][4] = {};
-    if (interpolated && with_ltl) {
-      const std::size_t from = std::min(left.begin, right.begin), to = std::max(left.end, right.end);
-      for (std::size_t j = from; j < to; ++j) {
-        if (s.g[j] == 0) continue;
-        const double kl = left.kernel(s, j), kr = right.kernel(s, j);
-        if (kl == 0 && kr == 0) continue;
-        const double r[4] = {kl * left.level(s.x[j]), kl * left.slope(s.x[j]), kr * right.level(s.x[j]),
-                             kr * right.slope(s.x[j])};
-        for (int a = 0; a < 4; ++a)
-          for (int b = 0; b < 4; ++b) gram[a][b] += s.g[j] * r[a] * r[b];
+    if (left.defined() && right.defined()) {
+      const auto right_rows = static_cast<std::uint32_t>(op.rows.size());
+      for (std::size_t i = starts[cell]; i < starts[cell + 1]; ++i)
+        op.pairs[i] = {4,
+                       {left_rows, left_rows + 1, right_rows, right_rows + 1},
+                       hermite(h > 0 ? (s.x[i] - vertices[cell]) / h : 0, h)};
+    } else {
+      for (std::size_t i = starts[cell]; i < starts[cell + 1]; ++i) {
+        const LocalFit own = local_fit(s, s.x[i], span, degree, t);
+        const std::uint32_t row = add_rows(op, own, false);
+        if (own.defined()) op.pairs[i] = {1, {row}, {1}};
       }
     }
-    for (std::size_t i = starts[cell]; i < starts[cell + 1]; ++i) {
-      if (s.g[i] == 0) continue;
-      double value = 0, own = 0, variance = 0;
-      if (interpolated) {
-        const Hermite w(h > 0 ? (s.x[i] - vertices[cell]) / h : 0, h);
-        value = w.c[0] * values[cell].value + w.c[1] * values[cell].slope + w.c[2] * values[cell + 1].value +
-                w.c[3] * values[cell + 1].slope;
-        const double kl = left.kernel(s, i), kr = right.kernel(s, i);
-        own = w.c[0] * kl * left.level(s.x[i]) + w.c[1] * kl * left.slope(s.x[i]) +
-              w.c[2] * kr * right.level(s.x[i]) + w.c[3] * kr * right.slope(s.x[i]);
-        for (int a = 0; a < 4; ++a)
-          for (int b = 0; b < 4; ++b) variance += w.c[a] * gram[a][b] * w.c[b];
-      } else {
-        const LocalFit fit = local_fit(s, s.x[i], span, t);
-        const LocalValue exact = evaluate(s, fit, t);
-        value = exact.value;
-        own = fit.level(s.x[i]);
-        variance = exact.variance;
-      }
-      const double residual = s.y[i] - value;
-      stats.rss += s.g[i] * residual * residual;
-      stats.trace += s.g[i] * own;
-      stats.trace_ltl += s.g[i] * variance;
-    }
+    left = right;
+    left_rows = add_rows(op, right, true);
+  }
+  return op;
+}
+
+Operator make_operator(const Sorted& s, double span, int degree, std::size_t interpolate_above) {
+  return s.x.size() > interpolate_above ? interpolated_operator(s, span, degree)
+                                        : exact_operator(s, span, degree);
+}
+
+// The fitted value at every pair (missing where there is none).
+std::vector<double> fitted_values(const Sorted& s, const Operator& op) {
+  std::vector<double> values(op.rows.size(), 0.0);
+  for (std::size_t r = 0; r < op.rows.size(); ++r) {
+    const LocalFit& fit = op.fit_of(r);
+    for (std::size_t j = fit.begin; j < fit.end; ++j) values[r] += op.share(s, r, j) * s.y[j];
+  }
+  std::vector<double> fitted(s.x.size(), missing_value());
+  for (std::size_t i = 0; i < s.x.size(); ++i) {
+    const Operator::Mix& mix = op.pairs[i];
+    if (mix.count == 0) continue;
+    double sum = 0;
+    for (std::uint32_t k = 0; k < mix.count; ++k) sum += mix.weight[k] * values[mix.row[k]];
+    fitted[i] = sum;
+  }
+  return fitted;
+}
+
+// What the span search and the limits need of the smoother's operator L over the pairs that
+// weigh: the weighted residual sum of squares, and, in the metric of the weights, with
+// C = G^1/2 L G^-1/2 and S = C + C' - C'C, tr C, delta1 = N - 2 tr C + tr C'C and
+// delta2 = N - 2 tr S + tr S^2 (as the pairs repeated by their frequencies give them).
+struct OperatorStatistics {
+  double n = 0;  // N
+  double rss = 0;
+  double trace = 0;
+  double delta1 = 0, delta2 = 0;
+};
+
+OperatorStatistics search_statistics(const Sorted& s, const Operator& op) {
+  OperatorStatistics stats;
+  const std::vector<double> fitted = fitted_values(s, op);
+  for (std::size_t i = 0; i < s.x.size(); ++i) {
+    if (s.g[i] == 0) continue;
+    stats.n += s.f[i];
+    const double residual = s.y[i] - fitted[i];
+    stats.rss += s.g[i] * residual * residual;
+    const Operator::Mix& mix = op.pairs[i];
+    for (std::uint32_t k = 0; k < mix.count; ++k) stats.trace += mix.weight[k] * op.share(s, mix.row[k], i);
   }
   return stats;
 }
 
-OperatorStatistics operator_statistics(const Sorted& s, double span, bool with_ltl, std::size_t interpolate_above) {
-  return s.x.size() > interpolate_above ? interpolated_statistics(s, span, with_ltl)
-                                              : exact_statistics(s, span, with_ltl);
+// A square matrix whose row r holds values only in the columns first[r] ... end(r) - 1.
+struct RangeRows {
+  std::vector<std::size_t> first;
+  std::vector<std::vector<double>> values;
+  explicit RangeRows(std::size_t n) : first(n, 0), values(n) {}
+  double& at(std::size_t r, std::size_t c) { return values[r][c - first[r]]; }
+  double get(std::size_t r, std::size_t c) const {
+    return c >= first[r] && c - first[r] < values[r].size() ? values[r][c - first[r]] : 0;
+  }
+  std::size_t end(std::size_t r) const { return first[r] + values[r].size(); }
+};
+
+// Gathers the entries of a RangeRows in two passes: the first (`shape`) widens each row's
+// range to the columns it will hold, the second (`add`) adds the values.
+class RangeBuilder {
+ public:
+  explicit RangeBuilder(std::size_t n)
+      : lo_(n, std::numeric_limits<std::size_t>::max()), hi_(n, 0), matrix_(n) {}
+  void widen(std::size_t r, std::size_t c) {
+    lo_[r] = std::min(lo_[r], c);
+    hi_[r] = std::max(hi_[r], c);
+  }
+  void shape() {
+    for (std::size_t r = 0; r < lo_.size(); ++r) {
+      if (lo_[r] > hi_[r]) continue;
+      matrix_.first[r] = lo_[r];
+      matrix_.values[r].assign(hi_[r] - lo_[r] + 1, 0.0);
+    }
+  }
+  void add(std::size_t r, std::size_t c, double value) { matrix_.at(r, c) += value; }
+  RangeRows take() { return std::move(matrix_); }
+
+ private:
+  std::vector<std::size_t> lo_, hi_;
+  RangeRows matrix_;
+};
+
+// tr(A B).
+double trace_of_product(const RangeRows& a, const RangeRows& b) {
+  double sum = 0;
+  for (std::size_t r = 0; r < a.first.size(); ++r)
+    for (std::size_t c = a.first[r]; c < a.end(r); ++c) sum += a.get(r, c) * b.get(c, r);
+  return sum;
+}
+
+// A B: row r of the product is the sum of B's rows c weighted by A(r, c).
+RangeRows product(const RangeRows& a, const RangeRows& b) {
+  RangeBuilder out(a.first.size());
+  for (const bool filling : {false, true}) {
+    for (std::size_t r = 0; r < a.first.size(); ++r) {
+      for (std::size_t c = a.first[r]; c < a.end(r); ++c) {
+        const double factor = a.get(r, c);
+        if (factor == 0) continue;
+        for (std::size_t d = b.first[c]; d < b.end(c); ++d) {
+          if (filling) {
+            out.add(r, d, factor * b.get(c, d));
+          } else {
+            out.widen(r, d);
+          }
+        }
+      }
+    }
+    if (!filling) out.shape();
+  }
+  return out.take();
+}
+
+// The statistics of the limits. With U = G^1/2 H (H the pairs' combinations of operator rows)
+// and W' = R G^-1/2 (R the operator rows), C = U W', and every trace needed is one of the
+// small matrices Gu = U'U = H'GH, Gw = W'W = R G^-1 R' and P = W'U = R H:
+// tr C = tr P, tr C'C = tr(Gu Gw), tr C^2 = tr(P P), tr CC'C = tr(Gw Gu P),
+// tr (C'C)^2 = tr(Gu Gw Gu Gw), and tr S^2 = 2 tr C^2 + 2 tr C'C - 4 tr CC'C + tr (C'C)^2.
+// An operator row meets only the operator rows whose neighbourhoods meet its own, so the
+// matrices are held by their rows' ranges and the cost grows with the pairs, not their square.
+OperatorStatistics limit_statistics(const Sorted& s, const Operator& op) {
+  OperatorStatistics stats = search_statistics(s, op);
+  const std::size_t k = op.rows.size(), n = s.x.size();
+  // The operator rows that give each pair that weighs a share, with the share: pair j's are
+  // entries offsets[j] ... offsets[j + 1] - 1.
+  std::vector<std::size_t> offsets(n + 1, 0);
+  for (std::size_t r = 0; r < k; ++r) {
+    const LocalFit& fit = op.fit_of(r);
+    for (std::size_t j = fit.begin; j < fit.end; ++j) offsets[j + 1] += s.g[j] > 0 ? 1 : 0;
+  }
+  std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
+  std::vector<std::uint32_t> covering(offsets.back());
+  std::vector<double> shares(offsets.back());
+  std::vector<std::size_t> next(offsets.begin(), offsets.end() - 1);
+  for (std::size_t r = 0; r < k; ++r) {
+    const LocalFit& fit = op.fit_of(r);
+    for (std::size_t j = fit.begin; j < fit.end; ++j) {
+      if (s.g[j] == 0) continue;
+      covering[next[j]] = static_cast<std::uint32_t>(r);
+      shares[next[j]++] = op.share(s, r, j);
+    }
+  }
+
+  RangeBuilder gw(k), gu(k), p(k);
+  for (const bool filling : {false, true}) {
+    for (std::size_t j = 0; j < n; ++j) {
+      if (s.g[j] == 0) continue;
+      const Operator::Mix& mix = op.pairs[j];
+      for (std::size_t a = offsets[j]; a < offsets[j + 1]; ++a) {
+        for (std::size_t b = offsets[j]; b < offsets[j + 1]; ++b) {
+          if (filling) {
+            gw.add(covering[a], covering[b], shares[a] * shares[b] / s.g[j]);
+          } else {
+            gw.widen(covering[a], covering[b]);
+          }
+        }
+        for (std::uint32_t b = 0; b < mix.count; ++b) {
+          if (filling) {
+            p.add(covering[a], mix.row[b], shares[a] * mix.weight[b]);
+          } else {
+            p.widen(covering[a], mix.row[b]);
+          }
+        }
+      }
+      for (std::uint32_t a = 0; a < mix.count; ++a) {
+        for (std::uint32_t b = 0; b < mix.count; ++b) {
+          if (filling) {
+            gu.add(mix.row[a], mix.row[b], s.g[j] * mix.weight[a] * mix.weight[b]);
+          } else {
+            gu.widen(mix.row[a], mix.row[b]);
+          }
+        }
+      }
+    }
+    if (!filling) {
+      gw.shape();
+      gu.shape();
+      p.shape();
+    }
+  }
+  const RangeRows gram_w = gw.take(), gram_u = gu.take(), rh = p.take();
+
+  double trace = 0;
+  for (std::size_t r = 0; r < k; ++r) trace += rh.get(r, r);
+  const double trace_ctc = trace_of_product(gram_u, gram_w);
+  const double trace_cc = trace_of_product(rh, rh);
+  const double trace_cctc = trace_of_product(gram_w, product(gram_u, rh));
+  const RangeRows uw = product(gram_u, gram_w);
+  const double trace_ctc2 = trace_of_product(uw, uw);
+  const double trace_s = 2 * trace - trace_ctc;
+  const double trace_s2 = 2 * trace_cc + 2 * trace_ctc - 4 * trace_cctc + trace_ctc2;
+  stats.delta1 = stats.n - 2 * trace + trace_ctc;
+  stats.delta2 = stats.n - 2 * trace_s + trace_s2;
+  return stats;
 }
 
 // Hurvich, Simonoff and Tsai: log(RSS / n) + 1 + 2 (tr L + 1) / (n - tr L - 2).
-std::optional<double> aicc_of_span(const Sorted& s, double span, std::size_t interpolate_above) {
-  const OperatorStatistics stats = operator_statistics(s, span, false, interpolate_above);
-  const double room = s.n - stats.trace - 2;
+std::optional<double> aicc_of_span(const Sorted& s, double span, int degree, std::size_t interpolate_above) {
+  const OperatorStatistics stats = search_statistics(s, make_operator(s, span, degree, interpolate_above));
+  const double room = stats.n - stats.trace - 2;
   if (!(room > 0) || std::isnan(stats.rss)) return std::nullopt;
-  return std::log(stats.rss / s.n) + 1 + 2 * (stats.trace + 1) / room;
+  return std::log(stats.rss / stats.n) + 1 + 2 * (stats.trace + 1) / room;
 }
 
-double choose_span(const Sorted& s, std::size_t interpolate_above) {
+double choose_span(const Sorted& s, int degree, std::size_t interpolate_above) {
   std::optional<double> best_span;
   double best_score = std::numeric_limits<double>::infinity();
   for (int step = 2; step <= 20; ++step) {
     const double span = step * 0.05;
     // Fewer than three neighbours leave a single point with weight.
-    if (std::floor(span * s.n) < 3) continue;
-    const auto score = aicc_of_span(s, span, interpolate_above);
+    if (std::floor(span * s.slots) < 3) continue;
+    const auto score = aicc_of_span(s, span, degree, interpolate_above);
     if (!score) continue;
     // An exact fit scores minus infinity at every span: keep the first.
     if (!best_span || *score < best_score) {
@@ -336,33 +543,86 @@ double choose_span(const Sorted& s, std::size_t interpolate_above) {
   return best_span ? *best_span : 1.0;
 }
 
+// Cleveland's robustness iterations: from the residuals r_i of the fit, each pair's weight
+// becomes its frequency times its weight times the bisquare B(r_i / 6 s), s the median of
+// |r_i| over the pairs repeated by their frequencies, B(u) = (1 - u^2)^2 for |u| < 1, else 0;
+// the next fit takes these weights. The iterations stop early when the residuals are mostly
+// exact (6 s at most 1e-7 of their mean size, or s at most 1e-10 of the largest |y|: rounding),
+// which leaves nothing to weigh, or when the weights come back unchanged, which leaves nothing
+// to change.
+Sorted reweighted(const Sorted& s, double span, int degree, int iterations, std::size_t interpolate_above) {
+  // Residuals below this fraction of the largest |y| are the rounding of an exact fit: their
+  // sizes say nothing of outliers.
+  constexpr double kRoundingResidual = 1e-10;
+  double largest = 0;
+  for (double v : s.y) largest = std::max(largest, std::fabs(v));
+  Sorted current = s;
+  for (int iteration = 0; iteration < iterations; ++iteration) {
+    const std::vector<double> fitted =
+        fitted_values(current, make_operator(current, span, degree, interpolate_above));
+    std::vector<double> size(s.x.size());
+    std::vector<std::size_t> order;
+    double total = 0, count = 0;
+    for (std::size_t i = 0; i < s.x.size(); ++i) {
+      size[i] = std::fabs(s.y[i] - fitted[i]);
+      if (std::isnan(size[i])) continue;
+      order.push_back(i);
+      total += s.f[i] * size[i];
+      count += s.f[i];
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return size[a] < size[b]; });
+    std::vector<double> sorted_sizes, frequencies;
+    for (std::size_t i : order) {
+      sorted_sizes.push_back(size[i]);
+      frequencies.push_back(s.f[i]);
+    }
+    const double median = weighted_quantile(sorted_sizes, frequencies, 0.5);
+    if (!(6 * median > 1e-7 * total / count) || !(median > kRoundingResidual * largest)) break;
+    const double scale = 6 * median;
+    std::vector<double> g(s.x.size(), 0.0);
+    for (std::size_t i = 0; i < s.x.size(); ++i) {
+      const double u = size[i] / scale;
+      if (u < 1) g[i] = s.g[i] * (1 - u * u) * (1 - u * u);
+    }
+    if (g == current.g) break;
+    current.g = std::move(g);
+  }
+  return current;
+}
+
 }  // namespace
 
 std::optional<double> loess_aicc_span(std::span<const double> x, std::span<const double> y,
-                                      const RowWeights& weights) {
-  const Points points = fit_detail::present_pairs(x, y, weights, true);
-  if (points.distinct_x < 2) return std::nullopt;
-  return choose_span(sorted_points(points), kLoessInterpolationRows);
+                                      const RowWeights& weights, int degree) {
+  const Points points = fit_detail::present_pairs(x, y, weights);
+  if (points.distinct_x < 2 || degree < 1 || degree > 2) return std::nullopt;
+  return choose_span(sorted_points(points), degree, kLoessInterpolationRows);
 }
 
 FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const LoessOptions& options,
                      const RowWeights& weights) {
   FitCurve curve;
-  const Points points = fit_detail::present_pairs(x, y, weights, true);
-  if (points.distinct_x < 2) return curve;
-  const Sorted s = sorted_points(points);
-  const double span = options.span ? *options.span : choose_span(s, options.interpolate_above);
+  const Points points = fit_detail::present_pairs(x, y, weights);
+  if (points.distinct_x < 2 || options.degree < 1 || options.degree > 2) return curve;
+  const Sorted plain = sorted_points(points);
+  const double span =
+      options.span ? *options.span : choose_span(plain, options.degree, options.interpolate_above);
   if (!(span > 0)) return curve;
+  curve.smoothing = span;
+  const Sorted s = reweighted(plain, span, options.degree, options.reweight, options.interpolate_above);
   const bool limits = options.fit.clm || options.fit.cli;
 
   double sigma = missing_value();
-  double df = 0;
   if (limits) {
-    // Residual variance with Cleveland's delta1 = n - 2 tr(L) + tr(L'L)
-    // as its divisor and as the degrees of freedom of t.
-    const OperatorStatistics stats = operator_statistics(s, span, true, options.interpolate_above);
-    df = fit_detail::error_degrees(s.n - 2 * stats.trace + stats.trace_ltl, s.n);
-    if (df > 0) sigma = std::sqrt(stats.rss / df);
+    // Cleveland's residual variance RSS / delta1, and t with the look-up degrees of freedom
+    // delta1^2 / delta2.
+    const OperatorStatistics stats =
+        limit_statistics(s, make_operator(s, span, options.degree, options.interpolate_above));
+    const double delta1 = fit_detail::error_degrees(stats.delta1, stats.n);
+    curve.limits_df = delta1 > 0 && stats.delta2 > 0
+                          ? fit_detail::error_degrees(delta1 * delta1 / stats.delta2, stats.n)
+                          : 0;
+    if (curve.limits_df > 0) sigma = std::sqrt(stats.rss / delta1);
   }
 
   // The curve is an exact local fit at each of its points.
@@ -370,12 +630,12 @@ FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const
   std::vector<double> mean_se;
   std::vector<double> t(s.x.size());
   for (double g : curve.x) {
-    const LocalValue local = evaluate(s, local_fit(s, g, span, t), t);
+    const LocalValue local = evaluate(s, local_fit(s, g, span, options.degree, t), t);
     curve.y.push_back(local.value);
     mean_se.push_back(is_missing(sigma) || is_missing(local.variance) ? missing_value()
                                                                       : sigma * std::sqrt(local.variance));
   }
-  if (limits) fit_detail::add_limits(curve, mean_se, sigma, df, options.fit);
+  if (limits) fit_detail::add_limits(curve, mean_se, sigma, curve.limits_df, options.fit);
   return curve;
 }
 

@@ -114,7 +114,7 @@ BandMatrix band_inverse(const BandMatrix& l) {
 FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, const PbsplineOptions& options,
                         const RowWeights& weights) {
   FitCurve curve;
-  const Points points = fit_detail::present_pairs(x, y, weights, false);
+  const Points points = fit_detail::present_pairs(x, y, weights);
   if (points.distinct_x < 2 || options.interior_knots < 0 || options.degree < 0) return curve;
   const std::size_t n = points.x.size();
 
@@ -185,37 +185,60 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, co
   };
 
   std::optional<Solution> best;
+  double lambda = options.lambda ? *options.lambda : 0;
   if (options.lambda) {
-    best = solve(*options.lambda);
+    best = solve(lambda);
   } else {
-    // Generalized cross-validation n RSS / (n - tr H)^2 over a log grid,
-    // relative to the sizes of B'GB and P.
+    // Generalized cross-validation r RSS / (r - tr H)^2 over a log grid, relative to the sizes
+    // of B'GB and P. It counts the rows r: frequencies and weights weigh the residuals in RSS,
+    // but do not multiply the observations whose fit the criterion judges; counted in N, a
+    // frequency would let the trace approach the rows without penalty, and the search run to
+    // the least smoothness.
+    const auto rows = static_cast<double>(n);
     double btb_trace = 0, penalty_trace = 0;
     for (std::size_t i = 0; i < m; ++i) {
       btb_trace += btb.at(i, 0);
       penalty_trace += penalty.at(i, 0);
     }
     const double base = penalty_trace > 0 ? btb_trace / penalty_trace : 1;
+    constexpr int kGridEnd = 24;  // quarter decades each way
     double best_score = std::numeric_limits<double>::infinity();
-    for (int step = -24; step <= 24; ++step) {
-      auto s = solve(base * std::pow(10.0, step / 4.0));
+    int best_step = 0;
+    double next_score = std::numeric_limits<double>::quiet_NaN();  // of the step after the least
+    for (int step = -kGridEnd; step <= kGridEnd; ++step) {
+      const double candidate = base * std::pow(10.0, step / 4.0);
+      auto s = solve(candidate);
       if (!s) continue;
-      const double room = fit_detail::error_degrees(points.n - s->trace, points.n);
+      const double room = fit_detail::error_degrees(rows - s->trace, rows);
       if (!(room > 0)) continue;
-      const double score = points.n * s->rss / (room * room);
+      const double score = rows * s->rss / (room * room);
+      if (step == -kGridEnd + 1) next_score = score;
       if (score < best_score) {
         best_score = score;
         best = std::move(s);
+        best_step = step;
+        lambda = candidate;
       }
     }
+    // The least smoothness the grid offers, still better than the next, may follow the data
+    // more closely than they warrant: the user should know. (At the other end the penalty
+    // already holds the curve to its limit, the least-squares line of the pieces: more
+    // smoothness would not change it. Without a penalty, m < 3, every lambda is one fit.)
+    if (best && best_step == -kGridEnd && penalty_trace > 0 && best_score < next_score)
+      curve.choice_note = kLeastSmoothingNote;
     // Points that every smoothness fits exactly (two x values, or no more x values than
     // the penalty leaves unpenalized) give no score: the middle of the grid serves.
-    if (!best) best = solve(base);
+    if (!best) {
+      lambda = base;
+      best = solve(lambda);
+    }
   }
   if (!best) return curve;
+  curve.smoothing = lambda;
 
   const double df = fit_detail::error_degrees(points.n - best->trace, points.n);
   const double sigma = df > 0 ? std::sqrt(best->rss / df) : missing_value();
+  if (options.fit.clm || options.fit.cli) curve.limits_df = df;
   curve.x = grid_points(points.lo, points.hi, options.fit.grid_points);
   std::vector<double> mean_se;
   std::vector<double> b(pieces);

@@ -2,12 +2,16 @@
 // the computed columns against the figures numpy gives for the rows, and the heat map's cells.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "emu/stats/computed.h"
+#include "tests/support/fit_figures.h"
 #include "tests/support/host_session.h"
 #include "tests/support/library_steps.h"
 #include "tests/support/published_tables.h"
@@ -16,14 +20,15 @@
 namespace {
 
 namespace weighted = vutest::weighted;
+namespace fits = vutest::fits;
 
 class ComputedPlotsTest : public vutest::TemplateStepTest {
  protected:
   ComputedPlotsTest() : vutest::TemplateStepTest("vuchart_computed") { write_file("w.csv", weighted::kData); }
 
   // The one table the step published with its template.
-  vutest::PublishedTable drawn(const std::string& statement) {
-    const emu::StepOutcome outcome = run("proc vuchart data=w; " + statement + "; run;");
+  vutest::PublishedTable drawn(const std::string& statement, const std::string& data = "w") {
+    const emu::StepOutcome outcome = run("proc vuchart data=" + data + "; " + statement + "; run;");
     EXPECT_EQ(outcome.return_code, 0);
     for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
     EXPECT_EQ(vutest::module_messages(host), std::vector<std::string>{});
@@ -59,6 +64,36 @@ TEST_F(ComputedPlotsTest, GroupedAndWeightedPlotsMatchTheIndependentFigures) {
     SCOPED_TRACE(c.statement);
     c.check(drawn(c.statement));
   }
+}
+
+// Rows of weight 0 left out of every fit's count, local parabolas and robustness iterations of
+// loess, and the spline's cross-validation over the rows: the curves' ends against numpy. A
+// fit with no error degree of freedom left draws its curve without limits, and says so.
+TEST_F(ComputedPlotsTest, FitOptionsAndWeightsMatchTheIndependentFigures) {
+  write_file("fits.csv", fits::kData);
+  for (const fits::CurveEnds& c : fits::kCurveEnds) {
+    SCOPED_TRACE(c.statement);
+    const bool limits = !std::isnan(c.lower_lo);
+    std::optional<vutest::ExpectRenderWarnings> expected;
+    if (!limits) {
+      expected.emplace(std::vector<std::string>{
+          "WARNING: Renderer, RegressionPlot REG: its limits are missing: the fit leaves too few error "
+          "degrees of freedom."});
+    }
+    const vutest::PublishedTable table = drawn(c.statement, "fits");
+    fits::check_curve_ends(table, c);
+  }
+}
+
+// A smoothness that the cross-validation finds at the least end of its grid is noted, naming the
+// plot.
+TEST_F(ComputedPlotsTest, ASplineSmoothnessAtTheLeastEndOfTheSearchIsNoted) {
+  write_file("fits.csv", fits::kData);
+  const std::string warning =
+      "WARNING: Renderer, PBSplinePlot PBSPLINE: " + std::string(emu::kLeastSmoothingNote) + ".";
+  const vutest::ExpectRenderWarnings expected({warning});
+  (void)drawn("pbspline x=x y=z / nknots=10", "fits");
+  EXPECT_TRUE(logged(warning));
 }
 
 // Bins one wide from 1 hold each group's frequencies (numpy.histogram of x with the

@@ -726,12 +726,13 @@ ComputedFit compute_fit(emu::Host& host, const std::string& statement, const std
 // warns where the data or the option hold it lower), PBSPLINE its knots and the degree of its
 // pieces; a limit that cannot be computed is missing, with a warning and no library error.
 TEST_F(RendererTest, FitOptionsShapeTheCurve) {
-  std::vector<double> wide_x, quartic, eighth;
+  std::vector<double> wide_x, quartic, eighth, square;
   for (int i = 0; i <= 16; ++i) {
     const double v = -1 + i / 8.0;
     wide_x.push_back(v);
     quartic.push_back(v * v * v * v - v);
     eighth.push_back(std::pow(v, 8));
+    square.push_back(v * v);
   }
   const std::vector<double> two_x = {69, 56.5}, two_y = {112.5, 84};
   const std::vector<double> swing_x = {1, 2, 3, 4}, swing_y = {1.7e308, -1.7e308, 1.7e308, -1.7e308};
@@ -763,6 +764,16 @@ TEST_F(RendererTest, FitOptionsShapeTheCurve) {
        nullptr,
        "WARNING: Renderer, PBSplinePlot P: its limits are missing: the fit leaves too few error "
        "degrees of freedom."},
+      // Local parabolas follow a parabola exactly, local lines do not; robustness iterations
+      // keep it.
+      {"LoessPlot X=X Y=Y / Degree=2 Smooth=0.5 name=\"L\"", wide_x, square, "LOESS_L__Y",
+       [](double v) { return v * v; }, nullptr},
+      {"LoessPlot X=X Y=Y / Degree=3 Smooth=0.5 name=\"L\"", wide_x, square, "LOESS_L__Y",
+       [](double v) { return v * v; },
+       "WARNING: Renderer, LoessPlot L: Degree=3 is outside 1 to 2; 2 is used."},
+      {"LoessPlot X=X Y=Y / Degree=2 Reweight=1000 Smooth=0.5 name=\"L\"", wide_x, square, "LOESS_L__Y",
+       [](double v) { return v * v; },
+       "WARNING: Renderer, LoessPlot L: Reweight=1000 is outside 0 to 100; 100 is used."},
       {"PBSplinePlot X=X Y=Y / Degree=0 NKnots=0 name=\"P\"", wide_x, eighth, "PBSPLINE_P__Y",
        [&](double) { return std::accumulate(eighth.begin(), eighth.end(), 0.0) / 17; }, nullptr},
       {"RegressionPlot X=X Y=Y / clm=\"B\" name=\"R\"", swing_x, swing_y, "REGRESSION_R__Y",

@@ -77,17 +77,31 @@ double dot(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 struct LoessStatistics {
-  double rss = 0, trace = 0, trace_ltl = 0;
+  double rss = 0, trace = 0;
+  // With M = (I - L)'(I - L): delta1 = tr M, delta2 = tr M^2.
+  double delta1 = 0, delta2 = 0;
 };
 
 LoessStatistics loess_statistics(const std::vector<double>& x, const std::vector<double>& y, double span) {
   LoessStatistics s;
-  for (size_t i = 0; i < x.size(); ++i) {
+  const size_t n = x.size();
+  std::vector<std::vector<double>> residual_operator;  // I - L, by rows
+  for (size_t i = 0; i < n; ++i) {
     const std::vector<double> row = loess_row(x, x[i], span);
     const double residual = y[i] - dot(row, y);
     s.rss += residual * residual;
     s.trace += row[i];
-    s.trace_ltl += dot(row, row);
+    residual_operator.push_back(row);
+    for (double& v : residual_operator.back()) v = -v;
+    residual_operator.back()[i] += 1;
+  }
+  for (size_t a = 0; a < n; ++a) {
+    for (size_t b = 0; b < n; ++b) {
+      double m = 0;
+      for (size_t k = 0; k < n; ++k) m += residual_operator[k][a] * residual_operator[k][b];
+      if (a == b) s.delta1 += m;
+      s.delta2 += m * m;
+    }
   }
   return s;
 }
@@ -120,13 +134,15 @@ struct ReferenceCurve {
 ReferenceCurve reference_loess(const std::vector<double>& x, const std::vector<double>& y, double span,
                                const std::vector<double>& grid) {
   const LoessStatistics s = loess_statistics(x, y, span);
-  const double df = static_cast<double>(x.size()) - 2 * s.trace + s.trace_ltl;
-  const double sigma = std::sqrt(s.rss / df);
+  const double n = static_cast<double>(x.size());
+  // sigma^2 = RSS / delta1; t with the look-up degrees of freedom delta1^2 / delta2.
+  const double sigma = std::sqrt(s.rss / s.delta1);
+  const double t = s.delta1 > 1e-8 * n ? t975(s.delta1 * s.delta1 / s.delta2, n) : std::nan("");
   ReferenceCurve curve;
   for (double g : grid) {
     const std::vector<double> row = loess_row(x, g, span);
     curve.y.push_back(dot(row, y));
-    curve.upper.push_back(curve.y.back() + t975(df, static_cast<double>(x.size())) * sigma * std::sqrt(dot(row, row)));
+    curve.upper.push_back(curve.y.back() + t * sigma * std::sqrt(dot(row, row)));
   }
   return curve;
 }
@@ -179,24 +195,39 @@ TEST(LoessAgainstItsDefinition, CurvesLimitsAndSpans) {
   }
 }
 
-// Above the threshold the span search and the limits' degrees of freedom take the fits at the
-// vertices of the k-d tree, interpolated: on a smooth curve the span is the exact search's and
-// the limits stay within a hair of the exact ones; the curve itself is exact in both.
+// Above the threshold the span search, the robustness iterations and the limits' statistics
+// take the fits at the vertices of the k-d tree, interpolated: on a smooth curve the span is the
+// exact search's and the curve and limits stay within a hair of the exact ones (the curve is
+// the same without robustness iterations: it is an exact local fit at every point in both).
 TEST(LoessInterpolated, FollowsTheExactSearch) {
   std::vector<double> x, y;
   for (int i = 0; i < 400; ++i) {
     x.push_back(i * 0.02 + 0.001 * ((i * 13) % 7));
-    y.push_back(std::sin(x.back()) * 2 + 0.2 * (((i * 7) % 11) / 5.0 - 1));
+    y.push_back(std::sin(x.back()) * 2 + 0.2 * (((i * 7) % 11) / 5.0 - 1) + (i % 37 == 5 ? 3 : 0));
   }
-  emu::LoessOptions exact, interpolated;
-  exact.fit.clm = interpolated.fit.clm = true;
-  interpolated.interpolate_above = 100;
-  const emu::FitCurve a = emu::loess_curve(x, y, exact);
-  const emu::FitCurve b = emu::loess_curve(x, y, interpolated);
-  ASSERT_EQ(a.y, b.y);
-  for (size_t g = 0; g < a.x.size(); ++g) {
-    const double width = a.clm_upper[g] - a.y[g];
-    EXPECT_NEAR(b.clm_upper[g] - b.y[g], width, 0.01 * width) << g;
+  struct Case {
+    int degree, reweight;
+  };
+  for (const Case c : {Case{1, 0}, Case{2, 0}, Case{1, 2}, Case{2, 4}}) {
+    SCOPED_TRACE(testing::Message() << "degree " << c.degree << ", " << c.reweight << " iterations");
+    emu::LoessOptions exact, interpolated;
+    exact.fit.clm = interpolated.fit.clm = true;
+    exact.degree = interpolated.degree = c.degree;
+    exact.reweight = interpolated.reweight = c.reweight;
+    exact.interpolate_above = x.size();
+    ASSERT_LT(interpolated.interpolate_above, x.size());
+    const emu::FitCurve a = emu::loess_curve(x, y, exact);
+    const emu::FitCurve b = emu::loess_curve(x, y, interpolated);
+    EXPECT_EQ(a.smoothing, b.smoothing);
+    EXPECT_NEAR(b.limits_df, a.limits_df, 0.01 * a.limits_df);
+    if (c.reweight == 0) {
+      EXPECT_EQ(a.y, b.y);
+    }
+    for (size_t g = 0; g < a.x.size(); ++g) {
+      const double width = a.clm_upper[g] - a.y[g];
+      EXPECT_NEAR(b.y[g], a.y[g], 0.05 * width) << g;
+      EXPECT_NEAR(b.clm_upper[g] - b.y[g], width, 0.01 * width) << g;
+    }
   }
 }
 

@@ -148,10 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                          {0.01686461079253791, 0.0036823228075810372, 0.00796849052202348}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A row of weight 0 counts in N, as in the summary engine, and adds nothing to the sums: the
-// curve is the one without it, the limits widen by one error degree of freedom. Its X, far
-// beyond the others, does not reach the powers of the fit.
-TEST(WeightedRegression, AZeroWeightCountsInTheObservationsOnly) {
+// A row of weight 0 tells a fit nothing: the fit, its limits and their error degrees of
+// freedom are those without it. Its X, far beyond the others, does not reach the powers of
+// the fit.
+TEST(WeightedRegression, AZeroWeightLeavesTheFit) {
   std::vector<double> x = kX, y = kY, weight = kWeight;
   x.push_back(1e200);
   y.push_back(-100);
@@ -160,8 +160,8 @@ TEST(WeightedRegression, AZeroWeightCountsInTheObservationsOnly) {
   const auto without = emu::fit_polynomial(kX, kY, 1, {{}, kWeight});
   ASSERT_TRUE(with && without);
   EXPECT_NEAR(with->coefficients[1], without->coefficients[1], 1e-12);
-  EXPECT_EQ(with->error_df, without->error_df + 1);
-  EXPECT_NEAR(with->mse * with->error_df, without->mse * without->error_df, 1e-12);
+  EXPECT_EQ(with->error_df, without->error_df);
+  EXPECT_NEAR(with->mse, without->mse, 1e-12);
   // The curve spans the values that weigh, whatever the degree.
   EXPECT_EQ(emu::regression_curve(x, y, 1, {}, {{}, weight}).x.back(), 8);
   const auto cubic = emu::fit_polynomial(x, y, 3, {{}, weight});
@@ -176,7 +176,8 @@ TEST(WeightedRegression, AZeroWeightCountsInTheObservationsOnly) {
 }
 
 // A frequency counts its row that many times: every fit through the rows with frequencies is
-// the fit through the rows repeated.
+// the fit through the rows repeated, at a given smoothness (the spline's cross-validation
+// counts rows, not their frequencies).
 TEST(Frequencies, AreRepeatedRowsInEveryFit) {
   std::vector<double> x, y;
   for (size_t i = 0; i < kX.size(); ++i)
@@ -204,6 +205,7 @@ TEST(Frequencies, AreRepeatedRowsInEveryFit) {
   EXPECT_EQ(emu::loess_aicc_span(kX, rows_y, frequencies), emu::loess_aicc_span(x, y));
   emu::PbsplineOptions spline;
   spline.interior_knots = 4;
+  spline.lambda = 0.5;
   spline.fit = fit;
   same(emu::pbspline_curve(kX, rows_y, spline, frequencies), emu::pbspline_curve(x, y, spline), 1e-8);
 }

@@ -1,11 +1,15 @@
 // Panel runs whose plots the renderer computes per group, with frequencies and weights: each
 // panel cell's computed columns against the figures numpy gives for that cell's rows.
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "emu/stats/computed.h"
 #include "tests/matrix/driver/step_fixture.h"
+#include "tests/support/fit_figures.h"
 #include "tests/support/published_tables.h"
 #include "tests/support/weighted_figures.h"
 
@@ -13,6 +17,7 @@ namespace matrix_test {
 namespace {
 
 namespace weighted = vutest::weighted;
+namespace fits = vutest::fits;
 
 class ComputedPlotsTest : public MatrixStepTest {
  protected:
@@ -67,6 +72,37 @@ TEST_F(ComputedPlotsTest, GroupedAndWeightedPlotsOfEachCellMatchTheIndependentFi
       c.check(cell, name);
     }
   }
+}
+
+// Rows of weight 0 left out of every fit's count, local parabolas and robustness iterations of
+// loess, and the spline's cross-validation over the rows, in the one panel cell that holds every
+// row: the curves' ends against numpy. A fit with no error degree of freedom left draws its
+// curve without limits, and says so; a spline smoothness at the least end of the search is noted.
+TEST_F(ComputedPlotsTest, FitOptionsAndWeightsMatchTheIndependentFigures) {
+  write_file("fits.csv", fits::kData);
+  for (const fits::CurveEnds& c : fits::kCurveEnds) {
+    SCOPED_TRACE(c.statement);
+    const bool limits = !std::isnan(c.lower_lo);
+    std::optional<vutest::ExpectRenderWarnings> expected;
+    if (!limits) {
+      expected.emplace(std::vector<std::string>{
+          "WARNING: Renderer, RegressionPlot REG (panel cell p=u): its limits are missing: the fit leaves "
+          "too few error degrees of freedom."});
+    }
+    const emu::StepOutcome outcome =
+        run(std::string("proc vumatrix data=fits; panelby p; ") + c.statement + "; run;");
+    ASSERT_EQ(outcome.return_code, 0);
+    for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
+    EXPECT_EQ(module_messages(), Messages{});
+    const std::vector<vutest::PublishedTable> cells = cell_tables();
+    ASSERT_EQ(cells.size(), 1u);
+    const vutest::PublishedTable& table = cells.front();
+    fits::check_curve_ends(table, c);
+  }
+  const std::string note = "WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell p=u): " +
+                           std::string(emu::kLeastSmoothingNote) + ".";
+  const vutest::ExpectRenderWarnings expected({note});
+  ASSERT_EQ(run("proc vumatrix data=fits; panelby p; pbspline x=x y=z / nknots=10; run;").return_code, 0);
 }
 
 }  // namespace

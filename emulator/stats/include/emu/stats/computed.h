@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -180,12 +181,25 @@ struct FitCurve {
   // Why limits asked for are missing: every one (no error degrees of freedom) or some (beyond
   // the double range); empty when they all have values.
   std::string limits_problem;
+  // The smoothness the curve was drawn with (the loess span, the spline's lambda) and, when it
+  // was chosen, what a user should know of the choice (a choice at the least end of the range
+  // the search tries); missing and empty for other curves.
+  double smoothing = std::numeric_limits<double>::quiet_NaN();
+  std::string choice_note;
+  // The degrees of freedom of the t quantile of the limits (0 without error degrees of freedom);
+  // missing when no limits were asked for.
+  double limits_df = std::numeric_limits<double>::quiet_NaN();
 };
 
 inline constexpr std::string_view kNoErrorDegreesProblem =
     "its limits are missing: the fit leaves too few error degrees of freedom";
 inline constexpr std::string_view kLimitsOutOfRangeProblem =
     "some of its limits are missing: they are beyond the range of numbers";
+// A spline's smoothness chosen by cross-validation at the least end of the range the search
+// tries.
+inline constexpr std::string_view kLeastSmoothingNote =
+    "its smoothness, chosen by cross-validation, is the least the search tries; the curve may follow the "
+    "data too closely (give Smooth= to set it)";
 
 inline constexpr int kMostPolynomialDegree = 10;
 
@@ -226,21 +240,25 @@ std::optional<PolynomialFit> fit_polynomial(std::span<const double> x, std::span
 FitCurve regression_curve(std::span<const double> x, std::span<const double> y, int degree,
                           const FitOptions& options, const RowWeights& weights = {});
 
-
-// Above this many pairs the span search (and the error degrees of freedom of the limits) take
-// the fits at the vertices of a k-d tree, interpolated between them (README.md); the drawn
-// curve is an exact local fit at each of its points at any size.
-inline constexpr std::size_t kLoessInterpolationRows = 2000;
+// Above this many pairs the span search, the robustness iterations and the statistics of the
+// limits take the fits at the vertices of a k-d tree, interpolated between them (README.md); the
+// drawn curve is an exact local fit at each of its points at any size. At this size an exact
+// search costs about what the interpolated one does.
+inline constexpr std::size_t kLoessInterpolationRows = 64;
+// The most robustness iterations a loess fit makes.
+inline constexpr int kMostLoessReweights = 100;
 struct LoessOptions {
   // Fraction of the points in each local fit; chosen by AICc when absent.
   std::optional<double> span;
+  int degree = 1;    // of the local polynomials: 1 or 2
+  int reweight = 0;  // robustness iterations (bisquare weights of the residuals)
   FitOptions fit;
   std::size_t interpolate_above = kLoessInterpolationRows;
 };
-// The span the AICc rule picks among 0.1, 0.15, ..., 1 (see README.md);
-// nullopt when fewer than two distinct x values.
+// The span the AICc rule picks among 0.1, 0.15, ..., 1 for local polynomials of the degree
+// (see README.md); nullopt when fewer than two distinct x values or a degree other than 1 or 2.
 std::optional<double> loess_aicc_span(std::span<const double> x, std::span<const double> y,
-                                      const RowWeights& weights = {});
+                                      const RowWeights& weights = {}, int degree = 1);
 FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const LoessOptions& options,
                      const RowWeights& weights = {});
 
