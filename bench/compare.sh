@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Whole `vuhost run`s against yardsticks doing the same work on the same generated CSV
 # file: median wall and CPU times of RUNS runs each and their ratios, peak resident sizes
-# and vuhost's peak over the file's size.
+# and vuhost's peak over the file's size, and beside them how busy the machine was: the
+# 1-minute load average as the runs started and the processors other processes kept busy
+# while they ran (a busy machine slows a command on all threads more than its CPU time).
 #
 #   vbar       proc vuchart; vbar cat / response=y stat=mean   (ROWS rows)
 #              against GNU datamash's sort-and-group mean and against the SQL engine's
@@ -103,18 +105,31 @@ generate_pages() {
   awk -v rows="$1" 'BEGIN { print "id,x,y"; for (i = 1; i <= rows; i++) printf "%d,%d,%d\n", i, i % 97, i % 89 }'
 }
 
-# Runs a command RUNS times; prints "median_wall_seconds median_cpu_seconds peak_kib"
-# (CPU: user and system time of the command and its children; peak: the largest of the runs).
+# Processor time spent since boot in clock ticks, by every process: all states but idle and
+# waiting for input or output.
+busy_ticks() { awk '/^cpu / { print $2 + $3 + $4 + $7 + $8 + $9 }' /proc/stat; }
+ticks_per_second=$(getconf CLK_TCK)
+
+# Runs a command RUNS times; prints "median_wall_seconds median_cpu_seconds peak_kib load busy"
+# (CPU: user and system time of the command and its children; peak: the largest of the runs;
+# load: the 1-minute load average as each run starts; busy: the processors other processes
+# kept busy while it ran, from the machine's processor time less the command's; medians).
 measure() {
-  local walls=() cpus=() peak=0 wall user system kib
+  local walls=() cpus=() loads=() busy=() peak=0 wall user system kib before after load
   for ((i = 0; i < runs; i++)); do
+    read -r load _ </proc/loadavg
+    loads+=("$load")
+    before=$(busy_ticks)
     /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>&1
+    after=$(busy_ticks)
     read -r wall user system kib < <(tail -1 "$work/time")
     walls+=("$wall")
     cpus+=("$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')")
+    busy+=("$(awk -v b="$before" -v a="$after" -v hz="$ticks_per_second" -v u="$user" -v s="$system" -v w="$wall" \
+      'BEGIN { o = ((a - b) / hz - u - s) / (w > 0.01 ? w : 0.01); print (o > 0 ? o : 0) }')")
     [ "$kib" -gt "$peak" ] && peak=$kib
   done
-  echo "$(median "${walls[@]}") $(median "${cpus[@]}") $peak"
+  echo "$(median "${walls[@]}") $(median "${cpus[@]}") $peak $(median "${loads[@]}") $(median "${busy[@]}")"
 }
 
 median() {
@@ -134,14 +149,18 @@ if [[ ${VUHOST_THREADS:-} =~ ^[0-9]{1,18}$ ]] && [ "$((10#$VUHOST_THREADS))" -ge
 fi
 echo "threads: vuhost $threads (VUHOST_THREADS sets them); the SQL engine's all-thread runs take its default," \
   "the machine's $(getconf _NPROCESSORS_ONLN); $(nproc) processors available to this run"
-printf '%-34s %8s | %8s %8s %6s | %8s %8s %6s | %8s %8s %9s\n' run "file MiB" "vuhost s" "other s" ratio \
-  "vuhost" "other" ratio "vuhost" "other" "peak/file"
-printf '%-34s %8s | %24s | %24s | %27s\n' "" "" "median wall time" "median CPU (user+sys)" "peak resident MiB"
-# row NAME FILE_BYTES VU_WALL VU_CPU VU_PEAK OTHER_WALL OTHER_CPU OTHER_PEAK
+printf '%-34s %8s | %8s %8s %6s | %8s %8s %6s | %8s %8s %9s | %11s | %11s\n' run "file MiB" "vuhost s" "other s" ratio \
+  "vuhost" "other" ratio "vuhost" "other" "peak/file" "vuhost other" "vuhost other"
+printf '%-34s %8s | %24s | %24s | %27s | %11s | %11s\n' "" "" "median wall time" "median CPU (user+sys)" \
+  "peak resident MiB" "load 1 min" "others busy"
+# row NAME FILE_BYTES, then what measure printed for vuhost and for the other:
+#   WALL CPU PEAK LOAD BUSY  WALL CPU PEAK LOAD BUSY
 row() {
-  awk -v name="$1" -v size="$2" -v vw="$3" -v vc="$4" -v vp="$5" -v ow="$6" -v oc="$7" -v op="$8" 'BEGIN {
-    printf "%-34s %8.1f | %8.3f %8.3f %6.2f | %8.3f %8.3f %6.2f | %8.1f %8.1f %9.2f\n", name, size / 1048576,
-           vw, ow, (ow > 0 ? vw / ow : 0), vc, oc, (oc > 0 ? vc / oc : 0), vp / 1024, op / 1024, vp * 1024 / size }'
+  awk -v name="$1" -v size="$2" -v vw="$3" -v vc="$4" -v vp="$5" -v vl="$6" -v vb="$7" \
+    -v ow="$8" -v oc="$9" -v op="${10}" -v ol="${11}" -v ob="${12}" 'BEGIN {
+    printf "%-34s %8.1f | %8.3f %8.3f %6.2f | %8.3f %8.3f %6.2f | %8.1f %8.1f %9.2f | %5.1f %5.1f | %5.1f %5.1f\n",
+           name, size / 1048576, vw, ow, (ow > 0 ? vw / ow : 0), vc, oc, (oc > 0 ? vc / oc : 0),
+           vp / 1024, op / 1024, vp * 1024 / size, vl, ol, vb, ob }'
 }
 
 # Every output of a timed vuhost run goes to a folder of its own, as the records of a real run would.
@@ -153,25 +172,25 @@ if selected_run vbar || selected_run scatter || selected_run histogram; then
   if selected_run vbar; then
     echo "proc vuchart data=big; vbar cat / response=y stat=mean; run;" >"$work/vbar.vu"
     check_run "$work/vbar.vu"
-    read -r vw vc vp < <(timed_vuhost "$work/vbar.vu")
-    read -r ow oc op < <(measure sh -c "tail -n +2 '$work/big.csv' | datamash -t, -s -g 1 mean 4")
-    row "vbar $rows vs datamash" "$size" "$vw" "$vc" "$vp" "$ow" "$oc" "$op"
-    read -r ow oc op < <(measure "${sql[@]}" 0 "SELECT cat, avg(y) FROM read_csv('$work/big.csv') GROUP BY cat ORDER BY cat")
-    row "vbar $rows vs SQL all threads" "$size" "$vw" "$vc" "$vp" "$ow" "$oc" "$op"
+    read -r -a vu < <(timed_vuhost "$work/vbar.vu")
+    read -r -a other < <(measure sh -c "tail -n +2 '$work/big.csv' | datamash -t, -s -g 1 mean 4")
+    row "vbar $rows vs datamash" "$size" "${vu[@]}" "${other[@]}"
+    read -r -a other < <(measure "${sql[@]}" 0 "SELECT cat, avg(y) FROM read_csv('$work/big.csv') GROUP BY cat ORDER BY cat")
+    row "vbar $rows vs SQL all threads" "$size" "${vu[@]}" "${other[@]}"
   fi
   if selected_run scatter; then
     echo "proc vuchart data=big; scatter x=x y=y / group=grp; run;" >"$work/scatter.vu"
     check_run "$work/scatter.vu"
-    read -r vw vc vp < <(timed_vuhost "$work/scatter.vu")
-    read -r ow oc op < <(measure "${sql[@]}" 1 "COPY (SELECT x, y, grp FROM read_csv('$work/big.csv')) TO '$work/copy.json' (FORMAT json)")
-    row "scatter $rows vs SQL 1 thread" "$size" "$vw" "$vc" "$vp" "$ow" "$oc" "$op"
+    read -r -a vu < <(timed_vuhost "$work/scatter.vu")
+    read -r -a other < <(measure "${sql[@]}" 1 "COPY (SELECT x, y, grp FROM read_csv('$work/big.csv')) TO '$work/copy.json' (FORMAT json)")
+    row "scatter $rows vs SQL 1 thread" "$size" "${vu[@]}" "${other[@]}"
   fi
   if selected_run histogram; then
     echo "proc vuchart data=big; histogram y; density y; run;" >"$work/histogram.vu"
     check_run "$work/histogram.vu"
-    read -r vw vc vp < <(timed_vuhost "$work/histogram.vu")
-    read -r ow oc op < <(measure "${sql[@]}" 1 "COPY (SELECT y FROM read_csv('$work/big.csv')) TO '$work/copy.json' (FORMAT json)")
-    row "histogram $rows vs SQL 1 thread" "$size" "$vw" "$vc" "$vp" "$ow" "$oc" "$op"
+    read -r -a vu < <(timed_vuhost "$work/histogram.vu")
+    read -r -a other < <(measure "${sql[@]}" 1 "COPY (SELECT y FROM read_csv('$work/big.csv')) TO '$work/copy.json' (FORMAT json)")
+    row "histogram $rows vs SQL 1 thread" "$size" "${vu[@]}" "${other[@]}"
   fi
 fi
 
@@ -180,9 +199,9 @@ if selected_run vbar-big; then
   size=$(stat -c %s "$work/big.csv")
   echo "proc vuchart data=big; vbar cat / response=y stat=mean; run;" >"$work/vbar.vu"
   check_run "$work/vbar.vu"
-  read -r vw vc vp < <(timed_vuhost "$work/vbar.vu")
-  read -r ow oc op < <(measure "${sql[@]}" 0 "SELECT cat, avg(y) FROM read_csv('$work/big.csv') GROUP BY cat ORDER BY cat")
-  row "vbar $big_rows vs SQL all threads" "$size" "$vw" "$vc" "$vp" "$ow" "$oc" "$op"
+  read -r -a vu < <(timed_vuhost "$work/vbar.vu")
+  read -r -a other < <(measure "${sql[@]}" 0 "SELECT cat, avg(y) FROM read_csv('$work/big.csv') GROUP BY cat ORDER BY cat")
+  row "vbar $big_rows vs SQL all threads" "$size" "${vu[@]}" "${other[@]}"
 fi
 rm -f "$work/big.csv"
 
@@ -194,9 +213,9 @@ if selected_run paging; then
     echo "proc vumatrix data=pages$count; panelby id / columns=1 rows=1; scatter x=x y=y; run;" >"$work/pages$count.vu"
     check_run "$work/pages$count.vu"
   done
-  read -r ow oc op < <(timed_vuhost "$work/pages$small.vu")
-  read -r vw vc vp < <(timed_vuhost "$work/pages$large.vu")
-  row "paging $large vs $small pages" "$(stat -c %s "$work/pages$large.csv")" "$vw" "$vc" "$vp" "$ow" "$oc" "$op"
+  read -r -a other < <(timed_vuhost "$work/pages$small.vu")
+  read -r -a vu < <(timed_vuhost "$work/pages$large.vu")
+  row "paging $large vs $small pages" "$(stat -c %s "$work/pages$large.csv")" "${vu[@]}" "${other[@]}"
   rm -rf "$work/out"
   check_run "$work/pages$large.vu"
   echo "paging: render records of $large pages: $(du -sh "$work/out" | cut -f1)"
@@ -211,14 +230,17 @@ if selected_run refline; then
       >"$work/refline$count.vu"
     check_run "$work/refline$count.vu"
   done
-  read -r ow oc op < <(timed_vuhost "$work/refline$small.vu")
-  read -r vw vc vp < <(timed_vuhost "$work/refline$large.vu")
+  read -r -a other < <(timed_vuhost "$work/refline$small.vu")
+  read -r -a vu < <(timed_vuhost "$work/refline$large.vu")
   # The "file" of this row is the template the larger run writes.
-  row "refline $large vs $small lines" "$(stat -c %s "$work/out/step1.template")" "$vw" "$vc" "$vp" "$ow" "$oc" "$op"
+  row "refline $large vs $small lines" "$(stat -c %s "$work/out/step1.template")" "${vu[@]}" "${other[@]}"
 fi
 
 echo "ratio = vuhost / the other (goals: vbar at most 1.0 against datamash and against the SQL engine with all"
-echo "threads; scatter and histogram at most 1.0; paging at most 15, linear being the ratio of the page counts;"
-echo "refline at most 12, linear being the ratio of the line counts);"
+echo "threads, at most 0.8 over BIG_ROWS; scatter and histogram at most 1.0; paging at most 15, linear being the"
+echo "ratio of the page counts; refline at most 12, linear being the ratio of the line counts);"
 echo "peak/file = vuhost's peak over the file's size (goal: at most 3; for paging the file is tiny; for refline"
-echo "the file is the template the larger run writes, goal at most 10)"
+echo "the file is the template the larger run writes, goal at most 10);"
+echo "load 1 min = the 1-minute load average as each run started, others busy = the processors other processes"
+echo "kept busy while it ran (medians over the runs of vuhost and of the other): where either is well above 0"
+echo "the wall times are disturbed, and the CPU times are the steadier figures"

@@ -33,6 +33,16 @@ std::vector<std::size_t> range_starts(std::string_view text, std::size_t count) 
   return starts;
 }
 
+// Quotes are few in most files: memchr skips the bytes between them.
+std::uint64_t count_quotes(std::string_view range) {
+  std::uint64_t quotes = 0;
+  const char* const end = range.data() + range.size();
+  for (const char* at = range.data();
+       (at = static_cast<const char*>(std::memchr(at, '"', static_cast<std::size_t>(end - at)))) != nullptr; ++at)
+    ++quotes;
+  return quotes;
+}
+
 struct RangeScan {
   Utf8Scan text;
   std::uint64_t quotes = 0;
@@ -63,6 +73,7 @@ void join_stats(CsvPass& whole, const std::vector<CsvPass>& pieces) {
   for (std::size_t c = 0; c < whole.columns.size(); ++c) {
     ColumnStats& stats = whole.columns[c].stats;
     stats = ColumnStats{};
+    std::uint64_t rows_before = 0;
     for (const CsvPass& piece : pieces) {
       const ColumnStats& part = piece.columns[c].stats;
       if (part.longest > stats.longest) {
@@ -72,8 +83,12 @@ void join_stats(CsvPass& whole, const std::vector<CsvPass>& pieces) {
       if (stats.numeric && !part.numeric) {
         stats.numeric = false;
         stats.first_text_line = part.first_text_line;
+        stats.first_text_row = rows_before + part.first_text_row;
         stats.first_text = part.first_text;
       }
+      stats.values += part.values;
+      stats.numbers += part.numbers;
+      rows_before += piece.records - 1;
     }
   }
   whole.records = 1;
@@ -96,7 +111,7 @@ std::optional<PiecesRead> read_in_pieces(std::string_view csv_text, std::string_
   parallel_for(ranges, ranges, [&](std::size_t i) {
     const std::string_view range = csv_text.substr(starts[i], range_end(i) - starts[i]);
     scans[i].text = scan_utf8(range);
-    scans[i].quotes = static_cast<std::uint64_t>(std::count(range.begin(), range.end(), '"'));
+    scans[i].quotes = count_quotes(range);
   });
   if (std::any_of(scans.begin(), scans.end(),
                   [](const RangeScan& scan) { return scan.text.first_invalid != std::string_view::npos; }))
@@ -110,7 +125,7 @@ std::optional<PiecesRead> read_in_pieces(std::string_view csv_text, std::string_
   whole.sidecar = sidecar;
   whole.stop_after_header = true;
   try {
-    run_csv_parser(text, on_field, on_record, &whole, &whole);
+    run_csv_parser(text, {on_field, on_record, &whole}, &whole);
   } catch (const DataError&) {
     return std::nullopt;
   }
@@ -166,7 +181,7 @@ std::optional<PiecesRead> read_in_pieces(std::string_view csv_text, std::string_
     piece.sidecar = sidecar;
     try {
       start_columns(piece, first_place[i], first_place[i + 1] - first_place[i], &whole.storage);
-      run_csv_parser(piece.text, on_field, on_record, &piece, &piece);
+      run_csv_parser(piece.text, {on_field, on_record, &piece}, &piece);
     } catch (...) {
       failed[i] = 1;
     }

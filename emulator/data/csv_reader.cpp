@@ -17,27 +17,8 @@ namespace {
 
 bool is_missing_text(std::string_view field) { return field.empty() || field == "."; }
 
-std::optional<double> read_number(std::string_view field) {
-  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-  if (field.empty() || field.front() == '+') return std::nullopt;
-  double value = 0;
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
-
-bool declared_character(const Sidecar* sidecar, std::string_view name) {
-  if (!sidecar) return false;
-  return std::any_of(sidecar->variables.begin(), sidecar->variables.end(), [&](const SidecarVariable& v) {
-    return v.type == VarType::Character && equal_ignoring_case(v.name, name);
-  });
-}
-
-// A place for the pass's next value of the column; false when there is none (the pass
-// has failed then).
-bool make_room(CsvPass& pass, ColumnBuilder& column) {
-  if (column.count < column.room) return true;
+// Grows the one-pass reader's storage; false when the pass may not (it has failed then).
+[[gnu::noinline]] bool grow(CsvPass& pass, ColumnBuilder& column) {
   if (!pass.may_grow) {
     // More records than lines: lone carriage returns end records too. The one-pass reader
     // reads such a file.
@@ -51,6 +32,10 @@ bool make_room(CsvPass& pass, ColumnBuilder& column) {
     column.storage->codes.resize(column.first + column.room);
   return true;
 }
+
+// A place for the pass's next value of the column; false when there is none (the pass
+// has failed then).
+bool make_room(CsvPass& pass, ColumnBuilder& column) { return column.count < column.room || grow(pass, column); }
 
 void put_number(CsvPass& pass, ColumnBuilder& column, double value) {
   if (make_room(pass, column)) column.storage->numbers[column.first + column.count++] = value;
@@ -68,24 +53,41 @@ void add_value(CsvPass& pass, ColumnBuilder& column, std::size_t index, std::str
     stats.longest = field.size();
     stats.longest_line = pass.record_line;
   }
-  std::optional<double> number;
-  const bool missing = is_missing_text(field);
-  if (stats.numeric && !missing) {
-    number = read_number(field);
-    if (!number) {
-      stats.numeric = false;
-      stats.first_text_line = pass.record_line;
-      stats.first_text.assign(field);
-    }
+  if (is_missing_text(field)) {
+    if (column.store_numbers)
+      put_number(pass, column, missing_value());
+    else
+      put_text(pass, column, field);
+    return;
   }
-  if (column.store_numbers && !missing && !number) collect_texts(pass, pass.text.substr(0, pass.record_start), index);
+  // Every value is tried, also once the column holds texts: how many read as numbers tells
+  // whether the first that does not is worth a note.
+  ++stats.values;
+  double number = 0;
+  const bool is_number = read_number(field, number);
+  if (is_number) {
+    ++stats.numbers;
+  } else if (stats.numeric) {
+    stats.numeric = false;
+    stats.first_text_line = pass.record_line;
+    stats.first_text_row = pass.records;
+    stats.first_text.assign(field);
+  }
+  if (column.store_numbers && !is_number) collect_texts(pass, pass.text.substr(0, pass.record_start), index);
   if (column.store_numbers)
-    put_number(pass, column, missing ? missing_value() : *number);
+    put_number(pass, column, number);
   else
     put_text(pass, column, field);
 }
 
 }  // namespace
+
+bool declared_character(const Sidecar* sidecar, std::string_view name) {
+  if (!sidecar) return false;
+  return std::any_of(sidecar->variables.begin(), sidecar->variables.end(), [&](const SidecarVariable& v) {
+    return v.type == VarType::Character && equal_ignoring_case(v.name, name);
+  });
+}
 
 void collect_texts(CsvPass& pass, std::string_view text, std::size_t column) {
   struct Collector {
@@ -112,7 +114,7 @@ void collect_texts(CsvPass& pass, std::string_view text, std::size_t column) {
     ++c.records;
     c.field = 0;
   };
-  run_csv_parser(text, on_field, on_record, &collector, nullptr);
+  run_csv_parser(text, {on_field, on_record, &collector}, nullptr);
 }
 
 void start_columns(CsvPass& pass, std::uint64_t first, std::uint64_t rows, std::vector<ColumnStorage>* storage) {
@@ -135,10 +137,10 @@ void start_columns(CsvPass& pass, std::uint64_t first, std::uint64_t rows, std::
   }
 }
 
-void on_field(void* bytes, std::size_t size, void* context) {
-  auto& pass = *static_cast<CsvPass*>(context);
+namespace {
+
+void take_value(CsvPass& pass, std::string_view field) {
   if (pass.error) return;
-  const std::string_view field(static_cast<const char*>(bytes), bytes ? size : 0);
   const std::size_t column = pass.field++;
   if (pass.records == 0) {
     pass.names.emplace_back(field);
@@ -153,8 +155,7 @@ void on_field(void* bytes, std::size_t size, void* context) {
   add_value(pass, pass.columns[column], column, field);
 }
 
-void on_record(int, void* context) {
-  auto& pass = *static_cast<CsvPass*>(context);
+void end_record(CsvPass& pass) {
   if (pass.error) return;
   if (pass.records == 0)
     start_columns(pass, 0, pass.expected_rows, nullptr);
@@ -166,8 +167,40 @@ void on_record(int, void* context) {
   pass.awaiting_record = true;
 }
 
-void run_csv_parser(std::string_view text, void (*field)(void*, std::size_t, void*),
-                    void (*record)(int, void*), void* context, CsvPass* pass) {
+}  // namespace
+
+void on_field(void* bytes, std::size_t size, void* context) {
+  take_value(*static_cast<CsvPass*>(context), std::string_view(static_cast<const char*>(bytes), bytes ? size : 0));
+}
+
+void on_record(int, void* context) { end_record(*static_cast<CsvPass*>(context)); }
+
+namespace {
+
+// A plain line's values, handed over as libcsv hands them (`value` for each, then `end`);
+// a blank line is no record.
+template <typename Value, typename End>
+void split_plain_line(std::string_view text, std::size_t start, const LineScan& line,
+                      const std::vector<std::size_t>& commas, CsvPass* pass, Value&& value, End&& end) {
+  const std::size_t first_end = commas.empty() ? line.content_end : commas.front();
+  if (commas.empty() && trim_blanks(text.substr(start, first_end - start)).empty()) return;
+  if (pass) {
+    pass->record_line = pass->line;
+    pass->record_start = start;
+    pass->awaiting_record = false;
+  }
+  std::size_t from = start;
+  for (const std::size_t comma : commas) {
+    value(trim_blanks(text.substr(from, comma - from)));
+    from = comma + 1;
+  }
+  value(trim_blanks(text.substr(from, line.content_end - from)));
+  end();
+}
+
+}  // namespace
+
+void run_csv_parser(std::string_view text, CsvCallbacks callbacks, CsvPass* pass) {
   csv_parser parser;
   if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
     throw DataError(pass ? std::string(pass->label) : std::string(), 0, "cannot start the CSV reader");
@@ -175,35 +208,57 @@ void run_csv_parser(std::string_view text, void (*field)(void*, std::size_t, voi
     csv_parser* p;
     ~Release() { csv_free(p); }
   } release{&parser};
-  if (!pass) {
-    csv_parse(&parser, text.data(), text.size(), field, record, context);
-    csv_fini(&parser, field, record, context);
-    return;
-  }
 
+  // Line by line: a plain line that starts outside quotes is split here; any other goes to
+  // libcsv, and so do the lines after it while a quoted value it began is open. A newline
+  // outside quotes ends libcsv's record: in a text the strict parser takes, a quote only
+  // opens a value, closes it or stands doubled inside it, so the quotes before such a
+  // newline are even in number (a text it refuses stops the pass where it does).
+  const bool own_callbacks =
+      pass && callbacks.field == &on_field && callbacks.record == &on_record && callbacks.context == pass;
+  std::vector<std::size_t> commas;
+  bool in_quotes = false;
   std::size_t start = 0;
-  while (start < text.size() && !pass->error && !(pass->stop_after_header && pass->records > 0)) {
-    const void* newline = std::memchr(text.data() + start, '\n', text.size() - start);
-    const std::size_t end =
-        newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) + 1 : text.size();
-    const auto line_text = text.substr(start, end - start);
-    if (pass->awaiting_record && line_text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
-      pass->record_line = pass->line;
-      pass->record_start = start;
-      pass->awaiting_record = false;
+  auto stopped = [&] { return pass && (pass->error || (pass->stop_after_header && pass->records > 0)); };
+  while (start < text.size() && !stopped()) {
+    const LineScan line = scan_line(text, start, commas);
+    if (line.plain && !in_quotes && own_callbacks) {
+      // The pass's own callbacks, called directly.
+      split_plain_line(
+          text, start, line, commas, pass, [&](std::string_view value) { take_value(*pass, value); },
+          [&] { end_record(*pass); });
+    } else if (line.plain && !in_quotes) {
+      split_plain_line(
+          text, start, line, commas, pass,
+          [&](std::string_view value) { callbacks.field(const_cast<char*>(value.data()), value.size(), callbacks.context); },
+          [&] { callbacks.record('\n', callbacks.context); });
+    } else {
+      const auto line_text = text.substr(start, line.next - start);
+      if (pass && pass->awaiting_record && line_text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+        pass->record_line = pass->line;
+        pass->record_start = start;
+        pass->awaiting_record = false;
+      }
+      if (csv_parse(&parser, line_text.data(), line_text.size(), callbacks.field, callbacks.record,
+                    callbacks.context) != line_text.size() &&
+          pass) {
+        const int code = csv_error(&parser);
+        pass->fail(pass->line, code == CSV_EPARSE
+                                   ? "malformed quoted value (a quote must open the value and close it)"
+                                   : std::string("CSV reader failed: ") + csv_strerror(code));
+      }
+      if (std::count(line_text.begin(), line_text.end(), '"') % 2 != 0) in_quotes = !in_quotes;
     }
-    if (csv_parse(&parser, line_text.data(), line_text.size(), field, record, context) != line_text.size()) {
-      const int code = csv_error(&parser);
-      pass->fail(pass->line, code == CSV_EPARSE
-                                 ? "malformed quoted value (a quote must open the value and close it)"
-                                 : std::string("CSV reader failed: ") + csv_strerror(code));
-    }
-    if (newline) ++pass->line;
-    start = end;
+    if (pass && line.newline) ++pass->line;
+    start = line.next;
+  }
+  if (!pass) {
+    csv_fini(&parser, callbacks.field, callbacks.record, callbacks.context);
+    return;
   }
   pass->stopped_at = start;
   if (pass->stop_after_header && pass->records > 0) return;
-  if (!pass->error && csv_fini(&parser, field, record, context) != 0)
+  if (!pass->error && csv_fini(&parser, callbacks.field, callbacks.record, callbacks.context) != 0)
     pass->fail(pass->record_line, "quoted value is not terminated");
   if (pass->error) throw *pass->error;
 }

@@ -97,6 +97,21 @@ std::vector<std::int32_t> sort_keys_from(const Sidecar& sidecar, const DataSet& 
   return keys;
 }
 
+// A variable is noted when the reader made it character (the sidecar did not ask for it)
+// while more of its values read as numbers than not.
+std::vector<TextColumnNote> text_column_notes(const CsvPass& pass, const std::vector<Variable>& variables,
+                                              const Sidecar* sidecar) {
+  std::vector<TextColumnNote> notes;
+  for (std::size_t i = 0; i < variables.size(); ++i) {
+    const ColumnStats& stats = pass.columns[i].stats;
+    if (stats.numeric || stats.numbers * 2 <= stats.values || declared_character(sidecar, variables[i].name))
+      continue;
+    notes.push_back({variables[i].name, stats.first_text, stats.first_text_row, stats.first_text_line,
+                     stats.numbers, stats.values});
+  }
+  return notes;
+}
+
 std::optional<std::filesystem::path> find_ignoring_case(const std::filesystem::path& folder,
                                                         const std::string& file_name) {
   std::error_code ec;
@@ -111,7 +126,8 @@ std::optional<std::filesystem::path> find_ignoring_case(const std::filesystem::p
 
 // parse_data_set; `owner`, when given, holds csv_text and may be freed on the way.
 DataSet parse(std::string_view name, std::string_view csv_text, std::string_view csv_label,
-              const std::string* sidecar_text, std::string_view sidecar_label, FileBytes* owner) {
+              const std::string* sidecar_text, std::string_view sidecar_label, FileBytes* owner,
+              std::vector<TextColumnNote>* notes) {
   std::optional<Sidecar> sidecar;
   if (sidecar_text) {
     check_utf8(*sidecar_text, sidecar_label);
@@ -130,7 +146,7 @@ DataSet parse(std::string_view name, std::string_view csv_text, std::string_view
     pass.sidecar = sidecar_entries;
     // Every record ends a line or the text: places for all rows at once.
     pass.expected_rows = newlines + 1;
-    run_csv_parser(csv_text, on_field, on_record, &pass, &pass);
+    run_csv_parser(csv_text, {on_field, on_record, &pass}, &pass);
     if (pass.records > 0) read->values = take_columns(pass, std::span<CsvPass>(&pass, 1), 1);
   }
   CsvPass& pass = read->whole;
@@ -138,6 +154,7 @@ DataSet parse(std::string_view name, std::string_view csv_text, std::string_view
     throw DataError(std::string(csv_label), 1, "the file has no header row naming the variables");
 
   auto variables = variables_from(pass, sidecar_entries, csv_label, sidecar_label);
+  if (notes) *notes = text_column_notes(pass, variables, sidecar_entries);
   std::vector<Column>& columns = read->values;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const auto length = variables[i].length;
@@ -162,8 +179,9 @@ DataSet parse(std::string_view name, std::string_view csv_text, std::string_view
 }  // namespace
 
 DataSet parse_data_set(std::string_view name, std::string_view csv_text, std::string_view csv_label,
-                       const std::string* sidecar_text, std::string_view sidecar_label) {
-  return parse(name, csv_text, csv_label, sidecar_text, sidecar_label, nullptr);
+                       const std::string* sidecar_text, std::string_view sidecar_label,
+                       std::vector<TextColumnNote>* notes) {
+  return parse(name, csv_text, csv_label, sidecar_text, sidecar_label, nullptr, notes);
 }
 
 std::optional<std::filesystem::path> find_data_set_file(const std::filesystem::path& library,
@@ -174,7 +192,7 @@ std::optional<std::filesystem::path> find_data_set_file(const std::filesystem::p
   return find_ignoring_case(library, std::string(member) + ".csv");
 }
 
-DataSet read_data_set_file(const std::filesystem::path& csv_path) {
+DataSet read_data_set_file(const std::filesystem::path& csv_path, std::vector<TextColumnNote>* notes) {
   FileBytes csv = read_file(csv_path);
   auto sidecar_name = csv_path.filename();
   sidecar_name.replace_extension(".json");
@@ -184,14 +202,15 @@ DataSet read_data_set_file(const std::filesystem::path& csv_path) {
   if (sidecar_path) sidecar_text = std::string(read_file(*sidecar_path).text());
   return parse(csv_path.stem().string(), csv.text(), csv_path.string(),
                sidecar_text ? &*sidecar_text : nullptr, sidecar_path ? sidecar_path->string() : std::string(),
-               &csv);
+               &csv, notes);
 }
 
-DataSet load_data_set(const std::filesystem::path& library, std::string_view name) {
+DataSet load_data_set(const std::filesystem::path& library, std::string_view name,
+                      std::vector<TextColumnNote>* notes) {
   const auto path = find_data_set_file(library, name);
   if (!path)
     throw DataError((library / std::string(name)).string(), 0, "no data set of this name in the library");
-  return read_data_set_file(*path);
+  return read_data_set_file(*path, notes);
 }
 
 }  // namespace emu

@@ -41,14 +41,51 @@ struct Sidecar {
 // Reads a sidecar text; a problem throws DataError naming the line where its key stands.
 Sidecar read_sidecar(std::string_view text, std::string_view label);
 
+// The sidecar (when there is one) gives the variable the character type.
+bool declared_character(const Sidecar* sidecar, std::string_view name);
+
+// ---- the quick path of the CSV reader (csv_fields.cpp) ----
+
+// One line of CSV text as the quick path sees it.
+struct LineScan {
+  std::size_t content_end = 0;  // where its values end: its newline, a carriage return just before it, or the text's end
+  std::size_t next = 0;         // where the next line starts (the text's size after the last)
+  bool newline = false;         // it ends with a newline
+  // No quote and no carriage return but one just before the newline: its values are what
+  // stands between its commas, without the blanks (spaces, tabs) around them.
+  bool plain = false;
+};
+
+// The line that starts at `start`; the offsets of its commas go to `commas` when it is plain.
+LineScan scan_line(std::string_view text, std::size_t start, std::vector<std::size_t>& commas);
+
+// The value without the spaces and tabs before and after it, as libcsv gives an unquoted one.
+inline std::string_view trim_blanks(std::string_view field) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t begin = 0;
+  std::size_t end = field.size();
+  while (begin < end && blank(field[begin])) ++begin;
+  while (end > begin && blank(field[end - 1])) --end;
+  return field.substr(begin, end - begin);
+}
+
+// Whether a value reads as a number (decimal or exponent form with an optional leading sign,
+// finite), and which one, put in `value`.
+bool read_number(std::string_view field, double& value);
+
 // ---- one pass of the CSV reader (csv_reader.cpp) ----
 
 struct ColumnStats {
   bool numeric = true;
   std::size_t longest = 0;
   std::uint64_t longest_line = 0;
+  // The first value that does not read as a number: its line, its row (from 1) and its text.
   std::uint64_t first_text_line = 0;
+  std::uint64_t first_text_row = 0;
   std::string first_text;
+  // The values that are not missing, and those of them that read as numbers.
+  std::uint64_t values = 0;
+  std::uint64_t numbers = 0;
 };
 
 // A column's places for the rows of a whole file: numbers and text codes, each sized once
@@ -103,10 +140,16 @@ struct CsvPass {
   }
 };
 
-// Feeds the text to libcsv line by line; with a pass, keeps its line numbers and
-// records the first problem in it.
-void run_csv_parser(std::string_view text, void (*field)(void*, std::size_t, void*),
-                    void (*record)(int, void*), void* context, CsvPass* pass);
+// What a pass over CSV text calls: libcsv's callbacks, given each value and each record's end.
+struct CsvCallbacks {
+  void (*field)(void* bytes, std::size_t size, void* context);
+  void (*record)(int end, void* context);
+  void* context;
+};
+
+// Reads the text line by line, splitting plain lines itself and giving the others to libcsv;
+// with a pass, keeps its line numbers and records the first problem in it, which it throws.
+void run_csv_parser(std::string_view text, CsvCallbacks callbacks, CsvPass* pass);
 
 // The texts of one column in the records of the text, written from the column's first
 // place on: for a column that turns out to be character after numbers only, the text up

@@ -3,6 +3,7 @@
 #include "parallel/parallel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -18,7 +19,43 @@ std::string_view without_trailing_blanks(std::string_view value) {
   return last == std::string_view::npos ? std::string_view{} : value.substr(0, last + 1);
 }
 
-std::size_t hash_of(std::string_view value) { return std::hash<std::string_view>{}(value); }
+std::uint64_t load32(const char* bytes) {
+  std::uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Short values, the usual ones of a column that repeats them, are mixed from one word made
+// of their bytes (two overlapping halves, or the first, middle and last of up to three).
+std::size_t hash_of(std::string_view value) {
+  const std::size_t size = value.size();
+  if (size > sizeof(std::uint64_t)) return std::hash<std::string_view>{}(value);
+  const char* bytes = value.data();
+  std::uint64_t h = 0;
+  if (size >= 4) {
+    h = load32(bytes) << 32 | load32(bytes + size - 4);
+  } else if (size > 0) {
+    h = std::uint64_t{static_cast<unsigned char>(bytes[0])} << 16 |
+        std::uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 | static_cast<unsigned char>(bytes[size - 1]);
+  }
+  h ^= size * 0x9E3779B97F4A7C15ULL;
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDULL;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ULL;
+  h ^= h >> 33;
+  return static_cast<std::size_t>(h);
+}
+
+// The same bytes, short values compared as hash_of reads them (which covers each byte).
+bool same_text(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size > sizeof(std::uint64_t)) return a == b;
+  if (size >= 4)
+    return load32(a.data()) == load32(b.data()) && load32(a.data() + size - 4) == load32(b.data() + size - 4);
+  return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
+}
 
 [[noreturn]] void too_many_values() {
   throw std::length_error("a character column holds more distinct values than it can number");
@@ -59,7 +96,7 @@ std::uint32_t TextEntries::intern(std::string_view value, std::uint64_t rows) {
   std::size_t at = hash_of(value) & mask;
   while (slots_[at] != 0) {
     const std::uint32_t code = slots_[at] - 1;
-    if (entry(code) == value) return code;
+    if (same_text(entry(code), value)) return code;
     at = (at + 1) & mask;
   }
   const std::uint32_t code = add_entry(value);

@@ -84,6 +84,9 @@ struct State {
   std::vector<std::string> panel_names;
 };
 
+// The host's own messages about data sets (messages.catalog).
+constexpr int32_t kDataSetMessageSet = 990;
+
 std::map<Host*, std::unique_ptr<State>>& states();
 State* state_of(Host& host);
 Host& H();

@@ -287,13 +287,38 @@ std::string cannot_open_text(const std::filesystem::path& library, std::string_v
          " cannot be opened: " + why;
 }
 
+constexpr int32_t kTextColumnMessageNumber = 3;
+// A value longer than this many characters is shown cut, followed by "...".
+constexpr std::size_t kShownValueCharacters = 40;
+
+std::string shown_value(std::string_view value) {
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < value.size(); ++at) {
+    const bool starts_character = (static_cast<unsigned char>(value[at]) & 0xC0) != 0x80;
+    if (starts_character && characters++ == kShownValueCharacters) return std::string(value.substr(0, at)) + "...";
+  }
+  return std::string(value);
+}
+
+// Each variable that a few values made character is named with the first of them: where a
+// number is needed it is refused later, and that message cannot say why it is character.
+void note_text_columns(Host& host, std::string_view data_set, const std::vector<TextColumnNote>& notes) {
+  for (const TextColumnNote& note : notes)
+    issue_host_message(host, kDataSetMessageSet, kTextColumnMessageNumber,
+                       {note.variable, std::string(data_set), shown_value(note.value), std::to_string(note.row),
+                        std::to_string(note.line), std::to_string(note.numbers), std::to_string(note.values)});
+}
+
 }  // namespace
 
 DataSetHandle* open_data_set_in(Host& host, const std::filesystem::path& library, std::string_view name,
                                 std::string* error) {
   try {
-    auto data = std::make_shared<const DataSet>(load_data_set(library, name));
-    return add_handle(host, std::string(name), std::move(data), true);
+    std::vector<TextColumnNote> notes;
+    auto data = std::make_shared<const DataSet>(load_data_set(library, name, &notes));
+    DataSetHandle* handle = add_handle(host, std::string(name), std::move(data), true);
+    note_text_columns(host, name, notes);
+    return handle;
   } catch (const std::exception& e) {
     if (error) *error = cannot_open_text(library, name, e);
     return nullptr;

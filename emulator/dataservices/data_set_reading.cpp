@@ -10,7 +10,7 @@
 namespace emu {
 namespace data_services_detail {
 
-constexpr int32_t kByMessageSet = 990;
+constexpr int32_t kByMessageSet = kDataSetMessageSet;
 constexpr int32_t kByOrderMessageNumber = 1;
 constexpr int32_t kUnknownByWordMessageNumber = 2;
 

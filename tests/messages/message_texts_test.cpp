@@ -46,6 +46,8 @@ const std::pair<const char*, const char*> kFiles[] = {
     // range of numbers. The BY group ' ' has only missing panel values.
     {"big.csv", "p,c,y\nP,A,1e308\nP,A,-1e308\nP,B,1\nP,B,3\n"},
     {"blank.csv", "b,p,c,y\n ,,u,2\n ,,v,3\nB,q,u,2\n"},
+    // One value of y does not read as a number.
+    {"oneinf.csv", "g,y\na,1\na,\nb,inf\nb,4\n"},
 };
 
 // A one-step program, the return code it ends with and its log.
@@ -130,6 +132,17 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
       // A character variable in a numeric role names the role once, with one blank.
       {"character response", "proc vuchart data=a; vbar g / response=c; run;", 112,
        {"ERROR: The RESPONSE role needs a numeric variable; a character variable cannot be used."}},
+      // Why a variable of numbers is character is told when the data set is read.
+      {"a value that made a variable character",
+       "proc vuchart data=oneinf; vbar g / response=y; run;", 112,
+       {"NOTE: Variable y of data set oneinf is character: its value \"inf\" in data row 3 (line 4 of the "
+        "file) does not read as a number, though 2 of its 3 non-missing values do.",
+        "ERROR: The RESPONSE role needs a numeric variable; a character variable cannot be used."}},
+      {"a value that made a variable character in the panel procedure",
+       "proc vumatrix data=oneinf; panelby g; vbar g / response=y; run;", 112,
+       {"NOTE: Variable y of data set oneinf is character: its value \"inf\" in data row 3 (line 4 of the "
+        "file) does not read as a number, though 2 of its 3 non-missing values do.",
+        "ERROR: The RESPONSE role needs a numeric variable; a character variable cannot be used."}},
       {"character weight", "proc vuchart data=a; vbar g / response=y weight=c; run;", 112,
        {"ERROR: The WEIGHT= role needs a numeric variable; a character variable cannot be used."}},
       {"character freq", "proc vuchart data=a; vbar g / response=y freq=c; run;", 112,

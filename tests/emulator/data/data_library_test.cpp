@@ -130,6 +130,49 @@ TEST(DataLibraryTest, InfersTypeAndLength) {
   }
 }
 
+// A variable made character by a few values that do not read as numbers is noted with the
+// first of them; one whose values are mostly texts, or that the sidecar declares character,
+// is not.
+TEST(DataLibraryTest, NotesTheValueThatMadeAMostlyNumericColumnCharacter) {
+  struct Case {
+    const char* what;
+    std::string csv;
+    const char* sidecar;  // null = none
+    std::vector<TextColumnNote> notes;
+  };
+  const Case cases[] = {
+      {"infinity", "k,v\n1,1\n2,2\n3,inf\n4,4\n", nullptr, {{"v", "inf", 3, 4, 3, 4}}},
+      {"not a number", "k,v\n1,nan\n2,2\n3,3\n", nullptr, {{"v", "nan", 1, 2, 2, 3}}},
+      {"beyond the range of numbers", "k,v\n1,1\n2,1e999\n3,3\n", nullptr, {{"v", "1e999", 2, 3, 2, 3}}},
+      {"hexadecimal", "k,v\n1,0x10\n2,2\n3,3\n", nullptr, {{"v", "0x10", 1, 2, 2, 3}}},
+      {"a thousands separator", "k,v\n1,\"1,234\"\n2,2\n3,3\n", nullptr, {{"v", "1,234", 1, 2, 2, 3}}},
+      {"the first of several", "k,v\n1,1\n2,x\n3,3\n4,y\n5,5\n6,6\n", nullptr, {{"v", "x", 2, 3, 4, 6}}},
+      {"missing values are not counted", "k,v\n1,.\n2,\n3,1\n4,2\n5,x\n", nullptr, {{"v", "x", 5, 6, 2, 3}}},
+      {"rows and lines apart", "k,v\n\n1,\"a\nb\"\n2,x\n\n3,y\n4z,w\n", nullptr, {{"k", "4z", 4, 8, 3, 4}}},
+      {"two variables", "a,b\n1,x\n2,2\ny,3\n4,4\n", nullptr, {{"a", "y", 3, 4, 3, 4}, {"b", "x", 1, 2, 3, 4}}},
+      {"as many texts as numbers", "k,v\n1,x\n2,2\n", nullptr, {}},
+      {"mostly texts", "k,v\n1,a\n2,b\n3,1\n", nullptr, {}},
+      {"missing values with one text", "k,v\n1,.\n2,\n3,1\n4,x\n", nullptr, {}},
+      {"declared character", "k,v\n1,1\n2,2\n3,inf\n", R"({"variables": {"V": {"type": "character"}}})", {}},
+      {"numbers only", "k,v\n1,1\n2,-2.5e3\n", nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string sidecar = c.sidecar ? c.sidecar : "";
+    std::vector<TextColumnNote> notes;
+    parse_data_set("t", c.csv, "t.csv", c.sidecar ? &sidecar : nullptr, "t.json", &notes);
+    ASSERT_EQ(notes.size(), c.notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_EQ(notes[i].variable, c.notes[i].variable);
+      EXPECT_EQ(notes[i].value, c.notes[i].value);
+      EXPECT_EQ(notes[i].row, c.notes[i].row);
+      EXPECT_EQ(notes[i].line, c.notes[i].line);
+      EXPECT_EQ(notes[i].numbers, c.notes[i].numbers);
+      EXPECT_EQ(notes[i].values, c.notes[i].values);
+    }
+  }
+}
+
 TEST(DataLibraryTest, RowsAreFixedLengthRecords) {
   const auto data = parse("Name,x,Code\nAl,1.5,ab\n\"Betty\",,c\n");
   ASSERT_EQ(data.variable_count(), 3u);
@@ -312,6 +355,25 @@ TEST(DataLibraryTest, LoneCarriageReturnsEndRowsOfALargeFile) {
   for (int i : {0, 1, 2, 3, 149999, 150000, kRows - 1}) {
     EXPECT_EQ(data.number(static_cast<std::uint64_t>(i), 1), i);
     EXPECT_EQ(data.text_value(static_cast<std::uint64_t>(i), 2), "v" + std::to_string(i % 9));
+  }
+}
+
+// The pieces of a large file count the rows and values before them: the note is the one a
+// single pass gives.
+TEST(DataLibraryTest, LargeFileNotesTheRowThatMadeAColumnCharacter) {
+  const LargeFile file;
+  for (const char* threads : {"1", "3", "8"}) {
+    SCOPED_TRACE(std::string(threads) + " threads");
+    const vutest::ScopedThreadCount count(threads);
+    std::vector<TextColumnNote> notes;
+    parse_data_set("t", file.text, "t.csv", nullptr, {}, &notes);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].variable, "c");
+    EXPECT_EQ(notes[0].value, "late");
+    EXPECT_EQ(notes[0].row, static_cast<std::uint64_t>(LargeFile::kRows - 4));
+    EXPECT_EQ(notes[0].line, file.line_of[LargeFile::kRows - 5]);
+    EXPECT_EQ(notes[0].numbers, static_cast<std::uint64_t>(LargeFile::kRows - 1));
+    EXPECT_EQ(notes[0].values, static_cast<std::uint64_t>(LargeFile::kRows));
   }
 }
 

@@ -193,6 +193,39 @@ TEST_F(LibraryTest, AnOpenErrorNamesTheDataSetTheLibraryAndTheReason) {
   expect_clean_end();
 }
 
+// Opening a data set says which value made a mostly numeric variable character, quoted
+// and cut when long (at a character's start).
+TEST_F(LibraryTest, OpeningNotesTheValueThatMadeAVariableCharacter) {
+  const std::string long_value = "n/a: " + std::string(33, 'x') + "\xC3\xA9\xC3\xA9" + std::string(20, 'y');
+  struct Case {
+    const char* name;
+    std::string csv;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"inf", "x,y\n1,1\n2,2\n3,inf\n", {"NOTE: Variable y of data set inf is character: its value \"inf\" in "
+                                       "data row 3 (line 4 of the file) does not read as a number, though 2 "
+                                       "of its 3 non-missing values do."}},
+      {"long", "x\n1\n2\n\n" + long_value + "\n",
+       {"NOTE: Variable x of data set work.long is character: its value \"n/a: " + std::string(33, 'x') +
+        "\xC3\xA9\xC3\xA9...\" in data row 3 (line 5 of the file) does not read as a number, though 2 of "
+        "its 3 non-missing values do."}},
+      {"text", "x,y\n1,a\n2,b\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(std::string(c.name) + ".csv", c.csv);
+    const std::size_t before = host_.messages().size();
+    std::string error;
+    DataSetHandle* data = emu::open_data_set_in(host_, dir_, c.name == std::string("long") ? "work.long" : c.name, &error);
+    ASSERT_NE(data, nullptr) << error;
+    const std::vector<std::string> texts = message_texts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end()), c.messages);
+    emu::close_data_set(host_, data);
+  }
+  expect_clean_end();
+}
+
 TEST_F(LibraryTest, DefaultLibraryIsTheWorkingFolderWithoutARunner) {
   write("here.csv", "a\n1\n");
   const fs::path before = fs::current_path();
