@@ -158,22 +158,20 @@ host::Status ComputedReadBack::dynamic_values(bool& stop) {
     stop = true;
     return {};
   }
-  if (graph_.histogram_bins != -1) {
-    const SharedHistogramBins shared =
-        tpl_shared_histogram_bins(extents_.obs_count, extents_.x_min, extents_.x_max, graph_.histogram_bins,
-                                  graph_.histogram_bin_start);
-    const int32_t bins = shared.count;
-    const TextContext* limits = host_get_limits_context(0);
-    const int64_t largest = limits != nullptr && limits->limits != nullptr ? limits->limits->max_bins : 0;
-    if (graph_.histogram_bins <= 0 && largest > 0 && bins > largest) {
-      (void)host::message<860, 107>(bins);
-      stop = true;
-      return {};
-    }
-    add("_nbins_", static_cast<double>(bins));
-    add("_binstart_", shared.start);
-    add("_binwidth_", shared.width);
+  // Every histogram that leaves out a bin option takes it from these.
+  const SharedHistogramBins shared =
+      tpl_shared_histogram_bins(extents_.obs_count, extents_.x_min, extents_.x_max, graph_.histogram_asks);
+  const int32_t bins = shared.count;
+  const TextContext* limits = host_get_limits_context(0);
+  const int64_t largest = limits != nullptr && limits->limits != nullptr ? limits->limits->max_bins : 0;
+  if (!tpl_histogram_count_given(graph_.histogram_asks) && largest > 0 && bins > largest) {
+    (void)host::message<860, 107>(bins);
+    stop = true;
+    return {};
   }
+  add("_nbins_", static_cast<double>(bins));
+  add("_binstart_", shared.start);
+  add("_binwidth_", shared.width);
   extents_.reset();
   return {};
 }

@@ -9,9 +9,12 @@
 
 host::Status matrix_read_variable_list(DataSetHandle* table, GraphState& state, std::vector<int32_t>& out) {
   out.clear();
-  int32_t n = 0;
-  VU_TRY(collection_count(state.key_vars, n));
+  // The class-index columns stand in for the panel variables; a statistic order puts the
+  // statistic's column before them. Every one is read: cells whose statistics tie are told
+  // apart by the columns after it.
   host::List& source = state.class_index_columns ? state.class_index_columns : state.key_vars;
+  int32_t n = 0;
+  VU_TRY(collection_count(source, n));
   const std::vector<int32_t>& keys = state.sort_keys;
   // Only the keys the sort recorded are read, never past the end of the list.
   const size_t key_count = std::min(keys.size(), static_cast<size_t>(std::max(state.sort_key_count, 0)));

@@ -11,9 +11,9 @@
 #include "host/status.h"
 #include "template/graph_state.h"
 
-// The signed read list for `table`: the panel variables in order (class-index columns in
-// their place when the record has them), found by name in `table` when it is not the input,
-// negative where the variable's sort key is descending.
+// The signed read list for `table`: the panel variables in order (all class-index columns
+// in their place when the record has them, a statistic's column first), found by name in
+// `table` when it is not the input, negative where the variable's sort key is descending.
 host::Status matrix_read_variable_list(DataSetHandle* table, GraphState& state, std::vector<int32_t>& out);
 
 // Sets up BY-group reading of `table` by the panel variables. When the host cannot set up

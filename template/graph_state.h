@@ -14,6 +14,7 @@
 #include "host/dataset.h"
 #include "host/object_handles.h"
 #include "host/status.h"
+#include "template/data/shared_bins.h"
 
 // Axis codes of GraphState.
 enum AxisKind : uint32_t {
@@ -166,7 +167,7 @@ struct GraphState {
   uint32_t order_stat = 0;
   int32_t histogram_bins = 0;
   std::vector<std::string> refused_symbols;   // SYMBOLIMAGE names that define no symbol
-  std::optional<double> histogram_bin_start;  // the first BINSTART= of a shared-bins histogram
+  std::vector<HistogramBinAsk> histogram_asks;  // the own bin options of each shared-bins histogram
   host::Map range_attr_vars;
   host::Map attr_var_aliases;
   host::Map discrete_attr_vars;

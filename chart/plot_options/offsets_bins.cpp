@@ -35,7 +35,7 @@ void write_histogram_bins(PlotWriteContext& context) {
     return;
   }
   // NBINS= first, so that a start or width given with it leaves the count in place.
-  tpl_write_histogram_bins(out, options, kSharedBins, state.histogram_bins, state.histogram_bin_start);
+  tpl_write_histogram_bins(out, options, kSharedBins, state.histogram_bins, state.histogram_asks);
 }
 
 }  // namespace

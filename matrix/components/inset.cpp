@@ -99,7 +99,7 @@ host::Status write_inset(const StatementNode& statement, GraphState& state, host
     // A background shows only on an opaque inset.
     state.set_flag(flag::opaque);
   }
-  if (options.given(slot::title)) out.option("Title").quoted_text(options.text(slot::title));
+  if (options.has_text(slot::title)) out.option("Title").quoted_text(options.text(slot::title));
   if (options.given(slot::separator)) out.option("separator").quoted_text(options.text(slot::separator));
   (void)write_attribute_bundle(out, options, {" TitleAttrs=", slot::titleattrs, kTitleMembers});
   (void)write_attribute_bundle(out, options, {" TextAttrs=", slot::textattrs, kTextMembers});

@@ -170,7 +170,7 @@ int32_t write_type_options(MatrixPlotContext& context) {
   if (context.primary) out.text(" primary=true");
   if (context.is(PlotKind::histogram)) {
     tpl_refuse_bad_bin_width(context.options, slot::binwidth, host::message_ref<860, 184>);
-    tpl_write_histogram_bins(out, options, kHistogramBins, state.histogram_bins, state.histogram_bin_start);
+    tpl_write_histogram_bins(out, options, kHistogramBins, state.histogram_bins, state.histogram_asks);
   }
   if (context.is(PlotKind::heatmap)) write_heat_map_bins(context);
   if (context.is(PlotKind::ellipse) || context.is(PlotKind::ellipse_parm)) out.text(" clip=true");

@@ -146,7 +146,7 @@ struct SublistWriter {
     return found;
   }
 
-  // A tick value list was written that the display texts and the category list look at.
+  // A tick value list was written that the display texts look at.
   bool tick_list_written() const { return table.any_tick_list_counts ? any_list : text_list; }
 
   // ---------------------------------------------------------------- tick values and range
@@ -427,9 +427,11 @@ struct SublistWriter {
     }
   }
 
-  // The category values as the tick list, on the axis that shows them in their order.
+  // The category values as the tick list, on the axis that shows them in their order. A
+  // tick value list of the user's, of texts or numbers, holds instead: joined with the
+  // category list in one discrete list, the user's values would be dropped.
   void category_tick_list() {
-    if (tick_list_written() || state.category_var == 0 || !call.carries_categories) return;
+    if (any_list || state.category_var == 0 || !call.carries_categories) return;
     SublistOut out = this->out({AxisSublist::discrete});
     if (!out) return;
     out->option("tickValueList").text("_ticklist_").text(table.category_list_policy);

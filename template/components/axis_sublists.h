@@ -51,8 +51,7 @@ struct AxisSublistTable {
   // An axis of undecided type (both a discrete and a linear sub-list) gets the tick values,
   // their display texts and the tick rotation in both sub-lists; otherwise in the first.
   bool into_discrete_and_linear = false;
-  // Display texts and the category tick list follow any tick value list written, not only a
-  // list of texts.
+  // Display texts follow any tick value list written, not only a list of texts.
   bool any_tick_list_counts = false;
   // What opens a list of texts after " tickvaluelist=" (each text then follows a blank).
   std::string_view text_list_open = "( ";

@@ -196,7 +196,7 @@ int32_t write_options(TemplateOut& out, const StatementOptions& options, GraphSt
                                                {table.title_halign, "TitleHalign", kAlignWords},
                                                {table.title_justify, "TitleJustify", kAlignWords}}};
   for (const EnumWordRow& row : alignments) (void)write_enum_word_row(out, options, row);
-  if (holds_text(options, table.name)) out.option("NAME").quoted_text(options.text(table.name));
+  if (options.has_text(table.name)) out.option("NAME").quoted_text(options.text(table.name));
   (void)write_number_unit_row(out, options, {table.indent, table.indent_unit, "Indent"});
   if (options.holds_variable(table.indent_weight)) {
     if (call.summarized) {

@@ -77,7 +77,7 @@ int32_t tpl_write_drop_line(const StatementNode& statement, GraphState& state, h
     out.option("LegendLabel").quoted_text(options.text(table.legend_label));
   (void)write_attribute_bundle(out, options, table.line_attributes);
   // The name is a legend entry name: escaped as every writer of such names escapes them.
-  if (options.given(table.name)) out.option("Name").quoted_name(options.text(table.name));
+  if (options.has_text(table.name)) out.option("Name").quoted_name(options.text(table.name));
   if (x2) out.text(" XAxis=x2");
   if (y2) out.text(" YAxis=y2");
   out.text(";");

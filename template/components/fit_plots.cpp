@@ -90,7 +90,7 @@ class FitWriter {
   }
 
   host::Status name_fit() {
-    if (options_.given(slots_.name)) {
+    if (options_.has_text(slots_.name)) {
       fit_name_ = std::string(options_.text(slots_.name));
     } else if (fit_.grouped()) {
       VU_TRY(unique_keyword_name(fit_.state, options_.keyword(), fit_name_));
@@ -284,7 +284,7 @@ class FitWriter {
     const bool grouped = fit_.grouped();
     std::string name;
     std::string_view owner = grouped ? kGroupLegendEntry : kEmptyLegendEntry;
-    if (options_.given(slots_.name)) {
+    if (options_.has_text(slots_.name)) {
       name = std::string(options_.text(slots_.name));
     } else if (grouped) {
       name = group_name_;
@@ -299,7 +299,7 @@ class FitWriter {
       out_.option("LegendLabel").quoted_text(options_.text(slots_.legend_label));
     } else if (!label.empty()) {
       out_.option("LegendLabel").quoted_text(label);
-    } else if (options_.given(slots_.name)) {
+    } else if (options_.has_text(slots_.name)) {
       out_.option("LegendLabel").quoted_text(options_.text(slots_.name));
     }
     return out_.status();

@@ -159,8 +159,9 @@ int32_t tpl_write_inset(const StatementNode& statement, GraphState& state, host:
   if (context == nullptr) return kStatusNotFound;
   InsetTexts texts;
   VU_TRY_RESULT(collect_texts(options, table, texts));
-  const bool titled = options.given(table.title);
   const std::string_view title = options.text(table.title);
+  // TITLE='' asks for no title: an Entry needs a text.
+  const bool titled = !title.empty();
 
   std::string text;
   TemplateOut out(text);

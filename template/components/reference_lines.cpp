@@ -148,7 +148,7 @@ class ReferenceLineWriter {
   }
 
   host::Status write_names(int32_t line) {
-    const bool named = options_.given(table_.name);
+    const bool named = options_.has_text(table_.name);
     if (named) {
       const std::string_view name = options_.text(table_.name);
       out_.option("NAME").quoted_name(name);

@@ -59,20 +59,18 @@ class ReadBack {
         table_.no_histogram_data();
         return host::Status();
       }
-      if (graph_.histogram_bins != -1) {
-        const SharedHistogramBins shared =
-            tpl_shared_histogram_bins(extents_.obs_count, extents_.x_min, extents_.x_max,
-                                      graph_.histogram_bins, graph_.histogram_bin_start);
-        const std::array<std::pair<std::string_view, double>, 3> values{
-            {{"_NBINS_", static_cast<double>(shared.count)},
-             {"_BINSTART_", shared.start},
-             {"_BINWIDTH_", shared.width}}};
-        for (const auto& [name, value] : values) {
-          bins[static_cast<size_t>(bin_records++)] =
-              dynamic_record(host::key::property, host::Value::atom(host::make_atom(name)));
-          bins[static_cast<size_t>(bin_records++)] =
-              dynamic_record(host::key::value, host::Value::real(value));
-        }
+      // Every histogram that leaves out a bin option takes it from these.
+      const SharedHistogramBins shared = tpl_shared_histogram_bins(extents_.obs_count, extents_.x_min,
+                                                                   extents_.x_max, graph_.histogram_asks);
+      const std::array<std::pair<std::string_view, double>, 3> values{
+          {{"_NBINS_", static_cast<double>(shared.count)},
+           {"_BINSTART_", shared.start},
+           {"_BINWIDTH_", shared.width}}};
+      for (const auto& [name, value] : values) {
+        bins[static_cast<size_t>(bin_records++)] =
+            dynamic_record(host::key::property, host::Value::atom(host::make_atom(name)));
+        bins[static_cast<size_t>(bin_records++)] =
+            dynamic_record(host::key::value, host::Value::real(value));
       }
       extents_.reset();
     }

@@ -122,10 +122,16 @@ host::Status bind_columns(DataSetHandle* data, HostObject* render_data, GraphSta
     VU_TRY(point_column(render_data, k, value));
     int32_t variable = k;
     if (input_columns) {
-      if (index_column)
-        VU_TRY(list_int(state.class_index_columns, ++index_columns_seen, variable));
-      else
+      if (index_column) {
+        // By name: a statistic's column stands first in the list of class-index columns but
+        // was added to the renderer's columns after them; taken by place, each column would
+        // carry another's values.
+        ++index_columns_seen;
+        VU_TRY(host::find_variable_in(data, column.name, &variable));
+        if (variable == 0) VU_TRY(list_int(state.class_index_columns, index_columns_seen, variable));
+      } else {
         VU_TRY(list_int(state.registered_vars, k, variable));
+      }
     }
     VU_TRY(host::bind_variable(binding, variable, value, static_cast<int32_t>(column_width(column))));
     bound.push_back(variable);

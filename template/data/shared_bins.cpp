@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "host/text_util.h"
 
@@ -41,4 +42,64 @@ SharedHistogramBins tpl_shared_histogram_bins(double observations, double low, d
   // automatic bin is.
   (void)util_histogram_bins(0, lo, hi, start_width);
   return {given_count, start_width[0], start_width[1]};
+}
+
+bool tpl_histogram_count_given(std::span<const HistogramBinAsk> asks) {
+  return std::any_of(asks.begin(), asks.end(), [](const HistogramBinAsk& ask) { return ask.count.has_value(); });
+}
+
+namespace {
+
+// The width that carries `count` bins from the first midpoint `start` past `high`; 0 when
+// there is none to carry (a start at or above the largest value, or no whole bin).
+double width_from(double start, double high, int32_t count) {
+  const double halves = static_cast<double>(count) - 0.5;
+  if (!(halves > 0) || !(high > start)) return 0;
+  const double width = (high / halves - start / halves) * (1 + 2 * kRangeSlack);
+  return std::isfinite(width) ? width : 0;
+}
+
+// The bins of `width` from the first midpoint `start` that reach past `high`; 0 when they
+// cannot be counted.
+int32_t count_from(double start, double width, double high) {
+  if (!(width > 0)) return 0;
+  const double bins = std::ceil(high / width - start / width + 0.5);
+  if (!std::isfinite(bins) || bins > std::numeric_limits<int32_t>::max()) return 0;
+  return std::max(1, static_cast<int32_t>(bins));
+}
+
+}  // namespace
+
+SharedHistogramBins tpl_shared_histogram_bins(double observations, double low, double high,
+                                              std::span<const HistogramBinAsk> asks) {
+  int32_t smallest = 0;
+  for (const HistogramBinAsk& ask : asks)
+    if (ask.count && *ask.count >= 1 && (smallest == 0 || *ask.count < smallest)) smallest = *ask.count;
+  SharedHistogramBins bins = tpl_shared_histogram_bins(observations, low, high, smallest);
+  const double lo = std::min(low, high);
+  const double hi = std::max(low, high);
+  const SharedHistogramBins laid = bins;
+
+  // The shared start serves every width that comes with it.
+  double narrowest = bins.width;
+  for (const HistogramBinAsk& ask : asks)
+    if (!ask.start && ask.width && *ask.width > 0 && *ask.width < narrowest) narrowest = *ask.width;
+  if (narrowest < bins.width) {
+    const double start = lo + narrowest * (0.5 - kRangeSlack);
+    if (std::isfinite(start) && start < bins.start) bins.start = start;
+  }
+  // A count of its own takes the shared width from its start past the largest value.
+  for (const HistogramBinAsk& ask : asks) {
+    if (!ask.count || ask.width) continue;
+    bins.width = std::max(bins.width, width_from(ask.start.value_or(bins.start), hi, *ask.count));
+  }
+  // The shared count: enough bins for each start and width it comes with.
+  for (const HistogramBinAsk& ask : asks) {
+    if (ask.count) continue;
+    const double start = ask.start.value_or(bins.start);
+    const double width = ask.width.value_or(bins.width);
+    if (start == laid.start && width == laid.width) continue;
+    bins.count = std::max(bins.count, count_from(start, width, hi));
+  }
+  return bins;
 }

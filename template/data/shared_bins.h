@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 struct SharedHistogramBins {
   int32_t count = 1;
@@ -20,3 +21,24 @@ struct SharedHistogramBins {
 SharedHistogramBins tpl_shared_histogram_bins(double observations, double low, double high,
                                               int32_t given_count,
                                               std::optional<double> given_start = std::nullopt);
+
+// The bin options one histogram gives itself; what it leaves out it takes from the shared
+// bins.
+struct HistogramBinAsk {
+  std::optional<int32_t> count;  // NBINS=, when a whole number of bins
+  std::optional<double> start;   // BINSTART=, the first midpoint
+  std::optional<double> width;   // BINWIDTH=
+};
+
+// The shared bins of a step whose histograms ask `asks`, laid out so that every histogram,
+// with what it gives and what it takes from here, holds every value from `low` to `high`:
+// the count is the smallest NBINS= given (automatic without one) and the start and width
+// divide the range. A histogram's own start or width never becomes another's: a narrower
+// own width moves the shared start down so that its first bin still holds the smallest
+// value; a count that cannot reach the largest value from its start widens the shared width;
+// a histogram that takes the shared count gets enough bins for its own start and width.
+SharedHistogramBins tpl_shared_histogram_bins(double observations, double low, double high,
+                                              std::span<const HistogramBinAsk> asks);
+
+// True when one of the histograms gives its own NBINS=.
+bool tpl_histogram_count_given(std::span<const HistogramBinAsk> asks);

@@ -34,6 +34,8 @@ class StatementOptions {
   int32_t code(int32_t number) const;
   // A name or quoted text (kinds 3 and 5); empty when absent.
   std::string_view text(int32_t number) const;
+  // Given and not empty: NAME='' names nothing and TITLE='' titles nothing.
+  bool has_text(int32_t number) const { return !text(number).empty(); }
   // The first variable of a variable option; 0 when the option holds no variable.
   int32_t variable(int32_t number) const;
   bool holds_number(int32_t number) const;

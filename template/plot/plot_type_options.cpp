@@ -51,7 +51,8 @@ void tpl_refuse_bad_bin_width(StatementOptions& options, int32_t width_option, h
 
 void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
                               std::span<const HistogramBin> bins, int32_t& bin_option,
-                              std::optional<double>& bin_start) {
+                              std::vector<HistogramBinAsk>& asks) {
+  HistogramBinAsk& ask = asks.emplace_back();
   for (const HistogramBin& bin : bins) {
     out.option(bin.name);
     if (!options.holds_number(bin.option)) {
@@ -62,10 +63,12 @@ void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
     out.number(value);
     if (bin.kind == BinOption::count) {
       bin_option = bin_count(value);
+      if (bin_option > 0) ask.count = bin_option;
     } else if (bin_option == 0) {
       bin_option = -1;
     }
-    if (bin.kind == BinOption::start && !bin_start) bin_start = value;
+    if (bin.kind == BinOption::start) ask.start = value;
+    if (bin.kind == BinOption::width) ask.width = value;
   }
   out.text(" binaxis=false");
 }

@@ -7,8 +7,10 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "host/messages.h"
+#include "template/data/shared_bins.h"
 #include "template/plot/option_rows.h"
 
 class TemplateOut;
@@ -38,10 +40,11 @@ struct HistogramBin {
 // " name=" and each bin's number or dynamic, in the rows' order (the count first), then
 // " binaxis=false". `bin_option` becomes the count when it is given (-1 for a count that is
 // no whole number of bins), else -1 when a start or width is given and it is still 0.
-// `bin_start` takes the first start given, which the shared bins then start from.
+// What the histogram gives of its own bins is added to `asks`, from which the shared bins
+// are laid out.
 void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
                               std::span<const HistogramBin> bins, int32_t& bin_option,
-                              std::optional<double>& bin_start);
+                              std::vector<HistogramBinAsk>& asks);
 // A bin width of 0 or less would leave the histogram without bars: it is reported by
 // `refused` and used up, so that the statement is written as if it had not been given.
 void tpl_refuse_bad_bin_width(StatementOptions& options, int32_t width_option, host::MessageRef<> refused);

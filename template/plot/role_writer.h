@@ -27,7 +27,7 @@ struct RoleRow {
 };
 
 // The role texts both procedures give a meaning of their own.
-inline constexpr std::array<RoleRow, 21> kStandardRoleRows{{
+inline constexpr std::array<RoleRow, 24> kStandardRoleRows{{
     {" X=", " X=", RoleAxis::x, false, false},
     {" Y=", " Y=", RoleAxis::y, false, false},
     {" XErrorUpper=", " XErrorUpper=", RoleAxis::x, true, false},
@@ -49,6 +49,9 @@ inline constexpr std::array<RoleRow, 21> kStandardRoleRows{{
     {" Rotate=", " Rotate=", RoleAxis::none, true, false},
     {" XOrigin=", " XOrigin=", RoleAxis::none, true, false},
     {" YOrigin=", " YOrigin=", RoleAxis::none, true, false},
+    {" SIZE=", " SIZE=", RoleAxis::none, true, false},
+    {" SizeResponse=", " SizeResponse=", RoleAxis::none, true, false},
+    {" LineThicknessResponse=", " LineThicknessResponse=", RoleAxis::none, true, false},
 }};
 // The row of a role text; null for a role the table does not know (written as passed,
 // no axis, any type).

@@ -220,6 +220,13 @@ TEST_F(RenderStepTest, SharedHistogramBinsWithAGivenCountHoldEveryValueOfEveryGr
       // A given first midpoint at or below the smallest value: the bins reach on from it.
       {"xscale", "histogram y / nbins=4 binstart=10;", 4},
       {"xscale", "histogram y / nbins=4 binstart=20;", 4},
+      // Each histogram keeps its own bin options, and the others' bins, laid out for all of
+      // them, still hold every value: one's start or width is never another's.
+      {"xscale", "histogram y / binstart=10; histogram y / nbins=2 name='H2';", 0},
+      {"xscale", "histogram y / binstart=10; histogram y / name='H2';", 0},
+      {"xscale", "histogram y / binwidth=7; histogram y / name='H2';", 0},
+      {"xscale", "histogram y / nbins=3 binwidth=300; histogram y / nbins=2 name='H2';", 2},
+      {"xscale", "histogram y / nbins=2 binstart=10; histogram y / binwidth=15 name='H2';", 0},
       // The bins of a histogram on X2 come from the X2 range; under YSCALE modes from the X
       // range that is not shared.
       {"all", "histogram y / x2axis;", 0},

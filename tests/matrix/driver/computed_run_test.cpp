@@ -247,3 +247,50 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace matrix_test
+
+namespace matrix_test {
+namespace {
+
+// Histograms of a step keep their own bin options; what they leave out comes from bins laid
+// out for all of them, so each one counts every value of every cell.
+class OwnBinOptionsTest : public ComputedRunTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OwnBinOptionsTest, EveryHistogramCountsEveryValueOfEveryCell) {
+  // Winds from 13 to 30 and lowest temperatures from -4 to 9, in two stations.
+  std::string csv = "station,wind,temp_min\n";
+  for (int day = 0; day < 18; ++day)
+    csv += std::string(day % 2 == 0 ? "north" : "south") + "," + std::to_string(13 + day) + "," +
+           std::to_string(day * 13 / 17 - 4) + "\n";
+  write_file("weather.csv", csv);
+  const std::string program = std::string("proc vumatrix data=weather; panelby station; ") + GetParam() + " run;";
+  SCOPED_TRACE(program);
+  const emu::StepOutcome outcome = run(program);
+  EXPECT_EQ(outcome.return_code, 0);
+  for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
+  EXPECT_EQ(module_messages(), Messages{});
+
+  const std::vector<Json> tables = records("publish", "Base.Document.Table");
+  ASSERT_EQ(tables.size(), 2u);
+  for (const Json& table : tables) {
+    int histograms = 0;
+    const Json& columns = table.at("columns");
+    for (size_t c = 0; c < columns.size(); ++c) {
+      const std::string name = columns[c].at("name");
+      if (!name.starts_with("BIN_") || !name.ends_with("__COUNT")) continue;
+      ++histograms;
+      EXPECT_EQ(total(numbers(table, c)), 9) << name;
+    }
+    EXPECT_EQ(histograms, 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OwnBinOptionsTest,
+    ::testing::Values("histogram wind / binstart=12.5; histogram temp_min / nbins=2;",
+                      "histogram wind / binstart=-5; histogram temp_min;",
+                      "histogram wind / binwidth=1; histogram temp_min;",
+                      "histogram wind / nbins=3 binwidth=4; histogram temp_min / nbins=2;",
+                      "histogram wind; histogram temp_min / nbins=2 binstart=-6;"));
+
+}  // namespace
+}  // namespace matrix_test
