@@ -95,7 +95,7 @@ TEST_F(UserTextsRolesTest, TheUsersTickValuesHoldOverTheCategoryList) {
       {"vbar g / response=y; xaxis values=(1 2 3);",
        " xaxisopts=( type=discrete discreteopts=( tickvaluelist=( \"1\" \"2\" \"3\" ) TickValueFitPolicy=SplitRotate ) )"},
       {"vbar g / response=y; xaxis values=('b' 'a');",
-       " xaxisopts=( type=discrete discreteopts=( tickvaluelist=( \"b\" \"a\" ) TickValueFitPolicy=SplitRotate ) )"},
+       " xaxisopts=( type=discrete discreteopts=( tickvaluelist=(  \"b\" \"a\") TickValueFitPolicy=SplitRotate ) )"},
       {"vbar g / response=y; xaxis;",
        " xaxisopts=( type=discrete discreteopts=( TickValueFitPolicy=SplitRotate tickValueList=_ticklist_ ) )"},
   };

@@ -78,9 +78,15 @@ struct ValuesCase {
 
 TEST_F(UserTextsRolesTest, TheUsersTickValuesHoldOverTheCategoryList) {
   const ValuesCase cases[] = {
-      {"vbar g / response=y; colaxis values=(1 2 3);", ""},
-      {"vbar g / response=y; colaxis values=('b' 'a');", ""},
-      {"vbar g / response=y; colaxis;", ""},
+      {"vbar g / response=y; colaxis values=(1 2 3);",
+       " columnAxisOpts=( display=all altdisplay=all type=discrete discreteopts=( tickvaluelist=( \"1\" \"2\" \"3\" )"
+       " TickValueFitPolicy=SplitRotate ) )"},
+      {"vbar g / response=y; colaxis values=('b' 'a');",
+       " columnAxisOpts=( display=all altdisplay=all type=discrete discreteopts=( tickvaluelist=( \"b\" \"a\")"
+       " TickValueFitPolicy=SplitRotate ) )"},
+      {"vbar g / response=y; colaxis;",
+       " columnAxisOpts=( display=all altdisplay=all type=discrete discreteopts=( TickValueFitPolicy=SplitRotate"
+       " tickValueList=_ticklist_ tickValueListPolicy=Union ) )"},
   };
   for (const ValuesCase& c : cases) {
     SCOPED_TRACE(c.statements);
