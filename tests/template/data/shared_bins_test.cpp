@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "host/text_util.h"
 
@@ -110,6 +111,63 @@ TEST(SharedBins, WithoutAnAskedCountTheAutomaticBinsApply) {
     EXPECT_EQ(bins.start, start_width[0]);
     EXPECT_EQ(bins.width, start_width[1]);
   }
+}
+
+HistogramBinAsk count_of(int32_t count) { return {count, std::nullopt, std::nullopt}; }
+HistogramBinAsk start_at(double start) { return {std::nullopt, start, std::nullopt}; }
+HistogramBinAsk width_of(double width) { return {std::nullopt, std::nullopt, width}; }
+
+// Histograms that keep some of their own bin options: each one, with what it gives and what
+// it takes from the shared bins, holds every value of the range (a start of its own above
+// the smallest value leaves out what lies below it, as the histogram asked).
+TEST(SharedBins, EachHistogramsOwnOptionsAndTheSharedOnesHoldTheRange) {
+  struct AskCase {
+    const char* what;
+    double low, high;
+    std::vector<HistogramBinAsk> asks;
+  };
+  const AskCase cases[] = {
+      {"a start beside a count", -4, 30, {start_at(12.5), count_of(2)}},
+      {"a start beside no option", -4, 30, {start_at(-5), {}}},
+      {"a narrow width beside no option", -4, 30, {width_of(1), {}}},
+      {"a wide width beside no option", -4, 30, {width_of(50), {}}},
+      {"a count and width beside a smaller count", -4, 30, {{3, std::nullopt, 4}, count_of(2)}},
+      {"a count and start beside no option", -4, 30, {{}, {2, -6, std::nullopt}}},
+      {"a start far below with a count beside a width", 20, 700, {{2, 10, std::nullopt}, width_of(15)}},
+      {"every option of its own beside none", 20, 700, {{2, 0, 1}, {}}},
+  };
+  for (const AskCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SharedHistogramBins bins = tpl_shared_histogram_bins(30, c.low, c.high, c.asks);
+    ASSERT_GE(bins.count, 1);
+    ASSERT_GT(bins.width, 0);
+    for (size_t h = 0; h < c.asks.size(); ++h) {
+      SCOPED_TRACE(h);
+      const HistogramBinAsk& ask = c.asks[h];
+      if (ask.count && ask.start && ask.width) continue;  // its own bins, wholly
+      const double start = ask.start.value_or(bins.start);
+      const double width = ask.width.value_or(bins.width);
+      const int32_t count = ask.count.value_or(bins.count);
+      if (!ask.start || *ask.start <= c.low) EXPECT_LE(start - width / 2, c.low);
+      EXPECT_GE(start + (count - 0.5) * width, c.high * (1 - 1e-12));
+    }
+    // The shared start is the range's own, never a histogram's BINSTART=.
+    for (const HistogramBinAsk& ask : c.asks)
+      if (ask.start) EXPECT_NE(bins.start, *ask.start);
+  }
+  // Without options of their own the histograms share the bins laid over the range.
+  const std::vector<HistogramBinAsk> none(2);
+  const SharedHistogramBins plain = tpl_shared_histogram_bins(68, 35.2, 694.5, 0);
+  const SharedHistogramBins shared = tpl_shared_histogram_bins(68, 35.2, 694.5, none);
+  EXPECT_EQ(shared.count, plain.count);
+  EXPECT_EQ(shared.start, plain.start);
+  EXPECT_EQ(shared.width, plain.width);
+  const std::vector<HistogramBinAsk> counts{count_of(7), count_of(4), {}};
+  const SharedHistogramBins four = tpl_shared_histogram_bins(68, 35.2, 694.5, 4);
+  const SharedHistogramBins smallest = tpl_shared_histogram_bins(68, 35.2, 694.5, counts);
+  EXPECT_EQ(smallest.count, 4);
+  EXPECT_EQ(smallest.start, four.start);
+  EXPECT_EQ(smallest.width, four.width);
 }
 
 }  // namespace

@@ -254,10 +254,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"xaxis values=(1 2 3) valueshint min=0;",
              {},
              " xaxisopts=( type=linear linearopts=( tickvaluelist=( 1 2 3 ) viewmin=0 ) )"},
-        // On a discrete axis the numbers are quoted, no view range follows, the category list does.
+        // On a discrete axis the numbers are quoted and no view range follows; they hold
+        // instead of the category list, which joined with them would drop them.
         Case{"xaxis values=(1 2);", discrete_categories(),
              " xaxisopts=( type=discrete discreteopts=( tickvaluelist=( \"1\" \"2\" ) "
-             "TickValueFitPolicy=SplitRotate tickValueList=_ticklist_ ) )"},
+             "TickValueFitPolicy=SplitRotate ) )"},
         Case{"xaxis values=(1 to 1000);",
              {},
              " xaxisopts=( type=linear linearopts=( tickvaluelist=( " + numbers(1, 1000) +
