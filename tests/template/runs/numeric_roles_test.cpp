@@ -1,5 +1,6 @@
-// Fits and ellipses compute from the numbers of their X and Y variables: a character
-// variable in either role is refused with its message, like the other numeric roles.
+// Fits and ellipses compute from the numbers of their X and Y variables, and line
+// thicknesses, text sizes and bubble sizes from their response: a character variable in any
+// of these roles is refused with its message, like the other numeric roles.
 #include <string>
 #include <vector>
 
@@ -24,6 +25,18 @@ constexpr NumericRoleCase kRefused[] = {
     {"proc vumatrix data=d; panelby p; loess x=x y=g; run;", "860-12", "Y="},
     {"proc vumatrix data=d; panelby p; pbspline x=x y=g; run;", "860-12", "Y="},
     {"proc vumatrix data=d; panelby p; scatter x=x y=y; ellipse x=g y=y; run;", "860-12", "X="},
+    {"proc vuchart data=d; series x=x y=y / thickresp=g; run;", "854-6", " LineThicknessResponse="},
+    {"proc vuchart data=d; spline x=x y=y / thickresp=g; run;", "854-6", " LineThicknessResponse="},
+    {"proc vuchart data=d; step x=x y=y / thickresp=g; run;", "854-6", " LineThicknessResponse="},
+    {"proc vuchart data=d; vector x=x y=y / thickresp=g; run;", "854-6", " LineThicknessResponse="},
+    {"proc vuchart data=d; text x=x y=y text=g / sizeresponse=g; run;", "854-6", " SizeResponse="},
+    {"proc vuchart data=d; bubble x=x y=y size=g; run;", "854-6", " SIZE="},
+    {"proc vumatrix data=d; panelby p; series x=x y=y / thickresp=g; run;", "860-12", " LineThicknessResponse="},
+    {"proc vumatrix data=d; panelby p; spline x=x y=y / thickresp=g; run;", "860-12", " LineThicknessResponse="},
+    {"proc vumatrix data=d; panelby p; step x=x y=y / thickresp=g; run;", "860-12", " LineThicknessResponse="},
+    {"proc vumatrix data=d; panelby p; vector x=x y=y / thickresp=g; run;", "860-12", " LineThicknessResponse="},
+    {"proc vumatrix data=d; panelby p; text x=x y=y text=g / sizeresponse=g; run;", "860-12", " SizeResponse="},
+    {"proc vumatrix data=d; panelby p; bubble x=x y=y size=g; run;", "860-12", " SIZE="},
 };
 
 class NumericRoleTest : public ProgramTest {
@@ -35,7 +48,7 @@ class NumericRoleTest : public ProgramTest {
   }
 };
 
-TEST_F(NumericRoleTest, FitsAndEllipsesRefuseACharacterVariable) {
+TEST_F(NumericRoleTest, NumericRolesRefuseACharacterVariable) {
   for (const NumericRoleCase& c : kRefused) {
     SCOPED_TRACE(c.program);
     const StepResult step = run_step(c.program);
@@ -45,8 +58,8 @@ TEST_F(NumericRoleTest, FitsAndEllipsesRefuseACharacterVariable) {
     EXPECT_EQ(module_messages(), std::vector<std::string>{c.message});
     const std::vector<std::string> texts = module_message_texts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find(std::string(c.role) + " role needs a numeric variable"), std::string::npos)
-        << texts[0];
+    EXPECT_EQ(texts[0], std::string("ERROR: The") + (c.role[0] == ' ' ? "" : " ") + c.role +
+                            " role needs a numeric variable; a character variable cannot be used.");
   }
 }
 
@@ -55,6 +68,22 @@ TEST_F(NumericRoleTest, NumericVariablesAreDrawn) {
                               "proc vumatrix data=d; panelby p; loess x=x y=y; pbspline x=x y=y; run;"}) {
     const std::string text = compiled_template(program);
     EXPECT_NE(text.find("X=x Y=y"), std::string::npos) << text;
+  }
+  struct Drawn {
+    const char* program;
+    const char* role;  // as written
+  };
+  const Drawn drawn[] = {
+      {"proc vuchart data=d; series x=x y=y / thickresp=y; run;", " LineThicknessResponse=y"},
+      {"proc vuchart data=d; text x=x y=y text=g / sizeresponse=y; run;", " SizeResponse=y"},
+      {"proc vuchart data=d; bubble x=x y=y size=y; run;", " SIZE=y"},
+      {"proc vumatrix data=d; panelby p; vector x=x y=y / thickresp=y; run;", " LineThicknessResponse=y"},
+      {"proc vumatrix data=d; panelby p; text x=x y=y text=g / sizeresponse=y; run;", " SizeResponse=y"},
+      {"proc vumatrix data=d; panelby p; bubble x=x y=y size=y; run;", " SIZE=y"},
+  };
+  for (const Drawn& c : drawn) {
+    const std::string text = compiled_template(c.program);
+    EXPECT_NE(text.find(c.role), std::string::npos) << text;
   }
 }
 
