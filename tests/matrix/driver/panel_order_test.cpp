@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"descfreq", "density price;"}, OrderCase{"descfreq", "vbox price;"},
                       OrderCase{"descmean", "reg x=day y=price;"}, OrderCase{"descmean", "loess x=day y=price;"},
                       OrderCase{"descmean", "pbspline x=day y=price;"},
-                      OrderCase{"descmedian", "ellipse x=day y=price;"}),
+                      OrderCase{"descmedian", "scatter x=day y=price; ellipse x=day y=price;"}),
     [](const ::testing::TestParamInfo<OrderCase>& info) {
       std::string name = std::string(info.param.sort) + "_" + info.param.plot;
       std::string out;
