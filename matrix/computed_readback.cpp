@@ -164,7 +164,8 @@ host::Status ComputedReadBack::dynamic_values(bool& stop) {
   const int32_t bins = shared.count;
   const TextContext* limits = host_get_limits_context(0);
   const int64_t largest = limits != nullptr && limits->limits != nullptr ? limits->limits->max_bins : 0;
-  if (!tpl_histogram_count_given(graph_.histogram_asks) && largest > 0 && bins > largest) {
+  // More bins than the host draws are reported unless a histogram asked for that many.
+  if (largest > 0 && bins > largest && !tpl_histogram_count_given(graph_.histogram_asks, bins)) {
     (void)host::message<860, 107>(bins);
     stop = true;
     return {};

@@ -44,8 +44,8 @@ SharedHistogramBins tpl_shared_histogram_bins(double observations, double low, d
   return {given_count, start_width[0], start_width[1]};
 }
 
-bool tpl_histogram_count_given(std::span<const HistogramBinAsk> asks) {
-  return std::any_of(asks.begin(), asks.end(), [](const HistogramBinAsk& ask) { return ask.count.has_value(); });
+bool tpl_histogram_count_given(std::span<const HistogramBinAsk> asks, int32_t count) {
+  return std::any_of(asks.begin(), asks.end(), [count](const HistogramBinAsk& ask) { return ask.count == count; });
 }
 
 namespace {
@@ -65,7 +65,7 @@ int32_t count_from(double start, double width, double high) {
   if (!(width > 0)) return 0;
   const double bins = std::ceil(high / width - start / width + 0.5);
   if (!std::isfinite(bins) || bins > std::numeric_limits<int32_t>::max()) return 0;
-  return std::max(1, static_cast<int32_t>(bins));
+  return bins < 1 ? 1 : static_cast<int32_t>(bins);
 }
 
 }  // namespace

@@ -40,5 +40,5 @@ struct HistogramBinAsk {
 SharedHistogramBins tpl_shared_histogram_bins(double observations, double low, double high,
                                               std::span<const HistogramBinAsk> asks);
 
-// True when one of the histograms gives its own NBINS=.
-bool tpl_histogram_count_given(std::span<const HistogramBinAsk> asks);
+// True when one of the histograms gives `count` as its own NBINS=.
+bool tpl_histogram_count_given(std::span<const HistogramBinAsk> asks, int32_t count);
