@@ -148,12 +148,16 @@ TEST(SharedBins, EachHistogramsOwnOptionsAndTheSharedOnesHoldTheRange) {
       const double start = ask.start.value_or(bins.start);
       const double width = ask.width.value_or(bins.width);
       const int32_t count = ask.count.value_or(bins.count);
-      if (!ask.start || *ask.start <= c.low) EXPECT_LE(start - width / 2, c.low);
+      if (!ask.start || *ask.start <= c.low) {
+        EXPECT_LE(start - width / 2, c.low);
+      }
       EXPECT_GE(start + (count - 0.5) * width, c.high * (1 - 1e-12));
     }
     // The shared start is the range's own, never a histogram's BINSTART=.
     for (const HistogramBinAsk& ask : c.asks)
-      if (ask.start) EXPECT_NE(bins.start, *ask.start);
+      if (ask.start) {
+        EXPECT_NE(bins.start, *ask.start);
+      }
   }
   // Without options of their own the histograms share the bins laid over the range.
   const std::vector<HistogramBinAsk> none(2);
