@@ -88,9 +88,10 @@ SharedHistogramBins tpl_shared_histogram_bins(double observations, double low, d
     const double start = lo + narrowest * (0.5 - kRangeSlack);
     if (std::isfinite(start) && start < bins.start) bins.start = start;
   }
-  // A count of its own takes the shared width from its start past the largest value.
+  // A count of its own takes the shared width from its start past the largest value (from
+  // the laid start any count of at least the smallest one does).
   for (const HistogramBinAsk& ask : asks) {
-    if (!ask.count || ask.width) continue;
+    if (!ask.count || ask.width || (!ask.start && bins.start == laid.start)) continue;
     bins.width = std::max(bins.width, width_from(ask.start.value_or(bins.start), hi, *ask.count));
   }
   // The shared count: enough bins for each start and width it comes with.

@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values("histogram wind / binstart=12.5; histogram temp_min / nbins=2;",
                       "histogram wind / binstart=-5; histogram temp_min;",
                       "histogram wind / binwidth=1; histogram temp_min;",
-                      "histogram wind / nbins=3 binwidth=4; histogram temp_min / nbins=2;",
+                      "histogram wind / nbins=5 binwidth=8; histogram temp_min / nbins=2;",
                       "histogram wind; histogram temp_min / nbins=2 binstart=-6;"));
 
 }  // namespace

@@ -144,14 +144,16 @@ TEST(SharedBins, EachHistogramsOwnOptionsAndTheSharedOnesHoldTheRange) {
     for (size_t h = 0; h < c.asks.size(); ++h) {
       SCOPED_TRACE(h);
       const HistogramBinAsk& ask = c.asks[h];
-      if (ask.count && ask.start && ask.width) continue;  // its own bins, wholly
       const double start = ask.start.value_or(bins.start);
       const double width = ask.width.value_or(bins.width);
       const int32_t count = ask.count.value_or(bins.count);
       if (!ask.start || *ask.start <= c.low) {
         EXPECT_LE(start - width / 2, c.low);
       }
-      EXPECT_GE(start + (count - 0.5) * width, c.high * (1 - 1e-12));
+      // A count and width of its own span what they span: the histogram's own choice.
+      if (!ask.count || !ask.width) {
+        EXPECT_GE(start + (count - 0.5) * width, c.high * (1 - 1e-12));
+      }
     }
     // The shared start is the range's own, never a histogram's BINSTART=.
     for (const HistogramBinAsk& ask : c.asks)
