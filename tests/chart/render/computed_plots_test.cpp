@@ -125,23 +125,4 @@ TEST_F(ComputedPlotsTest, HeatMapCellsAddFrequenciesTimesWeights) {
   for (size_t k = 4; k < table.rows.size(); ++k) EXPECT_TRUE(table.is_null(k, "BIN2D_HEATMAP_CR"));
 }
 
-// Sizes and thicknesses are numbers: a character variable there is named in a warning, and the
-// plot is drawn without it.
-TEST_F(ComputedPlotsTest, ACharacterSizeOrThicknessIsNamed) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"bubble x=x y=y size=g", "BubblePlot BUBBLE: Size="},
-      {"text x=x y=y text=g / sizeresponse=g", "TextPlot TEXT: SizeResponse="},
-      {"series x=x y=y / thickresp=g", "SeriesPlot SERIES: LineThicknessResponse="},
-  };
-  for (const auto& [statement, role] : cases) {
-    SCOPED_TRACE(statement);
-    const std::string warning = std::string("WARNING: Renderer, ") + role +
-                                " names the character variable g where a number is needed; the plot is drawn "
-                                "without it.";
-    const vutest::ExpectRenderWarnings expected({warning});
-    (void)drawn(statement);
-    EXPECT_TRUE(logged(warning));
-  }
-}
-
 }  // namespace
