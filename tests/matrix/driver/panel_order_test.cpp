@@ -3,7 +3,7 @@
 // and in the drawing, with and without BY groups.
 #include <nlohmann/json.hpp>
 
-#include <map>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
