@@ -77,9 +77,9 @@ inline constexpr auto kStatementKeywords = std::to_array<StatementKeyword>({
     {"EndDiscreteAttrMap", StatementShape::BlockEnd, Place::DiscreteMap},
     {"RangeAttrMap", StatementShape::BlockBegin, Place::GraphLevel, "EndRangeAttrMap", Place::RangeMap, "name"},
     {"EndRangeAttrMap", StatementShape::BlockEnd, Place::RangeMap},
-    {"BeginPolygon", StatementShape::BlockBegin, Place::Layout, "EndPolygon", Place::Layout, "X Y"},
+    {"BeginPolygon", StatementShape::BlockBegin, Place::Graph, "EndPolygon", Place::Layout, "X Y"},
     {"EndPolygon", StatementShape::BlockEnd, Place::Graph},
-    {"BeginPolyline", StatementShape::BlockBegin, Place::Layout, "EndPolyline", Place::Layout, "X Y"},
+    {"BeginPolyline", StatementShape::BlockBegin, Place::Graph, "EndPolyline", Place::Layout, "X Y"},
     {"EndPolyline", StatementShape::BlockEnd, Place::Graph},
     // attribute maps
     {"DiscreteAttrVar", StatementShape::Plain, Place::GraphLevel, {}, Place::Layout, "attrvar var attrmap"},
@@ -127,12 +127,12 @@ inline constexpr auto kStatementKeywords = std::to_array<StatementKeyword>({
     {"Dropline", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y"},
     {"AxisTable", StatementShape::Plain, Place::Layout, {}, Place::Layout, "Value X|Y"},
     // annotation drawing
-    {"DrawText", StatementShape::Plain, Place::Layout, {}, Place::Layout, {}, kManyItems, true},
-    {"DrawLine", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X1 Y1 X2 Y2"},
-    {"DrawArrow", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X1 Y1 X2 Y2"},
-    {"DrawRectangle", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y WIDTH HEIGHT"},
-    {"DrawOval", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y WIDTH HEIGHT"},
-    {"DrawImage", StatementShape::Plain, Place::Layout, {}, Place::Layout, {}, 1, true},
+    {"DrawText", StatementShape::Plain, Place::Graph, {}, Place::Layout, {}, kManyItems, true},
+    {"DrawLine", StatementShape::Plain, Place::Graph, {}, Place::Layout, "X1 Y1 X2 Y2"},
+    {"DrawArrow", StatementShape::Plain, Place::Graph, {}, Place::Layout, "X1 Y1 X2 Y2"},
+    {"DrawRectangle", StatementShape::Plain, Place::Graph, {}, Place::Layout, "X Y WIDTH HEIGHT"},
+    {"DrawOval", StatementShape::Plain, Place::Graph, {}, Place::Layout, "X Y WIDTH HEIGHT"},
+    {"DrawImage", StatementShape::Plain, Place::Graph, {}, Place::Layout, {}, 1, true},
     {"Draw", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y"},
 });
 

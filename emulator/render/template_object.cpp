@@ -127,7 +127,7 @@ int32_t compile(TemplateCompilerObject& self, Call& call) {
     issue(kMessageCompileError,
           {name, std::to_string(error.pos.line), std::to_string(error.pos.column),
            error.statement.empty() ? std::string() : ", in the statement " + error.statement, error.problem,
-           " The text there: \"" + excerpt_around(source, error.pos.offset) + "\"."});
+           source.empty() ? std::string() : " The text there: \"" + excerpt_around(source, error.pos.offset) + "\"."});
     note_compile(false);
     return kStatusFailed;
   }

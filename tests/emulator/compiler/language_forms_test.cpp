@@ -198,8 +198,10 @@ TEST(CompileRefusals, StatementsStandInTheirPlace) {
        "\"ScatterPlot\" cannot stand directly inside begingraph: it stands inside a layout", "ScatterPlot"},
       {"a legend directly under begingraph", kGraphHead + "DiscreteLegend \"p\";\nendgraph;\nend;", 3, 1,
        "\"DiscreteLegend\" cannot stand directly inside begingraph: it stands inside a layout", "DiscreteLegend"},
-      {"an annotation directly under begingraph", kGraphHead + "DrawText \"a\" / x=1 y=1;\nendgraph;\nend;", 3, 1,
-       "\"DrawText\" cannot stand directly inside begingraph: it stands inside a layout", "DrawText"},
+      {"a text entry directly under begingraph", kGraphHead + "Entry \"a\";\nendgraph;\nend;", 3, 1,
+       "\"Entry\" cannot stand directly inside begingraph: it stands inside a layout", "Entry"},
+      {"a polygon's point outside its polygon", kGraphHead + "Draw X=1 Y=2;\nendgraph;\nend;", 3, 1,
+       "\"Draw\" cannot stand directly inside begingraph: it stands inside a layout", "Draw"},
       {"a map inside a layout", kHead + "DiscreteAttrMap name=\"m\";\nValue \"a\";\nEndDiscreteAttrMap;\n" + kTail, 4, 1,
        "\"DiscreteAttrMap\" cannot stand inside the layout overlay opened at line 3, column 1: it stands directly "
        "inside begingraph",
@@ -220,6 +222,11 @@ TEST(CompileRefusals, StatementsStandInTheirPlace) {
       {"an inner margin directly under begingraph", kGraphHead + "InnerMargin;\nEndInnerMargin;\nendgraph;\nend;", 3,
        1, "\"InnerMargin\" cannot stand directly inside begingraph: it stands inside a layout", "InnerMargin"},
   });
+  // Annotation stands in a layout or, after the layouts, directly inside begingraph; a
+  // layout stands in either too.
+  compile_ok(graph("EntryTitle \"t\";layout overlay;ScatterPlot X=a Y=b;DrawText \"in\" / x=1 y=1;endlayout;"
+                   "EntryFootnote \"f\";DrawText \"after\" / x=1 y=1;BeginPolygon X=1 Y=1;Draw X=2 Y=2;EndPolygon;"
+                   "DrawLine X1=1 Y1=1 X2=2 Y2=2;"));
 }
 
 TEST(CompileRefusals, RolesOnceAndOnePrimaryPlotPerBlock) {
