@@ -575,25 +575,30 @@ class Parser {
 
   // A colour named in words that goes on after the word `v` just read ("very light blue",
   // "dark reddish orange") becomes the one value v, its words joined by blanks. Its parts
-  // stand in their order, each once; outside a list a second hue may follow the first
-  // ("blue green"); in a list of colours a hue ends the colour, and the next word starts
-  // the next one.
+  // stand in their order, each once; a second hue may follow the first ("blue green") when
+  // no modifier stands before it. In a list of colours each value is as short as it can be:
+  // once its words make a colour (a hue, or white, black or gray alone) the next word starts
+  // the next colour, unless a modifier waits for its hue; so (white red) is two colours and
+  // (very light blue red) two as well.
   void join_color_words(Value& v, bool in_list) {
     const std::size_t first = at_ - 1;
     int part = 0;  // the earliest part the next word may be
     bool modifier = false, hue = false, colour = false;
+    ColorPart last = ColorPart::Lightness;
     std::size_t next = first;
     std::string text;
     for (;;) {
       const auto [found, span] = color_word_at(next, part);
       if (span == 0) break;
       if (found == ColorPart::Hue && hue && (in_list || modifier)) break;
+      if (in_list && colour && last != ColorPart::Modifier) break;
       for (std::size_t k = 0; k < span; ++k) text += (text.empty() ? "" : " ") + token_at(next + k)->text;
       colour = colour || found == ColorPart::Modifier || found == ColorPart::Hue ||
                (span == 1 && listed(kHuelessColorWords, token_at(next)->text));
       next += span;
+      last = found;
       if (found == ColorPart::Hue) {
-        if (hue || in_list) break;
+        if (hue) break;
         hue = true;
       }
       modifier = modifier || found == ColorPart::Modifier;

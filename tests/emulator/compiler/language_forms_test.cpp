@@ -133,15 +133,16 @@ TEST(CompileForms, ColoursTakeEveryFormAndSeveralWordsStayOneColour) {
       {"words that make no colour stay apart", overlay("ScatterPlot X=a Y=b / markerattrs=(symbol=circle color=red);"),
        false, "markerattrs", {"symbol=circle", "color=red"}},
   });
-  // In a list of colours a hue ends a colour.
+  // In a list of colours each colour ends as soon as its words make one.
   const Template t = compile_ok(
       graph("RangeAttrMap name=\"r\";Range 0-10 / rangecolormodel=(very light blue red CX00FF00 #0000FF "
-            "light grayish green) rangeColor=very light blue;EndRangeAttrMap;"
-            "layout overlay;ScatterPlot X=a Y=b;endlayout;"));
+            "light grayish green white red gray blue dark reddish orange black) rangeColor=very light blue;"
+            "EndRangeAttrMap;layout overlay;ScatterPlot X=a Y=b;endlayout;"));
   if (t.graph.children.empty()) return;
   const Statement& range = t.graph.children.at(0).children.at(0);
   EXPECT_EQ(dumps(range.find("rangecolormodel")->value.entries),
-            (std::vector<std::string>{"very light blue", "red", "CX00FF00", "#0000FF", "light grayish green"}));
+            (std::vector<std::string>{"very light blue", "red", "CX00FF00", "#0000FF", "light grayish green", "white",
+                                      "red", "gray", "blue", "dark reddish orange", "black"}));
   EXPECT_EQ(range.find("rangeColor")->value.text, "very light blue");
   EXPECT_EQ(range.find("rangecolormodel")->value.entries[3].value.kind, ValueKind::Color);
 }
