@@ -56,7 +56,7 @@ namespace {
 
 // The renderer's message set and its warnings and notes.
 constexpr int32_t kRenderMessageSet = 970;
-constexpr int32_t kRenderWarnings[] = {4, 8, 9, 10, 11, 12, 13, 16, 17};
+constexpr int32_t kRenderWarnings[] = {4, 8, 9, 10, 11, 12, 13, 16};
 
 struct Expectation {
   std::string text;

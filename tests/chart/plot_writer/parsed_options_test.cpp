@@ -67,9 +67,6 @@ TEST_F(ParsedOptionsTest, TipsGroupsAndSwitchesReachTheTemplate) {
        {}},
       {"waterfall category=c response=r / colorgroup=g", " colorGroup=g", {}},
   };
-  // The host knows neither format and draws those values with its default one.
-  const vutest::ExpectRenderWarnings warnings(
-      {"BoxPlot: N=comma5.1 names no format the host knows", "NeedlePlot: _tipvar2_=dollar8.2 names no format"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
     const std::string text = template_of(c.statement);

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,7 +88,8 @@ TEST_F(ProcedureTemplateTest, ManyEntriesCompileAndAreDrawn) {
 }
 
 // A format name without a period reaches the template as the user wrote it; one the host
-// does not know is named once and drawn with the default format.
+// does not know is named once and drawn with the default format. The warning is the user's
+// concern, not a fault of the module: the test support does not count it as one.
 TEST_F(ProcedureTemplateTest, FormatsWithoutAPeriodCompileAndAnUnknownOneIsNamedOnce) {
   struct Case {
     std::string what;
@@ -121,16 +121,12 @@ TEST_F(ProcedureTemplateTest, FormatsWithoutAPeriodCompileAndAnUnknownOneIsNamed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string text;
-    {
-      std::optional<vutest::ExpectRenderWarnings> expected;
-      if (!c.warning.empty()) expected.emplace(std::vector<std::string>{c.warning});
-      text = compiled_template(c.program);
-    }
+    const std::string text = compiled_template(c.program);
     for (const std::string& written : c.written) EXPECT_NE(text.find(written), std::string::npos) << text;
-    size_t warnings = 0;
-    for (const emu::MessageRecord& m : host.messages()) warnings += m.set == 970 && m.number == 17;
-    EXPECT_EQ(warnings, c.warning.empty() ? 0u : 1u);
+    std::vector<std::string> warnings;
+    for (const emu::MessageRecord& m : host.messages())
+      if (m.set == 970 && m.number == 17) warnings.push_back(m.text);
+    EXPECT_EQ(warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
     EXPECT_GE(renders(), 1u);
   }
 }

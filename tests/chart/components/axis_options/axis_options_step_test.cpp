@@ -57,11 +57,7 @@ const char* const kEveryOption =
     "   discreteorder=data tickstyle=inbetween valuesformat=$CHAR8. grid fitpolicy=split;\n"
     "run;\n";
 
-// The host draws $CHAR8. with its default format, and says so.
-const char* const kCharacterFormatWarning = "TickValueFormat=$CHAR8. names no format the host knows";
-
 TEST_F(AxisStepTest, EveryOptionOfTheFourAxisStatementsCompiles) {
-  const vutest::ExpectRenderWarnings warning({kCharacterFormatWarning});
   expect_overlay(
       kEveryOption,
       " xaxisopts=( reverse=true displaysecondary=(line ticks tickvalues) display=( ticks tickvalues label )"
@@ -105,7 +101,6 @@ TEST_F(AxisStepTest, TooManyTickValuesAreDroppedWithTheirMessage) {
 }
 
 TEST_F(AxisStepTest, EveryFailingHostCallOfAnAxisRunEndsTheStep) {
-  const vutest::ExpectRenderWarnings warning({kCharacterFormatWarning});
   int64_t failed_calls = 0;
   for (int64_t n = 1; n < 10000; ++n) {
     const emu::StepOutcome outcome = run(kEveryOption, n);
