@@ -53,9 +53,12 @@ std::string where(const SourcePos& pos) {
   return "line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column);
 }
 
+// CXrrggbb or #rrggbb.
 bool is_color_text(std::string_view text) {
-  if (text.size() != 8 || !equals_ignoring_case(text.substr(0, 2), "CX")) return false;
-  for (char c : text.substr(2)) {
+  const bool cx = text.size() == 8 && equals_ignoring_case(text.substr(0, 2), "CX");
+  const bool hash = text.size() == 7 && text.front() == '#';
+  if (!cx && !hash) return false;
+  for (char c : text.substr(cx ? 2 : 1)) {
     const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
     if (!hex) return false;
   }
@@ -77,6 +80,7 @@ class Parser {
 
     for (;;) {
       forget_read_tokens();
+      statement_name_.clear();
       skip_empty_statements();
       const Token* t = peek();
       if (t == nullptr) break;
@@ -89,6 +93,9 @@ class Parser {
     finish_at_end_of_text();
     return std::move(tmpl_);
   }
+
+  // The statement keyword, as written, of the statement being read; empty between statements.
+  const std::string& statement_name() const { return statement_name_; }
 
  private:
   enum class Phase { Declarations, Graph, AfterGraph, Done };
@@ -213,6 +220,7 @@ class Parser {
     Statement statement = keyword.shape == StatementShape::RangeEntry ? parse_range(keyword, keyword_token)
                                                                       : parse_general(keyword, keyword_token);
     Statement* parent = open_.back();
+    check_primary(*parent, statement);
     if (!keyword.closed_by.empty() && open_.size() >= kDeepestNesting)
       fail(keyword_token.pos, "blocks nested more than " + std::to_string(kDeepestNesting) + " deep");
     parent->children.push_back(std::move(statement));
@@ -222,13 +230,40 @@ class Parser {
   void check_place(const StatementKeyword& keyword, const Token& keyword_token) const {
     const Statement* block = open_.back();
     const Place holds = block->keyword->holds;
-    if (keyword.place == holds) return;
-    if (holds != Place::Graph)
-      fail(keyword_token.pos, quoted(keyword_token.text) + " cannot stand inside " +
-                                  std::string(block->keyword->name) + "; " +
+    const bool in_graph = holds == Place::GraphLevel || holds == Place::Layout;
+    if (keyword.place == holds || (keyword.place == Place::Graph && in_graph)) return;
+    const std::string word = quoted(keyword_token.text);
+    if (!in_graph)
+      fail(keyword_token.pos, word + " cannot stand inside " + std::string(block->keyword->name) + "; " +
                                   std::string(block->keyword->closed_by) + "; expected");
-    const std::string_view home = keyword.place == Place::DiscreteMap ? "DiscreteAttrMap" : "RangeAttrMap";
-    fail(keyword_token.pos, quoted(keyword_token.text) + " stands outside a " + std::string(home) + " block");
+    switch (keyword.place) {
+      case Place::GraphLevel:
+        fail(keyword_token.pos, word + " cannot stand inside the " + opener(*block) + " opened at " +
+                                    where(block->pos) + ": it stands directly inside begingraph");
+      case Place::Layout:
+        fail(keyword_token.pos,
+             word + " cannot stand directly inside begingraph: it stands inside a layout");
+      default: {
+        const std::string_view home = keyword.place == Place::DiscreteMap ? "DiscreteAttrMap" : "RangeAttrMap";
+        fail(keyword_token.pos, word + " stands outside a " + std::string(home) + " block");
+      }
+    }
+  }
+
+  // One plot of a layout is its primary plot: a second primary=true among the statements
+  // of one block is refused.
+  void check_primary(const Statement& parent, const Statement& statement) const {
+    const auto primary = [](const Statement& s) {
+      const Entry* e = s.find("primary");
+      return e != nullptr && e->value.kind == ValueKind::Name && equals_ignoring_case(e->value.text, kTrue);
+    };
+    if (!primary(statement)) return;
+    for (const Statement& sibling : parent.children)
+      if (primary(sibling))
+        fail(statement.pos, std::string(statement.keyword->name) + " is marked primary=true, but the " +
+                                std::string(sibling.keyword->name) + " at " + where(sibling.pos) +
+                                " already is the primary plot of the " + opener(parent) +
+                                "; a block has one primary plot");
   }
 
   void close_block(const StatementKeyword& keyword, const Token& keyword_token) {
@@ -364,6 +399,11 @@ class Parser {
         if (rule->side == Side::Option)
           fail(t->pos, quoted(t->text) + " is an option of " + scope.description +
                            ": it stands after '/', not before it");
+        if (rule->side == Side::Role)
+          for (const Entry& earlier : s.items)
+            if (equals_ignoring_case(earlier.name, t->text))
+              fail(t->pos, "the role " + t->text + "= of " + scope.description +
+                               " is given twice: a role names one value");
         s.items.push_back(parse_named_entry(rule, scope));
         continue;
       }
@@ -507,9 +547,101 @@ class Parser {
           return v;
         }
         v.kind = is_color_text(t->text) ? ValueKind::Color : ValueKind::Name;
+        if (rule != nullptr && (rule->forms & kColor)) join_color_words(v, false);
         return v;
     }
     fail(t->pos, "value expected");
+  }
+
+  // ---- colours of several words ----
+
+  // The colour word or words (one or two) at token `index` that may stand in a colour's
+  // part `part` or a later one; its part and the number of tokens it spans (0: none).
+  std::pair<ColorPart, std::size_t> color_word_at(std::size_t index, int part) const {
+    const Token* t = token_at(index);
+    if (t == nullptr || !is_word(*t) || punct_at_index(index + 1, '=') || punct_at_index(index + 1, '('))
+      return {ColorPart::Hue, 0};
+    for (const ColorWord& w : kColorWords) {
+      if (static_cast<int>(w.part) < part) continue;
+      const std::size_t blank = w.words.find(' ');
+      if (!equals_ignoring_case(w.words.substr(0, blank), t->text)) continue;
+      if (blank == std::string_view::npos) return {w.part, 1};
+      const Token* second = token_at(index + 1);
+      if (second != nullptr && is_word(*second) && equals_ignoring_case(w.words.substr(blank + 1), second->text))
+        return {w.part, 2};
+    }
+    return {ColorPart::Hue, 0};
+  }
+
+  // A colour named in words that goes on after the word `v` just read ("very light blue",
+  // "dark reddish orange") becomes the one value v, its words joined by blanks. Its parts
+  // stand in their order, each once; a second hue may follow the first ("blue green") when
+  // no modifier stands before it. In a list of colours each value is as short as it can be:
+  // once its words make a colour (a hue, or white, black or gray alone) the next word starts
+  // the next colour, unless a modifier waits for its hue; so (white red) is two colours and
+  // (very light blue red) two as well.
+  void join_color_words(Value& v, bool in_list) {
+    const std::size_t first = at_ - 1;
+    int part = 0;  // the earliest part the next word may be
+    bool modifier = false, hue = false, colour = false;
+    ColorPart last = ColorPart::Lightness;
+    std::size_t next = first;
+    std::string text;
+    for (;;) {
+      const auto [found, span] = color_word_at(next, part);
+      if (span == 0) break;
+      if (found == ColorPart::Hue && hue && (in_list || modifier)) break;
+      if (in_list && colour && last != ColorPart::Modifier) break;
+      for (std::size_t k = 0; k < span; ++k) text += (text.empty() ? "" : " ") + token_at(next + k)->text;
+      colour = colour || found == ColorPart::Modifier || found == ColorPart::Hue ||
+               (span == 1 && listed(kHuelessColorWords, token_at(next)->text));
+      next += span;
+      last = found;
+      if (found == ColorPart::Hue) {
+        if (hue) break;
+        hue = true;
+      }
+      modifier = modifier || found == ColorPart::Modifier;
+      part = found == ColorPart::Hue ? static_cast<int>(found) : static_cast<int>(found) + 1;
+    }
+    if (next - first < 2 || !colour) return;
+    v.text = text;
+    at_ = next;
+  }
+
+  // ---- ranges ----
+
+  // LOW-HIGH of a list of ranges: each end a number or the word MIN or MAX (MIN-100 150-MAX).
+  Value parse_range_item(const Scope& scope) {
+    Value v;
+    v.pos = peek()->pos;
+    v.kind = ValueKind::Range;
+    const auto end = [&](std::string_view which) {
+      const Token* t = peek_or_unterminated();
+      if (t->kind == TokenKind::Number || signed_number_at()) return parse_value(nullptr, scope);
+      if (is_word(*t) && (equals_ignoring_case(t->text, "min") || equals_ignoring_case(t->text, "max"))) {
+        Value word;
+        word.kind = ValueKind::Name;
+        word.text = t->text;
+        word.pos = t->pos;
+        ++at_;
+        return word;
+      }
+      fail(t->pos, "the " + std::string(which) + " end of a range in the " + scope.option +
+                       "=() list must be a number, MIN or MAX, found " + describe(*t));
+    };
+    Value low = end("lower");
+    const Token* dash = peek_or_unterminated();
+    if (dash->kind != TokenKind::Punct || dash->text != "-")
+      fail(dash->pos, "'-' expected after " + quoted(low.text) + " in the " + scope.option +
+                          "=() list: a range is written LOW-HIGH, found " + describe(*dash));
+    ++at_;
+    Value high = end("upper");
+    v.text = low.text + "-" + high.text;
+    v.entries.resize(2);
+    v.entries[0].value = std::move(low);
+    v.entries[1].value = std::move(high);
+    return v;
   }
 
   // ( entries ): the members of an option list, the items of a list of names, words, texts or
@@ -521,6 +653,8 @@ class Parser {
     const bool members =
         rule != nullptr && (rule->forms & (kMembers | kStyle | kCall)) && !rule->members.empty();
     const bool names = rule != nullptr && (rule->forms & kColumns);
+    const bool colors = rule != nullptr && (rule->forms & kColors);
+    const bool ranges = rule != nullptr && (rule->forms & kRanges);
     std::vector<Entry> entries;
     for (;;) {
       forget_read_tokens();
@@ -534,7 +668,7 @@ class Parser {
         }
         if (t->text == ";")
           fail(t->pos, "';' inside the parentheses opened at " + where(open) + "; ')' expected");
-        if (!value_punct_at()) {
+        if (!value_punct_at() && !ranges) {
           Entry e;
               e.value.kind = ValueKind::Operator;
           e.value.text = t->text;
@@ -555,7 +689,12 @@ class Parser {
       }
       if (names) check_name(at_, NameJoin::Touching, "the " + scope.option + "=() list", scope.context);
       Entry e;
-      e.value = parse_value(nullptr, scope);
+      if (ranges) {
+        e.value = parse_range_item(scope);
+      } else {
+        e.value = parse_value(nullptr, scope);
+        if (colors && e.value.kind == ValueKind::Name) join_color_words(e.value, true);
+      }
       entries.push_back(std::move(e));
     }
   }
@@ -567,7 +706,7 @@ class Parser {
     if (text.size() > 40) text = text.substr(0, 40) + "...";
     static constexpr std::string_view kKinds[] = {
         "nothing", "quoted text",      "character code",   "number",   "name", "name literal",
-        "colour",  "dynamic variable", "in-line function", "operator", "list", "list"};
+        "colour",  "dynamic variable", "in-line function", "operator", "list", "list", "range"};
     return std::string(kKinds[static_cast<std::size_t>(v.kind)]) + " " + quoted(text);
   }
 
@@ -600,7 +739,8 @@ class Parser {
       case ValueKind::Name:
         if (refers_to_dynamic(rule, v)) return true;
         if ((f & (kColumn | kStyle | kColor)) || ((f & kWord) && word(v))) return true;
-        if ((f & kFormat) && v.text.find('.') != std::string::npos) return true;
+        // A format as the user gave it: best8., dollar10.2, or a name alone (best, comma).
+        if (f & kFormat) return true;
         break;
       case ValueKind::NameLiteral:
         if (refers_to_dynamic(rule, v)) return true;
@@ -625,17 +765,14 @@ class Parser {
         if ((f & kColors) &&
             all([](const Value& c) { return c.kind == ValueKind::Color || c.kind == ValueKind::Name; }))
           return true;
-        if ((f & kRanges) && all([](const Value& r) {
-              return r.kind == ValueKind::Number || r.kind == ValueKind::Name ||
-                     (r.kind == ValueKind::Operator && r.text == "-");
-            }))
-          return true;
+        if ((f & kRanges) && all([](const Value& r) { return r.kind == ValueKind::Range; })) return true;
         return false;
       case ValueKind::Call:
         if (equals_ignoring_case(v.text, "eval")) return f & kColumn;
         return (f & (kStyle | kCall)) && !rule.members.empty();
       case ValueKind::Dynamic: return true;
-      case ValueKind::Operator: return false;
+      case ValueKind::Operator:
+      case ValueKind::Range: return false;
     }
     // A name that can only be a dynamic variable names one that is not declared.
     if ((f & kDynamic) && (v.kind == ValueKind::Name || v.kind == ValueKind::NameLiteral))
@@ -850,7 +987,7 @@ SourcePos end_of(std::string_view text) {
     if (c == '\n') {
       ++pos.line;
       pos.column = 1;
-    } else {
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {  // one a character, not a byte
       ++pos.column;
     }
   }
@@ -863,16 +1000,19 @@ SourcePos end_of(std::string_view text) {
 CompileResult compile(std::string_view text) {
   CompileResult result;
   TokenReader reader(text);
+  Parser parser(reader, end_of(text));
   try {
-    result.tmpl = Parser(reader, end_of(text)).run();
+    result.tmpl = parser.run();
   } catch (const TokenFailure&) {
     result.error = reader.error();
+    result.error->statement = parser.statement_name();
   } catch (const ParseFailure& failure) {
     // A malformed token anywhere in the text is the error to report, before any fault of
     // the statements: the text does not split into tokens.
+    const std::string statement = parser.statement_name();
     for (Token rest; reader.next(rest);) {
     }
-    result.error = reader.error() ? reader.error() : CompileError{failure.pos, failure.problem};
+    result.error = reader.error() ? *reader.error() : CompileError{failure.pos, failure.problem, statement};
   }
   return result;
 }

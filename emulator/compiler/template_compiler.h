@@ -19,15 +19,18 @@ enum class ValueKind {
   HexLiteral,   // 'hhhh'x; `text` holds the digits
   Number,       // `number`, `unit`; `text` holds the number as written (sign included);
                 // the missing value "." has the text "." and a NaN number
-  Name,         // a bare name (variable, style element, enumerated word)
+  Name,         // a bare name (variable, style element, enumerated word); also a colour of
+                // several words where a colour stands ("very light blue"), joined by blanks
   NameLiteral,  // 'any text'n; `text` holds the name
-  Color,        // CXrrggbb
+  Color,        // CXrrggbb or #rrggbb
   Dynamic,      // a declared dynamic, where one may stand: the value of an option of
                 // kDynamicValuedOptions, or a bare text item of EntryTitle/EntryFootnote
   Function,     // an in-line function item {...}
   Operator,     // punctuation inside an expression, such as , > .
   List,         // ( entries )
   Call,         // name( entries ): a style element with members, or eval(...)
+  Range,        // LOW-HIGH in a list of ranges (MIN-100 150-MAX); `text` as written,
+                // `entries` the two ends (numbers, or the words min and max)
 };
 
 struct Entry;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,24 +33,28 @@ enum class StatementShape {
 // Where a statement may stand, and what a block holds.
 enum class Place {
   Template,     // directly inside define ... end (dynamic, begingraph)
-  Graph,        // anywhere inside begingraph ... endgraph, outside attribute maps
+  Graph,        // directly inside begingraph, or inside a layout or a block of one
+  GraphLevel,   // directly inside begingraph only: what applies to the whole graph
+                // (titles, attribute maps, symbols, legend items)
+  Layout,       // inside a layout or a block of one, never directly inside begingraph
   DiscreteMap,  // directly inside DiscreteAttrMap ... EndDiscreteAttrMap
   RangeMap,     // directly inside RangeAttrMap ... EndRangeAttrMap
 };
 
-inline constexpr std::uint8_t kManyItems = 255;
+// No count of values standing alone is too many: a legend of a thousand plots names them all.
+inline constexpr std::size_t kManyItems = static_cast<std::size_t>(-1);
 
 struct StatementKeyword {
   std::string_view name;  // spelling used in dumps and messages; matched ignoring case
   StatementShape shape;
   Place place;                      // where the statement may stand
   std::string_view closed_by = {};  // end keyword of a block statement
-  Place holds = Place::Graph;       // what a block statement holds
+  Place holds = Place::Layout;      // what a block statement holds
   // Roles the statement cannot do without, blank-separated; "X|Category" is either one.
   std::string_view required = {};
   // Values standing alone before "/" (their forms are the option rows named ""): at most
   // this many, and at least one when `item_required`.
-  std::uint8_t items = 0;
+  std::size_t items = 0;
   bool item_required = false;
 };
 
@@ -58,77 +63,77 @@ inline constexpr auto kStatementKeywords = std::to_array<StatementKeyword>({
     {"define", StatementShape::Define, Place::Template, "end", Place::Template},
     {"end", StatementShape::End, Place::Template},
     {"dynamic", StatementShape::Dynamic, Place::Template},
-    {"begingraph", StatementShape::BeginGraph, Place::Template, "endgraph", Place::Graph},
+    {"begingraph", StatementShape::BeginGraph, Place::Template, "endgraph", Place::GraphLevel},
     {"endgraph", StatementShape::EndGraph, Place::Graph},
     // layouts and blocks; what a layout requires is that of its kind (kLayoutKinds)
-    {"layout", StatementShape::Layout, Place::Graph, "endlayout", Place::Graph},
+    {"layout", StatementShape::Layout, Place::Graph, "endlayout", Place::Layout},
     {"endlayout", StatementShape::BlockEnd, Place::Graph},
-    {"InnerMargin", StatementShape::BlockBegin, Place::Graph, "EndInnerMargin", Place::Graph},
+    {"InnerMargin", StatementShape::BlockBegin, Place::Layout, "EndInnerMargin", Place::Layout},
     {"EndInnerMargin", StatementShape::BlockEnd, Place::Graph},
-    {"Sidebar", StatementShape::BlockBegin, Place::Graph, "EndSidebar", Place::Graph},
+    {"Sidebar", StatementShape::BlockBegin, Place::Layout, "EndSidebar", Place::Layout},
     {"EndSidebar", StatementShape::BlockEnd, Place::Graph},
-    {"DiscreteAttrMap", StatementShape::BlockBegin, Place::Graph, "EndDiscreteAttrMap", Place::DiscreteMap,
+    {"DiscreteAttrMap", StatementShape::BlockBegin, Place::GraphLevel, "EndDiscreteAttrMap", Place::DiscreteMap,
      "name"},
     {"EndDiscreteAttrMap", StatementShape::BlockEnd, Place::DiscreteMap},
-    {"RangeAttrMap", StatementShape::BlockBegin, Place::Graph, "EndRangeAttrMap", Place::RangeMap, "name"},
+    {"RangeAttrMap", StatementShape::BlockBegin, Place::GraphLevel, "EndRangeAttrMap", Place::RangeMap, "name"},
     {"EndRangeAttrMap", StatementShape::BlockEnd, Place::RangeMap},
-    {"BeginPolygon", StatementShape::BlockBegin, Place::Graph, "EndPolygon", Place::Graph, "X Y"},
+    {"BeginPolygon", StatementShape::BlockBegin, Place::Graph, "EndPolygon", Place::Layout, "X Y"},
     {"EndPolygon", StatementShape::BlockEnd, Place::Graph},
-    {"BeginPolyline", StatementShape::BlockBegin, Place::Graph, "EndPolyline", Place::Graph, "X Y"},
+    {"BeginPolyline", StatementShape::BlockBegin, Place::Graph, "EndPolyline", Place::Layout, "X Y"},
     {"EndPolyline", StatementShape::BlockEnd, Place::Graph},
     // attribute maps
-    {"DiscreteAttrVar", StatementShape::Plain, Place::Graph, {}, Place::Graph, "attrvar var attrmap"},
-    {"RangeAttrVar", StatementShape::Plain, Place::Graph, {}, Place::Graph, "attrvar var attrmap"},
+    {"DiscreteAttrVar", StatementShape::Plain, Place::GraphLevel, {}, Place::Layout, "attrvar var attrmap"},
+    {"RangeAttrVar", StatementShape::Plain, Place::GraphLevel, {}, Place::Layout, "attrvar var attrmap"},
     {"Value", StatementShape::Plain, Place::DiscreteMap, {}, Place::Graph, {}, kManyItems, true},
     {"Range", StatementShape::RangeEntry, Place::RangeMap},
     // symbols, titles, text entries, legends
-    {"SymbolChar", StatementShape::Plain, Place::Graph, {}, Place::Graph, "char NAME"},
-    {"SymbolImage", StatementShape::Plain, Place::Graph, {}, Place::Graph, "image NAME"},
-    {"EntryTitle", StatementShape::Plain, Place::Graph, {}, Place::Graph, {}, kManyItems, true},
-    {"EntryFootnote", StatementShape::Plain, Place::Graph, {}, Place::Graph, {}, kManyItems, true},
-    {"Entry", StatementShape::Plain, Place::Graph, {}, Place::Graph, {}, kManyItems, true},
-    {"LegendItem", StatementShape::Plain, Place::Graph},
-    {"DiscreteLegend", StatementShape::Plain, Place::Graph, {}, Place::Graph, {}, kManyItems, true},
-    {"ContinuousLegend", StatementShape::Plain, Place::Graph, {}, Place::Graph, {}, 1, true},
+    {"SymbolChar", StatementShape::Plain, Place::GraphLevel, {}, Place::Layout, "char NAME"},
+    {"SymbolImage", StatementShape::Plain, Place::GraphLevel, {}, Place::Layout, "image NAME"},
+    {"EntryTitle", StatementShape::Plain, Place::GraphLevel, {}, Place::Layout, {}, kManyItems, true},
+    {"EntryFootnote", StatementShape::Plain, Place::GraphLevel, {}, Place::Layout, {}, kManyItems, true},
+    {"Entry", StatementShape::Plain, Place::Layout, {}, Place::Layout, {}, kManyItems, true},
+    {"LegendItem", StatementShape::Plain, Place::GraphLevel},
+    {"DiscreteLegend", StatementShape::Plain, Place::Layout, {}, Place::Layout, {}, kManyItems, true},
+    {"ContinuousLegend", StatementShape::Plain, Place::Layout, {}, Place::Layout, {}, 1, true},
     // plots
-    {"ScatterPlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y"},
-    {"SeriesPlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y"},
-    {"NeedlePlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y"},
-    {"StepPlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y"},
-    {"VectorPlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y"},
-    {"BandPlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X|Y LimitUpper LimitLower"},
-    {"BubblePlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y SIZE"},
-    {"EllipseParm", StatementShape::Plain, Place::Graph, {}, Place::Graph, "SemiMajor SemiMinor"},
-    {"Ellipse", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y"},
-    {"HighLowPlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X|Y High Low"},
-    {"HeatMapParm", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y ColorResponse|colorGroup"},
-    {"HeatMap", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y"},
-    {"BarChart", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X"},
-    {"BarChartParm", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y"},
-    {"BoxPlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, "Y"},
-    {"Histogram", StatementShape::Plain, Place::Graph, {}, Place::Graph, {}, 1, true},
-    {"LineParm", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y slope"},
-    {"DensityPlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, {}, 1, true},
-    {"WaterfallChart", StatementShape::Plain, Place::Graph, {}, Place::Graph, "Category Response"},
-    {"FringePlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, {}, 1, true},
-    {"PolygonPlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y ID"},
-    {"TextPlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y text"},
-    {"BlockPlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Block"},
-    {"LoessPlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y"},
-    {"RegressionPlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y"},
-    {"PBSplinePlot", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y"},
-    {"ModelBand", StatementShape::Plain, Place::Graph, {}, Place::Graph, {}, 1, true},
-    {"ReferenceLine", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X|Y"},
-    {"Dropline", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y"},
-    {"AxisTable", StatementShape::Plain, Place::Graph, {}, Place::Graph, "Value X|Y"},
+    {"ScatterPlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y"},
+    {"SeriesPlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y"},
+    {"NeedlePlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y"},
+    {"StepPlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y"},
+    {"VectorPlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y"},
+    {"BandPlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X|Y LimitUpper LimitLower"},
+    {"BubblePlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y SIZE"},
+    {"EllipseParm", StatementShape::Plain, Place::Layout, {}, Place::Layout, "SemiMajor SemiMinor"},
+    {"Ellipse", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y"},
+    {"HighLowPlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X|Y High Low"},
+    {"HeatMapParm", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y ColorResponse|colorGroup"},
+    {"HeatMap", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y"},
+    {"BarChart", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X"},
+    {"BarChartParm", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y"},
+    {"BoxPlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, "Y"},
+    {"Histogram", StatementShape::Plain, Place::Layout, {}, Place::Layout, {}, 1, true},
+    {"LineParm", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y slope"},
+    {"DensityPlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, {}, 1, true},
+    {"WaterfallChart", StatementShape::Plain, Place::Layout, {}, Place::Layout, "Category Response"},
+    {"FringePlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, {}, 1, true},
+    {"PolygonPlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y ID"},
+    {"TextPlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y text"},
+    {"BlockPlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Block"},
+    {"LoessPlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y"},
+    {"RegressionPlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y"},
+    {"PBSplinePlot", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y"},
+    {"ModelBand", StatementShape::Plain, Place::Layout, {}, Place::Layout, {}, 1, true},
+    {"ReferenceLine", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X|Y"},
+    {"Dropline", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y"},
+    {"AxisTable", StatementShape::Plain, Place::Layout, {}, Place::Layout, "Value X|Y"},
     // annotation drawing
-    {"DrawText", StatementShape::Plain, Place::Graph, {}, Place::Graph, {}, kManyItems, true},
-    {"DrawLine", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X1 Y1 X2 Y2"},
-    {"DrawArrow", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X1 Y1 X2 Y2"},
-    {"DrawRectangle", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y WIDTH HEIGHT"},
-    {"DrawOval", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y WIDTH HEIGHT"},
-    {"DrawImage", StatementShape::Plain, Place::Graph, {}, Place::Graph, {}, 1, true},
-    {"Draw", StatementShape::Plain, Place::Graph, {}, Place::Graph, "X Y"},
+    {"DrawText", StatementShape::Plain, Place::Graph, {}, Place::Layout, {}, kManyItems, true},
+    {"DrawLine", StatementShape::Plain, Place::Graph, {}, Place::Layout, "X1 Y1 X2 Y2"},
+    {"DrawArrow", StatementShape::Plain, Place::Graph, {}, Place::Layout, "X1 Y1 X2 Y2"},
+    {"DrawRectangle", StatementShape::Plain, Place::Graph, {}, Place::Layout, "X Y WIDTH HEIGHT"},
+    {"DrawOval", StatementShape::Plain, Place::Graph, {}, Place::Layout, "X Y WIDTH HEIGHT"},
+    {"DrawImage", StatementShape::Plain, Place::Graph, {}, Place::Layout, {}, 1, true},
+    {"Draw", StatementShape::Plain, Place::Layout, {}, Place::Layout, "X Y"},
 });
 
 // The word after "layout", and the roles that kind requires. A layout's options are those
@@ -210,8 +215,8 @@ inline constexpr auto kOptionGroups = std::to_array<OptionGroup>({
      "RegressionPlot PBSplinePlot"},
     {"@grouped",
      "ScatterPlot SeriesPlot NeedlePlot StepPlot VectorPlot BandPlot BubblePlot EllipseParm Ellipse "
-     "HighLowPlot HeatMap BarChart BarChartParm BoxPlot Histogram LineParm DensityPlot FringePlot "
-     "PolygonPlot TextPlot BlockPlot LoessPlot RegressionPlot PBSplinePlot"},
+     "HighLowPlot BarChart BarChartParm BoxPlot Histogram LineParm DensityPlot FringePlot "
+     "PolygonPlot TextPlot LoessPlot RegressionPlot PBSplinePlot"},
     {"@labelled",
      "ScatterPlot SeriesPlot NeedlePlot StepPlot VectorPlot BandPlot BubblePlot EllipseParm Ellipse "
      "HighLowPlot BarChart BarChartParm BoxPlot Histogram LineParm DensityPlot WaterfallChart FringePlot "
@@ -792,6 +797,34 @@ inline constexpr auto kRangeHighWords = std::to_array<std::string_view>({
     "max",
     "maxabs",
 });
+
+// The words of a colour named in words ("very light blue", "grayish purple", "dark
+// reddish orange"): at most one of each part, in the order of ColorPart, each part's words
+// tried in the order given. Such a colour stands as one value wherever a colour does.
+enum class ColorPart : std::uint8_t { Lightness, Saturation, Modifier, Hue };
+struct ColorWord {
+  std::string_view words;  // one word, or two separated by a blank
+  ColorPart part;
+};
+inline constexpr auto kColorWords = std::to_array<ColorWord>({
+    {"black", ColorPart::Lightness},     {"very dark", ColorPart::Lightness},
+    {"dark", ColorPart::Lightness},      {"medium", ColorPart::Lightness},
+    {"very light", ColorPart::Lightness}, {"light", ColorPart::Lightness},
+    {"white", ColorPart::Lightness},     {"verydark", ColorPart::Lightness},
+    {"verylight", ColorPart::Lightness}, {"grayish", ColorPart::Saturation},
+    {"gray", ColorPart::Saturation},     {"moderate", ColorPart::Saturation},
+    {"strong", ColorPart::Saturation},   {"vivid", ColorPart::Saturation},
+    {"greyish", ColorPart::Saturation},  {"grey", ColorPart::Saturation},
+    {"bluish", ColorPart::Modifier},     {"purplish", ColorPart::Modifier},
+    {"reddish", ColorPart::Modifier},    {"orangish", ColorPart::Modifier},
+    {"brownish", ColorPart::Modifier},   {"yellowish", ColorPart::Modifier},
+    {"greenish", ColorPart::Modifier},   {"blue", ColorPart::Hue},
+    {"purple", ColorPart::Hue},          {"red", ColorPart::Hue},
+    {"orange", ColorPart::Hue},          {"brown", ColorPart::Hue},
+    {"yellow", ColorPart::Hue},          {"green", ColorPart::Hue},
+});
+// Words that make a colour alone, without a hue: the lightness and saturation that have none.
+inline constexpr std::string_view kHuelessColorWords = "black white gray grey";
 
 // ---- lookups ----
 

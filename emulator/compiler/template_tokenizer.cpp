@@ -1,5 +1,6 @@
 #include "compiler/template_tokenizer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -9,6 +10,32 @@ namespace emu {
 
 std::string CompileError::message() const {
   return "line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) + ": " + problem;
+}
+
+namespace {
+bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+std::string excerpt_around(std::string_view text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  while (offset > 0 && offset < text.size() && is_utf8_continuation(text[offset])) --offset;
+  std::size_t from = offset;
+  for (std::size_t before = 0; before < kExcerptCharacters / 3 && from > 0;) {
+    --from;
+    if (!is_utf8_continuation(text[from])) ++before;
+  }
+  std::size_t to = from;
+  for (std::size_t characters = 0; to < text.size();) {
+    if (!is_utf8_continuation(text[to])) {
+      if (characters == kExcerptCharacters) break;
+      ++characters;
+    }
+    ++to;
+  }
+  std::string out = from > 0 ? "..." : "";
+  for (char c : text.substr(from, to - from)) out += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+  if (to < text.size()) out += "...";
+  return out;
 }
 
 std::string_view token_kind_name(TokenKind kind) {
@@ -22,6 +49,7 @@ bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_start(char c) { return is_letter(c) || c == '_'; }
 bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
+bool is_hex_digit(char c) { return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 struct TokenizeFailure {
@@ -42,7 +70,7 @@ void TokenReader::advance(std::size_t count) {
     if (text_[at_] == '\n') {
       ++pos_.line;
       pos_.column = 1;
-    } else {
+    } else if (!is_utf8_continuation(text_[at_])) {
       ++pos_.column;
     }
   }
@@ -58,10 +86,41 @@ Token TokenReader::start(TokenKind kind) const {
 
 void TokenReader::finish(Token& t) const { t.text = std::string(text_.substr(t.pos.offset, at_ - t.pos.offset)); }
 
+// A colour code that no identifier or number spells: "#" and six hexadecimal digits, or
+// eight hexadecimal digits starting with a digit and holding a letter (80FF0000); the
+// colour rules of the value judge it further.
+std::size_t TokenReader::color_code_length() const {
+  std::size_t n = peek() == '#' ? 1 : 0;
+  const std::size_t digits_from = n;
+  while (is_hex_digit(peek(n))) ++n;
+  if (is_name_char(peek(n))) return 0;
+  const std::size_t digits = n - digits_from;
+  if (digits_from == 1) return digits == 6 ? n : 0;
+  if (digits != 8) return 0;
+  // A number with an exponent (1234e567) is read as a number.
+  std::size_t letters = 0, exponent_at = 0;
+  for (std::size_t k = 0; k < n; ++k)
+    if (!is_digit(peek(k))) {
+      ++letters;
+      exponent_at = (peek(k) == 'e' || peek(k) == 'E') ? k : 0;
+    }
+  const bool exponent = letters == 1 && exponent_at > 0 && exponent_at + 1 < n;
+  return letters > 0 && !exponent ? n : 0;
+}
+
 Token TokenReader::next_token() {
   const char c = peek();
   if (c == '"' || c == '\'') return quoted();
   if (is_name_start(c) || (c == '$' && is_name_char(peek(1)))) return name();
+  if (c == '#' || is_digit(c)) {
+    if (const std::size_t length = color_code_length()) {
+      Token t = start(TokenKind::Name);
+      advance(length);
+      finish(t);
+      t.value = t.text;
+      return t;
+    }
+  }
   if (is_digit(c) || (c == '.' && is_digit(peek(1)))) return number();
   if (c == '{') return function_item();
   if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e)
@@ -239,7 +298,7 @@ bool TokenReader::next(Token& token) {
   try {
     token = next_token();
   } catch (const TokenizeFailure& failure) {
-    error_ = CompileError{failure.pos, failure.problem};
+    error_ = CompileError{failure.pos, failure.problem, {}};
     return false;
   }
   return true;

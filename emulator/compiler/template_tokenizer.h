@@ -12,21 +12,33 @@ namespace emu {
 struct SourcePos {
   std::size_t offset = 0;  // bytes from the start of the text
   int line = 1;            // from 1
-  int column = 1;          // from 1, in bytes
+  int column = 1;          // from 1, in characters (a UTF-8 sequence is one)
 };
 
 // A rejected text: where and what.
 struct CompileError {
   SourcePos pos;
   std::string problem;
+  // The statement keyword, as written, of the statement the fault lies in; empty for a
+  // fault outside any statement (an unknown keyword, a malformed token between statements).
+  std::string statement;
   // "line L, column C: problem"
   std::string message() const;
 };
 
+// At most this many characters of the text around a fault are quoted with it.
+inline constexpr std::size_t kExcerptCharacters = 60;
+
+// The text around `offset` (a byte offset into `text`) as one line: from a third of
+// kExcerptCharacters characters before it, at most kExcerptCharacters characters, line breaks
+// and tabs shown as blanks, and "..." where the text goes on beyond either end.
+std::string excerpt_around(std::string_view text, std::size_t offset);
+
 enum class TokenKind {
   String,    // "text" or 'text' (doubled '' inside), or the hex literal 'hhhh'x
   Name,      // identifier (a:b joined), format name (best8. $char20. dollar10.2),
-             // or the name literal 'any text'n
+             // the name literal 'any text'n, or a colour code that is no identifier:
+             // #FF0000, 80FF0000 (eight hexadecimal digits)
   Number,    // 12, 1.5, .5, 1e+06, with an optional unit: 8px 1pct 5%
   Punct,     // one character: ; / = ( ) , < > - + . ...
   Function,  // an in-line function item in braces: {unicode '03B1'x}
@@ -71,6 +83,7 @@ class TokenReader {
   Token start(TokenKind kind) const;
   void finish(Token& t) const;
   Token next_token();
+  std::size_t color_code_length() const;
   Token quoted();
   Token name();
   Token number();

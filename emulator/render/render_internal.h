@@ -18,7 +18,7 @@ struct Template;
 namespace emu::render {
 
 // Message numbers of set kRenderMessageSet (texts in emulator/messages.catalog).
-inline constexpr int32_t kMessageCompileError = 1;       // name, line, column, problem
+inline constexpr int32_t kMessageCompileError = 1;       // name, line, column, statement, problem, text
 inline constexpr int32_t kMessageSummaryError = 2;       // method, problem
 inline constexpr int32_t kMessageRenderError = 3;        // method, problem
 inline constexpr int32_t kMessageTemplateStepError = 5;  // line, column, problem
@@ -35,6 +35,7 @@ inline constexpr int32_t kMessageTimeAxisFallback = 12;     // axis, place, vari
 inline constexpr int32_t kMessageLogAxisFallback = 13;      // axis, place, value, variable, plot
 inline constexpr int32_t kMessageViewRangeReversed = 14;    // axis, place, minimum, maximum
 inline constexpr int32_t kMessageCharacterNumericRole = 16;  // plot, place, role, variable
+inline constexpr int32_t kMessageUnknownFormat = 17;         // statement, option, format
 
 // The step's return code when a host procedure stops on an error.
 inline constexpr int32_t kReturnCodeStopped = 112;

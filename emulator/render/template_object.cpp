@@ -2,10 +2,12 @@
 // that made it and goes with it; so does the document the renderer fills for it.
 #include <deque>
 #include <map>
+#include <set>
 
 #include "compiler/template_compiler.h"
 #include "core/host.h"
 #include "core/program.h"
+#include "data/format.h"
 #include "dataservices/data_services.h"
 #include "render/arguments.h"
 #include "render/reference_checks.h"
@@ -49,6 +51,56 @@ class TemplateCompilerObject : public EmuObject {
   }
 };
 
+// The formats a template names (TickValueFormat=, SegmentLabelFormat=, tipformat=(...) ...)
+// as the user gave them, with or without a period. One the host does not know is named once
+// per template, and its values are drawn with the default format.
+class FormatCheck {
+ public:
+  void statement(const Statement& statement) {
+    if (statement.keyword != nullptr) {
+      const std::string context = option_context(*statement.keyword, statement.kind);
+      const std::string subject =
+          statement.kind.empty() ? statement.spelling : statement.spelling + " " + statement.kind;
+      entries(statement.items, context, subject);
+      entries(statement.options, context, subject);
+    }
+    for (const Statement& child : statement.children) this->statement(child);
+  }
+
+ private:
+  void entries(const std::vector<Entry>& list, const std::string& context, const std::string& subject) {
+    for (const Entry& entry : list) {
+      const OptionRule* rule = entry.name.empty() ? nullptr : find_option_rule(context, entry.name);
+      if (rule == nullptr) continue;
+      const Value& value = entry.value;
+      if ((rule->forms & kFormat) && (value.kind == ValueKind::Name || value.kind == ValueKind::Number)) {
+        if (!known(value.text) && warned_.insert(upper_text(value.text)).second)
+          issue(kMessageUnknownFormat, {subject, entry.name, value.text});
+      } else if (!rule->members.empty() && (value.kind == ValueKind::List || value.kind == ValueKind::Call)) {
+        entries(value.entries, std::string(rule->members), subject);
+      }
+    }
+  }
+
+  static bool known(std::string_view text) {
+    const std::optional<FormatSpec> spec = parse_format(text);
+    if (!spec) return false;
+    FormatSpec name_only;  // its width and decimals aside: is the name one the host has?
+    name_only.name = spec->name;
+    name_only.width = spec->name.empty() ? spec->width : 0;
+    return resolve_format(name_only).note.empty();
+  }
+
+  static std::string upper_text(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+  }
+
+  std::set<std::string> warned_;
+};
+
 int32_t compile(TemplateCompilerObject& self, Call& call) {
   ObjArg* text_arg = call.find(key::text);
   std::optional<int64_t> length = integer_of(call.find(key::length));
@@ -57,9 +109,10 @@ int32_t compile(TemplateCompilerObject& self, Call& call) {
   const char* text = static_cast<const char*>(pointer_of(text_arg));
   if (out == nullptr || !length || *length < 0 || (*length > 0 && text == nullptr)) {
     issue(kMessageCompileError,
-          {name, "0", "0",
+          {name, "0", "0", "",
            "compile needs the text " + key_number(key::text) + ", its length " + key_number(key::length) +
-               " and an out argument " + key_number(key::created)});
+               " and an out argument " + key_number(key::created),
+           ""});
     note_compile(false);
     return kStatusBadArgument;
   }
@@ -68,12 +121,17 @@ int32_t compile(TemplateCompilerObject& self, Call& call) {
   write_output_file("step" + std::to_string(Host::current().step_number()) + ".template", source, false);
   CompileResult result = emu::compile(source);
   if (!result.ok()) {
+    // The user never sees the text a procedure writes: the statement at fault and the text
+    // around the fault say where the position points.
     const CompileError& error = *result.error;
     issue(kMessageCompileError,
-          {name, std::to_string(error.pos.line), std::to_string(error.pos.column), error.problem});
+          {name, std::to_string(error.pos.line), std::to_string(error.pos.column),
+           error.statement.empty() ? std::string() : ", in the statement " + error.statement, error.problem,
+           source.empty() ? std::string() : " The text there: \"" + excerpt_around(source, error.pos.offset) + "\"."});
     note_compile(false);
     return kStatusFailed;
   }
+  FormatCheck().statement(result.tmpl->graph);
   ClassInfo* info = call.system.find_class("proc", "compiled_template", false);
   auto* compiled = info ? make_owned_as<CompiledTemplateObject>(*info, call.system) : nullptr;
   if (compiled == nullptr) return kStatusFailed;

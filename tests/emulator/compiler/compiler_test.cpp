@@ -409,6 +409,9 @@ void expect_refused(const std::vector<MalformedCase>& cases) {
 // Lines 1 to 3 open the template; a case's own lines start at line 4.
 const std::string kHead = "define statgraph t;\nbegingraph;\nlayout overlay;\n";
 const std::string kTail = "endlayout;\nendgraph;\nend;\n";
+// The same lines for what stands directly inside begingraph (titles, attribute maps).
+const std::string kGraphHead = "define statgraph t;\nbegingraph;\n\n";
+const std::string kGraphTail = "\nendgraph;\nend;\n";
 
 TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
   const std::vector<MalformedCase> cases = {
@@ -425,7 +428,7 @@ TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
        "define statgraph may stand only once, at the start"},
       {"second begingraph", "define statgraph t;\nbegingraph;\nendgraph;\nbegingraph;", 4, 1,
        "begingraph may stand only once"},
-      {"value inside a range map", kHead + "RangeAttrMap name=\"r\";\nValue \"a\";\n", 5, 1,
+      {"value inside a range map", kGraphHead + "RangeAttrMap name=\"r\";\nValue \"a\";\n", 5, 1,
        "\"Value\" cannot stand inside RangeAttrMap; EndRangeAttrMap; expected"},
       {"text after end", kHead + kTail + "ScatterPlot X=a;", 7, 1, "text after end;"},
       {"missing endlayout", kHead + "ScatterPlot X=a Y=b;\nendgraph;\nend;", 5, 1,
@@ -486,7 +489,7 @@ TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
        "\"ScatterPlot\" stands outside begingraph ... endgraph"},
       {"value outside its map", kHead + "Value \"a\";\n" + kTail, 4, 1,
        "\"Value\" stands outside a DiscreteAttrMap block"},
-      {"plot inside a map", kHead + "DiscreteAttrMap name=\"m\";\nScatterPlot X=a;\n", 5, 1,
+      {"plot inside a map", kGraphHead + "DiscreteAttrMap name=\"m\";\nScatterPlot X=a;\n", 5, 1,
        "\"ScatterPlot\" cannot stand inside DiscreteAttrMap; EndDiscreteAttrMap; expected"},
       {"second slash", kHead + "ScatterPlot X=a Y=b / primary=true / jitter=auto;\n" + kTail, 4, 36,
        "second '/' in statement \"ScatterPlot\""},
@@ -494,9 +497,9 @@ TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
        "';' inside the parentheses opened at line 4, column 31; ')' expected"},
       {"stray punctuation", kHead + "ScatterPlot X=a , Y=b;\n" + kTail, 4, 17,
        "unexpected ',' in statement \"ScatterPlot\""},
-      {"malformed range", kHead + "RangeAttrMap name=\"r\";\nRange 0 10 / rangeColor=red;\n", 5, 9,
+      {"malformed range", kGraphHead + "RangeAttrMap name=\"r\";\nRange 0 10 / rangeColor=red;\n", 5, 9,
        "'-' expected between the ends of the range, found number \"10\""},
-      {"range bound word", kHead + "RangeAttrMap name=\"r\";\nRange max-min /;\n", 5, 7,
+      {"range bound word", kGraphHead + "RangeAttrMap name=\"r\";\nRange max-min /;\n", 5, 7,
        "the lower end of the range must be a number or one of its words, found name \"max\""},
       {"malformed number", kHead + "ScatterPlot X=a / size=12abc;\n" + kTail, 4, 24,
        "malformed number \"12abc\""},
@@ -596,7 +599,7 @@ TEST(CompileMalformed, LanguageTableRefusesWhatTheStatementDoesNotTake) {
        "ScatterPlot takes no value standing alone before '/': found string \"t\""},
       {"second value standing alone", kHead + "Histogram a \"b\";\n" + kTail, 4, 13,
        "Histogram takes at most 1 value standing alone before '/': found another, string \"b\""},
-      {"value standing alone of the wrong form", kHead + "EntryTitle 5;\n" + kTail, 4, 12,
+      {"value standing alone of the wrong form", kGraphHead + "EntryTitle 5;\n" + kGraphTail, 4, 12,
        "the value standing alone in EntryTitle must be a quoted text or a declared dynamic variable; found "
        "number \"5\""},
       {"empty value before the next option", kHead + "BarChartParm X=c Y= Y=_Mean1_rate_;\n" + kTail, 4, 19,
@@ -613,7 +616,7 @@ TEST(CompileMalformed, LanguageTableRefusesWhatTheStatementDoesNotTake) {
        "terminated"},
       {"list function of another statement", kHead + "ScatterPlot X=a Y=b / normal(mu=1);\n" + kTail, 4, 23,
        "\"normal\" is not an option of ScatterPlot"},
-      {"undeclared dynamic standing alone", kHead + "EntryTitle TITLE1;\n" + kTail, 4, 12,
+      {"undeclared dynamic standing alone", kGraphHead + "EntryTitle TITLE1;\n" + kGraphTail, 4, 12,
        "dynamic variable \"TITLE1\" is used but not declared"},
   };
   expect_refused(cases);
@@ -637,7 +640,7 @@ TEST(CompileLanguage, RepeatedOptionListsAreJoined) {
       "layout datapanel classvars=(c) / rowAxisOpts=(discreteOpts=(sortOrder=_InternalData) "
       "discreteopts=(tickvaluefitpolicy=SplitRotate) display=all discreteOpts=(tickValueList=_ticklist_)) "
       "rowaxisopts=(linearopts=(viewmin=_yviewmin_));"
-      "layout prototype;EntryTitle \"a\" \"a\";endlayout;endlayout;"
+      "layout prototype;Entry \"a\" \"a\";endlayout;endlayout;"
       "endgraph;end;");
   EXPECT_EQ(dump(t.graph.children.at(0), 0),
             "layout overlay / xaxisopts=(display=none) yaxisopts=(labelFitPolicy=Split type=log "

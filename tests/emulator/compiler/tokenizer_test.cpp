@@ -79,6 +79,11 @@ TEST(Tokenizer, ReadsEachTokenForm) {
       {"5%", TokenKind::Number, "5", 0, "%", 5},
       {"{unicode '03B1'x}", TokenKind::Function, "{unicode '03B1'x}", 0, "", 0},
       {".", TokenKind::Punct, ".", 0, "", 0},
+      // Colour codes that are neither a name nor a number.
+      {"#FF00aa", TokenKind::Name, "#FF00aa", 0, "", 0},
+      {"80FF0000", TokenKind::Name, "80FF0000", 0, "", 0},
+      {"12345678", TokenKind::Number, "12345678", 0, "", 12345678},
+      {"1234e056", TokenKind::Number, "1234e056", 0, "", 1234e56},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -119,6 +124,10 @@ TEST(Tokenizer, RejectsMalformedTokensWithTheirPosition) {
       {"x=1e;", 1, 3, "malformed number \"1e\""},
       {"a \xC3\xA9", 1, 3, "unexpected byte 195 outside a quoted string"},
       {"x=1e999;", 1, 3, "number \"1e999\" is out of range"},
+      // Nine digits are no colour code.
+      {"c=80FF00001", 1, 3, "malformed number \"80FF00001\""},
+      // Columns count characters: the accent of the string is one.
+      {"\"\xC3\xA9t\xC3\xA9\" 12abc", 1, 7, "malformed number \"12abc\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

@@ -1,0 +1,135 @@
+// Whole steps of both procedures whose templates hold more values than any fixed count would
+// allow, and formats given as the user wrote them: each template compiles, is drawn and the
+// step ends 0.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/host_session.h"
+#include "tests/support/library_steps.h"
+
+namespace rendertest {
+namespace {
+
+class ProcedureTemplateTest : public vutest::TemplateStepTest {
+ protected:
+  ProcedureTemplateTest() : vutest::TemplateStepTest("procedure_templates") {
+    write_file("a.csv", "x,y,g\n1,2,a\n2,3,a\n3,5,b\n");
+  }
+  // The records of what the last run drew.
+  size_t renders() const {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out_dir)) {
+      if (entry.path().extension() != ".jsonl") continue;
+      std::ifstream in(entry.path());
+      for (std::string line; std::getline(in, line);) count += !line.empty();
+    }
+    return count;
+  }
+};
+
+// `count` pieces made by `piece`, each followed by `separator`.
+std::string pieces(int count, const std::function<std::string(int)>& piece, const std::string& separator) {
+  std::string out;
+  for (int k = 0; k < count; ++k) out += piece(k) + separator;
+  return out;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The automatic legend names every plot (SCATTER, SCATTER1 ... by the plot names' rule); a
+// KEYLEGEND names what it is given; a title joins its pieces with blanks; an annotation text
+// holds a piece for each TEXTCONT row.
+TEST_F(ProcedureTemplateTest, ManyEntriesCompileAndAreDrawn) {
+  write_file("anno.csv", "function,x1,y1,label,drawspace\ntext,50,50,first,graphpercent\n" +
+                             pieces(299, [](int k) { return "textcont,,,piece" + std::to_string(k) + ","; }, "\n"));
+  const std::string scatters = pieces(256, [](int) { return "scatter x=x y=y;"; }, " ");
+  const std::string automatic_legend =
+      "DiscreteLegend " + quoted("SCATTER") +
+      pieces(255, [](int k) { return " " + quoted("SCATTER" + std::to_string(k + 1)); }, "") + ";";
+  const std::string named = pieces(300, [](int k) { return "scatter x=x y=y / name=\"p" + std::to_string(k + 1) + "\";"; }, " ");
+  const std::string names = pieces(300, [](int k) { return quoted("p" + std::to_string(k + 1)); }, " ");
+  const std::string legend = "DiscreteLegend " + names.substr(0, names.size() - 1) + " /";
+  const std::string annotation =
+      quoted("first") + pieces(299, [](int k) { return " " + quoted("piece" + std::to_string(k)); }, "") + " /";
+  const std::string title_pieces = pieces(1000, [](int k) { return quoted("t" + std::to_string(k + 1)); }, " ");
+  const std::string joined_title = pieces(999, [](int k) { return "t" + std::to_string(k + 1) + " "; }, "") + "t1000";
+  struct Case {
+    std::string what;
+    std::string program;
+    std::string drawn;  // what the template holds
+  };
+  const std::vector<Case> cases = {
+      {"256 overlaid plots and their legend", "proc vuchart data=a; " + scatters + " run;", automatic_legend},
+      {"256 plots in each panel and their legend", "proc vumatrix data=a; panelby g; " + scatters + " run;",
+       automatic_legend},
+      {"a key legend of 300 names", "proc vuchart data=a; " + named + " keylegend " + names + "; run;", legend},
+      {"a key legend of 300 names under panels",
+       "proc vumatrix data=a; panelby g; " + named + " keylegend " + names + "; run;", legend},
+      {"a title of 1,000 pieces", "title1 " + title_pieces + "; proc vuchart data=a; scatter x=x y=y; run;",
+       "EntryTitle " + quoted(joined_title) + ";"},
+      {"a title of 1,000 pieces over panels",
+       "title1 " + title_pieces + "; proc vumatrix data=a; panelby g; scatter x=x y=y; run;",
+       "EntryTitle " + quoted(joined_title) + ";"},
+      {"an annotation text of 300 pieces", "proc vuchart data=a vuanno=anno; scatter x=x y=y; run;", annotation},
+      {"an annotation text of 300 pieces under panels",
+       "proc vumatrix data=a vuanno=anno; panelby g; scatter x=x y=y; run;", annotation},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = compiled_template(c.program);
+    EXPECT_NE(text.find(c.drawn), std::string::npos) << text.substr(0, 2000);
+    EXPECT_EQ(renders(), 1u);
+  }
+}
+
+// A format name without a period reaches the template as the user wrote it; one the host
+// does not know is named once and drawn with the default format. The warning is the user's
+// concern, not a fault of the module: the test support does not count it as one.
+TEST_F(ProcedureTemplateTest, FormatsWithoutAPeriodCompileAndAnUnknownOneIsNamedOnce) {
+  struct Case {
+    std::string what;
+    std::string program;
+    std::vector<std::string> written;
+    std::string warning;  // empty when the host knows every format
+  };
+  const std::vector<Case> cases = {
+      {"a known axis format without a period", "proc vuchart data=a; scatter x=x y=y; yaxis valuesformat=best; run;",
+       {"TickValueFormat=best"}, ""},
+      {"an unknown segment label format", "proc vuchart data=a; vbar g / response=y seglabel seglabelformat=dollar; run;",
+       {" SegmentLabelFormat=dollar"},
+       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the default "
+       "format is used."},
+      {"an unknown bar label format", "proc vuchart data=a; vbarbasic g / response=y datalabel datalabelformat=comma; run;",
+       {" BarLabelFormat=comma"},
+       "WARNING: Renderer, BarChart: BarLabelFormat=comma names no format the host knows; the default format is "
+       "used."},
+      {"one warning for every BY group",
+       "proc vuchart data=a; by g; vbar g / response=y seglabel seglabelformat=dollar; run;",
+       {" SegmentLabelFormat=dollar"},
+       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the default "
+       "format is used."},
+      {"panels with both formats",
+       "proc vumatrix data=a; panelby g; vbar g / response=y seglabel seglabelformat=dollar; rowaxis valuesformat=best; run;",
+       {"TickValueFormat=best", " SegmentLabelFormat=dollar"},
+       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the default "
+       "format is used."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = compiled_template(c.program);
+    for (const std::string& written : c.written) EXPECT_NE(text.find(written), std::string::npos) << text;
+    std::vector<std::string> warnings;
+    for (const emu::MessageRecord& m : host.messages())
+      if (m.set == 970 && m.number == 17) warnings.push_back(m.text);
+    EXPECT_EQ(warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
+    EXPECT_GE(renders(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace rendertest
