@@ -278,8 +278,13 @@ void ProgramRunner::on_statement(const std::string& keyword_prefix, StatementHan
 }
 
 const ProgramRunner::StatementHandler* ProgramRunner::handler_for(const std::string& keyword) const {
+  // A prefix stands for itself and itself numbered (TITLE, TITLE2), not for longer words
+  // (NOTES), which are no host statement.
   for (const auto& [prefix, handler] : handlers_)
-    if (keyword.rfind(prefix, 0) == 0) return &handler;
+    if (keyword.rfind(prefix, 0) == 0 &&
+        std::all_of(keyword.begin() + static_cast<long>(prefix.size()), keyword.end(),
+                    [](unsigned char c) { return std::isdigit(c) != 0; }))
+      return &handler;
   return nullptr;
 }
 

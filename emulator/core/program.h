@@ -77,7 +77,8 @@ class ProgramRunner {
   // before any step runs, for a text that cannot be split into statements, a library folder
   // that does not exist and an output folder that cannot be written.
   std::vector<StepOutcome> run(const std::string& program_text);
-  // Handler for host statements, installed by service families (titles, options). It says
+  // Handler for host statements, installed by service families (titles, options), for the
+  // keyword prefix and the prefix followed by digits. It says
   // whether it ran the statement, reported an error in it, or does not know the keyword
   // (which only shares the prefix it was installed for).
   enum class StatementResult { Run, Failed, Unknown };

@@ -513,7 +513,7 @@ ProgramRunner::StatementResult GraphicsHost::handle_statement(const ProgramState
       title_statement(statement, kind, number, keyword.size());
       return Result::Run;
     }
-    // NOTES, OPTIONSX: only the prefix is one of ours.
+    // NOTE2, OPTIONS1: these two are not numbered.
     return Result::Unknown;
   } catch (const std::exception& error) {
     host_.log("ERROR: line " + std::to_string(statement.line) + ": " + keyword + ": " + error.what() +

@@ -337,7 +337,7 @@ TEST_F(MessageTextTest, AnExtremeFitOptionIsNamedAsTheCause) {
   const std::vector<Case> cases = {
       {"Alpha= of a regression", "proc vuchart data=line; reg x=x y=y / alpha=1e-300 clm; run;", 0,
        {std::string("WARNING: Renderer, RegressionPlot REG: ") + kAlpha}},
-      {"Alpha= of a panel loess", "proc vumatrix data=line; panelby g; loess x=x y=y / alpha=1e-300 cli; run;", 0,
+      {"Alpha= of a panel loess", "proc vumatrix data=line; panelby g; loess x=x y=y / alpha=1e-300 clm; run;", 0,
        {std::string("WARNING: Renderer, LoessPlot LOESS (panel cell g=a): ") + kAlpha}},
       {"Smooth= of a spline", "proc vuchart data=line; pbspline x=x y=y / smooth=1e300; run;", 0,
        {std::string("WARNING: Renderer, PBSplinePlot PBSPLINE: ") + kSmooth}},

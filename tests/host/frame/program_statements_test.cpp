@@ -108,7 +108,7 @@ TEST_F(ProgramStatements, StatementsTheHostRefusesAreNamedWithTheirPosition) {
 
 // A statement that is neither a host statement nor in a step is an error that names it, and the
 // run counts it, so that a program that ran nothing does not pass for one that succeeded. A
-// comment ends at its first "*\/": what follows is program text.
+// comment ends at its first "*/": what follows is program text.
 TEST_F(ProgramStatements, StatementsTheHostDoesNotKnowAreErrorsThatNameThem) {
   auto unknown = [](int line, int column, const std::string& name) {
     return "ERROR: line " + std::to_string(line) + ", column " + std::to_string(column) + ": statement " + name +
@@ -123,9 +123,7 @@ TEST_F(ProgramStatements, StatementsTheHostDoesNotKnowAreErrorsThatNameThem) {
   const Case cases[] = {
       {"a misspelt PROC", "prc vuchart data=body; scatter x=height y=height; run;",
        {unknown(1, 1, "PRC"), unknown(1, 24, "SCATTER")}, {}},
-      {"a misspelt PROC of the panel procedure", "prc vumatrix data=body;
-  panelby height;
-run;",
+      {"a misspelt PROC of the panel procedure", "prc vumatrix data=body;\n  panelby height;\nrun;",
        {unknown(1, 1, "PRC"), unknown(2, 3, "PANELBY")}, {}},
       {"a comment in a comment swallows PROC",
        "/* a /* b */ c */ proc vuchart data=body; scatter x=height y=height; run;",
@@ -139,6 +137,8 @@ run;",
        "notes 'n'; proc vumatrix data=body; panelby height; scatter x=height y=height; run;",
        {unknown(1, 1, "NOTES")}, {0}},
       {"a statement that begins with no word", "%let a=1;", {unknown(1, 1, "\"%let\"")}, {}},
+      // A numbered title is a title, a title followed by other letters is no host statement.
+      {"a title followed by letters", "titles 'x';\ntitle2 'y';", {unknown(1, 1, "TITLES")}, {}},
       {"a host statement the host refuses", "title11 'x';",
        {"ERROR: line 1: TITLE11: TITLE takes a line number from 1 to 10, not '11'; the statement is ignored."},
        {}},
