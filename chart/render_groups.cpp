@@ -32,7 +32,6 @@ namespace {
 namespace opt = chart_options;
 
 constexpr size_t kLongestTickList = 32767;
-constexpr size_t kSubstituteCapacity = 256;
 
 enum UniformCode : int32_t {
   kUniformNone = 0,
@@ -180,15 +179,11 @@ class GroupDrawer {
       HostAtom passed = value.as_atom();
       const char* text = nullptr;
       int64_t length = 0;
-      if (host_string_text(graph_.string_manager.get(), passed, &text, &length) >= 0 && text != nullptr) {
-        // The host substitutes in a 256-character buffer: a longer text is cut first.
-        std::string buffer(kSubstituteCapacity, ' ');
-        int64_t used = std::min<int64_t>(length, static_cast<int64_t>(kSubstituteCapacity));
-        std::memcpy(buffer.data(), text, static_cast<size_t>(used));
-        if (host_by_substitute(graph_.input_data, buffer.data(), &used) != 0) {
-          used = std::clamp<int64_t>(used, 0, static_cast<int64_t>(kSubstituteCapacity));
-          passed = host_make_string(buffer.data(), used);
-        }
+      if (host_string_text(graph_.string_manager.get(), passed, &text, &length) >= 0 && text != nullptr &&
+          length > 0) {
+        std::string substituted(text, static_cast<size_t>(length));
+        if (host::by_substitute(graph_.input_data, substituted))
+          passed = host_make_string(substituted.data(), static_cast<int64_t>(substituted.size()));
       }
       values_.add(name.as_atom(), host::Value::atom(passed));
       VU_TRY(map_iterator_.next());

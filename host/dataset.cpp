@@ -141,14 +141,48 @@ std::string by_line_text(DataSetHandle* data) {
   return std::string(text, static_cast<size_t>(length));
 }
 
-bool by_substitute(DataSetHandle* data, std::string& text) {
+namespace {
+
+// One piece of text through the host's buffer; true when the host replaced something in it.
+bool substitute_piece(DataSetHandle* data, std::string_view piece, std::string& out) {
   std::array<char, kBySubstituteCapacity> buffer{};
-  int64_t length = static_cast<int64_t>(std::min(text.size(), buffer.size()));
-  std::memcpy(buffer.data(), text.data(), static_cast<size_t>(length));
-  if (host_by_substitute(data, buffer.data(), &length) == 0) return false;
+  int64_t length = static_cast<int64_t>(std::min(piece.size(), buffer.size()));
+  std::memcpy(buffer.data(), piece.data(), static_cast<size_t>(length));
+  if (host_by_substitute(data, buffer.data(), &length) == 0) {
+    out += piece;
+    return false;
+  }
   length = std::clamp<int64_t>(length, 0, static_cast<int64_t>(buffer.size()));
-  text.assign(buffer.data(), static_cast<size_t>(length));
+  out.append(buffer.data(), static_cast<size_t>(length));
   return true;
+}
+
+}  // namespace
+
+bool by_substitute(DataSetHandle* data, std::string& text) {
+  // A title may be longer than the host's buffer, and what the host puts in may be longer than
+  // what it replaces: the text is never given whole, or its end would be cut, with any BY word
+  // there. Each "#" goes with what follows it up to a blank or the next "#", at most
+  // kByWordPiece bytes, so that a BY word and its value fit; the text between stays as it is.
+  if (text.find('#') == std::string::npos) return false;
+  std::string result;
+  bool replaced = false;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t mark = text.find('#', at);
+    if (mark == std::string::npos) {
+      result.append(text, at);
+      break;
+    }
+    result.append(text, at, mark - at);
+    size_t end = std::min({text.find_first_of("# \t\r\n", mark + 1), text.size(), mark + kByWordPiece});
+    // Never half a character.
+    while (end > mark + 1 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    replaced = substitute_piece(data, std::string_view(text).substr(mark, end - mark), result) || replaced;
+    at = end;
+  }
+  if (replaced) text = std::move(result);
+  return replaced;
 }
 
 Status load_format(std::string_view name, LoadedFormat* out_format) {

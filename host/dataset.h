@@ -108,9 +108,11 @@ Status view_set_by_vars(DataSetHandle* view, std::span<const int32_t> signed_var
 // True while a next BY group (the first on the first call) can be read.
 bool view_next_group(DataSetHandle* view);
 std::string by_line_text(DataSetHandle* data);
-// Replaces BY references in text through the host's 256-character buffer; the text is
-// cut to 256 characters first. True when something was replaced.
+// Replaces BY references in text through the host's 256-character buffer, a "#" word at a
+// time (with at most kByWordPiece bytes from its "#"), so that a text of any length keeps its
+// every BY word and what follows them. True when something was replaced.
 inline constexpr size_t kBySubstituteCapacity = 256;
+inline constexpr size_t kByWordPiece = 64;
 bool by_substitute(DataSetHandle* data, std::string& text);
 
 // ---------------------------------------------------------------- formats

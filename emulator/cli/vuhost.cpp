@@ -74,6 +74,8 @@ int run_program(const std::string& program, const emu::RunSettings& settings) {
     for (const emu::StepOutcome& outcome : runner.run(read_program(program))) {
       if (outcome.return_code != 0 || !outcome.problems.empty()) ++failed_steps;
     }
+    // A statement the host did not run (unknown, or refused) is an error of the program.
+    failed_steps += static_cast<int>(runner.statement_errors() != 0);
   }
   return failed_steps == 0 ? 0 : 1;
 }
@@ -112,6 +114,7 @@ int parse_program_steps(const std::string& program, const emu::RunSettings& sett
         errors = true;
       }
     }
+    if (runner.statement_errors() != 0) errors = true;
   }
   return errors ? 1 : 0;
 }

@@ -32,6 +32,18 @@ std::string trim(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
+// How the log names a statement: its keyword, or, for one that begins with no word, its first
+// characters up to a blank, in quotes.
+std::string statement_name(const std::string& text) {
+  std::string keyword = statement_keyword(text);
+  if (!keyword.empty()) return keyword;
+  constexpr size_t kShownBytes = 40;
+  size_t end = std::min({text.find_first_of(" \t\r\n"), text.size(), kShownBytes});
+  // Never half a character.
+  while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return "\"" + text.substr(0, end) + "\"";
+}
+
 }  // namespace
 
 void check_program_text(std::string_view text) {
@@ -266,8 +278,13 @@ void ProgramRunner::on_statement(const std::string& keyword_prefix, StatementHan
 }
 
 const ProgramRunner::StatementHandler* ProgramRunner::handler_for(const std::string& keyword) const {
+  // A prefix stands for itself and itself numbered (TITLE, TITLE2), not for longer words
+  // (NOTES), which are no host statement.
   for (const auto& [prefix, handler] : handlers_)
-    if (keyword.rfind(prefix, 0) == 0) return &handler;
+    if (keyword.rfind(prefix, 0) == 0 &&
+        std::all_of(keyword.begin() + static_cast<long>(prefix.size()), keyword.end(),
+                    [](unsigned char c) { return std::isdigit(c) != 0; }))
+      return &handler;
   return nullptr;
 }
 
@@ -280,18 +297,26 @@ const RunSettings* ProgramRunner::current_settings() { return g_current_settings
 
 std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
   std::vector<StepOutcome> outcomes;
+  statement_errors_ = 0;
   const std::vector<ProgramItem> items = parse_program(
       program_text, [this](const std::string& keyword) { return handler_for(keyword) != nullptr; });
   check_run_folders(settings_);
   g_current_settings = &settings_;
   for (const ProgramItem& item : items) {
     if (!item.is_step) {
-      std::string keyword = statement_keyword(item.host_statement.text);
-      if (const StatementHandler* handler = handler_for(keyword))
-        (*handler)(item.host_statement);
-      else
-        host_.log("WARNING: line " + std::to_string(item.host_statement.line) + ": statement " + keyword +
-                  " is not a host statement this host knows; it is ignored.");
+      const ProgramStatement& statement = item.host_statement;
+      const std::string keyword = statement_keyword(statement.text);
+      // RUN and QUIT end a step; outside one they end nothing and ask for nothing.
+      if (keyword == "RUN" || keyword == "QUIT") continue;
+      const StatementHandler* handler = handler_for(keyword);
+      const StatementResult result = handler ? (*handler)(statement) : StatementResult::Unknown;
+      if (result == StatementResult::Unknown)
+        // A misspelt PROC, or the rest of a comment that ended at its first "*/", would
+        // otherwise pass for a program that ran nothing and succeeded.
+        host_.log("ERROR: line " + std::to_string(statement.line) + ", column " + std::to_string(statement.column) +
+                  ": statement " + statement_name(statement.text) +
+                  " is neither a host statement nor in a procedure step; it is not run.");
+      if (result != StatementResult::Run) ++statement_errors_;
       continue;
     }
     StepOutcome outcome;

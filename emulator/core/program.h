@@ -77,14 +77,21 @@ class ProgramRunner {
   // before any step runs, for a text that cannot be split into statements, a library folder
   // that does not exist and an output folder that cannot be written.
   std::vector<StepOutcome> run(const std::string& program_text);
-  // Handler for host statements, installed by service families (titles, options).
-  using StatementHandler = std::function<void(const ProgramStatement&)>;
+  // Handler for host statements, installed by service families (titles, options), for the
+  // keyword prefix and the prefix followed by digits. It says
+  // whether it ran the statement, reported an error in it, or does not know the keyword
+  // (which only shares the prefix it was installed for).
+  enum class StatementResult { Run, Failed, Unknown };
+  using StatementHandler = std::function<StatementResult(const ProgramStatement&)>;
   void on_statement(const std::string& keyword_prefix, StatementHandler handler);
   // A procedure of the host itself (TEMPLATE), installed by a service family. Its step is
   // run like a module's: the handler works between the step's start and end and sets the
   // step's return code through the host.
   using ProcedureHandler = std::function<void(const ProgramStep&)>;
   void on_procedure(const std::string& name, ProcedureHandler handler);
+  // Host statements of the last run that ended with an error: one the host does not know
+  // (neither a host statement nor a statement of a step) or one whose text it refused.
+  size_t statement_errors() const { return statement_errors_; }
   // The step being run, for the statement parser.
   static const ProgramStep* current_step();
   static const RunSettings* current_settings();
@@ -97,6 +104,7 @@ class ProgramRunner {
   std::map<std::string, std::unique_ptr<LoadedModule>> modules_;
   std::vector<std::pair<std::string, StatementHandler>> handlers_;
   std::map<std::string, ProcedureHandler> procedures_;
+  size_t statement_errors_ = 0;
 };
 
 }  // namespace emu

@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "emulator/core/program.h"
 #include "host/genv.h"
 
 namespace emu {
 
 class Host;
-class ProgramRunner;
-struct ProgramStatement;
 
 struct FixedClock {
   int32_t year = 2026;
@@ -71,8 +70,9 @@ class GraphicsHost {
   GraphControlBlock* control_block() { return control_.get(); }
   GraphSubLibrary* sublibrary() { return sublibrary_.get(); }
 
-  // Host statements TITLE[n], FOOTNOTE[n], NOTE and OPTIONS. Errors are logged with the line.
-  void handle_statement(const ProgramStatement& statement);
+  // Host statements TITLE[n], FOOTNOTE[n], NOTE and OPTIONS. Errors are logged with the line;
+  // a keyword that only begins like one of them is Unknown.
+  ProgramRunner::StatementResult handle_statement(const ProgramStatement& statement);
   // A default first title: its first item "X" holds the text length.
   void set_default_title(const std::string& text);
   TitleStore* title_store(bool create);

@@ -488,16 +488,17 @@ void GraphicsHost::options_statement(const ProgramStatement& statement) {
   }
 }
 
-void GraphicsHost::handle_statement(const ProgramStatement& statement) {
+ProgramRunner::StatementResult GraphicsHost::handle_statement(const ProgramStatement& statement) {
+  using Result = ProgramRunner::StatementResult;
   std::string keyword = statement_keyword(statement.text);
   try {
     if (keyword == "OPTIONS") {
       options_statement(statement);
-      return;
+      return Result::Run;
     }
     if (keyword == "NOTE") {
       note_statement(statement, keyword.size());
-      return;
+      return Result::Run;
     }
     for (auto [word, kind] : {std::pair<std::string_view, char>{"TITLE", 'T'}, {"FOOTNOTE", 'F'}}) {
       if (keyword.rfind(word, 0) != 0) continue;
@@ -510,20 +511,21 @@ void GraphicsHost::handle_statement(const ProgramStatement& statement) {
                                    "'");
       }
       title_statement(statement, kind, number, keyword.size());
-      return;
+      return Result::Run;
     }
-    host_.log("WARNING: line " + std::to_string(statement.line) + ": statement " + keyword +
-              " is not a host statement this host knows; it is ignored.");
+    // NOTE2, OPTIONS1: these two are not numbered.
+    return Result::Unknown;
   } catch (const std::exception& error) {
     host_.log("ERROR: line " + std::to_string(statement.line) + ": " + keyword + ": " + error.what() +
               "; the statement is ignored.");
+    return Result::Failed;
   }
 }
 
 void register_graphics_statements(ProgramRunner& runner, Host&) {
   for (const char* keyword : {"TITLE", "FOOTNOTE", "NOTE", "OPTIONS"})
     runner.on_statement(
-        keyword, [](const ProgramStatement& statement) { graphics_host().handle_statement(statement); });
+        keyword, [](const ProgramStatement& statement) { return graphics_host().handle_statement(statement); });
 }
 
 }  // namespace emu

@@ -34,6 +34,28 @@ constexpr std::array<const char*, 20> kClassDisplay = {"",
                                                        "a reserved token",
                                                        "a reserved token"};
 
+// A word where more keywords than this fit is named with the closest few of them.
+constexpr std::size_t kMostListed = 8;
+constexpr std::size_t kClosestListed = 4;
+// A word this long or longer that begins a keyword is close to it.
+constexpr std::size_t kShortestBeginning = 3;
+
+// Edits (insertions, deletions, substitutions) that turn one word into the other.
+std::size_t edit_distance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0u : 1u)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
 }  // namespace
 
 using detail::TableFault;
@@ -43,7 +65,7 @@ std::string Diagnostic::text() const {
   std::ostringstream out;
   out << "line " << line << ", column " << column << ": " << message;
   if (!expected.empty()) {
-    out << "; expected ";
+    out << "; " << expected_lead << ' ';
     for (std::size_t i = 0; i < expected.size(); ++i) out << (i ? ", " : "") << expected[i];
   }
   return out.str();
@@ -165,7 +187,7 @@ std::optional<int> StatementParser::Impl::predict(std::uint32_t a, std::uint16_t
   return static_cast<int>(p);
 }
 
-std::vector<std::string> StatementParser::Impl::expected_at(std::uint16_t top) const {
+std::vector<std::uint16_t> StatementParser::Impl::expected_codes(std::uint16_t top) const {
   std::vector<std::uint16_t> codes;
   if (top >= 1 && top <= n)
     codes.push_back(top);
@@ -173,8 +195,12 @@ std::vector<std::string> StatementParser::Impl::expected_at(std::uint16_t top) c
     for (std::uint16_t t = 1; t <= n; ++t)
       if (predict(top - n - 1u, t)) codes.push_back(t);
   }
+  return codes;
+}
+
+std::vector<std::string> StatementParser::Impl::expected_at(std::uint16_t top) const {
   std::vector<std::string> out;
-  for (auto code : codes) {
+  for (auto code : expected_codes(top)) {
     std::string text = display(code);
     if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(text);
   }
@@ -211,6 +237,7 @@ bool StatementParser::Impl::statement() {
       trace(TraceKind::Syntax, "match " + display(t.code) + " \"" + t.raw + "\"");
       Token matched = t;
       consume();
+      statement_tokens.emplace_back(matched.code, upper(matched.text));
       steps = 0;
       on_match(matched);
       continue;
@@ -260,9 +287,88 @@ bool StatementParser::Impl::lexical_error(const Token& t) {
 
 bool StatementParser::Impl::syntax_error(std::uint16_t top) {
   const Token& t = token();
+  if (t.word && t.code != n && report_unknown_word(t, expected_codes(top))) return false;
   std::string found = t.code == n ? "the end of the text" : "\"" + t.raw + "\"";
   report(Diagnostic::Kind::Syntax, t, "syntax error at " + found, expected_at(top));
   return false;
+}
+
+bool StatementParser::Impl::report_unknown_word(const Token& t, const std::vector<std::uint16_t>& codes) {
+  std::vector<std::string> keywords;
+  for (std::uint16_t code : codes) {
+    if (code < TokFirstKeyword || code >= n) continue;
+    std::string name = display(code);
+    if (std::find(keywords.begin(), keywords.end(), name) == keywords.end()) keywords.push_back(std::move(name));
+  }
+  if (keywords.size() <= kMostListed) return false;
+  const std::string word = upper(t.text);
+  // Close: a few edits away (a quarter of the word's letters, at least one), or beginning with
+  // the word. Closest first: fewest edits, then the longest common beginning, then the table's
+  // order. When none is close, the closest few still show what is taken there.
+  struct Candidate {
+    std::size_t distance, common, index;
+    bool close;
+  };
+  std::vector<Candidate> candidates;
+  for (std::size_t k = 0; k < keywords.size(); ++k) {
+    const std::string name = keywords[k].substr(1, keywords[k].size() - 2);
+    std::size_t common = 0;
+    while (common < word.size() && common < name.size() && word[common] == name[common]) ++common;
+    const std::size_t distance = edit_distance(word, name);
+    const bool close = distance <= std::max<std::size_t>(1, word.size() / 4) ||
+                       (word.size() >= kShortestBeginning && common == word.size());
+    candidates.push_back({distance, common, k, close});
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.common > b.common;
+  });
+  const bool any_close = std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.close; });
+  std::vector<std::string> closest;
+  for (const Candidate& c : candidates)
+    if (closest.size() < kClosestListed && (c.close || !any_close)) closest.push_back(keywords[c.index]);
+
+  // What the word stands for: the statement's first word, an option's value (after "="), or
+  // an option, of the statement or of the option whose parenthesised list it is in.
+  std::string what, lead = "the closest option names are";
+  if (statement_tokens.empty()) {
+    what = (procedure_name.empty() ? std::string("the procedure") : procedure_name) + " has no statement " + word;
+    lead = "the closest statement names are";
+  } else {
+    const auto& seen = statement_tokens;
+    const std::size_t size = seen.size();
+    const std::string statement = "the " + std::string(proc_statement ? "PROC " : "") + seen.front().second +
+                                  " statement";
+    if (seen.back().first == TokEquals && size >= 2) {
+      what = seen[size - 2].second + "= of " + statement + " takes no value " + word;
+      lead = "the closest values are";
+    } else {
+      // An open "(" right after "NAME=" makes this an option of NAME=.
+      std::string within;
+      int depth = 0;
+      for (std::size_t k = size; k-- > 0;) {
+        if (seen[k].first == TokRightParen) ++depth;
+        if (seen[k].first != TokLeftParen) continue;
+        if (depth > 0) {
+          --depth;
+          continue;
+        }
+        if (k >= 2 && seen[k - 1].first == TokEquals) within = seen[k - 2].second + "= of ";
+        break;
+      }
+      what = within + statement + " has no option " + word;
+    }
+  }
+  Diagnostic d;
+  d.kind = Diagnostic::Kind::Syntax;
+  d.line = t.line;
+  d.column = t.column;
+  d.token = t.raw;
+  d.message = "syntax error at \"" + t.raw + "\": " + what;
+  d.expected_lead = std::move(lead);
+  d.expected = std::move(closest);
+  host.report(d);
+  set_error();
+  return true;
 }
 
 // Skips to the end of the failed statement so the next one is parsed afresh.
@@ -283,6 +389,9 @@ bool StatementParser::Impl::run(std::string_view text, ParseControlBlock& pcb) {
   pcb.procedure_statement = nullptr;
   pcb.current_statement = nullptr;
   pcb.error_state = 0;
+  proc_statement = false;
+  procedure_name.clear();
+  statement_tokens.clear();
   if (!usable) {
     Token at;
     report(Diagnostic::Kind::Internal, at, unusable_reason);
@@ -309,12 +418,15 @@ bool StatementParser::Impl::run(std::string_view text, ParseControlBlock& pcb) {
         }
         if (word == "RUN" || word == "QUIT") break;
       }
+      proc_statement = first;
       first = false;
+      statement_tokens.clear();
       last_consumed = 0;
       statement_failed = false;
       StatementNode* before = last;
       StatementNode* proc_before = pcb.procedure_statement;
       bool ok = statement();
+      if (proc_statement && !statement_tokens.empty()) procedure_name = statement_tokens.front().second;
       in_by = false;
       pending.clear();
       collection = {};

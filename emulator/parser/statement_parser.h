@@ -28,6 +28,7 @@ struct Diagnostic {
   std::string token;                  // the offending token as written; empty at the end of the text
   std::string message;                // what is wrong
   std::vector<std::string> expected;  // for syntax errors: what the grammar accepts there
+  std::string expected_lead = "expected";  // the words before them: all, or the closest few
   std::string text() const;           // one line: "line L, column C: message ..."
 };
 

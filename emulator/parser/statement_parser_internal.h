@@ -72,6 +72,13 @@ struct StatementParser::Impl {
   std::vector<std::int16_t> unopened_slots;
   bool input_unopened = false;
 
+  // The tokens of the statement being parsed so far (code, upper-case text), whether it is the
+  // procedure's own statement (the first), and the procedure's name: what a syntax error at an
+  // unknown word names.
+  std::vector<std::pair<std::uint16_t, std::string>> statement_tokens;
+  bool proc_statement = false;
+  std::string procedure_name;
+
   std::optional<Scanner> scanner;
   std::optional<Token> lookahead;
   std::uint16_t last_consumed = 0;
@@ -125,7 +132,11 @@ struct StatementParser::Impl {
   // ------------------------------------------------------------ tables
 
   std::optional<int> predict(std::uint32_t a, std::uint16_t t) const;
+  std::vector<std::uint16_t> expected_codes(std::uint16_t top) const;
   std::vector<std::string> expected_at(std::uint16_t top) const;
+  // For a word where many keywords fit: what it was taken for (a statement, an option or a
+  // value of an option, in the statement being parsed) and the keywords closest to it.
+  bool report_unknown_word(const Token& t, const std::vector<std::uint16_t>& codes);
 
   // ------------------------------------------------------------ records
 

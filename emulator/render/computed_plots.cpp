@@ -887,7 +887,8 @@ class Computer {
         }
       }
       if (all_missing(curve.y)) {
-        warn(statement, in + "it has no values: the data do not determine the curve");
+        warn(statement, in + (curve.curve_problem.empty() ? "it has no values: the data do not determine the curve"
+                                                          : curve.curve_problem));
       } else if (!curve.limits_problem.empty()) {
         warn(statement, in + curve.limits_problem);
       }

@@ -297,6 +297,56 @@ TEST_F(MessageTextTest, ASyntaxErrorInThePROCStatementIsTheOnlyError) {
   EXPECT_NE(log[0].find("syntax error at \"foo\""), std::string::npos) << log[0];
 }
 
+// A word the statement does not take is named with the statement it is in and the names closest
+// to it, not with everything the statement takes.
+TEST_F(MessageTextTest, AnUnknownWordIsNamedWithItsStatementAndTheClosestNames) {
+  const std::vector<Case> cases = {
+      {"an option of the procedure", "proc vuchart data=a noautolegnd; scatter x=x y=y; run;", 112,
+       {"ERROR: line 1, column 21: syntax error at \"noautolegnd\": the PROC VUCHART statement has no option "
+        "NOAUTOLEGND; the closest option names are \"NOAUTOLEGEND\""}},
+      {"an option of the panel procedure", "proc vumatrix data=a cycleatrs; panelby g; scatter x=x y=y; run;",
+       112,
+       {"ERROR: line 1, column 22: syntax error at \"cycleatrs\": the PROC VUMATRIX statement has no option "
+        "CYCLEATRS; the closest option names are \"CYCLEATTRS\""}},
+      {"a statement", "proc vuchart data=a; scater x=x y=y; run;", 112,
+       {"ERROR: line 1, column 22: syntax error at \"scater\": VUCHART has no statement SCATER; the closest "
+        "statement names are \"SCATTER\""}},
+      {"a statement of the panel procedure", "proc vumatrix data=a; panelby g; scater x=x y=y; run;", 112,
+       {"ERROR: line 1, column 34: syntax error at \"scater\": VUMATRIX has no statement SCATER; the closest "
+        "statement names are \"SCATTER\""}},
+      {"an option of a plot", "proc vuchart data=a; scatter x=x y=y / markerattr=(color=red); run;", 112,
+       {"ERROR: line 1, column 40: syntax error at \"markerattr\": the SCATTER statement has no option "
+        "MARKERATTR; the closest option names are \"MARKERATTRS\""}},
+      {"an option of a panel plot", "proc vumatrix data=a; panelby g; scatter x=x y=y / transparancy=0.5; run;",
+       112,
+       {"ERROR: line 1, column 52: syntax error at \"transparancy\": the SCATTER statement has no option "
+        "TRANSPARANCY; the closest option names are \"TRANSPARENCY\""}},
+  };
+  expect_cases(cases);
+}
+
+// A fit option so extreme that the renderer cannot compute with it is named as the cause, not
+// the data or their degrees of freedom: 44 rows on a line leave the regression 42.
+TEST_F(MessageTextTest, AnExtremeFitOptionIsNamedAsTheCause) {
+  std::string line = "g,x,y\n";
+  for (int k = 1; k <= 44; ++k) line += "a," + std::to_string(k) + "," + std::to_string(2 * k + k % 3) + "\n";
+  std::ofstream(dir_ / "line.csv", std::ios::binary) << line;
+  const char kAlpha[] = "its limits are missing: Alpha=1e-300 is too small for the quantile of the limits to be computed.";
+  const char kSmooth[] =
+      "it has no values: the curve cannot be computed with Smooth=1e+300; a smaller value draws it.";
+  const std::vector<Case> cases = {
+      {"Alpha= of a regression", "proc vuchart data=line; reg x=x y=y / alpha=1e-300 clm; run;", 0,
+       {std::string("WARNING: Renderer, RegressionPlot REG: ") + kAlpha}},
+      {"Alpha= of a panel loess", "proc vumatrix data=line; panelby g; loess x=x y=y / alpha=1e-300 clm; run;", 0,
+       {std::string("WARNING: Renderer, LoessPlot LOESS (panel cell g=a): ") + kAlpha}},
+      {"Smooth= of a spline", "proc vuchart data=line; pbspline x=x y=y / smooth=1e300; run;", 0,
+       {std::string("WARNING: Renderer, PBSplinePlot PBSPLINE: ") + kSmooth}},
+      {"Smooth= of a panel spline", "proc vumatrix data=line; panelby g; pbspline x=x y=y / smooth=1e300; run;", 0,
+       {std::string("WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell g=a): ") + kSmooth}},
+  };
+  expect_cases(cases);
+}
+
 // The bin width that was refused is not written: the histogram gets bins of its own.
 TEST_F(MessageTextTest, ARefusedBinWidthIsNotWritten) {
   std::vector<int32_t> codes;
@@ -431,6 +481,24 @@ TEST_F(MessageTextTest, AnUnknownByWordOfATitleIsToldOnce) {
        0, {}},
   };
   expect_cases(cases);
+}
+
+// A BY title longer than the host's 256-character buffer keeps its BY values and its end, in
+// both procedures, with nothing said about a word cut in two.
+TEST_F(MessageTextTest, ALongByTitleIsKeptWhole) {
+  const std::string long_text(300, 'z');
+  const std::string title = "title '" + long_text + " #BYVAL1 and #byvar1 end';\n";
+  for (const char* step : {"proc vuchart data=a; by g; scatter x=x y=y; run;",
+                           "proc vumatrix data=a; by g; panelby c; scatter x=x y=y; run;"}) {
+    SCOPED_TRACE(step);
+    std::vector<int32_t> codes;
+    EXPECT_EQ(run(title + step, codes), Lines{});
+    EXPECT_EQ(codes, std::vector<int32_t>{0});
+    std::ifstream in(dir_ / "out" / "step1.renders.jsonl", std::ios::binary);
+    const std::string renders((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* group : {"a", "b"})
+      EXPECT_NE(renders.find(long_text + " " + group + " and g end"), std::string::npos) << group;
+  }
 }
 
 // Program text echoed into the log keeps the log text: a control character shows as \xHH.

@@ -1,7 +1,10 @@
 // Fit curves: polynomial regression and what the fits share.
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <limits>
 
 #include "emu/stats/computed.h"
@@ -42,9 +45,12 @@ double error_degrees(double df, double n) { return df > kNoiseDegrees * n ? df :
 
 void add_limits(FitCurve& curve, const std::vector<double>& mean_se, double sigma, double df,
                 const FitOptions& options) {
-  const double t = std::isfinite(sigma) ? t_quantile(1 - options.alpha / 2, df) : missing_value();
+  const double probability = 1 - options.alpha / 2;
+  const double t = std::isfinite(sigma) ? t_quantile(probability, df) : missing_value();
   const bool defined = !is_missing(t);
-  if (!defined && (options.clm || options.cli)) curve.limits_problem = kNoErrorDegreesProblem;
+  if (!defined && (options.clm || options.cli))
+    curve.limits_problem = df > 0 && std::isfinite(sigma) && !(probability < 1) ? alpha_problem(options.alpha)
+                                                                                : std::string(kNoErrorDegreesProblem);
   auto limit = [&curve](double y, double half_width, double sign) {
     const double value = y + sign * half_width;
     if (std::isfinite(value)) return value;
@@ -67,6 +73,27 @@ void add_limits(FitCurve& curve, const std::vector<double>& mean_se, double sigm
 }
 
 }  // namespace fit_detail
+
+namespace {
+
+// The shortest text that reads back as the value, as the option was likely written.
+std::string shortest_text(double value) {
+  std::array<char, 32> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
+}
+
+}  // namespace
+
+std::string alpha_problem(double alpha) {
+  return "its limits are missing: Alpha=" + shortest_text(alpha) +
+         " is too small for the quantile of the limits to be computed";
+}
+
+std::string smoothing_problem(double lambda, bool too_large) {
+  return "it has no values: the curve cannot be computed with Smooth=" + shortest_text(lambda) + "; a " +
+         (too_large ? "smaller" : "larger") + " value draws it";
+}
 
 using fit_detail::Points;
 

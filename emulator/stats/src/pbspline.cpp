@@ -186,7 +186,28 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, co
 
   std::optional<Solution> best;
   double lambda = options.lambda ? *options.lambda : 0;
+  // The middle of the search's range: relative to the sizes of B'GB and P.
+  double btb_trace = 0, penalty_trace = 0;
+  for (std::size_t i = 0; i < m; ++i) {
+    btb_trace += btb.at(i, 0);
+    penalty_trace += penalty.at(i, 0);
+  }
+  const double base = penalty_trace > 0 ? btb_trace / penalty_trace : 1;
+  // When the data determine a curve, only not with the smoothness given, the option is the cause.
+  auto blame_smoothing = [&] {
+    if (!options.lambda || lambda == base) return;
+    const std::optional<Solution> moderate = solve(base);
+    if (moderate && std::all_of(moderate->coefficients.begin(), moderate->coefficients.end(),
+                                [](double c) { return std::isfinite(c); }))
+      curve.curve_problem = smoothing_problem(lambda, lambda > base);
+  };
   if (options.lambda) {
+    // A penalty this many times the data's weight leaves of the data only rounding noise: the
+    // solution, when the factorization goes through at all, is noise too.
+    if (penalty_trace > 0 && lambda > base / std::numeric_limits<double>::epsilon()) {
+      blame_smoothing();
+      return curve;
+    }
     best = solve(lambda);
   } else {
     // Generalized cross-validation r RSS / (r - tr H)^2 over a log grid, relative to the sizes
@@ -195,12 +216,6 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, co
     // frequency would let the trace approach the rows without penalty, and the search run to
     // the least smoothness.
     const auto rows = static_cast<double>(n);
-    double btb_trace = 0, penalty_trace = 0;
-    for (std::size_t i = 0; i < m; ++i) {
-      btb_trace += btb.at(i, 0);
-      penalty_trace += penalty.at(i, 0);
-    }
-    const double base = penalty_trace > 0 ? btb_trace / penalty_trace : 1;
     constexpr int kGridEnd = 24;  // quarter decades each way
     double best_score = std::numeric_limits<double>::infinity();
     int best_step = 0;
@@ -233,7 +248,10 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, co
       best = solve(lambda);
     }
   }
-  if (!best) return curve;
+  if (!best) {
+    blame_smoothing();
+    return curve;
+  }
   curve.smoothing = lambda;
 
   const double df = fit_detail::error_degrees(points.n - best->trace, points.n);
@@ -254,6 +272,8 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, co
     curve.y.push_back(value);
     mean_se.push_back(is_missing(sigma) ? missing_value() : sigma * std::sqrt(variance));
   }
+  if (std::all_of(curve.y.begin(), curve.y.end(), [](double value) { return is_missing(value); }))
+    blame_smoothing();
   if (options.fit.clm || options.fit.cli) fit_detail::add_limits(curve, mean_se, sigma, df, options.fit);
   return curve;
 }

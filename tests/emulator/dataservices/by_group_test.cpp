@@ -165,7 +165,9 @@ TEST_F(DataServicesTest, ModuleSetsUpGroupsAndRewinds) {
   EXPECT_NE(report.problems[0].find("rewind mode 67"), std::string::npos);
 }
 
-TEST_F(DataServicesTest, BySubstitutionUsesThe256CharacterBuffer) {
+// The host's buffer holds 256 characters, but a title longer than that keeps every BY word and
+// all its text: each word goes through the buffer on its own.
+TEST_F(DataServicesTest, BySubstitutionKeepsALongTitleWhole) {
   DataSetHandle* data = open("class", "sex,age\nF,12\n");
   std::string error;
   ASSERT_TRUE(emu::set_by_list(data, {{"sex", false}, {"age", false}}, false, &error));
@@ -176,15 +178,26 @@ TEST_F(DataServicesTest, BySubstitutionUsesThe256CharacterBuffer) {
   std::string plain = "No references";
   EXPECT_FALSE(host::by_substitute(data, plain));
   EXPECT_EQ(plain, "No references");
-  // A result longer than the buffer is cut to it.
-  std::string long_title(245, 'x');
-  long_title += " #BYLINE";
-  EXPECT_TRUE(host::by_substitute(data, long_title));
-  EXPECT_EQ(long_title.size(), 256u);
-  EXPECT_EQ(long_title.substr(245), " sex=F, age");
-  // Text beyond the buffer is not seen.
-  std::string too_long = std::string(256, 'y') + "#BYLINE";
-  EXPECT_FALSE(host::by_substitute(data, too_long));
+  struct Case {
+    std::string title, substituted;
+  };
+  const std::string x(245, 'x'), y(256, 'y'), z(300, 'z');
+  const Case cases[] = {
+      // A result longer than the buffer.
+      {x + " #BYLINE", x + " sex=F, age=12"},
+      // A BY word beyond the buffer, and one across its end.
+      {y + "#BYLINE", y + "sex=F, age=12"},
+      {x.substr(0, 250) + "#BYVAL1 and #BYVAR2.", x.substr(0, 250) + "F and age."},
+      // Many words in a long text, words next to each other, one in parentheses.
+      {z + " #BYVAL1#BYVAL2 (#BYLINE) " + z, z + " F12 (sex=F, age=12) " + z},
+      // A word that is no BY word stays as written, wherever it stands.
+      {z + " #BYVALUE #BYVAL1", z + " #BYVALUE F"},
+  };
+  for (const Case& c : cases) {
+    std::string title = c.title;
+    EXPECT_TRUE(host::by_substitute(data, title));
+    EXPECT_EQ(title, c.substituted);
+  }
   emu::close_data_set(host_, data);
   expect_clean_end();
 }

@@ -256,11 +256,47 @@ TEST_P(ParserErrors, ReportsWhereAndWhat) {
   }
 }
 
+// Where many keywords fit, a word none of them is lists only the close ones (a few edits away,
+// or begun by the word), at most four, or else the four closest; where few fit, all of them.
+TEST_F(ParserTest, AnUnknownWordListsTheClosestNames) {
+  struct Case {
+    const char* text;
+    std::string lead;
+    std::vector<std::string> expected;  // empty: only their count is checked
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {"testplot;\nplot x=age y=age / tick=(1 2);", "the closest option names are", {"\"TICKS\""}, 1},
+      {"testplot;\nplot x=age y=age / legendlabl='a';", "the closest option names are", {"\"LEGENDLABEL\""}, 1},
+      {"testplot;\nplot x=age y=age / bogus=1;", "the closest option names are", {}, 4},
+      // LINEATTRS= takes two options: both are listed, as before.
+      {"testplot;\nplot x=age y=age / lineattrs=(colr=red);", "expected", {"\"COLOR\"", "\"THICKNESS\""}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    host.diagnostics.clear();
+    EXPECT_FALSE(parse(c.text));
+    ASSERT_EQ(host.diagnostics.size(), 1u) << messages();
+    const Diagnostic& d = host.diagnostics[0];
+    EXPECT_EQ(d.expected_lead, c.lead) << d.text();
+    EXPECT_EQ(d.expected.size(), c.count) << d.text();
+    if (!c.expected.empty()) {
+      EXPECT_EQ(d.expected, c.expected) << d.text();
+    }
+    EXPECT_NE(d.text().find("; " + c.lead + " \""), std::string::npos) << d.text();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Statements, ParserErrors,
     testing::Values(
-        ErrorCase{"UnknownOption", "testplot;\nplot x=age y=age / bogus=1;", Diagnostic::Kind::Syntax, 2, 20,
-                  "syntax error at \"bogus\"", "\"MARKERSIZE\""},
+        // An unknown option is named with its statement and the few closest names, not the
+        // whole list; a word close to none still gets the closest few.
+        ErrorCase{"UnknownOption", "testplot;\nplot x=age y=age / markersise=1;", Diagnostic::Kind::Syntax, 2,
+                  20, "syntax error at \"markersise\": the PLOT statement has no option MARKERSISE",
+                  "\"MARKERSIZE\""},
+        ErrorCase{"OptionCloseToNone", "testplot;\nplot x=age y=age / bogus=1;", Diagnostic::Kind::Syntax, 2, 20,
+                  "syntax error at \"bogus\": the PLOT statement has no option BOGUS", ""},
         ErrorCase{"ValueAboveRange", "testplot; plot x=age y=age / markersize=101;",
                   Diagnostic::Kind::Semantic, 1, 41, "out of range: it must be from 1 to 100", ""},
         ErrorCase{"ValueBelowRange", "testplot pctndec=-1;", Diagnostic::Kind::Semantic, 1, 18,

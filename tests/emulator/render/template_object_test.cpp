@@ -117,7 +117,10 @@ TEST_F(TemplateObjectTest, OutputFolderIsTheRunningProgramsOutFolder) {
   std::string seen;
   {
     emu::ProgramRunner runner(host(), settings);
-    runner.on_statement("OPTIONS", [&](const emu::ProgramStatement&) { seen = emu::render_output_dir(); });
+    runner.on_statement("OPTIONS", [&](const emu::ProgramStatement&) {
+      seen = emu::render_output_dir();
+      return emu::ProgramRunner::StatementResult::Run;
+    });
     runner.run("options nodate;");
   }
   EXPECT_EQ(seen, out_dir_.string());

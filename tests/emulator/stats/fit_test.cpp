@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <boost/math/distributions/students_t.hpp>
@@ -461,11 +463,58 @@ TEST_F(NoisySine, HeavyPenaltyTendsToTheRegressionLine) {
     EXPECT_NEAR(spline.y[g], line->predict(spline.x[g]), 1e-3);
 }
 
+// An option the computation cannot take is named as the cause: a penalty that leaves of the data
+// only rounding noise, an alpha whose quantile the doubles cannot resolve. Moderate values, and
+// data that determine no curve whatever the option, name no option.
+TEST_F(NoisySine, AnExtremeOptionIsNamedAsTheCause) {
+  struct Case {
+    const char* what;
+    std::optional<double> lambda;
+    double alpha;
+    std::string curve_problem, limits_problem;
+  };
+  const Case cases[] = {
+      {"a heavy penalty", 1e9, 0.05, "", ""},
+      {"a penalty beyond rounding", 1e300, 0.05, emu::smoothing_problem(1e300, true), ""},
+      {"an alpha beyond the doubles", std::nullopt, 1e-300, "", emu::alpha_problem(1e-300)},
+      {"a small alpha the doubles resolve", std::nullopt, 1e-12, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    emu::PbsplineOptions options;
+    options.interior_knots = 10;
+    options.lambda = c.lambda;
+    options.fit.alpha = c.alpha;
+    options.fit.clm = true;
+    const emu::FitCurve spline = emu::pbspline_curve(x, y, options);
+    EXPECT_EQ(spline.curve_problem, c.curve_problem);
+    EXPECT_EQ(spline.y.empty(), !c.curve_problem.empty());
+    EXPECT_EQ(spline.limits_problem, c.limits_problem);
+    if (c.lambda) continue;
+    emu::LoessOptions loess;
+    loess.fit = options.fit;
+    EXPECT_EQ(emu::loess_curve(x, y, loess).limits_problem, c.limits_problem);
+    EXPECT_EQ(emu::regression_curve(x, y, 1, options.fit).limits_problem, c.limits_problem);
+  }
+  EXPECT_NE(emu::smoothing_problem(1e300, true).find("Smooth=1e+300; a smaller value"), std::string::npos);
+  EXPECT_NE(emu::alpha_problem(1e-300).find("Alpha=1e-300 is too small"), std::string::npos);
+  // Two points fit exactly leave no error degree of freedom, whatever the alpha.
+  emu::FitOptions fit;
+  fit.alpha = 1e-300;
+  fit.clm = true;
+  EXPECT_EQ(emu::regression_curve(std::vector<double>{1, 2}, std::vector<double>{3, 5}, 1, fit).limits_problem,
+            emu::kNoErrorDegreesProblem);
+}
+
 TEST(Smoothers, OneDistinctXGivesNoCurve) {
   const std::vector<double> x = {2, 2, 2};
   const std::vector<double> y = {1, 2, 3};
   EXPECT_TRUE(emu::loess_curve(x, y, {}).y.empty());
   EXPECT_TRUE(emu::pbspline_curve(x, y, {}).y.empty());
+  // The data are the cause, not the smoothness.
+  emu::PbsplineOptions heavy;
+  heavy.lambda = 1e300;
+  EXPECT_EQ(emu::pbspline_curve(x, y, heavy).curve_problem, "");
 }
 
 }  // namespace

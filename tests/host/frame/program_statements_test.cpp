@@ -106,6 +106,62 @@ TEST_F(ProgramStatements, StatementsTheHostRefusesAreNamedWithTheirPosition) {
   }
 }
 
+// A statement that is neither a host statement nor in a step is an error that names it, and the
+// run counts it, so that a program that ran nothing does not pass for one that succeeded. A
+// comment ends at its first "*/": what follows is program text.
+TEST_F(ProgramStatements, StatementsTheHostDoesNotKnowAreErrorsThatNameThem) {
+  auto unknown = [](int line, int column, const std::string& name) {
+    return "ERROR: line " + std::to_string(line) + ", column " + std::to_string(column) + ": statement " + name +
+           " is neither a host statement nor in a procedure step; it is not run.";
+  };
+  struct Case {
+    const char* what;
+    std::string program;
+    std::vector<std::string> errors;
+    std::vector<int32_t> codes;  // of the steps that ran
+  };
+  const Case cases[] = {
+      {"a misspelt PROC", "prc vuchart data=body; scatter x=height y=height; run;",
+       {unknown(1, 1, "PRC"), unknown(1, 24, "SCATTER")}, {}},
+      {"a misspelt PROC of the panel procedure", "prc vumatrix data=body;\n  panelby height;\nrun;",
+       {unknown(1, 1, "PRC"), unknown(2, 3, "PANELBY")}, {}},
+      {"a comment in a comment swallows PROC",
+       "/* a /* b */ c */ proc vuchart data=body; scatter x=height y=height; run;",
+       {unknown(1, 14, "C"), unknown(1, 43, "SCATTER")}, {}},
+      {"the same before the panel procedure",
+       "/* a\n /* b */\n c */ proc vumatrix data=body; panelby height; scatter x=height y=height; run;",
+       {unknown(3, 2, "C"), unknown(3, 32, "PANELBY"), unknown(3, 48, "SCATTER")}, {}},
+      {"a comment ends at its first end", "/* a /* b */ proc vuchart data=body; scatter x=height y=height; run;",
+       {}, {0}},
+      {"a word that only begins like a host statement",
+       "notes 'n'; proc vumatrix data=body; panelby height; scatter x=height y=height; run;",
+       {unknown(1, 1, "NOTES")}, {0}},
+      {"a statement that begins with no word", "%let a=1;", {unknown(1, 1, "\"%let\"")}, {}},
+      // A numbered title is a title, a title followed by other letters is no host statement.
+      {"a title followed by letters", "titles 'x';\ntitle2 'y';", {unknown(1, 1, "TITLES")}, {}},
+      {"a host statement the host refuses", "title11 'x';",
+       {"ERROR: line 1: TITLE11: TITLE takes a line number from 1 to 10, not '11'; the statement is ignored."},
+       {}},
+      // RUN and QUIT end a step; outside one they ask for nothing.
+      {"RUN and QUIT outside a step", "run; quit; proc vuchart data=body; scatter x=height y=height; run; run;",
+       {}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t from = host.log_lines().size();
+    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), 0});
+    emu::add_service_statements(host, runner);
+    std::vector<int32_t> codes;
+    for (const emu::StepOutcome& outcome : runner.run(c.program)) {
+      codes.push_back(outcome.return_code);
+      EXPECT_EQ(outcome.problems, std::vector<std::string>{});
+    }
+    EXPECT_EQ(codes, c.codes);
+    EXPECT_EQ(errors(from), c.errors);
+    EXPECT_EQ(runner.statement_errors(), c.errors.size());
+  }
+}
+
 // A run whose folders cannot serve it stops before its first step, with one message.
 TEST_F(ProgramStatements, RunSettingsWhoseFoldersCannotServeAreRefusedBeforeTheFirstStep) {
   write_file("a-file", "");

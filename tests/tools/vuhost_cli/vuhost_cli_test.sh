@@ -64,6 +64,19 @@ if ! grep -qxF "$expected" stdout; then
   printf 'FAILED: the log of bad.vu lacks\n%s\n' "$expected"
   failed=1
 fi
+# A program whose statements the host does not know runs nothing, and that is no success: a
+# misspelt PROC, or the rest of a comment that ended at its first "*/", in either procedure.
+printf 'prc vuchart data=a; scatter x=x y=y; run;\n' >misspelt.vu
+printf '/* a /* b */ c */ proc vumatrix data=a; panelby x; scatter x=x y=y; run;\n' >nested.vu
+for program in misspelt.vu nested.vu; do
+  check "$program parsed" 1 "" parse "$program"
+  check "$program" 1 "" run "$program"
+done
+expected="ERROR: line 1, column 14: statement C is neither a host statement nor in a procedure step; it is not run."
+if ! grep -qxF "$expected" stdout; then
+  printf 'FAILED: the log of nested.vu lacks\n%s\n' "$expected"
+  failed=1
+fi
 # A run that ends well writes into the output folder it makes.
 check "clean run" 0 "" run good.vu --out made/out
 [ -s made/out/step1.template ] || { echo "FAILED: clean run wrote no template"; failed=1; }

@@ -178,9 +178,12 @@ struct FitCurve {
   // Polynomial fits: the degree fitted, below the one asked for when the distinct x values
   // cannot tell the higher powers from the lower ones; -1 for other curves.
   int fitted_degree = -1;
-  // Why limits asked for are missing: every one (no error degrees of freedom) or some (beyond
-  // the double range); empty when they all have values.
+  // Why limits asked for are missing: every one (no error degrees of freedom, an Alpha= too
+  // small for the quantile) or some (beyond the double range); empty when they all have values.
   std::string limits_problem;
+  // Why the curve has no values when an option, not the data, is the cause (a Smooth= the
+  // computation cannot take); empty otherwise.
+  std::string curve_problem;
   // The smoothness the curve was drawn with (the loess span, the spline's lambda) and, when it
   // was chosen, what a user should know of the choice (a choice at the least end of the range
   // the search tries); missing and empty for other curves.
@@ -193,6 +196,11 @@ struct FitCurve {
 
 inline constexpr std::string_view kNoErrorDegreesProblem =
     "its limits are missing: the fit leaves too few error degrees of freedom";
+// Alpha= so small that 1 - Alpha/2 rounds to 1: the quantile is beyond what doubles resolve.
+std::string alpha_problem(double alpha);
+// Smooth= with which the penalized system cannot be solved, though the data determine a curve
+// with a moderate one: too large (the penalty swamps the data in rounding) or too small.
+std::string smoothing_problem(double lambda, bool too_large);
 inline constexpr std::string_view kLimitsOutOfRangeProblem =
     "some of its limits are missing: they are beyond the range of numbers";
 // A spline's smoothness chosen by cross-validation at the least end of the range the search
