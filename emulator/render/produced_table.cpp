@@ -114,6 +114,8 @@ const Table::Storage& Table::held_values() const {
 }
 
 void Table::fill_columns() {
+  // Asked once per row fed: the columns are usually all there already.
+  if (values_ && values_->size() >= columns.size()) return;
   if (held_values().size() < columns.size()) own_values().resize(columns.size());
 }
 
