@@ -51,14 +51,22 @@ std::size_t DataSet::find_variable(std::string_view name) const {
   return 0;
 }
 
+// Runs once per row handed out (a panel procedure reads its group once per page): the
+// columns are taken once, and a full-length number is copied as it is.
 void DataSet::write_row(std::uint64_t row_index, std::byte* destination) const {
   const std::uint64_t row = stored_row(row_index);
-  for (std::size_t i = 0; i < variables_.size(); ++i) {
+  const Column* columns = store_->columns.data();
+  const std::size_t count = variables_.size();
+  for (std::size_t i = 0; i < count; ++i) {
     const Variable& v = variables_[i];
-    const Column& column = store_->columns[i];
+    const Column& column = columns[i];
     std::byte* cell = destination + v.offset;
     if (v.is_numeric()) {
-      store_number(column.numbers[row], cell, v.length);
+      const double value = column.numbers[row];
+      if (v.length == kNumberLength)
+        std::memcpy(cell, &value, sizeof value);
+      else
+        store_number(value, cell, v.length);
     } else {
       const std::string_view value = column.texts.value(row);
       const std::size_t n = std::min(value.size(), v.length);

@@ -23,6 +23,7 @@ void end_of_step(State& state, StepReport& report) {
   for (auto& record : state.handles) record->bindings.clear();
   state.binding_index.clear();
   state.handle_index.clear();
+  state.forget_lookups();
   state.handles.clear();
   state.formats.clear();
 }
@@ -34,6 +35,7 @@ void install_data_services(Host& host) {
   state->host = &host;
   State* raw = state.get();
   states()[&host] = std::move(state);
+  forget_last_state();
   host.add_step_end_hook([raw](StepReport& report) { end_of_step(*raw, report); });
 
   host.install<svc::host_widen_stored_number>(widen_stored_number);

@@ -75,6 +75,18 @@ struct State {
   std::vector<std::unique_ptr<HandleRecord>> handles;  // in opening order
   std::unordered_map<const void*, HandleRecord*> handle_index;
   std::unordered_map<const void*, BindingRecord*> binding_index;
+  // The handle and the binding found last: a module reading rows names the same ones once
+  // per row, and a table look-up per call was a good part of the row's cost. Whatever
+  // takes an entry out of an index forgets them (forget_lookups).
+  const void* last_handle = nullptr;
+  HandleRecord* last_handle_record = nullptr;
+  const void* last_binding = nullptr;
+  BindingRecord* last_binding_record = nullptr;
+  void forget_lookups() {
+    last_handle = last_binding = nullptr;
+    last_handle_record = nullptr;
+    last_binding_record = nullptr;
+  }
   std::unordered_map<const void*, std::unique_ptr<FormatEntry>> formats;
   // The variables of the step's BY statement, and the handles inside a group, the one that
   // entered its group last at the end: its group is where the host reads.
@@ -89,6 +101,8 @@ constexpr int32_t kDataSetMessageSet = 990;
 
 std::map<Host*, std::unique_ptr<State>>& states();
 State* state_of(Host& host);
+// Forgets the state state_of found last (its host's state is being replaced).
+void forget_last_state();
 Host& H();
 HandleRecord* find_handle(const void* handle);
 BindingRecord* find_binding(const void* binding);

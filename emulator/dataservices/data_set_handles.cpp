@@ -18,9 +18,23 @@ std::map<Host*, std::unique_ptr<State>>& states() {
   return all;
 }
 
+// The host asked for last and its state: every data-set call asks, once per row while rows
+// are read. install_data_services, which replaces a host's state, forgets it.
+Host* g_last_host = nullptr;
+State* g_last_state = nullptr;
+
+void forget_last_state() {
+  g_last_host = nullptr;
+  g_last_state = nullptr;
+}
+
 State* state_of(Host& host) {
+  if (&host == g_last_host) return g_last_state;
   auto it = states().find(&host);
-  return it == states().end() ? nullptr : it->second.get();
+  if (it == states().end()) return nullptr;
+  g_last_host = &host;
+  g_last_state = it->second.get();
+  return g_last_state;
 }
 
 Host& H() { return Host::current(); }
@@ -28,22 +42,28 @@ Host& H() { return Host::current(); }
 HandleRecord* find_handle(const void* handle) {
   State* state = state_of(H());
   if (state == nullptr || handle == nullptr) return nullptr;
+  if (handle == state->last_handle) return state->last_handle_record;
   auto it = state->handle_index.find(handle);
   if (it == state->handle_index.end()) {
     H().problem("data services: a call names an unknown data-set handle");
     return nullptr;
   }
+  state->last_handle = handle;
+  state->last_handle_record = it->second;
   return it->second;
 }
 
 BindingRecord* find_binding(const void* binding) {
   State* state = state_of(H());
   if (state == nullptr || binding == nullptr) return nullptr;
+  if (binding == state->last_binding) return state->last_binding_record;
   auto it = state->binding_index.find(binding);
   if (it == state->binding_index.end()) {
     H().problem("data services: a call names an unknown binding");
     return nullptr;
   }
+  state->last_binding = binding;
+  state->last_binding_record = it->second;
   return it->second;
 }
 
@@ -165,6 +185,7 @@ void note_group(HandleRecord& record, bool in_group) {
 void forget_bindings(HandleRecord& record) {
   for (auto& binding : record.bindings) record.state->binding_index.erase(&binding->base);
   record.bindings.clear();
+  record.state->forget_lookups();
 }
 
 void reset_rows(HandleRecord& record) {
@@ -257,6 +278,7 @@ void discard_handle(State& state, HandleRecord* record) {
   note_group(*record, false);
   forget_bindings(*record);
   state.handle_index.erase(&record->base);
+  state.forget_lookups();
   std::erase_if(state.handles, [&](const auto& owned) { return owned.get() == record; });
 }
 

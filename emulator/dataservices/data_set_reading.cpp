@@ -164,6 +164,7 @@ int32_t binding_release(::ObsBinding* binding) {
   BindingRecord* record = find_binding(binding);
   if (record == nullptr) return kFailure;
   record->owner->state->binding_index.erase(&record->base);
+  record->owner->state->forget_lookups();
   std::erase_if(record->owner->bindings, [&](const auto& owned) { return owned.get() == record; });
   return 0;
 }

@@ -191,8 +191,12 @@ ClassInfo* ObjectSystem::find_class(std::string_view family, std::string_view na
 EmuObject* ObjectSystem::find(HostObject* handle) {
   if (handle == nullptr) return nullptr;
   if (handle == root_->handle()) return root_.get();
+  if (handle == last_handle_) return last_object_;
   auto it = objects_.find(handle);
-  return it == objects_.end() ? nullptr : it->second.get();
+  if (it == objects_.end()) return nullptr;
+  last_handle_ = handle;
+  last_object_ = it->second.get();
+  return last_object_;
 }
 
 EmuObject* ObjectSystem::checked(HostObject* handle, const ClassInfo& info, const char* what) {
@@ -257,6 +261,7 @@ int32_t ObjectSystem::release(HostObject* handle) {
   }
   std::unique_ptr<EmuObject> object = std::move(it->second);
   objects_.erase(it);
+  if (handle == last_handle_) last_handle_ = nullptr, last_object_ = nullptr;
   object->on_release();
   host_.object_released(object->class_info().label().c_str(), object->place());
   return 0;
@@ -266,12 +271,15 @@ int32_t ObjectSystem::method_entry(HostObject* handle, void* data, uint32_t, int
   auto* slot = static_cast<ClassInfo::MethodSlot*>(data);
   ObjectSystem& system = slot->owner->system_;
   // Methods run once per row: their description is built only when it is shown.
-  char number[24] = "method ";
-  *std::to_chars(number + 7, number + sizeof number - 1, slot->number).ptr = '\0';
-  EmuObject* object = system.checked(handle, *slot->owner, number);
-  if (object == nullptr) return host::kStatusNoObject;
+  EmuObject* object = system.find(handle);
+  if (object == nullptr || !object->class_info().is_a(*slot->owner)) {
+    char number[24] = "method ";
+    *std::to_chars(number + 7, number + sizeof number - 1, slot->number).ptr = '\0';
+    object = system.checked(handle, *slot->owner, number);
+    if (object == nullptr) return host::kStatusNoObject;
+  }
   if (count < 0 || (count > 0 && args == nullptr)) return kStatusBadArgument;
-  auto what = [&] { return number + (" of " + object->class_info().label()); };
+  auto what = [&] { return "method " + std::to_string(slot->number) + " of " + object->class_info().label(); };
   if (system.host_.should_fail_described(what)) return kStatusFailed;
   Call call{system, count, args};
   // Whatever a method's code throws fails this call and is reported at step end; it never

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -169,10 +171,14 @@ class ClassBuilder {
     });
     return *this;
   }
-  ClassBuilder& method(uint32_t number, std::function<int32_t(T&, Call&)> fn) {
-    info_.add_method(number, [fn = std::move(fn)](EmuObject& self, Call& call) {
+  // Any callable taking (T&, Call&), kept as it is: a method runs once per row fed, and a
+  // function wrapped in a second std::function cost a call through each.
+  template <class F>
+    requires std::is_invocable_r_v<int32_t, F&, T&, Call&>
+  ClassBuilder& method(uint32_t number, F fn) {
+    info_.add_method(number, [fn = std::move(fn)](EmuObject& self, Call& call) mutable {
       T* object = as(self);
-      return object ? fn(*object, call) : kStatusBadArgument;
+      return object ? std::invoke(fn, *object, call) : kStatusBadArgument;
     });
     return *this;
   }
@@ -194,8 +200,12 @@ class ClassBuilder {
   operator ClassInfo&() { return info_; }  // NOLINT: a builder stands for its class
 
  private:
-  // Null when a child class was given an object type unrelated to this class's.
-  static T* as(EmuObject& self) { return dynamic_cast<T*>(&self); }
+  // Null when a child class was given an object type unrelated to this class's. An object
+  // of exactly T, the usual case, needs no search of its bases (methods run once per row).
+  static T* as(EmuObject& self) {
+    if (typeid(self) == typeid(T)) return static_cast<T*>(&self);
+    return dynamic_cast<T*>(&self);
+  }
   ClassInfo& info_;
 };
 
@@ -270,6 +280,10 @@ class ObjectSystem {
   ClassInfo* root_class_ = nullptr;
   std::unique_ptr<EmuObject> root_;
   std::unordered_map<HostObject*, std::unique_ptr<EmuObject>> objects_;
+  // The object found last: a module feeding rows calls the same object once per row, and a
+  // table look-up per call was a good part of the row's cost. Cleared when it is released.
+  HostObject* last_handle_ = nullptr;
+  EmuObject* last_object_ = nullptr;
   std::deque<HostAtomRecord> atom_storage_;
   std::map<const void*, std::map<std::string, HostAtom, std::less<>>> atom_index_;  // by name space
   std::unordered_set<HostAtom> atoms_;

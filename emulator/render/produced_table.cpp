@@ -114,6 +114,8 @@ const Table::Storage& Table::held_values() const {
 }
 
 void Table::fill_columns() {
+  // Asked once per row fed: the columns are usually all there already.
+  if (values_ && values_->size() >= columns.size()) return;
   if (held_values().size() < columns.size()) own_values().resize(columns.size());
 }
 
@@ -227,14 +229,21 @@ void Table::set_from_bytes(uint64_t row, size_t column, const void* bytes) {
     set_number(row, column, read_number(description, bytes));
 }
 
+// Runs once per row fed (a panel procedure feeds its group once per page): a double column
+// whose values reach the row before, the usual case, takes the value at its end.
 void Table::append_from_bytes(std::span<const void* const> places) {
   fill_columns();
   Storage& storage = own_values();
   const uint64_t row = rows_++;
-  for (size_t c = 0; c < storage.size(); ++c) {
+  const size_t count = storage.size();
+  for (size_t c = 0; c < count; ++c) {
     const ColumnDescription& description = columns[c];
     const void* bytes = c < places.size() ? places[c] : nullptr;
-    if (is_text_type(description.type)) {
+    if (description.type == kTypeDouble && bytes != nullptr && storage[c].numbers.size() == row) {
+      double value;
+      std::memcpy(&value, bytes, sizeof value);
+      storage[c].numbers.push_back(value);
+    } else if (is_text_type(description.type)) {
       if (bytes != nullptr)
         put_text(storage[c].texts, row,
                  std::string_view(static_cast<const char*>(bytes), text_length(description)));

@@ -293,6 +293,28 @@ TEST_F(DataServicesTest, UnknownHandleIsAProblemNotACrash) {
   EXPECT_NE(report.problems[0].find("unknown data-set handle"), std::string::npos);
 }
 
+// A handle or binding named again and again is found again at once; once closed or released
+// it is unknown, however often it was named before.
+TEST_F(DataServicesTest, ClosedHandleAndReleasedBindingAreUnknownAfterRepeatedCalls) {
+  DataSetHandle* data = open("again", "a\n1\n2\n");
+  int32_t count = 0;
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(host_dataset_var_count(data, &count), 0);
+  EXPECT_EQ(count, 1);
+  ::ObsBinding* binding = nullptr;
+  ASSERT_TRUE(host::view_begin_read(data).ok());
+  ASSERT_TRUE(host::create_binding(data, 1, &binding).ok());
+  double value = 0;
+  ASSERT_TRUE(host::bind_variable(binding, 1, &value, sizeof value).ok());
+  ASSERT_TRUE(host::commit_binding(binding).ok());
+  ASSERT_TRUE(host::release_binding(binding).ok());
+  EXPECT_FALSE(host::load_row(binding).ok());
+  emu::close_data_set(host_, data);
+  EXPECT_LT(host_dataset_var_count(data, &count), 0);
+  const emu::StepReport report = host_.end_step();
+  EXPECT_EQ(report.problems, (std::vector<std::string>{"data services: a call names an unknown binding",
+                                                       "data services: a call names an unknown data-set handle"}));
+}
+
 struct FormatCase {
   const char* label;
   const char* format;

@@ -35,6 +35,19 @@ TEST_F(ObjectsTest, IteratorIsAnObjectOfItsOwn) {
   host_.end_step();
 }
 
+// The object named last is found again without a search; released, it is gone however
+// often it was named before, and a call on it fails as on any object that is not alive.
+TEST_F(ObjectsTest, ReleasedObjectIsNotFoundAfterRepeatedCalls) {
+  host::List list;
+  ASSERT_TRUE(host::List::create(list).ok());
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(list.add(Value::int32(i)).ok());
+  HostObject* handle = list.get();
+  EXPECT_NE(system().find(handle), nullptr);
+  EXPECT_NE(system().find(handle), nullptr);
+  ASSERT_TRUE(list.reset().ok());
+  EXPECT_EQ(system().find(handle), nullptr);
+}
+
 TEST_F(ObjectsTest, UnknownClassIsReported) {
   host::Args none;
   host::Object object;
