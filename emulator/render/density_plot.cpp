@@ -43,9 +43,8 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
     plot.warn(group.in_group + "its values are missing: every value has the weight 0");
     return missing_curve(x, false, false);
   }
-  if (const Value* kernel = reader.call("kernel")) {
-    // kernel(c= weightFunction=) are read here once the density takes them.
-    (void)kernel;
+  if (reader.call("kernel") != nullptr) {
+    // kernel(c= weightFunction=) go to the bandwidth and the kernel here once they are applied.
     y = kernel_density(values, grid, silverman_bandwidth(values, kept), factor, kept);
   } else if (std::optional<NormalParameters> parameters = estimate_normal(values, kept)) {
     if (const Value* normal = reader.call("normal")) {

@@ -23,6 +23,8 @@ constexpr PlotOption kOptions[] = {
     {"X Y Group Weight clm cli Alpha Degree Smooth Reweight", OptionUse::Computed},
     // The drawn curve is an exact local fit at each of its points.
     {"Interpolation", OptionUse::Ignored},
+    // The fitted curve is the same on however many points it is drawn.
+    {"Maxpoints", OptionUse::Drawn},
 };
 
 }  // namespace

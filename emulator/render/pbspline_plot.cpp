@@ -20,6 +20,8 @@ void compute(PlotContext& plot) {
 
 constexpr PlotOption kOptions[] = {
     {"X Y Group Weight Freq clm cli Alpha Degree Smooth NKnots", OptionUse::Computed},
+    // The fitted curve is the same on however many points it is drawn.
+    {"Maxpoints", OptionUse::Drawn},
 };
 
 }  // namespace
