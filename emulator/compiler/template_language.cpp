@@ -124,6 +124,18 @@ const OptionRule* find_option_rule(std::string_view context, std::string_view na
   return rule_index().find(context, name);
 }
 
+std::vector<std::string_view> context_options(std::string_view context) {
+  std::vector<std::string_view> names;
+  for (const OptionRule& rule : kOptionRules) {
+    bool here = false;
+    for_each_context(rule.where, [&](std::string_view c) { here = here || equals_ignoring_case(c, context); });
+    if (!here) continue;
+    if (rule.names.empty()) names.emplace_back();
+    for_each_word(rule.names, [&](std::string_view name) { names.push_back(name); });
+  }
+  return names;
+}
+
 std::string describe_forms(const OptionRule& rule) {
   std::vector<std::string> parts;
   for (const FormWords& f : kFormWords)

@@ -889,6 +889,10 @@ std::string option_context(const StatementKeyword& keyword, std::string_view lay
 // context takes no such option.
 const OptionRule* find_option_rule(std::string_view context, std::string_view name);
 
+// Every option the table gives `context` (a statement or a member list "(name)"), as the
+// table spells them, in table order; "" for the values standing alone.
+std::vector<std::string_view> context_options(std::string_view context);
+
 // What a rule's value may be, in words: "a number or a declared dynamic variable".
 std::string describe_forms(const OptionRule& rule);
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "render/computed_plots.h"
+#include "render/plot_driver.h"
 #include "render/produced_table.h"
 
 namespace emu::render {

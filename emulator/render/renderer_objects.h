@@ -13,7 +13,7 @@
 #include "host/abi.h"
 #include "objects/classes.h"
 #include "render/arguments.h"
-#include "render/computed_plots.h"
+#include "render/plot_driver.h"
 #include "render/produced_table.h"
 #include "render/reference_checks.h"
 #include "render/render_internal.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/chart/driver/driver_fixture.h"
+#include "tests/support/host_session.h"
 
 namespace chart_test {
 namespace {
@@ -30,6 +31,8 @@ class LayoutStepTest : public TemplateStepTest {
 };
 
 TEST_F(LayoutStepTest, DisplayedBoxStatistics) {
+  // No statistics table is computed for the box.
+  vutest::ExpectRenderWarnings not_applied({"WARNING: Renderer, BoxPlot VBOX: its option DisplayStats= is not applied; its values are computed as without it."});
   EXPECT_EQ(
       plot_statement("vbox units / category=region displaystats", "BoxPlot", {}),
       "BoxPlot X=region Y=units / primary=true LegendLabel=\"units\" NAME=\"VBOX\" DisplayStats=Standard;");

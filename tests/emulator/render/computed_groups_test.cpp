@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "emulator/compiler/template_compiler.h"
-#include "emulator/render/computed_plots.h"
+#include "emulator/render/plot_driver.h"
 #include "emulator/render/reference_checks.h"
 #include "tests/emulator/render/render_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include "emulator/compiler/template_compiler.h"
 #include "emulator/dataservices/data_services.h"
-#include "emulator/render/computed_plots.h"
+#include "emulator/render/plot_driver.h"
 #include "emulator/render/reference_checks.h"
 #include "host/dataset.h"
 #include "tests/emulator/render/render_fixture.h"

@@ -8,7 +8,7 @@
 
 #include "emulator/compiler/template_compiler.h"
 #include "emulator/dataservices/data_services.h"
-#include "emulator/render/computed_plots.h"
+#include "emulator/render/plot_driver.h"
 #include "emulator/render/render.h"
 #include "emulator/render/render_internal.h"
 #include "emulator/render/render_log.h"

@@ -121,6 +121,8 @@ TEST_F(FitStepTest, EveryOptionOfTheThreeStatementsCompiles) {
              "x,y,g,lab,w\n1,2,a,one,1\n2,3.5,b,two,2\n3,3,a,three,1\n4,5.2,b,four,0\n5,5,a,five,3\n"
              "6,6.1,b,six,1\n7,5.8,a,seven,2\n8,7.4,b,eight,1\n9,8,a,nine,2\n10,8.3,b,ten,1\n"
              "11,9.6,a,eleven,2\n12,9.1,b,twelve,1\n");
+  // The curve is an exact local fit at each of its points.
+  vutest::ExpectRenderWarnings not_applied({"WARNING: Renderer, LoessPlot Lo: its option Interpolation= is not applied; its values are computed as without it."});
   const emu::StepOutcome outcome = run(
       "proc vuchart data=c; "
       "loess x=x y=y / name='Lo' legendlabel='Local fit' smooth=0.6 degree=2 reweight=2 interpolation=linear"

@@ -1,6 +1,6 @@
-// The values the renderer computes for the plots of a template (histograms, normal and
-// kernel densities, regression, loess and penalized-spline fits) from a publication's
-// rows, added to its produced table as columns <prefix><plot name><suffix>.
+// The values the renderer computes for the plots of a template (histograms, densities,
+// fits, boxes, ellipses and heat maps) from a publication's rows, added to its produced
+// table as columns <prefix><plot name><suffix>. Each plot has its file (computed_plot.h).
 #pragma once
 
 #include <string>

@@ -1,0 +1,103 @@
+#include <algorithm>
+
+#include "render/computed_plot.h"
+
+namespace emu::render {
+namespace {
+
+// The density curve of one group's values; none without values.
+std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group, bool grouped) {
+  const PlotReader& reader = plot.reader();
+  const PlotValues& v = group.values;
+  const RowWeights row_weights = v.row_weights();
+  // The values the weights keep, with their frequencies and weights.
+  std::vector<double> present, frequencies, weights;
+  double total = 0;
+  for (size_t i = 0; i < v.x.size(); ++i) {
+    double f = 1, w = 1;
+    if (std::isnan(v.x[i]) || !row_weights.of_row(i, f, w)) continue;
+    present.push_back(v.x[i]);
+    if (!v.frequencies.empty()) frequencies.push_back(f);
+    if (!v.weights.empty()) weights.push_back(w);
+    total += f * w;
+  }
+  if (present.empty()) return std::nullopt;
+  const RowWeights kept{frequencies, weights};
+  const int exponent = range_scale_exponent(largest_magnitude(present));
+  const std::vector<double> values = scaled(std::move(present), exponent);
+  auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+  const std::vector<double> grid = grid_points(*lo, *hi, kCurvePoints);
+  const std::vector<double> x = scaled(grid, -exponent);
+  // The density of the scaled values, times 2^exponent, is that of the values.
+  double factor = std::ldexp(1.0, exponent);
+  if (reader.has("scale")) {
+    BinSpec bins = automatic_bins(static_cast<double>(values.size()), *lo, *hi);
+    factor = density_scale(histogram_scale(reader.word("scale")), total, bins.width);
+  } else if (const std::optional<HistogramSeen>& histogram = plot.histogram_seen()) {
+    // A group's curve stands on its own share of the histogram's count.
+    factor = density_scale(histogram->scale, grouped ? total : histogram->total,
+                           std::ldexp(histogram->width, exponent));
+  }
+  std::vector<double> y;
+  if (!(total > 0)) {
+    plot.warn(group.in_group + "its values are missing: every value has the weight 0");
+    return missing_curve(x, false, false);
+  }
+  if (reader.call("kernel") != nullptr) {
+    // kernel(c= weightFunction=) go to the bandwidth and the kernel here once they are applied.
+    y = kernel_density(values, grid, silverman_bandwidth(values, kept), factor, kept);
+  } else if (std::optional<NormalParameters> parameters = estimate_normal(values, kept)) {
+    if (const Value* normal = reader.call("normal")) {
+      for (const Entry& e : normal->entries) {
+        std::optional<double> given = reader.number_of(e.value);
+        if (!given) continue;
+        if (same_word(e.name, "mu")) parameters->mean = std::ldexp(*given, exponent);
+        if (same_word(e.name, "sigma") && *given > 0) parameters->std_dev = std::ldexp(*given, exponent);
+      }
+    }
+    y = normal_density(grid, *parameters, factor);
+  } else {
+    plot.warn(group.in_group + "its values are missing: a single value has no spread");
+    return missing_curve(x, false, false);
+  }
+  if (any_infinite(x) || any_infinite(y) || !std::isfinite(factor)) {
+    plot.warn(group.in_group + "its values are missing: " + std::string(kTooFar));
+    return missing_curve(x, false, false);
+  }
+  if (all_missing(y)) plot.warn(group.in_group + "its values are missing: the values do not vary");
+  FitCurve curve;
+  curve.x = x;
+  curve.y = std::move(y);
+  return curve;
+}
+
+// A normal curve from the weighted mean and standard deviation (or normal(mu= sigma=)), else
+// with kernel(...) the kernel density, per group, on the scale of the template's histogram.
+void compute(PlotContext& plot) {
+  const PlotGroups groups = plot.groups();
+  PlotValues columns;
+  plot.read_columns(columns, true, false);
+  const std::string_view prefix =
+      plot.reader().call("kernel") != nullptr ? column_prefix::kernel : column_prefix::normal;
+  Curves curves;
+  plot.for_each_group(groups, columns, [&](const PlotGroup& group) {
+    if (std::optional<FitCurve> curve = density_curve(plot, group, groups.grouped()))
+      curves.add(*curve, group.first_row);
+  });
+  if (curves.all.x.empty()) return;  // no values to draw a curve of
+  plot.add(curve_table(prefix, plot.name(), curves.all.x, curves.all.y));
+  plot.add_group_column(prefix, groups, curves.rows);
+}
+
+constexpr PlotOption kOptions[] = {
+    {"", OptionUse::Computed},
+    {"Group Weight Freq normal normal.mu normal.sigma kernel", OptionUse::Computed},
+    // The kernel's bandwidth and shape are still Silverman's rule and the normal kernel.
+    {"kernel.c kernel.weightFunction", OptionUse::Ignored},
+};
+
+}  // namespace
+
+constexpr ComputedPlotKind kDensityPlot{"DensityPlot", kOptions, &compute};
+
+}  // namespace emu::render

@@ -1,0 +1,58 @@
+#include "render/computed_plot.h"
+
+namespace emu::render {
+namespace {
+
+// Bins of the values weighted by FREQ= and WEIGHT=; per group, the bins that all the plot's
+// values give, each group's heights on its own total.
+void compute(PlotContext& plot) {
+  const PlotReader& reader = plot.reader();
+  const PlotGroups groups = plot.groups();
+  PlotValues columns;
+  plot.read_columns(columns, true, false);
+  // The options the bins follow.
+  BinRequest request;
+  if (auto n = reader.number("nbins"); n && *n >= 1) request.count = static_cast<int64_t>(std::min(*n, 9.0e18));
+  if (auto start = reader.number("binstart")) request.start = *start;
+  if (auto width = reader.number("binwidth"); width && *width > 0) request.width = *width;
+  const HistogramScale scale = histogram_scale(reader.word("scale"));
+  const Histogram whole = compute_histogram(columns.x, columns.row_weights(), request, scale);
+  if (!whole.problem.empty()) plot.warn("no histogram is drawn: " + whole.problem);
+  if (!plot.histogram_seen() && whole.problem.empty())
+    plot.histogram_seen() = HistogramSeen{scale, whole.bins.width, whole.total};
+  if (!groups.grouped() || !whole.problem.empty()) {
+    plot.add(histogram_table(plot.name(), whole));
+    plot.add_group_column(column_prefix::histogram, groups, {});
+    return;
+  }
+  BinRequest shared = request;
+  shared.count = whole.bins.count;
+  shared.start = whole.bins.start;
+  shared.width = whole.bins.width;
+  Histogram all;
+  std::vector<uint64_t> rows;
+  plot.for_each_group(groups, columns, [&](const PlotGroup& group) {
+    const Histogram part = compute_histogram(group.values.x, group.values.row_weights(), shared, scale);
+    if (!part.problem.empty()) plot.warn(group.in_group + "no histogram is drawn: " + part.problem);
+    append(all.midpoints, part.midpoints);
+    append(all.heights, part.heights);
+    append(all.counts, part.counts);
+    rows.insert(rows.end(), part.midpoints.size(), group.first_row);
+  });
+  plot.add(histogram_table(plot.name(), all));
+  plot.add_group_column(column_prefix::histogram, groups, rows);
+}
+
+constexpr PlotOption kOptions[] = {
+    {"", OptionUse::Computed},
+    {"nbins binstart binwidth scale Freq Weight Group", OptionUse::Computed},
+    // Values on a bin's edge are counted in the bin above whatever it says.
+    {"boundary", OptionUse::Ignored},
+    {"binaxis DataLabelType DataLabelAttrs filltype fillEndColor", OptionUse::Drawn},
+};
+
+}  // namespace
+
+constexpr ComputedPlotKind kHistogramPlot{"Histogram", kOptions, &compute};
+
+}  // namespace emu::render

@@ -1,0 +1,401 @@
+#include "render/plot_driver.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <map>
+#include <numeric>
+
+#include "emu/stats/missing.h"
+#include "render/arguments.h"
+#include "render/computed_plot.h"
+#include "render/render_internal.h"
+#include "text/upper.h"
+
+namespace emu::render {
+namespace {
+
+std::optional<size_t> column_named(const Table& table, std::string_view name) {
+  for (size_t c = 0; c < table.columns.size(); ++c)
+    if (same_word(table.columns[c].name, name)) return c;
+  return std::nullopt;
+}
+
+bool is_name(const Value& value) { return value.kind == ValueKind::Name || value.kind == ValueKind::NameLiteral; }
+
+// The values a DiscreteAttrMap of that name lists, in order.
+std::vector<std::string> map_values(const std::vector<Statement>& statements, std::string_view map) {
+  for (const Statement& statement : statements) {
+    if (statement.is("DiscreteAttrMap")) {
+      const Entry* name = statement.find("name");
+      if (name == nullptr || !same_word(name->value.text, map)) continue;
+      std::vector<std::string> values;
+      for (const Statement& value : statement.children)
+        if (value.is("Value") && !value.items.empty()) values.push_back(value.items.front().value.text);
+      return values;
+    }
+    if (std::vector<std::string> found = map_values(statement.children, map); !found.empty()) return found;
+  }
+  return {};
+}
+
+GroupRole resolve_group(const Template& tmpl, const TemplateNames& names, const Table& table, const Value& value,
+                        int depth = 0) {
+  GroupRole role;
+  if (depth > 4) return role;  // an attribute variable standing for itself
+  if (is_name(value)) {
+    const AttributeVariable* variable = names.attribute_variable(value.text);
+    if (variable != nullptr && variable->statement != nullptr && variable->statement->is("DiscreteAttrVar")) {
+      if (const Entry* var = variable->statement->find("var")) {
+        role = resolve_group(tmpl, names, table, var->value, depth + 1);
+        role.map_order = map_values(tmpl.graph.children, variable->map);
+      }
+      return role;
+    }
+    role.column = column_named(table, variable != nullptr ? variable->variable : value.text);
+    return role;
+  }
+  // eval(sort(COLUMN, RETAIN=ALL)): the column's values in ascending order.
+  if (value.kind == ValueKind::Call && same_word(value.text, "eval") && !value.entries.empty()) {
+    const Value& inner = value.entries.front().value;
+    if (inner.kind == ValueKind::Call && same_word(inner.text, "sort") && !inner.entries.empty() &&
+        inner.entries.front().name.empty() && is_name(inner.entries.front().value)) {
+      role.column = column_named(table, inner.entries.front().value.text);
+      role.sorted = true;
+    }
+  }
+  return role;
+}
+
+// The levels of a class column over the first `rows` rows: each row's level, numbered in order
+// of first appearance; texts compare as stored, missing numbers form one level. `rank` gives
+// each level's place in drawing order.
+class ClassLevels {
+ public:
+  ClassLevels(const Table& table, uint64_t rows, size_t column, const GroupRole& role) {
+    const bool text = is_text_type(table.columns[column].type);
+    std::map<std::string, size_t, std::less<>> texts;
+    std::map<double, size_t> numbers;
+    std::optional<size_t> missing;
+    levels_.reserve(rows);
+    for (uint64_t r = 0; r < rows; ++r) {
+      const size_t next = first_rows_.size();
+      size_t level = next;
+      if (text) {
+        level = texts.try_emplace(std::string(table.text(r, column)), next).first->second;
+      } else if (const double v = table.number(r, column); std::isnan(v)) {
+        if (!missing) missing = next;
+        level = *missing;
+      } else {
+        level = numbers.try_emplace(v, next).first->second;
+      }
+      if (level == next) first_rows_.push_back(r);
+      levels_.push_back(level);
+    }
+    std::vector<size_t> order(first_rows_.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    if (role.sorted) {
+      // Missing numbers first, then ascending; texts in byte order.
+      std::vector<size_t> place(first_rows_.size());
+      size_t next = 0;
+      if (missing) place[*missing] = next++;
+      for (const auto& [number, level] : numbers) place[level] = next++;
+      for (const auto& [t, level] : texts) place[level] = next++;
+      std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return place[a] < place[b]; });
+    }
+    if (!role.map_order.empty()) {
+      // The values the attribute map lists come first, in its order.
+      std::vector<size_t> place(first_rows_.size(), role.map_order.size());
+      for (size_t level = 0; level < first_rows_.size(); ++level) {
+        const std::string shown = formatted_cell(table.columns[column], table.cell(first_rows_[level], column));
+        for (size_t m = 0; m < role.map_order.size(); ++m)
+          if (role.map_order[m] == shown) {
+            place[level] = m;
+            break;
+          }
+      }
+      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return place[a] < place[b]; });
+    }
+    rank_.resize(order.size());
+    for (size_t k = 0; k < order.size(); ++k) rank_[order[k]] = k;
+  }
+  size_t count() const { return first_rows_.size(); }
+  // The drawing place of row r's level.
+  size_t rank_of(uint64_t row) const { return rank_[levels_[row]]; }
+
+ private:
+  std::vector<size_t> levels_;
+  std::vector<uint64_t> first_rows_;
+  std::vector<size_t> rank_;
+};
+
+}  // namespace
+
+// ---- groups ----
+
+PlotGroups::PlotGroups(const Table& table, uint64_t rows, const std::vector<GroupRole>& roles) {
+  // Each row's key: the drawing places of its levels, the outer role's the most significant.
+  std::vector<uint64_t> keys(rows, 0);
+  for (const GroupRole& role : roles) {
+    if (!role.column) continue;
+    columns_.push_back(*role.column);
+    const ClassLevels levels(table, rows, *role.column, role);
+    for (uint64_t r = 0; r < rows; ++r) keys[r] = keys[r] * levels.count() + levels.rank_of(r);
+  }
+  if (columns_.empty()) return;
+  std::vector<uint64_t> present(keys);
+  std::sort(present.begin(), present.end());
+  present.erase(std::unique(present.begin(), present.end()), present.end());
+  std::vector<size_t> group(rows);
+  for (uint64_t r = 0; r < rows; ++r)
+    group[r] = static_cast<size_t>(std::lower_bound(present.begin(), present.end(), keys[r]) - present.begin());
+  starts_.assign(present.size() + 1, 0);
+  for (uint64_t r = 0; r < rows; ++r) ++starts_[group[r] + 1];
+  std::partial_sum(starts_.begin(), starts_.end(), starts_.begin());
+  rows_.resize(rows);
+  std::vector<uint64_t> fill(starts_.begin(), starts_.end() - 1);
+  for (uint64_t r = 0; r < rows; ++r) rows_[fill[group[r]]++] = r;
+}
+
+std::span<const double> PlotGroups::values(std::span<const double> column, size_t k,
+                                           std::vector<double>& copy) const {
+  if (!grouped() || column.empty()) return column;
+  copy.clear();
+  for (uint64_t r : rows(k)) copy.push_back(r < column.size() ? column[r] : missing_value());
+  return copy;
+}
+
+// ---- reading a statement ----
+
+std::optional<size_t> PlotReader::column(std::string_view role, bool positional) const {
+  const Entry* found = entry(role);
+  if (found == nullptr && positional) {
+    for (const Entry& item : statement_.items)
+      if (item.name.empty()) {
+        found = &item;
+        break;
+      }
+  }
+  if (found == nullptr) return std::nullopt;
+  return column_named(table_, names_.column_of(found->value.text));
+}
+
+std::optional<size_t> PlotReader::numeric_column(std::string_view role) const {
+  const std::optional<size_t> found = column(role);
+  return found && !is_text_type(table_.columns[*found].type) ? found : std::nullopt;
+}
+
+std::span<const double> PlotReader::numbers(std::optional<size_t> column, std::vector<double>& copy) const {
+  if (column && !is_text_type(table_.columns[*column].type) && table_.stored_numbers(*column).size() >= rows_)
+    return table_.stored_numbers(*column).first(rows_);
+  copy = numbers(column);
+  return copy;
+}
+
+std::vector<double> PlotReader::numbers(std::optional<size_t> column) const {
+  std::vector<double> values;
+  if (!column || is_text_type(table_.columns[*column].type)) return values;
+  values.reserve(rows_);
+  for (uint64_t r = 0; r < rows_; ++r) values.push_back(table_.number(r, *column));
+  return values;
+}
+
+std::optional<double> PlotReader::number(std::string_view name) const {
+  const Entry* found = entry(name);
+  return found ? number_of(found->value) : std::nullopt;
+}
+
+std::optional<double> PlotReader::number_of(const Value& value) const {
+  // The missing value "." leaves the option at its default, as when it is not written.
+  if (value.kind == ValueKind::Number) return value.is_missing() ? std::nullopt : std::optional(value.number);
+  if (value.kind == ValueKind::Dynamic || value.kind == ValueKind::Name) {
+    for (const auto& [dynamic, cell] : dynamics_)
+      if (same_word(dynamic, value.text) && std::holds_alternative<double>(cell)) return std::get<double>(cell);
+  }
+  return std::nullopt;
+}
+
+std::string PlotReader::word(std::string_view name) const {
+  const Entry* found = entry(name);
+  return found ? upper(found->value.text) : std::string();
+}
+
+const Value* PlotReader::call(std::string_view name) const {
+  for (const auto* list : {&statement_.options, &statement_.items})
+    for (const Entry& e : *list)
+      if ((e.value.kind == ValueKind::Call && same_word(e.value.text, name)) || same_word(e.name, name))
+        return &e.value;
+  return nullptr;
+}
+
+// ---- numbers ----
+
+std::vector<double> scaled(std::vector<double> values, int exponent) {
+  if (exponent != 0)
+    for (double& v : values) v = std::ldexp(v, exponent);
+  return values;
+}
+
+bool all_missing(const std::vector<double>& values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isnan(v); });
+}
+
+bool any_infinite(const std::vector<double>& values) {
+  return std::any_of(values.begin(), values.end(), [](double v) { return std::isinf(v); });
+}
+
+std::string number_text(double value) {
+  char text[32];
+  const auto [end, error] = std::to_chars(std::begin(text), std::end(text), value);
+  return error == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+// ---- the plot being computed ----
+
+HistogramScale histogram_scale(const std::string& word) {
+  if (word == "COUNT") return HistogramScale::Count;
+  if (word == "PROPORTION") return HistogramScale::Proportion;
+  return HistogramScale::Percent;
+}
+
+void PlotContext::warn(const std::string& why) const {
+  issue(kMessageComputeWarning, {names_.subject(statement_), reading_place_suffix(), why});
+}
+
+int PlotContext::whole_option(std::string_view option, int fallback, std::pair<int, int> range) const {
+  const std::optional<double> given = reader_.number(option);
+  if (!given || std::isnan(*given)) return fallback;
+  const double cut = std::trunc(*given);
+  const int held = cut < range.first ? range.first : cut > range.second ? range.second : static_cast<int>(cut);
+  if (held != cut)
+    warn(std::string(option) + "=" + number_text(*given) + " is outside " + std::to_string(range.first) + " to " +
+         std::to_string(range.second) + "; " + std::to_string(held) + " is used");
+  return held;
+}
+
+GroupRole PlotContext::group_role() const {
+  const Entry* group = reader_.entry("group");
+  return group ? resolve_group(tmpl_, names_, table_, group->value) : GroupRole{};
+}
+
+GroupRole PlotContext::class_role(std::optional<size_t> column) const {
+  GroupRole role;
+  role.column = column;
+  return role;
+}
+
+PlotGroups PlotContext::groups() const { return groups_of({group_role()}); }
+
+void PlotContext::read_columns(PlotValues& columns, bool positional_x, bool with_y) const {
+  columns.x = reader_.numbers(reader_.column("x", positional_x), columns.copies[0]);
+  if (with_y) columns.y = reader_.numbers(reader_.column("y"), columns.copies[1]);
+  columns.frequencies = reader_.numbers(reader_.numeric_column("freq"), columns.copies[2]);
+  columns.weights = reader_.numbers(reader_.numeric_column("weight"), columns.copies[3]);
+}
+
+std::string PlotContext::in_group(const PlotGroups& groups, size_t k) const {
+  if (!groups.grouped()) return std::string();
+  const ColumnDescription& column = table_.columns[*groups.column()];
+  return "in its group " + column.name + "=" +
+         formatted_cell(column, table_.cell(groups.first_row(k), *groups.column())) + ", ";
+}
+
+void PlotContext::add(const ComputedTable& computed) {
+  for (const ComputedColumn& column : computed.columns) add_numbers(column.name, column.values);
+}
+
+size_t PlotContext::add_numbers(const std::string& name, const std::vector<double>& values,
+                                std::vector<std::pair<std::string, double>> properties) {
+  ColumnDescription description;
+  description.name = name;
+  description.label = name;
+  description.properties = std::move(properties);
+  const size_t index = table_.add_column(description, values.size());
+  if (table_.row_count() < values.size()) table_.resize_rows(values.size());
+  for (size_t r = 0; r < values.size(); ++r) table_.set_number(r, index, values[r]);
+  added_.push_back(name);
+  return index;
+}
+
+void PlotContext::add_texts(const std::string& name, const std::vector<std::string>& values, int32_t length) {
+  ColumnDescription description;
+  description.name = name;
+  description.label = name;
+  description.type = kTypeText;
+  description.length = length;
+  const size_t index = table_.add_column(description, values.size());
+  if (table_.row_count() < values.size()) table_.resize_rows(values.size());
+  for (size_t r = 0; r < values.size(); ++r) table_.set_text(r, index, values[r]);
+  added_.push_back(name);
+}
+
+void PlotContext::add_copies(const std::string& name, std::optional<size_t> source,
+                             const std::vector<uint64_t>& rows) {
+  if (source && is_text_type(table_.columns[*source].type)) {
+    std::vector<std::string> texts;
+    texts.reserve(rows.size());
+    for (uint64_t r : rows) texts.emplace_back(table_.text(r, *source));
+    add_texts(name, texts, table_.columns[*source].length);
+    return;
+  }
+  std::vector<double> numbers;
+  numbers.reserve(rows.size());
+  for (uint64_t r : rows) numbers.push_back(source ? table_.number(r, *source) : missing_value());
+  add_numbers(name, numbers);
+}
+
+void PlotContext::add_group_column(std::string_view prefix, const PlotGroups& groups,
+                                   const std::vector<uint64_t>& rows) {
+  if (groups.grouped()) add_copies(column_name(prefix, column_suffix::group), groups.column(), rows);
+}
+
+// ---- the walk ----
+
+namespace {
+
+class Driver {
+ public:
+  Driver(const Template& tmpl, const DynamicValues& dynamics, Table& table)
+      : tmpl_(tmpl), names_(tmpl), dynamics_(dynamics), table_(table), rows_(table.row_count()) {}
+
+  void walk(const std::vector<Statement>& statements, const DrawPlan& plan) {
+    for (const Statement& statement : statements) {
+      if (!plan.drawn(statement)) continue;
+      if (statement.keyword != nullptr)
+        if (const ComputedPlotKind* kind = computed_plot_kind(statement.keyword->name)) compute(statement, *kind);
+      walk(statement.children, plan);
+    }
+  }
+  std::vector<std::string> added;
+
+ private:
+  void compute(const Statement& statement, const ComputedPlotKind& kind) {
+    const PlotReader reader(statement, dynamics_, table_, rows_, names_);
+    PlotContext plot(tmpl_, names_, statement, reader, table_, rows_, histogram_, added);
+    warn_ignored_options(plot, kind);
+    // No failure of a computation may leave the renderer: the plot gets no values.
+    try {
+      kind.compute(plot);
+    } catch (const std::exception& error) {
+      plot.warn(std::string("its values cannot be computed (") + error.what() + ")");
+    }
+  }
+
+  const Template& tmpl_;
+  const TemplateNames names_;
+  const DynamicValues& dynamics_;
+  Table& table_;
+  const uint64_t rows_;
+  std::optional<HistogramSeen> histogram_;
+};
+
+}  // namespace
+
+std::vector<std::string> add_computed_columns(const Template& tmpl, const DynamicValues& dynamics, Table& table,
+                                              const DrawPlan& plan) {
+  Driver driver(tmpl, dynamics, table);
+  driver.walk(tmpl.graph.children, plan);
+  return driver.added;
+}
+
+}  // namespace emu::render
