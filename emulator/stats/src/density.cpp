@@ -1,6 +1,7 @@
 // Normal and kernel density curves.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -9,6 +10,7 @@
 
 #include "emu/stats/computed.h"
 #include "emu/stats/missing.h"
+#include "option_words_internal.h"
 
 namespace emu {
 namespace {
@@ -34,37 +36,6 @@ Kept kept_values(std::span<const double> values, const RowWeights& row_weights) 
   return kept;
 }
 
-// Linear interpolation between order statistics (the common "type 7" rule), of the values
-// each repeated as often as its frequency says (none: once).
-double sorted_quantile(const std::vector<double>& sorted, const std::vector<double>& frequencies, double p) {
-  if (frequencies.empty()) {
-    const double position = p * static_cast<double>(sorted.size() - 1);
-    const auto below = static_cast<std::size_t>(std::floor(position));
-    const std::size_t above = std::min(below + 1, sorted.size() - 1);
-    return sorted[below] + (position - static_cast<double>(below)) * (sorted[above] - sorted[below]);
-  }
-  const double n = std::accumulate(frequencies.begin(), frequencies.end(), 0.0);
-  const double position = p * (n - 1);
-  const double below = std::floor(position);
-  // The values at repeated positions `below` and `below + 1`.
-  double low = sorted.back(), high = sorted.back();
-  double before = 0;  // repeated values before value i
-  bool found_low = false;
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    const double after = before + frequencies[i];
-    if (!found_low && below < after) {
-      low = sorted[i];
-      found_low = true;
-    }
-    if (below + 1 < after) {
-      high = sorted[i];
-      break;
-    }
-    before = after;
-  }
-  return low + (position - below) * (high - low);
-}
-
 }  // namespace
 
 std::vector<double> grid_points(double lo, double hi, std::size_t n) {
@@ -77,9 +48,9 @@ std::vector<double> grid_points(double lo, double hi, std::size_t n) {
   return grid;
 }
 
-double density_scale(HistogramScale scale, double total, double bin_width) {
+double density_scale(HistogramScale scale, double observations, double bin_width) {
   switch (scale) {
-    case HistogramScale::Count: return total * bin_width;
+    case HistogramScale::Count: return observations * bin_width;
     case HistogramScale::Percent: return 100 * bin_width;
     case HistogramScale::Proportion: return bin_width;
   }
@@ -119,75 +90,95 @@ std::vector<double> normal_density(std::span<const double> grid, NormalParameter
   return y;
 }
 
-double silverman_bandwidth(std::span<const double> values, const RowWeights& weights) {
-  Kept kept = kept_values(values, weights);
+double observation_count(std::span<const double> values, const RowWeights& weights) {
+  double count = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    double f = 1, w = 1;
+    if (!is_missing(values[i]) && weights.of_row(i, f, w)) count += f;
+  }
+  return count;
+}
+
+double kernel_bandwidth(std::span<const double> values, const RowWeights& weights, double c) {
+  const Kept kept = kept_values(values, weights);
   const double n = kept.unit ? static_cast<double>(kept.values.size())
                              : std::accumulate(kept.frequencies.begin(), kept.frequencies.end(), 0.0);
   if (n < 2) return 1;
-  std::vector<std::size_t> order(kept.values.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
+  // The values of positive weight, ascending, with their weights g = f*w (1 each without
+  // frequencies and weights): the quartiles' rule and the standard deviation's sums.
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < kept.values.size(); ++i)
+    if (kept.unit || kept.weights[i] > 0) order.push_back(i);
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return kept.values[a] < kept.values[b]; });
-  Kept sorted;
+  std::vector<double> sorted, weight;
+  sorted.reserve(order.size());
+  weight.reserve(order.size());
   for (std::size_t i : order) {
-    sorted.values.push_back(kept.values[i]);
-    if (!kept.unit) {
-      sorted.frequencies.push_back(kept.frequencies[i]);
-      sorted.weights.push_back(kept.weights[i]);
-    }
+    sorted.push_back(kept.values[i]);
+    weight.push_back(kept.unit ? 1 : kept.weights[i]);
   }
   // The standard deviation by the summary engine's rules, over the sorted values.
-  double sum = 0, weight = 0, squares = 0;
-  for (std::size_t i = 0; i < sorted.values.size(); ++i) {
-    const double g = kept.unit ? 1 : sorted.weights[i];
-    sum += g * sorted.values[i];
-    weight += g;
+  double sum = 0, total = 0, squares = 0;
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    sum += weight[i] * sorted[i];
+    total += weight[i];
   }
-  const double mean = sum / weight;
-  for (std::size_t i = 0; i < sorted.values.size(); ++i) {
-    const double g = kept.unit ? 1 : sorted.weights[i];
-    squares += g * (sorted.values[i] - mean) * (sorted.values[i] - mean);
-  }
-  const double sd = weight > 0 ? std::sqrt(squares / (n - 1)) : 0;
-  double spread = 0;
-  if (!weights.weighted()) {
-    spread = (sorted_quantile(sorted.values, sorted.frequencies, 0.75) -
-              sorted_quantile(sorted.values, sorted.frequencies, 0.25)) /
-             1.34;
-  } else {
-    // Weighted quartiles by the summary engine's rule, over the values of positive weight.
-    std::vector<double> positive, positive_weights;
-    for (std::size_t i = 0; i < sorted.values.size(); ++i)
-      if (sorted.weights[i] > 0) {
-        positive.push_back(sorted.values[i]);
-        positive_weights.push_back(sorted.weights[i]);
-      }
-    if (!positive.empty())
-      spread = (weighted_quantile(positive, positive_weights, 0.75) -
-                weighted_quantile(positive, positive_weights, 0.25)) /
-               1.34;
-  }
+  const double mean = total > 0 ? sum / total : 0;
+  for (std::size_t i = 0; i < sorted.size(); ++i) squares += weight[i] * (sorted[i] - mean) * (sorted[i] - mean);
+  const double sd = total > 0 ? std::sqrt(squares / (n - 1)) : 0;
+  const double spread =
+      sorted.empty() ? 0 : (weighted_quantile(sorted, weight, 0.75) - weighted_quantile(sorted, weight, 0.25)) / 1.34;
   double sigma = sd;
   if (spread > 0 && (sigma <= 0 || spread < sigma)) sigma = spread;
   // All values equal: no scale in the data, so a unit bandwidth.
   if (!(sigma > 0)) return 1;
-  return 0.9 * sigma * std::pow(n, -0.2);
+  return c * sigma * std::pow(n, -0.2);
+}
+
+double silverman_bandwidth(std::span<const double> values, const RowWeights& weights) {
+  return kernel_bandwidth(values, weights, kSilvermanConstant);
+}
+
+std::optional<KernelShape> kernel_shape(std::string_view word) {
+  constexpr std::array<std::pair<std::string_view, KernelShape>, 3> kWords = {
+      {{"normal", KernelShape::Normal}, {"quadratic", KernelShape::Quadratic}, {"triangular", KernelShape::Triangular}}};
+  return option_words::find(kWords, word);
+}
+
+namespace {
+
+// Half the support of the unit-variance quadratic and triangular kernels.
+const double kQuadraticReach = std::sqrt(5.0);
+const double kTriangularReach = std::sqrt(6.0);
+
+}  // namespace
+
+double kernel_weight(KernelShape shape, double t) {
+  switch (shape) {
+    case KernelShape::Normal: return std::exp(-0.5 * t * t) / std::sqrt(2 * std::numbers::pi);
+    case KernelShape::Quadratic:
+      return std::fabs(t) < kQuadraticReach ? 0.75 / kQuadraticReach * (1 - t * t / 5) : 0.0;
+    case KernelShape::Triangular:
+      return std::fabs(t) < kTriangularReach ? (1 - std::fabs(t) / kTriangularReach) / kTriangularReach : 0.0;
+  }
+  return 0;
 }
 
 std::vector<double> kernel_density(std::span<const double> values, std::span<const double> grid,
-                                   double bandwidth, double scale, const RowWeights& weights) {
+                                   double bandwidth, double scale, const RowWeights& weights, KernelShape shape) {
   const Kept kept = kept_values(values, weights);
   const double total = kept.unit ? static_cast<double>(kept.values.size())
                                  : std::accumulate(kept.weights.begin(), kept.weights.end(), 0.0);
   const bool none = kept.values.empty() || !(bandwidth > 0) || !(total > 0);
   std::vector<double> y(grid.size(), none ? missing_value() : 0.0);
   if (none) return y;
-  const double norm = scale / (total * bandwidth * std::sqrt(2 * std::numbers::pi));
+  const double norm = scale / (total * bandwidth);
   for (std::size_t g = 0; g < grid.size(); ++g) {
     double sum = 0;
     for (std::size_t i = 0; i < kept.values.size(); ++i) {
-      const double z = (grid[g] - kept.values[i]) / bandwidth;
-      sum += kept.unit ? std::exp(-0.5 * z * z) : kept.weights[i] * std::exp(-0.5 * z * z);
+      const double k = kernel_weight(shape, (grid[g] - kept.values[i]) / bandwidth);
+      sum += kept.unit ? k : kept.weights[i] * k;
     }
     y[g] = norm * sum;
   }

@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "bins_internal.h"
 #include "emu/stats/computed.h"
 #include "emu/stats/missing.h"
+#include "option_words_internal.h"
 
 namespace emu {
 namespace {
@@ -80,9 +82,74 @@ std::string count_text(double count) {
   return text;
 }
 
-// Bins for the values between lo and hi (already scaled): what the request leaves open is
-// derived from the automatic bins.
-BinSpec derive_bins(const BinRequest& request, double observations, double lo, double hi, int scale) {
+// The values a histogram counts with their frequencies and weights, read where they are (a
+// copy would be as large as the data): missing values are skipped, as are the rows the
+// weights leave out. Values are handed out scaled by 2^exponent.
+struct Counted {
+  std::span<const double> values;
+  const RowWeights& weights;
+  int exponent = 0;
+
+  template <typename Visit>
+  void each(const Visit& visit) const {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      double f = 1, w = 1;
+      if (is_missing(values[i]) || !weights.of_row(i, f, w)) continue;
+      visit(std::ldexp(values[i], exponent), f, w);
+    }
+  }
+};
+
+// Counts the values into the bins (in the scaled units) and fills the histogram in the
+// values' own units; the reason when the bins cannot do that, leaving `result` unchanged.
+std::optional<std::string> place_in_bins(const Counted& used, const BinSpec& bins, int exponent,
+                                         std::int64_t most_bins, BinBoundary boundary, double frequency_total,
+                                         Histogram& result) {
+  const double left = bins.start - bins.width / 2;
+  if (!(bins.width > 0) || !std::isfinite(bins.width) || !std::isfinite(left) || bins.count < 1)
+    return "no bins can be formed for these values";
+  if (bins.count > most_bins)
+    return "it would need " + count_text(static_cast<double>(bins.count)) + " bins, more than the " +
+           count_text(static_cast<double>(most_bins)) + " the renderer draws";
+
+  const auto n = static_cast<std::size_t>(bins.count);
+  std::vector<double> counts(n, 0);
+  double counted = 0;
+  // The outer edges also hold the values that the binning rule's padding of the range
+  // (kRangePad of it) leaves just outside.
+  const double outer_slack = std::max(bins::kEdgeSlack, kRangePad * static_cast<double>(n));
+  const double last = static_cast<double>(n - 1);
+  used.each([&](double x, double f, double w) {
+    const double index = bins::index_of((x - left) / bins.width, last, boundary, outer_slack);
+    if (index < 0) return;
+    counts[static_cast<std::size_t>(index)] += f * w;
+    counted += f;
+  });
+  // The frequencies are added in the same order as for their total: equal when all are in.
+  if (counted != frequency_total)
+    return "its bins hold " + count_text(counted) + " of the " + count_text(frequency_total) + " values";
+
+  // Midpoints and width in the values' own units must still be numbers told apart.
+  constexpr const char* kUnrepresentable = "its bins cannot be represented as numbers";
+  const double width = std::ldexp(bins.width, -exponent);
+  if (!(width > 0) || !std::isfinite(width)) return kUnrepresentable;
+  std::vector<double> midpoints;
+  for (std::size_t i = 0; i < n; ++i) {
+    midpoints.push_back(std::ldexp(bins.start + static_cast<double>(i) * bins.width, -exponent));
+    if (!std::isfinite(midpoints.back()) || (i > 0 && !(midpoints[i] > midpoints[i - 1])))
+      return kUnrepresentable;
+  }
+  result.bins = {bins.count, midpoints.front(), width};
+  result.midpoints = std::move(midpoints);
+  result.counts = std::move(counts);
+  return std::nullopt;
+}
+
+}  // namespace
+
+namespace bins {
+
+BinSpec derive(const BinRequest& request, double observations, double lo, double hi, int scale) {
   const BinSpec automatic = automatic_bins(observations, lo, hi);
   const std::optional<double> width =
       request.width && *request.width > 0 ? std::optional(std::ldexp(*request.width, scale)) : std::nullopt;
@@ -113,84 +180,18 @@ BinSpec derive_bins(const BinRequest& request, double observations, double lo, d
   } else if (!request.width && !request.start) {
     bins.count = automatic.count;
   } else {
-    const double left = bins.start - bins.width / 2;
-    const double needed = std::ceil((hi - left) / bins.width);
+    // The largest value belongs to the last bin even on its upper edge, a decimal edge that
+    // binary rounding may put a hair below it included.
+    const double reach = (hi - (bins.start - bins.width / 2)) / bins.width;
+    const double edge = std::nearbyint(reach);
+    const double needed = std::fabs(reach - edge) <= kEdgeSlack ? edge : std::ceil(reach);
     // A count past the limit is refused by the caller; it must not wrap around here.
     bins.count = needed >= 1 ? static_cast<std::int64_t>(std::min(needed, 9.0e18)) : 1;
-    // The largest value belongs to the last bin even on its right edge.
-    if (left + static_cast<double>(bins.count) * bins.width < hi) ++bins.count;
   }
   return bins;
 }
 
-// The values a histogram counts with their frequencies and weights, read where they are (a
-// copy would be as large as the data): missing values are skipped, as are the rows the
-// weights leave out. Values are handed out scaled by 2^exponent.
-struct Counted {
-  std::span<const double> values;
-  const RowWeights& weights;
-  int exponent = 0;
-
-  template <typename Visit>
-  void each(const Visit& visit) const {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      double f = 1, w = 1;
-      if (is_missing(values[i]) || !weights.of_row(i, f, w)) continue;
-      visit(std::ldexp(values[i], exponent), f, w);
-    }
-  }
-};
-
-// Counts the values into the bins (in the scaled units) and fills the histogram in the
-// values' own units; the reason when the bins cannot do that, leaving `result` unchanged.
-std::optional<std::string> place_in_bins(const Counted& used, const BinSpec& bins, int exponent,
-                                         std::int64_t most_bins, double frequency_total, Histogram& result) {
-  const double left = bins.start - bins.width / 2;
-  if (!(bins.width > 0) || !std::isfinite(bins.width) || !std::isfinite(left) || bins.count < 1)
-    return "no bins can be formed for these values";
-  if (bins.count > most_bins)
-    return "it would need " + count_text(static_cast<double>(bins.count)) + " bins, more than the " +
-           count_text(static_cast<double>(most_bins)) + " the renderer draws";
-
-  const auto n = static_cast<std::size_t>(bins.count);
-  std::vector<double> counts(n, 0);
-  double counted = 0;
-  // Values within a hair of an edge belong to the bin above it, so that decimal data on
-  // exact edges are not lost to rounding. The outer edges also hold the values that the
-  // binning rule's padding of the range (kRangePad of it) leaves just outside.
-  constexpr double kEdgeSlack = 1e-9;
-  const double outer_slack = std::max(kEdgeSlack, kRangePad * static_cast<double>(n));
-  const double last = static_cast<double>(n - 1);
-  used.each([&](double x, double f, double w) {
-    const double position = (x - left) / bins.width;
-    double index = std::floor(position + kEdgeSlack);
-    if (index < 0 && position >= -outer_slack) index = 0;
-    if (index > last && position <= last + 1 + outer_slack) index = last;
-    if (!(index >= 0) || index > last) return;
-    counts[static_cast<std::size_t>(index)] += f * w;
-    counted += f;
-  });
-  // The frequencies are added in the same order as for their total: equal when all are in.
-  if (counted != frequency_total)
-    return "its bins hold " + count_text(counted) + " of the " + count_text(frequency_total) + " values";
-
-  // Midpoints and width in the values' own units must still be numbers told apart.
-  constexpr const char* kUnrepresentable = "its bins cannot be represented as numbers";
-  const double width = std::ldexp(bins.width, -exponent);
-  if (!(width > 0) || !std::isfinite(width)) return kUnrepresentable;
-  std::vector<double> midpoints;
-  for (std::size_t i = 0; i < n; ++i) {
-    midpoints.push_back(std::ldexp(bins.start + static_cast<double>(i) * bins.width, -exponent));
-    if (!std::isfinite(midpoints.back()) || (i > 0 && !(midpoints[i] > midpoints[i - 1])))
-      return kUnrepresentable;
-  }
-  result.bins = {bins.count, midpoints.front(), width};
-  result.midpoints = std::move(midpoints);
-  result.counts = std::move(counts);
-  return std::nullopt;
-}
-
-}  // namespace
+}  // namespace bins
 
 Histogram compute_histogram(std::span<const double> values, const RowWeights& weights, const BinRequest& request,
                             HistogramScale scale) {
@@ -216,10 +217,11 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
     lo = std::min(lo, x);
     hi = std::max(hi, x);
   });
-  const auto observations = static_cast<double>(count);
+  // The automatic bins count observations: rows as often as their frequencies say.
+  const double observations = frequency_total;
   std::optional<std::string> problem =
-      place_in_bins(used, derive_bins(request, observations, lo, hi, exponent), exponent, request.most_bins,
-                    frequency_total, result);
+      place_in_bins(used, bins::derive(request, observations, lo, hi, exponent), exponent, request.most_bins,
+                    request.boundary, frequency_total, result);
   // Automatic bins whose rounded edges reach past what a double holds (values near the
   // largest number or the smallest steps of the subnormal range) give way to the same
   // number of bins laid evenly over the values' range.
@@ -227,14 +229,15 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
   if (problem && automatic) {
     BinRequest even = request;
     even.count = automatic_bins(observations, lo, hi).count;
-    problem = place_in_bins(used, derive_bins(even, observations, lo, hi, exponent), exponent, request.most_bins,
-                            frequency_total, result);
+    problem = place_in_bins(used, bins::derive(even, observations, lo, hi, exponent), exponent, request.most_bins,
+                            request.boundary, frequency_total, result);
   }
   if (!problem && !(result.total > 0)) problem = "every value has the weight 0";
   if (problem) {
-    result = Histogram{{}, {}, {}, {}, result.total, std::move(*problem)};
+    result = Histogram{{}, {}, {}, {}, result.total, frequency_total, std::move(*problem)};
     return result;
   }
+  result.observations = frequency_total;
   for (const double count : result.counts) {
     switch (scale) {
       case HistogramScale::Count: result.heights.push_back(count); break;
@@ -243,6 +246,12 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
     }
   }
   return result;
+}
+
+std::optional<BinBoundary> bin_boundary(std::string_view word) {
+  constexpr std::array<std::pair<std::string_view, BinBoundary>, 2> kWords = {
+      {{"lower", BinBoundary::Lower}, {"upper", BinBoundary::Upper}}};
+  return option_words::find(kWords, word);
 }
 
 ComputedTable histogram_table(std::string_view plot_name, const Histogram& histogram) {

@@ -563,8 +563,9 @@ TEST(ComputedPlots, KernelDensityWithTheSilvermanBandwidth) {
   table.fill_value_counts();
   std::vector<std::string> added = emu::render::add_computed_columns(*compiled.tmpl, {}, table);
   ASSERT_EQ(added, (std::vector<std::string>{"KERNEL_K__X", "KERNEL_K__Y"}));
-  // sd sqrt(5/3); quartiles 1.75 and 3.25, IQR / 1.34 is the smaller; h = 0.9 * 1.5 / 1.34 * 4^(-1/5).
-  const double h = 0.9 * (1.5 / 1.34) * std::pow(4.0, -0.2);
+  // sd sqrt(5/3); quartiles by the renderer's one quantile rule 1.5 and 3.5, IQR / 1.34 = 1.49 is
+  // the larger; h = 0.9 * sqrt(5/3) * 4^(-1/5).
+  const double h = 0.9 * std::sqrt(5.0 / 3) * std::pow(4.0, -0.2);
   double expected = 0;
   for (double x : {1.0, 2.0, 3.0, 4.0})
     expected += std::exp(-0.5 * std::pow((2.5 - x) / h, 2)) / std::sqrt(2 * M_PI);

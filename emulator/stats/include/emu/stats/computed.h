@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -56,6 +57,14 @@ inline constexpr std::string_view group = "_GP";
 std::string computed_column_name(std::string_view prefix, std::string_view plot_name,
                                  std::string_view suffix);
 
+// The plot name a computed plot's columns are named with, so that none of them meets a data
+// column: `plot_name` when no <prefix><plot_name><suffix> of the `suffixes` is `taken`, else
+// <plot_name>_2, _3, ..., the first that leaves every one of them free (README.md). `taken` says
+// whether a name is already a column's, in the comparison the caller's tables use.
+std::string free_plot_name(std::string_view prefix, std::string_view plot_name,
+                           std::span<const std::string_view> suffixes,
+                           const std::function<bool(std::string_view)>& taken);
+
 // ---- Frequencies and weights -----------------------------------------------
 
 // FREQ= and WEIGHT= of a computed plot's rows, taken as the summary engine takes them: a
@@ -101,12 +110,19 @@ struct BinSpec {
 // The host's automatic binning rule for n observations between a and b.
 BinSpec automatic_bins(double observation_count, double a, double b);
 
+// Which bin a value on an edge between two bins belongs to: Lower, the bin whose lower edge it
+// is (the bin above); Upper, the bin whose upper edge it is (the bin below).
+enum class BinBoundary { Lower, Upper };
+// BOUNDARY= words, any case ("lower", "upper"); nullopt for another word.
+std::optional<BinBoundary> bin_boundary(std::string_view word);
+
 // Bin settings of a plot; what is not given is derived (see README.md).
 struct BinRequest {
   std::optional<std::int64_t> count;
   std::optional<double> start;
   std::optional<double> width;
   std::int64_t most_bins = 1'000'000;  // the renderer's limit
+  BinBoundary boundary = BinBoundary::Lower;
 };
 
 enum class HistogramScale { Count, Percent, Proportion };
@@ -117,6 +133,7 @@ struct Histogram {
   std::vector<double> counts;
   std::vector<double> heights;  // counts in the chosen scale
   double total = 0;             // frequency times weight of all values counted
+  double observations = 0;      // N: the frequencies of all values counted
   // Why there are no bins although there are values: no binning holds every value
   // (the counts always add up to `total`). Empty otherwise.
   std::string problem;
@@ -129,13 +146,50 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
                             HistogramScale scale);
 ComputedTable histogram_table(std::string_view plot_name, const Histogram& histogram);
 
+// ---- Heat maps -------------------------------------------------------------
+
+// What a heat-map cell's colour shows (COLORSTAT=): the sum or mean of the colour response, or
+// the frequency or percentage of the cell's observations.
+enum class CellStatistic { Sum, Mean, Frequency, Percent };
+// COLORSTAT= words, any case ("sum", "mean", "freq", "pct"); nullopt for another word.
+std::optional<CellStatistic> cell_statistic(std::string_view word);
+
+// Bins of each axis: NXBINS= as `count`, XBINSTART= as `start` (the first bin's midpoint),
+// XBINSIZE= as `width`, derived as a histogram's are, save that a width alone lays its edges on
+// the width's multiples. A value on an edge goes to the bin above it. `most_cells` bounds the
+// product of the two counts.
+struct HeatMapRequest {
+  BinRequest x, y;
+  // Without a response, Sum and Mean count as Frequency. Absent: Sum with a response, else
+  // Frequency.
+  std::optional<CellStatistic> statistic;
+  std::int64_t most_cells = 1'000'000;
+};
+
+struct HeatMap {
+  BinSpec x_bins, y_bins;
+  // One row per cell that holds an observation, by x bin, then y bin: the midpoints and the
+  // value of the statistic.
+  std::vector<double> x, y, value;
+  CellStatistic statistic = CellStatistic::Frequency;
+  // Why there are no cells although there are values (empty otherwise).
+  std::string problem;
+};
+
+// Rows with a missing x or y are skipped, as are the rows `weights` leaves out. With g = f*w
+// over a cell's rows: Frequency sum g; Percent 100 sum g / W over all rows; Sum sum g*r and Mean
+// sum g*r / sum g over the rows whose response r is not missing (missing when they weigh 0).
+HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y, std::span<const double> response,
+                         const RowWeights& weights, const HeatMapRequest& request);
+
 // ---- Densities -----------------------------------------------------------
 
 // n equally spaced points from lo to hi inclusive (n >= 2, or one point lo).
 std::vector<double> grid_points(double lo, double hi, std::size_t n);
 
-// Multiplier that puts a density on a histogram's scale.
-double density_scale(HistogramScale scale, double total, double bin_width);
+// Multiplier that puts a density on a histogram's scale: on a count scale the observation count
+// N (the sum of the frequencies, whatever the weights) times the bin width.
+double density_scale(HistogramScale scale, double observations, double bin_width);
 
 struct NormalParameters {
   double mean = 0;
@@ -149,12 +203,33 @@ std::optional<NormalParameters> estimate_normal(std::span<const double> values, 
 std::vector<double> normal_density(std::span<const double> grid, NormalParameters parameters,
                                    double scale = 1);
 
-// Silverman's rule: 0.9 * min(sd, IQR / 1.34) * N^(-1/5) (see README.md for the quartiles of
-// weighted values).
+// The observation count N of the values the weights keep: the sum of their frequencies.
+double observation_count(std::span<const double> values, const RowWeights& weights = {});
+
+// The kernel's bandwidth constant c when kernel() gives none: Silverman's.
+inline constexpr double kSilvermanConstant = 0.9;
+// The bandwidth c * min(sd, IQR / 1.34) * N^(-1/5), the quartiles by the one quantile rule of
+// the renderer (`weighted_quantile` with the weights f*w), so that frequencies and weights of 1
+// change nothing (README.md).
+double kernel_bandwidth(std::span<const double> values, const RowWeights& weights = {},
+                        double c = kSilvermanConstant);
+// Silverman's rule: kernel_bandwidth with c = 0.9.
 double silverman_bandwidth(std::span<const double> values, const RowWeights& weights = {});
-// The Gaussian kernel density of the values, each weighted by frequency times weight.
+
+// The kernel's shape (weightFunction=). Each is taken with standard deviation 1, so that a
+// bandwidth means the same spread whatever the shape.
+enum class KernelShape { Normal, Quadratic, Triangular };
+// weightFunction= words, any case ("normal", "quadratic", "triangular"); nullopt for another word.
+std::optional<KernelShape> kernel_shape(std::string_view word);
+// K(t) of the shape, of unit variance: normal phi(t); quadratic 3 / (4 sqrt 5) (1 - t^2 / 5) for
+// |t| < sqrt 5; triangular (1 - |t| / sqrt 6) / sqrt 6 for |t| < sqrt 6; 0 beyond.
+double kernel_weight(KernelShape shape, double t);
+
+// The kernel density sum g K((x - x_i) / h) / (W h) of the values, each weighted by g = frequency
+// times weight, W = sum g.
 std::vector<double> kernel_density(std::span<const double> values, std::span<const double> grid,
-                                   double bandwidth, double scale = 1, const RowWeights& weights = {});
+                                   double bandwidth, double scale = 1, const RowWeights& weights = {},
+                                   KernelShape shape = KernelShape::Normal);
 
 ComputedTable curve_table(std::string_view prefix, std::string_view plot_name, std::span<const double> x,
                           std::span<const double> y);
@@ -284,7 +359,8 @@ ComputedTable fit_table(std::string_view prefix, std::string_view plot_name, con
 // ---- Box plots -----------------------------------------------------------
 
 // One box: the quartiles and the mean of the values, whiskers ending at the last values
-// within 1.5 interquartile ranges of the quartiles, and the values beyond them.
+// within 1.5 interquartile ranges of the quartiles (or as the options below say), and the
+// values beyond them.
 struct BoxStatistics {
   double min = 0;  // the lower whisker's end
   double q1 = 0;
@@ -293,14 +369,41 @@ struct BoxStatistics {
   double q3 = 0;
   double max = 0;  // the upper whisker's end
   std::vector<double> outliers;  // ascending
+  // What a user should know of options the values could not follow (empty when none).
+  std::string note;
 };
 
-// The p-quantile of ascending values: the mean of the two values around n p when n p is
-// whole, else the value above it; missing for no values.
+// The five definitions of a percentile of n ascending values x_1 ... x_n (Percentile=), with
+// n p = j + g, j whole and 0 <= g < 1, x_0 read as x_1 and x_n+1 as x_n:
+// 1 (1 - g) x_j + g x_j+1; 2 x_i with i the whole number nearest n p (j even when g = 1/2);
+// 3 x_j when g = 0, else x_j+1; 4 as 1 with (n + 1) p = j + g; 5 (x_j + x_j+1) / 2 when g = 0,
+// else x_j+1 (the default, and the rule of `weighted_quantile`).
+inline constexpr int kDefaultPercentileDefinition = 5;
+inline constexpr int kPercentileDefinitions = 5;
+
+struct BoxOptions {
+  int percentile_definition = kDefaultPercentileDefinition;  // 1 to 5
+  bool extreme = false;                   // whiskers to the smallest and largest values, no outliers
+  std::optional<double> whisker_percent;  // whiskers at this percentile and 100 less it (0 to 25)
+};
+
+// Percentile= with WEIGHT=: the definitions are of values counted whole times; weighted values
+// take definition 5's weighted form.
+inline constexpr std::string_view kWeightedPercentileNote =
+    "its Percentile= definition is not applied: weighted values take their quantiles by definition 5";
+
+// The percentile `percent` (0 to 100) of ascending values each repeated as often as
+// `frequencies` says (empty: once each), by definition 1 to 5; missing for no values.
+double percentile(std::span<const double> sorted, std::span<const double> frequencies, double percent,
+                  int definition = kDefaultPercentileDefinition);
+// The p-quantile by definition 5 of ascending values counted once each; missing for no values.
 double box_quantile(std::span<const double> sorted, double p);
 // Statistics of the values that are not missing, weighted by frequency times weight (rows of
 // weight 0 left out, as the summary engine's median leaves them out); nullopt when none is.
-// Each row beyond a whisker is one outlier, whatever its frequency.
-std::optional<BoxStatistics> box_statistics(std::span<const double> values, const RowWeights& weights = {});
+// Each row beyond a whisker is one outlier, whatever its frequency. With WHISKERPERCENTILE= the
+// whiskers end at those percentiles (by the definition asked for) and the values beyond are
+// outliers; EXTREME= without it takes the whiskers to the smallest and largest values.
+std::optional<BoxStatistics> box_statistics(std::span<const double> values, const RowWeights& weights = {},
+                                            const BoxOptions& options = {});
 
 }  // namespace emu

@@ -1,0 +1,160 @@
+// Heat-map cells: two-way bins and the statistic each cell's colour shows.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "bins_internal.h"
+#include "emu/stats/computed.h"
+#include "emu/stats/missing.h"
+#include "option_words_internal.h"
+
+namespace emu {
+namespace {
+
+// A bin count for a message, whole.
+std::string whole_text(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+// The index of the nearest edge when a value lies on one (within the edge slack), else the
+// edge below it.
+double edge_at_or_below(double position) {
+  const double edge = std::nearbyint(position);
+  return std::fabs(position - edge) <= bins::kEdgeSlack ? edge : std::floor(position);
+}
+
+BinSpec axis_bins(const BinRequest& request, double observations, double lo, double hi) {
+  if (request.width && *request.width > 0 && !request.start && !request.count) {
+    // Edges on the width's multiples, from the one at or below the smallest value to the one
+    // above the largest: a value on an edge opens the bin above it.
+    const double width = *request.width;
+    const double origin = edge_at_or_below(lo / width) * width;
+    const double above = edge_at_or_below((hi - origin) / width) + 1;
+    BinSpec spec;
+    spec.width = width;
+    spec.start = origin + width / 2;
+    spec.count = above >= 1 && above < 9.0e18 ? static_cast<std::int64_t>(above) : 0;
+    return spec;
+  }
+  return bins::derive(request, observations, lo, hi, 0);
+}
+
+bool usable(const BinSpec& spec) {
+  return spec.count >= 1 && spec.width > 0 && std::isfinite(spec.width) && std::isfinite(spec.start);
+}
+
+}  // namespace
+
+std::optional<CellStatistic> cell_statistic(std::string_view word) {
+  constexpr std::array<std::pair<std::string_view, CellStatistic>, 5> kWords = {{{"sum", CellStatistic::Sum},
+                                                                                 {"mean", CellStatistic::Mean},
+                                                                                 {"freq", CellStatistic::Frequency},
+                                                                                 {"pct", CellStatistic::Percent},
+                                                                                 {"percent", CellStatistic::Percent}}};
+  return option_words::find(kWords, word);
+}
+
+HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y, std::span<const double> response,
+                         const RowWeights& weights, const HeatMapRequest& request) {
+  HeatMap map;
+  const bool responded = !response.empty();
+  map.statistic = request.statistic.value_or(responded ? CellStatistic::Sum : CellStatistic::Frequency);
+  if (!responded && (map.statistic == CellStatistic::Sum || map.statistic == CellStatistic::Mean))
+    map.statistic = CellStatistic::Frequency;
+
+  // The rows used: x and y present, kept by the weights.
+  std::vector<std::size_t> rows;
+  double observations = 0, total = 0;
+  double x_lo = 0, x_hi = 0, y_lo = 0, y_hi = 0;
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    double f = 1, w = 1;
+    if (is_missing(x[i]) || is_missing(y[i]) || !weights.of_row(i, f, w)) continue;
+    if (rows.empty()) {
+      x_lo = x_hi = x[i];
+      y_lo = y_hi = y[i];
+    }
+    x_lo = std::min(x_lo, x[i]);
+    x_hi = std::max(x_hi, x[i]);
+    y_lo = std::min(y_lo, y[i]);
+    y_hi = std::max(y_hi, y[i]);
+    rows.push_back(i);
+    observations += f;
+    total += f * w;
+  }
+  if (rows.empty()) return map;
+
+  map.x_bins = axis_bins(request.x, observations, x_lo, x_hi);
+  map.y_bins = axis_bins(request.y, observations, y_lo, y_hi);
+  if (!usable(map.x_bins) || !usable(map.y_bins)) {
+    map.problem = "no bins can be formed for these values";
+    return map;
+  }
+  const double cells = static_cast<double>(map.x_bins.count) * static_cast<double>(map.y_bins.count);
+  if (cells > static_cast<double>(request.most_cells)) {
+    map.problem = "it would need " + whole_text(cells) + " cells, more than the " +
+                  whole_text(static_cast<double>(request.most_cells)) + " the renderer draws";
+    return map;
+  }
+  if (map.statistic == CellStatistic::Percent && !(total > 0)) {
+    map.problem = "every value has the weight 0";
+    return map;
+  }
+
+  // Each row's cell, x bin major; the rows sorted by cell are then summed a cell at a time.
+  const double x_left = map.x_bins.start - map.x_bins.width / 2;
+  const double y_left = map.y_bins.start - map.y_bins.width / 2;
+  const double x_last = static_cast<double>(map.x_bins.count - 1);
+  const double y_last = static_cast<double>(map.y_bins.count - 1);
+  std::vector<std::pair<double, std::size_t>> placed;
+  placed.reserve(rows.size());
+  double held = 0;
+  for (std::size_t i : rows) {
+    const double ix = bins::index_of((x[i] - x_left) / map.x_bins.width, x_last, BinBoundary::Lower, bins::kEdgeSlack);
+    const double iy = bins::index_of((y[i] - y_left) / map.y_bins.width, y_last, BinBoundary::Lower, bins::kEdgeSlack);
+    if (ix < 0 || iy < 0) continue;
+    double f = 1, w = 1;
+    (void)weights.of_row(i, f, w);
+    held += f;
+    placed.emplace_back(ix * static_cast<double>(map.y_bins.count) + iy, i);
+  }
+  if (held != observations) {
+    map.problem = "its cells hold " + whole_text(held) + " of the " + whole_text(observations) + " values";
+    return map;
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const double y_count = static_cast<double>(map.y_bins.count);
+  for (std::size_t begin = 0; begin < placed.size();) {
+    const double cell = placed[begin].first;
+    double weight = 0, responses = 0, response_weight = 0;
+    std::size_t end = begin;
+    for (; end < placed.size() && placed[end].first == cell; ++end) {
+      const std::size_t i = placed[end].second;
+      double f = 1, w = 1;
+      (void)weights.of_row(i, f, w);
+      weight += f * w;
+      if (responded && i < response.size() && !is_missing(response[i])) {
+        responses += f * w * response[i];
+        response_weight += f * w;
+      }
+    }
+    const double ix = std::floor(cell / y_count);
+    map.x.push_back(map.x_bins.start + ix * map.x_bins.width);
+    map.y.push_back(map.y_bins.start + (cell - ix * y_count) * map.y_bins.width);
+    switch (map.statistic) {
+      case CellStatistic::Frequency: map.value.push_back(weight); break;
+      case CellStatistic::Percent: map.value.push_back(100 * weight / total); break;
+      case CellStatistic::Sum: map.value.push_back(responses); break;
+      case CellStatistic::Mean: map.value.push_back(response_weight > 0 ? responses / response_weight : missing_value()); break;
+    }
+    begin = end;
+  }
+  return map;
+}
+
+}  // namespace emu
