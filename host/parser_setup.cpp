@@ -70,6 +70,7 @@ bool genv_read_debug_option() {
   auto* control = static_cast<ParseControlBlock*>(
       util_pool_alloc_flags(g_context->pool_a, kControlBlockBytes, pool_flags::kLargeSlot));
   if (control == nullptr) {
+    host_report_no_memory(kControlBlockBytes);
     host_set_return_code(kReturnNoMemory, 0);
     return false;
   }
@@ -94,6 +95,7 @@ bool genv_read_debug_option() {
     buffer = static_cast<char*>(
         util_pool_alloc_flags(g_context->pool_a, static_cast<int64_t>(text.size()), pool_flags::kLargeSlot));
     if (buffer == nullptr) {
+      host_report_no_memory(static_cast<int64_t>(text.size()));
       host_set_return_code(kReturnNoMemory, 0);
       return false;
     }
@@ -111,6 +113,7 @@ GrammarDescriptor* host_create_statement_parser(const ModuleGrammar& grammar) {
   auto* descriptor = static_cast<GrammarDescriptor*>(
       util_pool_alloc_flags(g_context->pool_a, kDescriptorBytes, pool_flags::kWork));
   if (descriptor == nullptr) {
+    host_report_no_memory(kDescriptorBytes);
     host_set_return_code(kReturnNoMemory, 0);
     return nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "host/status.h"
 #include "matrix/plot_kinds.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/role_writer.h"
@@ -192,7 +193,7 @@ int32_t matrix_write_plot_statement(const StatementNode& statement, GraphState& 
   if (const int32_t result = run_steps(kRoleSteps, context); result != 0) return result;
   out.text(" /");
   if (const int32_t result = run_steps(kOptionGroups, context); result != 0) return result;
-  return out.status().failed() ? 1 : 0;
+  return out.status().failed() ? host::failure_result(out.status()) : 0;
 }
 
 void matrix_plan_summary_columns(const StatementNode* first, GraphState& state) {

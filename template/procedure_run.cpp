@@ -154,8 +154,8 @@ RunStep run_read_name_literal_option(ProcedureRun& run, int mark) {
   char* buffer = value;
   int64_t length = sizeof value;
   NamedSlotTable* table = host::step_table();
-  if (host_get_system_option(0, kOptionNameLiterals, 0, 0, 0, &buffer, &length, 0, table) != 0)
-    return run.stop();
+  RUN_STEP(run.check(host::Status(
+      host_get_system_option(0, kOptionNameLiterals, 0, 0, 0, &buffer, &length, 0, table))));
   run.literal_names = length == 3 && std::string_view(buffer, 3) == "ANY";
   return RunStep::go_on();
 }
@@ -163,17 +163,16 @@ RunStep run_read_name_literal_option(ProcedureRun& run, int mark) {
 RunStep run_check_input_data(ProcedureRun& run, const DataSetCheckTable& table) {
   DataSetHandle* input = run.graph.input_data;
   int32_t unusable = 0, variables = 0, use_alternate = 0, count_known = 0;
-  if (host::dataset_attribute(input, host::DataSetAttr::Unusable, &unusable).failed()) return run.stop();
+  RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::Unusable, &unusable)));
   run.graph.input_unusable = static_cast<uint32_t>(unusable);
-  if (host::dataset_attribute(input, host::DataSetAttr::VariableCount, &variables).failed())
-    return run.stop();
+  RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::VariableCount, &variables)));
   if (variables == 0) {
     table.no_variables();
     return run.stop();
   }
   if (table.report_undescribable_variable != nullptr) {
     int32_t check = 0;
-    if (host::dataset_attribute(input, host::DataSetAttr::CheckVariables, &check).failed()) return run.stop();
+    RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::CheckVariables, &check)));
     for (int32_t number = 1; check != 0 && number <= variables; ++number) {
       VarInfo* info = nullptr;
       const int32_t status = host_get_variable(input, number, &info);
@@ -184,22 +183,19 @@ RunStep run_check_input_data(ProcedureRun& run, const DataSetCheckTable& table) 
       }
     }
   }
-  if (host::dataset_attribute(input, host::DataSetAttr::UseAlternateCount, &use_alternate).failed() ||
-      host::dataset_attribute(input, host::DataSetAttr::ObservationCountKnown, &count_known).failed())
-    return run.stop();
+  RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::UseAlternateCount, &use_alternate)));
+  RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::ObservationCountKnown, &count_known)));
   int64_t observations = 0;
   if (use_alternate != 0 || count_known == 0) {
     int32_t unused = 0;
-    if (host::dataset_var_count(input, &unused).failed() ||
-        host::dataset_attribute(input, host::DataSetAttr::AlternateObservationCount, &observations).failed())
-      return run.stop();
+    RUN_STEP(run.check(host::dataset_var_count(input, &unused)));
+    RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::AlternateObservationCount, &observations)));
   } else {
-    if (host::dataset_attribute(input, host::DataSetAttr::ObservationCount, &observations).failed())
-      return run.stop();
+    RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::ObservationCount, &observations)));
     if (observations == 0) host::message<860, 31>();
   }
   int64_t limit = 0;
-  if (host::dataset_attribute(input, host::DataSetAttr::ObservationLimit, &limit).failed()) return run.stop();
+  RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::ObservationLimit, &limit)));
   // A negative count is one the host does not know: the run goes on and reads the rows.
   // Only a known count of 0, or a limit of 0, means there is nothing to draw.
   if (limit == 0)
@@ -208,7 +204,9 @@ RunStep run_check_input_data(ProcedureRun& run, const DataSetCheckTable& table) 
     observations = std::min(observations, limit);
   if (observations == 0) return run.end_quietly();
   run.text_context = host_create_text_context(0);
-  if (run.text_context == nullptr || run.text_context->limits == nullptr) return run.stop();
+  // The host makes the record from its memory: without it, memory ran out, which the driver
+  // reports as it ends the step.
+  if (run.text_context == nullptr || run.text_context->limits == nullptr) return run.stop(host::kReturnNoMemory);
   const int64_t most = static_cast<int32_t>(run.text_context->limits->max_observations);
   if (most < observations) {
     host::message<580, 1301>(most, observations);
@@ -222,8 +220,7 @@ RunStep run_check_optional_data_sets(ProcedureRun& run, const DataSetCheckTable&
   const ProcStatement* procedure = run.procedure;
   if (DataSetHandle* annotation = data_set_option(procedure, table.proc_annotation)) {
     int32_t unusable = 0;
-    if (host::dataset_attribute(annotation, host::DataSetAttr::Unusable, &unusable).failed())
-      return run.stop();
+    RUN_STEP(run.check(host::dataset_attribute(annotation, host::DataSetAttr::Unusable, &unusable)));
     if (unusable != 0) {
       table.unusable_data_set(host::ZText{"VUANNO"});
     } else {

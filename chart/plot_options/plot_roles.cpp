@@ -7,6 +7,7 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "host/status.h"
 #include "template/components/drop_lines.h"
 #include "template/plot/group_attribute_maps.h"
 #include "template/plot/summary_roles.h"
@@ -33,10 +34,9 @@ constexpr int32_t kWordStandardDeviations = 48;
 constexpr int32_t kWordStandardError = 49;
 constexpr int32_t kWordStandardDeviation = 50;
 
-const VarInfo* describe(const GraphState& state, int32_t variable) {
-  const VarInfo* info = nullptr;
-  if (host::get_variable(state.input_data, variable, &info).failed()) return nullptr;
-  return info;
+// The description of an input variable; a failed lookup is the host's status, passed up.
+host::Status describe(const GraphState& state, int32_t variable, const VarInfo*& info) {
+  return host::get_variable(state.input_data, variable, &info);
 }
 
 std::string label_or_name(const VarInfo& info) {
@@ -123,8 +123,8 @@ int32_t write_first_role(PlotWriteContext& context) {
   }
   if (!options.holds_variable(opt::plot::slot::x)) return 0;
   const int32_t variable = options.variable(opt::plot::slot::x);
-  const VarInfo* info = describe(state, variable);
-  if (info == nullptr) return 1;
+  const VarInfo* info = nullptr;
+  VU_TRY_RESULT(describe(state, variable, info));
 
   const bool category_plot =
       type.box_plot || type.bar_chart || type.summarized_chart || type.is(PlotKind::waterfall);
@@ -199,8 +199,8 @@ int32_t write_second_role(PlotWriteContext& context) {
   }
   if (!options.holds_variable(opt::plot::slot::y)) return 0;
   const int32_t variable = options.variable(opt::plot::slot::y);
-  const VarInfo* info = describe(state, variable);
-  if (info == nullptr) return 1;
+  const VarInfo* info = nullptr;
+  VU_TRY_RESULT(describe(state, variable, info));
 
   if (context.primary && !host::is_numeric(*info)) state.category_var_type = kVarCharacter;
   if (type.own_data_bar) {
@@ -392,8 +392,8 @@ int32_t write_heatmap_color_roles(PlotWriteContext& context) {
   int32_t result = 0;
   if (options.holds_variable(opt::plot::slot::colorresponse)) {
     const int32_t variable = options.variable(opt::plot::slot::colorresponse);
-    const VarInfo* info = describe(state, variable);
-    if (info == nullptr) return 1;
+    const VarInfo* info = nullptr;
+    VU_TRY_RESULT(describe(state, variable, info));
     const std::string_view name = host::variable_name(*info);
     if (!host::is_numeric(*info)) {
       host::message<854, 6>(std::string_view(" COLORRESPONSE"));
@@ -416,8 +416,8 @@ int32_t write_heatmap_color_roles(PlotWriteContext& context) {
     });
   } else if (options.holds_variable(opt::plot::slot::group)) {
     const int32_t variable = options.variable(opt::plot::slot::group);
-    const VarInfo* info = describe(state, variable);
-    if (info == nullptr) return 1;
+    const VarInfo* info = nullptr;
+    VU_TRY_RESULT(describe(state, variable, info));
     const std::string_view name = host::variable_name(*info);
     state.group_var_name = host::make_atom(name);
     state.group_var_type = static_cast<uint32_t>(info->type);

@@ -112,6 +112,11 @@ bool ClassInfo::is_a(const ClassInfo& other) const {
   return false;
 }
 
+const Method* ClassInfo::failure_report(uint32_t number) const {
+  const auto found = failure_reports_.find(number);
+  return found == failure_reports_.end() ? nullptr : &found->second;
+}
+
 void ClassInfo::add_method(uint32_t number, Method method) {
   for (MethodSlot& slot : slots_) {
     if (slot.number == number) {
@@ -280,8 +285,11 @@ int32_t ObjectSystem::method_entry(HostObject* handle, void* data, uint32_t, int
   }
   if (count < 0 || (count > 0 && args == nullptr)) return kStatusBadArgument;
   auto what = [&] { return "method " + std::to_string(slot->number) + " of " + object->class_info().label(); };
-  if (system.host_.should_fail_described(what)) return kStatusFailed;
   Call call{system, count, args};
+  if (system.host_.should_fail_described(what)) {
+    if (const Method* report = slot->owner->failure_report(slot->number)) (void)(*report)(*object, call);
+    return kStatusFailed;
+  }
   // Whatever a method's code throws fails this call and is reported at step end; it never
   // unwinds through the module that called it.
   try {

@@ -132,6 +132,10 @@ class ClassInfo {
 
   // Later definitions of the same number replace earlier ones in this class.
   void add_method(uint32_t number, Method method);
+  // What the host says when a call of method `number` fails for a reason of its own (the
+  // fault-injection switch): a method that reports its own failures reports this one too.
+  void add_failure_report(uint32_t number, Method report) { failure_reports_[number] = std::move(report); }
+  const Method* failure_report(uint32_t number) const;
   void add_getter(int16_t key, Getter getter) { getters_[key] = std::move(getter); }
   void add_setter(int16_t key, Setter setter) { setters_[key] = std::move(setter); }
   const Getter* getter(int16_t key) const;  // searched in the parents too
@@ -157,6 +161,7 @@ class ClassInfo {
   std::deque<MethodSlot> slots_;
   std::map<int16_t, Getter> getters_;
   std::map<int16_t, Setter> setters_;
+  std::map<uint32_t, Method> failure_reports_;
 };
 
 // Typed front of a class definition: methods take the object as T&.

@@ -223,6 +223,14 @@ void define_template_classes(ObjectSystem& system) {
       .getter(key::template_setting, reading(key::template_setting))
       .getter(key::no_column_counts, reading(key::no_column_counts));
   system.define<TemplateCompilerObject>("proc", "template").method(method::compile, compile);
+  // The compiler says why it compiled nothing, also when the host failed it for its own reasons.
+  system.find_class("proc", "template", false)
+      ->add_failure_report(method::compile, [](EmuObject&, Call& call) {
+        issue(kMessageCompileError, {text_of(call.find(key::template_name)).value_or(""), "0", "0",
+                                     "the host could not run the compiler"});
+        note_compile(false);
+        return kStatusFailed;
+      });
 }
 
 std::optional<CompiledTemplateView> compiled_template(HostObject* handle) {

@@ -9,6 +9,7 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "host/status.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/plot_options/summary_statistics.h"
 #include "matrix/role_writer.h"
@@ -23,10 +24,9 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
-const VarInfo* describe(const GraphState& state, int32_t variable) {
-  const VarInfo* info = nullptr;
-  if (host::get_variable(state.input_data, variable, &info).failed()) return nullptr;
-  return info;
+// The description of an input variable; a failed lookup is the host's status, passed up.
+host::Status describe(const GraphState& state, int32_t variable, const VarInfo*& info) {
+  return host::get_variable(state.input_data, variable, &info);
 }
 
 std::string label_or_name(const VarInfo& info) {
@@ -104,8 +104,8 @@ int32_t write_first_role(MatrixPlotContext& context, int32_t& compare_x) {
   }
   if (!options.holds_variable(slot::x)) return 0;
   const int32_t variable = options.variable(slot::x);
-  const VarInfo* info = describe(state, variable);
-  if (info == nullptr) return 1;
+  const VarInfo* info = nullptr;
+  VU_TRY_RESULT(describe(state, variable, info));
 
   if (context.primary) {
     if (!context.has(kMarkHorizontal)) {
@@ -196,8 +196,8 @@ int32_t write_second_role(MatrixPlotContext& context, int32_t& compare_y) {
     return 0;
   }
   const int32_t variable = options.variable(slot::y);
-  const VarInfo* info = describe(state, variable);
-  if (info == nullptr) return 1;
+  const VarInfo* info = nullptr;
+  VU_TRY_RESULT(describe(state, variable, info));
 
   if (context.primary) {
     if (context.has(kMarkHorizontal) && !host::is_numeric(*info)) state.category_var_type = kVarCharacter;
@@ -351,8 +351,8 @@ void compare_scatter(MatrixPlotContext& context, int32_t compare_x, int32_t comp
 int32_t write_color_response_role(MatrixPlotContext& context) {
   GraphState& state = context.state;
   const int32_t variable = context.options.variable(slot::colorresponse);
-  const VarInfo* info = describe(state, variable);
-  if (info == nullptr) return 1;
+  const VarInfo* info = nullptr;
+  VU_TRY_RESULT(describe(state, variable, info));
   if (!host::is_numeric(*info)) {
     host::message<860, 12>(std::string_view(" COLORRESPONSE"));
     return 1;
@@ -378,8 +378,8 @@ int32_t write_color_response_role(MatrixPlotContext& context) {
 int32_t write_color_group_role(MatrixPlotContext& context) {
   GraphState& state = context.state;
   const int32_t variable = context.options.variable(slot::colorgroup);
-  const VarInfo* info = describe(state, variable);
-  if (info == nullptr) return 1;
+  const VarInfo* info = nullptr;
+  VU_TRY_RESULT(describe(state, variable, info));
   const std::string_view name = host::variable_name(*info);
   context.group_name = std::string(name);
   state.group_var_name = host::make_atom(name);

@@ -112,6 +112,8 @@ TEST_P(SetupFailureTest, StepEndsWithoutParsing) {
   EXPECT_FALSE(parse_started);
   EXPECT_EQ(host().return_code(), c.return_code);
   std::vector<std::string> expected_messages;
+  // Running out of memory while setting up says so before the step ends.
+  if (c.return_code == host::kReturnNoMemory) expected_messages.push_back("205-1");
   if (c.registration_message) expected_messages.push_back("129-54");
   EXPECT_EQ(message_ids(host()), expected_messages);
   host().set_fail_call(0);
