@@ -158,7 +158,7 @@ void append(std::vector<T>& to, const std::vector<T>& from) {
 struct HistogramSeen {
   HistogramScale scale = HistogramScale::Percent;
   double width = 1;
-  double total = 0;
+  double observations = 0;  // N: the frequencies of the values it counts
 };
 
 // A histogram's SCALE= word (upper case): percent when it is none of the others.

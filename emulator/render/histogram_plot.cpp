@@ -15,11 +15,12 @@ void compute(PlotContext& plot) {
   if (auto n = reader.number("nbins"); n && *n >= 1) request.count = static_cast<int64_t>(std::min(*n, 9.0e18));
   if (auto start = reader.number("binstart")) request.start = *start;
   if (auto width = reader.number("binwidth"); width && *width > 0) request.width = *width;
+  if (auto boundary = bin_boundary(reader.word("boundary"))) request.boundary = *boundary;
   const HistogramScale scale = histogram_scale(reader.word("scale"));
   const Histogram whole = compute_histogram(columns.x, columns.row_weights(), request, scale);
   if (!whole.problem.empty()) plot.warn("no histogram is drawn: " + whole.problem);
   if (!plot.histogram_seen() && whole.problem.empty())
-    plot.histogram_seen() = HistogramSeen{scale, whole.bins.width, whole.total};
+    plot.histogram_seen() = HistogramSeen{scale, whole.bins.width, whole.observations};
   if (!groups.grouped() || !whole.problem.empty()) {
     plot.add(histogram_table(plot.name(), whole));
     plot.add_group_column(column_prefix::histogram, groups, {});
@@ -45,9 +46,7 @@ void compute(PlotContext& plot) {
 
 constexpr PlotOption kOptions[] = {
     {"", OptionUse::Computed},
-    {"nbins binstart binwidth scale Freq Weight Group", OptionUse::Computed},
-    // Values on a bin's edge are counted in the bin above whatever it says.
-    {"boundary", OptionUse::Ignored},
+    {"nbins binstart binwidth scale boundary Freq Weight Group", OptionUse::Computed},
     {"binaxis DataLabelType DataLabelAttrs filltype fillEndColor", OptionUse::Drawn},
 };
 
