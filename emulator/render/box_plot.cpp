@@ -64,7 +64,7 @@ void compute(PlotContext& plot) {
     for (double value : s->outliers) row("", value);
   });
   if (!note.empty()) plot.warn(note);
-  plot.add_texts(plot.column_name(column_prefix::box, "_ST"), labels, kStatisticLength);
+  plot.add_texts(plot.column_name(column_prefix::box, kStatisticSuffix), labels, kStatisticLength);
   plot.add_copies(plot.column_name(column_prefix::box, column_suffix::x), category, at);
   if (group.column) plot.add_copies(plot.column_name(column_prefix::box, column_suffix::group), group.column, at);
   plot.add_numbers(plot.column_name(column_prefix::box, column_suffix::y), y);

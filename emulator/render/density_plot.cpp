@@ -96,7 +96,7 @@ void compute(PlotContext& plot) {
       curves.add(*curve, group.first_row);
   });
   if (curves.all.x.empty()) return;  // no values to draw a curve of
-  plot.add(curve_table(prefix, plot.name(), curves.all.x, curves.all.y));
+  plot.add(curve_table(prefix, plot.name(prefix), curves.all.x, curves.all.y));
   plot.add_group_column(prefix, groups, curves.rows);
 }
 

@@ -39,13 +39,12 @@ void compute(PlotContext& plot) {
   plot.add_numbers(plot.column_name(column_prefix::heat_map, column_suffix::y), map.y);
   std::vector<std::pair<std::string, double>> increments;
   if (!map.value.empty()) increments = {{"XBIN_INCREMENT", map.x_bins.width}, {"YBIN_INCREMENT", map.y_bins.width}};
-  plot.add_numbers(plot.column_name(column_prefix::heat_map, "_CR"), map.value, std::move(increments));
+  plot.add_numbers(plot.column_name(column_prefix::heat_map, kCellSuffix), map.value, std::move(increments));
 }
 
 constexpr PlotOption kOptions[] = {
     {"X Y Weight Freq xbinsize ybinsize nxbins nybins xbinstart ybinstart ColorResponse colorstat",
      OptionUse::Computed},
-    {"Group", OptionUse::Ignored},
     {"xBinAxis yBinAxis xEndLabels yEndLabels discretex discretey includemissingcolor xValues yValues ColorModel",
      OptionUse::Drawn},
 };

@@ -22,7 +22,7 @@ void compute(PlotContext& plot) {
   if (!plot.histogram_seen() && whole.problem.empty())
     plot.histogram_seen() = HistogramSeen{scale, whole.bins.width, whole.observations};
   if (!groups.grouped() || !whole.problem.empty()) {
-    plot.add(histogram_table(plot.name(), whole));
+    plot.add(histogram_table(plot.name(column_prefix::histogram), whole));
     plot.add_group_column(column_prefix::histogram, groups, {});
     return;
   }
@@ -40,7 +40,7 @@ void compute(PlotContext& plot) {
     append(all.counts, part.counts);
     rows.insert(rows.end(), part.midpoints.size(), group.first_row);
   });
-  plot.add(histogram_table(plot.name(), all));
+  plot.add(histogram_table(plot.name(column_prefix::histogram), all));
   plot.add_group_column(column_prefix::histogram, groups, rows);
 }
 

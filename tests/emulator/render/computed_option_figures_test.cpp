@@ -27,18 +27,21 @@ struct Computed {
   std::vector<std::string> warnings;
 };
 
-Computed computed(emu::Host& host, const std::string& statements) {
+Computed computed(emu::Host& host, const std::string& statements, const std::vector<std::string>& more = {}) {
   Computed out;
   const emu::CompileResult compiled =
       emu::compile("define statgraph g;begingraph;layout overlay;" + statements + "endlayout;endgraph;end;");
   EXPECT_TRUE(compiled.ok()) << (compiled.error ? compiled.error->message() : "");
   emu::render::Table& table = out.table;
   for (const char* name : {"X", "Y", "V", "R", "W"}) table.columns.push_back({name, "", "", 5, 8, 0, 0, 0, {}});
+  // Data columns bearing names a computed plot could take, each holding 0.
+  for (const std::string& name : more) table.columns.push_back({name, "", "", 5, 8, 0, 0, 0, {}});
   table.fill_columns();
   for (const Row& row : kRows) {
     const uint64_t r = table.append_row();
     const double values[] = {row.x, row.y, row.v, row.r, row.w};
     for (size_t c = 0; c < std::size(values); ++c) table.set_number(r, c, values[c]);
+    for (size_t c = 0; c < more.size(); ++c) table.set_number(r, std::size(values) + c, 0);
   }
   table.fill_value_counts();
   if (!compiled.ok()) return out;
@@ -201,6 +204,35 @@ TEST_F(ComputedOptionFigures, HeatMapBinsAndColorStatistic) {
             std::vector<std::string>{"WARNING: Renderer, HeatMap M: no heat map is drawn: it would need 100000000 "
                                      "cells, more than the 1000000 the renderer draws."});
   EXPECT_EQ(numbers(too_many.table, "BIN2D_M_CR"), std::vector<double>{});
+  end_step_clean();
+}
+
+// A computed plot whose column names a data column already bears takes the first free
+// <name>_k for all its columns; the data columns keep their values.
+TEST_F(ComputedOptionFigures, ComputedColumnsNeverMeetADataColumn) {
+  struct Case {
+    const char* statement;
+    std::vector<std::string> data;
+    const char* counts;  // the plot's column holding its figures
+  };
+  const Case cases[] = {
+      {"Histogram X / scale=count nbins=5 binstart=2 binwidth=2 name=\"H\";", {"BIN_H__X"}, "BIN_H_2__COUNT"},
+      // Case does not tell names apart, and every name _2 would take is tried.
+      {"Histogram X / scale=count nbins=5 binstart=2 binwidth=2 name=\"H\";", {"bin_h__count", "BIN_H_2__Y"},
+       "BIN_H_3__COUNT"},
+      {"HeatMap X=X Y=Y / nxbins=3 xbinsize=4 xbinstart=2 nybins=3 ybinsize=4 ybinstart=2 name=\"M\";",
+       {"BIN2D_M_CR"}, "BIN2D_M_2_CR"},
+      {"BoxPlot Y=V / name=\"B\";", {"BOX_B_ST"}, "BOX_B_2__Y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const Computed out = computed(host(), c.statement, c.data);
+    EXPECT_EQ(out.warnings, std::vector<std::string>{});
+    for (const std::string& data : c.data) EXPECT_EQ(numbers(out.table, data), std::vector<double>(9, 0)) << data;
+    EXPECT_FALSE(numbers(out.table, c.counts).empty());
+  }
+  const std::vector<double> counts = numbers(computed(host(), cases[0].statement, cases[0].data).table, "BIN_H_2__COUNT");
+  EXPECT_EQ(counts, (std::vector<double>{2, 2, 2, 2, 1}));
   end_step_clean();
 }
 
