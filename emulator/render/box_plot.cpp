@@ -8,7 +8,6 @@ namespace emu::render {
 namespace {
 
 constexpr int32_t kStatisticLength = 8;  // of a box plot's statistic column
-constexpr double kMostWhiskerPercent = 25;  // whiskers beyond the quartiles would be inside the box
 
 // One box per category (X=, in order of appearance; one box without it) and, within it, per
 // group (Group=, in the order of its attribute map, its sort or its appearance): the rows MIN,

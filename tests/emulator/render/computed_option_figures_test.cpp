@@ -165,6 +165,11 @@ TEST_F(ComputedOptionFigures, BoxPercentileExtremeAndWhiskerPercentile) {
     EXPECT_EQ(texts(out.table, "BOX_B_ST"), c.statistics);
     expect_near(numbers(out.table, "BOX_B__Y"), c.values, 1e-13);
   }
+  // A whisker percentile beyond the quartiles is held at them, with a warning.
+  const Computed beyond = computed(host(), "BoxPlot Y=V / whiskerpercentile=30 name=\"B\";");
+  EXPECT_EQ(beyond.warnings, std::vector<std::string>{"WARNING: Renderer, BoxPlot B: whiskerpercentile=30 is "
+                                                      "outside 0 to 25; 25 is used."});
+  expect_near(numbers(beyond.table, "BOX_B__Y"), {3, 3, 5, mean, 7, 7, 1, 2, 8, 30}, 1e-13);
   // Weighted values take definition 5, and the renderer says so once.
   const Computed weighted = computed(host(), "BoxPlot Y=V / weight=W Percentile=1 name=\"B\";");
   EXPECT_EQ(weighted.warnings,
