@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "render/computed_plot.h"
 
 #include "emu/stats/missing.h"
@@ -24,7 +26,17 @@ void compute(PlotContext& plot) {
   std::vector<std::string> labels;
   std::vector<uint64_t> at;  // the row whose category and group each output row carries
   std::vector<double> y;
-  // Percentile=, whiskerpercentile= and extreme= are read here once the box takes them.
+  BoxOptions options;
+  options.percentile_definition =
+      plot.whole_option("Percentile", options.percentile_definition, {1, kPercentileDefinitions});
+  options.extreme = reader.word("extreme") == "TRUE";
+  if (auto percent = reader.number("whiskerpercentile"); percent && !std::isnan(*percent)) {
+    options.whisker_percent = std::clamp(*percent, 0.0, kMostWhiskerPercent);
+    if (*options.whisker_percent != *percent)
+      plot.warn("whiskerpercentile=" + number_text(*percent) + " is outside 0 to " + number_text(kMostWhiskerPercent) +
+                "; " + number_text(*options.whisker_percent) + " is used");
+  }
+  std::string note;  // said once for the plot, not once per box
   plot.for_each_group(boxes, columns, [&](const PlotGroup& box) {
     const PlotValues& v = box.values;
     std::vector<double> values, frequencies, weights;
@@ -34,8 +46,9 @@ void compute(PlotContext& plot) {
       if (!v.frequencies.empty()) frequencies.push_back(v.frequencies[i]);
       if (!v.weights.empty()) weights.push_back(v.weights[i]);
     }
-    const std::optional<BoxStatistics> s = box_statistics(values, RowWeights{frequencies, weights});
+    const std::optional<BoxStatistics> s = box_statistics(values, RowWeights{frequencies, weights}, options);
     if (!s) return;
+    if (note.empty()) note = s->note;
     auto row = [&](const char* label, double value) {
       labels.emplace_back(label);
       at.push_back(box.first_row);
@@ -49,17 +62,17 @@ void compute(PlotContext& plot) {
     row("MAX", s->max);
     for (double value : s->outliers) row("", value);
   });
-  plot.add_texts(plot.column_name(column_prefix::box, "_ST"), labels, kStatisticLength);
+  if (!note.empty()) plot.warn(note);
+  plot.add_texts(plot.column_name(column_prefix::box, kStatisticSuffix), labels, kStatisticLength);
   plot.add_copies(plot.column_name(column_prefix::box, column_suffix::x), category, at);
   if (group.column) plot.add_copies(plot.column_name(column_prefix::box, column_suffix::group), group.column, at);
   plot.add_numbers(plot.column_name(column_prefix::box, column_suffix::y), y);
 }
 
 constexpr PlotOption kOptions[] = {
-    {"X Y Group Weight Freq", OptionUse::Computed},
-    // The whiskers end at 1.5 interquartile ranges, the quartiles by the one rule; the order
-    // of the groups is that of Group=; no statistics table is computed.
-    {"Percentile whiskerpercentile extreme grouporder DisplayStats", OptionUse::Ignored},
+    {"X Y Group Weight Freq Percentile whiskerpercentile extreme", OptionUse::Computed},
+    // The order of the groups is that of Group=; no statistics table is computed.
+    {"grouporder DisplayStats", OptionUse::Ignored},
     {"discreteOffset orient display DataLabel DataLabelSplit DataLabelSplitChar DataLabelSplitCharDrop "
      "DataLabelSplitJustify boxWidth capScale spread labelFar intervalBoxWidth connect Meanattrs "
      "Outlierattrs Connectattrs Medianattrs Whiskerattrs Capshape groupdisplay clusterwidth",

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -132,6 +133,12 @@ class PlotReader {
   const TemplateNames& names_;
 };
 
+// ---- columns ----
+
+// A box plot's statistic column and a heat map's cell column end so.
+inline constexpr std::string_view kStatisticSuffix = "_ST";
+inline constexpr std::string_view kCellSuffix = "_CR";
+
 // ---- numbers ----
 
 constexpr std::size_t kCurvePoints = 201;
@@ -158,7 +165,7 @@ void append(std::vector<T>& to, const std::vector<T>& from) {
 struct HistogramSeen {
   HistogramScale scale = HistogramScale::Percent;
   double width = 1;
-  double total = 0;
+  double observations = 0;  // N: the frequencies of the values it counts
 };
 
 // A histogram's SCALE= word (upper case): percent when it is none of the others.
@@ -185,7 +192,10 @@ class PlotContext {
   const PlotReader& reader() const { return reader_; }
   const Table& table() const { return table_; }
   uint64_t rows() const { return rows_; }
-  const std::string& name() const { return name_; }
+  // The plot name its columns of `prefix` take: the statement's, or, when a column of the table
+  // already bears a name the plot could write, the first <name>_k that meets none. Decided
+  // before the plot's first column of the prefix, so that all of them keep it.
+  const std::string& name(std::string_view prefix) const;
   std::optional<HistogramSeen>& histogram_seen() { return histogram_; }
 
   void warn(const std::string& why) const;
@@ -225,7 +235,7 @@ class PlotContext {
   // The group column of a grouped plot: each computed row's group value.
   void add_group_column(std::string_view prefix, const PlotGroups& groups, const std::vector<uint64_t>& rows);
   std::string column_name(std::string_view prefix, std::string_view suffix) const {
-    return computed_column_name(prefix, name_, suffix);
+    return computed_column_name(prefix, name(prefix), suffix);
   }
 
  private:
@@ -240,6 +250,7 @@ class PlotContext {
   std::optional<HistogramSeen>& histogram_;
   std::vector<std::string>& added_;
   const std::string name_;
+  mutable std::map<std::string, std::string, std::less<>> free_names_;  // by prefix
 };
 
 // A computed plot: its statement's keyword, the uses of the options the language table gives

@@ -12,7 +12,7 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   const RowWeights row_weights = v.row_weights();
   // The values the weights keep, with their frequencies and weights.
   std::vector<double> present, frequencies, weights;
-  double total = 0;
+  double total = 0, observations = 0;
   for (size_t i = 0; i < v.x.size(); ++i) {
     double f = 1, w = 1;
     if (std::isnan(v.x[i]) || !row_weights.of_row(i, f, w)) continue;
@@ -20,6 +20,7 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
     if (!v.frequencies.empty()) frequencies.push_back(f);
     if (!v.weights.empty()) weights.push_back(w);
     total += f * w;
+    observations += f;
   }
   if (present.empty()) return std::nullopt;
   const RowWeights kept{frequencies, weights};
@@ -31,11 +32,12 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   // The density of the scaled values, times 2^exponent, is that of the values.
   double factor = std::ldexp(1.0, exponent);
   if (reader.has("scale")) {
-    BinSpec bins = automatic_bins(static_cast<double>(values.size()), *lo, *hi);
-    factor = density_scale(histogram_scale(reader.word("scale")), total, bins.width);
+    BinSpec bins = automatic_bins(observations, *lo, *hi);
+    factor = density_scale(histogram_scale(reader.word("scale")), observations, bins.width);
   } else if (const std::optional<HistogramSeen>& histogram = plot.histogram_seen()) {
-    // A group's curve stands on its own share of the histogram's count.
-    factor = density_scale(histogram->scale, grouped ? total : histogram->total,
+    // A group's curve stands on its own share of the histogram's observations: a count
+    // histogram counts rows as often as their frequencies say, whatever their weights.
+    factor = density_scale(histogram->scale, grouped ? observations : histogram->observations,
                            std::ldexp(histogram->width, exponent));
   }
   std::vector<double> y;
@@ -43,9 +45,18 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
     plot.warn(group.in_group + "its values are missing: every value has the weight 0");
     return missing_curve(x, false, false);
   }
-  if (reader.call("kernel") != nullptr) {
-    // kernel(c= weightFunction=) go to the bandwidth and the kernel here once they are applied.
-    y = kernel_density(values, grid, silverman_bandwidth(values, kept), factor, kept);
+  if (const Value* kernel = reader.call("kernel")) {
+    // kernel(c= weightFunction=): the bandwidth's constant and the kernel's shape.
+    double c = kSilvermanConstant;
+    KernelShape shape = KernelShape::Normal;
+    for (const Entry& e : kernel->entries) {
+      if (same_word(e.name, "c")) {
+        if (std::optional<double> given = reader.number_of(e.value); given && *given > 0) c = *given;
+      } else if (same_word(e.name, "weightFunction")) {
+        if (std::optional<KernelShape> given = kernel_shape(e.value.text)) shape = *given;
+      }
+    }
+    y = kernel_density(values, grid, kernel_bandwidth(values, kept, c), factor, kept, shape);
   } else if (std::optional<NormalParameters> parameters = estimate_normal(values, kept)) {
     if (const Value* normal = reader.call("normal")) {
       for (const Entry& e : normal->entries) {
@@ -85,15 +96,13 @@ void compute(PlotContext& plot) {
       curves.add(*curve, group.first_row);
   });
   if (curves.all.x.empty()) return;  // no values to draw a curve of
-  plot.add(curve_table(prefix, plot.name(), curves.all.x, curves.all.y));
+  plot.add(curve_table(prefix, plot.name(prefix), curves.all.x, curves.all.y));
   plot.add_group_column(prefix, groups, curves.rows);
 }
 
 constexpr PlotOption kOptions[] = {
     {"", OptionUse::Computed},
-    {"Group Weight Freq normal normal.mu normal.sigma kernel", OptionUse::Computed},
-    // The kernel's bandwidth and shape are still Silverman's rule and the normal kernel.
-    {"kernel.c kernel.weightFunction", OptionUse::Ignored},
+    {"Group Weight Freq normal normal.mu normal.sigma kernel kernel.c kernel.weightFunction", OptionUse::Computed},
 };
 
 }  // namespace

@@ -73,7 +73,7 @@ void compute_fit(PlotContext& plot, std::string_view prefix, const FitOptions& o
     if (!all_missing(curve.y) && !curve.choice_note.empty()) plot.warn(in + curve.choice_note);
     curves.add(curve, group.first_row);
   });
-  plot.add(fit_table(prefix, plot.name(), curves.all));
+  plot.add(fit_table(prefix, plot.name(prefix), curves.all));
   plot.add_group_column(prefix, groups, curves.rows);
 }
 

@@ -15,13 +15,14 @@ void compute(PlotContext& plot) {
   if (auto n = reader.number("nbins"); n && *n >= 1) request.count = static_cast<int64_t>(std::min(*n, 9.0e18));
   if (auto start = reader.number("binstart")) request.start = *start;
   if (auto width = reader.number("binwidth"); width && *width > 0) request.width = *width;
+  if (auto boundary = bin_boundary(reader.word("boundary"))) request.boundary = *boundary;
   const HistogramScale scale = histogram_scale(reader.word("scale"));
   const Histogram whole = compute_histogram(columns.x, columns.row_weights(), request, scale);
   if (!whole.problem.empty()) plot.warn("no histogram is drawn: " + whole.problem);
   if (!plot.histogram_seen() && whole.problem.empty())
-    plot.histogram_seen() = HistogramSeen{scale, whole.bins.width, whole.total};
+    plot.histogram_seen() = HistogramSeen{scale, whole.bins.width, whole.observations};
   if (!groups.grouped() || !whole.problem.empty()) {
-    plot.add(histogram_table(plot.name(), whole));
+    plot.add(histogram_table(plot.name(column_prefix::histogram), whole));
     plot.add_group_column(column_prefix::histogram, groups, {});
     return;
   }
@@ -39,15 +40,13 @@ void compute(PlotContext& plot) {
     append(all.counts, part.counts);
     rows.insert(rows.end(), part.midpoints.size(), group.first_row);
   });
-  plot.add(histogram_table(plot.name(), all));
+  plot.add(histogram_table(plot.name(column_prefix::histogram), all));
   plot.add_group_column(column_prefix::histogram, groups, rows);
 }
 
 constexpr PlotOption kOptions[] = {
     {"", OptionUse::Computed},
-    {"nbins binstart binwidth scale Freq Weight Group", OptionUse::Computed},
-    // Values on a bin's edge are counted in the bin above whatever it says.
-    {"boundary", OptionUse::Ignored},
+    {"nbins binstart binwidth scale boundary Freq Weight Group", OptionUse::Computed},
     {"binaxis DataLabelType DataLabelAttrs filltype fillEndColor", OptionUse::Drawn},
 };
 

@@ -300,6 +300,23 @@ std::string PlotContext::in_group(const PlotGroups& groups, size_t k) const {
          formatted_cell(column, table_.cell(groups.first_row(k), *groups.column())) + ", ";
 }
 
+const std::string& PlotContext::name(std::string_view prefix) const {
+  if (auto found = free_names_.find(prefix); found != free_names_.end()) return found->second;
+  // Every ending a computed plot writes: a data column bearing any of them moves the plot's
+  // name, so the columns a plot writes never meet one.
+  static constexpr std::string_view kSuffixes[] = {
+      column_suffix::x,         column_suffix::y,         column_suffix::count, column_suffix::clm_lower,
+      column_suffix::clm_upper, column_suffix::cli_lower, column_suffix::cli_upper, column_suffix::group,
+      kStatisticSuffix,         kCellSuffix};
+  std::string name = free_plot_name(prefix, name_, kSuffixes,
+                                    [&](std::string_view column) {
+                                      // References find their columns whatever the case.
+                                      return std::any_of(table_.columns.begin(), table_.columns.end(),
+                                                         [&](const ColumnDescription& c) { return same_word(c.name, column); });
+                                    });
+  return free_names_.emplace(std::string(prefix), std::move(name)).first->second;
+}
+
 void PlotContext::add(const ComputedTable& computed) {
   for (const ComputedColumn& column : computed.columns) add_numbers(column.name, column.values);
 }

@@ -62,8 +62,7 @@ std::string not_applied(const std::string& plot, const std::string& option) {
 }
 const std::map<std::string, std::vector<std::string>> kWarnings = {
     {"plot_kinds",
-     {not_applied("BoxPlot VBOX", "whiskerpercentile"), not_applied("BoxPlot VBOX", "DisplayStats"),
-      not_applied("BoxPlot HBOX", "DisplayStats")}},
+     {not_applied("BoxPlot VBOX", "DisplayStats"), not_applied("BoxPlot HBOX", "DisplayStats")}},
 };
 
 class ExampleProgram : public ::testing::TestWithParam<std::string> {};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <utility>
 
 namespace vutest {
@@ -32,8 +33,12 @@ bool PublishedTable::is_null(std::size_t row, const std::string& name) const {
 std::vector<PublishedTable> published_tables(const std::vector<std::string>& lines,
                                              const std::string& output) {
   std::vector<PublishedTable> out;
+  // The rows each record wrote, by its table: a record holding the values of an earlier one
+  // names that table ("rows_of") instead of writing them again.
+  std::map<std::string, Json> written;
   for (const std::string& line : lines) {
     const Json record = Json::parse(line);
+    if (record.contains("rows") && record.contains("table")) written[record.at("table")] = record.at("rows");
     // The log writes an output and a label for every record and column: one without is a fault.
     if (record.at("action") != "publish" || record.at("output") != output) continue;
     PublishedTable table;
@@ -43,7 +48,7 @@ std::vector<PublishedTable> published_tables(const std::vector<std::string>& lin
       table.labels.push_back(column.at("label"));
       table.formats.push_back(column.value("format", ""));
     }
-    table.rows = record.at("rows");
+    table.rows = record.contains("rows_of") ? written.at(record.at("rows_of")) : record.at("rows");
     table.dynamic = record.value("dynamic", Json::array());
     table.template_name = record.value("template", "");
     out.push_back(std::move(table));

@@ -108,7 +108,7 @@ std::optional<BoxStatistics> box_statistics(std::span<const double> values, cons
   box.q3 = at(75);
   double low_fence = 0, high_fence = 0;
   if (options.whisker_percent) {
-    const double percent = std::clamp(*options.whisker_percent, 0.0, 25.0);
+    const double percent = std::clamp(*options.whisker_percent, 0.0, kMostWhiskerPercent);
     low_fence = at(percent);
     high_fence = at(100 - percent);
   } else if (options.extreme) {

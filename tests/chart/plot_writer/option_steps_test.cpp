@@ -157,8 +157,6 @@ TEST_F(OptionStepTest, SummarizedLineWithLimitsIsFollowedByItsOverlay) {
 }
 
 TEST_F(OptionStepTest, DensityCurvesAndHistogramOptions) {
-  // The kernel's c= and weight function and the histogram's boundary= do not change the values yet.
-  vutest::ExpectRenderWarnings not_applied({"WARNING: Renderer, DensityPlot DENSITY: its option c= of kernel() is not applied; its values are computed as without it.", "WARNING: Renderer, DensityPlot DENSITY: its option weightFunction= of kernel() is not applied; its values are computed as without it.", "WARNING: Renderer, Histogram1: its option boundary= is not applied; its values are computed as without it."});
   EXPECT_EQ(plot_statement("proc vuchart data=s; density units / type=kernel(c=0.5 weight=triangular); run;",
                            "DensityPlot", {}),
             "DensityPlot units / primary=true LineAttrs=(thickness=GraphFit:lineThickness) kernel( c=0.5 "

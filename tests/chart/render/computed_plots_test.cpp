@@ -14,6 +14,7 @@
 #include "tests/support/fit_figures.h"
 #include "tests/support/host_session.h"
 #include "tests/support/library_steps.h"
+#include "tests/support/option_figures.h"
 #include "tests/support/published_tables.h"
 #include "tests/support/weighted_figures.h"
 
@@ -123,6 +124,16 @@ TEST_F(ComputedPlotsTest, HeatMapCellsAddFrequenciesTimesWeights) {
     EXPECT_EQ(table.number(k, "BIN2D_HEATMAP_CR"), expected[k][2]);
   }
   for (size_t k = 4; k < table.rows.size(); ++k) EXPECT_TRUE(table.is_null(k, "BIN2D_HEATMAP_CR"));
+}
+
+// The kernel's constant and shape, the box's percentile definition and whiskers, and the heat
+// map's bins and colour statistic, as the statements ask.
+TEST_F(ComputedPlotsTest, OptionsOfKernelBoxAndHeatMapChangeTheFigures) {
+  write_file("o.csv", vutest::options::kData);
+  for (const vutest::options::Figures& figures : vutest::options::figures()) {
+    SCOPED_TRACE(figures.statement);
+    vutest::options::check(drawn(figures.statement, "o"), figures);
+  }
 }
 
 }  // namespace

@@ -67,13 +67,8 @@ TEST(ComputedPlotOptions, TheOptionsNamedAsNotAppliedWouldChangeTheFigures) {
     const char* option;
   };
   const Case ignored[] = {
-      {"Histogram", "boundary"},          {"DensityPlot", "kernel.c"},
-      {"DensityPlot", "kernel.weightFunction"}, {"BoxPlot", "Percentile"},
-      {"BoxPlot", "whiskerpercentile"},   {"BoxPlot", "extreme"},
-      {"HeatMap", "nxbins"},              {"HeatMap", "nybins"},
-      {"HeatMap", "xbinstart"},           {"HeatMap", "ybinstart"},
-      {"HeatMap", "ColorResponse"},       {"HeatMap", "colorstat"},
-      {"HeatMap", "Group"},               {"LoessPlot", "Interpolation"},
+      {"LoessPlot", "Interpolation"},
+      {"BoxPlot", "DisplayStats"},
   };
   for (const Case& c : ignored)
     EXPECT_EQ(emu::render::option_use(*emu::render::computed_plot_kind(c.statement), c.option), OptionUse::Ignored)
@@ -121,21 +116,17 @@ TEST_F(ComputedOptions, AnOptionNotAppliedIsNamedOncePerPlotAndOnlyWhenWritten) 
   };
   const Case cases[] = {
       // Once for the plot, not once per group.
-      {"Histogram X / group=G boundary=upper name=\"H\";", {not_applied("Histogram H", "boundary=")}},
-      {"DensityPlot X / kernel(c=0.5 weightFunction=quadratic) name=\"D\";",
-       {not_applied("DensityPlot D", "c= of kernel()"), not_applied("DensityPlot D", "weightFunction= of kernel()")}},
-      {"BoxPlot Y=Y / extreme=true Percentile=1 whiskerpercentile=10 name=\"B\";",
-       {not_applied("BoxPlot B", "Percentile="), not_applied("BoxPlot B", "whiskerpercentile="),
-        not_applied("BoxPlot B", "extreme=")}},
-      {"HeatMap X=X Y=Y / group=G nxbins=4 colorstat=mean name=\"M\";",
-       {not_applied("HeatMap M", "Group="), not_applied("HeatMap M", "nxbins="),
-        not_applied("HeatMap M", "colorstat=")}},
+      {"BoxPlot Y=Y / group=G displaystats=all name=\"B\";", {not_applied("BoxPlot B", "DisplayStats=")}},
       {"LoessPlot X=X Y=Y / smooth=1 interpolation=cubic name=\"L\";", {not_applied("LoessPlot L", "Interpolation=")}},
       // Options that dress the drawing, or that the values follow, are not named.
       {"RegressionPlot X=X Y=Y / group=G maxpoints=2 lineattrs=(color=red) legendlabel=\"fit\" clm=\"C\" name=\"R\";"
        "ModelBand \"C\" / display=(fill);",
        {}},
       {"DensityPlot X / kernel() name=\"D\";", {}},
+      {"DensityPlot X / kernel(c=0.5 weightFunction=quadratic) name=\"D\";", {}},
+      {"Histogram X / group=G boundary=upper name=\"H\";", {}},
+      {"BoxPlot Y=Y / extreme=true Percentile=1 whiskerpercentile=10 name=\"B\";", {}},
+      {"HeatMap X=X Y=Y / nxbins=4 nybins=3 xbinstart=1 ybinstart=1 colorresponse=Y colorstat=mean name=\"M\";", {}},
       {"Histogram X / nbins=3 scale=count fillattrs=(color=red) name=\"H\";", {}},
   };
   for (const Case& c : cases) {

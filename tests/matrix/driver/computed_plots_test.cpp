@@ -10,6 +10,7 @@
 #include "emu/stats/computed.h"
 #include "tests/matrix/driver/step_fixture.h"
 #include "tests/support/fit_figures.h"
+#include "tests/support/option_figures.h"
 #include "tests/support/published_tables.h"
 #include "tests/support/weighted_figures.h"
 
@@ -103,6 +104,22 @@ TEST_F(ComputedPlotsTest, FitOptionsAndWeightsMatchTheIndependentFigures) {
                            std::string(emu::kLeastSmoothingNote) + ".";
   const vutest::ExpectRenderWarnings expected({note});
   ASSERT_EQ(run("proc vumatrix data=fits; panelby p; pbspline x=x y=z / nknots=10; run;").return_code, 0);
+}
+
+// The kernel's constant and shape, the box's percentile definition and whiskers, and the heat
+// map's bins and colour statistic, as the statements ask, in the one panel cell of the rows.
+TEST_F(ComputedPlotsTest, OptionsOfKernelBoxAndHeatMapChangeTheFigures) {
+  write_file("o.csv", vutest::options::kData);
+  for (const vutest::options::Figures& figures : vutest::options::figures()) {
+    SCOPED_TRACE(figures.statement);
+    const emu::StepOutcome outcome = run(std::string("proc vumatrix data=o; panelby p; ") + figures.statement + "; run;");
+    ASSERT_EQ(outcome.return_code, 0);
+    for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
+    EXPECT_EQ(module_messages(), Messages{});
+    const std::vector<vutest::PublishedTable> cells = cell_tables();
+    ASSERT_EQ(cells.size(), 1u);
+    vutest::options::check(cells.front(), figures);
+  }
 }
 
 }  // namespace

@@ -386,6 +386,8 @@ struct BoxOptions {
   bool extreme = false;                   // whiskers to the smallest and largest values, no outliers
   std::optional<double> whisker_percent;  // whiskers at this percentile and 100 less it (0 to 25)
 };
+// The largest WHISKERPERCENTILE=: whiskers beyond the quartiles would end inside the box.
+inline constexpr double kMostWhiskerPercent = 25;
 
 // Percentile= with WEIGHT=: the definitions are of values counted whole times; weighted values
 // take definition 5's weighted form.
