@@ -226,8 +226,8 @@ void define_template_classes(ObjectSystem& system) {
   // The compiler says why it compiled nothing, also when the host failed it for its own reasons.
   system.find_class("proc", "template", false)
       ->add_failure_report(method::compile, [](EmuObject&, Call& call) {
-        issue(kMessageCompileError, {text_of(call.find(key::template_name)).value_or(""), "0", "0",
-                                     "the host could not run the compiler"});
+        issue(kMessageCompileError, {text_of(call.find(key::template_name)).value_or(""), "0", "0", "",
+                                     "the host could not run the compiler", ""});
         note_compile(false);
         return kStatusFailed;
       });
