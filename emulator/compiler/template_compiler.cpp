@@ -28,7 +28,7 @@ bool Template::declares(std::string_view dynamic_name) const {
 namespace {
 
 // Deeper nesting than any writer produces; the limit keeps a hostile text
-// from exhausting the stack in the recursive parse, dump and destruction.
+// from exhausting the stack in the recursive parse and dump.
 constexpr std::size_t kDeepestNesting = 200;
 
 struct ParseFailure {
@@ -87,11 +87,36 @@ class Parser {
       dispatch(*keyword);
     }
     finish_at_end_of_text();
+    tmpl_.store = std::move(store_);
     return std::move(tmpl_);
   }
 
  private:
   enum class Phase { Declarations, Graph, AfterGraph, Done };
+
+  // A statement being read: its entries are gathered here and go to the store together.
+  struct Draft {
+    Statement s;
+    std::vector<Entry> items;
+    std::vector<Entry> options;
+  };
+
+  // begingraph or a block inside it, still open: where it began, and the statements read
+  // in it, which go to the store as one list when it closes.
+  struct OpenBlock {
+    Statement* node;
+    SourcePos pos;
+    std::vector<const Statement*> children;
+  };
+
+  TreeText text(std::string_view t) { return store_->text(t); }
+  Entries list(const std::vector<Entry>& entries) { return store_->list<Entry>(entries); }
+
+  void close_top_block() {
+    OpenBlock& block = open_.back();
+    block.node->children = Statements(store_->list<const Statement*>(block.children));
+    open_.pop_back();
+  }
 
   // ---- tokens ----
   // The tokens are read as the parse looks at them and forgotten once it has passed them
@@ -180,9 +205,9 @@ class Parser {
         return;
       case StatementShape::BeginGraph: {
         if (phase_ != Phase::Declarations) fail(keyword_token.pos, "begingraph may stand only once");
-        Statement graph = parse_general(keyword, keyword_token);
-        tmpl_.graph = std::move(graph);
-        open_.assign(1, &tmpl_.graph);
+        tmpl_.graph = parse_general(keyword, keyword_token);
+        open_.clear();
+        open_.push_back({&tmpl_.graph, keyword_token.pos, {}});
         phase_ = Phase::Graph;
         return;
       }
@@ -190,7 +215,7 @@ class Parser {
         if (phase_ != Phase::Graph) fail(keyword_token.pos, "endgraph; without begingraph");
         if (open_.size() > 1) fail_still_open(keyword_token);
         need_terminator(keyword_token.text);
-        open_.clear();
+        close_top_block();
         phase_ = Phase::AfterGraph;
         return;
       case StatementShape::End:
@@ -212,15 +237,15 @@ class Parser {
     check_place(keyword, keyword_token);
     Statement statement = keyword.shape == StatementShape::RangeEntry ? parse_range(keyword, keyword_token)
                                                                       : parse_general(keyword, keyword_token);
-    Statement* parent = open_.back();
     if (!keyword.closed_by.empty() && open_.size() >= kDeepestNesting)
       fail(keyword_token.pos, "blocks nested more than " + std::to_string(kDeepestNesting) + " deep");
-    parent->children.push_back(std::move(statement));
-    if (!keyword.closed_by.empty()) open_.push_back(&parent->children.back());
+    Statement* node = store_->node(statement);
+    open_.back().children.push_back(node);
+    if (!keyword.closed_by.empty()) open_.push_back({node, keyword_token.pos, {}});
   }
 
   void check_place(const StatementKeyword& keyword, const Token& keyword_token) const {
-    const Statement* block = open_.back();
+    const Statement* block = open_.back().node;
     const Place holds = block->keyword->holds;
     if (keyword.place == holds) return;
     if (holds != Place::Graph)
@@ -233,34 +258,33 @@ class Parser {
 
   void close_block(const StatementKeyword& keyword, const Token& keyword_token) {
     if (open_.size() <= 1) fail(keyword_token.pos, keyword_token.text + "; closes no open block");
-    const Statement* block = open_.back();
-    if (!equals_ignoring_case(block->keyword->closed_by, keyword.name))
-      fail(keyword_token.pos, keyword_token.text + "; does not close the " + opener(*block) + " opened at " +
-                                  where(block->pos) + " (" + std::string(block->keyword->closed_by) +
-                                  "; expected)");
+    const OpenBlock& block = open_.back();
+    if (!equals_ignoring_case(block.node->keyword->closed_by, keyword.name))
+      fail(keyword_token.pos, keyword_token.text + "; does not close the " + opener(*block.node) +
+                                  " opened at " + where(block.pos) + " (" +
+                                  std::string(block.node->keyword->closed_by) + "; expected)");
     need_terminator(keyword_token.text);
-    open_.pop_back();
+    close_top_block();
   }
 
   [[noreturn]] void fail_still_open(const Token& keyword_token) const {
-    const Statement* block = open_.back();
-    fail(keyword_token.pos, keyword_token.text + "; found while the " + opener(*block) + " opened at " +
-                                where(block->pos) + " is still open (" +
-                                std::string(block->keyword->closed_by) + "; expected)");
+    const OpenBlock& block = open_.back();
+    fail(keyword_token.pos, keyword_token.text + "; found while the " + opener(*block.node) + " opened at " +
+                                where(block.pos) + " is still open (" +
+                                std::string(block.node->keyword->closed_by) + "; expected)");
   }
 
   static std::string opener(const Statement& block) {
-    return block.kind.empty() ? block.spelling : block.spelling + " " + block.kind;
+    return block.kind.empty() ? std::string(block.spelling) : block.spelling + " " + block.kind;
   }
 
   void finish_at_end_of_text() const {
     switch (phase_) {
       case Phase::Done: return;
       case Phase::Graph: {
-        const Statement* block = open_.back();
-        fail(block->pos, "the " + opener(*block) +
-                             " opened here is not closed: " + std::string(block->keyword->closed_by) +
-                             "; expected before the end of the text");
+        const OpenBlock& block = open_.back();
+        fail(block.pos, "the " + opener(*block.node) + " opened here is not closed: " +
+                            std::string(block.node->keyword->closed_by) + "; expected before the end of the text");
       }
       case Phase::Declarations:
         fail(end_, "the template defines no graph: begingraph expected before the end of the text");
@@ -311,26 +335,28 @@ class Parser {
   }
 
   Statement parse_general(const StatementKeyword& keyword, const Token& keyword_token) {
-    Statement s;
+    Draft d;
+    Statement& s = d.s;
     s.keyword = &keyword;
-    s.spelling = keyword_token.text;
-    s.pos = keyword_token.pos;
+    s.spelling = text(keyword_token.text);
     if (keyword.shape == StatementShape::Layout) {
       const Token& kind = need();
       if (!is_word(kind)) fail(kind.pos, "layout kind expected after layout, found " + describe(kind));
       if (find_layout_kind(kind.text) == nullptr) fail(kind.pos, "unknown layout kind " + quoted(kind.text));
-      s.kind = kind.text;
+      s.kind = text(kind.text);
     }
     const Scope scope{option_context(keyword, s.kind), title(s), {}};
-    parse_items(s, scope);
+    parse_items(d, scope);
     if (punct_at('/')) {
       ++at_;
       s.has_options = true;
-      parse_options(s, scope);
+      parse_options(d, scope);
     }
     need_terminator("the options of " + quoted(s.spelling));
-    check_required(s);
-    join_repeated(s.options);
+    check_required(d, keyword_token.pos);
+    join_repeated(d.options);
+    s.items = list(d.items);
+    s.options = list(d.options);
     return s;
   }
 
@@ -351,7 +377,8 @@ class Parser {
            find_statement_keyword(t->text) != nullptr;
   }
 
-  void parse_items(Statement& s, const Scope& scope) {
+  void parse_items(Draft& d, const Scope& scope) {
+    const Statement& s = d.s;
     const OptionRule* alone = find_option_rule(scope.context, "");
     std::size_t alone_count = 0;
     for (;;) {
@@ -364,7 +391,7 @@ class Parser {
         if (rule->side == Side::Option)
           fail(t->pos, quoted(t->text) + " is an option of " + scope.description +
                            ": it stands after '/', not before it");
-        s.items.push_back(parse_named_entry(rule, scope));
+        d.items.push_back(parse_named_entry(rule, scope));
         continue;
       }
       if (t->kind == TokenKind::Punct && !value_punct_at())
@@ -379,14 +406,16 @@ class Parser {
       if (alone->forms & kColumn)
         check_name(at_, NameJoin::Blank, "the column of " + s.spelling, scope.context);
       Entry e;
+      const SourcePos at = t->pos;
       e.value = parse_value(alone, scope);
-      check_value(*alone, e.value, "the value standing alone in " + scope.description);
-      s.items.push_back(std::move(e));
+      check_value(*alone, e.value, at, "the value standing alone in " + scope.description);
+      d.items.push_back(e);
       ++alone_count;
     }
   }
 
-  void parse_options(Statement& s, const Scope& scope) {
+  void parse_options(Draft& d, const Scope& scope) {
+    const Statement& s = d.s;
     for (;;) {
       const Token* t = peek();
       if (t == nullptr) fail_unterminated();
@@ -400,21 +429,20 @@ class Parser {
         if (rule->side == Side::Role)
           fail(t->pos, quoted(t->text) + " is a role of " + scope.description +
                            ": it stands before '/', not after it");
-        s.options.push_back(parse_named_entry(rule, scope));
+        d.options.push_back(parse_named_entry(rule, scope));
         continue;
       }
       if (rule != nullptr && (rule->forms & kCall) && punct_at('(', 1)) {
         Entry e;
-        e.name = t->text;
-          e.value = parse_value(rule, scope.inside(*rule, t->text));
-        s.options.push_back(std::move(e));
+        e.name = text(t->text);
+        e.value = parse_value(rule, scope.inside(*rule, t->text));
+        d.options.push_back(e);
         continue;
       }
       if (rule != nullptr && (rule->forms & kBare)) {
         Entry e;
-        e.name = t->text;
-          e.value.pos = t->pos;
-        s.options.push_back(std::move(e));
+        e.name = text(t->text);
+        d.options.push_back(e);
         ++at_;
         continue;
       }
@@ -429,7 +457,7 @@ class Parser {
   // as eval(sort(x, RETAIN=ALL)), whose parts the table does not describe.
   Entry parse_named_entry(const OptionRule* rule, const Scope& scope) {
     Entry e;
-    e.name = take().text;
+    e.name = text(take().text);
     const SourcePos equals = take().pos;
     const Token* t = peek();
     if (t == nullptr) fail_unterminated();
@@ -438,9 +466,10 @@ class Parser {
       fail(equals, "the value of " + e.name + "= in " + scope.description + " is empty");
     if (rule != nullptr && (rule->forms & (kColumn | kDynamic)))
       check_name(at_, NameJoin::Blank, scope.role(e.name), scope.context);
+    const SourcePos at = t->pos;
     e.value = parse_value(rule, rule != nullptr ? scope.inside(*rule, e.name) : scope);
     if (rule != nullptr)
-      check_value(*rule, e.value, "the value of " + e.name + "= in " + scope.description);
+      check_value(*rule, e.value, at, "the value of " + e.name + "= in " + scope.description);
     return e;
   }
 
@@ -449,7 +478,6 @@ class Parser {
     const Token* t = peek();
     if (t == nullptr) fail_unterminated();
     Value v;
-    v.pos = t->pos;
     switch (t->kind) {
       case TokenKind::Punct:
         if (t->text == "(") {
@@ -460,7 +488,7 @@ class Parser {
         if (missing_at()) {
           ++at_;
           v.kind = ValueKind::Number;
-          v.text = ".";
+          v.text = text(".");
           v.number = std::numeric_limits<double>::quiet_NaN();
           return v;
         }
@@ -468,33 +496,33 @@ class Parser {
           const Token& sign = take();
           const Token& number = take();
           v.kind = ValueKind::Number;
-          v.text = sign.text + number.text;
+          v.text = text(sign.text + number.text);
           v.number = sign.text == "-" ? -number.number : number.number;
-          v.unit = number.unit;
+          v.unit = text(number.unit);
           return v;
         }
         fail(t->pos, "value expected, found " + describe(*t));
       case TokenKind::String:
         v.kind = t->suffix == 'x' ? ValueKind::HexLiteral : ValueKind::String;
-        v.text = t->value;
+        v.text = text(t->value);
         v.quote = t->quote;
         ++at_;
         return v;
       case TokenKind::Number:
         v.kind = ValueKind::Number;
-        v.text = t->text;
+        v.text = text(t->text);
         v.number = t->number;
-        v.unit = t->unit;
+        v.unit = text(t->unit);
         ++at_;
         return v;
       case TokenKind::Function:
         v.kind = ValueKind::Function;
-        v.text = t->text;
+        v.text = text(t->text);
         ++at_;
         return v;
       case TokenKind::Name:
+        v.text = text(t->value);
         ++at_;
-        v.text = t->value;
         if (t->suffix == 'n') {
           v.kind = ValueKind::NameLiteral;
           return v;
@@ -514,7 +542,7 @@ class Parser {
 
   // ( entries ): the members of an option list, the items of a list of names, words, texts or
   // numbers, or the parts of an expression such as eval(...) (`rule` null).
-  std::vector<Entry> parse_list(const OptionRule* rule, const Scope& scope) {
+  Entries parse_list(const OptionRule* rule, const Scope& scope) {
     const SourcePos open = take().pos;
     if (++list_depth_ > kDeepestNesting)
       fail(open, "parentheses nested more than " + std::to_string(kDeepestNesting) + " deep");
@@ -530,16 +558,15 @@ class Parser {
         if (t->text == ")") {
           ++at_;
           --list_depth_;
-          return entries;
+          return list(entries);
         }
         if (t->text == ";")
           fail(t->pos, "';' inside the parentheses opened at " + where(open) + "; ')' expected");
         if (!value_punct_at()) {
           Entry e;
-              e.value.kind = ValueKind::Operator;
-          e.value.text = t->text;
-          e.value.pos = t->pos;
-          entries.push_back(std::move(e));
+          e.value.kind = ValueKind::Operator;
+          e.value.text = text(t->text);
+          entries.push_back(e);
           ++at_;
           continue;
         }
@@ -556,7 +583,7 @@ class Parser {
       if (names) check_name(at_, NameJoin::Touching, "the " + scope.option + "=() list", scope.context);
       Entry e;
       e.value = parse_value(nullptr, scope);
-      entries.push_back(std::move(e));
+      entries.push_back(e);
     }
   }
 
@@ -578,7 +605,7 @@ class Parser {
     return true;
   }
 
-  bool fits(const OptionRule& rule, Value& v) const {
+  bool fits(const OptionRule& rule, Value& v, SourcePos at) const {
     const Forms f = rule.forms;
     const auto all = [&](auto&& test) {
       for (const Entry& e : v.entries)
@@ -639,17 +666,19 @@ class Parser {
     }
     // A name that can only be a dynamic variable names one that is not declared.
     if ((f & kDynamic) && (v.kind == ValueKind::Name || v.kind == ValueKind::NameLiteral))
-      fail(v.pos, "dynamic variable " + quoted(v.text) + " is used but not declared");
+      fail(at, "dynamic variable " + quoted(v.text) + " is used but not declared");
     return false;
   }
 
-  void check_value(const OptionRule& rule, Value& v, const std::string& what) const {
-    if (!fits(rule, v))
-      fail(v.pos, what + " must be " + describe_forms(rule) + "; found " + describe_value(v));
+  // `at`: where the value begins.
+  void check_value(const OptionRule& rule, Value& v, SourcePos at, const std::string& what) const {
+    if (!fits(rule, v, at))
+      fail(at, what + " must be " + describe_forms(rule) + "; found " + describe_value(v));
   }
 
   // The roles a statement cannot do without, and its value standing alone.
-  void check_required(const Statement& s) const {
+  void check_required(const Draft& d, SourcePos keyword_pos) const {
+    const Statement& s = d.s;
     std::string_view required = s.keyword->required;
     if (s.keyword->shape == StatementShape::Layout) required = find_layout_kind(s.kind)->required;
     while (!required.empty()) {
@@ -663,13 +692,13 @@ class Parser {
         const std::string_view role = rest.substr(0, bar);
         rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
         named += (named.empty() ? "" : " or ") + std::string(role) + "=";
-        for (const Entry& e : s.items) found = found || equals_ignoring_case(e.name, role);
+        for (const Entry& e : d.items) found = found || equals_ignoring_case(e.name, role);
       }
-      if (!found) fail(s.pos, title(s) + " needs the role " + named);
+      if (!found) fail(keyword_pos, title(s) + " needs the role " + named);
     }
     if (s.keyword->item_required &&
-        std::none_of(s.items.begin(), s.items.end(), [](const Entry& e) { return e.name.empty(); }))
-      fail(s.pos, title(s) + " needs " + describe_forms(*find_option_rule(s.keyword->name, "")) +
+        std::none_of(d.items.begin(), d.items.end(), [](const Entry& e) { return e.name.empty(); }))
+      fail(keyword_pos, title(s) + " needs " + describe_forms(*find_option_rule(s.keyword->name, "")) +
                       " standing alone before '/'");
   }
 
@@ -684,49 +713,73 @@ class Parser {
   // one name join, member by member; of any other option the later value holds. So
   // "yaxisopts=(type=linear) yaxisopts=(linearopts=(Integer=true))" is one Y axis list.
   // Each entry is looked at once on its level, so that a long text joins in linear time.
-  static void join_repeated(std::vector<Entry>& entries) {
+  // True when something was joined, here or inside a member list.
+  bool join_repeated(std::vector<Entry>& entries) {
     if (entries.size() < 2) {  // nothing to join on this level (the common case)
-      if (!entries.empty() && is_member_list(entries.front().value)) join_repeated(entries.front().value.entries);
-      return;
+      return !entries.empty() && is_member_list(entries.front().value) && join_inside(entries.front().value);
     }
     std::vector<Entry> joined;
     std::vector<char> member_list;  // joined[k] holds a member list (appending keeps it one)
+    // joined[k]'s members gathered from two or more lists; empty while it holds its own
+    std::vector<std::vector<Entry>> appended;
     joined.reserve(entries.size());
     std::unordered_map<std::string, std::size_t> place;  // lower-case name -> index in `joined`
-    for (Entry& e : entries) {
+    for (const Entry& e : entries) {
       const bool list = is_member_list(e.value);
-      std::string key = e.name;
+      std::string key(e.name);
       for (char& c : key)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       const auto [at, first] =
           e.name.empty() ? std::pair(place.end(), true) : place.try_emplace(std::move(key), joined.size());
       if (first) {
-        joined.push_back(std::move(e));
+        joined.push_back(e);
         member_list.push_back(list);
+        appended.emplace_back();
         continue;
       }
-      Value& earlier = joined[at->second].value;
-      if (member_list[at->second] && list) {
-        for (Entry& member : e.value.entries) earlier.entries.push_back(std::move(member));
+      const std::size_t k = at->second;
+      if (member_list[k] && list) {
+        std::vector<Entry>& members = appended[k];
+        if (members.empty()) members.assign(joined[k].value.entries.begin(), joined[k].value.entries.end());
+        members.insert(members.end(), e.value.entries.begin(), e.value.entries.end());
       } else {
-        earlier = std::move(e.value);
-        member_list[at->second] = list;
+        joined[k].value = e.value;
+        member_list[k] = list;
+        appended[k].clear();
       }
     }
-    for (std::size_t k = 0; k < joined.size(); ++k)
-      if (member_list[k]) join_repeated(joined[k].value.entries);
-    entries = std::move(joined);
+    bool changed = joined.size() < entries.size();
+    for (std::size_t k = 0; k < joined.size(); ++k) {
+      if (!member_list[k]) continue;
+      if (appended[k].empty()) {
+        changed = join_inside(joined[k].value) || changed;
+      } else {
+        join_repeated(appended[k]);
+        joined[k].value.entries = list(appended[k]);
+      }
+    }
+    if (changed) entries = std::move(joined);
+    return changed;
+  }
+
+  // Joins inside a member list already stored; a new list is stored only where something
+  // was joined.
+  bool join_inside(Value& member_list) {
+    std::vector<Entry> entries(member_list.entries.begin(), member_list.entries.end());
+    if (!join_repeated(entries)) return false;
+    member_list.entries = list(entries);
+    return true;
   }
 
   Statement parse_range(const StatementKeyword& keyword, const Token& keyword_token) {
-    Statement s;
+    Draft d;
+    Statement& s = d.s;
     s.keyword = &keyword;
-    s.spelling = keyword_token.text;
-    s.pos = keyword_token.pos;
+    s.spelling = text(keyword_token.text);
     RangeSpec range;
     const Token& first = *peek_or_unterminated();
     if (is_word(first) && word_in(kRangeWholeRowWords, first.text)) {
-      range.whole_row_word = take().text;
+      range.whole_row_word = text(take().text);
     } else {
       range.low = parse_range_bound(kRangeLowWords, "lower");
       range.exclude_low = take_punct('<');
@@ -736,14 +789,15 @@ class Parser {
       range.exclude_high = take_punct('<');
       range.high = parse_range_bound(kRangeHighWords, "upper");
     }
-    s.range = std::make_shared<const RangeSpec>(std::move(range));
+    s.range = store_->node(range);
     if (punct_at('/')) {
       ++at_;
       s.has_options = true;
-      parse_options(s, Scope{std::string(keyword.name), std::string(keyword.name), {}});
+      parse_options(d, Scope{std::string(keyword.name), std::string(keyword.name), {}});
     }
     need_terminator("the options of " + quoted(s.spelling));
-    join_repeated(s.options);
+    join_repeated(d.options);
+    s.options = list(d.options);
     return s;
   }
 
@@ -765,8 +819,7 @@ class Parser {
     if (is_word(t) && word_in(words, t.text)) {
       Value v;
       v.kind = ValueKind::Name;
-      v.text = t.text;
-      v.pos = t.pos;
+      v.text = text(t.text);
       ++at_;
       return v;
     }
@@ -835,9 +888,10 @@ class Parser {
   mutable std::size_t window_start_ = 0;
   std::size_t at_ = 0;
   SourcePos end_;
+  std::shared_ptr<TreeStore> store_ = std::make_shared<TreeStore>();
   Template tmpl_;
   Phase phase_ = Phase::Declarations;
-  std::vector<Statement*> open_;  // begingraph and the blocks open inside it
+  std::vector<OpenBlock> open_;  // begingraph and the blocks open inside it
   std::size_t list_depth_ = 0;
   SourcePos define_pos_;
   SourcePos statement_pos_;

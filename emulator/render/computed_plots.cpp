@@ -42,7 +42,7 @@ struct GroupRole {
 bool is_name(const Value& value) { return value.kind == ValueKind::Name || value.kind == ValueKind::NameLiteral; }
 
 // The values a DiscreteAttrMap of that name lists, in order.
-std::vector<std::string> map_values(const std::vector<Statement>& statements, std::string_view map) {
+std::vector<std::string> map_values(const Statements& statements, std::string_view map) {
   for (const Statement& statement : statements) {
     if (statement.is("DiscreteAttrMap")) {
       const Entry* name = statement.find("name");
@@ -349,7 +349,7 @@ class Computer {
   Computer(const Template& tmpl, const TemplateNames& names, const DynamicValues& dynamics, Table& table)
       : tmpl_(tmpl), names_(names), dynamics_(dynamics), table_(table), rows_(table.row_count()) {}
 
-  void walk(const std::vector<Statement>& statements, const DrawPlan& plan) {
+  void walk(const Statements& statements, const DrawPlan& plan) {
     for (const Statement& statement : statements) {
       if (!plan.drawn(statement)) continue;
       compute(statement);

@@ -664,9 +664,9 @@ TEST(CompileValid, LongListsKeepEveryValue) {
   text += "endlayout;endgraph;end;";
   const Template t = compile_ok(text);
   const Statement& overlay = t.graph.children.at(0);
-  const std::vector<Entry>& axis = overlay.find("yaxisopts")->value.entries;
+  const Entries& axis = overlay.find("yaxisopts")->value.entries;
   ASSERT_EQ(axis.size(), 2u);
-  const std::vector<Entry>& ticks = axis[1].value.entries.at(0).value.entries;
+  const Entries& ticks = axis[1].value.entries.at(0).value.entries;
   ASSERT_EQ(ticks.size(), 20000u);
   EXPECT_EQ(ticks.front().value.text, "1");
   EXPECT_EQ(ticks[9999].value.number, 10000);
