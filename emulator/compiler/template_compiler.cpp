@@ -1,7 +1,10 @@
 #include "compiler/template_compiler.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -110,7 +113,23 @@ class Parser {
   };
 
   TreeText text(std::string_view t) { return store_->text(t); }
-  Entries list(const std::vector<Entry>& entries) { return store_->list<Entry>(entries); }
+  Entries list(const std::vector<Entry>& entries) {
+    return store_->shared_list<Entry>(entries, entry_hash, same_entry);
+  }
+
+  // Entries are the same when they read the same: the nodes of the tree do not change once
+  // stored, so one list serves every statement that carries it.
+  static std::size_t entry_hash(const Entry& e) {
+    const std::hash<std::string_view> h;
+    return h(e.name) * 31 ^ h(e.value.text) ^ static_cast<std::size_t>(e.value.kind) << 8;
+  }
+  static bool same_entry(const Entry& a, const Entry& b) {
+    const Value& x = a.value;
+    const Value& y = b.value;
+    return a.name == b.name && x.kind == y.kind && x.quote == y.quote && x.text == y.text &&
+           x.unit == y.unit && std::bit_cast<std::uint64_t>(x.number) == std::bit_cast<std::uint64_t>(y.number) &&
+           x.entries.data() == y.entries.data();
+  }
 
   void close_top_block() {
     OpenBlock& block = open_.back();

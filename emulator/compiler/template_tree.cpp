@@ -1,14 +1,13 @@
 #include "compiler/template_tree.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace emu {
 namespace {
 
-// Texts up to this length are looked up before they are stored, until this many are kept:
-// the words of a template are few, and the table stays small however long the text.
-constexpr std::size_t kLongestKeptText = 32;
-constexpr std::size_t kMostKeptTexts = 4096;
+// Texts up to this length are looked up among the recent ones before they are stored.
+constexpr std::size_t kLongestSharedText = 32;
 
 // The first block is small, as most templates are; later ones grow with the tree up to a
 // bound, so that the space left unused at the end of the last block stays a small part.
@@ -35,9 +34,10 @@ void* TreeStore::allocate(std::size_t bytes, std::size_t alignment) {
 
 TreeText TreeStore::text(std::string_view text) {
   if (text.empty()) return {};
-  const bool keep = text.size() <= kLongestKeptText;
-  if (keep) {
-    if (auto found = kept_.find(text); found != kept_.end()) return found->second;
+  TreeText* recent = nullptr;
+  if (text.size() <= kLongestSharedText) {
+    recent = &recent_texts_[std::hash<std::string_view>()(text) % kRecent];
+    if (*recent == text) return *recent;
   }
   const bool short_text = text.size() < TreeText::kLongLength;
   const std::uint64_t length = text.size();
@@ -51,7 +51,7 @@ TreeText TreeStore::text(std::string_view text) {
   }
   std::memcpy(record + head, text.data(), text.size());
   const TreeText stored(record);
-  if (keep && kept_.size() < kMostKeptTexts) kept_.emplace(stored.view(), stored);
+  if (recent != nullptr) *recent = stored;
   return stored;
 }
 

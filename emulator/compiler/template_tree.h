@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
+#include <algorithm>
 #include <vector>
 
 namespace emu {
@@ -159,8 +159,8 @@ class TreeStore {
   TreeStore(const TreeStore&) = delete;
   TreeStore& operator=(const TreeStore&) = delete;
 
-  // A text, kept once where it is short and has been seen before (option names,
-  // statement keywords and words repeat in every statement; numbers mostly do not).
+  // A text. A short text seen a moment ago is not stored again: option names, statement
+  // keywords and words repeat in every statement, numbers mostly do not.
   TreeText text(std::string_view text);
 
   template <class T>
@@ -173,6 +173,23 @@ class TreeStore {
     *header = items.size();
     std::memcpy(static_cast<void*>(header + 1), items.data(), items.size() * sizeof(T));
     return TreeList<T>(header);
+  }
+
+  // A short list equal to one stored a moment ago is that list (many statements carry the
+  // same options). `hash` and `same` compare items by their fields.
+  template <class T, class Hash, class Same>
+  TreeList<T> shared_list(std::span<const T> items, Hash hash, Same same) {
+    if (items.empty() || items.size() > kLongestSharedList) return list(items);
+    std::size_t h = items.size();
+    for (const T& item : items) h = h * 1000003u ^ hash(item);
+    const void*& slot = recent_lists_[h % kRecent];
+    if (slot != nullptr) {
+      const TreeList<T> seen(static_cast<const std::size_t*>(slot));
+      if (seen.size() == items.size() && std::equal(items.begin(), items.end(), seen.begin(), same)) return seen;
+    }
+    const TreeList<T> stored = list(items);
+    slot = stored.data() == nullptr ? nullptr : reinterpret_cast<const std::size_t*>(stored.data()) - 1;
+    return stored;
   }
 
   // A node of its own; the caller fills it before anything reads it.
@@ -192,7 +209,11 @@ class TreeStore {
   std::byte* free_ = nullptr;
   std::size_t left_ = 0;
   std::size_t reserved_ = 0;
-  std::unordered_map<std::string_view, TreeText> kept_;  // views into the store
+  // What was stored a moment ago, by hash: a fixed table, whatever the template's length.
+  static constexpr std::size_t kRecent = 4096;
+  static constexpr std::size_t kLongestSharedList = 8;
+  std::vector<TreeText> recent_texts_ = std::vector<TreeText>(kRecent);
+  std::vector<const void*> recent_lists_ = std::vector<const void*>(kRecent);
 };
 
 }  // namespace emu
