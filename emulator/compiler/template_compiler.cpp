@@ -113,16 +113,22 @@ class Parser {
   };
 
   TreeText text(std::string_view t) { return store_->text(t); }
+  // A short list equal to one stored a moment ago is that list: the nodes of the tree do
+  // not change once stored, and many statements carry the same options (clip=true).
   Entries list(const std::vector<Entry>& entries) {
-    return store_->shared_list<Entry>(entries, entry_hash, same_entry);
+    if (entries.empty() || entries.size() > kLongestSharedList) return store_->list<Entry>(entries);
+    std::size_t h = entries.size();
+    for (const Entry& e : entries) h = h * 1000003u ^ entry_hash(e);
+    Entries& recent = recent_lists_[h % recent_lists_.size()];
+    if (!std::equal(entries.begin(), entries.end(), recent.begin(), recent.end(), same_entry))
+      recent = store_->list<Entry>(entries);
+    return recent;
   }
-
-  // Entries are the same when they read the same: the nodes of the tree do not change once
-  // stored, so one list serves every statement that carries it.
   static std::size_t entry_hash(const Entry& e) {
     const std::hash<std::string_view> h;
     return h(e.name) * 31 ^ h(e.value.text) ^ static_cast<std::size_t>(e.value.kind) << 8;
   }
+  // Entries that read the same; their lists are the same when they are the same stored ones.
   static bool same_entry(const Entry& a, const Entry& b) {
     const Value& x = a.value;
     const Value& y = b.value;
@@ -908,6 +914,8 @@ class Parser {
   std::size_t at_ = 0;
   SourcePos end_;
   std::shared_ptr<TreeStore> store_ = std::make_shared<TreeStore>();
+  static constexpr std::size_t kLongestSharedList = 8;
+  std::vector<Entries> recent_lists_ = std::vector<Entries>(4096);  // by hash
   Template tmpl_;
   Phase phase_ = Phase::Declarations;
   std::vector<OpenBlock> open_;  // begingraph and the blocks open inside it

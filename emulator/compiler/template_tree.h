@@ -17,7 +17,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <algorithm>
 #include <vector>
 
 namespace emu {
@@ -175,23 +174,6 @@ class TreeStore {
     return TreeList<T>(header);
   }
 
-  // A short list equal to one stored a moment ago is that list (many statements carry the
-  // same options). `hash` and `same` compare items by their fields.
-  template <class T, class Hash, class Same>
-  TreeList<T> shared_list(std::span<const T> items, Hash hash, Same same) {
-    if (items.empty() || items.size() > kLongestSharedList) return list(items);
-    std::size_t h = items.size();
-    for (const T& item : items) h = h * 1000003u ^ hash(item);
-    const void*& slot = recent_lists_[h % kRecent];
-    if (slot != nullptr) {
-      const TreeList<T> seen(static_cast<const std::size_t*>(slot));
-      if (seen.size() == items.size() && std::equal(items.begin(), items.end(), seen.begin(), same)) return seen;
-    }
-    const TreeList<T> stored = list(items);
-    slot = stored.data() == nullptr ? nullptr : reinterpret_cast<const std::size_t*>(stored.data()) - 1;
-    return stored;
-  }
-
   // A node of its own; the caller fills it before anything reads it.
   template <class T>
   T* node(const T& value) {
@@ -209,11 +191,9 @@ class TreeStore {
   std::byte* free_ = nullptr;
   std::size_t left_ = 0;
   std::size_t reserved_ = 0;
-  // What was stored a moment ago, by hash: a fixed table, whatever the template's length.
+  // The texts stored a moment ago, by hash: a fixed table, whatever the template's length.
   static constexpr std::size_t kRecent = 4096;
-  static constexpr std::size_t kLongestSharedList = 8;
   std::vector<TreeText> recent_texts_ = std::vector<TreeText>(kRecent);
-  std::vector<const void*> recent_lists_ = std::vector<const void*>(kRecent);
 };
 
 }  // namespace emu
