@@ -1,7 +1,10 @@
 #include "compiler/template_compiler.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -28,7 +31,7 @@ bool Template::declares(std::string_view dynamic_name) const {
 namespace {
 
 // Deeper nesting than any writer produces; the limit keeps a hostile text
-// from exhausting the stack in the recursive parse, dump and destruction.
+// from exhausting the stack in the recursive parse and dump.
 constexpr std::size_t kDeepestNesting = 200;
 
 struct ParseFailure {
@@ -91,6 +94,7 @@ class Parser {
       dispatch(*keyword);
     }
     finish_at_end_of_text();
+    tmpl_.store = std::move(store_);
     return std::move(tmpl_);
   }
 
@@ -99,6 +103,59 @@ class Parser {
 
  private:
   enum class Phase { Declarations, Graph, AfterGraph, Done };
+
+  // A statement being read: its entries are gathered here and go to the store together.
+  struct Draft {
+    Statement s;
+    std::vector<Entry> items;
+    std::vector<Entry> options;
+  };
+
+  // begingraph or a block inside it, still open: where it began, and the statements read
+  // in it, which go to the store as one list when it closes.
+  // The block's primary plot, once one is read, is kept with its place, so that a second
+  // one can be refused naming the first.
+  struct PrimaryPlot {
+    const Statement* node = nullptr;
+    SourcePos pos;
+  };
+  struct OpenBlock {
+    Statement* node;
+    SourcePos pos;
+    std::vector<const Statement*> children;
+    PrimaryPlot primary = {};
+  };
+
+  TreeText text(std::string_view t) { return store_->text(t); }
+  // A short list equal to one stored a moment ago is that list: the nodes of the tree do
+  // not change once stored, and many statements carry the same options (clip=true).
+  Entries list(const std::vector<Entry>& entries) {
+    if (entries.empty() || entries.size() > kLongestSharedList) return store_->list<Entry>(entries);
+    std::size_t h = entries.size();
+    for (const Entry& e : entries) h = h * 1000003u ^ entry_hash(e);
+    Entries& recent = recent_lists_[h % recent_lists_.size()];
+    if (!std::equal(entries.begin(), entries.end(), recent.begin(), recent.end(), same_entry))
+      recent = store_->list<Entry>(entries);
+    return recent;
+  }
+  static std::size_t entry_hash(const Entry& e) {
+    const std::hash<std::string_view> h;
+    return h(e.name) * 31 ^ h(e.value.text) ^ static_cast<std::size_t>(e.value.kind) << 8;
+  }
+  // Entries that read the same; their lists are the same when they are the same stored ones.
+  static bool same_entry(const Entry& a, const Entry& b) {
+    const Value& x = a.value;
+    const Value& y = b.value;
+    return a.name == b.name && x.kind == y.kind && x.quote == y.quote && x.text == y.text &&
+           x.unit == y.unit && std::bit_cast<std::uint64_t>(x.number) == std::bit_cast<std::uint64_t>(y.number) &&
+           x.entries.data() == y.entries.data();
+  }
+
+  void close_top_block() {
+    OpenBlock& block = open_.back();
+    block.node->children = Statements(store_->list<const Statement*>(block.children));
+    open_.pop_back();
+  }
 
   // ---- tokens ----
   // The tokens are read as the parse looks at them and forgotten once it has passed them
@@ -187,9 +244,9 @@ class Parser {
         return;
       case StatementShape::BeginGraph: {
         if (phase_ != Phase::Declarations) fail(keyword_token.pos, "begingraph may stand only once");
-        Statement graph = parse_general(keyword, keyword_token);
-        tmpl_.graph = std::move(graph);
-        open_.assign(1, &tmpl_.graph);
+        tmpl_.graph = parse_general(keyword, keyword_token);
+        open_.clear();
+        open_.push_back({&tmpl_.graph, keyword_token.pos, {}});
         phase_ = Phase::Graph;
         return;
       }
@@ -197,7 +254,7 @@ class Parser {
         if (phase_ != Phase::Graph) fail(keyword_token.pos, "endgraph; without begingraph");
         if (open_.size() > 1) fail_still_open(keyword_token);
         need_terminator(keyword_token.text);
-        open_.clear();
+        close_top_block();
         phase_ = Phase::AfterGraph;
         return;
       case StatementShape::End:
@@ -219,16 +276,18 @@ class Parser {
     check_place(keyword, keyword_token);
     Statement statement = keyword.shape == StatementShape::RangeEntry ? parse_range(keyword, keyword_token)
                                                                       : parse_general(keyword, keyword_token);
-    Statement* parent = open_.back();
-    check_primary(*parent, statement);
+    const bool primary = check_primary(statement, keyword_token.pos);
     if (!keyword.closed_by.empty() && open_.size() >= kDeepestNesting)
       fail(keyword_token.pos, "blocks nested more than " + std::to_string(kDeepestNesting) + " deep");
-    parent->children.push_back(std::move(statement));
-    if (!keyword.closed_by.empty()) open_.push_back(&parent->children.back());
+    Statement* node = store_->node(statement);
+    OpenBlock& parent = open_.back();
+    parent.children.push_back(node);
+    if (primary) parent.primary = {node, keyword_token.pos};
+    if (!keyword.closed_by.empty()) open_.push_back({node, keyword_token.pos, {}});
   }
 
   void check_place(const StatementKeyword& keyword, const Token& keyword_token) const {
-    const Statement* block = open_.back();
+    const Statement* block = open_.back().node;
     const Place holds = block->keyword->holds;
     const bool in_graph = holds == Place::GraphLevel || holds == Place::Layout;
     if (keyword.place == holds || (keyword.place == Place::Graph && in_graph)) return;
@@ -239,7 +298,7 @@ class Parser {
     switch (keyword.place) {
       case Place::GraphLevel:
         fail(keyword_token.pos, word + " cannot stand inside the " + opener(*block) + " opened at " +
-                                    where(block->pos) + ": it stands directly inside begingraph");
+                                    where(open_.back().pos) + ": it stands directly inside begingraph");
       case Place::Layout:
         fail(keyword_token.pos,
              word + " cannot stand directly inside begingraph: it stands inside a layout");
@@ -251,51 +310,49 @@ class Parser {
   }
 
   // One plot of a layout is its primary plot: a second primary=true among the statements
-  // of one block is refused.
-  void check_primary(const Statement& parent, const Statement& statement) const {
-    const auto primary = [](const Statement& s) {
-      const Entry* e = s.find("primary");
-      return e != nullptr && e->value.kind == ValueKind::Name && equals_ignoring_case(e->value.text, kTrue);
-    };
-    if (!primary(statement)) return;
-    for (const Statement& sibling : parent.children)
-      if (primary(sibling))
-        fail(statement.pos, std::string(statement.keyword->name) + " is marked primary=true, but the " +
-                                std::string(sibling.keyword->name) + " at " + where(sibling.pos) +
-                                " already is the primary plot of the " + opener(parent) +
-                                "; a block has one primary plot");
+  // of one block is refused. True when `statement` (read at `at`) is the block's primary plot.
+  bool check_primary(const Statement& statement, SourcePos at) const {
+    const Entry* e = statement.find("primary");
+    if (e == nullptr || e->value.kind != ValueKind::Name || !equals_ignoring_case(e->value.text, kTrue))
+      return false;
+    const OpenBlock& parent = open_.back();
+    if (const Statement* sibling = parent.primary.node)
+      fail(at, std::string(statement.keyword->name) + " is marked primary=true, but the " +
+                   std::string(sibling->keyword->name) + " at " + where(parent.primary.pos) +
+                   " already is the primary plot of the " + opener(*parent.node) +
+                   "; a block has one primary plot");
+    return true;
   }
 
   void close_block(const StatementKeyword& keyword, const Token& keyword_token) {
     if (open_.size() <= 1) fail(keyword_token.pos, keyword_token.text + "; closes no open block");
-    const Statement* block = open_.back();
-    if (!equals_ignoring_case(block->keyword->closed_by, keyword.name))
-      fail(keyword_token.pos, keyword_token.text + "; does not close the " + opener(*block) + " opened at " +
-                                  where(block->pos) + " (" + std::string(block->keyword->closed_by) +
-                                  "; expected)");
+    const OpenBlock& block = open_.back();
+    if (!equals_ignoring_case(block.node->keyword->closed_by, keyword.name))
+      fail(keyword_token.pos, keyword_token.text + "; does not close the " + opener(*block.node) +
+                                  " opened at " + where(block.pos) + " (" +
+                                  std::string(block.node->keyword->closed_by) + "; expected)");
     need_terminator(keyword_token.text);
-    open_.pop_back();
+    close_top_block();
   }
 
   [[noreturn]] void fail_still_open(const Token& keyword_token) const {
-    const Statement* block = open_.back();
-    fail(keyword_token.pos, keyword_token.text + "; found while the " + opener(*block) + " opened at " +
-                                where(block->pos) + " is still open (" +
-                                std::string(block->keyword->closed_by) + "; expected)");
+    const OpenBlock& block = open_.back();
+    fail(keyword_token.pos, keyword_token.text + "; found while the " + opener(*block.node) + " opened at " +
+                                where(block.pos) + " is still open (" +
+                                std::string(block.node->keyword->closed_by) + "; expected)");
   }
 
   static std::string opener(const Statement& block) {
-    return block.kind.empty() ? block.spelling : block.spelling + " " + block.kind;
+    return block.kind.empty() ? std::string(block.spelling) : block.spelling + " " + block.kind;
   }
 
   void finish_at_end_of_text() const {
     switch (phase_) {
       case Phase::Done: return;
       case Phase::Graph: {
-        const Statement* block = open_.back();
-        fail(block->pos, "the " + opener(*block) +
-                             " opened here is not closed: " + std::string(block->keyword->closed_by) +
-                             "; expected before the end of the text");
+        const OpenBlock& block = open_.back();
+        fail(block.pos, "the " + opener(*block.node) + " opened here is not closed: " +
+                            std::string(block.node->keyword->closed_by) + "; expected before the end of the text");
       }
       case Phase::Declarations:
         fail(end_, "the template defines no graph: begingraph expected before the end of the text");
@@ -346,26 +403,28 @@ class Parser {
   }
 
   Statement parse_general(const StatementKeyword& keyword, const Token& keyword_token) {
-    Statement s;
+    Draft d;
+    Statement& s = d.s;
     s.keyword = &keyword;
-    s.spelling = keyword_token.text;
-    s.pos = keyword_token.pos;
+    s.spelling = text(keyword_token.text);
     if (keyword.shape == StatementShape::Layout) {
       const Token& kind = need();
       if (!is_word(kind)) fail(kind.pos, "layout kind expected after layout, found " + describe(kind));
       if (find_layout_kind(kind.text) == nullptr) fail(kind.pos, "unknown layout kind " + quoted(kind.text));
-      s.kind = kind.text;
+      s.kind = text(kind.text);
     }
     const Scope scope{option_context(keyword, s.kind), title(s), {}};
-    parse_items(s, scope);
+    parse_items(d, scope);
     if (punct_at('/')) {
       ++at_;
       s.has_options = true;
-      parse_options(s, scope);
+      parse_options(d, scope);
     }
     need_terminator("the options of " + quoted(s.spelling));
-    check_required(s);
-    join_repeated(s.options);
+    check_required(d, keyword_token.pos);
+    join_repeated(d.options);
+    s.items = list(d.items);
+    s.options = list(d.options);
     return s;
   }
 
@@ -386,7 +445,8 @@ class Parser {
            find_statement_keyword(t->text) != nullptr;
   }
 
-  void parse_items(Statement& s, const Scope& scope) {
+  void parse_items(Draft& d, const Scope& scope) {
+    const Statement& s = d.s;
     const OptionRule* alone = find_option_rule(scope.context, "");
     std::size_t alone_count = 0;
     for (;;) {
@@ -400,11 +460,11 @@ class Parser {
           fail(t->pos, quoted(t->text) + " is an option of " + scope.description +
                            ": it stands after '/', not before it");
         if (rule->side == Side::Role)
-          for (const Entry& earlier : s.items)
+          for (const Entry& earlier : d.items)
             if (equals_ignoring_case(earlier.name, t->text))
               fail(t->pos, "the role " + t->text + "= of " + scope.description +
                                " is given twice: a role names one value");
-        s.items.push_back(parse_named_entry(rule, scope));
+        d.items.push_back(parse_named_entry(rule, scope));
         continue;
       }
       if (t->kind == TokenKind::Punct && !value_punct_at())
@@ -419,14 +479,16 @@ class Parser {
       if (alone->forms & kColumn)
         check_name(at_, NameJoin::Blank, "the column of " + s.spelling, scope.context);
       Entry e;
+      const SourcePos at = t->pos;
       e.value = parse_value(alone, scope);
-      check_value(*alone, e.value, "the value standing alone in " + scope.description);
-      s.items.push_back(std::move(e));
+      check_value(*alone, e.value, at, "the value standing alone in " + scope.description);
+      d.items.push_back(e);
       ++alone_count;
     }
   }
 
-  void parse_options(Statement& s, const Scope& scope) {
+  void parse_options(Draft& d, const Scope& scope) {
+    const Statement& s = d.s;
     for (;;) {
       const Token* t = peek();
       if (t == nullptr) fail_unterminated();
@@ -440,21 +502,20 @@ class Parser {
         if (rule->side == Side::Role)
           fail(t->pos, quoted(t->text) + " is a role of " + scope.description +
                            ": it stands before '/', not after it");
-        s.options.push_back(parse_named_entry(rule, scope));
+        d.options.push_back(parse_named_entry(rule, scope));
         continue;
       }
       if (rule != nullptr && (rule->forms & kCall) && punct_at('(', 1)) {
         Entry e;
-        e.name = t->text;
-          e.value = parse_value(rule, scope.inside(*rule, t->text));
-        s.options.push_back(std::move(e));
+        e.name = text(t->text);
+        e.value = parse_value(rule, scope.inside(*rule, t->text));
+        d.options.push_back(e);
         continue;
       }
       if (rule != nullptr && (rule->forms & kBare)) {
         Entry e;
-        e.name = t->text;
-          e.value.pos = t->pos;
-        s.options.push_back(std::move(e));
+        e.name = text(t->text);
+        d.options.push_back(e);
         ++at_;
         continue;
       }
@@ -469,7 +530,7 @@ class Parser {
   // as eval(sort(x, RETAIN=ALL)), whose parts the table does not describe.
   Entry parse_named_entry(const OptionRule* rule, const Scope& scope) {
     Entry e;
-    e.name = take().text;
+    e.name = text(take().text);
     const SourcePos equals = take().pos;
     const Token* t = peek();
     if (t == nullptr) fail_unterminated();
@@ -478,9 +539,10 @@ class Parser {
       fail(equals, "the value of " + e.name + "= in " + scope.description + " is empty");
     if (rule != nullptr && (rule->forms & (kColumn | kDynamic)))
       check_name(at_, NameJoin::Blank, scope.role(e.name), scope.context);
+    const SourcePos at = t->pos;
     e.value = parse_value(rule, rule != nullptr ? scope.inside(*rule, e.name) : scope);
     if (rule != nullptr)
-      check_value(*rule, e.value, "the value of " + e.name + "= in " + scope.description);
+      check_value(*rule, e.value, at, "the value of " + e.name + "= in " + scope.description);
     return e;
   }
 
@@ -489,7 +551,6 @@ class Parser {
     const Token* t = peek();
     if (t == nullptr) fail_unterminated();
     Value v;
-    v.pos = t->pos;
     switch (t->kind) {
       case TokenKind::Punct:
         if (t->text == "(") {
@@ -500,7 +561,7 @@ class Parser {
         if (missing_at()) {
           ++at_;
           v.kind = ValueKind::Number;
-          v.text = ".";
+          v.text = text(".");
           v.number = std::numeric_limits<double>::quiet_NaN();
           return v;
         }
@@ -508,33 +569,33 @@ class Parser {
           const Token& sign = take();
           const Token& number = take();
           v.kind = ValueKind::Number;
-          v.text = sign.text + number.text;
+          v.text = text(sign.text + number.text);
           v.number = sign.text == "-" ? -number.number : number.number;
-          v.unit = number.unit;
+          v.unit = text(number.unit);
           return v;
         }
         fail(t->pos, "value expected, found " + describe(*t));
       case TokenKind::String:
         v.kind = t->suffix == 'x' ? ValueKind::HexLiteral : ValueKind::String;
-        v.text = t->value;
+        v.text = text(t->value);
         v.quote = t->quote;
         ++at_;
         return v;
       case TokenKind::Number:
         v.kind = ValueKind::Number;
-        v.text = t->text;
+        v.text = text(t->text);
         v.number = t->number;
-        v.unit = t->unit;
+        v.unit = text(t->unit);
         ++at_;
         return v;
       case TokenKind::Function:
         v.kind = ValueKind::Function;
-        v.text = t->text;
+        v.text = text(t->text);
         ++at_;
         return v;
       case TokenKind::Name:
+        v.text = text(t->value);
         ++at_;
-        v.text = t->value;
         if (t->suffix == 'n') {
           v.kind = ValueKind::NameLiteral;
           return v;
@@ -586,13 +647,13 @@ class Parser {
     bool modifier = false, hue = false, colour = false;
     ColorPart last = ColorPart::Lightness;
     std::size_t next = first;
-    std::string text;
+    std::string words;
     for (;;) {
       const auto [found, span] = color_word_at(next, part);
       if (span == 0) break;
       if (found == ColorPart::Hue && hue && (in_list || modifier)) break;
       if (in_list && colour && last != ColorPart::Modifier) break;
-      for (std::size_t k = 0; k < span; ++k) text += (text.empty() ? "" : " ") + token_at(next + k)->text;
+      for (std::size_t k = 0; k < span; ++k) words += (words.empty() ? "" : " ") + token_at(next + k)->text;
       colour = colour || found == ColorPart::Modifier || found == ColorPart::Hue ||
                (span == 1 && listed(kHuelessColorWords, token_at(next)->text));
       next += span;
@@ -605,7 +666,7 @@ class Parser {
       part = found == ColorPart::Hue ? static_cast<int>(found) : static_cast<int>(found) + 1;
     }
     if (next - first < 2 || !colour) return;
-    v.text = text;
+    v.text = text(words);
     at_ = next;
   }
 
@@ -614,7 +675,6 @@ class Parser {
   // LOW-HIGH of a list of ranges: each end a number or the word MIN or MAX (MIN-100 150-MAX).
   Value parse_range_item(const Scope& scope) {
     Value v;
-    v.pos = peek()->pos;
     v.kind = ValueKind::Range;
     const auto end = [&](std::string_view which) {
       const Token* t = peek_or_unterminated();
@@ -622,8 +682,7 @@ class Parser {
       if (is_word(*t) && (equals_ignoring_case(t->text, "min") || equals_ignoring_case(t->text, "max"))) {
         Value word;
         word.kind = ValueKind::Name;
-        word.text = t->text;
-        word.pos = t->pos;
+        word.text = text(t->text);
         ++at_;
         return word;
       }
@@ -637,16 +696,17 @@ class Parser {
                           "=() list: a range is written LOW-HIGH, found " + describe(*dash));
     ++at_;
     Value high = end("upper");
-    v.text = low.text + "-" + high.text;
-    v.entries.resize(2);
-    v.entries[0].value = std::move(low);
-    v.entries[1].value = std::move(high);
+    v.text = text(low.text + "-" + high.text);
+    std::vector<Entry> ends(2);
+    ends[0].value = low;
+    ends[1].value = high;
+    v.entries = list(ends);
     return v;
   }
 
   // ( entries ): the members of an option list, the items of a list of names, words, texts or
   // numbers, or the parts of an expression such as eval(...) (`rule` null).
-  std::vector<Entry> parse_list(const OptionRule* rule, const Scope& scope) {
+  Entries parse_list(const OptionRule* rule, const Scope& scope) {
     const SourcePos open = take().pos;
     if (++list_depth_ > kDeepestNesting)
       fail(open, "parentheses nested more than " + std::to_string(kDeepestNesting) + " deep");
@@ -664,16 +724,15 @@ class Parser {
         if (t->text == ")") {
           ++at_;
           --list_depth_;
-          return entries;
+          return list(entries);
         }
         if (t->text == ";")
           fail(t->pos, "';' inside the parentheses opened at " + where(open) + "; ')' expected");
         if (!value_punct_at() && !ranges) {
           Entry e;
-              e.value.kind = ValueKind::Operator;
-          e.value.text = t->text;
-          e.value.pos = t->pos;
-          entries.push_back(std::move(e));
+          e.value.kind = ValueKind::Operator;
+          e.value.text = text(t->text);
+          entries.push_back(e);
           ++at_;
           continue;
         }
@@ -695,7 +754,7 @@ class Parser {
         e.value = parse_value(nullptr, scope);
         if (colors && e.value.kind == ValueKind::Name) join_color_words(e.value, true);
       }
-      entries.push_back(std::move(e));
+      entries.push_back(e);
     }
   }
 
@@ -717,7 +776,7 @@ class Parser {
     return true;
   }
 
-  bool fits(const OptionRule& rule, Value& v) const {
+  bool fits(const OptionRule& rule, Value& v, SourcePos at) const {
     const Forms f = rule.forms;
     const auto all = [&](auto&& test) {
       for (const Entry& e : v.entries)
@@ -776,17 +835,19 @@ class Parser {
     }
     // A name that can only be a dynamic variable names one that is not declared.
     if ((f & kDynamic) && (v.kind == ValueKind::Name || v.kind == ValueKind::NameLiteral))
-      fail(v.pos, "dynamic variable " + quoted(v.text) + " is used but not declared");
+      fail(at, "dynamic variable " + quoted(v.text) + " is used but not declared");
     return false;
   }
 
-  void check_value(const OptionRule& rule, Value& v, const std::string& what) const {
-    if (!fits(rule, v))
-      fail(v.pos, what + " must be " + describe_forms(rule) + "; found " + describe_value(v));
+  // `at`: where the value begins.
+  void check_value(const OptionRule& rule, Value& v, SourcePos at, const std::string& what) const {
+    if (!fits(rule, v, at))
+      fail(at, what + " must be " + describe_forms(rule) + "; found " + describe_value(v));
   }
 
   // The roles a statement cannot do without, and its value standing alone.
-  void check_required(const Statement& s) const {
+  void check_required(const Draft& d, SourcePos keyword_pos) const {
+    const Statement& s = d.s;
     std::string_view required = s.keyword->required;
     if (s.keyword->shape == StatementShape::Layout) required = find_layout_kind(s.kind)->required;
     while (!required.empty()) {
@@ -800,13 +861,13 @@ class Parser {
         const std::string_view role = rest.substr(0, bar);
         rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
         named += (named.empty() ? "" : " or ") + std::string(role) + "=";
-        for (const Entry& e : s.items) found = found || equals_ignoring_case(e.name, role);
+        for (const Entry& e : d.items) found = found || equals_ignoring_case(e.name, role);
       }
-      if (!found) fail(s.pos, title(s) + " needs the role " + named);
+      if (!found) fail(keyword_pos, title(s) + " needs the role " + named);
     }
     if (s.keyword->item_required &&
-        std::none_of(s.items.begin(), s.items.end(), [](const Entry& e) { return e.name.empty(); }))
-      fail(s.pos, title(s) + " needs " + describe_forms(*find_option_rule(s.keyword->name, "")) +
+        std::none_of(d.items.begin(), d.items.end(), [](const Entry& e) { return e.name.empty(); }))
+      fail(keyword_pos, title(s) + " needs " + describe_forms(*find_option_rule(s.keyword->name, "")) +
                       " standing alone before '/'");
   }
 
@@ -821,49 +882,73 @@ class Parser {
   // one name join, member by member; of any other option the later value holds. So
   // "yaxisopts=(type=linear) yaxisopts=(linearopts=(Integer=true))" is one Y axis list.
   // Each entry is looked at once on its level, so that a long text joins in linear time.
-  static void join_repeated(std::vector<Entry>& entries) {
+  // True when something was joined, here or inside a member list.
+  bool join_repeated(std::vector<Entry>& entries) {
     if (entries.size() < 2) {  // nothing to join on this level (the common case)
-      if (!entries.empty() && is_member_list(entries.front().value)) join_repeated(entries.front().value.entries);
-      return;
+      return !entries.empty() && is_member_list(entries.front().value) && join_inside(entries.front().value);
     }
     std::vector<Entry> joined;
     std::vector<char> member_list;  // joined[k] holds a member list (appending keeps it one)
+    // joined[k]'s members gathered from two or more lists; empty while it holds its own
+    std::vector<std::vector<Entry>> appended;
     joined.reserve(entries.size());
     std::unordered_map<std::string, std::size_t> place;  // lower-case name -> index in `joined`
-    for (Entry& e : entries) {
+    for (const Entry& e : entries) {
       const bool list = is_member_list(e.value);
-      std::string key = e.name;
+      std::string key(e.name);
       for (char& c : key)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       const auto [at, first] =
           e.name.empty() ? std::pair(place.end(), true) : place.try_emplace(std::move(key), joined.size());
       if (first) {
-        joined.push_back(std::move(e));
+        joined.push_back(e);
         member_list.push_back(list);
+        appended.emplace_back();
         continue;
       }
-      Value& earlier = joined[at->second].value;
-      if (member_list[at->second] && list) {
-        for (Entry& member : e.value.entries) earlier.entries.push_back(std::move(member));
+      const std::size_t k = at->second;
+      if (member_list[k] && list) {
+        std::vector<Entry>& members = appended[k];
+        if (members.empty()) members.assign(joined[k].value.entries.begin(), joined[k].value.entries.end());
+        members.insert(members.end(), e.value.entries.begin(), e.value.entries.end());
       } else {
-        earlier = std::move(e.value);
-        member_list[at->second] = list;
+        joined[k].value = e.value;
+        member_list[k] = list;
+        appended[k].clear();
       }
     }
-    for (std::size_t k = 0; k < joined.size(); ++k)
-      if (member_list[k]) join_repeated(joined[k].value.entries);
-    entries = std::move(joined);
+    bool changed = joined.size() < entries.size();
+    for (std::size_t k = 0; k < joined.size(); ++k) {
+      if (!member_list[k]) continue;
+      if (appended[k].empty()) {
+        changed = join_inside(joined[k].value) || changed;
+      } else {
+        join_repeated(appended[k]);
+        joined[k].value.entries = list(appended[k]);
+      }
+    }
+    if (changed) entries = std::move(joined);
+    return changed;
+  }
+
+  // Joins inside a member list already stored; a new list is stored only where something
+  // was joined.
+  bool join_inside(Value& member_list) {
+    std::vector<Entry> entries(member_list.entries.begin(), member_list.entries.end());
+    if (!join_repeated(entries)) return false;
+    member_list.entries = list(entries);
+    return true;
   }
 
   Statement parse_range(const StatementKeyword& keyword, const Token& keyword_token) {
-    Statement s;
+    Draft d;
+    Statement& s = d.s;
     s.keyword = &keyword;
-    s.spelling = keyword_token.text;
-    s.pos = keyword_token.pos;
+    s.spelling = text(keyword_token.text);
     RangeSpec range;
     const Token& first = *peek_or_unterminated();
     if (is_word(first) && word_in(kRangeWholeRowWords, first.text)) {
-      range.whole_row_word = take().text;
+      range.whole_row_word = text(take().text);
     } else {
       range.low = parse_range_bound(kRangeLowWords, "lower");
       range.exclude_low = take_punct('<');
@@ -873,14 +958,15 @@ class Parser {
       range.exclude_high = take_punct('<');
       range.high = parse_range_bound(kRangeHighWords, "upper");
     }
-    s.range = std::make_shared<const RangeSpec>(std::move(range));
+    s.range = store_->node(range);
     if (punct_at('/')) {
       ++at_;
       s.has_options = true;
-      parse_options(s, Scope{std::string(keyword.name), std::string(keyword.name), {}});
+      parse_options(d, Scope{std::string(keyword.name), std::string(keyword.name), {}});
     }
     need_terminator("the options of " + quoted(s.spelling));
-    join_repeated(s.options);
+    join_repeated(d.options);
+    s.options = list(d.options);
     return s;
   }
 
@@ -902,8 +988,7 @@ class Parser {
     if (is_word(t) && word_in(words, t.text)) {
       Value v;
       v.kind = ValueKind::Name;
-      v.text = t.text;
-      v.pos = t.pos;
+      v.text = text(t.text);
       ++at_;
       return v;
     }
@@ -972,9 +1057,12 @@ class Parser {
   mutable std::size_t window_start_ = 0;
   std::size_t at_ = 0;
   SourcePos end_;
+  std::shared_ptr<TreeStore> store_ = std::make_shared<TreeStore>();
+  static constexpr std::size_t kLongestSharedList = 8;
+  std::vector<Entries> recent_lists_ = std::vector<Entries>(4096);  // by hash
   Template tmpl_;
   Phase phase_ = Phase::Declarations;
-  std::vector<Statement*> open_;  // begingraph and the blocks open inside it
+  std::vector<OpenBlock> open_;  // begingraph and the blocks open inside it
   std::size_t list_depth_ = 0;
   SourcePos define_pos_;
   SourcePos statement_pos_;

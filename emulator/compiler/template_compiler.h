@@ -10,6 +10,7 @@
 
 #include "compiler/template_language.h"
 #include "compiler/template_tokenizer.h"
+#include "compiler/template_tree.h"
 
 namespace emu {
 
@@ -34,15 +35,21 @@ enum class ValueKind {
 };
 
 struct Entry;
+struct Statement;
 
+// The lists of the tree, as the code that walks it names them.
+using Entries = TreeList<Entry>;
+using Statements = TreeRefs<Statement>;
+
+// The nodes below hold texts and lists in the template's store (template_tree.h): they are
+// valid as long as the Template that holds them, or a copy of it.
 struct Value {
-  ValueKind kind = ValueKind::None;
-  std::string text;
+  TreeText text;
+  TreeText unit;
   double number = 0;
-  std::string unit;
-  char quote = 0;              // String: the quote used
-  std::vector<Entry> entries;  // List and Call
-  SourcePos pos;
+  Entries entries;  // List and Call
+  ValueKind kind = ValueKind::None;
+  char quote = 0;  // String: the quote used
 
   bool is_missing() const { return kind == ValueKind::Number && text == "."; }
 };
@@ -51,35 +58,38 @@ struct Value {
 // standing alone (name empty). Its place in the text is not kept: nothing reads it once the
 // statement is parsed, and a long template holds many entries.
 struct Entry {
-  std::string name;
+  TreeText name;
   Value value;
 };
 
 // Range LOW[<]-[<]HIGH, or Range WORD.
 struct RangeSpec {
-  std::string whole_row_word;  // Other, Under, Over, Missing as written; empty for a range
+  TreeText whole_row_word;  // Other, Under, Over, Missing as written; empty for a range
   Value low;
   Value high;
   bool exclude_low = false;
   bool exclude_high = false;
 };
 
+// A statement. Nor is its place kept: the compiler reports every fault of the tree while it
+// reads the text.
 struct Statement {
   const StatementKeyword* keyword = nullptr;
-  std::string spelling;        // the keyword as written
-  std::string kind;            // layout: the word after "layout"
-  std::vector<Entry> items;    // before "/"
-  bool has_options = false;    // a "/" was written
-  std::vector<Entry> options;  // after "/"
-  // Range entries only: held apart, so that the many statements without one stay small.
-  std::shared_ptr<const RangeSpec> range;
-  std::vector<Statement> children;  // block statements: what they hold
-  SourcePos pos;
+  TreeText spelling;                 // the keyword as written
+  TreeText kind;                     // layout: the word after "layout"
+  Entries items;                     // before "/"
+  Entries options;                   // after "/"
+  const RangeSpec* range = nullptr;  // Range entries only
+  Statements children;               // block statements: what they hold
+  bool has_options = false;          // a "/" was written
 
   bool is(std::string_view keyword_name) const;
   // First option, then item, of that name (ignoring case); null when absent.
   const Entry* find(std::string_view name) const;
 };
+
+// A long template holds a node per statement and per entry: they stay this small.
+static_assert(sizeof(Value) <= 40 && sizeof(Entry) <= 48 && sizeof(Statement) <= 64);
 
 struct DynamicDeclaration {
   std::string name;
@@ -91,6 +101,7 @@ struct Template {
   std::vector<DynamicDeclaration> dynamics;  // in declaration order, each name once
   Statement graph;                           // begingraph: options are the settings,
                                              // children the body of the graph
+  std::shared_ptr<const TreeStore> store;    // the texts and lists of `graph`
   bool declares(std::string_view dynamic_name) const;
   const Entry* setting(std::string_view name) const { return graph.find(name); }
 };

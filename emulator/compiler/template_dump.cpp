@@ -12,7 +12,7 @@ void append_quoted(std::string& out, std::string_view text, char quote) {
   out += quote;
 }
 
-void append_entries(std::string& out, const std::vector<Entry>& entries);
+void append_entries(std::string& out, const Entries& entries);
 
 void append_entry(std::string& out, const Entry& e) {
   if (!e.name.empty()) {
@@ -23,7 +23,7 @@ void append_entry(std::string& out, const Entry& e) {
   out += dump(e.value);
 }
 
-void append_entries(std::string& out, const std::vector<Entry>& entries) {
+void append_entries(std::string& out, const Entries& entries) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i) out += ' ';
     append_entry(out, entries[i]);

@@ -1,13 +1,15 @@
 // Text streams: in memory, and on a file that appears only once the stream is closed.
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <istream>
 #include <string>
+#include <vector>
 
 #include "classes.h"
 #include "core/program.h"
@@ -17,6 +19,51 @@ namespace {
 
 constexpr uint8_t kOpenWrite = 79;
 constexpr uint8_t kOpenRead = 73;
+
+// The text of a stream, kept in blocks filled in turn: a long text grows without being copied
+// and takes at most about one block more than its length.
+class ChunkedText {
+ public:
+  static constexpr size_t kBlock = size_t{256} << 10;
+
+  void append(std::string_view more) {
+    while (!more.empty()) {
+      if (blocks_.empty() || blocks_.back().size() == kBlock) {
+        blocks_.emplace_back();
+        // The first block grows with the text, as most streams stay short.
+        if (blocks_.size() > 1) blocks_.back().reserve(kBlock);
+      }
+      std::string& last = blocks_.back();
+      const size_t part = std::min(more.size(), kBlock - last.size());
+      last.append(more.substr(0, part));
+      more.remove_prefix(part);
+      size_ += part;
+    }
+  }
+  // Reads `in` to its end, a block at a time; false when reading fails.
+  bool read(std::istream& in) {
+    std::string buffer(kBlock, '\0');
+    for (;;) {
+      in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      append(std::string_view(buffer.data(), static_cast<size_t>(in.gcount())));
+      if (in.eof()) return true;
+      if (!in) return false;
+    }
+  }
+  template <class Piece>
+  void each(Piece&& piece) const {
+    for (const std::string& block : blocks_) piece(std::string_view(block));
+  }
+  size_t size() const { return size_; }
+  void clear() {
+    blocks_.clear();
+    size_ = 0;
+  }
+
+ private:
+  std::vector<std::string> blocks_;
+  size_t size_ = 0;
+};
 
 class StreamObject : public EmuObject {
  public:
@@ -44,10 +91,13 @@ class StreamObject : public EmuObject {
     std::optional<int64_t> capacity = Call::integer(call.find(key::capacity));
     ObjArg* out_length = call.find(key::delivered);
     if (!capacity || *capacity < 0 || out_length == nullptr) return kStatusBadArgument;
-    std::string_view text = contents();
-    if (static_cast<int64_t>(text.size()) > *capacity || (!text.empty() && buffer == nullptr))
+    const ChunkedText& text = contents();
+    if (static_cast<int64_t>(text.size()) > *capacity || (text.size() > 0 && buffer == nullptr))
       return kStatusBadArgument;  // the whole text or nothing
-    if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
+    text.each([&buffer](std::string_view piece) {
+      std::memcpy(buffer, piece.data(), piece.size());
+      buffer += piece.size();
+    });
     return system().deliver(*out_length, length_record(static_cast<int64_t>(text.size())));
   }
   // Called on the source, opened for reading: its whole text goes to the target.
@@ -57,7 +107,11 @@ class StreamObject : public EmuObject {
     if (mode != Mode::reading) return refuse("append_stream on a source that is not open for reading");
     if (target->mode != Mode::writing)
       return refuse("append_stream to a target that is not open for writing");
-    return target->append(contents());
+    int32_t status = 0;
+    contents().each([&](std::string_view piece) {
+      if (status >= 0) status = target->append(piece);
+    });
+    return status;
   }
   int32_t close(Call&) {
     int32_t status = finish();
@@ -76,7 +130,7 @@ class StreamObject : public EmuObject {
   virtual int32_t start_reading() = 0;
   virtual int32_t append(std::string_view text) = 0;
   virtual int32_t finish() { return 0; }
-  virtual std::string_view contents() const = 0;
+  virtual const ChunkedText& contents() const = 0;
   virtual int64_t length() const = 0;
 
   int32_t refuse(const std::string& why) {
@@ -108,11 +162,11 @@ class MemoryStreamObject : public StreamObject {
     text_.append(more);
     return 0;
   }
-  std::string_view contents() const override { return text_; }
+  const ChunkedText& contents() const override { return text_; }
   int64_t length() const override { return static_cast<int64_t>(text_.size()); }
 
  private:
-  std::string text_;
+  ChunkedText text_;
 };
 
 // Writes go to a temporary file beside the target, renamed over it on close; a stream
@@ -160,9 +214,11 @@ class FlatFileStreamObject : public StreamObject {
     }
     std::ifstream in(path_, std::ios::binary);
     if (!in) return failed("cannot open \"" + path_ + "\" for reading: " + std::strerror(errno));
-    std::ostringstream all;
-    all << in.rdbuf();
-    read_ = all.str();
+    read_.clear();
+    if (!read_.read(in)) {
+      read_.clear();
+      return failed("cannot read \"" + path_ + "\"");
+    }
     mode = Mode::reading;
     return 0;
   }
@@ -189,7 +245,10 @@ class FlatFileStreamObject : public StreamObject {
     temporary_.clear();
     return 0;
   }
-  std::string_view contents() const override { return mode == Mode::reading ? std::string_view(read_) : ""; }
+  const ChunkedText& contents() const override {
+    static const ChunkedText kNothing;
+    return mode == Mode::reading ? read_ : kNothing;
+  }
   int64_t length() const override {
     return mode == Mode::writing ? written_ : static_cast<int64_t>(read_.size());
   }
@@ -215,7 +274,7 @@ class FlatFileStreamObject : public StreamObject {
   std::string temporary_;
   std::ofstream file_;
   int64_t written_ = 0;
-  std::string read_;
+  ChunkedText read_;
 };
 
 template <class T>

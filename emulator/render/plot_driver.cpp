@@ -24,7 +24,7 @@ std::optional<size_t> column_named(const Table& table, std::string_view name) {
 bool is_name(const Value& value) { return value.kind == ValueKind::Name || value.kind == ValueKind::NameLiteral; }
 
 // The values a DiscreteAttrMap of that name lists, in order.
-std::vector<std::string> map_values(const std::vector<Statement>& statements, std::string_view map) {
+std::vector<std::string> map_values(const Statements& statements, std::string_view map) {
   for (const Statement& statement : statements) {
     if (statement.is("DiscreteAttrMap")) {
       const Entry* name = statement.find("name");
@@ -375,7 +375,7 @@ class Driver {
   Driver(const Template& tmpl, const DynamicValues& dynamics, Table& table)
       : tmpl_(tmpl), names_(tmpl), dynamics_(dynamics), table_(table), rows_(table.row_count()) {}
 
-  void walk(const std::vector<Statement>& statements, const DrawPlan& plan) {
+  void walk(const Statements& statements, const DrawPlan& plan) {
     for (const Statement& statement : statements) {
       if (!plan.drawn(statement)) continue;
       if (statement.keyword != nullptr)

@@ -216,12 +216,12 @@ class Checker {
 
   // The attribute maps and named statements of the template; the attribute variables whose
   // column and map exist.
-  void define(const std::vector<Statement>& statements) {
+  void define(const Statements& statements) {
     collect(statements);
     define_variables(statements);
   }
 
-  void collect(const std::vector<Statement>& statements) {
+  void collect(const Statements& statements) {
     for (const Statement& statement : statements) {
       if (const Entry* name = statement.find("name"); name != nullptr && !name->value.text.empty()) {
         named_.insert(upper(name->value.text));
@@ -232,7 +232,7 @@ class Checker {
     }
   }
 
-  void define_variables(const std::vector<Statement>& statements) {
+  void define_variables(const Statements& statements) {
     for (const Statement& statement : statements) {
       const bool discrete = statement.is("DiscreteAttrVar");
       if (discrete || statement.is("RangeAttrVar")) {
@@ -262,7 +262,7 @@ class Checker {
 
   void leave_out(const Statement& statement) { plan_.undrawn.insert(&statement); }
 
-  void walk(const std::vector<Statement>& statements, const Statement* owner, bool inside_undrawn) {
+  void walk(const Statements& statements, const Statement* owner, bool inside_undrawn) {
     for (const Statement& statement : statements) {
       if (inside_undrawn) {
         leave_out(statement);
@@ -398,7 +398,7 @@ class Checker {
   }
 
   // The last viewmin= and viewmax= of an axis's options, in whichever sub-list they stand.
-  void view_range(const std::vector<Entry>& entries, std::optional<double>& low,
+  void view_range(const Entries& entries, std::optional<double>& low,
                   std::optional<double>& high) const {
     for (const Entry& entry : entries) {
       if (same_word(entry.name, "viewmin")) low = number_of(entry.value);
@@ -445,7 +445,7 @@ class Checker {
   std::map<const Statement*, std::array<std::vector<AxisColumn>, 4>> axis_columns_;
 };
 
-void collect_panel_variables(const std::vector<Statement>& statements, std::vector<std::string>& out) {
+void collect_panel_variables(const Statements& statements, std::vector<std::string>& out) {
   for (const Statement& statement : statements) {
     if (statement.is("layout"))
       for (const ClassLayout& layout : kClassLayouts)

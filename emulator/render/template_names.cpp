@@ -24,7 +24,7 @@ std::string text_of(const Statement& statement, std::string_view option) {
 
 TemplateNames::TemplateNames(const Template& tmpl) {
   std::map<std::string, int> ordinals;
-  auto walk = [&](const auto& self, const std::vector<Statement>& statements) -> void {
+  auto walk = [&](const auto& self, const Statements& statements) -> void {
     for (const Statement& statement : statements) {
       if (statement.is("DiscreteAttrVar") || statement.is("RangeAttrVar")) {
         const std::string name = text_of(statement, "attrvar");
@@ -73,7 +73,7 @@ void collect_names(const Value& value, std::set<std::string>& out) {
   for (const Entry& e : value.entries) collect_names(e.value, out);
 }
 
-void collect_names(const std::vector<Statement>& statements, std::set<std::string>& out) {
+void collect_names(const Statements& statements, std::set<std::string>& out) {
   for (const Statement& statement : statements) {
     for (const auto* list : {&statement.items, &statement.options})
       for (const Entry& e : *list) collect_names(e.value, out);

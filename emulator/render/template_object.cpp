@@ -68,7 +68,7 @@ class FormatCheck {
   }
 
  private:
-  void entries(const std::vector<Entry>& list, const std::string& context, const std::string& subject) {
+  void entries(const Entries& list, const std::string& context, const std::string& subject) {
     for (const Entry& entry : list) {
       const OptionRule* rule = entry.name.empty() ? nullptr : find_option_rule(context, entry.name);
       if (rule == nullptr) continue;

@@ -667,15 +667,70 @@ TEST(CompileValid, LongListsKeepEveryValue) {
   text += "endlayout;endgraph;end;";
   const Template t = compile_ok(text);
   const Statement& overlay = t.graph.children.at(0);
-  const std::vector<Entry>& axis = overlay.find("yaxisopts")->value.entries;
+  const Entries& axis = overlay.find("yaxisopts")->value.entries;
   ASSERT_EQ(axis.size(), 2u);
-  const std::vector<Entry>& ticks = axis[1].value.entries.at(0).value.entries;
+  const Entries& ticks = axis[1].value.entries.at(0).value.entries;
   ASSERT_EQ(ticks.size(), 20000u);
   EXPECT_EQ(ticks.front().value.text, "1");
   EXPECT_EQ(ticks[9999].value.number, 10000);
   EXPECT_EQ(ticks.back().value.text, "20000");
   ASSERT_EQ(overlay.children.size(), 3000u);
   EXPECT_EQ(dump(overlay.children.back()), "ReferenceLine y=3000 / clip=true\n");
+}
+
+// Many statements carry equal options, and the tree keeps those once; options that differ in
+// any part of a value (its text, unit, quote, kind or list) stay apart.
+TEST(CompileValid, NearlyEqualOptionsStayApart) {
+  const std::vector<std::string> options = {
+      "clip=true",
+      "clip=false",
+      "clip=TRUE",
+      "DataTransparency=0.5",
+      "DataTransparency=.5",
+      "DataTransparency=.",
+      "CurveLabel=\"a\"",
+      "CurveLabel='a'",
+      "CurveLabel=a",
+      "CurveLabel='a'n",
+      "lineattrs=(thickness=1px)",
+      "lineattrs=(thickness=1pt)",
+      "lineattrs=(thickness=1)",
+      "lineattrs=GraphData1(thickness=1px)",
+      "clip=true lineattrs=(thickness=1px)",
+  };
+  std::string text = kHead;
+  for (int round = 0; round < 2; ++round)  // the second round meets what the first stored
+    for (const std::string& option : options) text += "ReferenceLine y=1 / " + option + ";\n";
+  text += kTail;
+  const Template t = compile_ok(text);
+  const Statements& lines = t.graph.children.at(0).children;
+  ASSERT_EQ(lines.size(), 2 * options.size());
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(dump(lines[i]), "ReferenceLine y=1 / " + options[i % options.size()] + "\n");
+}
+
+TEST(CompileValid, TextsOfAnyLengthReadBackWhole) {
+  for (std::size_t length : {0, 1, 254, 255, 256, 70000}) {
+    std::string label;
+    for (std::size_t i = 0; i < length; ++i) label += static_cast<char>('a' + i % 26);
+    const Template t = compile_ok(kHead + "ReferenceLine y=1 / CurveLabel=\"" + label + "\";\n" + kTail);
+    const Entry* found = t.graph.children.at(0).children.at(0).find("CurveLabel");
+    ASSERT_NE(found, nullptr) << length;
+    EXPECT_EQ(found->value.text, label) << length;
+  }
+}
+
+// The renderer keeps a template past the compile that made it, in copies of its own.
+TEST(CompileValid, ACopyOfTheTemplateOutlivesTheOriginal) {
+  Template copy;
+  {
+    const Template original =
+        compile_ok(kHead + "ScatterPlot X=Height Y=Weight / markerattrs=(size=5px) NAME=\"S\";\n" + kTail);
+    copy = original;
+  }
+  ASSERT_EQ(copy.graph.children.size(), 1u);
+  EXPECT_EQ(dump(copy.graph.children[0].children.at(0)),
+            "ScatterPlot X=Height Y=Weight / markerattrs=(size=5px) NAME=\"S\"\n");
 }
 
 TEST(CompileMalformed, HostileNestingIsRejectedNotOverflowed) {

@@ -24,7 +24,7 @@ Template compile_ok(const std::string& text) {
 std::string graph(const std::string& body) { return "define statgraph t;begingraph;" + body + "endgraph;end;"; }
 std::string overlay(const std::string& body) { return graph("layout overlay;" + body + "endlayout;"); }
 
-std::vector<std::string> dumps(const std::vector<Entry>& entries) {
+std::vector<std::string> dumps(const Entries& entries) {
   std::vector<std::string> out;
   for (const Entry& e : entries) out.push_back((e.name.empty() ? "" : e.name + "=") + dump(e.value));
   return out;

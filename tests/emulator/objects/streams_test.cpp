@@ -50,6 +50,40 @@ TEST_F(ObjectsTest, AppendStreamCopiesTheWholeSource) {
   EXPECT_EQ(read_stream(source), "body") << "the source is left as it was";
 }
 
+// A text far longer than the pieces a stream keeps it in, written in pieces of many sizes.
+std::string long_text() {
+  std::string text;
+  for (std::size_t i = 0; text.size() < (std::size_t{1} << 20) + 7; ++i)
+    text += std::to_string(i) + std::string(i % 1000, static_cast<char>('a' + i % 26));
+  return text;
+}
+
+void write_in_pieces(host::Stream& stream, std::string_view text) {
+  for (std::size_t at = 0, piece = 1; at < text.size(); at += piece, piece = piece * 7 % 100003 + 1)
+    ASSERT_TRUE(stream.write(text.substr(at, piece)).ok());
+}
+
+TEST_F(ObjectsTest, LongTextsReadBackWhole) {
+  const std::string text = long_text();
+  host::MemoryStream source, target;
+  ASSERT_TRUE(host::MemoryStream::create(source).ok());
+  ASSERT_TRUE(host::MemoryStream::create(target).ok());
+  ASSERT_TRUE(source.open_write().ok());
+  write_in_pieces(source, text);
+  ASSERT_TRUE(source.close().ok());
+  int64_t size = 0;
+  ASSERT_TRUE(source.size(size).ok());
+  EXPECT_EQ(size, static_cast<int64_t>(text.size()));
+  ASSERT_TRUE(source.open_read().ok());
+  EXPECT_TRUE(read_stream(source) == text);
+  ASSERT_TRUE(target.open_write().ok());
+  ASSERT_TRUE(target.write("head ").ok());
+  ASSERT_TRUE(source.append_to(target).ok());
+  ASSERT_TRUE(target.close().ok());
+  ASSERT_TRUE(target.open_read().ok());
+  EXPECT_TRUE(read_stream(target) == "head " + text);
+}
+
 TEST_F(ObjectsTest, WritingToAClosedStreamIsRefused) {
   host::MemoryStream stream;
   ASSERT_TRUE(host::MemoryStream::create(stream).ok());
@@ -98,6 +132,17 @@ TEST_F(FlatFileTest, FileAppearsWhenClosed) {
   EXPECT_EQ(files(), std::vector<std::string>{"out.txt"});
   ASSERT_TRUE(stream.open_read().ok());
   EXPECT_EQ(read_stream(stream), "first second");
+}
+
+TEST_F(FlatFileTest, LongFileReadsBackWhole) {
+  const std::string text = long_text();
+  host::FlatFileStream stream;
+  ASSERT_TRUE(host::FlatFileStream::create(stream, target_).ok());
+  ASSERT_TRUE(stream.open_write().ok());
+  write_in_pieces(stream, text);
+  ASSERT_TRUE(stream.close().ok());
+  ASSERT_TRUE(stream.open_read().ok());
+  EXPECT_TRUE(read_stream(stream) == text);
 }
 
 TEST_F(FlatFileTest, ReleasedWithoutCloseLeavesNoFile) {

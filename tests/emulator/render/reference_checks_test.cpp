@@ -38,7 +38,7 @@ emu::render::Table small_table() {
 }
 
 // The NAME= (else "layout KIND") of every statement the plan leaves out.
-std::set<std::string> undrawn_names(const std::vector<emu::Statement>& statements, const emu::render::DrawPlan& plan) {
+std::set<std::string> undrawn_names(const emu::Statements& statements, const emu::render::DrawPlan& plan) {
   std::set<std::string> names;
   for (const emu::Statement& statement : statements) {
     if (!plan.drawn(statement)) {

@@ -545,18 +545,12 @@ TEST_F(RendererTest, BeginOutputJoinsTheCellTablesOfAGroup) {
   end_step_clean();
 }
 
-// The template writer's kernel(...) item; built into the tree here, as the compiler does
-// not read it yet.
+// The template writer's kernel(...) item, with nothing in it: the bandwidth is Silverman's.
 TEST(ComputedPlots, KernelDensityWithTheSilvermanBandwidth) {
   emu::CompileResult compiled = emu::compile(
-      "define statgraph g;begingraph;layout overlay;DensityPlot X / name=\"K\";endlayout;endgraph;end;");
-  ASSERT_TRUE(compiled.ok());
-  emu::Statement& density = compiled.tmpl->graph.children[0].children[0];
-  ASSERT_TRUE(density.is("DensityPlot"));
-  emu::Entry kernel;
-  kernel.value.kind = emu::ValueKind::Call;
-  kernel.value.text = "kernel";
-  density.options.push_back(kernel);
+      "define statgraph g;begingraph;layout overlay;DensityPlot X / name=\"K\" kernel();endlayout;endgraph;end;");
+  ASSERT_TRUE(compiled.ok()) << compiled.error->message();
+  ASSERT_TRUE(compiled.tmpl->graph.children[0].children[0].is("DensityPlot"));
   emu::render::Table table;
   table.columns.push_back({"X", "", "", 5, 8, 0, 0, 0, {}});
   for (double x : {1.0, 2.0, 3.0, 4.0}) table.set_number(table.append_row(), 0, x);
