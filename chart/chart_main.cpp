@@ -66,7 +66,7 @@ RunStep run_chart(ChartRun& run) {
     return run.fail(host::Status(status != 0 ? status : host::kStatusNoObject));
   CHART_STEP(run.check(run_make_manager(run)));
   if (run.procedure->next == nullptr) {
-    host::message<854, 12>();
+    host::message<msg::chart::no_plot_statement>();
     return run.stop();
   }
   if (tpl_check_plot_mix(run.procedure, chart_plot_list_table()) != 0) return run.stop();

@@ -69,7 +69,8 @@ HostObject* slot_collection(OptionSlot& slot) {
 }
 
 // SYMBOLCHAR CHAR='hhhh'x: four hexadecimal digits in a quoted string with a suffix letter.
-constexpr CharacterCodeForm kCharacterCode{host::MessageRef<>(854, 107), host::MessageRef<>(854, 108),
+constexpr CharacterCodeForm kCharacterCode{host::MessageRef<>(msg::chart::symbol_code_form),
+                                           host::MessageRef<>(msg::chart::symbol_code_digits),
                                            kChartCallbackErrorState};
 
 host::Status add_text_atom(host::List& list, const OptionSlot& slot) {

@@ -30,19 +30,19 @@ constexpr SummaryStepTable kSummaryStep{
     .frequency_label = 1,
     .upper_label = 104,
     .lower_label = 105,
-    .alpha_differs = {854, 46},
-    .freq_with_several_plots = {854, 53},
-    .weight_with_several_plots = {854, 54},
-    .group_percent_without_group = {854, 91},
-    .upper_limit_beyond_range = {854, 192},
-    .lower_limit_beyond_range = {854, 193},
+    .alpha_differs = msg::chart::one_alpha,
+    .freq_with_several_plots = msg::chart::freq_for_all_charts,
+    .weight_with_several_plots = msg::chart::weight_for_all_charts,
+    .group_percent_without_group = msg::chart::group_percent_needs_group,
+    .upper_limit_beyond_range = msg::chart::upper_limit_beyond_range,
+    .lower_limit_beyond_range = msg::chart::lower_limit_beyond_range,
 };
 
 constexpr ReadBackTable kReadBack{
     .output_name = "VUChart",
     .procedure_label = "The VUChart Procedure",
-    .no_histogram_data = {854, 21},
-    .no_rendered_rows = {854, 39},
+    .no_histogram_data = msg::chart::no_histogram_value,
+    .no_rendered_rows = msg::chart::readback_failed,
 };
 
 constexpr SymbolSlots kSymbolSlots = VU_SYMBOL_SLOTS(opt);
@@ -50,15 +50,15 @@ constexpr SymbolSlots kSymbolSlots = VU_SYMBOL_SLOTS(opt);
 bool is_plot_statement(const StatementNode& statement) { return chart_plot_kind(&statement) != nullptr; }
 constexpr auto kSymbolNames = VU_SYMBOL_NAME_OPTIONS(opt, is_plot_statement);
 
-VU_DEFINE_LEGEND_ITEM_TABLE(kLegendItem, opt, (host::message_ref<854, 191>));
+VU_DEFINE_LEGEND_ITEM_TABLE(kLegendItem, opt, (host::message_ref<msg::chart::legend_item_name_empty>));
 
 constexpr CompletionTable kCompletion{
     .proc_cycleattrs = opt::proc::flag::cycleattrs,
     .proc_pctlevel = opt::proc::slot::pctlevel,
     .proc_pctndec = opt::proc::slot::pctndec,
     .by_line_title = "EntryTitle __BYLINE__ / textattrs=(size=GraphLabelText:fontsize);",
-    .negative_percent_decimals = {854, 182},
-    .percent_decimals_cut = {854, 195},
+    .negative_percent_decimals = msg::chart::percent_decimals_negative,
+    .percent_decimals_cut = msg::chart::percent_format_too_wide,
 };
 
 // The single cell shows the continuous legend beside the overlay; its values are whole
@@ -72,7 +72,7 @@ constexpr AutomaticLegendTable kAutomaticLegends{
 // Every STYLEATTRS statement adds its options, and the axis extent and break exist only here.
 constexpr StyleAttributeTable kStyleAttributes = VU_STYLE_ATTRIBUTE_TABLE(
     opt, .axisextent = opt::styleattrs::slot::axisextent, .axisbreak = opt::styleattrs::slot::axisbreak,
-    .every_statement = true, .not_plain_name = {854, 150});
+    .every_statement = true, .not_plain_name = msg::chart::not_a_plain_name);
 
 }  // namespace
 

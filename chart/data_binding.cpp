@@ -49,7 +49,7 @@ RunStep check_histogram_values(ChartRun& run) {
     binned_range(state, extents, low, high);
   }
   if (low != AxisExtents::kLargest) return RunStep::go_on();
-  (void)host::message<854, 21>();
+  (void)host::message<msg::chart::no_histogram_value>();
   return run.end_quietly();
 }
 

@@ -32,14 +32,14 @@ void mark_position(ChartRunState& state, int32_t position) {
 void place_gradient_legend(ChartRun& run, StatementNode* legend) {
   ChartRunState& state = run.state;
   if (state.legends.gradientLegendCount >= kMaxGradientLegends) {
-    host::message<854, 114>();
+    host::message<msg::chart::too_many_gradient_legends>();
     return;
   }
   bool placed = false;
   if (tpl::option_given(legend, opt::gradlegend::slot::position)) {
     const int32_t position = tpl::option_code(legend, opt::gradlegend::slot::position);
     if (position >= 1 && position <= 8 && state.legends.legendPositionUsed[position] != 0) {
-      host::message<854, 115>();
+      host::message<msg::chart::gradient_legend_position_taken>();
     } else if (position >= 1 && position <= 8) {
       mark_position(state, position);
       placed = true;
@@ -95,7 +95,7 @@ host::Status summary_plot(ChartRun& run, const StatementNode* statement, const P
   if (tpl::option_given(statement, opt::plot::slot::categoryorder)) {
     if (graph.category_order >= opt::plot::code::categoryorder_respasc &&
         state.plots.categoryOrderWarned == 0) {
-      host::message<854, 86>();
+      host::message<msg::chart::category_order_repeated>();
       state.plots.categoryOrderWarned = 1;
     }
     if (tpl::option_given(statement, opt::plot::slot::category)) {
@@ -181,10 +181,11 @@ void axis_statement(ChartRun& run, const StatementNode* statement, const AxisFie
   const uint32_t category_axis = run.state.kind.horizontalChart != 0 ? 2 : 1;
   if (graph.ordered_axis == category_axis) {
     std::string_view keyword = tpl::keyword_of(statement);
-    host::message<854, 102>(keyword.substr(0, std::min<size_t>(keyword.size(), 6)));
+    host::message<msg::chart::discrete_order_conflict>(
+        keyword.substr(0, std::min<size_t>(keyword.size(), 6)));
     return;
   }
-  host::message<854, 102>(axis_keyword(graph.ordered_axis));
+  host::message<msg::chart::discrete_order_conflict>(axis_keyword(graph.ordered_axis));
   graph.category_order = order;
   graph.ordered_axis = static_cast<uint32_t>(axis.axis);
 }
@@ -231,7 +232,7 @@ host::Status plot_statement(ChartRun& run, StatementNode* statement, const PlotK
     if (computed && state.uniform.sharedAxisRanges != 0 &&
         (tpl::has_flag(statement, opt::heatmap::flag::showxbins) ||
          tpl::has_flag(statement, opt::heatmap::flag::showybins))) {
-      host::message<854, 129>();
+      host::message<msg::chart::show_bins_uniform>();
       tpl::clear_flag(statement, opt::heatmap::flag::showxbins);
       tpl::clear_flag(statement, opt::heatmap::flag::showybins);
     }

@@ -21,16 +21,16 @@ enum UniformValue : int32_t {
   kUniformAll = 7
 };
 
-void report_dattrmap_lacks_columns(int32_t) { host::message<854, 68>(); }
-void report_rattrmap_lacks_columns(int32_t) { host::message<854, 103>(); }
+void report_dattrmap_lacks_columns(int32_t) { host::message<msg::chart::dattrmap_lacks_columns>(); }
+void report_rattrmap_lacks_columns(int32_t) { host::message<msg::chart::rattrmap_lacks_columns>(); }
 
 constexpr DataSetCheckTable kDataSetChecks{
     .proc_annotation = opt::proc::slot::vuanno,
     .proc_dattrmap = opt::proc::slot::dattrmap,
     .proc_rattrmap = opt::proc::slot::rattrmap,
-    .no_variables = {854, 18},
+    .no_variables = msg::chart::no_variables,
     .report_undescribable_variable = nullptr,
-    .unusable_data_set = {854, 134},
+    .unusable_data_set = msg::chart::data_set_unusable,
     .report_dattrmap_lacks_columns = report_dattrmap_lacks_columns,
     .report_rattrmap_lacks_columns = report_rattrmap_lacks_columns,
 };

@@ -4,7 +4,10 @@
 #include "template/plot/statement_access.h"
 
 const PlotListTable& chart_plot_list_table() {
-  static const PlotListTable table{chart_plot_kinds(), chart_options::plot::flag::nomarkers, {854, 22}, {854, 24}};
+  static const PlotListTable table{chart_plot_kinds(),
+                                   chart_options::plot::flag::nomarkers,
+                                   {msg::chart::mixed_orientations},
+                                   {msg::chart::plots_cannot_mix}};
   return table;
 }
 

@@ -251,9 +251,9 @@ class GroupDrawer {
       if (!found || table.as_atom() == nullptr) {
         if (by_) {
           const std::string line = has_by_line_item() ? host::by_line_text(graph_.input_data) : std::string();
-          host::message<854, 40>(std::string_view(line));
+          host::message<msg::chart::by_group_has_no_data>(std::string_view(line));
         } else
-          host::message<854, 41>();
+          host::message<msg::chart::no_data_to_draw>();
         continue;
       }
       host::Args render;

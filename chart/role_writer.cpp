@@ -11,7 +11,7 @@ namespace opt = chart_options;
 
 // The message names the role as the template writes it, with its leading blank.
 void refuse_character_variable(std::string_view, std::string_view role) {
-  constexpr host::MessageRef<std::string_view> kNeedsNumber{854, 6};
+  constexpr host::MessageRef<std::string_view> kNeedsNumber{msg::chart::role_needs_number};
   kNeedsNumber(role);
 }
 

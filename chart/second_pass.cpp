@@ -382,14 +382,14 @@ RunStep chart_second_pass(ChartRun& run) {
   CHART_STEP(dispatch_statements(run));
   if (host::Status registered = axis_tables_now(run); registered.failed()) return run.fail(registered);
   if (reg_on_log_axis(run)) {
-    host::message<854, 60>();
+    host::message<msg::chart::reg_on_log_axis>();
     return run.stop();
   }
   if (state.plots.plotWritten == 0) {
     if (state.kind.ellipseSeen != 0)
-      host::message<854, 130>();
+      host::message<msg::chart::ellipse_alone>();
     else
-      host::message<854, 12>();
+      host::message<msg::chart::no_plot_statement>();
     return run.stop();
   }
   if (host::Status written = chart_write_automatic_legends(run); written.failed()) return run.fail(written);
@@ -401,7 +401,7 @@ RunStep chart_second_pass(ChartRun& run) {
         looked.failed())
       return run.fail(looked);
     if (!present) {
-      host::message<854, 16>();
+      host::message<msg::chart::band_model_not_found>();
       return run.stop();
     }
   }

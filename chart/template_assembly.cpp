@@ -139,7 +139,7 @@ void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::stri
     if (ratio > 0)
       out.text(" aspectRatio=").text(tpl_format_g(ratio));
     else
-      host::message<854, 126>();
+      host::message<msg::chart::aspect_not_positive>();
   }
   if (axis_size > 0 && out.status().ok()) {
     if (host::Status copied = tpl_copy_stream(run.section(Section::axis_options), main, buffer);

@@ -57,7 +57,7 @@ std::string_view ordered_axis_name(uint32_t axis) {
 
 void uniform_warning(const ChartRun& run) {
   const std::string name(ordered_axis_name(run.graph.ordered_axis));
-  host::message<854, 85>(host::ZText{name.c_str()});
+  host::message<msg::chart::response_order_not_uniform>(host::ZText{name.c_str()});
 }
 
 }  // namespace

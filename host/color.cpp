@@ -157,8 +157,9 @@ void from_rgb(ColorSpec& color_spec, int32_t wanted, const char* upper_text, siz
     case kColorGray: {
       double level = std::min(1.0, 0.3 * r + 0.59 * g + 0.11 * b + 0.0005);
       if (!(r == g && g == b))
-        host::message<249, 121>(std::string_view(upper_text, static_cast<size_t>(upper_length)),
-                                static_cast<int64_t>(level * 255));
+        host::message<msg::host::colour_drawn_gray>(
+            std::string_view(upper_text, static_cast<size_t>(upper_length)),
+            static_cast<int64_t>(level * 255));
       color_spec.component[0] = level;
       color_spec.component[1] = color_spec.component[2] = color_spec.component[3] = 0;
       break;
@@ -367,8 +368,9 @@ void color_name_to_cx_code(char* name, int64_t length, char* out_code16) {
           std::memcmp(e->text, name, static_cast<size_t>(length)) == 0) {
         if (!e->warned) {
           upcase_in_place(name, static_cast<size_t>(length));
-          host::message<280, 8>(std::string_view(static_cast<const char*>(name), static_cast<size_t>(length)),
-                                std::string_view(static_cast<const char*>(out_code16), 4));
+          host::message<msg::host::not_a_colour>(
+              std::string_view(static_cast<const char*>(name), static_cast<size_t>(length)),
+              std::string_view(static_cast<const char*>(out_code16), 4));
           e->warned = 1;
         }
         break;

@@ -55,7 +55,7 @@ bool register_parser_routine(NamedSlotTable* table, std::uint64_t& handle_field)
   if (handle_field != 0) return true;
   void* handle = nullptr;
   if (host_register_callback(service_address<S>(), &handle, table, g_module_data) != 0) {
-    message<129, 54>();
+    message<msg::host::parser_not_registered>();
     host_set_return_code(kReturnParserRegistration, 0);
     return false;
   }

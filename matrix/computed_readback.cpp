@@ -80,9 +80,9 @@ class ComputedReadBack {
   // The cells' computed values could not be read back.
   void not_read_back() const {
     if (mode_ >= kShareColumn)
-      (void)host::message<860, 43>();
+      (void)host::message<msg::matrix::shared_bins_readback_failed>();
     else
-      (void)host::message<860, 44>();
+      (void)host::message<msg::matrix::readback_failed>();
   }
   host::Status dynamic_values(bool& stop);
   host::Status panel_names();
@@ -154,7 +154,7 @@ host::Status ComputedReadBack::dynamic_values(bool& stop) {
   }
   if (mode_ < kShareColumn) return {};
   if (extents_.x_min == AxisExtents::kLargest) {
-    (void)host::message<860, 9>();
+    (void)host::message<msg::matrix::no_histogram_value>();
     stop = true;
     return {};
   }
@@ -166,7 +166,7 @@ host::Status ComputedReadBack::dynamic_values(bool& stop) {
   const int64_t largest = limits != nullptr && limits->limits != nullptr ? limits->limits->max_bins : 0;
   // More bins than the host draws are reported unless a histogram asked for that many.
   if (largest > 0 && bins > largest && !tpl_histogram_count_given(graph_.histogram_asks, bins)) {
-    (void)host::message<860, 107>(bins);
+    (void)host::message<msg::matrix::too_many_shared_bins>(bins);
     stop = true;
     return {};
   }

@@ -10,7 +10,7 @@ RunStep matrix_bind_and_scan_data(MatrixRun& run) {
   // A histogram whose variable holds only missing values has nothing to bin: nothing is
   // drawn, as in VUCHART, and that is no error of the step.
   if (run.flags.histogram_present && run.extents.x_min == AxisExtents::kLargest) {
-    (void)host::message<860, 9>();
+    (void)host::message<msg::matrix::no_histogram_value>();
     return run.end_quietly();
   }
   return RunStep::go_on();

@@ -35,7 +35,7 @@ void bar_type_statement(MatrixRun& run, const StatementNode* statement, const Pl
   if (row.is(PlotKind::line_chart)) flags.line_chart_present = true;
   if (!tpl::option_given(statement, opt::plot::slot::categoryorder)) return;
   if (graph.category_order > kOrderUnformatted && !flags.category_order_warned) {
-    host::message<860, 76>();
+    host::message<msg::matrix::category_order_repeated>();
     flags.category_order_warned = true;
   }
   graph.category_order = tpl::option_code(statement, opt::plot::slot::categoryorder);
@@ -45,7 +45,7 @@ void bar_type_statement(MatrixRun& run, const StatementNode* statement, const Pl
 void place_gradient_legend(MatrixRun& run, StatementNode* legend) {
   MatrixRunFlags& flags = run.flags;
   if (flags.gradlegend_count >= kMaxGradientLegends) {
-    host::message<860, 100>();
+    host::message<msg::matrix::too_many_gradient_legends>();
     return;
   }
   auto& taken = flags.gradlegend_positions;
@@ -55,7 +55,7 @@ void place_gradient_legend(MatrixRun& run, StatementNode* legend) {
     if (given >= kLegendTop && given <= kLegendLeft && !taken[static_cast<size_t>(given)])
       position = given;
     else
-      host::message<860, 101>();
+      host::message<msg::matrix::gradient_legend_position_taken>();
   }
   if (position == 0) {
     position = kLegendLeft;
@@ -90,9 +90,9 @@ void axis_statement(MatrixRun& run, const StatementNode* statement, bool column_
                                       (flags.horizontal && graph.ordered_axis == kCategoryAxisRow);
       if (category_axis_kept) {
         std::string_view keyword = tpl::keyword_of(statement);
-        host::message<860, 92>(keyword);
+        host::message<msg::matrix::discrete_order_conflict>(keyword);
       } else {
-        host::message<860, 92>(
+        host::message<msg::matrix::discrete_order_conflict>(
             std::string_view(graph.ordered_axis == kCategoryAxisColumn ? "COLAXIS" : "ROWAXIS"));
         graph.category_order = order;
         graph.ordered_axis = static_cast<uint32_t>(this_axis);

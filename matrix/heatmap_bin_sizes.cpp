@@ -103,7 +103,7 @@ host::Status matrix_read_heatmap_bin_sizes(HostObject* manager, HostObject* comp
     }
   }
   if (opener == nullptr) {
-    (void)host::message<860, 44>();
+    (void)host::message<msg::matrix::readback_failed>();
     return {};
   }
   if (x_min < AxisExtents::kLargest) x_size = x_min;

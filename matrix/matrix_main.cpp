@@ -78,7 +78,7 @@ RunStep run_matrix(MatrixRun& run) {
   MATRIX_STEP(run.check(set_manager_state(run, 1)));
   // No statement at all: there is neither a PANELBY statement nor a plot to put in it.
   if (run.procedure->next == nullptr) {
-    host::message<860, 1>();
+    host::message<msg::matrix::panelby_first>();
     return run.stop();
   }
   if (tpl_check_plot_mix(run.procedure, matrix_plot_list_table()) != 0) return run.stop();

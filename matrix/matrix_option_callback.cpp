@@ -5,7 +5,8 @@
 namespace {
 
 // SYMBOLCHAR CHAR='hhhh'x: four hexadecimal digits in a quoted string with a suffix letter.
-constexpr CharacterCodeForm kCharacterCode{host::MessageRef<>(860, 96), host::MessageRef<>(860, 97),
+constexpr CharacterCodeForm kCharacterCode{host::MessageRef<>(msg::matrix::symbol_code_form),
+                                           host::MessageRef<>(msg::matrix::symbol_code_digits),
                                            kMatrixCallbackErrorState};
 
 }  // namespace

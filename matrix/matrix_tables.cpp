@@ -17,22 +17,22 @@ constexpr SummaryStepTable kSummaryStep{
     .frequency_label = 2,
     .upper_label = 93,
     .lower_label = 94,
-    .alpha_differs = {860, 51},
-    .freq_with_several_plots = {860, 58},
-    .weight_with_several_plots = {860, 59},
-    .group_percent_without_group = {860, 83},
-    .upper_limit_beyond_range = {860, 187},
-    .lower_limit_beyond_range = {860, 188},
+    .alpha_differs = msg::matrix::one_alpha,
+    .freq_with_several_plots = msg::matrix::freq_for_all_charts,
+    .weight_with_several_plots = msg::matrix::weight_for_all_charts,
+    .group_percent_without_group = msg::matrix::group_percent_needs_group,
+    .upper_limit_beyond_range = msg::matrix::upper_limit_beyond_range,
+    .lower_limit_beyond_range = msg::matrix::lower_limit_beyond_range,
     .panel_cells = true,
-    .by_percent_without_by = host::MessageRef<>{860, 82},
+    .by_percent_without_by = host::MessageRef<>{msg::matrix::by_percent_needs_by},
     .percent_checks_first = true,
 };
 
 constexpr ReadBackTable kReadBack{
     .output_name = "VUMatrix",
     .procedure_label = "The VUMatrix Procedure",
-    .no_histogram_data = {860, 9},
-    .no_rendered_rows = {860, 44},
+    .no_histogram_data = msg::matrix::no_histogram_value,
+    .no_rendered_rows = msg::matrix::readback_failed,
 };
 
 constexpr PrimaryAxisTable kPrimaryAxis{
@@ -51,20 +51,24 @@ constexpr PrimaryAxisTable kPrimaryAxis{
 
 constexpr SymbolSlots kSymbolSlots = VU_SYMBOL_SLOTS(opt);
 
-VU_DEFINE_LEGEND_ITEM_TABLE(kLegendItem, opt, (host::message_ref<860, 186>));
+VU_DEFINE_LEGEND_ITEM_TABLE(kLegendItem, opt, (host::message_ref<msg::matrix::legend_item_name_empty>));
 
-void report_undescribable_variable() { host::message<860, 90>(); }
-void report_dattrmap_lacks_columns(int32_t lookup_status) { host::message<860, 72>(lookup_status); }
+void report_undescribable_variable() { host::message<msg::matrix::undescribable_variable>(); }
+void report_dattrmap_lacks_columns(int32_t lookup_status) {
+  host::message<msg::matrix::dattrmap_lacks_columns>(lookup_status);
+}
 // The panel procedure passes the lookup status here too; the message's text does not show it.
-void report_rattrmap_lacks_columns(int32_t lookup_status) { host::message<854, 103>(lookup_status); }
+void report_rattrmap_lacks_columns(int32_t lookup_status) {
+  host::message<msg::chart::rattrmap_lacks_columns>(lookup_status);
+}
 
 constexpr DataSetCheckTable kDataSetChecks{
     .proc_annotation = opt::proc::slot::vuanno,
     .proc_dattrmap = opt::proc::slot::dattrmap,
     .proc_rattrmap = opt::proc::slot::rattrmap,
-    .no_variables = {860, 30},
+    .no_variables = msg::matrix::no_variables,
     .report_undescribable_variable = report_undescribable_variable,
-    .unusable_data_set = {860, 112},
+    .unusable_data_set = msg::matrix::data_set_unusable,
     .report_dattrmap_lacks_columns = report_dattrmap_lacks_columns,
     .report_rattrmap_lacks_columns = report_rattrmap_lacks_columns,
 };
@@ -74,8 +78,8 @@ constexpr CompletionTable kCompletion{
     .proc_pctlevel = opt::proc::slot::pctlevel,
     .proc_pctndec = opt::proc::slot::pctndec,
     .by_line_title = " EntryTitle __byline__ / textattrs=(size=GraphLabelText:fontsize);",
-    .negative_percent_decimals = {860, 183},
-    .percent_decimals_cut = {860, 195},
+    .negative_percent_decimals = msg::matrix::percent_decimals_negative,
+    .percent_decimals_cut = msg::matrix::percent_format_too_wide,
 };
 
 // The panels' continuous legend stands in a sidebar at the right; its values are whole
@@ -89,7 +93,7 @@ constexpr AutomaticLegendTable kAutomaticLegends{
 // Only the first STYLEATTRS statement is read; the panels have no axis extent or break.
 constexpr StyleAttributeTable kStyleAttributes =
     VU_STYLE_ATTRIBUTE_TABLE(opt, .axisextent = kNoStyleOption, .axisbreak = kNoStyleOption,
-                             .every_statement = false, .not_plain_name = {860, 150});
+                             .every_statement = false, .not_plain_name = msg::matrix::not_a_plain_name);
 
 bool is_plot_statement(const StatementNode& statement) { return matrix_plot_kind(&statement) != nullptr; }
 constexpr auto kSymbolNames = VU_SYMBOL_NAME_OPTIONS(opt, is_plot_statement);

@@ -133,11 +133,11 @@ class PanelSort {
   PanelStep sort_failed() const {
     const bool marked = marked_sorted_ && static_cast<int64_t>(state_.sort_keys.size()) >= key_count_;
     if (!marked)
-      (void)host::message<860, 18>();
+      (void)host::message<msg::matrix::panel_sort_failed>();
     else if (by_run_ && !by_.has_flags)
-      (void)host::message<860, 25>();
+      (void)host::message<msg::matrix::marked_sorted_by_panel_sort_failed>();
     else
-      (void)host::message<860, 19>();
+      (void)host::message<msg::matrix::marked_sorted_panel_sort_failed>();
     return PanelStep::stop(host::kReturnError);
   }
 
@@ -190,10 +190,11 @@ PanelStep count_and_size(GraphState& state, PanelRunFacts& facts) {
   if (limits == nullptr) return PanelStep::stop(host::kReturnError);
   const int64_t allowed = limits->max_panels;
   if (allowed < largest) {
-    (void)host::message<860, 109>(largest);
+    (void)host::message<msg::matrix::too_many_panel_cells>(largest);
     return PanelStep::stop(host::kReturnError);
   }
-  if (largest >= kLargeCellCount && allowed >= kLargeCellCount) (void)host::message<860, 110>();
+  if (largest >= kLargeCellCount && allowed >= kLargeCellCount)
+    (void)host::message<msg::matrix::many_panel_cells>();
   PanelGridRequest request;
   request.layout_code = facts.layout_code;
   request.one_panel = facts.one_panel;
@@ -203,7 +204,7 @@ PanelStep count_and_size(GraphState& state, PanelRunFacts& facts) {
   request.lattice_columns = facts.lattice_columns;
   request.lattice_rows = facts.lattice_rows;
   const PanelGrid grid = matrix_compute_panel_grid(request);
-  if (grid.reduced_to_levels) (void)host::message<860, 21>();
+  if (grid.reduced_to_levels) (void)host::message<msg::matrix::too_many_columns_or_rows>();
   facts.columns = grid.columns;
   facts.rows = grid.rows;
   facts.design_shape = grid.design_shape;

@@ -90,9 +90,9 @@ class PanelLayoutWriter {
     const int32_t count = tpl::option_variable_count(&statement_, opt::panelby::slot::variables);
     if ((layout_ == kLattice && count != 2) || (layout_ >= kRowLattice && count != 1)) {
       if (layout_ == kLattice)
-        (void)host::message<860, 20>();
+        (void)host::message<msg::matrix::lattice_needs_two_variables>();
       else
-        (void)host::message<860, 66>();
+        (void)host::message<msg::matrix::row_column_lattice_needs_one_variable>();
       return 1;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -185,7 +185,7 @@ class PanelLayoutWriter {
     if (options_.given(slot::sort_16)) {
       int32_t single = options_.code(slot::sort_16);
       if (single >= kFirstStatisticCode && n > 1) {
-        (void)host::message<860, 85>();
+        (void)host::message<msg::matrix::panel_sort_one_variable>();
         single = code::sort_auto;
       }
       codes.assign(n, single);

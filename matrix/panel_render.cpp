@@ -47,7 +47,7 @@ host::Status set_read_keys(DataSetHandle* view, const std::vector<int32_t>& keys
   VU_TRY(host::view_enable_by(view, &enabled));
   if (!enabled) {
     // Drawing the table's rows as one group would put every group's cells in one graph.
-    (void)host::message<860, 4>();
+    (void)host::message<msg::matrix::by_groups_not_set_up>();
     return host::kUserError;
   }
   return host::view_set_by_vars(view, keys);
@@ -383,9 +383,9 @@ class PanelRenderer {
         }
       } else if (by_) {
         const std::string line = has_by_line_item() ? host::by_line_text(state_.input_data) : std::string();
-        (void)host::message<860, 46>(std::string_view(line));
+        (void)host::message<msg::matrix::by_group_has_no_data>(std::string_view(line));
       } else {
-        (void)host::message<860, 47>();
+        (void)host::message<msg::matrix::no_data_to_draw>();
       }
       if (by_) PANEL_CALL(summary::set_manager_state(run_.manager, 1));
     }

@@ -4,7 +4,10 @@
 #include "template/plot/statement_access.h"
 
 const PlotListTable& matrix_plot_list_table() {
-  static const PlotListTable table{matrix_plot_kinds(), matrix_options::plot::flag::nomarkers, {854, 22}, {854, 24}};
+  static const PlotListTable table{matrix_plot_kinds(),
+                                   matrix_options::plot::flag::nomarkers,
+                                   {msg::chart::mixed_orientations},
+                                   {msg::chart::plots_cannot_mix}};
   return table;
 }
 

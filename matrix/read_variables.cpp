@@ -43,7 +43,7 @@ host::Status matrix_select_read_variables(DataSetHandle* table, GraphState& stat
   VU_TRY(host::view_enable_by(table, &enabled));
   if (!enabled) {
     // Read unsplit, the table would be drawn as one group.
-    (void)host::message<860, 4>();
+    (void)host::message<msg::matrix::by_groups_not_set_up>();
     return host::kUserError;
   }
   std::vector<int32_t> read;

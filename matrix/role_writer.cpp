@@ -12,7 +12,7 @@ namespace opt = matrix_options;
 
 // The panel procedure names only the role (or the statement) in its message.
 void refuse_character_variable(std::string_view, std::string_view role) {
-  constexpr host::MessageRef<std::string_view> kNeedsNumber{860, 12};
+  constexpr host::MessageRef<std::string_view> kNeedsNumber{msg::matrix::role_needs_number};
   kNeedsNumber(role);
 }
 

@@ -90,7 +90,7 @@ RunStep matrix_second_pass(MatrixRun& run) {
     // may stand before it).
     if (position == 0 && !flags.panelby_seen && action != StatementAction::style_attrs &&
         action != StatementAction::axis_table) {
-      host::message<860, 1>();
+      host::message<msg::matrix::panelby_first>();
       return run.stop();
     }
   }
@@ -103,20 +103,20 @@ RunStep matrix_second_pass(MatrixRun& run) {
   graph.stmt_flags.fill(0);
   // Without PANELBY there is no layout to put the plots in.
   if (!flags.panelby_seen) {
-    host::message<860, 1>();
+    host::message<msg::matrix::panelby_first>();
     return run.stop();
   }
   if (reg_on_log_axis(run)) {
-    host::message<860, 67>();
+    host::message<msg::matrix::reg_on_log_axis>();
     return run.stop();
   }
   if (!flags.plot_written) {
     if (flags.ellipse_seen)
-      host::message<860, 14>();
+      host::message<msg::matrix::ellipse_alone>();
     else if (flags.ellipseparm_seen)
-      host::message<860, 106>();
+      host::message<msg::matrix::ellipse_parm_alone>();
     else
-      host::message<860, 15>();
+      host::message<msg::matrix::no_plot_statement>();
     return run.stop();
   }
   MATRIX_STEP(run.check(matrix_write_automatic_legends(run)));
@@ -125,7 +125,7 @@ RunStep matrix_second_pass(MatrixRun& run) {
     bool present = false;
     MATRIX_STEP(run.check(graph.legend_names.contains(host::Value::atom(flags.band_model_name), present)));
     if (!present) {
-      host::message<860, 28>();
+      host::message<msg::matrix::band_model_not_found>();
       return run.stop();
     }
   }

@@ -102,7 +102,7 @@ RunStep panelby(MatrixRun& run, StatementNode* statement) {
   namespace slot = opt::panelby::slot;
   namespace flag = opt::panelby::flag;
   if (flags.panelby_seen) {
-    host::message<860, 62>();
+    host::message<msg::matrix::one_panelby>();
     return run.stop();
   }
   if (flags.uniscale_forced) {
@@ -110,7 +110,8 @@ RunStep panelby(MatrixRun& run, StatementNode* statement) {
     const int32_t given =
         tpl::option_given(statement, slot::uniscale) ? tpl::option_code(statement, slot::uniscale) : 0;
     if (given != kUniscaleNone && given != flags.uniscale)
-      host::message<860, 77>(host::ZText{flags.uniscale == kUniscaleRow ? "ROW" : "COLUMN"});
+      host::message<msg::matrix::response_order_uniscale>(
+          host::ZText{flags.uniscale == kUniscaleRow ? "ROW" : "COLUMN"});
     if (OptionSlot* uniscale = tpl::option_slot(statement, slot::uniscale)) {
       uniscale->kind = SlotNumber;
       slot_set_number(*uniscale, flags.uniscale);
@@ -236,7 +237,7 @@ RunStep matrix_write_statement(MatrixRun& run, StatementNode* statement, Stateme
     }
     case StatementAction::inset:
       if (flags.inset_count++ > 0) {
-        host::message<860, 84>();
+        host::message<msg::matrix::one_inset>();
         break;
       }
       MATRIX_STEP(run.check(host::List::create(graph.inset_vars, run.root)));

@@ -363,7 +363,7 @@ void SectionJoin::prototype_layout(const std::string& wall_color) {
       if (digits.size() > kAspectDigits) digits.resize(kAspectDigits);
       out_.text(" aspectRatio=").text(digits);
     } else {
-      host::message<860, 104>();
+      host::message<msg::matrix::aspect_not_positive>();
     }
   }
   out_.text(";");

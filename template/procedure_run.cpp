@@ -192,7 +192,7 @@ RunStep run_check_input_data(ProcedureRun& run, const DataSetCheckTable& table) 
     RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::AlternateObservationCount, &observations)));
   } else {
     RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::ObservationCount, &observations)));
-    if (observations == 0) host::message<860, 31>();
+    if (observations == 0) host::message<msg::matrix::no_observations>();
   }
   int64_t limit = 0;
   RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::ObservationLimit, &limit)));
@@ -209,7 +209,7 @@ RunStep run_check_input_data(ProcedureRun& run, const DataSetCheckTable& table) 
   if (run.text_context == nullptr || run.text_context->limits == nullptr) return run.stop(host::kReturnNoMemory);
   const int64_t most = static_cast<int32_t>(run.text_context->limits->max_observations);
   if (most < observations) {
-    host::message<580, 1301>(most, observations);
+    host::message<msg::host::too_many_observations>(most, observations);
     return run.end_quietly();
   }
   run.observation_count = observations;

@@ -22,7 +22,7 @@ namespace slot = opt::axis::slot;
 namespace flag = opt::axis::flag;
 
 constexpr AxisSublistTable kChartAxisSublists =
-    tpl_axis_sublist_table<opt::axis::names>(host::message_ref<854, 5>);
+    tpl_axis_sublist_table<opt::axis::names>(host::message_ref<msg::chart::bad_log_base>);
 
 // One axis: how its keyword is recognized and where its records live.
 struct AxisRow {

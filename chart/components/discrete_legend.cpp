@@ -43,7 +43,8 @@ constexpr Placement kOutsideDefaults[] = {
     {" valign=top"},
 };
 
-constexpr DiscreteLegendTable kChartLegend = VU_DISCRETE_LEGEND_TABLE(opt, (host::MessageRef<>{854, 181}));
+constexpr DiscreteLegendTable kChartLegend =
+    VU_DISCRETE_LEGEND_TABLE(opt, (host::MessageRef<>{msg::chart::fill_aspect_not_positive}));
 
 host::Status write_legend(const StatementNode& statement, GraphState& state, TemplateOut& out,
                           int32_t legend_count, int32_t ordinal) {

@@ -23,7 +23,8 @@ const FitPlotTable kFitPlot{
     .write_role = chart_write_role_variable,
     .confidence = tpl_fit_confidence_slots<opt::plot::names>(),
     .confidence_display = tpl_fit_confidence_display<opt::plot::names>(),
-    .prediction = tpl_fit_prediction_band<opt::plot::names>({854, 33}, host::message_ref<854, 7>, "; "),
+    .prediction = tpl_fit_prediction_band<opt::plot::names>(
+        {854, 33}, host::message_ref<msg::chart::nothing_to_draw_display>, "; "),
     .line = plot_bundle::kLineAttrs,
     .line_data = tpl_fit_thickness_line_attrs<opt::plot::names>,
     .marker = plot_bundle::kMarkerAttrs,
@@ -40,21 +41,23 @@ const FitPlotTable kFitPlot{
                     .auto_position = 1,
                     .auto_inside_word = "End",
                     .auto_inside_argument = "END",
-                    .auto_inside = host::message_ref<854, 82>},
+                    .auto_inside = host::message_ref<msg::chart::automatic_label_inside>},
     .words = {.confidence = {854, 32},
               .loess = {854, 34},
               .regression = {854, 35},
               .pbspline = {854, 36},
               .smoothing = {860, 42}},
     .messages = {.other_group =
-                     [](std::string_view keyword) { return host::message<854, 57>(keyword, keyword); },
-                 .nothing_drawn = host::message_ref<854, 7>,
-                 .grouped_curve_label = host::message_ref<854, 15>,
-                 .unknown_id = host::message_ref<854, 80>,
-                 .other_map = host::message_ref<854, 81>,
-                 .tip_item = host::message_ref<854, 94>,
-                 .split_label_position = host::message_ref<854, 100>,
-                 .sort_order_unknown = host::message_ref<854, 188>},
+                     [](std::string_view keyword) {
+                       return host::message<msg::chart::fit_group_differs>(keyword, keyword);
+                     },
+                 .nothing_drawn = host::message_ref<msg::chart::nothing_to_draw_display>,
+                 .grouped_curve_label = host::message_ref<msg::chart::grouped_fit_curve_label>,
+                 .unknown_id = host::message_ref<msg::chart::unknown_attribute_map_id>,
+                 .other_map = host::message_ref<msg::chart::attribute_map_conflict>,
+                 .tip_item = host::message_ref<msg::chart::bad_data_tip_item>,
+                 .split_label_position = host::message_ref<msg::chart::split_labels_top_right>,
+                 .sort_order_unknown = host::message_ref<msg::chart::sort_order_unknown>},
     // The single-cell procedure leaves a blank after each statement of a fit, bands included.
     .rules = {.statement_end = "; "},
 };

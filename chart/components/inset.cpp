@@ -46,7 +46,7 @@ constexpr InsetTable kChartInset{
     .border_flag = opt::inset::flag::border,
     .opaque_flag = opt::inset::flag::opaque,
     .positions = kPositions,
-    .needs_unicode_font = {854, 20},
+    .needs_unicode_font = msg::chart::inset_needs_unicode,
 };
 
 }  // namespace

@@ -42,9 +42,9 @@ const ReferenceLineTable kReferenceLines = tpl_reference_line_table<opt::refline
     .auto_position = kAutoPosition,
     .auto_inside_word = "Max",
     .auto_inside_argument = "MAX",
-    .auto_inside = host::message_ref<854, 82>,
-    .offset_out_of_range = host::message_ref<854, 67>,
-    .label_variable_unused = host::message_ref<854, 93>,
+    .auto_inside = host::message_ref<msg::chart::automatic_label_inside>,
+    .offset_out_of_range = host::message_ref<msg::chart::discrete_offset_range>,
+    .label_variable_unused = host::message_ref<msg::chart::label_variable_at_values>,
 });
 
 }  // namespace

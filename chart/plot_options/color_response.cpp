@@ -10,7 +10,9 @@ namespace {
 
 namespace opt = chart_options;
 
-void refuse_character(std::string_view) { host::message<854, 6>(std::string_view(" COLORRESPONSE")); }
+void refuse_character(std::string_view) {
+  host::message<msg::chart::role_needs_number>(std::string_view(" COLORRESPONSE"));
+}
 
 void count_legend(GraphState& state, bool counts) { state.color_stat_is_count = counts ? 1 : 0; }
 
@@ -23,11 +25,11 @@ constexpr ColorResponseTable kColorResponse{
     .colorresponse_option = opt::plot::slot::colorresponse,
     .summarized_colorstat_option = opt::vbar::slot::colorstat,
     .heatmap_colorstat_option = opt::heatmap::slot::colorstat,
-    .statistic_refused = host::message_ref<854, 116>,
-    .response_ignored = host::message_ref<854, 127>,
+    .statistic_refused = host::message_ref<msg::chart::color_stat_needs_response>,
+    .response_ignored = host::message_ref<msg::chart::color_response_ignored>,
     .character_refused = refuse_character,
-    .unknown_range_id = host::message_ref<854, 122>,
-    .range_mismatch = host::message_ref<854, 123>,
+    .unknown_range_id = host::message_ref<msg::chart::unknown_range_map_id>,
+    .range_mismatch = host::message_ref<msg::chart::range_map_conflict>,
     .title_set = 854,
     .title_words = {.sum = 51, .mean = 52, .frequency = 1, .percent = 2, .median = 92},
     .statistic_title_capacity = std::string_view::npos,

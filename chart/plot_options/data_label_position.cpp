@@ -38,7 +38,7 @@ bool own_limits_given(const StatementOptions& options) {
 // Split labels without a position of their own go to the top right of the point.
 void split_labels_top_right(TemplateOut& out) {
   out.text(" dataLabelPosition=TopRight");
-  host::message<854, 100>();
+  host::message<msg::chart::split_labels_top_right>();
 }
 
 // Bar, line and dot charts: a label position of 2 or more shows the labels in a statistic
@@ -60,7 +60,7 @@ void settle_statistic_label_position(PlotWriteContext& context) {
         mean_bar ? at_data && (limits_given(options) || (type.own_data_bar && own_limits_given(options)))
                  : type.own_data_bar && at_data && own_limits_given(options);
     if (moved) {
-      host::message<854, 66>();
+      host::message<msg::chart::data_labels_at_bottom>();
       context.stat_label_position = forced;
     }
   } else if ((mean_bar && limits_given(options)) || (type.own_data_bar && own_limits_given(options))) {

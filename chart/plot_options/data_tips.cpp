@@ -44,15 +44,15 @@ constexpr ValueTipForm kValueTipForms[] = {
 // stays as it was given.
 void refuse_tip_format(std::string_view item) {
   if (item.size() != 4) {
-    (void)host::message<854, 94>(item);
+    (void)host::message<msg::chart::bad_data_tip_item>(item);
     return;
   }
   std::string upper(item);
   util_upcase(upper.data(), static_cast<int64_t>(upper.size()));
-  (void)host::message<854, 94>(std::string_view(upper));
+  (void)host::message<msg::chart::bad_data_tip_item>(std::string_view(upper));
 }
 
-void refuse_tip_label(std::string_view item) { (void)host::message<854, 94>(item); }
+void refuse_tip_label(std::string_view item) { (void)host::message<msg::chart::bad_data_tip_item>(item); }
 
 void write_tip_formats(PlotWriteContext& context, std::span<const std::string> names) {
   tpl_write_tip_formats(context.out, context.options, opt::plot::slot::tipformat, names, refuse_tip_format);

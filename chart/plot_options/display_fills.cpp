@@ -39,8 +39,8 @@ constexpr int32_t kDisplayFlags[] = {flag::outline, flag::nooutline, flag::fill,
 constexpr int32_t kBlockDisplayFlags[] = {opt::block::flag::values, opt::block::flag::novalues,
                                           opt::block::flag::label, opt::block::flag::nolabel};
 
-constexpr host::MessageRef<> kNothingToDraw{854, 7};
-constexpr host::MessageRef<> kBlockDrawsNothing{854, 106};
+constexpr host::MessageRef<> kNothingToDraw{msg::chart::nothing_to_draw_display};
+constexpr host::MessageRef<> kBlockDrawsNothing{msg::chart::block_draws_nothing};
 
 bool any_set(const GraphState& state, std::span<const int32_t> flags) {
   for (const int32_t bit : flags)

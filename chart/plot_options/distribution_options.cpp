@@ -38,8 +38,8 @@ constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::typ
                                           .word_set = 854,
                                           .kernel_word = kWordKernel,
                                           .normal_word = kWordNormal,
-                                          .c_refused = {854, 13},
-                                          .sigma_refused = {854, 14}};
+                                          .c_refused = msg::chart::kernel_c_refused,
+                                          .sigma_refused = msg::chart::sigma_refused};
 
 constexpr NumberUnitRow kHistogramBins[] = {
     {slot::nbins, 0, "nbins"},
@@ -50,8 +50,8 @@ constexpr NumberUnitRow kHistogramBins[] = {
 constexpr FlagSwitchRow kBoxSwitches[] = {{flag::extreme, " extreme=true"}, {flag::spread, " spread=true"}};
 
 // The summary step applies one WEIGHT= and one FREQ= variable to all summarized charts.
-constexpr RunVariable kRunWeight{&GraphState::weight_var, {854, 55}};
-constexpr RunVariable kRunFreq{&GraphState::freq_var, {854, 56}};
+constexpr RunVariable kRunWeight{&GraphState::weight_var, {msg::chart::weight_differs}};
+constexpr RunVariable kRunFreq{&GraphState::freq_var, {msg::chart::freq_differs}};
 
 // A numeric variable that the renderer or the summary step reads: described, refused when
 // it is character, and registered for the renderer. 0, or 1 (after the message for a
@@ -61,7 +61,7 @@ int32_t register_numeric(PlotWriteContext& context, int32_t variable, std::strin
   VU_TRY_RESULT(describe_variable(context.state, variable, info));
   if (info == nullptr) return 1;
   if (!host::is_numeric(*info)) {
-    host::message<854, 6>(option_text);
+    host::message<msg::chart::role_needs_number>(option_text);
     return 1;
   }
   uint8_t axis_bits = 0;
@@ -124,7 +124,7 @@ void write_histogram_options(PlotWriteContext& context) {
     // The density curve draws in the scale of the histogram before it.
     if (options.given(opt::density::slot::scale) && !state.flag(opt::mark::hidden_histogram) &&
         state.flag(opt::mark::several_histograms))
-      host::message<854, 10>();
+      host::message<msg::chart::density_scale_ignored>();
     return;
   }
   if (!context.type.is(PlotKind::histogram)) return;

@@ -154,7 +154,8 @@ void write_label_placement(PlotWriteContext& context) {
     } else if (word.empty()) {
       word = line_parm ? "Max" : "End";
       // AUTO places the label only outside the plot area.
-      if (position == kPositionAuto) host::message<854, 82>(std::string_view(line_parm ? "MAX" : "END"));
+      if (position == kPositionAuto)
+        host::message<msg::chart::automatic_label_inside>(std::string_view(line_parm ? "MAX" : "END"));
     }
     out.text(" CurveLabelPosition=").text(word);
   } else if (line_parm) {

@@ -14,9 +14,9 @@ namespace slot = opt::polygon::slot;
 constexpr EnumWord kLabelLocationWords[] = {{1, "insideBBox"}, {2, "outsideBBox"}, {3, "outside"}};
 constexpr int32_t kOutsideLocations[] = {2, 3};
 
-constexpr PolygonTable kPolygon =
-    tpl_polygon_table<opt::polygon::names>(slot::rotate_232, slot::rotate_233, kLabelLocationWords,
-                                           kOutsideLocations, chart_write_role_variable, host::message_ref<854, 112>);
+constexpr PolygonTable kPolygon = tpl_polygon_table<opt::polygon::names>(
+    slot::rotate_232, slot::rotate_233, kLabelLocationWords, kOutsideLocations, chart_write_role_variable,
+    host::message_ref<msg::chart::center_label_outside>);
 
 }  // namespace
 

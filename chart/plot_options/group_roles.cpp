@@ -15,10 +15,10 @@ namespace {
 
 namespace opt = chart_options;
 
-constexpr GroupAttrMessage kGroupUnknownId{854, 80};
-constexpr GroupAttrMessage kGroupMismatch{854, 81};
-constexpr GroupAttrMessage kAttributeUnknownId{860, 73};
-constexpr GroupAttrMessage kAttributeMismatch{860, 74};
+constexpr GroupAttrMessage kGroupUnknownId{msg::chart::unknown_attribute_map_id};
+constexpr GroupAttrMessage kGroupMismatch{msg::chart::attribute_map_conflict};
+constexpr GroupAttrMessage kAttributeUnknownId{msg::matrix::unknown_attribute_map_id};
+constexpr GroupAttrMessage kAttributeMismatch{msg::matrix::attribute_map_conflict};
 
 constexpr GroupAttrTable kGroupAttrTable{chart_write_role_variable, opt::mark::name_literals};
 
@@ -32,7 +32,7 @@ constexpr GroupRoleRow kAttributeGroups[] = {
 
 // A later summarized chart keeps the group decision of the chart that fixed the category.
 int32_t refuse_group_change(GraphState& state) {
-  (void)host::message<854, 61>();
+  (void)host::message<msg::chart::group_use_differs>();
   state.group_var = 0;
   return 1;
 }
@@ -42,7 +42,7 @@ int32_t write_group_role(PlotWriteContext& context) {
   const PlotTypeFlags& type = context.type;
   if (type.category_preset && state.group_var == 0) return refuse_group_change(state);
   if (type.summarized_line && state.group_var != 0 && state.group_display == 1)
-    (void)host::message<854, 95>();
+    (void)host::message<msg::chart::line_groups_side_by_side>();
 
   const int32_t variable = context.options.variable(opt::plot::slot::group);
   const VarInfo* info = nullptr;
@@ -53,7 +53,7 @@ int32_t write_group_role(PlotWriteContext& context) {
   state.group_var_type = static_cast<uint32_t>(info->type);
   if (type.summarized_chart) {
     if (state.group_var != 0 && state.group_var != static_cast<uint32_t>(variable)) {
-      (void)host::message<854, 180>();
+      (void)host::message<msg::chart::group_variables_differ>();
       return 1;
     }
     state.group_var = static_cast<uint32_t>(variable);

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr HighLowTable kHighLow =
-    tpl_highlow_table<chart_options::highlow::names>(chart_write_role_variable, host::message_ref<854, 113>);
+constexpr HighLowTable kHighLow = tpl_highlow_table<chart_options::highlow::names>(
+    chart_write_role_variable, host::message_ref<msg::chart::clip_cap_on_bars>);
 
 }  // namespace
 

@@ -20,10 +20,11 @@ namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
-constexpr LimitOverlayEndTable kOverlayEnd{.transparency = slot::transparency,
-                                           .discrete_offset = slot::discreteoffset,
-                                           .cap_scale = slot::limitcapscale,
-                                           .offset_out_of_range = host::message_ref<854, 67>};
+constexpr LimitOverlayEndTable kOverlayEnd{
+    .transparency = slot::transparency,
+    .discrete_offset = slot::discreteoffset,
+    .cap_scale = slot::limitcapscale,
+    .offset_out_of_range = host::message_ref<msg::chart::discrete_offset_range>};
 
 // The horizontal overlay's keyword: its statistic goes to " X=".
 constexpr std::string_view kHorizontalKeyword = "HLIMIT";

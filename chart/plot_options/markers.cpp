@@ -15,7 +15,7 @@ namespace {
 
 namespace opt = chart_options;
 
-constexpr host::MessageRef<> kMarkersBesideCharacters{854, 25};
+constexpr host::MessageRef<> kMarkersBesideCharacters{msg::chart::markers_beside_characters};
 
 // The plot as this writer's statement context records it; the marker rules are the shared core's.
 void write_marker_attributes(PlotWriteContext& context) {

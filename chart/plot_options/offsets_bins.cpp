@@ -49,13 +49,14 @@ int32_t write_offsets_bins_and_clipping(PlotWriteContext& context) {
   if (options.holds_number(opt::plot::slot::discreteoffset)) {
     const double offset = options.number(opt::plot::slot::discreteoffset);
     if (!(offset >= -0.5 && offset <= 0.5)) {
-      host::message<854, 67>();
+      host::message<msg::chart::discrete_offset_range>();
       return 1;
     }
     out.text(" discreteOffset=").number(offset);
   }
   if (type.is(PlotKind::histogram)) {
-    tpl_refuse_bad_bin_width(context.options, opt::histogram::slot::binwidth, host::message_ref<854, 183>);
+    tpl_refuse_bad_bin_width(context.options, opt::histogram::slot::binwidth,
+                             host::message_ref<msg::chart::bin_width_not_positive>);
     write_histogram_bins(context);
   }
   if (type.is(PlotKind::heatmap))
@@ -63,7 +64,7 @@ int32_t write_offsets_bins_and_clipping(PlotWriteContext& context) {
   if (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm)) {
     const bool shared = state.flag(opt::mark::shared_ranges);
     if (shared || state.flag(opt::plot::flag::clip)) out.text(" clip=true");
-    if (shared) host::message<854, 9>();
+    if (shared) host::message<msg::chart::ellipse_clipped_uniform>();
   }
   if (type.is(PlotKind::line_parm))
     out.text(state.flag(opt::plot::flag::clip) ? " clip=true" : " clip=false");

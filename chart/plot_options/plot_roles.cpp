@@ -66,13 +66,13 @@ void default_category_format(const VarInfo& info) {
   described.format_name = kBest;
   described.format_name_length = 4;
   described.format_width = 6;
-  host::message<854, 45>(host::variable_name(info));
+  host::message<msg::chart::category_format_best6>(host::variable_name(info));
 }
 
-constexpr GroupAttrMessage kUnknownDiscreteId{854, 80};
-constexpr GroupAttrMessage kDiscreteMismatch{854, 81};
-constexpr GroupAttrMessage kUnknownRangeId{854, 122};
-constexpr GroupAttrMessage kRangeMismatch{854, 123};
+constexpr GroupAttrMessage kUnknownDiscreteId{msg::chart::unknown_attribute_map_id};
+constexpr GroupAttrMessage kDiscreteMismatch{msg::chart::attribute_map_conflict};
+constexpr GroupAttrMessage kUnknownRangeId{msg::chart::unknown_range_map_id};
+constexpr GroupAttrMessage kRangeMismatch{msg::chart::range_map_conflict};
 
 constexpr GroupAttrTable kAttrMapTable{chart_write_role_variable, opt::mark::name_literals};
 
@@ -146,9 +146,9 @@ int32_t write_first_role(PlotWriteContext& context) {
     if (type.summarized_chart || kind < 1) kind = kAxisDiscrete;
     if (state.category_var != 0 && state.category_var != static_cast<uint32_t>(variable)) {
       if (type.box_plot) {
-        host::message<854, 83>(host::variable_name(*info));
+        host::message<msg::chart::box_category_differs>(host::variable_name(*info));
       } else {
-        host::message<854, 27>(host::variable_name(*info));
+        host::message<msg::chart::category_differs>(host::variable_name(*info));
       }
       return 1;
     }
@@ -396,7 +396,7 @@ int32_t write_heatmap_color_roles(PlotWriteContext& context) {
     VU_TRY_RESULT(describe(state, variable, info));
     const std::string_view name = host::variable_name(*info);
     if (!host::is_numeric(*info)) {
-      host::message<854, 6>(std::string_view(" COLORRESPONSE"));
+      host::message<msg::chart::role_needs_number>(std::string_view(" COLORRESPONSE"));
       return 1;
     }
     state.color_response_name = host::make_atom(name);
@@ -512,7 +512,7 @@ int32_t write_summary_setup(PlotWriteContext& context) {
     entry.label_flag = state.flag(opt::plot::flag::nostatlabel) ? 0 : 1;
     const bool stacked = tpl_limits_on_stacked_bars(options, context.summary_kind, kStackedBars);
     if (limits_asked && entry.stat == kStatMean && stacked) {
-      host::message<854, 26>();
+      host::message<msg::chart::limits_on_stacked_bars>();
     } else if (limits_asked && entry.stat == kStatMean) {
       LimitSpec* limit_spec = nullptr;
       VU_TRY_RESULT(summary_new_limit_spec(state, limit_spec));
@@ -537,7 +537,7 @@ int32_t write_summary_setup(PlotWriteContext& context) {
         state.limit_alpha = 0.05;
       }
     } else if (limits_asked) {
-      host::message<854, 8>();
+      host::message<msg::chart::limits_need_mean>();
     }
   } else {
     entry.limits = nullptr;

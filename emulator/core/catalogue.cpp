@@ -6,8 +6,10 @@
 
 namespace emu {
 
-// One message a line: SET NUMBER SIGNATURE TEXT, where SIGNATURE is "-" for none,
-// and TEXT holds %1, %2 ... for the arguments. Lines starting with # are comments.
+// One message a line: SET NUMBER SIGNATURE [@name] TEXT, where SIGNATURE is "-" for none,
+// and TEXT holds %1, %2 ... for the arguments. Lines starting with # are comments. The names
+// (@name, and the "@names SET NAMESPACE" lines) are for the modules' build; the host issues
+// messages by number, so it passes over them.
 void MessageCatalogue::load_file(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot open the message catalogue " + path);
@@ -15,7 +17,7 @@ void MessageCatalogue::load_file(const std::string& path) {
   int line_number = 0;
   while (std::getline(in, line)) {
     ++line_number;
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || line[0] == '#' || line[0] == '@') continue;
     std::istringstream fields(line);
     int32_t set = 0, number = 0;
     std::string signature;
@@ -28,8 +30,13 @@ void MessageCatalogue::load_file(const std::string& path) {
         throw std::runtime_error(path + ":" + std::to_string(line_number) + ": bad argument letter '" +
                                  std::string(1, c) + "'");
     }
+    fields >> std::ws;
+    if (fields.peek() == '@') {
+      std::string name;
+      fields >> name >> std::ws;
+    }
     std::string text;
-    std::getline(fields >> std::ws, text);
+    std::getline(fields, text);
     if (find(set, number) != nullptr)
       throw std::runtime_error(path + ":" + std::to_string(line_number) + ": message " + std::to_string(set) +
                                " " + std::to_string(number) + " is given twice");

@@ -24,7 +24,8 @@ namespace code = opt::axis::code;
 using enum BundleMember;
 
 constexpr AxisSublistTable kMatrixAxisSublists = [] {
-  AxisSublistTable table = tpl_axis_sublist_table<opt::axis::names>(host::message_ref<860, 10>);
+  AxisSublistTable table =
+      tpl_axis_sublist_table<opt::axis::names>(host::message_ref<msg::matrix::bad_log_base>);
   table.into_discrete_and_linear = true;
   table.any_tick_list_counts = true;
   table.text_list_open = "(";

@@ -20,7 +20,7 @@ constexpr AxisTableTable kMatrixAxisTables = [] {
   AxisTableTable table = tpl_axis_table_table<opt::axis_table::names>(opt::mark::name_literals);
   table.side_names = {"COL", "ROW"};
   table.keyword_shown = 12;
-  table.category_stat_replaced = host::message_ref<860, 111>;
+  table.category_stat_replaced = host::message_ref<msg::matrix::axis_table_category_counted>;
   table.y_labels_at_far_end = false;
   return table;
 }();

@@ -81,7 +81,7 @@ host::Status write_inset(const StatementNode& statement, GraphState& state, host
   // A list that names no variable (_CHARACTER_ of numbers only, say): the graph is drawn
   // without an inset.
   if (variables.empty()) {
-    host::message<860, 182>();
+    host::message<msg::matrix::inset_names_no_variable>();
     return {};
   }
 

@@ -16,7 +16,8 @@ namespace {
 namespace opt = matrix_options;
 
 namespace legend {
-constexpr DiscreteLegendTable kTable = VU_DISCRETE_LEGEND_TABLE(opt, (host::MessageRef<>{860, 181}));
+constexpr DiscreteLegendTable kTable =
+    VU_DISCRETE_LEGEND_TABLE(opt, (host::MessageRef<>{msg::matrix::fill_aspect_not_positive}));
 }  // namespace legend
 
 namespace gradient {

@@ -45,9 +45,9 @@ const ReferenceLineTable kReferenceLines = tpl_reference_line_table<opt::refline
     .auto_position = code::labelpos_auto,
     .auto_inside_word = {},
     .auto_inside_argument = {},
-    .auto_inside = host::message_ref<854, 82>,
-    .offset_out_of_range = host::message_ref<860, 71>,
-    .label_variable_unused = host::message_ref<860, 87>,
+    .auto_inside = host::message_ref<msg::chart::automatic_label_inside>,
+    .offset_out_of_range = host::message_ref<msg::matrix::discrete_offset_range>,
+    .label_variable_unused = host::message_ref<msg::matrix::label_variable_at_values>,
 });
 
 }  // namespace

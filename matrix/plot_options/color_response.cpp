@@ -13,7 +13,9 @@ namespace {
 
 namespace opt = matrix_options;
 
-void refuse_character(std::string_view) { host::message<860, 12>(std::string_view(" COLORRESPONSE")); }
+void refuse_character(std::string_view) {
+  host::message<msg::matrix::role_needs_number>(std::string_view(" COLORRESPONSE"));
+}
 
 void count_legend(GraphState& state, bool counts) { state.heat_map_present = counts ? 1 : 0; }
 
@@ -29,11 +31,11 @@ constexpr ColorResponseTable kColorResponse{
     .colorresponse_option = opt::plot::slot::colorresponse,
     .summarized_colorstat_option = opt::vbar::slot::colorstat,
     .heatmap_colorstat_option = opt::heatmap::slot::colorstat,
-    .statistic_refused = host::message_ref<860, 102>,
-    .response_ignored = host::message_ref<860, 105>,
+    .statistic_refused = host::message_ref<msg::matrix::color_stat_needs_response>,
+    .response_ignored = host::message_ref<msg::matrix::color_response_ignored>,
     .character_refused = refuse_character,
-    .unknown_range_id = host::message_ref<854, 122>,
-    .range_mismatch = host::message_ref<854, 123>,
+    .unknown_range_id = host::message_ref<msg::chart::unknown_range_map_id>,
+    .range_mismatch = host::message_ref<msg::chart::range_map_conflict>,
     .title_set = kMatrixMessageSet,
     .title_words = {.sum = 56, .mean = 57, .frequency = 2, .percent = 6, .median = 86},
     .statistic_title_capacity = kStatisticTitleCapacity,

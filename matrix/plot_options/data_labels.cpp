@@ -30,7 +30,7 @@ void write_position(MatrixPlotContext& context) {
       context.has(kMarkBarChart))
     return;
   context.out.text(" dataLabelPosition=TopRight");
-  host::message<860, 91>();
+  host::message<msg::matrix::split_labels_top_right>();
 }
 
 }  // namespace

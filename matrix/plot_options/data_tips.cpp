@@ -43,8 +43,8 @@ constexpr CodedTips kCodedTips[] = {
     {PlotKind::bar_basic, opt::vbarbasic::slot::tip, kBasicBarTips},
 };
 
-void refuse_variable_tip_item(std::string_view item) { host::message<860, 88>(item); }
-void refuse_coded_tip_item(std::string_view item) { host::message<854, 94>(item); }
+void refuse_variable_tip_item(std::string_view item) { host::message<msg::matrix::bad_data_tip_item>(item); }
+void refuse_coded_tip_item(std::string_view item) { host::message<msg::chart::bad_data_tip_item>(item); }
 
 // The value of one tip role of a summarized chart.
 int32_t write_summarized_tip(MatrixPlotContext& context, int32_t variable) {

@@ -15,8 +15,8 @@ namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
-constexpr host::MessageRef<> kNothingToDraw{860, 11};
-constexpr host::MessageRef<> kBlockDrawsNothing{860, 95};
+constexpr host::MessageRef<> kNothingToDraw{msg::matrix::nothing_to_draw_display};
+constexpr host::MessageRef<> kBlockDrawsNothing{msg::matrix::block_draws_nothing};
 
 // The confidence level the limits of a graph take when no chart gives one.
 constexpr double kDefaultAlpha = 0.05;

@@ -21,9 +21,9 @@ constexpr EnumWord kLabelLocationWords[] = {{location::labelloc_insidebbox, "ins
                                             {location::labelloc_outsidebbox, "outsideBBox"}};
 constexpr int32_t kOutsideLocations[] = {location::labelloc_outsidebbox};
 
-constexpr PolygonTable kPolygon =
-    tpl_polygon_table<opt::polygon::names>(slot::rotate_212, slot::rotate_213, kLabelLocationWords,
-                                           kOutsideLocations, matrix_write_role_variable, host::message_ref<860, 98>);
+constexpr PolygonTable kPolygon = tpl_polygon_table<opt::polygon::names>(
+    slot::rotate_212, slot::rotate_213, kLabelLocationWords, kOutsideLocations, matrix_write_role_variable,
+    host::message_ref<msg::matrix::center_label_outside>);
 
 namespace text = opt::text::slot;
 constexpr PadSlots kPad{.all = text::pad,

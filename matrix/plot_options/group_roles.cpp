@@ -15,8 +15,8 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
-constexpr GroupAttrMessage kUnknownId{860, 73};
-constexpr GroupAttrMessage kMismatch{860, 74};
+constexpr GroupAttrMessage kUnknownId{msg::matrix::unknown_attribute_map_id};
+constexpr GroupAttrMessage kMismatch{msg::matrix::attribute_map_conflict};
 
 constexpr GroupAttrTable kGroupAttrTable{matrix_write_role_variable, opt::mark::name_literals};
 
@@ -31,7 +31,7 @@ constexpr GroupRoleRow kAttributeGroups[] = {
 
 // The charts that share a category either all group by one variable or none does.
 int32_t refuse_group_change(GraphState& state) {
-  (void)host::message<860, 68>();
+  (void)host::message<msg::matrix::group_use_differs>();
   state.group_var = 0;
   return 1;
 }
@@ -41,7 +41,7 @@ int32_t write_group_role(MatrixPlotContext& context) {
   if (context.category_given && state.group_var == 0) return refuse_group_change(state);
   context.group_given = true;
   if (context.has(kMarkSummarizedLine) && state.group_var != 0 && state.group_display == 1)
-    (void)host::message<860, 89>();
+    (void)host::message<msg::matrix::line_groups_side_by_side>();
 
   const int32_t variable = context.options.variable(slot::group);
   const VarInfo* info = nullptr;
@@ -62,7 +62,7 @@ int32_t write_group_role(MatrixPlotContext& context) {
   if (context.has(kMarkSummarizedChart)) {
     // The summary step classes every summarized chart by one group variable.
     if (state.group_var != 0 && state.group_var != static_cast<uint32_t>(variable)) {
-      (void)host::message<860, 23>();
+      (void)host::message<msg::matrix::group_variables_differ>();
       return 1;
     }
     state.group_var = static_cast<uint32_t>(variable);

@@ -12,8 +12,8 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::highlow::slot;
 
-constexpr HighLowTable kHighLow =
-    tpl_highlow_table<opt::highlow::names>(matrix_write_role_variable, host::message_ref<860, 99>);
+constexpr HighLowTable kHighLow = tpl_highlow_table<opt::highlow::names>(
+    matrix_write_role_variable, host::message_ref<msg::matrix::clip_cap_on_bars>);
 
 // FILLTYPE= of the bars and histograms (BLOCK has one of its own); the rest are shared numbers.
 constexpr FillGradientTable kFillGradient{

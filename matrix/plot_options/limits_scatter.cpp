@@ -21,10 +21,11 @@ namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
-constexpr LimitOverlayEndTable kOverlayEnd{.transparency = slot::transparency,
-                                           .discrete_offset = slot::discreteoffset,
-                                           .cap_scale = slot::limitcapscale,
-                                           .offset_out_of_range = host::message_ref<860, 71>};
+constexpr LimitOverlayEndTable kOverlayEnd{
+    .transparency = slot::transparency,
+    .discrete_offset = slot::discreteoffset,
+    .cap_scale = slot::limitcapscale,
+    .offset_out_of_range = host::message_ref<msg::matrix::discrete_offset_range>};
 namespace code = opt::plot::code;
 
 // The summary step reads the limit record by the shared names of these codes.

@@ -16,7 +16,7 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
-constexpr host::MessageRef<> kMarkersBesideCharacters{860, 32};
+constexpr host::MessageRef<> kMarkersBesideCharacters{msg::matrix::markers_beside_characters};
 
 // The plot as this writer's statement context records it; the marker rules are the shared core's.
 void write_marker_attributes(MatrixPlotContext& context) {

@@ -66,15 +66,15 @@ int32_t record_category(MatrixPlotContext& context, int32_t variable, const VarI
   GraphState& state = context.state;
   if (state.category_var != 0 && state.category_var != static_cast<uint32_t>(variable)) {
     if (context.has(kMarkBoxPlot)) {
-      host::message<860, 75>(host::variable_name(info));
+      host::message<msg::matrix::box_category_differs>(host::variable_name(info));
     } else {
-      host::message<860, 22>(host::variable_name(info));
+      host::message<msg::matrix::category_differs>(host::variable_name(info));
     }
     return 1;
   }
   state.category_var = static_cast<uint32_t>(variable);
   record_class_variable(state, info);
-  if (give_default_format(info)) host::message<860, 50>(host::variable_name(info));
+  if (give_default_format(info)) host::message<msg::matrix::category_format_best6>(host::variable_name(info));
   return 0;
 }
 
@@ -85,7 +85,7 @@ int32_t record_bar_category(MatrixPlotContext& context, int32_t variable, const 
   if (!state.stacked_bars) VU_TRY_RESULT(host::List::create(state.stacked_bars));
   VU_TRY_RESULT(state.stacked_bars.add(host::Value::int32(variable)));
   record_class_variable(state, info);
-  if (give_default_format(info)) host::message<854, 45>(host::variable_name(info));
+  if (give_default_format(info)) host::message<msg::chart::category_format_best6>(host::variable_name(info));
   return 0;
 }
 
@@ -147,11 +147,11 @@ int32_t write_first_role(MatrixPlotContext& context, int32_t& compare_x) {
 
 // ---------------------------------------------------------------- slot 3
 
-constexpr GroupAttrMessage kUnknownBlockId{860, 73};
-constexpr GroupAttrMessage kUnknownDiscreteId{854, 80};
-constexpr GroupAttrMessage kDiscreteMismatch{854, 81};
-constexpr GroupAttrMessage kUnknownRangeId{854, 122};
-constexpr GroupAttrMessage kRangeMismatch{854, 123};
+constexpr GroupAttrMessage kUnknownBlockId{msg::matrix::unknown_attribute_map_id};
+constexpr GroupAttrMessage kUnknownDiscreteId{msg::chart::unknown_attribute_map_id};
+constexpr GroupAttrMessage kDiscreteMismatch{msg::chart::attribute_map_conflict};
+constexpr GroupAttrMessage kUnknownRangeId{msg::chart::unknown_range_map_id};
+constexpr GroupAttrMessage kRangeMismatch{msg::chart::range_map_conflict};
 
 constexpr GroupAttrTable kAttrMapTable{matrix_write_role_variable, opt::mark::name_literals};
 
@@ -354,7 +354,7 @@ int32_t write_color_response_role(MatrixPlotContext& context) {
   const VarInfo* info = nullptr;
   VU_TRY_RESULT(describe(state, variable, info));
   if (!host::is_numeric(*info)) {
-    host::message<860, 12>(std::string_view(" COLORRESPONSE"));
+    host::message<msg::matrix::role_needs_number>(std::string_view(" COLORRESPONSE"));
     return 1;
   }
   const std::string_view name = host::variable_name(*info);

@@ -52,14 +52,14 @@ constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::typ
                                           .word_set = kWordSet,
                                           .kernel_word = kWordKernel,
                                           .normal_word = kWordNormal,
-                                          .c_refused = {860, 16},
-                                          .sigma_refused = {860, 17}};
+                                          .c_refused = msg::matrix::kernel_c_refused,
+                                          .sigma_refused = msg::matrix::sigma_refused};
 
 constexpr FlagSwitchRow kBoxSwitches[] = {{flag::extreme, " extreme=true"}, {flag::spread, " spread=true"}};
 
 // The summary step applies one WEIGHT= and one FREQ= variable to all summarized charts.
-constexpr RunVariable kRunWeight{&GraphState::weight_var, {860, 60}};
-constexpr RunVariable kRunFreq{&GraphState::freq_var, {860, 61}};
+constexpr RunVariable kRunWeight{&GraphState::weight_var, {msg::matrix::weight_differs}};
+constexpr RunVariable kRunFreq{&GraphState::freq_var, {msg::matrix::freq_differs}};
 
 // A numeric variable that the renderer or the summary step reads: described, refused when
 // it is character, and made a renderer column. 0, or 1 (after the message for a character
@@ -69,7 +69,7 @@ int32_t register_numeric(GraphState& state, int32_t variable, std::string_view o
   VU_TRY_RESULT(describe_variable(state, variable, info));
   if (info == nullptr) return 1;
   if (!host::is_numeric(*info)) {
-    (void)host::message<860, 12>(option_text);
+    (void)host::message<msg::matrix::role_needs_number>(option_text);
     return 1;
   }
   uint8_t axis_bits = 0;
@@ -139,7 +139,7 @@ void write_scale_and_boundary(MatrixPlotContext& context) {
     // The hidden histogram carries the scale; a density over the run's histograms takes theirs.
     if (options.given(slot::scale) && !state.flag(opt::mark::hidden_histogram) &&
         state.flag(opt::mark::histogram_scale))
-      (void)host::message<860, 13>();
+      (void)host::message<msg::matrix::density_scale_ignored>();
   } else if (write_enum_word_row(context.out, options, kScale) &&
              options.code(slot::scale) == histogram::scale_count) {
     state.set_flag(opt::mark::integer_response);

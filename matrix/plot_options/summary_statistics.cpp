@@ -206,12 +206,12 @@ int32_t write_summary_statistics(MatrixPlotContext& context) {
     if (limits_asked(options)) {
       const bool mean = options.holds_number(opt::vbar::slot::stat) && entry.stat == kStatMean;
       if (mean && tpl_limits_on_stacked_bars(options, entry.plot_kind, kStackedBars)) {
-        host::message<860, 26>();
+        host::message<msg::matrix::limits_on_stacked_bars>();
       } else if (mean) {
         if (const int32_t result = make_limits(context, entry); result != 0) return result;
       } else {
         // Limits are limits of the mean.
-        host::message<860, 5>();
+        host::message<msg::matrix::limits_need_mean>();
       }
     }
   } else {

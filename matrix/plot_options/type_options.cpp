@@ -133,7 +133,7 @@ int32_t write_discrete_offset(MatrixPlotContext& context) {
   if (!options.holds_number(slot::discreteoffset)) return 0;
   const double offset = options.number(slot::discreteoffset);
   if (!(offset >= -0.5 && offset <= 0.5)) {
-    host::message<860, 71>();
+    host::message<msg::matrix::discrete_offset_range>();
     return 1;
   }
   context.out.text(" discreteOffset=").number(offset);
@@ -169,7 +169,8 @@ int32_t write_type_options(MatrixPlotContext& context) {
   if (state.flag(flag::break_)) out.text(" break=true");
   if (context.primary) out.text(" primary=true");
   if (context.is(PlotKind::histogram)) {
-    tpl_refuse_bad_bin_width(context.options, slot::binwidth, host::message_ref<860, 184>);
+    tpl_refuse_bad_bin_width(context.options, slot::binwidth,
+                             host::message_ref<msg::matrix::bin_width_not_positive>);
     tpl_write_histogram_bins(out, options, kHistogramBins, state.histogram_bins, state.histogram_asks);
   }
   if (context.is(PlotKind::heatmap)) write_heat_map_bins(context);

@@ -160,9 +160,9 @@ int32_t anno_write_annotations(HostObject*, DataSetHandle* annotation_data, Grap
     if (run != AnnoRun::none && (function == nullptr || (function->continues & run_bit(run)) == 0)) end_run();
     if (function == nullptr) {
       if (value.find_first_not_of(' ') == std::string_view::npos)
-        (void)host::message<854, 187>(row.number);
+        (void)host::message<msg::chart::annotation_no_function>(row.number);
       else
-        (void)host::message<854, 186>(value, row.number);
+        (void)host::message<msg::chart::annotation_unknown_function>(value, row.number);
       continue;
     }
     if (function->action != AnnoAction::statement && context == nullptr) {
@@ -179,7 +179,7 @@ int32_t anno_write_annotations(HostObject*, DataSetHandle* annotation_data, Grap
         if (run == AnnoRun::text)
           (void)anno_write_text_continuation(row, context, out);
         else
-          (void)host::message<854, 69>(row.number);
+          (void)host::message<msg::chart::textcont_without_text>(row.number);
         break;
       case AnnoAction::statement:
         if (function->writer(row, out) == 0 && function->opens != AnnoRun::none) run = function->opens;

@@ -173,9 +173,9 @@ bool anno_name_token(std::string_view text) {
 
 void anno_report_column_type(std::string_view name, bool numeric) {
   if (numeric)
-    (void)host::message<854, 184>(name);
+    (void)host::message<msg::chart::annotation_column_numeric>(name);
   else
-    (void)host::message<854, 71>(name);
+    (void)host::message<msg::chart::annotation_column_character>(name);
 }
 
 int32_t anno_check_column_value(AnnoColumn column, const AnnoValue& value) {
@@ -190,7 +190,7 @@ int32_t anno_check_column_value(AnnoColumn column, const AnnoValue& value) {
   const bool missing = value.numeric && is_missing_value(number);
   // (854, 72) and (854, 77) name a value; a blank one is refused without a word.
   auto refuse_value = [&] {
-    if (!blank(text)) (void)host::message<854, 72>(text, info.name);
+    if (!blank(text)) (void)host::message<msg::chart::annotation_value_invalid>(text, info.name);
     return 1;
   };
   switch (info.rule) {
@@ -201,28 +201,28 @@ int32_t anno_check_column_value(AnnoColumn column, const AnnoValue& value) {
       if (!value.numeric)
         return is_keyword(info.keywords, text) || pattern_number_text(text) ? 0 : refuse_value();
       if (missing || (number >= kFirstPattern && number <= kLastPattern)) return 0;
-      (void)host::message<854, 73>();
+      (void)host::message<msg::chart::annotation_line_pattern>();
       return 1;
     case AnnoRule::Positive:
       if (missing) return 1;
       if (number > 0) return 0;
-      (void)host::message<854, 74>(info.name);
+      (void)host::message<msg::chart::annotation_not_positive>(info.name);
       return 1;
     case AnnoRule::UnitInterval:
       if (missing || (number >= 0 && number <= 1)) return 0;
-      (void)host::message<854, 75>(info.name);
+      (void)host::message<msg::chart::annotation_not_fraction>(info.name);
       return 1;
     case AnnoRule::CategoryOffset:
       if (missing || (number >= -0.5 && number <= 0.5)) return 0;
-      (void)host::message<854, 76>(info.name);
+      (void)host::message<msg::chart::annotation_not_offset>(info.name);
       return 1;
     case AnnoRule::Color:
       if (color_value(text)) return 0;
-      if (!blank(text)) (void)host::message<854, 77>(info.name);
+      if (!blank(text)) (void)host::message<msg::chart::annotation_bad_color>(info.name);
       return 1;
     case AnnoRule::Link:
       if (tpl_link_usable(text)) return 0;
-      (void)host::message<854, 160>(info.name);
+      (void)host::message<msg::chart::annotation_text_unsafe>(info.name);
       return 1;
   }
   return 0;

@@ -286,11 +286,11 @@ constexpr std::pair<uint8_t, std::string_view> kCoordinateNames[] = {
 // A row that is left out is reported with its number: for a value it lacks, or for one that
 // its check refused (after the check's own message).
 int32_t row_lacks(std::string_view keyword, const AnnoRow& row, std::string_view column) {
-  (void)host::message<854, 70>(keyword, row.number, column);
+  (void)host::message<msg::chart::annotation_value_missing>(keyword, row.number, column);
   return 1;
 }
 int32_t row_refused(std::string_view keyword, const AnnoRow& row, std::string_view column) {
-  (void)host::message<854, 185>(keyword, row.number, column);
+  (void)host::message<msg::chart::annotation_value_unusable>(keyword, row.number, column);
   return 1;
 }
 

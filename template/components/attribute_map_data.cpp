@@ -94,7 +94,7 @@ host::Status read_references(host::Map& registry, DataSetHandle* input, std::vec
 
 bool plain_or_reported(std::string_view column, std::string_view value) {
   if (tpl_is_plain_token(value)) return true;
-  host::message<854, 170>(column, value);
+  host::message<msg::chart::attribute_map_value_not_word>(column, value);
   return false;
 }
 

@@ -104,7 +104,7 @@ constexpr AxisSublistTable tpl_axis_sublist_table(host::MessageRef<> bad_log_bas
       .minor = flag::minor,
       .no_time_split = flag::notimesplit,
       .minor_grid = flag::minorgrid,
-      .too_many_values = host::message_ref<860, 49>,
+      .too_many_values = host::message_ref<msg::matrix::too_many_tick_values>,
       .bad_log_base = bad_log_base,
   };
 }

@@ -279,12 +279,12 @@ class DiscreteMapWriter {
       case AttrKind::size:
       case AttrKind::transparency: {
         if (!numeric) {
-          host::message<854, 110>(host::ZText{attr.column});
+          host::message<msg::chart::dattrmap_column_not_numeric>(host::ZText{attr.column});
           return;
         }
         const double value = columns_.number(column);
         if (attr.kind == AttrKind::transparency && (is_missing_value(value) || value < 0 || value > 1)) {
-          host::message<854, 111>(host::ZText{attr.column});
+          host::message<msg::chart::dattrmap_value_not_fraction>(host::ZText{attr.column});
           return;
         }
         // A missing size or thickness is no size: the attribute is left out.

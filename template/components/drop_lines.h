@@ -66,7 +66,7 @@ constexpr DropLineTable tpl_drop_line_table() {
       .label_attributes = {" LabelAttrs=", slot::labelattrs, kDropLineLabelMembers<Names>,
                            kBundleCloseWithBlank},
       .line_attributes = {" Lineattrs=", slot::lineattrs, kDropLineLineMembers<Names>, kBundleCloseWithBlank},
-      .offset_out_of_range = host::message_ref<854, 67>,
+      .offset_out_of_range = host::message_ref<msg::chart::discrete_offset_range>,
   };
 }
 

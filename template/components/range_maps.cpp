@@ -71,12 +71,12 @@ int32_t model_number(std::string_view name, std::string_view prefix) {
 // A fault of a row that keeps its map from being written, by its message; null: none.
 using RowFault = const host::MessageRef<>*;
 
-constexpr host::MessageRef<> kMinMissing{854, 117};
-constexpr host::MessageRef<> kMinNotAWord{854, 118};
-constexpr host::MessageRef<> kMinNotANumber{854, 119};
-constexpr host::MessageRef<> kMaxNotAWord{854, 120};
-constexpr host::MessageRef<> kMaxMissing{854, 121};
-constexpr host::MessageRef<> kNoMaxColumn{854, 125};
+constexpr host::MessageRef<> kMinMissing{msg::chart::rattrmap_min_missing};
+constexpr host::MessageRef<> kMinNotAWord{msg::chart::rattrmap_min_not_a_value};
+constexpr host::MessageRef<> kMinNotANumber{msg::chart::rattrmap_min_invalid};
+constexpr host::MessageRef<> kMaxNotAWord{msg::chart::rattrmap_max_not_a_value};
+constexpr host::MessageRef<> kMaxMissing{msg::chart::rattrmap_max_invalid};
+constexpr host::MessageRef<> kNoMaxColumn{msg::chart::rattrmap_no_max};
 
 // How an end of a range is read, and the fault of each way it can be wrong.
 struct EndRule {

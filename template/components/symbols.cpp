@@ -93,7 +93,7 @@ host::Status tpl_write_symbol_definition(StatementNode* statement, TemplateOut& 
     // The file name is written as given: an escape would name another file.
     const std::string_view path = slot_text(slots[numbers.image]);
     if (!tpl_link_usable(path)) {
-      (void)host::message<854, 190>(slot_text(slots[numbers.name]));
+      (void)host::message<msg::chart::symbol_image_unsafe>(slot_text(slots[numbers.name]));
       return host::Status();
     }
     out.text("SymbolImage image=\"").text(path).text("\"");

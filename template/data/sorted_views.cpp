@@ -363,7 +363,7 @@ DataSetHandle* sort_data_by_keys(GraphState& state, std::span<const int32_t> key
   if (!keys.empty()) {
     bool enabled = false;
     if (host::view_enable_by(view, &enabled).failed() || !enabled) {
-      host::message<860, 4>();
+      host::message<msg::matrix::by_groups_not_set_up>();
       (void)host::view_finish(view);
       return nullptr;
     }

@@ -56,7 +56,7 @@ int32_t tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& s
   const std::string_view name = host::variable_name(*info);
   if (!host::is_numeric(*info)) {
     // Both procedures report a character response with the same message.
-    constexpr host::MessageRef<std::string_view> kNeedsNumber{854, 6};
+    constexpr host::MessageRef<std::string_view> kNeedsNumber{msg::chart::role_needs_number};
     kNeedsNumber(role == SummaryRole::value ? std::string_view(" VALUE") : std::string_view(" RESPONSE"));
     return 1;
   }

@@ -83,7 +83,7 @@ bool ReportedColors::first_time(std::string_view color) {
 
 void tpl_report_unknown_color(std::string_view given) {
   if (g_reported_colors != nullptr && !g_reported_colors->first_time(given)) return;
-  (void)host::message<854, 79>(given);
+  (void)host::message<msg::chart::color_not_recognized>(given);
 }
 
 HostAtom color_interpolate_cx(const char* first, const char* second, int32_t count, int32_t step) {

@@ -103,7 +103,7 @@ host::Status text_write_rich_items(const TextContext* context, TemplateOut& out,
   if (context == nullptr || text == nullptr || length < 1) return out.status();
   const RichTextSplit split =
       tpl_split_rich_text(*context, std::string_view(text, static_cast<size_t>(length)));
-  if (split.unclosed) (void)host::message<854, 17>();
+  if (split.unclosed) (void)host::message<msg::chart::function_not_closed>();
   for (const RichTextItem& item : split.items) {
     out.text(" ");
     if (item.function)

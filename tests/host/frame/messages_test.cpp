@@ -13,7 +13,7 @@ namespace {
 TEST(Messages, TextArgumentsArePassedAsLengthAndPointer) {
   vutest::HostSession session;
   std::string_view variable("NameXYZ", 4);  // not zero-ended at its length
-  host::message<854, 81>(variable);
+  host::message<msg::chart::attribute_map_conflict>(variable);
   ASSERT_EQ(session.host().messages().size(), 1u);
   const emu::MessageRecord& record = session.host().messages()[0];
   EXPECT_EQ(record.set, 854);
@@ -36,9 +36,11 @@ TEST(Messages, EveryModuleMessageIsInTheCatalogueWithItsArguments) {
     const emu::MessageCatalogue::Entry* found = catalogue.find(entry.set, entry.number);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->signature, entry.arguments);
-    if (!entry.also.empty()) {
-      EXPECT_EQ(entry.also.substr(0, entry.arguments.size()), entry.arguments);
-    }
+  }
+  for (const host::ExtraArguments& extra : host::kExtraArguments) {
+    SCOPED_TRACE(std::to_string(extra.message.set) + "-" + std::to_string(extra.message.number));
+    const std::string_view arguments = host::message_signature(extra.message);
+    EXPECT_EQ(extra.arguments.substr(0, arguments.size()), arguments);
   }
 }
 
@@ -46,8 +48,8 @@ TEST(Messages, EveryModuleMessageIsInTheCatalogueWithItsArguments) {
 // text names and the rest goes unread.
 TEST(Messages, ArgumentsTheTextDoesNotShowAreLeftUnread) {
   vutest::HostSession session;
-  host::message<854, 103>();
-  host::message<854, 103>(int32_t{-1});
+  host::message<msg::chart::rattrmap_lacks_columns>();
+  host::message<msg::chart::rattrmap_lacks_columns>(int32_t{-1});
   ASSERT_EQ(session.host().messages().size(), 2u);
   for (const emu::MessageRecord& record : session.host().messages()) {
     EXPECT_TRUE(record.args.empty());
@@ -57,7 +59,7 @@ TEST(Messages, ArgumentsTheTextDoesNotShowAreLeftUnread) {
 
 TEST(Messages, NumbersArePassedByValue) {
   vutest::HostSession session;
-  host::message<580, 1301>(2000000, 2000001);
+  host::message<msg::host::too_many_observations>(2000000, 2000001);
   ASSERT_EQ(session.host().messages().size(), 1u);
   EXPECT_EQ(session.host().messages()[0].args, (std::vector<std::string>{"2000000", "2000001"}));
 }

@@ -93,9 +93,9 @@ constexpr ReferenceLineTable kLines{
                     .auto_position = 1,
                     .auto_inside_word = "Max",
                     .auto_inside_argument = "MAX",
-                    .auto_inside = {854, 82}},
-    .offset_out_of_range = {854, 67},
-    .label_variable_unused = {854, 93},
+                    .auto_inside = msg::chart::automatic_label_inside},
+    .offset_out_of_range = msg::chart::discrete_offset_range,
+    .label_variable_unused = msg::chart::label_variable_at_values,
 };
 
 constexpr DropLineTable kDrop{
@@ -114,7 +114,7 @@ constexpr DropLineTable kDrop{
     .noclip_flag = kNoClip,
     .label_attributes = {" LabelAttrs=", kLabelStyle, kLabelMembers, kBundleCloseWithBlank},
     .line_attributes = {" Lineattrs=", kLineStyle, kLineMembers, kBundleCloseWithBlank},
-    .offset_out_of_range = {854, 67},
+    .offset_out_of_range = msg::chart::discrete_offset_range,
 };
 
 // A statement record as the parser leaves it, with single values only.

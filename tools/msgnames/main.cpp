@@ -1,0 +1,121 @@
+// msgnames CATALOGUE HEADER: names the messages the modules issue, from the host's message
+// catalogue. A catalogue line "SET NUMBER SIGNATURE @name TEXT" names message (SET, NUMBER);
+// "@names SET NAMESPACE" says which namespace under msg:: holds the names of SET. The header
+// declares each named message as a host::MessageNumber and lists the signatures of all of
+// them (host::kMessageSignatures), so that a call is checked against the catalogue's text.
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Named {
+  int set;
+  int number;
+  std::string signature;
+  std::string name;
+};
+
+bool is_identifier(const std::string& word) {
+  if (word.empty() || !(std::islower(static_cast<unsigned char>(word[0])) || word[0] == '_')) return false;
+  for (char c : word) {
+    if (!(std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) ||
+          c == '_'))
+      return false;
+  }
+  return true;
+}
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+  std::cerr << where << ": " << what << "\n";
+  std::exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: msgnames CATALOGUE HEADER\n";
+    return 2;
+  }
+  const std::string path = argv[1];
+  std::ifstream in(path);
+  if (!in) fail(path, "cannot be read");
+  std::map<int, std::string> namespaces;  // set -> namespace
+  std::vector<Named> named;
+  std::set<std::pair<std::string, std::string>> taken;  // namespace, name
+  std::string line;
+  int line_number = 0;
+  while (std::getline(in, line)) {
+    ++line_number;
+    const std::string where = path + ":" + std::to_string(line_number);
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    if (line[0] == '@') {
+      std::string directive, space;
+      int set = 0;
+      if (!(fields >> directive >> set >> space) || directive != "@names" || !is_identifier(space))
+        fail(where, "expected @names SET NAMESPACE");
+      if (!namespaces.emplace(set, space).second)
+        fail(where, "set " + std::to_string(set) + " is named twice");
+      continue;
+    }
+    int set = 0, number = 0;
+    std::string signature, word;
+    if (!(fields >> set >> number >> signature)) fail(where, "expected SET NUMBER SIGNATURE TEXT");
+    if (signature != "-" && signature.find_first_not_of("TZID") != std::string::npos)
+      fail(where, "bad argument letters '" + signature + "'");
+    if (!(fields >> word) || word[0] != '@') continue;
+    const std::string name = word.substr(1);
+    if (!is_identifier(name)) fail(where, "'" + name + "' is not a name of lower-case letters, digits and _");
+    named.push_back({set, number, signature == "-" ? "" : signature, name});
+  }
+  // Sets are declared before or after their messages; the names are checked once all are read.
+  std::map<std::string, std::vector<const Named*>> by_space;
+  for (const Named& entry : named) {
+    const auto space = namespaces.find(entry.set);
+    if (space == namespaces.end())
+      fail(path, "message " + std::to_string(entry.set) + " " + std::to_string(entry.number) +
+                     " is named, but no @names line says where the names of its set go");
+    if (!taken.insert({space->second, entry.name}).second)
+      fail(path, "the name " + entry.name + " is given twice in msg::" + space->second);
+    by_space[space->second].push_back(&entry);
+  }
+
+  std::ostringstream out;
+  out << "// Made by tools/msgnames from the message catalogue; edit the catalogue, not this file.\n"
+      << "#pragma once\n\n#include \"host/message_number.h\"\n\nnamespace msg {\n";
+  for (const auto& [space, entries] : by_space) {
+    out << "\nnamespace " << space << " {\n";
+    for (const Named* entry : entries)
+      out << "inline constexpr ::host::MessageNumber " << entry->name << "{" << entry->set << ", "
+          << entry->number << "};\n";
+    out << "}  // namespace " << space << "\n";
+  }
+  out << "\n}  // namespace msg\n\nnamespace host {\n\n"
+      << "// Every message the modules issue, with the arguments its catalogue text reads.\n"
+      << "inline constexpr MessageSignature kMessageSignatures[] = {\n";
+  for (const Named& entry : named)
+    out << "    {" << entry.set << ", " << entry.number << ", \"" << entry.signature << "\"},\n";
+  out << "};\n\n}  // namespace host\n";
+
+  // An unchanged header is left as it is, so that what includes it is not compiled again.
+  const std::string text = out.str();
+  {
+    std::ifstream old(argv[2]);
+    std::stringstream was;
+    was << old.rdbuf();
+    if (old && was.str() == text) return 0;
+  }
+  std::ofstream header(argv[2]);
+  header << text;
+  if (!header.flush()) fail(argv[2], "cannot be written");
+  return 0;
+}
