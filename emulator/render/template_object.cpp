@@ -83,11 +83,11 @@ class FormatCheck {
   }
 
   static bool known(std::string_view text) {
-    const std::optional<FormatSpec> spec = parse_format(text);
-    if (!spec) return false;
+    const std::optional<FormatSpec> format = parse_format(text);
+    if (!format) return false;
     FormatSpec name_only;  // its width and decimals aside: is the name one the host has?
-    name_only.name = spec->name;
-    name_only.width = spec->name.empty() ? spec->width : 0;
+    name_only.name = format->name;
+    name_only.width = format->name.empty() ? format->width : 0;
     return resolve_format(name_only).note.empty();
   }
 

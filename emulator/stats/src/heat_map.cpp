@@ -35,17 +35,17 @@ BinSpec axis_bins(const BinRequest& request, double observations, double lo, dou
     const double width = *request.width;
     const double origin = edge_at_or_below(lo / width) * width;
     const double above = edge_at_or_below((hi - origin) / width) + 1;
-    BinSpec spec;
-    spec.width = width;
-    spec.start = origin + width / 2;
-    spec.count = above >= 1 && above < 9.0e18 ? static_cast<std::int64_t>(above) : 0;
-    return spec;
+    BinSpec bins;
+    bins.width = width;
+    bins.start = origin + width / 2;
+    bins.count = above >= 1 && above < 9.0e18 ? static_cast<std::int64_t>(above) : 0;
+    return bins;
   }
   return bins::derive(request, observations, lo, hi, 0);
 }
 
-bool usable(const BinSpec& spec) {
-  return spec.count >= 1 && spec.width > 0 && std::isfinite(spec.width) && std::isfinite(spec.start);
+bool usable(const BinSpec& bins) {
+  return bins.count >= 1 && bins.width > 0 && std::isfinite(bins.width) && std::isfinite(bins.start);
 }
 
 }  // namespace
