@@ -26,18 +26,8 @@ double order_statistic(std::span<const double> sorted, const std::vector<double>
 // reaches `percent` of the total, or the mean of it and the next when it equals that exactly.
 // Taken in percent, so that a whole percentage of a whole total is met exactly.
 double weighted_percent(std::span<const double> sorted, std::span<const double> weights, double percent) {
-  if (sorted.empty()) return missing_value();
   const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
-  const double target = percent * total / 100;
-  double cumulative = 0;
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    cumulative += weights[i];
-    if (cumulative < target) continue;
-    // Halves first: the mean of two values near the ends of the double range stays finite.
-    if (cumulative == target && i + 1 < sorted.size()) return sorted[i] / 2 + sorted[i + 1] / 2;
-    return sorted[i];
-  }
-  return sorted.back();
+  return weighted_value_reaching(sorted, weights, percent * total / 100);
 }
 
 }  // namespace

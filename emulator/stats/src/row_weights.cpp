@@ -22,11 +22,8 @@ bool RowWeights::of_row(std::size_t i, double& frequency, double& weight) const 
   return true;
 }
 
-double weighted_quantile(std::span<const double> sorted, std::span<const double> weights, double p) {
+double weighted_value_reaching(std::span<const double> sorted, std::span<const double> weights, double target) {
   if (sorted.empty()) return missing_value();
-  double total = 0;
-  for (double w : weights) total += w;
-  const double target = p * total;
   double cumulative = 0;
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     cumulative += weights[i];
@@ -36,6 +33,12 @@ double weighted_quantile(std::span<const double> sorted, std::span<const double>
     return sorted[i];
   }
   return sorted.back();
+}
+
+double weighted_quantile(std::span<const double> sorted, std::span<const double> weights, double p) {
+  double total = 0;
+  for (double w : weights) total += w;
+  return weighted_value_reaching(sorted, weights, p * total);
 }
 
 }  // namespace emu

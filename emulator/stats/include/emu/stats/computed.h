@@ -82,6 +82,10 @@ struct RowWeights {
   bool weighted() const { return !weights.empty(); }
 };
 
+// The smallest sorted value whose cumulative weight reaches `target`, or the mean of it and
+// the next when it equals the target exactly: the one rule behind every weighted quantile.
+double weighted_value_reaching(std::span<const double> sorted, std::span<const double> weights, double target);
+
 // The p-quantile by the summary engine's rule for weighted data: the smallest value whose
 // cumulative weight reaches p of the total, or, when it equals p of the total exactly, the
 // mean of that value and the next. `sorted` ascending, `weights` beside it (positive);
