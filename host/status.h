@@ -1,28 +1,38 @@
-// Results follow the host's convention: 0 or positive success, negative host status,
-// 1 after a user error that a message has already reported.
+// The one result of every module function that can fail. It follows the host's convention:
+// 0 is success, a negative code is the status of a host call that failed (passed up as it came),
+// kUserError a user error whose message has already been issued, and kStopped a step that has
+// stopped its run (the run record holds the completion code and anything there was to say).
 #pragma once
 
 #include <cstdint>
 
 namespace host {
 
+inline constexpr int32_t kUserError = 1;
+inline constexpr int32_t kStopped = 2;
+
 class [[nodiscard]] Status {
  public:
   constexpr Status() = default;
   constexpr Status(int32_t code) : code_(code) {}  // NOLINT: host statuses convert implicitly
+  static constexpr Status user_error() { return Status(kUserError); }
+  static constexpr Status stopped_run() { return Status(kStopped); }
+
   constexpr bool ok() const { return code_ == 0; }
   constexpr bool failed() const { return code_ != 0; }
+  // A host call failed: the code is the host's status, not yet reported by the module.
+  constexpr bool host_failure() const { return code_ < 0; }
+  // The run was stopped by a step that has already said why.
+  constexpr bool stopped() const { return code_ == kStopped; }
   constexpr int32_t code() const { return code_; }
 
  private:
   int32_t code_ = 0;
 };
 
-inline constexpr int32_t kUserError = 1;
-
-// The result a writer returns for a failed step: a host failure is passed up as its
-// negative status, anything else counts as a user error already reported.
-constexpr int32_t failure_result(Status status) { return status.code() < 0 ? status.code() : kUserError; }
+// What a failure becomes when passed up: a host failure keeps its status, anything else is
+// a user error already reported.
+constexpr int32_t failure_result(Status status) { return status.host_failure() ? status.code() : kUserError; }
 
 inline constexpr int32_t kReturnDone = 0;
 inline constexpr int32_t kReturnError = 112;
@@ -31,17 +41,18 @@ inline constexpr int32_t kReturnParserRegistration = 1012;
 
 }  // namespace host
 
-// In a writer that returns an int result: stop at the first failure, a host failure as its
-// status and anything else as a reported user error.
-#define VU_TRY_RESULT(expr)                                             \
-  do {                                                                  \
-    ::host::Status vu_status_ = (expr);                                 \
-    if (vu_status_.failed()) return ::host::failure_result(vu_status_); \
-  } while (0)
-
-// Stop at the first failure and pass it up.
+// Stop at the first failure and pass it up. The one stop idiom of the modules: a run's step
+// stops the same way, since a stopped run is a failure of its own kind (kStopped).
 #define VU_TRY(expr)                            \
   do {                                          \
     ::host::Status vu_status_ = (expr);         \
     if (vu_status_.failed()) return vu_status_; \
+  } while (0)
+
+// Transitional: in a function still returning a bare int32_t. Goes once every such function
+// returns host::Status.
+#define VU_TRY_RESULT(expr)                                                    \
+  do {                                                                         \
+    ::host::Status vu_status_ = (expr);                                        \
+    if (vu_status_.failed()) return ::host::failure_result(vu_status_);        \
   } while (0)
