@@ -57,36 +57,36 @@ host::Status make_collections(ChartRun& run) {
 }
 
 // Everything of the run from the data-set checks to the rendering; the clean-up is the run's own.
-RunStep run_chart(ChartRun& run) {
-  CHART_STEP(chart_check_input_data(run));
-  CHART_STEP(chart_check_optional_data_sets(run));
+host::Status run_chart(ChartRun& run) {
+  VU_TRY(chart_check_input_data(run));
+  VU_TRY(chart_check_optional_data_sets(run));
 
   (void)genv_find_gsublib(host::step_table());
   if (const int32_t status = host_get_object_root(&run.root, 0); status != 0 || run.root == nullptr)
     return run.fail(host::Status(status != 0 ? status : host::kStatusNoObject));
-  CHART_STEP(run.check(run_make_manager(run)));
+  VU_TRY(run.check(run_make_manager(run)));
   if (run.procedure->next == nullptr) {
     host::message<msg::chart::no_plot_statement>();
     return run.stop();
   }
   if (tpl_check_plot_mix(run.procedure, chart_plot_list_table()) != 0) return run.stop();
-  CHART_STEP(run.check(make_collections(run)));
-  CHART_STEP(run_read_name_literal_option(run, opt::mark::name_literals));
-  CHART_STEP(chart_read_by_settings(run));
-  CHART_STEP(run.check(run_make_render_data(run, 854, kDataNameNumber, kDataNameCapacity)));
-  CHART_STEP(run_collect_attribute_map_ids(run));
+  VU_TRY(run.check(make_collections(run)));
+  VU_TRY(run_read_name_literal_option(run, opt::mark::name_literals));
+  VU_TRY(chart_read_by_settings(run));
+  VU_TRY(run.check(run_make_render_data(run, 854, kDataNameNumber, kDataNameCapacity)));
+  VU_TRY(run_collect_attribute_map_ids(run));
   if ((run.text_context->limits != nullptr && run.text_context->limits->subpixel == 1) ||
       tpl::has_flag(run.procedure, opt::proc::flag::subpixel))
     run.graph.line_plot_present = 2;
 
   tpl_forget_refused_symbols(run.procedure->next, chart_symbol_slots(), chart_symbol_name_options(),
                              run.graph.refused_symbols);
-  CHART_STEP(chart_first_pass(run));
-  CHART_STEP(chart_second_pass(run));
-  CHART_STEP(chart_completion_steps(run));
-  CHART_STEP(chart_assemble_template(run));
-  CHART_STEP(chart_render_groups(run));
-  return RunStep::go_on();
+  VU_TRY(chart_first_pass(run));
+  VU_TRY(chart_second_pass(run));
+  VU_TRY(chart_completion_steps(run));
+  VU_TRY(chart_assemble_template(run));
+  VU_TRY(chart_render_groups(run));
+  return host::Status();
 }
 
 }  // namespace

@@ -10,11 +10,6 @@ ChartRun::ChartRun() = default;
 
 ChartRun::~ChartRun() { release_all(); }
 
-int32_t ChartRun::finish() {
-  release_all();
-  return code;
-}
-
 void ChartRun::release_all() {
   if (std::exchange(released_, true)) return;
   // The driver's own objects first, then everything in the run record (in the record's

@@ -125,9 +125,6 @@ inline constexpr int kSectionCount = 12;
 
 enum AxisSlot : int { kAxisX, kAxisY, kAxisX2, kAxisY2 };
 
-// Returns the step's stop from the enclosing step.
-#define CHART_STEP(expr) RUN_STEP(expr)
-
 // Everything one call of chart_main owns. Destroying it releases every object of the run
 // exactly once, in the clean-up order, whichever step the run stopped at.
 class ChartRun : public ProcedureRun {
@@ -148,11 +145,9 @@ class ChartRun : public ProcedureRun {
       if (axis != nullptr) return true;
     return false;
   }
-  // Releases every object of the run (once; later calls find nothing left) and gives the
-  // completion code, which a failing clean-up call turns into a stop.
-  int32_t finish();
 
  private:
-  void release_all();
+  // Every object of the run, once (later calls find nothing left).
+  void release_all() override;
   bool released_ = false;
 };

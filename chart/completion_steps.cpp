@@ -55,7 +55,7 @@ host::Status deferred_axis_tables(ChartRun& run) {
 
 }  // namespace
 
-RunStep chart_completion_steps(ChartRun& run) {
+host::Status chart_completion_steps(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
 
@@ -76,11 +76,11 @@ RunStep chart_completion_steps(ChartRun& run) {
 
   if (host::Status written = deferred_axis_tables(run); written.failed()) return run.fail(written);
 
-  CHART_STEP(chart_bind_and_scan_data(run));
+  VU_TRY(chart_bind_and_scan_data(run));
   if (host::Status written = chart_shared_range_axes(run); written.failed()) return run.fail(written);
 
-  CHART_STEP(run.check(run_write_maps_and_annotation(
+  VU_TRY(run.check(run_write_maps_and_annotation(
       run, run.section(Section::attribute_map), run.section(Section::annotation), chart_completion_table())));
   run_set_percent_settings(run, chart_completion_table());
-  return RunStep::go_on();
+  return host::Status();
 }

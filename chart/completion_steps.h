@@ -5,4 +5,4 @@
 #include "chart/chart_run.h"
 #include "host/status.h"
 
-RunStep chart_completion_steps(ChartRun& run);
+host::Status chart_completion_steps(ChartRun& run);

@@ -29,18 +29,18 @@ void binned_range(const ChartRunState& state, const AxisExtents& extents, double
 // nothing and says so, whether or not its bins are shared across BY groups. The scan for
 // shared ranges has found the extents already, and the range of the shared bins is kept
 // here; other runs look at the data here.
-RunStep check_histogram_values(ChartRun& run) {
+host::Status check_histogram_values(ChartRun& run) {
   ChartRunState& state = run.state;
-  if (state.kind.histogramOrDensity == 0) return RunStep::go_on();
+  if (state.kind.histogramOrDensity == 0) return host::Status();
   double low = 0, high = 0;
   binned_range(state, run.extents, low, high);
   if ((state.uniform.dataScanMode & kScanExtents) != 0) {
     state.uniform.binLow = low;
     state.uniform.binHigh = high;
   }
-  if (state.plots.histogramCount == 0) return RunStep::go_on();
+  if (state.plots.histogramCount == 0) return host::Status();
   if ((state.uniform.dataScanMode & kScanExtents) == 0) {
-    if (run.graph.category_var != 0) return RunStep::go_on();  // the scan would read categories too
+    if (run.graph.category_var != 0) return host::Status();  // the scan would read categories too
     AxisExtents extents;
     extents.reset();
     if (host::Status scanned = data_scan_extents_and_values(run.root, run.graph, extents, kScanExtents);
@@ -48,14 +48,14 @@ RunStep check_histogram_values(ChartRun& run) {
       return run.fail(scanned);
     binned_range(state, extents, low, high);
   }
-  if (low != AxisExtents::kLargest) return RunStep::go_on();
+  if (low != AxisExtents::kLargest) return host::Status();
   (void)host::message<msg::chart::no_histogram_value>();
   return run.end_quietly();
 }
 
 }  // namespace
 
-RunStep chart_bind_and_scan_data(ChartRun& run) {
+host::Status chart_bind_and_scan_data(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
   // The renderer reads its columns from the input rows through this binding.
@@ -69,7 +69,7 @@ RunStep chart_bind_and_scan_data(ChartRun& run) {
     return binding_failure.failed() ? run.fail(binding_failure) : run.stop();
 
   if (host::Status scanned = chart_uniform_scan(run); scanned.failed()) return run.fail(scanned);
-  RUN_STEP(check_histogram_values(run));
+  VU_TRY(check_histogram_values(run));
   if (state.kind.parmBarChart != 0 &&
       (state.uniform.uniformMode == 1 ||
        (state.kind.horizontalChart != 0 &&
@@ -82,5 +82,5 @@ RunStep chart_bind_and_scan_data(ChartRun& run) {
     (void)graph.class_values_text.clear();
     (void)graph.class_values_text.reset();
   }
-  return RunStep::go_on();
+  return host::Status();
 }

@@ -7,4 +7,4 @@
 // After the deferred axis tables: the binding into GraphState.input_binding, the scan that
 // UNIFORM and the group maps ask for, and the class values the category axis keeps. A
 // histogram whose variable holds only missing values ends the run with nothing drawn.
-RunStep chart_bind_and_scan_data(ChartRun& run);
+host::Status chart_bind_and_scan_data(ChartRun& run);

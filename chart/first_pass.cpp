@@ -242,7 +242,7 @@ host::Status plot_statement(ChartRun& run, StatementNode* statement, const PlotK
 
 }  // namespace
 
-RunStep chart_first_pass(ChartRun& run) {
+host::Status chart_first_pass(ChartRun& run) {
   ChartRunState& state = run.state;
   int32_t position = 0;
   for (StatementNode* statement = run.procedure->next; statement != nullptr;
@@ -288,5 +288,5 @@ RunStep chart_first_pass(ChartRun& run) {
     graph.cycling_mode = tpl_choose_cycling_mode(run.procedure, chart_plot_list_table());
     graph.style_index = 1;
   }
-  return RunStep::go_on();
+  return host::Status();
 }

@@ -6,4 +6,4 @@
 #include "chart/chart_run.h"
 
 // Stops only on a failing host call.
-RunStep chart_first_pass(ChartRun& run);
+host::Status chart_first_pass(ChartRun& run);

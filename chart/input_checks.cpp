@@ -37,20 +37,20 @@ constexpr DataSetCheckTable kDataSetChecks{
 
 }  // namespace
 
-RunStep chart_check_input_data(ChartRun& run) { return run_check_input_data(run, kDataSetChecks); }
+host::Status chart_check_input_data(ChartRun& run) { return run_check_input_data(run, kDataSetChecks); }
 
-RunStep chart_check_optional_data_sets(ChartRun& run) {
+host::Status chart_check_optional_data_sets(ChartRun& run) {
   return run_check_optional_data_sets(run, kDataSetChecks);
 }
 
-RunStep chart_read_by_settings(ChartRun& run) {
-  if (!tpl::has_flag(run.procedure, opt::proc::flag::by)) return RunStep::go_on();
-  CHART_STEP(run.check(run.dynamic_values.create(run.root)));
-  if (!tpl::option_given(run.procedure, opt::proc::slot::uniform)) return RunStep::go_on();
+host::Status chart_read_by_settings(ChartRun& run) {
+  if (!tpl::has_flag(run.procedure, opt::proc::flag::by)) return host::Status();
+  VU_TRY(run.check(run.dynamic_values.create(run.root)));
+  if (!tpl::option_given(run.procedure, opt::proc::slot::uniform)) return host::Status();
   const int32_t uniform = tpl::option_code(run.procedure, opt::proc::slot::uniform);
   if (uniform > 1) run.state.uniform.sharedAxisRanges = 1;
   if (uniform == kUniformGroup || uniform == kUniformXScaleGroup || uniform == kUniformYScaleGroup ||
       uniform == kUniformAll)
     run.graph.group_map_mode = 1;
-  return RunStep::go_on();
+  return host::Status();
 }

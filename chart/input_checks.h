@@ -5,8 +5,8 @@
 #include "chart/chart_run.h"
 
 // The input data set; a stop with code 0 (nothing to draw) or 112 (after (854,18)).
-RunStep chart_check_input_data(ChartRun& run);
+host::Status chart_check_input_data(ChartRun& run);
 // VUANNO, DATTRMAP and RATTRMAP: an unusable one is dropped with its message.
-RunStep chart_check_optional_data_sets(ChartRun& run);
+host::Status chart_check_optional_data_sets(ChartRun& run);
 // BY runs: the dynamic-value map, shared axis ranges and group attribute maps from UNIFORM.
-RunStep chart_read_by_settings(ChartRun& run);
+host::Status chart_read_by_settings(ChartRun& run);

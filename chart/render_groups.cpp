@@ -24,9 +24,6 @@
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
 
-// A failing host call in the drawing stops the run.
-#define VU_STEP(expr) CHART_STEP(run_.check(expr))
-
 namespace {
 
 namespace opt = chart_options;
@@ -55,50 +52,50 @@ class GroupDrawer {
         by_(tpl::has_flag(run.procedure, opt::proc::flag::by)),
         categories_(graph_.category_var != 0 || graph_.category_var2 != 0) {}
 
-  RunStep draw() {
-    CHART_STEP(data_step());
+  host::Status draw() {
+    VU_TRY(data_step());
     if (state_.uniform.sharedAxisRanges != 0)
       if (host::Status widened = tpl_widen_by_line_positions(graph_, run_.extents, state_.kind.horizontalChart != 0); widened.failed())
         return run_.fail(widened);
-    CHART_STEP(prepare_dynamic_values());
+    VU_TRY(prepare_dynamic_values());
     return run_.result_list ? draw_tables() : draw_published();
   }
 
  private:
-  RunStep data_step() {
+  host::Status data_step() {
     if (state_.plots.fitWritten != 0 && state_.uniform.UniformRangeMode != 0) {
-      VU_STEP(host::List::create(run_.result_list, run_.root));
+      VU_TRY(host::List::create(run_.result_list, run_.root));
       const host::Status read = data_read_back_fits(run_.manager.get(), run_.compiled_template, graph_,
                                                     run_.extents, chart_readback_table());
-      VU_STEP(run_.result_list.reset());
-      VU_STEP(read);
-      VU_STEP(host::view_rewind(graph_.input_data, host::RewindMode::FirstObservation));
-      return RunStep::go_on();
+      VU_TRY(run_.result_list.reset());
+      VU_TRY(read);
+      VU_TRY(host::view_rewind(graph_.input_data, host::RewindMode::FirstObservation));
+      return host::Status();
     }
     if (state_.kind.histogramOrDensity != 0 && state_.uniform.UniformRangeMode != 0) {
       // The bins cover the values the scan found on the histograms' own axis, also where the
       // shared-range step has since dropped the range of an axis that is not shared.
       run_.extents.x_min = state_.uniform.binLow;
       run_.extents.x_max = state_.uniform.binHigh;
-      VU_STEP(host::List::create(run_.result_list, run_.root));
-      VU_STEP(data_read_back_histograms(run_.manager.get(), run_.compiled_template, graph_, run_.extents,
+      VU_TRY(host::List::create(run_.result_list, run_.root));
+      VU_TRY(data_read_back_histograms(run_.manager.get(), run_.compiled_template, graph_, run_.extents,
                                         run_.result_list, 1, chart_readback_table()));
-      return RunStep::go_on();
+      return host::Status();
     }
     if (state_.kind.summarizedChart != 0) {
       const int32_t extents_flag = state_.kind.barChart != 0 || state_.uniform.UniformRangeMode != 0 ? 1 : 0;
-      VU_STEP(host::List::create(run_.result_list, run_.root));
-      CHART_STEP(summarize(extents_flag));
+      VU_TRY(host::List::create(run_.result_list, run_.root));
+      VU_TRY(summarize(extents_flag));
       if (state_.kind.barChart != 0) merge_bar_baseline();
     }
-    return RunStep::go_on();
+    return host::Status();
   }
 
   // The summary step of summarized plots: one produced table per BY group in the result list.
-  RunStep summarize(int32_t extents_flag) {
+  host::Status summarize(int32_t extents_flag) {
     const host::Status summarized = data_summarize_plot_data(
         run_.manager.get(), graph_, run_.extents, run_.result_list, extents_flag, chart_summary_step_table());
-    if (summarized.ok()) return RunStep::go_on();
+    if (summarized.ok()) return host::Status();
     // A user error has its message already; a host failure stops the run.
     return summarized.code() > 0 ? run_.stop() : run_.fail(summarized);
   }
@@ -112,9 +109,9 @@ class GroupDrawer {
     if (!is_reset_max(e.y2_max)) e.y2_max = std::max(base, e.y2_max);
   }
 
-  RunStep prepare_dynamic_values() {
+  host::Status prepare_dynamic_values() {
     int32_t map_entries = 0;
-    if (by_ && run_.dynamic_values) VU_STEP(collection_count(run_.dynamic_values.values, map_entries));
+    if (by_ && run_.dynamic_values) VU_TRY(collection_count(run_.dynamic_values.values, map_entries));
     map_entries_ = map_entries;
     // Two records per pair: BY line, four view-range bounds, tick list, the map's pairs.
     int64_t capacity = 0;
@@ -127,23 +124,23 @@ class GroupDrawer {
     if (by_ && categories_) {
       std::string ticks;
       const host::Status built = tpl_build_tick_list(run_.root, graph_, ticks);
-      CHART_STEP(tick_list_failure(built));
+      VU_TRY(tick_list_failure(built));
       if (built.code() == 0 && !ticks.empty() && ticks.size() <= kLongestTickList)
         tick_atom_ = host::make_atom(ticks);
     }
-    if (by_ && map_entries_ > 0) VU_STEP(run_.dynamic_values.values.iterate(map_iterator_));
-    return RunStep::go_on();
+    if (by_ && map_entries_ > 0) VU_TRY(run_.dynamic_values.values.iterate(map_iterator_));
+    return host::Status();
   }
 
-  RunStep out_of_memory() { return run_.stop(host::kReturnNoMemory); }
+  host::Status out_of_memory() { return run_.stop(host::kReturnNoMemory); }
 
   // A tick list that cannot be built for lack of memory ends the run with 1016, one that a
   // failing host call left unbuilt ends it as a failure: either way every group would be
   // drawn without the category axis's ticks.
-  RunStep tick_list_failure(host::Status built) {
+  host::Status tick_list_failure(host::Status built) {
     if (built.code() == kStatusOutOfMemory || built.code() == -1) return out_of_memory();
     if (built.code() < 0) return run_.fail(built);
-    return RunStep::go_on();
+    return host::Status();
   }
 
   void add_view_ranges() {
@@ -238,16 +235,16 @@ class GroupDrawer {
     if (!is_reset_max(e.x2_max)) e.y2_max = e.x2_max;
   }
 
-  RunStep draw_tables() {
-    VU_STEP(host::view_rewind(graph_.input_data, host::RewindMode::FirstObservation));
+  host::Status draw_tables() {
+    VU_TRY(host::view_rewind(graph_.input_data, host::RewindMode::FirstObservation));
     int32_t tables = 0;
-    VU_STEP(run_.result_list.count(tables));
+    VU_TRY(run_.result_list.count(tables));
     for (int32_t k = 1; k <= tables; ++k) {
       (void)host::view_next_group(graph_.input_data);
       host::Value table;
       bool found = false;
-      VU_STEP(run_.result_list.get(k, table, found, kArgAtom));
-      VU_STEP(fill_group_values(true));
+      VU_TRY(run_.result_list.get(k, table, found, kArgAtom));
+      VU_TRY(fill_group_values(true));
       if (!found || table.as_atom() == nullptr) {
         if (by_) {
           const std::string line = has_by_line_item() ? host::by_line_text(graph_.input_data) : std::string();
@@ -266,12 +263,12 @@ class GroupDrawer {
       if (host::Status drawn = run_.manager.invoke(host::method::render, render); drawn.failed())
         return run_.fail(drawn);
     }
-    return RunStep::go_on();
+    return host::Status();
   }
 
-  RunStep draw_published() {
+  host::Status draw_published() {
     while (host::view_next_group(graph_.input_data)) {
-      VU_STEP(fill_group_values(false));
+      VU_TRY(fill_group_values(false));
       host::Args publish;
       publish.out_object(host::key::positional)
           .object(host::key::data, graph_.render_data.get())
@@ -293,7 +290,7 @@ class GroupDrawer {
       for (const host::Status& status : {taken, committed, fed})
         if (status.failed()) return run_.fail(status);
     }
-    return RunStep::go_on();
+    return host::Status();
   }
 
   ChartRun& run_;
@@ -309,7 +306,7 @@ class GroupDrawer {
 
 }  // namespace
 
-RunStep chart_render_groups(ChartRun& run) {
+host::Status chart_render_groups(ChartRun& run) {
   GroupDrawer drawer(run);
   return drawer.draw();
 }

@@ -9,4 +9,4 @@
 #include "template/data/dynamic_values.h"
 
 // Goes on when every group was drawn (or there was nothing to draw).
-RunStep chart_render_groups(ChartRun& run);
+host::Status chart_render_groups(ChartRun& run);

@@ -259,7 +259,7 @@ host::Status integer_check(ChartRun& run) {
 }
 
 // Every body statement to its writer, in list order.
-RunStep dispatch_statements(ChartRun& run) {
+host::Status dispatch_statements(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
   host::Stream& plot = run.section(Section::plot);
@@ -282,7 +282,7 @@ RunStep dispatch_statements(ChartRun& run) {
       plot_bookkeeping(run, statement, histogram_met);
       // A plot that ran out of memory ends the run as such, like the other writers.
       if (const int32_t written = chart_write_plot_statement(*statement, graph, plot, primary); written != 0)
-        return run.stop_after_writer(written);
+        return run.check(written);
       after_plot_writer(run, statement);
       continue;
     }
@@ -290,7 +290,7 @@ RunStep dispatch_statements(ChartRun& run) {
       case Dispatch::style_attrs: break;
       case Dispatch::reference_line: {
         if (const int32_t written = chart_write_reference_lines(*statement, graph, plot); written != 0)
-          return run.stop_after_writer(written);
+          return run.check(written);
         const OptionSlot* values = tpl::option_slot(statement, opt::refline::slot::values);
         if (values != nullptr && values->kind != SlotAbsent && values->kind != SlotNumber &&
             values->kind != SlotText && tpl::has_flag(statement, opt::refline::flag::label))
@@ -299,13 +299,13 @@ RunStep dispatch_statements(ChartRun& run) {
       }
       case Dispatch::drop_line:
         if (const int32_t written = chart_write_drop_line(*statement, graph, plot); written != 0)
-          return run.stop_after_writer(written);
+          return run.check(written);
         break;
       case Dispatch::legend_item:
         if (const int32_t written = legend_write_legend_item(
                 *statement, graph, run.section(Section::legend_item), chart_legend_item_table());
             written != 0)
-          return run.stop_after_writer(written);
+          return run.check(written);
         break;
       case Dispatch::discrete_legend: {
         const bool inside =
@@ -354,7 +354,7 @@ RunStep dispatch_statements(ChartRun& run) {
       case Dispatch::fit_plot: {
         state.plots.fitWritten = 1;
         if (const int32_t written = chart_write_fit_plot(*statement, graph, plot, primary); written != 0)
-          return run.stop_after_writer(written);
+          return run.check(written);
         state.plots.plotWritten = 1;
         if (const PlotKindRow* fit = chart_plot_kind(statement);
             fit != nullptr && fit->is(PlotKind::reg) &&
@@ -371,15 +371,15 @@ RunStep dispatch_statements(ChartRun& run) {
       }
     }
   }
-  return RunStep::go_on();
+  return host::Status();
 }
 
 }  // namespace
 
-RunStep chart_second_pass(ChartRun& run) {
+host::Status chart_second_pass(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
-  CHART_STEP(dispatch_statements(run));
+  VU_TRY(dispatch_statements(run));
   if (host::Status registered = axis_tables_now(run); registered.failed()) return run.fail(registered);
   if (reg_on_log_axis(run)) {
     host::message<msg::chart::reg_on_log_axis>();
@@ -405,5 +405,5 @@ RunStep chart_second_pass(ChartRun& run) {
       return run.stop();
     }
   }
-  return RunStep::go_on();
+  return host::Status();
 }

@@ -8,4 +8,4 @@
 #include "chart/chart_run.h"
 #include "host/status.h"
 
-RunStep chart_second_pass(ChartRun& run);
+host::Status chart_second_pass(ChartRun& run);

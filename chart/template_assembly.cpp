@@ -217,10 +217,10 @@ constexpr std::array kCopied{Section::plot,           Section::axis_options,  Se
                              Section::outside_legend, Section::inside_legend, Section::attribute_map,
                              Section::annotation,     Section::symbol};
 
-RunStep measure_sections(ChartRun& run, JoinPlan& plan) {
+host::Status measure_sections(ChartRun& run, JoinPlan& plan) {
   ChartRunState& state = run.state;
   MemPool* pool = run.root != nullptr ? run.root->pool : nullptr;
-  CHART_STEP(run.check(outside_tables_of(run, plan.table_streams, plan.table_positions)));
+  VU_TRY(run.check(outside_tables_of(run, plan.table_streams, plan.table_positions)));
   int64_t largest = 0;
   int64_t largest_table = 0;
   for (size_t i = 0; i < plan.table_streams.size(); ++i) {
@@ -230,24 +230,24 @@ RunStep measure_sections(ChartRun& run, JoinPlan& plan) {
     int64_t size = 0;
     const host::Status measured = tpl_stream_size(view, size);
     (void)view.detach();
-    CHART_STEP(run.check(measured));
+    VU_TRY(run.check(measured));
     largest_table = std::max(largest_table, size);
   }
-  for (Section section : kCopied) CHART_STEP(run.check(run.section(section).close()));
+  for (Section section : kCopied) VU_TRY(run.check(run.section(section).close()));
   for (Section section : kCopied) {
-    CHART_STEP(run.check(tpl_stream_size(run.section(section), plan.sizes[static_cast<size_t>(section)])));
+    VU_TRY(run.check(tpl_stream_size(run.section(section), plan.sizes[static_cast<size_t>(section)])));
     largest = std::max(largest, plan.sizes[static_cast<size_t>(section)]);
   }
   largest = std::max(largest, largest_table);
   if (largest > 0 && !plan.buffer.allocate(pool, largest, kTemplateTextFlags))
     return run.stop(host::kReturnNoMemory);
   if (largest_table == 0) state.axes.latticeColumns = 0;
-  return RunStep::go_on();
+  return host::Status();
 }
 
 // The template text in the main stream: the sections joined in their fixed order with the
 // driver's own statements between them.
-RunStep join_sections(ChartRun& run, JoinPlan& plan) {
+host::Status join_sections(ChartRun& run, JoinPlan& plan) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
   std::vector<HostObject*>& table_streams = plan.table_streams;
@@ -342,7 +342,7 @@ RunStep join_sections(ChartRun& run, JoinPlan& plan) {
   copy(Section::footnote);
   out.text("endgraph;end;");
   if (out.status().failed()) return run.fail(out.status());
-  return RunStep::go_on();
+  return host::Status();
 }
 
 constexpr TemplateFinishTable kFinish{
@@ -357,12 +357,12 @@ constexpr TemplateFinishTable kFinish{
 
 }  // namespace
 
-RunStep chart_assemble_template(ChartRun& run) {
+host::Status chart_assemble_template(ChartRun& run) {
   {
     JoinPlan plan;
-    CHART_STEP(measure_sections(run, plan));
-    CHART_STEP(join_sections(run, plan));
+    VU_TRY(measure_sections(run, plan));
+    VU_TRY(join_sections(run, plan));
   }
-  CHART_STEP(run_finish_and_compile(run, run.section(Section::main), kFinish));
+  VU_TRY(run_finish_and_compile(run, run.section(Section::main), kFinish));
   return run.check(column_counts(run));
 }

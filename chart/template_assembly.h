@@ -7,4 +7,4 @@
 #include "chart/chart_run.h"
 
 // Goes on with run.compiled_template, run.description and run.template_text set.
-RunStep chart_assemble_template(ChartRun& run);
+host::Status chart_assemble_template(ChartRun& run);

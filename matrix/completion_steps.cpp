@@ -13,29 +13,29 @@ namespace {
 
 // The tables of summarized charts, whose values are summary columns. A table whose role
 // fails is left out whole, and the run ends.
-RunStep deferred_axis_tables(MatrixRun& run) {
-  if (!run.flags.axis_tables_deferred) return RunStep::go_on();
+host::Status deferred_axis_tables(MatrixRun& run) {
+  if (!run.flags.axis_tables_deferred) return host::Status();
   for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
     if (!tpl::keyword_is(statement, "COLAXISTABLE") && !tpl::keyword_is(statement, "ROWAXISTABLE")) continue;
     run.load_writer_flags(statement);
     if (const int32_t written = matrix_write_axis_tables(
             *statement, run.graph, run.section(MatrixSection::plot), 1, run.flags.horizontal ? 1 : 0);
         written != 0)
-      return run.stop_after_writer(written);
+      return run.check(written);
   }
-  return RunStep::go_on();
+  return host::Status();
 }
 
 }  // namespace
 
-RunStep matrix_completion_steps(MatrixRun& run) {
+host::Status matrix_completion_steps(MatrixRun& run) {
   const CompletionTable& table = matrix_completion_table();
-  MATRIX_STEP(run.check(run_write_titles_and_footnotes(
+  VU_TRY(run.check(run_write_titles_and_footnotes(
       run, run.section(MatrixSection::title), run.section(MatrixSection::footnote), run.by_run(), table)));
-  MATRIX_STEP(deferred_axis_tables(run));
-  MATRIX_STEP(matrix_bind_and_scan_data(run));
-  MATRIX_STEP(run.check(run_write_maps_and_annotation(run, run.section(MatrixSection::attribute_map),
+  VU_TRY(deferred_axis_tables(run));
+  VU_TRY(matrix_bind_and_scan_data(run));
+  VU_TRY(run.check(run_write_maps_and_annotation(run, run.section(MatrixSection::attribute_map),
                                                       run.section(MatrixSection::annotation), table)));
   run_set_percent_settings(run, table);
-  return RunStep::go_on();
+  return host::Status();
 }

@@ -6,4 +6,4 @@
 
 // Titles and footnotes, the deferred axis tables, the data binding and scan, attribute maps,
 // annotation and the percent settings.
-RunStep matrix_completion_steps(MatrixRun& run);
+host::Status matrix_completion_steps(MatrixRun& run);

@@ -4,8 +4,8 @@
 #include "matrix/panel_data.h"
 #include "matrix/panel_steps.h"
 
-RunStep matrix_bind_and_scan_data(MatrixRun& run) {
-  RUN_STEP(matrix_panel_step_outcome(
+host::Status matrix_bind_and_scan_data(MatrixRun& run) {
+  VU_TRY(matrix_panel_step_outcome(
       run, matrix_bind_and_scan_panels(run.root, run.graph, run.extents, matrix_panel_facts(run))));
   // A histogram whose variable holds only missing values has nothing to bin: nothing is
   // drawn, as in VUCHART, and that is no error of the step.
@@ -13,5 +13,5 @@ RunStep matrix_bind_and_scan_data(MatrixRun& run) {
     (void)host::message<msg::matrix::no_histogram_value>();
     return run.end_quietly();
   }
-  return RunStep::go_on();
+  return host::Status();
 }

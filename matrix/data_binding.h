@@ -6,4 +6,4 @@
 
 // After the titles: the binding into GraphState.input_binding, then the scan. A histogram
 // whose variable holds only missing values ends the run with nothing drawn.
-RunStep matrix_bind_and_scan_data(MatrixRun& run);
+host::Status matrix_bind_and_scan_data(MatrixRun& run);

@@ -147,7 +147,7 @@ host::Status plot_statement(MatrixRun& run, StatementNode* statement, const Plot
 
 }  // namespace
 
-RunStep matrix_first_pass(MatrixRun& run) {
+host::Status matrix_first_pass(MatrixRun& run) {
   MatrixRunFlags& flags = run.flags;
   GraphState& graph = run.graph;
   int32_t position = 0;
@@ -165,7 +165,7 @@ RunStep matrix_first_pass(MatrixRun& run) {
       continue;
     }
     if (const PlotKindRow* row = matrix_plot_kind(statement); row != nullptr && row->primary_class != 0)
-      MATRIX_STEP(run.check(plot_statement(run, statement, *row, position)));
+      VU_TRY(run.check(plot_statement(run, statement, *row, position)));
   }
 
   // The row axis of horizontal category charts runs reversed; REVERSE on ROWAXIS cancels it.
@@ -180,11 +180,11 @@ RunStep matrix_first_pass(MatrixRun& run) {
   if (flags.summarised_present) {
     for (host::List* list :
          {&graph.summary_responses, &graph.summary_stats, &graph.summary_label_flags, &graph.summary_limits})
-      MATRIX_STEP(run.check(host::List::create(*list, run.root)));
+      VU_TRY(run.check(host::List::create(*list, run.root)));
   }
   if (!tpl::has_flag(run.procedure, opt::proc::flag::nocycleattrs)) {
     graph.cycling_mode = tpl_choose_cycling_mode(run.procedure, matrix_plot_list_table());
     graph.style_index = 1;
   }
-  return RunStep::go_on();
+  return host::Status();
 }

@@ -7,4 +7,4 @@
 
 // Pass 1, then the decisions between the passes (reversed row axis, forced UNISCALE, the
 // summary lists, the cycling mode). Stops only on a failing host call.
-RunStep matrix_first_pass(MatrixRun& run);
+host::Status matrix_first_pass(MatrixRun& run);

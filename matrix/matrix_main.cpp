@@ -67,41 +67,41 @@ host::Status make_run_objects(MatrixRun& run) {
 }
 
 // Everything of the run from the data-set checks to the rendering; the clean-up is the run's own.
-RunStep run_matrix(MatrixRun& run) {
-  MATRIX_STEP(run_check_input_data(run, matrix_data_set_checks()));
-  MATRIX_STEP(run_check_optional_data_sets(run, matrix_data_set_checks()));
+host::Status run_matrix(MatrixRun& run) {
+  VU_TRY(run_check_input_data(run, matrix_data_set_checks()));
+  VU_TRY(run_check_optional_data_sets(run, matrix_data_set_checks()));
 
   run.extents.reset();
   if (const int32_t status = host_get_object_root(&run.root, 0); status != 0 || run.root == nullptr)
     return run.fail(host::Status(status != 0 ? status : host::kStatusNoObject));
-  MATRIX_STEP(run.check(run_make_manager(run)));
-  MATRIX_STEP(run.check(set_manager_state(run, 1)));
+  VU_TRY(run.check(run_make_manager(run)));
+  VU_TRY(run.check(set_manager_state(run, 1)));
   // No statement at all: there is neither a PANELBY statement nor a plot to put in it.
   if (run.procedure->next == nullptr) {
     host::message<msg::matrix::panelby_first>();
     return run.stop();
   }
   if (tpl_check_plot_mix(run.procedure, matrix_plot_list_table()) != 0) return run.stop();
-  MATRIX_STEP(run_read_name_literal_option(run, opt::mark::name_literals));
+  VU_TRY(run_read_name_literal_option(run, opt::mark::name_literals));
 
   if (run.by_run()) {
     run.graph.group_map_mode = 1;
-    MATRIX_STEP(run.check(run.dynamic_values.create(run.root)));
+    VU_TRY(run.check(run.dynamic_values.create(run.root)));
   }
-  MATRIX_STEP(run.check(run_make_render_data(run, 860, kDataNameNumber, kDataNameCapacity)));
-  MATRIX_STEP(run.check(make_run_objects(run)));
-  MATRIX_STEP(run_collect_attribute_map_ids(run));
+  VU_TRY(run.check(run_make_render_data(run, 860, kDataNameNumber, kDataNameCapacity)));
+  VU_TRY(run.check(make_run_objects(run)));
+  VU_TRY(run_collect_attribute_map_ids(run));
   if ((run.text_context->limits != nullptr && run.text_context->limits->subpixel == 1) ||
       tpl::has_flag(run.procedure, opt::proc::flag::subpixel))
     run.graph.line_plot_present = 2;
 
   tpl_forget_refused_symbols(run.procedure->next, matrix_symbol_slots(), matrix_symbol_name_options(),
                              run.graph.refused_symbols);
-  MATRIX_STEP(matrix_first_pass(run));
-  MATRIX_STEP(matrix_second_pass(run));
-  MATRIX_STEP(matrix_prepare_panel_data(run));
-  MATRIX_STEP(matrix_completion_steps(run));
-  MATRIX_STEP(matrix_assemble_template(run));
+  VU_TRY(matrix_first_pass(run));
+  VU_TRY(matrix_second_pass(run));
+  VU_TRY(matrix_prepare_panel_data(run));
+  VU_TRY(matrix_completion_steps(run));
+  VU_TRY(matrix_assemble_template(run));
   return matrix_render_groups(run);
 }
 

@@ -11,11 +11,6 @@ MatrixRun::MatrixRun() = default;
 
 MatrixRun::~MatrixRun() { release_all(); }
 
-int32_t MatrixRun::finish() {
-  release_all();
-  return code;
-}
-
 bool MatrixRun::by_run() const { return tpl::has_flag(procedure, matrix_options::proc::flag::by); }
 
 void MatrixRun::release_all() {

@@ -117,9 +117,6 @@ inline constexpr int kMatrixSectionCount = static_cast<int>(MatrixSection::footn
 
 enum AxisStatementSlot : int { kRowAxis = 0, kColumnAxis = 1 };
 
-// Returns the step's stop from the enclosing step.
-#define MATRIX_STEP(expr) RUN_STEP(expr)
-
 // Everything one call of matrix_main owns. Destroying it releases every object of the run
 // exactly once, in the clean-up order, whichever step the run stopped at.
 class MatrixRun : public ProcedureRun {
@@ -138,11 +135,9 @@ class MatrixRun : public ProcedureRun {
 
   host::MemoryStream& section(MatrixSection s) { return sections[static_cast<size_t>(s)]; }
   bool by_run() const;
-  // Releases every object of the run (once; later calls find nothing left) and gives the
-  // completion code, which a failing clean-up call turns into a stop.
-  int32_t finish();
 
  private:
-  void release_all();
+  // Every object of the run, once (later calls find nothing left).
+  void release_all() override;
   bool released_ = false;
 };

@@ -41,13 +41,13 @@ PanelRunFacts matrix_panel_facts(const MatrixRun& run) {
   return facts;
 }
 
-RunStep matrix_panel_step_outcome(MatrixRun& run, const PanelStep& step) {
+host::Status matrix_panel_step_outcome(MatrixRun& run, const PanelStep& step) {
   if (step.failure.failed()) return run.fail(step.failure);
   if (step.stop_code != 0) return run.stop(step.stop_code);
-  return RunStep::go_on();
+  return host::Status();
 }
 
-RunStep matrix_prepare_panel_data(MatrixRun& run) {
+host::Status matrix_prepare_panel_data(MatrixRun& run) {
   PanelRunFacts facts = matrix_panel_facts(run);
   const PanelStep step = matrix_sort_and_size_panels(run.manager.get(), run.graph, run.extents, facts);
   run.panel_by_variables = facts.by_variables;

@@ -10,9 +10,9 @@ class MatrixRun;
 
 // Sorting by the panel (and BY) variables, stacked extents, panel cell count and the grid:
 // fills run.flags.columns, rows, lattice_columns, lattice_rows and design_shape.
-RunStep matrix_prepare_panel_data(MatrixRun& run);
+host::Status matrix_prepare_panel_data(MatrixRun& run);
 
 // What the statement passes and the grid found, as the panel steps read it.
 PanelRunFacts matrix_panel_facts(const MatrixRun& run);
 // A panel step's result as the run's: its failure, its stop, or go on.
-RunStep matrix_panel_step_outcome(MatrixRun& run, const PanelStep& step);
+host::Status matrix_panel_step_outcome(MatrixRun& run, const PanelStep& step);

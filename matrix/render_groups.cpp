@@ -3,7 +3,7 @@
 #include "matrix/panel_render.h"
 #include "matrix/panel_steps.h"
 
-RunStep matrix_render_groups(MatrixRun& run) {
+host::Status matrix_render_groups(MatrixRun& run) {
   const PanelRunFacts facts = matrix_panel_facts(run);
   PanelRenderRun render;
   render.root = run.root;

@@ -5,4 +5,4 @@
 
 // The data step (read-back or summary), the dynamic values and the rendering per BY group
 // and page.
-RunStep matrix_render_groups(MatrixRun& run);
+host::Status matrix_render_groups(MatrixRun& run);

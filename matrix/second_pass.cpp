@@ -22,10 +22,10 @@ namespace {
 
 namespace opt = matrix_options;
 
-RunStep axis_tables(MatrixRun& run) {
+host::Status axis_tables(MatrixRun& run) {
   MatrixRunFlags& flags = run.flags;
   GraphState& graph = run.graph;
-  if (!flags.axis_table_seen) return RunStep::go_on();
+  if (!flags.axis_table_seen) return host::Status();
   for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
     if (!matrix_is_axis_table(statement)) continue;
     run.load_writer_flags(statement);
@@ -34,16 +34,16 @@ RunStep axis_tables(MatrixRun& run) {
       if (const int32_t written = matrix_write_axis_tables(
               *statement, graph, run.section(MatrixSection::plot), 0, flags.horizontal ? 1 : 0);
           written != 0)
-        return run.stop_after_writer(written);
+        return run.check(written);
     } else {
       // A failing host call here would leave a column unbound and the graph drawn without it.
-      MATRIX_STEP(run.check(tpl_register_axis_table_columns(run.root, statement, graph, true,
+      VU_TRY(run.check(tpl_register_axis_table_columns(run.root, statement, graph, true,
                                                             flags.horizontal, matrix_write_role_variable,
                                                             matrix_primary_axis_table())));
       flags.axis_tables_deferred = true;
     }
   }
-  return RunStep::go_on();
+  return host::Status();
 }
 
 bool reg_on_log_axis(const MatrixRun& run) {
@@ -68,7 +68,7 @@ host::Status integer_check(MatrixRun& run) {
 
 }  // namespace
 
-RunStep matrix_second_pass(MatrixRun& run) {
+host::Status matrix_second_pass(MatrixRun& run) {
   MatrixRunFlags& flags = run.flags;
   GraphState& graph = run.graph;
   const bool cycle_attrs =
@@ -85,7 +85,7 @@ RunStep matrix_second_pass(MatrixRun& run) {
       if (cycle_attrs) graph.set_flag(opt::mark::cycle_attrs);
     }
     const int32_t primary = flags.primary_class > 0 && position == flags.primary_index ? 1 : 0;
-    MATRIX_STEP(matrix_write_statement(run, statement, action, primary));
+    VU_TRY(matrix_write_statement(run, statement, action, primary));
     // The graph is a grid of panels: PANELBY comes first (only STYLEATTRS and axis tables
     // may stand before it).
     if (position == 0 && !flags.panelby_seen && action != StatementAction::style_attrs &&
@@ -95,7 +95,7 @@ RunStep matrix_second_pass(MatrixRun& run) {
     }
   }
 
-  MATRIX_STEP(axis_tables(run));
+  VU_TRY(axis_tables(run));
   if (!flags.category_confirmed) {
     graph.category_order = 0;
     graph.ordered_axis = 0;
@@ -119,15 +119,15 @@ RunStep matrix_second_pass(MatrixRun& run) {
       host::message<msg::matrix::no_plot_statement>();
     return run.stop();
   }
-  MATRIX_STEP(run.check(matrix_write_automatic_legends(run)));
-  MATRIX_STEP(run.check(integer_check(run)));
+  VU_TRY(run.check(matrix_write_automatic_legends(run)));
+  VU_TRY(run.check(integer_check(run)));
   if (flags.band_model_name != nullptr) {
     bool present = false;
-    MATRIX_STEP(run.check(graph.legend_names.contains(host::Value::atom(flags.band_model_name), present)));
+    VU_TRY(run.check(graph.legend_names.contains(host::Value::atom(flags.band_model_name), present)));
     if (!present) {
       host::message<msg::matrix::band_model_not_found>();
       return run.stop();
     }
   }
-  return RunStep::go_on();
+  return host::Status();
 }

@@ -5,4 +5,4 @@
 
 #include "matrix/matrix_run.h"
 
-RunStep matrix_second_pass(MatrixRun& run);
+host::Status matrix_second_pass(MatrixRun& run);

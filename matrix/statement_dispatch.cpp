@@ -47,20 +47,20 @@ constexpr std::array kActions{
 };
 
 // A writer whose result is not tested: only a failing host call ends the run.
-RunStep untested(MatrixRun& run, int32_t result) {
-  return result < 0 ? run.fail(host::Status(result)) : RunStep::go_on();
+host::Status untested(MatrixRun& run, int32_t result) {
+  return result < 0 ? run.fail(host::Status(result)) : host::Status();
 }
 // A writer whose non-zero result ends the run.
-RunStep tested(MatrixRun& run, int32_t result) {
-  return result != 0 ? run.stop_after_writer(result) : RunStep::go_on();
+host::Status tested(MatrixRun& run, int32_t result) {
+  return result != 0 ? run.check(result) : host::Status();
 }
 
-RunStep discrete_legend(MatrixRun& run, StatementNode* statement) {
+host::Status discrete_legend(MatrixRun& run, StatementNode* statement) {
   MatrixRunFlags& flags = run.flags;
   host::MemoryStream stream;
-  MATRIX_STEP(run.check(host::MemoryStream::create(stream, run.root)));
-  MATRIX_STEP(run.check(stream.open_write()));
-  MATRIX_STEP(untested(run, matrix_write_discrete_legend(*statement, run.graph, stream)));
+  VU_TRY(run.check(host::MemoryStream::create(stream, run.root)));
+  VU_TRY(run.check(stream.open_write()));
+  VU_TRY(untested(run, matrix_write_discrete_legend(*statement, run.graph, stream)));
   flags.auto_legend_allowed = false;
   int32_t position = kLegendBottom;
   if (tpl::option_given(statement, opt::legend::slot::position)) {
@@ -68,17 +68,17 @@ RunStep discrete_legend(MatrixRun& run, StatementNode* statement) {
     if (given >= kLegendTop && given <= kLegendLeft) position = given;
   }
   flags.legend_positions |= 0x80 >> position;
-  MATRIX_STEP(run.check(stream.close()));
-  MATRIX_STEP(
+  VU_TRY(run.check(stream.close()));
+  VU_TRY(
       run.check(run.legend_streams.add(host::Value::object(stream.get()), host::Value::int32(position))));
   // The map owns the stream from here on.
   (void)stream.detach();
-  return RunStep::go_on();
+  return host::Status();
 }
 
-RunStep fit_plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
+host::Status fit_plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
   MatrixRunFlags& flags = run.flags;
-  MATRIX_STEP(
+  VU_TRY(
       tested(run, matrix_write_fit_plot(*statement, run.graph, run.section(MatrixSection::plot), primary)));
   flags.fit_present = true;
   flags.plot_written = true;
@@ -89,7 +89,7 @@ RunStep fit_plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
   if (reg && (!tpl::option_given(statement, opt::reg::slot::degree) ||
               tpl::option_number(statement, opt::reg::slot::degree) < 2))
     flags.linear_reg_present = true;
-  return RunStep::go_on();
+  return host::Status();
 }
 
 int32_t capped(double value) {
@@ -97,7 +97,7 @@ int32_t capped(double value) {
   return value > kLargest ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(value);
 }
 
-RunStep panelby(MatrixRun& run, StatementNode* statement) {
+host::Status panelby(MatrixRun& run, StatementNode* statement) {
   MatrixRunFlags& flags = run.flags;
   namespace slot = opt::panelby::slot;
   namespace flag = opt::panelby::flag;
@@ -117,7 +117,7 @@ RunStep panelby(MatrixRun& run, StatementNode* statement) {
       slot_set_number(*uniscale, flags.uniscale);
     }
   }
-  MATRIX_STEP(tested(
+  VU_TRY(tested(
       run, matrix_write_panel_layout(*statement, run.graph, run.section(MatrixSection::panel_layout))));
   flags.panelby_seen = true;
   const bool no_border = tpl::has_flag(statement, flag::noborder);
@@ -137,7 +137,7 @@ RunStep panelby(MatrixRun& run, StatementNode* statement) {
   }
   if (flags.uniscale == kUniscaleNone && tpl::option_given(statement, slot::uniscale))
     flags.uniscale = tpl::option_code(statement, slot::uniscale);
-  return RunStep::go_on();
+  return host::Status();
 }
 
 // The bookkeeping before the plot writer.
@@ -176,7 +176,7 @@ void plot_bookkeeping(MatrixRun& run, StatementNode* statement) {
   }
 }
 
-RunStep plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
+host::Status plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
   MatrixRunFlags& flags = run.flags;
   GraphState& graph = run.graph;
   plot_bookkeeping(run, statement);
@@ -186,7 +186,7 @@ RunStep plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
   // The integer-response mark shares its bit with a statement flag (NOCAPS of box plots):
   // only a mark that the writer set during this call counts.
   const bool marked_before = graph.flag(opt::mark::integer_response);
-  MATRIX_STEP(
+  VU_TRY(
       tested(run, matrix_write_plot_statement(*statement, graph, run.section(MatrixSection::plot), primary)));
   if (!marked_before && graph.flag(opt::mark::integer_response)) flags.integer_response = true;
   if ((flags.box_present || flags.summarised_present) && graph.ordered_axis != 0 &&
@@ -195,12 +195,12 @@ RunStep plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
         (flags.horizontal && graph.ordered_axis == kCategoryAxisRow))
       flags.category_confirmed = true;
   }
-  return RunStep::go_on();
+  return host::Status();
 }
 
 }  // namespace
 
-RunStep matrix_write_statement(MatrixRun& run, StatementNode* statement, StatementAction action,
+host::Status matrix_write_statement(MatrixRun& run, StatementNode* statement, StatementAction action,
                                int32_t primary) {
   MatrixRunFlags& flags = run.flags;
   GraphState& graph = run.graph;
@@ -216,7 +216,7 @@ RunStep matrix_write_statement(MatrixRun& run, StatementNode* statement, Stateme
                                                   matrix_legend_item_table()));
     case StatementAction::gradient_legend:
       if (flags.gradlegends_written < kMaxGradientLegends)
-        MATRIX_STEP(untested(run, matrix_write_continuous_legends(
+        VU_TRY(untested(run, matrix_write_continuous_legends(
                                       *statement, graph, run.section(MatrixSection::continuous_legend))));
       flags.auto_legend_allowed = false;
       ++flags.gradlegends_written;
@@ -232,7 +232,7 @@ RunStep matrix_write_statement(MatrixRun& run, StatementNode* statement, Stateme
       TemplateOut out(run.section(MatrixSection::symbol));
       if (const host::Status written = tpl_write_symbol_definition(statement, out, matrix_symbol_slots());
           written.failed())
-        return run.stop_after_writer(host::failure_result(written));
+        return run.check(host::failure_result(written));
       break;
     }
     case StatementAction::inset:
@@ -240,11 +240,11 @@ RunStep matrix_write_statement(MatrixRun& run, StatementNode* statement, Stateme
         host::message<msg::matrix::one_inset>();
         break;
       }
-      MATRIX_STEP(run.check(host::List::create(graph.inset_vars, run.root)));
+      VU_TRY(run.check(host::List::create(graph.inset_vars, run.root)));
       return untested(run, matrix_write_inset(*statement, graph, run.section(MatrixSection::inset)));
     case StatementAction::plot: return plot(run, statement, primary);
   }
-  return RunStep::go_on();
+  return host::Status();
 }
 
 StatementAction matrix_statement_action(const StatementNode* statement) {

@@ -30,5 +30,5 @@ StatementAction matrix_statement_action(const StatementNode* statement);
 bool matrix_is_axis_table(const StatementNode* statement);
 // Hands the statement to its writer; `primary` is 1 for the primary plot. A writer's user
 // error or a failing host call stops the run, as each writer's rule says.
-RunStep matrix_write_statement(MatrixRun& run, StatementNode* statement, StatementAction action,
+host::Status matrix_write_statement(MatrixRun& run, StatementNode* statement, StatementAction action,
                                int32_t primary);

@@ -162,9 +162,9 @@ host::Status axis_options(MatrixRun& run, host::Stream& main, bool offset_flag) 
   return host::Status();
 }
 
-RunStep measure_sections(MatrixRun& run, JoinPlan& plan) {
+host::Status measure_sections(MatrixRun& run, JoinPlan& plan) {
   MatrixRunFlags& flags = run.flags;
-  MATRIX_STEP(
+  VU_TRY(
       run.check(for_each_entry(run.legend_streams, [&](const host::Value& key, const host::Value& value) {
         plan.legends.push_back({key.as_object(), value.as_int32()});
         return host::Status();
@@ -175,13 +175,13 @@ RunStep measure_sections(MatrixRun& run, JoinPlan& plan) {
     int64_t size = 0;
     const host::Status measured = tpl_stream_size(view, size);
     (void)view.detach();
-    MATRIX_STEP(run.check(measured));
+    VU_TRY(run.check(measured));
     largest = std::max(largest, size);
   }
-  for (MatrixSection section : kCopied) MATRIX_STEP(run.check(run.section(section).close()));
+  for (MatrixSection section : kCopied) VU_TRY(run.check(run.section(section).close()));
   for (MatrixSection section : kCopied) {
     int64_t& size = plan.sizes[static_cast<size_t>(section)];
-    MATRIX_STEP(run.check(tpl_stream_size(run.section(section), size)));
+    VU_TRY(run.check(tpl_stream_size(run.section(section), size)));
     largest = std::max(largest, size);
   }
   MemPool* pool = run.root != nullptr ? run.root->pool : nullptr;
@@ -190,7 +190,7 @@ RunStep measure_sections(MatrixRun& run, JoinPlan& plan) {
   const bool left = (flags.legend_positions & kLegendBitLeft) != 0;
   const bool right = (flags.legend_positions & kLegendBitRight) != 0;
   plan.legend_columns = 1 + (left ? 1 : 0) + (right ? 1 : 0);
-  return RunStep::go_on();
+  return host::Status();
 }
 
 // Joins the sections into the main one: the dynamic declarations, "begingraph", the
@@ -209,7 +209,7 @@ class SectionJoin {
         bottom_((flags_.legend_positions & kLegendBitBottom) != 0),
         left_((flags_.legend_positions & kLegendBitLeft) != 0) {}
 
-  RunStep join();
+  host::Status join();
 
  private:
   void copy_object(HostObject* stream);
@@ -218,7 +218,7 @@ class SectionJoin {
   int32_t legends_at(int32_t position) const;
   void legend_row(int32_t position);
   void legend_column(int32_t position, bool present);
-  RunStep dynamic_declarations(bool offset_flag);
+  host::Status dynamic_declarations(bool offset_flag);
   void open_legend_grid();
   void panel_layout(bool offset_flag);
   void prototype_layout(const std::string& wall_color);
@@ -282,7 +282,7 @@ void SectionJoin::legend_column(int32_t position, bool present) {
 }
 
 // The template's head: its name and the dynamic variables the renderer fills.
-RunStep SectionJoin::dynamic_declarations(bool offset_flag) {
+host::Status SectionJoin::dynamic_declarations(bool offset_flag) {
   out_.text("define statgraph vumatrix;");
   out_.text("dynamic _xviewmin_ _xviewmax_ _yviewmin_ _yviewmax_;");
   out_.text("dynamic _x2viewmin_ _x2viewmax_ _y2viewmin_ _y2viewmax_;");
@@ -292,10 +292,10 @@ RunStep SectionJoin::dynamic_declarations(bool offset_flag) {
   if (flags_.heatmap_binned) out_.text("dynamic _xbinsize_ _ybinsize_;");
   int32_t dynamic_count = 0;
   if (run_.dynamic_values) {
-    MATRIX_STEP(run_.check(collection_count(run_.dynamic_values.values, dynamic_count)));
+    VU_TRY(run_.check(collection_count(run_.dynamic_values.values, dynamic_count)));
     if (run_.by_run() && dynamic_count > 0) {
       out_.text("dynamic");
-      MATRIX_STEP(run_.check(
+      VU_TRY(run_.check(
           for_each_entry(run_.dynamic_values.values, [&](const host::Value& key, const host::Value&) {
             out_.text(" ").text(host::atom_text(key.as_atom()));
             return host::Status();
@@ -306,7 +306,7 @@ RunStep SectionJoin::dynamic_declarations(bool offset_flag) {
   if (flags_.box_present || graph_.category_var != 0 || graph_.category_var2 != 0)
     out_.text("dynamic _ticklist_;");
   run_.dynamic_value_capacity = kDynamicValueRecords + 2 * static_cast<int64_t>(dynamic_count);
-  return RunStep::go_on();
+  return host::Status();
 }
 
 // The legend grid around the panel layout: its columns, the top row and the left column.
@@ -376,9 +376,9 @@ void SectionJoin::close_legend_grid() {
   out_.text("endlayout;");
 }
 
-RunStep SectionJoin::join() {
+host::Status SectionJoin::join() {
   const bool offset_flag = flags_.bar_present || flags_.histogram_present;
-  MATRIX_STEP(dynamic_declarations(offset_flag));
+  VU_TRY(dynamic_declarations(offset_flag));
 
   std::string wall_color;
   begingraph(run_, out_, wall_color);
@@ -405,11 +405,11 @@ RunStep SectionJoin::join() {
 
 }  // namespace
 
-RunStep matrix_assemble_template(MatrixRun& run) {
+host::Status matrix_assemble_template(MatrixRun& run) {
   {
     JoinPlan plan;
-    MATRIX_STEP(measure_sections(run, plan));
-    MATRIX_STEP(SectionJoin(run, plan).join());
+    VU_TRY(measure_sections(run, plan));
+    VU_TRY(SectionJoin(run, plan).join());
   }
   // The copy buffer goes back before the whole text is read.
   run.section_buffer.release();

@@ -5,4 +5,4 @@
 #include "matrix/matrix_run.h"
 
 // Goes on with run.compiled_template, run.description and run.template_text set.
-RunStep matrix_assemble_template(MatrixRun& run);
+host::Status matrix_assemble_template(MatrixRun& run);

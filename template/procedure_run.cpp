@@ -69,18 +69,23 @@ ProcedureRun::ProcedureRun() = default;
 
 ProcedureRun::~ProcedureRun() = default;
 
-RunStep ProcedureRun::stop(int32_t completion) {
+host::Status ProcedureRun::stop(int32_t completion) {
   code = completion;
-  RunStep step;
-  step.stopped_ = true;
-  step.code_ = completion;
-  return step;
+  return host::Status::stopped_run();
 }
 
-RunStep ProcedureRun::fail(host::Status status) {
+host::Status ProcedureRun::fail(host::Status status) {
+  if (status.ok() || status.stopped()) return status;
+  if (!status.host_failure()) return stop();
   if (status.code() == kStatusOutOfMemory) return stop(host::kReturnNoMemory);
   host_report_object_error(0, status.code());
   return stop(host::kReturnError);
+}
+
+int32_t ProcedureRun::finish(host::Status status) {
+  (void)fail(status);
+  release_all();
+  return code;
 }
 
 void ProcedureRun::note_release(host::Status status) {
@@ -148,31 +153,31 @@ void ProcedureRun::load_writer_flags(const StatementNode* statement) {
   mark_name_literals();
 }
 
-RunStep run_read_name_literal_option(ProcedureRun& run, int mark) {
+host::Status run_read_name_literal_option(ProcedureRun& run, int mark) {
   run.name_literals_mark = mark;
   char value[8] = {};
   char* buffer = value;
   int64_t length = sizeof value;
   NamedSlotTable* table = host::step_table();
-  RUN_STEP(run.check(host::Status(
+  VU_TRY(run.check(host::Status(
       host_get_system_option(0, kOptionNameLiterals, 0, 0, 0, &buffer, &length, 0, table))));
   run.literal_names = length == 3 && std::string_view(buffer, 3) == "ANY";
-  return RunStep::go_on();
+  return host::Status();
 }
 
-RunStep run_check_input_data(ProcedureRun& run, const DataSetCheckTable& table) {
+host::Status run_check_input_data(ProcedureRun& run, const DataSetCheckTable& table) {
   DataSetHandle* input = run.graph.input_data;
   int32_t unusable = 0, variables = 0, use_alternate = 0, count_known = 0;
-  RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::Unusable, &unusable)));
+  VU_TRY(run.check(host::dataset_attribute(input, host::DataSetAttr::Unusable, &unusable)));
   run.graph.input_unusable = static_cast<uint32_t>(unusable);
-  RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::VariableCount, &variables)));
+  VU_TRY(run.check(host::dataset_attribute(input, host::DataSetAttr::VariableCount, &variables)));
   if (variables == 0) {
     table.no_variables();
     return run.stop();
   }
   if (table.report_undescribable_variable != nullptr) {
     int32_t check = 0;
-    RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::CheckVariables, &check)));
+    VU_TRY(run.check(host::dataset_attribute(input, host::DataSetAttr::CheckVariables, &check)));
     for (int32_t number = 1; check != 0 && number <= variables; ++number) {
       VarInfo* info = nullptr;
       const int32_t status = host_get_variable(input, number, &info);
@@ -183,19 +188,19 @@ RunStep run_check_input_data(ProcedureRun& run, const DataSetCheckTable& table) 
       }
     }
   }
-  RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::UseAlternateCount, &use_alternate)));
-  RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::ObservationCountKnown, &count_known)));
+  VU_TRY(run.check(host::dataset_attribute(input, host::DataSetAttr::UseAlternateCount, &use_alternate)));
+  VU_TRY(run.check(host::dataset_attribute(input, host::DataSetAttr::ObservationCountKnown, &count_known)));
   int64_t observations = 0;
   if (use_alternate != 0 || count_known == 0) {
     int32_t unused = 0;
-    RUN_STEP(run.check(host::dataset_var_count(input, &unused)));
-    RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::AlternateObservationCount, &observations)));
+    VU_TRY(run.check(host::dataset_var_count(input, &unused)));
+    VU_TRY(run.check(host::dataset_attribute(input, host::DataSetAttr::AlternateObservationCount, &observations)));
   } else {
-    RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::ObservationCount, &observations)));
+    VU_TRY(run.check(host::dataset_attribute(input, host::DataSetAttr::ObservationCount, &observations)));
     if (observations == 0) host::message<msg::matrix::no_observations>();
   }
   int64_t limit = 0;
-  RUN_STEP(run.check(host::dataset_attribute(input, host::DataSetAttr::ObservationLimit, &limit)));
+  VU_TRY(run.check(host::dataset_attribute(input, host::DataSetAttr::ObservationLimit, &limit)));
   // A negative count is one the host does not know: the run goes on and reads the rows.
   // Only a known count of 0, or a limit of 0, means there is nothing to draw.
   if (limit == 0)
@@ -213,14 +218,14 @@ RunStep run_check_input_data(ProcedureRun& run, const DataSetCheckTable& table) 
     return run.end_quietly();
   }
   run.observation_count = observations;
-  return RunStep::go_on();
+  return host::Status();
 }
 
-RunStep run_check_optional_data_sets(ProcedureRun& run, const DataSetCheckTable& table) {
+host::Status run_check_optional_data_sets(ProcedureRun& run, const DataSetCheckTable& table) {
   const ProcStatement* procedure = run.procedure;
   if (DataSetHandle* annotation = data_set_option(procedure, table.proc_annotation)) {
     int32_t unusable = 0;
-    RUN_STEP(run.check(host::dataset_attribute(annotation, host::DataSetAttr::Unusable, &unusable)));
+    VU_TRY(run.check(host::dataset_attribute(annotation, host::DataSetAttr::Unusable, &unusable)));
     if (unusable != 0) {
       table.unusable_data_set(host::ZText{"VUANNO"});
     } else {
@@ -250,20 +255,20 @@ RunStep run_check_optional_data_sets(ProcedureRun& run, const DataSetCheckTable&
       case MapUse::failed: return run.stop();
     }
   }
-  return RunStep::go_on();
+  return host::Status();
 }
 
-RunStep run_collect_attribute_map_ids(ProcedureRun& run) {
+host::Status run_collect_attribute_map_ids(ProcedureRun& run) {
   // A host failure while the identifiers are read ends the run: the statements would
   // otherwise be told that identifiers the data set holds are missing.
-  auto host_failure_only = [](host::Status status) { return status.code() < 0 ? status : host::Status(); };
+  auto host_failure_only = [](host::Status status) { return status.host_failure() ? status : host::Status(); };
   if (run.graph.dattrmap_usable != 0)
-    RUN_STEP(run.check(host_failure_only(
+    VU_TRY(run.check(host_failure_only(
         attrmap_collect_ids(run.root, run.dattrmap_data, run.graph, run.graph.dattrmap_ids))));
   if (run.graph.rattrmap_usable != 0)
-    RUN_STEP(run.check(host_failure_only(
+    VU_TRY(run.check(host_failure_only(
         attrmap_collect_range_ids(run.root, run.rattrmap_data, run.graph, run.graph.rattrmap_ids))));
-  return RunStep::go_on();
+  return host::Status();
 }
 
 host::Status run_release_stream_map(host::Map& map) {
@@ -300,14 +305,14 @@ host::Status run_release_stream_map(host::Map& map) {
   return first;
 }
 
-RunStep run_finish_and_compile(ProcedureRun& run, host::Stream& main, const TemplateFinishTable& table) {
+host::Status run_finish_and_compile(ProcedureRun& run, host::Stream& main, const TemplateFinishTable& table) {
   MemPool* pool = run.root != nullptr ? run.root->pool : nullptr;
-  RUN_STEP(run.check(main.close()));
+  VU_TRY(run.check(main.close()));
   int64_t length = 0;
-  RUN_STEP(run.check(tpl_stream_size(main, length)));
+  VU_TRY(run.check(tpl_stream_size(main, length)));
   // Nothing to compile: the stream calls failed on the way.
   if (length <= 0) return run.stop();
-  RUN_STEP(run.check(tpl_read_stream_text(main, pool, length, run.template_text)));
+  VU_TRY(run.check(tpl_read_stream_text(main, pool, length, run.template_text)));
 
   const char* text = run.template_text.data();
   if (genv_module_traced(table.module_name) != 0) host_log_printf("%*s", static_cast<int>(length), text);
@@ -330,7 +335,7 @@ RunStep run_finish_and_compile(ProcedureRun& run, host::Stream& main, const Temp
   // The renderer gets the description with every output: without it there is no run.
   if (run.description == nullptr) return run.stop(host::kReturnNoMemory);
 
-  RUN_STEP(run.check(tpl_compile_template(run.root, text, length, table.template_name, run.template_compiler,
+  VU_TRY(run.check(tpl_compile_template(run.root, text, length, table.template_name, run.template_compiler,
                                           run.compiled_template)));
   if (run.compiled_template == nullptr) return run.stop();
   host::Args setting;

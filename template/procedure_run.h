@@ -17,27 +17,6 @@
 #include "template/graph_state.h"
 #include "template/text/color_text.h"
 
-// What a step of the run gives back: go on, or stop the run with its completion code
-// (0 for an end that is no error, 112 after an error, 1016 when memory ran out). The
-// code is kept in the run; every stop goes through ProcedureRun::stop or ProcedureRun::fail.
-class [[nodiscard]] RunStep {
- public:
-  static constexpr RunStep go_on() { return RunStep(); }
-  bool stopped() const { return stopped_; }
-  int32_t code() const { return code_; }
-
- private:
-  friend class ProcedureRun;
-  bool stopped_ = false;
-  int32_t code_ = 0;
-};
-
-// Returns the step's stop from the enclosing step.
-#define RUN_STEP(expr)                                                           \
-  do {                                                                           \
-    if (const RunStep run_step_ = (expr); run_step_.stopped()) return run_step_; \
-  } while (0)
-
 // A writer sees the statement's own flag bytes, to which the driver adds its marks.
 void copy_statement_flags(GraphState& graph, const StatementNode* statement);
 
@@ -95,18 +74,23 @@ class ProcedureRun {
   // Each unrecognised colour is reported once in the run.
   ReportedColors reported_colors;
 
-  // Stops the run with `completion` (112 unless given).
-  RunStep stop(int32_t completion = host::kReturnError);
+  // A run's steps return host::Status and stop with one of these, which keep the completion
+  // code in the run and give host::Status::stopped_run(). Stops the run with `completion`
+  // (112 unless given).
+  host::Status stop(int32_t completion = host::kReturnError);
   // Ends the run with nothing drawn and no error: return code 0.
-  RunStep end_quietly() { return stop(host::kReturnDone); }
-  // A failing host call stops the run: 1016 when memory ran out, otherwise 112 after the
-  // failure is reported through the host's object-error service.
-  RunStep fail(host::Status status);
-  // The non-zero result of a writer: a host failure stops the run as the driver's own failing
-  // calls do; a user error, already reported, stops it with 112.
-  RunStep stop_after_writer(int32_t result) { return result < 0 ? fail(host::Status(result)) : stop(); }
-  // Go on when the call succeeded, else fail.
-  RunStep check(host::Status status) { return status.ok() ? RunStep::go_on() : fail(status); }
+  host::Status end_quietly() { return stop(host::kReturnDone); }
+  // A failure stops the run. A failing host call: 1016 when memory ran out, otherwise 112
+  // after the failure is reported through the host's object-error service. A user error,
+  // already reported, stops it with 112; a run already stopped stays as it is.
+  host::Status fail(host::Status status);
+  // Goes on when the call succeeded, else fails.
+  host::Status check(host::Status status) { return status.ok() ? status : fail(status); }
+  // The completion code of the run's steps' result, the one place where what reaches the
+  // driver is mapped: a success or a stop keeps the run's code, any other failure is failed
+  // here (so a failed host call passed up from anywhere is reported). Then everything of the
+  // run is released; a failing clean-up call turns a clean end into a stop.
+  int32_t finish(host::Status status);
 
   // Sets the name-literal mark in the run record's statement flags when the run writes names
   // as name literals: every writer that writes or matches a name must see it.
@@ -116,6 +100,8 @@ class ProcedureRun {
 
  protected:
   ~ProcedureRun();
+  // Releases every object of the run, once: each procedure's own clean-up order.
+  virtual void release_all() = 0;
   // A clean-up call that fails still releases its object; the run then ends as stopped.
   void note_release(host::Status status);
   // The first part of every clean-up: the manager's setting back to its saved value, the
@@ -134,13 +120,13 @@ host::Status run_make_manager(ProcedureRun& run);
 host::Status run_make_render_data(ProcedureRun& run, int32_t set, int32_t number, int64_t capacity);
 // Host option 4429: generated names are name literals when it is exactly "ANY"; `mark` is the
 // procedure's statement-flag mark that tells its writers.
-RunStep run_read_name_literal_option(ProcedureRun& run, int mark);
+host::Status run_read_name_literal_option(ProcedureRun& run, int mark);
 // The input data set: a stop with code 0 (nothing to draw) or 112 (after a message).
-RunStep run_check_input_data(ProcedureRun& run, const DataSetCheckTable& table);
+host::Status run_check_input_data(ProcedureRun& run, const DataSetCheckTable& table);
 // VUANNO, DATTRMAP and RATTRMAP: an unusable one is dropped with its message.
-RunStep run_check_optional_data_sets(ProcedureRun& run, const DataSetCheckTable& table);
+host::Status run_check_optional_data_sets(ProcedureRun& run, const DataSetCheckTable& table);
 // The identifiers of the usable attribute maps; a failing host call ends the run.
-RunStep run_collect_attribute_map_ids(ProcedureRun& run);
+host::Status run_collect_attribute_map_ids(ProcedureRun& run);
 
 // Releases every stream that is a key of `map`, then the map itself (not cleared: its keys
 // are gone). A walk cut short by a failing call is made once more, so that the streams after
@@ -162,4 +148,4 @@ struct TemplateFinishTable {
 // the log when the module is traced, written to the template file when one is named, the
 // description made, and the text compiled (run.compiled_template, its attribute 4232 set).
 // A compile the host refused stops the run with 112 and no message of its own.
-RunStep run_finish_and_compile(ProcedureRun& run, host::Stream& main, const TemplateFinishTable& table);
+host::Status run_finish_and_compile(ProcedureRun& run, host::Stream& main, const TemplateFinishTable& table);

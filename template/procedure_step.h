@@ -19,8 +19,9 @@ struct ProcedureStep {
   host::ModuleGrammar grammar;
   OptionValueCallback store_option_value;
   int proc_data;  // option slot of the procedure statement
-  // The run from the data-set checks on; the clean-up is the run's own (Run::finish).
-  RunStep (*run_steps)(Run& run);
+  // The run from the data-set checks on; what it returns is mapped to the completion code
+  // and the clean-up made by ProcedureRun::finish.
+  host::Status (*run_steps)(Run& run);
 };
 
 template <class Run>
@@ -42,12 +43,7 @@ void run_procedure_step(const ProcedureStep<Run>& step) {
                                  ? static_cast<DataSetHandle*>(slot_value_pointer(*data))
                                  : nullptr;
     }
-    if (run.graph.input_data != nullptr) {
-      (void)step.run_steps(run);
-    } else {
-      (void)run.stop();
-    }
-    code = run.finish();
+    code = run.finish(run.graph.input_data != nullptr ? step.run_steps(run) : run.stop());
   }
   if (code == host::kReturnNoMemory) host_report_no_memory(0);
   host_set_return_code(code, 0);
