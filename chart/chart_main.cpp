@@ -7,6 +7,7 @@
 #include "chart/chart_run.h"
 #include "chart/chart_tables.h"
 #include "chart/completion_steps.h"
+#include "chart/data_step.h"
 #include "chart/first_pass.h"
 #include "chart/input_checks.h"
 #include "chart/plot_kinds.h"
@@ -83,10 +84,11 @@ host::Status run_chart(ChartRun& run) {
                              run.graph.refused_symbols);
   VU_TRY(chart_first_pass(run));
   VU_TRY(chart_second_pass(run));
+  VU_TRY(chart_bind_and_scan_data(run));
   VU_TRY(chart_completion_steps(run));
   VU_TRY(chart_assemble_template(run));
-  VU_TRY(chart_render_groups(run));
-  return host::Status();
+  VU_TRY(chart_data_step(run));
+  return chart_render_groups(run);
 }
 
 }  // namespace

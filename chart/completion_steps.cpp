@@ -1,16 +1,14 @@
-// The completion steps after the second pass: the driver's axis options, titles and
-// footnotes, stacked extents, the deferred axis tables, the renderer binding and the data
-// scan, the shared-range axis options, attribute maps, annotation and the percent settings.
+// The completion steps after the data step's scan: the driver's axis options, titles and
+// footnotes, the deferred axis tables, the shared-range axis options, attribute maps,
+// annotation and the percent settings.
 #include "chart/completion_steps.h"
 
 #include "chart/builtin_axes.h"
 #include "chart/chart_tables.h"
 #include "chart/component_writers.h"
-#include "chart/data_binding.h"
 #include "chart/uniform_ranges.h"
 #include "chart_options.h"
 #include "host/object_handles.h"
-#include "template/data/stacked_extents.h"
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
 
@@ -56,31 +54,14 @@ host::Status deferred_axis_tables(ChartRun& run) {
 }  // namespace
 
 host::Status chart_completion_steps(ChartRun& run) {
-  ChartRunState& state = run.state;
-  GraphState& graph = run.graph;
-
-  if (state.uniform.sharedAxisRanges == 0)
-    if (host::Status written = chart_write_driver_axis_options(run); written.failed())
-      return run.fail(written);
-  if (host::Status written = run_write_titles_and_footnotes(
-          run, run.section(Section::title), run.section(Section::footnote),
-          tpl::has_flag(run.procedure, opt::proc::flag::by), chart_completion_table());
-      written.failed())
-    return run.fail(written);
-
-  const bool by = tpl::has_flag(run.procedure, opt::proc::flag::by);
-  if (by && tpl::option_given(run.procedure, opt::proc::slot::uniform) &&
-      tpl::option_code(run.procedure, opt::proc::slot::uniform) > 1 && graph.has_stacked_bars != 0)
-    if (host::Status stacked = data_compute_stacked_extents(graph, run.extents, 1); stacked.failed())
-      return run.fail(stacked);
-
-  if (host::Status written = deferred_axis_tables(run); written.failed()) return run.fail(written);
-
-  VU_TRY(chart_bind_and_scan_data(run));
-  if (host::Status written = chart_shared_range_axes(run); written.failed()) return run.fail(written);
-
-  VU_TRY(run.check(run_write_maps_and_annotation(
-      run, run.section(Section::attribute_map), run.section(Section::annotation), chart_completion_table())));
+  if (run.state.uniform.sharedAxisRanges == 0) VU_TRY(chart_write_driver_axis_options(run));
+  VU_TRY(run_write_titles_and_footnotes(run, run.section(Section::title), run.section(Section::footnote),
+                                        tpl::has_flag(run.procedure, opt::proc::flag::by),
+                                        chart_completion_table()));
+  VU_TRY(deferred_axis_tables(run));
+  VU_TRY(chart_shared_range_axes(run));
+  VU_TRY(run_write_maps_and_annotation(run, run.section(Section::attribute_map), run.section(Section::annotation),
+                                       chart_completion_table()));
   run_set_percent_settings(run, chart_completion_table());
   return host::Status();
 }

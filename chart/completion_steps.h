@@ -1,5 +1,6 @@
-// The completion steps after the second pass, which finish every section before the
-// template is assembled.
+// The completion steps after the data step's scan, which finish every section before the
+// template is assembled: the driver's axis options, titles and footnotes, the deferred axis
+// tables, the shared-range axis options, attribute maps, annotation and the percent settings.
 #pragma once
 
 #include "chart/chart_run.h"

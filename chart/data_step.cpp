@@ -1,13 +1,20 @@
-#include "chart/data_binding.h"
+#include "chart/data_step.h"
 
 #include <algorithm>
 
+#include "chart/chart_tables.h"
 #include "chart/uniform_ranges.h"
+#include "chart_options.h"
+#include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
 #include "host/object_keys.h"
 #include "template/data/data_scan.h"
+#include "template/data/readback.h"
 #include "template/data/render_binding.h"
+#include "template/data/stacked_extents.h"
+#include "template/data/summary_step.h"
+#include "template/plot/statement_access.h"
 
 namespace {
 
@@ -43,9 +50,7 @@ host::Status check_histogram_values(ChartRun& run) {
     if (run.graph.category_var != 0) return host::Status();  // the scan would read categories too
     AxisExtents extents;
     extents.reset();
-    if (host::Status scanned = data_scan_extents_and_values(run.root, run.graph, extents, kScanExtents);
-        scanned.failed())
-      return run.fail(scanned);
+    VU_TRY(data_scan_extents_and_values(run.root, run.graph, extents, kScanExtents));
     binned_range(state, extents, low, high);
   }
   if (low != AxisExtents::kLargest) return host::Status();
@@ -53,22 +58,39 @@ host::Status check_histogram_values(ChartRun& run) {
   return run.end_quietly();
 }
 
+bool is_reset_min(double v) { return v == AxisExtents::kLargest; }
+bool is_reset_max(double v) { return v == -AxisExtents::kLargest; }
+
+// A bar starts at its baseline: the response axis shows it in every BY group.
+void merge_bar_baseline(ChartRun& run) {
+  AxisExtents& e = run.extents;
+  const double base = run.graph.bar_baseline;
+  e.y_min = std::min(base, e.y_min);
+  e.y_max = std::max(base, e.y_max);
+  if (!is_reset_min(e.y2_min)) e.y2_min = std::min(base, e.y2_min);
+  if (!is_reset_max(e.y2_max)) e.y2_max = std::max(base, e.y2_max);
+}
+
 }  // namespace
 
 host::Status chart_bind_and_scan_data(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
+  // Stacked bars that share their ranges across BY groups: the extents start from the stacks.
+  if (tpl::has_flag(run.procedure, chart_options::proc::flag::by) &&
+      tpl::option_given(run.procedure, chart_options::proc::slot::uniform) &&
+      tpl::option_code(run.procedure, chart_options::proc::slot::uniform) > 1 && graph.has_stacked_bars != 0)
+    VU_TRY(data_compute_stacked_extents(graph, run.extents, 1));
   // The renderer reads its columns from the input rows through this binding.
   host::Args none;
-  if (host::Status ended = graph.render_data.invoke(host::method::end_columns, none); ended.failed())
-    return run.fail(ended);
+  VU_TRY(graph.render_data.invoke(host::method::end_columns, none));
   host::Status binding_failure;
   graph.input_binding =
       data_bind_table_columns(graph.input_data, graph.render_data.get(), graph, 0, &binding_failure);
   if (graph.input_binding == nullptr)
-    return binding_failure.failed() ? run.fail(binding_failure) : run.stop();
+    return binding_failure.failed() ? binding_failure : run.stop();
 
-  if (host::Status scanned = chart_uniform_scan(run); scanned.failed()) return run.fail(scanned);
+  VU_TRY(chart_uniform_scan(run));
   VU_TRY(check_histogram_values(run));
   if (state.kind.parmBarChart != 0 &&
       (state.uniform.uniformMode == 1 ||
@@ -81,6 +103,37 @@ host::Status chart_bind_and_scan_data(ChartRun& run) {
     (void)graph.class_values_num.reset();
     (void)graph.class_values_text.clear();
     (void)graph.class_values_text.reset();
+  }
+  return host::Status();
+}
+
+host::Status chart_data_step(ChartRun& run) {
+  ChartRunState& state = run.state;
+  GraphState& graph = run.graph;
+  if (state.plots.fitWritten != 0 && state.uniform.UniformRangeMode != 0) {
+    VU_TRY(host::List::create(run.result_list, run.root));
+    const host::Status read = data_read_back_fits(run.manager.get(), run.compiled_template, graph, run.extents,
+                                                  chart_readback_table());
+    VU_TRY(run.result_list.reset());
+    VU_TRY(read);
+    return host::view_rewind(graph.input_data, host::RewindMode::FirstObservation);
+  }
+  if (state.kind.histogramOrDensity != 0 && state.uniform.UniformRangeMode != 0) {
+    // The bins cover the values the scan found on the histograms' own axis, also where the
+    // shared-range step has since dropped the range of an axis that is not shared.
+    run.extents.x_min = state.uniform.binLow;
+    run.extents.x_max = state.uniform.binHigh;
+    VU_TRY(host::List::create(run.result_list, run.root));
+    return data_read_back_histograms(run.manager.get(), run.compiled_template, graph, run.extents,
+                                     run.result_list, 1, chart_readback_table());
+  }
+  if (state.kind.summarizedChart != 0) {
+    // One produced table per BY group in the result list.
+    const int32_t extents_flag = state.kind.barChart != 0 || state.uniform.UniformRangeMode != 0 ? 1 : 0;
+    VU_TRY(host::List::create(run.result_list, run.root));
+    VU_TRY(data_summarize_plot_data(run.manager.get(), graph, run.extents, run.result_list, extents_flag,
+                                    chart_summary_step_table()));
+    if (state.kind.barChart != 0) merge_bar_baseline(run);
   }
   return host::Status();
 }

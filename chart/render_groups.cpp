@@ -17,9 +17,7 @@
 #include "host/services.h"
 #include "template/components/reference_lines.h"
 #include "template/data/dynamic_values.h"
-#include "template/data/readback.h"
 #include "template/data/readback_common.h"
-#include "template/data/summary_step.h"
 #include "template/data/tick_values.h"
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
@@ -53,62 +51,13 @@ class GroupDrawer {
         categories_(graph_.category_var != 0 || graph_.category_var2 != 0) {}
 
   host::Status draw() {
-    VU_TRY(data_step());
     if (state_.uniform.sharedAxisRanges != 0)
-      if (host::Status widened = tpl_widen_by_line_positions(graph_, run_.extents, state_.kind.horizontalChart != 0); widened.failed())
-        return run_.fail(widened);
+      VU_TRY(tpl_widen_by_line_positions(graph_, run_.extents, state_.kind.horizontalChart != 0));
     VU_TRY(prepare_dynamic_values());
     return run_.result_list ? draw_tables() : draw_published();
   }
 
  private:
-  host::Status data_step() {
-    if (state_.plots.fitWritten != 0 && state_.uniform.UniformRangeMode != 0) {
-      VU_TRY(host::List::create(run_.result_list, run_.root));
-      const host::Status read = data_read_back_fits(run_.manager.get(), run_.compiled_template, graph_,
-                                                    run_.extents, chart_readback_table());
-      VU_TRY(run_.result_list.reset());
-      VU_TRY(read);
-      VU_TRY(host::view_rewind(graph_.input_data, host::RewindMode::FirstObservation));
-      return host::Status();
-    }
-    if (state_.kind.histogramOrDensity != 0 && state_.uniform.UniformRangeMode != 0) {
-      // The bins cover the values the scan found on the histograms' own axis, also where the
-      // shared-range step has since dropped the range of an axis that is not shared.
-      run_.extents.x_min = state_.uniform.binLow;
-      run_.extents.x_max = state_.uniform.binHigh;
-      VU_TRY(host::List::create(run_.result_list, run_.root));
-      VU_TRY(data_read_back_histograms(run_.manager.get(), run_.compiled_template, graph_, run_.extents,
-                                        run_.result_list, 1, chart_readback_table()));
-      return host::Status();
-    }
-    if (state_.kind.summarizedChart != 0) {
-      const int32_t extents_flag = state_.kind.barChart != 0 || state_.uniform.UniformRangeMode != 0 ? 1 : 0;
-      VU_TRY(host::List::create(run_.result_list, run_.root));
-      VU_TRY(summarize(extents_flag));
-      if (state_.kind.barChart != 0) merge_bar_baseline();
-    }
-    return host::Status();
-  }
-
-  // The summary step of summarized plots: one produced table per BY group in the result list.
-  host::Status summarize(int32_t extents_flag) {
-    const host::Status summarized = data_summarize_plot_data(
-        run_.manager.get(), graph_, run_.extents, run_.result_list, extents_flag, chart_summary_step_table());
-    if (summarized.ok()) return host::Status();
-    // A user error has its message already; a host failure stops the run.
-    return summarized.code() > 0 ? run_.stop() : run_.fail(summarized);
-  }
-
-  void merge_bar_baseline() {
-    AxisExtents& e = run_.extents;
-    const double base = graph_.bar_baseline;
-    e.y_min = std::min(base, e.y_min);
-    e.y_max = std::max(base, e.y_max);
-    if (!is_reset_min(e.y2_min)) e.y2_min = std::min(base, e.y2_min);
-    if (!is_reset_max(e.y2_max)) e.y2_max = std::max(base, e.y2_max);
-  }
-
   host::Status prepare_dynamic_values() {
     int32_t map_entries = 0;
     if (by_ && run_.dynamic_values) VU_TRY(collection_count(run_.dynamic_values.values, map_entries));

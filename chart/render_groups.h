@@ -1,6 +1,6 @@
-// Drawing the compiled template once per BY group: the data step before it (fit or
-// histogram read-back, or the summary step), the dynamic values of each group, and the
-// render or publish calls.
+// Drawing the compiled template once per BY group, from what the data step left: the
+// dynamic values of each group, and the render calls of the data step's tables or the
+// publish calls that feed the input rows.
 #pragma once
 
 #include <cstdint>

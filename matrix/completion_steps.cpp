@@ -1,10 +1,8 @@
-// The completion steps after the panel data is prepared: titles and footnotes, the axis
-// tables of summarized charts, the renderer binding and the data scan, attribute maps,
-// annotation and the percent settings.
+// The completion steps after the data step's scan: titles and footnotes, the axis tables of
+// summarized charts, attribute maps, annotation and the percent settings.
 #include "matrix/completion_steps.h"
 
 #include "matrix/components/component_writers.h"
-#include "matrix/data_binding.h"
 #include "matrix/matrix_tables.h"
 #include "template/completion_steps.h"
 #include "template/plot/statement_access.h"
@@ -33,7 +31,6 @@ host::Status matrix_completion_steps(MatrixRun& run) {
   VU_TRY(run.check(run_write_titles_and_footnotes(
       run, run.section(MatrixSection::title), run.section(MatrixSection::footnote), run.by_run(), table)));
   VU_TRY(deferred_axis_tables(run));
-  VU_TRY(matrix_bind_and_scan_data(run));
   VU_TRY(run.check(run_write_maps_and_annotation(run, run.section(MatrixSection::attribute_map),
                                                       run.section(MatrixSection::annotation), table)));
   run_set_percent_settings(run, table);

@@ -1,4 +1,4 @@
-#include "matrix/data_binding.h"
+#include "matrix/data_step.h"
 
 #include "host/messages.h"
 #include "matrix/panel_data.h"
@@ -14,4 +14,25 @@ host::Status matrix_bind_and_scan_data(MatrixRun& run) {
     return run.end_quietly();
   }
   return host::Status();
+}
+
+host::Status matrix_data_step(MatrixRun& run) {
+  const PanelRunFacts facts = matrix_panel_facts(run);
+  PanelRenderRun panels = matrix_panel_render_run(run, facts);
+  return matrix_panel_step_outcome(run, matrix_panel_data_step(panels));
+}
+
+PanelRenderRun matrix_panel_render_run(MatrixRun& run, const PanelRunFacts& facts) {
+  PanelRenderRun panels;
+  panels.root = run.root;
+  panels.manager = run.manager.get();
+  panels.compiled = run.compiled_template;
+  panels.description = run.description;
+  panels.state = &run.graph;
+  panels.extents = &run.extents;
+  panels.results = &run.result_list;
+  panels.dynamic_values = &run.dynamic_values;
+  panels.observation_count = run.observation_count;
+  panels.facts = &facts;
+  return panels;
 }

@@ -1,9 +1,21 @@
-// The renderer's columns bound to the input, and the data scan for extents, tick values and
-// group values.
+// The data step: the data passes of a run, apart from the statements' writers and the panel
+// data's sort. Before the completion steps, what the template is written from: the
+// renderer's columns bound to the input and the scan for extents, tick values and group
+// values. After the template is compiled, what the renderer draws from: the summary of
+// summarized plots or the read-back of what it computes, one table per panel cell.
 #pragma once
 
+#include "host/status.h"
 #include "matrix/matrix_run.h"
+#include "matrix/panel_render.h"
 
-// After the titles: the binding into GraphState.input_binding, then the scan. A histogram
+// After the panel data: the binding into GraphState.input_binding, then the scan. A histogram
 // whose variable holds only missing values ends the run with nothing drawn.
 host::Status matrix_bind_and_scan_data(MatrixRun& run);
+
+// After the template is compiled: in a BY run the input split by BY group, then the summary
+// step or the read-back over the input read cell by cell, its tables in run.result_list.
+host::Status matrix_data_step(MatrixRun& run);
+
+// The parts of the run that the panel data step and the rendering read; `facts` must outlive it.
+PanelRenderRun matrix_panel_render_run(MatrixRun& run, const PanelRunFacts& facts);

@@ -6,6 +6,7 @@
 #include "host/statement.h"
 #include "host/status.h"
 #include "matrix/completion_steps.h"
+#include "matrix/data_step.h"
 #include "matrix/components/component_writers.h"
 #include "matrix/first_pass.h"
 #include "matrix/matrix_option_callback.h"
@@ -100,8 +101,10 @@ host::Status run_matrix(MatrixRun& run) {
   VU_TRY(matrix_first_pass(run));
   VU_TRY(matrix_second_pass(run));
   VU_TRY(matrix_prepare_panel_data(run));
+  VU_TRY(matrix_bind_and_scan_data(run));
   VU_TRY(matrix_completion_steps(run));
   VU_TRY(matrix_assemble_template(run));
+  VU_TRY(matrix_data_step(run));
   return matrix_render_groups(run);
 }
 

@@ -58,7 +58,9 @@ class PanelRenderer {
   explicit PanelRenderer(PanelRenderRun& run)
       : run_(run), state_(*run.state), extents_(*run.extents), facts_(*run.facts), by_(facts_.by_run) {}
 
-  PanelStep render() {
+  // The data steps that the tables to draw come from: the summary or the read-back of what
+  // the renderer computes, over the input read cell by cell.
+  PanelStep data() {
     limits_ = matrix_output_limits(facts_);
     if (limits_ == nullptr) return PanelStep::stop(host::kReturnError);
     {
@@ -66,22 +68,30 @@ class PanelRenderer {
       setting.int32(host::key::template_setting, 1);
       PANEL_CALL(host::set_attributes(run_.compiled, setting));
     }
-    const bool computed = facts_.histogram_present || facts_.box_present || facts_.fit_present;
-    const bool prepared =
-        facts_.summarised_present || computed || facts_.heatmap_binned || facts_.ellipse_seen;
-    summary_tables_ = prepared && !(computed || facts_.heatmap_binned || facts_.ellipse_seen);
-    if (prepared) {
+    if (prepared()) {
       if (by_) PANEL_STEP(split_by_groups());
       PANEL_STEP(read_cells_as_groups());
-      PANEL_STEP(data_step(computed));
+      PANEL_STEP(data_step(computed()));
       if (by_) PANEL_STEP(read_by_groups());
     }
+    return PanelStep::go_on();
+  }
+
+  PanelStep render() {
+    limits_ = matrix_output_limits(facts_);
+    if (limits_ == nullptr) return PanelStep::stop(host::kReturnError);
+    summary_tables_ = prepared() && !(computed() || facts_.heatmap_binned || facts_.ellipse_seen);
     PANEL_CALL(tpl_widen_by_line_positions(state_, extents_, facts_.horizontal));
-    PANEL_STEP(prepare_values(computed));
-    return prepared ? draw_tables() : draw_rows();
+    PANEL_STEP(prepare_values(computed()));
+    return prepared() ? draw_tables() : draw_rows();
   }
 
  private:
+  bool computed() const { return facts_.histogram_present || facts_.box_present || facts_.fit_present; }
+  // The tables to draw come from a data step; otherwise the input rows are drawn.
+  bool prepared() const {
+    return facts_.summarised_present || computed() || facts_.heatmap_binned || facts_.ellipse_seen;
+  }
   OutputLimits* limits_ = nullptr;  // the page counter of the renderer
   bool summary_tables_ = false;     // the tables to draw are the summary step's
   bool lattice_layout() const { return facts_.layout_code == 2; }
@@ -483,6 +493,11 @@ class PanelRenderer {
 };
 
 }  // namespace
+
+PanelStep matrix_panel_data_step(PanelRenderRun& run) {
+  PanelRenderer renderer(run);
+  return renderer.data();
+}
 
 PanelStep matrix_render_panels(PanelRenderRun& run) {
   PanelRenderer renderer(run);

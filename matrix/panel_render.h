@@ -24,7 +24,12 @@ struct PanelRenderRun {
   const PanelRunFacts* facts = nullptr;
 };
 
-// Goes on when every group was drawn; stops with 112 after a data step that drew nothing or
-// a failing host call (reported through the host's object-error service), 1016 when the
-// tick list runs out of memory.
+// The data step before the rendering: in a BY run the input split into a table per BY group,
+// then the summary step or the read-back of what the renderer computes, over the input read
+// cell by cell (nothing when the input rows are drawn themselves). Stops with 112 after a
+// data step that gave no table or a user error, or with a failing host call.
+PanelStep matrix_panel_data_step(PanelRenderRun& run);
+
+// Goes on when every group was drawn; stops with a failing host call, or with 1016 when the
+// dynamic values or the tick list run out of memory.
 PanelStep matrix_render_panels(PanelRenderRun& run);

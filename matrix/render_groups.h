@@ -3,6 +3,5 @@
 
 #include "matrix/matrix_run.h"
 
-// The data step (read-back or summary), the dynamic values and the rendering per BY group
-// and page.
+// From what the data step left: the dynamic values and the rendering per BY group and page.
 host::Status matrix_render_groups(MatrixRun& run);
