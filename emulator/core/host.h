@@ -115,6 +115,13 @@ struct StepReport {
   std::vector<std::string> problems;  // leaks, pool misuse, traps
 };
 
+// The folders of the run the host is in: where its data sets are read and its output files
+// written. The program runner sets them for its run; the services read them from the host.
+struct RunFolders {
+  std::string library_dir = ".";
+  std::string out_dir;  // empty: write nothing
+};
+
 struct HostOptions {
   std::string catalogue_path;  // empty: the built-in default catalogue file
   bool echo_log = false;       // print log lines as they are written
@@ -131,6 +138,9 @@ class Host {
   static bool has_current();
 
   HostContext* context() { return &context_; }
+
+  const RunFolders& run_folders() const { return run_folders_; }
+  void set_run_folders(RunFolders folders) { run_folders_ = std::move(folders); }
 
   template <typename S>
   void install(typename S::Fn fn) {
@@ -220,6 +230,7 @@ class Host {
   void fill_tables();
 
   HostOptions options_;
+  RunFolders run_folders_;
   HostContext context_{};
   std::vector<std::unique_ptr<HostFn[]>> tables_;
   std::vector<HostFn*> table_pointers_;

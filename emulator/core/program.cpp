@@ -23,7 +23,6 @@ namespace emu {
 namespace {
 
 const ProgramStep* g_current_step = nullptr;
-const RunSettings* g_current_settings = nullptr;
 
 std::string trim(const std::string& text) {
   size_t begin = text.find_first_not_of(" \t\r\n");
@@ -293,7 +292,6 @@ void ProgramRunner::on_procedure(const std::string& name, ProcedureHandler handl
 }
 
 const ProgramStep* ProgramRunner::current_step() { return g_current_step; }
-const RunSettings* ProgramRunner::current_settings() { return g_current_settings; }
 
 std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
   std::vector<StepOutcome> outcomes;
@@ -301,7 +299,12 @@ std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
   const std::vector<ProgramItem> items = parse_program(
       program_text, [this](const std::string& keyword) { return handler_for(keyword) != nullptr; });
   check_run_folders(settings_);
-  g_current_settings = &settings_;
+  // The services find the run's folders in the host for as long as the run lasts.
+  host_.set_run_folders({settings_.library_dir, settings_.out_dir});
+  struct FoldersReset {
+    Host& host;
+    ~FoldersReset() { host.set_run_folders({}); }
+  } folders_reset{host_};
   for (const ProgramItem& item : items) {
     if (!item.is_step) {
       const ProgramStatement& statement = item.host_statement;
@@ -358,7 +361,6 @@ std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
               ") ended with return code " + std::to_string(outcome.return_code) + ".");
     outcomes.push_back(outcome);
   }
-  g_current_settings = nullptr;
   return outcomes;
 }
 

@@ -94,7 +94,6 @@ class ProgramRunner {
   size_t statement_errors() const { return statement_errors_; }
   // The step being run, for the statement parser.
   static const ProgramStep* current_step();
-  static const RunSettings* current_settings();
 
  private:
   LoadedModule& module(const std::string& name);

@@ -6,7 +6,7 @@
 
 #include "data/data_error.h"
 #include "data/data_library.h"
-#include "emulator/core/program.h"
+#include "emulator/core/host.h"
 
 namespace emu {
 namespace data_services_detail {
@@ -348,8 +348,7 @@ DataSetHandle* open_data_set_in(Host& host, const std::filesystem::path& library
 }
 
 DataSetHandle* open_data_set(Host& host, std::string_view name, std::string* error) {
-  const RunSettings* settings = ProgramRunner::current_settings();
-  return open_data_set_in(host, settings ? settings->library_dir : std::string("."), name, error);
+  return open_data_set_in(host, host.run_folders().library_dir, name, error);
 }
 
 DataSetHandle* open_data_set(Host& host, DataSet data) {

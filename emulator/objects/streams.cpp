@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "classes.h"
-#include "core/program.h"
+#include "core/host.h"
 
 namespace emu {
 namespace {
@@ -185,9 +185,8 @@ class FlatFileStreamObject : public StreamObject {
     // A relative path names a file of the run's output folder, the host's working folder:
     // a program writes its files there wherever vuhost was started, never beside the program.
     std::filesystem::path file(*path);
-    const RunSettings* settings = ProgramRunner::current_settings();
-    if (file.is_relative() && settings != nullptr && !settings->out_dir.empty())
-      file = std::filesystem::path(settings->out_dir) / file;
+    const std::string& out_dir = Host::current().run_folders().out_dir;
+    if (file.is_relative() && !out_dir.empty()) file = std::filesystem::path(out_dir) / file;
     path_ = file.string();
     return 0;
   }

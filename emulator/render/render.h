@@ -25,9 +25,8 @@ struct RenderCounters {
 };
 RenderCounters render_counters();
 
-// Folder for stepK.template and stepK.renders.jsonl. Empty (the default) takes the
-// running program's --out folder; a run without one writes nothing.
-void set_render_output_dir(std::string dir);
+// Folder for stepK.template and stepK.renders.jsonl: the current host's output folder (the
+// running program's --out); a run without one writes nothing.
 std::string render_output_dir();
 
 // Adds the host's TEMPLATE procedure to a program runner: a PROC TEMPLATE step compiles

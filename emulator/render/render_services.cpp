@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/host.h"
-#include "core/program.h"
 #include "host/service_types.h"
 #include "render/arguments.h"
 #include "render/produced_table.h"
@@ -21,7 +20,6 @@ namespace svc = host::svc;
 
 struct RenderState {
   RenderCounters counters;
-  std::string output_dir;
   std::map<std::string, std::shared_ptr<const render::Table>> tables;
   // The step's produced tables by the digest of their values, to find an equal one.
   // Tables that take the values of an earlier one are not listed: it stands for them.
@@ -75,10 +73,8 @@ void install_render_services(Host& host) {
   ObjectSystem& system = object_system();
   RenderState& s = state();
   if (s.host == &host && system.find_class("rvx", "manager") != nullptr) return;
-  std::string output_dir = s.output_dir;
   s = RenderState{};
   s.host = &host;
-  s.output_dir = output_dir;
   render::define_summary_class(system);
   render::define_template_classes(system);
   render::define_renderer_classes(system);
@@ -117,13 +113,7 @@ void install_render_services(Host& host) {
 
 RenderCounters render_counters() { return state().counters; }
 
-void set_render_output_dir(std::string dir) { state().output_dir = std::move(dir); }
-
-std::string render_output_dir() {
-  if (!state().output_dir.empty()) return state().output_dir;
-  const RunSettings* settings = ProgramRunner::current_settings();
-  return settings ? settings->out_dir : std::string();
-}
+std::string render_output_dir() { return Host::current().run_folders().out_dir; }
 
 namespace render {
 

@@ -23,11 +23,11 @@ RenderFixture::RenderFixture() {
   out_dir_ = std::filesystem::temp_directory_path() /
              ("render_test_" + std::to_string(getpid()) + "_" + std::to_string(random()));
   std::filesystem::create_directories(out_dir_);
-  emu::set_render_output_dir(out_dir_.string());
+  host().set_run_folders({".", out_dir_.string()});
 }
 
 RenderFixture::~RenderFixture() {
-  emu::set_render_output_dir("");
+  host().set_run_folders({});
   std::error_code ignored;
   std::filesystem::remove_all(out_dir_, ignored);
 }

@@ -108,10 +108,10 @@ TEST_F(TemplateObjectTest, AnInjectedFailureOfCompileLeavesNothingBehind) {
 namespace rendertest {
 namespace {
 
-// Without a folder of its own the render services write where the running program's
-// --out names.
+// The render services write where the running program's --out names, which the runner
+// gives the host for its run only.
 TEST_F(TemplateObjectTest, OutputFolderIsTheRunningProgramsOutFolder) {
-  emu::set_render_output_dir("");
+  host().set_run_folders({});
   emu::RunSettings settings;
   settings.out_dir = out_dir_.string();
   std::string seen;
