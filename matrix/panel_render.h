@@ -24,7 +24,7 @@ struct PanelRenderRun {
   const PanelRunFacts* facts = nullptr;
 };
 
-// Goes on when every group was drawn; stops with 112 after a data step that drew nothing or
-// a failing host call (reported through the host's object-error service), 1016 when the
-// tick list runs out of memory.
-PanelStep matrix_render_panels(PanelRenderRun& run);
+// Succeeds when every group was drawn. A failing host call's status is passed up for the
+// driver to report (kStatusOutOfMemory when memory ran out); a user error after a data step
+// that drew nothing or one whose message was issued.
+host::Status matrix_render_panels(PanelRenderRun& run);
