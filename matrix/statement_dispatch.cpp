@@ -60,7 +60,7 @@ RunStep discrete_legend(MatrixRun& run, StatementNode* statement) {
   host::MemoryStream stream;
   MATRIX_STEP(run.check(host::MemoryStream::create(stream, run.root)));
   MATRIX_STEP(run.check(stream.open_write()));
-  MATRIX_STEP(untested(run, matrix_write_discrete_legend(*statement, run.graph, stream)));
+  MATRIX_STEP(untested(run, matrix_write_discrete_legend(*statement, run.graph, stream).code()));
   flags.auto_legend_allowed = false;
   int32_t position = kLegendBottom;
   if (tpl::option_given(statement, opt::legend::slot::position)) {
@@ -79,7 +79,7 @@ RunStep discrete_legend(MatrixRun& run, StatementNode* statement) {
 RunStep fit_plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
   MatrixRunFlags& flags = run.flags;
   MATRIX_STEP(
-      tested(run, matrix_write_fit_plot(*statement, run.graph, run.section(MatrixSection::plot), primary)));
+      tested(run, matrix_write_fit_plot(*statement, run.graph, run.section(MatrixSection::plot), primary).code()));
   flags.fit_present = true;
   flags.plot_written = true;
   const bool reg = tpl::keyword_is(statement, "REG");
@@ -118,7 +118,7 @@ RunStep panelby(MatrixRun& run, StatementNode* statement) {
     }
   }
   MATRIX_STEP(tested(
-      run, matrix_write_panel_layout(*statement, run.graph, run.section(MatrixSection::panel_layout))));
+      run, matrix_write_panel_layout(*statement, run.graph, run.section(MatrixSection::panel_layout)).code()));
   flags.panelby_seen = true;
   const bool no_border = tpl::has_flag(statement, flag::noborder);
   const bool no_wall = tpl::has_flag(statement, flag::nowall);
@@ -208,16 +208,16 @@ RunStep matrix_write_statement(MatrixRun& run, StatementNode* statement, Stateme
   switch (action) {
     case StatementAction::style_attrs: break;
     case StatementAction::reference_line:
-      return tested(run, matrix_write_reference_lines(*statement, graph, plot_section));
+      return tested(run, matrix_write_reference_lines(*statement, graph, plot_section).code());
     case StatementAction::drop_line:
-      return tested(run, matrix_write_drop_line(*statement, graph, plot_section));
+      return tested(run, matrix_write_drop_line(*statement, graph, plot_section).code());
     case StatementAction::legend_item:
       return tested(run, legend_write_legend_item(*statement, graph, run.section(MatrixSection::legend_item),
-                                                  matrix_legend_item_table()));
+                                                  matrix_legend_item_table()).code());
     case StatementAction::gradient_legend:
       if (flags.gradlegends_written < kMaxGradientLegends)
         MATRIX_STEP(untested(run, matrix_write_continuous_legends(
-                                      *statement, graph, run.section(MatrixSection::continuous_legend))));
+                                      *statement, graph, run.section(MatrixSection::continuous_legend)).code()));
       flags.auto_legend_allowed = false;
       ++flags.gradlegends_written;
       break;
@@ -241,7 +241,7 @@ RunStep matrix_write_statement(MatrixRun& run, StatementNode* statement, Stateme
         break;
       }
       MATRIX_STEP(run.check(host::List::create(graph.inset_vars, run.root)));
-      return untested(run, matrix_write_inset(*statement, graph, run.section(MatrixSection::inset)));
+      return untested(run, matrix_write_inset(*statement, graph, run.section(MatrixSection::inset)).code());
     case StatementAction::plot: return plot(run, statement, primary);
   }
   return RunStep::go_on();

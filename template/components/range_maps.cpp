@@ -323,10 +323,10 @@ class RangeMapWriter {
 
 }  // namespace
 
-int32_t attrmap_write_range_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
+host::Status attrmap_write_range_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
                                  host::Stream& map_section, int name_literals_mark) {
   std::vector<Reference> references;
-  VU_TRY_RESULT(attrmap::read_references(state.range_attr_vars, nullptr, references));
+  VU_TRY(attrmap::read_references(state.range_attr_vars, nullptr, references));
   if (references.empty()) return 0;
   host::ReadPass pass(map_data);
   host::Status status = pass.status();
