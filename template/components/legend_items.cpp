@@ -27,7 +27,7 @@ host::Status legend_write_legend_item(const StatementNode& statement, GraphState
     if (state.legend_names) {
       const host::Status added = state.legend_names.add(host::Value::atom(host::make_atom(name)),
                                                         host::Value::atom(host::make_atom(kEmptyEntry)));
-      if (added.failed()) return added.code() < 0 ? added.code() : host::kUserError;
+      VU_TRY(added);
     }
   }
   out.text(" /");
