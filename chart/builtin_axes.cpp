@@ -178,8 +178,8 @@ host::Status chart_write_driver_axis_options(ChartRun& run) {
           (state.kind.summarizedChart != 0 || state.kind.histogramOrDensity != 0) && response_axis)
         graph.set_flag(opt::axis::flag::integer);
       // A list that could not be written would leave the axis silently to the defaults.
-      const int32_t written = chart_write_axis_options(*axis, graph, section, 0);
-      if (written < 0) return host::Status(written);
+      const host::Status written = chart_write_axis_options(*axis, graph, section, 0);
+      if (written.host_failure()) return written;
     } else {
       VU_TRY(write_builtin_axis(run, slot));
     }

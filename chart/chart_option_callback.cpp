@@ -48,24 +48,27 @@ MadeCollections& made_collections() {
   return made;
 }
 
-// The collection in `slot`, made and stored there when the slot has none yet; null when
-// none could be made.
+// The collection in `slot`, made and stored there when the slot has none yet.
 template <typename Collection>
-HostObject* slot_collection(OptionSlot& slot) {
-  if (slot.kind == SlotCollection) return static_cast<HostObject*>(slot_value_pointer(slot));
+host::Status slot_collection(OptionSlot& slot, HostObject*& object) {
+  object = nullptr;
+  if (slot.kind == SlotCollection) {
+    object = static_cast<HostObject*>(slot_value_pointer(slot));
+    return {};
+  }
   MadeCollections& made_list = made_collections();
   const ParseControlBlock* parse = tpl_current_control_block();
   // Entries of an earlier parse went with its step.
   if (made_list.parse != parse) made_list = {parse, {}};
   made_list.objects.reserve(made_list.objects.size() + 1);
   Collection made;
-  if (Collection::create(made, host::object_root_direct()).failed() || !made) return nullptr;
+  VU_TRY(Collection::create(made, host::object_root_direct()));
   made_list.objects.push_back(made.get());
-  HostObject* object = made.detach();
+  object = made.detach();
   slot.kind = SlotCollection;
   slot_set_value_pointer(slot, object);
   slot.pointer_word = nullptr;
-  return object;
+  return {};
 }
 
 // SYMBOLCHAR CHAR='hhhh'x: four hexadecimal digits in a quoted string with a suffix letter.
@@ -81,14 +84,14 @@ host::Status add_text_atom(host::List& list, const OptionSlot& slot) {
 }
 
 // INSET ( 'label' = 'value' ... ): each pair adds its two texts to the list in slot 4.
-// False when the list could not be made or extended: a pair left out would be drawn as a
+// A list that could not be made or extended fails: a pair left out would be drawn as a
 // shorter inset without a word.
-bool store_inset_pair(OptionBlock* options) {
-  HostObject* object = slot_collection<host::List>(options[opt::inset::slot::pairs]);
-  if (!object) return false;
+host::Status store_inset_pair(OptionBlock* options) {
+  HostObject* object = nullptr;
+  VU_TRY(slot_collection<host::List>(options[opt::inset::slot::pairs], object));
   BorrowedCollection<host::List> list(object);
-  return add_text_atom(*list, options[opt::inset::slot::pair_label]).ok() &&
-         add_text_atom(*list, options[opt::inset::slot::pair_value]).ok();
+  VU_TRY(add_text_atom(*list, options[opt::inset::slot::pair_label]));
+  return add_text_atom(*list, options[opt::inset::slot::pair_value]);
 }
 
 // A bound of a range by its form code, truncated: 2 open (MIN or MAX), 1 negated, otherwise
@@ -101,17 +104,16 @@ double range_bound(const OptionSlot& value, const OptionSlot& form, double open_
 }
 
 // RANGES=( low - high ... ): each range maps its low bound to its high bound in slot 47.
-// False when the map could not be made or extended.
-bool store_axis_range(OptionBlock* options) {
-  HostObject* object = slot_collection<host::Map>(options[opt::axis::slot::ranges]);
-  if (!object) return false;
+host::Status store_axis_range(OptionBlock* options) {
+  HostObject* object = nullptr;
+  VU_TRY(slot_collection<host::Map>(options[opt::axis::slot::ranges], object));
   BorrowedCollection<host::Map> ranges(object);
   constexpr double kLargest = std::numeric_limits<double>::max();
   const double low =
       range_bound(options[opt::axis::slot::range_low], options[opt::axis::slot::range_low_form], -kLargest);
   const double high =
       range_bound(options[opt::axis::slot::range_high], options[opt::axis::slot::range_high_form], kLargest);
-  return ranges->add(host::Value::real(low), host::Value::real(high)).ok();
+  return ranges->add(host::Value::real(low), host::Value::real(high));
 }
 
 }  // namespace
@@ -123,7 +125,7 @@ int chart_store_option_value(void* /*host_word*/, TokenRecord* token, std::int16
   StatementNode* statement = control->current_statement;
   if (!statement || !statement->options) return 0;
   OptionBlock* options = statement->options;
-  bool stored = true;
+  host::Status stored;
   switch (action_record[0]) {
     case OpModuleCallback41: stored = store_inset_pair(options); break;
     case OpModuleCallback42:
@@ -134,7 +136,7 @@ int chart_store_option_value(void* /*host_word*/, TokenRecord* token, std::int16
     default: break;
   }
   // A collection that could not be made or extended fails the parse, as lack of memory does.
-  if (!stored) control->error_state = kChartCallbackErrorState;
+  if (stored.failed()) tpl_fail_parse(*control, stored, kChartCallbackErrorState);
   return 0;
 }
 

@@ -37,7 +37,7 @@ host::Status deferred_axis_tables(ChartRun& run) {
     int32_t left = 0, right = 0;
     const int32_t written = chart_write_axis_tables(
         *statement, graph, run.section(Section::plot), run.outside_tables ? &run.outside_tables : nullptr,
-        state.kind.summarizedChart, state.kind.horizontalChart, left, right);
+        state.kind.summarizedChart, state.kind.horizontalChart, left, right).code();
     // The columns counted are those of the overlays the map received, also when a failing
     // host call cut the table short.
     if (location == opt::axis_table::code::location_outside) {

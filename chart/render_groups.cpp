@@ -69,7 +69,7 @@ class GroupDrawer {
                  2 * int64_t{map_entries};
     else if (categories_)
       capacity = 2;
-    if (!values_.allocate(run_.root, capacity)) return out_of_memory();
+    if (values_.allocate(run_.root, capacity).failed()) return out_of_memory();
     if (by_ && categories_) {
       std::string ticks;
       const host::Status built = tpl_build_tick_list(run_.root, graph_, ticks);

@@ -205,7 +205,7 @@ host::Status axis_tables_now(ChartRun& run) {
       // A table's own messages leave it out; a failing host call ends the run.
       if (const int32_t written =
               chart_write_axis_tables(*statement, graph, run.section(Section::plot), nullptr, 0,
-                                      state.kind.horizontalChart, left, right);
+                                      state.kind.horizontalChart, left, right).code();
           written < 0)
         return host::Status(written);
     } else {
@@ -281,16 +281,14 @@ host::Status dispatch_statements(ChartRun& run) {
     if (row == nullptr) {
       plot_bookkeeping(run, statement, histogram_met);
       // A plot that ran out of memory ends the run as such, like the other writers.
-      if (const int32_t written = chart_write_plot_statement(*statement, graph, plot, primary); written != 0)
-        return run.check(written);
+      VU_TRY(run.check(chart_write_plot_statement(*statement, graph, plot, primary)));
       after_plot_writer(run, statement);
       continue;
     }
     switch (row->action) {
       case Dispatch::style_attrs: break;
       case Dispatch::reference_line: {
-        if (const int32_t written = chart_write_reference_lines(*statement, graph, plot); written != 0)
-          return run.check(written);
+        VU_TRY(run.check(chart_write_reference_lines(*statement, graph, plot)));
         const OptionSlot* values = tpl::option_slot(statement, opt::refline::slot::values);
         if (values != nullptr && values->kind != SlotAbsent && values->kind != SlotNumber &&
             values->kind != SlotText && tpl::has_flag(statement, opt::refline::flag::label))
@@ -298,12 +296,11 @@ host::Status dispatch_statements(ChartRun& run) {
         break;
       }
       case Dispatch::drop_line:
-        if (const int32_t written = chart_write_drop_line(*statement, graph, plot); written != 0)
-          return run.check(written);
+        VU_TRY(run.check(chart_write_drop_line(*statement, graph, plot)));
         break;
       case Dispatch::legend_item:
         if (const int32_t written = legend_write_legend_item(
-                *statement, graph, run.section(Section::legend_item), chart_legend_item_table());
+                *statement, graph, run.section(Section::legend_item), chart_legend_item_table()).code();
             written != 0)
           return run.check(written);
         break;
@@ -314,7 +311,7 @@ host::Status dispatch_statements(ChartRun& run) {
         // A legend's own warnings do not stop the run; a failing host call does.
         if (const int32_t written = chart_write_discrete_legend(
                 *statement, graph, run.section(inside ? Section::inside_legend : Section::outside_legend),
-                state.legends.discreteLegendCount, state.legends.discreteLegendOrdinal);
+                state.legends.discreteLegendCount, state.legends.discreteLegendOrdinal).code();
             written < 0)
           return run.fail(host::Status(written));
         if (!inside) outer_legend_rule(run, statement);
@@ -324,7 +321,7 @@ host::Status dispatch_statements(ChartRun& run) {
         if (state.legends.gradientLegendOrdinal < 4) {
           if (const int32_t written = chart_write_continuous_legends(
                   *statement, graph, run.section(Section::continuous_legend),
-                  state.legends.gradientLegendCount, state.legends.gradientLegendOrdinal);
+                  state.legends.gradientLegendCount, state.legends.gradientLegendOrdinal).code();
               written < 0)
             return run.fail(host::Status(written));
         }
@@ -333,7 +330,7 @@ host::Status dispatch_statements(ChartRun& run) {
       case Dispatch::axis_table: break;
       case Dispatch::inset:
         // The inset's own messages do not stop the run; a failing host call does.
-        if (const int32_t written = chart_write_inset(*statement, graph, plot); written < 0)
+        if (const int32_t written = chart_write_inset(*statement, graph, plot).code(); written < 0)
           return run.fail(host::Status(written));
         break;
       case Dispatch::symbol: {
@@ -353,8 +350,7 @@ host::Status dispatch_statements(ChartRun& run) {
         break;
       case Dispatch::fit_plot: {
         state.plots.fitWritten = 1;
-        if (const int32_t written = chart_write_fit_plot(*statement, graph, plot, primary); written != 0)
-          return run.check(written);
+        VU_TRY(run.check(chart_write_fit_plot(*statement, graph, plot, primary)));
         state.plots.plotWritten = 1;
         if (const PlotKindRow* fit = chart_plot_kind(statement);
             fit != nullptr && fit->is(PlotKind::reg) &&

@@ -199,8 +199,8 @@ host::Status chart_shared_range_axes(ChartRun& run) {
   StatementNode* const axes[4] = {run.axis_statements[kAxisX], run.axis_statements[kAxisY],
                                   run.axis_statements[kAxisX2], run.axis_statements[kAxisY2]};
   // Its messages do not stop the run; a failing host call does.
-  const int32_t written = chart_write_uniform_axis_options(
+  const host::Status written = chart_write_uniform_axis_options(
       run.graph, e, axes, run.section(Section::axis_options), state.uniform.UniformRangeMode,
       state.plots.integerResponse, state.uniform.uniformRangeFlag, state.axes.outsideAxisTable);
-  return host::Status(written < 0 ? written : 0);
+  return written.host_failure() ? written : host::Status();
 }

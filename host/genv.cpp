@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "named_slots.h"
+#include "objects.h"
 #include "pool.h"
 #include "services.h"
 
@@ -128,7 +129,7 @@ int32_t genv_get_title_line(char kind, int32_t* line, int32_t* out_length, char*
   return 0;
 }
 
-bool genv_make_graph_entry_name(char* out_name) {
+host::Status genv_make_graph_entry_name(char* out_name) {
   NamedSlotTable* table = host::step_table();
   host::FoundSlot control = host::find_named_slot(table, kControlSlot);
   if (control.found) table = control.owner;
@@ -153,10 +154,10 @@ bool genv_make_graph_entry_name(char* out_name) {
   out_name[5] = base36_digit((sequence / 1296) % 37);
   out_name[6] = base36_digit(((sequence % 1296) / 36) % 37);
   out_name[7] = base36_digit((sequence % 36) % 37);
-  if (block == nullptr) return control.block == nullptr;
+  if (block == nullptr) return control.block == nullptr ? host::Status() : host::Status(host::kStatusNoObject);
   std::memcpy(block->graph_prefix, out_name + 1, 4);
   block->graph_sequence = static_cast<int32_t>(sequence);
-  return true;
+  return {};
 }
 
 GraphSubLibrary* genv_find_gsublib(NamedSlotTable* table) {

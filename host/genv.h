@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "abi.h"
+#include "status.h"
 
 struct GrammarDescriptor;
 
@@ -98,9 +99,10 @@ inline constexpr size_t kDeviceFieldOffset = 16;
 // Title, footnote or note line; with *line == 0 it gives the count. Always 0.
 int32_t genv_get_title_line(char kind, int32_t* line, int32_t* out_length, char** out_text,
                             int32_t* out_item_bytes, TitleItem** out_items);
-// Eight characters, no terminator. False when the graphics control block has no options
-// block and none could be made: the name is not kept, and the next one may repeat it.
-[[nodiscard]] bool genv_make_graph_entry_name(char* out_name);
+// Eight characters, no terminator. Fails with kStatusNoObject when the graphics control
+// block has no options block and none could be made: the name is written but not kept, and
+// the next one may repeat it.
+host::Status genv_make_graph_entry_name(char* out_name);
 GraphSubLibrary* genv_find_gsublib(NamedSlotTable* table);
 GraphicsOptionsBlock* genv_get_graph_block(GraphSubLibrary* sublib, NamedSlotTable* table);
 GraphicsOptionsBlock* genv_create_graph_options();

@@ -80,9 +80,9 @@ class ClassIndexData {
     }
     const bool median = stat_ == summary::kMedian;
     const int32_t response = static_cast<int32_t>(state_.matrix_y_var);
-    const int32_t analysis = response != 0 && stat_ != summary::kCount
-                                 ? matrix_map_variable(state_.input_data, view_, response)
-                                 : 0;
+    int32_t analysis = 0;
+    if (response != 0 && stat_ != summary::kCount)
+      VU_TRY(matrix_map_variable(state_.input_data, view_, response, analysis));
     int64_t handle = 0, variable_handle = 0;
     VU_TRY(engine.new_analysis(handle, median));
     VU_TRY(engine.set_analysis(handle, analysis, variable_handle, median));
@@ -94,7 +94,7 @@ class ClassIndexData {
     VU_TRY(engine.prepare());
     const bool by_count = state_.panel_missing != 0 && (stat_ == summary::kCount || response == 0);
     for (int32_t group = 1; host::view_next_group(view_); ++group) {
-      if (engine.run() < 0) {
+      if (engine.run().failed()) {
         summarized = false;
         return engine.release();
       }

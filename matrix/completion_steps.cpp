@@ -17,7 +17,7 @@ host::Status deferred_axis_tables(MatrixRun& run) {
     if (!tpl::keyword_is(statement, "COLAXISTABLE") && !tpl::keyword_is(statement, "ROWAXISTABLE")) continue;
     run.load_writer_flags(statement);
     if (const int32_t written = matrix_write_axis_tables(
-            *statement, run.graph, run.section(MatrixSection::plot), 1, run.flags.horizontal ? 1 : 0);
+            *statement, run.graph, run.section(MatrixSection::plot), 1, run.flags.horizontal ? 1 : 0).code();
         written != 0)
       return run.check(written);
   }

@@ -91,8 +91,7 @@ class CellCounter {
   }
 
   host::Status count_group(unsigned char* row) {
-    const int32_t ran = engine_.run();
-    if (ran < 0) return host::Status(ran);
+    VU_TRY(engine_.run());
     VU_TRY(engine_.open_results(table_));
     int32_t cells = 0, left_out = 0;
     bool end = false;

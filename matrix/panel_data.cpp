@@ -41,11 +41,6 @@ class LentManager {
   bool lent_;
 };
 
-#define RUN(expr)                                                      \
-  do {                                                                 \
-    if (const PanelStep step_ = (expr); step_.stopped()) return step_; \
-  } while (0)
-
 struct ByVariables {
   std::vector<int32_t> numbers;
   bool has_flags = false;
@@ -58,31 +53,29 @@ class PanelSort {
 
   const std::vector<int32_t>& by_variables() const { return by_.numbers; }
 
-  PanelStep run() {
+  host::Status run() {
     if (by_run_) {
       int32_t count = 0;
       int32_t* numbers = nullptr;
       int32_t* flags = nullptr;
-      if (host_get_variable_list(state_.input_data, &count, &numbers, &flags, 0, 0, 0,
-                                 host::kStatementByVariableList) < 0)
-        return PanelStep::fail(host::Status(kStatusNotFound));
+      const host::Status listed(host_get_variable_list(state_.input_data, &count, &numbers, &flags, 0, 0, 0,
+                                                       host::kStatementByVariableList));
+      if (listed.host_failure()) return listed;
       if (numbers != nullptr && count > 0) by_.numbers.assign(numbers, numbers + count);
       by_.has_flags = flags != nullptr;
     }
-    if (host::Status read = data_key_variables_have_format(state_, formatted_); read.failed())
-      return PanelStep::fail(read);
-    if (host::Status read = read_sort_information(); read.failed()) return PanelStep::fail(read);
-    if (host::Status counted = collection_count(state_.key_vars, key_count_); counted.failed())
-      return PanelStep::fail(counted);
+    VU_TRY(data_key_variables_have_format(state_, formatted_));
+    VU_TRY(read_sort_information());
+    VU_TRY(collection_count(state_.key_vars, key_count_));
     const bool in_order = already_in_order();
     const int32_t mode = state_.panel_sort_mode;
-    if (in_order && mode <= 0) return formatted_ ? sort(kSortClassIndex) : PanelStep::go_on();
+    if (in_order && mode <= 0) return formatted_ ? sort(kSortClassIndex) : host::Status();
     if (mode == kPanelOrderData) return sort(kSortClassIndex);
     if (mode <= kPanelOrderUnformatted) {
-      RUN(sort(formatted_ ? kSortViewOnly : kSortPlain));
-      return formatted_ ? sort(kSortClassIndex) : PanelStep::go_on();
+      VU_TRY(sort(formatted_ ? kSortViewOnly : kSortPlain));
+      return formatted_ ? sort(kSortClassIndex) : host::Status();
     }
-    RUN(sort(kSortClassIndex));
+    VU_TRY(sort(kSortClassIndex));
     DataSetHandle* indexed = matrix_build_class_index_data(manager_, state_.input_data, state_);
     if (indexed == nullptr) return sort_failed();
     replace_input(indexed);
@@ -130,7 +123,7 @@ class PanelSort {
     return true;
   }
 
-  PanelStep sort_failed() const {
+  host::Status sort_failed() const {
     const bool marked = marked_sorted_ && static_cast<int64_t>(state_.sort_keys.size()) >= key_count_;
     if (!marked)
       (void)host::message<msg::matrix::panel_sort_failed>();
@@ -138,7 +131,7 @@ class PanelSort {
       (void)host::message<msg::matrix::marked_sorted_by_panel_sort_failed>();
     else
       (void)host::message<msg::matrix::marked_sorted_panel_sort_failed>();
-    return PanelStep::stop(host::kReturnError);
+    return host::Status::user_error();
   }
 
   // The sorted view replaces the input; a view this step made before is finished.
@@ -149,12 +142,12 @@ class PanelSort {
     state_.input_data = view;
   }
 
-  PanelStep sort(int32_t type) {
+  host::Status sort(int32_t type) {
     const std::vector<int32_t> by = by_.numbers;
     DataSetHandle* view = sort_data_by_keys(state_, std::span<const int32_t>(by), type);
     if (view == nullptr) return sort_failed();
     replace_input(view);
-    return PanelStep::go_on();
+    return {};
   }
 
   HostObject* manager_;
@@ -166,32 +159,29 @@ class PanelSort {
   int32_t key_count_ = 0;
 };
 
-PanelStep count_and_size(GraphState& state, PanelRunFacts& facts) {
+host::Status count_and_size(GraphState& state, PanelRunFacts& facts) {
   const bool lattice = facts.layout_code == kGridLayoutLattice;
   PanelCellCount count{.lattice = lattice, .all_combinations = lattice || facts.sparse};
-  if (host::Status counted = matrix_count_panel_cells(state, count); counted.failed())
-    return PanelStep::fail(counted);
+  VU_TRY(matrix_count_panel_cells(state, count));
   if (lattice) {
     facts.lattice_columns = count.columns;
     facts.lattice_rows = count.rows;
   }
   int32_t groups = 0;
-  if (host::Status read = collection_count(state.cell_table_counts, groups); read.failed())
-    return PanelStep::fail(read);
-  if (groups == 0) return PanelStep::go_on();  // the grid keeps the PANELBY values
+  VU_TRY(collection_count(state.cell_table_counts, groups));
+  if (groups == 0) return {};  // the grid keeps the PANELBY values
   int64_t largest = 0;
   for (int32_t g = 1; g <= groups; ++g) {
     int32_t cells = 0;
-    if (host::Status read = list_int(state.cell_table_counts, g, cells); read.failed())
-      return PanelStep::fail(read);
+    VU_TRY(list_int(state.cell_table_counts, g, cells));
     largest = std::max<int64_t>(largest, cells);
   }
   const OutputLimits* limits = matrix_output_limits(facts);
-  if (limits == nullptr) return PanelStep::stop(host::kReturnError);
+  if (limits == nullptr) return host::Status(kStatusNotFound);
   const int64_t allowed = limits->max_panels;
   if (allowed < largest) {
     (void)host::message<msg::matrix::too_many_panel_cells>(largest);
-    return PanelStep::stop(host::kReturnError);
+    return host::Status::user_error();
   }
   if (largest >= kLargeCellCount && allowed >= kLargeCellCount)
     (void)host::message<msg::matrix::many_panel_cells>();
@@ -208,57 +198,51 @@ PanelStep count_and_size(GraphState& state, PanelRunFacts& facts) {
   facts.columns = grid.columns;
   facts.rows = grid.rows;
   facts.design_shape = grid.design_shape;
-  return PanelStep::go_on();
+  return {};
 }
 
 // Frequency charts alone: the response axis shows whole numbers.
-PanelStep mark_integer_response(GraphState& state, const PanelRunFacts& facts) {
-  if (!facts.summarised_present) return PanelStep::go_on();
+host::Status mark_integer_response(GraphState& state, const PanelRunFacts& facts) {
+  if (!facts.summarised_present) return {};
   int32_t n = 0;
-  if (host::Status read = collection_count(state.summary_stats, n); read.failed())
-    return PanelStep::fail(read);
+  VU_TRY(collection_count(state.summary_stats, n));
   for (int32_t i = 1; i <= n; ++i) {
     int32_t stat = 0;
-    if (host::Status read = list_int(state.summary_stats, i, stat); read.failed())
-      return PanelStep::fail(read);
-    if (stat != kStatFrequency) return PanelStep::go_on();
+    VU_TRY(list_int(state.summary_stats, i, stat));
+    if (stat != kStatFrequency) return {};
   }
   // The response axis shows whole numbers: the axis statements' INTEGER bit.
   state.set_flag(matrix_options::colaxis::flag::integer);
-  return PanelStep::go_on();
+  return {};
 }
 
 }  // namespace
 
-PanelStep matrix_sort_and_size_panels(HostObject* manager, GraphState& state, AxisExtents& extents,
-                                      PanelRunFacts& facts) {
+host::Status matrix_sort_and_size_panels(HostObject* manager, GraphState& state, AxisExtents& extents,
+                                         PanelRunFacts& facts) {
   {
     LentManager lent(state, manager);
     PanelSort sort(manager, state, facts.by_run);
-    if (const PanelStep sorted = sort.run(); sorted.stopped()) return sorted;
+    VU_TRY(sort.run());
     facts.by_variables = sort.by_variables();
   }
-  if (state.has_stacked_bars != 0)
-    if (host::Status stacked = data_compute_stacked_extents(state, extents, kStackSortKeys); stacked.failed())
-      return PanelStep::fail(stacked);
-  if (const PanelStep sized = count_and_size(state, facts); sized.stopped()) return sized;
+  if (state.has_stacked_bars != 0) VU_TRY(data_compute_stacked_extents(state, extents, kStackSortKeys));
+  VU_TRY(count_and_size(state, facts));
   return mark_integer_response(state, facts);
 }
 
-PanelStep matrix_bind_and_scan_panels(HostObject* root, GraphState& state, AxisExtents& extents,
-                                      const PanelRunFacts& facts) {
+host::Status matrix_bind_and_scan_panels(HostObject* root, GraphState& state, AxisExtents& extents,
+                                         const PanelRunFacts& facts) {
   if (!facts.summarised_present || facts.by_run) {
     host::Args none;
-    if (host::Status ended = state.render_data.invoke(host::method::end_columns, none); ended.failed())
-      return PanelStep::fail(ended);
+    VU_TRY(state.render_data.invoke(host::method::end_columns, none));
     host::Status why;
     state.input_binding = data_bind_table_columns(state.input_data, state.render_data.get(), state, 0, &why);
-    if (state.input_binding == nullptr)
-      return why.failed() ? PanelStep::fail(why) : PanelStep::stop(host::kReturnError);
+    if (state.input_binding == nullptr) return why.failed() ? why : host::Status::user_error();
   }
   if (state.group_map_mode == 0 && !facts.by_run && !facts.histogram_present && !facts.fit_present &&
       !facts.box_present && !facts.parm_bar_present)
-    return PanelStep::go_on();
+    return {};
   const bool basic_bar = facts.basic_bar_present;
   int32_t mode = kScanGroupValues;
   if (facts.by_run && !basic_bar)
@@ -267,9 +251,7 @@ PanelStep matrix_bind_and_scan_panels(HostObject* root, GraphState& state, AxisE
     mode = kScanExtents;
   else if ((facts.box_present || facts.fit_present || facts.parm_bar_present) && !basic_bar)
     mode = kScanBoth;
-  if (host::Status scanned = data_scan_extents_and_values(root, state, extents, mode); scanned.failed())
-    return PanelStep::fail(scanned);
-  return PanelStep::go_on();
+  return data_scan_extents_and_values(root, state, extents, mode);
 }
 
 OutputLimits* matrix_output_limits(const PanelRunFacts& facts) {

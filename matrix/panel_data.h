@@ -44,26 +44,18 @@ struct PanelRunFacts {
   int32_t design_shape = 0;
 };
 
-// How a step ends: go on, stop with a completion code (its message issued), or a failing
-// host call (the caller reports it and stops).
-struct PanelStep {
-  int32_t stop_code = 0;
-  host::Status failure;
-  bool stopped() const { return stop_code != 0 || failure.failed(); }
-  static PanelStep go_on() { return {}; }
-  static PanelStep stop(int32_t code) { return {code, {}}; }
-  static PanelStep fail(host::Status status) { return {0, status}; }
-};
+// The limits block the panel steps read: the run's, else the host's text context's.
+OutputLimits* matrix_output_limits(const PanelRunFacts& facts);
+
+// The panel steps end with a failing host call's status, passed up for the driver to report,
+// or a user error whose message they have issued (the run then ends with 112).
 
 // The sort, the class-index data of panels ordered by a statistic, stacked extents, the cell
 // count and the grid. A sorted view that replaces the input belongs to the record
 // (owned_input) from then on. `manager` is the run's renderer manager.
-// The limits block the panel steps read: the run's, else the host's text context's.
-OutputLimits* matrix_output_limits(const PanelRunFacts& facts);
-
-PanelStep matrix_sort_and_size_panels(HostObject* manager, GraphState& state, AxisExtents& extents,
-                                      PanelRunFacts& facts);
+host::Status matrix_sort_and_size_panels(HostObject* manager, GraphState& state, AxisExtents& extents,
+                                         PanelRunFacts& facts);
 
 // The binding of the renderer's columns to the input and the data scan.
-PanelStep matrix_bind_and_scan_panels(HostObject* root, GraphState& state, AxisExtents& extents,
-                                      const PanelRunFacts& facts);
+host::Status matrix_bind_and_scan_panels(HostObject* root, GraphState& state, AxisExtents& extents,
+                                         const PanelRunFacts& facts);

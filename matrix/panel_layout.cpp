@@ -85,7 +85,7 @@ class PanelLayoutWriter {
         options_(statement, opt::panelby::slot_count),
         layout_(layout_of(options_)) {}
 
-  int32_t write() {
+  host::Status write() {
     head();
     const int32_t count = tpl::option_variable_count(&statement_, opt::panelby::slot::variables);
     if ((layout_ == kLattice && count != 2) || (layout_ >= kRowLattice && count != 1)) {
@@ -302,12 +302,12 @@ PanelSortCode panel_sort_code(int32_t code) {
   return kSortCodes[static_cast<size_t>(code)];
 }
 
-int32_t matrix_write_panel_layout(const StatementNode& statement, GraphState& state, TemplateOut& out) {
+host::Status matrix_write_panel_layout(const StatementNode& statement, GraphState& state, TemplateOut& out) {
   PanelLayoutWriter writer(statement, state, out);
   return writer.write();
 }
 
-int32_t matrix_write_panel_layout(const StatementNode& statement, GraphState& state,
+host::Status matrix_write_panel_layout(const StatementNode& statement, GraphState& state,
                                   host::Stream& layout_section) {
   TemplateOut out(layout_section);
   return matrix_write_panel_layout(statement, state, out);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host/abi_parse.h"
+#include "host/status.h"
 #include "template/graph_state.h"
 
 class TemplateOut;
@@ -28,9 +29,9 @@ enum PanelSortMode : int32_t {
 };
 
 // 0, or 1 after message (860, 20) or (860, 66); a failing host call gives its status.
-int32_t matrix_write_panel_layout(const StatementNode& statement, GraphState& state,
+host::Status matrix_write_panel_layout(const StatementNode& statement, GraphState& state,
                                   host::Stream& layout_section);
-int32_t matrix_write_panel_layout(const StatementNode& statement, GraphState& state, TemplateOut& out);
+host::Status matrix_write_panel_layout(const StatementNode& statement, GraphState& state, TemplateOut& out);
 
 // The template sort keyword of a PANELBY sort code and the panel sort mode it sets
 // (-1: the mode is left as it is).

@@ -30,16 +30,6 @@ constexpr int32_t kPagesUnknown = -99;
 constexpr char kOutputName[] = "VUMatrix";
 constexpr char kSplitClass[] = "base.datastep.table";
 
-#define PANEL_STEP(expr)                                                                 \
-  do {                                                                                   \
-    if (const PanelStep panel_step_ = (expr); panel_step_.stopped()) return panel_step_; \
-  } while (0)
-#define PANEL_CALL(expr)                                                   \
-  do {                                                                     \
-    if (const host::Status panel_status_ = (expr); panel_status_.failed()) \
-      return PanelStep::fail(panel_status_);                               \
-  } while (0)
-
 bool is_set_min(double v) { return v < AxisExtents::kLargest; }
 
 host::Status set_read_keys(DataSetHandle* view, const std::vector<int32_t>& keys) {
@@ -60,29 +50,29 @@ class PanelRenderer {
 
   // The data steps that the tables to draw come from: the summary or the read-back of what
   // the renderer computes, over the input read cell by cell.
-  PanelStep data() {
+  host::Status data() {
     limits_ = matrix_output_limits(facts_);
-    if (limits_ == nullptr) return PanelStep::stop(host::kReturnError);
+    if (limits_ == nullptr) return host::Status(kStatusNotFound);
     {
       host::Args setting;
       setting.int32(host::key::template_setting, 1);
-      PANEL_CALL(host::set_attributes(run_.compiled, setting));
+      VU_TRY(host::set_attributes(run_.compiled, setting));
     }
     if (prepared()) {
-      if (by_) PANEL_STEP(split_by_groups());
-      PANEL_STEP(read_cells_as_groups());
-      PANEL_STEP(data_step(computed()));
-      if (by_) PANEL_STEP(read_by_groups());
+      if (by_) VU_TRY(split_by_groups());
+      VU_TRY(read_cells_as_groups());
+      VU_TRY(data_step(computed()));
+      if (by_) VU_TRY(read_by_groups());
     }
-    return PanelStep::go_on();
+    return {};
   }
 
-  PanelStep render() {
+  host::Status render() {
     limits_ = matrix_output_limits(facts_);
-    if (limits_ == nullptr) return PanelStep::stop(host::kReturnError);
+    if (limits_ == nullptr) return host::Status(kStatusNotFound);
     summary_tables_ = prepared() && !(computed() || facts_.heatmap_binned || facts_.ellipse_seen);
-    PANEL_CALL(tpl_widen_by_line_positions(state_, extents_, facts_.horizontal));
-    PANEL_STEP(prepare_values(computed()));
+    VU_TRY(tpl_widen_by_line_positions(state_, extents_, facts_.horizontal));
+    VU_TRY(prepare_values(computed()));
     return prepared() ? draw_tables() : draw_rows();
   }
 
@@ -101,8 +91,8 @@ class PanelRenderer {
   }
 
   // BY runs: one split table of the input per BY group.
-  PanelStep split_by_groups() {
-    PANEL_CALL(host::List::create(state_.by_group_tables, run_.root));
+  host::Status split_by_groups() {
+    VU_TRY(host::List::create(state_.by_group_tables, run_.root));
     while (host::view_next_group(state_.input_data)) {
       host::Args publish;
       publish.out_object(host::key::positional)
@@ -111,7 +101,7 @@ class PanelRenderer {
           .atom(host::key::name, host::make_atom("ByData"))
           .atom(host::key::label, host::make_atom("By-group split"))
           .flag32(host::key::final, 1);
-      PANEL_CALL(host::invoke(run_.manager, host::method::publish, publish));
+      VU_TRY(host::invoke(run_.manager, host::method::publish, publish));
       HostObject* output = publish.result(0).as_object();
       const host::Status fed = readback::feed_group_rows(state_);
       host::Args commit;
@@ -121,56 +111,53 @@ class PanelRenderer {
       host::Args take;
       take.object(host::key::positional, output).result_location(host::key::location, &table);
       const host::Status taken = host::invoke(run_.manager, host::method::take_result, take);
-      for (const host::Status& status : {fed, committed, taken})
-        if (status.failed()) return PanelStep::fail(status);
-      PANEL_CALL(state_.by_group_tables.add(host::Value::atom(table)));
+      for (const host::Status& status : {fed, committed, taken}) VU_TRY(status);
+      VU_TRY(state_.by_group_tables.add(host::Value::atom(table)));
     }
-    PANEL_CALL(host::view_rewind(state_.input_data, host::RewindMode::FirstObservation));
-    return PanelStep::go_on();
+    VU_TRY(host::view_rewind(state_.input_data, host::RewindMode::FirstObservation));
+    return host::Status();
   }
 
   // The data steps walk the input cell by cell: its BY groups become the panel cells (after
   // the BY variables in a BY run).
-  PanelStep read_cells_as_groups() {
+  host::Status read_cells_as_groups() {
     std::vector<int32_t> keys;
-    PANEL_CALL(matrix_read_variable_list(state_.input_data, state_, keys));
+    VU_TRY(matrix_read_variable_list(state_.input_data, state_, keys));
     if (by_) keys.insert(keys.begin(), facts_.by_variables.begin(), facts_.by_variables.end());
-    PANEL_CALL(set_read_keys(state_.input_data, keys));
-    return PanelStep::go_on();
+    VU_TRY(set_read_keys(state_.input_data, keys));
+    return host::Status();
   }
 
   // Back to the BY groups of the step for the BY lines of the drawing.
-  PanelStep read_by_groups() {
-    PANEL_CALL(set_read_keys(state_.input_data, facts_.by_variables));
-    PANEL_CALL(host::view_rewind(state_.input_data, host::RewindMode::FirstObservation));
-    return PanelStep::go_on();
+  host::Status read_by_groups() {
+    VU_TRY(set_read_keys(state_.input_data, facts_.by_variables));
+    VU_TRY(host::view_rewind(state_.input_data, host::RewindMode::FirstObservation));
+    return host::Status();
   }
 
-  PanelStep data_step(bool computed) {
+  host::Status data_step(bool computed) {
     int32_t count = 0;
     if (computed || facts_.heatmap_binned || facts_.ellipse_seen) {
       const bool distributions_only = facts_.histogram_present && !facts_.box_present &&
                                       !facts_.fit_present && !facts_.heatmap_binned && !facts_.ellipse_seen;
       const int32_t mode = distributions_only ? (facts_.uniscale == 0 ? kUniscaleAll : facts_.uniscale)
                                               : (facts_.fit_present ? 1 : 0);
-      PANEL_CALL(matrix_render_and_read_computed_data(run_.manager, run_.compiled, state_, extents_,
+      VU_TRY(matrix_render_and_read_computed_data(run_.manager, run_.compiled, state_, extents_,
                                                       *run_.results, count, mode, facts_.horizontal));
     } else {
-      // The summary step reports its own failures.
-      if (matrix_summarize_plot_data(run_.manager, state_, extents_, *run_.results, count).failed())
-        return PanelStep::stop(host::kReturnError);
+      VU_TRY(matrix_summarize_plot_data(run_.manager, state_, extents_, *run_.results, count));
     }
-    if (count == 0) return PanelStep::stop(host::kReturnError);
+    if (count == 0) return host::Status::user_error();
     if (!by_) {
-      if (!state_.cell_table_counts) PANEL_CALL(host::List::create(state_.cell_table_counts));
+      if (!state_.cell_table_counts) VU_TRY(host::List::create(state_.cell_table_counts));
       int32_t entries = 0;
-      PANEL_CALL(collection_count(state_.cell_table_counts, entries));
+      VU_TRY(collection_count(state_.cell_table_counts, entries));
       if (entries == 0)
-        PANEL_CALL(state_.cell_table_counts.add(host::Value::int32(count)));
+        VU_TRY(state_.cell_table_counts.add(host::Value::int32(count)));
       else
-        PANEL_CALL(state_.cell_table_counts.put(1, host::Value::int32(count)));
+        VU_TRY(state_.cell_table_counts.put(1, host::Value::int32(count)));
     }
-    return PanelStep::go_on();
+    return host::Status();
   }
 
   void add_range_value(std::string_view name, double value, uint32_t log_code) {
@@ -178,12 +165,11 @@ class PanelRenderer {
       values_.add(host::make_atom(name), host::Value::real(*passed));
   }
 
-  PanelStep prepare_values(bool computed) {
+  host::Status prepare_values(bool computed) {
     int32_t map_entries = 0;
     if (by_ && run_.dynamic_values != nullptr && *run_.dynamic_values)
-      PANEL_CALL(collection_count(run_.dynamic_values->values, map_entries));
-    if (!values_.allocate(run_.root, kFixedRecords + 2 * int64_t{map_entries}))
-      return PanelStep::stop(host::kReturnNoMemory);
+      VU_TRY(collection_count(run_.dynamic_values->values, map_entries));
+    VU_TRY(values_.allocate(run_.root, kFixedRecords + 2 * int64_t{map_entries}));
     // Histograms in a single row of cells start at the axis.
     if (computed && facts_.histogram_present && (facts_.layout_code <= 1 || facts_.layout_code == 4))
       values_.add(host::make_atom("_offsetmin_"), host::Value::int32(0));
@@ -198,7 +184,7 @@ class PanelRenderer {
                                                       ? host::Value::int32(0)
                                                       : host::Value::atom(host::make_atom("auto")));
     }
-    PANEL_STEP(add_tick_list());
+    VU_TRY(add_tick_list());
     const int32_t u = facts_.uniscale;
     if (is_set_min(extents_.x_min) && extents_.x_min != extents_.x_max && u != kUniscaleRow &&
         !facts_.basic_bar_present) {
@@ -220,8 +206,8 @@ class PanelRenderer {
     panel_pair_ = values_.add(host::make_atom("_panelnum_"), host::Value::real(1.0));
     if (by_ && has_by_line_item())
       by_line_pair_ = values_.add(host::make_atom("__byline__"), host::Value::atom(nullptr));
-    if (map_entries > 0) PANEL_CALL(add_map_pairs());
-    return PanelStep::go_on();
+    if (map_entries > 0) VU_TRY(add_map_pairs());
+    return host::Status();
   }
 
   void response_range(double low, double high, std::string_view min_name, std::string_view max_name,
@@ -242,22 +228,19 @@ class PanelRenderer {
     if (raised || shared) add_range_value(max_name, high, log_code);
   }
 
-  PanelStep add_tick_list() {
-    if (state_.category_var == 0 && state_.category_var2 == 0) return PanelStep::go_on();
+  host::Status add_tick_list() {
+    if (state_.category_var == 0 && state_.category_var2 == 0) return host::Status();
     const int32_t u = facts_.uniscale;
     if (!(u == 0 || u == kUniscaleAll || (u == kUniscaleRow && facts_.horizontal) ||
           (u == kUniscaleColumn && !facts_.horizontal)))
-      return PanelStep::go_on();
+      return host::Status();
     std::string ticks;
-    const host::Status built = tpl_build_tick_list(run_.root, state_, ticks);
-    if (built.code() == -1 || built.code() == kStatusOutOfMemory)
-      return PanelStep::stop(host::kReturnNoMemory);
-    // A failing host call left the list unbuilt: drawing on would give every panel a
-    // category axis without its ticks, so the run ends as a failure.
-    if (built.code() < 0) return PanelStep::fail(built);
-    if (built.code() == 0 && !ticks.empty() && ticks.size() <= kLongestTickList)
+    // A list left unbuilt would give every panel a category axis without its ticks, so the
+    // run ends as a failure (1016 when memory ran out).
+    VU_TRY(tpl_build_tick_list(run_.root, state_, ticks));
+    if (!ticks.empty() && ticks.size() <= kLongestTickList)
       values_.add(host::make_atom("_ticklist_"), host::Value::atom(host::make_atom(ticks)));
-    return PanelStep::go_on();
+    return host::Status();
   }
 
   // Each title or footnote text holding "#" keeps its own pair, refreshed per group.
@@ -312,7 +295,7 @@ class PanelRenderer {
     return host::Status();
   }
 
-  PanelStep render_table(HostAtom table) {
+  host::Status render_table(HostAtom table) {
     host::Args render;
     render.object(host::key::compiled, run_.compiled)
         .atom(host::key::name, host::make_atom(kOutputName))
@@ -321,25 +304,25 @@ class PanelRenderer {
         .int32(host::key::input_unusable, static_cast<int32_t>(state_.input_unusable))
         .int32(host::key::final, facts_.summarised_present ? 0 : -1)
         .typed_values(host::key::dynamics, values_.data(), values_.count());
-    PANEL_CALL(host::invoke(run_.manager, host::method::render, render));
-    return PanelStep::go_on();
+    VU_TRY(host::invoke(run_.manager, host::method::render, render));
+    return host::Status();
   }
 
   // The table of group g: its cells' tables joined, or the one table itself.
-  PanelStep group_table(int64_t cells, int32_t& next, int32_t available, HostAtom& table) {
+  host::Status group_table(int64_t cells, int32_t& next, int32_t available, HostAtom& table) {
     table = nullptr;
-    if (cells <= 0) return PanelStep::go_on();
+    if (cells <= 0) return host::Status();
     std::vector<HostAtom> tables;
     for (int64_t i = 0; i < cells && next <= available; ++i, ++next) {
       host::Value value;
       bool found = false;
-      PANEL_CALL(run_.results->get(next, value, found, kArgAtom));
+      VU_TRY(run_.results->get(next, value, found, kArgAtom));
       if (found && value.as_atom() != nullptr) tables.push_back(value.as_atom());
     }
-    if (tables.empty()) return PanelStep::go_on();
+    if (tables.empty()) return host::Status();
     if (cells == 1) {
       table = tables.front();
-      return PanelStep::go_on();
+      return host::Status();
     }
     ObjArg joined{};
     joined.key = host::key::result_table;
@@ -352,43 +335,43 @@ class PanelRenderer {
         .raw(joined)
         .result_location(host::key::location, &table)
         .int32(host::key::weighted_limits, facts_.cli_with_weight ? 1 : 0);
-    PANEL_CALL(host::invoke(run_.manager, host::method::begin_output, begin));
-    return PanelStep::go_on();
+    VU_TRY(host::invoke(run_.manager, host::method::begin_output, begin));
+    return host::Status();
   }
 
-  PanelStep draw_tables() {
+  host::Status draw_tables() {
     int32_t groups = 0, available = 0;
-    PANEL_CALL(collection_count(state_.cell_table_counts, groups));
-    PANEL_CALL(collection_count(*run_.results, available));
+    VU_TRY(collection_count(state_.cell_table_counts, groups));
+    VU_TRY(collection_count(*run_.results, available));
     int32_t next = 1;
     for (int32_t g = 1; g <= groups; ++g) {
       int32_t cells = 0;
-      PANEL_CALL(list_int(state_.cell_table_counts, g, cells));
+      VU_TRY(list_int(state_.cell_table_counts, g, cells));
       // The summary step leaves a table for each group of the input read cell by cell, also
       // for a combination of missing panel values, which is no cell.
       int32_t entries = cells;
       if (by_ && summary_tables_ && static_cast<size_t>(g) <= state_.panel_view_groups.size())
         entries = state_.panel_view_groups[static_cast<size_t>(g - 1)];
       HostAtom table = nullptr;
-      PANEL_STEP(group_table(entries, next, available, table));
+      VU_TRY(group_table(entries, next, available, table));
       limits_->page_counter = kPagesUnknown;
       set_panel_number(1);
       if (by_) {
-        PANEL_CALL(summary::set_manager_state(run_.manager, 0));
+        VU_TRY(summary::set_manager_state(run_.manager, 0));
         (void)host::view_next_group(state_.input_data);
         refresh_group_values();
       }
       if (table != nullptr) {
-        PANEL_STEP(render_table(table));
+        VU_TRY(render_table(table));
         int64_t pages = 1;
-        PANEL_CALL(further_pages(g, cells, pages));
+        VU_TRY(further_pages(g, cells, pages));
         if (pages > 1) {
           rename_panel_pair();
           if (limits_->page_counter <= 1)
             limits_->page_counter = static_cast<int32_t>(std::min<int64_t>(pages, kLargestCount));
           for (int64_t page = 2; page <= pages; ++page) {
             set_panel_number(page);
-            PANEL_STEP(render_table(table));
+            VU_TRY(render_table(table));
           }
         }
       } else if (by_) {
@@ -397,12 +380,12 @@ class PanelRenderer {
       } else {
         (void)host::message<msg::matrix::no_data_to_draw>();
       }
-      if (by_) PANEL_CALL(summary::set_manager_state(run_.manager, 1));
+      if (by_) VU_TRY(summary::set_manager_state(run_.manager, 1));
     }
-    return PanelStep::go_on();
+    return host::Status();
   }
 
-  PanelStep publish_page() {
+  host::Status publish_page() {
     host::Args publish;
     publish.out_object(host::key::positional)
         .object(host::key::data, state_.render_data.get())
@@ -411,7 +394,7 @@ class PanelRenderer {
         .atom(host::key::label, run_.description)
         .int32(host::key::input_unusable, static_cast<int32_t>(state_.input_unusable))
         .typed_values(host::key::dynamics, values_.data(), values_.count());
-    PANEL_CALL(host::invoke(run_.manager, host::method::publish, publish));
+    VU_TRY(host::invoke(run_.manager, host::method::publish, publish));
     HostObject* output = publish.result(0).as_object();
     const host::Status fed = readback::feed_group_rows(state_);
     host::Args commit;
@@ -420,9 +403,8 @@ class PanelRenderer {
     host::Args take;
     take.object(host::key::positional, output);
     const host::Status taken = host::invoke(run_.manager, host::method::take_result, take);
-    for (const host::Status& status : {taken, committed, fed})
-      if (status.failed()) return PanelStep::fail(status);
-    return PanelStep::go_on();
+    for (const host::Status& status : {taken, committed, fed}) VU_TRY(status);
+    return host::Status();
   }
 
   // Every column learns how many rows the input has.
@@ -445,35 +427,35 @@ class PanelRenderer {
     return {};
   }
 
-  PanelStep draw_rows() {
+  host::Status draw_rows() {
     {
       host::Args setting;
       setting.int32(host::key::no_column_counts, 1);
-      PANEL_CALL(host::set_attributes(run_.compiled, setting));
+      VU_TRY(host::set_attributes(run_.compiled, setting));
     }
     if (by_)
-      PANEL_CALL(summary::set_manager_state(run_.manager, 0));
+      VU_TRY(summary::set_manager_state(run_.manager, 0));
     else
-      PANEL_CALL(count_rows_per_column());
+      VU_TRY(count_rows_per_column());
     for (int32_t g = 1; host::view_next_group(state_.input_data); ++g) {
       if (by_) refresh_group_values();
       limits_->page_counter = kPagesUnknown;
       set_panel_number(1);
-      PANEL_STEP(publish_page());
+      VU_TRY(publish_page());
       int32_t cells = 0;
-      if (state_.cell_table_counts) PANEL_CALL(list_int(state_.cell_table_counts, g, cells));
+      if (state_.cell_table_counts) VU_TRY(list_int(state_.cell_table_counts, g, cells));
       int64_t pages = 1;
-      PANEL_CALL(further_pages(g, cells, pages));
+      VU_TRY(further_pages(g, cells, pages));
       if (pages <= 1) continue;
       rename_panel_pair();
       for (int64_t page = 2; page <= pages; ++page) {
-        PANEL_CALL(host::view_rewind(state_.input_data, host::RewindMode::GroupStart));
+        VU_TRY(host::view_rewind(state_.input_data, host::RewindMode::GroupStart));
         set_panel_number(page);
-        PANEL_STEP(publish_page());
+        VU_TRY(publish_page());
       }
     }
-    if (by_) PANEL_CALL(summary::set_manager_state(run_.manager, 1));
-    return PanelStep::go_on();
+    if (by_) VU_TRY(summary::set_manager_state(run_.manager, 1));
+    return host::Status();
   }
 
   struct MapText {
@@ -494,12 +476,12 @@ class PanelRenderer {
 
 }  // namespace
 
-PanelStep matrix_panel_data_step(PanelRenderRun& run) {
+host::Status matrix_panel_data_step(PanelRenderRun& run) {
   PanelRenderer renderer(run);
   return renderer.data();
 }
 
-PanelStep matrix_render_panels(PanelRenderRun& run) {
+host::Status matrix_render_panels(PanelRenderRun& run) {
   PanelRenderer renderer(run);
   return renderer.render();
 }

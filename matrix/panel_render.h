@@ -26,10 +26,11 @@ struct PanelRenderRun {
 
 // The data step before the rendering: in a BY run the input split into a table per BY group,
 // then the summary step or the read-back of what the renderer computes, over the input read
-// cell by cell (nothing when the input rows are drawn themselves). Stops with 112 after a
-// data step that gave no table or a user error, or with a failing host call.
-PanelStep matrix_panel_data_step(PanelRenderRun& run);
+// cell by cell (nothing when the input rows are drawn themselves). A failing host call's status
+// is passed up for the driver to report; a user error after a data step that gave no table or
+// one whose message was issued.
+host::Status matrix_panel_data_step(PanelRenderRun& run);
 
-// Goes on when every group was drawn; stops with a failing host call, or with 1016 when the
-// dynamic values or the tick list run out of memory.
-PanelStep matrix_render_panels(PanelRenderRun& run);
+// Succeeds when every group was drawn. A failing host call's status is passed up for the
+// driver to report (kStatusOutOfMemory when memory ran out).
+host::Status matrix_render_panels(PanelRenderRun& run);

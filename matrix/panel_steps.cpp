@@ -41,15 +41,15 @@ PanelRunFacts matrix_panel_facts(const MatrixRun& run) {
   return facts;
 }
 
-host::Status matrix_panel_step_outcome(MatrixRun& run, const PanelStep& step) {
-  if (step.failure.failed()) return run.fail(step.failure);
-  if (step.stop_code != 0) return run.stop(step.stop_code);
-  return host::Status();
+host::Status matrix_panel_step_outcome(MatrixRun& run, host::Status status) {
+  if (status.host_failure()) return run.fail(status);
+  if (status.failed()) return run.stop();
+  return {};
 }
 
 host::Status matrix_prepare_panel_data(MatrixRun& run) {
   PanelRunFacts facts = matrix_panel_facts(run);
-  const PanelStep step = matrix_sort_and_size_panels(run.manager.get(), run.graph, run.extents, facts);
+  const host::Status step = matrix_sort_and_size_panels(run.manager.get(), run.graph, run.extents, facts);
   run.panel_by_variables = facts.by_variables;
   MatrixRunFlags& f = run.flags;
   f.columns = as_count(facts.columns);

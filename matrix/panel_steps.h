@@ -14,5 +14,6 @@ host::Status matrix_prepare_panel_data(MatrixRun& run);
 
 // What the statement passes and the grid found, as the panel steps read it.
 PanelRunFacts matrix_panel_facts(const MatrixRun& run);
-// A panel step's result as the run's: its failure, its stop, or go on.
-host::Status matrix_panel_step_outcome(MatrixRun& run, const PanelStep& step);
+// A panel step's result as the run's: a failing host call's status is reported and ends the
+// run (1016 when memory ran out), a user error already reported ends it with 112.
+host::Status matrix_panel_step_outcome(MatrixRun& run, host::Status status);

@@ -29,7 +29,8 @@ host::Status matrix_read_variable_list(DataSetHandle* table, GraphState& state, 
       ++position;
     }
     const bool descending = position < key_count && keys[position] < 0;
-    const int32_t number = matrix_map_variable(state.input_data, table, variable);
+    int32_t number = 0;
+    VU_TRY(matrix_map_variable(state.input_data, table, variable, number));
     // A variable that cannot be found (or described) in the table would be read as
     // variable 0: the table cannot be read cell by cell.
     if (number == 0) return kStatusNotFound;
@@ -51,11 +52,14 @@ host::Status matrix_select_read_variables(DataSetHandle* table, GraphState& stat
   return host::view_set_by_vars(table, read);
 }
 
-int32_t matrix_map_variable(DataSetHandle* from, DataSetHandle* to, int32_t variable) {
-  if (from == to) return variable;
+host::Status matrix_map_variable(DataSetHandle* from, DataSetHandle* to, int32_t variable, int32_t& number) {
+  number = 0;
+  if (from == to) {
+    number = variable;
+    return {};
+  }
   const VarInfo* info = nullptr;
-  if (host::get_variable(from, variable, &info).failed() || info == nullptr) return 0;
-  int32_t number = 0;
-  if (host::find_variable_in(to, host::variable_name(*info), &number).failed()) return 0;
-  return number;
+  VU_TRY(host::get_variable(from, variable, &info));
+  if (info == nullptr) return {};
+  return host::find_variable_in(to, host::variable_name(*info), &number);
 }

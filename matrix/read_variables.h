@@ -21,5 +21,5 @@ host::Status matrix_read_variable_list(DataSetHandle* table, GraphState& state, 
 host::Status matrix_select_read_variables(DataSetHandle* table, GraphState& state);
 
 // The number in `to` of the variable of `from` named as `variable` is: the number itself
-// when both are the same table, 0 when `to` has no such variable or it cannot be described.
-int32_t matrix_map_variable(DataSetHandle* from, DataSetHandle* to, int32_t variable);
+// when both are the same table, 0 when `to` has no such variable. A failed lookup is passed up.
+host::Status matrix_map_variable(DataSetHandle* from, DataSetHandle* to, int32_t variable, int32_t& number);

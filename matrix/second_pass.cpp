@@ -32,7 +32,7 @@ host::Status axis_tables(MatrixRun& run) {
     if (!flags.summarised_present) {
       // A table whose role fails is left out whole, and the run ends.
       if (const int32_t written = matrix_write_axis_tables(
-              *statement, graph, run.section(MatrixSection::plot), 0, flags.horizontal ? 1 : 0);
+              *statement, graph, run.section(MatrixSection::plot), 0, flags.horizontal ? 1 : 0).code();
           written != 0)
         return run.check(written);
     } else {

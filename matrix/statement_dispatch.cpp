@@ -47,13 +47,11 @@ constexpr std::array kActions{
 };
 
 // A writer whose result is not tested: only a failing host call ends the run.
-host::Status untested(MatrixRun& run, int32_t result) {
-  return result < 0 ? run.fail(host::Status(result)) : host::Status();
+host::Status untested(MatrixRun& run, host::Status result) {
+  return result.host_failure() ? run.fail(result) : host::Status();
 }
 // A writer whose non-zero result ends the run.
-host::Status tested(MatrixRun& run, int32_t result) {
-  return result != 0 ? run.check(result) : host::Status();
-}
+host::Status tested(MatrixRun& run, host::Status result) { return run.check(result); }
 
 host::Status discrete_legend(MatrixRun& run, StatementNode* statement) {
   MatrixRunFlags& flags = run.flags;

@@ -136,11 +136,11 @@ host::Status axis_options(MatrixRun& run, host::Stream& main, bool offset_flag) 
       if (flags.integer_response && vertical) graph.set_flag(opt::mark::integer_response);
       if (offset_flag && vertical && offset_layout) graph.set_flag(opt::mark::offset);
       written = statement != nullptr
-                    ? matrix_write_axis_options(*statement, graph, main, flags.horizontal ? 1 : 0)
+                    ? matrix_write_axis_options(*statement, graph, main, flags.horizontal ? 1 : 0).code()
                     : matrix_write_default_axis_options(axis, graph, main,
                                                         flags.dot_present  ? 1
                                                         : flags.horizontal ? 2
-                                                                           : 0);
+                                                                           : 0).code();
     } else {
       if (flags.integer_response && flags.horizontal) {
         const uint8_t own =
@@ -149,11 +149,11 @@ host::Status axis_options(MatrixRun& run, host::Stream& main, bool offset_flag) 
       }
       if (flags.bar_present && flags.horizontal && flags.columns == 1) graph.set_flag(opt::mark::offset);
       written = statement != nullptr
-                    ? matrix_write_axis_options(*statement, graph, main, flags.horizontal ? 1 : 0)
+                    ? matrix_write_axis_options(*statement, graph, main, flags.horizontal ? 1 : 0).code()
                     : matrix_write_default_axis_options(axis, graph, main,
                                                         flags.horizontal           ? 0
                                                         : flags.line_chart_present ? 1
-                                                                                   : 0);
+                                                                                   : 0).code();
     }
     graph.set_flag(opt::mark::integer_response, false);
     graph.set_flag(opt::mark::offset, false);

@@ -34,7 +34,7 @@ host::Status run_write_maps_and_annotation(ProcedureRun& run, host::Stream& maps
   if (written.code() < 0) return written;
   // Rows that cannot be drawn are reported row by row.
   if (run.annotation_data != nullptr) {
-    const int32_t annotated = anno_write_annotations(run.root, run.annotation_data, graph, annotation);
+    const int32_t annotated = anno_write_annotations(run.root, run.annotation_data, graph, annotation).code();
     if (annotated < 0) return host::Status(annotated);
   }
   return host::Status();

@@ -242,7 +242,7 @@ host::Status write_axis_options(const StatementNode& statement, GraphState& stat
 
 }  // namespace
 
-int32_t chart_write_axis_options(const StatementNode& statement, GraphState& state,
+host::Status chart_write_axis_options(const StatementNode& statement, GraphState& state,
                                  host::Stream& axis_section, int32_t view_axis_mode) {
   return write_axis_options(statement, state, axis_section, view_axis_mode).code();
 }

@@ -58,7 +58,7 @@ host::Status saved_axis_text(GraphState& state, bool x_table, std::string& text)
 }
 
 // The "AxisTable" statement of value variable `index`.
-int32_t write_statement(TemplateOut& out, const StatementNode& statement, GraphState& state,
+host::Status write_statement(TemplateOut& out, const StatementNode& statement, GraphState& state,
                         const AxisTableCall& call, int32_t index) {
   const int32_t variable = tpl::option_variable(&statement, slot::values, index);
   return tpl_write_axis_table_statement(out, statement, state, kChartAxisTables, call, variable,
@@ -83,11 +83,11 @@ host::Status hand_over(const std::vector<std::string>& overlays, host::Map& outs
   return {};
 }
 
-int32_t write_outside(const StatementNode& statement, GraphState& state, host::Map& outside_tables,
+host::Status write_outside(const StatementNode& statement, GraphState& state, host::Map& outside_tables,
                       const AxisTableCall& call, int32_t position, int32_t value_count, int32_t& left_columns,
                       int32_t& right_columns) {
   std::string axis_text;
-  VU_TRY_RESULT(saved_axis_text(state, call.x_table, axis_text));
+  VU_TRY(saved_axis_text(state, call.x_table, axis_text));
   const OverlaySide& side = call.x_table ? kXOverlay : kYOverlay;
   std::vector<std::string> overlays;
   for (int32_t i = 0; i < value_count; ++i) {
@@ -97,21 +97,21 @@ int32_t write_outside(const StatementNode& statement, GraphState& state, host::M
     out.text(" Layout Overlay / ").text(axis_text).text(" walldisplay=none");
     if (state.category_order > 3) out.text(side.sorted);
     out.text(side.hidden);
-    if (const int32_t r = write_statement(out, statement, state, call, i); r != 0) return r;
+    VU_TRY(write_statement(out, statement, state, call, i));
     out.text(" endlayout;");
-    VU_TRY_RESULT(out.status());
+    VU_TRY(out.status());
     overlays.push_back(std::move(text));
   }
   int32_t added = 0;
   const host::Status handed = hand_over(overlays, outside_tables, position, added);
   if (position == opt::axis_table::code::position_left) left_columns = added;
   if (position == opt::axis_table::code::position_right) right_columns = added;
-  return handed.failed() ? host::failure_result(handed) : 0;
+  return handed;
 }
 
 }  // namespace
 
-int32_t chart_write_axis_tables(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
+host::Status chart_write_axis_tables(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                                 host::Map* outside_tables, int32_t summarized, int32_t horizontal,
                                 int32_t& left_columns, int32_t& right_columns) {
   AxisTableCall call;

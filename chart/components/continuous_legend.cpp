@@ -46,7 +46,7 @@ host::Status write_legends(const StatementNode& statement, GraphState& state, Te
 
 }  // namespace
 
-int32_t chart_write_continuous_legends(const StatementNode& statement, GraphState& state,
+host::Status chart_write_continuous_legends(const StatementNode& statement, GraphState& state,
                                        host::Stream& continuous_section, int32_t legend_count,
                                        int32_t ordinal) {
   TemplateOut out(continuous_section);

@@ -72,7 +72,7 @@ host::Status write_legend(const StatementNode& statement, GraphState& state, Tem
 
 }  // namespace
 
-int32_t chart_write_discrete_legend(const StatementNode& statement, GraphState& state,
+host::Status chart_write_discrete_legend(const StatementNode& statement, GraphState& state,
                                     host::Stream& legend_section, int32_t legend_count,
                                     int32_t outside_ordinal) {
   TemplateOut out(legend_section);

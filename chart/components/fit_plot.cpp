@@ -64,7 +64,7 @@ const FitPlotTable kFitPlot{
 
 }  // namespace
 
-int32_t chart_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
+host::Status chart_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                              int32_t primary) {
   return tpl_write_fit_plot(statement, state, plot_section, primary, kFitPlot);
 }

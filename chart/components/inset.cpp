@@ -51,6 +51,6 @@ constexpr InsetTable kChartInset{
 
 }  // namespace
 
-int32_t chart_write_inset(const StatementNode& statement, GraphState& state, host::Stream& plot_section) {
+host::Status chart_write_inset(const StatementNode& statement, GraphState& state, host::Stream& plot_section) {
   return tpl_write_inset(statement, state, plot_section, kChartInset);
 }

@@ -121,20 +121,20 @@ host::Status write_uniform_axes(GraphState& state, const AxisExtents& extents,
     const bool reversed = state.flag(opt::axis::flag::reverse);
     if (invert) state.set_flag(opt::axis::flag::reverse, !reversed);
     if (no_label_fit) state.set_flag(opt::mark::outside_table);
-    const int32_t written = chart_write_axis_options(*statement, state, axis_section, range_mode);
+    const host::Status written = chart_write_axis_options(*statement, state, axis_section, range_mode);
     if (invert) state.set_flag(opt::axis::flag::reverse, reversed);
-    if (written < 0) return host::Status(written);
+    if (written.host_failure()) return written;
   }
   return {};
 }
 
 }  // namespace
 
-int32_t chart_write_uniform_axis_options(GraphState& state, AxisExtents& extents,
+host::Status chart_write_uniform_axis_options(GraphState& state, AxisExtents& extents,
                                          StatementNode* const axis_statements[4], host::Stream& axis_section,
                                          int32_t range_mode, int32_t integer_ticks, int32_t reverse_all,
                                          int32_t no_label_fit) {
   const host::Status written = write_uniform_axes(state, extents, axis_statements, axis_section, range_mode,
                                                   integer_ticks != 0, reverse_all != 0, no_label_fit != 0);
-  return written.failed() ? host::failure_result(written) : 0;
+  return written;
 }

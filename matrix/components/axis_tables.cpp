@@ -27,7 +27,7 @@ constexpr AxisTableTable kMatrixAxisTables = [] {
 
 }  // namespace
 
-int32_t matrix_write_axis_tables(const StatementNode& statement, GraphState& state,
+host::Status matrix_write_axis_tables(const StatementNode& statement, GraphState& state,
                                  host::Stream& plot_section, int32_t summarized, int32_t horizontal) {
   AxisTableCall call;
   call.x_table = tpl::keyword_is(&statement, "COLAXISTABLE");

@@ -10,6 +10,7 @@
 
 #include "host/abi.h"
 #include "host/abi_parse.h"
+#include "host/status.h"
 #include "template/graph_state.h"
 
 namespace host {
@@ -35,50 +36,50 @@ enum MatrixDefaultAxisKind : int32_t {
 // ROWAXIS or COLAXIS: the axis's option list (" rowAxisOpts=( ... )" or
 // " columnAxisOpts=( ... )") into the panel layout statement. `horizontal` is non-zero when
 // the run's summarized charts have their categories on the row axis.
-int32_t matrix_write_axis_options(const StatementNode& statement, GraphState& state,
+host::Status matrix_write_axis_options(const StatementNode& statement, GraphState& state,
                                   host::Stream& main_section, int32_t horizontal);
 
 // The fixed option list of an axis that has no statement (`axis`: a MatrixAxis; `kind`: a
 // MatrixDefaultAxisKind).
-int32_t matrix_write_default_axis_options(int32_t axis, GraphState& state, host::Stream& main_section,
+host::Status matrix_write_default_axis_options(int32_t axis, GraphState& state, host::Stream& main_section,
                                           int32_t kind);
 
 // LOESS, REG or PBSPLINE: the bands of its limits, a "ScatterPlot" of its observations and
 // the fit itself, into the plot section; `primary` is non-zero for the run's primary plot.
 // 0, the non-zero result of a role (after its message), or a negative host status; any
 // other than 0 stops the run.
-int32_t matrix_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
+host::Status matrix_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                               int32_t primary);
 
 // DISCRETELEGEND or KEYLEGEND: one "DiscreteLegend" statement, or nothing, into the
 // legend's own stream (the driver places it in the sidebar of its side).
-int32_t matrix_write_discrete_legend(const StatementNode& statement, GraphState& state,
+host::Status matrix_write_discrete_legend(const StatementNode& statement, GraphState& state,
                                      host::Stream& legend_stream);
 
 // GRADLEGEND: one sidebar with a "ContinuousLegend" per plot the statement asks for, on the
 // side the first pass stored into its POSITION=.
-int32_t matrix_write_continuous_legends(const StatementNode& statement, GraphState& state,
+host::Status matrix_write_continuous_legends(const StatementNode& statement, GraphState& state,
                                         host::Stream& continuous_section);
 
 // INSET: the inset options of the panel layout (" inset=( ... ) insetOpts=( ... )"); its
 // variables become renderer columns and are listed in GraphState::inset_vars when the list
 // exists.
-int32_t matrix_write_inset(const StatementNode& statement, GraphState& state, host::Stream& inset_section);
+host::Status matrix_write_inset(const StatementNode& statement, GraphState& state, host::Stream& inset_section);
 
 // REFLINE: one "ReferenceLine" statement per listed value, or one for the value column,
 // into the plot section. Records the value and label columns, the literal positions of
 // lines drawn without clipping and the legend name in the run record.
-int32_t matrix_write_reference_lines(const StatementNode& statement, GraphState& state,
+host::Status matrix_write_reference_lines(const StatementNode& statement, GraphState& state,
                                      host::Stream& plot_section);
 
 // DROPLINE: one "Dropline" statement into the plot section; records the literal positions
 // of an unclipped line and the coordinate columns in the run record.
-int32_t matrix_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
+host::Status matrix_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
 
 // COLAXISTABLE or ROWAXISTABLE: an inner margin of the panel cell with one "AxisTable"
 // statement per value variable, into the plot section. `summarized` is non-zero in a run of
 // summarized charts (the values are then their statistics), `horizontal` when those charts
 // are horizontal. A table the run cannot show (no primary plot variable on its axis, the
 // response axis of summarized charts) is left out after its message, with result 0.
-int32_t matrix_write_axis_tables(const StatementNode& statement, GraphState& state,
+host::Status matrix_write_axis_tables(const StatementNode& statement, GraphState& state,
                                  host::Stream& plot_section, int32_t summarized, int32_t horizontal);

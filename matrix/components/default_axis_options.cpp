@@ -32,7 +32,7 @@ constexpr std::array<DefaultAxisRow, 4> kAxes{{
 
 }  // namespace
 
-int32_t matrix_write_default_axis_options(int32_t axis, GraphState& state, host::Stream& main_section,
+host::Status matrix_write_default_axis_options(int32_t axis, GraphState& state, host::Stream& main_section,
                                           int32_t kind) {
   if (axis < kMatrixAxisRow || axis > kMatrixAxisColumn2) return 0;
   const DefaultAxisRow& row = kAxes[static_cast<size_t>(axis - kMatrixAxisRow)];

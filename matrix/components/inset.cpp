@@ -115,6 +115,6 @@ host::Status write_inset(const StatementNode& statement, GraphState& state, host
 
 }  // namespace
 
-int32_t matrix_write_inset(const StatementNode& statement, GraphState& state, host::Stream& inset_section) {
+host::Status matrix_write_inset(const StatementNode& statement, GraphState& state, host::Stream& inset_section) {
   return write_inset(statement, state, inset_section).code();
 }

@@ -52,13 +52,13 @@ const Side& side_of(const StatementOptions& options) {
 
 }  // namespace
 
-int32_t matrix_write_discrete_legend(const StatementNode& statement, GraphState& state,
+host::Status matrix_write_discrete_legend(const StatementNode& statement, GraphState& state,
                                      host::Stream& legend_stream) {
   TemplateOut out(legend_stream);
   return tpl_write_discrete_legend(statement, state, out, legend::kTable, {}).code();
 }
 
-int32_t matrix_write_continuous_legends(const StatementNode& statement, GraphState& state,
+host::Status matrix_write_continuous_legends(const StatementNode& statement, GraphState& state,
                                         host::Stream& continuous_section) {
   const StatementOptions options(statement, gradient::kTable.slot_count);
   const gradient::Side& side = gradient::side_of(options);

@@ -21,7 +21,7 @@ enum class AnnoRun : uint8_t { none, polygon, polyline, text };
 constexpr uint8_t run_bit(AnnoRun run) { return static_cast<uint8_t>(1u << static_cast<unsigned>(run)); }
 
 enum class AnnoAction : uint8_t { text, text_continuation, statement };
-using AnnoWriter = int32_t (*)(const AnnoRow&, TemplateOut&);
+using AnnoWriter = host::Status (*)(const AnnoRow&, TemplateOut&);
 
 struct AnnoFunction {
   std::string_view keyword;  // the `function` value, ignoring case
@@ -126,7 +126,7 @@ void load_row(const host::ReadPass& pass, const AnnoLayout& layout, AnnoRow& row
 
 }  // namespace
 
-int32_t anno_write_annotations(HostObject*, DataSetHandle* annotation_data, GraphState&,
+host::Status anno_write_annotations(HostObject*, DataSetHandle* annotation_data, GraphState&,
                                host::Stream& annotation_section) {
   host::ReadPass pass(annotation_data);
   if (pass.status().failed()) return pass.status().code();
@@ -173,7 +173,7 @@ int32_t anno_write_annotations(HostObject*, DataSetHandle* annotation_data, Grap
       case AnnoAction::text:
         // Only a written head opens a run: pieces of a failed TEXT row would join the
         // next statement.
-        if (anno_write_draw_text(row, context, out, options) == 0) run = AnnoRun::text;
+        if (anno_write_draw_text(row, context, out, options).ok()) run = AnnoRun::text;
         break;
       case AnnoAction::text_continuation:
         if (run == AnnoRun::text)
@@ -182,7 +182,7 @@ int32_t anno_write_annotations(HostObject*, DataSetHandle* annotation_data, Grap
           (void)host::message<msg::chart::textcont_without_text>(row.number);
         break;
       case AnnoAction::statement:
-        if (function->writer(row, out) == 0 && function->opens != AnnoRun::none) run = function->opens;
+        if (function->writer(row, out).ok() && function->opens != AnnoRun::none) run = function->opens;
         break;
     }
     if (out.status().failed()) return out.status().code();

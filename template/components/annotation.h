@@ -6,6 +6,7 @@
 
 #include "host/abi.h"
 #include "host/object_handles.h"
+#include "host/status.h"
 #include "template/graph_state.h"
 
 // Reads every row in stored order and appends the statements of all rows to the section:
@@ -15,5 +16,5 @@
 // the negative status of a failing host call, with the section unchanged; the caller
 // reports it. Rows that cannot be drawn are reported row by row and do not fail the call.
 // The run record is not used.
-int32_t anno_write_annotations(HostObject* root, DataSetHandle* annotation_data, GraphState& state,
+host::Status anno_write_annotations(HostObject* root, DataSetHandle* annotation_data, GraphState& state,
                                host::Stream& annotation_section);

@@ -178,7 +178,7 @@ void anno_report_column_type(std::string_view name, bool numeric) {
     (void)host::message<msg::chart::annotation_column_character>(name);
 }
 
-int32_t anno_check_column_value(AnnoColumn column, const AnnoValue& value) {
+host::Status anno_check_column_value(AnnoColumn column, const AnnoValue& value) {
   const AnnoColumnInfo& info = anno_column_info(column);
   const int32_t type = value.numeric ? kAnnoNumeric : kAnnoCharacter;
   if (info.expected_type != kAnnoAnyType && info.expected_type != type) {

@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "host/status.h"
+
 // Known columns. The first 44 stand in the order of the column table; the columns after
 // them have no place there.
 enum class AnnoColumn : uint8_t {
@@ -136,9 +138,9 @@ struct AnnoRow {
   AnnoValue& operator[](AnnoColumn column) { return values[static_cast<size_t>(column)]; }
 };
 
-// 0 when the value may be written, 1 when it is rejected; a rejection is reported by its
-// message, except for a blank value and a missing number where the rule says so.
-int32_t anno_check_column_value(AnnoColumn column, const AnnoValue& value);
+// Succeeds when the value may be written; a user error when it is rejected, reported by its
+// message except for a blank value and a missing number where the rule says so.
+host::Status anno_check_column_value(AnnoColumn column, const AnnoValue& value);
 
 // Reports a column (or the `function` column) whose type is not the one it needs: one
 // message names the column and what it holds.

@@ -256,7 +256,7 @@ void write_options(const AnnoRow& row, std::span<const AnnoOption> entries, std:
     for (size_t g = 0; g < groups.size(); ++g)
       if (in_group(groups[g].member, entry.column) && !state[g].open) dropped = true;
     if (dropped) continue;
-    if (checked && anno_check_column_value(entry.column, value) != 0) continue;
+    if (checked && anno_check_column_value(entry.column, value).failed()) continue;
     for (size_t g = 0; g < groups.size(); ++g) {
       const AnnoGroup& group = groups[g];
       if (in_group(group.style, entry.column)) state[g].style = true;
@@ -285,24 +285,24 @@ constexpr std::pair<uint8_t, std::string_view> kCoordinateNames[] = {
 
 // A row that is left out is reported with its number: for a value it lacks, or for one that
 // its check refused (after the check's own message).
-int32_t row_lacks(std::string_view keyword, const AnnoRow& row, std::string_view column) {
+host::Status row_lacks(std::string_view keyword, const AnnoRow& row, std::string_view column) {
   (void)host::message<msg::chart::annotation_value_missing>(keyword, row.number, column);
-  return 1;
+  return host::Status::user_error();
 }
-int32_t row_refused(std::string_view keyword, const AnnoRow& row, std::string_view column) {
+host::Status row_refused(std::string_view keyword, const AnnoRow& row, std::string_view column) {
   (void)host::message<msg::chart::annotation_value_unusable>(keyword, row.number, column);
-  return 1;
+  return host::Status::user_error();
 }
 
-// 0 when every coordinate in `required` is given by a usable value of the position list.
-int32_t check_positions(std::string_view keyword, std::span<const AnnoOption> positions, uint8_t required,
+// Succeeds when every coordinate in `required` is given by a usable value of the position list.
+host::Status check_positions(std::string_view keyword, std::span<const AnnoOption> positions, uint8_t required,
                         const AnnoRow& row) {
   uint8_t given = 0;
   for (const AnnoOption& position : positions) {
     const AnnoValue& value = row[position.column];
     // A missing number or a blank text gives no coordinate.
     if (value.empty()) continue;
-    if (anno_check_column_value(position.column, value) != 0)
+    if (anno_check_column_value(position.column, value).failed())
       return row_refused(keyword, row, anno_column_info(position.column).name);
     given |= anno_column_info(position.column).coordinate;
   }
@@ -311,8 +311,8 @@ int32_t check_positions(std::string_view keyword, std::span<const AnnoOption> po
   return 0;
 }
 
-int32_t write_shape(const AnnoStatement& statement, const AnnoRow& row, TemplateOut& out) {
-  if (check_positions(statement.keyword, statement.positions, statement.required, row) != 0) return 1;
+host::Status write_shape(const AnnoStatement& statement, const AnnoRow& row, TemplateOut& out) {
+  VU_TRY(check_positions(statement.keyword, statement.positions, statement.required, row));
   out.text(statement.head);
   uint8_t written = 0;
   write_options(row, statement.positions, {}, out, written, false);
@@ -326,8 +326,8 @@ int32_t write_shape(const AnnoStatement& statement, const AnnoRow& row, Template
 bool label_usable(const AnnoRow& row, std::string_view keyword) {
   const AnnoValue& label = row[C::Label];
   const std::string_view column = anno_column_info(C::Label).name;
-  if (!label.present) return row_lacks(keyword, row, column) == 0;
-  if (anno_check_column_value(C::Label, label) != 0) return row_refused(keyword, row, column) == 0;
+  if (!label.present) return row_lacks(keyword, row, column).ok();
+  if (anno_check_column_value(C::Label, label).failed()) return row_refused(keyword, row, column).ok();
   return true;
 }
 
@@ -347,11 +347,11 @@ void write_label_piece(const AnnoRow& row, const TextContext* context, TemplateO
 
 }  // namespace
 
-int32_t anno_write_draw_text(const AnnoRow& row, const TextContext* context, TemplateOut& out,
+host::Status anno_write_draw_text(const AnnoRow& row, const TextContext* context, TemplateOut& out,
                              TemplateOut& options) {
-  if (!label_usable(row, "TEXT")) return 1;
+  if (!label_usable(row, "TEXT")) return host::Status::user_error();
   // A text is placed at its position: without one there is nowhere to draw it.
-  if (check_positions("TEXT", kPointPositions, kPoint, row) != 0) return 1;
+  VU_TRY(check_positions("TEXT", kPointPositions, kPoint, row));
   out.text("DrawText ");
   write_label_piece(row, context, out);
   options.text(" /");
@@ -361,34 +361,34 @@ int32_t anno_write_draw_text(const AnnoRow& row, const TextContext* context, Tem
   return 0;
 }
 
-int32_t anno_write_text_continuation(const AnnoRow& row, const TextContext* context, TemplateOut& out) {
-  if (!label_usable(row, "TEXTCONT")) return 1;
+host::Status anno_write_text_continuation(const AnnoRow& row, const TextContext* context, TemplateOut& out) {
+  if (!label_usable(row, "TEXTCONT")) return host::Status::user_error();
   write_label_piece(row, context, out);
   return 0;
 }
 
-int32_t anno_write_draw_line(const AnnoRow& row, TemplateOut& out) { return write_shape(kLine, row, out); }
-int32_t anno_write_draw_arrow(const AnnoRow& row, TemplateOut& out) { return write_shape(kArrow, row, out); }
-int32_t anno_write_draw_rectangle(const AnnoRow& row, TemplateOut& out) {
+host::Status anno_write_draw_line(const AnnoRow& row, TemplateOut& out) { return write_shape(kLine, row, out); }
+host::Status anno_write_draw_arrow(const AnnoRow& row, TemplateOut& out) { return write_shape(kArrow, row, out); }
+host::Status anno_write_draw_rectangle(const AnnoRow& row, TemplateOut& out) {
   return write_shape(kRectangle, row, out);
 }
-int32_t anno_write_draw_oval(const AnnoRow& row, TemplateOut& out) { return write_shape(kOval, row, out); }
-int32_t anno_write_begin_polygon(const AnnoRow& row, TemplateOut& out) {
+host::Status anno_write_draw_oval(const AnnoRow& row, TemplateOut& out) { return write_shape(kOval, row, out); }
+host::Status anno_write_begin_polygon(const AnnoRow& row, TemplateOut& out) {
   return write_shape(kPolygon, row, out);
 }
-int32_t anno_write_begin_polyline(const AnnoRow& row, TemplateOut& out) {
+host::Status anno_write_begin_polyline(const AnnoRow& row, TemplateOut& out) {
   return write_shape(kPolyline, row, out);
 }
-int32_t anno_write_draw_vertex(const AnnoRow& row, TemplateOut& out) {
+host::Status anno_write_draw_vertex(const AnnoRow& row, TemplateOut& out) {
   return write_shape(kVertex, row, out);
 }
 
-int32_t anno_write_draw_image(const AnnoRow& row, TemplateOut& out) {
+host::Status anno_write_draw_image(const AnnoRow& row, TemplateOut& out) {
   const AnnoValue& image = row[C::Image];
   const std::string_view column = anno_column_info(C::Image).name;
   // A blank file name names no image.
   if (image.empty()) return row_lacks("IMAGE", row, column);
-  if (anno_check_column_value(C::Image, image) != 0) return row_refused("IMAGE", row, column);
+  if (anno_check_column_value(C::Image, image).failed()) return row_refused("IMAGE", row, column);
   out.text(" DrawImage ");
   write_value(anno_column_info(C::Image), image, out);
   out.text(" /");

@@ -8,24 +8,25 @@
 #include <cstdint>
 
 #include "host/abi.h"
+#include "host/status.h"
 #include "template/components/annotation_columns.h"
 
 class TemplateOut;
 
 // TEXT: "DrawText", the text attributes and the label pieces go to `out`; the options part
 // and the closing ";" go to `options`, to follow the last piece of the text run.
-int32_t anno_write_draw_text(const AnnoRow& row, const TextContext* context, TemplateOut& out,
+host::Status anno_write_draw_text(const AnnoRow& row, const TextContext* context, TemplateOut& out,
                              TemplateOut& options);
 // TEXTCONT: one more label piece, with its own text attributes, of the open "DrawText".
-int32_t anno_write_text_continuation(const AnnoRow& row, const TextContext* context, TemplateOut& out);
+host::Status anno_write_text_continuation(const AnnoRow& row, const TextContext* context, TemplateOut& out);
 
-int32_t anno_write_draw_line(const AnnoRow& row, TemplateOut& out);
-int32_t anno_write_draw_arrow(const AnnoRow& row, TemplateOut& out);
-int32_t anno_write_draw_rectangle(const AnnoRow& row, TemplateOut& out);
-int32_t anno_write_draw_oval(const AnnoRow& row, TemplateOut& out);
+host::Status anno_write_draw_line(const AnnoRow& row, TemplateOut& out);
+host::Status anno_write_draw_arrow(const AnnoRow& row, TemplateOut& out);
+host::Status anno_write_draw_rectangle(const AnnoRow& row, TemplateOut& out);
+host::Status anno_write_draw_oval(const AnnoRow& row, TemplateOut& out);
 // POLYGON and POLYLINE open the block that the POLYCONT vertices fill.
-int32_t anno_write_begin_polygon(const AnnoRow& row, TemplateOut& out);
-int32_t anno_write_begin_polyline(const AnnoRow& row, TemplateOut& out);
+host::Status anno_write_begin_polygon(const AnnoRow& row, TemplateOut& out);
+host::Status anno_write_begin_polyline(const AnnoRow& row, TemplateOut& out);
 // POLYCONT: one vertex.
-int32_t anno_write_draw_vertex(const AnnoRow& row, TemplateOut& out);
-int32_t anno_write_draw_image(const AnnoRow& row, TemplateOut& out);
+host::Status anno_write_draw_vertex(const AnnoRow& row, TemplateOut& out);
+host::Status anno_write_draw_image(const AnnoRow& row, TemplateOut& out);

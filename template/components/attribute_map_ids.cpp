@@ -23,7 +23,7 @@ host::Status attrmap_collect_ids(HostObject*, DataSetHandle* map_data, GraphStat
     const std::string_view value = attrmap::trim_right(pass.text(id));
     if (value.empty()) continue;
     last = ids.add(host::Value::atom(host::make_atom(value)), host::Value::int32(kAttrMapUsable));
-    if (last.code() < 0) break;
+    if (last.host_failure()) break;
   }
   if (pass.status().failed() && last.ok()) last = pass.status();
   // The writers of the maps read the data set again from its first row.

@@ -55,20 +55,17 @@ void write_label_position(TemplateOut& out, const StatementOptions& options, con
 }
 
 // " Class=": the table's own class, or in a run of summarized charts the run's group.
-int32_t write_class(TemplateOut& out, const StatementOptions& options, GraphState& state,
+host::Status write_class(TemplateOut& out, const StatementOptions& options, GraphState& state,
                     const AxisTableTable& table, const AxisTableCall& call, RoleWriter write_role) {
   if (!call.summarized) {
     if (options.holds_variable(table.class_variable))
-      if (const int32_t r = write_role(out, " Class=", options.variable(table.class_variable), state, {});
-          r != 0)
-        return r;
+      VU_TRY(write_role(out, " Class=", options.variable(table.class_variable), state, {}));
     (void)write_enum_word_row(out, options, {table.class_order, "classorder", kClassOrderWords});
     return 0;
   }
   if (options.given(table.class_variable)) (void)table.class_ignored();
   if (state.group_var == 0) return 0;
-  if (const int32_t r = write_role(out, " Class=", static_cast<int32_t>(state.group_var), state, {}); r != 0)
-    return r;
+  VU_TRY(write_role(out, " Class=", static_cast<int32_t>(state.group_var), state, {}));
   const std::string_view order = enum_word_of(kClassOrderWords, static_cast<int32_t>(state.group_order));
   if (state.group_order != 0 && state.category_order < kOrderResponseAscending && !order.empty())
     out.option("classorder").text(order);
@@ -77,9 +74,9 @@ int32_t write_class(TemplateOut& out, const StatementOptions& options, GraphStat
 
 // The names of a group variable: as written, and the upper-cased key of the attribute maps.
 // Returns 0, 1 for a variable that cannot be described, or a negative host status.
-int32_t group_names(GraphState& state, int32_t variable, std::string& name, std::string& upper) {
+host::Status group_names(GraphState& state, int32_t variable, std::string& name, std::string& upper) {
   const VarInfo* info = nullptr;
-  VU_TRY_RESULT(describe_variable(state, variable, info));
+  VU_TRY(describe_variable(state, variable, info));
   if (info == nullptr) return 1;
   name = std::string(host::variable_name(*info));
   upper = tpl_upper_name(name);
@@ -106,7 +103,7 @@ host::Status remember_text_column(GraphState& state, int32_t variable) {
 // COLORGROUP= and TEXTGROUP=: the variable itself, or the attribute variable of a discrete
 // attribute map of the DATTRMAP data set. In a run of summarized charts the variable is
 // carried into the summary tables.
-int32_t write_groups(TemplateOut& out, const StatementOptions& options, GraphState& state,
+host::Status write_groups(TemplateOut& out, const StatementOptions& options, GraphState& state,
                      const AxisTableTable& table, const AxisTableCall& call, RoleWriter write_role) {
   const bool maps_usable = state.dattrmap_usable != 0;
   const GroupAttrTable groups{write_role, table.name_literals_mark};
@@ -116,10 +113,10 @@ int32_t write_groups(TemplateOut& out, const StatementOptions& options, GraphSta
     const int32_t variable = options.variable(table.color_group);
     const std::string_view id =
         maps_usable && options.given(table.attr_id) ? options.text(table.attr_id) : std::string_view();
-    if (const int32_t r = group_names(state, variable, name, upper); r != 0) return r;
+    VU_TRY(group_names(state, variable, name, upper));
     const GroupAttrRole role = group_role(" colorGroup=", variable, id, name, upper, table);
-    if (const int32_t r = tpl_write_group_attr_role(out, state, groups, role); r != 0) return r;
-    if (call.summarized) VU_TRY_RESULT(remember_text_column(state, variable));
+    VU_TRY(tpl_write_group_attr_role(out, state, groups, role));
+    if (call.summarized) VU_TRY(remember_text_column(state, variable));
   }
 
   if (options.holds_variable(table.text_group)) {
@@ -135,16 +132,15 @@ int32_t write_groups(TemplateOut& out, const StatementOptions& options, GraphSta
       (void)table.text_group_without_id();
       return 0;
     }
-    if (const int32_t r = group_names(state, variable, name, upper); r != 0) return r;
+    VU_TRY(group_names(state, variable, name, upper));
     const GroupAttrRole role = group_role(" textGroup=", variable, id, name, upper, table);
     GroupAttrWay way = GroupAttrWay::plain;
     std::string attr_name;
-    VU_TRY_RESULT(tpl_decide_group_attr_way(state, groups, role, way, attr_name));
+    VU_TRY(tpl_decide_group_attr_way(state, groups, role, way, attr_name));
     // Text groups exist only through a map: without one the option is left out.
     if (way == GroupAttrWay::mapped) {
-      if (const int32_t r = tpl_write_group_attr_role(out, state, groups, role, way, attr_name); r != 0)
-        return r;
-      if (call.summarized) VU_TRY_RESULT(remember_text_column(state, variable));
+      VU_TRY(tpl_write_group_attr_role(out, state, groups, role, way, attr_name));
+      if (call.summarized) VU_TRY(remember_text_column(state, variable));
     }
   }
   return 0;
@@ -168,7 +164,7 @@ void write_display(TemplateOut& out, const GraphState& state, const AxisTableTab
 }
 
 // The options after " /", in their order.
-int32_t write_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
+host::Status write_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
                       const AxisTableTable& table, const AxisTableCall& call, bool numeric_value,
                       RoleWriter write_role) {
   (void)write_enum_word_row(out, options, {table.class_display, "classdisplay", kClassDisplayWords});
@@ -180,7 +176,7 @@ int32_t write_options(TemplateOut& out, const StatementOptions& options, GraphSt
   if (header) out.option("HeaderLabel").quoted_text(options.text(table.title));
   write_label_position(out, options, state, table, call);
   if (call.secondary) out.text(call.x_table ? " xaxis=x2" : " yaxis=y2");
-  if (const int32_t r = write_class(out, options, state, table, call, write_role); r != 0) return r;
+  VU_TRY(write_class(out, options, state, table, call, write_role));
   if (!call.summarized && numeric_value && options.holds_number(table.stat)) {
     const int32_t stat = options.code(table.stat);
     if (stat != kTableStatSum && stat != kTableStatMean) (void)table.stat_replaced();
@@ -201,14 +197,12 @@ int32_t write_options(TemplateOut& out, const StatementOptions& options, GraphSt
   if (options.holds_variable(table.indent_weight)) {
     if (call.summarized) {
       (void)table.indent_weight_ignored();
-    } else if (const int32_t r =
-                   write_role(out, " indentWeight=", options.variable(table.indent_weight), state, {});
-               r != 0) {
-      return r;
+    } else {
+      VU_TRY(write_role(out, " indentWeight=", options.variable(table.indent_weight), state, {}));
     }
   }
   (void)tpl_write_pad(out, options, "pad", table.pad);
-  if (const int32_t r = write_groups(out, options, state, table, call, write_role); r != 0) return r;
+  VU_TRY(write_groups(out, options, state, table, call, write_role));
   write_display(out, state, table, header);
   if (holds_text(options, table.label_text)) out.option("Label").quoted_text(options.text(table.label_text));
   return 0;
@@ -228,13 +222,13 @@ bool stat_label_on(const StatementNode& statement, GraphState& state, const Axis
 }
 
 // " Value=": the variable, or in a run of summarized charts the column of its statistic.
-int32_t write_value(TemplateOut& out, const StatementNode& statement, const StatementOptions& options,
+host::Status write_value(TemplateOut& out, const StatementNode& statement, const StatementOptions& options,
                     GraphState& state, const AxisTableTable& table, const AxisTableCall& call,
                     int32_t variable, const VarInfo& info, RoleWriter write_role,
                     SummaryRoleWriter write_summary_role) {
   const bool category = variable == static_cast<int32_t>(state.category_var);
   if (!call.summarized || (!host::is_numeric(info) && !category)) {
-    if (call.summarized) VU_TRY_RESULT(remember_text_column(state, variable));
+    if (call.summarized) VU_TRY(remember_text_column(state, variable));
     return write_role(out, " Value=", variable, state, call.keyword);
   }
   SummaryEntry entry;
@@ -250,23 +244,22 @@ int32_t write_value(TemplateOut& out, const StatementNode& statement, const Stat
     }
     entry.response = 0;
     out.text(entry.stat == kTableStatPercent ? " Value=_PERCENT_" : " Value=_FREQUENCY_");
-    VU_TRY_RESULT(summary_append_entry(state, entry, ordinal));
+    VU_TRY(summary_append_entry(state, entry, ordinal));
     return 0;
   }
   // The entry is recorded only once its column is written, so that a refused response
   // leaves no column for the summary step to make.
-  VU_TRY_RESULT(summary_entry_count(state, ordinal));
+  VU_TRY(summary_entry_count(state, ordinal));
   ++ordinal;
-  if (const int32_t r = write_summary_role(out, variable, state, call.keyword, entry.stat, ordinal); r != 0)
-    return r;
+  VU_TRY(write_summary_role(out, variable, state, call.keyword, entry.stat, ordinal));
   entry.response = variable;
-  VU_TRY_RESULT(summary_append_entry(state, entry, ordinal));
+  VU_TRY(summary_append_entry(state, entry, ordinal));
   return 0;
 }
 
 // " X=" or " Y=": the category of summarized charts, the X= or Y= variable, or the primary
 // plot's variable on the table's axis.
-int32_t write_axis_role(TemplateOut& out, const StatementOptions& options, GraphState& state,
+host::Status write_axis_role(TemplateOut& out, const StatementOptions& options, GraphState& state,
                         const AxisTableTable& table, const AxisTableCall& call, RoleWriter write_role) {
   const std::string_view role = call.x_table ? " X=" : " Y=";
   const int32_t given = call.x_table ? table.x : table.y;
@@ -316,29 +309,25 @@ void tpl_write_axis_table_margin_head(TemplateOut& out, const GraphState& state,
   out.text("; ");
 }
 
-int32_t tpl_write_axis_table_statement(TemplateOut& out, const StatementNode& statement, GraphState& state,
+host::Status tpl_write_axis_table_statement(TemplateOut& out, const StatementNode& statement, GraphState& state,
                                        const AxisTableTable& table, const AxisTableCall& call,
                                        int32_t variable, RoleWriter write_role,
                                        SummaryRoleWriter write_summary_role) {
   const StatementOptions options(statement, table.slot_count);
   const VarInfo* info = nullptr;
-  VU_TRY_RESULT(describe_variable(state, variable, info));
+  VU_TRY(describe_variable(state, variable, info));
   if (info == nullptr) return 1;
   const bool numeric = host::is_numeric(*info);
   out.text(" AxisTable");
-  if (const int32_t r = write_value(out, statement, options, state, table, call, variable, *info, write_role,
-                                    write_summary_role);
-      r != 0)
-    return r;
-  if (const int32_t r = write_axis_role(out, options, state, table, call, write_role); r != 0) return r;
+  VU_TRY(write_value(out, statement, options, state, table, call, variable, *info, write_role, write_summary_role));
+  VU_TRY(write_axis_role(out, options, state, table, call, write_role));
   out.text(" /");
-  if (const int32_t r = write_options(out, options, state, table, call, numeric, write_role); r != 0)
-    return r;
+  VU_TRY(write_options(out, options, state, table, call, numeric, write_role));
   out.text(";");
-  return out.status().failed() ? host::failure_result(out.status()) : 0;
+  return out.status();
 }
 
-int32_t tpl_write_inner_axis_table(const StatementNode& statement, GraphState& state, host::Stream& section,
+host::Status tpl_write_inner_axis_table(const StatementNode& statement, GraphState& state, host::Stream& section,
                                    const AxisTableTable& table, const AxisTableCall& call, int32_t position,
                                    RoleWriter write_role, SummaryRoleWriter write_summary_role) {
   std::string text;
@@ -347,13 +336,10 @@ int32_t tpl_write_inner_axis_table(const StatementNode& statement, GraphState& s
   const int32_t value_count = tpl::option_variable_count(&statement, table.values);
   for (int32_t i = 0; i < value_count; ++i) {
     const int32_t variable = tpl::option_variable(&statement, table.values, i);
-    if (const int32_t r = tpl_write_axis_table_statement(out, statement, state, table, call, variable,
-                                                         write_role, write_summary_role);
-        r != 0)
-      return r;
+    VU_TRY(tpl_write_axis_table_statement(out, statement, state, table, call, variable, write_role, write_summary_role));
   }
   out.text(" EndInnerMargin;");
-  VU_TRY_RESULT(out.status());
-  VU_TRY_RESULT(section.write(text));
+  VU_TRY(out.status());
+  VU_TRY(section.write(text));
   return 0;
 }

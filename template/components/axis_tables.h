@@ -194,7 +194,7 @@ void tpl_write_axis_table_margin_head(TemplateOut& out, const GraphState& state,
 // non-zero result of a role that failed (a user error already reported, or a negative host
 // status); the statement is then unfinished and the caller leaves out the whole text it was
 // written into. Summarized values are recorded as entries of the run's summary lists.
-int32_t tpl_write_axis_table_statement(TemplateOut& out, const StatementNode& statement, GraphState& state,
+host::Status tpl_write_axis_table_statement(TemplateOut& out, const StatementNode& statement, GraphState& state,
                                        const AxisTableTable& table, const AxisTableCall& call,
                                        int32_t variable, RoleWriter write_role,
                                        SummaryRoleWriter write_summary_role);
@@ -202,6 +202,6 @@ int32_t tpl_write_axis_table_statement(TemplateOut& out, const StatementNode& st
 // A table inside the graph: the margin head, one "AxisTable" statement per value variable
 // and " EndInnerMargin;", appended to `section` only once the whole text is made. Returns 0,
 // or the non-zero result of a role that failed; the section then holds nothing of the table.
-int32_t tpl_write_inner_axis_table(const StatementNode& statement, GraphState& state, host::Stream& section,
+host::Status tpl_write_inner_axis_table(const StatementNode& statement, GraphState& state, host::Stream& section,
                                    const AxisTableTable& table, const AxisTableCall& call, int32_t position,
                                    RoleWriter write_role, SummaryRoleWriter write_summary_role);

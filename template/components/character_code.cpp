@@ -10,6 +10,7 @@
 #include "host/stub.h"
 #include "host/text_util.h"
 #include "template/plot/statement_access.h"
+#include "template/template_status.h"
 
 namespace {
 
@@ -43,6 +44,14 @@ void reject(ParseControlBlock& control, const CharacterCodeForm& form, const hos
 
 }  // namespace
 
+void tpl_fail_parse(ParseControlBlock& control, host::Status status, std::int16_t error_state) {
+  if (status.code() == kStatusOutOfMemory)
+    host_report_no_memory(0);
+  else
+    host_report_object_error(0, status.code());
+  control.error_state = error_state;
+}
+
 ParseControlBlock* tpl_current_control_block() {
   HostContext* context = host::g_context;
   if (!context || !context->step) return nullptr;
@@ -72,7 +81,7 @@ void tpl_store_character_code(ParseControlBlock& control, OptionBlock* options, 
   auto* work =
       static_cast<char*>(util_pool_alloc_flags(pool, static_cast<int64_t>(quoted + 1), pool_flags::kGeneral));
   if (!work) {
-    control.error_state = form.error_state;
+    tpl_fail_parse(control, host::Status(kStatusOutOfMemory), form.error_state);
     return;
   }
   std::memcpy(work, token.text, quoted);
@@ -96,7 +105,7 @@ void tpl_store_character_code(ParseControlBlock& control, OptionBlock* options, 
   auto* block = static_cast<char*>(
       util_pool_alloc_flags(pool, static_cast<int64_t>(stored_length), pool_flags::kLarge));
   if (!block) {
-    control.error_state = form.error_state;
+    tpl_fail_parse(control, host::Status(kStatusOutOfMemory), form.error_state);
     return;
   }
   stored.blocks.emplace_back(block, static_cast<int32_t>(stored_length));

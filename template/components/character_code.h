@@ -7,6 +7,7 @@
 
 #include "host/abi_parse.h"
 #include "host/messages.h"
+#include "host/status.h"
 
 // How one procedure writes and reports a character code.
 struct CharacterCodeForm {
@@ -18,9 +19,14 @@ struct CharacterCodeForm {
 // The parse control block of the current step, or null outside a step.
 ParseControlBlock* tpl_current_control_block();
 
+// A host call that failed inside an option-value callback cannot be passed up through the
+// host parser: its failure is reported here (lack of memory as such, anything else through
+// the host's object-error service) and the parse fails with `error_state`.
+void tpl_fail_parse(ParseControlBlock& control, host::Status status, std::int16_t error_state);
+
 // Checks the code in `token` and stores the token's text, upper-cased, in slot `slot_number`
 // of `options` (kind 3, a pool block of the slot's own). A rejection issues its message and
-// sets the control block's error state; a failed allocation sets the error state alone.
+// sets the control block's error state; a failed allocation is reported and fails the parse.
 void tpl_store_character_code(ParseControlBlock& control, OptionBlock* options, const TokenRecord& token,
                               int slot_number, const CharacterCodeForm& form);
 

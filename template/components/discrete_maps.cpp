@@ -328,10 +328,10 @@ class DiscreteMapWriter {
 
 }  // namespace
 
-int32_t attrmap_write_discrete_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
+host::Status attrmap_write_discrete_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
                                     host::Stream& map_section, int name_literals_mark) {
   std::vector<Reference> references;
-  VU_TRY_RESULT(attrmap::read_references(state.discrete_attr_vars, state.input_data, references));
+  VU_TRY(attrmap::read_references(state.discrete_attr_vars, state.input_data, references));
   if (references.empty()) return 0;
   host::ReadPass pass(map_data);
   host::Status status = pass.status();

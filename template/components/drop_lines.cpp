@@ -10,7 +10,7 @@ constexpr EnumWord kDropToWords[] = {{1, "x"}, {2, "y"}, {3, "both"}};
 bool flag(const GraphState& state, int number) { return flag_is_set(state.stmt_flags, number); }
 
 // One coordinate of the point.
-int32_t write_coordinate(TemplateOut& out, const StatementOptions& options, int32_t option, LineAxis axis,
+host::Status write_coordinate(TemplateOut& out, const StatementOptions& options, int32_t option, LineAxis axis,
                          GraphState& state, const DropLineTable& table, RoleWriter write_role) {
   const std::string_view role = axis.x ? " X=" : " Y=";
   if (options.holds_variable(option))
@@ -18,8 +18,8 @@ int32_t write_coordinate(TemplateOut& out, const StatementOptions& options, int3
   if (options.holds_number(option)) {
     const double value = options.number(option);
     host::List& positions = literal_positions(state, axis);
-    VU_TRY_RESULT(ensure_list(positions));
-    if (flag(state, table.noclip_flag)) VU_TRY_RESULT(positions.add(host::Value::real(value)));
+    VU_TRY(ensure_list(positions));
+    if (flag(state, table.noclip_flag)) VU_TRY(positions.add(host::Value::real(value)));
     out.text(role).data_number(value);
     return 0;
   }
@@ -39,7 +39,7 @@ host::Status tpl_carry_line_variables(GraphState& state, const StatementOptions&
   return {};
 }
 
-int32_t tpl_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
+host::Status tpl_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                             const DropLineTable& table, RoleWriter write_role) {
   StatementOptions options(statement, table.slot_count);
   TemplateOut out(plot_section);
@@ -47,13 +47,9 @@ int32_t tpl_write_drop_line(const StatementNode& statement, GraphState& state, h
   const bool y2 = flag(state, table.y2axis_flag);
 
   out.text("Dropline");
-  if (const int32_t result = write_coordinate(out, options, table.x, {true, x2}, state, table, write_role);
-      result != 0)
-    return result;
-  if (const int32_t result = write_coordinate(out, options, table.y, {false, y2}, state, table, write_role);
-      result != 0)
-    return result;
-  VU_TRY_RESULT(tpl_carry_line_variables(state, options, {table.x, table.y, table.label}));
+  VU_TRY(write_coordinate(out, options, table.x, {true, x2}, state, table, write_role));
+  VU_TRY(write_coordinate(out, options, table.y, {false, y2}, state, table, write_role));
+  VU_TRY(tpl_carry_line_variables(state, options, {table.x, table.y, table.label}));
 
   out.text(" /");
   out.text(flag(state, table.noclip_flag) ? " clip=false" : " clip=true");
@@ -65,10 +61,7 @@ int32_t tpl_write_drop_line(const StatementNode& statement, GraphState& state, h
     return host::kUserError;
   (void)write_enum_word_row(out, options, {table.drop_to, "DropTo", kDropToWords});
   if (options.holds_variable(table.label)) {
-    if (const int32_t result =
-            write_role(out, " Label=", options.variable(table.label), state, options.keyword());
-        result != 0)
-      return result;
+    VU_TRY(write_role(out, " Label=", options.variable(table.label), state, options.keyword()));
   } else if (options.given(table.label)) {
     out.option("Label").quoted_text(options.text(table.label));
   }
@@ -81,5 +74,5 @@ int32_t tpl_write_drop_line(const StatementNode& statement, GraphState& state, h
   if (x2) out.text(" XAxis=x2");
   if (y2) out.text(" YAxis=y2");
   out.text(";");
-  return out.status().failed() ? host::failure_result(out.status()) : 0;
+  return out.status();
 }

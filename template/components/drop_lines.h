@@ -9,6 +9,7 @@
 #include "host/abi_parse.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "host/status.h"
 #include "template/components/reference_lines.h"
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
@@ -79,5 +80,5 @@ host::Status tpl_carry_line_variables(GraphState& state, const StatementOptions&
 // Writes one "Dropline" statement and records the numeric coordinates under the line's own
 // axes and the coordinate variables in the run record. Returns 0, 1 after the offset
 // message, the non-zero result of a role, or the negative status of a host failure.
-int32_t tpl_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
+host::Status tpl_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                             const DropLineTable& table, RoleWriter write_role);

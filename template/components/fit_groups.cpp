@@ -25,10 +25,10 @@ GroupAttrTable group_table(const FitWrite& fit) {
 
 }  // namespace
 
-int32_t fit_write_marker_group(FitWrite& fit) {
+host::Status fit_write_marker_group(FitWrite& fit) {
   host::Status status;
   const VarInfo* info = group_variable(fit, status);
-  VU_TRY_RESULT(status);
+  VU_TRY(status);
   if (info == nullptr) return 1;
   const std::string upper = tpl_upper_name(host::variable_name(*info));
   // An identifier missing from the DATTRMAP data set is reported once, by the fit line.
@@ -41,11 +41,11 @@ int32_t fit_write_marker_group(FitWrite& fit) {
   return tpl_write_group_attr_role(fit.out, fit.state, group_table(fit), role);
 }
 
-int32_t fit_write_line_group(FitWrite& fit) {
+host::Status fit_write_line_group(FitWrite& fit) {
   GraphState& state = fit.state;
   host::Status status;
   const VarInfo* info = group_variable(fit, status);
-  VU_TRY_RESULT(status);
+  VU_TRY(status);
   if (info == nullptr) return 1;
   const int32_t variable = fit.options.variable(fit.table.slots.group);
   const std::string_view name = host::variable_name(*info);
@@ -74,7 +74,7 @@ int32_t fit_write_line_group(FitWrite& fit) {
                      .normalize = true};
   GroupAttrWay way = GroupAttrWay::plain;
   std::string attr_name;
-  VU_TRY_RESULT(tpl_decide_group_attr_way(state, group_table(fit), role, way, attr_name));
+  VU_TRY(tpl_decide_group_attr_way(state, group_table(fit), role, way, attr_name));
   if (way == GroupAttrWay::plain && !sorted) role.role = " Group=eval(sort(";
   const int32_t result = tpl_write_group_attr_role(fit.out, state, group_table(fit), role, way, attr_name);
   // The plain role of an unsorted input is closed even when the role failed.

@@ -58,7 +58,7 @@ class PairList {
 // TIP=(variables): a column per variable, the tip list, then the formats and labels that go
 // with the columns by position. A tip role that fails leaves its entry empty; the lists are
 // finished and its result is returned.
-int32_t write_tips(FitWrite& fit) {
+host::Status write_tips(FitWrite& fit) {
   const FitSlots& slots = fit.table.slots;
   const OptionSlot* slot = fit.options.slot(slots.tip);
   if (slot == nullptr) return 0;
@@ -119,14 +119,11 @@ void write_marker_attributes(FitWrite& fit) {
   (void)write_attribute_bundle(fit.out, fit.options, fit.table.marker_outline);
 }
 
-int32_t write_data_labels(FitWrite& fit) {
+host::Status write_data_labels(FitWrite& fit) {
   const FitSlots& slots = fit.table.slots;
   TemplateOut& out = fit.out;
   if (fit.options.holds_variable(slots.data_label)) {
-    if (const int32_t result =
-            fit.table.write_role(out, " DataLabel=", fit.options.variable(slots.data_label), fit.state, {});
-        result != 0)
-      return result;
+    VU_TRY(fit.table.write_role(out, " DataLabel=", fit.options.variable(slots.data_label), fit.state, {}));
   } else if (!fit.y_name.empty()) {
     out.text(" DataLabel=");
     write_variable_name(out, fit.state, fit.y_name, fit.table.name_literals_mark);
@@ -147,7 +144,7 @@ int32_t write_data_labels(FitWrite& fit) {
 }
 
 // A weight counts a point only while it is positive: the frequency role tests it.
-int32_t write_frequency(FitWrite& fit) {
+host::Status write_frequency(FitWrite& fit) {
   const FitSlots& slots = fit.table.slots;
   const bool freq = fit.options.holds_variable(slots.freq);
   const bool weight = fit.options.holds_variable(slots.weight);
@@ -159,18 +156,14 @@ int32_t write_frequency(FitWrite& fit) {
 
 }  // namespace
 
-int32_t fit_write_markers(FitWrite& fit) {
+host::Status fit_write_markers(FitWrite& fit) {
   const FitSlots& slots = fit.table.slots;
   const FitFlags& flags = fit.table.flags;
   TemplateOut& out = fit.out;
   out.text("ScatterPlot");
-  if (const int32_t result = fit.table.write_role(out, " X=", fit.options.variable(slots.x), fit.state, {});
-      result != 0)
-    return result;
-  if (const int32_t result = fit.table.write_role(out, " Y=", fit.options.variable(slots.y), fit.state, {});
-      result != 0)
-    return result;
-  if (const int32_t result = fit_fetch_y_variable(fit); result != 0) return result;
+  VU_TRY(fit.table.write_role(out, " X=", fit.options.variable(slots.x), fit.state, {}));
+  VU_TRY(fit.table.write_role(out, " Y=", fit.options.variable(slots.y), fit.state, {}));
+  VU_TRY(fit_fetch_y_variable(fit));
   out.text(" /");
   if (fit.primary) out.text(" primary=true");
   if (fit.flag(flags.x2axis)) out.text(" xaxis=x2");
@@ -178,13 +171,13 @@ int32_t fit_write_markers(FitWrite& fit) {
   if (fit.flag(flags.jitter)) out.text(" jitter=auto");
   if (fit.options.holds_number(slots.transparency))
     out.option("DataTransparency").number(fit.options.number(slots.transparency));
-  if (const int32_t result = write_tips(fit); result != 0) return result;
+  VU_TRY(write_tips(fit));
   if (fit.grouped())
-    if (const int32_t result = fit_write_marker_group(fit); result != 0) return result;
+    VU_TRY(fit_write_marker_group(fit));
   write_marker_attributes(fit);
   if (fit.flag(flags.data_label))
-    if (const int32_t result = write_data_labels(fit); result != 0) return result;
-  if (const int32_t result = write_frequency(fit); result != 0) return result;
+    VU_TRY(write_data_labels(fit));
+  VU_TRY(write_frequency(fit));
   out.text(fit.table.rules.statement_end);
-  return out.status().failed() ? host::failure_result(out.status()) : 0;
+  return out.status();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/status.h"
 #include "template/components/fit_plots.h"
 #include "template/text/template_out.h"
 
@@ -26,14 +27,14 @@ struct FitWrite {
 };
 
 // Reads the Y variable's name and label into the write; 1 when the variable cannot be described.
-int32_t fit_fetch_y_variable(FitWrite& fit);
+host::Status fit_fetch_y_variable(FitWrite& fit);
 
 // The ScatterPlot of the data, ended by ";".
-int32_t fit_write_markers(FitWrite& fit);
+host::Status fit_write_markers(FitWrite& fit);
 
 // The group role of the ScatterPlot: through a DATTRMAP attribute variable, an automatic
 // attribute variable or plainly.
-int32_t fit_write_marker_group(FitWrite& fit);
+host::Status fit_write_marker_group(FitWrite& fit);
 // The group role of the fit line, which also records the run's group variable; the group of
 // an input not sorted by it is written sorted.
-int32_t fit_write_line_group(FitWrite& fit);
+host::Status fit_write_line_group(FitWrite& fit);

@@ -62,18 +62,18 @@ class FitWriter {
         out_(section),
         fit_{table, state, options_, out_, primary != 0, {}, {}, {}} {}
 
-  int32_t write() {
+  host::Status write() {
     GraphState& state = fit_.state;
     // Curves are drawn smoother with subpixel rendering; a switch forced by the run stays.
     if (state.line_plot_present != 2) state.line_plot_present = 1;
     check_group();
-    VU_TRY_RESULT(name_fit());
+    VU_TRY(name_fit());
     if (state.dattrmap_usable != 0 && options_.given(slots_.attr_id))
       fit_.attr_id = options_.text(slots_.attr_id);
-    if (fit_.flag(flags_.clm) || fit_.flag(flags_.cli)) VU_TRY_RESULT(write_bands());
+    if (fit_.flag(flags_.clm) || fit_.flag(flags_.cli)) VU_TRY(write_bands());
     if (!fit_.flag(flags_.no_markers))
-      if (const int32_t result = fit_write_markers(fit_); result != 0) return result;
-    if (const int32_t result = write_fit_line(); result != 0) return result;
+      VU_TRY(fit_write_markers(fit_));
+    VU_TRY(write_fit_line());
     ++state.style_index;
     return 0;
   }
@@ -181,7 +181,7 @@ class FitWriter {
     out_.text(")");
   }
 
-  int32_t write_fit_line() {
+  host::Status write_fit_line() {
     GraphState& state = fit_.state;
     const FitKind* kind = fit_kind_of(options_.keyword());
     std::string label;
@@ -191,30 +191,26 @@ class FitWriter {
     }
     const std::string_view keyword = options_.keyword();
     const FitRules& rules = table_.rules;
-    if (const int32_t result = table_.write_role(out_, " X=", options_.variable(slots_.x), state, keyword);
-        result != 0)
-      return result;
+    VU_TRY(table_.write_role(out_, " X=", options_.variable(slots_.x), state, keyword));
     keep_variable(rules.x_variable, slots_.x);
-    if (const int32_t result = table_.write_role(out_, " Y=", options_.variable(slots_.y), state, keyword);
-        result != 0)
-      return result;
+    VU_TRY(table_.write_role(out_, " Y=", options_.variable(slots_.y), state, keyword));
     keep_variable(rules.y_variable, slots_.y);
     if (fit_.flag(flags_.no_markers))
-      if (const int32_t result = fit_fetch_y_variable(fit_); result != 0) return result;
+      VU_TRY(fit_fetch_y_variable(fit_));
     out_.text(" /");
     if (fit_.flag(flags_.no_markers) && fit_.primary) out_.text(" primary=true");
     write_axes();
     if (options_.holds_number(slots_.transparency))
       out_.option("DataTransparency").number(options_.number(slots_.transparency));
     if (rules.group_before_line_attributes && fit_.grouped())
-      if (const int32_t result = fit_write_line_group(fit_); result != 0) return result;
+      VU_TRY(fit_write_line_group(fit_));
     write_line_attributes();
     if (options_.holds_number(slots_.smooth)) {
       const double smooth = options_.number(slots_.smooth);
       out_.option("Smooth").number(smooth);
       TemplateOut(label).text(", ").text(catalogue_word(table_.words.smoothing)).text("=").number(smooth);
     }
-    VU_TRY_RESULT(write_fit_legend(label));
+    VU_TRY(write_fit_legend(label));
     if (fit_.flag(flags_.clm)) out_.text(" clm=\"").text(clm_name_).text("\"");
     if (fit_.flag(flags_.cli)) out_.text(" cli=\"").text(cli_name_).text("\"");
     if (options_.holds_number(slots_.alpha)) out_.option("Alpha").number(options_.number(slots_.alpha));
@@ -222,17 +218,14 @@ class FitWriter {
     const int64_t degree = has_degree ? whole(options_.number(slots_.degree)) : 0;
     if (has_degree) out_.option("Degree").integer(degree);
     if (options_.holds_variable(slots_.weight))
-      if (const int32_t result =
-              table_.write_role(out_, " Weight=", options_.variable(slots_.weight), state, {});
-          result != 0)
-        return result;
+      VU_TRY(table_.write_role(out_, " Weight=", options_.variable(slots_.weight), state, {}));
     if (options_.holds_number(slots_.reweight))
       out_.option("Reweight").integer(whole(options_.number(slots_.reweight)));
     if (options_.holds_number(slots_.interpolation))
       out_.option("Interpolation")
           .text(options_.code(slots_.interpolation) == kLinearInterpolation ? "Linear" : "Cubic");
     if (!rules.group_before_line_attributes && fit_.grouped())
-      if (const int32_t result = fit_write_line_group(fit_); result != 0) return result;
+      VU_TRY(fit_write_line_group(fit_));
     if (fit_.flag(flags_.curve_label)) write_curve_label();
     if (options_.holds_number(slots_.max_points)) {
       out_.option("Maxpoints").integer(whole(options_.number(slots_.max_points)));
@@ -242,13 +235,11 @@ class FitWriter {
       out_.text(" Maxpoints=2");
     }
     if (options_.holds_variable(slots_.freq))
-      if (const int32_t result = table_.write_role(out_, " Freq=", options_.variable(slots_.freq), state, {});
-          result != 0)
-        return result;
+      VU_TRY(table_.write_role(out_, " Freq=", options_.variable(slots_.freq), state, {}));
     if (options_.holds_number(slots_.knots))
       out_.option("NKnots").integer(whole(options_.number(slots_.knots)));
     out_.text(table_.rules.statement_end);
-    return out_.status().failed() ? host::failure_result(out_.status()) : 0;
+    return out_.status();
   }
 
   // The first plot that names its axis variables keeps them in the run record.
@@ -333,9 +324,9 @@ class FitWriter {
 
 }  // namespace
 
-int32_t fit_fetch_y_variable(FitWrite& fit) {
+host::Status fit_fetch_y_variable(FitWrite& fit) {
   const VarInfo* info = nullptr;
-  VU_TRY_RESULT(describe_variable(fit.state, fit.options.variable(fit.table.slots.y), info));
+  VU_TRY(describe_variable(fit.state, fit.options.variable(fit.table.slots.y), info));
   if (info == nullptr) return 1;
   fit.y_name = std::string(host::variable_name(*info));
   const std::string_view label = host::variable_label(*info);
@@ -343,7 +334,7 @@ int32_t fit_fetch_y_variable(FitWrite& fit) {
   return 0;
 }
 
-int32_t tpl_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
+host::Status tpl_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                            int32_t primary, const FitPlotTable& table) {
   FitWriter writer(statement, state, plot_section, primary, table);
   return writer.write();

@@ -11,6 +11,7 @@
 #include "host/abi_parse.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "host/status.h"
 #include "template/components/curve_labels.h"
 #include "template/components/model_bands.h"
 #include "template/graph_state.h"
@@ -246,5 +247,5 @@ inline constexpr EnumWord tpl_fit_data_label_positions[] = {
 // Writes the statements of one fit statement into the plot section. `primary` marks the
 // run's primary plot. Returns 0, the first non-zero result of a role (the statements written
 // so far stay in the section), or a negative host status.
-int32_t tpl_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
+host::Status tpl_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                            int32_t primary, const FitPlotTable& table);

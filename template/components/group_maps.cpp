@@ -130,10 +130,10 @@ class GroupMapWriter {
 
 }  // namespace
 
-int32_t attrmap_write_group_maps(GraphState& state, host::Stream& map_section, int32_t,
+host::Status attrmap_write_group_maps(GraphState& state, host::Stream& map_section, int32_t,
                                  int name_literals_mark) {
   int32_t entries = 0;
-  VU_TRY_RESULT(collection_count(state.group_values, entries));
+  VU_TRY(collection_count(state.group_values, entries));
   if (entries <= 0) return 0;
   GroupMapWriter writer(state, map_section, name_literals_mark);
   // A failed host call ends the maps; what was written stays, every block closed.

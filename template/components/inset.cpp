@@ -150,7 +150,7 @@ int32_t tpl_inset_column_gutter(int64_t title_length, int64_t longest_label, int
   return static_cast<int32_t>(7.0 * (title - sum) * (1.0 - sum / title));
 }
 
-int32_t tpl_write_inset(const StatementNode& statement, GraphState& state, host::Stream& stream,
+host::Status tpl_write_inset(const StatementNode& statement, GraphState& state, host::Stream& stream,
                         const InsetTable& table) {
   const StatementOptions options(statement, table.slot_count);
   // The texts are rich texts: without the host's text context they cannot be written as
@@ -158,7 +158,7 @@ int32_t tpl_write_inset(const StatementNode& statement, GraphState& state, host:
   const TextContext* context = host_create_text_context(0);
   if (context == nullptr) return kStatusNotFound;
   InsetTexts texts;
-  VU_TRY_RESULT(collect_texts(options, table, texts));
+  VU_TRY(collect_texts(options, table, texts));
   const std::string_view title = options.text(table.title);
   // TITLE='' asks for no title: an Entry needs a text.
   const bool titled = !title.empty();
@@ -225,7 +225,7 @@ int32_t tpl_write_inset(const StatementNode& statement, GraphState& state, host:
     out.text(";");
   }
   out.text("endlayout;endlayout;");
-  VU_TRY_RESULT(out.status());
-  VU_TRY_RESULT(stream.write(text));
+  VU_TRY(out.status());
+  VU_TRY(stream.write(text));
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "host/abi_parse.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "host/status.h"
 #include "template/graph_state.h"
 
 struct InsetTable {
@@ -41,5 +42,5 @@ int32_t tpl_inset_column_gutter(int64_t title_length, int64_t longest_label, int
 
 // Writes the whole inset into `stream` at once. Returns 0, or the negative status of a
 // failing host call (then nothing is written).
-int32_t tpl_write_inset(const StatementNode& statement, GraphState& state, host::Stream& stream,
+host::Status tpl_write_inset(const StatementNode& statement, GraphState& state, host::Stream& stream,
                         const InsetTable& table);

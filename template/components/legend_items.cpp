@@ -9,7 +9,7 @@ constexpr std::string_view kEmptyEntry = "<Empty>";
 
 }  // namespace
 
-int32_t legend_write_legend_item(const StatementNode& statement, GraphState& state,
+host::Status legend_write_legend_item(const StatementNode& statement, GraphState& state,
                                  host::Stream& legend_item_section, const LegendItemTable& table) {
   StatementOptions options(statement, table.slot_count);
   if (options.given(table.name) && options.text(table.name).empty()) {
@@ -27,7 +27,7 @@ int32_t legend_write_legend_item(const StatementNode& statement, GraphState& sta
     if (state.legend_names) {
       const host::Status added = state.legend_names.add(host::Value::atom(host::make_atom(name)),
                                                         host::Value::atom(host::make_atom(kEmptyEntry)));
-      if (added.failed()) return added.code() < 0 ? added.code() : host::kUserError;
+      VU_TRY(added);
     }
   }
   out.text(" /");
@@ -47,5 +47,5 @@ int32_t legend_write_legend_item(const StatementNode& statement, GraphState& sta
   if (flag_is_set(state.stmt_flags, table.filled_outlined_markers_flag))
     out.text(" filledOutlinedMarker=true");
   out.text(";");
-  return out.status().failed() ? host::failure_result(out.status()) : 0;
+  return out.status();
 }

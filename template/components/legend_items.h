@@ -8,6 +8,7 @@
 #include "host/abi_parse.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "host/status.h"
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
 
@@ -86,5 +87,5 @@ struct LegendItemTable {
 // `legend_names` (when the run has that map); an item whose name is empty is left out after
 // the table's warning. Returns 0, or the negative status of a host failure (the text written
 // so far stays in the section).
-int32_t legend_write_legend_item(const StatementNode& statement, GraphState& state,
+host::Status legend_write_legend_item(const StatementNode& statement, GraphState& state,
                                  host::Stream& legend_item_section, const LegendItemTable& table);

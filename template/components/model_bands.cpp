@@ -119,7 +119,7 @@ host::Status tpl_write_band_legend(TemplateOut& out, GraphState& state, std::str
 
 host::Status tpl_make_band_entry_name(std::string& entry_name) {
   entry_name.assign(8, ' ');
-  return genv_make_graph_entry_name(entry_name.data()) ? host::Status() : host::Status(host::kStatusNoObject);
+  return genv_make_graph_entry_name(entry_name.data());
 }
 
 host::Status tpl_write_prediction_band(GraphState& state, const StatementOptions& options, TemplateOut& out,

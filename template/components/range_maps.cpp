@@ -323,10 +323,10 @@ class RangeMapWriter {
 
 }  // namespace
 
-int32_t attrmap_write_range_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
+host::Status attrmap_write_range_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
                                  host::Stream& map_section, int name_literals_mark) {
   std::vector<Reference> references;
-  VU_TRY_RESULT(attrmap::read_references(state.range_attr_vars, nullptr, references));
+  VU_TRY(attrmap::read_references(state.range_attr_vars, nullptr, references));
   if (references.empty()) return 0;
   host::ReadPass pass(map_data);
   host::Status status = pass.status();
@@ -363,12 +363,12 @@ host::Status attrmap_collect_range_ids(HostObject*, DataSetHandle* map_data, Gra
     host::Value known;
     bool found = false;
     last = ids.get(key, known, found);
-    if (last.code() < 0) break;
+    if (last.host_failure()) break;
     if (!found)
       last = ids.add(key, host::Value::int32(faulty ? kAttrMapDropped : kAttrMapUsable));
     else if (faulty)
       last = ids.put(key, host::Value::int32(kAttrMapDropped));
-    if (last.code() < 0) break;
+    if (last.host_failure()) break;
   }
   if (pass.status().failed() && last.ok()) last = pass.status();
   // The writer of the maps reads the data set again from its first row.

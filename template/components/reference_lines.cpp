@@ -83,19 +83,19 @@ class ReferenceLineWriter {
     axis_ = axis_of(options_, table, axis_row_);
   }
 
-  int32_t write() {
+  host::Status write() {
     if (values_.count <= 0) return 0;
     if (axis_.secondary) state_.set_flag(axis_.x ? table_.x2axis_mark : table_.y2axis_mark);
     for (int32_t line = 0; line < values_.count; ++line) {
-      if (const int32_t result = write_line(line); result != 0) return result;
+      VU_TRY(write_line(line));
     }
-    return out_.status().failed() ? host::failure_result(out_.status()) : 0;
+    return out_.status();
   }
 
  private:
-  int32_t write_line(int32_t line) {
+  host::Status write_line(int32_t line) {
     out_.text("ReferenceLine");
-    if (const int32_t result = write_position(line); result != 0) return result;
+    VU_TRY(write_position(line));
     out_.text(" /");
     if (!tpl_write_discrete_offset(out_, options_, table_.discrete_offset, "discreteOffset",
                                    table_.offset_out_of_range))
@@ -107,10 +107,10 @@ class ReferenceLineWriter {
           .number(options_.number(table_.discrete_thickness));
     (void)write_enum_word_row(out_, options_, table_.dataskin);
     if (axis_row_ != nullptr) out_.text(axis_row_->option_text);
-    VU_TRY_RESULT(write_names(line));
+    VU_TRY(write_names(line));
     (void)write_attribute_bundle(out_, options_, table_.line_attributes);
     if (flag(table_.label_flag)) {
-      if (const int32_t result = write_label(line); result != 0) return result;
+      VU_TRY(write_label(line));
     }
     const CurveLabelTable& curve = table_.curve_label;
     (void)tpl_write_curve_label_split(out_, options_, state_.stmt_flags, curve.split);
@@ -122,21 +122,21 @@ class ReferenceLineWriter {
     return 0;
   }
 
-  int32_t write_position(int32_t line) {
+  host::Status write_position(int32_t line) {
     switch (values_.kind) {
       case LineValues::Kind::variable: {
         const int32_t result =
             write_role_(out_, axis_.x ? " X=" : " Y=", values_.variable, state_, options_.keyword());
         if (result != 0) return result;
-        VU_TRY_RESULT(add_variable(state_.ref_value_columns, values_.variable));
+        VU_TRY(add_variable(state_.ref_value_columns, values_.variable));
         return 0;
       }
       case LineValues::Kind::numbers: {
         const double value = values_.numbers[static_cast<size_t>(line)];
         out_.option(axis_.x ? "x" : "y").data_number(value);
         host::List& positions = literal_positions(state_, axis_);
-        VU_TRY_RESULT(ensure_list(positions));
-        if (flag(table_.noclip_flag)) VU_TRY_RESULT(positions.add(host::Value::real(value)));
+        VU_TRY(ensure_list(positions));
+        if (flag(table_.noclip_flag)) VU_TRY(positions.add(host::Value::real(value)));
         return 0;
       }
       case LineValues::Kind::texts:
@@ -163,19 +163,19 @@ class ReferenceLineWriter {
     return {};
   }
 
-  int32_t write_label(int32_t line) {
+  host::Status write_label(int32_t line) {
     const bool label_variable = options_.holds_variable(table_.label_list);
     if (values_.kind == LineValues::Kind::variable) {
       if (label_variable) {
         const int32_t label = options_.variable(table_.label_list);
         const int32_t result = write_role_(out_, " CURVELABEL=", label, state_, options_.keyword());
         if (result != 0) return result;
-        if (label != values_.variable) VU_TRY_RESULT(add_variable(state_.ref_label_columns, label));
+        if (label != values_.variable) VU_TRY(add_variable(state_.ref_label_columns, label));
         return 0;
       }
       if (!options_.given(table_.label_text) && !options_.given(table_.label_list)) {
         const VarInfo* info = nullptr;
-        VU_TRY_RESULT(describe_variable(state_, values_.variable, info));
+        VU_TRY(describe_variable(state_, values_.variable, info));
         if (info == nullptr) return host::kUserError;
         out_.option("CURVELABEL");
         write_variable_name(out_, state_, host::variable_name(*info), table_.name_literals_mark);
@@ -265,7 +265,7 @@ host::Status tpl_widen_by_line_positions(GraphState& state, AxisExtents& extents
   return {};
 }
 
-int32_t tpl_write_reference_lines(const StatementNode& statement, GraphState& state,
+host::Status tpl_write_reference_lines(const StatementNode& statement, GraphState& state,
                                   host::Stream& plot_section, const ReferenceLineTable& table,
                                   RoleWriter write_role) {
   ReferenceLineWriter writer(statement, state, plot_section, table, write_role);

@@ -10,6 +10,7 @@
 #include "host/abi_parse.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "host/status.h"
 #include "template/components/curve_labels.h"
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
@@ -148,6 +149,6 @@ constexpr ReferenceLineTable tpl_reference_line_table(const ReferenceLineOwn& ow
 // Writes one "ReferenceLine" statement per value of the statement and records the value and
 // label columns, the literal positions and the legend name in the run record. Returns 0, 1
 // after the offset message or a failing role, or the negative status of a host failure.
-int32_t tpl_write_reference_lines(const StatementNode& statement, GraphState& state,
+host::Status tpl_write_reference_lines(const StatementNode& statement, GraphState& state,
                                   host::Stream& plot_section, const ReferenceLineTable& table,
                                   RoleWriter write_role);

@@ -4,6 +4,7 @@
 
 #include "host/object_keys.h"
 #include "host/pool.h"
+#include "template/template_status.h"
 
 namespace {
 constexpr uint32_t kDynamicArrayFlags = 8192;
@@ -13,13 +14,14 @@ DynamicValueArray::~DynamicValueArray() {
   if (records_ != nullptr) util_pool_free(pool_, records_, bytes(), kDynamicArrayFlags);
 }
 
-bool DynamicValueArray::allocate(HostObject* root, int64_t capacity) {
+host::Status DynamicValueArray::allocate(HostObject* root, int64_t capacity) {
   capacity_ = capacity;
-  if (capacity <= 0) return true;
+  if (capacity <= 0) return {};
   pool_ = root->pool;
   records_ = static_cast<ObjArg*>(util_pool_alloc_flags(pool_, bytes(), kDynamicArrayFlags));
-  if (records_ == nullptr) capacity_ = 0;
-  return records_ != nullptr;
+  if (records_ != nullptr) return {};
+  capacity_ = 0;
+  return host::Status(kStatusOutOfMemory);
 }
 
 int64_t DynamicValueArray::add(HostAtom name, const host::Value& value) {

@@ -8,6 +8,7 @@
 
 #include "host/abi.h"
 #include "host/object_handles.h"
+#include "host/status.h"
 
 class DynamicValueArray {
  public:
@@ -16,8 +17,8 @@ class DynamicValueArray {
   DynamicValueArray(const DynamicValueArray&) = delete;
   DynamicValueArray& operator=(const DynamicValueArray&) = delete;
 
-  // Room for `capacity` records (two per pair); false when the pool has none.
-  bool allocate(HostObject* root, int64_t capacity);
+  // Room for `capacity` records (two per pair); kStatusOutOfMemory when the pool has none.
+  host::Status allocate(HostObject* root, int64_t capacity);
   void clear() { count_ = 0; }
   // Appends a pair when there is room; returns the index of its name record, or -1.
   int64_t add(HostAtom name, const host::Value& value);

@@ -46,21 +46,20 @@ int32_t percent_decimals_for_share(double r) {
   return 4;
 }
 
-int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int32_t statistic,
-                                    int32_t response, int32_t pct_level, host::List& totals,
-                                    int32_t& total_exponent, bool panel_cells) {
+host::Status data_compute_percent_totals(HostObject* manager, GraphState& state, int32_t statistic,
+                                         int32_t response, int32_t pct_level, host::List& totals,
+                                         int32_t& total_exponent, bool panel_cells) {
   total_exponent = 0;
   HostObject* root = nullptr;
-  if (host::Status s = host::object_root(root); s.failed()) return s.code();
+  VU_TRY(host::object_root(root));
   summary::Engine engine;
-  if (host::Status s = engine.create(root, state); s.failed()) return s.code();
+  VU_TRY(engine.create(root, state));
 
   int64_t table = 0;
   int64_t offset = 0;
   bool category_numeric = true;
   int32_t category_length = 8;
   int64_t category_offset = 0;
-  int32_t status = 0;
   std::vector<int32_t> panels;
   auto add_class = [&](uint32_t variable, int32_t order, int32_t include_missing,
                        bool is_category) -> host::Status {
@@ -154,11 +153,8 @@ int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int3
   };
   host::Status passed = summary::set_manager_state(manager, 1);
   while (passed.ok() && host::view_next_group(state.input_data)) {
-    status = engine.run();
-    if (status < 0) {
-      passed = host::Status(status);
-      break;
-    }
+    passed = engine.run();
+    if (passed.failed()) break;
     passed = read_group();
   }
   // GRAPH and GROUP close their last total here.
@@ -173,5 +169,5 @@ int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int3
   const host::Status released = engine.release();
   for (const host::Status& step : {reset, rewound, released})
     if (passed.ok()) passed = step;
-  return passed.failed() ? passed.code() : status;
+  return passed;
 }

@@ -11,14 +11,14 @@
 // Appends the totals (doubles) to `totals` in the order the main summary reads them, each
 // in units of 2^total_exponent: 0 unless a total lies beyond the double range (the shares
 // of such a total still fit; a share is ldexp(value, -total_exponent) / entry).
-// `statistic` is the host code 1 (count, response 0) or 8 (sum of `response`). Result:
-// the last summary run's status, or the negative status of a failed run (the totals
-// of the units closed so far stay, PCTNDEC is left alone).
+// `statistic` is the host code 1 (count, response 0) or 8 (sum of `response`). A failed
+// host call's status is passed up (the totals of the units closed so far stay, PCTNDEC is
+// left alone).
 // With `panel_cells` the view's groups are panel cells: the panel variables lead the class
 // variables and, in a BY run, state.cell_table_counts says where each BY group ends.
-int32_t data_compute_percent_totals(HostObject* manager, GraphState& state, int32_t statistic,
-                                    int32_t response, int32_t pct_level, host::List& totals,
-                                    int32_t& total_exponent, bool panel_cells = false);
+host::Status data_compute_percent_totals(HostObject* manager, GraphState& state, int32_t statistic,
+                                         int32_t response, int32_t pct_level, host::List& totals,
+                                         int32_t& total_exponent, bool panel_cells = false);
 
 // The percent format is as wide as its decimals and six characters more (sign, the three
 // digits of 100, the point and the percent sign), and never wider than the host's widest

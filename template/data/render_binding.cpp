@@ -197,19 +197,24 @@ host::Status data_key_variables_have_format(GraphState& state, bool& formatted) 
   return {};
 }
 
-int32_t data_check_variables_exist(DataSetHandle* data, DataSetHandle* other) {
+host::Status data_check_variables_exist(DataSetHandle* data, DataSetHandle* other, bool& all_exist) {
+  all_exist = false;
   int32_t count = 0;
   int32_t* variables = nullptr;
   int32_t* flags = nullptr;
-  if (host_get_variable_list(data, &count, &variables, &flags, 0, 0, 0, host::kStatementByVariableList) < 0)
-    return 0;
+  const host::Status listed(
+      host_get_variable_list(data, &count, &variables, &flags, 0, 0, 0, host::kStatementByVariableList));
+  if (listed.host_failure()) return listed;
   int32_t found = 0;
   for (int32_t i = 0; i < count && variables != nullptr; ++i) {
     const int32_t number = variables[i] < 0 ? -variables[i] : variables[i];
     const VarInfo* info = nullptr;
-    if (host::get_variable(data, number, &info).failed() || info == nullptr) continue;
+    VU_TRY(host::get_variable(data, number, &info));
+    if (info == nullptr) continue;
     int32_t there = 0;
-    if (host::find_variable(other, host::variable_name(*info), &there).ok() && there != 0) ++found;
+    VU_TRY(host::find_variable(other, host::variable_name(*info), &there));
+    if (there != 0) ++found;
   }
-  return found == count ? 1 : 0;
+  all_exist = found == count;
+  return {};
 }

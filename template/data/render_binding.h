@@ -33,5 +33,6 @@ host::Status data_is_sorted_by_variable(GraphState& state, int32_t variable, boo
 // Whether some key variable carries a format; a failing host call is passed up.
 host::Status data_key_variables_have_format(GraphState& state, bool& formatted);
 
-// 1 when every variable of the statement variable list of `data` exists by name in `other`.
-int32_t data_check_variables_exist(DataSetHandle* data, DataSetHandle* other);
+// Whether every variable of the statement variable list of `data` exists by name in `other`;
+// a failing host call is passed up.
+host::Status data_check_variables_exist(DataSetHandle* data, DataSetHandle* other, bool& all_exist);

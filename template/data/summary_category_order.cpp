@@ -66,10 +66,8 @@ host::Status SummaryStep::category_order_pass() {
     passed = host::Map::create(map, root_);
     if (passed.failed()) break;
     cat_sort_maps_.push_back(std::move(map));
-    if (const int32_t ran = engine.run(); ran < 0) {
-      passed = host::Status(ran);
-      break;
-    }
+    passed = engine.run();
+    if (passed.failed()) break;
     passed = read_group(cat_sort_maps_.back());
   }
   const host::Status reset = summary::set_manager_state(manager_, 0);

@@ -214,9 +214,10 @@ host::Status Engine::prepare() {
   return object_.invoke(host::method::summary_prepare, args);
 }
 
-int32_t Engine::run() {
+host::Status Engine::run() {
   host::Args args;
-  return object_.invoke(host::method::run, args).code();
+  const host::Status ran = object_.invoke(host::method::run, args);
+  return ran.host_failure() ? ran : host::Status();
 }
 
 host::Status Engine::open_results(int64_t table) {

@@ -105,8 +105,8 @@ class Engine {
   // Asks for every combination of the class values (the panel cells of a lattice or sparse layout).
   host::Status table_flag(int64_t table, int32_t flag);
   host::Status prepare();
-  // The status of the run: negative when it failed.
-  int32_t run();
+  // A run that fails gives the host's status; a positive status of the run is no failure.
+  host::Status run();
   host::Status open_results(int64_t table);
   // end: true when there is no (further) row; frequency receives the row's count.
   host::Status first_row(int64_t table, bool& end, double& frequency);

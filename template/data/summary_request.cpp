@@ -327,11 +327,10 @@ host::Status SummaryStep::set_up() {
     VU_TRY(host::List::create(plot.totals, root_));
     const bool counts = plot.response == 0;
     if (counts) percent_column_wanted_ = true;
-    const int32_t status =
-        data_compute_percent_totals(manager_, state_, counts ? summary::kCount : summary::kSum, plot.response,
-                                    state_.pct_level, plot.totals, plot.total_exponent, numbers_.panel_cells);
     // Percentages against missing totals would be drawn as 0: the run ends instead.
-    if (status < 0) return host::Status(status);
+    VU_TRY(data_compute_percent_totals(manager_, state_, counts ? summary::kCount : summary::kSum,
+                                       plot.response, state_.pct_level, plot.totals, plot.total_exponent,
+                                       numbers_.panel_cells));
     if (first_percent && state_.pct_level == summary::kPctGraph) total_index_ = 1;
     first_percent = false;
   }

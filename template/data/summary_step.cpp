@@ -31,7 +31,7 @@ host::Status SummaryStep::read_plots() {
 }
 
 host::Status SummaryStep::summarize_group(HostAtom reference) {
-  if (const int32_t ran = engine_.run(); ran < 0) return ran;
+  VU_TRY(engine_.run());
   VU_TRY(engine_.open_results(table_));
   bool end = true;
   double frequency = 0;

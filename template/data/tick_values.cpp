@@ -94,7 +94,7 @@ host::Status order_texts(HostObject* root, GraphState& state) {
       record.formatted_length = static_cast<int32_t>(formatted.size());
     }
     // An equal record already in the tree keeps its place; this one is dropped.
-    if (insert(tree, record, compare_nodes) == nullptr) return -1;
+    if (insert(tree, record, compare_nodes) == nullptr) return host::Status(kStatusOutOfMemory);
   }
   host::List ordered;
   VU_TRY(host::List::create(ordered, root));
@@ -129,7 +129,8 @@ host::Status order_numbers(GraphState& state) {
       record.formatted = formatted.data();
       record.formatted_length = static_cast<int32_t>(formatted.size());
     }
-    if (insert(tree, record, by_format ? compare_nodes : compare_numbers) == nullptr) return -1;
+    if (insert(tree, record, by_format ? compare_nodes : compare_numbers) == nullptr)
+      return host::Status(kStatusOutOfMemory);
   }
   std::vector<double> ordered;
   ordered.reserve(static_cast<size_t>(count));
@@ -190,7 +191,7 @@ int32_t tpl_compare_distinct_values(const DistinctValue* a, const DistinctValue*
 
 host::Status tpl_build_tick_list(HostObject* root, GraphState& state, std::string& out) {
   const bool numeric = static_cast<bool>(state.class_values_num);
-  if (!numeric && !state.class_values_text) return host::kUserError;
+  if (!numeric && !state.class_values_text) return host::Status();
   host::MemoryStream stream;
   VU_TRY(host::MemoryStream::create(stream, root));
   VU_TRY(stream.open_write());

@@ -25,7 +25,7 @@ struct DistinctValue {
 int32_t tpl_compare_distinct_values(const DistinctValue* a, const DistinctValue* b);
 
 // Builds the tick list from state.class_values_num or state.class_values_text and leaves
-// the values ordered in the record. Result: 1 when there is no value list (out untouched),
-// 0 when done (out untouched for an empty list), kStatusOutOfMemory (or -1) when memory runs
-// out, or a negative host status.
+// the values ordered in the record; out is left untouched when there is no value list or
+// the list is empty. A failure is kStatusOutOfMemory when memory runs out, else the failing
+// host call's status.
 host::Status tpl_build_tick_list(HostObject* root, GraphState& state, std::string& out);

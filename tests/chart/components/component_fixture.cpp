@@ -28,7 +28,7 @@ void ComponentTest::prepare(const std::string& statements, const std::string& pr
 }
 
 std::string ComponentTest::write(int n,
-                                 const std::function<int32_t(const StatementNode&, host::Stream&)>& write) {
+                                 const std::function<host::Status(const StatementNode&, host::Stream&)>& write) {
   const StatementNode* statement = body(n);
   EXPECT_NE(statement, nullptr);
   if (statement == nullptr) return {};
@@ -38,7 +38,7 @@ std::string ComponentTest::write(int n,
   host::MemoryStream stream;
   EXPECT_TRUE(host::MemoryStream::create(stream, run().root).ok());
   EXPECT_TRUE(stream.open_write().ok());
-  result = write(*statement, stream);
+  result = write(*statement, stream).code();
   std::string text;
   EXPECT_TRUE(stream.close().ok());
   EXPECT_TRUE(stream.open_read().ok());

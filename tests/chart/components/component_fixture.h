@@ -17,7 +17,7 @@ namespace chart_test {
 // Input "a": x and y numeric, g character, lab character, v numeric; three rows.
 extern const char* const kComponentData;
 
-using ComponentWriter = int32_t (*)(const StatementNode&, GraphState&, host::Stream&);
+using ComponentWriter = host::Status (*)(const StatementNode&, GraphState&, host::Stream&);
 
 // One statement written alone: the text written for it and the module messages it issues.
 struct WrittenStatement {
@@ -34,7 +34,7 @@ class ComponentTest : public PassTest {
   void prepare(const std::string& statements, const std::string& procedure_options = "");
   // Copies the flags of body statement `n` into the run record, as the driver does, runs
   // `write` with a fresh section stream and returns the text it wrote.
-  std::string write(int n, const std::function<int32_t(const StatementNode&, host::Stream&)>& write);
+  std::string write(int n, const std::function<host::Status(const StatementNode&, host::Stream&)>& write);
   std::string write(int n, ComponentWriter writer);
   // Parses each case's statement alone and writes it with `written` (which returns the text
   // of body statement 0): result 0, the text and the messages expected.

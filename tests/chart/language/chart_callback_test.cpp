@@ -210,13 +210,15 @@ TEST_F(ChartCallbackDirect, NoControlBlockOrOtherOpcodeDoesNothing) {
 namespace {
 
 // A pair or range that cannot be stored fails the parse: the statement would otherwise be
-// drawn with a shorter inset or fewer ranges and no word said.
+// drawn with a shorter inset or fewer ranges and no word said. The failed call is reported
+// where it failed, since the host parser gives the callback no way to pass it up.
 TEST_F(ChartCallback, ACollectionThatCannotBeMadeOrExtendedFailsTheParse) {
   const char* programs[] = {"vuchart; inset ('a'='1' 'b'='2');", "vuchart; xaxis ranges=(1-2 3-4);"};
   for (const char* program : programs) {
     for (int call = 1;; ++call) {
       SCOPED_TRACE(std::string(program) + " call " + std::to_string(call));
       chart.control.error_state = 0;
+      const size_t said_before = messages().size();
       const int64_t before = session.host().failable_calls();
       session.host().set_fail_call(before + call);
       const bool parsed = chart.parse(program);
@@ -228,6 +230,11 @@ TEST_F(ChartCallback, ACollectionThatCannotBeMadeOrExtendedFailsTheParse) {
         break;
       }
       EXPECT_FALSE(parsed);
+      const std::vector<std::string> said = messages();
+      EXPECT_EQ(said.size(), said_before + 1);
+      if (said.size() > said_before) {
+        EXPECT_TRUE(said.back() == "39-130" || said.back() == "205-1") << said.back();
+      }
     }
   }
   vutest::expect_clean(session.end_step());

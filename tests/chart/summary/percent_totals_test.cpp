@@ -17,7 +17,8 @@ class PercentTotalsTest : public SummaryTest {
     host::List list;
     EXPECT_TRUE(host::List::create(list).ok());
     status = data_compute_percent_totals(manager_.get(), state_, statistic,
-                                         response.empty() ? 0 : var(response), level, list, exponent);
+                                         response.empty() ? 0 : var(response), level, list, exponent)
+                 .code();
     std::vector<double> out;
     int32_t count = 0;
     EXPECT_TRUE(list.count(count).ok());
@@ -44,7 +45,7 @@ TEST_F(PercentTotalsTest, GraphTotalAndOneDecimal) {
   state_.category_var = static_cast<uint32_t>(var("C"));
   int32_t status = -1;
   EXPECT_EQ(totals(1, "", 1, status), (std::vector<double>{10}));
-  EXPECT_GE(status, 0);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(state_.pct_decimals, 1);
 }
 
@@ -85,7 +86,7 @@ TEST_F(PercentTotalsTest, TotalsBeyondTheRangeComeInAPowerOfTwo) {
   state_.category_var = static_cast<uint32_t>(var("C"));
   int32_t status = -1;
   const std::vector<double> scaled = totals(8, "Y", 1, status);
-  EXPECT_GE(status, 0);
+  EXPECT_EQ(status, 0);
   ASSERT_EQ(scaled.size(), 1u);
   ASSERT_GT(exponent, 0);
   EXPECT_DOUBLE_EQ(std::ldexp(scaled[0], exponent - 1), 1e308);  // (2e308 + 1) / 2

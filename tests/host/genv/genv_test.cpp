@@ -108,7 +108,7 @@ TEST_F(GraphicsTest, SubLibraryIsFoundUnderEitherName) {
 
 std::string make_name() {
   char name[8];
-  EXPECT_TRUE(genv_make_graph_entry_name(name));
+  EXPECT_TRUE(genv_make_graph_entry_name(name).ok());
   return std::string(name, 8);
 }
 
@@ -152,7 +152,7 @@ TEST_F(GraphicsTest, AGraphNameIsNotKeptWhenTheOptionsBlockCannotBeMade) {
     begin_step("fail");
     host.set_fail_call(n);
     char name[8];
-    const bool kept = genv_make_graph_entry_name(name);
+    const bool kept = genv_make_graph_entry_name(name).ok();
     host.set_fail_call(0);
     EXPECT_EQ(kept, gfx().control_block()->options != nullptr) << n;
     EXPECT_EQ(std::string(name, 8), "GKDFHDXE") << n;

@@ -36,11 +36,11 @@ const StatementNode* MatrixComponentTest::parse(std::string_view statements) {
   return node;
 }
 
-std::string MatrixComponentTest::write_stream(const std::function<int32_t(host::Stream&)>& write) {
+std::string MatrixComponentTest::write_stream(const std::function<host::Status(host::Stream&)>& write) {
   host::MemoryStream stream;
   EXPECT_TRUE(host::MemoryStream::create(stream).ok());
   EXPECT_TRUE(stream.open_write().ok());
-  result_ = write(stream);
+  result_ = write(stream).code();
   std::string text;
   EXPECT_TRUE(stream.close().ok());
   EXPECT_TRUE(stream.open_read().ok());

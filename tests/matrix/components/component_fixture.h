@@ -15,7 +15,7 @@
 namespace vutest {
 
 // What a writer under test is called with, besides the run record and the stream.
-using StreamWriter = std::function<int32_t(const StatementNode&, GraphState&, host::Stream&)>;
+using StreamWriter = std::function<host::Status(const StatementNode&, GraphState&, host::Stream&)>;
 
 class MatrixComponentTest : public WriterTest {
  protected:
@@ -34,7 +34,7 @@ class MatrixComponentTest : public WriterTest {
   std::string write(std::string_view statements, const StreamWriter& write,
                     std::initializer_list<int> marks = {});
   // Runs `write` with a fresh memory stream and returns its text (no statement involved).
-  std::string write_stream(const std::function<int32_t(host::Stream&)>& write);
+  std::string write_stream(const std::function<host::Status(host::Stream&)>& write);
 
   // The list of the axis statement (the first of `statements`), with `kind` recorded for the
   // row and the column axis before the call.

@@ -41,9 +41,9 @@ TEST_F(PanelTemplateTest, WrittenOptionsAndLegendsCompile) {
     return matrix_write_axis_options(s, g, out, 0);
   });
   const std::string secondary = write_stream([&](host::Stream& out) {
-    int32_t status =
+    host::Status status =
         matrix_write_default_axis_options(kMatrixAxisRow2, state_, out, kDefaultAxisDiscreteGrid);
-    if (status == 0) status = matrix_write_default_axis_options(kMatrixAxisColumn2, state_, out, 0);
+    if (status.ok()) status = matrix_write_default_axis_options(kMatrixAxisColumn2, state_, out, 0);
     return status;
   });
   const std::string discrete = write(*legend, [](const StatementNode& s, GraphState& g, host::Stream& out) {

@@ -95,7 +95,9 @@ class MatrixCallbackDirect : public MatrixCallback {
   StatementNode node{};
 };
 
-TEST_F(MatrixCallbackDirect, AFailedAllocationFailsTheParseWithoutAMessage) {
+// The callback cannot pass the failure up through the host parser: it says so itself, or
+// the step would end with 112 and nothing in the log.
+TEST_F(MatrixCallbackDirect, AFailedAllocationFailsTheParseAndIsReported) {
   for (int call : {1, 2}) {  // the work copy, then the stored block
     matrix.control.error_state = 0;
     session.host().set_fail_call(session.host().failable_calls() + call);
@@ -104,7 +106,7 @@ TEST_F(MatrixCallbackDirect, AFailedAllocationFailsTheParseWithoutAMessage) {
     EXPECT_EQ(slots[2].kind, SlotAbsent);
     session.host().set_fail_call(0);
   }
-  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(messages(), (std::vector<std::string>{"205-1", "205-1"}));
   vutest::expect_clean(session.end_step());
 }
 

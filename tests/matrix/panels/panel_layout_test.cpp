@@ -32,7 +32,7 @@ class PanelLayoutTest : public WriterTest {
   int32_t write_statement(const TestStatement& statement, bool) override {
     copy_flags(statement);
     TemplateOut out(text_);
-    return matrix_write_panel_layout(statement.node(), state_, out);
+    return matrix_write_panel_layout(statement.node(), state_, out).code();
   }
   // Name, label and length of every renderer column.
   struct Column {

@@ -66,11 +66,9 @@ class PanelRenderTest : public PanelDataTest {
       ASSERT_TRUE(state_.registered_vars.add(host::Value::int32(var(name))).ok());
     }
   }
-  PanelStep prepare_and_render(PanelRunFacts& facts, const std::string& plot = "ScatterPlot X=X Y=Y;") {
-    const PanelStep sized = matrix_sort_and_size_panels(manager_.get(), state_, extents_, facts);
-    if (sized.stopped()) return sized;
-    const PanelStep bound = matrix_bind_and_scan_panels(root_, state_, extents_, facts);
-    if (bound.stopped()) return bound;
+  host::Status prepare_and_render(PanelRunFacts& facts, const std::string& plot = "ScatterPlot X=X Y=Y;") {
+    VU_TRY(matrix_sort_and_size_panels(manager_.get(), state_, extents_, facts));
+    VU_TRY(matrix_bind_and_scan_panels(root_, state_, extents_, facts));
     compiled_ = rendertest::compile_template(panel_template(plot), "vumatrix");
     EXPECT_TRUE(compiled_.status.ok());
     PanelRenderRun run;
@@ -129,8 +127,8 @@ TEST_F(PanelRenderTest, TwoPagesAndTwoByGroupsFromTheInputRows) {
   facts.by_run = true;
   facts.columns = 2;
   facts.rows = 2;
-  const PanelStep done = prepare_and_render(facts);
-  ASSERT_FALSE(done.stopped()) << done.stop_code << " " << done.failure.code();
+  const host::Status done = prepare_and_render(facts);
+  ASSERT_TRUE(done.ok()) << done.code();
   EXPECT_EQ(entries(state_.cell_table_counts), (std::vector<int32_t>{5, 3}));
   EXPECT_EQ(facts.columns, 2);
   EXPECT_EQ(facts.rows, 2);
@@ -159,7 +157,7 @@ TEST_F(PanelRenderTest, OnePageRendersOnceUnderTheUndeclaredName) {
   facts.by_run = true;
   facts.columns = 3;
   facts.rows = 2;
-  ASSERT_FALSE(prepare_and_render(facts).stopped());
+  ASSERT_TRUE(prepare_and_render(facts).ok());
   const std::vector<Record> pages = records("publish");
   ASSERT_EQ(pages.size(), 2u);
   for (const Record& page : pages) {
@@ -187,8 +185,8 @@ TEST_F(PanelRenderTest, TenSummarizedCellsOnThreePages) {
   facts.layout_code = 1;
   facts.summarised_present = true;
   facts.bar_present = true;
-  const PanelStep done = prepare_and_render(facts, "BarChartParm X=C Y=_Sum1_Y_;");
-  ASSERT_FALSE(done.stopped()) << done.stop_code << " " << done.failure.code();
+  const host::Status done = prepare_and_render(facts, "BarChartParm X=C Y=_Sum1_Y_;");
+  ASSERT_TRUE(done.ok()) << done.code();
   EXPECT_EQ(facts.columns, 2);
   EXPECT_EQ(facts.rows, 1);
   EXPECT_EQ(entries(state_.cell_table_counts), std::vector<int32_t>{10});
@@ -210,9 +208,10 @@ TEST_F(PanelRenderTest, MoreCellsThanTheHostAllowsStop) {
   const int32_t saved = limits->max_panels;
   limits->max_panels = 2;
   PanelRunFacts facts;
-  const PanelStep stopped = matrix_sort_and_size_panels(manager_.get(), state_, extents_, facts);
+  const host::Status stopped = matrix_sort_and_size_panels(manager_.get(), state_, extents_, facts);
   limits->max_panels = saved;
-  EXPECT_EQ(stopped.stop_code, 112);
+  // The message said why: a user error, which the driver ends with 112.
+  EXPECT_EQ(stopped.code(), host::kUserError);
   EXPECT_EQ(message_count("860-109"), 1);
 }
 

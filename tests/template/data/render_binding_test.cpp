@@ -167,10 +167,13 @@ TEST_F(DataTests, KeyVariablesWithFormat) {
 TEST_F(DataTests, VariablesExistInSecondDataSet) {
   DataSetHandle* first = open_data("f", "a,b\n1,2\n");
   DataSetHandle* second = open_data("s", "B,c\n1,2\n");
+  bool all_exist = false;
   set_statement_variables(session_.host(), {-2});
-  EXPECT_EQ(data_check_variables_exist(first, second), 1);
+  ASSERT_TRUE(data_check_variables_exist(first, second, all_exist).ok());
+  EXPECT_TRUE(all_exist);
   set_statement_variables(session_.host(), {1, 2});
-  EXPECT_EQ(data_check_variables_exist(first, second), 0);
+  ASSERT_TRUE(data_check_variables_exist(first, second, all_exist).ok());
+  EXPECT_FALSE(all_exist);
 }
 
 }  // namespace

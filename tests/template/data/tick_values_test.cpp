@@ -174,7 +174,7 @@ TEST_F(TickListTest, AFailedCallNeverGivesAShorterList) {
 }
 
 TEST_F(TickListTest, NoListOrEmptyList) {
-  EXPECT_EQ(build(host::kUserError), "untouched");
+  EXPECT_EQ(build(), "untouched");
   numbers_list({});
   EXPECT_EQ(build(), "untouched");
   numbers_list({kMissing});

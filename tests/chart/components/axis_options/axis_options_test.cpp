@@ -58,7 +58,7 @@ class AxisOptionsTest : public PassTest {
     host::MemoryStream section;
     EXPECT_TRUE(host::MemoryStream::create(section, run().root).ok());
     EXPECT_TRUE(section.open_write().ok());
-    EXPECT_EQ(chart_write_axis_options(*axis, graph, section, setup.mode), 0);
+    EXPECT_TRUE(chart_write_axis_options(*axis, graph, section, setup.mode).ok());
     return read(section);
   }
 

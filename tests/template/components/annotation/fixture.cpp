@@ -75,7 +75,7 @@ std::string AnnotationTest::write_annotations(DataSetHandle* data, int32_t* resu
   GraphState state;
   const int64_t before = host().failable_calls();
   if (fail_at > 0) host().set_fail_call(before + fail_at);
-  const int32_t written = anno_write_annotations(nullptr, data, state, section);
+  const int32_t written = anno_write_annotations(nullptr, data, state, section).code();
   host().set_fail_call(0);
   driver_calls_ = host().failable_calls() - before;
   if (result != nullptr) *result = written;

@@ -13,7 +13,7 @@ namespace {
 
 using C = AnnoColumn;
 using Messages = std::vector<std::string>;
-using Writer = int32_t (*)(const AnnoRow&, TemplateOut&);
+using Writer = host::Status (*)(const AnnoRow&, TemplateOut&);
 
 const double kMissing = std::numeric_limits<double>::quiet_NaN();
 
@@ -33,7 +33,7 @@ class StatementWritersTest : public AnnotationTest {
     std::string options;
     TemplateOut out(head);
     TemplateOut option_out(options);
-    const int32_t written = anno_write_draw_text(row, host_create_text_context(0), out, option_out);
+    const int32_t written = anno_write_draw_text(row, host_create_text_context(0), out, option_out).code();
     if (result != nullptr) *result = written;
     EXPECT_TRUE(out.status().ok());
     return head + options;
@@ -216,7 +216,7 @@ TEST_F(StatementWritersTest, ShapesWritePositionsThenCheckedOptionsInTheirGroups
     if (expected.empty())
       expected = std::string(" DrawLine X1=\"R") + kAmpersand + "D\" Y1=\"50" + kPercent + "\" X2=\"say " +
                  kQuote + "x" + kQuote + "\" Y2=\"b\" /;";
-    EXPECT_EQ(c.writer(row, out), 0);
+    EXPECT_EQ(c.writer(row, out).code(), 0);
     EXPECT_EQ(written, expected);
     EXPECT_EQ(messages(), c.messages);
     EXPECT_EQ(compile_problem(c.writer == anno_write_begin_polygon    ? written + "EndPolygon;"
@@ -245,7 +245,7 @@ TEST_F(StatementWritersTest, ColoursAreWrittenAsOneWord) {
     cells.push_back({C::LineColor, text(c.colour)});
     std::string written;
     TemplateOut out(written);
-    ASSERT_EQ(anno_write_draw_line(make_row(cells), out), 0);
+    ASSERT_TRUE(anno_write_draw_line(make_row(cells), out).ok());
     EXPECT_EQ(written, std::string(" DrawLine X1=0 Y1=0 X2=1 Y2=1 /") + c.written + ";");
     EXPECT_EQ(compile_problem(written), "");
   }
@@ -282,7 +282,7 @@ TEST_F(StatementWritersTest, RefusedOptionsAreLeftOutAndTheStatementStillWritten
     cells.push_back({c.column, c.value});
     std::string written;
     TemplateOut out(written);
-    EXPECT_EQ(anno_write_draw_line(make_row(cells), out), 0);
+    EXPECT_TRUE(anno_write_draw_line(make_row(cells), out).ok());
     EXPECT_EQ(written, " DrawLine X1=0 Y1=0 X2=1 Y2=1 /;");
     EXPECT_EQ(messages(), c.messages);
   }
@@ -330,7 +330,7 @@ TEST_F(StatementWritersTest, EveryFunctionNeedsItsColumns) {
         clear_messages();
         std::string written;
         TemplateOut out(written);
-        EXPECT_EQ(c.writer(make_row(cells), out), 1) << dropped;
+        EXPECT_EQ(c.writer(make_row(cells), out).code(), 1) << dropped;
         EXPECT_EQ(written, "");
         EXPECT_EQ(messages(), Messages{"854-70"});
         const std::string lacking(anno_column_info(c.complete[dropped].first).name);
@@ -376,7 +376,7 @@ TEST_F(StatementWritersTest, ARefusedPositionDropsTheRowWithItsOwnMessage) {
     clear_messages();
     std::string written;
     TemplateOut out(written);
-    EXPECT_EQ(c.writer(make_row(c.cells), out), 1);
+    EXPECT_EQ(c.writer(make_row(c.cells), out).code(), 1);
     EXPECT_EQ(written, "");
     EXPECT_EQ(messages(), c.messages);
     EXPECT_EQ(message_args(1), c.row_left_out);
@@ -510,7 +510,7 @@ TEST_F(StatementWritersTest, TextNeedsATextLabelAndAPosition) {
   clear_messages();
   std::string piece;
   TemplateOut out(piece);
-  EXPECT_EQ(anno_write_text_continuation(make_row({}), host_create_text_context(0), out), 1);
+  EXPECT_EQ(anno_write_text_continuation(make_row({}), host_create_text_context(0), out).code(), host::kUserError);
   EXPECT_EQ(piece, "");
   EXPECT_EQ(messages(), Messages{"854-70"});
   EXPECT_EQ(message_args(0), (std::vector<std::string>{"TEXTCONT", "1", "LABEL"}));
@@ -521,7 +521,8 @@ TEST_F(StatementWritersTest, TextContinuationWritesOnlyItsPiece) {
   TemplateOut out(piece);
   EXPECT_EQ(anno_write_text_continuation(
                 make_row({{C::Label, text("more")}, {C::TextWeight, text("BOLD")}, {C::X1, number(3)}}),
-                host_create_text_context(0), out),
+                host_create_text_context(0), out)
+                .code(),
             0);
   EXPECT_EQ(piece, " TEXTATTRS=( WEIGHT=BOLD)  \"more\"");
 }
@@ -569,7 +570,7 @@ TEST_F(StatementWritersTest, ImagesQuoteTheirFileAsItStands) {
     clear_messages();
     std::string written;
     TemplateOut out(written);
-    const int32_t result = anno_write_draw_image(make_row(c.cells), out);
+    const int32_t result = anno_write_draw_image(make_row(c.cells), out).code();
     std::string expected = c.expected;
     if (std::string(c.what) == "every option")
       expected =

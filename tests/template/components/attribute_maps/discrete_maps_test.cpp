@@ -22,7 +22,7 @@ const std::string kEnd = "EndDiscreteAttrMap;";
 TEST_F(DiscreteMapTest, NoReferenceReadsAndWritesNothing) {
   DataSetHandle* map = open_data("m", "ID,VALUE\nM,a\n");
   const int64_t calls = session_.host().failable_calls();
-  EXPECT_EQ(attrmap_write_discrete_maps(nullptr, map, state_, section_, kNameLiterals), 0);
+  EXPECT_TRUE(attrmap_write_discrete_maps(nullptr, map, state_, section_, kNameLiterals).ok());
   EXPECT_EQ(session_.host().failable_calls(), calls);
   EXPECT_EQ(take(), "");
 }

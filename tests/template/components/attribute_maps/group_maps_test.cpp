@@ -25,7 +25,7 @@ class GroupMapTest : public AttributeMapTest {
     if (!attr_var.empty()) refer(state_.group_attr_vars, name, attr_var);
   }
   std::string write() {
-    EXPECT_EQ(attrmap_write_group_maps(state_, section_, 0, kNameLiterals), 0);
+    EXPECT_TRUE(attrmap_write_group_maps(state_, section_, 0, kNameLiterals).ok());
     const std::string text = take();
     EXPECT_EQ(compile_error(text), "") << text;
     return text;
@@ -103,7 +103,8 @@ TEST_F(GroupMapTest, NamesOfDiscreteMapsArePassedBy) {
   ASSERT_EQ(
       attrmap_write_discrete_maps(
           nullptr, open_data("dm", "ID,VALUE\n1,a\n", R"({"variables": {"ID": {"type": "character"}}})"),
-          state_, section_, kNameLiterals),
+          state_, section_, kNameLiterals)
+          .code(),
       0);
   const std::string discrete = take();
   EXPECT_NE(discrete.find("name=\"__ATTRMAP__1\""), std::string::npos) << discrete;

@@ -31,7 +31,7 @@ std::string AttributeMapTest::take() {
 }
 
 std::string AttributeMapTest::write_maps(MapWriter writer, DataSetHandle* map) {
-  EXPECT_EQ(writer(nullptr, map, state_, section_, kNameLiterals), 0);
+  EXPECT_EQ(writer(nullptr, map, state_, section_, kNameLiterals).code(), 0);
   const std::string text = take();
   EXPECT_EQ(compile_error(text), "") << text;
   return text;

@@ -26,7 +26,7 @@ class AttributeMapTest : public RunRecordTest {
   std::string take();
   // Writes the maps of one kind over `map` with `writer` (result 0): the section's text,
   // which must compile.
-  using MapWriter = int32_t (*)(HostObject*, DataSetHandle*, GraphState&, host::Stream&, int);
+  using MapWriter = host::Status (*)(HostObject*, DataSetHandle*, GraphState&, host::Stream&, int);
   std::string write_maps(MapWriter writer, DataSetHandle* map);
   // Registers variable (or expression) key -> attribute variable in a reference map.
   void refer(host::Map& references, const std::string& key, const std::string& attr_var);

@@ -23,7 +23,7 @@ constexpr const char* kMaxText = R"({"variables": {"MAX": {"type": "character"}}
 TEST_F(RangeMapTest, NoReferenceReadsAndWritesNothing) {
   DataSetHandle* map = open_data("m", "ID,MIN,MAX\nR,0,1\n");
   const int64_t calls = session_.host().failable_calls();
-  EXPECT_EQ(attrmap_write_range_maps(nullptr, map, state_, section_, kNameLiterals), 0);
+  EXPECT_TRUE(attrmap_write_range_maps(nullptr, map, state_, section_, kNameLiterals).ok());
   EXPECT_EQ(session_.host().failable_calls(), calls);
   EXPECT_EQ(take(), "");
 }

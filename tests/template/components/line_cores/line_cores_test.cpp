@@ -199,8 +199,9 @@ class LineCoreTest : public ::testing::Test {
     host::MemoryStream stream;
     EXPECT_TRUE(host::MemoryStream::create(stream).ok());
     EXPECT_TRUE(stream.open_write().ok());
-    result_ = drop ? tpl_write_drop_line(statement.node(), state_, stream, kDrop, fake_role)
-                   : tpl_write_reference_lines(statement.node(), state_, stream, kLines, fake_role);
+    result_ = (drop ? tpl_write_drop_line(statement.node(), state_, stream, kDrop, fake_role)
+                    : tpl_write_reference_lines(statement.node(), state_, stream, kLines, fake_role))
+                  .code();
     std::string text;
     EXPECT_TRUE(stream.close().ok());
     EXPECT_TRUE(stream.open_read().ok());
