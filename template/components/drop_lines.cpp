@@ -56,9 +56,8 @@ host::Status tpl_write_drop_line(const StatementNode& statement, GraphState& sta
   (void)write_enum_word_row(out, options, table.dataskin);
   if (options.holds_number(table.transparency))
     out.option("DataTransparency").number(options.number(table.transparency));
-  if (!tpl_write_discrete_offset(out, options, table.discrete_offset, "DiscreteOffset",
-                                 table.offset_out_of_range))
-    return host::kUserError;
+  VU_TRY(tpl_write_discrete_offset(out, options, table.discrete_offset, "DiscreteOffset",
+                                   table.offset_out_of_range));
   (void)write_enum_word_row(out, options, {table.drop_to, "DropTo", kDropToWords});
   if (options.holds_variable(table.label)) {
     VU_TRY(write_role(out, " Label=", options.variable(table.label), state, options.keyword()));

@@ -97,9 +97,8 @@ class ReferenceLineWriter {
     out_.text("ReferenceLine");
     VU_TRY(write_position(line));
     out_.text(" /");
-    if (!tpl_write_discrete_offset(out_, options_, table_.discrete_offset, "discreteOffset",
-                                   table_.offset_out_of_range))
-      return host::kUserError;
+    VU_TRY(tpl_write_discrete_offset(out_, options_, table_.discrete_offset, "discreteOffset",
+                                     table_.offset_out_of_range));
     out_.text(flag(table_.noclip_flag) ? " clip=false" : " clip=true");
     if (options_.holds_number(table_.discrete_thickness))
       out_.text(" useDiscreteThickness=true")
@@ -217,16 +216,16 @@ class ReferenceLineWriter {
 
 }  // namespace
 
-bool tpl_write_discrete_offset(TemplateOut& out, const StatementOptions& options, int32_t option,
-                               std::string_view name, const host::MessageRef<>& out_of_range) {
-  if (!options.holds_number(option)) return true;
+host::Status tpl_write_discrete_offset(TemplateOut& out, const StatementOptions& options, int32_t option,
+                                       std::string_view name, const host::MessageRef<>& out_of_range) {
+  if (!options.holds_number(option)) return {};
   const double offset = options.number(option);
   if (offset > kLargestOffset || offset < -kLargestOffset) {
     out_of_range();
-    return false;
+    return host::Status::user_error();
   }
   out.option(name).number(offset);
-  return true;
+  return {};
 }
 
 host::List& literal_positions(GraphState& state, LineAxis axis) {

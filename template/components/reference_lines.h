@@ -44,9 +44,9 @@ host::Status ensure_list(host::List& list);
 host::Status tpl_widen_by_line_positions(GraphState& state, AxisExtents& extents, bool horizontal);
 
 // " name=" and DISCRETEOFFSET= when it is given within -0.5 to 0.5. A value outside that
-// range issues the message and returns false: the caller ends the statement with result 1.
-bool tpl_write_discrete_offset(TemplateOut& out, const StatementOptions& options, int32_t option,
-                               std::string_view name, const host::MessageRef<>& out_of_range);
+// range issues the message and is a user error: the caller ends the statement with it.
+host::Status tpl_write_discrete_offset(TemplateOut& out, const StatementOptions& options, int32_t option,
+                                       std::string_view name, const host::MessageRef<>& out_of_range);
 
 // One value of the AXIS= option.
 struct ReferenceAxisRow {
