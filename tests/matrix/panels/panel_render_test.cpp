@@ -82,8 +82,7 @@ class PanelRenderTest : public PanelDataTest {
     run.dynamic_values = &dynamic_;
     run.observation_count = observations_;
     run.facts = &facts;
-    const PanelStep data = matrix_panel_data_step(run);
-    if (data.stopped()) return data;
+    VU_TRY(matrix_panel_data_step(run));
     return matrix_render_panels(run);
   }
   std::vector<Record> records(const std::string& action) const {
