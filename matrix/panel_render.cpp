@@ -156,9 +156,7 @@ class PanelRenderer {
       PANEL_CALL(matrix_render_and_read_computed_data(run_.manager, run_.compiled, state_, extents_,
                                                       *run_.results, count, mode, facts_.horizontal));
     } else {
-      // The summary step reports its own failures.
-      if (matrix_summarize_plot_data(run_.manager, state_, extents_, *run_.results, count).failed())
-        return PanelStep::stop(host::kReturnError);
+      PANEL_CALL(matrix_summarize_plot_data(run_.manager, state_, extents_, *run_.results, count));
     }
     if (count == 0) return PanelStep::stop(host::kReturnError);
     if (!by_) {
