@@ -88,7 +88,7 @@ class GroupDrawer {
   // drawn without the category axis's ticks.
   host::Status tick_list_failure(host::Status built) {
     if (built.code() == kStatusOutOfMemory || built.code() == -1) return out_of_memory();
-    if (built.code() < 0) return run_.fail(built);
+    if (built.host_failure()) return run_.fail(built);
     return host::Status();
   }
 
@@ -154,7 +154,7 @@ class GroupDrawer {
     std::string ticks;
     const host::Status built = tpl_build_tick_list(run_.root, graph_, ticks);
     if (built.code() == -1) return host::Status(kStatusOutOfMemory);
-    if (built.code() < 0) return built;
+    if (built.host_failure()) return built;
     if (built.code() == 0 && !ticks.empty())
       values_.add(host::make_atom("_ticklist_"), host::Value::atom(host::make_atom(ticks)));
     return host::Status();

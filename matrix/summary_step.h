@@ -12,8 +12,8 @@
 
 // Appends one entry per panel cell to `results` (the cell's "Summary" or re-sorted
 // "Internal" table, or an empty entry for a cell without summary rows) and sets `count` to
-// the number of cells. A failing summary or percent-total run is reported through the
-// host's object-error service and gives count 0 with its status, so that the run ends
-// instead of drawing wrong percentages.
+// the number of cells. A failing summary or percent-total run gives count 0 with its status,
+// passed up for the driver to report, so that the run ends instead of drawing wrong
+// percentages.
 host::Status matrix_summarize_plot_data(HostObject* manager, GraphState& state, AxisExtents& extents,
                                         host::List& results, int32_t& count);

@@ -26,12 +26,12 @@ host::Status run_write_maps_and_annotation(ProcedureRun& run, host::Stream& maps
   host::Status written;
   if (graph.dattrmap_usable != 0)
     written = attrmap_write_discrete_maps(run.root, run.dattrmap_data, graph, maps, mark);
-  if (written.code() >= 0 && graph.rattrmap_usable != 0)
+  if (!written.host_failure() && graph.rattrmap_usable != 0)
     written = attrmap_write_range_maps(run.root, run.rattrmap_data, graph, maps, mark);
-  if (written.code() >= 0 && graph.group_map_mode != 0)
+  if (!written.host_failure() && graph.group_map_mode != 0)
     written = attrmap_write_group_maps(graph, maps,
                                        tpl::has_flag(run.procedure, table.proc_cycleattrs) ? 1 : 0, mark);
-  if (written.code() < 0) return written;
+  if (written.host_failure()) return written;
   // Rows that cannot be drawn are reported row by row.
   if (run.annotation_data != nullptr) {
     const int32_t annotated = anno_write_annotations(run.root, run.annotation_data, graph, annotation).code();

@@ -33,15 +33,18 @@ DataSetHandle* data_set_option(const ProcStatement* procedure, int number) {
 
 // An attribute-map data set is usable when its attribute 159 is clear and it has both
 // columns; the caller has its own message for a missing column.
-enum class MapUse { usable, unusable, lacks_columns, failed };
+enum class MapUse { usable, unusable, lacks_columns };
 
-MapUse check_map_data_set(DataSetHandle* data, const char* option_name, std::string_view second_column,
-                          const DataSetCheckTable& table, int32_t& lookup_status) {
+// A failing host call is passed up, for the run to end with its report: a map left out for it
+// would draw the graph without its attributes.
+host::Status check_map_data_set(DataSetHandle* data, const char* option_name, std::string_view second_column,
+                                const DataSetCheckTable& table, MapUse& use, int32_t& lookup_status) {
   int32_t unusable = 0;
-  if (host::dataset_attribute(data, host::DataSetAttr::Unusable, &unusable).failed()) return MapUse::failed;
+  VU_TRY(host::dataset_attribute(data, host::DataSetAttr::Unusable, &unusable));
   if (unusable != 0) {
     table.unusable_data_set(host::ZText{option_name});
-    return MapUse::unusable;
+    use = MapUse::unusable;
+    return host::Status();
   }
   lookup_status = 0;
   bool lacking = false;
@@ -53,10 +56,11 @@ MapUse check_map_data_set(DataSetHandle* data, const char* option_name, std::str
       lacking = true;
       lookup_status |= status;
     } else if (status < 0) {
-      return MapUse::failed;
+      return host::Status(status);
     }
   }
-  return lacking ? MapUse::lacks_columns : MapUse::usable;
+  use = lacking ? MapUse::lacks_columns : MapUse::usable;
+  return host::Status();
 }
 
 }  // namespace
@@ -234,25 +238,27 @@ host::Status run_check_optional_data_sets(ProcedureRun& run, const DataSetCheckT
   }
   int32_t lookup_status = 0;
   if (DataSetHandle* dattrmap = data_set_option(procedure, table.proc_dattrmap)) {
-    switch (check_map_data_set(dattrmap, "DATTRMAP", "VALUE", table, lookup_status)) {
+    MapUse use = MapUse::unusable;
+    VU_TRY(check_map_data_set(dattrmap, "DATTRMAP", "VALUE", table, use, lookup_status));
+    switch (use) {
       case MapUse::usable:
         run.graph.dattrmap_usable = 1;
         run.dattrmap_data = dattrmap;
         break;
       case MapUse::lacks_columns: table.report_dattrmap_lacks_columns(lookup_status); break;
       case MapUse::unusable: break;
-      case MapUse::failed: return run.stop();
     }
   }
   if (DataSetHandle* rattrmap = data_set_option(procedure, table.proc_rattrmap)) {
-    switch (check_map_data_set(rattrmap, "RATTRMAP", "MIN", table, lookup_status)) {
+    MapUse use = MapUse::unusable;
+    VU_TRY(check_map_data_set(rattrmap, "RATTRMAP", "MIN", table, use, lookup_status));
+    switch (use) {
       case MapUse::usable:
         run.graph.rattrmap_usable = 1;
         run.rattrmap_data = rattrmap;
         break;
       case MapUse::lacks_columns: table.report_rattrmap_lacks_columns(lookup_status); break;
       case MapUse::unusable: break;
-      case MapUse::failed: return run.stop();
     }
   }
   return host::Status();

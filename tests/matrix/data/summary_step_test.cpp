@@ -199,10 +199,10 @@ TEST_F(MatrixSummaryTest, ALimitSpecOfAGroupedBarGetsItsLimitColumns) {
   EXPECT_EQ(t[0].names, (std::vector<std::string>{"P", "C", "G", "_Mean1_V_", "_ERRORUPPER1_", "_ERRORLOWER1_"}));
 }
 
-// A failed summary run of the percent pass ends the step with its status, reported through
-// the host's object-error service, and no table: every share would otherwise be drawn
+// A failed summary run of the percent pass ends the step with its status, passed up unreported
+// for the driver to report once, and no table: every share would otherwise be drawn
 // against a total that is short or missing. Each PCTLEVEL takes its own totals.
-TEST_F(MatrixSummaryTest, FailedPercentPassEndsTheStepWithItsStatusReported) {
+TEST_F(MatrixSummaryTest, FailedPercentPassEndsTheStepWithItsStatusPassedUp) {
   for (const int32_t level : {1, 3, 4}) {
     SCOPED_TRACE("PCTLEVEL " + std::to_string(level));
     auto set_up = [&] {
@@ -247,11 +247,11 @@ TEST_F(MatrixSummaryTest, FailedPercentPassEndsTheStepWithItsStatusReported) {
       // The first summary run of the step is the percent pass's.
       if (injected.find("method 323 of stat/summary") == std::string::npos) continue;
       percent_run_seen = true;
-      EXPECT_TRUE(status.failed());
+      EXPECT_TRUE(status.host_failure());
       EXPECT_EQ(count_, 0);
       EXPECT_TRUE(results().empty());
       EXPECT_TRUE(tables().empty());
-      EXPECT_EQ(message_count("39-130") - reported_before, 1);
+      EXPECT_EQ(message_count("39-130") - reported_before, 0);
     }
     EXPECT_TRUE(percent_run_seen);
     next_step("after");
