@@ -69,7 +69,7 @@ RunStep run_chart(ChartRun& run) {
     host::message<msg::chart::no_plot_statement>();
     return run.stop();
   }
-  if (tpl_check_plot_mix(run.procedure, chart_plot_list_table()) != 0) return run.stop();
+  if (tpl_check_plot_mix(run.procedure, chart_plot_list_table()).failed()) return run.stop();
   CHART_STEP(run.check(make_collections(run)));
   CHART_STEP(run_read_name_literal_option(run, opt::mark::name_literals));
   CHART_STEP(chart_read_by_settings(run));

@@ -81,7 +81,7 @@ RunStep run_matrix(MatrixRun& run) {
     host::message<msg::matrix::panelby_first>();
     return run.stop();
   }
-  if (tpl_check_plot_mix(run.procedure, matrix_plot_list_table()) != 0) return run.stop();
+  if (tpl_check_plot_mix(run.procedure, matrix_plot_list_table()).failed()) return run.stop();
   MATRIX_STEP(run_read_name_literal_option(run, opt::mark::name_literals));
 
   if (run.by_run()) {

@@ -21,29 +21,15 @@ namespace {
 
 namespace opt = matrix_options;
 
-using Row = tpl::KeywordAction<StatementAction>;
-
-// This procedure's own statements (PANELBY, and its row and column axes and axis tables named
-// apart from the single-cell procedure's); the first row that matches wins.
-
-constexpr std::array kActions{
-    Row{"STYLEATTRS", StatementAction::style_attrs},
-    Row{"REFLINE", StatementAction::reference_line},
-    Row{"DROPLINE", StatementAction::drop_line},
-    Row{"LEGENDITEM", StatementAction::legend_item},
-    Row{"GRADLEGEND", StatementAction::gradient_legend},
-    Row{"COLAXISTABLE", StatementAction::axis_table},
-    Row{"ROWAXISTABLE", StatementAction::axis_table},
-    Row{"DISCRETELEGEND", StatementAction::discrete_legend},
-    Row{"KEYLEGEND", StatementAction::discrete_legend},
-    Row{"LOESS", StatementAction::fit_plot},
-    Row{"REG", StatementAction::fit_plot},
-    Row{"PBSPLINE", StatementAction::fit_plot},
-    Row{"PANELBY", StatementAction::panelby},
-    Row{"ROWAXIS", StatementAction::axis},
-    Row{"COLAXIS", StatementAction::axis},
-    Row{"SYMBOL", StatementAction::symbol},
-    Row{"INSET", StatementAction::inset},
+// This procedure's own statements: PANELBY, and its row and column axes and axis tables,
+// named apart from the single-cell procedure's. Axis tables stand before the axes whose
+// keywords begin theirs.
+constexpr std::array kOwnStatements{
+    StatementActionRow{"COLAXISTABLE", StatementAction::axis_table},
+    StatementActionRow{"ROWAXISTABLE", StatementAction::axis_table},
+    StatementActionRow{"PANELBY", StatementAction::panelby},
+    StatementActionRow{"ROWAXIS", StatementAction::axis},
+    StatementActionRow{"COLAXIS", StatementAction::axis},
 };
 
 // A writer whose result is not tested: only a failing host call ends the run.
@@ -186,8 +172,8 @@ RunStep plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
   // The integer-response mark shares its bit with a statement flag (NOCAPS of box plots):
   // only a mark that the writer set during this call counts.
   const bool marked_before = graph.flag(opt::mark::integer_response);
-  MATRIX_STEP(
-      tested(run, matrix_write_plot_statement(*statement, graph, run.section(MatrixSection::plot), primary)));
+  MATRIX_STEP(tested(
+      run, matrix_write_plot_statement(*statement, graph, run.section(MatrixSection::plot), primary != 0).code()));
   if (!marked_before && graph.flag(opt::mark::integer_response)) flags.integer_response = true;
   if ((flags.box_present || flags.summarised_present) && graph.ordered_axis != 0 &&
       !flags.category_confirmed) {
@@ -248,8 +234,7 @@ RunStep matrix_write_statement(MatrixRun& run, StatementNode* statement, Stateme
 }
 
 StatementAction matrix_statement_action(const StatementNode* statement) {
-  const Row* row = tpl::find_keyword_action(kActions, statement);
-  return row != nullptr ? row->action : StatementAction::plot;
+  return tpl_statement_action(kOwnStatements, statement);
 }
 
 bool matrix_is_axis_table(const StatementNode* statement) {

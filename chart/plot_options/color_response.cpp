@@ -38,10 +38,10 @@ constexpr ColorResponseTable kColorResponse{
 
 }  // namespace
 
-int32_t write_color_response(PlotWriteContext& context) {
-  const ColorResponsePlot plot{.row = context.row, .keyword = context.keyword, .rattr_id = context.rattr_id};
+host::Status write_color_response(PlotWriteContext& context) {
+  const ColorResponsePlot plot{.row = context.type.row, .keyword = context.keyword, .rattr_id = context.rattr_id};
   ColorResponseResult result;
-  const int32_t written =
+  const host::Status written =
       tpl_write_color_response(context.out, context.state, context.options, kColorResponse, plot, result);
   if (result.legend) context.color_response_given = true;
   return written;

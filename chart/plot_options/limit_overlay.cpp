@@ -41,21 +41,19 @@ struct ErrorRoleNames {
   std::string_view lower;
 };
 
-int32_t write_group(PlotWriteContext& context) {
+host::Status write_group(PlotWriteContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   if (options.holds_variable(slot::group) && state.group_var != 0 && state.group_var_name != nullptr) {
     const int32_t variable = static_cast<int32_t>(state.group_var);
     std::string attribute;
-    VU_TRY_RESULT(tpl_group_attribute_variable(state, attribute));
+    VU_TRY(tpl_group_attribute_variable(state, attribute));
     if (attribute.empty()) {
-      if (const int32_t result = chart_write_role_variable(out, " Group=", variable, state, {}); result != 0)
-        return result;
+      VU_TRY(chart_write_role_variable(out, " Group=", variable, state, {}));
     } else {
       out.text(" Group=").text(attribute);
-      if (const int32_t result = chart_write_role_variable(out, " ", variable, state, {}); result != 0)
-        return result;
+      VU_TRY(chart_write_role_variable(out, " ", variable, state, {}));
     }
   }
   const std::string_view display =
@@ -84,13 +82,13 @@ void write_error_bar_attributes(PlotWriteContext& context) {
     out.text(" ErrorBarAttrs=(color=").color(options.text(slot::lineattrs_color)).text(")");
   } else if (options.given(slot::lineattrs)) {
     out.text(" ErrorBarAttrs=(color=").text(options.text(slot::lineattrs)).text(":contrastcolor)");
-  } else if (context.line_graphdata_default && state.cycling_mode == 6 && state.group_var == 0) {
+  } else if (context.line_style_default && state.cycling_mode == 6 && state.group_var == 0) {
     out.text(" errorBarAttrs=(color=GraphData").integer(state.style_index).text(":contrastcolor)");
   }
 }
 
 void write_error_roles(PlotWriteContext& context, LimitSpec& limit_spec) {
-  const ErrorRoleNames names = context.type.horizontal ? ErrorRoleNames{" XErrorUpper=", " XErrorLower="}
+  const ErrorRoleNames names = context.type.has(kMarkHorizontal) ? ErrorRoleNames{" XErrorUpper=", " XErrorLower="}
                                                        : ErrorRoleNames{" YErrorUpper=", " YErrorLower="};
   const std::string upper = limit_upper_column(context.limit_index);
   const std::string lower = limit_lower_column(context.limit_index);
@@ -106,28 +104,24 @@ void write_error_roles(PlotWriteContext& context, LimitSpec& limit_spec) {
 
 }  // namespace
 
-int32_t write_limit_overlay(PlotWriteContext& context) {
-  if (!context.type.summarized_line || !context.has_limit_spec || context.summary.limits == nullptr) return 0;
+host::Status write_limit_overlay(PlotWriteContext& context) {
+  if (!context.type.has(kMarkSummarizedLine) || !context.has_limit_spec || context.summary.limits == nullptr) return 0;
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
-  const bool horizontal = context.type.horizontal;
+  const bool horizontal = context.type.has(kMarkHorizontal);
   const std::string_view keyword = horizontal ? kHorizontalKeyword : std::string_view(context.keyword);
   const int32_t stat =
       options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
 
   // The overlay only names the chart's summary column: the chart's own entry stands for it.
   out.text(" Scatterplot");
-  if (const int32_t result = chart_write_role_variable(
-          out, horizontal ? " Y=" : " X=", options.variable(slot::x), state, keyword);
-      result != 0)
-    return result;
-  if (const int32_t result = chart_write_summary_role(out, options.variable(slot::y), state, keyword, stat,
-                                                      context.summary_ordinal);
-      result != 0)
-    return result;
+  VU_TRY(chart_write_role_variable(
+          out, horizontal ? " Y=" : " X=", options.variable(slot::x), state, keyword));
+  VU_TRY(chart_write_summary_role(out, options.variable(slot::y), state, keyword, stat,
+                                                      context.summary_ordinal));
   out.text(" / markerattrs=(size=0)");
-  if (const int32_t result = write_group(context); result != 0) return result;
+  VU_TRY(write_group(context));
   if (state.flag(flag::nolimitcaps)) out.text(" ErrorBarCapShape=none");
   write_error_bar_attributes(context);
   write_error_roles(context, *context.summary.limits);

@@ -23,11 +23,11 @@ void write_marker_attributes(PlotWriteContext& context) {
   const MarkerPlot plot{
       .draws_markers = context.element < ElementKind::fills,
       // Several summarized line charts without groups each take the next GraphData style.
-      .cycles = state.cycling_mode == 6 && context.type.summarized_line && state.group_var == 0,
+      .cycles = state.cycling_mode == 6 && context.type.has(kMarkSummarizedLine) && state.group_var == 0,
       .style_index = state.style_index,
       .dot_default =
           context.type.is(PlotKind::dot) && state.group_var == 0 && !state.flag(opt::mark::cycle_attrs),
-      .marker_char = context.marker_char_written};
+      .marker_char = context.marker_char};
   tpl_write_marker_attributes(context.out, context.options, plot_bundle::kMarkerAttrs, plot,
                               kMarkersBesideCharacters);
 }
@@ -43,7 +43,7 @@ void write_filled_outlined_markers(PlotWriteContext& context) {
 
 }  // namespace
 
-int32_t write_marker_options(PlotWriteContext& context) {
+host::Status write_marker_options(PlotWriteContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
 
@@ -52,13 +52,12 @@ int32_t write_marker_options(PlotWriteContext& context) {
     if (state.line_plot_present != 2) state.line_plot_present = -1;
   }
   if (options.holds_variable(opt::scatter::slot::markerchar)) {
-    const int32_t result = chart_write_role_variable(
-        context.out, " MarkerCharacter=", options.variable(opt::scatter::slot::markerchar), state, {});
-    if (result != 0) return result;
-    context.marker_char_written = true;
+    VU_TRY(chart_write_role_variable(
+        context.out, " MarkerCharacter=", options.variable(opt::scatter::slot::markerchar), state, {}));
+    context.marker_char = true;
   }
   write_marker_attributes(context);
-  if (context.element == ElementKind::markers && context.marker_char_written)
+  if (context.element == ElementKind::markers && context.marker_char)
     write_attribute_bundle(context.out, options, plot_bundle::kMarkerCharAttrs);
   write_filled_outlined_markers(context);
   return 0;

@@ -42,20 +42,20 @@ constexpr ColorResponseTable kColorResponse{
     .count_legend = count_legend,
 };
 
-int32_t append_entry(void* owner, int32_t response, int32_t stat) {
-  return append_color_summary_entry(*static_cast<MatrixPlotContext*>(owner), response, stat);
+host::Status append_entry(void* owner, int32_t response, int32_t stat) {
+  return append_color_summary_entry(*static_cast<PlotWriteContext*>(owner), response, stat);
 }
 
 }  // namespace
 
-int32_t write_color_response(MatrixPlotContext& context) {
-  const ColorResponsePlot plot{.row = context.row,
+host::Status write_color_response(PlotWriteContext& context) {
+  const ColorResponsePlot plot{.row = context.type.row,
                                .keyword = context.keyword,
                                .rattr_id = context.rattr_id,
                                .append_entry = append_entry,
                                .owner = &context};
   ColorResponseResult result;
-  const int32_t written =
+  const host::Status written =
       tpl_write_color_response(context.out, context.state, context.options, kColorResponse, plot, result);
   // A heat map coloured by a response shows the response's values, whatever its statistic.
   if (context.is(PlotKind::heatmap) && !result.by_freq &&

@@ -45,20 +45,20 @@ constexpr EnumWord kGroupOrderWords[] = {{code::grouporder_data, "data"},
 constexpr int32_t kLimitAttrOptions[] = {slot::limitattrs, slot::limitattrs_color, slot::limitattrs_thickness,
                                          slot::limitattrs_pattern};
 
-int32_t write_group(MatrixPlotContext& context) {
+host::Status write_group(PlotWriteContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   if (!options.holds_variable(slot::group) || state.group_var == 0) return 0;
   const int32_t variable = options.variable(slot::group);
   std::string attribute;
-  VU_TRY_RESULT(tpl_group_attribute_variable(state, attribute));
+  VU_TRY(tpl_group_attribute_variable(state, attribute));
   if (attribute.empty()) return matrix_write_role_variable(out, " Group=", variable, state, {});
   out.text(" Group=").text(attribute);
   return matrix_write_role_variable(out, " ", variable, state, {});
 }
 
-void write_group_layout(MatrixPlotContext& context) {
+void write_group_layout(PlotWriteContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -75,7 +75,7 @@ void write_group_layout(MatrixPlotContext& context) {
     out.text(" clusterwidth=").number(options.number(slot::clusterwidth));
 }
 
-void write_scatter_error_bar_attributes(MatrixPlotContext& context) {
+void write_scatter_error_bar_attributes(PlotWriteContext& context) {
   const GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -92,7 +92,7 @@ void write_scatter_error_bar_attributes(MatrixPlotContext& context) {
   }
 }
 
-void write_error_roles(MatrixPlotContext& context, LimitSpec& limits) {
+void write_error_roles(PlotWriteContext& context, LimitSpec& limits) {
   const bool horizontal = context.has(kMarkHorizontal);
   const std::string_view upper_role = horizontal ? " XErrorUpper=" : " YErrorUpper=";
   const std::string_view lower_role = horizontal ? " XErrorLower=" : " YErrorLower=";
@@ -106,7 +106,7 @@ void write_error_roles(MatrixPlotContext& context, LimitSpec& limits) {
 
 }  // namespace
 
-int32_t write_limits_scatter(MatrixPlotContext& context) {
+host::Status write_limits_scatter(PlotWriteContext& context) {
   if (!context.has(kMarkSummarizedLine) || context.limits == nullptr) return 0;
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
@@ -116,17 +116,13 @@ int32_t write_limits_scatter(MatrixPlotContext& context) {
       options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
 
   out.text(" Scatterplot");
-  if (const int32_t result = matrix_write_role_variable(
-          out, horizontal ? " Y=" : " X=", options.variable(slot::x), state, context.keyword);
-      result != 0)
-    return result;
-  if (const int32_t result = matrix_write_summary_role(
+  VU_TRY(matrix_write_role_variable(
+          out, horizontal ? " Y=" : " X=", options.variable(slot::x), state, context.keyword));
+  VU_TRY(matrix_write_summary_role(
           out, options.variable(slot::y), state,
-          horizontal ? kHorizontalKeyword : std::string_view(context.keyword), stat, context.summary_number);
-      result != 0)
-    return result;
+          horizontal ? kHorizontalKeyword : std::string_view(context.keyword), stat, context.summary_number));
   out.text(" / markerattrs=(size=0)");
-  if (const int32_t result = write_group(context); result != 0) return result;
+  VU_TRY(write_group(context));
   write_group_layout(context);
   if (state.flag(flag::nolimitcaps)) out.text(" ErrorBarCapShape=none");
   write_scatter_error_bar_attributes(context);

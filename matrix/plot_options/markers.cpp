@@ -19,7 +19,7 @@ namespace slot = opt::plot::slot;
 constexpr host::MessageRef<> kMarkersBesideCharacters{msg::matrix::markers_beside_characters};
 
 // The plot as this writer's statement context records it; the marker rules are the shared core's.
-void write_marker_attributes(MatrixPlotContext& context) {
+void write_marker_attributes(PlotWriteContext& context) {
   const GraphState& state = context.state;
   const MarkerPlot plot{
       .draws_markers = context.element < ElementKind::fills,
@@ -32,7 +32,7 @@ void write_marker_attributes(MatrixPlotContext& context) {
                               kMarkersBesideCharacters);
 }
 
-void write_filled_outlined_markers(MatrixPlotContext& context) {
+void write_filled_outlined_markers(PlotWriteContext& context) {
   const GraphState& state = context.state;
   const bool markers = context.element == ElementKind::markers ||
                        (context.element == ElementKind::lines && state.flag(opt::plot::flag::markers));
@@ -43,20 +43,19 @@ void write_filled_outlined_markers(MatrixPlotContext& context) {
 
 }  // namespace
 
-int32_t write_marker_options(MatrixPlotContext& context) {
+host::Status write_marker_options(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (options.holds_variable(slot::markerchar)) {
     context.marker_char = true;
-    const int32_t result = matrix_write_role_variable(
-        context.out, " MarkerCharacter=", options.variable(slot::markerchar), context.state, {});
-    if (result != 0) return result;
+    VU_TRY(matrix_write_role_variable(
+        context.out, " MarkerCharacter=", options.variable(slot::markerchar), context.state, {}));
   }
   write_marker_attributes(context);
   write_filled_outlined_markers(context);
   return 0;
 }
 
-int32_t write_marker_char_attributes(MatrixPlotContext& context) {
+host::Status write_marker_char_attributes(PlotWriteContext& context) {
   if (context.element == ElementKind::markers && context.marker_char)
     write_attribute_bundle(context.out, context.options, matrix_bundle::kMarkerCharAttrs);
   return 0;

@@ -59,7 +59,7 @@ int32_t write_class(TemplateOut& out, const StatementOptions& options, GraphStat
                     const AxisTableTable& table, const AxisTableCall& call, RoleWriter write_role) {
   if (!call.summarized) {
     if (options.holds_variable(table.class_variable))
-      if (const int32_t r = write_role(out, " Class=", options.variable(table.class_variable), state, {});
+      if (const int32_t r = write_role(out, " Class=", options.variable(table.class_variable), state, {}).code();
           r != 0)
         return r;
     (void)write_enum_word_row(out, options, {table.class_order, "classorder", kClassOrderWords});
@@ -67,7 +67,7 @@ int32_t write_class(TemplateOut& out, const StatementOptions& options, GraphStat
   }
   if (options.given(table.class_variable)) (void)table.class_ignored();
   if (state.group_var == 0) return 0;
-  if (const int32_t r = write_role(out, " Class=", static_cast<int32_t>(state.group_var), state, {}); r != 0)
+  if (const int32_t r = write_role(out, " Class=", static_cast<int32_t>(state.group_var), state, {}).code(); r != 0)
     return r;
   const std::string_view order = enum_word_of(kClassOrderWords, static_cast<int32_t>(state.group_order));
   if (state.group_order != 0 && state.category_order < kOrderResponseAscending && !order.empty())
@@ -118,7 +118,7 @@ int32_t write_groups(TemplateOut& out, const StatementOptions& options, GraphSta
         maps_usable && options.given(table.attr_id) ? options.text(table.attr_id) : std::string_view();
     if (const int32_t r = group_names(state, variable, name, upper); r != 0) return r;
     const GroupAttrRole role = group_role(" colorGroup=", variable, id, name, upper, table);
-    if (const int32_t r = tpl_write_group_attr_role(out, state, groups, role); r != 0) return r;
+    if (const int32_t r = tpl_write_group_attr_role(out, state, groups, role).code(); r != 0) return r;
     if (call.summarized) VU_TRY_RESULT(remember_text_column(state, variable));
   }
 
@@ -142,7 +142,7 @@ int32_t write_groups(TemplateOut& out, const StatementOptions& options, GraphSta
     VU_TRY_RESULT(tpl_decide_group_attr_way(state, groups, role, way, attr_name));
     // Text groups exist only through a map: without one the option is left out.
     if (way == GroupAttrWay::mapped) {
-      if (const int32_t r = tpl_write_group_attr_role(out, state, groups, role, way, attr_name); r != 0)
+      if (const int32_t r = tpl_write_group_attr_role(out, state, groups, role, way, attr_name).code(); r != 0)
         return r;
       if (call.summarized) VU_TRY_RESULT(remember_text_column(state, variable));
     }
@@ -202,7 +202,7 @@ int32_t write_options(TemplateOut& out, const StatementOptions& options, GraphSt
     if (call.summarized) {
       (void)table.indent_weight_ignored();
     } else if (const int32_t r =
-                   write_role(out, " indentWeight=", options.variable(table.indent_weight), state, {});
+                   write_role(out, " indentWeight=", options.variable(table.indent_weight), state, {}).code();
                r != 0) {
       return r;
     }
@@ -235,7 +235,7 @@ int32_t write_value(TemplateOut& out, const StatementNode& statement, const Stat
   const bool category = variable == static_cast<int32_t>(state.category_var);
   if (!call.summarized || (!host::is_numeric(info) && !category)) {
     if (call.summarized) VU_TRY_RESULT(remember_text_column(state, variable));
-    return write_role(out, " Value=", variable, state, call.keyword);
+    return write_role(out, " Value=", variable, state, call.keyword).code();
   }
   SummaryEntry entry;
   entry.stat = options.holds_number(table.stat) ? options.code(table.stat) : kTableStatSum;
@@ -257,7 +257,7 @@ int32_t write_value(TemplateOut& out, const StatementNode& statement, const Stat
   // leaves no column for the summary step to make.
   VU_TRY_RESULT(summary_entry_count(state, ordinal));
   ++ordinal;
-  if (const int32_t r = write_summary_role(out, variable, state, call.keyword, entry.stat, ordinal); r != 0)
+  if (const int32_t r = write_summary_role(out, variable, state, call.keyword, entry.stat, ordinal).code(); r != 0)
     return r;
   entry.response = variable;
   VU_TRY_RESULT(summary_append_entry(state, entry, ordinal));
@@ -272,10 +272,10 @@ int32_t write_axis_role(TemplateOut& out, const StatementOptions& options, Graph
   const int32_t given = call.x_table ? table.x : table.y;
   if (call.summarized) {
     if (options.given(given)) (void)table.axis_role_ignored();
-    return write_role(out, role, static_cast<int32_t>(state.category_var), state, call.keyword);
+    return write_role(out, role, static_cast<int32_t>(state.category_var), state, call.keyword).code();
   }
   if (options.holds_variable(given))
-    return write_role(out, role, options.variable(given), state, call.keyword);
+    return write_role(out, role, options.variable(given), state, call.keyword).code();
   if (call.axis_variable_name.empty()) return 0;
   out.text(role);
   write_variable_name(out, state, call.axis_variable_name, table.name_literals_mark);

@@ -14,7 +14,7 @@ int32_t write_coordinate(TemplateOut& out, const StatementOptions& options, int3
                          GraphState& state, const DropLineTable& table, RoleWriter write_role) {
   const std::string_view role = axis.x ? " X=" : " Y=";
   if (options.holds_variable(option))
-    return write_role(out, role, options.variable(option), state, options.keyword());
+    return write_role(out, role, options.variable(option), state, options.keyword()).code();
   if (options.holds_number(option)) {
     const double value = options.number(option);
     host::List& positions = literal_positions(state, axis);
@@ -66,7 +66,7 @@ int32_t tpl_write_drop_line(const StatementNode& statement, GraphState& state, h
   (void)write_enum_word_row(out, options, {table.drop_to, "DropTo", kDropToWords});
   if (options.holds_variable(table.label)) {
     if (const int32_t result =
-            write_role(out, " Label=", options.variable(table.label), state, options.keyword());
+            write_role(out, " Label=", options.variable(table.label), state, options.keyword()).code();
         result != 0)
       return result;
   } else if (options.given(table.label)) {

@@ -69,7 +69,7 @@ int32_t write_tips(FitWrite& fit) {
   out.text(" rolename=(");
   for (size_t k = 0; k < variables.size(); ++k) {
     out.text(tip_column(k + 1)).text("=");
-    const int32_t result = fit.table.write_role(out, "  ", variables[k], fit.state, {});
+    const int32_t result = fit.table.write_role(out, "  ", variables[k], fit.state, {}).code();
     if (failed == 0) failed = result;
   }
   out.text(") tip=(");
@@ -124,7 +124,7 @@ int32_t write_data_labels(FitWrite& fit) {
   TemplateOut& out = fit.out;
   if (fit.options.holds_variable(slots.data_label)) {
     if (const int32_t result =
-            fit.table.write_role(out, " DataLabel=", fit.options.variable(slots.data_label), fit.state, {});
+            fit.table.write_role(out, " DataLabel=", fit.options.variable(slots.data_label), fit.state, {}).code();
         result != 0)
       return result;
   } else if (!fit.y_name.empty()) {
@@ -154,7 +154,7 @@ int32_t write_frequency(FitWrite& fit) {
   if (!freq && !weight) return 0;
   if (weight) fit.state.pending_weight_var = static_cast<uint32_t>(fit.options.variable(slots.weight));
   const int32_t variable = fit.options.variable(freq ? slots.freq : slots.weight);
-  return fit.table.write_role(fit.out, " Freq=", variable, fit.state, {});
+  return fit.table.write_role(fit.out, " Freq=", variable, fit.state, {}).code();
 }
 
 }  // namespace
@@ -164,10 +164,10 @@ int32_t fit_write_markers(FitWrite& fit) {
   const FitFlags& flags = fit.table.flags;
   TemplateOut& out = fit.out;
   out.text("ScatterPlot");
-  if (const int32_t result = fit.table.write_role(out, " X=", fit.options.variable(slots.x), fit.state, {});
+  if (const int32_t result = fit.table.write_role(out, " X=", fit.options.variable(slots.x), fit.state, {}).code();
       result != 0)
     return result;
-  if (const int32_t result = fit.table.write_role(out, " Y=", fit.options.variable(slots.y), fit.state, {});
+  if (const int32_t result = fit.table.write_role(out, " Y=", fit.options.variable(slots.y), fit.state, {}).code();
       result != 0)
     return result;
   if (const int32_t result = fit_fetch_y_variable(fit); result != 0) return result;

@@ -191,11 +191,11 @@ class FitWriter {
     }
     const std::string_view keyword = options_.keyword();
     const FitRules& rules = table_.rules;
-    if (const int32_t result = table_.write_role(out_, " X=", options_.variable(slots_.x), state, keyword);
+    if (const int32_t result = table_.write_role(out_, " X=", options_.variable(slots_.x), state, keyword).code();
         result != 0)
       return result;
     keep_variable(rules.x_variable, slots_.x);
-    if (const int32_t result = table_.write_role(out_, " Y=", options_.variable(slots_.y), state, keyword);
+    if (const int32_t result = table_.write_role(out_, " Y=", options_.variable(slots_.y), state, keyword).code();
         result != 0)
       return result;
     keep_variable(rules.y_variable, slots_.y);
@@ -223,7 +223,7 @@ class FitWriter {
     if (has_degree) out_.option("Degree").integer(degree);
     if (options_.holds_variable(slots_.weight))
       if (const int32_t result =
-              table_.write_role(out_, " Weight=", options_.variable(slots_.weight), state, {});
+              table_.write_role(out_, " Weight=", options_.variable(slots_.weight), state, {}).code();
           result != 0)
         return result;
     if (options_.holds_number(slots_.reweight))
@@ -242,7 +242,7 @@ class FitWriter {
       out_.text(" Maxpoints=2");
     }
     if (options_.holds_variable(slots_.freq))
-      if (const int32_t result = table_.write_role(out_, " Freq=", options_.variable(slots_.freq), state, {});
+      if (const int32_t result = table_.write_role(out_, " Freq=", options_.variable(slots_.freq), state, {}).code();
           result != 0)
         return result;
     if (options_.holds_number(slots_.knots))

@@ -55,7 +55,7 @@ struct ColorResponsePlot {
   // Appends the colour entry of a summarized chart (the colour response, 0 for a count or
   // percent colour, and the colour statistic) to every summary list: 0 or a negative host
   // status. Without one the entry is appended here, with the chart's kind and no limits.
-  int32_t (*append_entry)(void* owner, int32_t response, int32_t stat) = nullptr;
+  host::Status (*append_entry)(void* owner, int32_t response, int32_t stat) = nullptr;
   void* owner = nullptr;
 };
 
@@ -74,6 +74,6 @@ int32_t tpl_summarized_color_stat(const StatementOptions& options, int32_t color
 
 // Writes the colour options of the statement. 0, 1 after the message for a character
 // colour response, the role writer's non-zero result, or a negative host status.
-int32_t tpl_write_color_response(TemplateOut& out, GraphState& state, const StatementOptions& options,
+host::Status tpl_write_color_response(TemplateOut& out, GraphState& state, const StatementOptions& options,
                                  const ColorResponseTable& table, const ColorResponsePlot& plot,
                                  ColorResponseResult& result);

@@ -2,7 +2,7 @@
 
 #include "template/text/template_out.h"
 
-int32_t tpl_write_limit_overlay_end(TemplateOut& out, const StatementOptions& options,
+host::Status tpl_write_limit_overlay_end(TemplateOut& out, const StatementOptions& options,
                                     const LimitOverlayEndTable& table) {
   if (options.holds_number(table.transparency))
     out.text(" DataTransparency=").number(options.number(table.transparency));

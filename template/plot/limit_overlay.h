@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/messages.h"
+#include "host/status.h"
 #include "template/plot/option_rows.h"
 
 class TemplateOut;
@@ -18,5 +19,5 @@ struct LimitOverlayEndTable {
 
 // Writes the options and ";"; returns 0, or 1 after the message when DISCRETEOFFSET= lies
 // outside -0.5 to 0.5 (the statement stays unfinished).
-int32_t tpl_write_limit_overlay_end(TemplateOut& out, const StatementOptions& options,
+host::Status tpl_write_limit_overlay_end(TemplateOut& out, const StatementOptions& options,
                                     const LimitOverlayEndTable& table);
