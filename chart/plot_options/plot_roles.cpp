@@ -516,6 +516,7 @@ host::Status write_summary_setup(PlotWriteContext& context) {
       VU_TRY(summary_new_limit_spec(state, limit_spec));
       entry.limits = limit_spec;
       context.has_limit_spec = true;
+      context.limits = limit_spec;
       context.limit_index = context.summary_ordinal;
       if (context.type.is(PlotKind::dot) && state.flag(opt::plot::flag::nolimitcaps))
         context.out.text(" ErrorBarCapShape=none");

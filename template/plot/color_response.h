@@ -47,6 +47,40 @@ struct ColorResponseTable {
   void (*count_legend)(GraphState& state, bool counts);
 };
 
+// What a procedure's colour options have of their own: its messages, title words and count
+// rule. Both procedures name a range map alike.
+struct ColorResponseTexts {
+  host::MessageRef<std::string_view> statistic_refused;
+  host::MessageRef<std::string_view, std::string_view> response_ignored;
+  void (*character_refused)(std::string_view name);
+  int32_t title_set;
+  ColorTitleWords title_words;
+  size_t statistic_title_capacity;
+  void (*count_legend)(GraphState& state, bool counts);
+};
+
+// The table over a procedure's generated names of the plot statements (`Plot`), of the
+// summarized bars (`Bar`, whose COLORSTAT= the summarized charts share) and of HEATMAP.
+template <class Plot, class Bar, class HeatMap>
+constexpr ColorResponseTable tpl_color_response_table(RoleWriter write_role, int name_literals_mark,
+                                                      const ColorResponseTexts& texts) {
+  return {.write_role = write_role,
+          .name_literals_mark = name_literals_mark,
+          .nostatlabel_flag = Plot::flag::nostatlabel,
+          .colorresponse_option = Plot::slot::colorresponse,
+          .summarized_colorstat_option = Bar::slot::colorstat,
+          .heatmap_colorstat_option = HeatMap::slot::colorstat,
+          .statistic_refused = texts.statistic_refused,
+          .response_ignored = texts.response_ignored,
+          .character_refused = texts.character_refused,
+          .unknown_range_id = host::message_ref<msg::chart::unknown_range_map_id>,
+          .range_mismatch = host::message_ref<msg::chart::range_map_conflict>,
+          .title_set = texts.title_set,
+          .title_words = texts.title_words,
+          .statistic_title_capacity = texts.statistic_title_capacity,
+          .count_legend = texts.count_legend};
+}
+
 // The statement as the colour options see it.
 struct ColorResponsePlot {
   const PlotKindRow* row = nullptr;
