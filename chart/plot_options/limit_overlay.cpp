@@ -10,36 +10,20 @@
 namespace {
 
 namespace opt = chart_options;
-namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
-constexpr LimitOverlayTable kOverlay{
-    .write_role = chart_write_role_variable,
-    .write_summary_role = chart_write_summary_role,
-    .x_option = slot::x,
-    .y_option = slot::y,
-    .stat_option = opt::vbar::slot::stat,
-    .group_option = slot::group,
-    .grouporder_option = slot::grouporder,
-    .clusterwidth_option = slot::clusterwidth,
-    .limit_attr_options = {slot::limitattrs, slot::limitattrs_color, slot::limitattrs_thickness,
-                           slot::limitattrs_pattern},
-    .line_color_option = slot::lineattrs_color,
-    .line_attrs_option = slot::lineattrs,
-    .error_bar_attrs = &plot_bundle::kErrorBarAttrs,
-    .nolimitcaps_flag = flag::nolimitcaps,
-    .x2axis_flag = flag::x2axis,
-    .y2axis_flag = flag::y2axis,
-    .limit_number = &PlotWriteContext::limit_index,
-    .summary_ordinal = &PlotWriteContext::summary_ordinal,
-    .group_of_run_record = true,
-    .contrast_after_line_default = true,
-    .contrast_style_offset = 0,
-    .end = {.transparency = slot::transparency,
-            .discrete_offset = slot::discreteoffset,
-            .cap_scale = slot::limitcapscale,
-            .offset_out_of_range = host::message_ref<msg::chart::discrete_offset_range>},
-};
+constexpr LimitOverlayTable kOverlay = tpl_limit_overlay_table<opt::plot::names, opt::vbar::names>(
+    {.write_role = chart_write_role_variable,
+     .write_summary_role = chart_write_summary_role,
+     .error_bar_attrs = &plot_bundle::kErrorBarAttrs,
+     .x2axis_flag = flag::x2axis,
+     .y2axis_flag = flag::y2axis,
+     .limit_number = &PlotWriteContext::limit_index,
+     .summary_ordinal = &PlotWriteContext::summary_ordinal,
+     .group_of_run_record = true,
+     .contrast_after_line_default = true,
+     .contrast_style_offset = 0,
+     .offset_out_of_range = host::message_ref<msg::chart::discrete_offset_range>});
 
 }  // namespace
 

@@ -11,8 +11,6 @@
 namespace {
 
 namespace opt = matrix_options;
-namespace slot = opt::plot::slot;
-namespace flag = opt::plot::flag;
 namespace code = opt::plot::code;
 
 // The summary step and the overlay read the limit record by the shared names of these codes.
@@ -20,33 +18,18 @@ static_assert(code::limits_both == kLimitsBoth && code::limits_upper == kLimitsU
               code::limits_lower == kLimitsLower && code::limitstat_clm == kLimitStatClm &&
               code::limitstat_stderr == kLimitStatStdErr && code::limitstat_stddev == kLimitStatStdDev);
 
-constexpr LimitOverlayTable kOverlay{
-    .write_role = matrix_write_role_variable,
-    .write_summary_role = matrix_write_summary_role,
-    .x_option = slot::x,
-    .y_option = slot::y,
-    .stat_option = opt::vbar::slot::stat,
-    .group_option = slot::group,
-    .grouporder_option = slot::grouporder,
-    .clusterwidth_option = slot::clusterwidth,
-    .limit_attr_options = {slot::limitattrs, slot::limitattrs_color, slot::limitattrs_thickness,
-                           slot::limitattrs_pattern},
-    .line_color_option = slot::lineattrs_color,
-    .line_attrs_option = slot::lineattrs,
-    .error_bar_attrs = &matrix_bundle::kErrorBarAttrs,
-    .nolimitcaps_flag = flag::nolimitcaps,
-    .x2axis_flag = -1,
-    .y2axis_flag = -1,
-    .limit_number = &PlotWriteContext::summary_number,
-    .summary_ordinal = &PlotWriteContext::summary_number,
-    .group_of_run_record = false,
-    .contrast_after_line_default = false,
-    .contrast_style_offset = -1,
-    .end = {.transparency = slot::transparency,
-            .discrete_offset = slot::discreteoffset,
-            .cap_scale = slot::limitcapscale,
-            .offset_out_of_range = host::message_ref<msg::matrix::discrete_offset_range>},
-};
+constexpr LimitOverlayTable kOverlay = tpl_limit_overlay_table<opt::plot::names, opt::vbar::names>(
+    {.write_role = matrix_write_role_variable,
+     .write_summary_role = matrix_write_summary_role,
+     .error_bar_attrs = &matrix_bundle::kErrorBarAttrs,
+     .x2axis_flag = -1,
+     .y2axis_flag = -1,
+     .limit_number = &PlotWriteContext::summary_number,
+     .summary_ordinal = &PlotWriteContext::summary_number,
+     .group_of_run_record = false,
+     .contrast_after_line_default = false,
+     .contrast_style_offset = -1,
+     .offset_out_of_range = host::message_ref<msg::matrix::discrete_offset_range>});
 
 }  // namespace
 

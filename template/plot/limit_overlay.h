@@ -50,6 +50,52 @@ struct LimitOverlayTable {
   LimitOverlayEndTable end;
 };
 
+// What a procedure's overlay has of its own besides its option numbers.
+struct LimitOverlayRules {
+  RoleWriter write_role;
+  decltype(LimitOverlayTable::write_summary_role) write_summary_role;
+  const BundleSpec* error_bar_attrs;
+  int x2axis_flag, y2axis_flag;
+  int32_t PlotWriteContext::* limit_number;
+  int32_t PlotWriteContext::* summary_ordinal;
+  bool group_of_run_record;
+  bool contrast_after_line_default;
+  int32_t contrast_style_offset;
+  host::MessageRef<> offset_out_of_range;
+};
+
+// The table over a procedure's generated names of the plot statements (`Plot`) and of the
+// summarized bars (`Bar`, whose STAT= the line charts share), and its rules.
+template <class Plot, class Bar>
+constexpr LimitOverlayTable tpl_limit_overlay_table(const LimitOverlayRules& rules) {
+  using slot = typename Plot::slot;
+  return {.write_role = rules.write_role,
+          .write_summary_role = rules.write_summary_role,
+          .x_option = slot::x,
+          .y_option = slot::y,
+          .stat_option = Bar::slot::stat,
+          .group_option = slot::group,
+          .grouporder_option = slot::grouporder,
+          .clusterwidth_option = slot::clusterwidth,
+          .limit_attr_options = {slot::limitattrs, slot::limitattrs_color, slot::limitattrs_thickness,
+                                 slot::limitattrs_pattern},
+          .line_color_option = slot::lineattrs_color,
+          .line_attrs_option = slot::lineattrs,
+          .error_bar_attrs = rules.error_bar_attrs,
+          .nolimitcaps_flag = Plot::flag::nolimitcaps,
+          .x2axis_flag = rules.x2axis_flag,
+          .y2axis_flag = rules.y2axis_flag,
+          .limit_number = rules.limit_number,
+          .summary_ordinal = rules.summary_ordinal,
+          .group_of_run_record = rules.group_of_run_record,
+          .contrast_after_line_default = rules.contrast_after_line_default,
+          .contrast_style_offset = rules.contrast_style_offset,
+          .end = {.transparency = slot::transparency,
+                  .discrete_offset = slot::discreteoffset,
+                  .cap_scale = slot::limitcapscale,
+                  .offset_out_of_range = rules.offset_out_of_range}};
+}
+
 // Writes the scatter when the statement is a summarized line chart with limits; a user error
 // (after its message) or a failed host call leaves it unfinished.
 host::Status tpl_write_limit_overlay(PlotWriteContext& context, const LimitOverlayTable& table);
