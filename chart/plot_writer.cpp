@@ -75,7 +75,8 @@ constexpr auto kRoleSteps = std::to_array<PlotStep>({
     {"roles, category and response records and the colour roles of HEATMAPPARM", write_plot_roles},
 });
 
-// The option groups in their fixed order.
+// The option groups in their fixed order. The two procedures write their options in orders
+// of their own (the panels group them otherwise), so each keeps its table.
 constexpr auto kOptionGroups = std::to_array<PlotStep>({
     {"heat-map axes and plot switches", write_heatmap_axes_and_switches},
     {"offsets, bins and clipping", write_offsets_bins_and_clipping},

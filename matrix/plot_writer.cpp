@@ -21,7 +21,8 @@ constexpr auto kRoleSteps = std::to_array<PlotStep>({
     {"roles: category or X, response or Y, further data roles and colours", write_main_roles},
 });
 
-// The option groups in their fixed order.
+// The option groups in their fixed order. The two procedures write their options in orders
+// of their own (the panels group them otherwise), so each keeps its table.
 constexpr auto kOptionGroups = std::to_array<PlotStep>({
     {"connect order, bins, jitter, spline, clipping, offsets and more plot-type options", write_type_options},
     {"statistics and limits of summarized plots", write_summary_statistics},

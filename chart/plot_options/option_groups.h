@@ -1,6 +1,7 @@
 // The plot writer's option groups, one file each in this folder. A group writes its
-// options for the statement in the context and returns 0, or non-zero to end the statement
-// (after its message). The frame runs them in the order of its group table.
+// options for the statement in the context; a failure ends the statement (a user error after
+// its message, or a failed host call's status).
+// The frame runs them in the order of its group table.
 #pragma once
 
 #include <cstdint>
