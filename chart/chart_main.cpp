@@ -70,7 +70,7 @@ host::Status run_chart(ChartRun& run) {
     host::message<msg::chart::no_plot_statement>();
     return run.stop();
   }
-  if (tpl_check_plot_mix(run.procedure, chart_plot_list_table()) != 0) return run.stop();
+  VU_TRY(run.check(tpl_check_plot_mix(run.procedure, chart_plot_list_table())));
   VU_TRY(run.check(make_collections(run)));
   VU_TRY(run_read_name_literal_option(run, opt::mark::name_literals));
   VU_TRY(chart_read_by_settings(run));

@@ -10,6 +10,7 @@
 #include "host/object_handles.h"
 #include "host/services.h"
 #include "host/stub.h"
+#include "template/plot/plot_frame.h"
 #include "template/plot/summary_roles.h"
 #include "template/text/template_out.h"
 
@@ -17,8 +18,66 @@ namespace {
 
 namespace opt = chart_options;
 
-// The option groups in their fixed order.
-constexpr auto kOptionGroups = std::to_array<OptionGroup>({
+// A DENSITY asked to show bins first writes a transparent histogram of the same variable.
+host::Status write_hidden_histogram(PlotWriteContext& context) {
+  if (!context.is(PlotKind::density) || !context.state.flag(opt::mark::hidden_histogram)) return host::Status();
+  TemplateOut& out = context.out;
+  const StatementOptions& options = context.options;
+  out.text("Histogram");
+  if (options.holds_variable(opt::plot::slot::x)) {
+    VU_TRY(chart_write_role_variable(out, " X=", options.variable(opt::plot::slot::x),
+                                                     context.state, context.keyword));
+  }
+  out.text(" /").text(" dataTransparency=1").text(" binaxis=false");
+  if (options.holds_variable(opt::plot::slot::group)) {
+    VU_TRY(chart_write_role_variable(out, " Group=", options.variable(opt::plot::slot::group),
+                                                     context.state, {}));
+  }
+  if (options.holds_variable(opt::plot::slot::freq)) {
+    VU_TRY(chart_write_role_variable(out, " Freq=", options.variable(opt::plot::slot::freq), context.state, {}));
+  }
+  if (write_enum_word_row(out, options, plot_enum::kHistogramScale) &&
+      options.code(opt::plot::slot::scale) == 2)
+    context.state.set_flag(opt::mark::count_response);
+  if (context.state.flag(opt::plot::flag::x2axis)) out.text(" xaxis=x2");
+  if (context.state.flag(opt::plot::flag::y2axis)) out.text(" yaxis=y2");
+  out.text(";");
+  return host::Status();
+}
+
+// BLOCK: an inner margin at the top or bottom, and its display defaults.
+host::Status open_block(PlotWriteContext& context) {
+  if (!context.is(PlotKind::block)) return host::Status();
+  GraphState& state = context.state;
+  static constexpr EnumWord kMarginAlign[] = {{1, "InnerMargin / align=top; "},
+                                              {2, "InnerMargin / align=bottom; "}};
+  const std::string_view margin =
+      enum_word_of(kMarginAlign, context.options.code(opt::block::slot::position));
+  if (!margin.empty()) {
+    context.out.text(margin);
+    context.inner_margin_open = true;
+  }
+  if (!state.flag(opt::plot::flag::nofill)) state.set_flag(opt::plot::flag::fill);
+  if (!state.flag(opt::plot::flag::nooutline)) state.set_flag(opt::plot::flag::outline);
+  if (!state.flag(opt::block::flag::novalues)) state.set_flag(opt::block::flag::values);
+  if (context.inner_margin_open && !state.flag(opt::block::flag::nolabel))
+    state.set_flag(opt::block::flag::label);
+  return host::Status();
+}
+
+host::Status close_inner_margin(PlotWriteContext& context) {
+  if (context.inner_margin_open) context.out.text(" EndInnerMargin;");
+  return host::Status();
+}
+
+// Between the statement word and " /".
+constexpr auto kRoleSteps = std::to_array<PlotStep>({
+    {"roles, category and response records and the colour roles of HEATMAPPARM", write_plot_roles},
+});
+
+// The option groups in their fixed order. The two procedures write their options in orders
+// of their own (the panels group them otherwise), so each keeps its table.
+constexpr auto kOptionGroups = std::to_array<PlotStep>({
     {"heat-map axes and plot switches", write_heatmap_axes_and_switches},
     {"offsets, bins and clipping", write_offsets_bins_and_clipping},
     {"summary set-up", write_summary_setup},
@@ -50,107 +109,24 @@ constexpr auto kOptionGroups = std::to_array<OptionGroup>({
 });
 
 // What follows a statement's terminator, in order.
-constexpr auto kAfterStatementGroups = std::to_array<OptionGroup>({
+constexpr auto kAfterStatement = std::to_array<PlotStep>({
+    {"end of the block's inner margin", close_inner_margin},
     {"limit overlay of summarized line charts", write_limit_overlay},
     {"style index", advance_style_index},
     {"statistic label axis tables", write_stat_label_tables},
 });
 
-// Plots that draw lines ask the driver for subpixel rendering.
-void request_subpixel(GraphState& state) {
-  if (state.line_plot_present == 0) state.line_plot_present = 1;
-}
 
-// Records of the keyword dispatch besides the kind marks.
-void record_dispatch(PlotWriteContext& context) {
-  GraphState& state = context.state;
-  const PlotTypeFlags& type = context.type;
-  switch (type.plot) {
-    case PlotKind::scatter:
-      if (state.plot_marker_value != 0) state.scatter_present = 1;
-      break;
-    case PlotKind::series:
-      request_subpixel(state);
-      if (state.plot_marker_value != 0) state.scatter_present = 1;
-      break;
-    case PlotKind::spline:
-    case PlotKind::density: request_subpixel(state); break;
-    case PlotKind::band:
-      context.fill_style_default = "GraphConfidence";
-      request_subpixel(state);
-      break;
-    case PlotKind::heatmap: state.color_stat_is_count = 1; break;
-    default: break;
-  }
-  const bool own_or_summarized_bar = type.bar_chart && !type.basic_bar;
-  if ((own_or_summarized_bar || type.summarized_line || type.is(PlotKind::dot)) && state.category_var != 0)
-    context.type.category_preset = true;
-  if (type.summarized_line && type.horizontal) {
-    (state.flag(opt::plot::flag::y2axis) ? state.axis_kind_y2 : state.axis_kind_y) = kAxisDiscrete;
-  }
-}
+// Before the statement word of a plot.
+constexpr auto kBeforeStatement = std::to_array<PlotStep>({
+    {"hidden histogram of a density that shows its bins", write_hidden_histogram},
+    {"inner margin and display defaults of a block", open_block},
+});
 
-// A DENSITY asked to show bins first writes a transparent histogram of the same variable.
-int32_t write_hidden_histogram(PlotWriteContext& context) {
-  TemplateOut& out = context.out;
-  const StatementOptions& options = context.options;
-  out.text("Histogram");
-  if (options.holds_variable(opt::plot::slot::x)) {
-    const int32_t result = chart_write_role_variable(out, " X=", options.variable(opt::plot::slot::x),
-                                                     context.state, context.keyword);
-    if (result != 0) return result;
-  }
-  out.text(" /").text(" dataTransparency=1").text(" binaxis=false");
-  if (options.holds_variable(opt::plot::slot::group)) {
-    const int32_t result = chart_write_role_variable(out, " Group=", options.variable(opt::plot::slot::group),
-                                                     context.state, {});
-    if (result != 0) return result;
-  }
-  if (options.holds_variable(opt::plot::slot::freq)) {
-    const int32_t result =
-        chart_write_role_variable(out, " Freq=", options.variable(opt::plot::slot::freq), context.state, {});
-    if (result != 0) return result;
-  }
-  if (write_enum_word_row(out, options, plot_enum::kHistogramScale) &&
-      options.code(opt::plot::slot::scale) == 2)
-    context.state.set_flag(opt::mark::count_response);
-  if (context.state.flag(opt::plot::flag::x2axis)) out.text(" xaxis=x2");
-  if (context.state.flag(opt::plot::flag::y2axis)) out.text(" yaxis=y2");
-  out.text(";");
-  return 0;
-}
+void record_heat_map(GraphState& state) { state.color_stat_is_count = 1; }
 
-// BLOCK: an inner margin at the top or bottom, and its display defaults.
-void open_block(PlotWriteContext& context) {
-  GraphState& state = context.state;
-  static constexpr EnumWord kMarginAlign[] = {{1, "InnerMargin / align=top; "},
-                                              {2, "InnerMargin / align=bottom; "}};
-  const std::string_view margin =
-      enum_word_of(kMarginAlign, context.options.code(opt::block::slot::position));
-  if (!margin.empty()) {
-    context.out.text(margin);
-    context.inner_margin_open = true;
-  }
-  if (!state.flag(opt::plot::flag::nofill)) state.set_flag(opt::plot::flag::fill);
-  if (!state.flag(opt::plot::flag::nooutline)) state.set_flag(opt::plot::flag::outline);
-  if (!state.flag(opt::block::flag::novalues)) state.set_flag(opt::block::flag::values);
-  if (context.inner_margin_open && !state.flag(opt::block::flag::nolabel))
-    state.set_flag(opt::block::flag::label);
-}
-
-void copy_attribute_map_ids(PlotWriteContext& context) {
-  if (context.state.dattrmap_usable)
-    context.attr_id = std::string(context.options.text(opt::plot::slot::attrid));
-  if (context.state.rattrmap_usable)
-    context.rattr_id = std::string(context.options.text(opt::plot::slot::rattrid));
-}
-
-std::string upper_keyword(const StatementOptions& options) {
-  std::string keyword(options.keyword());
-  for (char& c : keyword)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return keyword;
-}
+// A band's fills take the confidence style; the ellipses keep the plain fill default here.
+constexpr PlotKind kConfidenceFillKinds[] = {PlotKind::band};
 
 // The options the summarized charts make their summary entries of.
 constexpr SummaryPlanTable kSummaryPlan{
@@ -162,35 +138,26 @@ constexpr SummaryPlanTable kSummaryPlan{
     .colorstat_option = opt::vbar::slot::colorstat,
 };
 
+const PlotFrameTable& frame_table() {
+  static const PlotFrameTable table{
+      .slot_count = opt::plot::slot_count,
+      .attrid_slot = opt::plot::slot::attrid,
+      .rattrid_slot = opt::plot::slot::rattrid,
+      .kinds = chart_plot_kinds(),
+      .confidence_fill_kinds = kConfidenceFillKinds,
+      .record_heat_map = record_heat_map,
+      .y2axis_flag = opt::plot::flag::y2axis,
+      .before = kBeforeStatement,
+      .roles = kRoleSteps,
+      .options = kOptionGroups,
+      .after = kAfterStatement,
+  };
+  return table;
+}
+
 }  // namespace
 
-std::span<const OptionGroup> plot_option_groups() { return kOptionGroups; }
-
-void apply_plot_kind(PlotWriteContext& context, const PlotKindRow& row) {
-  PlotTypeFlags& type = context.type;
-  type.plot = row.kind;
-  type.horizontal = (row.marks & kMarkHorizontal) != 0;
-  type.summarized_chart = (row.marks & kMarkSummarizedChart) != 0;
-  type.own_data_bar = (row.marks & kMarkOwnDataBar) != 0;
-  type.basic_bar = (row.marks & kMarkBasicBar) != 0;
-  type.bar_chart = (row.marks & kMarkBarChart) != 0;
-  type.summarized_line = (row.marks & kMarkSummarizedLine) != 0;
-  type.box_plot = (row.marks & kMarkBoxPlot) != 0;
-  type.bin_plot = (row.marks & kMarkBinPlot) != 0;
-  context.element = row.element;
-  context.summary_kind = row.summary_kind;
-  context.row = &row;
-}
-
-PlotWriteContext::PlotWriteContext(const StatementNode& node_in, GraphState& state_in, TemplateOut& out_in,
-                                   bool primary_in)
-    : node(node_in),
-      options(node_in, opt::plot::slot_count),
-      state(state_in),
-      out(out_in),
-      primary(primary_in) {
-  keyword = upper_keyword(options);
-}
+std::span<const PlotStep> chart_plot_option_groups() { return kOptionGroups; }
 
 std::string catalogue_text(int32_t set, int32_t number) {
   const char* text = nullptr;
@@ -201,42 +168,15 @@ std::string catalogue_text(int32_t set, int32_t number) {
   return result;
 }
 
-int32_t chart_write_plot_statement(const StatementNode& statement, GraphState& state, host::Stream& stream,
-                                   int32_t primary) {
+host::Status chart_write_plot_statement(const StatementNode& statement, GraphState& state, host::Stream& stream,
+                                        bool primary) {
   TemplateOut out(stream);
   return chart_write_plot_statement(statement, state, out, primary);
 }
 
-int32_t chart_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
-                                   int32_t primary) {
-  PlotWriteContext context(statement, state, out, primary != 0);
-
-  const PlotKindRow* row = chart_plot_kind(context.keyword);
-  if (row != nullptr && !row->has(kMarkFit)) {
-    apply_plot_kind(context, *row);
-    record_dispatch(context);
-    if (context.type.is(PlotKind::density) && state.flag(opt::mark::hidden_histogram)) {
-      const int32_t result = write_hidden_histogram(context);
-      if (result != 0) return result;
-    }
-    if (context.type.is(PlotKind::block)) open_block(context);
-    out.text(row->statement);
-  }
-
-  copy_attribute_map_ids(context);
-  if (const int32_t result = write_plot_roles(context); result != 0) return result;
-
-  out.text(" /");
-  for (const OptionGroup& group : kOptionGroups) {
-    if (const int32_t result = group.write(context); result != 0) return result;
-  }
-  out.text(";");
-  if (context.inner_margin_open) out.text(" EndInnerMargin;");
-
-  for (const OptionGroup& group : kAfterStatementGroups) {
-    if (const int32_t result = group.write(context); result != 0) return result;
-  }
-  return out.status().failed() ? host::failure_result(out.status()) : 0;
+host::Status chart_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
+                                        bool primary) {
+  return tpl_write_plot_statement(statement, state, out, primary, frame_table());
 }
 
 void chart_plan_summary_columns(const StatementNode* first, GraphState& state) {

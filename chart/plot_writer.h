@@ -1,16 +1,13 @@
-// The VUCHART plot writer: every plot statement becomes one template plot statement:
-// its name, its roles, " /", its option groups in a fixed order and ";".
+// The VUCHART plot writer: the shared frame (template/plot/plot_frame.h) over this
+// procedure's steps and option groups.
 #pragma once
 
-#include <cstdint>
 #include <span>
-#include <string>
-#include <string_view>
 
-#include "chart/plot_write_context.h"
 #include "host/abi_parse.h"
+#include "host/status.h"
 #include "template/graph_state.h"
-#include "template/plot/option_rows.h"
+#include "template/plot/plot_write_context.h"
 
 class TemplateOut;
 
@@ -18,12 +15,15 @@ namespace host {
 class Stream;
 }
 
-// Writes one plot statement to the plot section. Returns 0 when written, 1 after a message
-// or when the host cannot describe a variable; the driver then ends the run.
-int32_t chart_write_plot_statement(const StatementNode& statement, GraphState& state, host::Stream& stream,
-                                   int32_t primary);
-int32_t chart_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
-                                   int32_t primary);
+// Writes one plot statement to the plot section. A user error (after its message) or a failed
+// host call's status leaves it unfinished; the driver then ends the run.
+host::Status chart_write_plot_statement(const StatementNode& statement, GraphState& state, host::Stream& stream,
+                                        bool primary);
+host::Status chart_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
+                                        bool primary);
+
+// The option groups between " /" and ";", in order.
+std::span<const PlotStep> chart_plot_option_groups();
 
 // Plans the summary columns of the summarized charts among `first` and the statements after
 // it, before any of them is written, so that a label or tip of any chart can name them.

@@ -14,10 +14,10 @@ const RoleWriterTable& chart_role_writer_table();
 
 // Writes `role` and the variable's reference; `keyword` is the statement keyword for the
 // main roles of a statement and empty otherwise. 0, or 1 as the shared writer gives it.
-int32_t chart_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable,
+host::Status chart_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable,
                                   GraphState& state, std::string_view keyword);
 
 // The summary role of a statement keyword: " X=" for DOT and the horizontal limit overlay
 // ("HLIMIT"), " VALUE=" for XAXISTABLE and YAXISTABLE, " Y=" otherwise.
-int32_t chart_write_summary_role(TemplateOut& out, int32_t response, GraphState& state,
+host::Status chart_write_summary_role(TemplateOut& out, int32_t response, GraphState& state,
                                  std::string_view keyword, int32_t stat, int32_t ordinal);

@@ -24,6 +24,7 @@
 #include "template/data/stacked_extents.h"
 #include "template/plot/primary_axis.h"
 #include "template/plot/statement_access.h"
+#include "template/plot/statement_dispatch.h"
 #include "template/plot/summary_roles.h"
 #include "template/template_status.h"
 #include "template/text/template_out.h"
@@ -37,44 +38,15 @@ namespace opt = chart_options;
 constexpr int32_t kTypeLinear = 1;
 constexpr int32_t kCycleAllOneKeyword = 1;
 
-enum class Dispatch : uint8_t {
-  style_attrs,
-  reference_line,
-  drop_line,
-  legend_item,
-  discrete_legend,
-  gradient_legend,
-  axis_table,
-  inset,
-  symbol,
-  axis,
-  fit_plot,
-};
-
-using DispatchRow = tpl::KeywordAction<Dispatch>;
-
-// This procedure's own statements (its axes and axis tables are named apart from the panel
-// procedure's, which also has PANELBY); the first row that matches wins, anything else is a plot
-// statement.
-constexpr std::array kDispatch{
-    DispatchRow{"STYLEATTRS", Dispatch::style_attrs},
-    DispatchRow{"REFLINE", Dispatch::reference_line},
-    DispatchRow{"DROPLINE", Dispatch::drop_line},
-    DispatchRow{"LEGENDITEM", Dispatch::legend_item},
-    DispatchRow{"DISCRETELEGEND", Dispatch::discrete_legend},
-    DispatchRow{"KEYLEGEND", Dispatch::discrete_legend},
-    DispatchRow{"GRADLEGEND", Dispatch::gradient_legend},
-    DispatchRow{"XAXISTABLE", Dispatch::axis_table},
-    DispatchRow{"YAXISTABLE", Dispatch::axis_table},
-    DispatchRow{"INSET", Dispatch::inset},
-    DispatchRow{"SYMBOL", Dispatch::symbol},
-    DispatchRow{"YAXIS", Dispatch::axis},
-    DispatchRow{"XAXIS", Dispatch::axis},
-    DispatchRow{"Y2AXIS", Dispatch::axis},
-    DispatchRow{"X2AXIS", Dispatch::axis},
-    DispatchRow{"LOESS", Dispatch::fit_plot},
-    DispatchRow{"REG", Dispatch::fit_plot},
-    DispatchRow{"PBSPLINE", Dispatch::fit_plot},
+// This procedure's own statements: its axes and axis tables, named apart from the panel
+// procedure's. Axis tables stand before the axes whose keywords begin theirs.
+constexpr std::array kOwnStatements{
+    StatementActionRow{"XAXISTABLE", StatementAction::axis_table},
+    StatementActionRow{"YAXISTABLE", StatementAction::axis_table},
+    StatementActionRow{"YAXIS", StatementAction::axis},
+    StatementActionRow{"XAXIS", StatementAction::axis},
+    StatementActionRow{"Y2AXIS", StatementAction::axis},
+    StatementActionRow{"X2AXIS", StatementAction::axis},
 };
 
 // Axis statements by slot, with their keywords and remembered-type fields.
@@ -203,11 +175,8 @@ host::Status axis_tables_now(ChartRun& run) {
         state.kind.summarizedChart == 0) {
       int32_t left = 0, right = 0;
       // A table's own messages leave it out; a failing host call ends the run.
-      if (const int32_t written =
-              chart_write_axis_tables(*statement, graph, run.section(Section::plot), nullptr, 0,
-                                      state.kind.horizontalChart, left, right).code();
-          written < 0)
-        return host::Status(written);
+      VU_TRY(run.check_host_call(chart_write_axis_tables(*statement, graph, run.section(Section::plot), nullptr, 0,
+                                      state.kind.horizontalChart, left, right)));
     } else {
       // A failing host call here would leave a column unbound and the graph drawn without it.
       VU_TRY(tpl_register_axis_table_columns(run.root, statement, graph, state.kind.summarizedChart != 0,
@@ -272,22 +241,22 @@ host::Status dispatch_statements(ChartRun& run) {
   for (StatementNode* statement = run.procedure->next; statement != nullptr;
        statement = statement->next, ++position) {
     copy_statement_flags(graph, statement);
-    const DispatchRow* row = tpl::find_keyword_action(kDispatch, statement);
-    if (row != nullptr && row->action == Dispatch::style_attrs) continue;
+    const StatementAction action = tpl_statement_action(kOwnStatements, statement);
+    if (action == StatementAction::style_attrs) continue;
     if (cycle_attrs) graph.set_flag(opt::mark::cycle_attrs);
     run.mark_name_literals();
     const int32_t primary = state.kind.primaryClass >= 1 && position == state.kind.primaryIndex ? 1 : 0;
 
-    if (row == nullptr) {
-      plot_bookkeeping(run, statement, histogram_met);
-      // A plot that ran out of memory ends the run as such, like the other writers.
-      VU_TRY(run.check(chart_write_plot_statement(*statement, graph, plot, primary)));
-      after_plot_writer(run, statement);
-      continue;
-    }
-    switch (row->action) {
-      case Dispatch::style_attrs: break;
-      case Dispatch::reference_line: {
+    switch (action) {
+      case StatementAction::plot:
+        plot_bookkeeping(run, statement, histogram_met);
+        // A plot that ran out of memory ends the run as such, like the other writers.
+        VU_TRY(run.check(chart_write_plot_statement(*statement, graph, plot, primary != 0)));
+        after_plot_writer(run, statement);
+        break;
+      case StatementAction::style_attrs:
+      case StatementAction::panelby: break;
+      case StatementAction::reference_line: {
         VU_TRY(run.check(chart_write_reference_lines(*statement, graph, plot)));
         const OptionSlot* values = tpl::option_slot(statement, opt::refline::slot::values);
         if (values != nullptr && values->kind != SlotAbsent && values->kind != SlotNumber &&
@@ -295,50 +264,43 @@ host::Status dispatch_statements(ChartRun& run) {
           state.plots.labelledColumnRefline = 1;
         break;
       }
-      case Dispatch::drop_line:
+      case StatementAction::drop_line:
         VU_TRY(run.check(chart_write_drop_line(*statement, graph, plot)));
         break;
-      case Dispatch::legend_item:
-        if (const int32_t written = legend_write_legend_item(
-                *statement, graph, run.section(Section::legend_item), chart_legend_item_table()).code();
-            written != 0)
-          return run.check(written);
+      case StatementAction::legend_item:
+        VU_TRY(run.check(legend_write_legend_item(
+                *statement, graph, run.section(Section::legend_item), chart_legend_item_table())));
         break;
-      case Dispatch::discrete_legend: {
+      case StatementAction::discrete_legend: {
         const bool inside =
             tpl::option_given(statement, opt::legend::slot::location) &&
             tpl::option_code(statement, opt::legend::slot::location) == opt::legend::code::location_inside;
         // A legend's own warnings do not stop the run; a failing host call does.
-        if (const int32_t written = chart_write_discrete_legend(
+        VU_TRY(run.check_host_call(chart_write_discrete_legend(
                 *statement, graph, run.section(inside ? Section::inside_legend : Section::outside_legend),
-                state.legends.discreteLegendCount, state.legends.discreteLegendOrdinal).code();
-            written < 0)
-          return run.fail(host::Status(written));
+                state.legends.discreteLegendCount, state.legends.discreteLegendOrdinal)));
         if (!inside) outer_legend_rule(run, statement);
         break;
       }
-      case Dispatch::gradient_legend:
+      case StatementAction::gradient_legend:
         if (state.legends.gradientLegendOrdinal < 4) {
-          if (const int32_t written = chart_write_continuous_legends(
+          VU_TRY(run.check_host_call(chart_write_continuous_legends(
                   *statement, graph, run.section(Section::continuous_legend),
-                  state.legends.gradientLegendCount, state.legends.gradientLegendOrdinal).code();
-              written < 0)
-            return run.fail(host::Status(written));
+                  state.legends.gradientLegendCount, state.legends.gradientLegendOrdinal)));
         }
         ++state.legends.gradientLegendOrdinal;
         break;
-      case Dispatch::axis_table: break;
-      case Dispatch::inset:
+      case StatementAction::axis_table: break;
+      case StatementAction::inset:
         // The inset's own messages do not stop the run; a failing host call does.
-        if (const int32_t written = chart_write_inset(*statement, graph, plot).code(); written < 0)
-          return run.fail(host::Status(written));
+        VU_TRY(run.check_host_call(chart_write_inset(*statement, graph, plot)));
         break;
-      case Dispatch::symbol: {
+      case StatementAction::symbol: {
         TemplateOut out(run.section(Section::symbol));
-        if (tpl_write_symbol_definition(statement, out, chart_symbol_slots()).failed()) return run.stop();
+        VU_TRY(run.check(tpl_write_symbol_definition(statement, out, chart_symbol_slots())));
         break;
       }
-      case Dispatch::axis:
+      case StatementAction::axis:
         for (const AxisRow& axis : kAxisRows) {
           if (!tpl::keyword_is(statement, axis.keyword)) continue;
           run.axis_statements[axis.slot] = statement;
@@ -348,7 +310,7 @@ host::Status dispatch_statements(ChartRun& run) {
           break;
         }
         break;
-      case Dispatch::fit_plot: {
+      case StatementAction::fit_plot: {
         state.plots.fitWritten = 1;
         VU_TRY(run.check(chart_write_fit_plot(*statement, graph, plot, primary)));
         state.plots.plotWritten = 1;

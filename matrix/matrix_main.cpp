@@ -82,7 +82,7 @@ host::Status run_matrix(MatrixRun& run) {
     host::message<msg::matrix::panelby_first>();
     return run.stop();
   }
-  if (tpl_check_plot_mix(run.procedure, matrix_plot_list_table()) != 0) return run.stop();
+  VU_TRY(run.check(tpl_check_plot_mix(run.procedure, matrix_plot_list_table())));
   VU_TRY(run_read_name_literal_option(run, opt::mark::name_literals));
 
   if (run.by_run()) {

@@ -1,12 +1,13 @@
-// The VUMATRIX plot writer: every plot statement becomes one template plot statement: the
-// statements some plots write before it, its word, its roles, " /", its option groups in a
-// fixed order and ";".
+// The VUMATRIX plot writer: the shared frame (template/plot/plot_frame.h) over this
+// procedure's steps and option groups.
 #pragma once
 
-#include <cstdint>
+#include <span>
 
 #include "host/abi_parse.h"
+#include "host/status.h"
 #include "template/graph_state.h"
+#include "template/plot/plot_write_context.h"
 
 class TemplateOut;
 
@@ -14,12 +15,16 @@ namespace host {
 class Stream;
 }
 
-// Writes one plot statement to the plot section. Returns 0 when written, 1 after a message
-// or when the host cannot describe a variable; the driver then ends the run.
-int32_t matrix_write_plot_statement(const StatementNode& statement, GraphState& state, host::Stream& stream,
-                                    int32_t primary);
-int32_t matrix_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
-                                    int32_t primary);
+// Writes one plot statement to the plot section. A user error (after its message) or a failed
+// host call's status leaves it unfinished; the driver then ends the run.
+host::Status matrix_write_plot_statement(const StatementNode& statement, GraphState& state, host::Stream& stream,
+                                         bool primary);
+host::Status matrix_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
+                                         bool primary);
+
+// The steps between the statement word and " /", and the option groups between " /" and ";".
+std::span<const PlotStep> matrix_plot_role_steps();
+std::span<const PlotStep> matrix_plot_option_groups();
 
 // Plans the summary columns of the summarized charts among `first` and the statements after
 // it, before any of them is written, so that a label or tip of any chart can name them.

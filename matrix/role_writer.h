@@ -15,11 +15,11 @@ const RoleWriterTable& matrix_role_writer_table();
 // Writes `role` and the variable's reference; `keyword` is the statement keyword for the
 // main roles of a statement and empty otherwise. 0, or 1 when the variable cannot be
 // described or after message (860, 12) for a character variable in a numeric role.
-int32_t matrix_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable,
+host::Status matrix_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable,
                                    GraphState& state, std::string_view keyword);
 
 // The summary role of a statement keyword: " X=" for DOT and the horizontal line chart's
 // limits scatter ("HLIMIT"), " VALUE=" for COLAXISTABLE and ROWAXISTABLE, " Y=" otherwise.
 // The caller appends the summary entry (with its plot kind) itself.
-int32_t matrix_write_summary_role(TemplateOut& out, int32_t response, GraphState& state,
+host::Status matrix_write_summary_role(TemplateOut& out, int32_t response, GraphState& state,
                                   std::string_view keyword, int32_t stat, int32_t ordinal);

@@ -21,44 +21,24 @@ namespace {
 
 namespace opt = matrix_options;
 
-using Row = tpl::KeywordAction<StatementAction>;
-
-// This procedure's own statements (PANELBY, and its row and column axes and axis tables named
-// apart from the single-cell procedure's); the first row that matches wins.
-
-constexpr std::array kActions{
-    Row{"STYLEATTRS", StatementAction::style_attrs},
-    Row{"REFLINE", StatementAction::reference_line},
-    Row{"DROPLINE", StatementAction::drop_line},
-    Row{"LEGENDITEM", StatementAction::legend_item},
-    Row{"GRADLEGEND", StatementAction::gradient_legend},
-    Row{"COLAXISTABLE", StatementAction::axis_table},
-    Row{"ROWAXISTABLE", StatementAction::axis_table},
-    Row{"DISCRETELEGEND", StatementAction::discrete_legend},
-    Row{"KEYLEGEND", StatementAction::discrete_legend},
-    Row{"LOESS", StatementAction::fit_plot},
-    Row{"REG", StatementAction::fit_plot},
-    Row{"PBSPLINE", StatementAction::fit_plot},
-    Row{"PANELBY", StatementAction::panelby},
-    Row{"ROWAXIS", StatementAction::axis},
-    Row{"COLAXIS", StatementAction::axis},
-    Row{"SYMBOL", StatementAction::symbol},
-    Row{"INSET", StatementAction::inset},
+// This procedure's own statements: PANELBY, and its row and column axes and axis tables,
+// named apart from the single-cell procedure's. Axis tables stand before the axes whose
+// keywords begin theirs.
+constexpr std::array kOwnStatements{
+    StatementActionRow{"COLAXISTABLE", StatementAction::axis_table},
+    StatementActionRow{"ROWAXISTABLE", StatementAction::axis_table},
+    StatementActionRow{"PANELBY", StatementAction::panelby},
+    StatementActionRow{"ROWAXIS", StatementAction::axis},
+    StatementActionRow{"COLAXIS", StatementAction::axis},
 };
 
-// A writer whose result is not tested: only a failing host call ends the run.
-host::Status untested(MatrixRun& run, host::Status result) {
-  return result.host_failure() ? run.fail(result) : host::Status();
-}
-// A writer whose non-zero result ends the run.
-host::Status tested(MatrixRun& run, host::Status result) { return run.check(result); }
 
 host::Status discrete_legend(MatrixRun& run, StatementNode* statement) {
   MatrixRunFlags& flags = run.flags;
   host::MemoryStream stream;
   VU_TRY(run.check(host::MemoryStream::create(stream, run.root)));
   VU_TRY(run.check(stream.open_write()));
-  VU_TRY(untested(run, matrix_write_discrete_legend(*statement, run.graph, stream)));
+  VU_TRY(run.check_host_call(matrix_write_discrete_legend(*statement, run.graph, stream)));
   flags.auto_legend_allowed = false;
   int32_t position = kLegendBottom;
   if (tpl::option_given(statement, opt::legend::slot::position)) {
@@ -77,7 +57,7 @@ host::Status discrete_legend(MatrixRun& run, StatementNode* statement) {
 host::Status fit_plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
   MatrixRunFlags& flags = run.flags;
   VU_TRY(
-      tested(run, matrix_write_fit_plot(*statement, run.graph, run.section(MatrixSection::plot), primary)));
+      run.check(matrix_write_fit_plot(*statement, run.graph, run.section(MatrixSection::plot), primary)));
   flags.fit_present = true;
   flags.plot_written = true;
   const bool reg = tpl::keyword_is(statement, "REG");
@@ -115,8 +95,7 @@ host::Status panelby(MatrixRun& run, StatementNode* statement) {
       slot_set_number(*uniscale, flags.uniscale);
     }
   }
-  VU_TRY(tested(
-      run, matrix_write_panel_layout(*statement, run.graph, run.section(MatrixSection::panel_layout))));
+  VU_TRY(run.check(matrix_write_panel_layout(*statement, run.graph, run.section(MatrixSection::panel_layout))));
   flags.panelby_seen = true;
   const bool no_border = tpl::has_flag(statement, flag::noborder);
   const bool no_wall = tpl::has_flag(statement, flag::nowall);
@@ -184,8 +163,8 @@ host::Status plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
   // The integer-response mark shares its bit with a statement flag (NOCAPS of box plots):
   // only a mark that the writer set during this call counts.
   const bool marked_before = graph.flag(opt::mark::integer_response);
-  VU_TRY(
-      tested(run, matrix_write_plot_statement(*statement, graph, run.section(MatrixSection::plot), primary)));
+  VU_TRY(run.check(matrix_write_plot_statement(*statement, graph, run.section(MatrixSection::plot),
+                                                 primary != 0)));
   if (!marked_before && graph.flag(opt::mark::integer_response)) flags.integer_response = true;
   if ((flags.box_present || flags.summarised_present) && graph.ordered_axis != 0 &&
       !flags.category_confirmed) {
@@ -206,15 +185,15 @@ host::Status matrix_write_statement(MatrixRun& run, StatementNode* statement, St
   switch (action) {
     case StatementAction::style_attrs: break;
     case StatementAction::reference_line:
-      return tested(run, matrix_write_reference_lines(*statement, graph, plot_section));
+      return run.check(matrix_write_reference_lines(*statement, graph, plot_section));
     case StatementAction::drop_line:
-      return tested(run, matrix_write_drop_line(*statement, graph, plot_section));
+      return run.check(matrix_write_drop_line(*statement, graph, plot_section));
     case StatementAction::legend_item:
-      return tested(run, legend_write_legend_item(*statement, graph, run.section(MatrixSection::legend_item),
+      return run.check(legend_write_legend_item(*statement, graph, run.section(MatrixSection::legend_item),
                                                   matrix_legend_item_table()));
     case StatementAction::gradient_legend:
       if (flags.gradlegends_written < kMaxGradientLegends)
-        VU_TRY(untested(run, matrix_write_continuous_legends(
+        VU_TRY(run.check_host_call(matrix_write_continuous_legends(
                                       *statement, graph, run.section(MatrixSection::continuous_legend))));
       flags.auto_legend_allowed = false;
       ++flags.gradlegends_written;
@@ -230,7 +209,7 @@ host::Status matrix_write_statement(MatrixRun& run, StatementNode* statement, St
       TemplateOut out(run.section(MatrixSection::symbol));
       if (const host::Status written = tpl_write_symbol_definition(statement, out, matrix_symbol_slots());
           written.failed())
-        return run.check(host::failure_result(written));
+        return run.check(written);
       break;
     }
     case StatementAction::inset:
@@ -239,15 +218,14 @@ host::Status matrix_write_statement(MatrixRun& run, StatementNode* statement, St
         break;
       }
       VU_TRY(run.check(host::List::create(graph.inset_vars, run.root)));
-      return untested(run, matrix_write_inset(*statement, graph, run.section(MatrixSection::inset)));
+      return run.check_host_call(matrix_write_inset(*statement, graph, run.section(MatrixSection::inset)));
     case StatementAction::plot: return plot(run, statement, primary);
   }
   return host::Status();
 }
 
 StatementAction matrix_statement_action(const StatementNode* statement) {
-  const Row* row = tpl::find_keyword_action(kActions, statement);
-  return row != nullptr ? row->action : StatementAction::plot;
+  return tpl_statement_action(kOwnStatements, statement);
 }
 
 bool matrix_is_axis_table(const StatementNode* statement) {

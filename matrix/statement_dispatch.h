@@ -7,22 +7,7 @@
 
 #include "host/abi_parse.h"
 #include "matrix/matrix_run.h"
-
-enum class StatementAction : uint8_t {
-  style_attrs,
-  reference_line,
-  drop_line,
-  legend_item,
-  gradient_legend,
-  axis_table,
-  discrete_legend,
-  fit_plot,
-  panelby,
-  axis,
-  symbol,
-  inset,
-  plot,
-};
+#include "template/plot/statement_dispatch.h"
 
 // The action of a statement by its keyword; anything the table does not name is a plot.
 StatementAction matrix_statement_action(const StatementNode* statement);

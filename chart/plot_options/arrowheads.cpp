@@ -22,13 +22,13 @@ constexpr EnumWordRow kArrowheadPosition{slot::arrowheadpos, "ArrowHeadPosition"
 constexpr int32_t kErrorBarOptions[] = {slot::errorbarattrs, slot::errorbarattrs_color,
                                         slot::errorbarattrs_thickness, slot::errorbarattrs_pattern};
 
-bool draws_arrowheads(const PlotTypeFlags& type) {
+bool draws_arrowheads(const PlotKindView& type) {
   return type.is(PlotKind::series) || type.is(PlotKind::spline) || type.is(PlotKind::step) ||
          type.is(PlotKind::vector);
 }
 
 void write_arrowheads(PlotWriteContext& context) {
-  const PlotTypeFlags& type = context.type;
+  const PlotKindView& type = context.type;
   if (!draws_arrowheads(type)) return;
   TemplateOut& out = context.out;
   const bool vector = type.is(PlotKind::vector);
@@ -51,14 +51,14 @@ constexpr FixedLabel kFixedLabels[] = {{PlotKind::line_parm, "LineParm"},
                                        {PlotKind::highlow, "HighLow"},
                                        {PlotKind::ellipse_parm, "EllipseParm"}};
 
-std::string_view fixed_label(const PlotTypeFlags& type) {
+std::string_view fixed_label(const PlotKindView& type) {
   for (const FixedLabel& row : kFixedLabels)
     if (type.is(row.plot)) return row.word;
   return "Band";
 }
 
 void write_legend_label(PlotWriteContext& context) {
-  const PlotTypeFlags& type = context.type;
+  const PlotKindView& type = context.type;
   if (type.is(PlotKind::heatmap) || type.is(PlotKind::heatmap_parm)) return;
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
@@ -76,18 +76,18 @@ void write_legend_label(PlotWriteContext& context) {
 
 }  // namespace
 
-int32_t write_arrowheads_and_legend_label(PlotWriteContext& context) {
-  const PlotTypeFlags& type = context.type;
+host::Status write_arrowheads_and_legend_label(PlotWriteContext& context) {
+  const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   write_arrowheads(context);
   if (options.holds_number(slot::capscale))
-    out.text(type.box_plot ? " capScale=" : " errorBarCapScale=").number(options.number(slot::capscale));
+    out.text(type.has(kMarkBoxPlot) ? " capScale=" : " errorBarCapScale=").number(options.number(slot::capscale));
   // The limits of summarized line charts are drawn by their overlay, with its attributes.
-  if (!type.summarized_line && options.any_given(kErrorBarOptions))
+  if (!type.has(kMarkSummarizedLine) && options.any_given(kErrorBarOptions))
     write_attribute_bundle(out, options, plot_bundle::kErrorBarAttrs);
   write_legend_label(context);
   // Escaping the label may run out of memory: the run ends with that status.
-  VU_TRY_RESULT(out.status());
+  VU_TRY(out.status());
   return 0;
 }

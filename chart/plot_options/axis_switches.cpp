@@ -29,13 +29,13 @@ constexpr SwitchRow kSwitches[] = {
     {opt::heatmap::flag::discretey, " discretey=true", SwitchPlots::heat_maps},
 };
 
-bool takes(const PlotTypeFlags& type, SwitchPlots plots) {
+bool takes(const PlotKindView& type, SwitchPlots plots) {
   switch (plots) {
     case SwitchPlots::all: return true;
-    case SwitchPlots::bars: return type.bar_chart;
+    case SwitchPlots::bars: return type.has(kMarkBarChart);
     // DOT is horizontal too, but its markers have no orientation.
     case SwitchPlots::horizontal_charts:
-      return type.horizontal && (type.bar_chart || type.box_plot || type.summarized_line);
+      return type.has(kMarkHorizontal) && (type.has(kMarkBarChart) || type.has(kMarkBoxPlot) || type.has(kMarkSummarizedLine));
     case SwitchPlots::heat_maps: return type.is(PlotKind::heatmap) || type.is(PlotKind::heatmap_parm);
   }
   return false;
@@ -43,7 +43,7 @@ bool takes(const PlotTypeFlags& type, SwitchPlots plots) {
 
 }  // namespace
 
-int32_t write_axis_and_tip_switches(PlotWriteContext& context) {
+host::Status write_axis_and_tip_switches(PlotWriteContext& context) {
   for (const SwitchRow& row : kSwitches) {
     if (!takes(context.type, row.plots)) continue;
     if (row.flag >= 0 && !context.state.flag(row.flag)) continue;

@@ -49,7 +49,7 @@ void write_end_bar(PlotWriteContext& context, const EndBar& bar) {
 
 }  // namespace
 
-int32_t write_bar_statistics(PlotWriteContext& context) {
+host::Status write_bar_statistics(PlotWriteContext& context) {
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
   tpl_write_fill_gradient(out, options, kFillGradient);

@@ -14,7 +14,7 @@ constexpr const BoxDisplayTable& kBoxDisplay = tpl_box_display_table<chart_optio
 
 const BoxDisplayTable& chart_box_display_table() { return kBoxDisplay; }
 
-int32_t write_box_statistics(PlotWriteContext& context) {
+host::Status write_box_statistics(PlotWriteContext& context) {
   tpl_write_box_statistics(context.out, context.state, context.options, kBoxDisplay);
   return 0;
 }

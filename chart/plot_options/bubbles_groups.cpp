@@ -30,7 +30,7 @@ constexpr GroupLayoutTable kGroupLayout{
 // The smallest baseline of each response axis widens that axis.
 void record_baseline(PlotWriteContext& context, double baseline) {
   GraphState& state = context.state;
-  const bool secondary = context.type.horizontal ? state.flag(flag::x2axis) : state.flag(flag::y2axis);
+  const bool secondary = context.type.has(kMarkHorizontal) ? state.flag(flag::x2axis) : state.flag(flag::y2axis);
   if (secondary)
     tpl_record_smallest_baseline(state.bar_baseline2, state.bar_baseline2_set, baseline);
   else
@@ -39,13 +39,13 @@ void record_baseline(PlotWriteContext& context, double baseline) {
 
 }  // namespace
 
-int32_t write_bubbles_and_group_display(PlotWriteContext& context) {
-  const PlotTypeFlags& type = context.type;
-  const GroupLayoutPlot plot{.bar_chart = type.bar_chart,
-                             .box_plot = type.box_plot,
-                             .summarized = type.summarized_chart,
-                             .own_stacked_data = type.own_data_bar,
-                             .group_written = context.group_written};
+host::Status write_bubbles_and_group_display(PlotWriteContext& context) {
+  const PlotKindView& type = context.type;
+  const GroupLayoutPlot plot{.bar_chart = type.has(kMarkBarChart),
+                             .box_plot = type.has(kMarkBoxPlot),
+                             .summarized = type.has(kMarkSummarizedChart),
+                             .own_stacked_data = type.has(kMarkOwnDataBar),
+                             .group_given = context.group_given};
   const GroupLayoutResult written = tpl_write_group_layout(
       context.out, context.options, context.state.stmt_flags, context.state, kGroupLayout, plot);
   if (written.records_baseline()) record_baseline(context, written.baseline);

@@ -24,8 +24,8 @@ constexpr EnumWord kFitPolicyWords[] = {{1, "Thin"}, {2, "None"}, {3, "NoClip"}}
 constexpr EnumWordRow kSegmentLabelFitPolicy{slot::seglabelfitpolicy, "segmentLabelFitPolicy",
                                              kFitPolicyWords};
 
-bool chart_with_statistic_labels(const PlotTypeFlags& type) {
-  return type.bar_chart || type.summarized_chart;
+bool chart_with_statistic_labels(const PlotKindView& type) {
+  return type.has(kMarkBarChart) || type.has(kMarkSummarizedChart);
 }
 
 bool limits_given(const StatementOptions& options) {
@@ -45,47 +45,47 @@ void split_labels_top_right(TemplateOut& out) {
 // table; the labels of a chart with limits cannot sit at the data.
 void settle_statistic_label_position(PlotWriteContext& context) {
   GraphState& state = context.state;
-  const PlotTypeFlags& type = context.type;
+  const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   if (state.flag(opt::plot::flag::datalabel))
     context.data_label_variable = options.given(opt::vbar::slot::datalabel);
   const int32_t stat =
       options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
-  const bool mean_bar = type.bar_chart && stat == kStatMean;
-  const int32_t forced = type.horizontal ? kPositionRight : kPositionBottom;
+  const bool mean_bar = type.has(kMarkBarChart) && stat == kStatMean;
+  const int32_t forced = type.has(kMarkHorizontal) ? kPositionRight : kPositionBottom;
   if (options.holds_number(slot::datalabelpos)) {
     context.stat_label_position = options.code(slot::datalabelpos);
     const bool at_data = context.stat_label_position < kPositionTop;
     const bool moved =
-        mean_bar ? at_data && (limits_given(options) || (type.own_data_bar && own_limits_given(options)))
-                 : type.own_data_bar && at_data && own_limits_given(options);
+        mean_bar ? at_data && (limits_given(options) || (type.has(kMarkOwnDataBar) && own_limits_given(options)))
+                 : type.has(kMarkOwnDataBar) && at_data && own_limits_given(options);
     if (moved) {
       host::message<msg::chart::data_labels_at_bottom>();
       context.stat_label_position = forced;
     }
-  } else if ((mean_bar && limits_given(options)) || (type.own_data_bar && own_limits_given(options))) {
+  } else if ((mean_bar && limits_given(options)) || (type.has(kMarkOwnDataBar) && own_limits_given(options))) {
     context.stat_label_position = forced;
   }
-  const bool line_or_dot = type.summarized_line || type.is(PlotKind::dot);
+  const bool line_or_dot = type.has(kMarkSummarizedLine) || type.is(PlotKind::dot);
   if (options.given(slot::splitchar) && line_or_dot && context.stat_label_position < kPositionTop)
     split_labels_top_right(context.out);
 }
 
 void write_other_label_position(PlotWriteContext& context) {
-  const PlotTypeFlags& type = context.type;
+  const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::datalabelpos)) {
     write_enum_word_row(context.out, options, kDataLabelPosition);
   } else if (options.given(slot::splitchar) && context.state.flag(opt::plot::flag::datalabel) &&
-             !type.box_plot && !type.is(PlotKind::block)) {
+             !type.has(kMarkBoxPlot) && !type.is(PlotKind::block)) {
     split_labels_top_right(context.out);
   }
 }
 
 // The data-label bundle under the name each statement gives it.
-BundleSpec data_label_bundle(const PlotTypeFlags& type) {
+BundleSpec data_label_bundle(const PlotKindView& type) {
   BundleSpec bundle = plot_bundle::kDataLabelAttrs;
-  if (type.is(PlotKind::waterfall) || type.basic_bar) {
+  if (type.is(PlotKind::waterfall) || type.has(kMarkBasicBar)) {
     bundle.option_name = " BarLabelAttrs=";
   } else if (type.is(PlotKind::block)) {
     bundle.option_name = " ValueAttrs=";
@@ -99,7 +99,7 @@ void write_bar_segment_labels(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   if (context.state.flag(opt::plot::flag::seglabel))
-    out.text(context.type.basic_bar ? " SegmentLabel=true" : " SegmentLabelType=auto");
+    out.text(context.type.has(kMarkBasicBar) ? " SegmentLabel=true" : " SegmentLabelType=auto");
   write_enum_word_row(out, options, kSegmentLabelFitPolicy);
 }
 
@@ -109,13 +109,13 @@ void write_label_formats(PlotWriteContext& context) {
   const std::string_view segment = options.text(slot::seglabelformat);
   if (!segment.empty()) out.text(" SegmentLabelFormat=").text(segment);
   const std::string_view bar = options.text(slot::datalabelformat);
-  if (context.type.basic_bar && !bar.empty()) out.text(" BarLabelFormat=").text(bar);
+  if (context.type.has(kMarkBasicBar) && !bar.empty()) out.text(" BarLabelFormat=").text(bar);
 }
 
 void write_label_strip(PlotWriteContext& context) {
   const GraphState& state = context.state;
   if (context.type.is(PlotKind::scatter) && state.flag(opt::scatter::flag::labelstrip) &&
-      (context.marker_char_written || state.flag(opt::plot::flag::datalabel)))
+      (context.marker_char || state.flag(opt::plot::flag::datalabel)))
     context.out.text(" LabelStrip=true");
   else if (context.type.is(PlotKind::text) && state.flag(opt::text::flag::strip))
     context.out.text(" strip=true");
@@ -123,16 +123,16 @@ void write_label_strip(PlotWriteContext& context) {
 
 }  // namespace
 
-int32_t write_data_label_position(PlotWriteContext& context) {
-  const PlotTypeFlags& type = context.type;
+host::Status write_data_label_position(PlotWriteContext& context) {
+  const PlotKindView& type = context.type;
   if (chart_with_statistic_labels(type)) {
     settle_statistic_label_position(context);
   } else {
     write_other_label_position(context);
   }
-  if (type.bar_chart) write_bar_segment_labels(context);
+  if (type.has(kMarkBarChart)) write_bar_segment_labels(context);
   write_attribute_bundle(context.out, context.options, data_label_bundle(type));
-  if (type.bar_chart) {
+  if (type.has(kMarkBarChart)) {
     write_attribute_bundle(context.out, context.options, plot_bundle::kSegmentLabelAttrs);
     write_label_formats(context);
   }

@@ -64,13 +64,13 @@ void write_tip_labels(PlotWriteContext& context, std::span<const std::string> na
 }
 
 // TIP=(variables): one role per variable, then the list.
-int32_t write_variable_tips(PlotWriteContext& context, std::span<const int32_t> variables) {
+host::Status write_variable_tips(PlotWriteContext& context, std::span<const int32_t> variables) {
   GraphState& state = context.state;
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
-  const bool summarized = context.type.summarized_chart;
+  const bool summarized = context.type.has(kMarkSummarizedChart);
   const bool has_response = options.holds_variable(opt::plot::slot::y);
-  if (summarized && !state.plot_carried_vars2) VU_TRY_RESULT(host::List::create(state.plot_carried_vars2));
+  if (summarized && !state.plot_carried_vars2) VU_TRY(host::List::create(state.plot_carried_vars2));
 
   std::vector<std::string> names;
   for (size_t k = 1; k <= variables.size(); ++k) names.push_back(tpl_tip_role_name(static_cast<int32_t>(k)));
@@ -88,16 +88,18 @@ int32_t write_variable_tips(PlotWriteContext& context, std::span<const int32_t> 
     // The response of another chart is in the summary table under its statistic column.
     if (summarized) {
       std::string column;
-      const int32_t result = tpl_summary_column_of(state, variable, column);
-      if (result < 0) return result;
-      if (result != 0) failed = true;
+      const host::Status result = tpl_summary_column_of(state, variable, column);
+      if (result.host_failure()) return result;
+      if (result.failed()) failed = true;
       if (!column.empty()) {
         write_variable_name(out, state, column, opt::mark::name_literals);
         continue;
       }
     }
-    if (chart_write_role_variable(out, "  ", variable, state, {}) != 0) failed = true;
-    if (summarized && state.plot_carried_vars2.add(host::Value::int32(variable)).failed()) failed = true;
+    const host::Status role = chart_write_role_variable(out, "  ", variable, state, {});
+    if (role.host_failure()) return role;
+    if (role.failed()) failed = true;
+    if (summarized) VU_TRY(state.plot_carried_vars2.add(host::Value::int32(variable)));
   }
   std::vector<std::string> listed = names;
   if (summarized && !has_response) {
@@ -123,7 +125,7 @@ void write_value_tips(PlotWriteContext& context, const ValueTipForm& form) {
 
 }  // namespace
 
-int32_t write_data_tips(PlotWriteContext& context) {
+host::Status write_data_tips(PlotWriteContext& context) {
   if (const OptionSlot* slot = context.options.slot(opt::plot::slot::tip)) {
     const std::span<const int32_t> variables = host::slot_read_variables(*slot);
     if (!variables.empty()) return write_variable_tips(context, variables);

@@ -74,9 +74,9 @@ void write_plot_display(PlotWriteContext& context) {
 }
 
 void write_display(PlotWriteContext& context) {
-  const PlotTypeFlags& type = context.type;
+  const PlotKindView& type = context.type;
   // Box plots and text plots write lists of their own, with their own words.
-  if (type.box_plot || type.is(PlotKind::text)) return;
+  if (type.has(kMarkBoxPlot) || type.is(PlotKind::text)) return;
   const bool block = type.is(PlotKind::block);
   if (!any_set(context.state, kDisplayFlags) && !(block && any_set(context.state, kBlockDisplayFlags)))
     return;
@@ -90,7 +90,7 @@ void write_display(PlotWriteContext& context) {
 // The confidence level of an ellipse; the limits of summarized charts take theirs with
 // their LimitSpec in the summary set-up.
 void write_confidence_level(PlotWriteContext& context) {
-  if (context.type.summarized_chart) return;
+  if (context.type.has(kMarkSummarizedChart)) return;
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::alpha)) {
     const double alpha = options.number(slot::alpha);
@@ -105,9 +105,9 @@ void write_fills(PlotWriteContext& context) {
   if (context.element != ElementKind::fills) return;
   const GraphState& state = context.state;
   const StatementOptions& options = context.options;
-  const PlotTypeFlags& type = context.type;
+  const PlotKindView& type = context.type;
   if (options.any_given(kFillOptions)) {
-    write_attribute_bundle(context.out, options, plot_bundle::kFillAttrs, context.fill_style_default);
+    write_attribute_bundle(context.out, options, plot_bundle::kFillAttrs, context.confidence_fill ? "GraphConfidence" : "");
   } else if (state.cycling_mode == 7 && (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm))) {
     context.out.text(" FillAttrs=GraphData").integer(state.style_index);
   }
@@ -122,7 +122,7 @@ void write_ellipse_type(PlotWriteContext& context) {
 
 }  // namespace
 
-int32_t write_display_and_fills(PlotWriteContext& context) {
+host::Status write_display_and_fills(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   write_display(context);
   if (options.holds_number(slot::transparency))

@@ -56,27 +56,26 @@ constexpr RunVariable kRunFreq{&GraphState::freq_var, {msg::chart::freq_differs}
 // A numeric variable that the renderer or the summary step reads: described, refused when
 // it is character, and registered for the renderer. 0, or 1 (after the message for a
 // character variable).
-int32_t register_numeric(PlotWriteContext& context, int32_t variable, std::string_view option_text,
+host::Status register_numeric(PlotWriteContext& context, int32_t variable, std::string_view option_text,
                          const VarInfo*& info) {
-  VU_TRY_RESULT(describe_variable(context.state, variable, info));
+  VU_TRY(describe_variable(context.state, variable, info));
   if (info == nullptr) return 1;
   if (!host::is_numeric(*info)) {
     host::message<msg::chart::role_needs_number>(option_text);
     return 1;
   }
   uint8_t axis_bits = 0;
-  VU_TRY_RESULT(register_role_variable(context.state, variable, *info, axis_bits));
+  VU_TRY(register_role_variable(context.state, variable, *info, axis_bits));
   return 0;
 }
 
-int32_t write_weight(PlotWriteContext& context) {
+host::Status write_weight(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (!options.holds_variable(slot::weight)) return 0;
   const int32_t variable = options.variable(slot::weight);
   const VarInfo* info = nullptr;
-  if (const int32_t result = register_numeric(context, variable, " WEIGHT=", info); result != 0)
-    return result;
-  if (context.type.summarized_chart) {
+  VU_TRY(register_numeric(context, variable, " WEIGHT=", info));
+  if (context.type.has(kMarkSummarizedChart)) {
     tpl_fix_run_variable(context.state, kRunWeight, variable);
     return 0;
   }
@@ -85,16 +84,16 @@ int32_t write_weight(PlotWriteContext& context) {
   return 0;
 }
 
-int32_t write_freq(PlotWriteContext& context) {
+host::Status write_freq(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
-  const PlotTypeFlags& type = context.type;
+  const PlotKindView& type = context.type;
   if (!options.holds_variable(slot::freq)) return 0;
   const int32_t variable = options.variable(slot::freq);
-  const bool summarized = type.bar_chart || type.summarized_line || type.is(PlotKind::dot);
+  const bool summarized = type.has(kMarkBarChart) || type.has(kMarkSummarizedLine) || type.is(PlotKind::dot);
   if (!summarized) return chart_write_role_variable(context.out, " Freq=", variable, context.state, {});
   const VarInfo* info = nullptr;
-  if (const int32_t result = register_numeric(context, variable, " FREQ=", info); result != 0) return result;
-  if (type.summarized_chart) tpl_fix_run_variable(context.state, kRunFreq, variable);
+  VU_TRY(register_numeric(context, variable, " FREQ=", info));
+  if (type.has(kMarkSummarizedChart)) tpl_fix_run_variable(context.state, kRunFreq, variable);
   return 0;
 }
 
@@ -102,12 +101,12 @@ void write_box_options(PlotWriteContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
-  const bool box = context.type.box_plot;
+  const bool box = context.type.has(kMarkBoxPlot);
   if (box && options.holds_number(slot::percentile))
     out.text(" Percentile=").number(options.number(slot::percentile));
   if (box) write_flag_switch_rows(out, state.stmt_flags, kBoxSwitches);
   // MISSING is a flag of the bar, line, dot, box and waterfall statements alike.
-  if (state.flag(flag::missing) && (box || context.type.bar_chart || context.type.summarized_line ||
+  if (state.flag(flag::missing) && (box || context.type.has(kMarkBarChart) || context.type.has(kMarkSummarizedLine) ||
                                     context.type.is(PlotKind::dot) || context.type.is(PlotKind::waterfall)))
     state.include_missing = 1;
   if (!box) return;
@@ -136,25 +135,23 @@ void write_histogram_options(PlotWriteContext& context) {
   for (const NumberUnitRow& row : kHistogramBins) write_number_unit_row(out, options, row);
 }
 
-int32_t write_url(PlotWriteContext& context) {
+host::Status write_url(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (!options.holds_variable(slot::url)) return 0;
   const int32_t variable = options.variable(slot::url);
-  if (const int32_t result = chart_write_role_variable(context.out, " URL=", variable, context.state, {});
-      result != 0)
-    return result;
+  VU_TRY(chart_write_role_variable(context.out, " URL=", variable, context.state, {}));
   // The summary step carries the URL variables into its tables.
   GraphState& state = context.state;
-  if (state.carried_vars) VU_TRY_RESULT(state.carried_vars.add(host::Value::int32(variable)));
+  if (state.carried_vars) VU_TRY(state.carried_vars.add(host::Value::int32(variable)));
   return 0;
 }
 
 }  // namespace
 
-int32_t write_distribution_options(PlotWriteContext& context) {
+host::Status write_distribution_options(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
-  if (const int32_t result = write_weight(context); result != 0) return result;
-  if (const int32_t result = write_freq(context); result != 0) return result;
+  VU_TRY(write_weight(context));
+  VU_TRY(write_freq(context));
   write_box_options(context);
   // The model is named as its plot's NAME= is written, so that the two match.
   if (context.type.is(PlotKind::band) && options.given(slot::modelname))
@@ -163,7 +160,7 @@ int32_t write_distribution_options(PlotWriteContext& context) {
   if (context.type.is(PlotKind::density))
     tpl_write_density_curve(context.out, options, context.state.stmt_flags, kDensityCurve,
                             context.default_legend_label);
-  if (const int32_t result = write_url(context); result != 0) return result;
+  VU_TRY(write_url(context));
   if (options.holds_number(slot::barwidth))
     context.out.text(" barwidth=").number(options.number(slot::barwidth));
   return 0;

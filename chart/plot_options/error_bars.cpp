@@ -48,21 +48,20 @@ struct CurveLabel {
   LabelForm form = LabelForm::quoted;
 };
 
-bool takes_curve_label(const PlotTypeFlags& type) {
-  return type.summarized_line || type.is(PlotKind::density) || type.is(PlotKind::line_parm) ||
+bool takes_curve_label(const PlotKindView& type) {
+  return type.has(kMarkSummarizedLine) || type.is(PlotKind::density) || type.is(PlotKind::line_parm) ||
          type.is(PlotKind::series) || type.is(PlotKind::spline) || type.is(PlotKind::step);
 }
 
-int32_t write_error_bars(PlotWriteContext& context) {
+host::Status write_error_bars(PlotWriteContext& context) {
   const bool step = context.type.is(PlotKind::step);
   if (!step && !context.type.is(PlotKind::scatter)) return 0;
   bool written = false;
   for (const ErrorRole& error : kErrorRoles) {
     const std::string_view role = step ? error.step_role : error.scatter_role;
     if (role.empty() || !context.options.holds_variable(error.option)) continue;
-    const int32_t result = chart_write_role_variable(
-        context.out, role, context.options.variable(error.option), context.state, {});
-    if (result != 0) return result;
+    VU_TRY(chart_write_role_variable(
+        context.out, role, context.options.variable(error.option), context.state, {}));
     written = true;
   }
   if (written && context.state.flag(opt::scatter::flag::noerrorcaps))
@@ -71,8 +70,8 @@ int32_t write_error_bars(PlotWriteContext& context) {
 }
 
 // The label: a text of the user's, the group variable, the slope of a parametric line, or
-// the response label. Returns 1 when the host cannot describe the slope variable.
-int32_t choose_curve_label(PlotWriteContext& context, CurveLabel& label) {
+// the response label. A failed look-up of the slope variable is passed up.
+host::Status choose_curve_label(PlotWriteContext& context, CurveLabel& label) {
   const GraphState& state = context.state;
   const StatementOptions& options = context.options;
   if (options.given(slot::curvelabel)) {
@@ -87,9 +86,8 @@ int32_t choose_curve_label(PlotWriteContext& context, CurveLabel& label) {
   if (context.type.is(PlotKind::line_parm)) {
     if (options.holds_variable(slot::slope)) {
       const VarInfo* info = nullptr;
-      if (host::get_variable(state.input_data, options.variable(slot::slope), &info).failed() ||
-          info == nullptr)
-        return 1;
+      VU_TRY(host::get_variable(state.input_data, options.variable(slot::slope), &info));
+      if (info == nullptr) return host::Status::user_error();
       label = {std::string(host::variable_name(*info)), LabelForm::variable};
       return 0;
     }
@@ -102,9 +100,9 @@ int32_t choose_curve_label(PlotWriteContext& context, CurveLabel& label) {
   return 0;
 }
 
-int32_t write_curve_label(PlotWriteContext& context) {
+host::Status write_curve_label(PlotWriteContext& context) {
   CurveLabel label;
-  if (const int32_t result = choose_curve_label(context, label); result != 0) return result;
+  VU_TRY(choose_curve_label(context, label));
   // An empty label found by the writer would leave the option without a value, so the plot is
   // then written as one without a curve label. An empty text the user gave is written as such:
   // it asks for the label's place without a text.
@@ -119,11 +117,11 @@ int32_t write_curve_label(PlotWriteContext& context) {
       break;
   }
   // A grouped plot with a text label of its own names no location or position.
-  context.curve_label_written = !(context.options.given(slot::curvelabel) && context.group_written);
+  context.curve_label = !(context.options.given(slot::curvelabel) && context.group_given);
   return 0;
 }
 
-BundleSpec curve_label_bundle(const PlotTypeFlags& type) {
+BundleSpec curve_label_bundle(const PlotKindView& type) {
   BundleSpec bundle = plot_bundle::kCurveLabelAttrs;
   if (type.is(PlotKind::highlow) || type.is(PlotKind::block) || type.is(PlotKind::polygon))
     bundle.option_name = " LabelAttrs=";
@@ -172,14 +170,14 @@ void write_label_placement(PlotWriteContext& context) {
 
 }  // namespace
 
-int32_t write_error_bars_and_curve_labels(PlotWriteContext& context) {
-  const PlotTypeFlags& type = context.type;
-  if (const int32_t result = write_error_bars(context); result != 0) return result;
+host::Status write_error_bars_and_curve_labels(PlotWriteContext& context) {
+  const PlotKindView& type = context.type;
+  VU_TRY(write_error_bars(context));
   if (type.is(PlotKind::step)) write_enum_word_row(context.out, context.options, kJustify);
   if (takes_curve_label(type) && context.state.flag(opt::plot::flag::curvelabel))
-    if (const int32_t result = write_curve_label(context); result != 0) return result;
+    VU_TRY(write_curve_label(context));
   write_attribute_bundle(context.out, context.options, curve_label_bundle(type));
   const bool band_labels = type.is(PlotKind::band) && write_band_labels(context);
-  if (context.curve_label_written || band_labels) write_label_placement(context);
+  if (context.curve_label || band_labels) write_label_placement(context);
   return 0;
 }

@@ -31,27 +31,27 @@ constexpr GroupRoleRow kAttributeGroups[] = {
 };
 
 // A later summarized chart keeps the group decision of the chart that fixed the category.
-int32_t refuse_group_change(GraphState& state) {
+host::Status refuse_group_change(GraphState& state) {
   (void)host::message<msg::chart::group_use_differs>();
   state.group_var = 0;
   return 1;
 }
 
-int32_t write_group_role(PlotWriteContext& context) {
+host::Status write_group_role(PlotWriteContext& context) {
   GraphState& state = context.state;
-  const PlotTypeFlags& type = context.type;
-  if (type.category_preset && state.group_var == 0) return refuse_group_change(state);
-  if (type.summarized_line && state.group_var != 0 && state.group_display == 1)
+  const PlotKindView& type = context.type;
+  if (context.category_given && state.group_var == 0) return refuse_group_change(state);
+  if (type.has(kMarkSummarizedLine) && state.group_var != 0 && state.group_display == 1)
     (void)host::message<msg::chart::line_groups_side_by_side>();
 
   const int32_t variable = context.options.variable(opt::plot::slot::group);
   const VarInfo* info = nullptr;
-  VU_TRY_RESULT(describe_variable(state, variable, info));
+  VU_TRY(describe_variable(state, variable, info));
   if (info == nullptr) return 1;
   const std::string_view name = host::variable_name(*info);
   state.group_var_name = host::make_atom(name);
   state.group_var_type = static_cast<uint32_t>(info->type);
-  if (type.summarized_chart) {
+  if (type.has(kMarkSummarizedChart)) {
     if (state.group_var != 0 && state.group_var != static_cast<uint32_t>(variable)) {
       (void)host::message<msg::chart::group_variables_differ>();
       return 1;
@@ -69,11 +69,9 @@ int32_t write_group_role(PlotWriteContext& context) {
                            .unknown_id = &kGroupUnknownId,
                            .mismatch = &kGroupMismatch,
                            .automatic = state.group_map_mode == 1};
-  if (const int32_t result = tpl_write_group_attr_role(context.out, state, kGroupAttrTable, role);
-      result != 0)
-    return result;
+  VU_TRY(tpl_write_group_attr_role(context.out, state, kGroupAttrTable, role));
 
-  context.group_written = true;
+  context.group_given = true;
   if (state.group_var_label == nullptr) {
     const std::string_view label = host::variable_label(*info);
     state.group_var_label = host::make_atom(label.empty() ? name : label);
@@ -83,10 +81,10 @@ int32_t write_group_role(PlotWriteContext& context) {
 
 }  // namespace
 
-int32_t write_group_roles(PlotWriteContext& context) {
+host::Status write_group_roles(PlotWriteContext& context) {
   if (context.options.holds_variable(opt::plot::slot::group)) {
-    if (const int32_t result = write_group_role(context); result != 0) return result;
-  } else if (context.type.category_preset && context.state.group_var != 0) {
+    VU_TRY(write_group_role(context));
+  } else if (context.category_given && context.state.group_var != 0) {
     return refuse_group_change(context.state);
   }
   return tpl_write_group_role_rows(context.out, context.state, kGroupAttrTable, context.options,

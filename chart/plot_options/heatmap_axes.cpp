@@ -35,7 +35,7 @@ constexpr BinAxis kBinAxes[] = {
     {opt::heatmap::flag::showybins, opt::heatmap::flag::yendlabels, " yBinAxis=", " yEndLabels=true"},
 };
 
-bool is_heat_map(const PlotTypeFlags& type) {
+bool is_heat_map(const PlotKindView& type) {
   return type.is(PlotKind::heatmap) || type.is(PlotKind::heatmap_parm);
 }
 
@@ -57,14 +57,14 @@ void write_heat_map_axes(PlotWriteContext& context) {
 }
 
 // The order in which points are joined when the input data keeps an order of its own.
-std::string_view connect_order(const PlotTypeFlags& type) {
+std::string_view connect_order(const PlotKindView& type) {
   if (type.is(PlotKind::band)) return "axis";
   if (type.is(PlotKind::series) || type.is(PlotKind::step)) return "xaxis";
-  if (type.summarized_line && type.horizontal) return "yaxis";
+  if (type.has(kMarkSummarizedLine) && type.has(kMarkHorizontal)) return "yaxis";
   return {};
 }
 
-int32_t write_limit_roles(PlotWriteContext& context) {
+host::Status write_limit_roles(PlotWriteContext& context) {
   struct LimitRole {
     int32_t option;
     std::string_view role;
@@ -73,9 +73,8 @@ int32_t write_limit_roles(PlotWriteContext& context) {
                                          {opt::plot::slot::limitlower, " ErrorLower="}};
   for (const LimitRole& limit : kRoles) {
     if (!context.options.holds_variable(limit.option)) continue;
-    const int32_t result = chart_write_role_variable(
-        context.out, limit.role, context.options.variable(limit.option), context.state, {});
-    if (result != 0) return result;
+    VU_TRY(chart_write_role_variable(
+        context.out, limit.role, context.options.variable(limit.option), context.state, {}));
   }
   return 0;
 }
@@ -91,16 +90,16 @@ bool extends(const PlotWriteContext& context) {
          context.options.holds_number(opt::plot::slot::lower);
 }
 
-bool breaks_at_missing(const PlotTypeFlags& type) {
-  return type.summarized_line || type.is(PlotKind::series) || type.is(PlotKind::spline) ||
+bool breaks_at_missing(const PlotKindView& type) {
+  return type.has(kMarkSummarizedLine) || type.is(PlotKind::series) || type.is(PlotKind::spline) ||
          type.is(PlotKind::step);
 }
 
 }  // namespace
 
-int32_t write_heatmap_axes_and_switches(PlotWriteContext& context) {
+host::Status write_heatmap_axes_and_switches(PlotWriteContext& context) {
   GraphState& state = context.state;
-  const PlotTypeFlags& type = context.type;
+  const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
 
@@ -111,13 +110,13 @@ int32_t write_heatmap_axes_and_switches(PlotWriteContext& context) {
     if (!order.empty()) out.text(" connectorder=").text(order);
   }
   if (type.is(PlotKind::scatter) && state.line_plot_present != 2) out.text(" subpixel=off");
-  if (type.own_data_bar)
-    if (const int32_t result = write_limit_roles(context); result != 0) return result;
+  if (type.has(kMarkOwnDataBar))
+    VU_TRY(write_limit_roles(context));
   tpl_write_color_model(out, options, kColorModelStyle, kColorModelList);
   if (type.is(PlotKind::highlow) && options.code(opt::highlow::slot::type) == 2) {
     out.text(" type=bar");
     context.element = ElementKind::fills;
-    context.highlow_bar = true;
+    context.highlow_bars = true;
   }
   if (type.is(PlotKind::block)) {
     if (state.flag(opt::block::flag::nomissingclass)) out.text(" includemissingclass=false");

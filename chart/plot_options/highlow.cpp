@@ -14,8 +14,8 @@ constexpr HighLowTable kHighLow = tpl_highlow_table<chart_options::highlow::name
 
 }  // namespace
 
-int32_t write_highlow_options(PlotWriteContext& context) {
+host::Status write_highlow_options(PlotWriteContext& context) {
   if (!context.type.is(PlotKind::highlow)) return 0;
   return tpl_write_highlow_options(context.out, context.options, context.state, kHighLow,
-                                   context.highlow_bar);
+                                   context.highlow_bars);
 }

@@ -20,18 +20,18 @@ constexpr LineAttributesTable kLines{.line_options = tpl_line_options<opt::plot:
 
 }  // namespace
 
-int32_t write_line_attributes(PlotWriteContext& context) {
-  const PlotTypeFlags& type = context.type;
+host::Status write_line_attributes(PlotWriteContext& context) {
+  const PlotKindView& type = context.type;
   // Every fill plot takes these options as its outline (for marker and line plots they are the
   // marker outline).
   const LineAttributesPlot plot{
       .element = context.element,
-      .style = {.line_chart = type.summarized_line,
+      .style = {.line_chart = type.has(kMarkSummarizedLine),
                 .density = type.is(PlotKind::density),
                 .ellipse = type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm),
                 .grouped = context.state.group_var != 0},
       .bar_outline = true};
   if (tpl_write_line_attributes(context.out, context.options, context.state, kLines, plot))
-    context.line_graphdata_default = true;
+    context.line_style_default = true;
   return 0;
 }

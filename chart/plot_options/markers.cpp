@@ -15,35 +15,18 @@ namespace {
 
 namespace opt = chart_options;
 
-constexpr host::MessageRef<> kMarkersBesideCharacters{msg::chart::markers_beside_characters};
-
-// The plot as this writer's statement context records it; the marker rules are the shared core's.
-void write_marker_attributes(PlotWriteContext& context) {
-  const GraphState& state = context.state;
-  const MarkerPlot plot{
-      .draws_markers = context.element < ElementKind::fills,
-      // Several summarized line charts without groups each take the next GraphData style.
-      .cycles = state.cycling_mode == 6 && context.type.summarized_line && state.group_var == 0,
-      .style_index = state.style_index,
-      .dot_default =
-          context.type.is(PlotKind::dot) && state.group_var == 0 && !state.flag(opt::mark::cycle_attrs),
-      .marker_char = context.marker_char_written};
-  tpl_write_marker_attributes(context.out, context.options, plot_bundle::kMarkerAttrs, plot,
-                              kMarkersBesideCharacters);
-}
-
-void write_filled_outlined_markers(PlotWriteContext& context) {
-  const GraphState& state = context.state;
-  const bool markers = context.element == ElementKind::markers ||
-                       (context.element == ElementKind::lines && state.flag(opt::plot::flag::markers));
-  tpl_write_filled_outlined_markers(context.out, context.options, markers,
-                                    state.flag(opt::plot::flag::filledoutlinedmarkers),
-                                    plot_bundle::kMarkerFillAttrs, plot_bundle::kMarkerOutlineAttrs);
-}
+constexpr MarkerTable kMarkers{.markers = &plot_bundle::kMarkerAttrs,
+                               .fill = &plot_bundle::kMarkerFillAttrs,
+                               .outline = &plot_bundle::kMarkerOutlineAttrs,
+                               .character = &plot_bundle::kMarkerCharAttrs,
+                               .refused = host::message_ref<msg::chart::markers_beside_characters>,
+                               .cycle_attrs_mark = opt::mark::cycle_attrs,
+                               .markers_flag = opt::plot::flag::markers,
+                               .filled_outlined_flag = opt::plot::flag::filledoutlinedmarkers};
 
 }  // namespace
 
-int32_t write_marker_options(PlotWriteContext& context) {
+host::Status write_marker_options(PlotWriteContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
 
@@ -52,14 +35,10 @@ int32_t write_marker_options(PlotWriteContext& context) {
     if (state.line_plot_present != 2) state.line_plot_present = -1;
   }
   if (options.holds_variable(opt::scatter::slot::markerchar)) {
-    const int32_t result = chart_write_role_variable(
-        context.out, " MarkerCharacter=", options.variable(opt::scatter::slot::markerchar), state, {});
-    if (result != 0) return result;
-    context.marker_char_written = true;
+    VU_TRY(chart_write_role_variable(
+        context.out, " MarkerCharacter=", options.variable(opt::scatter::slot::markerchar), state, {}));
+    context.marker_char = true;
   }
-  write_marker_attributes(context);
-  if (context.element == ElementKind::markers && context.marker_char_written)
-    write_attribute_bundle(context.out, options, plot_bundle::kMarkerCharAttrs);
-  write_filled_outlined_markers(context);
+  tpl_write_plot_markers(context, kMarkers);
   return 0;
 }

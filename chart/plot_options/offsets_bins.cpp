@@ -40,9 +40,9 @@ void write_histogram_bins(PlotWriteContext& context) {
 
 }  // namespace
 
-int32_t write_offsets_bins_and_clipping(PlotWriteContext& context) {
+host::Status write_offsets_bins_and_clipping(PlotWriteContext& context) {
   GraphState& state = context.state;
-  const PlotTypeFlags& type = context.type;
+  const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
 

@@ -1,65 +1,69 @@
 // The plot writer's option groups, one file each in this folder. A group writes its
-// options for the statement in the context and returns 0, or non-zero to end the statement
-// (after its message). The frame runs them in the order of its group table.
+// options for the statement in the context; a failure ends the statement (a user error after
+// its message, or a failed host call's status).
+// The frame runs them in the order of its group table.
 #pragma once
 
 #include <cstdint>
 
-#include "chart/plot_write_context.h"
+#include "template/plot/plot_write_context.h"
 
 struct BoxDisplayTable;
 
+// Text of a catalogue entry, trailing blanks removed; empty when there is none.
+std::string catalogue_text(int32_t set, int32_t number);
+
 // The roles, between the statement name and " /": the main roles, the category and
 // response records of summarized charts and the colour roles of HEATMAPPARM.
-int32_t write_plot_roles(PlotWriteContext& context);
+host::Status write_plot_roles(PlotWriteContext& context);
 
 // Between " /" and ";", in this order.
-int32_t write_heatmap_axes_and_switches(PlotWriteContext& context);  // heat-map axes and plot switches
-int32_t write_offsets_bins_and_clipping(PlotWriteContext& context);  // offsets, bins and clipping
-int32_t write_summary_setup(PlotWriteContext& context);              // summary set-up
-int32_t write_axis_and_tip_switches(PlotWriteContext& context);      // axis, orientation and tip switches
-int32_t write_data_tips(PlotWriteContext& context);                  // data tips
-int32_t write_group_roles(PlotWriteContext& context);                // group roles and attribute maps
-int32_t write_marker_options(PlotWriteContext& context);             // marker options
-int32_t write_line_attributes(PlotWriteContext& context);            // line and outline attributes
+host::Status write_heatmap_axes_and_switches(PlotWriteContext& context);  // heat-map axes and plot switches
+host::Status write_offsets_bins_and_clipping(PlotWriteContext& context);  // offsets, bins and clipping
+host::Status write_summary_setup(PlotWriteContext& context);              // summary set-up
+host::Status write_axis_and_tip_switches(PlotWriteContext& context);      // axis, orientation and tip switches
+host::Status write_data_tips(PlotWriteContext& context);                  // data tips
+host::Status write_group_roles(PlotWriteContext& context);                // group roles and attribute maps
+host::Status write_marker_options(PlotWriteContext& context);             // marker options
+host::Status write_line_attributes(PlotWriteContext& context);            // line and outline attributes
 // data label position, segment labels and label attributes
-int32_t write_data_label_position(PlotWriteContext& context);
-int32_t write_error_bars_and_curve_labels(
+host::Status write_data_label_position(PlotWriteContext& context);
+host::Status write_error_bars_and_curve_labels(
     PlotWriteContext& context);  // error bars, justification and curve labels
 // display lists, transparency, confidence level and fill options
-int32_t write_display_and_fills(PlotWriteContext& context);
-int32_t write_distribution_options(
+host::Status write_display_and_fills(PlotWriteContext& context);
+host::Status write_distribution_options(
     PlotWriteContext& context);  // weight and freq, box, histogram and density options
 // arrowheads, cap scale, error-bar attributes and legend label
-int32_t write_arrowheads_and_legend_label(PlotWriteContext& context);
-int32_t write_color_response(PlotWriteContext& context);  // color statistic and color response
-int32_t write_data_label_values(
+host::Status write_arrowheads_and_legend_label(PlotWriteContext& context);
+host::Status write_color_response(PlotWriteContext& context);  // color statistic and color response
+host::Status write_data_label_values(
     PlotWriteContext& context);  // data label values, fit policies and split labels
-int32_t write_plot_name(
+host::Status write_plot_name(
     PlotWriteContext& context);  // plot name, legend-name registration and box display list
 // box plot displayed statistics, connect line and element attributes
-int32_t write_box_statistics(PlotWriteContext& context);
+host::Status write_box_statistics(PlotWriteContext& context);
 // The box options' numbers, for the display list that the plot-name group writes.
 const BoxDisplayTable& chart_box_display_table();
 // bubble sizes, group display and order, bar baseline, cluster width and data skin
-int32_t write_bubbles_and_group_display(PlotWriteContext& context);
-int32_t write_highlow_options(
+host::Status write_bubbles_and_group_display(PlotWriteContext& context);
+host::Status write_highlow_options(
     PlotWriteContext& context);  // high-low open and close roles, end caps and clipped caps
 // fill gradient, interval bar width, bar statistic and waterfall bar options
-int32_t write_bar_statistics(PlotWriteContext& context);
-int32_t write_block_options(
+host::Status write_bar_statistics(PlotWriteContext& context);
+host::Status write_block_options(
     PlotWriteContext& context);  // block plot values, labels, classes and alternate fills
 // fringe height, polygon offsets, label placement, rotation and label splitting
-int32_t write_fringe_and_polygon(PlotWriteContext& context);
+host::Status write_fringe_and_polygon(PlotWriteContext& context);
 // baseline line attributes, bubble scale, text pad, offset contribution, draw order and backlight
-int32_t write_baseline_and_pads(PlotWriteContext& context);
+host::Status write_baseline_and_pads(PlotWriteContext& context);
 // text plot position, size and thickness responses, text splitting, cluster axis and display
-int32_t write_text_plot_options(PlotWriteContext& context);
+host::Status write_text_plot_options(PlotWriteContext& context);
 
 // After the statement's ";".
 // limit overlay of summarized line charts
-int32_t write_limit_overlay(PlotWriteContext& context);
+host::Status write_limit_overlay(PlotWriteContext& context);
 // style index
-int32_t advance_style_index(PlotWriteContext& context);
+host::Status advance_style_index(PlotWriteContext& context);
 // statistic label axis tables
-int32_t write_stat_label_tables(PlotWriteContext& context);
+host::Status write_stat_label_tables(PlotWriteContext& context);

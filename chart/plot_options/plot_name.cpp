@@ -13,23 +13,23 @@ namespace opt = chart_options;
 // A plot whose curve label names it needs no legend entry, nor does a block, nor a
 // histogram that stands alone ungrouped.
 bool generates_name(const PlotWriteContext& context) {
-  if (context.curve_label_written || context.type.is(PlotKind::block)) return false;
+  if (context.curve_label || context.type.is(PlotKind::block)) return false;
   if (context.type.is(PlotKind::histogram))
-    return context.group_written || context.state.flag(opt::mark::several_histograms);
+    return context.group_given || context.state.flag(opt::mark::several_histograms);
   return true;
 }
 
 }  // namespace
 
-int32_t write_plot_name(PlotWriteContext& context) {
+host::Status write_plot_name(PlotWriteContext& context) {
   LegendEntryPlot plot;
   plot.given_name = context.options.text(opt::plot::slot::name);
   plot.keyword = context.keyword;
   plot.generate = generates_name(context);
-  plot.grouped = context.group_written;
+  plot.grouped = context.group_given;
   plot.color_response = context.color_response_given;
-  VU_TRY_RESULT(tpl_write_legend_entry_name(context.out, context.state, plot));
-  if (context.type.box_plot)
+  VU_TRY(tpl_write_legend_entry_name(context.out, context.state, plot));
+  if (context.type.has(kMarkBoxPlot))
     tpl_write_box_display_list(context.out, context.state, context.options, chart_box_display_table());
   return 0;
 }

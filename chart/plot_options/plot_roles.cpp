@@ -1,7 +1,7 @@
 #include "chart/plot_options/option_groups.h"
 
 #include "chart/plot_options/option_tables.h"
-#include "chart/plot_write_context.h"
+#include "template/plot/plot_write_context.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
 #include "host/dataset.h"
@@ -46,7 +46,7 @@ std::string label_or_name(const VarInfo& info) {
 
 uint32_t& category_axis_kind(PlotWriteContext& context) {
   GraphState& state = context.state;
-  if (context.type.horizontal)
+  if (context.type.has(kMarkHorizontal))
     return state.flag(opt::plot::flag::y2axis) ? state.axis_kind_y2 : state.axis_kind_y;
   return state.flag(opt::plot::flag::x2axis) ? state.axis_kind_x2 : state.axis_kind_x;
 }
@@ -90,14 +90,14 @@ GroupAttrRole discrete_map_role(const PlotWriteContext& context, std::string_vie
 // is known and the variable has no attribute variable of another identifier, else the
 // variable itself through `plain`.
 template <typename Plain>
-int32_t write_mapped_role(PlotWriteContext& context, GroupAttrRole& role, std::string_view name,
+host::Status write_mapped_role(PlotWriteContext& context, GroupAttrRole& role, std::string_view name,
                           Plain plain) {
   const std::string upper = tpl_upper_name(name);
   role.key = upper;
   role.mismatch_name = name;
   GroupAttrWay way = GroupAttrWay::plain;
   std::string attr_name;
-  VU_TRY_RESULT(tpl_decide_group_attr_way(context.state, kAttrMapTable, role, way, attr_name));
+  VU_TRY(tpl_decide_group_attr_way(context.state, kAttrMapTable, role, way, attr_name));
   if (way == GroupAttrWay::plain) return plain();
   return tpl_write_group_attr_role(context.out, context.state, kAttrMapTable, role, way, attr_name);
 }
@@ -113,9 +113,9 @@ void write_number_role(TemplateOut& out, std::string_view role, double value, st
 
 // ---------------------------------------------------------------- first role
 
-int32_t write_first_role(PlotWriteContext& context) {
+host::Status write_first_role(PlotWriteContext& context) {
   GraphState& state = context.state;
-  const PlotTypeFlags& type = context.type;
+  const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   if (options.holds_number(opt::plot::slot::x)) {
     write_number_role(context.out, " X=", options.number(opt::plot::slot::x), ".");
@@ -124,28 +124,26 @@ int32_t write_first_role(PlotWriteContext& context) {
   if (!options.holds_variable(opt::plot::slot::x)) return 0;
   const int32_t variable = options.variable(opt::plot::slot::x);
   const VarInfo* info = nullptr;
-  VU_TRY_RESULT(describe(state, variable, info));
+  VU_TRY(describe(state, variable, info));
 
   const bool category_plot =
-      type.box_plot || type.bar_chart || type.summarized_chart || type.is(PlotKind::waterfall);
+      type.has(kMarkBoxPlot) || type.has(kMarkBarChart) || type.has(kMarkSummarizedChart) || type.is(PlotKind::waterfall);
   if (context.primary && (category_plot || !host::is_numeric(*info)))
     state.category_var_type = static_cast<uint32_t>(info->type);
 
   const std::string_view role = type.is(PlotKind::dot)         ? " Y="
                                 : type.is(PlotKind::waterfall) ? " Category="
                                                                : " X=";
-  if (const int32_t result = chart_write_role_variable(context.out, role, variable, state, context.keyword);
-      result != 0)
-    return result;
+  VU_TRY(chart_write_role_variable(context.out, role, variable, state, context.keyword));
 
   if (type.is(PlotKind::scatter) || type.is(PlotKind::series)) context.subpixel_x = variable;
-  if (type.bin_plot || type.is(PlotKind::fringe)) context.x_label = label_or_name(*info);
+  if (type.has(kMarkBinPlot) || type.is(PlotKind::fringe)) context.x_label = label_or_name(*info);
 
-  if (type.box_plot || type.summarized_chart) {
+  if (type.has(kMarkBoxPlot) || type.has(kMarkSummarizedChart)) {
     uint32_t& kind = category_axis_kind(context);
-    if (type.summarized_chart || kind < 1) kind = kAxisDiscrete;
+    if (type.has(kMarkSummarizedChart) || kind < 1) kind = kAxisDiscrete;
     if (state.category_var != 0 && state.category_var != static_cast<uint32_t>(variable)) {
-      if (type.box_plot) {
+      if (type.has(kMarkBoxPlot)) {
         host::message<msg::chart::box_category_differs>(host::variable_name(*info));
       } else {
         host::message<msg::chart::category_differs>(host::variable_name(*info));
@@ -154,11 +152,11 @@ int32_t write_first_role(PlotWriteContext& context) {
     }
     set_category(state, variable, *info);
     default_category_format(*info);
-  } else if (type.own_data_bar) {
+  } else if (type.has(kMarkOwnDataBar)) {
     category_axis_kind(context) = kAxisDiscrete;
     state.category_var2 = static_cast<uint32_t>(variable);
-    if (!state.stacked_bars) VU_TRY_RESULT(host::List::create(state.stacked_bars));
-    VU_TRY_RESULT(state.stacked_bars.add(host::Value::int32(variable)));
+    if (!state.stacked_bars) VU_TRY(host::List::create(state.stacked_bars));
+    VU_TRY(state.stacked_bars.add(host::Value::int32(variable)));
     state.class_var_name = host::make_atom(host::variable_name(*info));
     state.category_var_type = static_cast<uint32_t>(info->type);
     default_category_format(*info);
@@ -168,7 +166,7 @@ int32_t write_first_role(PlotWriteContext& context) {
 
 // ---------------------------------------------------------------- second role
 
-int32_t write_block_role(PlotWriteContext& context, int32_t variable, const VarInfo& info) {
+host::Status write_block_role(PlotWriteContext& context, int32_t variable, const VarInfo& info) {
   GroupAttrRole role = discrete_map_role(context, " Block=", variable);
   role.collect_values = false;
   return write_mapped_role(context, role, host::variable_name(info), [&] {
@@ -189,9 +187,9 @@ void settle_stat_label(GraphState& state, const VarInfo& info) {
   }
 }
 
-int32_t write_second_role(PlotWriteContext& context) {
+host::Status write_second_role(PlotWriteContext& context) {
   GraphState& state = context.state;
-  const PlotTypeFlags& type = context.type;
+  const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   if (options.holds_number(opt::plot::slot::y)) {
     write_number_role(context.out, " Y=", options.number(opt::plot::slot::y), ".");
@@ -200,28 +198,28 @@ int32_t write_second_role(PlotWriteContext& context) {
   if (!options.holds_variable(opt::plot::slot::y)) return 0;
   const int32_t variable = options.variable(opt::plot::slot::y);
   const VarInfo* info = nullptr;
-  VU_TRY_RESULT(describe(state, variable, info));
+  VU_TRY(describe(state, variable, info));
 
   if (context.primary && !host::is_numeric(*info)) state.category_var_type = kVarCharacter;
-  if (type.own_data_bar) {
+  if (type.has(kMarkOwnDataBar)) {
     // An own-data bar is drawn from its own values: it is no summary entry.
-    if (!state.stacked_bars) VU_TRY_RESULT(host::List::create(state.stacked_bars));
-    VU_TRY_RESULT(state.stacked_bars.add(host::Value::int32(variable)));
+    if (!state.stacked_bars) VU_TRY(host::List::create(state.stacked_bars));
+    VU_TRY(state.stacked_bars.add(host::Value::int32(variable)));
   }
   if (type.is(PlotKind::scatter) || type.is(PlotKind::series)) context.subpixel_y = variable;
 
   const int32_t stat =
       options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
-  int32_t result = 0;
-  if (type.summarized_chart) {
-    const bool secondary = state.flag(type.horizontal ? opt::plot::flag::x2axis : opt::plot::flag::y2axis);
+  host::Status result;
+  if (type.has(kMarkSummarizedChart)) {
+    const bool secondary = state.flag(type.has(kMarkHorizontal) ? opt::plot::flag::x2axis : opt::plot::flag::y2axis);
     context.summary_pending = true;
     context.summary_has_response = true;
     context.summary.response = variable;
     context.summary.response_axis = secondary ? 2 : 1;
-    context.summary.plot_kind = context.summary_kind;
+    context.summary.plot_kind = context.type.summary_kind();
     int32_t entries = 0;
-    VU_TRY_RESULT(summary_entry_count(state, entries));
+    VU_TRY(summary_entry_count(state, entries));
     context.summary_ordinal = entries + 1;
     if (options.given(opt::plot::slot::categoryorder)) {
       state.order_source_var = nullptr;
@@ -237,17 +235,17 @@ int32_t write_second_role(PlotWriteContext& context) {
   } else {
     result = chart_write_role_variable(context.out, " Y=", variable, state, context.keyword);
   }
-  if (result != 0) return result;
+  VU_TRY(result);
 
   context.response_name = std::string(host::variable_name(*info));
   context.response_label = label_or_name(*info);
   settle_stat_label(state, *info);
-  if (type.summarized_chart && state.flag(opt::plot::flag::statlabel)) {
+  if (type.has(kMarkSummarizedChart) && state.flag(opt::plot::flag::statlabel)) {
     const int32_t word =
         stat_row(options.holds_number(opt::vbar::slot::stat) ? stat : kStatSum).label_message;
     context.response_label += " (" + catalogue_text(854, word) + ")";
     if (context.primary)
-      (type.horizontal ? state.longest_x_label : state.longest_y_label) =
+      (type.has(kMarkHorizontal) ? state.longest_x_label : state.longest_y_label) =
           static_cast<int32_t>(context.response_label.size());
   }
   return 0;
@@ -264,7 +262,7 @@ void write_count_role(PlotWriteContext& context) {
   context.summary_has_response = false;
   context.summary.response = 0;
   context.summary.stat = percent ? kStatPercent : kStatFrequency;
-  context.summary.plot_kind = context.summary_kind;
+  context.summary.plot_kind = context.type.summary_kind();
   context.summary.response_axis = state.flag(opt::plot::flag::y2axis) ? 2 : 1;
   context.out.text(context.type.is(PlotKind::dot) ? " X=" : " Y=").text(column);
   if (state.category_order >= kOrderResponseAscending && state.order_column == nullptr) {
@@ -278,7 +276,7 @@ void write_count_role(PlotWriteContext& context) {
 // ---------------------------------------------------------------- other roles
 
 // A role that takes a number or a variable; `variable_role` is the role writer's role text.
-int32_t write_value_or_variable(PlotWriteContext& context, int32_t option, std::string_view number_role,
+host::Status write_value_or_variable(PlotWriteContext& context, int32_t option, std::string_view number_role,
                                 std::string_view variable_role, std::string_view missing_text) {
   const StatementOptions& options = context.options;
   if (options.holds_number(option)) {
@@ -290,22 +288,22 @@ int32_t write_value_or_variable(PlotWriteContext& context, int32_t option, std::
   return 0;
 }
 
-int32_t write_limit_roles(PlotWriteContext& context) {
-  const PlotTypeFlags& type = context.type;
+host::Status write_limit_roles(PlotWriteContext& context) {
+  const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   const bool y_is_variable = options.holds_variable(opt::plot::slot::y);
   if (type.is(PlotKind::band)) {
-    if (int32_t r = write_value_or_variable(context, opt::plot::slot::upper,
+    if (const host::Status r = write_value_or_variable(context, opt::plot::slot::upper,
                                             " LimitUpper=", y_is_variable ? "XLU" : "YLU", ".");
-        r != 0)
+        r.failed())
       return r;
   } else if (type.is(PlotKind::line_parm) || type.is(PlotKind::ellipse_parm)) {
     const bool ellipse = type.is(PlotKind::ellipse_parm);
     if (!options.given(opt::plot::slot::upper)) {
       if (ellipse) context.out.text(" slope=0");
-    } else if (int32_t r = write_value_or_variable(context, opt::plot::slot::upper,
+    } else if (const host::Status r = write_value_or_variable(context, opt::plot::slot::upper,
                                                    " slope=", " slope=", ellipse ? "0" : ".");
-               r != 0) {
+               r.failed()) {
       return r;
     }
   }
@@ -313,29 +311,29 @@ int32_t write_limit_roles(PlotWriteContext& context) {
                                  " LimitLower=", y_is_variable ? "XLL" : "YLL", ".");
 }
 
-int32_t write_named_roles(PlotWriteContext& context) {
-  const PlotTypeFlags& type = context.type;
+host::Status write_named_roles(PlotWriteContext& context) {
+  const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   GraphState& state = context.state;
   if (type.is(PlotKind::ellipse_parm)) {
-    if (int32_t r =
+    if (const host::Status r =
             write_value_or_variable(context, opt::plot::slot::semimajor, " SemiMajor=", " SEMIMAJOR=", ".");
-        r != 0)
+        r.failed())
       return r;
-    if (int32_t r =
+    if (const host::Status r =
             write_value_or_variable(context, opt::plot::slot::semiminor, " SemiMinor=", " SEMIMINOR=", ".");
-        r != 0)
+        r.failed())
       return r;
   }
   if (options.holds_variable(opt::plot::slot::size))
-    if (int32_t r = chart_write_role_variable(context.out, " SIZE=", options.variable(opt::plot::slot::size),
+    if (const host::Status r = chart_write_role_variable(context.out, " SIZE=", options.variable(opt::plot::slot::size),
                                               state, {});
-        r != 0)
+        r.failed())
       return r;
   if (options.holds_variable(opt::plot::slot::id))
-    if (int32_t r =
+    if (const host::Status r =
             chart_write_role_variable(context.out, " ID=", options.variable(opt::plot::slot::id), state, {});
-        r != 0)
+        r.failed())
       return r;
   if (type.is(PlotKind::vector) || type.is(PlotKind::ellipse_parm)) {
     struct Origin {
@@ -346,8 +344,8 @@ int32_t write_named_roles(PlotWriteContext& context) {
          {Origin{opt::plot::slot::xorigin, " XOrigin="}, Origin{opt::plot::slot::yorigin, " YOrigin="}}) {
       if (!options.given(origin.option)) {
         context.out.text(origin.role).text("0");
-      } else if (int32_t r = write_value_or_variable(context, origin.option, origin.role, origin.role, ".");
-                 r != 0) {
+      } else if (const host::Status r = write_value_or_variable(context, origin.option, origin.role, origin.role, ".");
+                 r.failed()) {
         return r;
       }
     }
@@ -355,14 +353,14 @@ int32_t write_named_roles(PlotWriteContext& context) {
   if (type.is(PlotKind::highlow)) {
     const bool y_is_variable = options.holds_variable(opt::plot::slot::y);
     if (options.holds_variable(opt::plot::slot::high))
-      if (int32_t r = chart_write_role_variable(context.out, y_is_variable ? "XHIGH" : "YHIGH",
+      if (const host::Status r = chart_write_role_variable(context.out, y_is_variable ? "XHIGH" : "YHIGH",
                                                 options.variable(opt::plot::slot::high), state, {});
-          r != 0)
+          r.failed())
         return r;
     if (options.holds_variable(opt::plot::slot::low))
-      if (int32_t r = chart_write_role_variable(context.out, y_is_variable ? "XLOW" : "YLOW",
+      if (const host::Status r = chart_write_role_variable(context.out, y_is_variable ? "XLOW" : "YLOW",
                                                 options.variable(opt::plot::slot::low), state, {});
-          r != 0)
+          r.failed())
         return r;
   }
   return 0;
@@ -371,7 +369,7 @@ int32_t write_named_roles(PlotWriteContext& context) {
 // A later SCATTER or SERIES on the same X and Y as the recorded one needs no subpixel rendering.
 void compare_subpixel(PlotWriteContext& context) {
   GraphState& state = context.state;
-  const PlotTypeFlags& type = context.type;
+  const PlotKindView& type = context.type;
   if (!type.is(PlotKind::scatter) && !type.is(PlotKind::series)) return;
   if (state.scatter_present == 0) {
     state.plot_marker_value = context.subpixel_x;
@@ -386,14 +384,14 @@ void compare_subpixel(PlotWriteContext& context) {
   state.plot_line_value = 0;
 }
 
-int32_t write_heatmap_color_roles(PlotWriteContext& context) {
+host::Status write_heatmap_color_roles(PlotWriteContext& context) {
   GraphState& state = context.state;
   StatementOptions& options = context.options;
-  int32_t result = 0;
+  host::Status result;
   if (options.holds_variable(opt::plot::slot::colorresponse)) {
     const int32_t variable = options.variable(opt::plot::slot::colorresponse);
     const VarInfo* info = nullptr;
-    VU_TRY_RESULT(describe(state, variable, info));
+    VU_TRY(describe(state, variable, info));
     const std::string_view name = host::variable_name(*info);
     if (!host::is_numeric(*info)) {
       host::message<msg::chart::role_needs_number>(std::string_view(" COLORRESPONSE"));
@@ -417,7 +415,7 @@ int32_t write_heatmap_color_roles(PlotWriteContext& context) {
   } else if (options.holds_variable(opt::plot::slot::group)) {
     const int32_t variable = options.variable(opt::plot::slot::group);
     const VarInfo* info = nullptr;
-    VU_TRY_RESULT(describe(state, variable, info));
+    VU_TRY(describe(state, variable, info));
     const std::string_view name = host::variable_name(*info);
     state.group_var_name = host::make_atom(name);
     state.group_var_type = static_cast<uint32_t>(info->type);
@@ -461,8 +459,8 @@ struct ErrorRoleNames {
 };
 
 void write_error_roles(PlotWriteContext& context, const LimitSpec& limit_spec) {
-  const PlotTypeFlags& type = context.type;
-  if (type.summarized_line) return;  // the limit overlay draws them
+  const PlotKindView& type = context.type;
+  if (type.has(kMarkSummarizedLine)) return;  // the limit overlay draws them
   const ErrorRoleNames names = type.is(PlotKind::dot) ? ErrorRoleNames{" XErrorUpper=", " XErrorLower="}
                                                       : ErrorRoleNames{" ErrorUpper=", " ErrorLower="};
   if (limit_spec.sides == opt::plot::code::limits_both || limit_spec.sides == opt::plot::code::limits_upper)
@@ -473,24 +471,24 @@ void write_error_roles(PlotWriteContext& context, const LimitSpec& limit_spec) {
 
 }  // namespace
 
-int32_t write_plot_roles(PlotWriteContext& context) {
-  const PlotTypeFlags& type = context.type;
-  if (const int32_t result = write_first_role(context); result != 0) return result;
-  if (type.summarized_chart && !context.options.given(opt::plot::slot::y)) {
+host::Status write_plot_roles(PlotWriteContext& context) {
+  const PlotKindView& type = context.type;
+  VU_TRY(write_first_role(context));
+  if (type.has(kMarkSummarizedChart) && !context.options.given(opt::plot::slot::y)) {
     write_count_role(context);
-  } else if (const int32_t result = write_second_role(context); result != 0) {
+  } else if (const host::Status result = write_second_role(context); result.failed()) {
     return result;
   }
-  if (const int32_t result = write_limit_roles(context); result != 0) return result;
+  VU_TRY(write_limit_roles(context));
   if (type.is(PlotKind::line_parm))
-    VU_TRY_RESULT(tpl_carry_line_variables(context.state, context.options,
+    VU_TRY(tpl_carry_line_variables(context.state, context.options,
                                            {opt::plot::slot::x, opt::plot::slot::y, opt::plot::slot::upper}));
-  if (const int32_t result = write_named_roles(context); result != 0) return result;
+  VU_TRY(write_named_roles(context));
   compare_subpixel(context);
   if (context.options.holds_variable(opt::plot::slot::text))
-    if (int32_t r = chart_write_role_variable(
+    if (const host::Status r = chart_write_role_variable(
             context.out, " text=", context.options.variable(opt::plot::slot::text), context.state, {});
-        r != 0)
+        r.failed())
       return r;
   if (type.is(PlotKind::heatmap_parm)) return write_heatmap_color_roles(context);
   return 0;
@@ -499,8 +497,8 @@ int32_t write_plot_roles(PlotWriteContext& context) {
 constexpr StackedBarSlots kStackedBars{opt::plot::slot::group, opt::vbar::slot::groupdisplay,
                                        opt::vbar::code::groupdisplay_cluster};
 
-int32_t write_summary_setup(PlotWriteContext& context) {
-  if (!context.type.summarized_chart || !context.summary_pending) return 0;
+host::Status write_summary_setup(PlotWriteContext& context) {
+  if (!context.type.has(kMarkSummarizedChart) || !context.summary_pending) return 0;
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   SummaryEntry& entry = context.summary;
@@ -510,14 +508,15 @@ int32_t write_summary_setup(PlotWriteContext& context) {
   if (context.summary_has_response) {
     entry.stat = options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
     entry.label_flag = state.flag(opt::plot::flag::nostatlabel) ? 0 : 1;
-    const bool stacked = tpl_limits_on_stacked_bars(options, context.summary_kind, kStackedBars);
+    const bool stacked = tpl_limits_on_stacked_bars(options, context.type.summary_kind(), kStackedBars);
     if (limits_asked && entry.stat == kStatMean && stacked) {
       host::message<msg::chart::limits_on_stacked_bars>();
     } else if (limits_asked && entry.stat == kStatMean) {
       LimitSpec* limit_spec = nullptr;
-      VU_TRY_RESULT(summary_new_limit_spec(state, limit_spec));
+      VU_TRY(summary_new_limit_spec(state, limit_spec));
       entry.limits = limit_spec;
       context.has_limit_spec = true;
+      context.limits = limit_spec;
       context.limit_index = context.summary_ordinal;
       if (context.type.is(PlotKind::dot) && state.flag(opt::plot::flag::nolimitcaps))
         context.out.text(" ErrorBarCapShape=none");
@@ -545,7 +544,7 @@ int32_t write_summary_setup(PlotWriteContext& context) {
   }
 
   int32_t ordinal = 0;
-  VU_TRY_RESULT(summary_append_entry(state, entry, ordinal));
+  VU_TRY(summary_append_entry(state, entry, ordinal));
   context.summary_pending = false;
   return 0;
 }

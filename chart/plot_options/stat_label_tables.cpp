@@ -55,13 +55,13 @@ struct TableFrame {
 
 bool reversed(const PlotWriteContext& context) {
   const GraphState& state = context.state;
-  if (context.type.horizontal) return state.flag(flag::y2axis) ? state.reverse_y2 != 0 : state.reverse_y != 0;
+  if (context.type.has(kMarkHorizontal)) return state.flag(flag::y2axis) ? state.reverse_y2 != 0 : state.reverse_y != 0;
   return state.flag(flag::x2axis) ? state.reverse_x2 != 0 : state.reverse_x != 0;
 }
 
 std::string class_options(const PlotWriteContext& context) {
   const GraphState& state = context.state;
-  const bool internal_data = state.input_unusable != 0 && context.type.summarized_chart &&
+  const bool internal_data = state.input_unusable != 0 && context.type.has(kMarkSummarizedChart) &&
                              state.group_order == 1 && state.category_order >= kOrderResponseAscending;
   std::string text;
   if (state.group_display == 2) {
@@ -77,24 +77,24 @@ std::string class_options(const PlotWriteContext& context) {
 
 // The limit columns of the chart: its summary limits (only when the chart has them: not on
 // bars stacked by a group, nor without a response), or an own-data bar's limit variables.
-int32_t settle_limits(PlotWriteContext& context, TableFrame& frame) {
+host::Status settle_limits(PlotWriteContext& context, TableFrame& frame) {
   const StatementOptions& options = context.options;
   if (context.data_label_variable) return 0;
-  if (context.type.summarized_chart) {
+  if (context.type.has(kMarkSummarizedChart)) {
     if (!context.has_limit_spec) return 0;
     frame.upper = limit_upper_column(context.limit_index);
     frame.lower = limit_lower_column(context.limit_index);
     frame.sides = options.holds_number(slot::limits) ? options.code(slot::limits) : kSidesBoth;
     return 0;
   }
-  if (!context.type.own_data_bar) return 0;
+  if (!context.type.has(kMarkOwnDataBar)) return 0;
   const bool has_upper = options.holds_variable(slot::limitupper);
   const bool has_lower = options.holds_variable(slot::limitlower);
   for (const auto& [given, option, name] : {std::tuple{has_upper, slot::limitupper, &frame.upper},
                                             std::tuple{has_lower, slot::limitlower, &frame.lower}}) {
     if (!given) continue;
     const VarInfo* info = nullptr;
-    VU_TRY_RESULT(describe_variable(context.state, options.variable(option), info));
+    VU_TRY(describe_variable(context.state, options.variable(option), info));
     if (info == nullptr) return 1;
     *name = std::string(host::variable_name(*info));
   }
@@ -135,31 +135,31 @@ void write_limit_table(PlotWriteContext& context, const TableFrame& frame, const
 // " value=" and a summary column when DATALABEL= names a variable that a summarized chart
 // summarizes (this chart's response, or that of another chart, before or after this one);
 // any other variable is carried into the summary table and shown as it is.
-int32_t write_label_variable_value(PlotWriteContext& context, int32_t stat) {
+host::Status write_label_variable_value(PlotWriteContext& context, int32_t stat) {
   GraphState& state = context.state;
   const int32_t variable = context.options.variable(opt::vbar::slot::datalabel);
-  const bool summarized = !context.type.own_data_bar && context.type.summarized_chart;
+  const bool summarized = !context.type.has(kMarkOwnDataBar) && context.type.has(kMarkSummarizedChart);
   std::string column;
   if (summarized && variable == context.options.variable(slot::y)) {
     const VarInfo* info = nullptr;
-    VU_TRY_RESULT(describe_variable(state, variable, info));
+    VU_TRY(describe_variable(state, variable, info));
     if (info == nullptr) return 1;
     column = summary_column_name(stat, context.summary_ordinal, host::variable_name(*info));
   } else if (summarized) {
-    if (const int32_t result = tpl_summary_column_of(state, variable, column); result != 0) return result;
+    VU_TRY(tpl_summary_column_of(state, variable, column));
   }
   if (!column.empty()) {
     context.out.text(" value=");
     write_variable_name(context.out, state, column, opt::mark::name_literals);
-  } else if (const int32_t result = chart_write_role_variable(context.out, " value=", variable, state, {});
-             result != 0) {
+  } else if (const host::Status result = chart_write_role_variable(context.out, " value=", variable, state, {});
+             result.failed()) {
     return result;
   }
-  if (state.plot_carried_vars) VU_TRY_RESULT(state.plot_carried_vars.add(host::Value::int32(variable)));
+  if (state.plot_carried_vars) VU_TRY(state.plot_carried_vars.add(host::Value::int32(variable)));
   return 0;
 }
 
-int32_t write_statistic_table(PlotWriteContext& context, const TableFrame& frame) {
+host::Status write_statistic_table(PlotWriteContext& context, const TableFrame& frame) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -167,11 +167,11 @@ int32_t write_statistic_table(PlotWriteContext& context, const TableFrame& frame
       options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
   out.text(frame.axis);
   if (context.data_label_variable) {
-    if (const int32_t result = write_label_variable_value(context, stat); result != 0) return result;
+    VU_TRY(write_label_variable_value(context, stat));
   } else if (context.response_name.empty()) {
     // The count cell, or the percentages of a chart that shows them.
     out.text(stat == kStatPercent ? " value=_PERCENT_" : " value=_FREQUENCY_");
-  } else if (context.type.own_data_bar) {
+  } else if (context.type.has(kMarkOwnDataBar)) {
     out.text(" value=");
     write_variable_name(out, state, context.response_name, opt::mark::name_literals);
   } else {
@@ -200,11 +200,11 @@ int32_t write_statistic_table(PlotWriteContext& context, const TableFrame& frame
 
 }  // namespace
 
-int32_t write_stat_label_tables(PlotWriteContext& context) {
-  const PlotTypeFlags& type = context.type;
+host::Status write_stat_label_tables(PlotWriteContext& context) {
+  const PlotKindView& type = context.type;
   GraphState& state = context.state;
   if (!state.flag(flag::datalabel) || context.stat_label_position < kPositionTop) return 0;
-  if (!type.bar_chart && !type.summarized_line && !type.is(PlotKind::dot)) return 0;
+  if (!type.has(kMarkBarChart) && !type.has(kMarkSummarizedLine) && !type.is(PlotKind::dot)) return 0;
   TemplateOut& out = context.out;
 
   TableFrame frame;
@@ -220,7 +220,7 @@ int32_t write_stat_label_tables(PlotWriteContext& context) {
   frame.class_options = class_options(context);
   frame.grouped = state.group_var_name != nullptr && !host::atom_text(state.group_var_name).empty();
   frame.group_class = frame.grouped && state.group_var != 0 && state.group_var != state.category_var;
-  if (const int32_t result = settle_limits(context, frame); result != 0) return result;
+  VU_TRY(settle_limits(context, frame));
 
   static constexpr std::string_view kAlign[] = {"top", "bottom", "left", "right"};
   const int32_t align = std::min(frame.position, kPositionRight) - kPositionTop;
@@ -237,7 +237,7 @@ int32_t write_stat_label_tables(PlotWriteContext& context) {
   const bool first_exists = lower_first ? lower_exists(frame.sides) : upper_exists(frame.sides);
   const bool second_exists = lower_first ? upper_exists(frame.sides) : lower_exists(frame.sides);
   if (limit_tables && first_exists) write_limit_table(context, frame, first);
-  if (const int32_t result = write_statistic_table(context, frame); result != 0) return result;
+  VU_TRY(write_statistic_table(context, frame));
   if (limit_tables && second_exists && !context.data_label_variable)
     write_limit_table(context, frame, second);
   out.text(" endinnermargin;");

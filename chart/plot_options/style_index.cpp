@@ -2,11 +2,11 @@
 // attributes.
 #include "chart/plot_options/option_groups.h"
 
-int32_t advance_style_index(PlotWriteContext& context) {
+host::Status advance_style_index(PlotWriteContext& context) {
   GraphState& state = context.state;
-  const PlotTypeFlags& type = context.type;
+  const PlotKindView& type = context.type;
   const uint32_t mode = state.cycling_mode;
-  const bool advance = (mode == 6 && type.summarized_line && state.group_var == 0) ||
+  const bool advance = (mode == 6 && type.has(kMarkSummarizedLine) && state.group_var == 0) ||
                        (mode == 7 && (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm))) ||
                        ((mode == 5 || mode == 4) && type.is(PlotKind::density));
   if (advance) ++state.style_index;

@@ -42,7 +42,7 @@ constexpr EnumWordRow kSplitJustify{slot::splitjustify, "SplitJustify", kSplitJu
 constexpr EnumWord kClusterAxisWords[] = {{1, "X"}, {2, "Y"}};
 constexpr EnumWordRow kClusterAxis{slot::clusteraxis, "clusteraxis", kClusterAxisWords, "X"};
 
-int32_t write_position(PlotWriteContext& context) {
+host::Status write_position(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (options.holds_variable(slot::position))
     return chart_write_role_variable(context.out, " position=", options.variable(slot::position),
@@ -51,14 +51,13 @@ int32_t write_position(PlotWriteContext& context) {
   return 0;
 }
 
-int32_t write_response_scale(PlotWriteContext& context) {
+host::Status write_response_scale(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   const ScaleNames& names = context.type.is(PlotKind::text) ? kTextSize : kLineThickness;
   if (options.holds_variable(slot::sizeresponse)) {
-    const int32_t result = chart_write_role_variable(out, names.response,
-                                                     options.variable(slot::sizeresponse), context.state, {});
-    if (result != 0) return result;
+    VU_TRY(chart_write_role_variable(out, names.response,
+                                                     options.variable(slot::sizeresponse), context.state, {}));
   }
   write_number_unit_row(out, options, kSizeMin);
   write_number_unit_row(out, options, NumberUnitRow{slot::sizemax, slot::sizemax_unit, names.maximum});
@@ -88,16 +87,16 @@ void write_text_display(PlotWriteContext& context) {
 
 }  // namespace
 
-int32_t write_text_plot_options(PlotWriteContext& context) {
+host::Status write_text_plot_options(PlotWriteContext& context) {
   const bool text_plot = context.type.is(PlotKind::text);
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
   if (text_plot) {
-    if (const int32_t result = write_position(context); result != 0) return result;
+    VU_TRY(write_position(context));
     write_number_unit_row(out, options, kSplitWidth);
     write_enum_word_row(out, options, kVCenter);
   }
-  if (const int32_t result = write_response_scale(context); result != 0) return result;
+  VU_TRY(write_response_scale(context));
   if (!text_plot) return 0;
   write_text_splitting(context);
   write_enum_word_row(out, options, kClusterAxis);

@@ -14,7 +14,7 @@ constexpr BlockTable kBlock = tpl_block_table<matrix_options::block::names>(matr
 
 }  // namespace
 
-int32_t write_block_options(MatrixPlotContext& context) {
+host::Status write_block_options(PlotWriteContext& context) {
   if (!context.is(PlotKind::block)) return 0;
   return tpl_write_block_options(context.out, context.options, context.state, kBlock, context.element, "top");
 }

@@ -24,38 +24,31 @@ constexpr size_t kStatisticTitleCapacity = 10;
 
 // Only the option numbers agree with the single-cell procedure's table; the messages, title
 // words, title capacity and the legend's count rule are this procedure's own.
-constexpr ColorResponseTable kColorResponse{
-    .write_role = matrix_write_role_variable,
-    .name_literals_mark = opt::mark::name_literals,
-    .nostatlabel_flag = opt::plot::flag::nostatlabel,
-    .colorresponse_option = opt::plot::slot::colorresponse,
-    .summarized_colorstat_option = opt::vbar::slot::colorstat,
-    .heatmap_colorstat_option = opt::heatmap::slot::colorstat,
-    .statistic_refused = host::message_ref<msg::matrix::color_stat_needs_response>,
-    .response_ignored = host::message_ref<msg::matrix::color_response_ignored>,
-    .character_refused = refuse_character,
-    .unknown_range_id = host::message_ref<msg::chart::unknown_range_map_id>,
-    .range_mismatch = host::message_ref<msg::chart::range_map_conflict>,
-    .title_set = kMatrixMessageSet,
-    .title_words = {.sum = 56, .mean = 57, .frequency = 2, .percent = 6, .median = 86},
-    .statistic_title_capacity = kStatisticTitleCapacity,
-    .count_legend = count_legend,
-};
+constexpr ColorResponseTable kColorResponse =
+    tpl_color_response_table<opt::plot::names, opt::vbar::names, opt::heatmap::names>(
+        matrix_write_role_variable, opt::mark::name_literals,
+        {.statistic_refused = host::message_ref<msg::matrix::color_stat_needs_response>,
+         .response_ignored = host::message_ref<msg::matrix::color_response_ignored>,
+         .character_refused = refuse_character,
+         .title_set = kMatrixMessageSet,
+         .title_words = {.sum = 56, .mean = 57, .frequency = 2, .percent = 6, .median = 86},
+         .statistic_title_capacity = kStatisticTitleCapacity,
+         .count_legend = count_legend});
 
-int32_t append_entry(void* owner, int32_t response, int32_t stat) {
-  return append_color_summary_entry(*static_cast<MatrixPlotContext*>(owner), response, stat);
+host::Status append_entry(void* owner, int32_t response, int32_t stat) {
+  return append_color_summary_entry(*static_cast<PlotWriteContext*>(owner), response, stat);
 }
 
 }  // namespace
 
-int32_t write_color_response(MatrixPlotContext& context) {
-  const ColorResponsePlot plot{.row = context.row,
+host::Status write_color_response(PlotWriteContext& context) {
+  const ColorResponsePlot plot{.row = context.type.row,
                                .keyword = context.keyword,
                                .rattr_id = context.rattr_id,
                                .append_entry = append_entry,
                                .owner = &context};
   ColorResponseResult result;
-  const int32_t written =
+  const host::Status written =
       tpl_write_color_response(context.out, context.state, context.options, kColorResponse, plot, result);
   // A heat map coloured by a response shows the response's values, whatever its statistic.
   if (context.is(PlotKind::heatmap) && !result.by_freq &&

@@ -43,7 +43,7 @@ constexpr QuotedTextRow kBandLabels[] = {{opt::band::slot::curvelabelupper, "Cur
 // The value of " CurveLabel=": the user's text, the run's group variable, the slope of a
 // parametric line, the response label or a catalogue word. 1 when the host cannot describe
 // the slope variable.
-int32_t write_curve_label_value(MatrixPlotContext& context) {
+host::Status write_curve_label_value(PlotWriteContext& context) {
   const GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -60,7 +60,7 @@ int32_t write_curve_label_value(MatrixPlotContext& context) {
   if (context.is(PlotKind::line_parm)) {
     if (options.holds_variable(slot::slope)) {
       const VarInfo* info = nullptr;
-      VU_TRY_RESULT(describe_variable(context.state, options.variable(slot::slope), info));
+      VU_TRY(describe_variable(context.state, options.variable(slot::slope), info));
       if (info == nullptr) return 1;
       write_variable_name(out, state, host::variable_name(*info), opt::mark::name_literals);
     } else {
@@ -80,13 +80,13 @@ int32_t write_curve_label_value(MatrixPlotContext& context) {
   return 0;
 }
 
-const BundleSpec& label_bundle(const MatrixPlotContext& context) {
+const BundleSpec& label_bundle(const PlotWriteContext& context) {
   const bool own_labels =
       context.is(PlotKind::highlow) || context.is(PlotKind::block) || context.is(PlotKind::polygon);
   return own_labels ? matrix_bundle::kLabelAttrs : matrix_bundle::kCurveLabelAttrs;
 }
 
-void write_label_place(MatrixPlotContext& context) {
+void write_label_place(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   if (!write_enum_word_row(out, options, kPosition))
@@ -96,7 +96,7 @@ void write_label_place(MatrixPlotContext& context) {
 
 }  // namespace
 
-int32_t write_curve_labels(MatrixPlotContext& context) {
+host::Status write_curve_labels(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   // POLYGON's LABEL flag shares the bit; its labels are its own.
@@ -104,7 +104,7 @@ int32_t write_curve_labels(MatrixPlotContext& context) {
   if (context.state.flag(opt::plot::flag::curvelabel) && !polygon) {
     out.text(" CurveLabel=");
     context.curve_label = true;
-    if (const int32_t result = write_curve_label_value(context); result != 0) return result;
+    VU_TRY(write_curve_label_value(context));
   }
   write_attribute_bundle(out, options, label_bundle(context));
   for (const QuotedTextRow& row : kBandLabels)
@@ -114,7 +114,7 @@ int32_t write_curve_labels(MatrixPlotContext& context) {
   return 0;
 }
 
-int32_t write_legend_label(MatrixPlotContext& context) {
+host::Status write_legend_label(PlotWriteContext& context) {
   if (context.is(PlotKind::heatmap) || context.is(PlotKind::heatmap_parm)) return 0;
   const StatementOptions& options = context.options;
   std::string_view label;

@@ -19,7 +19,7 @@ constexpr DataLabelTable kDataLabels =
 
 // Split labels without a position of their own go to the top right of the point, except on
 // blocks, boxes and bars.
-void write_position(MatrixPlotContext& context) {
+void write_position(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::datalabelpos)) {
     write_enum_word_row(context.out, options,
@@ -35,21 +35,18 @@ void write_position(MatrixPlotContext& context) {
 
 }  // namespace
 
-int32_t write_data_labels(MatrixPlotContext& context) {
+host::Status write_data_labels(PlotWriteContext& context) {
   if (!context.state.flag(opt::plot::flag::datalabel)) return 0;
   if (context.is(PlotKind::histogram)) {
     tpl_write_histogram_label_type(context.out, context.options, kDataLabels);
     return 0;
   }
-  const DataLabelPlot plot{.row = context.row,
+  const DataLabelPlot plot{.row = context.type.row,
                            .response_name = context.response_name,
                            .summary_ordinal = context.summary_number,
                            .color_response = context.color_legend};
-  if (const int32_t result =
-          tpl_write_data_label_column(context.out, context.state, context.options, kDataLabels, plot);
-      result != 0)
-    return result;
-  tpl_write_data_label_fit_and_split(context.out, context.state, context.options, kDataLabels, context.row);
+  VU_TRY(tpl_write_data_label_column(context.out, context.state, context.options, kDataLabels, plot));
+  tpl_write_data_label_fit_and_split(context.out, context.state, context.options, kDataLabels, context.type.row);
   write_position(context);
   return 0;
 }

@@ -47,7 +47,7 @@ void refuse_variable_tip_item(std::string_view item) { host::message<msg::matrix
 void refuse_coded_tip_item(std::string_view item) { host::message<msg::chart::bad_data_tip_item>(item); }
 
 // The value of one tip role of a summarized chart.
-int32_t write_summarized_tip(MatrixPlotContext& context, int32_t variable) {
+host::Status write_summarized_tip(PlotWriteContext& context, int32_t variable) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -57,31 +57,29 @@ int32_t write_summarized_tip(MatrixPlotContext& context, int32_t variable) {
     return 0;
   }
   std::string column;
-  if (const int32_t result = tpl_summary_column_of(state, variable, column); result != 0) return result;
+  VU_TRY(tpl_summary_column_of(state, variable, column));
   if (!column.empty()) {
     write_variable_name(out, state, column, opt::mark::name_literals);
     return 0;
   }
-  if (const int32_t result = matrix_write_role_variable(out, "  ", variable, state, {}); result != 0)
-    return result;
-  VU_TRY_RESULT(state.plot_carried_vars2.add(host::Value::int32(variable)));
+  VU_TRY(matrix_write_role_variable(out, "  ", variable, state, {}));
+  VU_TRY(state.plot_carried_vars2.add(host::Value::int32(variable)));
   return 0;
 }
 
-int32_t write_variable_tips(MatrixPlotContext& context, std::span<const int32_t> variables) {
+host::Status write_variable_tips(PlotWriteContext& context, std::span<const int32_t> variables) {
   GraphState& state = context.state;
   TemplateOut& out = context.out;
   const bool summarized = context.has(kMarkSummarizedChart);
-  if (summarized && !state.plot_carried_vars2) VU_TRY_RESULT(host::List::create(state.plot_carried_vars2));
+  if (summarized && !state.plot_carried_vars2) VU_TRY(host::List::create(state.plot_carried_vars2));
 
   std::vector<std::string> roles;
   for (size_t k = 1; k <= variables.size(); ++k) roles.push_back(tpl_tip_role_name(static_cast<int32_t>(k)));
   out.text(" rolename=(");
   for (size_t k = 0; k < variables.size(); ++k) {
     out.text(roles[k]).text("=");
-    const int32_t result = summarized ? write_summarized_tip(context, variables[k])
-                                      : matrix_write_role_variable(out, "  ", variables[k], state, {});
-    if (result != 0) return result;
+    VU_TRY(summarized ? write_summarized_tip(context, variables[k])
+                                      : matrix_write_role_variable(out, "  ", variables[k], state, {}));
   }
   std::vector<std::string> listed = roles;
   if (summarized && !context.frequency_column.empty()) {
@@ -97,7 +95,7 @@ int32_t write_variable_tips(MatrixPlotContext& context, std::span<const int32_t>
   return 0;
 }
 
-void write_coded_tips(MatrixPlotContext& context, const CodedTips& form) {
+void write_coded_tips(PlotWriteContext& context, const CodedTips& form) {
   const std::vector<std::string> entries = tpl_tip_words(context.options, form.option, form.words);
   tpl_write_tip_list(context.out, entries);
   tpl_write_tip_formats(context.out, context.options, slot::tipformat, entries, refuse_coded_tip_item);
@@ -107,7 +105,7 @@ void write_coded_tips(MatrixPlotContext& context, const CodedTips& form) {
 
 }  // namespace
 
-int32_t write_data_tips(MatrixPlotContext& context) {
+host::Status write_data_tips(PlotWriteContext& context) {
   if (context.state.flag(opt::plot::flag::tip_none)) context.out.text(" tip=none");
   for (const CodedTips& form : kCodedTips) {
     if (!context.is(form.kind)) continue;

@@ -28,23 +28,22 @@ constexpr int32_t kErrorBarOptions[] = {slot::errorbarattrs, slot::errorbarattrs
 
 }  // namespace
 
-int32_t write_error_roles(MatrixPlotContext& context) {
+host::Status write_error_roles(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   const bool step = context.is(PlotKind::step);
   bool given = false;
   for (const ErrorRole& error : kErrorRoles) {
     if (!options.holds_variable(error.option)) continue;
     given = true;
-    const int32_t result = matrix_write_role_variable(context.out, step ? error.step_role : error.other_role,
-                                                      options.variable(error.option), context.state, {});
-    if (result != 0) return result;
+    VU_TRY(matrix_write_role_variable(context.out, step ? error.step_role : error.other_role,
+                                                      options.variable(error.option), context.state, {}));
   }
   if (given && context.state.flag(opt::scatter::flag::noerrorcaps))
     context.out.text(" ErrorBarCapShape=none");
   return 0;
 }
 
-int32_t write_error_bar_attributes(MatrixPlotContext& context) {
+host::Status write_error_bar_attributes(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   if (options.holds_number(slot::capscale))

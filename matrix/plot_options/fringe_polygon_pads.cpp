@@ -41,20 +41,17 @@ constexpr FlagSwitchRow kAbsoluteScale{opt::bubble::flag::absscale, " RelativeSc
 
 }  // namespace
 
-int32_t write_fringe_polygon_and_pads(MatrixPlotContext& context) {
+host::Status write_fringe_polygon_and_pads(PlotWriteContext& context) {
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
   // The height's option number is the clipped-cap shape of a high-low plot.
   if (context.is(PlotKind::fringe))
     tpl_write_fringe_height(out, options, opt::fringe::slot::height, opt::fringe::slot::height_unit);
   if (context.is(PlotKind::polygon)) {
-    const int32_t result =
-        tpl_write_polygon_options(out, options, context.state, kPolygon, context.polygon_id_var);
-    if (result != 0) return result;
+    VU_TRY(tpl_write_polygon_options(out, options, context.state, kPolygon, context.polygon_id_var));
   }
   if (context.is(PlotKind::text)) {
-    if (const int32_t result = tpl_write_rotation(out, options, context.state, kPolygon); result != 0)
-      return result;
+    VU_TRY(tpl_write_rotation(out, options, context.state, kPolygon));
   }
   write_attribute_bundle(out, options, matrix_bundle::kBaselineAttrs);
   write_flag_switch_row(out, context.state.stmt_flags, kAbsoluteScale);

@@ -28,7 +28,7 @@ constexpr GroupLayoutTable kGroupLayout{
 
 }  // namespace
 
-int32_t write_bubbles_and_group_layout(MatrixPlotContext& context) {
+host::Status write_bubbles_and_group_layout(PlotWriteContext& context) {
   GraphState& state = context.state;
   // Only the pre-summarized bars of BarChartParm bring the sums that stack; the driver
   // computes their extents.
@@ -36,7 +36,7 @@ int32_t write_bubbles_and_group_layout(MatrixPlotContext& context) {
                              .box_plot = context.has(kMarkBoxPlot),
                              .summarized = context.has(kMarkSummarizedChart),
                              .own_stacked_data = context.has(kMarkOwnDataBar) && !context.has(kMarkBasicBar),
-                             .group_written = context.group_given};
+                             .group_given = context.group_given};
   const GroupLayoutResult written =
       tpl_write_group_layout(context.out, context.options, state.stmt_flags, state, kGroupLayout, plot);
   // The panels share one response range: the smallest baseline widens it.

@@ -30,13 +30,13 @@ constexpr GroupRoleRow kAttributeGroups[] = {
 };
 
 // The charts that share a category either all group by one variable or none does.
-int32_t refuse_group_change(GraphState& state) {
+host::Status refuse_group_change(GraphState& state) {
   (void)host::message<msg::matrix::group_use_differs>();
   state.group_var = 0;
   return 1;
 }
 
-int32_t write_group_role(MatrixPlotContext& context) {
+host::Status write_group_role(PlotWriteContext& context) {
   GraphState& state = context.state;
   if (context.category_given && state.group_var == 0) return refuse_group_change(state);
   context.group_given = true;
@@ -45,15 +45,13 @@ int32_t write_group_role(MatrixPlotContext& context) {
 
   const int32_t variable = context.options.variable(slot::group);
   const VarInfo* info = nullptr;
-  VU_TRY_RESULT(describe_variable(state, variable, info));
+  VU_TRY(describe_variable(state, variable, info));
   if (info == nullptr) return 1;
   const std::string_view name = host::variable_name(*info);
   state.group_var_name = host::make_atom(name);
   state.group_var_type = static_cast<uint32_t>(info->type);
-  if (const int32_t result = tpl_write_group_role_row(context.out, state, kGroupAttrTable, context.options,
-                                                      kGroupRole, variable, name, kUnknownId, kMismatch);
-      result != 0)
-    return result;
+  VU_TRY(tpl_write_group_role_row(context.out, state, kGroupAttrTable, context.options,
+                                                      kGroupRole, variable, name, kUnknownId, kMismatch));
 
   if (state.group_var_label == nullptr) {
     const std::string_view label = host::variable_label(*info);
@@ -74,9 +72,9 @@ int32_t write_group_role(MatrixPlotContext& context) {
 
 }  // namespace
 
-int32_t write_group_roles(MatrixPlotContext& context) {
+host::Status write_group_roles(PlotWriteContext& context) {
   if (context.options.holds_variable(slot::group)) {
-    if (const int32_t result = write_group_role(context); result != 0) return result;
+    VU_TRY(write_group_role(context));
   } else if (context.category_given && context.state.group_var != 0) {
     return refuse_group_change(context.state);
   }

@@ -25,11 +25,10 @@ constexpr FillGradientTable kFillGradient{
 
 }  // namespace
 
-int32_t write_highlow_and_fills(MatrixPlotContext& context) {
+host::Status write_highlow_and_fills(PlotWriteContext& context) {
   if (context.is(PlotKind::highlow)) {
-    const int32_t result = tpl_write_highlow_options(context.out, context.options, context.state, kHighLow,
-                                                     context.highlow_bars);
-    if (result != 0) return result;
+    VU_TRY(tpl_write_highlow_options(context.out, context.options, context.state, kHighLow,
+                                                     context.highlow_bars));
   }
   tpl_write_fill_gradient(context.out, context.options, kFillGradient);
   return 0;

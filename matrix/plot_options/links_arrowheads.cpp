@@ -31,20 +31,18 @@ constexpr EnumWordRow kArrowheadPosition{opt::series::slot::arrowheadpos, "Arrow
                                          "none"};
 
 // The summary step carries the link variables of every plot into its tables.
-int32_t write_url(MatrixPlotContext& context) {
+host::Status write_url(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (!options.holds_variable(slot::url)) return 0;
   const int32_t variable = options.variable(slot::url);
   GraphState& state = context.state;
-  if (const int32_t result = matrix_write_role_variable(context.out, " URL=", variable, state, {});
-      result != 0)
-    return result;
-  if (!state.carried_vars) VU_TRY_RESULT(host::List::create(state.carried_vars));
-  VU_TRY_RESULT(state.carried_vars.add(host::Value::int32(variable)));
+  VU_TRY(matrix_write_role_variable(context.out, " URL=", variable, state, {}));
+  if (!state.carried_vars) VU_TRY(host::List::create(state.carried_vars));
+  VU_TRY(state.carried_vars.add(host::Value::int32(variable)));
   return 0;
 }
 
-void write_arrowheads(MatrixPlotContext& context) {
+void write_arrowheads(PlotWriteContext& context) {
   TemplateOut& out = context.out;
   if (context.state.flag(opt::vector::flag::noarrowheads)) {
     out.text(" Arrowheads=false");
@@ -57,9 +55,9 @@ void write_arrowheads(MatrixPlotContext& context) {
 
 }  // namespace
 
-int32_t write_links_and_arrowheads(MatrixPlotContext& context) {
+host::Status write_links_and_arrowheads(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
-  if (const int32_t result = write_url(context); result != 0) return result;
+  VU_TRY(write_url(context));
   // The model is named as its plot's NAME= is written, so that the two match.
   if (options.given(opt::band::slot::modelname))
     context.out.text(" modelName=").quoted_name(options.text(opt::band::slot::modelname));

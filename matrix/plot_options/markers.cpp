@@ -16,47 +16,30 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
-constexpr host::MessageRef<> kMarkersBesideCharacters{msg::matrix::markers_beside_characters};
-
-// The plot as this writer's statement context records it; the marker rules are the shared core's.
-void write_marker_attributes(MatrixPlotContext& context) {
-  const GraphState& state = context.state;
-  const MarkerPlot plot{
-      .draws_markers = context.element < ElementKind::fills,
-      // Several line charts without groups each take the next GraphData style.
-      .cycles = state.cycling_mode == 6 && context.has(kMarkSummarizedLine) && state.group_var == 0,
-      .style_index = state.style_index,
-      .dot_default = context.is(PlotKind::dot) && state.group_var == 0 && !state.flag(opt::mark::cycle_attrs),
-      .marker_char = context.marker_char};
-  tpl_write_marker_attributes(context.out, context.options, matrix_bundle::kMarkerAttrs, plot,
-                              kMarkersBesideCharacters);
-}
-
-void write_filled_outlined_markers(MatrixPlotContext& context) {
-  const GraphState& state = context.state;
-  const bool markers = context.element == ElementKind::markers ||
-                       (context.element == ElementKind::lines && state.flag(opt::plot::flag::markers));
-  tpl_write_filled_outlined_markers(context.out, context.options, markers,
-                                    state.flag(opt::plot::flag::filledoutlinedmarkers),
-                                    matrix_bundle::kMarkerFillAttrs, matrix_bundle::kMarkerOutlineAttrs);
-}
+constexpr MarkerTable kMarkers{.markers = &matrix_bundle::kMarkerAttrs,
+                               .fill = &matrix_bundle::kMarkerFillAttrs,
+                               .outline = &matrix_bundle::kMarkerOutlineAttrs,
+                               // The panels write the character attributes after the error bars'.
+                               .character = nullptr,
+                               .refused = host::message_ref<msg::matrix::markers_beside_characters>,
+                               .cycle_attrs_mark = opt::mark::cycle_attrs,
+                               .markers_flag = opt::plot::flag::markers,
+                               .filled_outlined_flag = opt::plot::flag::filledoutlinedmarkers};
 
 }  // namespace
 
-int32_t write_marker_options(MatrixPlotContext& context) {
+host::Status write_marker_options(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (options.holds_variable(slot::markerchar)) {
     context.marker_char = true;
-    const int32_t result = matrix_write_role_variable(
-        context.out, " MarkerCharacter=", options.variable(slot::markerchar), context.state, {});
-    if (result != 0) return result;
+    VU_TRY(matrix_write_role_variable(
+        context.out, " MarkerCharacter=", options.variable(slot::markerchar), context.state, {}));
   }
-  write_marker_attributes(context);
-  write_filled_outlined_markers(context);
+  tpl_write_plot_markers(context, kMarkers);
   return 0;
 }
 
-int32_t write_marker_char_attributes(MatrixPlotContext& context) {
+host::Status write_marker_char_attributes(PlotWriteContext& context) {
   if (context.element == ElementKind::markers && context.marker_char)
     write_attribute_bundle(context.out, context.options, matrix_bundle::kMarkerCharAttrs);
   return 0;

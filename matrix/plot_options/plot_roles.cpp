@@ -62,7 +62,7 @@ void record_class_variable(GraphState& state, const VarInfo& info) {
 }
 
 // The category of box plots and summarized charts: one variable for all of them.
-int32_t record_category(MatrixPlotContext& context, int32_t variable, const VarInfo& info) {
+host::Status record_category(PlotWriteContext& context, int32_t variable, const VarInfo& info) {
   GraphState& state = context.state;
   if (state.category_var != 0 && state.category_var != static_cast<uint32_t>(variable)) {
     if (context.has(kMarkBoxPlot)) {
@@ -79,23 +79,23 @@ int32_t record_category(MatrixPlotContext& context, int32_t variable, const VarI
 }
 
 // A pre-summarized bar's category: its bars stack by their own values.
-int32_t record_bar_category(MatrixPlotContext& context, int32_t variable, const VarInfo& info) {
+host::Status record_bar_category(PlotWriteContext& context, int32_t variable, const VarInfo& info) {
   GraphState& state = context.state;
   state.category_var2 = static_cast<uint32_t>(variable);
-  if (!state.stacked_bars) VU_TRY_RESULT(host::List::create(state.stacked_bars));
-  VU_TRY_RESULT(state.stacked_bars.add(host::Value::int32(variable)));
+  if (!state.stacked_bars) VU_TRY(host::List::create(state.stacked_bars));
+  VU_TRY(state.stacked_bars.add(host::Value::int32(variable)));
   record_class_variable(state, info);
   if (give_default_format(info)) host::message<msg::chart::category_format_best6>(host::variable_name(info));
   return 0;
 }
 
-bool compares_scatter(const MatrixPlotContext& context) {
+bool compares_scatter(const PlotWriteContext& context) {
   return context.is(PlotKind::scatter) || context.is(PlotKind::series);
 }
 
 // ---------------------------------------------------------------- slot 2
 
-int32_t write_first_role(MatrixPlotContext& context, int32_t& compare_x) {
+host::Status write_first_role(PlotWriteContext& context, int32_t& compare_x) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::x)) {
@@ -105,7 +105,7 @@ int32_t write_first_role(MatrixPlotContext& context, int32_t& compare_x) {
   if (!options.holds_variable(slot::x)) return 0;
   const int32_t variable = options.variable(slot::x);
   const VarInfo* info = nullptr;
-  VU_TRY_RESULT(describe(state, variable, info));
+  VU_TRY(describe(state, variable, info));
 
   if (context.primary) {
     if (!context.has(kMarkHorizontal)) {
@@ -123,9 +123,7 @@ int32_t write_first_role(MatrixPlotContext& context, int32_t& compare_x) {
 
   // A DOT's categories run along the vertical axis.
   const std::string_view role = context.is(PlotKind::dot) ? " Y=" : " X=";
-  if (const int32_t result = matrix_write_role_variable(context.out, role, variable, state, context.keyword);
-      result != 0)
-    return result;
+  VU_TRY(matrix_write_role_variable(context.out, role, variable, state, context.keyword));
 
   if (compares_scatter(context)) {
     if (state.scatter_present == 0) {
@@ -159,19 +157,19 @@ constexpr GroupAttrTable kAttrMapTable{matrix_write_role_variable, opt::mark::na
 // is known and the variable has no attribute variable of another identifier, else the
 // variable itself through `plain`.
 template <typename Plain>
-int32_t write_mapped_role(MatrixPlotContext& context, GroupAttrRole& role, std::string_view name,
+host::Status write_mapped_role(PlotWriteContext& context, GroupAttrRole& role, std::string_view name,
                           std::string_view mismatch_name, Plain plain) {
   const std::string upper = tpl_upper_name(name);
   role.key = upper;
   role.mismatch_name = mismatch_name;
   GroupAttrWay way = GroupAttrWay::plain;
   std::string attr_name;
-  VU_TRY_RESULT(tpl_decide_group_attr_way(context.state, kAttrMapTable, role, way, attr_name));
+  VU_TRY(tpl_decide_group_attr_way(context.state, kAttrMapTable, role, way, attr_name));
   if (way == GroupAttrWay::plain) return plain();
   return tpl_write_group_attr_role(context.out, context.state, kAttrMapTable, role, way, attr_name);
 }
 
-int32_t write_block_role(MatrixPlotContext& context, int32_t variable, const VarInfo& info) {
+host::Status write_block_role(PlotWriteContext& context, int32_t variable, const VarInfo& info) {
   GroupAttrRole role{.role = " Block=",
                      .variable = variable,
                      .id = context.attr_id,
@@ -184,7 +182,7 @@ int32_t write_block_role(MatrixPlotContext& context, int32_t variable, const Var
   });
 }
 
-int32_t write_second_role(MatrixPlotContext& context, int32_t& compare_y) {
+host::Status write_second_role(PlotWriteContext& context, int32_t& compare_y) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::y)) {
@@ -197,7 +195,7 @@ int32_t write_second_role(MatrixPlotContext& context, int32_t& compare_y) {
   }
   const int32_t variable = options.variable(slot::y);
   const VarInfo* info = nullptr;
-  VU_TRY_RESULT(describe(state, variable, info));
+  VU_TRY(describe(state, variable, info));
 
   if (context.primary) {
     if (context.has(kMarkHorizontal) && !host::is_numeric(*info)) state.category_var_type = kVarCharacter;
@@ -211,11 +209,11 @@ int32_t write_second_role(MatrixPlotContext& context, int32_t& compare_y) {
     }
   }
   if (context.has(kMarkOwnDataBar)) {
-    if (!state.stacked_bars) VU_TRY_RESULT(host::List::create(state.stacked_bars));
-    VU_TRY_RESULT(state.stacked_bars.add(host::Value::int32(variable)));
+    if (!state.stacked_bars) VU_TRY(host::List::create(state.stacked_bars));
+    VU_TRY(state.stacked_bars.add(host::Value::int32(variable)));
   }
 
-  int32_t result = 0;
+  host::Status result;
   if (context.has(kMarkSummarizedChart)) {
     result = write_response_column(context, variable);
   } else if (context.is(PlotKind::block)) {
@@ -223,7 +221,7 @@ int32_t write_second_role(MatrixPlotContext& context, int32_t& compare_y) {
   } else {
     result = matrix_write_role_variable(context.out, " Y=", variable, state, context.keyword);
   }
-  if (result != 0) return result;
+  VU_TRY(result);
 
   context.response_name = std::string(host::variable_name(*info));
   context.response_label = label_or_name(*info);
@@ -235,7 +233,7 @@ int32_t write_second_role(MatrixPlotContext& context, int32_t& compare_y) {
 // ---------------------------------------------------------------- further roles
 
 // SLOPE= of the parametric lines and ellipses, UPPER= of bands.
-int32_t write_upper_or_slope(MatrixPlotContext& context) {
+host::Status write_upper_or_slope(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   const bool ellipse = context.is(PlotKind::ellipse_parm);
   const bool slope = ellipse || context.is(PlotKind::line_parm);
@@ -254,7 +252,7 @@ int32_t write_upper_or_slope(MatrixPlotContext& context) {
   return 0;
 }
 
-int32_t write_lower(MatrixPlotContext& context) {
+host::Status write_lower(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (!context.is(PlotKind::band)) return 0;
   if (options.holds_variable(slot::lower))
@@ -268,7 +266,7 @@ int32_t write_lower(MatrixPlotContext& context) {
 }
 
 // An option that holds a number or a variable, each with its own role text.
-int32_t write_number_or_variable(MatrixPlotContext& context, int32_t option, std::string_view number_role,
+host::Status write_number_or_variable(PlotWriteContext& context, int32_t option, std::string_view number_role,
                                  std::string_view variable_role) {
   const StatementOptions& options = context.options;
   if (options.holds_variable(option))
@@ -281,12 +279,12 @@ int32_t write_number_or_variable(MatrixPlotContext& context, int32_t option, std
   return 0;
 }
 
-int32_t write_variable_role(MatrixPlotContext& context, int32_t option, std::string_view role) {
+host::Status write_variable_role(PlotWriteContext& context, int32_t option, std::string_view role) {
   if (!context.options.holds_variable(option)) return 0;
   return matrix_write_role_variable(context.out, role, context.options.variable(option), context.state, {});
 }
 
-int32_t write_origins(MatrixPlotContext& context) {
+host::Status write_origins(PlotWriteContext& context) {
   struct Origin {
     int32_t option;
     std::string_view role;
@@ -295,8 +293,7 @@ int32_t write_origins(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   for (const Origin& origin : kOrigins) {
     if (options.holds_variable(origin.option)) {
-      if (const int32_t result = write_variable_role(context, origin.option, origin.role); result != 0)
-        return result;
+      VU_TRY(write_variable_role(context, origin.option, origin.role));
     } else if (options.holds_number(origin.option)) {
       write_number_role(context.out, origin.role, options.number(origin.option), ".");
     } else {
@@ -306,36 +303,36 @@ int32_t write_origins(MatrixPlotContext& context) {
   return 0;
 }
 
-int32_t write_further_roles(MatrixPlotContext& context) {
+host::Status write_further_roles(PlotWriteContext& context) {
   const bool along_x = !context.response_name.empty();
-  if (int32_t r = write_upper_or_slope(context); r != 0) return r;
+  if (const host::Status r = write_upper_or_slope(context); r.failed()) return r;
   if (context.is(PlotKind::line_parm))
-    VU_TRY_RESULT(tpl_carry_line_variables(context.state, context.options, {slot::x, slot::y, slot::upper}));
-  if (int32_t r = write_lower(context); r != 0) return r;
+    VU_TRY(tpl_carry_line_variables(context.state, context.options, {slot::x, slot::y, slot::upper}));
+  if (const host::Status r = write_lower(context); r.failed()) return r;
   if (context.is(PlotKind::ellipse_parm)) {
-    if (int32_t r = write_number_or_variable(context, slot::semimajor, " SemiMajor=", " SEMIMAJOR="); r != 0)
+    if (const host::Status r = write_number_or_variable(context, slot::semimajor, " SemiMajor=", " SEMIMAJOR="); r.failed())
       return r;
-    if (int32_t r = write_number_or_variable(context, slot::semiminor, " SemiMinor=", " SEMIMINOR="); r != 0)
+    if (const host::Status r = write_number_or_variable(context, slot::semiminor, " SemiMinor=", " SEMIMINOR="); r.failed())
       return r;
   }
   if (context.is(PlotKind::bubble))
-    if (int32_t r = write_variable_role(context, slot::size, " SIZE="); r != 0) return r;
+    if (const host::Status r = write_variable_role(context, slot::size, " SIZE="); r.failed()) return r;
   if (context.is(PlotKind::polygon)) {
-    if (int32_t r = write_variable_role(context, slot::id, " ID="); r != 0) return r;
+    if (const host::Status r = write_variable_role(context, slot::id, " ID="); r.failed()) return r;
     context.polygon_id_var = context.options.variable(slot::id);
   }
   if (context.is(PlotKind::vector) || context.is(PlotKind::ellipse_parm))
-    if (int32_t r = write_origins(context); r != 0) return r;
+    if (const host::Status r = write_origins(context); r.failed()) return r;
   if (context.is(PlotKind::highlow)) {
-    if (int32_t r = write_variable_role(context, slot::high, along_x ? "XHIGH" : "YHIGH"); r != 0) return r;
-    if (int32_t r = write_variable_role(context, slot::low, along_x ? "XLOW" : "YLOW"); r != 0) return r;
+    if (const host::Status r = write_variable_role(context, slot::high, along_x ? "XHIGH" : "YHIGH"); r.failed()) return r;
+    if (const host::Status r = write_variable_role(context, slot::low, along_x ? "XLOW" : "YLOW"); r.failed()) return r;
   }
   return 0;
 }
 
 // A SCATTER on the X and Y of the SERIES before it (or the reverse) draws the same points:
 // the default sub-pixel rendering is switched off. Each pair opens a new comparison.
-void compare_scatter(MatrixPlotContext& context, int32_t compare_x, int32_t compare_y) {
+void compare_scatter(PlotWriteContext& context, int32_t compare_x, int32_t compare_y) {
   GraphState& state = context.state;
   if (!compares_scatter(context) || state.scatter_present == 0) return;
   if (compare_x != 0 && compare_x == state.plot_marker_value && compare_y == state.plot_line_value &&
@@ -348,11 +345,11 @@ void compare_scatter(MatrixPlotContext& context, int32_t compare_x, int32_t comp
 
 // ---------------------------------------------------------------- HEATMAPPARM colours
 
-int32_t write_color_response_role(MatrixPlotContext& context) {
+host::Status write_color_response_role(PlotWriteContext& context) {
   GraphState& state = context.state;
   const int32_t variable = context.options.variable(slot::colorresponse);
   const VarInfo* info = nullptr;
-  VU_TRY_RESULT(describe(state, variable, info));
+  VU_TRY(describe(state, variable, info));
   if (!host::is_numeric(*info)) {
     host::message<msg::matrix::role_needs_number>(std::string_view(" COLORRESPONSE"));
     return 1;
@@ -375,11 +372,11 @@ int32_t write_color_response_role(MatrixPlotContext& context) {
   });
 }
 
-int32_t write_color_group_role(MatrixPlotContext& context) {
+host::Status write_color_group_role(PlotWriteContext& context) {
   GraphState& state = context.state;
   const int32_t variable = context.options.variable(slot::colorgroup);
   const VarInfo* info = nullptr;
-  VU_TRY_RESULT(describe(state, variable, info));
+  VU_TRY(describe(state, variable, info));
   const std::string_view name = host::variable_name(*info);
   context.group_name = std::string(name);
   state.group_var_name = host::make_atom(name);
@@ -397,9 +394,9 @@ int32_t write_color_group_role(MatrixPlotContext& context) {
 
 // The colour roles are written here; the colour and group option groups must not write them
 // a second time.
-int32_t write_heatmap_color_roles(MatrixPlotContext& context) {
+host::Status write_heatmap_color_roles(PlotWriteContext& context) {
   StatementOptions& options = context.options;
-  int32_t result = 0;
+  host::Status result;
   if (options.holds_variable(slot::colorresponse)) {
     result = write_color_response_role(context);
     options.consume(slot::colorresponse);
@@ -412,15 +409,15 @@ int32_t write_heatmap_color_roles(MatrixPlotContext& context) {
 
 }  // namespace
 
-int32_t write_main_roles(MatrixPlotContext& context) {
+host::Status write_main_roles(PlotWriteContext& context) {
   int32_t compare_x = 0;
   int32_t compare_y = 0;
-  if (const int32_t result = write_first_role(context, compare_x); result != 0) return result;
-  if (const int32_t result = write_second_role(context, compare_y); result != 0) return result;
-  if (const int32_t result = write_further_roles(context); result != 0) return result;
+  VU_TRY(write_first_role(context, compare_x));
+  VU_TRY(write_second_role(context, compare_y));
+  VU_TRY(write_further_roles(context));
   compare_scatter(context, compare_x, compare_y);
   if (context.is(PlotKind::text))
-    if (const int32_t result = write_variable_role(context, slot::text, " text="); result != 0) return result;
+    VU_TRY(write_variable_role(context, slot::text, " text="));
   if (context.is(PlotKind::heatmap_parm)) return write_heatmap_color_roles(context);
   return 0;
 }

@@ -40,12 +40,11 @@ struct SizeNames {
 constexpr SizeNames kTextSizes{" SizeResponse=", "SizeMax", "SizeMaxResponse"};
 constexpr SizeNames kLineSizes{" LineThicknessResponse=", "LineThicknessMax", "LineThicknessMaxResponse"};
 
-int32_t write_sizes(MatrixPlotContext& context, const SizeNames& names) {
+host::Status write_sizes(PlotWriteContext& context, const SizeNames& names) {
   const StatementOptions& options = context.options;
   if (options.holds_variable(slot::sizeresponse)) {
-    const int32_t result = matrix_write_role_variable(
-        context.out, names.response_role, options.variable(slot::sizeresponse), context.state, {});
-    if (result != 0) return result;
+    VU_TRY(matrix_write_role_variable(
+        context.out, names.response_role, options.variable(slot::sizeresponse), context.state, {}));
   }
   write_number_unit_row(context.out, options, {slot::sizemin, slot::sizemin_unit, "SizeMin"});
   write_number_unit_row(context.out, options, {slot::sizemax, slot::sizemax_unit, names.max});
@@ -53,7 +52,7 @@ int32_t write_sizes(MatrixPlotContext& context, const SizeNames& names) {
   return 0;
 }
 
-int32_t write_position(MatrixPlotContext& context) {
+host::Status write_position(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (options.holds_variable(slot::position))
     return matrix_write_role_variable(context.out, " position=", options.variable(slot::position),
@@ -63,7 +62,7 @@ int32_t write_position(MatrixPlotContext& context) {
 }
 
 // The split character and its placement belong to the split policy of a text plot.
-void write_text_splitting(MatrixPlotContext& context) {
+void write_text_splitting(PlotWriteContext& context) {
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
   if (!write_enum_word_row(out, options, kSplitPolicy)) return;
@@ -72,7 +71,7 @@ void write_text_splitting(MatrixPlotContext& context) {
   write_enum_word_row(out, options, kSplitJustify);
 }
 
-void write_text_display(MatrixPlotContext& context) {
+void write_text_display(PlotWriteContext& context) {
   const bool outline = context.state.flag(flag::outline);
   const bool fill = context.state.flag(flag::backfill);
   if (!outline && !fill) return;
@@ -84,7 +83,7 @@ void write_text_display(MatrixPlotContext& context) {
 
 }  // namespace
 
-int32_t write_statement_end(MatrixPlotContext& context) {
+host::Status write_statement_end(PlotWriteContext& context) {
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
   const bool text_plot = context.is(PlotKind::text);
@@ -96,14 +95,12 @@ int32_t write_statement_end(MatrixPlotContext& context) {
     else
       out.text("auto");
   }
-  if (const int32_t result = write_sizes(context, text_plot ? kTextSizes : kLineSizes); result != 0)
-    return result;
-  if (const int32_t result = write_position(context); result != 0) return result;
+  VU_TRY(write_sizes(context, text_plot ? kTextSizes : kLineSizes));
+  VU_TRY(write_position(context));
   write_number_unit_row(out, options, {slot::splitwidth, 0, "splitwidth"});
   write_enum_word_row(out, options, kVCenter);
   if (text_plot) write_text_splitting(context);
   write_enum_word_row(out, options, kClusterAxis);
   if (text_plot) write_text_display(context);
-  out.text(";");
-  return 0;
+  return host::Status();
 }

@@ -64,20 +64,20 @@ constexpr RunVariable kRunFreq{&GraphState::freq_var, {msg::matrix::freq_differs
 // A numeric variable that the renderer or the summary step reads: described, refused when
 // it is character, and made a renderer column. 0, or 1 (after the message for a character
 // variable).
-int32_t register_numeric(GraphState& state, int32_t variable, std::string_view option_text,
+host::Status register_numeric(GraphState& state, int32_t variable, std::string_view option_text,
                          const VarInfo*& info) {
-  VU_TRY_RESULT(describe_variable(state, variable, info));
+  VU_TRY(describe_variable(state, variable, info));
   if (info == nullptr) return 1;
   if (!host::is_numeric(*info)) {
     (void)host::message<msg::matrix::role_needs_number>(option_text);
     return 1;
   }
   uint8_t axis_bits = 0;
-  VU_TRY_RESULT(register_role_variable(state, variable, *info, axis_bits, false));
+  VU_TRY(register_role_variable(state, variable, *info, axis_bits, false));
   return 0;
 }
 
-void write_ellipse_type(MatrixPlotContext& context) {
+void write_ellipse_type(PlotWriteContext& context) {
   if (!context.is(PlotKind::ellipse)) return;
   const bool mean = context.options.holds_number(opt::ellipse::slot::type) &&
                     context.options.code(opt::ellipse::slot::type) == opt::ellipse::code::type_mean;
@@ -85,13 +85,12 @@ void write_ellipse_type(MatrixPlotContext& context) {
   context.limit_label += word(mean ? kWordMeanEllipse : kWordPredictionEllipse);
 }
 
-int32_t write_weight(MatrixPlotContext& context) {
+host::Status write_weight(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (!options.holds_variable(slot::weight)) return 0;
   const int32_t variable = options.variable(slot::weight);
   const VarInfo* info = nullptr;
-  if (const int32_t result = register_numeric(context.state, variable, " WEIGHT=", info); result != 0)
-    return result;
+  VU_TRY(register_numeric(context.state, variable, " WEIGHT=", info));
   if (context.has(kMarkSummarizedChart)) {
     tpl_fix_run_variable(context.state, kRunWeight, variable);
     return 0;
@@ -101,25 +100,24 @@ int32_t write_weight(MatrixPlotContext& context) {
   return 0;
 }
 
-int32_t write_freq(MatrixPlotContext& context) {
+host::Status write_freq(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (!options.holds_variable(slot::freq)) return 0;
   const int32_t variable = options.variable(slot::freq);
   // The summary step of bar, line and dot charts reads the variable; other plots name it.
   if (context.has(kMarkSummarizedLine) || context.has(kMarkBarChart) || context.is(PlotKind::dot)) {
     const VarInfo* info = nullptr;
-    if (const int32_t result = register_numeric(context.state, variable, " FREQ=", info); result != 0)
-      return result;
-  } else if (const int32_t result =
+    VU_TRY(register_numeric(context.state, variable, " FREQ=", info));
+  } else if (const host::Status result =
                  matrix_write_role_variable(context.out, " Freq=", variable, context.state, {});
-             result != 0) {
+             result.failed()) {
     return result;
   }
   if (context.has(kMarkSummarizedChart)) tpl_fix_run_variable(context.state, kRunFreq, variable);
   return 0;
 }
 
-void write_box_statistics(MatrixPlotContext& context) {
+void write_box_statistics(PlotWriteContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -132,7 +130,7 @@ void write_box_statistics(MatrixPlotContext& context) {
   write_number_unit_row(out, options, {slot::intboxwidth, slot::intboxwidth_unit, "intervalBoxWidth"});
 }
 
-void write_scale_and_boundary(MatrixPlotContext& context) {
+void write_scale_and_boundary(PlotWriteContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   if (context.is(PlotKind::density)) {
@@ -149,10 +147,10 @@ void write_scale_and_boundary(MatrixPlotContext& context) {
 
 }  // namespace
 
-int32_t write_statistic_options(MatrixPlotContext& context) {
+host::Status write_statistic_options(PlotWriteContext& context) {
   write_ellipse_type(context);
-  if (const int32_t result = write_weight(context); result != 0) return result;
-  if (const int32_t result = write_freq(context); result != 0) return result;
+  VU_TRY(write_weight(context));
+  VU_TRY(write_freq(context));
   write_box_statistics(context);
   write_scale_and_boundary(context);
   if (context.is(PlotKind::density))

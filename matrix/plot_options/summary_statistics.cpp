@@ -57,16 +57,17 @@ int32_t stat_word(int32_t stat) {
   return kStatWords[0].message;
 }
 
-int32_t stat_of(const MatrixPlotContext& context) {
+int32_t stat_of(const PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   return options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
 }
 
 // The next entry's position in the summary lists: the n of the chart's column names.
-int32_t next_summary_number(MatrixPlotContext& context) {
+host::Status next_summary_number(PlotWriteContext& context, int32_t& number) {
   int32_t count = 0;
-  if (summary_entry_count(context.state, count).failed()) return -1;
-  return count + 1;
+  VU_TRY(summary_entry_count(context.state, count));
+  number = count + 1;
+  return host::Status();
 }
 
 bool limits_asked(const StatementOptions& options) {
@@ -74,7 +75,7 @@ bool limits_asked(const StatementOptions& options) {
 }
 
 // "90% " and the like: the confidence of the run's CLM limits.
-std::string confidence_text(MatrixPlotContext& context) {
+std::string confidence_text(PlotWriteContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   if (state.limit_alpha > 0) return tpl_format_g(100 - 100 * state.limit_alpha) + "% ";
@@ -85,7 +86,7 @@ std::string confidence_text(MatrixPlotContext& context) {
   return "95% ";
 }
 
-std::string limit_words(MatrixPlotContext& context, const LimitSpec& limits) {
+std::string limit_words(PlotWriteContext& context, const LimitSpec& limits) {
   if (limits.limit_stat == code::limitstat_stderr || limits.limit_stat == code::limitstat_stddev) {
     const bool several = limits.multiplier > 1.0;
     const int32_t number = limits.limit_stat == code::limitstat_stderr
@@ -98,7 +99,7 @@ std::string limit_words(MatrixPlotContext& context, const LimitSpec& limits) {
 
 // Bars and dots draw their limits as error roles; a line chart's limits scatter draws them
 // after the statement.
-void write_error_roles(MatrixPlotContext& context, const LimitSpec& limits) {
+void write_error_roles(PlotWriteContext& context, const LimitSpec& limits) {
   struct Roles {
     std::string_view upper, lower;
   };
@@ -119,11 +120,11 @@ void write_error_roles(MatrixPlotContext& context, const LimitSpec& limits) {
 constexpr StackedBarSlots kStackedBars{slot::group, opt::vbar::slot::groupdisplay,
                                        opt::vbar::code::groupdisplay_cluster};
 
-int32_t make_limits(MatrixPlotContext& context, SummaryEntry& entry) {
+host::Status make_limits(PlotWriteContext& context, SummaryEntry& entry) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   LimitSpec* limits = nullptr;
-  VU_TRY_RESULT(summary_new_limit_spec(state, limits));
+  VU_TRY(summary_new_limit_spec(state, limits));
   limits->sides = options.holds_number(slot::limits) ? options.code(slot::limits) : code::limits_both;
   limits->limit_stat =
       options.holds_number(slot::limitstat) ? options.code(slot::limitstat) : code::limitstat_clm;
@@ -147,15 +148,14 @@ void settle_stat_label(GraphState& state, const VarInfo& response) {
   state.set_flag(opt::plot::flag::nostatlabel, !named);
 }
 
-void name_statistic_in_label(MatrixPlotContext& context) {
+void name_statistic_in_label(PlotWriteContext& context) {
   if (!context.state.flag(opt::plot::flag::statlabel)) return;
   context.response_label += " (" + word(stat_word(stat_of(context))) + ")";
 }
 
-int32_t write_response_column(MatrixPlotContext& context, int32_t response) {
+host::Status write_response_column(PlotWriteContext& context, int32_t response) {
   GraphState& state = context.state;
-  context.summary_number = next_summary_number(context);
-  if (context.summary_number < 0) return 1;
+  VU_TRY(next_summary_number(context, context.summary_number));
   // This chart's column orders the categories when the chart asks for an order.
   if (context.options.given(slot::categoryorder)) {
     state.order_source_var = nullptr;
@@ -166,7 +166,7 @@ int32_t write_response_column(MatrixPlotContext& context, int32_t response) {
                                    context.summary_number);
 }
 
-int32_t write_count_column(MatrixPlotContext& context) {
+host::Status write_count_column(PlotWriteContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   const int32_t requested = options.holds_number(opt::vbar::slot::stat)
@@ -180,8 +180,7 @@ int32_t write_count_column(MatrixPlotContext& context) {
     state.set_flag(opt::mark::integer_response);
   }
   context.frequency_column = std::string(column);
-  context.summary_number = next_summary_number(context);
-  if (context.summary_number < 0) return 1;
+  VU_TRY(next_summary_number(context, context.summary_number));
   context.out.text(context.is(PlotKind::dot) ? " X=" : " Y=").text(column);
   if (state.category_order >= kOrderResponseAscending && state.order_column == nullptr) {
     state.order_column = host::make_atom(column);
@@ -191,13 +190,13 @@ int32_t write_count_column(MatrixPlotContext& context) {
   return 0;
 }
 
-int32_t write_summary_statistics(MatrixPlotContext& context) {
+host::Status write_summary_statistics(PlotWriteContext& context) {
   if (!context.has(kMarkSummarizedChart) || context.summary_number <= 0) return 0;
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   SummaryEntry entry;
   entry.response_axis = 1;
-  entry.plot_kind = context.row->summary_kind;
+  entry.plot_kind = context.type.row->summary_kind;
   if (context.frequency_column.empty()) {
     entry.response = options.variable(slot::y);
     entry.stat = stat_of(context);
@@ -208,7 +207,7 @@ int32_t write_summary_statistics(MatrixPlotContext& context) {
       if (mean && tpl_limits_on_stacked_bars(options, entry.plot_kind, kStackedBars)) {
         host::message<msg::matrix::limits_on_stacked_bars>();
       } else if (mean) {
-        if (const int32_t result = make_limits(context, entry); result != 0) return result;
+        VU_TRY(make_limits(context, entry));
       } else {
         // Limits are limits of the mean.
         host::message<msg::matrix::limits_need_mean>();
@@ -220,19 +219,19 @@ int32_t write_summary_statistics(MatrixPlotContext& context) {
     entry.label_flag = 0;
   }
   int32_t ordinal = 0;
-  VU_TRY_RESULT(summary_append_entry(state, entry, ordinal));
+  VU_TRY(summary_append_entry(state, entry, ordinal));
   return 0;
 }
 
-int32_t append_color_summary_entry(MatrixPlotContext& context, int32_t response, int32_t color_stat) {
+host::Status append_color_summary_entry(PlotWriteContext& context, int32_t response, int32_t color_stat) {
   SummaryEntry entry;
   entry.response = response;
   entry.response_axis = 0;
-  entry.plot_kind = context.row != nullptr ? context.row->summary_kind : kSummaryOther;
+  entry.plot_kind = context.type.row != nullptr ? context.type.row->summary_kind : kSummaryOther;
   entry.stat = color_stat;
   entry.limits = nullptr;
   entry.label_flag = 0;
   int32_t ordinal = 0;
-  VU_TRY_RESULT(summary_append_entry(context.state, entry, ordinal));
+  VU_TRY(summary_append_entry(context.state, entry, ordinal));
   return 0;
 }

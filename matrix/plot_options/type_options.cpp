@@ -49,11 +49,11 @@ constexpr HistogramBin kHistogramBins[] = {
     {slot::binwidth, "binwidth", "_binwidth_", BinOption::width},
 };
 
-bool is_heat_map(const MatrixPlotContext& context) {
+bool is_heat_map(const PlotWriteContext& context) {
   return context.is(PlotKind::heatmap) || context.is(PlotKind::heatmap_parm);
 }
 
-void write_heat_map_axes(MatrixPlotContext& context) {
+void write_heat_map_axes(PlotWriteContext& context) {
   GraphState& state = context.state;
   TemplateOut& out = context.out;
   for (const BinAxis& axis : kBinAxes) {
@@ -71,7 +71,7 @@ void write_heat_map_axes(MatrixPlotContext& context) {
 }
 
 // The order in which points are joined when the input keeps an order of its own.
-std::string_view connect_order(const MatrixPlotContext& context) {
+std::string_view connect_order(const PlotWriteContext& context) {
   if (context.is(PlotKind::band)) return " connectorder=axis";
   if (context.is(PlotKind::series) || context.is(PlotKind::step)) return " connectorder=xaxis";
   if (context.has(kMarkSummarizedLine) && context.has(kMarkHorizontal)) return " connectorder=yaxis";
@@ -80,7 +80,7 @@ std::string_view connect_order(const MatrixPlotContext& context) {
 
 constexpr JitterOptions kJitter{flag::jitter, flag::jitter_uniform, slot::jitterwidth};
 
-int32_t write_bar_limit_roles(MatrixPlotContext& context) {
+host::Status write_bar_limit_roles(PlotWriteContext& context) {
   struct LimitRole {
     int32_t option;
     std::string_view role;
@@ -89,22 +89,21 @@ int32_t write_bar_limit_roles(MatrixPlotContext& context) {
                                          {slot::limitlower, " ErrorLower="}};
   for (const LimitRole& limit : kRoles) {
     if (!context.options.holds_variable(limit.option)) continue;
-    const int32_t result = matrix_write_role_variable(
-        context.out, limit.role, context.options.variable(limit.option), context.state, {});
-    if (result != 0) return result;
+    VU_TRY(matrix_write_role_variable(
+        context.out, limit.role, context.options.variable(limit.option), context.state, {}));
   }
   return 0;
 }
 
 // A band between two constant limits and every parametric line reach the axes.
-bool extends(const MatrixPlotContext& context) {
+bool extends(const PlotWriteContext& context) {
   if (context.state.flag(flag::noextend)) return false;
   if (context.is(PlotKind::line_parm)) return true;
   return context.is(PlotKind::band) && context.numeric_upper_limit && context.numeric_lower_limit;
 }
 
 // A bin size not given comes from the sizes the run computes for every panel cell.
-void write_heat_map_bins(MatrixPlotContext& context) {
+void write_heat_map_bins(PlotWriteContext& context) {
   struct HeatMapBin {
     int32_t start;
     int32_t size;
@@ -128,7 +127,7 @@ void write_heat_map_bins(MatrixPlotContext& context) {
   }
 }
 
-int32_t write_discrete_offset(MatrixPlotContext& context) {
+host::Status write_discrete_offset(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (!options.holds_number(slot::discreteoffset)) return 0;
   const double offset = options.number(slot::discreteoffset);
@@ -142,7 +141,7 @@ int32_t write_discrete_offset(MatrixPlotContext& context) {
 
 }  // namespace
 
-int32_t write_type_options(MatrixPlotContext& context) {
+host::Status write_type_options(PlotWriteContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -157,7 +156,7 @@ int32_t write_type_options(MatrixPlotContext& context) {
     out.text(" SplinePoints=").number(options.number(slot::segpoints));
   if (context.is(PlotKind::spline)) out.text(" splineType=quadraticbezier");
   if (context.has(kMarkOwnDataBar))
-    if (const int32_t result = write_bar_limit_roles(context); result != 0) return result;
+    VU_TRY(write_bar_limit_roles(context));
   // Every statement that takes COLORMODEL= gives it the same two slots.
   tpl_write_color_model(out, options, opt::scatter::slot::colormodel_223, opt::scatter::slot::colormodel_224);
   if (context.is(PlotKind::highlow) && options.code(opt::highlow::slot::type) == code::type_bar) {
@@ -175,7 +174,7 @@ int32_t write_type_options(MatrixPlotContext& context) {
   }
   if (context.is(PlotKind::heatmap)) write_heat_map_bins(context);
   if (context.is(PlotKind::ellipse) || context.is(PlotKind::ellipse_parm)) out.text(" clip=true");
-  if (const int32_t result = write_discrete_offset(context); result != 0) return result;
+  VU_TRY(write_discrete_offset(context));
   if (context.is(PlotKind::line_parm)) out.text(state.flag(flag::clip) ? " clip=true" : " clip=false");
   if (context.is(PlotKind::block)) {
     if (state.flag(flag::nomissingclass)) out.text(" includemissingclass=false");
@@ -189,7 +188,7 @@ int32_t write_type_options(MatrixPlotContext& context) {
   return 0;
 }
 
-int32_t write_orientation_and_axes(MatrixPlotContext& context) {
+host::Status write_orientation_and_axes(PlotWriteContext& context) {
   GraphState& state = context.state;
   TemplateOut& out = context.out;
   const bool oriented =

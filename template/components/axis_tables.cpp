@@ -265,10 +265,10 @@ host::Status write_axis_role(TemplateOut& out, const StatementOptions& options, 
   const int32_t given = call.x_table ? table.x : table.y;
   if (call.summarized) {
     if (options.given(given)) (void)table.axis_role_ignored();
-    return write_role(out, role, static_cast<int32_t>(state.category_var), state, call.keyword);
+    return write_role(out, role, static_cast<int32_t>(state.category_var), state, call.keyword).code();
   }
   if (options.holds_variable(given))
-    return write_role(out, role, options.variable(given), state, call.keyword);
+    return write_role(out, role, options.variable(given), state, call.keyword).code();
   if (call.axis_variable_name.empty()) return 0;
   out.text(role);
   write_variable_name(out, state, call.axis_variable_name, table.name_literals_mark);

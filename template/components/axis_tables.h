@@ -22,7 +22,7 @@ class TemplateOut;
 
 // The procedure's summary role writer: " VALUE=" and the summary column of the response for
 // the statistic and the entry's ordinal. 0, or non-zero after its message (nothing written).
-using SummaryRoleWriter = int32_t (*)(TemplateOut& out, int32_t response, GraphState& graph,
+using SummaryRoleWriter = host::Status (*)(TemplateOut& out, int32_t response, GraphState& graph,
                                       std::string_view keyword, int32_t stat, int32_t ordinal);
 
 // Where the statement's texts go: the side names that the missing-axis message names, and

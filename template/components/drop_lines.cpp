@@ -14,7 +14,7 @@ host::Status write_coordinate(TemplateOut& out, const StatementOptions& options,
                          GraphState& state, const DropLineTable& table, RoleWriter write_role) {
   const std::string_view role = axis.x ? " X=" : " Y=";
   if (options.holds_variable(option))
-    return write_role(out, role, options.variable(option), state, options.keyword());
+    return write_role(out, role, options.variable(option), state, options.keyword()).code();
   if (options.holds_number(option)) {
     const double value = options.number(option);
     host::List& positions = literal_positions(state, axis);

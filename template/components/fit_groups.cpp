@@ -38,7 +38,7 @@ host::Status fit_write_marker_group(FitWrite& fit) {
                            .key = upper,
                            .mismatch = &fit.table.messages.other_map,
                            .automatic = fit.state.group_map_mode != 0};
-  return tpl_write_group_attr_role(fit.out, fit.state, group_table(fit), role);
+  return tpl_write_group_attr_role(fit.out, fit.state, group_table(fit), role).code();
 }
 
 host::Status fit_write_line_group(FitWrite& fit) {
@@ -76,7 +76,7 @@ host::Status fit_write_line_group(FitWrite& fit) {
   std::string attr_name;
   VU_TRY(tpl_decide_group_attr_way(state, group_table(fit), role, way, attr_name));
   if (way == GroupAttrWay::plain && !sorted) role.role = " Group=eval(sort(";
-  const int32_t result = tpl_write_group_attr_role(fit.out, state, group_table(fit), role, way, attr_name);
+  const int32_t result = tpl_write_group_attr_role(fit.out, state, group_table(fit), role, way, attr_name).code();
   // The plain role of an unsorted input is closed even when the role failed.
   if (way == GroupAttrWay::plain && !sorted) fit.out.text(", RETAIN=ALL))");
   if (result != 0) return result;

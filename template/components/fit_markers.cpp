@@ -69,7 +69,7 @@ host::Status write_tips(FitWrite& fit) {
   out.text(" rolename=(");
   for (size_t k = 0; k < variables.size(); ++k) {
     out.text(tip_column(k + 1)).text("=");
-    const int32_t result = fit.table.write_role(out, "  ", variables[k], fit.state, {});
+    const int32_t result = fit.table.write_role(out, "  ", variables[k], fit.state, {}).code();
     if (failed == 0) failed = result;
   }
   out.text(") tip=(");
@@ -151,7 +151,7 @@ host::Status write_frequency(FitWrite& fit) {
   if (!freq && !weight) return 0;
   if (weight) fit.state.pending_weight_var = static_cast<uint32_t>(fit.options.variable(slots.weight));
   const int32_t variable = fit.options.variable(freq ? slots.freq : slots.weight);
-  return fit.table.write_role(fit.out, " Freq=", variable, fit.state, {});
+  return fit.table.write_role(fit.out, " Freq=", variable, fit.state, {}).code();
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ class ReferenceLineWriter {
     switch (values_.kind) {
       case LineValues::Kind::variable: {
         const int32_t result =
-            write_role_(out_, axis_.x ? " X=" : " Y=", values_.variable, state_, options_.keyword());
+            write_role_(out_, axis_.x ? " X=" : " Y=", values_.variable, state_, options_.keyword()).code();
         if (result != 0) return result;
         VU_TRY(add_variable(state_.ref_value_columns, values_.variable));
         return 0;
@@ -167,7 +167,7 @@ class ReferenceLineWriter {
     if (values_.kind == LineValues::Kind::variable) {
       if (label_variable) {
         const int32_t label = options_.variable(table_.label_list);
-        const int32_t result = write_role_(out_, " CURVELABEL=", label, state_, options_.keyword());
+        const int32_t result = write_role_(out_, " CURVELABEL=", label, state_, options_.keyword()).code();
         if (result != 0) return result;
         if (label != values_.variable) VU_TRY(add_variable(state_.ref_label_columns, label));
         return 0;

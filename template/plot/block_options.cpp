@@ -42,7 +42,7 @@ void write_alternate_fill(TemplateOut& out, const StatementOptions& options, con
 
 }  // namespace
 
-int32_t tpl_write_block_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
+host::Status tpl_write_block_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
                                 const BlockTable& table, ElementKind element,
                                 std::string_view v_align_default) {
   write_with_default(out, options, {table.fit_policy, "valueFitPolicy", kFitPolicyWords, "split"}, "split");
@@ -53,9 +53,7 @@ int32_t tpl_write_block_options(TemplateOut& out, const StatementOptions& option
   for (const Role& role : kRoles) {
     const int32_t option = table.*role.option;
     if (!options.holds_variable(option)) continue;
-    if (const int32_t result = table.write_role(out, role.role, options.variable(option), state, {});
-        result != 0)
-      return result;
+    VU_TRY(table.write_role(out, role.role, options.variable(option), state, {}));
   }
   write_enum_word_row(out, options, {table.fill_type, "fillType", kFillTypeWords, "multicolor"});
   if (element == ElementKind::fills) write_alternate_fill(out, options, table);

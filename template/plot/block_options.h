@@ -57,6 +57,6 @@ constexpr BlockTable tpl_block_table(RoleWriter write_role) {
 // Writes the block options; `v_align_default` is the vertical alignment written when none
 // is given. The alternate fill is written only for a plot drawn as fills. 0, or the role
 // writer's result.
-int32_t tpl_write_block_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
+host::Status tpl_write_block_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
                                 const BlockTable& table, ElementKind element,
                                 std::string_view v_align_default);

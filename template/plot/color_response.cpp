@@ -52,7 +52,7 @@ class ColorWriter {
     response_ = options.holds_variable(table.colorresponse_option);
   }
 
-  int32_t write() {
+  host::Status write() {
     decide_statistic();
     if (response_ && !result_.by_freq) return write_color_variable();
     if (result_.stat != 0) return write_count_color();
@@ -106,11 +106,10 @@ class ColorWriter {
   // The colour entry of a summarized chart: one entry in every summary list, after the
   // chart's own, with the chart's kind and no limits, so that the lists stay parallel and
   // the limit columns of later charts keep their numbers.
-  int32_t append_entry(int32_t response, int32_t& ordinal) {
+  host::Status append_entry(int32_t response, int32_t& ordinal) {
     if (plot_.append_entry != nullptr) {
-      if (const int32_t appended = plot_.append_entry(plot_.owner, response, result_.stat); appended != 0)
-        return appended;
-      VU_TRY_RESULT(summary_entry_count(state_, ordinal));
+      VU_TRY(plot_.append_entry(plot_.owner, response, result_.stat));
+      VU_TRY(summary_entry_count(state_, ordinal));
       return 0;
     }
     SummaryEntry entry;
@@ -120,14 +119,14 @@ class ColorWriter {
     entry.stat = result_.stat;
     entry.limits = nullptr;
     entry.label_flag = 0;
-    VU_TRY_RESULT(summary_append_entry(state_, entry, ordinal));
+    VU_TRY(summary_append_entry(state_, entry, ordinal));
     return 0;
   }
 
   // Writes the colour through the range attribute map of RATTRID= when it applies (the key
   // has no attribute variable of another identifier); `plain` writes it otherwise.
   template <typename Plain>
-  int32_t write_through_range_map(int32_t variable, std::string_view key, std::string_view name,
+  host::Status write_through_range_map(int32_t variable, std::string_view key, std::string_view name,
                                   Plain plain) {
     const GroupAttrTable attr_table{table_.write_role, table_.name_literals_mark};
     const GroupAttrRole role{.role = " colorResponse=",
@@ -142,28 +141,28 @@ class ColorWriter {
                              .collect_values = false};
     GroupAttrWay way = GroupAttrWay::plain;
     std::string attr_name;
-    VU_TRY_RESULT(tpl_decide_group_attr_way(state_, attr_table, role, way, attr_name));
+    VU_TRY(tpl_decide_group_attr_way(state_, attr_table, role, way, attr_name));
     if (way == GroupAttrWay::mapped)
       return tpl_write_group_attr_role(out_, state_, attr_table, role, way, attr_name);
     return plain();
   }
 
   // The colour column that the summary step makes for the entry appended here.
-  int32_t write_summary_color(int32_t variable, const VarInfo& info) {
+  host::Status write_summary_color(int32_t variable, const VarInfo& info) {
     int32_t ordinal = 0;
-    if (const int32_t appended = append_entry(variable, ordinal); appended != 0) return appended;
+    VU_TRY(append_entry(variable, ordinal));
     const std::string column = summary_column_name(result_.stat, ordinal, host::variable_name(info));
     uint8_t axis_bits = 0;
-    VU_TRY_RESULT(register_role_variable(state_, variable, info, axis_bits));
+    VU_TRY(register_role_variable(state_, variable, info, axis_bits));
     return write_through_range_map(variable, tpl_upper_name(column), host::variable_name(info), [&] {
       out_.text(" ColorResponse=");
       write_variable_name(out_, state_, column, table_.name_literals_mark);
-      return 0;
+      return host::Status();
     });
   }
 
   // The variable itself, which the renderer reads.
-  int32_t write_plain_color(int32_t variable, const VarInfo& info) {
+  host::Status write_plain_color(int32_t variable, const VarInfo& info) {
     const std::string_view role = scatter_ ? " MarkerColorGradient=" : " ColorResponse=";
     return write_through_range_map(variable, tpl_upper_name(host::variable_name(info)),
                                    host::variable_name(info),
@@ -185,24 +184,22 @@ class ColorWriter {
     set_title(title, nullptr);
   }
 
-  int32_t write_color_variable() {
+  host::Status write_color_variable() {
     const int32_t variable = options_.variable(table_.colorresponse_option);
     const VarInfo* info = nullptr;
-    VU_TRY_RESULT(describe_variable(state_, variable, info));
+    VU_TRY(describe_variable(state_, variable, info));
     if (info == nullptr) return 1;
     if (!host::is_numeric(*info)) {
       table_.character_refused(host::variable_name(*info));
       return 1;
     }
-    const int32_t written =
-        summarized_ ? write_summary_color(variable, *info) : write_plain_color(variable, *info);
-    if (written != 0) return written;
+    VU_TRY(summarized_ ? write_summary_color(variable, *info) : write_plain_color(variable, *info));
     set_variable_title(*info);
     return 0;
   }
 
   // FREQ or PCT without a colour response: the summary step's count or percent column.
-  int32_t write_count_color() {
+  host::Status write_count_color() {
     const bool percent = result_.stat == kColorStatPercent;
     if (summarized_ && !result_.by_freq)
       out_.text(percent ? " ColorResponse=_PERCENT_" : " ColorResponse=_FREQUENCY_");
@@ -236,7 +233,7 @@ int32_t tpl_summarized_color_stat(const StatementOptions& options, int32_t color
   return response || counts(stat) ? stat : 0;
 }
 
-int32_t tpl_write_color_response(TemplateOut& out, GraphState& state, const StatementOptions& options,
+host::Status tpl_write_color_response(TemplateOut& out, GraphState& state, const StatementOptions& options,
                                  const ColorResponseTable& table, const ColorResponsePlot& plot,
                                  ColorResponseResult& result) {
   result = {};

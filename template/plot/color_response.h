@@ -47,6 +47,40 @@ struct ColorResponseTable {
   void (*count_legend)(GraphState& state, bool counts);
 };
 
+// What a procedure's colour options have of their own: its messages, title words and count
+// rule. Both procedures name a range map alike.
+struct ColorResponseTexts {
+  host::MessageRef<std::string_view> statistic_refused;
+  host::MessageRef<std::string_view, std::string_view> response_ignored;
+  void (*character_refused)(std::string_view name);
+  int32_t title_set;
+  ColorTitleWords title_words;
+  size_t statistic_title_capacity;
+  void (*count_legend)(GraphState& state, bool counts);
+};
+
+// The table over a procedure's generated names of the plot statements (`Plot`), of the
+// summarized bars (`Bar`, whose COLORSTAT= the summarized charts share) and of HEATMAP.
+template <class Plot, class Bar, class HeatMap>
+constexpr ColorResponseTable tpl_color_response_table(RoleWriter write_role, int name_literals_mark,
+                                                      const ColorResponseTexts& texts) {
+  return {.write_role = write_role,
+          .name_literals_mark = name_literals_mark,
+          .nostatlabel_flag = Plot::flag::nostatlabel,
+          .colorresponse_option = Plot::slot::colorresponse,
+          .summarized_colorstat_option = Bar::slot::colorstat,
+          .heatmap_colorstat_option = HeatMap::slot::colorstat,
+          .statistic_refused = texts.statistic_refused,
+          .response_ignored = texts.response_ignored,
+          .character_refused = texts.character_refused,
+          .unknown_range_id = host::message_ref<msg::chart::unknown_range_map_id>,
+          .range_mismatch = host::message_ref<msg::chart::range_map_conflict>,
+          .title_set = texts.title_set,
+          .title_words = texts.title_words,
+          .statistic_title_capacity = texts.statistic_title_capacity,
+          .count_legend = texts.count_legend};
+}
+
 // The statement as the colour options see it.
 struct ColorResponsePlot {
   const PlotKindRow* row = nullptr;
@@ -55,7 +89,7 @@ struct ColorResponsePlot {
   // Appends the colour entry of a summarized chart (the colour response, 0 for a count or
   // percent colour, and the colour statistic) to every summary list: 0 or a negative host
   // status. Without one the entry is appended here, with the chart's kind and no limits.
-  int32_t (*append_entry)(void* owner, int32_t response, int32_t stat) = nullptr;
+  host::Status (*append_entry)(void* owner, int32_t response, int32_t stat) = nullptr;
   void* owner = nullptr;
 };
 
@@ -74,6 +108,6 @@ int32_t tpl_summarized_color_stat(const StatementOptions& options, int32_t color
 
 // Writes the colour options of the statement. 0, 1 after the message for a character
 // colour response, the role writer's non-zero result, or a negative host status.
-int32_t tpl_write_color_response(TemplateOut& out, GraphState& state, const StatementOptions& options,
+host::Status tpl_write_color_response(TemplateOut& out, GraphState& state, const StatementOptions& options,
                                  const ColorResponseTable& table, const ColorResponsePlot& plot,
                                  ColorResponseResult& result);

@@ -58,7 +58,7 @@ void write_column(TemplateOut& out, const GraphState& state, const DataLabelTabl
 // step makes one for the variable (this chart's response or colour response, or that of
 // another chart, before or after this one); any other variable is carried into the summary
 // table as it is, under its own name.
-int32_t write_label_variable(TemplateOut& out, GraphState& state, const StatementOptions& options,
+host::Status write_label_variable(TemplateOut& out, GraphState& state, const StatementOptions& options,
                              const DataLabelTable& table, const DataLabelPlot& plot,
                              const LabelColumn& label) {
   const int32_t variable = options.variable(table.label_option);
@@ -68,20 +68,19 @@ int32_t write_label_variable(TemplateOut& out, GraphState& state, const Statemen
   std::string column;
   if (summarized && own_column) {
     const VarInfo* info = nullptr;
-    VU_TRY_RESULT(describe_variable(state, variable, info));
+    VU_TRY(describe_variable(state, variable, info));
     if (info == nullptr) return 1;
     column = summary_column_name(label.stat, label.ordinal, host::variable_name(*info));
   } else if (summarized) {
-    if (const int32_t result = tpl_summary_column_of(state, variable, column); result != 0) return result;
+    VU_TRY(tpl_summary_column_of(state, variable, column));
   }
   if (!column.empty()) {
     write_column(out, state, table, column);
     return 0;
   }
-  if (const int32_t result = table.write_role(out, " DataLabel=", variable, state, {}); result != 0)
-    return result;
+  VU_TRY(table.write_role(out, " DataLabel=", variable, state, {}));
   if (summarized && state.plot_carried_vars)
-    VU_TRY_RESULT(state.plot_carried_vars.add(host::Value::int32(variable)));
+    VU_TRY(state.plot_carried_vars.add(host::Value::int32(variable)));
   return 0;
 }
 
@@ -95,14 +94,14 @@ void tpl_write_histogram_label_type(TemplateOut& out, const StatementOptions& op
       .text(options.given(table.histogram_label_option) && !word.empty() ? word : "Auto");
 }
 
-int32_t tpl_write_data_label_column(TemplateOut& out, GraphState& state, const StatementOptions& options,
+host::Status tpl_write_data_label_column(TemplateOut& out, GraphState& state, const StatementOptions& options,
                                     const DataLabelTable& table, const DataLabelPlot& plot) {
   const PlotKindRow* row = plot.row;
   const bool summarized = has(row, kMarkSummarizedChart);
   const bool bar_chart = has(row, kMarkBarChart);
   const bool basic_bar = has(row, kMarkBasicBar);
   LabelColumn label;
-  if (summarized) VU_TRY_RESULT(label_statistic(state, options, table, plot, label));
+  if (summarized) VU_TRY(label_statistic(state, options, table, plot, label));
   if (options.holds_variable(table.label_option))
     return write_label_variable(out, state, options, table, plot, label);
   const bool line_or_dot = has(row, kMarkSummarizedLine) || is(row, PlotKind::dot);

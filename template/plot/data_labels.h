@@ -65,7 +65,7 @@ void tpl_write_histogram_label_type(TemplateOut& out, const StatementOptions& op
 // " DataLabel=" with the label column, " DataLabelType=auto" or " barLabel=TRUE". 0, the
 // role writer's non-zero result, 1 when a variable cannot be described, or a negative
 // host status.
-int32_t tpl_write_data_label_column(TemplateOut& out, GraphState& state, const StatementOptions& options,
+host::Status tpl_write_data_label_column(TemplateOut& out, GraphState& state, const StatementOptions& options,
                                     const DataLabelTable& table, const DataLabelPlot& plot);
 
 // The fit policy, then the split options when SPLITCHAR= is given.

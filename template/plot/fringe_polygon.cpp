@@ -18,7 +18,7 @@ constexpr EnumWord kContributeWords[] = {{1, "All"}, {2, "None"}};
 constexpr EnumWord kContributeSideWords[] = {{1, " XMIN"}, {2, " XMAX"}, {3, " YMIN"}, {4, " YMAX"}};
 
 // A number or a variable; an offset is a distance along its axis, so it keeps its exact value.
-int32_t write_offset(TemplateOut& out, const StatementOptions& options, GraphState& state,
+host::Status write_offset(TemplateOut& out, const StatementOptions& options, GraphState& state,
                      const PolygonTable& table, int32_t option, std::string_view role) {
   if (options.holds_variable(option)) return table.write_role(out, role, options.variable(option), state, {});
   if (options.holds_number(option)) out.text(role).data_number(options.number(option));
@@ -58,29 +58,24 @@ void tpl_write_fringe_height(TemplateOut& out, const StatementOptions& options, 
   write_number_unit_row(out, options, {height, height_unit, "FringeHeight"});
 }
 
-int32_t tpl_write_polygon_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
+host::Status tpl_write_polygon_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
                                   const PolygonTable& table, int32_t id_variable) {
-  if (const int32_t result = write_offset(out, options, state, table, table.x_offset, " xOffset=");
-      result != 0)
-    return result;
-  if (const int32_t result = write_offset(out, options, state, table, table.y_offset, " yOffset=");
-      result != 0)
-    return result;
+  VU_TRY(write_offset(out, options, state, table, table.x_offset, " xOffset="));
+  VU_TRY(write_offset(out, options, state, table, table.y_offset, " yOffset="));
   write_label_place(out, options, table);
   if (state.flag(table.label_flag)) {
     const int32_t label = options.holds_variable(table.label) ? options.variable(table.label) : id_variable;
     if (label != 0) {
-      if (const int32_t result = table.write_role(out, " Label=", label, state, {}); result != 0)
-        return result;
+      VU_TRY(table.write_role(out, " Label=", label, state, {}));
     }
   }
-  if (const int32_t result = tpl_write_rotation(out, options, state, table); result != 0) return result;
+  VU_TRY(tpl_write_rotation(out, options, state, table));
   write_enum_word_row(out, options, {table.rotate_label, "RotateLabel", kRotateLabelWords, "Auto"});
   write_label_split(out, options, state, table);
   return 0;
 }
 
-int32_t tpl_write_rotation(TemplateOut& out, const StatementOptions& options, GraphState& state,
+host::Status tpl_write_rotation(TemplateOut& out, const StatementOptions& options, GraphState& state,
                            const PolygonTable& table) {
   if (options.holds_number(table.rotate_number)) {
     out.text(" Rotate=").number(options.number(table.rotate_number));

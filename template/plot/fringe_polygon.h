@@ -65,11 +65,11 @@ void tpl_write_fringe_height(TemplateOut& out, const StatementOptions& options, 
 
 // The polygon options in their order; `id_variable` labels the polygons when the label
 // flag names no variable. 0, or the role writer's result.
-int32_t tpl_write_polygon_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
+host::Status tpl_write_polygon_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
                                   const PolygonTable& table, int32_t id_variable);
 
 // " Rotate=" with the number, or the role with the variable. 0, or the role writer's result.
-int32_t tpl_write_rotation(TemplateOut& out, const StatementOptions& options, GraphState& state,
+host::Status tpl_write_rotation(TemplateOut& out, const StatementOptions& options, GraphState& state,
                            const PolygonTable& table);
 
 // " contributeOffsets=" with All or None, or "(" and the listed sides in list order, ")".

@@ -101,7 +101,7 @@ host::Status tpl_decide_group_attr_way(GraphState& state, const GroupAttrTable& 
   return {};
 }
 
-int32_t tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
+host::Status tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
                                   const GroupAttrRole& role) {
   GroupAttrWay way = GroupAttrWay::plain;
   std::string attr_name;
@@ -111,33 +111,33 @@ int32_t tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const Gro
   return tpl_write_group_attr_role(out, state, table, role, way, attr_name);
 }
 
-int32_t tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
+host::Status tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
                                   const GroupAttrRole& role, GroupAttrWay way, std::string_view attr_name) {
   if (way == GroupAttrWay::plain) return table.write_role(out, role.role, role.variable, state, {});
   // The renderer needs the variable's column although the role names another variable.
-  if (const int32_t result = table.write_role(out, " ", role.variable, state, {}); result != 0) return result;
+  VU_TRY(table.write_role(out, " ", role.variable, state, {}));
   const std::string_view values_key = role.values_name.empty() ? role.key : role.values_name;
   if (way == GroupAttrWay::mapped) {
     out.text(role.role).name(attr_name);
     host::Map& references = state.*role.references;
-    if (!references) VU_TRY_RESULT(host::Map::create(references));
-    VU_TRY_RESULT(references.put(atom_value(role.key), atom_value(attr_name)));
-    if (role.collect_values) VU_TRY_RESULT(list_for_values(state, values_key));
+    if (!references) VU_TRY(host::Map::create(references));
+    VU_TRY(references.put(atom_value(role.key), atom_value(attr_name)));
+    if (role.collect_values) VU_TRY(list_for_values(state, values_key));
     return 0;
   }
   std::string automatic;
-  VU_TRY_RESULT(automatic_name(state, role.key, automatic));
+  VU_TRY(automatic_name(state, role.key, automatic));
   out.text(role.role).name(automatic);
-  VU_TRY_RESULT(list_for_values(state, values_key));
+  VU_TRY(list_for_values(state, values_key));
   return 0;
 }
 
-int32_t tpl_write_group_role_row(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
+host::Status tpl_write_group_role_row(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
                                  const StatementOptions& options, const GroupRoleRow& row, int32_t variable,
                                  std::string_view name, const GroupAttrMessage& unknown_id,
                                  const GroupAttrMessage& mismatch) {
   if (state.group_column_map)
-    VU_TRY_RESULT(state.group_column_map.put(atom_value(name), host::Value::int32(1)));
+    VU_TRY(state.group_column_map.put(atom_value(name), host::Value::int32(1)));
   const std::string upper = tpl_upper_name(name);
   const GroupAttrRole role{.role = row.role,
                            .variable = variable,
@@ -149,18 +149,17 @@ int32_t tpl_write_group_role_row(TemplateOut& out, GraphState& state, const Grou
   return tpl_write_group_attr_role(out, state, table, role);
 }
 
-int32_t tpl_write_group_role_rows(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
+host::Status tpl_write_group_role_rows(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
                                   const StatementOptions& options, std::span<const GroupRoleRow> rows,
                                   const GroupAttrMessage& unknown_id, const GroupAttrMessage& mismatch) {
   for (const GroupRoleRow& row : rows) {
     if (!options.holds_variable(row.option)) continue;
     const int32_t variable = options.variable(row.option);
     const VarInfo* info = nullptr;
-    VU_TRY_RESULT(describe_variable(state, variable, info));
+    VU_TRY(describe_variable(state, variable, info));
     if (info == nullptr) return 1;
-    const int32_t result = tpl_write_group_role_row(out, state, table, options, row, variable,
-                                                    host::variable_name(*info), unknown_id, mismatch);
-    if (result != 0) return result;
+    VU_TRY(tpl_write_group_role_row(out, state, table, options, row, variable,
+                                                    host::variable_name(*info), unknown_id, mismatch));
   }
   return 0;
 }

@@ -78,9 +78,9 @@ host::Status tpl_decide_group_attr_way(GraphState& state, const GroupAttrTable& 
 // renderer without writing it, write the role text and the attribute variable's name and
 // record the reference; the plain way is the role writer's. Returns 0, the role writer's
 // non-zero result, or a negative host status.
-int32_t tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
+host::Status tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
                                   const GroupAttrRole& role);
-int32_t tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
+host::Status tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
                                   const GroupAttrRole& role, GroupAttrWay way, std::string_view attr_name);
 
 // A group role of a plot statement: its variable option, the option of its attribute-map
@@ -95,13 +95,13 @@ struct GroupRoleRow {
 // the DATTRMAP data set is usable, the automatic way is open in runs that share group
 // attributes across BY groups, and a run that counts the values of its group variables
 // (group_column_map) lists the variable. Returns as tpl_write_group_attr_role.
-int32_t tpl_write_group_role_row(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
+host::Status tpl_write_group_role_row(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
                                  const StatementOptions& options, const GroupRoleRow& row, int32_t variable,
                                  std::string_view name, const GroupAttrMessage& unknown_id,
                                  const GroupAttrMessage& mismatch);
 // The single-attribute groups of series plots: each row whose option holds a variable, in
 // order. Returns 0, 1 when a variable cannot be described, or the first failure.
-int32_t tpl_write_group_role_rows(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
+host::Status tpl_write_group_role_rows(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
                                   const StatementOptions& options, std::span<const GroupRoleRow> rows,
                                   const GroupAttrMessage& unknown_id, const GroupAttrMessage& mismatch);
 // The attribute variable that an earlier group role made for the run's group variable

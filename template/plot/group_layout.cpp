@@ -19,14 +19,14 @@ bool write_group_display(TemplateOut& out, const StatementOptions& options, Grap
     const int32_t code = options.code(table.group_display);
     state.group_display = static_cast<uint32_t>(code);
     // Without a group of its own nothing is stacked on this statement's bars.
-    stacked = code == kGroupDisplayStack && plot.group_written;
-  } else if (plot.box_plot && plot.group_written) {
+    stacked = code == kGroupDisplayStack && plot.group_given;
+  } else if (plot.box_plot && plot.group_given) {
     out.text(" groupdisplay=cluster");
   } else if (plot.bar_chart && options.holds_variable(table.group) && state.group_var != 0) {
     state.group_display = kGroupDisplayStack;
     stacked = true;
   }
-  if (stacked && plot.own_stacked_data && plot.group_written) state.has_stacked_bars = 1;
+  if (stacked && plot.own_stacked_data && plot.group_given) state.has_stacked_bars = 1;
   return stacked;
 }
 
@@ -38,7 +38,7 @@ void write_group_order(TemplateOut& out, const StatementOptions& options, GraphS
     return;
   }
   // Categories ordered by a response keep the groups in the order the summary gives them.
-  if (state.input_unusable != 0 && plot.summarized && plot.group_written &&
+  if (state.input_unusable != 0 && plot.summarized && plot.group_given &&
       state.category_order >= kOrderResponseAscending) {
     out.text(" grouporder=_InternalData");
     state.group_order = 1;

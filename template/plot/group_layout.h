@@ -35,7 +35,7 @@ struct GroupLayoutPlot {
   bool box_plot = false;          // VBOX, HBOX
   bool summarized = false;        // its categories are summarized by the procedure
   bool own_stacked_data = false;  // its stacked bars bring their own sums (the driver computes the extents)
-  bool group_written = false;     // the statement's GROUP= role was written
+  bool group_given = false;     // the statement's GROUP= role was written
 };
 
 // The baseline given on the statement, and whether this statement stacks its groups. A

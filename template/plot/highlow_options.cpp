@@ -34,21 +34,17 @@ constexpr Cap kCaps[] = {{&HighLowTable::high_cap, " highCap=", "highCap"},
 
 }  // namespace
 
-int32_t tpl_write_highlow_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
+host::Status tpl_write_highlow_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
                                   const HighLowTable& table, bool bars) {
   for (const Role& value : kValueRoles) {
     const int32_t option = table.*value.option;
     if (!options.holds_variable(option)) continue;
-    if (const int32_t result = table.write_role(out, value.role, options.variable(option), state, {});
-        result != 0)
-      return result;
+    VU_TRY(table.write_role(out, value.role, options.variable(option), state, {}));
   }
   for (const Cap& cap : kCaps) {
     const int32_t option = table.*cap.option;
     if (options.holds_variable(option)) {
-      if (const int32_t result = table.write_role(out, cap.role, options.variable(option), state, {});
-          result != 0)
-        return result;
+      VU_TRY(table.write_role(out, cap.role, options.variable(option), state, {}));
       continue;
     }
     write_enum_word_row(out, options, {option, cap.name, kEndCapWords});

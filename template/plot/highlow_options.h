@@ -42,7 +42,7 @@ constexpr HighLowTable tpl_highlow_table(RoleWriter write_role, host::MessageRef
 
 // The value roles, the end caps and the clipped caps; `bars` for a high-low plot of bars,
 // which have no cap shape to clip. 0, or the role writer's result.
-int32_t tpl_write_highlow_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
+host::Status tpl_write_highlow_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
                                   const HighLowTable& table, bool bars);
 
 struct FillGradientTable {

@@ -6,6 +6,7 @@
 
 #include "host/messages.h"
 #include "template/plot/attribute_bundles.h"
+#include "template/plot/plot_write_context.h"
 
 class TemplateOut;
 
@@ -28,3 +29,22 @@ void tpl_write_marker_attributes(TemplateOut& out, const StatementOptions& optio
 void tpl_write_filled_outlined_markers(TemplateOut& out, const StatementOptions& options, bool markers_drawn,
                                        bool filled_outlined, const BundleSpec& fill,
                                        const BundleSpec& outline);
+
+// What the procedures' marker groups differ in: their bundles, message and flag numbers.
+struct MarkerTable {
+  const BundleSpec* markers;
+  const BundleSpec* fill;
+  const BundleSpec* outline;
+  // The marker character attributes, written between the marker and the fill attributes;
+  // null where the procedure writes them in a later group of the statement.
+  const BundleSpec* character;
+  host::MessageRef<> refused;  // marker options beside marker characters
+  int cycle_attrs_mark;
+  int markers_flag;  // MARKERS of line plots
+  int filled_outlined_flag;
+};
+
+// The marker attributes of the statement with their style defaults (several line charts
+// without groups each take the next GraphData style), the character attributes when the
+// table has them, then filled outlined markers.
+void tpl_write_plot_markers(PlotWriteContext& context, const MarkerTable& table);

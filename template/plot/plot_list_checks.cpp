@@ -80,7 +80,7 @@ size_t first_plot_length(const StatementNode* statement) {
 
 }  // namespace
 
-int32_t tpl_check_plot_mix(const ProcStatement* procedure, const PlotListTable& table) {
+host::Status tpl_check_plot_mix(const ProcStatement* procedure, const PlotListTable& table) {
   MixState state;
   for (const StatementNode* statement = procedure->next; statement != nullptr; statement = statement->next) {
     const PlotKindRow* entry = find_plot_kind(table.kinds, tpl::keyword_of(statement));

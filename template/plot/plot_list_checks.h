@@ -34,7 +34,7 @@ struct PlotListTable {
 };
 
 // 0 when the plots of the body can be drawn together; 1 after either message of the table.
-int32_t tpl_check_plot_mix(const ProcStatement* procedure, const PlotListTable& table);
+host::Status tpl_check_plot_mix(const ProcStatement* procedure, const PlotListTable& table);
 
 // The cycling decision for the body; no message.
 CyclingMode tpl_choose_cycling_mode(const ProcStatement* procedure, const PlotListTable& table);

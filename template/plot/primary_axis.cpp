@@ -72,37 +72,37 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
   const std::string_view keyword = tpl::keyword_of(table);
   TemplateOut out(scratch);
   // A host failure of a role is passed up; a user error (1, its message issued) only ends the walk.
-  int32_t host_failure = 0;
-  auto role = [&](std::string_view text, int32_t variable, std::string_view with_keyword) -> int32_t {
-    const int32_t result = write_role(out, text, variable, graph, with_keyword);
-    if (result < 0 && host_failure == 0) host_failure = result;
-    return result;
+  host::Status host_failure;
+  auto role = [&](std::string_view text, int32_t variable, std::string_view with_keyword) -> bool {
+    const host::Status result = write_role(out, text, variable, graph, with_keyword);
+    if (result.host_failure() && host_failure.ok()) host_failure = result;
+    return result.ok();
   };
 
   const int32_t value_count = tpl::option_variable_count(table, numbers.table_values);
   for (int32_t i = 0; i < value_count; ++i) {
     const int32_t value = tpl::option_variable(table, numbers.table_values, i);
-    if (role(" Value=", value, {}) != 0) break;
+    if (!role(" Value=", value, {})) break;
     if (summarized) {
       if (!horizontal) {
-        (void)role(" X=", static_cast<int32_t>(graph.category_var), keyword);
+        role(" X=", static_cast<int32_t>(graph.category_var), keyword);
         if (tpl::option_given(table, numbers.table_y))
-          (void)role(" Y=", tpl::option_variable(table, numbers.table_y), keyword);
+          role(" Y=", tpl::option_variable(table, numbers.table_y), keyword);
       } else {
         if (tpl::option_given(table, numbers.table_x))
-          (void)role(" X=", tpl::option_variable(table, numbers.table_x), keyword);
-        (void)role(" Y=", static_cast<int32_t>(graph.category_var), keyword);
+          role(" X=", tpl::option_variable(table, numbers.table_x), keyword);
+        role(" Y=", static_cast<int32_t>(graph.category_var), keyword);
       }
     } else {
       if (tpl::option_given(table, numbers.table_x))
-        (void)role(" X=", tpl::option_variable(table, numbers.table_x), keyword);
+        role(" X=", tpl::option_variable(table, numbers.table_x), keyword);
       if (tpl::option_given(table, numbers.table_y))
-        (void)role(" Y=", tpl::option_variable(table, numbers.table_y), keyword);
+        role(" Y=", tpl::option_variable(table, numbers.table_y), keyword);
     }
     if (summarized) {
-      if (graph.group_var != 0 && role(" Class=", static_cast<int32_t>(graph.group_var), {}) != 0) break;
+      if (graph.group_var != 0 && !role(" Class=", static_cast<int32_t>(graph.group_var), {})) break;
     } else if (tpl::option_given(table, numbers.table_class)) {
-      if (role(" Class=", tpl::option_variable(table, numbers.table_class), {}) != 0) break;
+      if (!role(" Class=", tpl::option_variable(table, numbers.table_class), {})) break;
     }
     std::string_view attr_id;
     const bool has_attr_id = graph.dattrmap_usable != 0 && tpl::option_given(table, numbers.table_attrid);
@@ -116,13 +116,13 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
     const GroupAttrRole color_role{
         .role = " colorGroup=", .variable = color_group, .id = attr_id, .key = upper};
     // A column already governed by another map is shown without this one, silently.
-    const int32_t result = tpl_write_group_attr_role(
+    const host::Status result = tpl_write_group_attr_role(
         out, graph, GroupAttrTable{write_role, numbers.name_literals_mark}, color_role);
-    if (result < 0 && host_failure == 0) host_failure = result;
-    if (result != 0) break;
+    if (result.host_failure() && host_failure.ok()) host_failure = result;
+    if (result.failed()) break;
     if (out.status().failed()) break;
   }
-  if (host_failure != 0) return host_failure;
+  VU_TRY(host_failure);
   VU_TRY(out.status());
   return scratch.close();
 }

@@ -140,10 +140,10 @@ host::Status store_axis_bits(GraphState& state, std::string_view name, uint8_t a
                                   host::Value::text(std::string_view(value.data(), value.size())));
 }
 
-int32_t tpl_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable, GraphState& state,
+host::Status tpl_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable, GraphState& state,
                                 RoleStatement statement, const RoleWriterTable& table) {
   const VarInfo* info = nullptr;
-  VU_TRY_RESULT(describe_variable(state, variable, info));
+  VU_TRY(describe_variable(state, variable, info));
   if (info == nullptr) return 1;
   const std::string_view name = host::variable_name(*info);
   const RoleRow* row = find_role_row(table.roles, role);
@@ -157,7 +157,7 @@ int32_t tpl_write_role_variable(TemplateOut& out, std::string_view role, int32_t
 
   const bool discrete = is_discrete(row, role, statement, *info, state, table);
   uint8_t axis_bits = 0;
-  VU_TRY_RESULT(register_role_variable(state, variable, *info, axis_bits));
+  VU_TRY(register_role_variable(state, variable, *info, axis_bits));
 
   const std::string_view format = host::variable_format_name(*info);
   const int32_t interval = date_format_interval(format);
@@ -184,14 +184,14 @@ int32_t tpl_write_role_variable(TemplateOut& out, std::string_view role, int32_t
     }
   }
   if (axis != RoleAxis::none && host::is_numeric(*info)) {
-    VU_TRY_RESULT(store_axis_bits(state, name, axis_bits));
+    VU_TRY(store_axis_bits(state, name, axis_bits));
   }
 
   if (role == " ") return 0;
   const uint32_t weight = state.pending_weight_var;
   if (weight != 0) {
     const VarInfo* weight_info = nullptr;
-    VU_TRY_RESULT(describe_variable(state, static_cast<int32_t>(weight), weight_info));
+    VU_TRY(describe_variable(state, static_cast<int32_t>(weight), weight_info));
     if (weight_info == nullptr) return 1;
     state.pending_weight_var = 0;
     out.text("eval(ifn(");

@@ -74,7 +74,7 @@ struct RoleWriterTable {
 // The procedure's own role writer: writes `role` and the variable's name and registers the
 // variable; `keyword` is empty for roles that are not the statement's main roles. 0, or
 // non-zero after its message.
-using RoleWriter = int32_t (*)(TemplateOut& out, std::string_view role, int32_t variable, GraphState& graph,
+using RoleWriter = host::Status (*)(TemplateOut& out, std::string_view role, int32_t variable, GraphState& graph,
                                std::string_view keyword);
 
 // The statement whose main roles are written. With no statement no keyword rule applies;
@@ -90,7 +90,7 @@ RoleStatement role_statement_of(std::span<const PlotKindRow> kinds, std::string_
 // Writes `role` and the variable's reference. The role " " only registers the variable.
 // Returns 0, or 1 when the variable cannot be described (no message) or after the table's
 // refusal message for a character variable in a numeric role (then nothing is written).
-int32_t tpl_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable, GraphState& state,
+host::Status tpl_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable, GraphState& state,
                                 RoleStatement statement, const RoleWriterTable& table);
 
 // The name of a variable or of a column made from it, as the run writes names: as a name

@@ -48,10 +48,10 @@ SummaryRole summary_role_of(std::string_view keyword, std::string_view axis_tabl
   return SummaryRole::y;
 }
 
-int32_t tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, SummaryRole role,
+host::Status tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, SummaryRole role,
                                int32_t stat, int32_t ordinal, const RoleWriterTable& table) {
   const VarInfo* info = nullptr;
-  VU_TRY_RESULT(describe_variable(state, response, info));
+  VU_TRY(describe_variable(state, response, info));
   if (info == nullptr) return 1;
   const std::string_view name = host::variable_name(*info);
   if (!host::is_numeric(*info)) {
@@ -63,9 +63,9 @@ int32_t tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& s
   const std::string column = summary_column_name(stat, ordinal, name);
 
   uint8_t axis_bits = 0;
-  VU_TRY_RESULT(register_role_variable(state, response, *info, axis_bits, false));
+  VU_TRY(register_role_variable(state, response, *info, axis_bits, false));
   record_time_axis(state, role, host::variable_format_name(*info), axis_bits, table);
-  if (role != SummaryRole::value) VU_TRY_RESULT(store_axis_bits(state, name, axis_bits));
+  if (role != SummaryRole::value) VU_TRY(store_axis_bits(state, name, axis_bits));
 
   out.text(role_text(role));
   write_variable_name(out, state, column, table.name_literals_mark);
@@ -115,12 +115,12 @@ void tpl_plan_summary_columns(const StatementNode* first, GraphState& state, con
   }
 }
 
-int32_t tpl_summary_column_of(GraphState& state, int32_t variable, std::string& column) {
+host::Status tpl_summary_column_of(GraphState& state, int32_t variable, std::string& column) {
   column.clear();
   for (const PlannedSummaryColumn& planned : state.summary_plan) {
     if (planned.variable != variable) continue;
     const VarInfo* info = nullptr;
-    VU_TRY_RESULT(describe_variable(state, variable, info));
+    VU_TRY(describe_variable(state, variable, info));
     if (info == nullptr) return 1;
     column = summary_column_name(planned.stat, planned.ordinal, host::variable_name(*info));
     return 0;

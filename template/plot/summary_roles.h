@@ -42,7 +42,7 @@ SummaryRole summary_role_of(std::string_view keyword, std::string_view axis_tabl
 // itself (with its SummaryPlotKind) is appended by the caller through
 // summary_append_entry. Returns 0, or 1 when the variable cannot be described or after
 // message (854, 6) for a character response (nothing written).
-int32_t tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, SummaryRole role,
+host::Status tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, SummaryRole role,
                                int32_t stat, int32_t ordinal, const RoleWriterTable& table);
 
 // The options a procedure's summarized charts make their summary entries of.
@@ -66,7 +66,7 @@ void tpl_plan_summary_columns(const StatementNode* first, GraphState& state, con
 // summarizes it, or empty when no chart does. The summary table holds such a variable under
 // that column, so a label or tip that shows the variable names it. Returns 0, 1 when the
 // variable cannot be described, or a negative host status.
-int32_t tpl_summary_column_of(GraphState& state, int32_t variable, std::string& column);
+host::Status tpl_summary_column_of(GraphState& state, int32_t variable, std::string& column);
 
 // Limits are not drawn on bars stacked by a group: a summarized bar chart with a GROUP= of
 // its own that GROUPDISPLAY= does not cluster. The plot writer decides (and tells the user),

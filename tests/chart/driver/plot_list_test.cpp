@@ -42,7 +42,7 @@ TEST_F(PlotListTest, IncompatiblePlotsAreRejectedWithTheirMessage) {
     SCOPED_TRACE(c.statements);
     parse(c.statements);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(tpl_check_plot_mix(run().procedure, chart_plot_list_table()), c.message ? 1 : 0);
+    EXPECT_EQ(tpl_check_plot_mix(run().procedure, chart_plot_list_table()).code(), c.message ? 1 : 0);
     EXPECT_EQ(messages(), c.message ? Messages{c.message} : Messages{});
     run_.reset();
   }

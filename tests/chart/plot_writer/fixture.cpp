@@ -6,6 +6,7 @@
 #include "chart/plot_writer.h"
 #include "chart_options.h"
 #include "host/object_handles.h"
+#include "template/plot/plot_frame.h"
 #include "template/text/template_out.h"
 
 namespace vutest {
@@ -20,13 +21,13 @@ void category_roles(TestStatement& statement) {
 int32_t PlotWriterTest::write_statement(const TestStatement& statement, bool primary) {
   copy_flags(statement);
   TemplateOut out(text_);
-  return chart_write_plot_statement(statement.node(), state_, out, primary ? 1 : 0);
+  return chart_write_plot_statement(statement.node(), state_, out, primary).code();
 }
 
 GroupRun::GroupRun(const TestStatement& statement, GraphState& state)
-    : out_(text_), context_(statement.node(), state, out_, false) {
+    : out_(text_), context_(statement.node(), state, out_, false, chart_options::plot::slot_count) {
   std::memcpy(state.stmt_flags.data(), statement.node().flags.bytes, state.stmt_flags.size());
-  if (const PlotKindRow* row = chart_plot_kind(context_.keyword)) apply_plot_kind(context_, *row);
+  if (const PlotKindRow* row = chart_plot_kind(context_.keyword)) tpl_apply_plot_kind(context_, *row);
 }
 
 std::string wrap_in_template(std::string_view plot_text) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/plot_write_context.h"
+#include "template/plot/plot_write_context.h"
 #include "emulator/core/host.h"
 #include "host/abi_parse.h"
 #include "template/graph_state.h"
@@ -36,7 +36,7 @@ class GroupRun {
  public:
   GroupRun(const TestStatement& statement, GraphState& state);
   PlotWriteContext& context() { return context_; }
-  int32_t run(OptionGroupWriter group) { return group(context_); }
+  int32_t run(PlotStepWriter group) { return group(context_).code(); }
   const std::string& text() const { return text_; }
 
  private:

@@ -449,13 +449,13 @@ TEST_F(LabelsTest, GroupedPlotWithATextLabelNamesNoPlacement) {
   xy_roles(series);
   series.flag(flag::curvelabel).text(slot::curvelabel, "x");
   GroupRun grouped(series, state_);
-  grouped.context().group_written = true;
+  grouped.context().group_given = true;
   ASSERT_EQ(grouped.run(write_error_bars_and_curve_labels), 0);
   EXPECT_EQ(grouped.text(), " CurveLabel=\"x\"");
-  EXPECT_FALSE(grouped.context().curve_label_written) << "the plot then gets its name";
+  EXPECT_FALSE(grouped.context().curve_label) << "the plot then gets its name";
   GroupRun plain(series, state_);
   ASSERT_EQ(plain.run(write_error_bars_and_curve_labels), 0);
-  EXPECT_TRUE(plain.context().curve_label_written);
+  EXPECT_TRUE(plain.context().curve_label);
 }
 
 // A label the writer finds empty leaves the option out, with its placement: the plot is
@@ -470,7 +470,7 @@ TEST_F(LabelsTest, EmptyCurveLabels) {
   GroupRun no_response(density, state_);
   ASSERT_EQ(no_response.run(write_error_bars_and_curve_labels), 0);
   EXPECT_EQ(no_response.text(), "");
-  EXPECT_FALSE(no_response.context().curve_label_written);
+  EXPECT_FALSE(no_response.context().curve_label);
   ASSERT_EQ(write(density), 0);
   EXPECT_EQ(take(),
             "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal() "
@@ -485,10 +485,10 @@ TEST_F(LabelsTest, EmptyCurveLabels) {
             "LegendLabel=\"Cost\";");
   // Grouped, the empty text is written alone and the plot keeps its name.
   GroupRun grouped(series, state_);
-  grouped.context().group_written = true;
+  grouped.context().group_given = true;
   ASSERT_EQ(grouped.run(write_error_bars_and_curve_labels), 0);
   EXPECT_EQ(grouped.text(), " CurveLabel=\"\"");
-  EXPECT_FALSE(grouped.context().curve_label_written);
+  EXPECT_FALSE(grouped.context().curve_label);
   EXPECT_TRUE(message_ids().empty());
 }
 

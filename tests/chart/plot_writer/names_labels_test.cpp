@@ -34,7 +34,7 @@ struct NameCase {
 
 class NamesLabelsTest : public PlotWriterTest {
  protected:
-  void expect_group(OptionGroupWriter group, std::span<const NameCase> cases) {
+  void expect_group(PlotStepWriter group, std::span<const NameCase> cases) {
     for (const NameCase& c : cases) {
       SCOPED_TRACE(c.what);
       TestStatement statement(c.keyword);
@@ -44,8 +44,8 @@ class NamesLabelsTest : public PlotWriterTest {
       context.default_legend_label = c.earlier.default_label;
       context.x_label = c.earlier.x_label;
       context.response_label = c.earlier.response_label;
-      context.group_written = c.earlier.grouped;
-      context.curve_label_written = c.earlier.curve_label;
+      context.group_given = c.earlier.grouped;
+      context.curve_label = c.earlier.curve_label;
       context.color_response_given = c.earlier.colour;
       EXPECT_EQ(run.run(group), 0);
       EXPECT_EQ(run.text(), c.written);

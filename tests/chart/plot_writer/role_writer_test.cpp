@@ -15,7 +15,7 @@ class RoleWriterTest : public PlotWriterTest {
  protected:
   int32_t role(std::string_view role_text, int32_t variable, std::string_view keyword = {}) {
     TemplateOut out(text_);
-    return chart_write_role_variable(out, role_text, variable, state_, keyword);
+    return chart_write_role_variable(out, role_text, variable, state_, keyword).code();
   }
   uint8_t axis_bits(std::string_view name) {
     host::Value value;
@@ -200,9 +200,9 @@ TEST_F(RendererColumnsTest, EachVariableOnceWithLabelAndDoubleLength) {
 
   std::string text;
   TemplateOut out(text);
-  ASSERT_EQ(chart_write_role_variable(out, " X=", kCost, state_, "SCATTER"), 0);
-  ASSERT_EQ(chart_write_role_variable(out, " Y=", kSales, state_, "SCATTER"), 0);
-  ASSERT_EQ(chart_write_role_variable(out, " Group=", kCost, state_, {}), 0);
+  ASSERT_EQ(chart_write_role_variable(out, " X=", kCost, state_, "SCATTER").code(), 0);
+  ASSERT_EQ(chart_write_role_variable(out, " Y=", kSales, state_, "SCATTER").code(), 0);
+  ASSERT_EQ(chart_write_role_variable(out, " Group=", kCost, state_, {}).code(), 0);
   host::Args end;
   ASSERT_TRUE(state_.render_data.invoke(298, end).ok());
   host::Args sizes;

@@ -54,7 +54,7 @@ class SummaryRoleTest : public PlotWriterTest {
  protected:
   int32_t summary_role(int32_t variable, std::string_view keyword, int32_t stat, int32_t ordinal) {
     TemplateOut out(text_);
-    return chart_write_summary_role(out, variable, state_, keyword, stat, ordinal);
+    return chart_write_summary_role(out, variable, state_, keyword, stat, ordinal).code();
   }
 };
 

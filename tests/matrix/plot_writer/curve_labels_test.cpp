@@ -31,9 +31,9 @@ struct LabelCase {
 
 class CurveLabelsTest : public MatrixPlotWriterTest {
  protected:
-  std::string run(const TestStatement& statement, MatrixPlotStep group, const Labels& labels) {
+  std::string run(const TestStatement& statement, PlotStepWriter group, const Labels& labels) {
     EXPECT_EQ(run_group(statement, group,
-                        [&labels](MatrixPlotContext& context) {
+                        [&labels](PlotWriteContext& context) {
                           context.response_label = labels.response;
                           context.analysis_label = labels.analysis;
                           context.limit_label = labels.limit;
@@ -42,7 +42,7 @@ class CurveLabelsTest : public MatrixPlotWriterTest {
               0);
     return take();
   }
-  void expect_cases(std::span<const LabelCase> cases, MatrixPlotStep group) {
+  void expect_cases(std::span<const LabelCase> cases, PlotStepWriter group) {
     for (const LabelCase& c : cases) {
       SCOPED_TRACE(c.what);
       TestStatement statement(c.keyword);
@@ -156,10 +156,10 @@ TEST_F(CurveLabelsTest, CurveLabelMarkNamesThePlot) {
   for (const bool grouped : {false, true}) {
     bool marked = false;
     run_group(
-        text, [](MatrixPlotContext&) { return 0; },
-        [&](MatrixPlotContext& context) {
+        text, [](PlotWriteContext&) -> host::Status { return 0; },
+        [&](PlotWriteContext& context) {
           context.group_given = grouped;
-          EXPECT_EQ(write_curve_labels(context), 0);
+          EXPECT_TRUE(write_curve_labels(context).ok());
           marked = context.curve_label;
         });
     EXPECT_EQ(marked, !grouped) << "a grouped plot's text labels each group, not the plot";

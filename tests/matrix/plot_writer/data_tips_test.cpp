@@ -20,9 +20,9 @@ constexpr int kStat = opt::vbar::slot::stat;
 constexpr double kQuoted = 1, kName = 2;
 
 // A summarized chart's roles and statistics, then its tips.
-int32_t summarized_with_tips(MatrixPlotContext& context) {
-  for (MatrixPlotStep step : {write_main_roles, write_summary_statistics, write_data_tips})
-    if (const int32_t result = step(context); result != 0) return result;
+host::Status summarized_with_tips(PlotWriteContext& context) {
+  for (PlotStepWriter step : {write_main_roles, write_summary_statistics, write_data_tips})
+    VU_TRY(step(context));
   return 0;
 }
 

@@ -32,7 +32,7 @@ class EndToEndTest : public MatrixPlotWriterTest {
       std::memcpy(state_.stmt_flags.data(), node->flags.bytes, state_.stmt_flags.size());
       std::string text;
       TemplateOut out(text);
-      ASSERT_EQ(matrix_write_plot_statement(*node, state_, out, 0), 0);
+      ASSERT_EQ(matrix_write_plot_statement(*node, state_, out, 0).code(), 0);
       EXPECT_EQ(text, c.written);
       const emu::CompileResult compiled = emu::compile(wrap_in_template(text));
       EXPECT_TRUE(compiled.ok()) << text << ": "

@@ -4,6 +4,8 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/plot_writer.h"
 #include "matrix_grammar.h"
+#include "matrix_options.h"
+#include "template/plot/plot_frame.h"
 #include "tests/support/parser_input.h"
 
 namespace vutest {
@@ -11,11 +13,11 @@ namespace vutest {
 int32_t MatrixPlotWriterTest::write_statement(const TestStatement& statement, bool primary) {
   copy_flags(statement);
   TemplateOut out(text_);
-  return matrix_write_plot_statement(statement.node(), state_, out, primary ? 1 : 0);
+  return matrix_write_plot_statement(statement.node(), state_, out, primary).code();
 }
 
-int32_t MatrixPlotWriterTest::run_group(const TestStatement& statement, MatrixPlotStep group) {
-  return run_group(statement, group, [](MatrixPlotContext&) {});
+int32_t MatrixPlotWriterTest::run_group(const TestStatement& statement, PlotStepWriter group) {
+  return run_group(statement, group, [](PlotWriteContext&) {});
 }
 
 void MatrixPlotWriterTest::start_afresh() {
@@ -25,7 +27,7 @@ void MatrixPlotWriterTest::start_afresh() {
   host_.messages().clear();
 }
 
-void MatrixPlotWriterTest::expect_group_written(std::span<const WrittenCase> cases, MatrixPlotStep group) {
+void MatrixPlotWriterTest::expect_group_written(std::span<const WrittenCase> cases, PlotStepWriter group) {
   for (const WrittenCase& c : cases) {
     SCOPED_TRACE(c.what);
     TestStatement statement(c.keyword);
@@ -35,17 +37,17 @@ void MatrixPlotWriterTest::expect_group_written(std::span<const WrittenCase> cas
   }
 }
 
-void MatrixPlotWriterTest::set_kind(MatrixPlotContext& context) {
-  context.row = matrix_plot_kind(context.keyword);
-  if (context.row != nullptr) context.element = context.row->element;
+int32_t MatrixPlotWriterTest::slot_count() { return matrix_options::plot::slot_count; }
+
+void MatrixPlotWriterTest::set_kind(PlotWriteContext& context) {
+  if (const PlotKindRow* row = matrix_plot_kind(context.keyword)) tpl_apply_plot_kind(context, *row);
 }
 
-int32_t roles_then(MatrixPlotContext& context, std::initializer_list<MatrixPlotStep> groups) {
-  if (const int32_t result = write_main_roles(context); result != 0) return result;
+host::Status roles_then(PlotWriteContext& context, std::initializer_list<PlotStepWriter> groups) {
+  VU_TRY(write_main_roles(context));
   context.out.text(" /");
-  for (MatrixPlotStep group : groups)
-    if (const int32_t result = group(context); result != 0) return result;
-  return 0;
+  for (PlotStepWriter group : groups) VU_TRY(group(context));
+  return host::Status();
 }
 
 ParsedStatements::ParsedStatements()

@@ -16,9 +16,9 @@ namespace flag = opt::plot::flag;
 constexpr int kStat = opt::vbar::slot::stat;
 
 // The chart's roles and statistics (which make its limits), then the scatter alone.
-int32_t line_chart_then_scatter(MatrixPlotContext& context) {
-  for (MatrixPlotStep step : {write_main_roles, write_summary_statistics}) {
-    if (const int32_t result = step(context); result != 0) return result;
+host::Status line_chart_then_scatter(PlotWriteContext& context) {
+  for (PlotStepWriter step : {write_main_roles, write_summary_statistics}) {
+    VU_TRY(step(context));
   }
   context.out.text("|");
   return write_limits_scatter(context);

@@ -15,7 +15,7 @@ class MatrixRoleWriterTest : public MatrixPlotWriterTest {
  protected:
   int32_t role(std::string_view role_text, int32_t variable, std::string_view keyword = {}) {
     TemplateOut out(text_);
-    return matrix_write_role_variable(out, role_text, variable, state_, keyword);
+    return matrix_write_role_variable(out, role_text, variable, state_, keyword).code();
   }
   uint8_t axis_bits(std::string_view name) {
     host::Value value;

@@ -26,20 +26,20 @@ struct GroupCase {
 class StatisticsLinksTest : public MatrixPlotWriterTest {
  protected:
   // Runs the group; `label` receives the legend text it leaves.
-  std::string run(const TestStatement& statement, MatrixPlotStep group, int32_t expected = 0,
+  std::string run(const TestStatement& statement, PlotStepWriter group, int32_t expected = 0,
                   std::string* label = nullptr) {
     int32_t result = 0;
     // The group runs once, with the context at hand afterwards.
     run_group(
-        statement, [](MatrixPlotContext&) { return 0; },
-        [&](MatrixPlotContext& context) {
-          result = group(context);
+        statement, [](PlotWriteContext&) -> host::Status { return 0; },
+        [&](PlotWriteContext& context) {
+          result = group(context).code();
           if (label != nullptr) *label = context.limit_label;
         });
     EXPECT_EQ(result, expected);
     return take();
   }
-  void expect_cases(std::span<const GroupCase> cases, MatrixPlotStep group) {
+  void expect_cases(std::span<const GroupCase> cases, PlotStepWriter group) {
     for (const GroupCase& c : cases) {
       SCOPED_TRACE(c.what);
       TestStatement statement(c.keyword);

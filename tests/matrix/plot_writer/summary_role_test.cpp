@@ -13,7 +13,7 @@ class MatrixSummaryRoleTest : public MatrixPlotWriterTest {
  protected:
   int32_t summary(int32_t response, std::string_view keyword, int32_t stat, int32_t ordinal) {
     TemplateOut out(text_);
-    return matrix_write_summary_role(out, response, state_, keyword, stat, ordinal);
+    return matrix_write_summary_role(out, response, state_, keyword, stat, ordinal).code();
   }
   std::string last_column() { return std::string(host::atom_text(state_.summary_column_name)); }
 };

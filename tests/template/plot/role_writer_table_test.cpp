@@ -41,7 +41,7 @@ class PanelRoleWriterTest : public RunRecordTest {
   }
   int32_t write(std::string_view role, int32_t variable) {
     TemplateOut out(text_);
-    return tpl_write_role_variable(out, role, variable, state_, RoleStatement{}, kPanelTable);
+    return tpl_write_role_variable(out, role, variable, state_, RoleStatement{}, kPanelTable).code();
   }
   std::string text_;
 };

@@ -169,7 +169,7 @@ class Statement {
 
 // A role writer that names variable N "vN"; variable 99 fails.
 std::vector<std::string> g_roles;
-int32_t fake_role(TemplateOut& out, std::string_view role, int32_t variable, GraphState&,
+host::Status fake_role(TemplateOut& out, std::string_view role, int32_t variable, GraphState&,
                   std::string_view keyword) {
   g_roles.push_back(std::string(keyword) + std::string(role) + std::to_string(variable));
   if (variable == 99) return 1;
