@@ -7,6 +7,8 @@
 #    log (no NOTE or WARNING that the clean run's step does not have) and draws another graph
 #    than the clean run (its template or render records differ): the failure was passed over
 #    without a word;
+#  - a step that met the injected failure ends with a non-zero return code and no ERROR in the
+#    log after the failure: the step stopped without saying why;
 #  - vuhost itself does not end normally (a crash, or a step that never ends).
 # Usage: tools/fault-walk.sh [--lib DIR] [-j N] [BUILD_DIR] [PROGRAM.vu ...]
 #   BUILD_DIR   where vuhost was built (default: build); without programs, the examples
@@ -75,10 +77,11 @@ judge_batch() {
     }
     {
       n = $1; status = $2; run_log = dir "/" n ".log"
-      hit = 0; told = 0; problem = ""; count = 0
+      hit = 0; told = 0; problem = ""; count = 0; errors = 0
       while ((getline line < run_log) > 0) {
         if (line ~ /injected failure of call/) { hit = 1; what = line; sub(/.*\(/, "", what); sub(/\)$/, "", what) }
         else if (said(line)) lines[++count] = line
+        else if (hit && line ~ /^ERROR:/) errors++
         if (line ~ /step left a problem/) problem = problem "; " line
         if (line ~ /ended with return code/) {
           k = step_of(line); code = line; sub(/.*return code /, "", code); sub(/\.$/, "", code)
@@ -89,7 +92,9 @@ judge_batch() {
                slurp(dir "/" n "/step" k ".renders.jsonl") != slurp(dir "/0/step" k ".renders.jsonl")))
             print name " --fail-call " n ": return code 0 after the failure of " what \
                   ", with no note and a graph that differs from the clean run'\''s"
-          hit = 0; told = 0; problem = ""; count = 0
+          if (hit && code != 0 && errors == 0)
+            print name " --fail-call " n ": return code " code " after the failure of " what ", with no ERROR"
+          hit = 0; told = 0; problem = ""; count = 0; errors = 0
         }
       }
       close(run_log)

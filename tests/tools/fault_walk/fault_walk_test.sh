@@ -22,6 +22,7 @@ cat >"$work/prog/steps.vu" <<'TABLE'
 8 old-note
 9 warned
 10 clean
+11 stopped
 TABLE
 failed=0
 check() {  # NAME EXPECTED ACTUAL
@@ -35,7 +36,8 @@ steps --fail-call 4: return code 0 after the failure of method 147 of /root, wit
 steps --fail-call 5: left behind; NOTE: host: step left a problem: 1 live object(s) of family list
 steps --fail-call 7: the step that met the failure of method 147 of /root never ended (vuhost status 139)
 steps --fail-call 8: return code 0 after the failure of method 147 of /root, with no note and a graph that differs from the clean run's
-== steps.vu: 10 failable calls walked"
+steps --fail-call 11: return code 112 after the failure of method 147 of /root, with no ERROR
+== steps.vu: 11 failable calls walked"
 # A run that cannot start is run once more.
 touch "$work/prog/flaky"
 for jobs in 1 4; do

@@ -42,6 +42,7 @@ case ${outcome:-clean} in
   other-data) renders=other ;;
   old-note) echo "NOTE: The data set has 3 observations."; template=other ;;
   error) echo "ERROR: A host object call failed."; template=other; code=112 ;;
+  stopped) template=other; code=112 ;;
   leak) echo "ERROR: A host object call failed."; echo "NOTE: host: step left a problem: 1 live object(s) of family list"; code=112 ;;
   crash) kill -SEGV $$ ;;
 esac
