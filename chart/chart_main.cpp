@@ -57,6 +57,21 @@ host::Status make_collections(ChartRun& run) {
   return host::StringManager::create(g.string_manager, run.root);
 }
 
+// VUCHART has no panels.
+const RunPhases<ChartRun> kChartPhases{
+    .proc_subpixel = opt::proc::flag::subpixel,
+    .symbol_slots = chart_symbol_slots,
+    .symbol_name_options = chart_symbol_name_options,
+    .first_pass = chart_first_pass,
+    .second_pass = chart_second_pass,
+    .prepare_panels = nullptr,
+    .bind_and_scan = chart_bind_and_scan_data,
+    .complete = chart_completion_steps,
+    .assemble = chart_assemble_template,
+    .data_step = chart_data_step,
+    .render = chart_render_groups,
+};
+
 // Everything of the run from the data-set checks to the rendering; the clean-up is the run's own.
 host::Status run_chart(ChartRun& run) {
   VU_TRY(chart_check_input_data(run));
@@ -76,19 +91,7 @@ host::Status run_chart(ChartRun& run) {
   VU_TRY(chart_read_by_settings(run));
   VU_TRY(run.check(run_make_render_data(run, 854, kDataNameNumber, kDataNameCapacity)));
   VU_TRY(run_collect_attribute_map_ids(run));
-  if ((run.text_context->limits != nullptr && run.text_context->limits->subpixel == 1) ||
-      tpl::has_flag(run.procedure, opt::proc::flag::subpixel))
-    run.graph.line_plot_present = 2;
-
-  tpl_forget_refused_symbols(run.procedure->next, chart_symbol_slots(), chart_symbol_name_options(),
-                             run.graph.refused_symbols);
-  VU_TRY(chart_first_pass(run));
-  VU_TRY(chart_second_pass(run));
-  VU_TRY(chart_bind_and_scan_data(run));
-  VU_TRY(chart_completion_steps(run));
-  VU_TRY(chart_assemble_template(run));
-  VU_TRY(chart_data_step(run));
-  return chart_render_groups(run);
+  return run_phases(run, kChartPhases);
 }
 
 }  // namespace

@@ -67,6 +67,21 @@ host::Status make_run_objects(MatrixRun& run) {
   return host::List::create(g.cell_table_counts, run.root);
 }
 
+// VUMATRIX sizes its panel grid before the data is bound.
+const RunPhases<MatrixRun> kMatrixPhases{
+    .proc_subpixel = opt::proc::flag::subpixel,
+    .symbol_slots = matrix_symbol_slots,
+    .symbol_name_options = matrix_symbol_name_options,
+    .first_pass = matrix_first_pass,
+    .second_pass = matrix_second_pass,
+    .prepare_panels = matrix_prepare_panel_data,
+    .bind_and_scan = matrix_bind_and_scan_data,
+    .complete = matrix_completion_steps,
+    .assemble = matrix_assemble_template,
+    .data_step = matrix_data_step,
+    .render = matrix_render_groups,
+};
+
 // Everything of the run from the data-set checks to the rendering; the clean-up is the run's own.
 host::Status run_matrix(MatrixRun& run) {
   VU_TRY(run_check_input_data(run, matrix_data_set_checks()));
@@ -92,20 +107,7 @@ host::Status run_matrix(MatrixRun& run) {
   VU_TRY(run.check(run_make_render_data(run, 860, kDataNameNumber, kDataNameCapacity)));
   VU_TRY(run.check(make_run_objects(run)));
   VU_TRY(run_collect_attribute_map_ids(run));
-  if ((run.text_context->limits != nullptr && run.text_context->limits->subpixel == 1) ||
-      tpl::has_flag(run.procedure, opt::proc::flag::subpixel))
-    run.graph.line_plot_present = 2;
-
-  tpl_forget_refused_symbols(run.procedure->next, matrix_symbol_slots(), matrix_symbol_name_options(),
-                             run.graph.refused_symbols);
-  VU_TRY(matrix_first_pass(run));
-  VU_TRY(matrix_second_pass(run));
-  VU_TRY(matrix_prepare_panel_data(run));
-  VU_TRY(matrix_bind_and_scan_data(run));
-  VU_TRY(matrix_completion_steps(run));
-  VU_TRY(matrix_assemble_template(run));
-  VU_TRY(matrix_data_step(run));
-  return matrix_render_groups(run);
+  return run_phases(run, kMatrixPhases);
 }
 
 }  // namespace

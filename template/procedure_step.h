@@ -5,14 +5,47 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "host/abi_parse.h"
 #include "host/parser_setup.h"
 #include "host/services.h"
 #include "host/statement.h"
 #include "host/status.h"
+#include "template/components/symbols.h"
 #include "template/plot/statement_access.h"
 #include "template/procedure_run.h"
+
+// The phases of a run after its set-up, the same in both procedures and taken in this order;
+// each procedure gives its own.
+template <class Run>
+struct RunPhases {
+  int proc_subpixel;  // flag of the procedure statement
+  const SymbolSlots& (*symbol_slots)();
+  std::span<const SymbolNameOption> (*symbol_name_options)();
+  host::Status (*first_pass)(Run& run);
+  host::Status (*second_pass)(Run& run);
+  // Only where there are panels: their grid is sized and sorted before the data is bound.
+  host::Status (*prepare_panels)(Run& run);
+  host::Status (*bind_and_scan)(Run& run);
+  host::Status (*complete)(Run& run);
+  host::Status (*assemble)(Run& run);
+  host::Status (*data_step)(Run& run);
+  host::Status (*render)(Run& run);
+};
+
+template <class Run>
+host::Status run_phases(Run& run, const RunPhases<Run>& phases) {
+  if ((run.text_context->limits != nullptr && run.text_context->limits->subpixel == 1) ||
+      tpl::has_flag(run.procedure, phases.proc_subpixel))
+    run.graph.line_plot_present = 2;
+  tpl_forget_refused_symbols(run.procedure->next, phases.symbol_slots(), phases.symbol_name_options(),
+                             run.graph.refused_symbols);
+  for (host::Status (*phase)(Run&) : {phases.first_pass, phases.second_pass, phases.prepare_panels,
+                                      phases.bind_and_scan, phases.complete, phases.assemble, phases.data_step})
+    if (phase != nullptr) VU_TRY(phase(run));
+  return phases.render(run);
+}
 
 template <class Run>
 struct ProcedureStep {
