@@ -377,16 +377,19 @@ DataSetHandle* sort_data_by_keys(GraphState& state, std::span<const int32_t> key
   return view;
 }
 
-DataSetHandle* sort_data_by_two_vars(DataSetHandle* data, int32_t first, int32_t second, bool descending) {
+host::Status sort_data_by_two_vars(DataSetHandle* data, int32_t first, int32_t second, bool descending,
+                                   DataSetHandle*& sorted) {
+  sorted = nullptr;
   DataSetHandle* view = nullptr;
-  if (host::create_utility_view(kViewTwoVarSort, &view).failed()) return nullptr;
+  VU_TRY(host::create_utility_view(kViewTwoVarSort, &view));
   std::vector<int32_t> keys{descending ? -first : first};
   if (second != 0) keys.push_back(descending ? -second : second);
   if (sort_and_open(data, view, keys).failed()) {
     (void)host::view_finish(view);
-    return nullptr;
+    return host::Status::user_error();  // the sort has reported its failure
   }
-  return view;
+  sorted = view;
+  return {};
 }
 
 std::string index_column_name(int32_t c) { return "__ClsFmtIdx" + std::to_string(c) + "__"; }

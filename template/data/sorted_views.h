@@ -41,7 +41,8 @@ DataSetHandle* sort_add_class_format_index(GraphState& state, int32_t class_coun
 
 // Sorts `data` by one or two variables (second 0: none), both ascending or both
 // descending, into the view "_VUSRT4_" and opens it. Null on failure.
-DataSetHandle* sort_data_by_two_vars(DataSetHandle* data, int32_t first, int32_t second, bool descending);
+host::Status sort_data_by_two_vars(DataSetHandle* data, int32_t first, int32_t second, bool descending,
+                                   DataSetHandle*& sorted);
 
 // Panel sort codes that make a class key descending.
 inline constexpr int32_t kPanelSortDescending = 4;

@@ -103,9 +103,9 @@ host::Status SummaryStep::resort_opened(DataSetHandle* opened, HostAtom& referen
   VU_TRY(host::find_variable_in(opened, host::atom_text(state_.order_column), &column));
   if (cat_sort_wanted_) VU_TRY(host::find_variable_in(opened, "_CAT_SORT_", &cat_sort));
   if (column == 0) return {};
-  DataSetHandle* sorted = cat_sort != 0 ? sort_data_by_two_vars(opened, cat_sort, column, descending_)
-                                        : sort_data_by_two_vars(opened, column, 0, descending_);
-  if (sorted == nullptr) return host::kUserError;  // the sort has reported its failure
+  DataSetHandle* sorted = nullptr;
+  VU_TRY(cat_sort != 0 ? sort_data_by_two_vars(opened, cat_sort, column, descending_, sorted)
+                       : sort_data_by_two_vars(opened, column, 0, descending_, sorted));
   host::Status status = publish_sorted(sorted, reference);
   const host::Status finished = host::view_finish(sorted);
   return status.failed() ? status : finished;

@@ -114,15 +114,29 @@ TEST_F(SortedViewsTest, ClassIndexRequestWithoutItsCopyGivesNoView) {
 
 TEST_F(SortedViewsTest, TwoVariableSort) {
   open_seven();
-  DataSetHandle* view = sort_data_by_two_vars(state_.input_data, 5, 0, true);
+  DataSetHandle* view = nullptr;
+  ASSERT_TRUE(sort_data_by_two_vars(state_.input_data, 5, 0, true, view).ok());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view_name(view), "_VUSRT4_");
   EXPECT_EQ(column(view, 5), (std::vector<double>{4, 3, 2, 1}));
   finish(view);
-  view = sort_data_by_two_vars(state_.input_data, 3, 5, false);
+  ASSERT_TRUE(sort_data_by_two_vars(state_.input_data, 3, 5, false, view).ok());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(column(view, 5), (std::vector<double>{2, 3, 1, 4}));
   finish(view);
+}
+
+// The view that cannot be made is the host's failure, passed up for the driver to report;
+// a sort that fails reports itself and leaves no view behind.
+TEST_F(SortedViewsTest, ATwoVariableSortPassesAFailedViewUp) {
+  open_seven();
+  const int64_t base = session_.host().failable_calls();
+  session_.host().set_fail_call(base + 1);
+  DataSetHandle* view = nullptr;
+  const host::Status status = sort_data_by_two_vars(state_.input_data, 5, 0, true, view);
+  session_.host().set_fail_call(0);
+  EXPECT_TRUE(status.host_failure());
+  EXPECT_EQ(view, nullptr);
 }
 
 }  // namespace
