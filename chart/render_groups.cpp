@@ -74,7 +74,7 @@ class GroupDrawer {
       std::string ticks;
       const host::Status built = tpl_build_tick_list(run_.root, graph_, ticks);
       VU_TRY(tick_list_failure(built));
-      if (built.code() == 0 && !ticks.empty() && ticks.size() <= kLongestTickList)
+      if (built.ok() && !ticks.empty() && ticks.size() <= kLongestTickList)
         tick_atom_ = host::make_atom(ticks);
     }
     if (by_ && map_entries_ > 0) VU_TRY(run_.dynamic_values.values.iterate(map_iterator_));
@@ -155,7 +155,7 @@ class GroupDrawer {
     const host::Status built = tpl_build_tick_list(run_.root, graph_, ticks);
     if (built.code() == -1) return host::Status(kStatusOutOfMemory);
     if (built.host_failure()) return built;
-    if (built.code() == 0 && !ticks.empty())
+    if (built.ok() && !ticks.empty())
       values_.add(host::make_atom("_ticklist_"), host::Value::atom(host::make_atom(ticks)));
     return host::Status();
   }

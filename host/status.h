@@ -30,10 +30,6 @@ class [[nodiscard]] Status {
   int32_t code_ = 0;
 };
 
-// What a failure becomes when passed up: a host failure keeps its status, anything else is
-// a user error already reported.
-constexpr int32_t failure_result(Status status) { return status.host_failure() ? status.code() : kUserError; }
-
 inline constexpr int32_t kReturnDone = 0;
 inline constexpr int32_t kReturnError = 112;
 inline constexpr int32_t kReturnNoMemory = 1016;
@@ -47,12 +43,4 @@ inline constexpr int32_t kReturnParserRegistration = 1012;
   do {                                          \
     ::host::Status vu_status_ = (expr);         \
     if (vu_status_.failed()) return vu_status_; \
-  } while (0)
-
-// Transitional: in a function still returning a bare int32_t. Goes once every such function
-// returns host::Status.
-#define VU_TRY_RESULT(expr)                                                    \
-  do {                                                                         \
-    ::host::Status vu_status_ = (expr);                                        \
-    if (vu_status_.failed()) return ::host::failure_result(vu_status_);        \
   } while (0)

@@ -23,7 +23,7 @@ constexpr char kTempName[] = "tempdata";
 constexpr char kTableClass[] = "base.datastep.table";
 
 void report(host::Status status) {
-  if (status.code() != 0) host_report_object_error(0, status.code());
+  if (status.failed()) host_report_object_error(0, status.code());
 }
 
 // Sorts input into view and opens it; a non-zero status is reported, a negative one fails.

@@ -79,7 +79,7 @@ class CellValue {
 };
 
 void report(host::Status status) {
-  if (status.code() != 0) host_report_object_error(0, status.code());
+  if (status.failed()) host_report_object_error(0, status.code());
 }
 
 // Sorts the input by keys and the category into the stacking view and widens by its stacks.
@@ -120,7 +120,7 @@ host::Status one_pair(GraphState& state, AxisExtents& extents, int32_t mode, con
     return host::Status();
   }
   status = host::sort_into(state.input_data, view, sort_keys);
-  if (status.code() == 0) status = host::open_view(view);
+  if (status.ok()) status = host::open_view(view);
   report(status);
   if (status.failed()) {
     (void)host::view_finish(view);

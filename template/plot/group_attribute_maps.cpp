@@ -105,9 +105,7 @@ host::Status tpl_write_group_attr_role(TemplateOut& out, GraphState& state, cons
                                   const GroupAttrRole& role) {
   GroupAttrWay way = GroupAttrWay::plain;
   std::string attr_name;
-  if (const host::Status decided = tpl_decide_group_attr_way(state, table, role, way, attr_name);
-      decided.failed())
-    return host::failure_result(decided);
+  VU_TRY(tpl_decide_group_attr_way(state, table, role, way, attr_name));
   return tpl_write_group_attr_role(out, state, table, role, way, attr_name);
 }
 
