@@ -62,14 +62,8 @@ const RunPhases<ChartRun> kChartPhases{
     .proc_subpixel = opt::proc::flag::subpixel,
     .symbol_slots = chart_symbol_slots,
     .symbol_name_options = chart_symbol_name_options,
-    .first_pass = chart_first_pass,
-    .second_pass = chart_second_pass,
-    .prepare_panels = nullptr,
-    .bind_and_scan = chart_bind_and_scan_data,
-    .complete = chart_completion_steps,
-    .assemble = chart_assemble_template,
-    .data_step = chart_data_step,
-    .render = chart_render_groups,
+    .in_order = {chart_first_pass, chart_second_pass, nullptr, chart_bind_and_scan_data,
+                 chart_completion_steps, chart_assemble_template, chart_data_step, chart_render_groups},
 };
 
 // Everything of the run from the data-set checks to the rendering; the clean-up is the run's own.

@@ -72,14 +72,8 @@ const RunPhases<MatrixRun> kMatrixPhases{
     .proc_subpixel = opt::proc::flag::subpixel,
     .symbol_slots = matrix_symbol_slots,
     .symbol_name_options = matrix_symbol_name_options,
-    .first_pass = matrix_first_pass,
-    .second_pass = matrix_second_pass,
-    .prepare_panels = matrix_prepare_panel_data,
-    .bind_and_scan = matrix_bind_and_scan_data,
-    .complete = matrix_completion_steps,
-    .assemble = matrix_assemble_template,
-    .data_step = matrix_data_step,
-    .render = matrix_render_groups,
+    .in_order = {matrix_first_pass, matrix_second_pass, matrix_prepare_panel_data, matrix_bind_and_scan_data,
+                 matrix_completion_steps, matrix_assemble_template, matrix_data_step, matrix_render_groups},
 };
 
 // Everything of the run from the data-set checks to the rendering; the clean-up is the run's own.

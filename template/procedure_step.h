@@ -4,6 +4,7 @@
 // callback, the DATA= slot of its procedure statement and its run's steps.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -19,19 +20,17 @@
 // The phases of a run after its set-up, the same in both procedures and taken in this order;
 // each procedure gives its own.
 template <class Run>
+using RunPhase = host::Status (*)(Run& run);
+
+template <class Run>
 struct RunPhases {
   int proc_subpixel;  // flag of the procedure statement
   const SymbolSlots& (*symbol_slots)();
   std::span<const SymbolNameOption> (*symbol_name_options)();
-  host::Status (*first_pass)(Run& run);
-  host::Status (*second_pass)(Run& run);
-  // Only where there are panels: their grid is sized and sorted before the data is bound.
-  host::Status (*prepare_panels)(Run& run);
-  host::Status (*bind_and_scan)(Run& run);
-  host::Status (*complete)(Run& run);
-  host::Status (*assemble)(Run& run);
-  host::Status (*data_step)(Run& run);
-  host::Status (*render)(Run& run);
+  // In their order: the first and second statement passes, the panel grid sized and sorted
+  // (only where there are panels: null otherwise), the binding and scan of the data, the
+  // completion steps, the template assembled and compiled, the data step, the rendering.
+  std::array<RunPhase<Run>, 8> in_order;
 };
 
 template <class Run>
@@ -41,10 +40,9 @@ host::Status run_phases(Run& run, const RunPhases<Run>& phases) {
     run.graph.line_plot_present = 2;
   tpl_forget_refused_symbols(run.procedure->next, phases.symbol_slots(), phases.symbol_name_options(),
                              run.graph.refused_symbols);
-  for (host::Status (*phase)(Run&) : {phases.first_pass, phases.second_pass, phases.prepare_panels,
-                                      phases.bind_and_scan, phases.complete, phases.assemble, phases.data_step})
+  for (RunPhase<Run> phase : phases.in_order)
     if (phase != nullptr) VU_TRY(phase(run));
-  return phases.render(run);
+  return {};
 }
 
 template <class Run>
