@@ -127,7 +127,7 @@ enum AxisSlot : int { kAxisX, kAxisY, kAxisX2, kAxisY2 };
 
 // Everything one call of chart_main owns. Destroying it releases every object of the run
 // exactly once, in the clean-up order, whichever step the run stopped at.
-class ChartRun : public ProcedureRun {
+class ChartRun final : public ProcedureRun {
  public:
   ChartRun();
   ~ChartRun();

@@ -119,7 +119,7 @@ enum AxisStatementSlot : int { kRowAxis = 0, kColumnAxis = 1 };
 
 // Everything one call of matrix_main owns. Destroying it releases every object of the run
 // exactly once, in the clean-up order, whichever step the run stopped at.
-class MatrixRun : public ProcedureRun {
+class MatrixRun final : public ProcedureRun {
  public:
   MatrixRun();
   ~MatrixRun();
