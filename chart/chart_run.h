@@ -13,7 +13,9 @@
 #include "template/graph_state.h"
 #include "template/procedure_run.h"
 
-// What the statement passes found out about the chart.
+// What the statement passes found out about the chart. VUMATRIX keeps its own findings in
+// MatrixRunFlags under its own names; the two records share the form of a list of switches,
+// not their facts, so each procedure keeps its own.
 struct ChartKind {
   int32_t primaryClass = 0;   // class of the primary plot (the highest class wins)
   int32_t primaryIndex = -1;  // its position among the body statements

@@ -17,21 +17,16 @@ constexpr EnumWord kCurveLabelPositions[] = {{1, "Auto"}, {2, "Min"}, {3, "Max"}
 // label positions, catalogue words, messages and the blank after each statement.
 // Not constexpr: it copies the plot writer's bundles, which are constant-initialized.
 const FitPlotTable kFitPlot{
-    .slots = tpl_fit_slots<opt::plot::names, opt::reg::names>(),
-    .flags = tpl_fit_flags<opt::plot::names>(),
+    .grammar = tpl_fit_grammar<opt::plot::names, opt::reg::names>(),
     .name_literals_mark = opt::mark::name_literals,
     .write_role = chart_write_role_variable,
-    .confidence = tpl_fit_confidence_slots<opt::plot::names>(),
-    .confidence_display = tpl_fit_confidence_display<opt::plot::names>(),
     .prediction = tpl_fit_prediction_band<opt::plot::names>(
         {854, 33}, host::message_ref<msg::chart::nothing_to_draw_display>, "; "),
     .line = plot_bundle::kLineAttrs,
-    .line_data = tpl_fit_thickness_line_attrs<opt::plot::names>,
     .marker = plot_bundle::kMarkerAttrs,
     .marker_fill = plot_bundle::kMarkerFillAttrs,
     .marker_outline = plot_bundle::kMarkerOutlineAttrs,
     .data_label_attributes = plot_bundle::kDataLabelAttrs,
-    .data_label_positions = tpl_fit_data_label_positions<opt::reg::names>,
     .curve_label = {.split = {slot::splitchar, slot::splitjustify, flag::splitcharnodrop},
                     .attributes = plot_bundle::kCurveLabelAttrs,
                     .location = slot::curvelabelloc,

@@ -31,22 +31,16 @@ constexpr EnumWord kCurveLabelPositions[] = {{reg::code::curvelabelpos_min, "Min
 // label positions, catalogue words, messages and the order it writes a fit's parts in.
 // Not constexpr: it copies the plot writer's bundles, which are constant-initialized.
 const FitPlotTable kFitPlot{
-    .slots = tpl_fit_slots<opt::plot::names, reg::names>(),
-    // The panel procedure has no secondary axes.
-    .flags = tpl_fit_flags<opt::plot::names>(),
+    .grammar = tpl_fit_grammar<opt::plot::names, reg::names>(),
     .name_literals_mark = opt::mark::name_literals,
     .write_role = matrix_write_role_variable,
-    .confidence = tpl_fit_confidence_slots<opt::plot::names>(),
-    .confidence_display = tpl_fit_confidence_display<opt::plot::names>(),
     .prediction = tpl_fit_prediction_band<opt::plot::names>(
         {860, 38}, host::message_ref<msg::matrix::nothing_to_draw_display>, ";"),
     .line = matrix_bundle::kLineAttrs,
-    .line_data = tpl_fit_thickness_line_attrs<opt::plot::names>,
     .marker = matrix_bundle::kMarkerAttrs,
     .marker_fill = matrix_bundle::kMarkerFillAttrs,
     .marker_outline = matrix_bundle::kMarkerOutlineAttrs,
     .data_label_attributes = matrix_bundle::kDataLabelAttrs,
-    .data_label_positions = tpl_fit_data_label_positions<reg::names>,
     // The fit statements have no label location, so the renderer never places a label
     // inside and the position's inside rule (word, argument and message) is never used.
     .curve_label = {.split = {slot::splitchar, slot::splitjustify, flag::splitcharnodrop},

@@ -15,7 +15,7 @@ constexpr uint32_t kGroupMapsAutomatic = 1;
 
 const VarInfo* group_variable(FitWrite& fit, host::Status& status) {
   const VarInfo* info = nullptr;
-  status = describe_variable(fit.state, fit.options.variable(fit.table.slots.group), info);
+  status = describe_variable(fit.state, fit.options.variable(fit.table.grammar.slots.group), info);
   return info;
 }
 
@@ -33,7 +33,7 @@ host::Status fit_write_marker_group(FitWrite& fit) {
   const std::string upper = tpl_upper_name(host::variable_name(*info));
   // An identifier missing from the DATTRMAP data set is reported once, by the fit line.
   const GroupAttrRole role{.role = " Group=",
-                           .variable = fit.options.variable(fit.table.slots.group),
+                           .variable = fit.options.variable(fit.table.grammar.slots.group),
                            .id = fit.attr_id,
                            .key = upper,
                            .mismatch = &fit.table.messages.other_map,
@@ -47,7 +47,7 @@ host::Status fit_write_line_group(FitWrite& fit) {
   const VarInfo* info = group_variable(fit, status);
   VU_TRY(status);
   if (info == nullptr) return 1;
-  const int32_t variable = fit.options.variable(fit.table.slots.group);
+  const int32_t variable = fit.options.variable(fit.table.grammar.slots.group);
   const std::string_view name = host::variable_name(*info);
   state.group_var = static_cast<uint32_t>(variable);
   state.fit_group_var = static_cast<uint32_t>(variable);
@@ -85,7 +85,7 @@ host::Status fit_write_line_group(FitWrite& fit) {
     const std::string_view label = host::variable_label(*info);
     state.group_var_label = host::make_atom(label.empty() ? name : label);
   }
-  if (fit.table.rules.markers_share_group_maps && !fit.flag(fit.table.flags.no_markers))
+  if (fit.table.rules.markers_share_group_maps && !fit.flag(fit.table.grammar.flags.no_markers))
     state.group_map_mode = kGroupMapsAutomatic;
   return 0;
 }

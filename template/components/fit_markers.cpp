@@ -59,7 +59,7 @@ class PairList {
 // with the columns by position. A tip role that fails leaves its entry empty; the lists are
 // finished and its result is returned.
 host::Status write_tips(FitWrite& fit) {
-  const FitSlots& slots = fit.table.slots;
+  const FitSlots& slots = fit.table.grammar.slots;
   const OptionSlot* slot = fit.options.slot(slots.tip);
   if (slot == nullptr) return 0;
   const std::span<const int32_t> variables = host::slot_read_variables(*slot);
@@ -113,14 +113,14 @@ void write_marker_attributes(FitWrite& fit) {
   } else if (!fit.grouped() && !default_style.empty()) {
     fit.out.text(" MarkerAttrs=").text(default_style);
   }
-  if (!fit.flag(fit.table.flags.filled_outlined_markers)) return;
+  if (!fit.flag(fit.table.grammar.flags.filled_outlined_markers)) return;
   fit.out.text(" filledOutlinedMarkers=true");
   (void)write_attribute_bundle(fit.out, fit.options, fit.table.marker_fill);
   (void)write_attribute_bundle(fit.out, fit.options, fit.table.marker_outline);
 }
 
 host::Status write_data_labels(FitWrite& fit) {
-  const FitSlots& slots = fit.table.slots;
+  const FitSlots& slots = fit.table.grammar.slots;
   TemplateOut& out = fit.out;
   if (fit.options.holds_variable(slots.data_label)) {
     VU_TRY(fit.table.write_role(out, " DataLabel=", fit.options.variable(slots.data_label), fit.state, {}));
@@ -134,7 +134,7 @@ host::Status write_data_labels(FitWrite& fit) {
   const bool split_given = tpl_write_data_label_split(out, fit.options, fit.state.stmt_flags, split);
   if (fit.options.holds_number(slots.data_label_position)) {
     (void)write_enum_word_row(
-        out, fit.options, {slots.data_label_position, "dataLabelPosition", fit.table.data_label_positions});
+        out, fit.options, {slots.data_label_position, "dataLabelPosition", fit.table.grammar.data_label_positions});
   } else if (split_given) {
     out.text(" dataLabelPosition=TopRight");
     (void)fit.table.messages.split_label_position();
@@ -145,7 +145,7 @@ host::Status write_data_labels(FitWrite& fit) {
 
 // A weight counts a point only while it is positive: the frequency role tests it.
 host::Status write_frequency(FitWrite& fit) {
-  const FitSlots& slots = fit.table.slots;
+  const FitSlots& slots = fit.table.grammar.slots;
   const bool freq = fit.options.holds_variable(slots.freq);
   const bool weight = fit.options.holds_variable(slots.weight);
   if (!freq && !weight) return 0;
@@ -157,8 +157,8 @@ host::Status write_frequency(FitWrite& fit) {
 }  // namespace
 
 host::Status fit_write_markers(FitWrite& fit) {
-  const FitSlots& slots = fit.table.slots;
-  const FitFlags& flags = fit.table.flags;
+  const FitSlots& slots = fit.table.grammar.slots;
+  const FitFlags& flags = fit.table.grammar.flags;
   TemplateOut& out = fit.out;
   out.text("ScatterPlot");
   VU_TRY(fit.table.write_role(out, " X=", fit.options.variable(slots.x), fit.state, {}));

@@ -23,7 +23,7 @@ struct FitWrite {
   std::string y_label;
 
   bool flag(int number) const { return state.flag(number); }
-  bool grouped() const { return options.holds_variable(table.slots.group); }
+  bool grouped() const { return options.holds_variable(table.grammar.slots.group); }
 };
 
 // Reads the Y variable's name and label into the write; 1 when the variable cannot be described.

@@ -56,9 +56,9 @@ class FitWriter {
   FitWriter(const StatementNode& statement, GraphState& state, host::Stream& section, int32_t primary,
             const FitPlotTable& table)
       : table_(table),
-        slots_(table.slots),
-        flags_(table.flags),
-        options_(statement, table.slots.count),
+        slots_(table.grammar.slots),
+        flags_(table.grammar.flags),
+        options_(statement, table.grammar.slots.count),
         out_(section),
         fit_{table, state, options_, out_, primary != 0, {}, {}, {}} {}
 
@@ -137,7 +137,7 @@ class FitWriter {
     const std::string label = level + catalogue_word(table_.words.confidence);
     VU_TRY(tpl_make_band_entry_name(clm_name_));
     out_.text("ModelBand \"").text(clm_name_).text("\" / ");
-    const bool attributes = tpl_write_outline_fill_attrs(out_, options_, table_.confidence);
+    const bool attributes = tpl_write_outline_fill_attrs(out_, options_, table_.grammar.confidence);
     if (!fit_.grouped() && !attributes) {
       switch (fit_style_of(state.cycling_mode)) {
         case FitStyle::fit: {
@@ -167,7 +167,7 @@ class FitWriter {
   }
 
   void write_band_display() {
-    const BandDisplayFlags& display = table_.confidence_display;
+    const BandDisplayFlags& display = table_.grammar.confidence_display;
     const bool outline = fit_.flag(display.outline), no_outline = fit_.flag(display.no_outline);
     const bool fill = fit_.flag(display.fill), no_fill = fit_.flag(display.no_fill);
     if (no_outline && no_fill) {
@@ -260,7 +260,7 @@ class FitWriter {
     if (given) {
       // The GraphData default takes the fit's thickness unless a thickness is given.
       const bool data_default = style == FitStyle::data && !options_.given(table_.line.style_option);
-      (void)write_attribute_bundle(out_, options_, data_default ? table_.line_data : table_.line,
+      (void)write_attribute_bundle(out_, options_, data_default ? table_.grammar.line_data : table_.line,
                                    default_style);
       return;
     }
@@ -326,7 +326,7 @@ class FitWriter {
 
 host::Status fit_fetch_y_variable(FitWrite& fit) {
   const VarInfo* info = nullptr;
-  VU_TRY(describe_variable(fit.state, fit.options.variable(fit.table.slots.y), info));
+  VU_TRY(describe_variable(fit.state, fit.options.variable(fit.table.grammar.slots.y), info));
   if (info == nullptr) return 1;
   fit.y_name = std::string(host::variable_name(*info));
   const std::string_view label = host::variable_label(*info);

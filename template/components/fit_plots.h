@@ -109,24 +109,29 @@ struct FitRules {
   std::string_view statement_end = ";";
 };
 
-struct FitPlotTable {
+// What the procedure's generated names of the fit statements give, the same in both
+// procedures: built by tpl_fit_grammar from them.
+struct FitGrammar {
   FitSlots slots;
   FitFlags flags;
-  int name_literals_mark;
-  RoleWriter write_role;
   BandSlots confidence;
   BandDisplayFlags confidence_display;
-  PredictionBandTable prediction;
-  // The fit line's attributes; `line_data` is the same bundle whose thickness falls back to
-  // the fit's own when the style element is the run's GraphData default
-  // (`tpl_fit_thickness_line_attrs`).
-  BundleSpec line;
+  // The fit line's attributes whose thickness falls back to the fit's own when the style
+  // element is the run's GraphData default (`tpl_fit_thickness_line_attrs`).
   BundleSpec line_data;
+  std::span<const EnumWord> data_label_positions;
+};
+
+struct FitPlotTable {
+  FitGrammar grammar;
+  int name_literals_mark;
+  RoleWriter write_role;
+  PredictionBandTable prediction;
+  BundleSpec line;  // the fit line's attributes; `grammar.line_data` is the same bundle
   BundleSpec marker;
   BundleSpec marker_fill;
   BundleSpec marker_outline;
   BundleSpec data_label_attributes;
-  std::span<const EnumWord> data_label_positions;
   CurveLabelTable curve_label;  // split, place and text attributes of the curve label
   FitWords words;
   FitMessages messages;
@@ -243,6 +248,16 @@ inline constexpr EnumWord tpl_fit_data_label_positions[] = {
     {Reg::code::datalabelpos_bottomleft, "BottomLeft"},
     {Reg::code::datalabelpos_bottomright, "BottomRight"},
     {Reg::code::datalabelpos_center, "Center"}};
+
+template <class Plot, class Reg>
+constexpr FitGrammar tpl_fit_grammar() {
+  return {.slots = tpl_fit_slots<Plot, Reg>(),
+          .flags = tpl_fit_flags<Plot>(),
+          .confidence = tpl_fit_confidence_slots<Plot>(),
+          .confidence_display = tpl_fit_confidence_display<Plot>(),
+          .line_data = tpl_fit_thickness_line_attrs<Plot>,
+          .data_label_positions = tpl_fit_data_label_positions<Reg>};
+}
 
 // Writes the statements of one fit statement into the plot section. `primary` marks the
 // run's primary plot. Returns 0, the first non-zero result of a role (the statements written
