@@ -5,18 +5,10 @@
 #include <vector>
 
 #include "compiler/template_compiler.h"
+#include "compile_ok.h"
 
 namespace emu {
 namespace {
-
-Template compile_ok(const std::string& text) {
-  CompileResult result = compile(text);
-  if (!result.ok()) {
-    ADD_FAILURE() << result.error->message();
-    return {};
-  }
-  return std::move(*result.tmpl);
-}
 
 // ---- valid templates, written as the writers assemble them ----
 

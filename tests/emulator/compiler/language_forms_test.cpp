@@ -8,18 +8,10 @@
 #include <vector>
 
 #include "compiler/template_compiler.h"
+#include "compile_ok.h"
 
 namespace emu {
 namespace {
-
-Template compile_ok(const std::string& text) {
-  CompileResult result = compile(text);
-  if (!result.ok()) {
-    ADD_FAILURE() << result.error->message();
-    return {};
-  }
-  return std::move(*result.tmpl);
-}
 
 std::string graph(const std::string& body) { return "define statgraph t;begingraph;" + body + "endgraph;end;"; }
 std::string overlay(const std::string& body) { return graph("layout overlay;" + body + "endlayout;"); }

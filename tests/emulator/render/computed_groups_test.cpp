@@ -11,6 +11,7 @@
 #include "emulator/render/plot_driver.h"
 #include "emulator/render/reference_checks.h"
 #include "tests/emulator/render/render_fixture.h"
+#include "tests/emulator/render/table_columns.h"
 
 namespace rendertest {
 namespace {
@@ -62,24 +63,6 @@ emu::render::Table computed(const std::string& statements, const std::string& be
   const emu::render::DrawPlan plan = emu::render::check_references(*compiled.tmpl, table);
   emu::render::add_computed_columns(*compiled.tmpl, {}, table, plan);
   return table;
-}
-
-std::vector<double> numbers(const emu::render::Table& table, const std::string& column) {
-  std::vector<double> values;
-  const std::optional<size_t> c = table.find(column);
-  EXPECT_TRUE(c.has_value()) << column;
-  if (c)
-    for (uint64_t r = 0; r < table.value_counts[*c]; ++r) values.push_back(table.number(r, *c));
-  return values;
-}
-
-std::vector<std::string> texts(const emu::render::Table& table, const std::string& column) {
-  std::vector<std::string> values;
-  const std::optional<size_t> c = table.find(column);
-  EXPECT_TRUE(c.has_value()) << column;
-  if (c)
-    for (uint64_t r = 0; r < table.value_counts[*c]; ++r) values.emplace_back(table.text(r, *c));
-  return values;
 }
 
 // The group of each block of rows, in order (a run of equal values is one block).

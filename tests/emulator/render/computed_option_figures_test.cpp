@@ -8,6 +8,7 @@
 #include "emulator/render/plot_driver.h"
 #include "emulator/render/reference_checks.h"
 #include "tests/emulator/render/render_fixture.h"
+#include "tests/emulator/render/table_columns.h"
 
 namespace rendertest {
 namespace {
@@ -51,24 +52,6 @@ Computed computed(emu::Host& host, const std::string& statements, const std::vec
   for (const emu::MessageRecord& message : host.messages()) out.warnings.push_back(message.text);
   host.messages().clear();
   return out;
-}
-
-std::vector<double> numbers(const emu::render::Table& table, const std::string& column) {
-  std::vector<double> values;
-  const std::optional<size_t> c = table.find(column);
-  EXPECT_TRUE(c.has_value()) << column;
-  if (c)
-    for (uint64_t r = 0; r < table.value_counts[*c]; ++r) values.push_back(table.number(r, *c));
-  return values;
-}
-
-std::vector<std::string> texts(const emu::render::Table& table, const std::string& column) {
-  std::vector<std::string> values;
-  const std::optional<size_t> c = table.find(column);
-  EXPECT_TRUE(c.has_value()) << column;
-  if (c)
-    for (uint64_t r = 0; r < table.value_counts[*c]; ++r) values.emplace_back(table.text(r, *c));
-  return values;
 }
 
 void expect_near(const std::vector<double>& got, const std::vector<double>& want, double tolerance) {
