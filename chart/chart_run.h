@@ -13,9 +13,9 @@
 #include "template/graph_state.h"
 #include "template/procedure_run.h"
 
-// What the statement passes found out about the chart. VUMATRIX keeps its own findings in
-// MatrixRunFlags under its own names; the two records share the form of a list of switches,
-// not their facts, so each procedure keeps its own.
+// What the statement passes found out about the chart. VUMATRIX keeps its findings in
+// MatrixRunFlags: some are alike (a bar, a box, a horizontal chart), but each procedure decides
+// them by its own rules and its code reads them by their own names, so the records stay apart.
 struct ChartKind {
   int32_t primaryClass = 0;   // class of the primary plot (the highest class wins)
   int32_t primaryIndex = -1;  // its position among the body statements

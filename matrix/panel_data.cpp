@@ -160,8 +160,8 @@ class PanelSort {
 };
 
 host::Status count_and_size(GraphState& state, PanelRunFacts& facts) {
-  const bool lattice = facts.layout_code == kGridLayoutLattice;
-  PanelCellCount count{.lattice = lattice, .all_combinations = lattice || facts.sparse};
+  const bool lattice = facts.flags.layout_code == kGridLayoutLattice;
+  PanelCellCount count{.lattice = lattice, .all_combinations = lattice || facts.flags.sparse};
   VU_TRY(matrix_count_panel_cells(state, count));
   if (lattice) {
     facts.lattice_columns = count.columns;
@@ -186,8 +186,8 @@ host::Status count_and_size(GraphState& state, PanelRunFacts& facts) {
   if (largest >= kLargeCellCount && allowed >= kLargeCellCount)
     (void)host::message<msg::matrix::many_panel_cells>();
   PanelGridRequest request;
-  request.layout_code = facts.layout_code;
-  request.one_panel = facts.one_panel;
+  request.layout_code = facts.flags.layout_code;
+  request.one_panel = facts.flags.one_panel;
   request.columns = facts.columns;
   request.rows = facts.rows;
   request.largest_cells = largest;
@@ -203,7 +203,7 @@ host::Status count_and_size(GraphState& state, PanelRunFacts& facts) {
 
 // Frequency charts alone: the response axis shows whole numbers.
 host::Status mark_integer_response(GraphState& state, const PanelRunFacts& facts) {
-  if (!facts.summarised_present) return {};
+  if (!facts.flags.summarised_present) return {};
   int32_t n = 0;
   VU_TRY(collection_count(state.summary_stats, n));
   for (int32_t i = 1; i <= n; ++i) {
@@ -233,23 +233,23 @@ host::Status matrix_sort_and_size_panels(HostObject* manager, GraphState& state,
 
 host::Status matrix_bind_and_scan_panels(HostObject* root, GraphState& state, AxisExtents& extents,
                                          const PanelRunFacts& facts) {
-  if (!facts.summarised_present || facts.by_run) {
+  if (!facts.flags.summarised_present || facts.by_run) {
     host::Args none;
     VU_TRY(state.render_data.invoke(host::method::end_columns, none));
     host::Status why;
     state.input_binding = data_bind_table_columns(state.input_data, state.render_data.get(), state, 0, &why);
     if (state.input_binding == nullptr) return why.failed() ? why : host::Status::user_error();
   }
-  if (state.group_map_mode == 0 && !facts.by_run && !facts.histogram_present && !facts.fit_present &&
-      !facts.box_present && !facts.parm_bar_present)
+  if (state.group_map_mode == 0 && !facts.by_run && !facts.flags.histogram_present && !facts.flags.fit_present &&
+      !facts.flags.box_present && !facts.flags.parm_bar_present)
     return {};
-  const bool basic_bar = facts.basic_bar_present;
+  const bool basic_bar = facts.flags.basic_bar_present;
   int32_t mode = kScanGroupValues;
   if (facts.by_run && !basic_bar)
     mode = kScanBoth;
-  else if (facts.histogram_present)
+  else if (facts.flags.histogram_present)
     mode = kScanExtents;
-  else if ((facts.box_present || facts.fit_present || facts.parm_bar_present) && !basic_bar)
+  else if ((facts.flags.box_present || facts.flags.fit_present || facts.flags.parm_bar_present) && !basic_bar)
     mode = kScanBoth;
   return data_scan_extents_and_values(root, state, extents, mode);
 }

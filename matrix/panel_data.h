@@ -9,6 +9,7 @@
 
 #include "host/abi.h"
 #include "host/status.h"
+#include "matrix/matrix_run.h"
 #include "template/graph_state.h"
 
 // The parts of the run that the panel steps read and set.
@@ -16,26 +17,13 @@ struct PanelRunFacts {
   // The limits block of the run's text context (panel count, page counter); when absent the
   // steps ask the host for it.
   OutputLimits* limits = nullptr;
-  // What the statement passes found.
-  int32_t layout_code = 0;  // PANELBY LAYOUT=: 1 PANEL, 2 LATTICE, 3 ROWLATTICE, 4 COLUMNLATTICE
-  bool one_panel = false;
-  bool sparse = false;
+  // What the statement passes found; the panel steps only read it.
+  MatrixRunFlags flags;
   bool by_run = false;
-  bool summarised_present = false;
-  bool histogram_present = false;
-  bool fit_present = false;
-  bool box_present = false;
-  bool parm_bar_present = false;
-  bool basic_bar_present = false;
-  bool bar_present = false;
-  bool horizontal = false;
-  bool heatmap_binned = false;
-  bool ellipse_seen = false;
-  bool cli_with_weight = false;
-  int32_t uniscale = 0;  // 0 none, 1 ROW, 2 COLUMN, 3 ALL
   // BY runs: the BY variables of the step (negative = descending), found by the sort.
   std::vector<int32_t> by_variables;
-  // Given by PANELBY (0: not given), then the grid's result (0: not written).
+  // Given by PANELBY (0: not given), then the grid's result (0: not written). The run's own
+  // counts are clamped copies of these.
   int64_t columns = 0;
   int64_t rows = 0;
   // Set here: the lattice's distinct column and row levels and the design shape.

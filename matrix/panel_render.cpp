@@ -70,24 +70,24 @@ class PanelRenderer {
   host::Status render() {
     limits_ = matrix_output_limits(facts_);
     if (limits_ == nullptr) return host::Status(kStatusNotFound);
-    summary_tables_ = prepared() && !(computed() || facts_.heatmap_binned || facts_.ellipse_seen);
-    VU_TRY(tpl_widen_by_line_positions(state_, extents_, facts_.horizontal));
+    summary_tables_ = prepared() && !(computed() || facts_.flags.heatmap_binned || facts_.flags.ellipse_seen);
+    VU_TRY(tpl_widen_by_line_positions(state_, extents_, facts_.flags.horizontal));
     VU_TRY(prepare_values(computed()));
     return prepared() ? draw_tables() : draw_rows();
   }
 
  private:
-  bool computed() const { return facts_.histogram_present || facts_.box_present || facts_.fit_present; }
+  bool computed() const { return facts_.flags.histogram_present || facts_.flags.box_present || facts_.flags.fit_present; }
   // The tables to draw come from a data step; otherwise the input rows are drawn.
   bool prepared() const {
-    return facts_.summarised_present || computed() || facts_.heatmap_binned || facts_.ellipse_seen;
+    return facts_.flags.summarised_present || computed() || facts_.flags.heatmap_binned || facts_.flags.ellipse_seen;
   }
   OutputLimits* limits_ = nullptr;  // the page counter of the renderer
   bool summary_tables_ = false;     // the tables to draw are the summary step's
-  bool lattice_layout() const { return facts_.layout_code == 2; }
+  bool lattice_layout() const { return facts_.flags.layout_code == 2; }
   // PANEL (or none), COLUMNLATTICE, or a LATTICE of one row: a single row of cells.
   bool offset_layout() const {
-    return facts_.layout_code <= 1 || facts_.layout_code == 4 || (lattice_layout() && facts_.rows == 1);
+    return facts_.flags.layout_code <= 1 || facts_.flags.layout_code == 4 || (lattice_layout() && facts_.rows == 1);
   }
 
   // BY runs: one split table of the input per BY group.
@@ -137,13 +137,13 @@ class PanelRenderer {
 
   host::Status data_step(bool computed) {
     int32_t count = 0;
-    if (computed || facts_.heatmap_binned || facts_.ellipse_seen) {
-      const bool distributions_only = facts_.histogram_present && !facts_.box_present &&
-                                      !facts_.fit_present && !facts_.heatmap_binned && !facts_.ellipse_seen;
-      const int32_t mode = distributions_only ? (facts_.uniscale == 0 ? kUniscaleAll : facts_.uniscale)
-                                              : (facts_.fit_present ? 1 : 0);
+    if (computed || facts_.flags.heatmap_binned || facts_.flags.ellipse_seen) {
+      const bool distributions_only = facts_.flags.histogram_present && !facts_.flags.box_present &&
+                                      !facts_.flags.fit_present && !facts_.flags.heatmap_binned && !facts_.flags.ellipse_seen;
+      const int32_t mode = distributions_only ? (facts_.flags.uniscale == 0 ? kUniscaleAll : facts_.flags.uniscale)
+                                              : (facts_.flags.fit_present ? 1 : 0);
       VU_TRY(matrix_render_and_read_computed_data(run_.manager, run_.compiled, state_, extents_,
-                                                      *run_.results, count, mode, facts_.horizontal));
+                                                      *run_.results, count, mode, facts_.flags.horizontal));
     } else {
       VU_TRY(matrix_summarize_plot_data(run_.manager, state_, extents_, *run_.results, count));
     }
@@ -171,11 +171,11 @@ class PanelRenderer {
       VU_TRY(collection_count(run_.dynamic_values->values, map_entries));
     VU_TRY(values_.allocate(run_.root, kFixedRecords + 2 * int64_t{map_entries}));
     // Histograms in a single row of cells start at the axis.
-    if (computed && facts_.histogram_present && (facts_.layout_code <= 1 || facts_.layout_code == 4))
+    if (computed && facts_.flags.histogram_present && (facts_.flags.layout_code <= 1 || facts_.flags.layout_code == 4))
       values_.add(host::make_atom("_offsetmin_"), host::Value::int32(0));
-    const bool vertical = !facts_.horizontal;
+    const bool vertical = !facts_.flags.horizontal;
     const double base = state_.bar_baseline;
-    if (facts_.bar_present && !facts_.basic_bar_present &&
+    if (facts_.flags.bar_present && !facts_.flags.basic_bar_present &&
         ((vertical && offset_layout()) || (!vertical && facts_.columns == 1))) {
       values_.add(host::make_atom("_offsetmin_"), extents_.y_min >= base
                                                       ? host::Value::int32(0)
@@ -185,24 +185,24 @@ class PanelRenderer {
                                                       : host::Value::atom(host::make_atom("auto")));
     }
     VU_TRY(add_tick_list());
-    const int32_t u = facts_.uniscale;
+    const int32_t u = facts_.flags.uniscale;
     if (is_set_min(extents_.x_min) && extents_.x_min != extents_.x_max && u != kUniscaleRow &&
-        !facts_.basic_bar_present) {
+        !facts_.flags.basic_bar_present) {
       add_range_value("_xviewmin_", extents_.x_min, state_.log_base_x);
       add_range_value("_xviewmax_", extents_.x_max, state_.log_base_x);
     }
     if (is_set_min(extents_.x2_min) && extents_.x2_min != extents_.x2_max && u != kUniscaleRow &&
-        !facts_.basic_bar_present) {
+        !facts_.flags.basic_bar_present) {
       add_range_value("_x2viewmin_", extents_.x2_min, state_.log_base_x2);
       add_range_value("_x2viewmax_", extents_.x2_max, state_.log_base_x2);
     }
-    response_range(extents_.y_min, extents_.y_max, facts_.horizontal ? "_xviewmin_" : "_yviewmin_",
-                   facts_.horizontal ? "_xviewmax_" : "_yviewmax_",
-                   facts_.horizontal ? state_.log_base_x : state_.log_base_y);
-    if (!facts_.basic_bar_present)
-      response_range(extents_.y2_min, extents_.y2_max, facts_.horizontal ? "_x2viewmin_" : "_y2viewmin_",
-                     facts_.horizontal ? "_x2viewmax_" : "_y2viewmax_",
-                     facts_.horizontal ? state_.log_base_x2 : state_.log_base_y2);
+    response_range(extents_.y_min, extents_.y_max, facts_.flags.horizontal ? "_xviewmin_" : "_yviewmin_",
+                   facts_.flags.horizontal ? "_xviewmax_" : "_yviewmax_",
+                   facts_.flags.horizontal ? state_.log_base_x : state_.log_base_y);
+    if (!facts_.flags.basic_bar_present)
+      response_range(extents_.y2_min, extents_.y2_max, facts_.flags.horizontal ? "_x2viewmin_" : "_y2viewmin_",
+                     facts_.flags.horizontal ? "_x2viewmax_" : "_y2viewmax_",
+                     facts_.flags.horizontal ? state_.log_base_x2 : state_.log_base_y2);
     panel_pair_ = values_.add(host::make_atom("_panelnum_"), host::Value::real(1.0));
     if (by_ && has_by_line_item())
       by_line_pair_ = values_.add(host::make_atom("__byline__"), host::Value::atom(nullptr));
@@ -215,24 +215,24 @@ class PanelRenderer {
     if (!is_set_min(low) || low == high) return;
     const double offset = state_.bar_baseline;
     bool lowered = false, raised = false;
-    if ((facts_.bar_present || facts_.histogram_present) && low > offset) {
+    if ((facts_.flags.bar_present || facts_.flags.histogram_present) && low > offset) {
       low = offset;
       lowered = true;
-    } else if (facts_.bar_present && high < offset) {
+    } else if (facts_.flags.bar_present && high < offset) {
       high = offset;
       raised = true;
     }
-    const int32_t u = facts_.uniscale;
-    const bool shared = facts_.horizontal ? u != kUniscaleRow : u != kUniscaleColumn;
+    const int32_t u = facts_.flags.uniscale;
+    const bool shared = facts_.flags.horizontal ? u != kUniscaleRow : u != kUniscaleColumn;
     if (lowered || shared) add_range_value(min_name, low, log_code);
     if (raised || shared) add_range_value(max_name, high, log_code);
   }
 
   host::Status add_tick_list() {
     if (state_.category_var == 0 && state_.category_var2 == 0) return host::Status();
-    const int32_t u = facts_.uniscale;
-    if (!(u == 0 || u == kUniscaleAll || (u == kUniscaleRow && facts_.horizontal) ||
-          (u == kUniscaleColumn && !facts_.horizontal)))
+    const int32_t u = facts_.flags.uniscale;
+    if (!(u == 0 || u == kUniscaleAll || (u == kUniscaleRow && facts_.flags.horizontal) ||
+          (u == kUniscaleColumn && !facts_.flags.horizontal)))
       return host::Status();
     std::string ticks;
     // A list left unbuilt would give every panel a category axis without its ticks, so the
@@ -282,7 +282,7 @@ class PanelRenderer {
     const int32_t counted = limits_->page_counter;
     if (counted > 1) {
       pages = counted;
-    } else if (facts_.one_panel || counted > 0) {
+    } else if (facts_.flags.one_panel || counted > 0) {
       pages = 1;
     } else if (state_.panel_row_levels && state_.panel_col_levels) {
       int32_t columns = 0, rows = 0;
@@ -302,7 +302,7 @@ class PanelRenderer {
         .atom(host::key::label, run_.description)
         .atom(host::key::result_table, table)
         .int32(host::key::input_unusable, static_cast<int32_t>(state_.input_unusable))
-        .int32(host::key::final, facts_.summarised_present ? 0 : -1)
+        .int32(host::key::final, facts_.flags.summarised_present ? 0 : -1)
         .typed_values(host::key::dynamics, values_.data(), values_.count());
     VU_TRY(host::invoke(run_.manager, host::method::render, render));
     return host::Status();
@@ -334,7 +334,7 @@ class PanelRenderer {
         .atom(host::key::label, run_.description)
         .raw(joined)
         .result_location(host::key::location, &table)
-        .int32(host::key::weighted_limits, facts_.cli_with_weight ? 1 : 0);
+        .int32(host::key::weighted_limits, facts_.flags.cli_with_weight ? 1 : 0);
     VU_TRY(host::invoke(run_.manager, host::method::begin_output, begin));
     return host::Status();
   }

@@ -122,7 +122,7 @@ TEST_F(PanelRenderTest, TwoPagesAndTwoByGroupsFromTheInputRows) {
   ASSERT_TRUE(dynamic_.create().ok());
   ASSERT_TRUE(dynamic_.add(host::make_atom("TITLE1"), host::make_atom("Group #BYVAL1")).ok());
   PanelRunFacts facts;
-  facts.layout_code = 1;
+  facts.flags.layout_code = 1;
   facts.by_run = true;
   facts.columns = 2;
   facts.rows = 2;
@@ -152,7 +152,7 @@ TEST_F(PanelRenderTest, OnePageRendersOnceUnderTheUndeclaredName) {
   open_panels({numeric("G"), character("P", 1), numeric("X"), numeric("Y")}, kByRows, {"P"}, {"G"});
   register_columns({"P", "X", "Y"});
   PanelRunFacts facts;
-  facts.layout_code = 1;
+  facts.flags.layout_code = 1;
   facts.by_run = true;
   facts.columns = 3;
   facts.rows = 2;
@@ -181,9 +181,9 @@ TEST_F(PanelRenderTest, TenSummarizedCellsOnThreePages) {
   int32_t ordinal = 0;
   ASSERT_TRUE(summary_append_entry(state_, entry, ordinal).ok());
   PanelRunFacts facts;
-  facts.layout_code = 1;
-  facts.summarised_present = true;
-  facts.bar_present = true;
+  facts.flags.layout_code = 1;
+  facts.flags.summarised_present = true;
+  facts.flags.bar_present = true;
   const host::Status done = prepare_and_render(facts, "BarChartParm X=C Y=_Sum1_Y_;");
   ASSERT_TRUE(done.ok()) << done.code();
   EXPECT_EQ(facts.columns, 2);
