@@ -84,11 +84,8 @@ host::Status chart_bind_and_scan_data(ChartRun& run) {
   // The renderer reads its columns from the input rows through this binding.
   host::Args none;
   VU_TRY(graph.render_data.invoke(host::method::end_columns, none));
-  host::Status binding_failure;
-  graph.input_binding =
-      data_bind_table_columns(graph.input_data, graph.render_data.get(), graph, 0, &binding_failure);
-  if (graph.input_binding == nullptr)
-    return binding_failure.failed() ? binding_failure : run.stop();
+  VU_TRY(data_bind_table_columns(graph.input_data, graph.render_data.get(), graph, 0, graph.input_binding));
+  if (graph.input_binding == nullptr) return run.stop();
 
   VU_TRY(chart_uniform_scan(run));
   VU_TRY(check_histogram_values(run));
@@ -112,8 +109,8 @@ host::Status chart_data_step(ChartRun& run) {
   GraphState& graph = run.graph;
   if (state.plots.fitWritten != 0 && state.uniform.UniformRangeMode != 0) {
     VU_TRY(host::List::create(run.result_list, run.root));
-    const host::Status read = data_read_back_fits(run.manager.get(), run.compiled_template, graph, run.extents,
-                                                  chart_readback_table());
+    const host::Status read = data_read_back_fits(run.manager.get(), run.compiled_template, graph,
+                                                  run.extents, chart_readback_table());
     VU_TRY(run.result_list.reset());
     VU_TRY(read);
     return host::view_rewind(graph.input_data, host::RewindMode::FirstObservation);

@@ -275,10 +275,8 @@ int32_t panel_order_statistic(int32_t panel_sort_mode) {
   }
 }
 
-DataSetHandle* matrix_build_class_index_data(HostObject* manager, DataSetHandle* sorted_view,
-                                             GraphState& state) {
+host::Status matrix_build_class_index_data(HostObject* manager, DataSetHandle* sorted_view, GraphState& state,
+                                           DataSetHandle*& table) {
   ClassIndexData data(manager, sorted_view, state);
-  DataSetHandle* table = nullptr;
-  if (data.build(table).failed()) return nullptr;
-  return table;
+  return data.build(table);
 }

@@ -76,8 +76,9 @@ class PanelSort {
       return formatted_ ? sort(kSortClassIndex) : host::Status();
     }
     VU_TRY(sort(kSortClassIndex));
-    DataSetHandle* indexed = matrix_build_class_index_data(manager_, state_.input_data, state_);
-    if (indexed == nullptr) return sort_failed();
+    DataSetHandle* indexed = nullptr;
+    if (matrix_build_class_index_data(manager_, state_.input_data, state_, indexed).failed())
+      return sort_failed();
     replace_input(indexed);
     return sort(kSortIndexColumns);
   }
@@ -144,8 +145,8 @@ class PanelSort {
 
   host::Status sort(int32_t type) {
     const std::vector<int32_t> by = by_.numbers;
-    DataSetHandle* view = sort_data_by_keys(state_, std::span<const int32_t>(by), type);
-    if (view == nullptr) return sort_failed();
+    DataSetHandle* view = nullptr;
+    if (sort_data_by_keys(state_, std::span<const int32_t>(by), type, view).failed()) return sort_failed();
     replace_input(view);
     return {};
   }
@@ -236,12 +237,11 @@ host::Status matrix_bind_and_scan_panels(HostObject* root, GraphState& state, Ax
   if (!facts.flags.summarised_present || facts.by_run) {
     host::Args none;
     VU_TRY(state.render_data.invoke(host::method::end_columns, none));
-    host::Status why;
-    state.input_binding = data_bind_table_columns(state.input_data, state.render_data.get(), state, 0, &why);
-    if (state.input_binding == nullptr) return why.failed() ? why : host::Status::user_error();
+    VU_TRY(data_bind_table_columns(state.input_data, state.render_data.get(), state, 0, state.input_binding));
+    if (state.input_binding == nullptr) return host::Status::user_error();
   }
-  if (state.group_map_mode == 0 && !facts.by_run && !facts.flags.histogram_present && !facts.flags.fit_present &&
-      !facts.flags.box_present && !facts.flags.parm_bar_present)
+  if (state.group_map_mode == 0 && !facts.by_run && !facts.flags.histogram_present &&
+      !facts.flags.fit_present && !facts.flags.box_present && !facts.flags.parm_bar_present)
     return {};
   const bool basic_bar = facts.flags.basic_bar_present;
   int32_t mode = kScanGroupValues;

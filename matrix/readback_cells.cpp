@@ -16,9 +16,7 @@ namespace matrix_readback {
 
 host::Status bind_input(GraphState& graph) {
   if (graph.input_binding != nullptr || !graph.render_data) return {};
-  host::Status why;
-  graph.input_binding = data_bind_table_columns(graph.input_data, graph.render_data.get(), graph, 0, &why);
-  return why;
+  return data_bind_table_columns(graph.input_data, graph.render_data.get(), graph, 0, graph.input_binding);
 }
 
 readback::RowSource input_source(GraphState& graph) {

@@ -149,13 +149,14 @@ bool is_class_index_column(std::string_view name) {
   return name.size() >= kClassIndexMinLength && name.starts_with(kClassIndexPrefix);
 }
 
-ObsBinding* data_bind_table_columns(DataSetHandle* data, HostObject* render_data, GraphState& state,
-                                    int32_t table_flag, host::Status* why) {
-  if (data == nullptr || render_data == nullptr) return nullptr;
-  ObsBinding* binding = nullptr;
-  const host::Status bound = bind_columns(data, render_data, state, table_flag, binding);
-  if (why != nullptr) *why = bound;
-  return bound.failed() ? nullptr : binding;
+host::Status data_bind_table_columns(DataSetHandle* data, HostObject* render_data, GraphState& state,
+                                     int32_t table_flag, ObsBinding*& binding) {
+  binding = nullptr;
+  if (data == nullptr || render_data == nullptr) return {};
+  ObsBinding* bound = nullptr;
+  VU_TRY(bind_columns(data, render_data, state, table_flag, bound));
+  binding = bound;
+  return {};
 }
 
 int32_t data_date_format_interval(const char* name, int32_t length) {

@@ -18,9 +18,10 @@ bool is_class_index_column(std::string_view name);
 // object's row buffer. table_flag 0: `data` is the input and the columns stand for
 // registered_vars (and the class-format index columns for class_index_columns); non-zero:
 // `data` is a table whose variables match the columns one to one, the class-format index
-// columns left unbound. Null when a host call fails; `why`, when given, receives its status.
-ObsBinding* data_bind_table_columns(DataSetHandle* data, HostObject* render_data, GraphState& state,
-                                    int32_t table_flag, host::Status* why = nullptr);
+// columns left unbound. Without a data set or a render object nothing is bound. `binding`
+// stays null when nothing is bound or a host call fails; the failure is passed up.
+host::Status data_bind_table_columns(DataSetHandle* data, HostObject* render_data, GraphState& state,
+                                     int32_t table_flag, ObsBinding*& binding);
 
 // Interval class of a date, time or datetime format name (any case): 1 day or time,
 // 2 month, 3 quarter, 4 year; 0 for other names.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/dataset.h"
@@ -25,6 +26,31 @@ constexpr char kTableClass[] = "base.datastep.table";
 void report(host::Status status) {
   if (status.failed()) host_report_object_error(0, status.code());
 }
+
+// A view made here and not yet handed to the caller: finished when it goes out of scope.
+class OwnedView {
+ public:
+  OwnedView() = default;
+  explicit OwnedView(DataSetHandle* view) : view_(view) {}
+  OwnedView(const OwnedView&) = delete;
+  OwnedView& operator=(const OwnedView&) = delete;
+  OwnedView& operator=(OwnedView&& other) noexcept {
+    finish();
+    view_ = other.release();
+    return *this;
+  }
+  ~OwnedView() { finish(); }
+  explicit operator bool() const { return view_ != nullptr; }
+  DataSetHandle* get() const { return view_; }
+  DataSetHandle* release() { return std::exchange(view_, nullptr); }
+  void finish() {
+    if (view_ != nullptr) (void)host::view_finish(view_);
+    view_ = nullptr;
+  }
+
+ private:
+  DataSetHandle* view_ = nullptr;
+};
 
 // Sorts input into view and opens it; a non-zero status is reported, a negative one fails.
 host::Status sort_and_open(DataSetHandle* input, DataSetHandle* view, std::span<const int32_t> signed_keys) {
@@ -292,89 +318,70 @@ std::string_view sort_view_name(int32_t type) {
   return kViewClassIndexSort;
 }
 
-DataSetHandle* sort_add_class_format_index(GraphState& state, int32_t class_count) {
+host::Status sort_add_class_format_index(GraphState& state, int32_t class_count, DataSetHandle*& table) {
   ClassIndexCopy copy(state, class_count);
-  DataSetHandle* table = nullptr;
-  if (copy.build(table).failed()) return nullptr;
-  return table;
+  return copy.build(table);
 }
 
-DataSetHandle* sort_data_by_keys(GraphState& state, std::span<const int32_t> keys, int32_t type) {
+host::Status sort_data_by_keys(GraphState& state, std::span<const int32_t> keys, int32_t type,
+                               DataSetHandle*& sorted) {
+  sorted = nullptr;
   int32_t n = 0;
-  if (collection_count(state.key_vars, n).failed()) return nullptr;
-  DataSetHandle* index_copy = nullptr;
+  VU_TRY(collection_count(state.key_vars, n));
+  OwnedView index_copy;
   if (type == kSortClassIndex) {
-    index_copy = sort_add_class_format_index(state, n);
     // Without its copy the index columns do not exist: nothing to sort by.
-    if (index_copy == nullptr) return nullptr;
+    DataSetHandle* copy = nullptr;
+    VU_TRY(sort_add_class_format_index(state, n, copy));
+    index_copy = OwnedView(copy);
   } else if (type == kSortIndexColumns) {
-    if (collection_count(state.class_index_columns, n).failed()) return nullptr;
+    VU_TRY(collection_count(state.class_index_columns, n));
   }
-  auto finish_copy = [&index_copy] {
-    if (index_copy != nullptr) (void)host::view_finish(index_copy);
-    index_copy = nullptr;
-  };
 
   // The whole key list, negative = descending.
   std::vector<int32_t> signed_keys(keys.begin(), keys.end());
   if (type > kSortPlain && state.class_index_columns) {
     int32_t first_code = 0;
-    if (type == kSortIndexColumns && state.panel_sort_codes &&
-        list_int(state.panel_sort_codes, 1, first_code).failed()) {
-      finish_copy();
-      return nullptr;
-    }
+    if (type == kSortIndexColumns && state.panel_sort_codes)
+      VU_TRY(list_int(state.panel_sort_codes, 1, first_code));
     for (int32_t i = 1; i <= n; ++i) {
       int32_t column = 0;
-      if (list_int(state.class_index_columns, i, column).failed()) {
-        finish_copy();
-        return nullptr;
-      }
+      VU_TRY(list_int(state.class_index_columns, i, column));
       const bool descending = i == 1 && type == kSortIndexColumns && is_descending_statistic_code(first_code);
       signed_keys.push_back(descending ? -column : column);
     }
   } else {
     for (int32_t i = 1; i <= n; ++i) {
       int32_t variable = 0, code = 0;
-      if (list_int(state.key_vars, i, variable).failed() ||
-          (state.panel_sort_mode && state.panel_sort_codes &&
-           list_int(state.panel_sort_codes, i, code).failed())) {
-        finish_copy();
-        return nullptr;
-      }
+      VU_TRY(list_int(state.key_vars, i, variable));
+      if (state.panel_sort_mode && state.panel_sort_codes) VU_TRY(list_int(state.panel_sort_codes, i, code));
       signed_keys.push_back(code == kPanelSortDescending ? -variable : variable);
     }
   }
 
-  DataSetHandle* view = nullptr;
-  if (host::create_utility_view(sort_view_name(type), &view).failed()) {
-    finish_copy();
-    return nullptr;
-  }
-  host::Status sorted =
-      sort_and_open(index_copy != nullptr ? index_copy : state.input_data, view, signed_keys);
+  DataSetHandle* made = nullptr;
+  VU_TRY(host::create_utility_view(sort_view_name(type), &made));
+  OwnedView view(made);
+  const bool failed =
+      sort_and_open(index_copy ? index_copy.get() : state.input_data, view.get(), signed_keys).failed();
   // The sorted view holds its own rows; the copy is done with.
-  finish_copy();
-  if (sorted.failed()) {
-    (void)host::view_finish(view);
-    return nullptr;
-  }
-  if (type == kSortViewOnly) return view;
-  if (!keys.empty()) {
-    bool enabled = false;
-    if (host::view_enable_by(view, &enabled).failed() || !enabled) {
-      host::message<msg::matrix::by_groups_not_set_up>();
-      (void)host::view_finish(view);
-      return nullptr;
+  index_copy.finish();
+  if (failed) return host::Status::user_error();  // the sort has reported its failure
+  if (type != kSortViewOnly) {
+    if (!keys.empty()) {
+      bool enabled = false;
+      const host::Status by = host::view_enable_by(view.get(), &enabled);
+      if (by.failed() || !enabled) {
+        host::message<msg::matrix::by_groups_not_set_up>();
+        return by.failed() ? by : host::Status::user_error();
+      }
+      VU_TRY(host::view_set_by_vars(view.get(), keys));
     }
-    if (host::view_set_by_vars(view, keys).failed()) {
-      (void)host::view_finish(view);
-      return nullptr;
-    }
+    state.sort_keys = std::move(signed_keys);
+    state.sort_key_count = static_cast<int32_t>(state.sort_keys.size());
   }
-  state.sort_keys = std::move(signed_keys);
-  state.sort_key_count = static_cast<int32_t>(state.sort_keys.size());
-  return view;
+  sorted = view.release();
+  return {};
 }
 
 host::Status sort_data_by_two_vars(DataSetHandle* data, int32_t first, int32_t second, bool descending,

@@ -31,16 +31,19 @@ std::string_view sort_view_name(int32_t type);
 // Sorts state.input_data (or its class-format index copy) by `keys` (variable numbers,
 // negative = descending) followed by the class variables, opens the sorted view and, with
 // keys, sets up BY groups on them. Except for type -1 the record keeps the whole key list,
-// negative numbers descending, and its count. Null on failure.
-DataSetHandle* sort_data_by_keys(GraphState& state, std::span<const int32_t> keys, int32_t type);
+// negative numbers descending, and its count. `sorted` stays null after a failure: a failing
+// host call is passed up; a sort or BY set-up the host refuses has been reported (user error).
+host::Status sort_data_by_keys(GraphState& state, std::span<const int32_t> keys, int32_t type,
+                               DataSetHandle*& sorted);
 
 // Builds and opens "tempdata": the input with one column "__ClsFmtIdx<c>__" per class
 // variable holding the position of the row's formatted class value among the distinct
-// formatted values in order of first appearance. Null on failure.
-DataSetHandle* sort_add_class_format_index(GraphState& state, int32_t class_count);
+// formatted values in order of first appearance. `table` stays null after a failure, which
+// is passed up.
+host::Status sort_add_class_format_index(GraphState& state, int32_t class_count, DataSetHandle*& table);
 
 // Sorts `data` by one or two variables (second 0: none), both ascending or both
-// descending, into the view "_VUSRT4_" and opens it. Null on failure.
+// descending, into the view "_VUSRT4_" and opens it. `sorted` stays null after a failure.
 host::Status sort_data_by_two_vars(DataSetHandle* data, int32_t first, int32_t second, bool descending,
                                    DataSetHandle*& sorted);
 

@@ -161,7 +161,9 @@ class FitReadBackTest : public ::testing::Test {
     }
     host::Args none;
     ASSERT_TRUE(graph_.render_data.invoke(298, none).ok());
-    graph_.input_binding = data_bind_table_columns(graph_.input_data, graph_.render_data.get(), graph_, 1);
+    ASSERT_TRUE(
+        data_bind_table_columns(graph_.input_data, graph_.render_data.get(), graph_, 1, graph_.input_binding)
+            .ok());
     ASSERT_NE(graph_.input_binding, nullptr);
     text_ = "define statgraph vuchart;begingraph;layout overlay;ScatterPlot X=X Y=Y;" + plot +
             "endlayout;endgraph;end;";

@@ -45,7 +45,8 @@ class ComputedReadBackTest : public MatrixTest {
     }
     host::Args none;
     ASSERT_TRUE(state_.render_data.invoke(298, none).ok());
-    state_.input_binding = data_bind_table_columns(input_, state_.render_data.get(), state_, 1);
+    ASSERT_TRUE(
+        data_bind_table_columns(input_, state_.render_data.get(), state_, 1, state_.input_binding).ok());
     ASSERT_NE(state_.input_binding, nullptr);
     compiled_ =
         rendertest::compile_template("define statgraph vumatrix;" + dynamics + "begingraph;layout overlay;" +

@@ -79,11 +79,13 @@ TEST_F(PanelDataTest, FrequencyOfTheCellOnEveryRow) {
   open_panels({character("REGION", 1), numeric("Y")}, kRegions, {"REGION"});
   make_renderer_objects();
   state_.panel_sort_mode = kPanelOrderFrequency;
-  DataSetHandle* view = sort_data_by_keys(state_, {}, kSortClassIndex);
+  DataSetHandle* view = nullptr;
+  ASSERT_TRUE(sort_data_by_keys(state_, {}, kSortClassIndex, view).ok());
   ASSERT_NE(view, nullptr);
   const std::vector<int32_t> before = entries(state_.class_index_columns);
   ASSERT_EQ(before.size(), 1u);
-  DataSetHandle* table = matrix_build_class_index_data(state_.render_manager.get(), view, state_);
+  DataSetHandle* table = nullptr;
+  ASSERT_TRUE(matrix_build_class_index_data(state_.render_manager.get(), view, state_, table).ok());
   ASSERT_NE(table, nullptr);
   ASSERT_NE(table, view);
   const std::map<std::string, double> expected{{"a", 2}, {"b", 3}, {"c", 1}};
@@ -103,9 +105,11 @@ TEST_F(PanelDataTest, MeanOfTheCellAndACellWithoutValues) {
   make_renderer_objects();
   state_.panel_sort_mode = kPanelOrderMean;
   state_.matrix_y_var = static_cast<uint32_t>(var("Y"));
-  DataSetHandle* view = sort_data_by_keys(state_, {}, kSortClassIndex);
+  DataSetHandle* view = nullptr;
+  ASSERT_TRUE(sort_data_by_keys(state_, {}, kSortClassIndex, view).ok());
   ASSERT_NE(view, nullptr);
-  DataSetHandle* table = matrix_build_class_index_data(state_.render_manager.get(), view, state_);
+  DataSetHandle* table = nullptr;
+  ASSERT_TRUE(matrix_build_class_index_data(state_.render_manager.get(), view, state_, table).ok());
   ASSERT_NE(table, nullptr);
   // b has no value: its rows carry a missing statistic, and c keeps its own mean.
   for (const auto& [region, mean] : column_by(table, "REGION", "__ClsFmtIdx2__")) {
@@ -120,9 +124,11 @@ TEST_F(PanelDataTest, AscendingMeanWithoutResponseCounts) {
   open_panels({character("REGION", 1), numeric("Y")}, kRegions, {"REGION"});
   make_renderer_objects();
   state_.panel_sort_mode = kPanelOrderMean;
-  DataSetHandle* view = sort_data_by_keys(state_, {}, kSortClassIndex);
+  DataSetHandle* view = nullptr;
+  ASSERT_TRUE(sort_data_by_keys(state_, {}, kSortClassIndex, view).ok());
   ASSERT_NE(view, nullptr);
-  DataSetHandle* table = matrix_build_class_index_data(state_.render_manager.get(), view, state_);
+  DataSetHandle* table = nullptr;
+  ASSERT_TRUE(matrix_build_class_index_data(state_.render_manager.get(), view, state_, table).ok());
   ASSERT_NE(table, nullptr);
   const std::map<std::string, double> expected{{"a", 2}, {"b", 3}, {"c", 1}};
   for (const auto& [region, count] : column_by(table, "REGION", "__ClsFmtIdx2__"))
@@ -173,7 +179,8 @@ TEST_F(PanelDataTest, SortKeysAreNeverReadPastTheirCount) {
 
 TEST_F(PanelDataTest, SelectedReadVariablesMakeEachCellAGroup) {
   open_panels({character("A", 1), character("B", 1), numeric("V")}, kSixCells, {"A", "B"});
-  DataSetHandle* view = sort_data_by_keys(state_, {}, kSortPlain);
+  DataSetHandle* view = nullptr;
+  ASSERT_TRUE(sort_data_by_keys(state_, {}, kSortPlain, view).ok());
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(matrix_select_read_variables(view, state_).ok());
   int groups = 0;

@@ -37,7 +37,8 @@ TEST_F(ClassIndexTest, PositionsOfFormattedValuesInDataOrder) {
   // Class 1: a character variable; class 2: a number without format or width.
   open_input("d", "level,n,y\nLow,2,1\nHigh,1,2\nLow,2,3\nMid,5,4\n");
   state_.key_vars = int_list({1, 2});
-  DataSetHandle* table = sort_add_class_format_index(state_, 2);
+  DataSetHandle* table = nullptr;
+  ASSERT_TRUE(sort_add_class_format_index(state_, 2, table).ok());
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(column(table, "__ClsFmtIdx1__"), (std::vector<double>{1, 2, 1, 3}));
   EXPECT_EQ(column(table, "__ClsFmtIdx2__"), (std::vector<double>{1, 2, 1, 3}));
@@ -51,7 +52,8 @@ TEST_F(ClassIndexTest, PositionsOfFormattedValuesInDataOrder) {
 TEST_F(ClassIndexTest, FormattedValuesShareAPosition) {
   open_input("d", "v\n1.2\n2.6\n1.4\n", R"({"variables": {"v": {"format": "F1."}}})");
   state_.key_vars = int_list({1});
-  DataSetHandle* table = sort_add_class_format_index(state_, 1);
+  DataSetHandle* table = nullptr;
+  ASSERT_TRUE(sort_add_class_format_index(state_, 1, table).ok());
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(column(table, "__ClsFmtIdx1__"), (std::vector<double>{1, 2, 1}));
   EXPECT_TRUE(host::view_finish(table).ok());
@@ -60,7 +62,8 @@ TEST_F(ClassIndexTest, FormattedValuesShareAPosition) {
 TEST_F(ClassIndexTest, SortThroughTheCopyGroupsFormattedValuesInDataOrder) {
   open_input("d", "level,y\nLow,1\nHigh,2\nLow,3\nMid,4\n");
   state_.key_vars = int_list({1});
-  DataSetHandle* view = sort_data_by_keys(state_, {}, kSortClassIndex);
+  DataSetHandle* view = nullptr;
+  ASSERT_TRUE(sort_data_by_keys(state_, {}, kSortClassIndex, view).ok());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(column(view, "y"), (std::vector<double>{1, 3, 2, 4}));
   int32_t index_column = 0;

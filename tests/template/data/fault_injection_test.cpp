@@ -64,7 +64,10 @@ TEST_F(FaultInjectionTest, SortByKeys) {
         const int32_t keys[] = {-1};
         reported_object_errors().clear();
         const size_t messages_before = session_.host().messages().size();
-        DataSetHandle* view = sort_data_by_keys(state_, keys, kSortPlain);
+        DataSetHandle* view = nullptr;
+        const host::Status sorted = sort_data_by_keys(state_, keys, kSortPlain, view);
+        // A view only with success, and none left behind by a failure.
+        EXPECT_EQ(sorted.ok(), view != nullptr);
         if (view != nullptr) (void)host::view_finish(view);
         // A sort or open that fails is reported; nothing else is.
         EXPECT_LE(reported_object_errors().size(), 1u);
@@ -93,8 +96,10 @@ TEST_F(FaultInjectionTest, ClassFormatIndexSort) {
                         .ok());
       },
       [&] {
-        if (DataSetHandle* view = sort_data_by_keys(state_, {}, kSortClassIndex))
-          (void)host::view_finish(view);
+        DataSetHandle* view = nullptr;
+        const host::Status sorted = sort_data_by_keys(state_, {}, kSortClassIndex, view);
+        EXPECT_EQ(sorted.ok(), view != nullptr);
+        if (view != nullptr) (void)host::view_finish(view);
       });
 }
 

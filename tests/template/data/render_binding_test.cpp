@@ -66,7 +66,8 @@ TEST_F(BindingTest, InputColumnsFollowRegisteredVariables) {
   add_column("__ClsFmtIdx1__", 5);
   state_.registered_vars = int_list({3, 1});
   state_.class_index_columns = int_list({2});
-  ObsBinding* binding = data_bind_table_columns(input, state_.render_data.get(), state_, 0);
+  ObsBinding* binding = nullptr;
+  ASSERT_TRUE(data_bind_table_columns(input, state_.render_data.get(), state_, 0, binding).ok());
   ASSERT_NE(binding, nullptr);
   RowCursor cursor{};
   cursor.handle = input;
@@ -85,7 +86,7 @@ TEST_F(BindingTest, DataScanReadsThroughTheInputBinding) {
   add_column("b", 5);
   add_column("a", 5);
   state_.registered_vars = int_list({2, 1});
-  state_.input_binding = data_bind_table_columns(input, state_.render_data.get(), state_, 0);
+  ASSERT_TRUE(data_bind_table_columns(input, state_.render_data.get(), state_, 0, state_.input_binding).ok());
   ASSERT_NE(state_.input_binding, nullptr);
   add_response("b", kRoleY);
   state_.category_var = 1;
@@ -109,7 +110,8 @@ TEST_F(BindingTest, TableLeavesIndexColumnsUnbound) {
   add_column("a", 5);
   add_column("__ClsFmtIdx1__", 5);
   add_column("__ClsFmt", 5);  // too short to be an index column
-  ObsBinding* binding = data_bind_table_columns(table, state_.render_data.get(), state_, 1);
+  ObsBinding* binding = nullptr;
+  ASSERT_TRUE(data_bind_table_columns(table, state_.render_data.get(), state_, 1, binding).ok());
   ASSERT_NE(binding, nullptr);
   EXPECT_EQ(column_value(2), nullptr);
   RowCursor cursor{};

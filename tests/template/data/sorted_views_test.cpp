@@ -36,7 +36,8 @@ TEST_F(SortedViewsTest, ViewOnlySortRecordsNothing) {
   open_seven();
   state_.key_vars = int_list({});
   const int32_t keys[] = {3, -5};
-  DataSetHandle* view = sort_data_by_keys(state_, keys, kSortViewOnly);
+  DataSetHandle* view = nullptr;
+  ASSERT_TRUE(sort_data_by_keys(state_, keys, kSortViewOnly, view).ok());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(column(view, 5), (std::vector<double>{3, 2, 4, 1}));
   EXPECT_EQ(state_.sort_key_count, 0);
@@ -48,7 +49,8 @@ TEST_F(SortedViewsTest, CallerKeysThenClassVariables) {
   open_seven();
   state_.key_vars = int_list({4, 7});
   const int32_t keys[] = {2};
-  DataSetHandle* view = sort_data_by_keys(state_, keys, kSortPlain);
+  DataSetHandle* view = nullptr;
+  ASSERT_TRUE(sort_data_by_keys(state_, keys, kSortPlain, view).ok());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view_name(view), "_VUSORT_");
   EXPECT_EQ(state_.sort_key_count, 3);
@@ -69,7 +71,8 @@ TEST_F(SortedViewsTest, DescendingCallerKeyRecordedAsNegativeNumber) {
   open_seven();
   state_.key_vars = int_list({4, 7});
   const int32_t keys[] = {-2};
-  DataSetHandle* view = sort_data_by_keys(state_, keys, kSortPlain);
+  DataSetHandle* view = nullptr;
+  ASSERT_TRUE(sort_data_by_keys(state_, keys, kSortPlain, view).ok());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(column(view, 5), (std::vector<double>{4, 2, 3, 1}));
   EXPECT_EQ(state_.sort_key_count, 3);
@@ -82,7 +85,8 @@ TEST_F(SortedViewsTest, PanelSortCodeDescendingWithoutCallerKeys) {
   state_.key_vars = int_list({4, 7});
   state_.panel_sort_codes = int_list({4, 0});
   state_.panel_sort_mode = 1;
-  DataSetHandle* view = sort_data_by_keys(state_, {}, kSortPlain);
+  DataSetHandle* view = nullptr;
+  ASSERT_TRUE(sort_data_by_keys(state_, {}, kSortPlain, view).ok());
   ASSERT_NE(view, nullptr);
   // v4 descending, then v7: rows 2 (v4=2), then v4=1 by v7: row 3 (1), rows 1 and 4 (2).
   EXPECT_EQ(column(view, 5), (std::vector<double>{2, 3, 1, 4}));
@@ -96,7 +100,8 @@ TEST_F(SortedViewsTest, IndexColumnsWithDescendingStatisticCode) {
   state_.key_vars = int_list({9});  // not used: the index columns stand for the classes
   state_.class_index_columns = int_list({3, 7});
   state_.panel_sort_codes = int_list({12});
-  DataSetHandle* view = sort_data_by_keys(state_, {}, kSortIndexColumns);
+  DataSetHandle* view = nullptr;
+  ASSERT_TRUE(sort_data_by_keys(state_, {}, kSortIndexColumns, view).ok());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view_name(view), "_VUSRT3_");
   EXPECT_EQ(state_.sort_keys, (std::vector<int32_t>{-3, 7}));
@@ -108,7 +113,9 @@ TEST_F(SortedViewsTest, ClassIndexRequestWithoutItsCopyGivesNoView) {
   open_seven();
   state_.key_vars = int_list({4});
   // No renderer manager: the copy cannot be made, so there is nothing to sort by.
-  EXPECT_EQ(sort_data_by_keys(state_, {}, kSortClassIndex), nullptr);
+  DataSetHandle* view = nullptr;
+  EXPECT_TRUE(sort_data_by_keys(state_, {}, kSortClassIndex, view).failed());
+  EXPECT_EQ(view, nullptr);
   EXPECT_EQ(state_.sort_key_count, 0);
 }
 
