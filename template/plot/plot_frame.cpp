@@ -3,16 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "template/plot/group_attribute_maps.h"
 #include "template/text/template_out.h"
 
 namespace {
-
-std::string upper_keyword(std::string_view keyword) {
-  std::string upper(keyword);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
 
 // Plots that draw lines ask the driver for subpixel rendering.
 void request_subpixel(GraphState& state) {
@@ -62,7 +56,7 @@ PlotWriteContext::PlotWriteContext(const StatementNode& node_in, GraphState& sta
       state(state_in),
       out(out_in),
       primary(primary_in),
-      keyword(upper_keyword(options.keyword())) {}
+      keyword(tpl_upper_name(options.keyword())) {}
 
 void tpl_apply_plot_kind(PlotWriteContext& context, const PlotKindRow& row) {
   context.type.row = &row;
