@@ -83,7 +83,7 @@ host::Status run_chart(ChartRun& run) {
   VU_TRY(run.check(make_collections(run)));
   VU_TRY(run_read_name_literal_option(run, opt::mark::name_literals));
   VU_TRY(chart_read_by_settings(run));
-  VU_TRY(run.check(run_make_render_data(run, 854, kDataNameNumber, kDataNameCapacity)));
+  VU_TRY(run.check(run_make_render_data(run, msg::chart::catalogue_set, kDataNameNumber, kDataNameCapacity)));
   VU_TRY(run_collect_attribute_map_ids(run));
   return run_phases(run, kChartPhases);
 }

@@ -24,7 +24,7 @@ constexpr PrimaryAxisTable kPrimaryAxis{
 };
 
 constexpr SummaryStepTable kSummaryStep{
-    .label_set = 854,
+    .label_set = msg::chart::catalogue_set,
     .stat_labels = {51, 52, 1, 89, 92},
     .percent_label = 90,
     .frequency_label = 1,

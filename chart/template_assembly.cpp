@@ -350,7 +350,7 @@ constexpr TemplateFinishTable kFinish{
     .template_name = "vuchart",
     .proc_template_file = opt::proc::slot::tmplout,
     .proc_description = opt::proc::slot::description,
-    .description_set = 854,
+    .description_set = msg::chart::catalogue_set,
     .description_number = 59,
     .description_capacity = kDescriptionCapacity,
 };

@@ -6,8 +6,8 @@
 #include "host/statement.h"
 #include "host/status.h"
 #include "matrix/completion_steps.h"
-#include "matrix/data_step.h"
 #include "matrix/components/component_writers.h"
+#include "matrix/data_step.h"
 #include "matrix/first_pass.h"
 #include "matrix/matrix_option_callback.h"
 #include "matrix/matrix_run.h"
@@ -98,7 +98,8 @@ host::Status run_matrix(MatrixRun& run) {
     run.graph.group_map_mode = 1;
     VU_TRY(run.check(run.dynamic_values.create(run.root)));
   }
-  VU_TRY(run.check(run_make_render_data(run, 860, kDataNameNumber, kDataNameCapacity)));
+  VU_TRY(
+      run.check(run_make_render_data(run, msg::matrix::catalogue_set, kDataNameNumber, kDataNameCapacity)));
   VU_TRY(run.check(make_run_objects(run)));
   VU_TRY(run_collect_attribute_map_ids(run));
   return run_phases(run, kMatrixPhases);

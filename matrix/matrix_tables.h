@@ -13,7 +13,7 @@
 #include "template/procedure_run.h"
 
 // The catalogue set of VUMATRIX's messages, labels and title words.
-inline constexpr int32_t kMatrixMessageSet = 860;
+inline constexpr int32_t kMatrixMessageSet = msg::matrix::catalogue_set;
 
 const SummaryStepTable& matrix_summary_step_table();
 const ReadBackTable& matrix_readback_table();

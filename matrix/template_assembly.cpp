@@ -37,7 +37,7 @@ constexpr TemplateFinishTable kFinish{
     .template_name = "vumatrix",
     .proc_template_file = opt::proc::slot::__tmplout___,
     .proc_description = opt::proc::slot::description,
-    .description_set = 860,
+    .description_set = msg::matrix::catalogue_set,
     .description_number = 65,
     .description_capacity = 25,
 };
@@ -140,7 +140,8 @@ host::Status axis_options(MatrixRun& run, host::Stream& main, bool offset_flag) 
                     : matrix_write_default_axis_options(axis, graph, main,
                                                         flags.dot_present  ? 1
                                                         : flags.horizontal ? 2
-                                                                           : 0).code();
+                                                                           : 0)
+                          .code();
     } else {
       if (flags.integer_response && flags.horizontal) {
         const uint8_t own =
@@ -153,7 +154,8 @@ host::Status axis_options(MatrixRun& run, host::Stream& main, bool offset_flag) 
                     : matrix_write_default_axis_options(axis, graph, main,
                                                         flags.horizontal           ? 0
                                                         : flags.line_chart_present ? 1
-                                                                                   : 0).code();
+                                                                                   : 0)
+                          .code();
     }
     graph.set_flag(opt::mark::integer_response, false);
     graph.set_flag(opt::mark::offset, false);
@@ -164,11 +166,10 @@ host::Status axis_options(MatrixRun& run, host::Stream& main, bool offset_flag) 
 
 host::Status measure_sections(MatrixRun& run, JoinPlan& plan) {
   MatrixRunFlags& flags = run.flags;
-  VU_TRY(
-      run.check(for_each_entry(run.legend_streams, [&](const host::Value& key, const host::Value& value) {
-        plan.legends.push_back({key.as_object(), value.as_int32()});
-        return host::Status();
-      })));
+  VU_TRY(run.check(for_each_entry(run.legend_streams, [&](const host::Value& key, const host::Value& value) {
+    plan.legends.push_back({key.as_object(), value.as_int32()});
+    return host::Status();
+  })));
   int64_t largest = 0;
   for (const LegendStream& legend : plan.legends) {
     host::Stream view(legend.stream, host::ReleaseStyle::plain);

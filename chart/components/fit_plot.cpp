@@ -21,7 +21,7 @@ const FitPlotTable kFitPlot{
     .name_literals_mark = opt::mark::name_literals,
     .write_role = chart_write_role_variable,
     .prediction = tpl_fit_prediction_band<opt::plot::names>(
-        {854, 33}, host::message_ref<msg::chart::nothing_to_draw_display>, "; "),
+        {msg::chart::catalogue_set, 33}, host::message_ref<msg::chart::nothing_to_draw_display>, "; "),
     .line = plot_bundle::kLineAttrs,
     .marker = plot_bundle::kMarkerAttrs,
     .marker_fill = plot_bundle::kMarkerFillAttrs,
@@ -37,10 +37,10 @@ const FitPlotTable kFitPlot{
                     .auto_inside_word = "End",
                     .auto_inside_argument = "END",
                     .auto_inside = host::message_ref<msg::chart::automatic_label_inside>},
-    .words = {.confidence = {854, 32},
-              .loess = {854, 34},
-              .regression = {854, 35},
-              .pbspline = {854, 36},
+    .words = {.confidence = {msg::chart::catalogue_set, 32},
+              .loess = {msg::chart::catalogue_set, 34},
+              .regression = {msg::chart::catalogue_set, 35},
+              .pbspline = {msg::chart::catalogue_set, 36},
               .smoothing = {860, 42}},
     .messages = {.other_group =
                      [](std::string_view keyword) {
@@ -59,7 +59,7 @@ const FitPlotTable kFitPlot{
 
 }  // namespace
 
-host::Status chart_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
-                             int32_t primary) {
+host::Status chart_write_fit_plot(const StatementNode& statement, GraphState& state,
+                                  host::Stream& plot_section, int32_t primary) {
   return tpl_write_fit_plot(statement, state, plot_section, primary, kFitPlot);
 }

@@ -24,7 +24,7 @@ constexpr ColorResponseTable kColorResponse =
         {.statistic_refused = host::message_ref<msg::chart::color_stat_needs_response>,
          .response_ignored = host::message_ref<msg::chart::color_response_ignored>,
          .character_refused = refuse_character,
-         .title_set = 854,
+         .title_set = msg::chart::catalogue_set,
          .title_words = {.sum = 51, .mean = 52, .frequency = 1, .percent = 2, .median = 92},
          .statistic_title_capacity = std::string_view::npos,
          .count_legend = count_legend});
@@ -32,7 +32,8 @@ constexpr ColorResponseTable kColorResponse =
 }  // namespace
 
 host::Status write_color_response(PlotWriteContext& context) {
-  const ColorResponsePlot plot{.row = context.type.row, .keyword = context.keyword, .rattr_id = context.rattr_id};
+  const ColorResponsePlot plot{
+      .row = context.type.row, .keyword = context.keyword, .rattr_id = context.rattr_id};
   ColorResponseResult result;
   const host::Status written =
       tpl_write_color_response(context.out, context.state, context.options, kColorResponse, plot, result);

@@ -107,7 +107,8 @@ void write_fills(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   const PlotKindView& type = context.type;
   if (options.any_given(kFillOptions)) {
-    write_attribute_bundle(context.out, options, plot_bundle::kFillAttrs, context.confidence_fill ? "GraphConfidence" : "");
+    write_attribute_bundle(context.out, options, plot_bundle::kFillAttrs,
+                           context.confidence_fill ? "GraphConfidence" : "");
   } else if (state.cycling_mode == 7 && (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm))) {
     context.out.text(" FillAttrs=GraphData").integer(state.style_index);
   }
@@ -117,7 +118,8 @@ void write_fills(PlotWriteContext& context) {
 void write_ellipse_type(PlotWriteContext& context) {
   const bool mean = context.options.code(opt::ellipse::slot::type) == kEllipseMean;
   context.out.text(" Type=").text(mean ? "Mean" : "Predicted");
-  context.default_legend_label += catalogue_text(854, mean ? kWordMeanEllipse : kWordPredictionEllipse);
+  context.default_legend_label +=
+      catalogue_text(msg::chart::catalogue_set, mean ? kWordMeanEllipse : kWordPredictionEllipse);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::typ
                                           .kernel_weight = opt::density::slot::type_weight,
                                           .normal_mu = opt::density::slot::type_mu,
                                           .normal_sigma = opt::density::slot::type_sigma,
-                                          .word_set = 854,
+                                          .word_set = msg::chart::catalogue_set,
                                           .kernel_word = kWordKernel,
                                           .normal_word = kWordNormal,
                                           .c_refused = msg::chart::kernel_c_refused,
@@ -57,7 +57,7 @@ constexpr RunVariable kRunFreq{&GraphState::freq_var, {msg::chart::freq_differs}
 // it is character, and registered for the renderer. 0, or 1 (after the message for a
 // character variable).
 host::Status register_numeric(PlotWriteContext& context, int32_t variable, std::string_view option_text,
-                         const VarInfo*& info) {
+                              const VarInfo*& info) {
   VU_TRY(describe_variable(context.state, variable, info));
   if (info == nullptr) return 1;
   if (!host::is_numeric(*info)) {
@@ -106,8 +106,9 @@ void write_box_options(PlotWriteContext& context) {
     out.text(" Percentile=").number(options.number(slot::percentile));
   if (box) write_flag_switch_rows(out, state.stmt_flags, kBoxSwitches);
   // MISSING is a flag of the bar, line, dot, box and waterfall statements alike.
-  if (state.flag(flag::missing) && (box || context.type.has(kMarkBarChart) || context.type.has(kMarkSummarizedLine) ||
-                                    context.type.is(PlotKind::dot) || context.type.is(PlotKind::waterfall)))
+  if (state.flag(flag::missing) &&
+      (box || context.type.has(kMarkBarChart) || context.type.has(kMarkSummarizedLine) ||
+       context.type.is(PlotKind::dot) || context.type.is(PlotKind::waterfall)))
     state.include_missing = 1;
   if (!box) return;
   if (state.flag(flag::labelfar)) out.text(" labelFar=true");

@@ -1,7 +1,6 @@
 #include "chart/plot_options/option_groups.h"
 
 #include "chart/plot_options/option_tables.h"
-#include "template/plot/plot_write_context.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
 #include "host/dataset.h"
@@ -10,6 +9,7 @@
 #include "host/status.h"
 #include "template/components/drop_lines.h"
 #include "template/plot/group_attribute_maps.h"
+#include "template/plot/plot_write_context.h"
 #include "template/plot/summary_roles.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
@@ -91,7 +91,7 @@ GroupAttrRole discrete_map_role(const PlotWriteContext& context, std::string_vie
 // variable itself through `plain`.
 template <typename Plain>
 host::Status write_mapped_role(PlotWriteContext& context, GroupAttrRole& role, std::string_view name,
-                          Plain plain) {
+                               Plain plain) {
   const std::string upper = tpl_upper_name(name);
   role.key = upper;
   role.mismatch_name = name;
@@ -126,8 +126,8 @@ host::Status write_first_role(PlotWriteContext& context) {
   const VarInfo* info = nullptr;
   VU_TRY(describe(state, variable, info));
 
-  const bool category_plot =
-      type.has(kMarkBoxPlot) || type.has(kMarkBarChart) || type.has(kMarkSummarizedChart) || type.is(PlotKind::waterfall);
+  const bool category_plot = type.has(kMarkBoxPlot) || type.has(kMarkBarChart) ||
+                             type.has(kMarkSummarizedChart) || type.is(PlotKind::waterfall);
   if (context.primary && (category_plot || !host::is_numeric(*info)))
     state.category_var_type = static_cast<uint32_t>(info->type);
 
@@ -212,7 +212,8 @@ host::Status write_second_role(PlotWriteContext& context) {
       options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
   host::Status result;
   if (type.has(kMarkSummarizedChart)) {
-    const bool secondary = state.flag(type.has(kMarkHorizontal) ? opt::plot::flag::x2axis : opt::plot::flag::y2axis);
+    const bool secondary =
+        state.flag(type.has(kMarkHorizontal) ? opt::plot::flag::x2axis : opt::plot::flag::y2axis);
     context.summary_pending = true;
     context.summary_has_response = true;
     context.summary.response = variable;
@@ -243,7 +244,7 @@ host::Status write_second_role(PlotWriteContext& context) {
   if (type.has(kMarkSummarizedChart) && state.flag(opt::plot::flag::statlabel)) {
     const int32_t word =
         stat_row(options.holds_number(opt::vbar::slot::stat) ? stat : kStatSum).label_message;
-    context.response_label += " (" + catalogue_text(854, word) + ")";
+    context.response_label += " (" + catalogue_text(msg::chart::catalogue_set, word) + ")";
     if (context.primary)
       (type.has(kMarkHorizontal) ? state.longest_x_label : state.longest_y_label) =
           static_cast<int32_t>(context.response_label.size());
@@ -270,14 +271,15 @@ void write_count_role(PlotWriteContext& context) {
     state.order_stat = static_cast<uint32_t>(
         options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatFrequency);
   }
-  context.response_label = catalogue_text(854, percent ? kWordPercentLabel : kWordFrequency);
+  context.response_label =
+      catalogue_text(msg::chart::catalogue_set, percent ? kWordPercentLabel : kWordFrequency);
 }
 
 // ---------------------------------------------------------------- other roles
 
 // A role that takes a number or a variable; `variable_role` is the role writer's role text.
 host::Status write_value_or_variable(PlotWriteContext& context, int32_t option, std::string_view number_role,
-                                std::string_view variable_role, std::string_view missing_text) {
+                                     std::string_view variable_role, std::string_view missing_text) {
   const StatementOptions& options = context.options;
   if (options.holds_number(option)) {
     write_number_role(context.out, number_role, options.number(option), missing_text);
@@ -294,7 +296,7 @@ host::Status write_limit_roles(PlotWriteContext& context) {
   const bool y_is_variable = options.holds_variable(opt::plot::slot::y);
   if (type.is(PlotKind::band)) {
     if (const host::Status r = write_value_or_variable(context, opt::plot::slot::upper,
-                                            " LimitUpper=", y_is_variable ? "XLU" : "YLU", ".");
+                                                       " LimitUpper=", y_is_variable ? "XLU" : "YLU", ".");
         r.failed())
       return r;
   } else if (type.is(PlotKind::line_parm) || type.is(PlotKind::ellipse_parm)) {
@@ -302,7 +304,7 @@ host::Status write_limit_roles(PlotWriteContext& context) {
     if (!options.given(opt::plot::slot::upper)) {
       if (ellipse) context.out.text(" slope=0");
     } else if (const host::Status r = write_value_or_variable(context, opt::plot::slot::upper,
-                                                   " slope=", " slope=", ellipse ? "0" : ".");
+                                                              " slope=", " slope=", ellipse ? "0" : ".");
                r.failed()) {
       return r;
     }
@@ -326,8 +328,8 @@ host::Status write_named_roles(PlotWriteContext& context) {
       return r;
   }
   if (options.holds_variable(opt::plot::slot::size))
-    if (const host::Status r = chart_write_role_variable(context.out, " SIZE=", options.variable(opt::plot::slot::size),
-                                              state, {});
+    if (const host::Status r = chart_write_role_variable(
+            context.out, " SIZE=", options.variable(opt::plot::slot::size), state, {});
         r.failed())
       return r;
   if (options.holds_variable(opt::plot::slot::id))
@@ -344,7 +346,8 @@ host::Status write_named_roles(PlotWriteContext& context) {
          {Origin{opt::plot::slot::xorigin, " XOrigin="}, Origin{opt::plot::slot::yorigin, " YOrigin="}}) {
       if (!options.given(origin.option)) {
         context.out.text(origin.role).text("0");
-      } else if (const host::Status r = write_value_or_variable(context, origin.option, origin.role, origin.role, ".");
+      } else if (const host::Status r =
+                     write_value_or_variable(context, origin.option, origin.role, origin.role, ".");
                  r.failed()) {
         return r;
       }
@@ -353,13 +356,14 @@ host::Status write_named_roles(PlotWriteContext& context) {
   if (type.is(PlotKind::highlow)) {
     const bool y_is_variable = options.holds_variable(opt::plot::slot::y);
     if (options.holds_variable(opt::plot::slot::high))
-      if (const host::Status r = chart_write_role_variable(context.out, y_is_variable ? "XHIGH" : "YHIGH",
-                                                options.variable(opt::plot::slot::high), state, {});
+      if (const host::Status r =
+              chart_write_role_variable(context.out, y_is_variable ? "XHIGH" : "YHIGH",
+                                        options.variable(opt::plot::slot::high), state, {});
           r.failed())
         return r;
     if (options.holds_variable(opt::plot::slot::low))
       if (const host::Status r = chart_write_role_variable(context.out, y_is_variable ? "XLOW" : "YLOW",
-                                                options.variable(opt::plot::slot::low), state, {});
+                                                           options.variable(opt::plot::slot::low), state, {});
           r.failed())
         return r;
   }
@@ -439,7 +443,7 @@ std::string limit_description(PlotWriteContext& context, const LimitSpec& limit_
     const int32_t word = limit_spec.limit_stat == opt::plot::code::limitstat_stderr
                              ? (several ? kWordStandardErrors : kWordStandardError)
                              : (several ? kWordStandardDeviations : kWordStandardDeviation);
-    return tpl_format_g(limit_spec.multiplier) + " " + catalogue_text(854, word);
+    return tpl_format_g(limit_spec.multiplier) + " " + catalogue_text(msg::chart::catalogue_set, word);
   }
   std::string confidence;
   if (state.limit_alpha > 0) {
@@ -450,7 +454,7 @@ std::string limit_description(PlotWriteContext& context, const LimitSpec& limit_
   } else {
     confidence = "95% ";
   }
-  return confidence + catalogue_text(854, kWordConfidenceLimits);
+  return confidence + catalogue_text(msg::chart::catalogue_set, kWordConfidenceLimits);
 }
 
 struct ErrorRoleNames {
@@ -482,7 +486,7 @@ host::Status write_plot_roles(PlotWriteContext& context) {
   VU_TRY(write_limit_roles(context));
   if (type.is(PlotKind::line_parm))
     VU_TRY(tpl_carry_line_variables(context.state, context.options,
-                                           {opt::plot::slot::x, opt::plot::slot::y, opt::plot::slot::upper}));
+                                    {opt::plot::slot::x, opt::plot::slot::y, opt::plot::slot::upper}));
   VU_TRY(write_named_roles(context));
   compare_subpixel(context);
   if (context.options.holds_variable(opt::plot::slot::text))

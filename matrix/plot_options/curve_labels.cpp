@@ -20,7 +20,7 @@ namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
 // The label of a curve that has nothing better to show.
-constexpr int32_t kDefaultLabelSet = 860;
+constexpr int32_t kDefaultLabelSet = msg::matrix::catalogue_set;
 constexpr int32_t kDefaultLabelNumber = 2;
 constexpr size_t kDefaultLabelRoom = 256;
 

@@ -26,7 +26,7 @@ namespace flag = opt::plot::flag;
 namespace density = opt::density::slot;
 
 // Catalogue words of the legend label, fetched into a field of this size.
-constexpr int32_t kWordSet = 860;
+constexpr int32_t kWordSet = msg::matrix::catalogue_set;
 constexpr int32_t kWordMeanEllipse = 33;
 constexpr int32_t kWordPredictionEllipse = 34;
 constexpr int32_t kWordKernel = 35;
@@ -65,7 +65,7 @@ constexpr RunVariable kRunFreq{&GraphState::freq_var, {msg::matrix::freq_differs
 // it is character, and made a renderer column. 0, or 1 (after the message for a character
 // variable).
 host::Status register_numeric(GraphState& state, int32_t variable, std::string_view option_text,
-                         const VarInfo*& info) {
+                              const VarInfo*& info) {
   VU_TRY(describe_variable(state, variable, info));
   if (info == nullptr) return 1;
   if (!host::is_numeric(*info)) {

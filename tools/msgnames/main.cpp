@@ -92,8 +92,13 @@ int main(int argc, char** argv) {
   std::ostringstream out;
   out << "// Made by tools/msgnames from the message catalogue; edit the catalogue, not this file.\n"
       << "#pragma once\n\n#include \"host/message_number.h\"\n\nnamespace msg {\n";
+  std::map<std::string, std::set<int>> sets_of;  // namespace -> its catalogue sets
+  for (const auto& [set, space] : namespaces) sets_of[space].insert(set);
   for (const auto& [space, entries] : by_space) {
     out << "\nnamespace " << space << " {\n";
+    // A namespace of one set names it too, for the catalogue's words the modules read.
+    if (sets_of[space].size() == 1)
+      out << "inline constexpr int32_t catalogue_set = " << *sets_of[space].begin() << ";\n";
     for (const Named* entry : entries)
       out << "inline constexpr ::host::MessageNumber " << entry->name << "{" << entry->set << ", "
           << entry->number << "};\n";
