@@ -6,6 +6,7 @@
 #include "host/dataset.h"
 #include "host/object_handles.h"
 #include "template/plot/group_attribute_maps.h"
+#include "template/plot/group_layout.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/plot_codes.h"
 #include "template/plot/statement_access.h"
@@ -27,8 +28,6 @@ constexpr int32_t kPositionRight = 4;
 constexpr std::array<std::string_view, 5> kMarginSides{"", "top", "bottom", "left", "right"};
 
 constexpr EnumWord kClassDisplayWords[] = {{1, "stack"}, {2, "cluster"}};
-constexpr EnumWord kClassOrderWords[] = {
-    {1, "data"}, {2, "ascending"}, {3, "descending"}, {4, "reversedata"}};
 constexpr EnumWord kAlignWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
 
 bool holds_text(const StatementOptions& options, int32_t option) {
@@ -56,17 +55,17 @@ void write_label_position(TemplateOut& out, const StatementOptions& options, con
 
 // " Class=": the table's own class, or in a run of summarized charts the run's group.
 host::Status write_class(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                    const AxisTableTable& table, const AxisTableCall& call, RoleWriter write_role) {
+                         const AxisTableTable& table, const AxisTableCall& call, RoleWriter write_role) {
   if (!call.summarized) {
     if (options.holds_variable(table.class_variable))
       VU_TRY(write_role(out, " Class=", options.variable(table.class_variable), state, {}));
-    (void)write_enum_word_row(out, options, {table.class_order, "classorder", kClassOrderWords});
+    (void)write_enum_word_row(out, options, {table.class_order, "classorder", kGroupOrderWords});
     return 0;
   }
   if (options.given(table.class_variable)) (void)table.class_ignored();
   if (state.group_var == 0) return 0;
   VU_TRY(write_role(out, " Class=", static_cast<int32_t>(state.group_var), state, {}));
-  const std::string_view order = enum_word_of(kClassOrderWords, static_cast<int32_t>(state.group_order));
+  const std::string_view order = enum_word_of(kGroupOrderWords, static_cast<int32_t>(state.group_order));
   if (state.group_order != 0 && state.category_order < kOrderResponseAscending && !order.empty())
     out.option("classorder").text(order);
   return 0;
@@ -104,7 +103,7 @@ host::Status remember_text_column(GraphState& state, int32_t variable) {
 // attribute map of the DATTRMAP data set. In a run of summarized charts the variable is
 // carried into the summary tables.
 host::Status write_groups(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                     const AxisTableTable& table, const AxisTableCall& call, RoleWriter write_role) {
+                          const AxisTableTable& table, const AxisTableCall& call, RoleWriter write_role) {
   const bool maps_usable = state.dattrmap_usable != 0;
   const GroupAttrTable groups{write_role, table.name_literals_mark};
   std::string name, upper;
@@ -165,8 +164,8 @@ void write_display(TemplateOut& out, const GraphState& state, const AxisTableTab
 
 // The options after " /", in their order.
 host::Status write_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                      const AxisTableTable& table, const AxisTableCall& call, bool numeric_value,
-                      RoleWriter write_role) {
+                           const AxisTableTable& table, const AxisTableCall& call, bool numeric_value,
+                           RoleWriter write_role) {
   (void)write_enum_word_row(out, options, {table.class_display, "classdisplay", kClassDisplayWords});
   const std::array<FlagSwitchRow, 3> switches{{{table.no_missing_char_flag, " showMissing=false"},
                                                {table.no_missing_class_flag, " includeMissingClass=false"},
@@ -223,9 +222,9 @@ bool stat_label_on(const StatementNode& statement, GraphState& state, const Axis
 
 // " Value=": the variable, or in a run of summarized charts the column of its statistic.
 host::Status write_value(TemplateOut& out, const StatementNode& statement, const StatementOptions& options,
-                    GraphState& state, const AxisTableTable& table, const AxisTableCall& call,
-                    int32_t variable, const VarInfo& info, RoleWriter write_role,
-                    SummaryRoleWriter write_summary_role) {
+                         GraphState& state, const AxisTableTable& table, const AxisTableCall& call,
+                         int32_t variable, const VarInfo& info, RoleWriter write_role,
+                         SummaryRoleWriter write_summary_role) {
   const bool category = variable == static_cast<int32_t>(state.category_var);
   if (!call.summarized || (!host::is_numeric(info) && !category)) {
     if (call.summarized) VU_TRY(remember_text_column(state, variable));
@@ -260,7 +259,7 @@ host::Status write_value(TemplateOut& out, const StatementNode& statement, const
 // " X=" or " Y=": the category of summarized charts, the X= or Y= variable, or the primary
 // plot's variable on the table's axis.
 host::Status write_axis_role(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                        const AxisTableTable& table, const AxisTableCall& call, RoleWriter write_role) {
+                             const AxisTableTable& table, const AxisTableCall& call, RoleWriter write_role) {
   const std::string_view role = call.x_table ? " X=" : " Y=";
   const int32_t given = call.x_table ? table.x : table.y;
   if (call.summarized) {
@@ -309,17 +308,18 @@ void tpl_write_axis_table_margin_head(TemplateOut& out, const GraphState& state,
   out.text("; ");
 }
 
-host::Status tpl_write_axis_table_statement(TemplateOut& out, const StatementNode& statement, GraphState& state,
-                                       const AxisTableTable& table, const AxisTableCall& call,
-                                       int32_t variable, RoleWriter write_role,
-                                       SummaryRoleWriter write_summary_role) {
+host::Status tpl_write_axis_table_statement(TemplateOut& out, const StatementNode& statement,
+                                            GraphState& state, const AxisTableTable& table,
+                                            const AxisTableCall& call, int32_t variable,
+                                            RoleWriter write_role, SummaryRoleWriter write_summary_role) {
   const StatementOptions options(statement, table.slot_count);
   const VarInfo* info = nullptr;
   VU_TRY(describe_variable(state, variable, info));
   if (info == nullptr) return 1;
   const bool numeric = host::is_numeric(*info);
   out.text(" AxisTable");
-  VU_TRY(write_value(out, statement, options, state, table, call, variable, *info, write_role, write_summary_role));
+  VU_TRY(write_value(out, statement, options, state, table, call, variable, *info, write_role,
+                     write_summary_role));
   VU_TRY(write_axis_role(out, options, state, table, call, write_role));
   out.text(" /");
   VU_TRY(write_options(out, options, state, table, call, numeric, write_role));
@@ -327,16 +327,18 @@ host::Status tpl_write_axis_table_statement(TemplateOut& out, const StatementNod
   return out.status();
 }
 
-host::Status tpl_write_inner_axis_table(const StatementNode& statement, GraphState& state, host::Stream& section,
-                                   const AxisTableTable& table, const AxisTableCall& call, int32_t position,
-                                   RoleWriter write_role, SummaryRoleWriter write_summary_role) {
+host::Status tpl_write_inner_axis_table(const StatementNode& statement, GraphState& state,
+                                        host::Stream& section, const AxisTableTable& table,
+                                        const AxisTableCall& call, int32_t position, RoleWriter write_role,
+                                        SummaryRoleWriter write_summary_role) {
   std::string text;
   TemplateOut out(text);
   tpl_write_axis_table_margin_head(out, state, table, call, position);
   const int32_t value_count = tpl::option_variable_count(&statement, table.values);
   for (int32_t i = 0; i < value_count; ++i) {
     const int32_t variable = tpl::option_variable(&statement, table.values, i);
-    VU_TRY(tpl_write_axis_table_statement(out, statement, state, table, call, variable, write_role, write_summary_role));
+    VU_TRY(tpl_write_axis_table_statement(out, statement, state, table, call, variable, write_role,
+                                          write_summary_role));
   }
   out.text(" EndInnerMargin;");
   VU_TRY(out.status());

@@ -4,10 +4,7 @@
 
 namespace {
 
-constexpr EnumWord kGroupDisplayWords[] = {{kGroupDisplayStack, "stack"}, {2, "cluster"}, {3, "overlay"}};
 constexpr EnumWord kDisplayBaselineWords[] = {{1, "auto"}, {2, "on"}, {3, "off"}};
-constexpr EnumWord kGroupOrderWords[] = {
-    {1, "data"}, {2, "ascending"}, {3, "descending"}, {4, "reversedata"}};
 constexpr EnumWord kDataSkinWords[] = {{1, "none"},  {2, "pressed"}, {3, "sheen"},
                                        {4, "crisp"}, {5, "gloss"},   {6, "matte"}};
 

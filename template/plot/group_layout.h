@@ -15,6 +15,12 @@ class TemplateOut;
 // Group display codes of group_display.
 inline constexpr int32_t kGroupDisplayStack = 1;
 
+// The template's words of the group display and group order codes, wherever they are written.
+inline constexpr EnumWord kGroupDisplayWords[] = {
+    {kGroupDisplayStack, "stack"}, {2, "cluster"}, {3, "overlay"}};
+inline constexpr EnumWord kGroupOrderWords[] = {
+    {1, "data"}, {2, "ascending"}, {3, "descending"}, {4, "reversedata"}};
+
 // The procedure's option numbers and flag.
 struct GroupLayoutTable {
   int proportional_flag;
@@ -35,7 +41,7 @@ struct GroupLayoutPlot {
   bool box_plot = false;          // VBOX, HBOX
   bool summarized = false;        // its categories are summarized by the procedure
   bool own_stacked_data = false;  // its stacked bars bring their own sums (the driver computes the extents)
-  bool group_given = false;     // the statement's GROUP= role was written
+  bool group_given = false;       // the statement's GROUP= role was written
 };
 
 // The baseline given on the statement, and whether this statement stacks its groups. A

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "template/plot/group_attribute_maps.h"
+#include "template/plot/group_layout.h"
 #include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"
 
@@ -10,9 +11,6 @@ namespace {
 
 // The horizontal scatter's pseudo-keyword: its summary column goes to " X=".
 constexpr std::string_view kHorizontalKeyword = "HLIMIT";
-
-constexpr EnumWord kGroupDisplayWords[] = {{1, "stack"}, {2, "cluster"}, {3, "overlay"}};
-constexpr EnumWord kGroupOrderWords[] = {{1, "data"}, {2, "ascending"}, {3, "descending"}, {4, "reversedata"}};
 
 host::Status write_group(PlotWriteContext& context, const LimitOverlayTable& table) {
   GraphState& state = context.state;
@@ -33,7 +31,8 @@ void write_group_layout(PlotWriteContext& context, const LimitOverlayTable& tabl
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
-  const std::string_view display = enum_word_of(kGroupDisplayWords, static_cast<int32_t>(state.group_display));
+  const std::string_view display =
+      enum_word_of(kGroupDisplayWords, static_cast<int32_t>(state.group_display));
   if (!display.empty()) out.text(" groupdisplay=").text(display);
   if (options.holds_number(table.grouporder_option) && state.category_order < kOrderResponseAscending) {
     const int32_t order = options.code(table.grouporder_option);
@@ -85,7 +84,8 @@ host::Status write_end(TemplateOut& out, const StatementOptions& options, const 
     }
     out.text(" discreteOffset=").number(offset);
   }
-  if (options.holds_number(table.cap_scale)) out.text(" errorBarCapScale=").number(options.number(table.cap_scale));
+  if (options.holds_number(table.cap_scale))
+    out.text(" errorBarCapScale=").number(options.number(table.cap_scale));
   out.text(";");
   return host::Status();
 }
