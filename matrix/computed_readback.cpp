@@ -158,21 +158,21 @@ host::Status ComputedReadBack::dynamic_values(bool& stop) {
     stop = true;
     return {};
   }
-  // Every histogram that leaves out a bin option takes it from these.
-  const SharedHistogramBins shared =
-      tpl_shared_histogram_bins(extents_.obs_count, extents_.x_min, extents_.x_max, graph_.histogram_asks);
-  const int32_t bins = shared.count;
+  // A histogram takes what it leaves out of its bin options from these; one that none can
+  // serve is left for each histogram to derive from its own values in each cell.
+  const SharedHistogramBins shared = tpl_shared_histogram_bins(graph_.histogram_asks);
   const TextContext* limits = host_get_limits_context(0);
   const int64_t largest = limits != nullptr && limits->limits != nullptr ? limits->limits->max_bins : 0;
-  // More bins than the host draws are reported unless a histogram asked for that many.
-  if (largest > 0 && bins > largest && !tpl_histogram_count_given(graph_.histogram_asks, bins)) {
-    (void)host::message<msg::matrix::too_many_shared_bins>(bins);
+  // More automatic bins than the host draws are reported; a count that follows from a
+  // histogram's own options is its own, and the renderer names it if it cannot draw it.
+  if (largest > 0 && shared.automatic_count && *shared.count > largest) {
+    (void)host::message<msg::matrix::too_many_shared_bins>(*shared.count);
     stop = true;
     return {};
   }
-  add("_nbins_", static_cast<double>(bins));
-  add("_binstart_", shared.start);
-  add("_binwidth_", shared.width);
+  if (shared.count) add("_nbins_", static_cast<double>(*shared.count));
+  if (shared.start) add("_binstart_", *shared.start);
+  if (shared.width) add("_binwidth_", *shared.width);
   extents_.reset();
   return {};
 }

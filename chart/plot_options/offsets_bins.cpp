@@ -35,7 +35,8 @@ void write_histogram_bins(PlotWriteContext& context) {
     return;
   }
   // NBINS= first, so that a start or width given with it leaves the count in place.
-  tpl_write_histogram_bins(out, options, kSharedBins, state.histogram_bins, state.histogram_asks);
+  tpl_write_histogram_bins(out, options, kSharedBins, opt::plot::slot::x, state.histogram_bins,
+                           state.histogram_asks);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "template/data/data_scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -135,6 +136,12 @@ struct Cell {
   double number() const { return host::stored_number(at, length); }
 };
 
+// A histogram's variable, whose own range the shared bins are laid over.
+struct Binned {
+  HistogramBinAsk* ask;
+  Cell cell;
+};
+
 struct CategoryScan {
   int32_t variable = 0;
   Cell cell;
@@ -221,6 +228,13 @@ class Scan {
         response_roles_.push_back({number, static_cast<uint8_t>(roles[kRoleByte])});
       }
     }
+    for (HistogramBinAsk& ask : state_.histogram_asks) {
+      ask.forget_values();
+      if (ask.variable == 0) continue;
+      const VarInfo* info = nullptr;
+      VU_TRY(host::get_variable(state_.input_data, ask.variable, &info));
+      if (info != nullptr && host::is_numeric(*info)) binned_.push_back({&ask, {}});
+    }
     // Stacked sums computed just before stay and are only widened.
     if (!state_.has_stacked_bars) extents_.reset();
     return host::Status();
@@ -305,6 +319,7 @@ class Scan {
       }
       responses_.push_back(response);
     }
+    for (Binned& binned : binned_) VU_TRY(resolve(binned.ask->variable, binned.cell));
     return host::Status();
   }
 
@@ -319,6 +334,14 @@ class Scan {
         if (value < *response.pairs[p]) *response.pairs[p] = value;
         if (value > *response.pairs[p + 1]) *response.pairs[p + 1] = value;
       }
+    }
+    for (Binned& binned : binned_) {
+      const double value = binned.cell.number();
+      if (is_missing_value(value)) continue;
+      HistogramBinAsk& ask = *binned.ask;
+      ask.low = std::min(ask.low, value);
+      ask.high = std::max(ask.high, value);
+      ask.values += 1;
     }
     return host::Status();
   }
@@ -442,6 +465,7 @@ class Scan {
   int32_t mode_;
   std::vector<std::pair<int32_t, uint8_t>> response_roles_;
   std::vector<Response> responses_;
+  std::vector<Binned> binned_;
   CategoryScan category_;
   std::vector<GroupScan> groups_;
 };

@@ -59,19 +59,17 @@ class ReadBack {
         table_.no_histogram_data();
         return host::Status();
       }
-      // Every histogram that leaves out a bin option takes it from these.
-      const SharedHistogramBins shared = tpl_shared_histogram_bins(extents_.obs_count, extents_.x_min,
-                                                                   extents_.x_max, graph_.histogram_asks);
-      const std::array<std::pair<std::string_view, double>, 3> values{
-          {{"_NBINS_", static_cast<double>(shared.count)},
-           {"_BINSTART_", shared.start},
-           {"_BINWIDTH_", shared.width}}};
-      for (const auto& [name, value] : values) {
+      // A histogram takes what it leaves out of its bin options from these; one that none
+      // can serve is left for each histogram to derive from its own values.
+      const SharedHistogramBins shared = tpl_shared_histogram_bins(graph_.histogram_asks);
+      auto add = [&](std::string_view name, double value) {
         bins[static_cast<size_t>(bin_records++)] =
             dynamic_record(host::key::property, host::Value::atom(host::make_atom(name)));
-        bins[static_cast<size_t>(bin_records++)] =
-            dynamic_record(host::key::value, host::Value::real(value));
-      }
+        bins[static_cast<size_t>(bin_records++)] = dynamic_record(host::key::value, host::Value::real(value));
+      };
+      if (shared.count) add("_NBINS_", static_cast<double>(*shared.count));
+      if (shared.start) add("_BINSTART_", *shared.start);
+      if (shared.width) add("_BINWIDTH_", *shared.width);
       extents_.reset();
     }
 

@@ -2,105 +2,127 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <vector>
 
 #include "host/text_util.h"
 
 namespace {
 
-// The share of the range by which the bins reach past each end, as the automatic bins do,
-// so that rounding never leaves the smallest or the largest value outside.
-constexpr double kRangeSlack = 1.053671212772351e-8;
+// A value within this share of a width of an edge lies on it: decimal data on decimal edges
+// are not pushed into one bin more by binary rounding.
+constexpr double kEdgeSlack = 1e-9;
 
-}  // namespace
-
-SharedHistogramBins tpl_shared_histogram_bins(double observations, double low, double high,
-                                              int32_t given_count, std::optional<double> given_start) {
+HistogramLayout automatic_layout(double values, double low, double high) {
   double start_width[2] = {0, 0};
-  if (given_count <= 0) {
-    const int32_t count = util_histogram_bins(observations, low, high, start_width);
-    return {count, start_width[0], start_width[1]};
+  const int32_t count = util_histogram_bins(values, low, high, start_width);
+  return {count, start_width[0], start_width[1]};
+}
+
+// The bins of `width` from the first midpoint `start` that reach the largest value, which
+// belongs to the last bin even on its upper edge; none when they cannot be counted.
+std::optional<int32_t> bins_reaching(double start, double width, double high) {
+  const double reach = (high - (start - width / 2)) / width;
+  if (!std::isfinite(reach)) return std::nullopt;
+  const double edge = std::nearbyint(reach);
+  const double needed = std::fabs(reach - edge) <= kEdgeSlack ? edge : std::ceil(reach);
+  if (needed > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return needed >= 1 ? static_cast<int32_t>(needed) : 1;
+}
+
+bool usable(const HistogramLayout& layout) {
+  return layout.count >= 1 && std::isfinite(layout.start) && layout.width > 0 && std::isfinite(layout.width);
+}
+
+// Every value of the dynamic the takers want; set when they all want one value.
+template <typename T>
+class Wanted {
+ public:
+  void add(std::optional<T> value) {
+    if (!value) {
+      disagree_ = true;
+      return;
+    }
+    if (value_ && *value_ != *value) disagree_ = true;
+    value_ = value;
   }
-  const double lo = std::min(low, high);
-  const double hi = std::max(low, high);
-  const auto n = static_cast<double>(given_count);
-  if (given_start && std::isfinite(*given_start)) {
-    // The last bin ends n - 1/2 widths above the first midpoint; divided before subtracted,
-    // as below. Values below a start above the low end are the histogram's own choice.
-    const double s = *given_start;
-    const double width = (hi / (n - 0.5) - s / (n - 0.5)) * (1 + 2 * kRangeSlack);
-    if (width > 0 && std::isfinite(width) && s + width > s) return {given_count, s, width};
-  }
-  // Divided before subtracted: the ends of the double range do not overflow.
-  const double share = hi / n - lo / n;
-  const double width = share * (1 + 2 * kRangeSlack);
-  // The first midpoint: half a width above the low end less the slack, added in one step.
-  const double start = lo + share * (0.5 + kRangeSlack * (1 - n));
-  if (width > 0 && std::isfinite(width) && std::isfinite(start) && lo + width > lo)
-    return {given_count, start, width};
-  // A range too narrow to divide: the first bin is centred on the value, as the single
-  // automatic bin is.
-  (void)util_histogram_bins(0, lo, hi, start_width);
-  return {given_count, start_width[0], start_width[1]};
-}
+  std::optional<T> agreed() const { return disagree_ ? std::nullopt : value_; }
 
-bool tpl_histogram_count_given(std::span<const HistogramBinAsk> asks, int32_t count) {
-  return std::any_of(asks.begin(), asks.end(), [count](const HistogramBinAsk& ask) { return ask.count == count; });
-}
-
-namespace {
-
-// The width that carries `count` bins from the first midpoint `start` past `high`; 0 when
-// there is none to carry (a start at or above the largest value, or no whole bin).
-double width_from(double start, double high, int32_t count) {
-  const double halves = static_cast<double>(count) - 0.5;
-  if (!(halves > 0) || !(high > start)) return 0;
-  const double width = (high / halves - start / halves) * (1 + 2 * kRangeSlack);
-  return std::isfinite(width) ? width : 0;
-}
-
-// The bins of `width` from the first midpoint `start` that reach past `high`; 0 when they
-// cannot be counted.
-int32_t count_from(double start, double width, double high) {
-  if (!(width > 0)) return 0;
-  const double bins = std::ceil(high / width - start / width + 0.5);
-  if (!std::isfinite(bins) || bins > std::numeric_limits<int32_t>::max()) return 0;
-  return bins < 1 ? 1 : static_cast<int32_t>(bins);
-}
+ private:
+  std::optional<T> value_;
+  bool disagree_ = false;
+};
 
 }  // namespace
 
-SharedHistogramBins tpl_shared_histogram_bins(double observations, double low, double high,
-                                              std::span<const HistogramBinAsk> asks) {
-  int32_t smallest = 0;
-  for (const HistogramBinAsk& ask : asks)
-    if (ask.count && *ask.count >= 1 && (smallest == 0 || *ask.count < smallest)) smallest = *ask.count;
-  SharedHistogramBins bins = tpl_shared_histogram_bins(observations, low, high, smallest);
-  const double lo = std::min(low, high);
-  const double hi = std::max(low, high);
-  const SharedHistogramBins laid = bins;
+std::optional<HistogramLayout> tpl_own_histogram_layout(const HistogramBinAsk& ask) {
+  if (!ask.has_values()) return std::nullopt;
+  const double lo = ask.low;
+  const double hi = ask.high;
+  const HistogramLayout automatic = automatic_layout(ask.values, lo, hi);
+  if (!ask.gives_any()) return automatic;
+  HistogramLayout layout;
+  if (ask.width) {
+    layout.width = *ask.width;
+  } else if (ask.count && ask.start) {
+    const double count = static_cast<double>(*ask.count);
+    layout.width = std::max((hi - *ask.start) / (count - 0.5), 2 * (*ask.start - lo));
+    if (!(layout.width > 0) || !std::isfinite(layout.width)) layout.width = automatic.width;
+  } else if (ask.count && hi > lo) {
+    layout.width = (hi - lo) / static_cast<double>(*ask.count);
+  } else {
+    layout.width = automatic.width;
+  }
+  layout.start = ask.start ? *ask.start : lo + layout.width / 2;
+  if (ask.count) {
+    layout.count = *ask.count;
+  } else {
+    const std::optional<int32_t> count = bins_reaching(layout.start, layout.width, hi);
+    if (!count) return std::nullopt;
+    layout.count = *count;
+  }
+  if (!usable(layout)) return std::nullopt;
+  return layout;
+}
 
-  // The shared start serves every width that comes with it.
-  double narrowest = bins.width;
-  for (const HistogramBinAsk& ask : asks)
-    if (!ask.start && ask.width && *ask.width > 0 && *ask.width < narrowest) narrowest = *ask.width;
-  if (narrowest < bins.width) {
-    const double start = lo + narrowest * (0.5 - kRangeSlack);
-    if (std::isfinite(start) && start < bins.start) bins.start = start;
-  }
-  // A count of its own takes the shared width from its start past the largest value (from
-  // the laid start any count of at least the smallest one does).
+SharedHistogramBins tpl_shared_histogram_bins(std::span<const HistogramBinAsk> asks) {
+  // The histograms without options of their own share one automatic layout over all their
+  // values, counted as the most values any of them draws.
+  double low = std::numeric_limits<double>::max();
+  double high = -std::numeric_limits<double>::max();
+  double values = 0;
+  bool plain = false;
   for (const HistogramBinAsk& ask : asks) {
-    if (!ask.count || ask.width || (!ask.start && bins.start == laid.start)) continue;
-    bins.width = std::max(bins.width, width_from(ask.start.value_or(bins.start), hi, *ask.count));
+    if (ask.gives_any() || !ask.has_values()) continue;
+    plain = true;
+    low = std::min(low, ask.low);
+    high = std::max(high, ask.high);
+    values = std::max(values, ask.values);
   }
-  // The shared count: enough bins for each start and width it comes with.
+  Wanted<int32_t> count;
+  Wanted<double> start, width;
+  if (plain) {
+    const HistogramLayout shared = automatic_layout(values, low, high);
+    count.add(shared.count);
+    start.add(shared.start);
+    width.add(shared.width);
+  }
   for (const HistogramBinAsk& ask : asks) {
-    if (ask.count) continue;
-    const double start = ask.start.value_or(bins.start);
-    const double width = ask.width.value_or(bins.width);
-    if (start == laid.start && width == laid.width) continue;
-    bins.count = std::max(bins.count, count_from(start, width, hi));
+    // A histogram with nothing to draw in any group wants nothing.
+    if (!ask.gives_any() || !ask.has_values()) continue;
+    const std::optional<HistogramLayout> own = tpl_own_histogram_layout(ask);
+    if (!ask.count) count.add(own ? std::optional(own->count) : std::nullopt);
+    if (!ask.start) start.add(own ? std::optional(own->start) : std::nullopt);
+    if (!ask.width) width.add(own ? std::optional(own->width) : std::nullopt);
   }
+  SharedHistogramBins bins{count.agreed(), start.agreed(), width.agreed(), false};
+  // A count over the whole range from a start that each BY group or cell finds at its own
+  // smallest value would run past its values: without the start, no count.
+  if (bins.count && !bins.start) {
+    bool derives_start = plain;
+    for (const HistogramBinAsk& ask : asks)
+      if (ask.gives_any() && ask.has_values() && !ask.count && !ask.start) derives_start = true;
+    if (derives_start) bins.count.reset();
+  }
+  bins.automatic_count = plain && bins.count.has_value();
   return bins;
 }

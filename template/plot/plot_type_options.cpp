@@ -50,9 +50,10 @@ void tpl_refuse_bad_bin_width(StatementOptions& options, int32_t width_option, h
 }
 
 void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
-                              std::span<const HistogramBin> bins, int32_t& bin_option,
+                              std::span<const HistogramBin> bins, int32_t variable_option, int32_t& bin_option,
                               std::vector<HistogramBinAsk>& asks) {
   HistogramBinAsk& ask = asks.emplace_back();
+  ask.variable = options.variable(variable_option);
   for (const HistogramBin& bin : bins) {
     out.option(bin.name);
     if (!options.holds_number(bin.option)) {

@@ -215,17 +215,17 @@ TEST_F(RenderStepTest, SharedHistogramBinsWithAGivenCountHoldEveryValueOfEveryGr
       {"xscale", "histogram y / nbins=10;", 10},
       {"xscale", "histogram y / nbins=2;", 2},
       {"xscale", "histogram y / nbins=40;", 40},
-      // A second histogram without a count takes the first one's.
+      // A second histogram without a count keeps the automatic one.
       {"xscale", "histogram y / nbins=3; histogram y / name='H2' transparency=0.5;", 3},
       // A given first midpoint at or below the smallest value: the bins reach on from it.
       {"xscale", "histogram y / nbins=4 binstart=10;", 4},
       {"xscale", "histogram y / nbins=4 binstart=20;", 4},
-      // Each histogram keeps its own bin options, and the others' bins, laid out for all of
-      // them, still hold every value: one's start or width is never another's.
+      // Each histogram keeps its own bin options and derives the rest from its own values:
+      // one's count, start or width is never another's.
       {"xscale", "histogram y / binstart=10; histogram y / nbins=2 name='H2';", 0},
       {"xscale", "histogram y / binstart=10; histogram y / name='H2';", 0},
       {"xscale", "histogram y / binwidth=7; histogram y / name='H2';", 0},
-      {"xscale", "histogram y / nbins=3 binwidth=300; histogram y / nbins=2 name='H2';", 2},
+      {"xscale", "histogram y / nbins=3 binwidth=300; histogram y / nbins=2 name='H2';", 3},
       {"xscale", "histogram y / nbins=2 binstart=10; histogram y / binwidth=15 name='H2';", 0},
       // The bins of a histogram on X2 come from the X2 range; under YSCALE modes from the X
       // range that is not shared.
@@ -247,12 +247,22 @@ TEST_F(RenderStepTest, SharedHistogramBinsWithAGivenCountHoldEveryValueOfEveryGr
     const std::vector<json> copies = with_action(records, "publish", "Base.Document.Table");
     ASSERT_EQ(renders.size(), 2u);
     ASSERT_EQ(copies.size(), 2u);
-    if (c.bins != 0) {
-      EXPECT_EQ(dynamics(renders[0]).at("_NBINS_"), c.bins);
-    }
     const std::vector<std::string> lines = {"g=a", "g=b"};
     for (size_t k = 0; k < 2; ++k) {
       SCOPED_TRACE(k);
+      // The first histogram draws the count it asked for in every group.
+      if (c.bins != 0) {
+        std::string first;
+        for (const json& column : copies[k].at("columns")) {
+          const std::string name = column.at("name");
+          if (first.empty() && name.starts_with("BIN_") && name.ends_with("__X")) first = name;
+        }
+        const size_t x = column_index(copies[k], first);
+        double drawn = 0;
+        for (const json& row : copies[k].at("rows"))
+          if (row[x].is_number()) ++drawn;
+        EXPECT_EQ(drawn, c.bins);
+      }
       int histograms = 0;
       for (const json& column : copies[k].at("columns")) {
         const std::string name = column.at("name");

@@ -54,11 +54,17 @@ class ComputedReadBackTest : public MatrixTest {
                                      "vumatrix");
     ASSERT_TRUE(compiled_.status.ok());
     extents_.reset();
+    // One histogram of X without bin options of its own, with what the data scan finds of X.
+    HistogramBinAsk& histogram = state_.histogram_asks.emplace_back();
+    histogram.variable = 2;
     for (const auto& row : rows) {
       const double x = std::stod(row[1]);
       extents_.x_min = std::min(extents_.x_min, x);
       extents_.x_max = std::max(extents_.x_max, x);
       extents_.obs_count += 1;
+      histogram.low = std::min(histogram.low, x);
+      histogram.high = std::max(histogram.high, x);
+      histogram.values += 1;
     }
   }
 
@@ -145,7 +151,7 @@ TEST_F(ComputedReadBackTest, SharedBinsWithoutAnyHistogramValueStopWithMessage9)
 
 TEST_F(ComputedReadBackTest, MoreBinsThanTheHostAllowsStopWithMessage107) {
   set_up(two_panels(2, 2), kHistogram, kBinDynamics);
-  extents_.obs_count = 1e21;  // the rule's bin count for so many values exceeds the host's limit
+  state_.histogram_asks.front().values = 1e21;  // the rule's bin count for so many values exceeds the host's limit
   ASSERT_TRUE(run(kShareAll).ok());
   EXPECT_EQ(count_, 0);
   EXPECT_EQ(message_count("860-107"), 1);

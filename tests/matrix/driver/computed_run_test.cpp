@@ -184,8 +184,8 @@ TEST_F(ComputedRunTest, AGroupedBoxPlotReadsBackOneBoxPerCategoryAndGroupInEvery
   EXPECT_EQ(read.at({"A", "hi", 2}).outliers, std::vector<double>{100});
 }
 
-// Histograms that keep their own bin count still share the bins of all BY groups and cells:
-// the count's bins span the whole range, so no cell loses a value.
+// A histogram that keeps its own bin count still shares its bins across BY groups and cells:
+// the start and width its count calls for over the whole range, so no cell loses a value.
 struct BinCountCase {
   const char* name;
   const char* statements;
@@ -223,9 +223,14 @@ TEST_P(SharedBinCountTest, EveryCellCountsAllItsValues) {
     if (!cell.at("dynamic").empty()) bin_values.insert(cell.at("dynamic").dump());
   ASSERT_EQ(bin_values.size(), 1u);
   const Json dynamic = Json::parse(*bin_values.begin());
-  ASSERT_EQ(dynamic.size(), 3u);
-  EXPECT_EQ(dynamic[0].at("name"), "_nbins_");
-  EXPECT_EQ(dynamic[0].at("value").get<double>(), c.bins);
+  // The count is the histogram's own: only the start and width are shared, the count's bins
+  // over all depths, 13.1 to 21.4, from half a width above the smallest.
+  ASSERT_EQ(dynamic.size(), 2u);
+  const double width = (21.4 - 13.1) / c.bins;
+  EXPECT_EQ(dynamic[0].at("name"), "_binstart_");
+  EXPECT_DOUBLE_EQ(dynamic[0].at("value").get<double>(), 13.1 + width / 2);
+  EXPECT_EQ(dynamic[1].at("name"), "_binwidth_");
+  EXPECT_DOUBLE_EQ(dynamic[1].at("value").get<double>(), width);
 
   const std::vector<Json> tables = records("publish", "Base.Document.Table");
   ASSERT_EQ(tables.size(), std::size(cells));

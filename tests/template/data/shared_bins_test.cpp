@@ -1,179 +1,182 @@
-// The bins shared by the histograms of a run: every value of the scanned range lies in one
-// of them, whatever count the histograms ask for.
+// The bins shared by the histograms of a run: the histograms that give no bin option share
+// the automatic layout over their values; one that gives some takes the rest only where the
+// shared value is the one its own values call for; a value two histograms would want apart is
+// left unset. Every expected figure is worked by hand from the binning rules.
 #include "template/data/shared_bins.h"
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
-#include <cmath>
+#include <optional>
 #include <vector>
-
-#include "host/text_util.h"
 
 namespace {
 
-struct CoverCase {
+// A histogram over [low, high] with `values` values and the bin options it gives.
+HistogramBinAsk ask(double low, double high, double values, std::optional<int32_t> count = std::nullopt,
+                    std::optional<double> start = std::nullopt, std::optional<double> width = std::nullopt) {
+  HistogramBinAsk a;
+  a.count = count;
+  a.start = start;
+  a.width = width;
+  a.variable = 1;
+  a.low = low;
+  a.high = high;
+  a.values = values;
+  return a;
+}
+
+constexpr auto kNone = std::nullopt;
+
+struct SharedCase {
   const char* what;
-  double observations, low, high;
-  int32_t count;
+  std::vector<HistogramBinAsk> asks;
+  std::optional<int32_t> count;
+  std::optional<double> start, width;
+  bool automatic_count;
 };
 
-class SharedBinsCover : public ::testing::TestWithParam<CoverCase> {};
+// Worked figures:
+// - 68 values over 35.2 to 694.5: cube root of 136 gives 6 bins, 109.88 wide, rounded to 100;
+//   midpoints from 50 (the multiple of 50 above 35.2), 7 bins reach 694.5.
+// - 1117 values over -7.1 to 18.3 (wind 0.4 to 9.5 and temp -7.1 to 18.3): 14 bins of 1.814,
+//   rounded to 1.5; the first midpoint -6.75 moves down half a width to -7.5 (the odd count of
+//   half widths leaves less room above than below), 18 bins.
+// - wind alone, 1117 values over 0.4 to 9.5: 14 bins of 0.65, rounded to 0.6.
+const SharedCase kCases[] = {
+    {"one histogram without options", {ask(35.2, 694.5, 68)}, 7, 50.0, 100.0, true},
+    {"two without options share one layout over both",
+     {ask(0.4, 9.5, 1117), ask(-7.1, 18.3, 1117)},
+     18,
+     -7.5,
+     1.5,
+     true},
+    // A width alone starts half a width above the smallest value; 2.5 lies on the fifth
+    // bin's upper edge and closes it.
+    {"a width alone", {ask(0, 2.5, 641, kNone, kNone, 0.5)}, 5, 0.25, kNone, false},
+    {"a count alone divides the range", {ask(35, 60, 40, 5)}, kNone, 37.5, 5.0, false},
+    // 0.25 - 0.3 to 9.5 is 15.9 widths of 0.6.
+    {"a start alone takes the automatic width", {ask(0.4, 9.5, 1117, kNone, 0.25)}, 16, kNone, 0.6, false},
+    // Both want their own count; each width and start has one taker.
+    {"a start and a width of two variables",
+     {ask(0.4, 9.5, 1117, kNone, 0.25), ask(-7.1, 18.3, 1117, kNone, kNone, 0.1)},
+     kNone,
+     -7.1 + 0.05,
+     0.6,
+     false},
+    // The histogram without options keeps the width of its own layout; wind would start at
+    // 0.65 with 19 bins, temp at -7.5 with 18.
+    {"a width beside a histogram without options",
+     {ask(0.4, 9.5, 1117, kNone, kNone, 0.5), ask(-7.1, 18.3, 1117)},
+     kNone,
+     kNone,
+     1.5,
+     false},
+    // Lengths 32.1 to 59.6 want bins max(24.6 / 4.5, 5.8) = 5.8 wide, depths 13.1 to 21.5
+    // want 8.5 / 11.5: no width serves both.
+    {"counts and starts of two variables",
+     {ask(32.1, 59.6, 342, 5, 35.0), ask(13.1, 21.5, 342, 12, 13.0)},
+     kNone,
+     kNone,
+     kNone,
+     false},
+    {"one variable twice with the same options",
+     {ask(35, 60, 40, 5), ask(35, 60, 40, 5)},
+     kNone,
+     37.5,
+     5.0,
+     false},
+    // 10 bins over the range would start at 68.165, 65.93 wide: no start and width serve
+    // both, and the count alone would run past the values of a group whose smallest value
+    // lies above the range's.
+    {"a count beside a histogram without options",
+     {ask(35.2, 694.5, 68, 10), ask(35.2, 694.5, 68)},
+     kNone,
+     kNone,
+     kNone,
+     false},
+    // Both want 4 bins (the automatic 20 wide from 20; 2 wide from 2): the width has one
+    // taker, the starts differ, and the count goes with no start.
+    {"a count that both want without a start",
+     {ask(1, 8, 8, kNone, kNone, 2.0), ask(10, 80, 8)},
+     kNone,
+     kNone,
+     20.0,
+     false},
+    // A count with a start of its own: the start is the histogram's, the count follows.
+    {"a count beside a start of its own",
+     {ask(1, 8, 8, kNone, 1.0)},
+     4,
+     kNone,
+     2.0,
+     false},
+    // A histogram whose values are all missing draws nothing and wants nothing.
+    {"a histogram with no values beside one without options",
+     {ask(35.2, 694.5, 68), ask(std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 0, 4)},
+     7,
+     50.0,
+     100.0,
+     true},
+    {"no histogram", {}, kNone, kNone, kNone, false},
+};
 
-TEST_P(SharedBinsCover, TheAskedCountOfBinsCoversTheRange) {
-  const CoverCase& c = GetParam();
-  const SharedHistogramBins bins = tpl_shared_histogram_bins(c.observations, c.low, c.high, c.count);
-  EXPECT_EQ(bins.count, c.count);
-  ASSERT_GT(bins.width, 0);
-  ASSERT_TRUE(std::isfinite(bins.width));
-  // Halves of the edges, which do not overflow at the ends of the double range.
-  const double left = bins.start / 2 - bins.width / 4;
-  const double right = left + bins.count * (bins.width / 2);
-  EXPECT_LE(left, std::min(c.low, c.high) / 2);
-  EXPECT_GE(right, std::max(c.low, c.high) / 2);
-  // No more than a hair beyond the range on either side: the bins divide the range.
-  EXPECT_LE(right - left, std::fabs(c.high / 2 - c.low / 2) * (1 + 1e-6));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Counts, SharedBinsCover,
-    ::testing::Values(
-        // Twelve automatic bins of 60 from 30 would end at 600 when only ten are drawn.
-        CoverCase{"ten bins of prices", 68, 35.2, 694.5, 10},
-        CoverCase{"two bins of depths", 344, 13.1, 21.5, 2},
-        CoverCase{"more bins than the automatic rule", 20, 0, 1, 500},
-        CoverCase{"negative values", 50, -73.5, -2.25, 7},
-        CoverCase{"decimal ends on exact edges", 10, 0.1, 0.7, 3},
-        CoverCase{"the whole double range", 10, -DBL_MAX, DBL_MAX, 4},
-        CoverCase{"a range given high first", 10, 9, 1, 4}),
-    [](const ::testing::TestParamInfo<CoverCase>& info) {
-      std::string name = info.param.what;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
-
-// NBINS= with BINSTART=: the template writes the given first midpoint, so the width must
-// carry the asked count of bins from there past the largest value.
-TEST(SharedBins, AGivenStartKeepsTheLargestValueInTheLastBin) {
-  struct StartCase {
-    const char* what;
-    double low, high;
-    int32_t count;
-    double start;
-  };
-  const StartCase cases[] = {
-      {"start below the smallest value", 56.5, 69, 3, 50},
-      {"start at the smallest value", 56.5, 69, 3, 56.5},
-      {"one bin", 1, 2, 1, 0},
-      {"negative values", -73.5, -2.25, 7, -80},
-      {"ends of the double range", -DBL_MAX / 2, DBL_MAX, 4, -DBL_MAX},
-  };
-  for (const StartCase& c : cases) {
+TEST(SharedBins, EachDynamicIsSetOnlyToTheOneValueEveryTakerWants) {
+  for (const SharedCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    const SharedHistogramBins bins = tpl_shared_histogram_bins(10, c.low, c.high, c.count, c.start);
+    const SharedHistogramBins bins = tpl_shared_histogram_bins(c.asks);
     EXPECT_EQ(bins.count, c.count);
-    EXPECT_EQ(bins.start, c.start);
-    ASSERT_GT(bins.width, 0);
-    ASSERT_TRUE(std::isfinite(bins.width));
-    // The edges in quarters, which do not overflow at the ends of the double range.
-    const double left = bins.start / 4 - bins.width / 8;
-    const double right = bins.start / 4 + (c.count - 0.5) * (bins.width / 4);
-    EXPECT_GE(right, c.high / 4);
-    EXPECT_LE(right - c.high / 4, std::fabs(c.high / 4 - c.start / 4) * 1e-6);
-    EXPECT_LE(left, c.low / 4);
-  }
-  // 50 + 2.5 widths of 7.6 end at 69: the three bins are 46.2 to 53.8, 53.8 to 61.4 and 61.4 to 69.
-  EXPECT_NEAR(tpl_shared_histogram_bins(2, 56.5, 69, 3, 50.0).width, 7.6, 1e-6);
-  // A start at or above the largest value leaves no width to reach it: the bins are laid over
-  // the range as without it.
-  const SharedHistogramBins plain = tpl_shared_histogram_bins(10, 1, 9, 4);
-  for (const double start : {9.0, 12.0, std::nan("")}) {
-    const SharedHistogramBins bins = tpl_shared_histogram_bins(10, 1, 9, 4, start);
-    EXPECT_EQ(bins.start, plain.start) << start;
-    EXPECT_EQ(bins.width, plain.width) << start;
-  }
-}
-
-TEST(SharedBins, OneValueIsCentredInTheFirstOfTheAskedBins) {
-  const SharedHistogramBins bins = tpl_shared_histogram_bins(5, 42, 42, 10);
-  EXPECT_EQ(bins.count, 10);
-  EXPECT_EQ(bins.start, 42);
-  EXPECT_EQ(bins.width, 42);
-}
-
-TEST(SharedBins, WithoutAnAskedCountTheAutomaticBinsApply) {
-  for (const int32_t none : {0, -1}) {
-    double start_width[2] = {0, 0};
-    const int32_t count = util_histogram_bins(68, 35.2, 694.5, start_width);
-    const SharedHistogramBins bins = tpl_shared_histogram_bins(68, 35.2, 694.5, none);
-    EXPECT_EQ(bins.count, count);
-    EXPECT_EQ(bins.start, start_width[0]);
-    EXPECT_EQ(bins.width, start_width[1]);
-  }
-}
-
-HistogramBinAsk count_of(int32_t count) { return {count, std::nullopt, std::nullopt}; }
-HistogramBinAsk start_at(double start) { return {std::nullopt, start, std::nullopt}; }
-HistogramBinAsk width_of(double width) { return {std::nullopt, std::nullopt, width}; }
-
-// Histograms that keep some of their own bin options: each one, with what it gives and what
-// it takes from the shared bins, holds every value of the range (a start of its own above
-// the smallest value leaves out what lies below it, as the histogram asked).
-TEST(SharedBins, EachHistogramsOwnOptionsAndTheSharedOnesHoldTheRange) {
-  struct AskCase {
-    const char* what;
-    double low, high;
-    std::vector<HistogramBinAsk> asks;
-  };
-  const AskCase cases[] = {
-      {"a start beside a count", -4, 30, {start_at(12.5), count_of(2)}},
-      {"a start beside no option", -4, 30, {start_at(-5), {}}},
-      {"a narrow width beside no option", -4, 30, {width_of(1), {}}},
-      {"a wide width beside no option", -4, 30, {width_of(50), {}}},
-      {"a count and width beside a smaller count", -4, 30, {{3, std::nullopt, 4}, count_of(2)}},
-      {"a count and start beside no option", -4, 30, {{}, {2, -6, std::nullopt}}},
-      {"a start far below with a count beside a width", 20, 700, {{2, 10, std::nullopt}, width_of(15)}},
-      {"every option of its own beside none", 20, 700, {{2, 0, 1}, {}}},
-  };
-  for (const AskCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const SharedHistogramBins bins = tpl_shared_histogram_bins(30, c.low, c.high, c.asks);
-    ASSERT_GE(bins.count, 1);
-    ASSERT_GT(bins.width, 0);
-    for (size_t h = 0; h < c.asks.size(); ++h) {
-      SCOPED_TRACE(h);
-      const HistogramBinAsk& ask = c.asks[h];
-      const double start = ask.start.value_or(bins.start);
-      const double width = ask.width.value_or(bins.width);
-      const int32_t count = ask.count.value_or(bins.count);
-      if (!ask.start || *ask.start <= c.low) {
-        EXPECT_LE(start - width / 2, c.low);
-      }
-      // A count and width of its own span what they span: the histogram's own choice.
-      if (!ask.count || !ask.width) {
-        EXPECT_GE(start + (count - 0.5) * width, c.high * (1 - 1e-12));
-      }
+    ASSERT_EQ(bins.start.has_value(), c.start.has_value());
+    if (c.start) {
+      EXPECT_DOUBLE_EQ(*bins.start, *c.start);
     }
-    // The shared start is the range's own, never a histogram's BINSTART=.
-    for (const HistogramBinAsk& ask : c.asks)
-      if (ask.start) {
-        EXPECT_NE(bins.start, *ask.start);
-      }
+    ASSERT_EQ(bins.width.has_value(), c.width.has_value());
+    if (c.width) {
+      EXPECT_DOUBLE_EQ(*bins.width, *c.width);
+    }
+    EXPECT_EQ(bins.automatic_count, c.automatic_count);
   }
-  // Without options of their own the histograms share the bins laid over the range.
-  const std::vector<HistogramBinAsk> none(2);
-  const SharedHistogramBins plain = tpl_shared_histogram_bins(68, 35.2, 694.5, 0);
-  const SharedHistogramBins shared = tpl_shared_histogram_bins(68, 35.2, 694.5, none);
-  EXPECT_EQ(shared.count, plain.count);
-  EXPECT_EQ(shared.start, plain.start);
-  EXPECT_EQ(shared.width, plain.width);
-  const std::vector<HistogramBinAsk> counts{count_of(7), count_of(4), {}};
-  const SharedHistogramBins four = tpl_shared_histogram_bins(68, 35.2, 694.5, 4);
-  const SharedHistogramBins smallest = tpl_shared_histogram_bins(68, 35.2, 694.5, counts);
-  EXPECT_EQ(smallest.count, 4);
-  EXPECT_EQ(smallest.start, four.start);
-  EXPECT_EQ(smallest.width, four.width);
+}
+
+// A given start or width reaches the renderer as given, and the start a width calls for is
+// exactly half a width above the smallest value: edge values fall where BOUNDARY= says.
+TEST(SharedBins, AStartThatAWidthCallsForIsNotPadded) {
+  const SharedHistogramBins bins = tpl_shared_histogram_bins(std::vector{ask(0, 2.5, 641, kNone, kNone, 0.5)});
+  ASSERT_TRUE(bins.start.has_value());
+  EXPECT_EQ(*bins.start, 0.25);
+  const SharedHistogramBins decimal = tpl_shared_histogram_bins(std::vector{ask(0.1, 0.7, 7, kNone, kNone, 0.1)});
+  ASSERT_TRUE(decimal.start.has_value());
+  EXPECT_EQ(*decimal.start, 0.1 + 0.05);
+  // 0.7 lies on the sixth edge up to a rounding of the decimal width: six bins, not seven.
+  EXPECT_EQ(decimal.count, 6);
+}
+
+struct OwnCase {
+  const char* what;
+  HistogramBinAsk ask;
+  std::optional<HistogramLayout> layout;
+};
+
+TEST(SharedBins, OwnLayoutsFollowWhatTheHistogramGives) {
+  const OwnCase cases[] = {
+      {"nothing given", ask(35.2, 694.5, 68), HistogramLayout{7, 50, 100}},
+      // max((69 - 50) / 2.5, 2 (50 - 56.5)) = 7.6
+      {"a count and a start", ask(56.5, 69, 2, 3, 50.0), HistogramLayout{3, 50, 7.6}},
+      // A start above the smallest value: the bins reach back to it, max(5 / 1.5, 2 * 3).
+      {"a start above the smallest value", ask(1, 9, 10, 2, 4.0), HistogramLayout{2, 4, 6}},
+      {"a count and a width", ask(1, 9, 10, 3, kNone, 4.0), HistogramLayout{3, 3, 4}},
+      {"all three", ask(20, 700, 10, 2, 0.0, 1.0), HistogramLayout{2, 0, 1}},
+      // One value: the automatic width of a single value is the value itself.
+      {"a count over one value", ask(42, 42, 5, 10), HistogramLayout{10, 63, 42}},
+      {"no values", ask(std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 0), kNone},
+  };
+  for (const OwnCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<HistogramLayout> layout = tpl_own_histogram_layout(c.ask);
+    ASSERT_EQ(layout.has_value(), c.layout.has_value());
+    if (!layout) continue;
+    EXPECT_EQ(layout->count, c.layout->count);
+    EXPECT_DOUBLE_EQ(layout->start, c.layout->start);
+    EXPECT_DOUBLE_EQ(layout->width, c.layout->width);
+  }
 }
 
 }  // namespace

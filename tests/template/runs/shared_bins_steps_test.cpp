@@ -1,0 +1,184 @@
+// Histograms whose bins are shared across the BY groups of VUCHART (UNIFORM=ALL) and the
+// panel cells of VUMATRIX: each histogram's bins come from its own options and, for what it
+// does not give, from its own values; values on an edge go where BOUNDARY= says in every
+// group and cell. Each case runs in both procedures, and every expected bin is worked by hand
+// from the binning rules (the comments give the figures).
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/render_records.h"
+#include "tests/template/runs/run_fixture.h"
+
+namespace runs_test {
+namespace {
+
+using json = nlohmann::json;
+
+// Cell a: u 1 to 4, v 10 to 40, p 0, 0.5, 1, 0.3; cell b: u 5 to 8, v 50 to 80,
+// p 1.5, 2, 2.5, 0.5. Sorted by c, as a BY variable must be.
+const char* const kData =
+    "c,u,v,p\n"
+    "a,1,10,0\na,2,20,0.5\na,3,30,1\na,4,40,0.3\n"
+    "b,5,50,1.5\nb,6,60,2\nb,7,70,2.5\nb,8,80,0.5\n";
+
+// The bins one histogram draws in one cell: midpoints and counts.
+struct Bins {
+  std::vector<double> midpoints;
+  std::vector<double> counts;
+};
+
+struct BinCase {
+  const char* what;
+  const char* statements;
+  // Per histogram in statement order, the bins of cell a then cell b.
+  std::vector<std::vector<Bins>> expected;
+};
+
+const BinCase kCases[] = {
+    // Without options both share the automatic layout over 1 to 80 (8 values): 3 bins of
+    // 26.3 rounded to 25, midpoints from 12.5 moved down to 0, 4 bins: edges -12.5, 12.5,
+    // 37.5, 62.5, 87.5.
+    {"two histograms without options",
+     "histogram u; histogram v;",
+     {{{{0, 25, 50, 75}, {4, 0, 0, 0}}, {{0, 25, 50, 75}, {4, 0, 0, 0}}},
+      {{{0, 25, 50, 75}, {1, 2, 1, 0}}, {{0, 25, 50, 75}, {0, 0, 2, 2}}}}},
+    // u's own width; v alone gives the shared width, 20 (the automatic bins of 10 to 80).
+    // Each starts half a width above each cell's smallest value.
+    {"an own width beside none",
+     "histogram u / binwidth=2; histogram v;",
+     {{{{2, 4}, {2, 2}}, {{6, 8}, {2, 2}}}, {{{20, 40}, {2, 2}}, {{60, 80}, {2, 2}}}}},
+    // Both counts are their own; the starts and widths they call for differ: each cell
+    // divides its own range.
+    {"two own counts",
+     "histogram u / nbins=2; histogram v / nbins=2;",
+     {{{{1.75, 3.25}, {2, 2}}, {{5.75, 7.25}, {2, 2}}}, {{{17.5, 32.5}, {2, 2}}, {{57.5, 72.5}, {2, 2}}}}},
+    // One count alone: 2 bins over 1 to 8 in every cell, 3.5 wide from 2.75.
+    {"an own count alone", "histogram u / nbins=2;", {{{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}}},
+    // A start alone takes the automatic width of 1 to 8, 2, and the count that reaches 8
+    // from edge 0: 4.
+    {"an own start alone",
+     "histogram u / binstart=1;",
+     {{{{1, 3, 5, 7}, {1, 2, 1, 0}}, {{1, 3, 5, 7}, {0, 0, 1, 3}}}}},
+    // A width alone: from 1 + 1, four bins reach 8.
+    {"an own width alone",
+     "histogram u / binwidth=2;",
+     {{{{2, 4, 6, 8}, {2, 2, 0, 0}}, {{2, 4, 6, 8}, {0, 0, 2, 2}}}}},
+    {"an own width alone, edges to the bin below",
+     "histogram u / binwidth=2 boundary=upper;",
+     {{{{2, 4, 6, 8}, {3, 1, 0, 0}}, {{2, 4, 6, 8}, {0, 1, 2, 1}}}}},
+    // Decimal widths: the edges 0, 0.5, ... 2.5 hold 0.5, 1, 1.5, 2 exactly; the outer edges
+    // keep 0 and 2.5 in the outer bins.
+    {"a decimal width, edges to the bin above",
+     "histogram p / binwidth=0.5 scale=count;",
+     {{{{0.25, 0.75, 1.25, 1.75, 2.25}, {2, 1, 1, 0, 0}}, {{0.25, 0.75, 1.25, 1.75, 2.25}, {0, 1, 0, 1, 2}}}}},
+    {"a decimal width, edges to the bin below",
+     "histogram p / binwidth=0.5 boundary=upper scale=count;",
+     {{{{0.25, 0.75, 1.25, 1.75, 2.25}, {3, 1, 0, 0, 0}}, {{0.25, 0.75, 1.25, 1.75, 2.25}, {1, 0, 1, 1, 1}}}}},
+};
+
+const char* const kProcedures[] = {
+    "proc vuchart data=d uniform=all; by c; ",
+    "proc vumatrix data=d; panelby c; ",
+};
+
+class SharedBinStepTest : public ProgramTest {
+ protected:
+  SharedBinStepTest() { write_file("d.csv", kData); }
+
+  // The read-back copies of the renderer's tables, one per BY group or cell.
+  std::vector<json> cell_tables() const {
+    std::vector<json> tables;
+    for (const auto& entry : std::filesystem::directory_iterator(out_dir)) {
+      if (!entry.path().string().ends_with(".renders.jsonl")) continue;
+      for (json& record : vu::test::read_render_records(entry.path()))
+        if (record.value("action", "") == "publish" && record.value("template", "") == "Base.Document.Table")
+          tables.push_back(std::move(record));
+    }
+    return tables;
+  }
+};
+
+// The numbers of a column, in row order, missing values left out.
+std::vector<double> column(const json& table, const std::string& name) {
+  std::vector<double> values;
+  const json& columns = table.at("columns");
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].at("name") != name) continue;
+    for (const json& row : table.at("rows"))
+      if (row[c].is_number()) values.push_back(row[c].get<double>());
+    return values;
+  }
+  ADD_FAILURE() << "no column " << name;
+  return values;
+}
+
+// The computed-column stem of each histogram in the order of the columns: "BIN_<name>".
+std::vector<std::string> histogram_stems(const json& table) {
+  std::vector<std::string> stems;
+  for (const json& c : table.at("columns")) {
+    const std::string name = c.at("name");
+    if (name.starts_with("BIN_") && name.ends_with("__X")) stems.push_back(name.substr(0, name.size() - 3));
+  }
+  return stems;
+}
+
+TEST_F(SharedBinStepTest, EachHistogramsBinsComeFromItsOwnOptionsAndValues) {
+  for (const char* procedure : kProcedures) {
+    for (const BinCase& c : kCases) {
+      SCOPED_TRACE(std::string(procedure) + c.statements);
+      const StepResult step = run_step(std::string(procedure) + c.statements + " run;");
+      ASSERT_EQ(step.code, 0);
+      EXPECT_TRUE(step.problems.empty());
+      EXPECT_EQ(module_messages(), std::vector<std::string>{});
+      EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
+      const std::vector<json> tables = cell_tables();
+      ASSERT_EQ(tables.size(), 2u);
+      for (size_t cell = 0; cell < 2; ++cell) {
+        SCOPED_TRACE(cell == 0 ? "cell a" : "cell b");
+        const std::vector<std::string> stems = histogram_stems(tables[cell]);
+        ASSERT_EQ(stems.size(), c.expected.size());
+        for (size_t h = 0; h < stems.size(); ++h) {
+          SCOPED_TRACE(stems[h]);
+          const Bins& expected = c.expected[h][cell];
+          const std::vector<double> midpoints = column(tables[cell], stems[h] + "__X");
+          ASSERT_EQ(midpoints.size(), expected.midpoints.size());
+          for (size_t i = 0; i < midpoints.size(); ++i) EXPECT_NEAR(midpoints[i], expected.midpoints[i], 1e-12);
+          EXPECT_EQ(column(tables[cell], stems[h] + "__COUNT"), expected.counts);
+        }
+      }
+    }
+  }
+}
+
+// Tenths on edges a tenth apart: 25 bins from 0.05 over 0 to 2.5, each value on an edge,
+// counted here in whole tenths t: to the bin above, t (the largest closes the last bin); to
+// the bin below, t - 1 (the smallest opens the first).
+TEST_F(SharedBinStepTest, DecimalEdgesFollowTheBoundaryInEveryCell) {
+  const std::vector<std::vector<int>> tenths = {{0, 5, 10, 3}, {15, 20, 25, 5}};
+  for (const char* procedure : kProcedures) {
+    for (const bool upper : {false, true}) {
+      SCOPED_TRACE(std::string(procedure) + (upper ? "upper" : "lower"));
+      const StepResult step = run_step(std::string(procedure) + "histogram p / binwidth=0.1 scale=count" +
+                                       (upper ? " boundary=upper" : "") + "; run;");
+      ASSERT_EQ(step.code, 0);
+      EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
+      const std::vector<json> tables = cell_tables();
+      ASSERT_EQ(tables.size(), 2u);
+      for (size_t cell = 0; cell < 2; ++cell) {
+        std::vector<double> expected(25, 0);
+        for (const int t : tenths[cell]) {
+          const int bin = upper ? (t == 0 ? 0 : t - 1) : (t == 25 ? 24 : t);
+          expected[static_cast<size_t>(bin)] += 1;
+        }
+        const std::string stem = histogram_stems(tables[cell]).at(0);
+        EXPECT_EQ(column(tables[cell], stem + "__COUNT"), expected) << cell;
+        EXPECT_NEAR(column(tables[cell], stem + "__X").front(), 0.05, 1e-15);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace runs_test
