@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <initializer_list>
 
 #include "render/computed_plot.h"
 
@@ -17,10 +18,22 @@ BinRequest axis_request(const PlotReader& reader, std::string_view bins, std::st
   return request;
 }
 
+// DISCRETEX=true (DISCRETEY=true): the axis has a bin per distinct value, and the options that
+// would lay its bins are named as not applied.
+bool discrete_axis(const PlotContext& plot, std::string_view option, std::initializer_list<std::string_view> bins) {
+  if (plot.reader().word(option) != "TRUE") return false;
+  for (std::string_view name : bins)
+    if (plot.reader().has(name))
+      plot.warn("its option " + std::string(name) + "= is not applied: with " + std::string(option) +
+                "=true the axis has one bin per distinct value");
+  return true;
+}
+
 // The X= and Y= values in rectangular bins, one row per bin that holds a value: "__X" and "__Y"
 // the bin's midpoints, "_CR" the cell's statistic (COLORSTAT= of ColorResponse=, else the
 // frequency times weight), which carries the two bin widths as "XBIN_INCREMENT" and
-// "YBIN_INCREMENT". A heat map is not computed per group.
+// "YBIN_INCREMENT". A discrete axis has a bin per distinct value. A heat map is not computed
+// per group.
 void compute(PlotContext& plot) {
   const PlotReader& reader = plot.reader();
   PlotValues columns;
@@ -28,6 +41,8 @@ void compute(PlotContext& plot) {
   HeatMapRequest request;
   request.x = axis_request(reader, "nxbins", "xbinstart", "xbinsize");
   request.y = axis_request(reader, "nybins", "ybinstart", "ybinsize");
+  request.discrete_x = discrete_axis(plot, "discretex", {"nxbins", "xbinstart", "xbinsize"});
+  request.discrete_y = discrete_axis(plot, "discretey", {"nybins", "ybinstart", "ybinsize"});
   request.statistic = cell_statistic(reader.word("colorstat"));
   request.most_cells = kMostHeatMapCells;
   std::vector<double> response_copy;
@@ -43,9 +58,9 @@ void compute(PlotContext& plot) {
 }
 
 constexpr PlotOption kOptions[] = {
-    {"X Y Weight Freq xbinsize ybinsize nxbins nybins xbinstart ybinstart ColorResponse colorstat",
+    {"X Y Weight Freq xbinsize ybinsize nxbins nybins xbinstart ybinstart ColorResponse colorstat discretex discretey",
      OptionUse::Computed},
-    {"xBinAxis yBinAxis xEndLabels yEndLabels discretex discretey includemissingcolor xValues yValues ColorModel",
+    {"xBinAxis yBinAxis xEndLabels yEndLabels includemissingcolor xValues yValues ColorModel",
      OptionUse::Drawn},
 };
 

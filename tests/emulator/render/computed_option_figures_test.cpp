@@ -83,8 +83,8 @@ TEST_F(ComputedOptionFigures, KernelConstantAndShape) {
   end_step_clean();
 }
 
-// On a count histogram a density stands on N times the bin width, N the number of values
-// whatever their weights (9 values, weights totalling 13).
+// On a count histogram of its variable a density stands on the bars' total times the bin width:
+// the weights' 13 of the histogram's WEIGHT= (9 values).
 TEST_F(ComputedOptionFigures, DensityOnACountHistogramIsScaledByTheCount) {
   for (const char* density : {"DensityPlot V / weight=W name=\"D\";", "DensityPlot V / weight=W kernel() name=\"D\";"}) {
     SCOPED_TRACE(density);
@@ -94,7 +94,7 @@ TEST_F(ComputedOptionFigures, DensityOnACountHistogramIsScaledByTheCount) {
         numbers(computed(host(), std::string("Histogram V / scale=count binwidth=2 weight=W name=\"H\";") + density).table,
                 column);
     ASSERT_EQ(alone.size(), scaled.size());
-    for (size_t i = 0; i < alone.size(); ++i) EXPECT_NEAR(scaled[i], 9 * 2 * alone[i], 1e-12) << i;
+    for (size_t i = 0; i < alone.size(); ++i) EXPECT_NEAR(scaled[i], 13 * 2 * alone[i], 1e-12) << i;
   }
   end_step_clean();
 }

@@ -116,8 +116,10 @@ TEST(Histogram, CountsAddUpToTheValuesOrThereIsNoHistogram) {
       // Subnormal values: the arithmetic of the rule lost them, or asked for a negative count.
       {{1e-320, 2e-320, 3e-320, 4e-320, 5e-320}, {}, nullptr},
       {{step, 2 * step, 3 * step, 4 * step, 5 * step}, {}, nullptr},
-      // Two values one step apart: no bins between them.
-      {{0, step}, {}, "its bins cannot be represented as numbers"},
+      // Two values one step apart: a bin centred on each, none narrower than their gap.
+      {{0, step}, {}, nullptr},
+      // Three bins between them cannot be told apart.
+      {{0, step}, {3, std::nullopt, std::nullopt}, "its bins cannot be represented as numbers"},
       {zero_to_ten, {3, 5.5, 1}, "its bins hold 4 of the 11 values"},
       {{0, 1},
        {1'000'000'000'000, std::nullopt, std::nullopt},
