@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <initializer_list>
 
 #include "render/computed_plot.h"
 
@@ -18,17 +17,6 @@ BinRequest axis_request(const PlotReader& reader, std::string_view bins, std::st
   return request;
 }
 
-// DISCRETEX=true (DISCRETEY=true): the axis has a bin per distinct value, and the options that
-// would lay its bins are named as not applied.
-bool discrete_axis(const PlotContext& plot, std::string_view option, std::initializer_list<std::string_view> bins) {
-  if (plot.reader().word(option) != "TRUE") return false;
-  for (std::string_view name : bins)
-    if (plot.reader().has(name))
-      plot.warn("its option " + std::string(name) + "= is not applied: with " + std::string(option) +
-                "=true the axis has one bin per distinct value");
-  return true;
-}
-
 // The X= and Y= values in rectangular bins, one row per bin that holds a value: "__X" and "__Y"
 // the bin's midpoints, "_CR" the cell's statistic (COLORSTAT= of ColorResponse=, else the
 // frequency times weight), which carries the two bin widths as "XBIN_INCREMENT" and
@@ -41,8 +29,10 @@ void compute(PlotContext& plot) {
   HeatMapRequest request;
   request.x = axis_request(reader, "nxbins", "xbinstart", "xbinsize");
   request.y = axis_request(reader, "nybins", "ybinstart", "ybinsize");
-  request.discrete_x = discrete_axis(plot, "discretex", {"nxbins", "xbinstart", "xbinsize"});
-  request.discrete_y = discrete_axis(plot, "discretey", {"nybins", "ybinstart", "ybinsize"});
+  // A discrete axis has a bin per distinct value: no bin options lay it (the panel procedure
+  // hands every cell the bin sizes it read back, whatever the axis).
+  request.discrete_x = reader.word("discretex") == "TRUE";
+  request.discrete_y = reader.word("discretey") == "TRUE";
   request.statistic = cell_statistic(reader.word("colorstat"));
   request.most_cells = kMostHeatMapCells;
   std::vector<double> response_copy;

@@ -329,6 +329,30 @@ TEST(HeatMapOptions, BinsAndColourStatistic) {
   }
 }
 
+// A discrete axis has one bin per distinct value, its midpoint the value, whatever bins its
+// request asks for; its width is the values' smallest gap (3 - 1), or the rule's single bin.
+TEST(HeatMapOptions, DiscreteAxesBinOnTheirValues) {
+  const std::vector<double> x = {10, 1, 3, 3, 1}, y = {0.5, 0.5, 0.7, 0.5, 0.5};
+  const std::vector<double> weights = {1, 2, 0.5, 1, 1};
+  emu::HeatMapRequest request;
+  request.discrete_x = true;
+  request.x.width = 4;
+  request.y.width = 1;
+  const emu::HeatMap map = emu::compute_heat_map(x, y, {}, {{}, weights}, request);
+  expect_cells(map, {{1, 0.5, 3}, {3, 0.5, 1.5}, {10, 0.5, 1}});
+  EXPECT_EQ(map.x_bins.count, 3);
+  EXPECT_EQ(map.x_bins.start, 1);
+  EXPECT_EQ(map.x_bins.width, 2);
+  request.discrete_y = true;
+  const emu::HeatMap both = emu::compute_heat_map(x, y, {}, {{}, weights}, request);
+  expect_cells(both, {{1, 0.5, 3}, {3, 0.5, 1}, {3, 0.7, 0.5}, {10, 0.5, 1}});
+  EXPECT_NEAR(both.y_bins.width, 0.2, 1e-15);
+  const std::vector<double> one(5, 2.0);
+  const emu::HeatMap single = emu::compute_heat_map(one, y, {}, {}, request);
+  EXPECT_EQ(single.x_bins.count, 1);
+  EXPECT_EQ(single.x_bins.width, 2);
+}
+
 TEST(HeatMapOptions, DecimalEdgesAutomaticBinsAndLimits) {
   // xbinsize=0.1: each decimal value on its own edge opens its own bin.
   const std::vector<double> x = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};

@@ -202,9 +202,10 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y, s
 // n equally spaced points from lo to hi inclusive (n >= 2, or one point lo).
 std::vector<double> grid_points(double lo, double hi, std::size_t n);
 
-// Multiplier that puts a density on a histogram's scale: on a count scale the observation count
-// N (the sum of the frequencies, whatever the weights) times the bin width.
-double density_scale(HistogramScale scale, double observations, double bin_width);
+// Multiplier that puts a density on a histogram's scale: on a count scale the total the curve
+// stands on (the bars it overlays, README.md) times the bin width; percent 100 times the width;
+// proportion the width.
+double density_scale(HistogramScale scale, double total, double bin_width);
 
 struct NormalParameters {
   double mean = 0;
