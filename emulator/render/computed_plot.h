@@ -152,16 +152,23 @@ bool all_missing(const std::vector<double>& values);
 bool any_infinite(const std::vector<double>& values);
 // A number as a warning shows it: as short as it reads back exactly.
 std::string number_text(double value);
+// An Alpha= that gives no confidence level (0, 1 or beyond), which the renderer cannot draw as
+// asked: what its warning says of it; nothing when it is absent or gives a level.
+std::optional<std::string> alpha_without_level(const PlotReader& reader);
 
 template <typename T>
 void append(std::vector<T>& to, const std::vector<T>& from) {
   to.insert(to.end(), from.begin(), from.end());
 }
 
+// X= (or, `positional`, the variable standing alone), Y= (`with_y`), FREQ= and WEIGHT= of the
+// statement `reader` reads.
+void read_plot_columns(const PlotReader& reader, PlotValues& columns, bool positional_x, bool with_y);
+
 // ---- the plot being computed ----
 
-// The first histogram computed for a publication: densities drawn without their own SCALE=
-// stand on its scale.
+// The first histogram computed for a publication: a density drawn without its own SCALE= and
+// without a histogram of its variable stands on its scale.
 struct HistogramSeen {
   HistogramScale scale = HistogramScale::Percent;
   double width = 1;
@@ -170,6 +177,15 @@ struct HistogramSeen {
 
 // A histogram's SCALE= word (upper case): percent when it is none of the others.
 HistogramScale histogram_scale(const std::string& word);
+
+// The bars a histogram statement draws from a publication's rows, as a density of its variable
+// stands on them: their scale and width; `columns` gets the histogram's variable, FREQ= and
+// WEIGHT=, whose rows' f*w (f without WEIGHT=) the bars add up. None when it draws no bins.
+struct HistogramBars {
+  HistogramScale scale = HistogramScale::Percent;
+  double width = 1;
+};
+std::optional<HistogramBars> histogram_bars(const PlotReader& histogram, PlotValues& columns);
 
 // One group of a plot as the driver hands it to the plot.
 struct PlotGroup {
@@ -182,11 +198,13 @@ struct PlotGroup {
 // its columns to.
 class PlotContext {
  public:
-  PlotContext(const Template& tmpl, const TemplateNames& names, const Statement& statement,
-              const PlotReader& reader, Table& table, uint64_t rows, std::optional<HistogramSeen>& histogram,
+  PlotContext(const Template& tmpl, const TemplateNames& names, const DynamicValues& dynamics,
+              const Statement& statement, const PlotReader& reader, Table& table, uint64_t rows,
+              std::span<const Statement* const> histograms, std::optional<HistogramSeen>& histogram,
               std::vector<std::string>& added)
-      : tmpl_(tmpl), names_(names), statement_(statement), reader_(reader), table_(table), rows_(rows),
-        histogram_(histogram), added_(added), name_(names.plot_name(statement)) {}
+      : tmpl_(tmpl), names_(names), dynamics_(dynamics), statement_(statement), reader_(reader), table_(table),
+        rows_(rows), histograms_(histograms), histogram_(histogram), added_(added),
+        name_(names.plot_name(statement)) {}
 
   const Statement& statement() const { return statement_; }
   const PlotReader& reader() const { return reader_; }
@@ -197,20 +215,30 @@ class PlotContext {
   // before the plot's first column of the prefix, so that all of them keep it.
   const std::string& name(std::string_view prefix) const;
   std::optional<HistogramSeen>& histogram_seen() { return histogram_; }
+  // The histograms the publication draws, in the template's order, and a reader of another
+  // statement's options over the same rows.
+  std::span<const Statement* const> histograms() const { return histograms_; }
+  PlotReader reader_of(const Statement& statement) const {
+    return PlotReader(statement, dynamics_, table_, rows_, names_);
+  }
 
   void warn(const std::string& why) const;
   // A whole-number option cut to an integer; a value outside `range` is held at its nearest
   // end, with a warning.
   int whole_option(std::string_view option, int fallback, std::pair<int, int> range) const;
 
-  // The plot's Group= role, and what another class role names.
-  GroupRole group_role() const;
+  // The plot's Group= role (or that of the statement `reader` reads), and what another class
+  // role names.
+  GroupRole group_role() const { return group_role_of(reader_); }
+  GroupRole group_role_of(const PlotReader& reader) const;
   GroupRole class_role(std::optional<size_t> column) const;
   PlotGroups groups_of(std::vector<GroupRole> roles) const { return PlotGroups(table_, rows_, roles); }
   // The groups of the plot's Group= (one group without it).
   PlotGroups groups() const;
   // X= (or, `positional`, the variable standing alone), Y= (`with_y`), FREQ= and WEIGHT=.
-  void read_columns(PlotValues& columns, bool positional_x, bool with_y) const;
+  void read_columns(PlotValues& columns, bool positional_x, bool with_y) const {
+    read_plot_columns(reader_, columns, positional_x, with_y);
+  }
 
   // The driver: `compute(group)` for each group of `groups` in drawing order.
   template <typename Compute>
@@ -243,10 +271,12 @@ class PlotContext {
 
   const Template& tmpl_;
   const TemplateNames& names_;
+  const DynamicValues& dynamics_;
   const Statement& statement_;
   const PlotReader& reader_;
   Table& table_;
   const uint64_t rows_;  // the data rows: computed columns may make the table longer
+  std::span<const Statement* const> histograms_;
   std::optional<HistogramSeen>& histogram_;
   std::vector<std::string>& added_;
   const std::string name_;

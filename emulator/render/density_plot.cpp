@@ -1,12 +1,61 @@
 #include <algorithm>
+#include <memory>
 
 #include "render/computed_plot.h"
 
 namespace emu::render {
 namespace {
 
-// The density curve of one group's values; none without values.
-std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group, bool grouped) {
+// The histogram a density stands on: the first the publication draws of its variable, one of
+// its Group= column first; its bars and the f*w each row adds to them.
+struct OwnHistogram {
+  HistogramBars bars;
+  PlotValues columns;
+};
+
+std::unique_ptr<OwnHistogram> own_histogram(const PlotContext& plot) {
+  const std::optional<size_t> x = plot.reader().column("x", true);
+  if (!x) return nullptr;
+  const std::optional<size_t> group = plot.group_role().column;
+  const Statement* own = nullptr;
+  for (const Statement* histogram : plot.histograms()) {
+    const PlotReader reader = plot.reader_of(*histogram);
+    if (reader.column("x", true) != x) continue;
+    if (own == nullptr) own = histogram;
+    if (plot.group_role_of(reader).column == group) {
+      own = histogram;
+      break;
+    }
+  }
+  if (own == nullptr) return nullptr;
+  auto found = std::make_unique<OwnHistogram>();
+  const std::optional<HistogramBars> bars = histogram_bars(plot.reader_of(*own), found->columns);
+  if (!bars) return nullptr;  // it draws no bars to stand on
+  found->bars = *bars;
+  return found;
+}
+
+// The total of the bars a group's curve overlays: the f*w (f without WEIGHT=) that the
+// histogram's own FREQ= and WEIGHT= give the group's rows whose value it counts.
+double bars_total(const OwnHistogram& own, const PlotGroups& groups, size_t k, uint64_t rows) {
+  const RowWeights weights = own.columns.row_weights();
+  double total = 0;
+  auto add = [&](uint64_t r) {
+    double f = 1, w = 1;
+    if (r < own.columns.x.size() && !std::isnan(own.columns.x[r]) && weights.of_row(r, f, w)) total += f * w;
+  };
+  if (groups.grouped()) {
+    for (uint64_t r : groups.rows(k)) add(r);
+  } else {
+    for (uint64_t r = 0; r < rows; ++r) add(r);
+  }
+  return total;
+}
+
+// The density curve of one group's values; none without values. `own` is the histogram of its
+// variable and `bars` the total of the bars the group's curve overlays.
+std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group, bool grouped,
+                                      const OwnHistogram* own, double bars) {
   const PlotReader& reader = plot.reader();
   const PlotValues& v = group.values;
   const RowWeights row_weights = v.row_weights();
@@ -32,8 +81,11 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   // The density of the scaled values, times 2^exponent, is that of the values.
   double factor = std::ldexp(1.0, exponent);
   if (reader.has("scale")) {
-    BinSpec bins = automatic_bins(observations, *lo, *hi);
+    std::vector<double> sorted = values;
+    const BinSpec bins = automatic_bins(observations, *lo, *hi, value_resolution(sorted));
     factor = density_scale(histogram_scale(reader.word("scale")), observations, bins.width);
+  } else if (own != nullptr) {
+    factor = density_scale(own->bars.scale, bars, std::ldexp(own->bars.width, exponent));
   } else if (const std::optional<HistogramSeen>& histogram = plot.histogram_seen()) {
     // A group's curve stands on its own share of the histogram's observations: a count
     // histogram counts rows as often as their frequencies say, whatever their weights.
@@ -83,16 +135,21 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
 }
 
 // A normal curve from the weighted mean and standard deviation (or normal(mu= sigma=)), else
-// with kernel(...) the kernel density, per group, on the scale of the template's histogram.
+// with kernel(...) the kernel density, per group, on the scale of the histogram of its variable
+// (README.md).
 void compute(PlotContext& plot) {
   const PlotGroups groups = plot.groups();
   PlotValues columns;
   plot.read_columns(columns, true, false);
   const std::string_view prefix =
       plot.reader().call("kernel") != nullptr ? column_prefix::kernel : column_prefix::normal;
+  const std::unique_ptr<OwnHistogram> own = plot.reader().has("scale") ? nullptr : own_histogram(plot);
   Curves curves;
+  size_t k = 0;
   plot.for_each_group(groups, columns, [&](const PlotGroup& group) {
-    if (std::optional<FitCurve> curve = density_curve(plot, group, groups.grouped()))
+    const double bars = own ? bars_total(*own, groups, k, plot.rows()) : 0;
+    ++k;
+    if (std::optional<FitCurve> curve = density_curve(plot, group, groups.grouped(), own.get(), bars))
       curves.add(*curve, group.first_row);
   });
   if (curves.all.x.empty()) return;  // no values to draw a curve of

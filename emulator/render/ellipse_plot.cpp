@@ -7,18 +7,21 @@ namespace {
 
 // The outline of the confidence ellipse of the mean (Type=Mean) or the prediction ellipse
 // (otherwise) of the X= and Y= values, per group, at level 1 - Alpha= (0.05 by default), on
-// 201 points that close the curve. FREQ= counts each row as often as it says.
+// 201 points that close the curve. FREQ= counts each row as often as it says. An Alpha= that
+// gives no level draws no ellipse.
 void compute(PlotContext& plot) {
   const PlotReader& reader = plot.reader();
   const PlotGroups groups = plot.groups();
   PlotValues columns;
   plot.read_columns(columns, false, true);
-  double alpha = reader.number("alpha").value_or(0.05);
-  if (!(alpha > 0 && alpha < 1)) alpha = 0.05;
+  const double alpha = reader.number("alpha").value_or(0.05);
+  const std::optional<std::string> no_level = alpha_without_level(reader);
+  if (no_level) plot.warn("it has no values: " + *no_level + "; the ellipse and its legend entry are not drawn");
   const bool of_mean = reader.word("type") == "MEAN";
   std::vector<double> outline_x, outline_y;
   std::vector<uint64_t> at;
   plot.for_each_group(groups, columns, [&](const PlotGroup& group) {
+    if (no_level) return;
     const PlotValues& v = group.values;
     const RowWeights weights = v.row_weights();
     // Frequency times weight of each pair, and N, the frequencies' sum.

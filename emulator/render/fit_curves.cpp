@@ -38,6 +38,11 @@ void compute_fit(PlotContext& plot, std::string_view prefix, const FitOptions& o
   PlotValues columns;
   plot.read_columns(columns, false, true);
   if (columns.x.empty() || columns.x.size() != columns.y.size()) return;
+  // Limits asked for at an Alpha= that gives no level are drawn at none: the curves keep them
+  // missing, and the plot says so once.
+  std::optional<std::string> no_level;
+  if (options.clm || options.cli) no_level = alpha_without_level(plot.reader());
+  if (no_level) plot.warn("its limits are missing: " + *no_level + "; their bands and legend entries are not drawn");
   Curves curves;
   plot.for_each_group(groups, columns, [&](const PlotGroup& group) {
     const PlotValues& v = group.values;
@@ -48,6 +53,11 @@ void compute_fit(PlotContext& plot, std::string_view prefix, const FitOptions& o
     const std::vector<double> x = scaled({v.x.begin(), v.x.end()}, x_exponent);
     const std::vector<double> y = scaled({v.y.begin(), v.y.end()}, y_exponent);
     FitCurve curve = fit(group, x, y);
+    if (no_level) {
+      for (auto* values : {&curve.clm_lower, &curve.clm_upper, &curve.cli_lower, &curve.cli_upper})
+        values->assign(values->size(), missing_value());
+      curve.limits_problem.clear();
+    }
     curve.x = scaled(std::move(curve.x), -x_exponent);
     for (auto* values : {&curve.y, &curve.clm_lower, &curve.clm_upper, &curve.cli_lower, &curve.cli_upper})
       *values = scaled(std::move(*values), -y_exponent);

@@ -20,7 +20,8 @@ BinRequest axis_request(const PlotReader& reader, std::string_view bins, std::st
 // The X= and Y= values in rectangular bins, one row per bin that holds a value: "__X" and "__Y"
 // the bin's midpoints, "_CR" the cell's statistic (COLORSTAT= of ColorResponse=, else the
 // frequency times weight), which carries the two bin widths as "XBIN_INCREMENT" and
-// "YBIN_INCREMENT". A heat map is not computed per group.
+// "YBIN_INCREMENT". A discrete axis has a bin per distinct value. A heat map is not computed
+// per group.
 void compute(PlotContext& plot) {
   const PlotReader& reader = plot.reader();
   PlotValues columns;
@@ -28,6 +29,10 @@ void compute(PlotContext& plot) {
   HeatMapRequest request;
   request.x = axis_request(reader, "nxbins", "xbinstart", "xbinsize");
   request.y = axis_request(reader, "nybins", "ybinstart", "ybinsize");
+  // A discrete axis has a bin per distinct value: no bin options lay it (the panel procedure
+  // hands every cell the bin sizes it read back, whatever the axis).
+  request.discrete_x = reader.word("discretex") == "TRUE";
+  request.discrete_y = reader.word("discretey") == "TRUE";
   request.statistic = cell_statistic(reader.word("colorstat"));
   request.most_cells = kMostHeatMapCells;
   std::vector<double> response_copy;
@@ -43,9 +48,9 @@ void compute(PlotContext& plot) {
 }
 
 constexpr PlotOption kOptions[] = {
-    {"X Y Weight Freq xbinsize ybinsize nxbins nybins xbinstart ybinstart ColorResponse colorstat",
+    {"X Y Weight Freq xbinsize ybinsize nxbins nybins xbinstart ybinstart ColorResponse colorstat discretex discretey",
      OptionUse::Computed},
-    {"xBinAxis yBinAxis xEndLabels yEndLabels discretex discretey includemissingcolor xValues yValues ColorModel",
+    {"xBinAxis yBinAxis xEndLabels yEndLabels includemissingcolor xValues yValues ColorModel",
      OptionUse::Drawn},
 };
 

@@ -3,6 +3,16 @@
 namespace emu::render {
 namespace {
 
+// The options the bins follow.
+BinRequest histogram_request(const PlotReader& reader) {
+  BinRequest request;
+  if (auto n = reader.number("nbins"); n && *n >= 1) request.count = static_cast<int64_t>(std::min(*n, 9.0e18));
+  if (auto start = reader.number("binstart")) request.start = *start;
+  if (auto width = reader.number("binwidth"); width && *width > 0) request.width = *width;
+  if (auto boundary = bin_boundary(reader.word("boundary"))) request.boundary = *boundary;
+  return request;
+}
+
 // Bins of the values weighted by FREQ= and WEIGHT=; per group, the bins that all the plot's
 // values give, each group's heights on its own total.
 void compute(PlotContext& plot) {
@@ -10,12 +20,7 @@ void compute(PlotContext& plot) {
   const PlotGroups groups = plot.groups();
   PlotValues columns;
   plot.read_columns(columns, true, false);
-  // The options the bins follow.
-  BinRequest request;
-  if (auto n = reader.number("nbins"); n && *n >= 1) request.count = static_cast<int64_t>(std::min(*n, 9.0e18));
-  if (auto start = reader.number("binstart")) request.start = *start;
-  if (auto width = reader.number("binwidth"); width && *width > 0) request.width = *width;
-  if (auto boundary = bin_boundary(reader.word("boundary"))) request.boundary = *boundary;
+  const BinRequest request = histogram_request(reader);
   const HistogramScale scale = histogram_scale(reader.word("scale"));
   const Histogram whole = compute_histogram(columns.x, columns.row_weights(), request, scale);
   if (!whole.problem.empty()) plot.warn("no histogram is drawn: " + whole.problem);
@@ -43,6 +48,19 @@ void compute(PlotContext& plot) {
   plot.add(histogram_table(plot.name(column_prefix::histogram), all));
   plot.add_group_column(column_prefix::histogram, groups, rows);
 }
+
+}  // namespace
+
+std::optional<HistogramBars> histogram_bars(const PlotReader& histogram, PlotValues& columns) {
+  read_plot_columns(histogram, columns, true, false);
+  // Every group is counted in the bins of all the plot's values: their width is the groups'.
+  const HistogramScale scale = histogram_scale(histogram.word("scale"));
+  const Histogram whole = compute_histogram(columns.x, columns.row_weights(), histogram_request(histogram), scale);
+  if (!whole.problem.empty()) return std::nullopt;
+  return HistogramBars{scale, whole.bins.width};
+}
+
+namespace {
 
 constexpr PlotOption kOptions[] = {
     {"", OptionUse::Computed},

@@ -250,6 +250,12 @@ std::string number_text(double value) {
   return error == std::errc() ? std::string(text, end) : std::string("?");
 }
 
+std::optional<std::string> alpha_without_level(const PlotReader& reader) {
+  const std::optional<double> alpha = reader.number("alpha");
+  if (!alpha || (*alpha > 0 && *alpha < 1)) return std::nullopt;
+  return "Alpha=" + number_text(*alpha) + " is not above 0 and below 1, as a confidence level needs";
+}
+
 // ---- the plot being computed ----
 
 HistogramScale histogram_scale(const std::string& word) {
@@ -273,8 +279,8 @@ int PlotContext::whole_option(std::string_view option, int fallback, std::pair<i
   return held;
 }
 
-GroupRole PlotContext::group_role() const {
-  const Entry* group = reader_.entry("group");
+GroupRole PlotContext::group_role_of(const PlotReader& reader) const {
+  const Entry* group = reader.entry("group");
   return group ? resolve_group(tmpl_, names_, table_, group->value) : GroupRole{};
 }
 
@@ -286,11 +292,11 @@ GroupRole PlotContext::class_role(std::optional<size_t> column) const {
 
 PlotGroups PlotContext::groups() const { return groups_of({group_role()}); }
 
-void PlotContext::read_columns(PlotValues& columns, bool positional_x, bool with_y) const {
-  columns.x = reader_.numbers(reader_.column("x", positional_x), columns.copies[0]);
-  if (with_y) columns.y = reader_.numbers(reader_.column("y"), columns.copies[1]);
-  columns.frequencies = reader_.numbers(reader_.numeric_column("freq"), columns.copies[2]);
-  columns.weights = reader_.numbers(reader_.numeric_column("weight"), columns.copies[3]);
+void read_plot_columns(const PlotReader& reader, PlotValues& columns, bool positional_x, bool with_y) {
+  columns.x = reader.numbers(reader.column("x", positional_x), columns.copies[0]);
+  if (with_y) columns.y = reader.numbers(reader.column("y"), columns.copies[1]);
+  columns.frequencies = reader.numbers(reader.numeric_column("freq"), columns.copies[2]);
+  columns.weights = reader.numbers(reader.numeric_column("weight"), columns.copies[3]);
 }
 
 std::string PlotContext::in_group(const PlotGroups& groups, size_t k) const {
@@ -375,6 +381,17 @@ class Driver {
   Driver(const Template& tmpl, const DynamicValues& dynamics, Table& table)
       : tmpl_(tmpl), names_(tmpl), dynamics_(dynamics), table_(table), rows_(table.row_count()) {}
 
+  // The histograms the plan draws, in the template's order: a density finds its own among
+  // them, wherever it stands.
+  void find_histograms(const Statements& statements, const DrawPlan& plan) {
+    for (const Statement& statement : statements) {
+      if (!plan.drawn(statement)) continue;
+      if (statement.keyword != nullptr && computed_plot_kind(statement.keyword->name) == &kHistogramPlot)
+        histograms_.push_back(&statement);
+      find_histograms(statement.children, plan);
+    }
+  }
+
   void walk(const Statements& statements, const DrawPlan& plan) {
     for (const Statement& statement : statements) {
       if (!plan.drawn(statement)) continue;
@@ -388,7 +405,7 @@ class Driver {
  private:
   void compute(const Statement& statement, const ComputedPlotKind& kind) {
     const PlotReader reader(statement, dynamics_, table_, rows_, names_);
-    PlotContext plot(tmpl_, names_, statement, reader, table_, rows_, histogram_, added);
+    PlotContext plot(tmpl_, names_, dynamics_, statement, reader, table_, rows_, histograms_, histogram_, added);
     warn_ignored_options(plot, kind);
     // No failure of a computation may leave the renderer: the plot gets no values.
     try {
@@ -403,6 +420,7 @@ class Driver {
   const DynamicValues& dynamics_;
   Table& table_;
   const uint64_t rows_;
+  std::vector<const Statement*> histograms_;
   std::optional<HistogramSeen> histogram_;
 };
 
@@ -411,6 +429,7 @@ class Driver {
 std::vector<std::string> add_computed_columns(const Template& tmpl, const DynamicValues& dynamics, Table& table,
                                               const DrawPlan& plan) {
   Driver driver(tmpl, dynamics, table);
+  driver.find_histograms(tmpl.graph.children, plan);
   driver.walk(tmpl.graph.children, plan);
   return driver.added;
 }

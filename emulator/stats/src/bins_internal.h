@@ -9,9 +9,14 @@
 
 namespace emu::bins {
 
+// Whether the request leaves the width to the automatic rule (neither a width nor a count).
+bool automatic_width(const BinRequest& request);
+
 // Bins for values between lo and hi (scaled by 2^scale): what the request leaves open is
-// derived from the automatic bins of that many observations (README.md).
-BinSpec derive(const BinRequest& request, double observations, double lo, double hi, int scale);
+// derived from the automatic bins of that many observations, no narrower than `resolution`
+// (the smallest gap between distinct values, in the scaled units; 0 for none) (README.md).
+BinSpec derive(const BinRequest& request, double observations, double lo, double hi, int scale,
+               double resolution);
 
 // A value within this many bin widths of an edge lies on it: decimal data on decimal edges
 // are not moved into the neighbouring bin by the binary rounding of the edge.

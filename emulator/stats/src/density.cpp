@@ -48,9 +48,9 @@ std::vector<double> grid_points(double lo, double hi, std::size_t n) {
   return grid;
 }
 
-double density_scale(HistogramScale scale, double observations, double bin_width) {
+double density_scale(HistogramScale scale, double total, double bin_width) {
   switch (scale) {
-    case HistogramScale::Count: return observations * bin_width;
+    case HistogramScale::Count: return total * bin_width;
     case HistogramScale::Percent: return 100 * bin_width;
     case HistogramScale::Proportion: return bin_width;
   }

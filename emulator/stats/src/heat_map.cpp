@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "bins_internal.h"
 #include "emu/stats/computed.h"
@@ -28,7 +30,7 @@ double edge_at_or_below(double position) {
   return std::fabs(position - edge) <= bins::kEdgeSlack ? edge : std::floor(position);
 }
 
-BinSpec axis_bins(const BinRequest& request, double observations, double lo, double hi) {
+BinSpec axis_bins(const BinRequest& request, double observations, double lo, double hi, double resolution) {
   if (request.width && *request.width > 0 && !request.start && !request.count) {
     // Edges on the width's multiples, from the one at or below the smallest value to the one
     // above the largest: a value on an edge opens the bin above it.
@@ -41,7 +43,50 @@ BinSpec axis_bins(const BinRequest& request, double observations, double lo, dou
     bins.count = above >= 1 && above < 9.0e18 ? static_cast<std::int64_t>(above) : 0;
     return bins;
   }
-  return bins::derive(request, observations, lo, hi, 0);
+  return bins::derive(request, observations, lo, hi, 0, resolution);
+}
+
+// One axis's bins: laid by the request, or on a discrete axis one bin per distinct value (its
+// width, for those who read one, the values' resolution).
+struct Axis {
+  BinSpec bins;
+  std::vector<double> distinct;  // ascending: a discrete axis's bins; empty otherwise
+
+  // The bin of a value, or -1 outside the bins.
+  double index_of(double value) const {
+    if (distinct.empty())
+      return bins::index_of((value - (bins.start - bins.width / 2)) / bins.width,
+                            static_cast<double>(bins.count - 1), BinBoundary::Lower, bins::kEdgeSlack);
+    const auto at = std::lower_bound(distinct.begin(), distinct.end(), value);
+    return at != distinct.end() && *at == value ? static_cast<double>(at - distinct.begin()) : -1;
+  }
+  double midpoint(double index) const {
+    return distinct.empty() ? bins.start + index * bins.width : distinct[static_cast<std::size_t>(index)];
+  }
+};
+
+// `working` is the caller's one copy of an axis's values, reused from axis to axis.
+Axis lay_axis(const BinRequest& request, bool discrete, std::span<const double> values,
+              const std::vector<std::size_t>& rows, double observations, double lo, double hi,
+              std::vector<double>& working) {
+  Axis axis;
+  if (!discrete && !bins::automatic_width(request)) {
+    axis.bins = axis_bins(request, observations, lo, hi, 0);
+    return axis;
+  }
+  working.clear();
+  for (std::size_t i : rows) working.push_back(values[i]);
+  const double resolution = value_resolution(working);
+  if (!discrete) {
+    axis.bins = axis_bins(request, observations, lo, hi, resolution);
+    return axis;
+  }
+  working.erase(std::unique(working.begin(), working.end()), working.end());
+  axis.distinct = working;
+  axis.bins.count = static_cast<std::int64_t>(axis.distinct.size());
+  axis.bins.start = axis.distinct.front();
+  axis.bins.width = axis.distinct.size() > 1 ? resolution : automatic_bins(observations, lo, lo).width;
+  return axis;
 }
 
 bool usable(const BinSpec& bins) {
@@ -88,8 +133,12 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y, s
   }
   if (rows.empty()) return map;
 
-  map.x_bins = axis_bins(request.x, observations, x_lo, x_hi);
-  map.y_bins = axis_bins(request.y, observations, y_lo, y_hi);
+  std::vector<double> working;
+  working.reserve(rows.size());
+  const Axis x_axis = lay_axis(request.x, request.discrete_x, x, rows, observations, x_lo, x_hi, working);
+  const Axis y_axis = lay_axis(request.y, request.discrete_y, y, rows, observations, y_lo, y_hi, working);
+  map.x_bins = x_axis.bins;
+  map.y_bins = y_axis.bins;
   if (!usable(map.x_bins) || !usable(map.y_bins)) {
     map.problem = "no bins can be formed for these values";
     return map;
@@ -106,16 +155,12 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y, s
   }
 
   // Each row's cell, x bin major; the rows sorted by cell are then summed a cell at a time.
-  const double x_left = map.x_bins.start - map.x_bins.width / 2;
-  const double y_left = map.y_bins.start - map.y_bins.width / 2;
-  const double x_last = static_cast<double>(map.x_bins.count - 1);
-  const double y_last = static_cast<double>(map.y_bins.count - 1);
   std::vector<std::pair<double, std::size_t>> placed;
   placed.reserve(rows.size());
   double held = 0;
   for (std::size_t i : rows) {
-    const double ix = bins::index_of((x[i] - x_left) / map.x_bins.width, x_last, BinBoundary::Lower, bins::kEdgeSlack);
-    const double iy = bins::index_of((y[i] - y_left) / map.y_bins.width, y_last, BinBoundary::Lower, bins::kEdgeSlack);
+    const double ix = x_axis.index_of(x[i]);
+    const double iy = y_axis.index_of(y[i]);
     if (ix < 0 || iy < 0) continue;
     double f = 1, w = 1;
     (void)weights.of_row(i, f, w);
@@ -144,8 +189,8 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y, s
       }
     }
     const double ix = std::floor(cell / y_count);
-    map.x.push_back(map.x_bins.start + ix * map.x_bins.width);
-    map.y.push_back(map.y_bins.start + (cell - ix * y_count) * map.y_bins.width);
+    map.x.push_back(x_axis.midpoint(ix));
+    map.y.push_back(y_axis.midpoint(cell - ix * y_count));
     switch (map.statistic) {
       case CellStatistic::Frequency: map.value.push_back(weight); break;
       case CellStatistic::Percent: map.value.push_back(100 * weight / total); break;

@@ -26,6 +26,9 @@ constexpr double kCubeRootSlack = 8.881784197001256e-16;
 constexpr double kRangePad = 1.053671212772351e-8;
 constexpr double kIntegralSlack = 2.3148148148148148e-6;
 constexpr double kMostBins = 214748364;
+// Relative slack of a width against the values' resolution: a difference of decimal values
+// (0.3 - 0.2) is a rounding away from the decimal gap.
+constexpr double kResolutionSlack = 1e-9;
 
 // A value within eps of the integer below it counts as that integer.
 double snap_down(double value, double eps) {
@@ -35,7 +38,30 @@ double snap_down(double value, double eps) {
 
 }  // namespace
 
-BinSpec automatic_bins(double observation_count, double a, double b) {
+namespace {
+
+// The smallest nice width (a step times a power of ten) at or above `least`; a width that
+// rounding puts a hair below it counts as reaching it.
+double nice_width_reaching(double least) {
+  const double power = std::pow(10.0, std::floor(std::log10(least)));
+  for (double step : kNiceSteps)
+    if (step * power >= least * (1 - kResolutionSlack)) return step * power;
+  return 10 * power;
+}
+
+}  // namespace
+
+double value_resolution(std::vector<double>& values) {
+  std::sort(values.begin(), values.end());
+  double least = 0;
+  for (std::size_t i = 1; i < values.size(); ++i) {
+    const double gap = values[i] - values[i - 1];
+    if (gap > 0 && (least == 0 || gap < least)) least = gap;
+  }
+  return least;
+}
+
+BinSpec automatic_bins(double observation_count, double a, double b, double resolution) {
   const double lo = std::min(a, b);
   const double hi = std::max(a, b);
   if (!(observation_count > 0) || !(hi - lo > (std::fabs(lo) + std::fabs(hi)) * kFlatRange))
@@ -58,7 +84,10 @@ BinSpec automatic_bins(double observation_count, double a, double b) {
   for (double step : kNiceSteps) {
     if (step <= o + 0.0001) t = step;
   }
-  const double width = snap_down(w * t / o, eps);
+  double width = snap_down(w * t / o, eps);
+  // Many observations of few distinct values (large frequencies) would ask for bins narrower
+  // than the values' spacing, most of them empty: no bin is narrower than the resolution.
+  if (resolution > 0 && width < resolution * (1 - kResolutionSlack)) width = nice_width_reaching(resolution);
 
   const double h = width / 2;
   const double aligned = std::floor((lo + d + h) / h) * h;
@@ -149,8 +178,10 @@ std::optional<std::string> place_in_bins(const Counted& used, const BinSpec& bin
 
 namespace bins {
 
-BinSpec derive(const BinRequest& request, double observations, double lo, double hi, int scale) {
-  const BinSpec automatic = automatic_bins(observations, lo, hi);
+bool automatic_width(const BinRequest& request) { return !request.width && !request.count; }
+
+BinSpec derive(const BinRequest& request, double observations, double lo, double hi, int scale, double resolution) {
+  const BinSpec automatic = automatic_bins(observations, lo, hi, resolution);
   const std::optional<double> width =
       request.width && *request.width > 0 ? std::optional(std::ldexp(*request.width, scale)) : std::nullopt;
   BinSpec bins;
@@ -217,20 +248,29 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
     lo = std::min(lo, x);
     hi = std::max(hi, x);
   });
-  // The automatic bins count observations: rows as often as their frequencies say.
+  // The automatic bins count observations: rows as often as their frequencies say, and are
+  // held to the values' resolution (the one working copy of the values, when the width is the
+  // rule's).
   const double observations = frequency_total;
+  double resolution = 0;
+  if (bins::automatic_width(request)) {
+    std::vector<double> sorted;
+    sorted.reserve(count);
+    used.each([&](double x, double, double) { sorted.push_back(x); });
+    resolution = value_resolution(sorted);
+  }
   std::optional<std::string> problem =
-      place_in_bins(used, bins::derive(request, observations, lo, hi, exponent), exponent, request.most_bins,
-                    request.boundary, frequency_total, result);
+      place_in_bins(used, bins::derive(request, observations, lo, hi, exponent, resolution), exponent,
+                    request.most_bins, request.boundary, frequency_total, result);
   // Automatic bins whose rounded edges reach past what a double holds (values near the
   // largest number or the smallest steps of the subnormal range) give way to the same
   // number of bins laid evenly over the values' range.
   const bool automatic = !request.count && !request.start && !request.width;
   if (problem && automatic) {
     BinRequest even = request;
-    even.count = automatic_bins(observations, lo, hi).count;
-    problem = place_in_bins(used, bins::derive(even, observations, lo, hi, exponent), exponent, request.most_bins,
-                            request.boundary, frequency_total, result);
+    even.count = automatic_bins(observations, lo, hi, resolution).count;
+    problem = place_in_bins(used, bins::derive(even, observations, lo, hi, exponent, resolution), exponent,
+                            request.most_bins, request.boundary, frequency_total, result);
   }
   if (!problem && !(result.total > 0)) problem = "every value has the weight 0";
   if (problem) {

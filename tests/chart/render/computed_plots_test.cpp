@@ -16,12 +16,14 @@
 #include "tests/support/library_steps.h"
 #include "tests/support/option_figures.h"
 #include "tests/support/published_tables.h"
+#include "tests/support/scale_cases.h"
 #include "tests/support/weighted_figures.h"
 
 namespace {
 
 namespace weighted = vutest::weighted;
 namespace fits = vutest::fits;
+namespace scales = vutest::scales;
 
 class ComputedPlotsTest : public vutest::TemplateStepTest {
  protected:
@@ -133,6 +135,57 @@ TEST_F(ComputedPlotsTest, OptionsOfKernelBoxAndHeatMapChangeTheFigures) {
   for (const vutest::options::Figures& figures : vutest::options::figures()) {
     SCOPED_TRACE(figures.statement);
     vutest::options::check(drawn(figures.statement, "o"), figures);
+  }
+}
+
+// A density stands on the bars of the histogram of its own variable (and groups), wherever that
+// histogram stands, on the total its FREQ= and WEIGHT= give the bars.
+TEST_F(ComputedPlotsTest, ADensityStandsOnTheBarsOfItsOwnHistogram) {
+  for (const scales::DensityCase& c : scales::density_cases()) {
+    SCOPED_TRACE(c.statements);
+    scales::check_density(drawn(c.statements), c, "");
+  }
+}
+
+// Large frequencies of few distinct values: the automatic bins are no narrower than the values'
+// gap, so ages 5 apart and years 10 apart get a cell, and a bar, centred on each.
+TEST_F(ComputedPlotsTest, LargeFrequenciesGetNoBinNarrowerThanTheValuesGap) {
+  write_file("population.csv", scales::population_csv());
+  const auto own = [](double v) { return v; };
+  scales::expect_cells(scales::cells_of(drawn("heatmap x=age y=year / freq=people", "population"), "BIN2D_HEATMAP"),
+                       scales::population_cells(own, own));
+  const vutest::PublishedTable bars = drawn("histogram age / freq=people scale=count", "population");
+  const std::vector<double> people = scales::people_by_age();
+  ASSERT_EQ(people.size(), 19u);
+  for (size_t k = 0; k < bars.rows.size(); ++k) {
+    if (k >= people.size()) {
+      EXPECT_TRUE(bars.is_null(k, "BIN_Histogram1__X")) << k;
+      continue;
+    }
+    EXPECT_EQ(bars.number(k, "BIN_Histogram1__X"), 5.0 * static_cast<double>(k));
+    EXPECT_EQ(bars.number(k, "BIN_Histogram1__COUNT"), people[k]);
+  }
+}
+
+// Alpha= 0 or 1 gives no confidence level: the renderer names it, and draws no ellipse and no
+// limits in its name (the fit's curve stays).
+TEST_F(ComputedPlotsTest, AnAlphaWithoutALevelIsNamedAndDrawsNothing) {
+  write_file("o.csv", vutest::options::kData);
+  for (const scales::AlphaCase& c : scales::alpha_cases()) {
+    SCOPED_TRACE(c.statement);
+    const std::string warning = scales::alpha_warning(c, "");
+    const vutest::ExpectRenderWarnings expected({warning});
+    scales::check_alpha(drawn(c.statement, "o"), c);
+    EXPECT_TRUE(logged(warning));
+  }
+}
+
+// DISCRETEX and DISCRETEY bin the axis on its distinct values.
+TEST_F(ComputedPlotsTest, ADiscreteHeatMapAxisHasABinPerValue) {
+  write_file("o.csv", vutest::options::kData);
+  for (const scales::DiscreteCase& c : scales::discrete_cases()) {
+    SCOPED_TRACE(c.statement);
+    scales::check_discrete(drawn(c.statement, "o"), c);
   }
 }
 

@@ -129,8 +129,8 @@ TEST_F(ComputedGroups, HistogramsShareTheBinsAndCountTheirOwnWeights) {
 }
 
 // Each group's normal curve over its own values: c has mean 15/6 = 2.5 and variance 5.5 / 4
-// (its frequencies add up to 5), on the scale of a count histogram of its own count 5 (its
-// weights total 6: a count histogram counts values as often as their frequencies say).
+// (its frequencies add up to 5), on the scale of the count histogram of its variable: the bars of
+// its rows total 6, their frequencies times the histogram's weights.
 TEST_F(ComputedGroups, DensitiesFollowEachGroupsWeightedMoments) {
   const emu::render::Table table = computed(
       "Histogram X / freq=F weight=W scale=count binstart=1 binwidth=1 name=\"H\";"
@@ -142,7 +142,7 @@ TEST_F(ComputedGroups, DensitiesFollowEachGroupsWeightedMoments) {
   const double sd = std::sqrt(5.5 / 4);
   for (size_t i = 0; i < 201; i += 50) {
     const double z = (x[i] - 2.5) / sd;
-    EXPECT_NEAR(y[i], 5 * std::exp(-z * z / 2) / (sd * std::sqrt(2 * std::numbers::pi)), 1e-12) << i;
+    EXPECT_NEAR(y[i], 6 * std::exp(-z * z / 2) / (sd * std::sqrt(2 * std::numbers::pi)), 1e-12) << i;
   }
   end_step_clean();
 }

@@ -1,5 +1,6 @@
 // The options a computed plot's values follow, each changing what it should: the figures are
 // those of an independent computation (numpy) or worked by hand from the options' rules.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ Computed computed(emu::Host& host, const std::string& statements, const std::vec
   return out;
 }
 
+bool all_missing(const std::vector<double>& values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isnan(v); });
+}
+
 void expect_near(const std::vector<double>& got, const std::vector<double>& want, double tolerance) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tolerance) << "at " << i;
@@ -83,8 +88,8 @@ TEST_F(ComputedOptionFigures, KernelConstantAndShape) {
   end_step_clean();
 }
 
-// On a count histogram a density stands on N times the bin width, N the number of values
-// whatever their weights (9 values, weights totalling 13).
+// On a count histogram of its variable a density stands on the bars' total times the bin width:
+// the weights' 13 of the histogram's WEIGHT= (9 values).
 TEST_F(ComputedOptionFigures, DensityOnACountHistogramIsScaledByTheCount) {
   for (const char* density : {"DensityPlot V / weight=W name=\"D\";", "DensityPlot V / weight=W kernel() name=\"D\";"}) {
     SCOPED_TRACE(density);
@@ -94,7 +99,46 @@ TEST_F(ComputedOptionFigures, DensityOnACountHistogramIsScaledByTheCount) {
         numbers(computed(host(), std::string("Histogram V / scale=count binwidth=2 weight=W name=\"H\";") + density).table,
                 column);
     ASSERT_EQ(alone.size(), scaled.size());
-    for (size_t i = 0; i < alone.size(); ++i) EXPECT_NEAR(scaled[i], 9 * 2 * alone[i], 1e-12) << i;
+    for (size_t i = 0; i < alone.size(); ++i) EXPECT_NEAR(scaled[i], 13 * 2 * alone[i], 1e-12) << i;
+  }
+  end_step_clean();
+}
+
+// A density stands on the histogram of its own variable wherever it stands in the template, on
+// the total of that histogram's bars (9 rows; the weights W total 13); one of its Group= first.
+// Without a histogram of its variable it keeps the first histogram computed before it, or its
+// own density scale.
+TEST_F(ComputedOptionFigures, ADensityFindsTheHistogramOfItsVariable) {
+  struct Case {
+    const char* statements;
+    const char* density;  // the density alone
+    double factor;
+  };
+  const char* plain = "DensityPlot V / name=\"D\";";
+  const char* weighted = "DensityPlot V / weight=W name=\"D\";";
+  const Case cases[] = {
+      // Before its histogram, and after another variable's.
+      {"DensityPlot V / weight=W name=\"D\"; Histogram X / scale=count binwidth=1 name=\"HX\";"
+       "Histogram V / scale=count binwidth=2 weight=W name=\"H\";",
+       weighted, 13 * 2},
+      // The histogram's weights, not the density's, make the bars' total.
+      {"Histogram V / scale=count binwidth=2 name=\"H\"; DensityPlot V / weight=W name=\"D\";", weighted, 9 * 2},
+      {"Histogram V / scale=count binwidth=2 freq=W name=\"H\"; DensityPlot V / name=\"D\";", plain, 13 * 2},
+      {"Histogram V / scale=proportion binwidth=2 name=\"H\"; DensityPlot V / name=\"D\";", plain, 2},
+      {"Histogram V / binwidth=0.5 name=\"H\"; DensityPlot V / name=\"D\";", plain, 50},
+      // No histogram of V: the first computed before the density, of whatever variable.
+      {"Histogram X / scale=proportion binwidth=3 name=\"HX\"; DensityPlot V / name=\"D\";", plain, 3},
+      {"DensityPlot V / name=\"D\"; Histogram X / scale=proportion binwidth=3 name=\"HX\";", plain, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    const Computed alone = computed(host(), c.density);
+    const Computed out = computed(host(), c.statements);
+    EXPECT_EQ(out.warnings, std::vector<std::string>{});
+    const std::vector<double> base = numbers(alone.table, "NORMLD_D__Y"), scaled = numbers(out.table, "NORMLD_D__Y");
+    ASSERT_EQ(scaled.size(), 201u);
+    ASSERT_EQ(base.size(), 201u);
+    for (size_t i = 0; i < scaled.size(); i += 50) EXPECT_NEAR(scaled[i], c.factor * base[i], 1e-12) << i;
   }
   end_step_clean();
 }
@@ -192,6 +236,52 @@ TEST_F(ComputedOptionFigures, HeatMapBinsAndColorStatistic) {
             std::vector<std::string>{"WARNING: Renderer, HeatMap M: no heat map is drawn: it would need 100000000 "
                                      "cells, more than the 1000000 the renderer draws."});
   EXPECT_EQ(numbers(too_many.table, "BIN2D_M_CR"), std::vector<double>{});
+  end_step_clean();
+}
+
+// Alpha= 0, 1 and beyond give no confidence level: the plot says so once, and draws no ellipse
+// and no limits at it; a fit's curve stays. Without limits asked for, Alpha= draws nothing.
+TEST_F(ComputedOptionFigures, AlphaWithoutAConfidenceLevel) {
+  struct Case {
+    const char* statement;  // % stands for the Alpha= value
+    const char* warning;    // likewise
+    std::vector<std::string> missing, drawn;
+  };
+  const std::string level = "Alpha=% is not above 0 and below 1, as a confidence level needs; ";
+  const std::string ellipse = "WARNING: Renderer, Ellipse E: it has no values: " + level +
+                              "the ellipse and its legend entry are not drawn.";
+  const std::string bands = "its limits are missing: " + level + "their bands and legend entries are not drawn.";
+  const std::string reg = "WARNING: Renderer, RegressionPlot R: " + bands;
+  const std::string loess = "WARNING: Renderer, LoessPlot L: " + bands;
+  const Case cases[] = {
+      {"Ellipse X=X Y=Y / alpha=% name=\"E\";", ellipse.c_str(), {"ELLIPSE_E__X", "ELLIPSE_E__Y"}, {}},
+      {"Ellipse X=X Y=Y / type=mean alpha=% name=\"E\";", ellipse.c_str(), {"ELLIPSE_E__X", "ELLIPSE_E__Y"}, {}},
+      {"RegressionPlot X=X Y=Y / clm=\"M\" alpha=% name=\"R\";", reg.c_str(), {"REGRESSION_R__CLMLL", "REGRESSION_R__CLMLU"},
+       {"REGRESSION_R__Y"}},
+      {"RegressionPlot X=X Y=Y / cli=\"P\" alpha=% name=\"R\";", reg.c_str(), {"REGRESSION_R__CLILL", "REGRESSION_R__CLILU"},
+       {"REGRESSION_R__Y"}},
+      {"LoessPlot X=X Y=Y / clm=\"M\" alpha=% name=\"L\";", loess.c_str(), {"LOESS_L__CLMLL", "LOESS_L__CLMLU"},
+       {"LOESS_L__Y"}},
+      {"RegressionPlot X=X Y=Y / alpha=% name=\"R\";", nullptr, {}, {"REGRESSION_R__Y"}},
+  };
+  const auto with = [](std::string text, const std::string& alpha) {
+    for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%')) text.replace(at, 1, alpha);
+    return text;
+  };
+  for (const char* alpha : {"0", "1", "1.5", "-0.5"}) {
+    for (const Case& c : cases) {
+      const std::string statement = with(c.statement, alpha);
+      SCOPED_TRACE(statement);
+      const Computed out = computed(host(), statement);
+      EXPECT_EQ(out.warnings,
+                c.warning ? std::vector<std::string>{with(c.warning, alpha)} : std::vector<std::string>{});
+      for (const std::string& column : c.missing) EXPECT_TRUE(all_missing(numbers(out.table, column))) << column;
+      for (const std::string& column : c.drawn) {
+        const std::vector<double> values = numbers(out.table, column);
+        EXPECT_FALSE(values.empty() || all_missing(values)) << column;
+      }
+    }
+  }
   end_step_clean();
 }
 

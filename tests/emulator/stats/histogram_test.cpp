@@ -40,6 +40,56 @@ INSTANTIATE_TEST_SUITE_P(
                       BinCase{0.5, 0, 10, 3, 0, 5}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// No automatic bin is narrower than the values' resolution (the smallest gap between distinct
+// values): the rule's nice width (1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10 times a power of ten)
+// that reaches it, laid by the rule's steps. Ages 0 ... 90 by 5 with millions of people: bins of
+// 5 centred on the ages (the odd count of half widths, 35, moves the start from 2.5 to 0); a gap
+// of 0.7 takes 0.8 (21 half widths: the start 0.4 moves to 0, 12 bins); a rule's width already
+// wider keeps it; a decimal gap that rounding puts a hair below 0.1 takes 0.1.
+TEST(Histogram, AutomaticBinsAreNoNarrowerThanTheValuesResolution) {
+  struct Case {
+    double n, a, b, resolution;
+    std::int64_t count;
+    double start, width;
+  };
+  const Case cases[] = {
+      {3e9, 0, 90, 5, 19, 0, 5},
+      {3e9, 1850, 1990, 10, 15, 1850, 10},
+      {1000, 0, 9, 1, 10, 0, 1},
+      {1000, 0, 9, 0.7, 12, 0, 0.8},
+      {100, 0, 10, 0.1, 7, 0.75, 1.5},
+      {700, 0.1, 0.7, 0.3 - 0.2, 7, 0.1, 0.1},
+      {700, 0.1, 0.7, 0, 13, 0.1, 0.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::vector<double>{c.n, c.a, c.b, c.resolution}));
+    const emu::BinSpec bins = emu::automatic_bins(c.n, c.a, c.b, c.resolution);
+    EXPECT_EQ(bins.count, c.count);
+    EXPECT_NEAR(bins.start, c.start, 1e-12);
+    EXPECT_NEAR(bins.width, c.width, 1e-15 * c.width);
+  }
+  struct Gap {
+    std::vector<double> values;
+    double resolution;
+  };
+  const Gap gaps[] = {{{3, 1, 1, 2, 5}, 1}, {{4, 4}, 0}, {{7}, 0}, {{}, 0}, {{90, 0, 45, 5}, 5}};
+  for (const Gap& g : gaps) {
+    std::vector<double> working = g.values;
+    EXPECT_EQ(emu::value_resolution(working), g.resolution) << ::testing::PrintToString(g.values);
+  }
+  // The histogram holds its automatic bins to its values' gap, whatever their frequencies; bins
+  // it is given are never held.
+  const std::vector<double> ages = {0, 45, 90, 5, 30};
+  const std::vector<double> millions(5, 1e6);
+  const emu::Histogram h = emu::compute_histogram(ages, {millions, {}}, {}, emu::HistogramScale::Count);
+  EXPECT_EQ(h.bins.width, 5);
+  EXPECT_EQ(h.bins.count, 19);
+  const emu::Histogram given =
+      emu::compute_histogram(ages, {millions, {}}, {std::nullopt, std::nullopt, 0.5}, emu::HistogramScale::Count);
+  EXPECT_EQ(given.bins.width, 0.5);
+  EXPECT_EQ(given.bins.count, 180);
+}
+
 TEST(Histogram, GivenBinsCountValuesWithTheTopEdgeInTheLastBin) {
   const std::vector<double> values = {0, 0.5, 1, 1.5, 3, 3, M};
   const emu::Histogram h = emu::compute_histogram(values, {}, {3, 0.5, 1}, emu::HistogramScale::Percent);
@@ -116,8 +166,10 @@ TEST(Histogram, CountsAddUpToTheValuesOrThereIsNoHistogram) {
       // Subnormal values: the arithmetic of the rule lost them, or asked for a negative count.
       {{1e-320, 2e-320, 3e-320, 4e-320, 5e-320}, {}, nullptr},
       {{step, 2 * step, 3 * step, 4 * step, 5 * step}, {}, nullptr},
-      // Two values one step apart: no bins between them.
-      {{0, step}, {}, "its bins cannot be represented as numbers"},
+      // Two values one step apart: a bin centred on each, none narrower than their gap.
+      {{0, step}, {}, nullptr},
+      // Three bins between them cannot be told apart.
+      {{0, step}, {3, std::nullopt, std::nullopt}, "its bins cannot be represented as numbers"},
       {zero_to_ten, {3, 5.5, 1}, "its bins hold 4 of the 11 values"},
       {{0, 1},
        {1'000'000'000'000, std::nullopt, std::nullopt},

@@ -152,20 +152,29 @@ TEST(HistogramOptions, BoundaryFrequenciesAndDecimalEdges) {
   EXPECT_FALSE(emu::bin_boundary("middle").has_value());
 }
 
-// Automatic bins count observations: ten values of frequency 100 are binned as 1000 values.
+// Automatic bins count observations: ten values of frequency 2 are binned as 20 values; with
+// frequency 100 (1000 values) the rule's 13 provisional bins would be narrower than the values'
+// gap of 1, and the bins are one wide instead.
 TEST(HistogramOptions, AutomaticBinsCountFrequencies) {
-  std::vector<double> values, hundreds;
+  std::vector<double> values, twos, hundreds;
   for (int i = 0; i < 10; ++i) {
     values.push_back(i);
+    twos.push_back(2);
     hundreds.push_back(100);
   }
   const emu::Histogram rows = emu::compute_histogram(values, {}, {}, emu::HistogramScale::Count);
+  const emu::Histogram doubled = emu::compute_histogram(values, {twos, {}}, {}, emu::HistogramScale::Count);
+  // 2 * 20 has the cube root 3.4: 4 provisional bins, 9 / 4 wide, a width of 2; 2 * 10 gives 3,
+  // 3 wide.
+  const emu::BinSpec twenty = emu::automatic_bins(20, 0, 9);
+  EXPECT_EQ(doubled.bins.count, twenty.count);
+  EXPECT_EQ(doubled.bins.width, 2);
+  EXPECT_EQ(rows.bins.width, 3);
+  EXPECT_EQ(doubled.observations, 20);
   const emu::Histogram repeated = emu::compute_histogram(values, {hundreds, {}}, {}, emu::HistogramScale::Count);
-  // 2 * 1000 has the cube root 12.6: 13 provisional bins; 2 * 10 gives 3.
-  const emu::BinSpec thousand = emu::automatic_bins(1000, 0, 9);
-  EXPECT_EQ(repeated.bins.count, thousand.count);
-  EXPECT_EQ(repeated.bins.width, thousand.width);
-  EXPECT_NE(repeated.bins.count, rows.bins.count);
+  EXPECT_EQ(repeated.bins.width, 1);
+  EXPECT_EQ(repeated.bins.count, 10);
+  EXPECT_EQ(repeated.bins.start, 0);
   EXPECT_EQ(repeated.observations, 1000);
   // Weights of 1 change nothing.
   const emu::Histogram ones = emu::compute_histogram(values, {{}, std::vector<double>(10, 1.0)}, {},
@@ -320,6 +329,30 @@ TEST(HeatMapOptions, BinsAndColourStatistic) {
   }
 }
 
+// A discrete axis has one bin per distinct value, its midpoint the value, whatever bins its
+// request asks for; its width is the values' smallest gap (3 - 1), or the rule's single bin.
+TEST(HeatMapOptions, DiscreteAxesBinOnTheirValues) {
+  const std::vector<double> x = {10, 1, 3, 3, 1}, y = {0.5, 0.5, 0.7, 0.5, 0.5};
+  const std::vector<double> weights = {1, 2, 0.5, 1, 1};
+  emu::HeatMapRequest request;
+  request.discrete_x = true;
+  request.x.width = 4;
+  request.y.width = 1;
+  const emu::HeatMap map = emu::compute_heat_map(x, y, {}, {{}, weights}, request);
+  expect_cells(map, {{1, 0.5, 3}, {3, 0.5, 1.5}, {10, 0.5, 1}});
+  EXPECT_EQ(map.x_bins.count, 3);
+  EXPECT_EQ(map.x_bins.start, 1);
+  EXPECT_EQ(map.x_bins.width, 2);
+  request.discrete_y = true;
+  const emu::HeatMap both = emu::compute_heat_map(x, y, {}, {{}, weights}, request);
+  expect_cells(both, {{1, 0.5, 3}, {3, 0.5, 1}, {3, 0.7, 0.5}, {10, 0.5, 1}});
+  EXPECT_NEAR(both.y_bins.width, 0.2, 1e-15);
+  const std::vector<double> one(5, 2.0);
+  const emu::HeatMap single = emu::compute_heat_map(one, y, {}, {}, request);
+  EXPECT_EQ(single.x_bins.count, 1);
+  EXPECT_EQ(single.x_bins.width, 2);
+}
+
 TEST(HeatMapOptions, DecimalEdgesAutomaticBinsAndLimits) {
   // xbinsize=0.1: each decimal value on its own edge opens its own bin.
   const std::vector<double> x = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
@@ -331,10 +364,14 @@ TEST(HeatMapOptions, DecimalEdgesAutomaticBinsAndLimits) {
   EXPECT_EQ(map.x_bins.count, 7);
   expect_cells(map, {{0.15, 1.5, 1}, {0.25, 1.5, 1}, {0.35, 1.5, 1}, {0.45, 1.5, 1}, {0.55, 1.5, 1}, {0.65, 1.5, 1},
                      {0.75, 1.5, 1}});
-  // Automatic bins count the frequencies, as a histogram's do.
+  // Automatic bins count the frequencies, as a histogram's do, and are no narrower than the
+  // values' gap: 700 observations would ask for 13 bins, 7 of 0.1 centred on the values hold them.
   const std::vector<double> hundreds(7, 100.0);
   const emu::HeatMap automatic = emu::compute_heat_map(x, x, {}, {hundreds, {}}, {});
-  EXPECT_EQ(automatic.x_bins.count, emu::automatic_bins(700, 0.1, 0.7).count);
+  EXPECT_EQ(emu::automatic_bins(700, 0.1, 0.7).count, 13);
+  EXPECT_EQ(automatic.x_bins.count, 7);
+  EXPECT_NEAR(automatic.x_bins.start, 0.1, 1e-15);
+  EXPECT_NEAR(automatic.x_bins.width, 0.1, 1e-15);
   EXPECT_EQ(automatic.y_bins.count, automatic.x_bins.count);
   // Cells past the renderer's limit, and bins that leave values out, give no cells and the reason.
   emu::HeatMapRequest many;

@@ -12,6 +12,7 @@
 #include "tests/support/fit_figures.h"
 #include "tests/support/option_figures.h"
 #include "tests/support/published_tables.h"
+#include "tests/support/scale_cases.h"
 #include "tests/support/weighted_figures.h"
 
 namespace matrix_test {
@@ -19,6 +20,7 @@ namespace {
 
 namespace weighted = vutest::weighted;
 namespace fits = vutest::fits;
+namespace scales = vutest::scales;
 
 class ComputedPlotsTest : public MatrixStepTest {
  protected:
@@ -119,6 +121,89 @@ TEST_F(ComputedPlotsTest, OptionsOfKernelBoxAndHeatMapChangeTheFigures) {
     const std::vector<vutest::PublishedTable> cells = cell_tables();
     ASSERT_EQ(cells.size(), 1u);
     vutest::options::check(cells.front(), figures);
+  }
+}
+
+// A density stands on the bars of the histogram of its own variable (and groups) in its panel
+// cell, wherever that histogram stands, on the total its FREQ= and WEIGHT= give the bars.
+TEST_F(ComputedPlotsTest, ADensityStandsOnTheBarsOfItsOwnHistogramInEachCell) {
+  for (const scales::DensityCase& c : scales::density_cases()) {
+    SCOPED_TRACE(c.statements);
+    const emu::StepOutcome outcome = run(std::string("proc vumatrix data=w; panelby p; ") + c.statements + "; run;");
+    ASSERT_EQ(outcome.return_code, 0);
+    for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
+    EXPECT_EQ(module_messages(), Messages{});
+    const std::vector<vutest::PublishedTable> cells = cell_tables();
+    ASSERT_GE(cells.size(), 2u);
+    for (const vutest::PublishedTable& cell : cells) {
+      const std::string name = cell.text(0, "p");
+      SCOPED_TRACE("panel cell p=" + name);
+      scales::check_density(cell, c, name);
+    }
+  }
+}
+
+// Large frequencies of few distinct values: the automatic cells are no narrower than the
+// values' gap (ages 5 apart, years 10 apart), and the cells drawn in the bin sizes read back
+// from them lie on those sizes' multiples. The histogram's bins are no more than the 19 ages.
+TEST_F(ComputedPlotsTest, LargeFrequenciesGetNoBinNarrowerThanTheValuesGap) {
+  write_file("population.csv", scales::population_csv());
+  const emu::StepOutcome outcome =
+      run("proc vumatrix data=population; panelby p; heatmap x=age y=year / freq=people; run;");
+  ASSERT_EQ(outcome.return_code, 0);
+  EXPECT_EQ(module_messages(), Messages{});
+  const std::vector<vutest::PublishedTable> cells = cell_tables();
+  ASSERT_EQ(cells.size(), 2u);
+  const auto own = [](double v) { return v; };
+  scales::expect_cells(scales::cells_of(cells.front(), "BIN2D_HEATMAP"), scales::population_cells(own, own));
+  scales::expect_cells(scales::cells_of(cells.back(), "BIN2D_HEATMAP"),
+                       scales::population_cells([](double age) { return std::floor(age / 5) * 5 + 2.5; },
+                                                [](double year) { return std::floor(year / 10) * 10 + 5; }));
+
+  ASSERT_EQ(run("proc vumatrix data=population; panelby p; histogram age / freq=people scale=count; run;").return_code,
+            0);
+  EXPECT_EQ(module_messages(), Messages{});
+  for (const vutest::PublishedTable& bars : cell_tables()) {
+    std::vector<double> midpoints;
+    double counted = 0;
+    for (size_t k = 0; k < bars.rows.size(); ++k) {
+      if (bars.is_null(k, "BIN_Histogram1__X")) continue;
+      midpoints.push_back(bars.number(k, "BIN_Histogram1__X"));
+      counted += bars.number(k, "BIN_Histogram1__COUNT");
+    }
+    ASSERT_GE(midpoints.size(), 2u);
+    EXPECT_LE(midpoints.size(), 19u);
+    EXPECT_GE(midpoints[1] - midpoints[0], 5);
+    EXPECT_EQ(counted, scales::people_total());
+  }
+}
+
+// Alpha= 0 or 1 gives no confidence level: the renderer names it, and draws no ellipse and no
+// limits in its name (the fit's curve stays).
+TEST_F(ComputedPlotsTest, AnAlphaWithoutALevelIsNamedAndDrawsNothing) {
+  write_file("o.csv", vutest::options::kData);
+  for (const scales::AlphaCase& c : scales::alpha_cases()) {
+    SCOPED_TRACE(c.statement);
+    const std::string warning = scales::alpha_warning(c, " (panel cell p=u)");
+    const vutest::ExpectRenderWarnings expected({warning});
+    const emu::StepOutcome outcome = run(std::string("proc vumatrix data=o; panelby p; ") + c.statement + "; run;");
+    ASSERT_EQ(outcome.return_code, 0);
+    EXPECT_EQ(module_messages(), Messages{});
+    EXPECT_TRUE(logged(warning));
+    for (const vutest::PublishedTable& cell : cell_tables()) scales::check_alpha(cell, c);
+  }
+}
+
+// DISCRETEX and DISCRETEY bin the axis on its distinct values, whatever bin sizes the panel
+// procedure hands the cells.
+TEST_F(ComputedPlotsTest, ADiscreteHeatMapAxisHasABinPerValue) {
+  write_file("o.csv", vutest::options::kData);
+  for (const scales::DiscreteCase& c : scales::discrete_cases()) {
+    SCOPED_TRACE(c.statement);
+    const emu::StepOutcome outcome = run(std::string("proc vumatrix data=o; panelby p; ") + c.statement + "; run;");
+    ASSERT_EQ(outcome.return_code, 0);
+    EXPECT_EQ(module_messages(), Messages{});
+    for (const vutest::PublishedTable& cell : cell_tables()) scales::check_discrete(cell, c);
   }
 }
 

@@ -111,8 +111,15 @@ struct BinSpec {
   double width = 1;
 };
 
-// The host's automatic binning rule for n observations between a and b.
-BinSpec automatic_bins(double observation_count, double a, double b);
+// The host's automatic binning rule for n observations between a and b, held to bins no
+// narrower than `resolution` (the smallest gap between distinct values; 0 holds nothing): when
+// the rule's width is narrower, the smallest of its nice widths that reaches the resolution,
+// laid by the rule's own steps (README.md).
+BinSpec automatic_bins(double observation_count, double a, double b, double resolution = 0);
+
+// The smallest gap between neighbouring distinct values (0 with fewer than two): sorts `values`,
+// the caller's working copy.
+double value_resolution(std::vector<double>& values);
 
 // Which bin a value on an edge between two bins belongs to: Lower, the bin whose lower edge it
 // is (the bin above); Upper, the bin whose upper edge it is (the bin below).
@@ -160,10 +167,12 @@ std::optional<CellStatistic> cell_statistic(std::string_view word);
 
 // Bins of each axis: NXBINS= as `count`, XBINSTART= as `start` (the first bin's midpoint),
 // XBINSIZE= as `width`, derived as a histogram's are, save that a width alone lays its edges on
-// the width's multiples. A value on an edge goes to the bin above it. `most_cells` bounds the
-// product of the two counts.
+// the width's multiples. A value on an edge goes to the bin above it. A discrete axis
+// (DISCRETEX=, DISCRETEY=) has one bin per distinct value, its midpoint the value, whatever its
+// request. `most_cells` bounds the product of the two counts.
 struct HeatMapRequest {
   BinRequest x, y;
+  bool discrete_x = false, discrete_y = false;
   // Without a response, Sum and Mean count as Frequency. Absent: Sum with a response, else
   // Frequency.
   std::optional<CellStatistic> statistic;
@@ -171,6 +180,8 @@ struct HeatMapRequest {
 };
 
 struct HeatMap {
+  // A discrete axis's bins: as many as its distinct values, from the smallest, as wide as the
+  // smallest gap between them.
   BinSpec x_bins, y_bins;
   // One row per cell that holds an observation, by x bin, then y bin: the midpoints and the
   // value of the statistic.
@@ -191,9 +202,10 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y, s
 // n equally spaced points from lo to hi inclusive (n >= 2, or one point lo).
 std::vector<double> grid_points(double lo, double hi, std::size_t n);
 
-// Multiplier that puts a density on a histogram's scale: on a count scale the observation count
-// N (the sum of the frequencies, whatever the weights) times the bin width.
-double density_scale(HistogramScale scale, double observations, double bin_width);
+// Multiplier that puts a density on a histogram's scale: on a count scale the total the curve
+// stands on (the bars it overlays, README.md) times the bin width; percent 100 times the width;
+// proportion the width.
+double density_scale(HistogramScale scale, double total, double bin_width);
 
 struct NormalParameters {
   double mean = 0;
