@@ -56,16 +56,23 @@ std::string where(const SourcePos& pos) {
   return "line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column);
 }
 
-// CXrrggbb or #rrggbb.
+bool all_hex_digits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+  });
+}
+
+// A colour code of eight hexadecimal digits: 80FF0000, and also 00000000 or 12345E67, which
+// read as numbers too and are colours only where a colour stands.
+bool is_eight_digit_code(std::string_view text) { return text.size() == 8 && all_hex_digits(text); }
+
+// The text of a name that is a colour code: CXrrggbb, #rrggbb, or eight hexadecimal digits
+// (80FF0000; the tokens read codes that are numbers as numbers).
 bool is_color_text(std::string_view text) {
-  const bool cx = text.size() == 8 && equals_ignoring_case(text.substr(0, 2), "CX");
-  const bool hash = text.size() == 7 && text.front() == '#';
-  if (!cx && !hash) return false;
-  for (char c : text.substr(cx ? 2 : 1)) {
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    if (!hex) return false;
-  }
-  return true;
+  if (text.size() == 8 && equals_ignoring_case(text.substr(0, 2), "CX"))
+    return all_hex_digits(text.substr(2));
+  if (text.size() == 7 && text.front() == '#') return all_hex_digits(text.substr(1));
+  return is_eight_digit_code(text);
 }
 
 class Parser {
@@ -449,6 +456,7 @@ class Parser {
     const Statement& s = d.s;
     const OptionRule* alone = find_option_rule(scope.context, "");
     std::size_t alone_count = 0;
+    std::size_t piece_start = 0;  // the first item after the last value standing alone
     for (;;) {
       const Token* t = peek();
       if (t == nullptr) fail_unterminated();
@@ -459,11 +467,13 @@ class Parser {
         if (rule->side == Side::Option)
           fail(t->pos, quoted(t->text) + " is an option of " + scope.description +
                            ": it stands after '/', not before it");
-        if (rule->side == Side::Role)
-          for (const Entry& earlier : d.items)
-            if (equals_ignoring_case(earlier.name, t->text))
-              fail(t->pos, "the role " + t->text + "= of " + scope.description +
-                               " is given twice: a role names one value");
+        if (rule->side == Side::Role && given_since(d.items, 0, t->text))
+          fail(t->pos, "the role " + t->text + "= of " + scope.description +
+                           " is given twice: a role names one value");
+        // The attributes of a piece stand before it, and each piece may have its own.
+        if (rule->side == Side::Piece && given_since(d.items, piece_start, t->text))
+          fail(t->pos, "the " + t->text + "= of " + scope.description +
+                           " is given twice before one piece: each piece takes it once");
         d.items.push_back(parse_named_entry(rule, scope));
         continue;
       }
@@ -484,7 +494,14 @@ class Parser {
       check_value(*alone, e.value, at, "the value standing alone in " + scope.description);
       d.items.push_back(e);
       ++alone_count;
+      piece_start = d.items.size();
     }
+  }
+
+  // Whether option `name` is among `items` from `from` on.
+  static bool given_since(const std::vector<Entry>& items, std::size_t from, std::string_view name) {
+    return std::any_of(items.begin() + static_cast<std::ptrdiff_t>(from), items.end(),
+                       [&](const Entry& e) { return equals_ignoring_case(e.name, name); });
   }
 
   void parse_options(Draft& d, const Scope& scope) {
@@ -502,6 +519,9 @@ class Parser {
         if (rule->side == Side::Role)
           fail(t->pos, quoted(t->text) + " is a role of " + scope.description +
                            ": it stands before '/', not after it");
+        if (rule->side == Side::Piece)
+          fail(t->pos, quoted(t->text) + " belongs to a piece of " + scope.description +
+                           ": it stands before the piece it applies to, not after '/'");
         d.options.push_back(parse_named_entry(rule, scope));
         continue;
       }
@@ -587,6 +607,7 @@ class Parser {
         v.number = t->number;
         v.unit = text(t->unit);
         ++at_;
+        if (rule != nullptr && (rule->forms & kColor)) take_digits_as_color(v);
         return v;
       case TokenKind::Function:
         v.kind = ValueKind::Function;
@@ -614,60 +635,109 @@ class Parser {
     fail(t->pos, "value expected");
   }
 
-  // ---- colours of several words ----
+  // ---- colours ----
 
-  // The colour word or words (one or two) at token `index` that may stand in a colour's
-  // part `part` or a later one; its part and the number of tokens it spans (0: none).
-  std::pair<ColorPart, std::size_t> color_word_at(std::size_t index, int part) const {
-    const Token* t = token_at(index);
-    if (t == nullptr || !is_word(*t) || punct_at_index(index + 1, '=') || punct_at_index(index + 1, '('))
-      return {ColorPart::Hue, 0};
-    for (const ColorWord& w : kColorWords) {
-      if (static_cast<int>(w.part) < part) continue;
-      const std::size_t blank = w.words.find(' ');
-      if (!equals_ignoring_case(w.words.substr(0, blank), t->text)) continue;
-      if (blank == std::string_view::npos) return {w.part, 1};
-      const Token* second = token_at(index + 1);
-      if (second != nullptr && is_word(*second) && equals_ignoring_case(w.words.substr(blank + 1), second->text))
-        return {w.part, 2};
+  // A number written as eight digits (00000000, 12345E67) where a colour stands is a colour
+  // code: the colour of a code of eight hexadecimal digits.
+  static void take_digits_as_color(Value& v) {
+    if (v.kind == ValueKind::Number && v.unit.empty() && is_eight_digit_code(v.text))
+      v.kind = ValueKind::Color;
+  }
+
+  // The words of a colour text written without a blank, from token `index` on: a name, or
+  // names joined by a touching "-" (very-light-blue), split at each "-" and "_" as the host
+  // splits a colour's words (very_light_blue). The number of tokens it spans; 0 when no such
+  // text starts there, or when it names an option or a list.
+  std::size_t color_text_at(std::size_t index, std::vector<std::string_view>& words) const {
+    words.clear();
+    std::size_t end = index;
+    for (;;) {
+      const Token* t = token_at(end);
+      if (t == nullptr || !is_word(*t)) return 0;
+      for (std::string_view rest = t->text; !rest.empty();) {
+        const std::size_t cut = rest.find('_');
+        if (cut != 0) words.push_back(rest.substr(0, cut));
+        if (cut == std::string_view::npos) break;
+        rest.remove_prefix(cut + 1);
+      }
+      const Token* dash = token_at(end + 1);
+      const Token* next = token_at(end + 2);
+      const bool joined = dash != nullptr && next != nullptr && dash->kind == TokenKind::Punct &&
+                          dash->text == "-" && is_word(*next) &&
+                          dash->pos.offset == t->pos.offset + t->text.size() &&
+                          next->pos.offset == dash->pos.offset + 1;
+      ++end;
+      if (!joined) break;
+      ++end;
     }
-    return {ColorPart::Hue, 0};
+    if (punct_at_index(end, '=') || punct_at_index(end, '(')) return 0;
+    return end - index;
   }
 
   // A colour named in words that goes on after the word `v` just read ("very light blue",
-  // "dark reddish orange") becomes the one value v, its words joined by blanks. Its parts
-  // stand in their order, each once; a second hue may follow the first ("blue green") when
-  // no modifier stands before it. In a list of colours each value is as short as it can be:
-  // once its words make a colour (a hue, or white, black or gray alone) the next word starts
-  // the next colour, unless a modifier waits for its hue; so (white red) is two colours and
-  // (very light blue red) two as well.
+  // "dark reddish orange", "very-light blue") becomes the one value v, its texts joined by
+  // blanks (ColorWordReader: each part once and in its order). In a list of colours each
+  // value is as short as it can be: once its words make a colour (a hue, or white, black or
+  // gray alone) a text after a blank starts the next colour, unless a modifier waits for its
+  // hue; so (white red) is two colours and (very light blue red) two as well, while a text
+  // without a blank (white-red, blue_green) is one colour whatever its words.
   void join_color_words(Value& v, bool in_list) {
+    // Most colours are a code or one word: nothing goes on after them.
+    const Token* after = peek();
+    if (v.kind == ValueKind::Color || after == nullptr || (!is_word(*after) && !punct_at('-'))) return;
     const std::size_t first = at_ - 1;
-    int part = 0;  // the earliest part the next word may be
-    bool modifier = false, hue = false, colour = false;
-    ColorPart last = ColorPart::Lightness;
-    std::size_t next = first;
-    std::string words;
-    for (;;) {
-      const auto [found, span] = color_word_at(next, part);
+    std::vector<std::string_view> words;
+    std::vector<std::size_t> text_of_word;  // which text of `ends` each word belongs to
+    std::vector<std::size_t> ends;          // the token after each text
+    std::vector<std::string_view> text_words;
+    for (std::size_t next = first; words.size() <= kMostColorWords;) {
+      const std::size_t span = color_text_at(next, text_words);
       if (span == 0) break;
-      if (found == ColorPart::Hue && hue && (in_list || modifier)) break;
-      if (in_list && colour && last != ColorPart::Modifier) break;
-      for (std::size_t k = 0; k < span; ++k) words += (words.empty() ? "" : " ") + token_at(next + k)->text;
-      colour = colour || found == ColorPart::Modifier || found == ColorPart::Hue ||
-               (span == 1 && listed(kHuelessColorWords, token_at(next)->text));
+      words.insert(words.end(), text_words.begin(), text_words.end());
+      text_of_word.insert(text_of_word.end(), text_words.size(), ends.size());
       next += span;
-      last = found;
-      if (found == ColorPart::Hue) {
-        if (hue) break;
-        hue = true;
-      }
-      modifier = modifier || found == ColorPart::Modifier;
-      part = found == ColorPart::Hue ? static_cast<int>(found) : static_cast<int>(found) + 1;
+      ends.push_back(next);
     }
-    if (next - first < 2 || !colour) return;
-    v.text = text(words);
-    at_ = next;
+    ColorWordReader reader;
+    std::size_t texts = 0;  // the texts taken while their words made a colour
+    for (std::size_t w = 0; w < words.size();) {
+      const ColorWordReader::Found found = reader.next(words, w);
+      if (found.span == 0) break;
+      const bool new_text = w > 0 && text_of_word[w] != text_of_word[w - 1];
+      if (in_list && new_text &&
+          ((found.part == ColorPart::Hue && reader.has_hue()) ||
+           (reader.colour() && !reader.waits_for_hue())))
+        break;
+      reader.take(words, w, found);
+      w += found.span;
+      const bool text_ends = w == words.size() || text_of_word[w] != text_of_word[w - 1];
+      if (text_ends && reader.colour()) texts = text_of_word[w - 1] + 1;
+    }
+    if (texts == 0 && !ends.empty() && ends[0] - first > 1) texts = dashed_color(first, ends[0]);
+    if (texts == 0 || ends[texts - 1] - first < 2) return;
+    std::string joined;
+    for (std::size_t k = first; k < ends[texts - 1]; ++k) {
+      const Token& t = *token_at(k);
+      const Token* before = k > first ? token_at(k - 1) : nullptr;
+      if (before != nullptr && t.pos.offset != before->pos.offset + before->text.size()) joined += ' ';
+      joined += t.text;
+    }
+    v.text = text(joined);
+    at_ = ends[texts - 1];
+  }
+
+  // A text of words joined by '-' from token `first` to `end` that does not name a colour
+  // word for word is still one value: read as the host reads a colour, the words after
+  // those that make one are not looked at (red-sky is red). 1 when its words make a colour.
+  std::size_t dashed_color(std::size_t first, std::size_t end) const {
+    std::vector<std::string_view> words;
+    (void)color_text_at(first, words);
+    if (words_make_color(words)) return 1;
+    std::string spelled;
+    for (std::size_t k = first; k < end; ++k) spelled += token_at(k)->text;
+    fail(token_at(first)->pos, quoted(spelled) +
+                                   " names no colour: the words of a colour joined by '-' are its lightness, "
+                                   "saturation, hue modifier and hue, in that order");
   }
 
   // ---- ranges ----
@@ -753,6 +823,7 @@ class Parser {
       } else {
         e.value = parse_value(nullptr, scope);
         if (colors && e.value.kind == ValueKind::Name) join_color_words(e.value, true);
+        if (colors) take_digits_as_color(e.value);
       }
       entries.push_back(e);
     }

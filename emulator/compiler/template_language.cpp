@@ -173,6 +173,12 @@ std::vector<std::string> language_table_problems() {
         problems.push_back("context " + std::string(context) + " is no statement");
       if (layout && find_layout_kind(context.substr(7)) == nullptr)
         problems.push_back("context " + std::string(context) + " is no layout kind");
+      if (rule.side == Side::Piece) {
+        const StatementKeyword* keyword = find_statement_keyword(context);
+        if (keyword == nullptr || keyword->items == 0)
+          problems.push_back("option " + std::string(rule.names) + " of " + std::string(context) +
+                             " stands before a piece, but the context takes no values standing alone");
+      }
       if (rule.names.empty()) ++uses[{lower(context), ""}];
       for_each_word(rule.names, [&](std::string_view name) { ++uses[{lower(context), lower(name)}]; });
     });
@@ -193,7 +199,7 @@ std::vector<std::string> language_table_problems() {
                          " takes values standing alone but no row says their form");
     for_each_role(keyword.required, [&](std::string_view role) {
       const OptionRule* rule = find_option_rule(keyword.name, role);
-      if (rule == nullptr || rule->side == Side::Option)
+      if (rule == nullptr || rule->side == Side::Option || rule->side == Side::Piece)
         problems.push_back(std::string(keyword.name) + " requires " + std::string(role) +
                            ", which is not one of its roles");
     });

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/color_words.h"
+
 namespace emu {
 
 // ---- statements ----
@@ -180,9 +182,11 @@ inline constexpr Forms kCall = 1u << 19;      // NAME(members) in place of NAME=
 
 // Which side of "/" an option stands on.
 enum class Side {
-  Role,    // before "/": the roles and the other data of a statement
+  Role,    // before "/": the roles and the other data of a statement, each given once
   Option,  // after "/"
-  Either,
+  Either,  // before "/", ahead of the piece of text it applies to, or after "/" for the whole
+  Piece,   // before "/", ahead of the value standing alone it applies to: each piece of a
+           // text may have its own (DrawText TEXTATTRS=(...) "a" TEXTATTRS=(...) "b")
 };
 
 // One row of the option table: the options `names` (blank-separated; "" for the values that
@@ -274,6 +278,7 @@ inline constexpr std::string_view kDisplayParts = "ticks tickvalues line label n
 constexpr Side kRole = Side::Role;
 constexpr Side kOption = Side::Option;
 constexpr Side kEither = Side::Either;
+constexpr Side kPiece = Side::Piece;
 
 // clang-format off
 inline constexpr auto kOptionRules = std::to_array<OptionRule>({
@@ -733,7 +738,7 @@ inline constexpr auto kOptionRules = std::to_array<OptionRule>({
     // ---- annotation ----
     {"DrawText", "", kRole, kText | kFunction},
     {"DrawImage", "", kRole, kText},
-    {"DrawText", "TEXTATTRS", kRole, kStyle | kMembers, {}, "(text)"},
+    {"DrawText", "TEXTATTRS", kPiece, kStyle | kMembers, {}, "(text)"},
     {"DrawText DrawImage", "X Y", kOption, kNumber | kText},
     {"DrawLine DrawArrow", "X1 Y1 X2 Y2", kRole, kNumber | kText},
     {"@shapes BeginPolyline Draw", "X Y", kRole, kNumber | kText},
@@ -798,33 +803,9 @@ inline constexpr auto kRangeHighWords = std::to_array<std::string_view>({
     "maxabs",
 });
 
-// The words of a colour named in words ("very light blue", "grayish purple", "dark
-// reddish orange"): at most one of each part, in the order of ColorPart, each part's words
-// tried in the order given. Such a colour stands as one value wherever a colour does.
-enum class ColorPart : std::uint8_t { Lightness, Saturation, Modifier, Hue };
-struct ColorWord {
-  std::string_view words;  // one word, or two separated by a blank
-  ColorPart part;
-};
-inline constexpr auto kColorWords = std::to_array<ColorWord>({
-    {"black", ColorPart::Lightness},     {"very dark", ColorPart::Lightness},
-    {"dark", ColorPart::Lightness},      {"medium", ColorPart::Lightness},
-    {"very light", ColorPart::Lightness}, {"light", ColorPart::Lightness},
-    {"white", ColorPart::Lightness},     {"verydark", ColorPart::Lightness},
-    {"verylight", ColorPart::Lightness}, {"grayish", ColorPart::Saturation},
-    {"gray", ColorPart::Saturation},     {"moderate", ColorPart::Saturation},
-    {"strong", ColorPart::Saturation},   {"vivid", ColorPart::Saturation},
-    {"greyish", ColorPart::Saturation},  {"grey", ColorPart::Saturation},
-    {"bluish", ColorPart::Modifier},     {"purplish", ColorPart::Modifier},
-    {"reddish", ColorPart::Modifier},    {"orangish", ColorPart::Modifier},
-    {"brownish", ColorPart::Modifier},   {"yellowish", ColorPart::Modifier},
-    {"greenish", ColorPart::Modifier},   {"blue", ColorPart::Hue},
-    {"purple", ColorPart::Hue},          {"red", ColorPart::Hue},
-    {"orange", ColorPart::Hue},          {"brown", ColorPart::Hue},
-    {"yellow", ColorPart::Hue},          {"green", ColorPart::Hue},
-});
-// Words that make a colour alone, without a hue: the lightness and saturation that have none.
-inline constexpr std::string_view kHuelessColorWords = "black white gray grey";
+// A colour named in words ("very light blue", "grayish purple", "dark reddish orange")
+// stands as one value wherever a colour does; its words are those of kColorWords
+// (text/color_words.h).
 
 // ---- lookups ----
 

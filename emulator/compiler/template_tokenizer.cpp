@@ -87,8 +87,9 @@ Token TokenReader::start(TokenKind kind) const {
 void TokenReader::finish(Token& t) const { t.text = std::string(text_.substr(t.pos.offset, at_ - t.pos.offset)); }
 
 // A colour code that no identifier or number spells: "#" and six hexadecimal digits, or
-// eight hexadecimal digits starting with a digit and holding a letter (80FF0000); the
-// colour rules of the value judge it further.
+// eight hexadecimal digits starting with a digit and holding a letter (80FF0000), also when
+// they spell a number too large to be one (1234E567); the colour rules of the value judge
+// it further.
 std::size_t TokenReader::color_code_length() const {
   std::size_t n = peek() == '#' ? 1 : 0;
   const std::size_t digits_from = n;
@@ -105,7 +106,11 @@ std::size_t TokenReader::color_code_length() const {
       exponent_at = (peek(k) == 'e' || peek(k) == 'E') ? k : 0;
     }
   const bool exponent = letters == 1 && exponent_at > 0 && exponent_at + 1 < n;
-  return letters > 0 && !exponent ? n : 0;
+  if (letters == 0) return 0;
+  if (!exponent) return n;
+  double value = 0;
+  const char* code = text_.data() + at_;
+  return std::from_chars(code, code + n, value).ec == std::errc::result_out_of_range ? n : 0;
 }
 
 Token TokenReader::next_token() {

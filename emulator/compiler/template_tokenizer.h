@@ -38,7 +38,8 @@ enum class TokenKind {
   String,    // "text" or 'text' (doubled '' inside), or the hex literal 'hhhh'x
   Name,      // identifier (a:b joined), format name (best8. $char20. dollar10.2),
              // the name literal 'any text'n, or a colour code that is no identifier:
-             // #FF0000, 80FF0000 (eight hexadecimal digits)
+             // #FF0000, 80FF0000 (eight hexadecimal digits; those that read as
+             // a number are one, 00000000, unless too large for one: 1234E567)
   Number,    // 12, 1.5, .5, 1e+06, with an optional unit: 8px 1pct 5%
   Punct,     // one character: ; / = ( ) , < > - + . ...
   Function,  // an in-line function item in braces: {unicode '03B1'x}

@@ -11,6 +11,7 @@
 #include "emulator/core/program.h"
 #include "graphics_internal.h"
 #include "host/pool.h"
+#include "text/color_words.h"
 
 namespace emu {
 
@@ -171,7 +172,14 @@ constexpr HostColorName kHostColorNames[] = {
     {"LIGHTGRAY", {211, 211, 211}},
 };
 
-// The host's own view of a colour value: "C" with its bytes, or "c" for a text it does not take as a colour.
+uint8_t hex_pair(std::string_view digits, size_t index) {
+  return static_cast<uint8_t>(std::stoi(std::string(digits.substr(2 * index, 2)), nullptr, 16));
+}
+
+// The host's own view of a colour value: "C" with its bytes, or "c" for a text it does not
+// take as a colour. It takes the codes CXrrggbb and #rrggbb, a code of eight hexadecimal
+// digits (cyan, magenta, yellow and black), its colour names, and colours named in words
+// (very light blue, dark-red), whose bytes it leaves 0: no caller reads them.
 int32_t classify_color(const char* text, int64_t length, ColorClassification* out_result, int32_t) {
   if (out_result == nullptr) return -1;
   out_result->class_byte = 'c';
@@ -182,8 +190,16 @@ int32_t classify_color(const char* text, int64_t length, ColorClassification* ou
   if (value.size() == 8 && value.rfind("CX", 0) == 0) digits = std::string_view(value).substr(2);
   if (value.size() == 7 && value[0] == '#') digits = std::string_view(value).substr(1);
   if (digits.size() == 6 && hex_digits(digits)) {
-    for (size_t i = 0; i < 3; ++i)
-      out_result->rgb[i] = static_cast<uint8_t>(std::stoi(std::string(digits.substr(2 * i, 2)), nullptr, 16));
+    for (size_t i = 0; i < 3; ++i) out_result->rgb[i] = hex_pair(digits, i);
+    out_result->class_byte = 'C';
+    return 0;
+  }
+  if (value.size() == 8 && hex_digits(value)) {
+    const double black = hex_pair(value, 3) / 255.0;
+    for (size_t i = 0; i < 3; ++i) {
+      const double ink = std::min(1.0, hex_pair(value, i) / 255.0 * (1 - black) + black);
+      out_result->rgb[i] = static_cast<uint8_t>((1 - ink) * 255 + 0.5);
+    }
     out_result->class_byte = 'C';
     return 0;
   }
@@ -191,9 +207,10 @@ int32_t classify_color(const char* text, int64_t length, ColorClassification* ou
     if (entry.name == value) {
       std::copy(entry.rgb.begin(), entry.rgb.end(), out_result->rgb);
       out_result->class_byte = 'C';
-      break;
+      return 0;
     }
   }
+  if (names_color_in_words(value)) out_result->class_byte = 'C';
   return 0;
 }
 

@@ -14,7 +14,9 @@
 #include "host/text_util.h"
 #include "template/components/attribute_map_data.h"
 #include "template/components/attribute_maps.h"
+#include "template/text/color_text.h"
 #include "template/text/template_out.h"
+#include "template/text/text_escape.h"
 
 namespace {
 
@@ -264,8 +266,8 @@ class RangeMapWriter {
       return host::Status();
     }
     for (ColorModel& model : models_) color_model(out, model);
-    single_color(out, color_, " rangeColor=", "COLOR");
-    single_color(out, alt_color_, " RangeAltColor=", "ALTCOLOR");
+    single_color(out, color_, " rangeColor=");
+    single_color(out, alt_color_, " RangeAltColor=");
     out.text(";");
     VU_TRY(out.status());
     pending_ += statement;
@@ -282,10 +284,8 @@ class RangeMapWriter {
         colors.push_back(color);
       }
       if (colors.empty()) return;
-      for (size_t i = 0; i < colors.size(); ++i)
-        if (!attrmap::plain_or_reported(columns_.name(model.columns[i]), colors[i])) return;
       out.text(model.list_option);
-      for (std::string_view color : colors) out.text(color).text(" ");
+      for (std::string_view color : colors) write_color(out, color).text(" ");
       out.text(")");
       return;
     }
@@ -295,11 +295,20 @@ class RangeMapWriter {
     out.text(model.style_option).text(style);
   }
 
-  void single_color(TemplateOut& out, int32_t column, std::string_view option, std::string_view name) {
+  void single_color(TemplateOut& out, int32_t column, std::string_view option) {
     if (column == 0 || columns_.numeric(column)) return;
     const std::string_view color = columns_.text(column);
-    if (color.empty() || !attrmap::plain_or_reported(name, color)) return;
-    out.text(option).text(color);
+    if (color.empty()) return;
+    write_color(out.text(option), color);
+  }
+
+  // A colour stands in the template as the data set gives it when it is one word there (a
+  // name, or a code of eight digits: 00000000, 80FF0000). Any other (very light blue,
+  // dark-red) cannot stand in a list of colours unambiguously: it is written as its colour
+  // code, as the discrete maps write every colour, and an unknown one is named and drawn gray.
+  static TemplateOut& write_color(TemplateOut& out, std::string_view color) {
+    if (tpl_is_plain_token(color) || tpl_is_eight_digit_color_code(color)) return out.text(color);
+    return out.color(color);
   }
 
   GraphState& state_;

@@ -36,6 +36,11 @@ host::Status tpl_color_cache_ready() {
   return color_get_cache() != nullptr ? host::Status() : host::Status(host::kStatusNoObject);
 }
 
+bool tpl_is_eight_digit_color_code(std::string_view text) {
+  return text.size() == kDigitColorCodeLength &&
+         std::all_of(text.begin(), text.end(), [](char c) { return hex_value(c) >= 0; });
+}
+
 void tpl_cx_from_rgb(uint8_t red, uint8_t green, uint8_t blue, char* out) {
   out[0] = 'C';
   out[1] = 'X';

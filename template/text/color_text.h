@@ -18,6 +18,11 @@ inline constexpr char kUnknownColorCx[] = "CX808080";
 // taken for an unknown one: writers end with this failure instead.
 host::Status tpl_color_cache_ready();
 
+// A colour code of eight hexadecimal digits (cyan, magenta, yellow and black: 80FF0000,
+// 00000000), which the template holds as one word as it stands.
+inline constexpr size_t kDigitColorCodeLength = 8;
+bool tpl_is_eight_digit_color_code(std::string_view text);
+
 // The colour text of three component bytes.
 void tpl_cx_from_rgb(uint8_t red, uint8_t green, uint8_t blue, char* out);
 

@@ -124,6 +124,24 @@ TEST(CompileForms, ColoursTakeEveryFormAndSeveralWordsStayOneColour) {
        graph("layout overlay / WallColor=very dark red;endlayout;"), true, "WallColor", {"very dark red"}},
       {"words that make no colour stay apart", overlay("ScatterPlot X=a Y=b / markerattrs=(symbol=circle color=red);"),
        false, "markerattrs", {"symbol=circle", "color=red"}},
+      {"a code of eight decimal digits", overlay("ScatterPlot X=a Y=b / markerattrs=(color=00000000 size=5px);"),
+       false, "markerattrs", {"color=00000000", "size=5px"}},
+      {"eight digits that also spell a number with its exponent",
+       overlay("ScatterPlot X=a Y=b / markerattrs=(color=12345E67);"), false, "markerattrs", {"color=12345E67"}},
+      {"eight digits that spell a number too large to be one",
+       graph("layout overlay / WallColor=1234E567;endlayout;"), true, "WallColor", {"1234E567"}},
+      {"a code of eight digits ends the statement's options", graph("layout overlay / WallColor=12345678;endlayout;"),
+       true, "WallColor", {"12345678"}},
+      {"colour words joined by dashes", overlay("ScatterPlot X=a Y=b / markerattrs=(color=very-light-blue size=5px);"),
+       false, "markerattrs", {"color=very-light-blue", "size=5px"}},
+      {"colour words joined by underscores",
+       overlay("BandPlot X=a LimitUpper=u LimitLower=l / fillattrs=(color=dark_grayish_reddish_orange);"), false,
+       "fillattrs", {"color=dark_grayish_reddish_orange"}},
+      {"colour words joined by dashes and blanks", graph("layout overlay / WallColor=very light-blue;endlayout;"),
+       true, "WallColor", {"very light-blue"}},
+      {"words joined by dashes after those that make a colour",
+       overlay("ScatterPlot X=a Y=b / markerattrs=(color=red-sky size=5px);"), false, "markerattrs",
+       {"color=red-sky", "size=5px"}},
   });
   // In a list of colours each colour ends as soon as its words make one.
   const Template t = compile_ok(
@@ -137,6 +155,88 @@ TEST(CompileForms, ColoursTakeEveryFormAndSeveralWordsStayOneColour) {
                                       "red", "gray", "blue", "dark reddish orange", "black"}));
   EXPECT_EQ(range.find("rangeColor")->value.text, "very light blue");
   EXPECT_EQ(range.find("rangecolormodel")->value.entries[3].value.kind, ValueKind::Color);
+}
+
+// A code of eight digits is a colour wherever a colour stands, also when it reads as a number;
+// where a number stands it stays one. Words joined without a blank are one colour of a list.
+TEST(CompileForms, CodesOfEightDigitsAndJoinedWordsAreColoursOfAList) {
+  const Template t = compile_ok(
+      graph("RangeAttrMap name=\"r\";Range 0-10 / rangecolormodel=(00000000 80FF0000 12345E67 1234E567 white-red "
+            "blue_green very-light blue dark reddish-orange red) rangeColor=00000000 RangeAltColor=80FF0000;"
+            "EndRangeAttrMap;layout overlay;ScatterPlot X=a Y=b / markerattrs=(size=12345678 color=12345678);"
+            "endlayout;"));
+  if (t.graph.children.empty()) return;
+  const Statement& range = t.graph.children.at(0).children.at(0);
+  const Entries& model = range.find("rangecolormodel")->value.entries;
+  EXPECT_EQ(dumps(model), (std::vector<std::string>{"00000000", "80FF0000", "12345E67", "1234E567", "white-red",
+                                                    "blue_green", "very-light blue", "dark reddish-orange", "red"}));
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(model[k].value.kind, ValueKind::Color) << k;
+  EXPECT_EQ(range.find("rangeColor")->value.kind, ValueKind::Color);
+  EXPECT_EQ(range.find("rangeColor")->value.text, "00000000");
+  EXPECT_EQ(range.find("RangeAltColor")->value.kind, ValueKind::Color);
+  const Entries& marker = t.graph.children.at(1).children.at(0).find("markerattrs")->value.entries;
+  ASSERT_EQ(marker.size(), 2u);
+  EXPECT_EQ(marker[0].value.kind, ValueKind::Number);
+  EXPECT_EQ(marker[0].value.number, 12345678);
+  EXPECT_EQ(marker[1].value.kind, ValueKind::Color);
+
+  // Seven or nine digits are no colour code.
+  const CompileResult seven = compile(overlay("ScatterPlot X=a Y=b / markerattrs=(color=1234567);"));
+  ASSERT_FALSE(seven.ok());
+  EXPECT_EQ(seven.error->problem,
+            "the value of color= in markerattrs=() in ScatterPlot must be a colour; found number \"1234567\"");
+  const CompileResult nine = compile(graph("layout overlay / WallColor=123456789;endlayout;"));
+  ASSERT_FALSE(nine.ok());
+  EXPECT_EQ(nine.error->problem, "the value of WallColor= in layout overlay must be a colour; found number \"123456789\"");
+  // Words joined by dashes whose first words make no colour.
+  const CompileResult dashed =
+      compile(graph("RangeAttrMap name=\"r\";Range 0-10 / rangecolormodel=(red light-medium);EndRangeAttrMap;"));
+  ASSERT_FALSE(dashed.ok());
+  EXPECT_EQ(dashed.error->problem,
+            "\"light-medium\" names no colour: the words of a colour joined by '-' are its lightness, saturation, "
+            "hue modifier and hue, in that order");
+  EXPECT_EQ(dashed.error->pos.column, 87);
+}
+
+// ---- pieces of a text ----
+
+// A text attribute list before a piece belongs to that piece: each piece of an annotation
+// text or a title may have its own, in the order written.
+TEST(CompileForms, EachPieceOfATextHasItsOwnAttributes) {
+  struct Case {
+    std::string what;
+    std::string text;
+    bool in_layout;
+    std::vector<std::string> items;
+  };
+  const std::vector<Case> cases = {
+      {"an annotation text as its writer writes it, a list before each piece",
+       "DrawText  TEXTATTRS=( COLOR=red)  \"Hello\" TEXTATTRS=( COLOR=blue WEIGHT=BOLD)  \"world\" "
+       "TEXTATTRS=( COLOR=CXFFFFFF)  \"again\" / X=10 Y=90 DRAWSPACE=GRAPHPERCENT;",
+       true,
+       {"TEXTATTRS=(COLOR=red)", "\"Hello\"", "TEXTATTRS=(COLOR=blue WEIGHT=BOLD)", "\"world\"",
+        "TEXTATTRS=(COLOR=CXFFFFFF)", "\"again\""}},
+      {"style elements, alone and with members, and an in-line function",
+       "DrawText TEXTATTRS=GraphTitleText \"A\" TEXTATTRS=GraphLabelText( COLOR=green SIZE=12)  \"B\" {sup '2'} / "
+       "X=1 Y=1;",
+       true,
+       {"TEXTATTRS=GraphTitleText", "\"A\"", "TEXTATTRS=GraphLabelText(COLOR=green SIZE=12)", "\"B\"",
+        "{sup '2'}"}},
+      {"a piece without a list between two with one",
+       "DrawText TEXTATTRS=(color=red) \"a\" \"b\" TEXTATTRS=(color=blue) ' ' / X=1 Y=1;", true,
+       {"TEXTATTRS=(color=red)", "\"a\"", "\"b\"", "TEXTATTRS=(color=blue)", "' '"}},
+      {"a title's pieces", "EntryTitle textattrs=(color=red) \"a\" textattrs=(color=blue) \"b\" / halign=left;", false,
+       {"textattrs=(color=red)", "\"a\"", "textattrs=(color=blue)", "\"b\""}},
+      {"a text entry's pieces", "Entry halign=left \"a\" halign=right \"b\";", true,
+       {"halign=left", "\"a\"", "halign=right", "\"b\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Template t = compile_ok(c.in_layout ? overlay(c.text) : graph(c.text));
+    if (t.graph.children.empty()) continue;
+    const Statement& s = c.in_layout ? t.graph.children.at(0).children.at(0) : t.graph.children.at(0);
+    EXPECT_EQ(dumps(s.items), c.items);
+  }
 }
 
 TEST(CompileForms, RangesAreOneValueEach) {
@@ -238,6 +338,15 @@ TEST(CompileRefusals, RolesOnceAndOnePrimaryPlotPerBlock) {
        "RegressionPlot"},
       {"an option the statement does not take", kHead + "HeatMap X=a Y=b / Group=g;\n" + kTail, 4, 19,
        "\"Group\" is not an option of HeatMap", "HeatMap"},
+      {"a role of a drawing given twice", kHead + "DrawLine X1=1 Y1=1 X2=2 Y2=2 x1=3;\n" + kTail, 4, 30,
+       "the role x1= of DrawLine is given twice: a role names one value", "DrawLine"},
+      {"a piece's attributes given twice before it",
+       kHead + "DrawText TEXTATTRS=(color=red) \"a\" TEXTATTRS=(color=red) textattrs=(color=blue) \"b\" / x=1;\n" +
+           kTail,
+       4, 58, "the textattrs= of DrawText is given twice before one piece: each piece takes it once", "DrawText"},
+      {"a piece's attributes after '/'", kHead + "DrawText \"a\" / x=1 TEXTATTRS=(color=red);\n" + kTail, 4, 20,
+       "\"TEXTATTRS\" belongs to a piece of DrawText: it stands before the piece it applies to, not after '/'",
+       "DrawText"},
       {"a block plot groups by its class", kHead + "BlockPlot X=a Block=b / Group=g;\n" + kTail, 4, 25,
        "\"Group\" is not an option of BlockPlot", "BlockPlot"},
       {"a range without its upper end",

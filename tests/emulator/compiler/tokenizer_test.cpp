@@ -84,6 +84,9 @@ TEST(Tokenizer, ReadsEachTokenForm) {
       {"80FF0000", TokenKind::Name, "80FF0000", 0, "", 0},
       {"12345678", TokenKind::Number, "12345678", 0, "", 12345678},
       {"1234e056", TokenKind::Number, "1234e056", 0, "", 1234e56},
+      // Eight digits that spell a number too large to be one are only a colour code.
+      {"1234E567", TokenKind::Name, "1234E567", 0, "", 0},
+      {"9e999999", TokenKind::Name, "9e999999", 0, "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -124,6 +127,9 @@ TEST(Tokenizer, RejectsMalformedTokensWithTheirPosition) {
       {"x=1e;", 1, 3, "malformed number \"1e\""},
       {"a \xC3\xA9", 1, 3, "unexpected byte 195 outside a quoted string"},
       {"x=1e999;", 1, 3, "number \"1e999\" is out of range"},
+      // Seven or nine characters are no colour code.
+      {"x=1E99999;", 1, 3, "number \"1E99999\" is out of range"},
+      {"x=1E9999999;", 1, 3, "number \"1E9999999\" is out of range"},
       // Nine digits are no colour code.
       {"c=80FF00001", 1, 3, "malformed number \"80FF00001\""},
       // Columns count characters: the accent of the string is one.

@@ -267,6 +267,30 @@ TEST(ProgramRunner, TemplateStepsCompileTheirTemplateAndNameTheProgramsPositions
   EXPECT_EQ(steps.last_log_line, "NOTE: PROCEDURE TEMPLATE (step 4) ended with return code 112.");
 }
 
+// A template file may give each piece of an annotation text its own attributes and write a
+// colour in any form the host takes; a piece's attributes given twice are refused.
+TEST(ProgramRunner, TemplateFilesTakeAttributesBeforeEachPieceAndEveryColourForm) {
+  const std::string program =
+      "proc template; define statgraph pieces; begingraph; layout overlay;\n"
+      "  ScatterPlot X=a Y=b;\n"
+      "  DrawText TEXTATTRS=(color=red) \"a\" TEXTATTRS=GraphLabelText(color=00000000) \"b\" / x=1 y=1;\n"
+      "endlayout; endgraph; end; run;\n"
+      "proc template; define statgraph colours; begingraph / datacolors=(80FF0000 very-light-blue red);\n"
+      "  layout overlay / wallcolor=12345678; ScatterPlot X=a Y=b / markerattrs=(color=dark_red);\n"
+      "endlayout; endgraph; end; run;\n"
+      "proc template; define statgraph twice; begingraph; layout overlay;\n"
+      "  DrawText TEXTATTRS=(color=red) TEXTATTRS=(color=blue) \"a\" / x=1 y=1;\n"
+      "endlayout; endgraph; end; run;\n";
+  EXPECT_EQ(
+      run_template_steps(program, {0, 0, 112}).messages,
+      (std::vector<std::string>{
+          "NOTE: Template pieces compiled.",
+          "NOTE: Template colours compiled.",
+          "ERROR: PROC TEMPLATE, line 9, column 34: the TEXTATTRS= of DrawText is given twice before one "
+          "piece: each piece takes it once; the template is not compiled.",
+      }));
+}
+
 // A template file edited by hand is checked against the language as the modules' templates
 // are: each fault is told with its place in the program and the statement it is in, and an
 // axis written as several option lists compiles as one.

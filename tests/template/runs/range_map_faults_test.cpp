@@ -50,9 +50,7 @@ class RangeMapFaultTest : public ProgramTest {
 
 TEST_F(RangeMapFaultTest, NoPlotNamesADroppedMap) {
   for (const FaultyMapCase& map : kFaultyMaps) {
-    write_file("bad.csv", map.csv);
-    std::filesystem::remove(dir / "bad.json");
-    if (*map.sidecar != '\0') write_file("bad.json", map.sidecar);
+    write_data_set("bad", map.csv, map.sidecar);
     for (const PlotCase& c : kPlots) {
       SCOPED_TRACE(map.csv);
       const std::string text = compiled_template(std::string(c.statements) + " run;", {map.message});

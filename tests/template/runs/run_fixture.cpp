@@ -43,12 +43,32 @@ StepResult ProgramTest::run_step(const std::string& program) {
 std::string ProgramTest::compiled_template(const std::string& program,
                                            const std::vector<std::string>& messages) {
   SCOPED_TRACE(program);
+  const std::string text = clean_step(program);
+  EXPECT_EQ(module_messages(), messages);
+  return text;
+}
+
+std::string ProgramTest::template_told(const std::string& program,
+                                       const std::vector<std::string>& message_texts) {
+  SCOPED_TRACE(program);
+  const std::string text = clean_step(program);
+  EXPECT_EQ(module_message_texts(), message_texts);
+  return text;
+}
+
+std::string ProgramTest::clean_step(const std::string& program) {
   const StepResult step = run_step(program);
   EXPECT_EQ(step.code, 0) << step.template_text;
   EXPECT_EQ(step.problems, std::vector<std::string>{});
-  EXPECT_EQ(module_messages(), messages);
   EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
   return step.template_text;
+}
+
+void ProgramTest::write_data_set(const std::string& name, const std::string& csv,
+                                 const std::string& sidecar) {
+  write_file(name + ".csv", csv);
+  std::filesystem::remove(dir / (name + ".json"));
+  if (!sidecar.empty()) write_file(name + ".json", sidecar);
 }
 
 std::vector<std::string> ProgramTest::renderer_messages() {

@@ -33,6 +33,11 @@ class ProgramTest : public vutest::LibraryTest {
   // The template of a one-step program that ends 0 with these module messages, leaves
   // nothing behind and draws without a warning of the renderer.
   std::string compiled_template(const std::string& program, const std::vector<std::string>& messages = {});
+  // The same, its module messages given as the log shows them.
+  std::string template_told(const std::string& program, const std::vector<std::string>& message_texts);
+  // Writes the data set NAME as the CSV text, with the sidecar of its column types when one is
+  // given (an earlier one is removed).
+  void write_data_set(const std::string& name, const std::string& csv, const std::string& sidecar = "");
   // Messages of the module sets (580, 854, 860, 129) as "SET-NUMBER".
   std::vector<std::string> module_messages() { return vutest::module_messages(host); }
   // The texts of the module messages, as the log shows them.
@@ -42,6 +47,11 @@ class ProgramTest : public vutest::LibraryTest {
 
   std::filesystem::path out_dir;
   emu::Host host;
+
+ private:
+  // The template of a one-step program that ends 0, leaves nothing behind and draws without
+  // a warning of the renderer.
+  std::string clean_step(const std::string& program);
 };
 
 // The statement of `text` that begins with `start`, up to and with its ";"; empty when none.

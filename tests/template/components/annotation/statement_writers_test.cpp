@@ -265,7 +265,7 @@ TEST_F(StatementWritersTest, RefusedOptionsAreLeftOutAndTheStatementStillWritten
       {C::LinePattern, number(0.5), {"854-73"}},
       {C::LinePattern, text("47"), {"854-72"}},
       {C::Layer, text("top"), {"854-72"}},
-      {C::LineColor, text("reddish"), {"854-77"}},
+      {C::LineColor, text("light"), {"854-77"}},
       {C::LineColor, number(1), {"854-184"}},
       {C::LineStyleElement, text("Graph Data1"), {"854-72"}},
       {C::Url, text("a\"b"), {"854-160"}},

@@ -88,13 +88,21 @@ TEST_F(RangeMapTest, EveryBoundFormAndMessage) {
        "",
        "Range 0-1 / rangealtcolormodel=(cyan blue ) rangeColor=CX102030 RangeAltColor=gray;",
        {}},
-      // Colours are written bare: single words only.
-      {"MIN,MAX,COLOR", "0,1,light blue", "", "Range 0-1 /;", {"854-170"}},
+      // A colour that is one word of the template, a name or a code of eight digits, is written
+      // as given; any other is written as its colour code, an unknown one gray with its message.
+      {"MIN,MAX,COLOR,ALTCOLOR", "0,1,00000000,80FF0000", R"({"variables": {"COLOR": {"type": "character"}}})",
+       "Range 0-1 / rangeColor=00000000 RangeAltColor=80FF0000;", {}},
+      {"MIN,MAX,COLOR", "0,1,light blue", "", "Range 0-1 / rangeColor=CX5757FF;", {}},
+      {"MIN,MAX,COLORMODEL1,COLORMODEL2,COLORMODEL3,ALTCOLOR",
+       "0,1,very light blue,dark-red,light_green,dark red",
+       "",
+       "Range 0-1 / rangecolormodel=(CXA8A8FF CXBD0000 light_green ) RangeAltColor=CXBD0000;",
+       {}},
       {"MIN,MAX,COLORMODEL1,COLORMODEL2,ALTCOLOR",
        "0,1,a;b,red,blue",
        "",
-       "Range 0-1 / RangeAltColor=blue;",
-       {"854-170"}},
+       "Range 0-1 / rangecolormodel=(CX808080 red ) RangeAltColor=blue;",
+       {"854-79"}},
   };
   int n = 0;
   for (const RangeCase& c : cases) {
