@@ -190,14 +190,42 @@ host::Status ComputedReadBack::panel_names() {
   return {};
 }
 
-// The output columns: every copied column of every cell, once, in the order met, so that
-// the tables cover all cells.
+// The output columns: every variable of every cell table that the rendered document does not
+// pass over, once, in the order met, so that the tables cover all cells; each cell table is
+// read as a data set for this, its pass ended with host_view_finish_table. Then the
+// properties the renderer carries on the columns it passes over (outlier positions and their
+// groups), in any cell, each a column of its own shaped like the column that carries it.
 host::Status ComputedReadBack::define_columns(HostObject* opener, const std::vector<HostAtom>& cells) {
   std::vector<HostAtom> defined;
   std::vector<HostAtom> fits;
   auto is_defined = [&defined](HostAtom name) {
     return std::find(defined.begin(), defined.end(), name) != defined.end();
   };
+  HostObject* document = nullptr;
+  VU_TRY(readback::rendered_document(compiled_, document));
+  for (HostAtom location : cells) {
+    if (location == nullptr) continue;
+    CellTable table(manager_);
+    VU_TRY(table.open(location));
+    int32_t count = 0;
+    VU_TRY(host::dataset_attribute(table.rows(), host::DataSetAttr::VariableCount, &count));
+    for (int32_t j = 1; j <= count; ++j) {
+      const VarInfo* info = nullptr;
+      VU_TRY(host::get_variable(table.rows(), j, &info));
+      if (info == nullptr) return kStatusNotFound;
+      const std::string_view text = host::variable_name(*info);
+      const HostAtom name = host::make_atom(text);
+      bool wanted = true;
+      VU_TRY(readback::column_wanted(document, name, wanted));
+      if (!wanted || is_defined(name)) continue;
+      host::Args add;
+      add.record(host::key::var_info, info);
+      VU_TRY(output_.invoke(host::method::add_column, add));
+      defined.push_back(name);
+      if (fits_widen() && is_fit_value_name(text)) fits.push_back(name);
+    }
+    VU_TRY(table.finish());
+  }
   std::vector<readback::PropertyEntry> entries;
   for (HostAtom location : cells) {
     readback::ProducedItem item;
@@ -207,23 +235,15 @@ host::Status ComputedReadBack::define_columns(HostObject* opener, const std::vec
     for (RenderedColumnInfo* column = item.chain(); column != nullptr; column = column->next) {
       bool wanted = true;
       VU_TRY(readback::column_wanted(item.document(), *column, wanted));
-      if (!wanted) {
-        // Its carried properties become columns shaped like it.
-        VU_TRY(readback::property_entries(column->properties, entries));
-        for (const readback::PropertyEntry& entry : entries) {
-          if (entry.name == nullptr || !is_carried_property(host::atom_text(entry.name)) ||
-              is_defined(entry.name))
-            continue;
-          VU_TRY(readback::add_column_like(output_.get(), *column, entry.name));
-          defined.push_back(entry.name);
-          VU_TRY(readback::mark_wanted(item.document(), entry.name));
-        }
-        continue;
+      if (wanted) continue;
+      VU_TRY(readback::property_entries(column->properties, entries));
+      for (const readback::PropertyEntry& entry : entries) {
+        if (entry.name == nullptr || !is_carried_property(host::atom_text(entry.name)) || is_defined(entry.name))
+          continue;
+        VU_TRY(readback::add_column_like(output_.get(), *column, entry.name));
+        defined.push_back(entry.name);
+        VU_TRY(readback::mark_wanted(item.document(), entry.name));
       }
-      if (is_defined(column->name)) continue;
-      VU_TRY(readback::add_column_like(output_.get(), *column));
-      defined.push_back(column->name);
-      if (fits_widen() && is_fit_value_name(host::atom_text(column->name))) fits.push_back(column->name);
     }
     VU_TRY(item.close());
   }

@@ -82,6 +82,26 @@ host::Status SplitTable::close() {
   return status.failed() ? status : released;
 }
 
+host::Status CellTable::open(HostAtom table) {
+  host::Args open;
+  open.atom(host::key::location, table)
+      .out_kind(host::key::dataset_handle, kArgRawPointer)
+      .int32(host::key::open_mode, 1);
+  VU_TRY(host::invoke(manager_, host::method::open, open));
+  rows_ = static_cast<DataSetHandle*>(open.result_of(host::key::dataset_handle).as_pointer());
+  return rows_ != nullptr ? host::Status() : host::Status(kStatusNotFound);
+}
+
+host::Status CellTable::finish() {
+  if (rows_ == nullptr) return {};
+  host::Status status = host::view_finish_table(rows_);
+  host::Args close;
+  close.pointer(host::key::dataset_handle, rows_);
+  const host::Status closed = host::invoke(manager_, host::method::close, close);
+  rows_ = nullptr;
+  return status.failed() ? status : closed;
+}
+
 host::Status split_tables(GraphState& graph, std::vector<HostAtom>& tables) {
   tables.clear();
   if (!graph.by_group_tables) return {};

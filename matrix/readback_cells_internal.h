@@ -47,6 +47,25 @@ class SplitTable {
   ObsBinding* binding_ = nullptr;
 };
 
+// A cell's produced table opened as a data set for one reading pass (the manager's `open`
+// with 4910 = 1), whose pass ends with host_view_finish_table and which the manager then
+// closes; both however the caller ends.
+class CellTable {
+ public:
+  explicit CellTable(HostObject* manager) : manager_(manager) {}
+  ~CellTable() { (void)finish(); }
+  CellTable(const CellTable&) = delete;
+  CellTable& operator=(const CellTable&) = delete;
+
+  host::Status open(HostAtom table);
+  DataSetHandle* rows() const { return rows_; }
+  host::Status finish();
+
+ private:
+  HostObject* manager_;
+  DataSetHandle* rows_ = nullptr;
+};
+
 // The split table of each BY group, in group order (none without BY split tables).
 host::Status split_tables(GraphState& graph, std::vector<HostAtom>& tables);
 

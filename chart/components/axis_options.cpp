@@ -22,7 +22,8 @@ namespace slot = opt::axis::slot;
 namespace flag = opt::axis::flag;
 
 constexpr AxisSublistTable kChartAxisSublists =
-    tpl_axis_sublist_table<opt::axis::names>(host::message_ref<msg::chart::bad_log_base>);
+    tpl_axis_sublist_table<opt::axis::names>(host::message_ref<msg::chart::bad_log_base>,
+                                            host::message_ref<msg::chart::text_values_not_discrete>);
 
 // One axis: how its keyword is recognized and where its records live.
 struct AxisRow {
@@ -220,6 +221,7 @@ host::Status write_axis_options(const StatementNode& statement, GraphState& stat
   VU_TRY(sublists.create(common.kind, nullptr));
   const bool view_range = view_range_selected(view_axis_mode, axis.x_side);
   AxisSublistCall call;
+  call.keyword = tpl::keyword_of(&statement);
   call.x_side = axis.x_side;
   call.view_min_dynamic = !view_range ? "" : axis.secondary ? "__VIEWMIN2__" : "__VIEWMIN__";
   call.view_max_dynamic = !view_range ? "" : axis.secondary ? "__VIEWMAX2__" : "__VIEWMAX__";

@@ -53,6 +53,31 @@ const MessageCatalogue::Entry* MessageCatalogue::find(int32_t set, int32_t numbe
   return it == entries_.end() ? nullptr : &it->second;
 }
 
+std::string MessageCatalogue::fill(std::string_view text, const std::vector<std::string>& args) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool name = text[i] == '%' && i + 2 < text.size() && text[i + 1] == 'N';
+    const size_t digit = i + (name ? 2 : 1);
+    if (text[i] != '%' || digit >= text.size() || text[digit] < '1' || text[digit] > '9') {
+      out += text[i];
+      continue;
+    }
+    const size_t k = static_cast<size_t>(text[digit] - '1');
+    if (k < args.size()) out += name && args[k].empty() ? "''" : args[k];
+    i = digit;
+  }
+  return out;
+}
+
+std::optional<MessageRecord> MessageCatalogue::message(int32_t set, int32_t number,
+                                                       std::vector<std::string> args) const {
+  const Entry* entry = find(set, number);
+  if (entry == nullptr) return std::nullopt;
+  std::string text = fill(entry->text, args);
+  return MessageRecord{set, number, std::move(text), std::move(args)};
+}
+
 std::string default_catalogue_path() { return VU_EMULATOR_SOURCE_DIR "/messages.catalog"; }
 
 }  // namespace emu

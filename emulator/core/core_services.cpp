@@ -88,20 +88,6 @@ void internal_error(const char* text) {
   H().record_message(MessageRecord{206, 6, std::string("ERROR: Internal error: ") + (text ? text : ""), {}});
 }
 
-std::string fill_message(const std::string& text, const std::vector<std::string>& args) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
-      size_t n = static_cast<size_t>(text[i + 1] - '0');
-      if (n >= 1 && n <= args.size()) out += args[n - 1];
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 int32_t issue_message(int32_t set, int32_t number, ...) {
   MessageRecord record{set, number, {}, {}};
   const MessageCatalogue::Entry* entry = H().catalogue().find(set, number);
@@ -138,7 +124,7 @@ int32_t issue_message(int32_t set, int32_t number, ...) {
     }
   }
   va_end(args);
-  record.text = fill_message(entry->text, record.args);
+  record.text = MessageCatalogue::fill(entry->text, record.args);
   H().record_message(std::move(record));
   return 0;
 }

@@ -7,8 +7,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -105,6 +107,12 @@ class MessageCatalogue {
   void load_file(const std::string& path);
   void add(int32_t set, int32_t number, std::string signature, std::string text);
   const Entry* find(int32_t set, int32_t number) const;
+  // The entry's text with its arguments in place of %1, %2 ...; an argument in a place
+  // written %N1, %N2 ... names something, and an empty one is shown as '' so that the
+  // message has no hole where the name belongs.
+  static std::string fill(std::string_view text, const std::vector<std::string>& args);
+  // The message (set, number) filled with `args`; nullopt when the catalogue lacks it.
+  std::optional<MessageRecord> message(int32_t set, int32_t number, std::vector<std::string> args) const;
 
  private:
   std::map<std::pair<int32_t, int32_t>, Entry> entries_;

@@ -31,16 +31,19 @@ std::string trim(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
-// How the log names a statement: its keyword, or, for one that begins with no word, its first
-// characters up to a blank, in quotes.
+// How a message names the statement (or the procedure of a PROC statement) that `text`
+// begins with: its keyword; else its first word as written, at most 40 bytes, in double quotes
+// unless it is quoted already; else '' so that the message has no hole.
 std::string statement_name(const std::string& text) {
   std::string keyword = statement_keyword(text);
   if (!keyword.empty()) return keyword;
   constexpr size_t kShownBytes = 40;
-  size_t end = std::min({text.find_first_of(" \t\r\n"), text.size(), kShownBytes});
+  size_t end = std::min({text.find_first_of(" \t\r\n;"), text.size(), kShownBytes});
   // Never half a character.
   while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return "\"" + text.substr(0, end) + "\"";
+  if (end == 0) return "''";
+  const std::string word = text.substr(0, end);
+  return word.front() == '"' || word.front() == '\'' ? word : "\"" + word + "\"";
 }
 
 }  // namespace
@@ -327,8 +330,10 @@ std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
     const auto host_procedure = procedures_.find(item.step.procedure);
     std::string module_name = module_for_procedure(item.step.procedure);
     if (module_name.empty() && host_procedure == procedures_.end()) {
-      host_.log("ERROR: line " + std::to_string(item.step.line) + ": procedure " + item.step.procedure +
-                " not found.");
+      const std::string& named = item.step.statements.front().text;
+      const bool quoted = item.step.procedure.empty() && !named.empty() && (named[0] == '"' || named[0] == '\'');
+      host_.log("ERROR: line " + std::to_string(item.step.line) + ": procedure " + statement_name(named) +
+                " not found" + (quoted ? ": a procedure is named by a word, without quotes." : "."));
       outcome.return_code = 112;
       outcomes.push_back(outcome);
       continue;

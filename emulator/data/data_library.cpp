@@ -98,13 +98,14 @@ std::vector<std::int32_t> sort_keys_from(const Sidecar& sidecar, const DataSet& 
 }
 
 // A variable is noted when the reader made it character (the sidecar did not ask for it)
-// while more of its values read as numbers than not.
+// while some of its values read as numbers, however few: where a number is needed it is
+// refused, and the note says which value made it character.
 std::vector<TextColumnNote> text_column_notes(const CsvPass& pass, const std::vector<Variable>& variables,
                                               const Sidecar* sidecar) {
   std::vector<TextColumnNote> notes;
   for (std::size_t i = 0; i < variables.size(); ++i) {
     const ColumnStats& stats = pass.columns[i].stats;
-    if (stats.numeric || stats.numbers * 2 <= stats.values || declared_character(sidecar, variables[i].name))
+    if (stats.numeric || stats.numbers == 0 || declared_character(sidecar, variables[i].name))
       continue;
     notes.push_back({variables[i].name, stats.first_text, stats.first_text_row, stats.first_text_line,
                      stats.numbers, stats.values});

@@ -11,9 +11,9 @@
 
 namespace emu {
 
-// A variable read as character although its values read as numbers more often than not:
-// the first value that does not, which made it character. Where a number is needed the
-// variable is refused later, so the reader says which value it was.
+// A variable read as character although some of its values read as numbers: the first value
+// that does not, which made it character. Where a number is needed the variable is refused
+// later, so the reader says which value it was.
 struct TextColumnNote {
   std::string variable;
   std::string value;          // as the file gives it (an unquoted one without its blanks)
@@ -29,7 +29,7 @@ std::optional<std::filesystem::path> find_data_set_file(const std::filesystem::p
                                                         std::string_view name);
 
 // Reads a data set by name; throws DataError when it is missing or bad. `notes`, when
-// given, receives a note for each variable that a few values made character.
+// given, receives a note for each variable of numbers that some values made character.
 DataSet load_data_set(const std::filesystem::path& library, std::string_view name,
                       std::vector<TextColumnNote>* notes = nullptr);
 

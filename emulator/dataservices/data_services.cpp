@@ -65,7 +65,7 @@ void install_data_services(Host& host) {
   host.install<svc::host_bind_variable>(bind_variable);
   host.install<svc::host_commit_obs_binding>(commit_obs_binding);
   host.install<svc::host_create_obs_binding>(create_obs_binding);
-  host.install<svc::host_view_finish_table>(view_finish);
+  host.install<svc::host_view_finish_table>(view_finish_table);
   host.install<svc::host_view_begin_read>(view_begin_read);
   host.install<svc::host_find_variable_in>(find_variable);
   host.install<svc::host_sort>(sort);

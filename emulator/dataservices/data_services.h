@@ -2,7 +2,8 @@
 // stored-number services of 39 and 0) over the emulator's data layer.
 //
 // Every open data set or view is a DataSetHandle with a DataView behind it. A handle is
-// live from its opening until host_view_finish (or close_data_set); a step that ends with
+// live from its opening until host_view_finish (host_view_finish_table for a result table,
+// or close_data_set); a step that ends with
 // a live handle is reported, and every handle is freed when the step ends.
 #pragma once
 
@@ -43,6 +44,10 @@ DataSetHandle* open_data_set_in(Host& host, const std::filesystem::path& library
                                 std::string* error);
 // A handle over a data set built in memory.
 DataSetHandle* open_data_set(Host& host, DataSet data);
+// The same for a result table the renderer produced, opened for reading back: a read-back
+// pass over it ends with host_view_finish_table (or host_view_finish), and only such a
+// handle takes host_view_finish_table.
+DataSetHandle* open_result_table(Host& host, DataSet data);
 // The host's side of finishing a handle it opened; the handle is invalid afterwards.
 void close_data_set(Host& host, DataSetHandle* handle);
 

@@ -55,6 +55,7 @@ struct HandleRecord {
   bool notsorted = false;
   bool live = true;
   bool filled = true;  // false for a utility view that no sort has filled yet
+  bool result_table = false;  // a renderer's result table opened for reading back
   bool by_failed = false;
   // The data's BY order is reported once: a step that reads its groups again (a scan before
   // the rendering) meets the same fault and says nothing new.
@@ -157,6 +158,7 @@ int32_t get_variable_list(void* handle, int32_t* out_count, int32_t** out_variab
 int64_t by_line_text(DataSetHandle* handle, const char** out_text);
 int32_t view_next_group(DataSetHandle* handle);
 int32_t view_rewind(DataSetHandle* handle, int32_t mode);
+int32_t view_finish_table(DataSetHandle* handle, int32_t);
 int32_t by_substitute(DataSetHandle* handle, char* buffer, int64_t* inout_length);
 int32_t view_finish(DataSetHandle* handle, int32_t);
 int32_t end_dataset_pass(DataSetHandle* handle);

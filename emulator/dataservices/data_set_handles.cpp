@@ -68,24 +68,13 @@ BindingRecord* find_binding(const void* binding) {
 }
 
 void issue_host_message(Host& host, int32_t set, int32_t number, std::vector<std::string> args) {
-  const MessageCatalogue::Entry* entry = host.catalogue().find(set, number);
-  if (entry == nullptr) {
+  std::optional<MessageRecord> record = host.catalogue().message(set, number, std::move(args));
+  if (!record) {
     host.problem("message " + std::to_string(set) + "-" + std::to_string(number) +
                  " is not in the catalogue");
     return;
   }
-  std::string text;
-  for (size_t i = 0; i < entry->text.size(); ++i) {
-    const char c = entry->text[i];
-    if (c == '%' && i + 1 < entry->text.size() && entry->text[i + 1] >= '1' && entry->text[i + 1] <= '9') {
-      const size_t k = static_cast<size_t>(entry->text[i + 1] - '1');
-      if (k < args.size()) text += args[k];
-      ++i;
-    } else {
-      text += c;
-    }
-  }
-  host.record_message(MessageRecord{set, number, std::move(text), std::move(args)});
+  host.record_message(std::move(*record));
 }
 
 // ---------------------------------------------------------------- handle records
@@ -295,18 +284,20 @@ std::string cannot_open_text(const std::filesystem::path& library, std::string_v
   std::error_code ignored;
   const std::filesystem::path folder = std::filesystem::absolute(library, ignored).lexically_normal();
   std::string why = failure.what();
-  if (!find_data_set_file(library, name)) {
-    const size_t dot = name.rfind('.');
-    why = "the folder has no file " +
-          std::string(dot == std::string_view::npos ? name : name.substr(dot + 1)) + ".csv";
+  const size_t dot = name.rfind('.');
+  const std::string_view member = dot == std::string_view::npos ? name : name.substr(dot + 1);
+  if (member.empty()) {
+    why = "a data set needs a name";
+  } else if (!find_data_set_file(library, name)) {
+    why = "the folder has no file " + std::string(member) + ".csv";
   } else if (const auto* bad = dynamic_cast<const DataError*>(&failure)) {
     const std::filesystem::path file =
         std::filesystem::absolute(bad->file(), ignored).lexically_normal().lexically_proximate(folder);
     why = file.string() + (bad->line() > 0 ? ":" + std::to_string(bad->line()) : std::string()) + ": " +
           bad->problem();
   }
-  return "data set " + std::string(name) + " in the library folder " + folder.string() +
-         " cannot be opened: " + why;
+  return "data set " + (name.empty() ? std::string("''") : std::string(name)) + " in the library folder " +
+         folder.string() + " cannot be opened: " + why;
 }
 
 constexpr int32_t kTextColumnMessageNumber = 3;
@@ -322,7 +313,7 @@ std::string shown_value(std::string_view value) {
   return std::string(value);
 }
 
-// Each variable that a few values made character is named with the first of them: where a
+// Each variable of numbers that other values made character is named with the first of them: where a
 // number is needed it is refused later, and that message cannot say why it is character.
 void note_text_columns(Host& host, std::string_view data_set, const std::vector<TextColumnNote>& notes) {
   for (const TextColumnNote& note : notes)
@@ -354,6 +345,12 @@ DataSetHandle* open_data_set(Host& host, std::string_view name, std::string* err
 DataSetHandle* open_data_set(Host& host, DataSet data) {
   std::string name = data.name();
   return add_handle(host, std::move(name), std::make_shared<const DataSet>(std::move(data)), true);
+}
+
+DataSetHandle* open_result_table(Host& host, DataSet data) {
+  DataSetHandle* handle = open_data_set(host, std::move(data));
+  if (HandleRecord* record = find_handle(handle)) record->result_table = true;
+  return handle;
 }
 
 void close_data_set(Host& host, DataSetHandle* handle) {

@@ -246,6 +246,19 @@ int32_t view_finish(DataSetHandle* handle, int32_t) {
   return 0;
 }
 
+// Ends a read-back pass over a result table the renderer produced; any other handle is a
+// misuse, since the host keeps this service for those tables.
+int32_t view_finish_table(DataSetHandle* handle, int32_t mode) {
+  HandleRecord* record = find_handle(handle);
+  if (record == nullptr) return kFailure;
+  if (!record->result_table) {
+    H().problem("data services: host_view_finish_table ends a pass over an opened result table, and " +
+                record->name + " is none");
+    return kFailure;
+  }
+  return view_finish(handle, mode);
+}
+
 int32_t view_rewind(DataSetHandle* handle, int32_t mode) {
   HandleRecord* record = find_handle(handle);
   if (record == nullptr) return kFailure;

@@ -69,24 +69,11 @@ void put_pointer(ObjArg* record, const void* value) {
 
 void issue(int32_t number, const std::vector<std::string>& args) {
   Host& host = Host::current();
-  MessageRecord record;
-  record.set = kRenderMessageSet;
-  record.number = number;
-  record.args = args;
-  const MessageCatalogue::Entry* entry = host.catalogue().find(kRenderMessageSet, number);
-  std::string text = entry ? entry->text : "ERROR: message " + std::to_string(number) + " of the renderer";
-  std::string filled;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
-      size_t index = static_cast<size_t>(text[i + 1] - '1');
-      if (index < args.size()) filled += args[index];
-      ++i;
-    } else {
-      filled += text[i];
-    }
-  }
-  record.text = std::move(filled);
-  host.record_message(std::move(record));
+  std::optional<MessageRecord> record = host.catalogue().message(kRenderMessageSet, number, args);
+  if (!record)
+    record = MessageRecord{kRenderMessageSet, number,
+                           "ERROR: message " + std::to_string(number) + " of the renderer", args};
+  host.record_message(std::move(*record));
 }
 
 EmuObject* make_owned(ClassInfo& info, Call& args) {

@@ -45,7 +45,7 @@ void use_host_data_services(Host& host) {
     return std::nullopt;
   };
   access.open_table = [&host](std::shared_ptr<const DataSet> data) -> DataSetHandle* {
-    return data ? open_data_set(host, DataSet(*data)) : nullptr;
+    return data ? open_result_table(host, DataSet(*data)) : nullptr;
   };
   access.close_table = [&host](DataSetHandle* handle) { close_data_set(host, handle); };
   set_data_access(std::move(access));

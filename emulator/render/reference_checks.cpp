@@ -135,6 +135,16 @@ constexpr ClassLayout kClassLayouts[] = {
     {"datalattice", "columnvar"},
 };
 
+// The type-specific sub-lists of an axis, each with the axis type that reads it.
+struct Sublist {
+  std::string_view option;
+  std::string_view type;
+};
+constexpr Sublist kSublists[] = {
+    {"discreteopts", "discrete"}, {"linearopts", "linear"}, {"logopts", "log"}, {"timeopts", "time"}};
+// At most this many tick values are shown in a message.
+constexpr size_t kShownTickValues = 10;
+
 template <std::size_t N>
 bool is_one_of(const Statement& statement, const std::string_view (&keywords)[N]) {
   for (std::string_view keyword : keywords)
@@ -187,7 +197,12 @@ struct AxisColumn {
 class Checker {
  public:
   Checker(const Template& tmpl, const TemplateNames& names, const Table& table, const DynamicValues& dynamics)
-      : tmpl_(tmpl), names_(names), table_(table), dynamics_(dynamics), place_(reading_place_suffix()) {}
+      : tmpl_(tmpl),
+        names_(names),
+        table_(table),
+        dynamics_(dynamics),
+        place_(reading_place_suffix()),
+        one_panel_cell_(!Host::current().reading_place().panel_cell.empty()) {}
 
   DrawPlan run() {
     define(tmpl_.graph.children);
@@ -371,6 +386,9 @@ class Checker {
     const AxisOwner* options = axis_owner(owner);
     for (size_t a = 0; a < axes.size(); ++a) {
       const std::string type = axis_type(owner, options->options[a]);
+      // The axes of a panel graph show the values of all its cells: the table of one cell
+      // (rendered for the values it computes) does not tell what they show.
+      if (!one_panel_cell_) check_tick_values(owner, options->options[a], type, a, axes[a]);
       if (type == "TIME") {
         for (const AxisColumn& on : axes[a])
           if (is_text_type(table_.columns[on.column].type)) {
@@ -384,6 +402,89 @@ class Checker {
                                           table_.columns[bad->second->column].name, subject(*bad->second->plot)});
       }
     }
+  }
+
+  // The tick values the axis's sub-list of `sublist` gives as a list of values (the last
+  // tickvaluelist= there); null when it gives none, or a dynamic filled at render time.
+  static const Value* tick_value_list(const Statement& owner, std::string_view axis, std::string_view sublist) {
+    const Value* list = nullptr;
+    for (const Entry& entry : owner.options) {
+      if (!same_word(entry.name, axis) || entry.value.kind != ValueKind::List) continue;
+      for (const Entry& inner : entry.value.entries) {
+        if (!same_word(inner.name, sublist) || inner.value.kind != ValueKind::List) continue;
+        for (const Entry& option : inner.value.entries)
+          if (same_word(option.name, "tickvaluelist"))
+            list = option.value.kind == ValueKind::List ? &option.value : nullptr;
+      }
+    }
+    return list;
+  }
+
+  // The values of a list as written: texts in double quotes, numbers as they stand.
+  static std::string shown_values(const Value& list) {
+    std::string shown;
+    size_t count = 0;
+    for (const Entry& entry : list.entries) {
+      if (count++ == kShownTickValues) return shown + " ...";
+      if (!shown.empty()) shown += ' ';
+      shown += entry.value.kind == ValueKind::String ? "\"" + std::string(entry.value.text) + "\""
+                                                     : std::string(entry.value.text);
+    }
+    return shown;
+  }
+
+  // Tick values the axis cannot show: a list for another type of axis than the one its
+  // columns make it (texts for a linear axis of numbers, numbers for a discrete axis of
+  // texts), or texts none of which is a value of the texts the axis shows.
+  void check_tick_values(const Statement& owner, std::string_view axis, const std::string& type, size_t a,
+                         const std::vector<AxisColumn>& columns) {
+    if (columns.empty()) return;
+    const AxisColumn* text_column = nullptr;
+    for (const AxisColumn& on : columns)
+      if (is_text_type(table_.columns[on.column].type) && text_column == nullptr) text_column = &on;
+    const AxisColumn& shown = text_column != nullptr ? *text_column : columns.front();
+    std::string_view drawn = text_column != nullptr ? "discrete" : "linear";
+    for (const Sublist& sublist : kSublists)
+      if (upper(sublist.type) == type && !(type == "TIME" && text_column != nullptr)) drawn = sublist.type;
+    const Sublist* own = nullptr;
+    for (const Sublist& sublist : kSublists)
+      if (sublist.type == drawn) own = &sublist;
+    if (const Value* list = tick_value_list(owner, axis, own->option)) {
+      if (drawn == "discrete" && text_column != nullptr && !names_a_value(*list, columns))
+        issue(kMessageTickValuesNoValue,
+              {std::string(kAxisNames[a]), place_, shown_values(*list), table_.columns[shown.column].name});
+      return;
+    }
+    for (const Sublist& sublist : kSublists) {
+      if (&sublist == own) continue;
+      if (const Value* list = tick_value_list(owner, axis, sublist.option); list != nullptr && !list->entries.empty()) {
+        issue(kMessageTickValuesOtherType,
+              {std::string(kAxisNames[a]), place_, shown_values(*list), std::string(sublist.type),
+               text_column != nullptr ? "character" : "numeric", table_.columns[shown.column].name,
+               std::string(drawn)});
+        return;
+      }
+    }
+  }
+
+  // Whether a tick value of the list is a value of a text column on the axis.
+  bool names_a_value(const Value& list, const std::vector<AxisColumn>& columns) const {
+    std::set<std::string_view> values;
+    for (const Entry& entry : list.entries) {
+      std::string_view text = entry.value.text;
+      while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+      values.insert(text);
+    }
+    if (values.empty()) return true;
+    for (const AxisColumn& on : columns) {
+      if (!is_text_type(table_.columns[on.column].type)) continue;
+      for (uint64_t r = 0; r < table_.row_count(); ++r) {
+        std::string_view value = table_.text(r, on.column);
+        while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+        if (values.count(value) != 0) return true;
+      }
+    }
+    return false;
   }
 
   // A number, or a dynamic given a number.
@@ -439,6 +540,7 @@ class Checker {
   const Table& table_;
   const DynamicValues& dynamics_;
   const std::string place_;
+  const bool one_panel_cell_;  // the table holds the rows of one panel cell
   DrawPlan plan_;
   std::set<std::string> named_, discrete_maps_, range_maps_;  // upper case
   std::set<const Statement*> defined_;                        // attribute variables that can be used

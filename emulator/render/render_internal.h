@@ -36,6 +36,10 @@ inline constexpr int32_t kMessageLogAxisFallback = 13;      // axis, place, valu
 inline constexpr int32_t kMessageViewRangeReversed = 14;    // axis, place, minimum, maximum
 inline constexpr int32_t kMessageCharacterNumericRole = 16;  // plot, place, role, variable
 inline constexpr int32_t kMessageUnknownFormat = 17;         // statement, option, format
+inline constexpr int32_t kMessageUnknownVariableFormat = 18;  // statement, option, format, variable
+inline constexpr int32_t kMessageTickValuesNoValue = 19;     // axis, place, values, variable
+// axis, place, values, the type they are for, the variable's kind, the variable, the axis type
+inline constexpr int32_t kMessageTickValuesOtherType = 20;
 
 // The step's return code when a host procedure stops on an error.
 inline constexpr int32_t kReturnCodeStopped = 112;

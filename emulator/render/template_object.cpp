@@ -13,6 +13,7 @@
 #include "render/reference_checks.h"
 #include "render/render.h"
 #include "render/render_internal.h"
+#include "render/template_names.h"
 
 namespace emu::render {
 namespace {
@@ -53,7 +54,9 @@ class TemplateCompilerObject : public EmuObject {
 
 // The formats a template names (TickValueFormat=, SegmentLabelFormat=, tipformat=(...) ...)
 // as the user gave them, with or without a period. One the host does not know is named once
-// per template, and its values are drawn with the default format.
+// per template, and its values are drawn with the default format. A list that gives formats
+// by variable (tipformat=(_tipvar1_=...)) names the variable, not the role standing for it:
+// rolename=(_tipvar1_=height) says which variable a role is.
 class FormatCheck {
  public:
   void statement(const Statement& statement) {
@@ -61,25 +64,45 @@ class FormatCheck {
       const std::string context = option_context(*statement.keyword, statement.kind);
       const std::string subject =
           statement.kind.empty() ? statement.spelling : statement.spelling + " " + statement.kind;
-      entries(statement.items, context, subject);
-      entries(statement.options, context, subject);
+      const Where where{&statement, subject, {}};
+      entries(statement.items, context, where);
+      entries(statement.options, context, where);
     }
     for (const Statement& child : statement.children) this->statement(child);
   }
 
  private:
-  void entries(const Entries& list, const std::string& context, const std::string& subject) {
+  struct Where {
+    const Statement* statement;
+    const std::string& subject;
+    std::string_view list;  // the option whose list gives formats by variable; empty outside one
+  };
+
+  void entries(const Entries& list, const std::string& context, const Where& where) {
     for (const Entry& entry : list) {
       const OptionRule* rule = entry.name.empty() ? nullptr : find_option_rule(context, entry.name);
       if (rule == nullptr) continue;
       const Value& value = entry.value;
       if ((rule->forms & kFormat) && (value.kind == ValueKind::Name || value.kind == ValueKind::Number)) {
-        if (!known(value.text) && warned_.insert(upper_text(value.text)).second)
-          issue(kMessageUnknownFormat, {subject, entry.name, value.text});
+        if (known(value.text) || !warned_.insert(upper_text(value.text)).second) continue;
+        if (rule->names == "*" && !where.list.empty())
+          issue(kMessageUnknownVariableFormat,
+                {where.subject, std::string(where.list) + "=", value.text, variable_of(*where.statement, entry.name)});
+        else
+          issue(kMessageUnknownFormat, {where.subject, entry.name, value.text});
       } else if (!rule->members.empty() && (value.kind == ValueKind::List || value.kind == ValueKind::Call)) {
-        entries(value.entries, std::string(rule->members), subject);
+        entries(value.entries, std::string(rule->members), {where.statement, where.subject, entry.name});
       }
     }
+  }
+
+  // The variable a role stands for by the statement's rolename=(ROLE=VARIABLE ...); a name
+  // that is no role there is the variable itself.
+  static std::string variable_of(const Statement& statement, std::string_view role) {
+    if (const Entry* roles = statement.find("rolename"); roles != nullptr && roles->value.kind == ValueKind::List)
+      for (const Entry& named : roles->value.entries)
+        if (same_word(named.name, role)) return named.value.text;
+    return std::string(role);
   }
 
   static bool known(std::string_view text) {

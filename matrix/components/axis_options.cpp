@@ -25,7 +25,8 @@ using enum BundleMember;
 
 constexpr AxisSublistTable kMatrixAxisSublists = [] {
   AxisSublistTable table =
-      tpl_axis_sublist_table<opt::axis::names>(host::message_ref<msg::matrix::bad_log_base>);
+      tpl_axis_sublist_table<opt::axis::names>(host::message_ref<msg::matrix::bad_log_base>,
+                                            host::message_ref<msg::matrix::text_values_not_discrete>);
   table.into_discrete_and_linear = true;
   table.any_tick_list_counts = true;
   table.text_list_open = "(";
@@ -210,6 +211,7 @@ host::Status write_axis(const StatementNode& statement, GraphState& state, host:
   AxisSublists sublists;
   VU_TRY(sublists.create(kind, nullptr));
   AxisSublistCall call;
+  call.keyword = tpl::keyword_of(&statement);
   call.x_side = column;
   call.view_min_dynamic = axis.view_min;
   call.view_max_dynamic = axis.view_max;

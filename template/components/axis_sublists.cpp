@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "host/statement.h"
 #include "template/plot/attribute_bundles.h"
@@ -157,9 +158,16 @@ struct SublistWriter {
     const Targets into =
         targets({AxisSublist::linear, AxisSublist::log, AxisSublist::time, AxisSublist::discrete});
     if (slot->kind == SlotText) {
-      // Texts only a discrete sub-list takes.
+      // Texts only a discrete sub-list takes; another axis leaves them out, and says so.
       const int32_t count = host::slot_text_list_count(*slot);
-      if (count <= 0 || std::find(into.begin(), into.end(), AxisSublist::discrete) == into.end()) return;
+      if (count <= 0) return;
+      if (std::find(into.begin(), into.end(), AxisSublist::discrete) == into.end()) {
+        std::string texts;
+        for (int32_t i = 0; i < count; ++i)
+          texts.append(i > 0 ? " '" : "'").append(host::slot_text_list_item(*slot, i).value_or("")).append("'");
+        (void)table.text_values_not_discrete(call.keyword, texts);
+        return;
+      }
       SublistOut out = this->out({AxisSublist::discrete});
       out->option("tickvaluelist").text(table.text_list_open);
       for (int32_t i = 0; i < count; ++i)

@@ -46,6 +46,8 @@ struct AxisSublistTable {
   host::MessageRef<> too_many_values;
   // A log base other than e, 2 and 10.
   host::MessageRef<> bad_log_base;
+  // A list of texts on an axis without a discrete sub-list: the statement and the texts.
+  host::MessageRef<std::string_view, std::string_view> text_values_not_discrete;
 
   // The rules the procedures differ in.
   // An axis of undecided type (both a discrete and a linear sub-list) gets the tick values,
@@ -62,11 +64,14 @@ struct AxisSublistTable {
   std::string_view category_list_policy = {};
 };
 
-// The table over a procedure's axis-statement names (its generated `names`) and its message
-// for a log base it does not take; the procedure sets the rules it differs in. The panel
-// axes have no broken ranges: that grammar has no RANGES=, so it is -1.
+// The table over a procedure's axis-statement names (its generated `names`) and its messages
+// for a log base it does not take and for tick values of texts its axis cannot take; the
+// procedure sets the rules it differs in. The panel axes have no broken ranges: that grammar
+// has no RANGES=, so it is -1.
 template <class Names>
-constexpr AxisSublistTable tpl_axis_sublist_table(host::MessageRef<> bad_log_base) {
+constexpr AxisSublistTable tpl_axis_sublist_table(
+    host::MessageRef<> bad_log_base,
+    host::MessageRef<std::string_view, std::string_view> text_values_not_discrete) {
   using slot = typename Names::slot;
   using flag = typename Names::flag;
   return {
@@ -106,6 +111,7 @@ constexpr AxisSublistTable tpl_axis_sublist_table(host::MessageRef<> bad_log_bas
       .minor_grid = flag::minorgrid,
       .too_many_values = host::message_ref<msg::matrix::too_many_tick_values>,
       .bad_log_base = bad_log_base,
+      .text_values_not_discrete = text_values_not_discrete,
   };
 }
 
@@ -116,7 +122,8 @@ enum class AxisSublist : uint8_t { linear, log, time, discrete };
 
 // One axis as the sub-lists see it.
 struct AxisSublistCall {
-  bool x_side = false;  // X or X2 (else Y or Y2)
+  std::string_view keyword;  // the axis statement's, as messages name it
+  bool x_side = false;       // X or X2 (else Y or Y2)
   // The dynamics of the view range, when the caller asks for them; empty otherwise.
   std::string_view view_min_dynamic, view_max_dynamic;
   bool in_between = false;          // TICKSTYLE=INBETWEEN

@@ -144,10 +144,14 @@ host::Status ProducedItem::open(HostObject* opener, const char* path, int64_t pa
   table_ = item_attributes.result_of(host::key::data).as_object();
   if (table_ == nullptr) return kStatusNotFound;
   VU_TRY(column_chain(table_, chain_));
+  return rendered_document(compiled, document_);
+}
+
+host::Status rendered_document(HostObject* compiled, HostObject*& document) {
   host::Args take;
   take.out_object(host::key::document);
   VU_TRY(host::invoke(compiled, host::method::take_document, take));
-  document_ = take.result_of(host::key::document).as_object();
+  document = take.result_of(host::key::document).as_object();
   return host::Status();
 }
 
@@ -184,10 +188,14 @@ host::Status table_row_count(HostObject* table, int64_t& out) {
 }
 
 host::Status column_wanted(HostObject* document, const RenderedColumnInfo& column, bool& wanted) {
+  return column_wanted(document, column.name, wanted);
+}
+
+host::Status column_wanted(HostObject* document, HostAtom name, bool& wanted) {
   wanted = true;
   if (document == nullptr) return host::Status();
   host::Args get;
-  get.atom(host::key::positional, column.name).out_kind(host::key::positional, kArgRecord);
+  get.atom(host::key::positional, name).out_kind(host::key::positional, kArgRecord);
   const host::Status status = host::invoke(document, host::method::get, get);
   if ((static_cast<uint32_t>(status.code()) & kStatusMask) == static_cast<uint32_t>(kStatusNotFound))
     return host::Status();

@@ -131,6 +131,9 @@ host::Status column_chain(HostObject* table, RenderedColumnInfo*& out);
 host::Status table_row_count(HostObject* table, int64_t& out);
 // False when the document passes the column over (an entry whose reference word is 0).
 host::Status column_wanted(HostObject* document, const RenderedColumnInfo& column, bool& wanted);
+host::Status column_wanted(HostObject* document, HostAtom name, bool& wanted);
+// The compiled template's rendered document.
+host::Status rendered_document(HostObject* compiled, HostObject*& document);
 // Sets the reference word of the document's entry for `name`, when it has one.
 host::Status mark_wanted(HostObject* document, HostAtom name);
 

@@ -130,10 +130,10 @@ TEST(DataLibraryTest, InfersTypeAndLength) {
   }
 }
 
-// A variable made character by a few values that do not read as numbers is noted with the
-// first of them; one whose values are mostly texts, or that the sidecar declares character,
-// is not.
-TEST(DataLibraryTest, NotesTheValueThatMadeAMostlyNumericColumnCharacter) {
+// A variable of numbers made character by values that do not read as numbers is noted with
+// the first of them, however few its numbers are; one with no value that reads as a number,
+// or that the sidecar declares character, is not.
+TEST(DataLibraryTest, NotesTheValueThatMadeAColumnOfNumbersCharacter) {
   struct Case {
     const char* what;
     std::string csv;
@@ -150,9 +150,13 @@ TEST(DataLibraryTest, NotesTheValueThatMadeAMostlyNumericColumnCharacter) {
       {"missing values are not counted", "k,v\n1,.\n2,\n3,1\n4,2\n5,x\n", nullptr, {{"v", "x", 5, 6, 2, 3}}},
       {"rows and lines apart", "k,v\n\n1,\"a\nb\"\n2,x\n\n3,y\n4z,w\n", nullptr, {{"k", "4z", 4, 8, 3, 4}}},
       {"two variables", "a,b\n1,x\n2,2\ny,3\n4,4\n", nullptr, {{"a", "y", 3, 4, 3, 4}, {"b", "x", 1, 2, 3, 4}}},
-      {"as many texts as numbers", "k,v\n1,x\n2,2\n", nullptr, {}},
-      {"mostly texts", "k,v\n1,a\n2,b\n3,1\n", nullptr, {}},
-      {"missing values with one text", "k,v\n1,.\n2,\n3,1\n4,x\n", nullptr, {}},
+      {"as many texts as numbers", "k,v\n1,x\n2,2\n", nullptr, {{"v", "x", 1, 2, 1, 2}}},
+      {"odd values and numbers half and half", "k,v\n1,inf\n2,1\n3,nan\n4,2\n5,1e999\n6,3\n7,0x10\n8,4\n",
+       nullptr, {{"v", "inf", 1, 2, 4, 8}}},
+      {"mostly texts", "k,v\n1,a\n2,b\n3,1\n", nullptr, {{"v", "a", 1, 2, 1, 3}}},
+      {"missing values with one text", "k,v\n1,.\n2,\n3,1\n4,x\n", nullptr, {{"v", "x", 4, 5, 1, 2}}},
+      {"texts only", "k,v\n1,a\n2,b\n", nullptr, {}},
+      {"texts and missing values", "k,v\n1,a\n2,.\n3,\n", nullptr, {}},
       {"declared character", "k,v\n1,1\n2,2\n3,inf\n", R"({"variables": {"V": {"type": "character"}}})", {}},
       {"numbers only", "k,v\n1,1\n2,-2.5e3\n", nullptr, {}},
   };

@@ -284,6 +284,28 @@ TEST_F(DataServicesTest, FinishedHandleIsNotReported) {
   expect_clean_end();
 }
 
+// A result table the renderer produced ends its read-back pass with host_view_finish_table,
+// as any handle ends its pass with host_view_finish; the first on another handle is a misuse.
+TEST_F(DataServicesTest, OnlyAResultTableTakesTheFinishOfAResultTable) {
+  DataSetHandle* table = emu::open_result_table(host_, emu::parse_data_set("cells", "a\n1\n", "cells.csv"));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(emu::live_data_set_handles(host_), 1);
+  ASSERT_TRUE(host::view_finish_table(table).ok());
+  EXPECT_EQ(emu::live_data_set_handles(host_), 0);
+  // Read again, it is live again until its next finish.
+  ASSERT_TRUE(host::view_begin_read(table).ok());
+  EXPECT_EQ(emu::live_data_set_handles(host_), 1);
+  ASSERT_TRUE(host::view_finish(table).ok());
+  emu::close_data_set(host_, table);
+  DataSetHandle* data = open("plain", "a\n1\n");
+  EXPECT_TRUE(host::view_finish_table(data).failed());
+  ASSERT_TRUE(host::view_finish(data).ok());
+  const emu::StepReport report = host_.end_step();
+  EXPECT_EQ(report.problems,
+            std::vector<std::string>{
+                "data services: host_view_finish_table ends a pass over an opened result table, and plain is none"});
+}
+
 TEST_F(DataServicesTest, UnknownHandleIsAProblemNotACrash) {
   DataSetHandle bogus{};
   int32_t count = 0;

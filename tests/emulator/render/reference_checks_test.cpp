@@ -185,6 +185,50 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
        {"NOTE: Renderer, X2 axis: a log axis cannot show the value 0 of N in BarChartParm B; a linear axis "
         "is drawn instead."},
        {}},
+      {"tick values of texts that name a value of the axis's texts",
+       "",
+       "layout overlay / xaxisopts=(type=discrete discreteopts=(tickvaluelist=(\"z\" \"b\")))",
+       "ScatterPlot X=C Y=Y / name=\"S\";",
+       {},
+       {}},
+      {"tick values of numbers on an axis of texts",
+       "",
+       "layout overlay / xaxisopts=(type=discrete discreteopts=(tickvaluelist=(\"1\" \"2\" \"3\")))",
+       "ScatterPlot X=C Y=Y / name=\"S\";",
+       {"WARNING: Renderer, X axis: the tick values \"1\" \"2\" \"3\" name none of the values of the character "
+        "variable C that the axis shows; no category is shown."},
+       {}},
+      {"many tick values that name no value, on an undecided axis of texts",
+       "",
+       "layout overlay / x2axisopts=(discreteopts=(tickvaluelist=(\"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" "
+       "\"8\" \"9\" \"10\" \"11\")) linearopts=(tickvaluelist=(1 2 3)))",
+       "ScatterPlot X=C Y=Y / xaxis=x2 name=\"S\";",
+       {"WARNING: Renderer, X2 axis: the tick values \"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" \"8\" \"9\" "
+        "\"10\" ... name none of the values of the character variable C that the axis shows; no category is "
+        "shown."},
+       {}},
+      {"tick values of texts on an axis of numbers",
+       "",
+       "layout overlay / yaxisopts=(type=auto discreteopts=(tickvaluelist=(\"young\" \"old\")) "
+       "linearopts=(viewmin=0))",
+       "ScatterPlot X=X Y=Y / name=\"S\";",
+       {"WARNING: Renderer, Y axis: the tick values \"young\" \"old\" are given for a discrete axis, but the "
+        "axis of the numeric variable Y is linear; they are not shown."},
+       {}},
+      {"tick values of numbers for a linear axis of texts",
+       "",
+       "layout overlay / xaxisopts=(linearopts=(tickvaluelist=(1 2)))",
+       "ScatterPlot X=C Y=Y / name=\"S\";",
+       {"WARNING: Renderer, X axis: the tick values 1 2 are given for a linear axis, but the axis of the "
+        "character variable C is discrete; they are not shown."},
+       {}},
+      {"tick values of both kinds, and the category list given at render time",
+       "",
+       "layout overlay / xaxisopts=(discreteopts=(tickvaluelist=(\"1\")) linearopts=(tickvaluelist=(1))) "
+       "x2axisopts=(type=discrete discreteopts=(tickvaluelist=_ref_)) yaxisopts=(type=log logopts=(tickvaluelist=(2 4)))",
+       "ScatterPlot X=X Y=Y / name=\"S\";ScatterPlot X=C Y=Y / xaxis=x2 name=\"T\";",
+       {},
+       {}},
       {"a panel layout of a class variable that is missing",
        "",
        "layout datapanel classvars=(C Gone)",

@@ -140,6 +140,44 @@ TEST_F(ComputedReadBackTest, PanelsOfTenAndFiveHundredRowsShareOneSetOfBins) {
   EXPECT_TRUE(extents_.empty(kRoleX));
 }
 
+// The host's finish services, counted on their way to the host's own.
+struct CountedFinish {
+  static inline HostFn finish_table = nullptr, finish = nullptr;
+  static inline int finish_table_calls = 0, finish_calls = 0;
+  static int32_t count_finish_table(DataSetHandle* view, int32_t one) {
+    ++finish_table_calls;
+    EXPECT_EQ(one, 1);
+    return reinterpret_cast<decltype(&count_finish_table)>(finish_table)(view, one);
+  }
+  static int32_t count_finish(DataSetHandle* view, int32_t one) {
+    ++finish_calls;
+    return reinterpret_cast<decltype(&count_finish)>(finish)(view, one);
+  }
+};
+
+// The output columns come from each cell table read as a data set; that pass ends with the
+// host's finish of a result table, once per cell, never with the finish of a view.
+TEST_F(ComputedReadBackTest, EachCellTablesPassEndsWithTheFinishOfAResultTable) {
+  set_up(two_panels(5, 7), "DensityPlot X / name=\"D\";");
+  HostFn* services = host().context()->interfaces[212];
+  CountedFinish::finish_table = services[67];
+  CountedFinish::finish = services[11];
+  CountedFinish::finish_table_calls = CountedFinish::finish_calls = 0;
+  host().install<host::svc::host_view_finish_table>(CountedFinish::count_finish_table);
+  host().install<host::svc::host_view_finish>(CountedFinish::count_finish);
+  const host::Status status = run(kShareNone);
+  host().set_entry(212, 67, CountedFinish::finish_table);
+  host().set_entry(212, 11, CountedFinish::finish);
+  ASSERT_TRUE(status.ok());
+  EXPECT_EQ(count_, 2);
+  EXPECT_EQ(CountedFinish::finish_table_calls, 2);
+  EXPECT_EQ(CountedFinish::finish_calls, 0);
+  // The columns defined from the cell tables carry the curves of both cells.
+  const std::vector<PublishedTable> tables = cell_tables();
+  ASSERT_EQ(tables.size(), 2u);
+  for (const PublishedTable& table : tables) EXPECT_EQ(column_numbers(table, "NORMLD_D__Y").size(), 201u);
+}
+
 TEST_F(ComputedReadBackTest, SharedBinsWithoutAnyHistogramValueStopWithMessage9) {
   set_up(two_panels(2, 2), kHistogram, kBinDynamics);
   extents_.reset();

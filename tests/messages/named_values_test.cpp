@@ -1,0 +1,200 @@
+// Whole steps of both procedures, read back from the log word for word: tick values of the
+// wrong kind for their axis are named with the axis and the values, a variable of numbers
+// that a few values made character is named with the first of them before its role refuses
+// it, and no message has a hole where a name belongs.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/host_session.h"
+#include "tests/support/library_steps.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// One program of one step, the code it ends with and its log (without the line that ends
+// the step).
+struct Case {
+  const char* what;
+  std::string program;
+  int32_t code;
+  Lines log;
+};
+
+class NamedValuesTest : public vutest::TemplateStepTest {
+ protected:
+  NamedValuesTest() : TemplateStepTest("vunamed") {
+    // Numbers x and y, categories g, panels p.
+    write_file("d.csv", "x,y,g,p\n1,2,a,u\n2,3,b,u\n3,1,a,v\n4,5,b,v\n");
+    // Categories that read as numbers, kept character by the sidecar.
+    write_file("digits.csv", "y,g\n2,1\n3,2\n1,1\n");
+    write_file("digits.json", R"({"variables": {"G": {"type": "character"}}})");
+    // Four numbers and four values that do not read as numbers.
+    write_file("odd.csv", "g,y\na,1\na,inf\nb,2\nb,nan\na,3\na,1e999\nb,4\nb,0x10\n");
+    // One number among texts.
+    write_file("few.csv", "g,w\na,n/a\na,b\nb,c\nb,1\n");
+    // A thousands separator in a quoted value.
+    write_file("comma.csv", "g,q\na,\"1,234\"\na,2\nb,3\n");
+  }
+
+  // The library folder as the host names it.
+  std::string library() const { return std::filesystem::absolute(dir).lexically_normal().string(); }
+
+  void expect_cases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      // The test support takes a legend entry that names no plot for a fault of the module;
+      // here it is the user's empty name, expected as the log shows it.
+      Lines warnings;
+      for (const std::string& line : c.log)
+        if (line.find("no plot or legend item is named") != std::string::npos) warnings.push_back(line);
+      const vutest::ExpectRenderWarnings expected(warnings);
+      const size_t from = host.log_lines().size();
+      const emu::StepOutcome outcome = run(c.program);
+      EXPECT_EQ(outcome.return_code, c.code);
+      EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+      Lines log;
+      for (size_t i = from; i < host.log_lines().size(); ++i)
+        if (host.log_lines()[i].rfind("NOTE: PROCEDURE ", 0) != 0) log.push_back(host.log_lines()[i]);
+      EXPECT_EQ(log, c.log);
+      // A step that ends well drew from a template the host compiled.
+      if (c.code == 0) {
+        EXPECT_NE(template_text().find("endgraph;"), std::string::npos);
+      }
+    }
+  }
+};
+
+std::string texts_not_discrete(const std::string& statement, const std::string& values) {
+  return "WARNING: The " + statement + " statement's VALUES=(" + values +
+         ") lists texts, which only a discrete axis takes, and its axis is not discrete; the tick values are "
+         "left out.";
+}
+
+std::string no_category(const std::string& values, const std::string& variable) {
+  return "WARNING: Renderer, X axis: the tick values " + values + " name none of the values of the character "
+         "variable " + variable + " that the axis shows; no category is shown.";
+}
+
+std::string other_type(const std::string& axis, const std::string& values, const std::string& given,
+                       const std::string& kind, const std::string& variable, const std::string& drawn) {
+  return "WARNING: Renderer, " + axis + ": the tick values " + values + " are given for a " + given +
+         " axis, but the axis of the " + kind + " variable " + variable + " is " + drawn + "; they are not shown.";
+}
+
+TEST_F(NamedValuesTest, TickValuesOfTheWrongKindNameTheAxisAndTheValues) {
+  expect_cases({
+      // Numbers on an axis of texts: quoted as the category list takes them, they name none.
+      {"numbers on a category axis of texts", "proc vuchart data=d; vbar g / response=y; xaxis values=(1 2 3); run;",
+       0, {no_category("\"1\" \"2\" \"3\"", "g")}},
+      {"numbers on a panel category axis of texts",
+       "proc vumatrix data=d; panelby p; vbar g / response=y; colaxis values=(1 2 3); run;", 0,
+       {no_category("\"1\" \"2\" \"3\"", "g")}},
+      // Texts where the axis is not discrete: left out by the axis writer, which says so.
+      {"texts on a linear axis", "proc vuchart data=d; scatter x=x y=y; xaxis values=('young' 'old'); run;", 0,
+       {texts_not_discrete("XAXIS", "'young' 'old'")}},
+      {"texts on a linear Y axis", "proc vuchart data=d; scatter x=x y=y; yaxis values=('a'); run;", 0,
+       {texts_not_discrete("YAXIS", "'a'")}},
+      {"texts on a panel axis typed linear",
+       "proc vumatrix data=d; panelby p; scatter x=x y=y; colaxis values=('young' 'old') type=linear; run;", 0,
+       {texts_not_discrete("COLAXIS", "'young' 'old'")}},
+      // The panel axis of undecided type takes the texts in its discrete list; its numbers
+      // make it linear, and the renderer says the texts are not shown.
+      {"texts on an undecided panel axis of numbers",
+       "proc vumatrix data=d; panelby p; scatter x=x y=y; colaxis values=('young' 'old'); run;", 0,
+       {other_type("X axis", "\"young\" \"old\"", "discrete", "numeric", "x", "linear")}},
+      // Panel cells rendered for their computed values are not judged: the graph drawn at last is.
+      {"texts on an undecided panel axis of a fit",
+       "proc vumatrix data=d; panelby p; loess x=x y=y; colaxis values=('young' 'old'); run;", 0,
+       {other_type("X axis", "\"young\" \"old\"", "discrete", "numeric", "x", "linear")}},
+      {"texts on an undecided panel row axis of numbers",
+       "proc vumatrix data=d; panelby p; scatter x=x y=y; rowaxis values=('a'); run;", 0,
+       {other_type("Y axis", "\"a\"", "discrete", "numeric", "y", "linear")}},
+      // Values of the right kind say nothing.
+      {"texts naming categories", "proc vuchart data=d; vbar g / response=y; xaxis values=('b' 'x'); run;", 0,
+       {}},
+      {"texts naming panel categories",
+       "proc vumatrix data=d; panelby p; vbar g / response=y; colaxis values=('b'); run;", 0, {}},
+      {"numbers naming categories that read as numbers",
+       "proc vuchart data=digits; vbar g / response=y; xaxis values=(2 1); run;", 0, {}},
+      {"numbers naming panel categories that read as numbers",
+       "proc vumatrix data=digits; panelby g; vbar g / response=y; colaxis values=(2 1); run;", 0, {}},
+      {"numbers on a linear axis", "proc vuchart data=d; scatter x=x y=y; xaxis values=(0 to 10 by 5); run;", 0,
+       {}},
+      {"numbers on an undecided panel axis of numbers",
+       "proc vumatrix data=d; panelby p; scatter x=x y=y; colaxis values=(0 to 10 by 5); run;", 0, {}},
+  });
+}
+
+const std::string kOddNote =
+    "NOTE: Variable y of data set odd is character: its value \"inf\" in data row 2 (line 3 of the file) does not "
+    "read as a number, though 4 of its 8 non-missing values do.";
+const std::string kFewNote =
+    "NOTE: Variable w of data set few is character: its value \"n/a\" in data row 1 (line 2 of the file) does not "
+    "read as a number, though 1 of its 4 non-missing values do.";
+const std::string kCommaNote =
+    "NOTE: Variable q of data set comma is character: its value \"1,234\" in data row 1 (line 2 of the file) does "
+    "not read as a number, though 2 of its 3 non-missing values do.";
+
+std::string needs_number(const std::string& role) {
+  return "ERROR: The " + role + " role needs a numeric variable; a character variable cannot be used.";
+}
+
+TEST_F(NamedValuesTest, AVariableMadeCharacterIsNamedWithTheValueThatMadeItSo) {
+  expect_cases({
+      {"half of the values odd", "proc vuchart data=odd; vbar g / response=y; run;", 112,
+       {kOddNote, needs_number("RESPONSE")}},
+      {"half of the values odd under panels", "proc vumatrix data=odd; panelby g; vbar g / response=y; run;", 112,
+       {kOddNote, needs_number("RESPONSE")}},
+      {"one number among texts", "proc vuchart data=few; histogram w; run;", 112,
+       {kFewNote, needs_number("X=")}},
+      {"one number among texts under panels", "proc vumatrix data=few; panelby g; histogram w; run;", 112,
+       {kFewNote, needs_number("HISTOGRAM")}},
+      {"a thousands separator", "proc vuchart data=comma; highlow x=g high=q low=q; run;", 112,
+       {kCommaNote, needs_number("High=")}},
+      {"a thousands separator under panels", "proc vumatrix data=comma; panelby g; vbox q; run;", 112,
+       {kCommaNote, needs_number("VBOX")}},
+      // A variable of texts alone is refused without a note.
+      {"texts only", "proc vuchart data=d; vbar g / response=g; run;", 112, {needs_number("RESPONSE")}},
+      {"texts only under panels", "proc vumatrix data=d; panelby p; vbar g / response=g; run;", 112,
+       {needs_number("RESPONSE")}},
+  });
+}
+
+TEST_F(NamedValuesTest, EveryMessageNamesWhatItIsAbout) {
+  const std::string empty_legend_entry =
+      "WARNING: Renderer, DiscreteLegend1: no plot or legend item is named ''; its legend entry is not drawn.";
+  const std::string empty_colour = "WARNING: The color '' is not recognized; gray (CX808080) is used instead.";
+  const std::string tip_format =
+      "WARNING: Renderer, ScatterPlot: tipformat= gives the variable g the format bogus9., which the host does not "
+      "know; the default format is used.";
+  expect_cases({
+      {"a quoted procedure name", "proc \"vuchart\" data=d; scatter x=x y=y; run;", 112,
+       {"ERROR: line 1: procedure \"vuchart\" not found: a procedure is named by a word, without quotes."}},
+      {"a quoted panel procedure name", "proc 'vumatrix' data=d; panelby p; scatter x=x y=y; run;", 112,
+       {"ERROR: line 1: procedure 'vumatrix' not found: a procedure is named by a word, without quotes."}},
+      {"no procedure name", "proc ; run;", 112, {"ERROR: line 1: procedure '' not found."}},
+      {"an empty data set name", "proc vuchart data=''; scatter x=x y=y; run;", 112,
+       {"ERROR: line 1, column 19: data set '' in the library folder " + library() +
+        " cannot be opened: a data set needs a name"}},
+      {"an empty data set name under panels", "proc vumatrix data=''; panelby p; scatter x=x y=y; run;", 112,
+       {"ERROR: line 1, column 20: data set '' in the library folder " + library() +
+        " cannot be opened: a data set needs a name"}},
+      {"an empty colour", "proc vuchart data=d; scatter x=x y=y / markerattrs=(color=''); run;", 0,
+       {empty_colour}},
+      {"an empty colour under panels",
+       "proc vumatrix data=d; panelby p; scatter x=x y=y / markerattrs=(color=''); run;", 0, {empty_colour}},
+      {"an empty plot and legend name", "proc vuchart data=d; scatter x=x y=y / name=''; keylegend ''; run;", 0,
+       {empty_legend_entry}},
+      {"an empty plot and legend name under panels",
+       "proc vumatrix data=d; panelby p; scatter x=x y=y / name=''; keylegend ''; run;", 0, {empty_legend_entry}},
+      {"a tip format the host does not know",
+       "proc vuchart data=d; scatter x=x y=y / tip=(g x) tipformat=(bogus9. best.); run;", 0, {tip_format}},
+      {"a tip format the host does not know under panels",
+       "proc vumatrix data=d; panelby p; scatter x=x y=y / tip=(g x) tipformat=(bogus9. best.); run;", 0,
+       {tip_format}},
+  });
+}
+
+}  // namespace
