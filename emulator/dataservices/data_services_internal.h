@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/data_library.h"
+
 #include "data/data_view.h"
 #include "data/format.h"
 #include "emulator/dataservices/data_services.h"
@@ -62,6 +64,9 @@ struct HandleRecord {
   bool by_order_reported = false;
   // Title words of the #BY family that no form matches, each reported once.
   std::vector<std::string> unknown_by_words;
+  // Variables of numbers that other values made character, told the first time the step
+  // asks for the variable's description: a statement that names it may need a number.
+  std::vector<TextColumnNote> text_column_notes;
 };
 
 struct FormatEntry {
@@ -127,6 +132,7 @@ BindingRecord* find_binding(const void* binding);
 void issue_host_message(Host& host, int32_t set, int32_t number, std::vector<std::string> args);
 int16_t short_length(size_t length);
 void describe_variables(HandleRecord& record);
+void note_text_column(Host& host, HandleRecord& record, std::string_view variable);
 ReadingPlace place_of(const HandleRecord& record);
 void note_group(HandleRecord& record, bool in_group);
 void forget_bindings(HandleRecord& record);

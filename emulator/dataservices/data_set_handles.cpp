@@ -313,16 +313,22 @@ std::string shown_value(std::string_view value) {
   return std::string(value);
 }
 
-// Each variable of numbers that other values made character is named with the first of them: where a
-// number is needed it is refused later, and that message cannot say why it is character.
-void note_text_columns(Host& host, std::string_view data_set, const std::vector<TextColumnNote>& notes) {
-  for (const TextColumnNote& note : notes)
-    issue_host_message(host, kDataSetMessageSet, kTextColumnMessageNumber,
-                       {note.variable, std::string(data_set), shown_value(note.value), std::to_string(note.row),
-                        std::to_string(note.line), std::to_string(note.numbers), std::to_string(note.values)});
-}
-
 }  // namespace
+
+// A variable of numbers that other values made character is named with the first of them, once,
+// when a statement first needs its description: where a number is needed it is refused next,
+// and that message cannot say why it is character. Columns no statement names are not told.
+void data_services_detail::note_text_column(Host& host, HandleRecord& record, std::string_view variable) {
+  auto& notes = record.text_column_notes;
+  const auto it = std::find_if(notes.begin(), notes.end(),
+                               [&](const TextColumnNote& note) { return note.variable == variable; });
+  if (it == notes.end()) return;
+  const TextColumnNote note = std::move(*it);
+  notes.erase(it);
+  issue_host_message(host, kDataSetMessageSet, kTextColumnMessageNumber,
+                     {note.variable, record.name, shown_value(note.value), std::to_string(note.row),
+                      std::to_string(note.line), std::to_string(note.numbers), std::to_string(note.values)});
+}
 
 DataSetHandle* open_data_set_in(Host& host, const std::filesystem::path& library, std::string_view name,
                                 std::string* error) {
@@ -330,7 +336,7 @@ DataSetHandle* open_data_set_in(Host& host, const std::filesystem::path& library
     std::vector<TextColumnNote> notes;
     auto data = std::make_shared<const DataSet>(load_data_set(library, name, &notes));
     DataSetHandle* handle = add_handle(host, std::string(name), std::move(data), true);
-    note_text_columns(host, name, notes);
+    if (HandleRecord* record = find_handle(handle)) record->text_column_notes = std::move(notes);
     return handle;
   } catch (const std::exception& e) {
     if (error) *error = cannot_open_text(library, name, e);

@@ -193,24 +193,30 @@ TEST_F(LibraryTest, AnOpenErrorNamesTheDataSetTheLibraryAndTheReason) {
   expect_clean_end();
 }
 
-// Opening a data set says which value made a mostly numeric variable character, quoted
-// and cut when long (at a character's start).
-TEST_F(LibraryTest, OpeningNotesTheValueThatMadeAVariableCharacter) {
+// A variable of numbers that other values made character is named with the value that made it
+// so, quoted and cut when long (at a character's start), once, when a statement first asks for
+// its description; opening the data set, or describing another variable, says nothing.
+TEST_F(LibraryTest, DescribingNotesTheValueThatMadeAVariableCharacter) {
   const std::string long_value = "n/a: " + std::string(33, 'x') + "\xC3\xA9\xC3\xA9" + std::string(20, 'y');
   struct Case {
     const char* name;
     std::string csv;
+    int32_t variable;  // the one described, after the first
     std::vector<std::string> messages;
   };
   const Case cases[] = {
-      {"inf", "x,y\n1,1\n2,2\n3,inf\n", {"NOTE: Variable y of data set inf is character: its value \"inf\" in "
-                                       "data row 3 (line 4 of the file) does not read as a number, though 2 "
-                                       "of its 3 non-missing values do."}},
-      {"long", "x\n1\n2\n\n" + long_value + "\n",
+      {"inf", "x,y\n1,1\n2,2\n3,inf\n", 2, {"NOTE: Variable y of data set inf is character: its value \"inf\" in "
+                                          "data row 3 (line 4 of the file) does not read as a number, though 2 "
+                                          "of its 3 non-missing values do."}},
+      {"long", "x,y\n1,a\n2,b\n,c\n" + long_value + ",d\n", 1,
        {"NOTE: Variable x of data set work.long is character: its value \"n/a: " + std::string(33, 'x') +
-        "\xC3\xA9\xC3\xA9...\" in data row 3 (line 5 of the file) does not read as a number, though 2 of "
+        "\xC3\xA9\xC3\xA9...\" in data row 4 (line 5 of the file) does not read as a number, though 2 of "
         "its 3 non-missing values do."}},
-      {"text", "x,y\n1,a\n2,b\n", {}},
+      // One number among names: the column is noted only when a statement names it.
+      {"names", "n,y\nAl,1\n007,2\nBo,3\n", 1, {"NOTE: Variable n of data set names is character: its value "
+                                                   "\"Al\" in data row 1 (line 2 of the file) does not read as a "
+                                                   "number, though 1 of its 3 non-missing values do."}},
+      {"text", "x,y\n1,a\n2,b\n", 2, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,8 +225,17 @@ TEST_F(LibraryTest, OpeningNotesTheValueThatMadeAVariableCharacter) {
     std::string error;
     DataSetHandle* data = emu::open_data_set_in(host_, dir_, c.name == std::string("long") ? "work.long" : c.name, &error);
     ASSERT_NE(data, nullptr) << error;
-    const std::vector<std::string> texts = message_texts();
-    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end()), c.messages);
+    auto told = [&] {
+      const std::vector<std::string> texts = message_texts();
+      return std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end());
+    };
+    EXPECT_EQ(told(), std::vector<std::string>{}) << "opening says nothing";
+    const VarInfo* info = nullptr;
+    ASSERT_TRUE(host::get_variable(data, 3 - c.variable, &info).ok());
+    EXPECT_EQ(told(), std::vector<std::string>{}) << "nor describing another variable";
+    ASSERT_TRUE(host::get_variable(data, c.variable, &info).ok());
+    ASSERT_TRUE(host::get_variable(data, c.variable, &info).ok());
+    EXPECT_EQ(told(), c.messages);
     emu::close_data_set(host_, data);
   }
   expect_clean_end();
