@@ -6,8 +6,9 @@
 namespace emu::render {
 namespace {
 
-// The histogram a density stands on: the first the publication draws of its variable, one of
-// its Group= column first; its bars and the f*w each row adds to them.
+// The histogram a density stands on: the first the publication draws of its variable, one whose
+// bars show first (a histogram of dataTransparency=1 shows none: it only lays out the bins), then
+// one of its Group= column; its bars and the f*w each row adds to them.
 struct OwnHistogram {
   HistogramBars bars;
   PlotValues columns;
@@ -18,13 +19,16 @@ std::unique_ptr<OwnHistogram> own_histogram(const PlotContext& plot) {
   if (!x) return nullptr;
   const std::optional<size_t> group = plot.group_role().column;
   const Statement* own = nullptr;
+  int best = -1;
   for (const Statement* histogram : plot.histograms()) {
     const PlotReader reader = plot.reader_of(*histogram);
     if (reader.column("x", true) != x) continue;
-    if (own == nullptr) own = histogram;
-    if (plot.group_role_of(reader).column == group) {
+    const std::optional<double> transparency = reader.number("dataTransparency");
+    const int shown = transparency && *transparency >= 1 ? 0 : 2;
+    const int score = shown + (plot.group_role_of(reader).column == group ? 1 : 0);
+    if (score > best) {
       own = histogram;
-      break;
+      best = score;
     }
   }
   if (own == nullptr) return nullptr;

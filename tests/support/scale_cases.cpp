@@ -100,6 +100,10 @@ const std::vector<DensityCase>& density_cases() {
       // of the histogram rule.
       {"density x / freq=f scale=count; histogram x / freq=f scale=count", "NORMLD_DENSITY", "BIN_Histogram1",
        "count", false, true, false, true, false, std::nullopt},
+      // Without a SCALE= of its own it stands on the bars that show, not on the hidden ones
+      // (a percent scale of the automatic bins, without weights).
+      {"density x / weight=w; histogram x / weight=w binwidth=2 scale=count", "NORMLD_DENSITY", "BIN_Histogram2",
+       "count", false, false, true, false, true, 2.0},
   };
   return cases;
 }
