@@ -35,9 +35,9 @@ host::Status deferred_axis_tables(ChartRun& run) {
     }
     run.load_writer_flags(statement);
     int32_t left = 0, right = 0;
-    const int32_t written = chart_write_axis_tables(
+    const host::Status written = chart_write_axis_tables(
         *statement, graph, run.section(Section::plot), run.outside_tables ? &run.outside_tables : nullptr,
-        state.kind.summarizedChart, state.kind.horizontalChart, left, right).code();
+        state.kind.summarizedChart, state.kind.horizontalChart, left, right);
     // The columns counted are those of the overlays the map received, also when a failing
     // host call cut the table short.
     if (location == opt::axis_table::code::location_outside) {
@@ -46,7 +46,7 @@ host::Status deferred_axis_tables(ChartRun& run) {
       state.axes.latticeColumns =
           left + right + (state.axes.latticeColumns != 0 ? state.axes.latticeColumns : 1);
     }
-    if (written < 0) return host::Status(written);
+    if (written.host_failure()) return written;
   }
   return host::Status();
 }

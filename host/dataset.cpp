@@ -49,7 +49,7 @@ Status get_variable(DataSetHandle* data, int32_t number, const VarInfo** out_inf
   VarInfo* info = nullptr;
   const int32_t code = host_get_variable(data, number, &info);
   *out_info = code < 0 ? nullptr : info;
-  if (code < 0) return code;
+  if (code < 0) return Status(code);
   return info ? Status() : Status(kStatusNotFound);
 }
 
@@ -192,7 +192,7 @@ Status load_format(std::string_view name, LoadedFormat* out_format) {
   NamedSlotTable* table = g_context->step ? g_context->step->slots : nullptr;
   const int32_t code =
       host_load_format(table, name.data(), static_cast<int32_t>(name.size()), kHostCode70, &record, &word);
-  if (code < 0) return code;
+  if (code < 0) return Status(code);
   out_format->record = static_cast<FormatRecord*>(record);
   out_format->word = word;
   return {};
@@ -208,7 +208,7 @@ Status format_number(double value, int32_t width, int32_t decimals, const Loaded
   std::array<char, kFormatBufferSize> buffer;
   buffer.fill(' ');
   const int32_t length = host_format_number(value, width, decimals, format.word, buffer.data());
-  if (length < 0) return length;
+  if (length < 0) return Status(length);
   out->assign(buffer.data(), std::min<size_t>(static_cast<size_t>(length), buffer.size()));
   return {};
 }
@@ -218,7 +218,7 @@ Status format_char(std::string_view value, int32_t width, const LoadedFormat& fo
   buffer.fill(' ');
   const int32_t length =
       host_format_char(value.data(), static_cast<int32_t>(value.size()), width, format.word, buffer.data());
-  if (length < 0) return length;
+  if (length < 0) return Status(length);
   out->assign(buffer.data(), std::min<size_t>(static_cast<size_t>(length), buffer.size()));
   return {};
 }
@@ -236,8 +236,9 @@ Status create_utility_view(std::string_view name, DataSetHandle** out_view) {
   put<int64_t>(request, 0x98, 0);
   const int32_t code = host_create_utility_view(out_view, request.data(), 0, 1);
   if (code != 0) {
+    // A view the host could not make, whatever it answered.
     *out_view = nullptr;
-    return code < 0 ? code : -1;
+    return Status(code < 0 ? code : kStatusNotFound);
   }
   return {};
 }
@@ -264,9 +265,9 @@ Status sort_into(DataSetHandle* input, DataSetHandle* view, std::span<const int3
   put<int32_t>(request, 0x38, static_cast<int32_t>(keys.size()));
   put<const int32_t*>(request, 0x40, keys.data());
   put<uint8_t>(request, 0x82, 1);
-  return host_sort(request.data(), input, nullptr, 0);
+  return Status(host_sort(request.data(), input, nullptr, 0));
 }
 
-Status open_view(DataSetHandle* view) { return host_open_view(view, kOpenViewMode); }
+Status open_view(DataSetHandle* view) { return Status(host_open_view(view, kOpenViewMode)); }
 
 }  // namespace host

@@ -30,7 +30,7 @@ Status ReadPass::open() {
   for (int32_t number = 1; number <= count; ++number) {
     const VarInfo* info = nullptr;
     VU_TRY(get_variable(data_, number, &info));
-    if (info->length <= 0) return kStatusNotFound;
+    if (info->length <= 0) return host::Status(kStatusNotFound);
     variables_.push_back(info);
     offsets_.push_back(place);
     place += static_cast<size_t>(info->length);

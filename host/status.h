@@ -14,7 +14,8 @@ inline constexpr int32_t kStopped = 2;
 class [[nodiscard]] Status {
  public:
   constexpr Status() = default;
-  constexpr Status(int32_t code) : code_(code) {}  // NOLINT: host statuses convert implicitly
+  // From a host call's status; never from a bare number.
+  explicit constexpr Status(int32_t code) : code_(code) {}
   static constexpr Status user_error() { return Status(kUserError); }
   static constexpr Status stopped_run() { return Status(kStopped); }
 

@@ -90,7 +90,7 @@ class ClassIndexData {
     VU_TRY(engine.request(handle, stat_, variable_handle, stat_offset, median));
     VU_TRY(engine.table_add(table, handle, median));
     auto* row = static_cast<unsigned char*>(engine.allocate(stat_offset + 8));
-    if (row == nullptr) return kStatusOutOfMemory;
+    if (row == nullptr) return host::Status(kStatusOutOfMemory);
     VU_TRY(engine.prepare());
     const bool by_count = state_.panel_missing != 0 && (stat_ == summary::kCount || response == 0);
     for (int32_t group = 1; host::view_next_group(view_); ++group) {
@@ -139,7 +139,7 @@ class ClassIndexData {
     for (int32_t k = 1; k <= variable_count_; ++k) {
       const VarInfo* info = nullptr;
       VU_TRY(host::get_variable(view_, k, &info));
-      if (info == nullptr) return kStatusNotFound;
+      if (info == nullptr) return host::Status(kStatusNotFound);
       host::Args add;
       add.record(host::key::var_info, info);
       VU_TRY(data_.invoke(host::method::add_column, add));
@@ -160,7 +160,7 @@ class ClassIndexData {
     row_ = static_cast<std::byte*>(pool->allocate(pool, row_size_, pool_flags::kGeneral));
     if (row_ == nullptr) {
       host_report_no_memory(row_size_);
-      return kStatusOutOfMemory;
+      return host::Status(kStatusOutOfMemory);
     }
     std::memset(row_, 0, static_cast<size_t>(row_size_));
     VU_TRY(host::view_begin_read(view_));
@@ -205,7 +205,7 @@ class ClassIndexData {
         if (!(binding_->flags & kBindingFastCopy)) VU_TRY(host::load_row(binding_));
         for (int32_t j = 0; j < n_; ++j) {
           const int32_t column = index_columns_[static_cast<size_t>(j)];
-          if (column < 1 || column > variable_count_) return kStatusNotFound;
+          if (column < 1 || column > variable_count_) return host::Status(kStatusNotFound);
           std::memcpy(tuple.data() + static_cast<size_t>(j) * 8,
                       row_ + offsets_[static_cast<size_t>(column - 1)], 8);
         }
@@ -231,7 +231,7 @@ class ClassIndexData {
         .int32(host::key::open_mode, 1);
     VU_TRY(host::invoke(manager_, host::method::open, args));
     auto* table = static_cast<DataSetHandle*>(args.result_of(host::key::dataset_handle).as_pointer());
-    if (table == nullptr) return kStatusNotFound;
+    if (table == nullptr) return host::Status(kStatusNotFound);
     int32_t number = 0;
     host::Status found = host::find_variable(table, index_column_name(n_ + 1), &number);
     // The new column leads the class-index columns, so that the next sort orders by it first.

@@ -16,9 +16,9 @@ host::Status deferred_axis_tables(MatrixRun& run) {
   for (StatementNode* statement = run.procedure->next; statement != nullptr; statement = statement->next) {
     if (!tpl::keyword_is(statement, "COLAXISTABLE") && !tpl::keyword_is(statement, "ROWAXISTABLE")) continue;
     run.load_writer_flags(statement);
-    if (const int32_t written = matrix_write_axis_tables(
-            *statement, run.graph, run.section(MatrixSection::plot), 1, run.flags.horizontal ? 1 : 0).code();
-        written != 0)
+    if (const host::Status written = matrix_write_axis_tables(
+            *statement, run.graph, run.section(MatrixSection::plot), 1, run.flags.horizontal ? 1 : 0);
+        written.failed())
       return run.check(written);
   }
   return host::Status();

@@ -45,7 +45,7 @@ class CellCounter {
     VU_TRY(engine_.new_table(table_));
     VU_TRY(add_classes());
     auto* row = static_cast<unsigned char*>(engine_.allocate(row_size_ > 0 ? row_size_ : 8));
-    if (row == nullptr) return kStatusOutOfMemory;
+    if (row == nullptr) return host::Status(kStatusOutOfMemory);
     if (count_.all_combinations) VU_TRY(engine_.table_flag(table_, summary::kTableAllCombinations));
     VU_TRY(engine_.prepare());
     while (host::view_next_group(state_.input_data)) VU_TRY(count_group(row));
@@ -68,7 +68,7 @@ class CellCounter {
       VU_TRY(list_int(state_.key_vars, j, variable));
       const VarInfo* info = nullptr;
       VU_TRY(host::get_variable(state_.input_data, variable, &info));
-      if (info == nullptr) return kStatusNotFound;
+      if (info == nullptr) return host::Status(kStatusNotFound);
       PanelSlot slot{row_size_, host::is_numeric(*info) ? 8 : std::max(info->length, 1),
                      host::is_numeric(*info)};
       VU_TRY(engine_.add_class(variable, summary::kClassOrderInternal, 1, table_, slot.offset));

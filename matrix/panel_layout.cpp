@@ -93,22 +93,22 @@ class PanelLayoutWriter {
         (void)host::message<msg::matrix::lattice_needs_two_variables>();
       else
         (void)host::message<msg::matrix::row_column_lattice_needs_one_variable>();
-      return 1;
+      return host::Status::user_error();
     }
     for (int32_t i = 0; i < count; ++i) {
       PanelVariable variable{tpl::option_variable(&statement_, opt::panelby::slot::variables, i), nullptr};
       if (host::Status described = host::get_variable(state_.input_data, variable.number, &variable.info);
           described.failed())
-        return described.code();
-      if (variable.info == nullptr) return kStatusNotFound;
+        return described;
+      if (variable.info == nullptr) return host::Status(kStatusNotFound);
       if (host::Status registered = register_variable(variable); registered.failed())
-        return registered.code();
+        return registered;
       variables_.push_back(variable);
       write_class_variable(i, variable);
     }
     if (layout_ == kPanel) out_.text(")");
     out_.text(" /");
-    if (host::Status sorted = sort_orders(); sorted.failed()) return sorted.code();
+    if (host::Status sorted = sort_orders(); sorted.failed()) return sorted;
     cell_options();
     header_options();
     spacing();
@@ -118,7 +118,7 @@ class PanelLayoutWriter {
                                   ? "BottomLeft"
                                   : "TopLeft");
     write_attribute_bundle(out_, options_, kHeaderAttrs);
-    return out_.status().failed() ? out_.status().code() : 0;
+    return out_.status();
   }
 
  private:

@@ -38,7 +38,7 @@ host::Status set_read_keys(DataSetHandle* view, const std::vector<int32_t>& keys
   if (!enabled) {
     // Drawing the table's rows as one group would put every group's cells in one graph.
     (void)host::message<msg::matrix::by_groups_not_set_up>();
-    return host::kUserError;
+    return host::Status::user_error();
   }
   return host::view_set_by_vars(view, keys);
 }

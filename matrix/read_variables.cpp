@@ -33,7 +33,7 @@ host::Status matrix_read_variable_list(DataSetHandle* table, GraphState& state, 
     VU_TRY(matrix_map_variable(state.input_data, table, variable, number));
     // A variable that cannot be found (or described) in the table would be read as
     // variable 0: the table cannot be read cell by cell.
-    if (number == 0) return kStatusNotFound;
+    if (number == 0) return host::Status(kStatusNotFound);
     out.push_back(descending ? -number : number);
   }
   return {};
@@ -45,7 +45,7 @@ host::Status matrix_select_read_variables(DataSetHandle* table, GraphState& stat
   if (!enabled) {
     // Read unsplit, the table would be drawn as one group.
     (void)host::message<msg::matrix::by_groups_not_set_up>();
-    return host::kUserError;
+    return host::Status::user_error();
   }
   std::vector<int32_t> read;
   VU_TRY(matrix_read_variable_list(table, state, read));

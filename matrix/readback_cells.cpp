@@ -41,7 +41,7 @@ host::Status SplitTable::open(HostAtom table, GraphState& graph) {
   open.atom(host::key::location, table).out_kind(host::key::dataset_handle, kArgRawPointer);
   VU_TRY(host::invoke(manager_, host::method::open, open));
   rows_ = static_cast<DataSetHandle*>(open.result_of(host::key::dataset_handle).as_pointer());
-  if (rows_ == nullptr) return kStatusNotFound;
+  if (rows_ == nullptr) return host::Status(kStatusNotFound);
   VU_TRY(matrix_select_read_variables(rows_, graph));
   host::Args create;
   create.int32(host::key::data_option, -1)
@@ -124,7 +124,7 @@ host::Status open_cell(HostObject* opener, HostAtom location, HostObject* contex
   if (location != nullptr && host_string_text(context, location, &text, &length) < 0) length = 0;
   if (text == nullptr || length <= 0) return {};
   auto* path = static_cast<char*>(scratch.allocate(length + 1));
-  if (path == nullptr) return kStatusOutOfMemory;
+  if (path == nullptr) return host::Status(kStatusOutOfMemory);
   std::memcpy(path, text, static_cast<size_t>(length));
   VU_TRY(item.open(opener, path, length, context, compiled));
   opened = true;

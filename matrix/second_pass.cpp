@@ -31,9 +31,9 @@ host::Status axis_tables(MatrixRun& run) {
     run.load_writer_flags(statement);
     if (!flags.summarised_present) {
       // A table whose role fails is left out whole, and the run ends.
-      if (const int32_t written = matrix_write_axis_tables(
-              *statement, graph, run.section(MatrixSection::plot), 0, flags.horizontal ? 1 : 0).code();
-          written != 0)
+      if (const host::Status written = matrix_write_axis_tables(
+              *statement, graph, run.section(MatrixSection::plot), 0, flags.horizontal ? 1 : 0);
+          written.failed())
         return run.check(written);
     } else {
       // A failing host call here would leave a column unbound and the graph drawn without it.

@@ -129,19 +129,18 @@ host::Status axis_options(MatrixRun& run, host::Stream& main, bool offset_flag) 
     if (axis == 1) statement = flags.axis_statements[kRowAxis];
     if (axis == 2) statement = flags.axis_statements[kColumnAxis];
     if (statement != nullptr) copy_statement_flags(graph, statement);
-    int32_t written = 0;
+    host::Status written;
     if (row_axis) {
       if (statement != nullptr && flags.dot_present)
         graph.stmt_flags[kByte10] = static_cast<uint8_t>(statement->flags.bytes[kByte10] | 0x40);
       if (flags.integer_response && vertical) graph.set_flag(opt::mark::integer_response);
       if (offset_flag && vertical && offset_layout) graph.set_flag(opt::mark::offset);
       written = statement != nullptr
-                    ? matrix_write_axis_options(*statement, graph, main, flags.horizontal ? 1 : 0).code()
+                    ? matrix_write_axis_options(*statement, graph, main, flags.horizontal ? 1 : 0)
                     : matrix_write_default_axis_options(axis, graph, main,
                                                         flags.dot_present  ? 1
                                                         : flags.horizontal ? 2
-                                                                           : 0)
-                          .code();
+                                                                           : 0);
     } else {
       if (flags.integer_response && flags.horizontal) {
         const uint8_t own =
@@ -150,16 +149,15 @@ host::Status axis_options(MatrixRun& run, host::Stream& main, bool offset_flag) 
       }
       if (flags.bar_present && flags.horizontal && flags.columns == 1) graph.set_flag(opt::mark::offset);
       written = statement != nullptr
-                    ? matrix_write_axis_options(*statement, graph, main, flags.horizontal ? 1 : 0).code()
+                    ? matrix_write_axis_options(*statement, graph, main, flags.horizontal ? 1 : 0)
                     : matrix_write_default_axis_options(axis, graph, main,
                                                         flags.horizontal           ? 0
                                                         : flags.line_chart_present ? 1
-                                                                                   : 0)
-                          .code();
+                                                                                   : 0);
     }
     graph.set_flag(opt::mark::integer_response, false);
     graph.set_flag(opt::mark::offset, false);
-    if (written < 0) return host::Status(written);
+    if (written.host_failure()) return written;
   }
   return host::Status();
 }

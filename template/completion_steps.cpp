@@ -34,8 +34,8 @@ host::Status run_write_maps_and_annotation(ProcedureRun& run, host::Stream& maps
   if (written.host_failure()) return written;
   // Rows that cannot be drawn are reported row by row.
   if (run.annotation_data != nullptr) {
-    const int32_t annotated = anno_write_annotations(run.root, run.annotation_data, graph, annotation).code();
-    if (annotated < 0) return host::Status(annotated);
+    const host::Status annotated = anno_write_annotations(run.root, run.annotation_data, graph, annotation);
+    if (annotated.host_failure()) return annotated;
   }
   return host::Status();
 }

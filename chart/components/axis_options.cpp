@@ -246,5 +246,5 @@ host::Status write_axis_options(const StatementNode& statement, GraphState& stat
 
 host::Status chart_write_axis_options(const StatementNode& statement, GraphState& state,
                                  host::Stream& axis_section, int32_t view_axis_mode) {
-  return write_axis_options(statement, state, axis_section, view_axis_mode).code();
+  return write_axis_options(statement, state, axis_section, view_axis_mode);
 }

@@ -125,7 +125,7 @@ host::Status chart_write_axis_tables(const StatementNode& statement, GraphState&
     call.secondary = state.flag(flag::x2axis) || state.primary_x_axis == 2;
   else
     call.secondary = state.flag(flag::y2axis) || state.primary_y_axis == 2;
-  if (!tpl_axis_table_allowed(statement, kChartAxisTables, call, axis_name != nullptr)) return 0;
+  if (!tpl_axis_table_allowed(statement, kChartAxisTables, call, axis_name != nullptr)) return {};
 
   const int32_t location = tpl::option_given(&statement, slot::location)
                                ? tpl::option_code(&statement, slot::location)
@@ -136,7 +136,7 @@ host::Status chart_write_axis_tables(const StatementNode& statement, GraphState&
   if (location == opt::axis_table::code::location_inside)
     return tpl_write_inner_axis_table(statement, state, plot_section, kChartAxisTables, call, position,
                                       chart_write_role_variable, chart_write_summary_role);
-  if (outside_tables == nullptr || !*outside_tables) return 0;
+  if (outside_tables == nullptr || !*outside_tables) return {};
   if (position == 0) {
     if (call.x_table)
       position = state.primary_x_axis == 2 ? opt::axis_table::code::position_top

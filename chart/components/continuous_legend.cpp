@@ -50,5 +50,5 @@ host::Status chart_write_continuous_legends(const StatementNode& statement, Grap
                                        host::Stream& continuous_section, int32_t legend_count,
                                        int32_t ordinal) {
   TemplateOut out(continuous_section);
-  return write_legends(statement, state, out, legend_count, ordinal).code();
+  return write_legends(statement, state, out, legend_count, ordinal);
 }

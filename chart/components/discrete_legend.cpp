@@ -76,5 +76,5 @@ host::Status chart_write_discrete_legend(const StatementNode& statement, GraphSt
                                     host::Stream& legend_section, int32_t legend_count,
                                     int32_t outside_ordinal) {
   TemplateOut out(legend_section);
-  return write_legend(statement, state, out, legend_count, outside_ordinal).code();
+  return write_legend(statement, state, out, legend_count, outside_ordinal);
 }

@@ -89,5 +89,5 @@ host::Status write_arrowheads_and_legend_label(PlotWriteContext& context) {
   write_legend_label(context);
   // Escaping the label may run out of memory: the run ends with that status.
   VU_TRY(out.status());
-  return 0;
+  return {};
 }

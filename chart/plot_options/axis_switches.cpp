@@ -49,5 +49,5 @@ host::Status write_axis_and_tip_switches(PlotWriteContext& context) {
     if (row.flag >= 0 && !context.state.flag(row.flag)) continue;
     context.out.text(row.text);
   }
-  return 0;
+  return {};
 }

@@ -54,11 +54,11 @@ host::Status write_bar_statistics(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   tpl_write_fill_gradient(out, options, kFillGradient);
   write_enum_word_row(out, options, kStat);
-  if (!context.type.is(PlotKind::waterfall)) return 0;
+  if (!context.type.is(PlotKind::waterfall)) return {};
   for (const EndBar& bar : kEndBars) write_end_bar(context, bar);
   // The first bar's value is a value of the response axis.
   if (options.holds_number(slot::initialbarvalue))
     out.text(" InitialBarValue=").data_number(options.number(slot::initialbarvalue));
   for (const QuotedTextRow& row : kTickValues) write_quoted_text_row(out, options, row);
-  return 0;
+  return {};
 }

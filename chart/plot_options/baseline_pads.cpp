@@ -42,5 +42,5 @@ host::Status write_baseline_and_pads(PlotWriteContext& context) {
     else
       out.text("auto");
   }
-  return 0;
+  return {};
 }

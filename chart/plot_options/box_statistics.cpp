@@ -16,5 +16,5 @@ const BoxDisplayTable& chart_box_display_table() { return kBoxDisplay; }
 
 host::Status write_box_statistics(PlotWriteContext& context) {
   tpl_write_box_statistics(context.out, context.state, context.options, kBoxDisplay);
-  return 0;
+  return {};
 }

@@ -49,5 +49,5 @@ host::Status write_bubbles_and_group_display(PlotWriteContext& context) {
   const GroupLayoutResult written = tpl_write_group_layout(
       context.out, context.options, context.state.stmt_flags, context.state, kGroupLayout, plot);
   if (written.records_baseline()) record_baseline(context, written.baseline);
-  return 0;
+  return {};
 }

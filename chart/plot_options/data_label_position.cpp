@@ -137,5 +137,5 @@ host::Status write_data_label_position(PlotWriteContext& context) {
     write_label_formats(context);
   }
   write_label_strip(context);
-  return 0;
+  return {};
 }

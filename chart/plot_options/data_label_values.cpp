@@ -18,18 +18,18 @@ constexpr DataLabelTable kDataLabels =
 }  // namespace
 
 host::Status write_data_label_values(PlotWriteContext& context) {
-  if (!context.state.flag(opt::plot::flag::datalabel)) return 0;
+  if (!context.state.flag(opt::plot::flag::datalabel)) return {};
   if (context.type.is(PlotKind::histogram)) {
     tpl_write_histogram_label_type(context.out, context.options, kDataLabels);
-    return 0;
+    return {};
   }
   // From position 2 on the labels are shown by the statistic tables after the statement.
-  if (context.stat_label_position >= 2) return 0;
+  if (context.stat_label_position >= 2) return {};
   const DataLabelPlot plot{.row = context.type.row,
                            .response_name = context.response_name,
                            .summary_ordinal = context.summary_ordinal,
                            .color_response = context.color_response_given};
   VU_TRY(tpl_write_data_label_column(context.out, context.state, context.options, kDataLabels, plot));
   tpl_write_data_label_fit_and_split(context.out, context.state, context.options, kDataLabels, context.type.row);
-  return 0;
+  return {};
 }

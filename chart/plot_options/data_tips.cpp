@@ -112,7 +112,8 @@ host::Status write_variable_tips(PlotWriteContext& context, std::span<const int3
   tpl_write_tip_list(out, listed);
   write_tip_formats(context, names);
   write_tip_labels(context, names);
-  return failed ? 1 : 0;
+  // A role refused along the way was reported by the role writer.
+  return failed ? host::Status::user_error() : host::Status();
 }
 
 // TIP=(values) of box plots, heat maps and basic bars: the list of the named entries.
@@ -129,12 +130,12 @@ host::Status write_data_tips(PlotWriteContext& context) {
   if (const OptionSlot* slot = context.options.slot(opt::plot::slot::tip)) {
     const std::span<const int32_t> variables = host::slot_read_variables(*slot);
     if (!variables.empty()) return write_variable_tips(context, variables);
-    return 0;
+    return {};
   }
   for (const ValueTipForm& form : kValueTipForms) {
     if (!context.options.given(form.option)) continue;
     write_value_tips(context, form);
     break;
   }
-  return 0;
+  return {};
 }

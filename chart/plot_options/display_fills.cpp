@@ -132,5 +132,5 @@ host::Status write_display_and_fills(PlotWriteContext& context) {
   write_confidence_level(context);
   write_fills(context);
   if (context.type.is(PlotKind::ellipse)) write_ellipse_type(context);
-  return 0;
+  return {};
 }

@@ -59,42 +59,41 @@ constexpr RunVariable kRunFreq{&GraphState::freq_var, {msg::chart::freq_differs}
 host::Status register_numeric(PlotWriteContext& context, int32_t variable, std::string_view option_text,
                               const VarInfo*& info) {
   VU_TRY(describe_variable(context.state, variable, info));
-  if (info == nullptr) return 1;
   if (!host::is_numeric(*info)) {
     host::message<msg::chart::role_needs_number>(option_text);
-    return 1;
+    return host::Status::user_error();
   }
   uint8_t axis_bits = 0;
   VU_TRY(register_role_variable(context.state, variable, *info, axis_bits));
-  return 0;
+  return {};
 }
 
 host::Status write_weight(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
-  if (!options.holds_variable(slot::weight)) return 0;
+  if (!options.holds_variable(slot::weight)) return {};
   const int32_t variable = options.variable(slot::weight);
   const VarInfo* info = nullptr;
   VU_TRY(register_numeric(context, variable, " WEIGHT=", info));
   if (context.type.has(kMarkSummarizedChart)) {
     tpl_fix_run_variable(context.state, kRunWeight, variable);
-    return 0;
+    return {};
   }
   context.out.text(" Weight=");
   write_variable_name(context.out, context.state, host::variable_name(*info), opt::mark::name_literals);
-  return 0;
+  return {};
 }
 
 host::Status write_freq(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   const PlotKindView& type = context.type;
-  if (!options.holds_variable(slot::freq)) return 0;
+  if (!options.holds_variable(slot::freq)) return {};
   const int32_t variable = options.variable(slot::freq);
   const bool summarized = type.has(kMarkBarChart) || type.has(kMarkSummarizedLine) || type.is(PlotKind::dot);
   if (!summarized) return chart_write_role_variable(context.out, " Freq=", variable, context.state, {});
   const VarInfo* info = nullptr;
   VU_TRY(register_numeric(context, variable, " FREQ=", info));
   if (type.has(kMarkSummarizedChart)) tpl_fix_run_variable(context.state, kRunFreq, variable);
-  return 0;
+  return {};
 }
 
 void write_box_options(PlotWriteContext& context) {
@@ -138,13 +137,13 @@ void write_histogram_options(PlotWriteContext& context) {
 
 host::Status write_url(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
-  if (!options.holds_variable(slot::url)) return 0;
+  if (!options.holds_variable(slot::url)) return {};
   const int32_t variable = options.variable(slot::url);
   VU_TRY(chart_write_role_variable(context.out, " URL=", variable, context.state, {}));
   // The summary step carries the URL variables into its tables.
   GraphState& state = context.state;
   if (state.carried_vars) VU_TRY(state.carried_vars.add(host::Value::int32(variable)));
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -164,5 +163,5 @@ host::Status write_distribution_options(PlotWriteContext& context) {
   VU_TRY(write_url(context));
   if (options.holds_number(slot::barwidth))
     context.out.text(" barwidth=").number(options.number(slot::barwidth));
-  return 0;
+  return {};
 }

@@ -55,7 +55,7 @@ bool takes_curve_label(const PlotKindView& type) {
 
 host::Status write_error_bars(PlotWriteContext& context) {
   const bool step = context.type.is(PlotKind::step);
-  if (!step && !context.type.is(PlotKind::scatter)) return 0;
+  if (!step && !context.type.is(PlotKind::scatter)) return {};
   bool written = false;
   for (const ErrorRole& error : kErrorRoles) {
     const std::string_view role = step ? error.step_role : error.scatter_role;
@@ -66,7 +66,7 @@ host::Status write_error_bars(PlotWriteContext& context) {
   }
   if (written && context.state.flag(opt::scatter::flag::noerrorcaps))
     context.out.text(" ErrorBarCapShape=none");
-  return 0;
+  return {};
 }
 
 // The label: a text of the user's, the group variable, the slope of a parametric line, or
@@ -76,12 +76,12 @@ host::Status choose_curve_label(PlotWriteContext& context, CurveLabel& label) {
   const StatementOptions& options = context.options;
   if (options.given(slot::curvelabel)) {
     label = {std::string(options.text(slot::curvelabel)), LabelForm::quoted};
-    return 0;
+    return {};
   }
   const std::string_view group = state.group_var_name != nullptr ? host::atom_text(state.group_var_name) : "";
   if (!group.empty()) {
     label = {std::string(group), LabelForm::variable};
-    return 0;
+    return {};
   }
   if (context.type.is(PlotKind::line_parm)) {
     if (options.holds_variable(slot::slope)) {
@@ -89,15 +89,15 @@ host::Status choose_curve_label(PlotWriteContext& context, CurveLabel& label) {
       VU_TRY(host::get_variable(state.input_data, options.variable(slot::slope), &info));
       if (info == nullptr) return host::Status::user_error();
       label = {std::string(host::variable_name(*info)), LabelForm::variable};
-      return 0;
+      return {};
     }
     const double slope = options.number(slot::slope, module_missing_value());
     label = {"\"slope=" + (is_missing_value(slope) ? std::string(".") : tpl_format_g(slope)) + "\"",
              LabelForm::plain};
-    return 0;
+    return {};
   }
   label = {context.response_label, LabelForm::quoted};
-  return 0;
+  return {};
 }
 
 host::Status write_curve_label(PlotWriteContext& context) {
@@ -106,7 +106,7 @@ host::Status write_curve_label(PlotWriteContext& context) {
   // An empty label found by the writer would leave the option without a value, so the plot is
   // then written as one without a curve label. An empty text the user gave is written as such:
   // it asks for the label's place without a text.
-  if (label.text.empty() && !context.options.given(slot::curvelabel)) return 0;
+  if (label.text.empty() && !context.options.given(slot::curvelabel)) return {};
   TemplateOut& out = context.out;
   out.text(" CurveLabel=");
   switch (label.form) {
@@ -118,7 +118,7 @@ host::Status write_curve_label(PlotWriteContext& context) {
   }
   // A grouped plot with a text label of its own names no location or position.
   context.curve_label = !(context.options.given(slot::curvelabel) && context.group_given);
-  return 0;
+  return {};
 }
 
 BundleSpec curve_label_bundle(const PlotKindView& type) {
@@ -179,5 +179,5 @@ host::Status write_error_bars_and_curve_labels(PlotWriteContext& context) {
   write_attribute_bundle(context.out, context.options, curve_label_bundle(type));
   const bool band_labels = type.is(PlotKind::band) && write_band_labels(context);
   if (context.curve_label || band_labels) write_label_placement(context);
-  return 0;
+  return {};
 }

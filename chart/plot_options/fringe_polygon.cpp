@@ -30,5 +30,5 @@ host::Status write_fringe_and_polygon(PlotWriteContext& context) {
                                      options.variable(slot::id));
   if (context.type.is(PlotKind::text))
     return tpl_write_rotation(context.out, options, context.state, kPolygon);
-  return 0;
+  return {};
 }

@@ -34,7 +34,7 @@ constexpr GroupRoleRow kAttributeGroups[] = {
 host::Status refuse_group_change(GraphState& state) {
   (void)host::message<msg::chart::group_use_differs>();
   state.group_var = 0;
-  return 1;
+  return host::Status::user_error();
 }
 
 host::Status write_group_role(PlotWriteContext& context) {
@@ -47,14 +47,13 @@ host::Status write_group_role(PlotWriteContext& context) {
   const int32_t variable = context.options.variable(opt::plot::slot::group);
   const VarInfo* info = nullptr;
   VU_TRY(describe_variable(state, variable, info));
-  if (info == nullptr) return 1;
   const std::string_view name = host::variable_name(*info);
   state.group_var_name = host::make_atom(name);
   state.group_var_type = static_cast<uint32_t>(info->type);
   if (type.has(kMarkSummarizedChart)) {
     if (state.group_var != 0 && state.group_var != static_cast<uint32_t>(variable)) {
       (void)host::message<msg::chart::group_variables_differ>();
-      return 1;
+      return host::Status::user_error();
     }
     state.group_var = static_cast<uint32_t>(variable);
   } else if (state.group_var == 0) {
@@ -76,7 +75,7 @@ host::Status write_group_role(PlotWriteContext& context) {
     const std::string_view label = host::variable_label(*info);
     state.group_var_label = host::make_atom(label.empty() ? name : label);
   }
-  return 0;
+  return {};
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ host::Status write_limit_roles(PlotWriteContext& context) {
     VU_TRY(chart_write_role_variable(
         context.out, limit.role, context.options.variable(limit.option), context.state, {}));
   }
-  return 0;
+  return {};
 }
 
 constexpr JitterOptions kJitter{opt::scatter::flag::jitter, opt::scatter::flag::jitter_uniform,
@@ -134,5 +134,5 @@ host::Status write_heatmap_axes_and_switches(PlotWriteContext& context) {
   if (extends(context)) out.text(" extend=true");
   if (context.primary) out.text(" primary=true");
   if (breaks_at_missing(type) && state.flag(opt::plot::flag::break_)) out.text(" break=true");
-  return 0;
+  return {};
 }

@@ -15,7 +15,7 @@ constexpr HighLowTable kHighLow = tpl_highlow_table<chart_options::highlow::name
 }  // namespace
 
 host::Status write_highlow_options(PlotWriteContext& context) {
-  if (!context.type.is(PlotKind::highlow)) return 0;
+  if (!context.type.is(PlotKind::highlow)) return {};
   return tpl_write_highlow_options(context.out, context.options, context.state, kHighLow,
                                    context.highlow_bars);
 }

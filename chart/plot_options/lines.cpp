@@ -33,5 +33,5 @@ host::Status write_line_attributes(PlotWriteContext& context) {
       .bar_outline = true};
   if (tpl_write_line_attributes(context.out, context.options, context.state, kLines, plot))
     context.line_style_default = true;
-  return 0;
+  return {};
 }

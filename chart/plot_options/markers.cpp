@@ -40,5 +40,5 @@ host::Status write_marker_options(PlotWriteContext& context) {
     context.marker_char = true;
   }
   tpl_write_plot_markers(context, kMarkers);
-  return 0;
+  return {};
 }

@@ -51,7 +51,7 @@ host::Status write_offsets_bins_and_clipping(PlotWriteContext& context) {
     const double offset = options.number(opt::plot::slot::discreteoffset);
     if (!(offset >= -0.5 && offset <= 0.5)) {
       host::message<msg::chart::discrete_offset_range>();
-      return 1;
+      return host::Status::user_error();
     }
     out.text(" discreteOffset=").number(offset);
   }
@@ -70,5 +70,5 @@ host::Status write_offsets_bins_and_clipping(PlotWriteContext& context) {
   if (type.is(PlotKind::line_parm))
     out.text(state.flag(opt::plot::flag::clip) ? " clip=true" : " clip=false");
   if (type.is(PlotKind::band) && options.code(opt::band::slot::type) == 2) out.text(" type=step");
-  return 0;
+  return {};
 }

@@ -31,5 +31,5 @@ host::Status write_plot_name(PlotWriteContext& context) {
   VU_TRY(tpl_write_legend_entry_name(context.out, context.state, plot));
   if (context.type.has(kMarkBoxPlot))
     tpl_write_box_display_list(context.out, context.state, context.options, chart_box_display_table());
-  return 0;
+  return {};
 }

@@ -35,10 +35,6 @@ constexpr int32_t kWordStandardError = 49;
 constexpr int32_t kWordStandardDeviation = 50;
 
 // The description of an input variable; a failed lookup is the host's status, passed up.
-host::Status describe(const GraphState& state, int32_t variable, const VarInfo*& info) {
-  return host::get_variable(state.input_data, variable, &info);
-}
-
 std::string label_or_name(const VarInfo& info) {
   const std::string_view label = host::variable_label(info);
   return std::string(label.empty() ? host::variable_name(info) : label);
@@ -119,12 +115,12 @@ host::Status write_first_role(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (options.holds_number(opt::plot::slot::x)) {
     write_number_role(context.out, " X=", options.number(opt::plot::slot::x), ".");
-    return 0;
+    return {};
   }
-  if (!options.holds_variable(opt::plot::slot::x)) return 0;
+  if (!options.holds_variable(opt::plot::slot::x)) return {};
   const int32_t variable = options.variable(opt::plot::slot::x);
   const VarInfo* info = nullptr;
-  VU_TRY(describe(state, variable, info));
+  VU_TRY(describe_variable(state, variable, info));
 
   const bool category_plot = type.has(kMarkBoxPlot) || type.has(kMarkBarChart) ||
                              type.has(kMarkSummarizedChart) || type.is(PlotKind::waterfall);
@@ -148,7 +144,7 @@ host::Status write_first_role(PlotWriteContext& context) {
       } else {
         host::message<msg::chart::category_differs>(host::variable_name(*info));
       }
-      return 1;
+      return host::Status::user_error();
     }
     set_category(state, variable, *info);
     default_category_format(*info);
@@ -161,7 +157,7 @@ host::Status write_first_role(PlotWriteContext& context) {
     state.category_var_type = static_cast<uint32_t>(info->type);
     default_category_format(*info);
   }
-  return 0;
+  return {};
 }
 
 // ---------------------------------------------------------------- second role
@@ -193,12 +189,12 @@ host::Status write_second_role(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   if (options.holds_number(opt::plot::slot::y)) {
     write_number_role(context.out, " Y=", options.number(opt::plot::slot::y), ".");
-    return 0;
+    return {};
   }
-  if (!options.holds_variable(opt::plot::slot::y)) return 0;
+  if (!options.holds_variable(opt::plot::slot::y)) return {};
   const int32_t variable = options.variable(opt::plot::slot::y);
   const VarInfo* info = nullptr;
-  VU_TRY(describe(state, variable, info));
+  VU_TRY(describe_variable(state, variable, info));
 
   if (context.primary && !host::is_numeric(*info)) state.category_var_type = kVarCharacter;
   if (type.has(kMarkOwnDataBar)) {
@@ -249,7 +245,7 @@ host::Status write_second_role(PlotWriteContext& context) {
       (type.has(kMarkHorizontal) ? state.longest_x_label : state.longest_y_label) =
           static_cast<int32_t>(context.response_label.size());
   }
-  return 0;
+  return {};
 }
 
 // A summarized chart without a response shows a frequency or percent column.
@@ -283,11 +279,11 @@ host::Status write_value_or_variable(PlotWriteContext& context, int32_t option, 
   const StatementOptions& options = context.options;
   if (options.holds_number(option)) {
     write_number_role(context.out, number_role, options.number(option), missing_text);
-    return 0;
+    return {};
   }
   if (options.holds_variable(option))
     return chart_write_role_variable(context.out, variable_role, options.variable(option), context.state, {});
-  return 0;
+  return {};
 }
 
 host::Status write_limit_roles(PlotWriteContext& context) {
@@ -367,7 +363,7 @@ host::Status write_named_roles(PlotWriteContext& context) {
           r.failed())
         return r;
   }
-  return 0;
+  return {};
 }
 
 // A later SCATTER or SERIES on the same X and Y as the recorded one needs no subpixel rendering.
@@ -395,11 +391,11 @@ host::Status write_heatmap_color_roles(PlotWriteContext& context) {
   if (options.holds_variable(opt::plot::slot::colorresponse)) {
     const int32_t variable = options.variable(opt::plot::slot::colorresponse);
     const VarInfo* info = nullptr;
-    VU_TRY(describe(state, variable, info));
+    VU_TRY(describe_variable(state, variable, info));
     const std::string_view name = host::variable_name(*info);
     if (!host::is_numeric(*info)) {
       host::message<msg::chart::role_needs_number>(std::string_view(" COLORRESPONSE"));
-      return 1;
+      return host::Status::user_error();
     }
     state.color_response_name = host::make_atom(name);
     const std::string_view label = host::variable_label(*info);
@@ -419,7 +415,7 @@ host::Status write_heatmap_color_roles(PlotWriteContext& context) {
   } else if (options.holds_variable(opt::plot::slot::group)) {
     const int32_t variable = options.variable(opt::plot::slot::group);
     const VarInfo* info = nullptr;
-    VU_TRY(describe(state, variable, info));
+    VU_TRY(describe_variable(state, variable, info));
     const std::string_view name = host::variable_name(*info);
     state.group_var_name = host::make_atom(name);
     state.group_var_type = static_cast<uint32_t>(info->type);
@@ -495,14 +491,14 @@ host::Status write_plot_roles(PlotWriteContext& context) {
         r.failed())
       return r;
   if (type.is(PlotKind::heatmap_parm)) return write_heatmap_color_roles(context);
-  return 0;
+  return {};
 }
 
 constexpr StackedBarSlots kStackedBars{opt::plot::slot::group, opt::vbar::slot::groupdisplay,
                                        opt::vbar::code::groupdisplay_cluster};
 
 host::Status write_summary_setup(PlotWriteContext& context) {
-  if (!context.type.has(kMarkSummarizedChart) || !context.summary_pending) return 0;
+  if (!context.type.has(kMarkSummarizedChart) || !context.summary_pending) return {};
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   SummaryEntry& entry = context.summary;
@@ -550,5 +546,5 @@ host::Status write_summary_setup(PlotWriteContext& context) {
   int32_t ordinal = 0;
   VU_TRY(summary_append_entry(state, entry, ordinal));
   context.summary_pending = false;
-  return 0;
+  return {};
 }

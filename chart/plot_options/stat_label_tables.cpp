@@ -79,15 +79,15 @@ std::string class_options(const PlotWriteContext& context) {
 // bars stacked by a group, nor without a response), or an own-data bar's limit variables.
 host::Status settle_limits(PlotWriteContext& context, TableFrame& frame) {
   const StatementOptions& options = context.options;
-  if (context.data_label_variable) return 0;
+  if (context.data_label_variable) return {};
   if (context.type.has(kMarkSummarizedChart)) {
-    if (!context.has_limit_spec) return 0;
+    if (!context.has_limit_spec) return {};
     frame.upper = limit_upper_column(context.limit_index);
     frame.lower = limit_lower_column(context.limit_index);
     frame.sides = options.holds_number(slot::limits) ? options.code(slot::limits) : kSidesBoth;
-    return 0;
+    return {};
   }
-  if (!context.type.has(kMarkOwnDataBar)) return 0;
+  if (!context.type.has(kMarkOwnDataBar)) return {};
   const bool has_upper = options.holds_variable(slot::limitupper);
   const bool has_lower = options.holds_variable(slot::limitlower);
   for (const auto& [given, option, name] : {std::tuple{has_upper, slot::limitupper, &frame.upper},
@@ -95,11 +95,10 @@ host::Status settle_limits(PlotWriteContext& context, TableFrame& frame) {
     if (!given) continue;
     const VarInfo* info = nullptr;
     VU_TRY(describe_variable(context.state, options.variable(option), info));
-    if (info == nullptr) return 1;
     *name = std::string(host::variable_name(*info));
   }
   frame.sides = has_upper && has_lower ? kSidesBoth : has_upper ? kSidesUpper : has_lower ? kSidesLower : 0;
-  return 0;
+  return {};
 }
 
 bool upper_exists(int32_t sides) { return sides == kSidesBoth || sides == kSidesUpper; }
@@ -143,7 +142,6 @@ host::Status write_label_variable_value(PlotWriteContext& context, int32_t stat)
   if (summarized && variable == context.options.variable(slot::y)) {
     const VarInfo* info = nullptr;
     VU_TRY(describe_variable(state, variable, info));
-    if (info == nullptr) return 1;
     column = summary_column_name(stat, context.summary_ordinal, host::variable_name(*info));
   } else if (summarized) {
     VU_TRY(tpl_summary_column_of(state, variable, column));
@@ -156,7 +154,7 @@ host::Status write_label_variable_value(PlotWriteContext& context, int32_t stat)
     return result;
   }
   if (state.plot_carried_vars) VU_TRY(state.plot_carried_vars.add(host::Value::int32(variable)));
-  return 0;
+  return {};
 }
 
 host::Status write_statistic_table(PlotWriteContext& context, const TableFrame& frame) {
@@ -195,7 +193,7 @@ host::Status write_statistic_table(PlotWriteContext& context, const TableFrame& 
   if (frame.position >= kPositionLeft) out.text(" valuehalign=center");
   write_text_attributes(context);
   out.text(";");
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -203,8 +201,8 @@ host::Status write_statistic_table(PlotWriteContext& context, const TableFrame& 
 host::Status write_stat_label_tables(PlotWriteContext& context) {
   const PlotKindView& type = context.type;
   GraphState& state = context.state;
-  if (!state.flag(flag::datalabel) || context.stat_label_position < kPositionTop) return 0;
-  if (!type.has(kMarkBarChart) && !type.has(kMarkSummarizedLine) && !type.is(PlotKind::dot)) return 0;
+  if (!state.flag(flag::datalabel) || context.stat_label_position < kPositionTop) return {};
+  if (!type.has(kMarkBarChart) && !type.has(kMarkSummarizedLine) && !type.is(PlotKind::dot)) return {};
   TemplateOut& out = context.out;
 
   TableFrame frame;
@@ -241,5 +239,5 @@ host::Status write_stat_label_tables(PlotWriteContext& context) {
   if (limit_tables && second_exists && !context.data_label_variable)
     write_limit_table(context, frame, second);
   out.text(" endinnermargin;");
-  return 0;
+  return {};
 }

@@ -10,5 +10,5 @@ host::Status advance_style_index(PlotWriteContext& context) {
                        (mode == 7 && (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm))) ||
                        ((mode == 5 || mode == 4) && type.is(PlotKind::density));
   if (advance) ++state.style_index;
-  return 0;
+  return {};
 }

@@ -48,7 +48,7 @@ host::Status write_position(PlotWriteContext& context) {
     return chart_write_role_variable(context.out, " position=", options.variable(slot::position),
                                      context.state, {});
   write_enum_word_row(context.out, options, kPosition);
-  return 0;
+  return {};
 }
 
 host::Status write_response_scale(PlotWriteContext& context) {
@@ -62,7 +62,7 @@ host::Status write_response_scale(PlotWriteContext& context) {
   write_number_unit_row(out, options, kSizeMin);
   write_number_unit_row(out, options, NumberUnitRow{slot::sizemax, slot::sizemax_unit, names.maximum});
   write_number_unit_row(out, options, NumberUnitRow{slot::sizemaxresponse, 0, names.maximum_response});
-  return 0;
+  return {};
 }
 
 void write_text_splitting(PlotWriteContext& context) {
@@ -97,9 +97,9 @@ host::Status write_text_plot_options(PlotWriteContext& context) {
     write_enum_word_row(out, options, kVCenter);
   }
   VU_TRY(write_response_scale(context));
-  if (!text_plot) return 0;
+  if (!text_plot) return {};
   write_text_splitting(context);
   write_enum_word_row(out, options, kClusterAxis);
   write_text_display(context);
-  return 0;
+  return {};
 }

@@ -233,5 +233,5 @@ host::Status write_axis(const StatementNode& statement, GraphState& state, host:
 
 host::Status matrix_write_axis_options(const StatementNode& statement, GraphState& state,
                                   host::Stream& main_section, int32_t horizontal) {
-  return write_axis(statement, state, main_section, horizontal != 0).code();
+  return write_axis(statement, state, main_section, horizontal != 0);
 }

@@ -36,7 +36,7 @@ host::Status matrix_write_axis_tables(const StatementNode& statement, GraphState
   call.keyword = tpl::keyword_of(&statement);
   const HostAtom axis_name = call.x_table ? state.primary_x_name : state.primary_y_name;
   if (axis_name != nullptr) call.axis_variable_name = host::atom_text(axis_name);
-  if (!tpl_axis_table_allowed(statement, kMatrixAxisTables, call, axis_name != nullptr)) return 0;
+  if (!tpl_axis_table_allowed(statement, kMatrixAxisTables, call, axis_name != nullptr)) return {};
   const int32_t position =
       tpl::option_given(&statement, slot::position) ? tpl::option_code(&statement, slot::position) : 0;
   return tpl_write_inner_axis_table(statement, state, plot_section, kMatrixAxisTables, call, position,

@@ -116,5 +116,5 @@ host::Status write_inset(const StatementNode& statement, GraphState& state, host
 }  // namespace
 
 host::Status matrix_write_inset(const StatementNode& statement, GraphState& state, host::Stream& inset_section) {
-  return write_inset(statement, state, inset_section).code();
+  return write_inset(statement, state, inset_section);
 }

@@ -55,7 +55,7 @@ const Side& side_of(const StatementOptions& options) {
 host::Status matrix_write_discrete_legend(const StatementNode& statement, GraphState& state,
                                      host::Stream& legend_stream) {
   TemplateOut out(legend_stream);
-  return tpl_write_discrete_legend(statement, state, out, legend::kTable, {}).code();
+  return tpl_write_discrete_legend(statement, state, out, legend::kTable, {});
 }
 
 host::Status matrix_write_continuous_legends(const StatementNode& statement, GraphState& state,
@@ -65,5 +65,5 @@ host::Status matrix_write_continuous_legends(const StatementNode& statement, Gra
   TemplateOut out(continuous_section);
   return tpl_write_continuous_legends(statement, state, out, gradient::kTable,
                                       {side.head, side.placement, side.default_pad, " EndSideBar;"})
-      .code();
+      ;
 }

@@ -12,8 +12,8 @@ constexpr const BoxDisplayTable& kBoxDisplay = tpl_box_display_table<matrix_opti
 }  // namespace
 
 host::Status write_box_display(PlotWriteContext& context) {
-  if (!context.has(kMarkBoxPlot)) return 0;
+  if (!context.has(kMarkBoxPlot)) return {};
   tpl_write_box_display_list(context.out, context.state, context.options, kBoxDisplay);
   tpl_write_box_statistics(context.out, context.state, context.options, kBoxDisplay);
-  return 0;
+  return {};
 }

@@ -51,33 +51,32 @@ host::Status write_curve_label_value(PlotWriteContext& context) {
     out.quoted_text(options.text(slot::curvelabel));
     // A grouped plot labels each group's curve: its text does not name the plot.
     if (context.group_given) context.curve_label = false;
-    return 0;
+    return {};
   }
   if (state.group_var_name != nullptr) {
     write_variable_name(out, state, host::atom_text(state.group_var_name), opt::mark::name_literals);
-    return 0;
+    return {};
   }
   if (context.is(PlotKind::line_parm)) {
     if (options.holds_variable(slot::slope)) {
       const VarInfo* info = nullptr;
       VU_TRY(describe_variable(context.state, options.variable(slot::slope), info));
-      if (info == nullptr) return 1;
       write_variable_name(out, state, host::variable_name(*info), opt::mark::name_literals);
     } else {
       // A missing slope is named as the user wrote it, not as the formatter spells a NaN.
       const double slope = options.number(slot::slope, module_missing_value());
       out.text("\"slope=").text(is_missing_value(slope) ? std::string(".") : tpl_format_g(slope)).text("\"");
     }
-    return 0;
+    return {};
   }
   if (!context.response_label.empty()) {
     out.quoted_text(context.response_label);
-    return 0;
+    return {};
   }
   out.text("\"")
       .text(summary::message_text(kDefaultLabelSet, kDefaultLabelNumber, kDefaultLabelRoom))
       .text("\"");
-  return 0;
+  return {};
 }
 
 const BundleSpec& label_bundle(const PlotWriteContext& context) {
@@ -111,11 +110,11 @@ host::Status write_curve_labels(PlotWriteContext& context) {
     if (write_quoted_text_row(out, options, row)) context.band_labels = true;
   if ((context.curve_label || context.band_labels) && !polygon) write_label_place(context);
   write_enum_word_row(out, options, kJustify);
-  return 0;
+  return {};
 }
 
 host::Status write_legend_label(PlotWriteContext& context) {
-  if (context.is(PlotKind::heatmap) || context.is(PlotKind::heatmap_parm)) return 0;
+  if (context.is(PlotKind::heatmap) || context.is(PlotKind::heatmap_parm)) return {};
   const StatementOptions& options = context.options;
   std::string_view label;
   if (options.given(slot::legendlabel)) {
@@ -123,7 +122,7 @@ host::Status write_legend_label(PlotWriteContext& context) {
   } else if (!context.limit_label.empty()) {
     label = context.limit_label;
   } else if (context.is(PlotKind::block)) {
-    return 0;
+    return {};
   } else if (!context.analysis_label.empty()) {
     label = context.analysis_label;
   } else if (!context.response_label.empty()) {
@@ -134,8 +133,8 @@ host::Status write_legend_label(PlotWriteContext& context) {
                                       : context.is(PlotKind::ellipse_parm) ? "EllipseParm"
                                                                            : "Band";
     context.out.text(" LegendLabel=\"").text(fallback).text("\"");
-    return 0;
+    return {};
   }
   context.out.text(" LegendLabel=").quoted_text(label);
-  return 0;
+  return {};
 }

@@ -36,10 +36,10 @@ void write_position(PlotWriteContext& context) {
 }  // namespace
 
 host::Status write_data_labels(PlotWriteContext& context) {
-  if (!context.state.flag(opt::plot::flag::datalabel)) return 0;
+  if (!context.state.flag(opt::plot::flag::datalabel)) return {};
   if (context.is(PlotKind::histogram)) {
     tpl_write_histogram_label_type(context.out, context.options, kDataLabels);
-    return 0;
+    return {};
   }
   const DataLabelPlot plot{.row = context.type.row,
                            .response_name = context.response_name,
@@ -48,5 +48,5 @@ host::Status write_data_labels(PlotWriteContext& context) {
   VU_TRY(tpl_write_data_label_column(context.out, context.state, context.options, kDataLabels, plot));
   tpl_write_data_label_fit_and_split(context.out, context.state, context.options, kDataLabels, context.type.row);
   write_position(context);
-  return 0;
+  return {};
 }

@@ -54,17 +54,17 @@ host::Status write_summarized_tip(PlotWriteContext& context, int32_t variable) {
   if (options.holds_variable(slot::y) && variable == options.variable(slot::y)) {
     if (state.summary_column_name != nullptr)
       write_variable_name(out, state, host::atom_text(state.summary_column_name), opt::mark::name_literals);
-    return 0;
+    return {};
   }
   std::string column;
   VU_TRY(tpl_summary_column_of(state, variable, column));
   if (!column.empty()) {
     write_variable_name(out, state, column, opt::mark::name_literals);
-    return 0;
+    return {};
   }
   VU_TRY(matrix_write_role_variable(out, "  ", variable, state, {}));
   VU_TRY(state.plot_carried_vars2.add(host::Value::int32(variable)));
-  return 0;
+  return {};
 }
 
 host::Status write_variable_tips(PlotWriteContext& context, std::span<const int32_t> variables) {
@@ -92,7 +92,7 @@ host::Status write_variable_tips(PlotWriteContext& context, std::span<const int3
   tpl_write_tip_formats(out, context.options, slot::tipformat, roles, refuse_variable_tip_item);
   tpl_write_tip_labels(out, context.options, slot::tiplabel, slot::tiplabel_kinds, roles,
                        refuse_variable_tip_item);
-  return 0;
+  return {};
 }
 
 void write_coded_tips(PlotWriteContext& context, const CodedTips& form) {
@@ -110,11 +110,11 @@ host::Status write_data_tips(PlotWriteContext& context) {
   for (const CodedTips& form : kCodedTips) {
     if (!context.is(form.kind)) continue;
     if (context.options.given(form.option)) write_coded_tips(context, form);
-    return 0;
+    return {};
   }
   const OptionSlot* tips = context.options.slot(opt::scatter::slot::tip);
-  if (tips == nullptr) return 0;
+  if (tips == nullptr) return {};
   const std::span<const int32_t> variables = host::slot_read_variables(*tips);
-  if (variables.empty()) return 0;
+  if (variables.empty()) return {};
   return write_variable_tips(context, variables);
 }

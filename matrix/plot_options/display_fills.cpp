@@ -107,5 +107,5 @@ host::Status write_display_and_fills(PlotWriteContext& context) {
     context.out.text(" DataTransparency=").number(options.number(slot::transparency));
   write_confidence_level(context);
   write_fills(context);
-  return 0;
+  return {};
 }

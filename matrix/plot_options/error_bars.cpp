@@ -40,7 +40,7 @@ host::Status write_error_roles(PlotWriteContext& context) {
   }
   if (given && context.state.flag(opt::scatter::flag::noerrorcaps))
     context.out.text(" ErrorBarCapShape=none");
-  return 0;
+  return {};
 }
 
 host::Status write_error_bar_attributes(PlotWriteContext& context) {
@@ -52,5 +52,5 @@ host::Status write_error_bar_attributes(PlotWriteContext& context) {
   // The limits of line charts are drawn by the scatter written after them, with these attributes.
   if (!context.has(kMarkSummarizedLine) && options.any_given(kErrorBarOptions))
     write_attribute_bundle(out, options, matrix_bundle::kErrorBarAttrs);
-  return 0;
+  return {};
 }

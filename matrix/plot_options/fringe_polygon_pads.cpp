@@ -58,5 +58,5 @@ host::Status write_fringe_polygon_and_pads(PlotWriteContext& context) {
   tpl_write_pad(out, options, "pad", kPad);
   tpl_write_offset_contribution(out, options, opt::text::slot::contributeoffsets_235,
                                 opt::text::slot::contributeoffsets_236);
-  return 0;
+  return {};
 }

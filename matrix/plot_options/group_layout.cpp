@@ -42,5 +42,5 @@ host::Status write_bubbles_and_group_layout(PlotWriteContext& context) {
   // The panels share one response range: the smallest baseline widens it.
   if (written.records_baseline())
     tpl_record_smallest_baseline(state.bar_baseline, state.bar_baseline_set, written.baseline);
-  return 0;
+  return {};
 }

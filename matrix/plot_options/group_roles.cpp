@@ -33,7 +33,7 @@ constexpr GroupRoleRow kAttributeGroups[] = {
 host::Status refuse_group_change(GraphState& state) {
   (void)host::message<msg::matrix::group_use_differs>();
   state.group_var = 0;
-  return 1;
+  return host::Status::user_error();
 }
 
 host::Status write_group_role(PlotWriteContext& context) {
@@ -46,7 +46,6 @@ host::Status write_group_role(PlotWriteContext& context) {
   const int32_t variable = context.options.variable(slot::group);
   const VarInfo* info = nullptr;
   VU_TRY(describe_variable(state, variable, info));
-  if (info == nullptr) return 1;
   const std::string_view name = host::variable_name(*info);
   state.group_var_name = host::make_atom(name);
   state.group_var_type = static_cast<uint32_t>(info->type);
@@ -61,13 +60,13 @@ host::Status write_group_role(PlotWriteContext& context) {
     // The summary step classes every summarized chart by one group variable.
     if (state.group_var != 0 && state.group_var != static_cast<uint32_t>(variable)) {
       (void)host::message<msg::matrix::group_variables_differ>();
-      return 1;
+      return host::Status::user_error();
     }
     state.group_var = static_cast<uint32_t>(variable);
   } else if (state.group_var == 0) {
     state.group_var = static_cast<uint32_t>(variable);
   }
-  return 0;
+  return {};
 }
 
 }  // namespace

@@ -31,5 +31,5 @@ host::Status write_highlow_and_fills(PlotWriteContext& context) {
                                                      context.highlow_bars));
   }
   tpl_write_fill_gradient(context.out, context.options, kFillGradient);
-  return 0;
+  return {};
 }

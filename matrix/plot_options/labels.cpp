@@ -52,5 +52,5 @@ host::Status write_label_options(PlotWriteContext& context) {
   if (options.given(slot::datalabelformat))
     out.text(" BarLabelFormat=").text(options.text(slot::datalabelformat));
   write_label_strip(context);
-  return 0;
+  return {};
 }

@@ -37,5 +37,5 @@ host::Status write_legend_entry_name(PlotWriteContext& context) {
   plot.grouped = grouped(context);
   plot.color_response = context.color_legend;
   VU_TRY(tpl_write_legend_entry_name(context.out, context.state, plot));
-  return 0;
+  return {};
 }

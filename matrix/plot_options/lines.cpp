@@ -34,5 +34,5 @@ host::Status write_line_attributes(PlotWriteContext& context) {
   // The limits drawn after a line chart take the line's style.
   if (tpl_write_line_attributes(context.out, context.options, context.state, kLines, plot))
     context.line_style_default = true;
-  return 0;
+  return {};
 }

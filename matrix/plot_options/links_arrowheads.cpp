@@ -33,13 +33,13 @@ constexpr EnumWordRow kArrowheadPosition{opt::series::slot::arrowheadpos, "Arrow
 // The summary step carries the link variables of every plot into its tables.
 host::Status write_url(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
-  if (!options.holds_variable(slot::url)) return 0;
+  if (!options.holds_variable(slot::url)) return {};
   const int32_t variable = options.variable(slot::url);
   GraphState& state = context.state;
   VU_TRY(matrix_write_role_variable(context.out, " URL=", variable, state, {}));
   if (!state.carried_vars) VU_TRY(host::List::create(state.carried_vars));
   VU_TRY(state.carried_vars.add(host::Value::int32(variable)));
-  return 0;
+  return {};
 }
 
 void write_arrowheads(PlotWriteContext& context) {
@@ -64,5 +64,5 @@ host::Status write_links_and_arrowheads(PlotWriteContext& context) {
   if (options.holds_number(slot::barwidth))
     context.out.text(" barwidth=").number(options.number(slot::barwidth));
   write_arrowheads(context);
-  return 0;
+  return {};
 }

@@ -36,11 +36,11 @@ host::Status write_marker_options(PlotWriteContext& context) {
         context.out, " MarkerCharacter=", options.variable(slot::markerchar), context.state, {}));
   }
   tpl_write_plot_markers(context, kMarkers);
-  return 0;
+  return {};
 }
 
 host::Status write_marker_char_attributes(PlotWriteContext& context) {
   if (context.element == ElementKind::markers && context.marker_char)
     write_attribute_bundle(context.out, context.options, matrix_bundle::kMarkerCharAttrs);
-  return 0;
+  return {};
 }

@@ -25,10 +25,6 @@ namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
 // The description of an input variable; a failed lookup is the host's status, passed up.
-host::Status describe(const GraphState& state, int32_t variable, const VarInfo*& info) {
-  return host::get_variable(state.input_data, variable, &info);
-}
-
 std::string label_or_name(const VarInfo& info) {
   const std::string_view label = host::variable_label(info);
   return std::string(label.empty() ? host::variable_name(info) : label);
@@ -70,12 +66,12 @@ host::Status record_category(PlotWriteContext& context, int32_t variable, const 
     } else {
       host::message<msg::matrix::category_differs>(host::variable_name(info));
     }
-    return 1;
+    return host::Status::user_error();
   }
   state.category_var = static_cast<uint32_t>(variable);
   record_class_variable(state, info);
   if (give_default_format(info)) host::message<msg::matrix::category_format_best6>(host::variable_name(info));
-  return 0;
+  return {};
 }
 
 // A pre-summarized bar's category: its bars stack by their own values.
@@ -86,7 +82,7 @@ host::Status record_bar_category(PlotWriteContext& context, int32_t variable, co
   VU_TRY(state.stacked_bars.add(host::Value::int32(variable)));
   record_class_variable(state, info);
   if (give_default_format(info)) host::message<msg::chart::category_format_best6>(host::variable_name(info));
-  return 0;
+  return {};
 }
 
 bool compares_scatter(const PlotWriteContext& context) {
@@ -100,12 +96,12 @@ host::Status write_first_role(PlotWriteContext& context, int32_t& compare_x) {
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::x)) {
     write_number_role(context.out, " X=", options.number(slot::x), ".");
-    return 0;
+    return {};
   }
-  if (!options.holds_variable(slot::x)) return 0;
+  if (!options.holds_variable(slot::x)) return {};
   const int32_t variable = options.variable(slot::x);
   const VarInfo* info = nullptr;
-  VU_TRY(describe(state, variable, info));
+  VU_TRY(describe_variable(state, variable, info));
 
   if (context.primary) {
     if (!context.has(kMarkHorizontal)) {
@@ -140,7 +136,7 @@ host::Status write_first_role(PlotWriteContext& context, int32_t& compare_x) {
   } else if (context.has(kMarkOwnDataBar)) {
     return record_bar_category(context, variable, *info);
   }
-  return 0;
+  return {};
 }
 
 // ---------------------------------------------------------------- slot 3
@@ -187,15 +183,15 @@ host::Status write_second_role(PlotWriteContext& context, int32_t& compare_y) {
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::y)) {
     write_number_role(context.out, " Y=", options.number(slot::y), ".");
-    return 0;
+    return {};
   }
   if (!options.holds_variable(slot::y)) {
     if (context.has(kMarkSummarizedChart)) return write_count_column(context);
-    return 0;
+    return {};
   }
   const int32_t variable = options.variable(slot::y);
   const VarInfo* info = nullptr;
-  VU_TRY(describe(state, variable, info));
+  VU_TRY(describe_variable(state, variable, info));
 
   if (context.primary) {
     if (context.has(kMarkHorizontal) && !host::is_numeric(*info)) state.category_var_type = kVarCharacter;
@@ -227,7 +223,7 @@ host::Status write_second_role(PlotWriteContext& context, int32_t& compare_y) {
   context.response_label = label_or_name(*info);
   settle_stat_label(state, *info);
   if (context.has(kMarkSummarizedChart)) name_statistic_in_label(context);
-  return 0;
+  return {};
 }
 
 // ---------------------------------------------------------------- further roles
@@ -237,7 +233,7 @@ host::Status write_upper_or_slope(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
   const bool ellipse = context.is(PlotKind::ellipse_parm);
   const bool slope = ellipse || context.is(PlotKind::line_parm);
-  if (!slope && !context.is(PlotKind::band)) return 0;
+  if (!slope && !context.is(PlotKind::band)) return {};
   if (options.holds_variable(slot::upper)) {
     const std::string_view role = slope ? " slope=" : (context.response_name.empty() ? "YLU" : "XLU");
     return matrix_write_role_variable(context.out, role, options.variable(slot::upper), context.state, {});
@@ -246,15 +242,15 @@ host::Status write_upper_or_slope(PlotWriteContext& context) {
     write_number_role(context.out, slope ? " slope=" : " LimitUpper=", options.number(slot::upper),
                       ellipse ? "0" : ".");
     if (!slope) context.numeric_upper_limit = true;
-    return 0;
+    return {};
   }
   if (ellipse) context.out.text(" slope=0");
-  return 0;
+  return {};
 }
 
 host::Status write_lower(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
-  if (!context.is(PlotKind::band)) return 0;
+  if (!context.is(PlotKind::band)) return {};
   if (options.holds_variable(slot::lower))
     return matrix_write_role_variable(context.out, context.response_name.empty() ? "YLL" : "XLL",
                                       options.variable(slot::lower), context.state, {});
@@ -262,7 +258,7 @@ host::Status write_lower(PlotWriteContext& context) {
     write_number_role(context.out, " LimitLower=", options.number(slot::lower), ".");
     context.numeric_lower_limit = true;
   }
-  return 0;
+  return {};
 }
 
 // An option that holds a number or a variable, each with its own role text.
@@ -276,11 +272,11 @@ host::Status write_number_or_variable(PlotWriteContext& context, int32_t option,
     write_number_role(context.out, number_role, options.number(option), ".");
     context.numeric_lower_limit = true;
   }
-  return 0;
+  return {};
 }
 
 host::Status write_variable_role(PlotWriteContext& context, int32_t option, std::string_view role) {
-  if (!context.options.holds_variable(option)) return 0;
+  if (!context.options.holds_variable(option)) return {};
   return matrix_write_role_variable(context.out, role, context.options.variable(option), context.state, {});
 }
 
@@ -300,7 +296,7 @@ host::Status write_origins(PlotWriteContext& context) {
       context.out.text(origin.role).text("0");
     }
   }
-  return 0;
+  return {};
 }
 
 host::Status write_further_roles(PlotWriteContext& context) {
@@ -327,7 +323,7 @@ host::Status write_further_roles(PlotWriteContext& context) {
     if (const host::Status r = write_variable_role(context, slot::high, along_x ? "XHIGH" : "YHIGH"); r.failed()) return r;
     if (const host::Status r = write_variable_role(context, slot::low, along_x ? "XLOW" : "YLOW"); r.failed()) return r;
   }
-  return 0;
+  return {};
 }
 
 // A SCATTER on the X and Y of the SERIES before it (or the reverse) draws the same points:
@@ -349,10 +345,10 @@ host::Status write_color_response_role(PlotWriteContext& context) {
   GraphState& state = context.state;
   const int32_t variable = context.options.variable(slot::colorresponse);
   const VarInfo* info = nullptr;
-  VU_TRY(describe(state, variable, info));
+  VU_TRY(describe_variable(state, variable, info));
   if (!host::is_numeric(*info)) {
     host::message<msg::matrix::role_needs_number>(std::string_view(" COLORRESPONSE"));
-    return 1;
+    return host::Status::user_error();
   }
   const std::string_view name = host::variable_name(*info);
   const std::string_view label = host::variable_label(*info);
@@ -376,7 +372,7 @@ host::Status write_color_group_role(PlotWriteContext& context) {
   GraphState& state = context.state;
   const int32_t variable = context.options.variable(slot::colorgroup);
   const VarInfo* info = nullptr;
-  VU_TRY(describe(state, variable, info));
+  VU_TRY(describe_variable(state, variable, info));
   const std::string_view name = host::variable_name(*info);
   context.group_name = std::string(name);
   state.group_var_name = host::make_atom(name);
@@ -419,5 +415,5 @@ host::Status write_main_roles(PlotWriteContext& context) {
   if (context.is(PlotKind::text))
     VU_TRY(write_variable_role(context, slot::text, " text="));
   if (context.is(PlotKind::heatmap_parm)) return write_heatmap_color_roles(context);
-  return 0;
+  return {};
 }

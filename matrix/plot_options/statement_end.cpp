@@ -49,7 +49,7 @@ host::Status write_sizes(PlotWriteContext& context, const SizeNames& names) {
   write_number_unit_row(context.out, options, {slot::sizemin, slot::sizemin_unit, "SizeMin"});
   write_number_unit_row(context.out, options, {slot::sizemax, slot::sizemax_unit, names.max});
   write_number_unit_row(context.out, options, {slot::sizemaxresponse, 0, names.max_response});
-  return 0;
+  return {};
 }
 
 host::Status write_position(PlotWriteContext& context) {
@@ -58,7 +58,7 @@ host::Status write_position(PlotWriteContext& context) {
     return matrix_write_role_variable(context.out, " position=", options.variable(slot::position),
                                       context.state, {});
   write_enum_word_row(context.out, options, kPosition);
-  return 0;
+  return {};
 }
 
 // The split character and its placement belong to the split policy of a text plot.

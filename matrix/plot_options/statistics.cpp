@@ -67,14 +67,13 @@ constexpr RunVariable kRunFreq{&GraphState::freq_var, {msg::matrix::freq_differs
 host::Status register_numeric(GraphState& state, int32_t variable, std::string_view option_text,
                               const VarInfo*& info) {
   VU_TRY(describe_variable(state, variable, info));
-  if (info == nullptr) return 1;
   if (!host::is_numeric(*info)) {
     (void)host::message<msg::matrix::role_needs_number>(option_text);
-    return 1;
+    return host::Status::user_error();
   }
   uint8_t axis_bits = 0;
   VU_TRY(register_role_variable(state, variable, *info, axis_bits, false));
-  return 0;
+  return {};
 }
 
 void write_ellipse_type(PlotWriteContext& context) {
@@ -87,22 +86,22 @@ void write_ellipse_type(PlotWriteContext& context) {
 
 host::Status write_weight(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
-  if (!options.holds_variable(slot::weight)) return 0;
+  if (!options.holds_variable(slot::weight)) return {};
   const int32_t variable = options.variable(slot::weight);
   const VarInfo* info = nullptr;
   VU_TRY(register_numeric(context.state, variable, " WEIGHT=", info));
   if (context.has(kMarkSummarizedChart)) {
     tpl_fix_run_variable(context.state, kRunWeight, variable);
-    return 0;
+    return {};
   }
   context.out.text(" Weight=");
   write_variable_name(context.out, context.state, host::variable_name(*info), opt::mark::name_literals);
-  return 0;
+  return {};
 }
 
 host::Status write_freq(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
-  if (!options.holds_variable(slot::freq)) return 0;
+  if (!options.holds_variable(slot::freq)) return {};
   const int32_t variable = options.variable(slot::freq);
   // The summary step of bar, line and dot charts reads the variable; other plots name it.
   if (context.has(kMarkSummarizedLine) || context.has(kMarkBarChart) || context.is(PlotKind::dot)) {
@@ -114,7 +113,7 @@ host::Status write_freq(PlotWriteContext& context) {
     return result;
   }
   if (context.has(kMarkSummarizedChart)) tpl_fix_run_variable(context.state, kRunFreq, variable);
-  return 0;
+  return {};
 }
 
 void write_box_statistics(PlotWriteContext& context) {
@@ -156,5 +155,5 @@ host::Status write_statistic_options(PlotWriteContext& context) {
   if (context.is(PlotKind::density))
     tpl_write_density_curve(context.out, context.options, context.state.stmt_flags, kDensityCurve,
                             context.limit_label);
-  return 0;
+  return {};
 }

@@ -136,7 +136,7 @@ host::Status make_limits(PlotWriteContext& context, SummaryEntry& entry) {
     context.out.text(" ErrorBarCapShape=none");
   write_error_roles(context, *limits);
   context.limit_label = context.response_label + ", " + limit_words(context, *limits);
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -187,11 +187,11 @@ host::Status write_count_column(PlotWriteContext& context) {
     state.order_stat = static_cast<uint32_t>(requested);
   }
   context.response_label = word(percent ? kWordPercentOfFrequency : kWordFrequency, kLabelCapacity);
-  return 0;
+  return {};
 }
 
 host::Status write_summary_statistics(PlotWriteContext& context) {
-  if (!context.has(kMarkSummarizedChart) || context.summary_number <= 0) return 0;
+  if (!context.has(kMarkSummarizedChart) || context.summary_number <= 0) return {};
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   SummaryEntry entry;
@@ -220,7 +220,7 @@ host::Status write_summary_statistics(PlotWriteContext& context) {
   }
   int32_t ordinal = 0;
   VU_TRY(summary_append_entry(state, entry, ordinal));
-  return 0;
+  return {};
 }
 
 host::Status append_color_summary_entry(PlotWriteContext& context, int32_t response, int32_t color_stat) {
@@ -233,5 +233,5 @@ host::Status append_color_summary_entry(PlotWriteContext& context, int32_t respo
   entry.label_flag = 0;
   int32_t ordinal = 0;
   VU_TRY(summary_append_entry(context.state, entry, ordinal));
-  return 0;
+  return {};
 }

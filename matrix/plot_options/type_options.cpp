@@ -92,7 +92,7 @@ host::Status write_bar_limit_roles(PlotWriteContext& context) {
     VU_TRY(matrix_write_role_variable(
         context.out, limit.role, context.options.variable(limit.option), context.state, {}));
   }
-  return 0;
+  return {};
 }
 
 // A band between two constant limits and every parametric line reach the axes.
@@ -129,14 +129,14 @@ void write_heat_map_bins(PlotWriteContext& context) {
 
 host::Status write_discrete_offset(PlotWriteContext& context) {
   const StatementOptions& options = context.options;
-  if (!options.holds_number(slot::discreteoffset)) return 0;
+  if (!options.holds_number(slot::discreteoffset)) return {};
   const double offset = options.number(slot::discreteoffset);
   if (!(offset >= -0.5 && offset <= 0.5)) {
     host::message<msg::matrix::discrete_offset_range>();
-    return 1;
+    return host::Status::user_error();
   }
   context.out.text(" discreteOffset=").number(offset);
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -186,7 +186,7 @@ host::Status write_type_options(PlotWriteContext& context) {
     out.text(" type=step");
   if (context.has(kMarkBasicBar) && options.given(opt::vbarbasic::slot::stat))
     out.text(" stat=").text(enum_word_of(kBasicBarStats, options.code(opt::vbarbasic::slot::stat)));
-  return 0;
+  return {};
 }
 
 host::Status write_orientation_and_axes(PlotWriteContext& context) {
@@ -202,5 +202,5 @@ host::Status write_orientation_and_axes(PlotWriteContext& context) {
   }
   if (state.flag(flag::discretex)) out.text(" discretex=true");
   if (state.flag(flag::discretey)) out.text(" discretey=true");
-  return 0;
+  return {};
 }

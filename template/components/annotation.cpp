@@ -129,7 +129,7 @@ void load_row(const host::ReadPass& pass, const AnnoLayout& layout, AnnoRow& row
 host::Status anno_write_annotations(HostObject*, DataSetHandle* annotation_data, GraphState&,
                                host::Stream& annotation_section) {
   host::ReadPass pass(annotation_data);
-  if (pass.status().failed()) return pass.status().code();
+  if (pass.status().failed()) return pass.status();
   const AnnoLayout layout = find_columns(pass);
 
   std::string statements;  // all rows' statements, handed to the section at the end
@@ -167,7 +167,7 @@ host::Status anno_write_annotations(HostObject*, DataSetHandle* annotation_data,
     }
     if (function->action != AnnoAction::statement && context == nullptr) {
       context = host_create_text_context(0);
-      if (context == nullptr) return kStatusNotFound;
+      if (context == nullptr) return host::Status(kStatusNotFound);
     }
     switch (function->action) {
       case AnnoAction::text:
@@ -185,14 +185,14 @@ host::Status anno_write_annotations(HostObject*, DataSetHandle* annotation_data,
         if (function->writer(row, out).ok() && function->opens != AnnoRun::none) run = function->opens;
         break;
     }
-    if (out.status().failed()) return out.status().code();
-    if (options.status().failed()) return options.status().code();
+    if (out.status().failed()) return out.status();
+    if (options.status().failed()) return options.status();
   }
-  if (pass.status().failed()) return pass.status().code();
+  if (pass.status().failed()) return pass.status();
   if (run != AnnoRun::none) end_run();
-  if (out.status().failed()) return out.status().code();
-  if (statements.empty()) return 0;
+  if (out.status().failed()) return out.status();
+  if (statements.empty()) return {};
   TemplateOut section(annotation_section);
   section.text(statements);
-  return section.status().code();
+  return section.status();
 }

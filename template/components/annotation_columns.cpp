@@ -178,12 +178,12 @@ void anno_report_column_type(std::string_view name, bool numeric) {
     (void)host::message<msg::chart::annotation_column_character>(name);
 }
 
-host::Status anno_check_column_value(AnnoColumn column, const AnnoValue& value) {
+bool anno_column_value_usable(AnnoColumn column, const AnnoValue& value) {
   const AnnoColumnInfo& info = anno_column_info(column);
   const int32_t type = value.numeric ? kAnnoNumeric : kAnnoCharacter;
   if (info.expected_type != kAnnoAnyType && info.expected_type != type) {
     anno_report_column_type(info.name, value.numeric);
-    return 1;
+    return false;
   }
   const std::string_view text = value.numeric ? std::string_view() : value.text;
   const double number = value.numeric ? value.number : 0.0;
@@ -191,39 +191,39 @@ host::Status anno_check_column_value(AnnoColumn column, const AnnoValue& value) 
   // (854, 72) and (854, 77) name a value; a blank one is refused without a word.
   auto refuse_value = [&] {
     if (!blank(text)) (void)host::message<msg::chart::annotation_value_invalid>(text, info.name);
-    return 1;
+    return false;
   };
   switch (info.rule) {
-    case AnnoRule::None: return 0;
-    case AnnoRule::Keyword: return is_keyword(info.keywords, text) ? 0 : refuse_value();
-    case AnnoRule::StyleElement: return anno_name_token(text) ? 0 : refuse_value();
+    case AnnoRule::None: return true;
+    case AnnoRule::Keyword: return is_keyword(info.keywords, text) || refuse_value();
+    case AnnoRule::StyleElement: return anno_name_token(text) || refuse_value();
     case AnnoRule::LinePattern:
       if (!value.numeric)
-        return is_keyword(info.keywords, text) || pattern_number_text(text) ? 0 : refuse_value();
-      if (missing || (number >= kFirstPattern && number <= kLastPattern)) return 0;
+        return is_keyword(info.keywords, text) || pattern_number_text(text) || refuse_value();
+      if (missing || (number >= kFirstPattern && number <= kLastPattern)) return true;
       (void)host::message<msg::chart::annotation_line_pattern>();
-      return 1;
+      return false;
     case AnnoRule::Positive:
-      if (missing) return 1;
-      if (number > 0) return 0;
+      if (missing) return false;
+      if (number > 0) return true;
       (void)host::message<msg::chart::annotation_not_positive>(info.name);
-      return 1;
+      return false;
     case AnnoRule::UnitInterval:
-      if (missing || (number >= 0 && number <= 1)) return 0;
+      if (missing || (number >= 0 && number <= 1)) return true;
       (void)host::message<msg::chart::annotation_not_fraction>(info.name);
-      return 1;
+      return false;
     case AnnoRule::CategoryOffset:
-      if (missing || (number >= -0.5 && number <= 0.5)) return 0;
+      if (missing || (number >= -0.5 && number <= 0.5)) return true;
       (void)host::message<msg::chart::annotation_not_offset>(info.name);
-      return 1;
+      return false;
     case AnnoRule::Color:
-      if (color_value(text)) return 0;
+      if (color_value(text)) return true;
       if (!blank(text)) (void)host::message<msg::chart::annotation_bad_color>(info.name);
-      return 1;
+      return false;
     case AnnoRule::Link:
-      if (tpl_link_usable(text)) return 0;
+      if (tpl_link_usable(text)) return true;
       (void)host::message<msg::chart::annotation_text_unsafe>(info.name);
-      return 1;
+      return false;
   }
-  return 0;
+  return true;
 }

@@ -138,9 +138,10 @@ struct AnnoRow {
   AnnoValue& operator[](AnnoColumn column) { return values[static_cast<size_t>(column)]; }
 };
 
-// Succeeds when the value may be written; a user error when it is rejected, reported by its
-// message except for a blank value and a missing number where the rule says so.
-host::Status anno_check_column_value(AnnoColumn column, const AnnoValue& value);
+// True when the value may be written. A rejected value is reported by its message, except a
+// blank value and a missing number where the rule says so: the writer then leaves the value
+// or the row out, and the step goes on.
+bool anno_column_value_usable(AnnoColumn column, const AnnoValue& value);
 
 // Reports a column (or the `function` column) whose type is not the one it needs: one
 // message names the column and what it holds.

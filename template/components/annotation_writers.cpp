@@ -256,7 +256,7 @@ void write_options(const AnnoRow& row, std::span<const AnnoOption> entries, std:
     for (size_t g = 0; g < groups.size(); ++g)
       if (in_group(groups[g].member, entry.column) && !state[g].open) dropped = true;
     if (dropped) continue;
-    if (checked && anno_check_column_value(entry.column, value).failed()) continue;
+    if (checked && !anno_column_value_usable(entry.column, value)) continue;
     for (size_t g = 0; g < groups.size(); ++g) {
       const AnnoGroup& group = groups[g];
       if (in_group(group.style, entry.column)) state[g].style = true;
@@ -302,13 +302,13 @@ host::Status check_positions(std::string_view keyword, std::span<const AnnoOptio
     const AnnoValue& value = row[position.column];
     // A missing number or a blank text gives no coordinate.
     if (value.empty()) continue;
-    if (anno_check_column_value(position.column, value).failed())
+    if (!anno_column_value_usable(position.column, value))
       return row_refused(keyword, row, anno_column_info(position.column).name);
     given |= anno_column_info(position.column).coordinate;
   }
   for (const auto& [coordinate, name] : kCoordinateNames)
     if ((required & coordinate) != 0 && (given & coordinate) == 0) return row_lacks(keyword, row, name);
-  return 0;
+  return {};
 }
 
 host::Status write_shape(const AnnoStatement& statement, const AnnoRow& row, TemplateOut& out) {
@@ -319,7 +319,7 @@ host::Status write_shape(const AnnoStatement& statement, const AnnoRow& row, Tem
   out.text(" /");
   write_options(row, statement.options, statement.groups, out, written, true);
   out.text(";");
-  return 0;
+  return {};
 }
 
 // The label of a TEXT or TEXTCONT row is there and is text.
@@ -327,7 +327,7 @@ bool label_usable(const AnnoRow& row, std::string_view keyword) {
   const AnnoValue& label = row[C::Label];
   const std::string_view column = anno_column_info(C::Label).name;
   if (!label.present) return row_lacks(keyword, row, column).ok();
-  if (anno_check_column_value(C::Label, label).failed()) return row_refused(keyword, row, column).ok();
+  if (!anno_column_value_usable(C::Label, label)) return row_refused(keyword, row, column).ok();
   return true;
 }
 
@@ -358,13 +358,13 @@ host::Status anno_write_draw_text(const AnnoRow& row, const TextContext* context
   uint8_t coordinates = 0;
   write_options(row, kTextOptions, kTextGroups, options, coordinates, true);
   options.text(";");
-  return 0;
+  return {};
 }
 
 host::Status anno_write_text_continuation(const AnnoRow& row, const TextContext* context, TemplateOut& out) {
   if (!label_usable(row, "TEXTCONT")) return host::Status::user_error();
   write_label_piece(row, context, out);
-  return 0;
+  return {};
 }
 
 host::Status anno_write_draw_line(const AnnoRow& row, TemplateOut& out) { return write_shape(kLine, row, out); }
@@ -388,12 +388,12 @@ host::Status anno_write_draw_image(const AnnoRow& row, TemplateOut& out) {
   const std::string_view column = anno_column_info(C::Image).name;
   // A blank file name names no image.
   if (image.empty()) return row_lacks("IMAGE", row, column);
-  if (anno_check_column_value(C::Image, image).failed()) return row_refused("IMAGE", row, column);
+  if (!anno_column_value_usable(C::Image, image)) return row_refused("IMAGE", row, column);
   out.text(" DrawImage ");
   write_value(anno_column_info(C::Image), image, out);
   out.text(" /");
   uint8_t coordinates = 0;
   write_options(row, kImageOptions, kImageGroups, out, coordinates, true);
   out.text(";");
-  return 0;
+  return {};
 }

@@ -15,7 +15,7 @@ host::Status attrmap_collect_ids(HostObject*, DataSetHandle* map_data, GraphStat
   const int32_t id = columns.find("ID");
   if (id == 0) {
     (void)pass.end_pass();
-    return host::Status(host::kUserError);
+    return host::Status();  // the data-set check reported the missing columns: no identifiers
   }
   host::Status last;
   while (pass.next() != nullptr) {

@@ -60,15 +60,15 @@ host::Status write_class(TemplateOut& out, const StatementOptions& options, Grap
     if (options.holds_variable(table.class_variable))
       VU_TRY(write_role(out, " Class=", options.variable(table.class_variable), state, {}));
     (void)write_enum_word_row(out, options, {table.class_order, "classorder", kGroupOrderWords});
-    return 0;
+    return {};
   }
   if (options.given(table.class_variable)) (void)table.class_ignored();
-  if (state.group_var == 0) return 0;
+  if (state.group_var == 0) return {};
   VU_TRY(write_role(out, " Class=", static_cast<int32_t>(state.group_var), state, {}));
   const std::string_view order = enum_word_of(kGroupOrderWords, static_cast<int32_t>(state.group_order));
   if (state.group_order != 0 && state.category_order < kOrderResponseAscending && !order.empty())
     out.option("classorder").text(order);
-  return 0;
+  return {};
 }
 
 // The names of a group variable: as written, and the upper-cased key of the attribute maps.
@@ -76,10 +76,9 @@ host::Status write_class(TemplateOut& out, const StatementOptions& options, Grap
 host::Status group_names(GraphState& state, int32_t variable, std::string& name, std::string& upper) {
   const VarInfo* info = nullptr;
   VU_TRY(describe_variable(state, variable, info));
-  if (info == nullptr) return 1;
   name = std::string(host::variable_name(*info));
   upper = tpl_upper_name(name);
-  return 0;
+  return {};
 }
 
 GroupAttrRole group_role(std::string_view role, int32_t variable, std::string_view id,
@@ -129,7 +128,7 @@ host::Status write_groups(TemplateOut& out, const StatementOptions& options, Gra
     }
     if (id.empty()) {
       (void)table.text_group_without_id();
-      return 0;
+      return {};
     }
     VU_TRY(group_names(state, variable, name, upper));
     const GroupAttrRole role = group_role(" textGroup=", variable, id, name, upper, table);
@@ -142,7 +141,7 @@ host::Status write_groups(TemplateOut& out, const StatementOptions& options, Gra
       if (call.summarized) VU_TRY(remember_text_column(state, variable));
     }
   }
-  return 0;
+  return {};
 }
 
 void write_display(TemplateOut& out, const GraphState& state, const AxisTableTable& table, bool header) {
@@ -204,7 +203,7 @@ host::Status write_options(TemplateOut& out, const StatementOptions& options, Gr
   VU_TRY(write_groups(out, options, state, table, call, write_role));
   write_display(out, state, table, header);
   if (holds_text(options, table.label_text)) out.option("Label").quoted_text(options.text(table.label_text));
-  return 0;
+  return {};
 }
 
 // The statistic's label is shown when STATLABEL asks for it, or when NOSTATLABEL does not
@@ -244,7 +243,7 @@ host::Status write_value(TemplateOut& out, const StatementNode& statement, const
     entry.response = 0;
     out.text(entry.stat == kTableStatPercent ? " Value=_PERCENT_" : " Value=_FREQUENCY_");
     VU_TRY(summary_append_entry(state, entry, ordinal));
-    return 0;
+    return {};
   }
   // The entry is recorded only once its column is written, so that a refused response
   // leaves no column for the summary step to make.
@@ -253,7 +252,7 @@ host::Status write_value(TemplateOut& out, const StatementNode& statement, const
   VU_TRY(write_summary_role(out, variable, state, call.keyword, entry.stat, ordinal));
   entry.response = variable;
   VU_TRY(summary_append_entry(state, entry, ordinal));
-  return 0;
+  return {};
 }
 
 // " X=" or " Y=": the category of summarized charts, the X= or Y= variable, or the primary
@@ -264,14 +263,14 @@ host::Status write_axis_role(TemplateOut& out, const StatementOptions& options, 
   const int32_t given = call.x_table ? table.x : table.y;
   if (call.summarized) {
     if (options.given(given)) (void)table.axis_role_ignored();
-    return write_role(out, role, static_cast<int32_t>(state.category_var), state, call.keyword).code();
+    return write_role(out, role, static_cast<int32_t>(state.category_var), state, call.keyword);
   }
   if (options.holds_variable(given))
-    return write_role(out, role, options.variable(given), state, call.keyword).code();
-  if (call.axis_variable_name.empty()) return 0;
+    return write_role(out, role, options.variable(given), state, call.keyword);
+  if (call.axis_variable_name.empty()) return {};
   out.text(role);
   write_variable_name(out, state, call.axis_variable_name, table.name_literals_mark);
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -315,7 +314,6 @@ host::Status tpl_write_axis_table_statement(TemplateOut& out, const StatementNod
   const StatementOptions options(statement, table.slot_count);
   const VarInfo* info = nullptr;
   VU_TRY(describe_variable(state, variable, info));
-  if (info == nullptr) return 1;
   const bool numeric = host::is_numeric(*info);
   out.text(" AxisTable");
   VU_TRY(write_value(out, statement, options, state, table, call, variable, *info, write_role,
@@ -343,5 +341,5 @@ host::Status tpl_write_inner_axis_table(const StatementNode& statement, GraphSta
   out.text(" EndInnerMargin;");
   VU_TRY(out.status());
   VU_TRY(section.write(text));
-  return 0;
+  return {};
 }

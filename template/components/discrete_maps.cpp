@@ -332,7 +332,7 @@ host::Status attrmap_write_discrete_maps(HostObject*, DataSetHandle* map_data, G
                                     host::Stream& map_section, int name_literals_mark) {
   std::vector<Reference> references;
   VU_TRY(attrmap::read_references(state.discrete_attr_vars, state.input_data, references));
-  if (references.empty()) return 0;
+  if (references.empty()) return {};
   host::ReadPass pass(map_data);
   host::Status status = pass.status();
   if (status.ok()) {
@@ -341,5 +341,5 @@ host::Status attrmap_write_discrete_maps(HostObject*, DataSetHandle* map_data, G
     status = writer.run();
   }
   const host::Status finished = pass.finish();
-  return status.failed() ? status.code() : finished.code();
+  return status.failed() ? status : finished;
 }

@@ -14,17 +14,17 @@ host::Status write_coordinate(TemplateOut& out, const StatementOptions& options,
                          GraphState& state, const DropLineTable& table, RoleWriter write_role) {
   const std::string_view role = axis.x ? " X=" : " Y=";
   if (options.holds_variable(option))
-    return write_role(out, role, options.variable(option), state, options.keyword()).code();
+    return write_role(out, role, options.variable(option), state, options.keyword());
   if (options.holds_number(option)) {
     const double value = options.number(option);
     host::List& positions = literal_positions(state, axis);
     VU_TRY(ensure_list(positions));
     if (flag(state, table.noclip_flag)) VU_TRY(positions.add(host::Value::real(value)));
     out.text(role).data_number(value);
-    return 0;
+    return {};
   }
   if (options.given(option)) out.text(role).text(" ").quoted_text(options.text(option));
-  return 0;
+  return {};
 }
 
 }  // namespace

@@ -13,10 +13,8 @@ namespace {
 // The run record's mode in which every group role goes through an automatic attribute map.
 constexpr uint32_t kGroupMapsAutomatic = 1;
 
-const VarInfo* group_variable(FitWrite& fit, host::Status& status) {
-  const VarInfo* info = nullptr;
-  status = describe_variable(fit.state, fit.options.variable(fit.table.grammar.slots.group), info);
-  return info;
+host::Status describe_group(FitWrite& fit, const VarInfo*& info) {
+  return describe_variable(fit.state, fit.options.variable(fit.table.grammar.slots.group), info);
 }
 
 GroupAttrTable group_table(const FitWrite& fit) {
@@ -26,10 +24,8 @@ GroupAttrTable group_table(const FitWrite& fit) {
 }  // namespace
 
 host::Status fit_write_marker_group(FitWrite& fit) {
-  host::Status status;
-  const VarInfo* info = group_variable(fit, status);
-  VU_TRY(status);
-  if (info == nullptr) return 1;
+  const VarInfo* info = nullptr;
+  VU_TRY(describe_group(fit, info));
   const std::string upper = tpl_upper_name(host::variable_name(*info));
   // An identifier missing from the DATTRMAP data set is reported once, by the fit line.
   const GroupAttrRole role{.role = " Group=",
@@ -38,15 +34,13 @@ host::Status fit_write_marker_group(FitWrite& fit) {
                            .key = upper,
                            .mismatch = &fit.table.messages.other_map,
                            .automatic = fit.state.group_map_mode != 0};
-  return tpl_write_group_attr_role(fit.out, fit.state, group_table(fit), role).code();
+  return tpl_write_group_attr_role(fit.out, fit.state, group_table(fit), role);
 }
 
 host::Status fit_write_line_group(FitWrite& fit) {
   GraphState& state = fit.state;
-  host::Status status;
-  const VarInfo* info = group_variable(fit, status);
-  VU_TRY(status);
-  if (info == nullptr) return 1;
+  const VarInfo* info = nullptr;
+  VU_TRY(describe_group(fit, info));
   const int32_t variable = fit.options.variable(fit.table.grammar.slots.group);
   const std::string_view name = host::variable_name(*info);
   state.group_var = static_cast<uint32_t>(variable);
@@ -76,10 +70,10 @@ host::Status fit_write_line_group(FitWrite& fit) {
   std::string attr_name;
   VU_TRY(tpl_decide_group_attr_way(state, group_table(fit), role, way, attr_name));
   if (way == GroupAttrWay::plain && !sorted) role.role = " Group=eval(sort(";
-  const int32_t result = tpl_write_group_attr_role(fit.out, state, group_table(fit), role, way, attr_name).code();
+  const host::Status written = tpl_write_group_attr_role(fit.out, state, group_table(fit), role, way, attr_name);
   // The plain role of an unsorted input is closed even when the role failed.
   if (way == GroupAttrWay::plain && !sorted) fit.out.text(", RETAIN=ALL))");
-  if (result != 0) return result;
+  VU_TRY(written);
 
   if (state.group_var_label == nullptr) {
     const std::string_view label = host::variable_label(*info);
@@ -87,5 +81,5 @@ host::Status fit_write_line_group(FitWrite& fit) {
   }
   if (fit.table.rules.markers_share_group_maps && !fit.flag(fit.table.grammar.flags.no_markers))
     state.group_map_mode = kGroupMapsAutomatic;
-  return 0;
+  return {};
 }

@@ -61,16 +61,16 @@ class PairList {
 host::Status write_tips(FitWrite& fit) {
   const FitSlots& slots = fit.table.grammar.slots;
   const OptionSlot* slot = fit.options.slot(slots.tip);
-  if (slot == nullptr) return 0;
+  if (slot == nullptr) return {};
   const std::span<const int32_t> variables = host::slot_read_variables(*slot);
-  if (variables.empty()) return 0;
+  if (variables.empty()) return {};
   TemplateOut& out = fit.out;
-  int32_t failed = 0;
+  host::Status failed;
   out.text(" rolename=(");
   for (size_t k = 0; k < variables.size(); ++k) {
     out.text(tip_column(k + 1)).text("=");
-    const int32_t result = fit.table.write_role(out, "  ", variables[k], fit.state, {}).code();
-    if (failed == 0) failed = result;
+    const host::Status result = fit.table.write_role(out, "  ", variables[k], fit.state, {});
+    if (failed.ok()) failed = result;
   }
   out.text(") tip=(");
   for (size_t k = 0; k < variables.size(); ++k) out.text(tip_column(k + 1));
@@ -140,7 +140,7 @@ host::Status write_data_labels(FitWrite& fit) {
     (void)fit.table.messages.split_label_position();
   }
   if (!attributes_first) (void)write_attribute_bundle(out, fit.options, fit.table.data_label_attributes);
-  return 0;
+  return {};
 }
 
 // A weight counts a point only while it is positive: the frequency role tests it.
@@ -148,10 +148,10 @@ host::Status write_frequency(FitWrite& fit) {
   const FitSlots& slots = fit.table.grammar.slots;
   const bool freq = fit.options.holds_variable(slots.freq);
   const bool weight = fit.options.holds_variable(slots.weight);
-  if (!freq && !weight) return 0;
+  if (!freq && !weight) return {};
   if (weight) fit.state.pending_weight_var = static_cast<uint32_t>(fit.options.variable(slots.weight));
   const int32_t variable = fit.options.variable(freq ? slots.freq : slots.weight);
-  return fit.table.write_role(fit.out, " Freq=", variable, fit.state, {}).code();
+  return fit.table.write_role(fit.out, " Freq=", variable, fit.state, {});
 }
 
 }  // namespace

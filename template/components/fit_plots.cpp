@@ -75,7 +75,7 @@ class FitWriter {
       VU_TRY(fit_write_markers(fit_));
     VU_TRY(write_fit_line());
     ++state.style_index;
-    return 0;
+    return {};
   }
 
  private:
@@ -327,11 +327,10 @@ class FitWriter {
 host::Status fit_fetch_y_variable(FitWrite& fit) {
   const VarInfo* info = nullptr;
   VU_TRY(describe_variable(fit.state, fit.options.variable(fit.table.grammar.slots.y), info));
-  if (info == nullptr) return 1;
   fit.y_name = std::string(host::variable_name(*info));
   const std::string_view label = host::variable_label(*info);
   fit.y_label = label.empty() ? fit.y_name : std::string(label);
-  return 0;
+  return {};
 }
 
 host::Status tpl_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,

@@ -134,8 +134,8 @@ host::Status attrmap_write_group_maps(GraphState& state, host::Stream& map_secti
                                  int name_literals_mark) {
   int32_t entries = 0;
   VU_TRY(collection_count(state.group_values, entries));
-  if (entries <= 0) return 0;
+  if (entries <= 0) return {};
   GroupMapWriter writer(state, map_section, name_literals_mark);
   // A failed host call ends the maps; what was written stays, every block closed.
-  return writer.run(entries).code();
+  return writer.run(entries);
 }

@@ -156,7 +156,7 @@ host::Status tpl_write_inset(const StatementNode& statement, GraphState& state, 
   // The texts are rich texts: without the host's text context they cannot be written as
   // the user gave them.
   const TextContext* context = host_create_text_context(0);
-  if (context == nullptr) return kStatusNotFound;
+  if (context == nullptr) return host::Status(kStatusNotFound);
   InsetTexts texts;
   VU_TRY(collect_texts(options, table, texts));
   const std::string_view title = options.text(table.title);
@@ -227,5 +227,5 @@ host::Status tpl_write_inset(const StatementNode& statement, GraphState& state, 
   out.text("endlayout;endlayout;");
   VU_TRY(out.status());
   VU_TRY(stream.write(text));
-  return 0;
+  return {};
 }

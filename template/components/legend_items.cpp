@@ -14,7 +14,7 @@ host::Status legend_write_legend_item(const StatementNode& statement, GraphState
   StatementOptions options(statement, table.slot_count);
   if (options.given(table.name) && options.text(table.name).empty()) {
     (void)table.empty_name();
-    return 0;
+    return {};
   }
   TemplateOut out(legend_item_section);
   out.text("LegendItem");

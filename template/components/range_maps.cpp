@@ -336,7 +336,7 @@ host::Status attrmap_write_range_maps(HostObject*, DataSetHandle* map_data, Grap
                                  host::Stream& map_section, int name_literals_mark) {
   std::vector<Reference> references;
   VU_TRY(attrmap::read_references(state.range_attr_vars, nullptr, references));
-  if (references.empty()) return 0;
+  if (references.empty()) return {};
   host::ReadPass pass(map_data);
   host::Status status = pass.status();
   if (status.ok()) {
@@ -345,7 +345,7 @@ host::Status attrmap_write_range_maps(HostObject*, DataSetHandle* map_data, Grap
     status = writer.run();
   }
   const host::Status finished = pass.finish();
-  return status.failed() ? status.code() : finished.code();
+  return status.failed() ? status : finished;
 }
 
 host::Status attrmap_collect_range_ids(HostObject*, DataSetHandle* map_data, GraphState&, host::Map& ids) {
@@ -359,7 +359,7 @@ host::Status attrmap_collect_range_ids(HostObject*, DataSetHandle* map_data, Gra
   const RangeBounds bounds(columns);
   if (id == 0 || !bounds.usable()) {
     (void)pass.end_pass();
-    return host::Status(host::kUserError);
+    return host::Status();  // the data-set check reported the missing columns: no identifiers
   }
   host::Status last;
   while (pass.next() != nullptr) {

@@ -84,7 +84,7 @@ class ReferenceLineWriter {
   }
 
   host::Status write() {
-    if (values_.count <= 0) return 0;
+    if (values_.count <= 0) return {};
     if (axis_.secondary) state_.set_flag(axis_.x ? table_.x2axis_mark : table_.y2axis_mark);
     for (int32_t line = 0; line < values_.count; ++line) {
       VU_TRY(write_line(line));
@@ -118,17 +118,15 @@ class ReferenceLineWriter {
     if (options_.holds_number(table_.transparency))
       out_.option("DataTransparency").number(options_.number(table_.transparency));
     out_.text(";");
-    return 0;
+    return {};
   }
 
   host::Status write_position(int32_t line) {
     switch (values_.kind) {
       case LineValues::Kind::variable: {
-        const int32_t result =
-            write_role_(out_, axis_.x ? " X=" : " Y=", values_.variable, state_, options_.keyword()).code();
-        if (result != 0) return result;
+        VU_TRY(write_role_(out_, axis_.x ? " X=" : " Y=", values_.variable, state_, options_.keyword()));
         VU_TRY(add_variable(state_.ref_value_columns, values_.variable));
-        return 0;
+        return {};
       }
       case LineValues::Kind::numbers: {
         const double value = values_.numbers[static_cast<size_t>(line)];
@@ -136,14 +134,14 @@ class ReferenceLineWriter {
         host::List& positions = literal_positions(state_, axis_);
         VU_TRY(ensure_list(positions));
         if (flag(table_.noclip_flag)) VU_TRY(positions.add(host::Value::real(value)));
-        return 0;
+        return {};
       }
       case LineValues::Kind::texts:
         out_.option(axis_.x ? "x" : "y").text(" ").quoted_text(values_.text(line));
-        return 0;
-      case LineValues::Kind::none: return 0;
+        return {};
+      case LineValues::Kind::none: return {};
     }
-    return 0;
+    return {};
   }
 
   host::Status write_names(int32_t line) {
@@ -167,18 +165,17 @@ class ReferenceLineWriter {
     if (values_.kind == LineValues::Kind::variable) {
       if (label_variable) {
         const int32_t label = options_.variable(table_.label_list);
-        const int32_t result = write_role_(out_, " CURVELABEL=", label, state_, options_.keyword()).code();
-        if (result != 0) return result;
+        VU_TRY(write_role_(out_, " CURVELABEL=", label, state_, options_.keyword()));
         if (label != values_.variable) VU_TRY(add_variable(state_.ref_label_columns, label));
-        return 0;
+        return {};
       }
       if (!options_.given(table_.label_text) && !options_.given(table_.label_list)) {
         const VarInfo* info = nullptr;
         VU_TRY(describe_variable(state_, values_.variable, info));
-        if (info == nullptr) return host::kUserError;
+        if (info == nullptr) return host::Status::user_error();
         out_.option("CURVELABEL");
         write_variable_name(out_, state_, host::variable_name(*info), table_.name_literals_mark);
-        return 0;
+        return {};
       }
     }
     out_.option("CURVELABEL");
@@ -198,7 +195,7 @@ class ReferenceLineWriter {
       label_variable_reported_ = true;
       table_.label_variable_unused();
     }
-    return 0;
+    return {};
   }
 
   bool flag(int number) const { return flag_is_set(state_.stmt_flags, number); }

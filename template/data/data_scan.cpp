@@ -247,7 +247,7 @@ class Scan {
     if (number == 0) number = static_cast<int32_t>(state_.category_var);
     const VarInfo* info = nullptr;
     VU_TRY(host::get_variable(state_.input_data, number, &info));
-    if (info == nullptr) return kStatusNotFound;
+    if (info == nullptr) return host::Status(kStatusNotFound);
     category_.variable = number;
     category_.numeric = host::is_numeric(*info);
     state_.class_format_width = info->format_width;
@@ -277,7 +277,7 @@ class Scan {
       VU_TRY(list_text(state_.group_map_vars, i, name));
       int32_t number = 0;
       VU_TRY(find_input_variable(state_, name, number));
-      if (number == 0) return kStatusNotFound;
+      if (number == 0) return host::Status(kStatusNotFound);
       host::List values;
       VU_TRY(host::List::create(values, root_));
       VU_TRY(state_.group_values.add(host::Value::atom(host::make_atom(name)),
@@ -285,7 +285,7 @@ class Scan {
       state_.group_value_lists.push_back(std::move(values));
       const VarInfo* info = nullptr;
       VU_TRY(host::get_variable(state_.input_data, number, &info));
-      if (info == nullptr) return kStatusNotFound;
+      if (info == nullptr) return host::Status(kStatusNotFound);
       GroupScan group;
       group.variable = number;
       group.numeric = host::is_numeric(*info);
@@ -352,11 +352,11 @@ class Scan {
   // A pass of its own would begin a new read and end that binding.
   host::Status read_through_binding() {
     HostObject* columns = state_.render_data.get();
-    if (columns == nullptr) return kStatusNotFound;
+    if (columns == nullptr) return host::Status(kStatusNotFound);
     VU_TRY(place_cells([&](int32_t variable, Cell& cell) -> host::Status {
       const VarInfo* info = nullptr;
       VU_TRY(host::get_variable(state_.input_data, variable, &info));
-      if (info == nullptr) return kStatusNotFound;
+      if (info == nullptr) return host::Status(kStatusNotFound);
       host::Args args;
       args.atom(host::key::column_name, host::make_atom(host::variable_name(*info)))
           .out_int32(host::key::column_type)
@@ -389,7 +389,7 @@ class Scan {
     GroupReader reader(state_.input_data);
     VU_TRY(reader.status());
     VU_TRY(place_cells([&](int32_t variable, Cell& cell) -> host::Status {
-      if (reader.variable(variable) == nullptr) return kStatusNotFound;
+      if (reader.variable(variable) == nullptr) return host::Status(kStatusNotFound);
       cell.at = reader.cell(variable);
       cell.length = reader.variable(variable)->length;
       return host::Status();
@@ -474,7 +474,7 @@ class Scan {
 
 host::Status data_scan_extents_and_values(HostObject* root, GraphState& state, AxisExtents& extents,
                                           int32_t mode) {
-  if (state.input_data == nullptr) return kStatusNotFound;
+  if (state.input_data == nullptr) return host::Status(kStatusNotFound);
   Scan scan(root, state, extents, mode);
   return scan.run();
 }

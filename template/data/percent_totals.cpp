@@ -104,13 +104,13 @@ host::Status data_compute_percent_totals(HostObject* manager, GraphState& state,
     VU_TRY(engine.table_add(table, analysis, false));
     return engine.prepare();
   };
-  if (host::Status s = define(); s.failed()) return s.code();
+  if (host::Status s = define(); s.failed()) return s;
   const int64_t statistic_offset = offset;
   auto* row = static_cast<unsigned char*>(engine.allocate(offset + 8));
   auto* previous = static_cast<unsigned char*>(engine.allocate(category_length));
   summary::ByGroupWalk by_groups;
-  if (host::Status s = by_groups.start(state, panel_cells); s.failed()) return s.code();
-  if (row == nullptr || previous == nullptr) return kStatusOutOfMemory;
+  if (host::Status s = by_groups.start(state, panel_cells); s.failed()) return s;
+  if (row == nullptr || previous == nullptr) return host::Status(kStatusOutOfMemory);
 
   UnitTotals unit;
   unit.decimals_wanted = state.pct_decimals_given == 0;

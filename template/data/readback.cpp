@@ -108,7 +108,7 @@ class ReadBack {
       if (location != nullptr && host_string_text(context_, location, &text, &length) < 0) length = 0;
       if (text == nullptr || length <= 0) continue;
       auto* path = static_cast<char*>(scratch_.allocate(length + 1));
-      if (path == nullptr) return kStatusOutOfMemory;
+      if (path == nullptr) return host::Status(kStatusOutOfMemory);
       std::memcpy(path, text, static_cast<size_t>(length));
 
       readback::ProducedItem item;

@@ -136,13 +136,13 @@ host::Status ProducedItem::open(HostObject* opener, const char* path, int64_t pa
   opener_ = opener;
   item_record_ = args.at(0).value;
   item_ = args.result(1).as_object();
-  if (item_ == nullptr) return kStatusNotFound;
+  if (item_ == nullptr) return host::Status(kStatusNotFound);
   host::Args item_attributes;
   item_attributes.out_kind(host::key::item_table, kArgRawPointer).out_object(host::key::data);
   VU_TRY(host::get_attributes(item_, item_attributes));
   row_data_ = item_attributes.result_of(host::key::item_table).as_pointer();
   table_ = item_attributes.result_of(host::key::data).as_object();
-  if (table_ == nullptr) return kStatusNotFound;
+  if (table_ == nullptr) return host::Status(kStatusNotFound);
   VU_TRY(column_chain(table_, chain_));
   return rendered_document(compiled, document_);
 }
@@ -245,7 +245,8 @@ host::Status column_row_count(const RenderedColumnInfo& column, HostAtom nobs_at
   ObjArg property{};
   int32_t status = 0;
   host::host_get_pst_property(&property, column.properties, nobs_atom, 1, &status);
-  if (status != 0 && !host::is_not_found(status)) return status;  // a failing lookup, not an absent property
+  // A failing lookup, not an absent property.
+  if (status != 0 && !host::is_not_found(status)) return host::Status(status);
   const double count = std::bit_cast<double>(property.value);
   if (!(count >= 1)) return {};
   rows = count > 9.0e15 ? static_cast<int64_t>(9.0e15) : static_cast<int64_t>(count);
@@ -284,7 +285,7 @@ host::Status finish_columns(HostObject* table, ScratchMark& scratch, std::vector
   // Cells of the module's own layout; the table is pointed at each of them.
   const int64_t size = std::max<int64_t>({static_cast<int64_t>(place), row_length, 8});
   row = static_cast<std::byte*>(scratch.allocate(size));
-  if (row == nullptr) return kStatusOutOfMemory;
+  if (row == nullptr) return host::Status(kStatusOutOfMemory);
   for (size_t k = 0; k < columns.size(); ++k) {
     write_missing(columns[k], row + columns[k].offset);
     host::Args set;

@@ -106,7 +106,7 @@ host::Status bind_columns(DataSetHandle* data, HostObject* render_data, GraphSta
   void* buffer = pool->allocate(pool, static_cast<int64_t>(buffer_size), kRowBufferFlags);
   if (buffer == nullptr) {
     host_report_no_memory(static_cast<int64_t>(buffer_size));
-    return kStatusOutOfMemory;
+    return host::Status(kStatusOutOfMemory);
   }
   std::memset(buffer, 0, buffer_size);
 

@@ -10,6 +10,7 @@
 
 #include "host/dataset.h"
 #include "host/messages.h"
+#include "template/template_status.h"
 #include "host/object_keys.h"
 #include "host/pool.h"
 #include "host/services.h"
@@ -82,7 +83,7 @@ class ClassIndexCopy {
 
   host::Status build(DataSetHandle*& out) {
     out = nullptr;
-    if (!state_.render_manager || !state_.render_data || state_.input_data == nullptr) return kStatusNotFound;
+    if (!state_.render_manager || !state_.render_data || state_.input_data == nullptr) return host::Status(kStatusNotFound);
     VU_TRY(host::List::create(state_.class_index_columns));
     VU_TRY(create_table());
     VU_TRY(copy_input_columns());
@@ -118,7 +119,7 @@ class ClassIndexCopy {
     for (int32_t k = 1; k <= variable_count_; ++k) {
       const VarInfo* info = nullptr;
       VU_TRY(host::get_variable(state_.input_data, k, &info));
-      if (info == nullptr) return kStatusNotFound;
+      if (info == nullptr) return host::Status(kStatusNotFound);
       host::Args args;
       args.record(host::key::var_info, info);
       VU_TRY(data_object_.invoke(host::method::add_column, args));
@@ -148,7 +149,7 @@ class ClassIndexCopy {
         static_cast<std::byte*>(pool->allocate(pool, static_cast<int64_t>(row_size_), pool_flags::kGeneral));
     if (row_ == nullptr) {
       host_report_no_memory(static_cast<int64_t>(row_size_));
-      return -1;
+      return host::Status(kStatusOutOfMemory);
     }
     std::memset(row_, 0, row_size_);
     VU_TRY(host::view_begin_read(state_.input_data));
@@ -172,7 +173,7 @@ class ClassIndexCopy {
     for (int32_t l = 1; l <= n_; ++l) {
       ClassColumn& column = classes_[static_cast<size_t>(l - 1)];
       VU_TRY(list_int(state_.key_vars, l, column.variable));
-      if (column.variable < 1 || column.variable > variable_count_) return kStatusNotFound;
+      if (column.variable < 1 || column.variable > variable_count_) return host::Status(kStatusNotFound);
       const VarInfo& info = *infos_[static_cast<size_t>(column.variable - 1)];
       column.value = row_ + offsets_[static_cast<size_t>(column.variable - 1)];
       column.numeric = host::is_numeric(info);
@@ -273,7 +274,7 @@ class ClassIndexCopy {
         .int32(host::key::open_mode, 1);
     VU_TRY(state_.render_manager.invoke(host::method::open, args));
     auto* table = static_cast<DataSetHandle*>(args.result_of(host::key::dataset_handle).as_pointer());
-    if (table == nullptr) return kStatusNotFound;
+    if (table == nullptr) return host::Status(kStatusNotFound);
     for (int32_t c = 1; c <= n_; ++c) {
       int32_t number = 0;
       host::Status found = host::find_variable(table, index_column_name(c), &number);

@@ -23,7 +23,7 @@ host::Status by_variables(DataSetHandle* input, std::vector<int32_t>& out) {
   int32_t* flags = nullptr;
   const int32_t code =
       host_get_variable_list(input, &count, &variables, &flags, 0, 0, 0, host::kStatementByVariableList);
-  if (code < 0) return code;
+  if (code < 0) return host::Status(code);
   if (variables != nullptr && count > 0) out.assign(variables, variables + count);
   return host::Status();
 }
@@ -92,7 +92,7 @@ host::Status one_pair(GraphState& state, AxisExtents& extents, int32_t mode, con
   if (host::get_variable(state.input_data, response, &response_info).failed() || response_info == nullptr ||
       host::get_variable(state.input_data, category, &category_info).failed() || category_info == nullptr) {
     stop = true;
-    return host::kUserError;
+    return host::Status::user_error();
   }
   uint8_t role = 0;
   if (state.response_roles) {
@@ -163,11 +163,11 @@ host::Status one_pair(GraphState& state, AxisExtents& extents, int32_t mode, con
 
 host::Status data_compute_stacked_extents(GraphState& state, AxisExtents& extents, int32_t mode) {
   extents.reset();
-  if (state.input_data == nullptr) return host::kUserError;
+  if (state.input_data == nullptr) return host::Status::user_error();
   std::vector<int32_t> keys;
   if (mode == kStackSortKeys) {
     VU_TRY(host::dataset_sort_keys(state.input_data, &keys));
-    if (keys.empty()) return host::kUserError;
+    if (keys.empty()) return host::Status::user_error();
   } else {
     VU_TRY(by_variables(state.input_data, keys));
   }

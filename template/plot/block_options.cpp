@@ -63,5 +63,5 @@ host::Status tpl_write_block_options(TemplateOut& out, const StatementOptions& o
     out.option("ValueSplitChar").quoted_text(options.text(table.split_char));
   if (state.flag(table.split_char_no_drop_flag)) out.text(" ValueSplitCharDrop=false");
   if (state.flag(table.extend_missing_flag)) out.text(" ExtendBlockOnMissing=true");
-  return 0;
+  return {};
 }

@@ -57,7 +57,7 @@ class ColorWriter {
     if (response_ && !result_.by_freq) return write_color_variable();
     if (result_.stat != 0) return write_count_color();
     if (heatmap_) set_title(title_word(table_.title_words.frequency), nullptr);
-    return 0;
+    return {};
   }
 
  private:
@@ -110,7 +110,7 @@ class ColorWriter {
     if (plot_.append_entry != nullptr) {
       VU_TRY(plot_.append_entry(plot_.owner, response, result_.stat));
       VU_TRY(summary_entry_count(state_, ordinal));
-      return 0;
+      return {};
     }
     SummaryEntry entry;
     entry.response = response;
@@ -120,7 +120,7 @@ class ColorWriter {
     entry.limits = nullptr;
     entry.label_flag = 0;
     VU_TRY(summary_append_entry(state_, entry, ordinal));
-    return 0;
+    return {};
   }
 
   // Writes the colour through the range attribute map of RATTRID= when it applies (the key
@@ -188,14 +188,13 @@ class ColorWriter {
     const int32_t variable = options_.variable(table_.colorresponse_option);
     const VarInfo* info = nullptr;
     VU_TRY(describe_variable(state_, variable, info));
-    if (info == nullptr) return 1;
     if (!host::is_numeric(*info)) {
       table_.character_refused(host::variable_name(*info));
-      return 1;
+      return host::Status::user_error();
     }
     VU_TRY(summarized_ ? write_summary_color(variable, *info) : write_plain_color(variable, *info));
     set_variable_title(*info);
-    return 0;
+    return {};
   }
 
   // FREQ or PCT without a colour response: the summary step's count or percent column.
@@ -204,7 +203,7 @@ class ColorWriter {
     if (summarized_ && !result_.by_freq)
       out_.text(percent ? " ColorResponse=_PERCENT_" : " ColorResponse=_FREQUENCY_");
     set_title(title_word(percent ? table_.title_words.percent : table_.title_words.frequency), nullptr);
-    if (!summary_entry_) return 0;
+    if (!summary_entry_) return {};
     int32_t ordinal = 0;
     return append_entry(0, ordinal);
   }

@@ -69,19 +69,18 @@ host::Status write_label_variable(TemplateOut& out, GraphState& state, const Sta
   if (summarized && own_column) {
     const VarInfo* info = nullptr;
     VU_TRY(describe_variable(state, variable, info));
-    if (info == nullptr) return 1;
     column = summary_column_name(label.stat, label.ordinal, host::variable_name(*info));
   } else if (summarized) {
     VU_TRY(tpl_summary_column_of(state, variable, column));
   }
   if (!column.empty()) {
     write_column(out, state, table, column);
-    return 0;
+    return {};
   }
   VU_TRY(table.write_role(out, " DataLabel=", variable, state, {}));
   if (summarized && state.plot_carried_vars)
     VU_TRY(state.plot_carried_vars.add(host::Value::int32(variable)));
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -113,7 +112,7 @@ host::Status tpl_write_data_label_column(TemplateOut& out, GraphState& state, co
     } else if (basic_bar) {
       out.text(" barLabel=TRUE");
     }
-    return 0;
+    return {};
   }
   if (summarized) {
     if (bar_chart) {
@@ -126,7 +125,7 @@ host::Status tpl_write_data_label_column(TemplateOut& out, GraphState& state, co
   } else {
     out.text(" barLabel=TRUE");
   }
-  return 0;
+  return {};
 }
 
 void tpl_write_data_label_fit_and_split(TemplateOut& out, const GraphState& state,

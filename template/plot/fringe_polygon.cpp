@@ -22,7 +22,7 @@ host::Status write_offset(TemplateOut& out, const StatementOptions& options, Gra
                      const PolygonTable& table, int32_t option, std::string_view role) {
   if (options.holds_variable(option)) return table.write_role(out, role, options.variable(option), state, {});
   if (options.holds_number(option)) out.text(role).data_number(options.number(option));
-  return 0;
+  return {};
 }
 
 // The label's place: a centred label cannot also lie outside the polygon's box.
@@ -72,16 +72,16 @@ host::Status tpl_write_polygon_options(TemplateOut& out, const StatementOptions&
   VU_TRY(tpl_write_rotation(out, options, state, table));
   write_enum_word_row(out, options, {table.rotate_label, "RotateLabel", kRotateLabelWords, "Auto"});
   write_label_split(out, options, state, table);
-  return 0;
+  return {};
 }
 
 host::Status tpl_write_rotation(TemplateOut& out, const StatementOptions& options, GraphState& state,
                            const PolygonTable& table) {
   if (options.holds_number(table.rotate_number)) {
     out.text(" Rotate=").number(options.number(table.rotate_number));
-    return 0;
+    return {};
   }
-  if (!options.holds_variable(table.rotate_variable)) return 0;
+  if (!options.holds_variable(table.rotate_variable)) return {};
   return table.write_role(out, " Rotate=", options.variable(table.rotate_variable), state, {});
 }
 

@@ -121,13 +121,13 @@ host::Status tpl_write_group_attr_role(TemplateOut& out, GraphState& state, cons
     if (!references) VU_TRY(host::Map::create(references));
     VU_TRY(references.put(atom_value(role.key), atom_value(attr_name)));
     if (role.collect_values) VU_TRY(list_for_values(state, values_key));
-    return 0;
+    return {};
   }
   std::string automatic;
   VU_TRY(automatic_name(state, role.key, automatic));
   out.text(role.role).name(automatic);
   VU_TRY(list_for_values(state, values_key));
-  return 0;
+  return {};
 }
 
 host::Status tpl_write_group_role_row(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
@@ -155,11 +155,10 @@ host::Status tpl_write_group_role_rows(TemplateOut& out, GraphState& state, cons
     const int32_t variable = options.variable(row.option);
     const VarInfo* info = nullptr;
     VU_TRY(describe_variable(state, variable, info));
-    if (info == nullptr) return 1;
     VU_TRY(tpl_write_group_role_row(out, state, table, options, row, variable,
                                                     host::variable_name(*info), unknown_id, mismatch));
   }
-  return 0;
+  return {};
 }
 
 host::Status tpl_group_attribute_variable(GraphState& state, std::string& name) {

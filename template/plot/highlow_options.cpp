@@ -49,15 +49,15 @@ host::Status tpl_write_highlow_options(TemplateOut& out, const StatementOptions&
     }
     write_enum_word_row(out, options, {option, cap.name, kEndCapWords});
   }
-  if (!state.flag(table.clip_cap_flag)) return 0;
+  if (!state.flag(table.clip_cap_flag)) return {};
   out.text(" ClipCap=true");
-  if (!options.given(table.clip_cap_shape)) return 0;
+  if (!options.given(table.clip_cap_shape)) return {};
   if (bars) {
     table.shape_on_bars();
-    return 0;
+    return {};
   }
   write_enum_word_row(out, options, {table.clip_cap_shape, "ClipCapShape", kClipCapWords});
-  return 0;
+  return {};
 }
 
 void tpl_write_fill_gradient(TemplateOut& out, const StatementOptions& options,

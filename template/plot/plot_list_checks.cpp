@@ -87,11 +87,11 @@ host::Status tpl_check_plot_mix(const ProcStatement* procedure, const PlotListTa
     if (entry == nullptr) continue;
     switch (check_one(state, *entry)) {
       case MixConflict::none: break;
-      case MixConflict::orientation: table.mixed_orientations(); return host::kUserError;
-      case MixConflict::kinds: table.mixed_kinds(); return host::kUserError;
+      case MixConflict::orientation: table.mixed_orientations(); return host::Status::user_error();
+      case MixConflict::kinds: table.mixed_kinds(); return host::Status::user_error();
     }
   }
-  return 0;
+  return {};
 }
 
 CyclingMode tpl_choose_cycling_mode(const ProcStatement* procedure, const PlotListTable& table) {

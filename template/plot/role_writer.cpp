@@ -122,14 +122,12 @@ host::Status register_role_variable(GraphState& state, int32_t variable, const V
   return state.registered_vars.add(host::Value::int32(variable));
 }
 
-host::Status describe_variable(GraphState& state, int32_t variable, const VarInfo*& info) {
+host::Status describe_variable(const GraphState& state, int32_t variable, const VarInfo*& info) {
   info = nullptr;
-  const host::Status described = host::get_variable(state.input_data, variable, &info);
-  if (described.failed() && host::is_not_found(described.code())) {
-    info = nullptr;
-    return {};
-  }
-  return described;
+  VU_TRY(host::get_variable(state.input_data, variable, &info));
+  // The statement parser found the variable in this input: a lookup that finds nothing is the
+  // host's failure, passed up for the run to report.
+  return info != nullptr ? host::Status() : host::Status(kStatusNotFound);
 }
 
 host::Status store_axis_bits(GraphState& state, std::string_view name, uint8_t axis_bits) {
@@ -144,13 +142,12 @@ host::Status tpl_write_role_variable(TemplateOut& out, std::string_view role, in
                                 RoleStatement statement, const RoleWriterTable& table) {
   const VarInfo* info = nullptr;
   VU_TRY(describe_variable(state, variable, info));
-  if (info == nullptr) return 1;
   const std::string_view name = host::variable_name(*info);
   const RoleRow* row = find_role_row(table.roles, role);
 
   if (!host::is_numeric(*info) && needs_number(row, role, statement)) {
     table.refused(name, refused_role_text(row, role, statement));
-    return 1;
+    return host::Status::user_error();
   }
 
   out.text(role_text_written(row, role, statement));
@@ -187,24 +184,23 @@ host::Status tpl_write_role_variable(TemplateOut& out, std::string_view role, in
     VU_TRY(store_axis_bits(state, name, axis_bits));
   }
 
-  if (role == " ") return 0;
+  if (role == " ") return {};
   const uint32_t weight = state.pending_weight_var;
   if (weight != 0) {
     const VarInfo* weight_info = nullptr;
     VU_TRY(describe_variable(state, static_cast<int32_t>(weight), weight_info));
-    if (weight_info == nullptr) return 1;
     state.pending_weight_var = 0;
     out.text("eval(ifn(");
     write_variable_name(out, state, host::variable_name(*weight_info), table.name_literals_mark);
     out.text(">0,");
     if (static_cast<uint32_t>(variable) == weight) {
       out.text("1,0))");
-      return 0;
+      return {};
     }
     write_variable_name(out, state, name, table.name_literals_mark);
     out.text(",.))");
-    return 0;
+    return {};
   }
   write_variable_name(out, state, name, table.name_literals_mark);
-  return 0;
+  return {};
 }

@@ -105,6 +105,6 @@ host::Status register_role_variable(GraphState& state, int32_t variable, const V
 // Stores the axis-role bits of a numeric variable under its name.
 host::Status store_axis_bits(GraphState& state, std::string_view name, uint8_t axis_bits);
 
-// Describes an input variable; `info` stays null for a variable the input does not have.
-// Only a host failure is a failed status.
-host::Status describe_variable(GraphState& state, int32_t variable, const VarInfo*& info);
+// Describes an input variable the statement parser resolved; on success `info` is set. A
+// variable the input does not have is the host's failure (kStatusNotFound), passed up.
+host::Status describe_variable(const GraphState& state, int32_t variable, const VarInfo*& info);

@@ -52,13 +52,12 @@ host::Status tpl_write_summary_role(TemplateOut& out, int32_t response, GraphSta
                                int32_t stat, int32_t ordinal, const RoleWriterTable& table) {
   const VarInfo* info = nullptr;
   VU_TRY(describe_variable(state, response, info));
-  if (info == nullptr) return 1;
   const std::string_view name = host::variable_name(*info);
   if (!host::is_numeric(*info)) {
     // Both procedures report a character response with the same message.
     constexpr host::MessageRef<std::string_view> kNeedsNumber{msg::chart::role_needs_number};
     kNeedsNumber(role == SummaryRole::value ? std::string_view(" VALUE") : std::string_view(" RESPONSE"));
-    return 1;
+    return host::Status::user_error();
   }
   const std::string column = summary_column_name(stat, ordinal, name);
 
@@ -79,7 +78,7 @@ host::Status tpl_write_summary_role(TemplateOut& out, int32_t response, GraphSta
     }
     state.summary_column_name = column_atom;
   }
-  return 0;
+  return {};
 }
 
 void tpl_fix_run_variable(GraphState& state, const RunVariable& run, int32_t variable) {
@@ -121,11 +120,10 @@ host::Status tpl_summary_column_of(GraphState& state, int32_t variable, std::str
     if (planned.variable != variable) continue;
     const VarInfo* info = nullptr;
     VU_TRY(describe_variable(state, variable, info));
-    if (info == nullptr) return 1;
     column = summary_column_name(planned.stat, planned.ordinal, host::variable_name(*info));
-    return 0;
+    return {};
   }
-  return 0;
+  return {};
 }
 
 bool tpl_limits_on_stacked_bars(const StatementOptions& options, int32_t summary_kind,

@@ -92,7 +92,7 @@ TemplateOut& TemplateOut::quoted_text(std::string_view user_text) {
   if (status_.failed()) return *this;
   HostAtom escaped = text_escape_markup(user_text.data(), static_cast<int64_t>(user_text.size()));
   if (escaped == nullptr) {
-    fail(kStatusOutOfMemory);
+    fail(host::Status(kStatusOutOfMemory));
     return *this;
   }
   append("\"");

@@ -232,8 +232,8 @@ host::Status tpl_write_title_line(TemplateOut& out, char kind, int32_t line, int
         const std::string_view raw = line_text.substr(offset, length);
         HostAtom escaped = text_escape_markup(raw.data(), static_cast<int64_t>(raw.size()));
         if (escaped == nullptr) {
-          out.fail(kStatusOutOfMemory);
-          return kStatusOutOfMemory;
+          out.fail(host::Status(kStatusOutOfMemory));
+          return host::Status(kStatusOutOfMemory);
         }
         if (dynamic_values != nullptr && raw.find('#') != std::string_view::npos) {
           const std::string name = dynamic_name(kind, line) + "_" + std::to_string(dynamic_counter);

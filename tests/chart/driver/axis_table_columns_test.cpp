@@ -21,7 +21,7 @@ std::vector<RoleCall> g_calls;
 host::Status record_role(TemplateOut&, std::string_view role, int32_t variable, GraphState&,
                     std::string_view keyword) {
   g_calls.push_back({std::string(role), variable, std::string(keyword)});
-  return 0;
+  return {};
 }
 
 std::ostream& operator<<(std::ostream& out, const RoleCall& call) {

@@ -172,19 +172,17 @@ TEST_F(PlotWriterTest, TipListsOfStatisticsAndRoles) {
   EXPECT_TRUE(message_ids().empty());
 }
 
-// A tip role that cannot be written leaves its entry empty; the lists are finished and the
-// statement fails.
-TEST_F(PlotWriterTest, FailingTipRoleFinishesTheListsAndFailsTheStatement) {
+// A tip role whose variable the host cannot describe ends the statement with the host's
+// failure at once.
+TEST_F(PlotWriterTest, FailingTipRoleEndsTheStatementWithTheHostsFailure) {
   constexpr int32_t kNoSuchVariable = 99;
   TestStatement needle("NEEDLE");
   needle.variable(opt::plot::slot::x, kSales)
       .variable(opt::plot::slot::y, kCost)
       .variables(opt::plot::slot::tip, {kNoSuchVariable, kWeight})
       .texts(opt::plot::slot::tipformat, {"4.1", "5.2"});
-  EXPECT_EQ(write(needle), 1);
-  EXPECT_EQ(take(),
-            "NeedlePlot X=Sales Y=Cost / rolename=( _tipvar1_= _tipvar2_=  Weight) tip=( _tipvar1_ _tipvar2_)"
-            " tipformat=( _tipvar1_=4.1 _tipvar2_=5.2)");
+  EXPECT_EQ(write(needle), kStatusNotFound);
+  EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / rolename=( _tipvar1_=");
 }
 
 }  // namespace

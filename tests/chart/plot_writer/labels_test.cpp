@@ -282,7 +282,7 @@ TEST_F(LabelsTest, ErrorBarsAndJustification) {
   TestStatement failing("SCATTER");
   xy_roles(failing);
   failing.variable(slot::yerrorupper, kWeight).variable(slot::yerrorlower, 99);
-  EXPECT_EQ(write(failing), 1);
+  EXPECT_EQ(write(failing), kStatusNotFound);
   EXPECT_EQ(take(), "ScatterPlot X=Sales Y=Cost / subpixel=off YErrorUpper=Weight");
 }
 

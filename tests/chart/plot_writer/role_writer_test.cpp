@@ -76,8 +76,10 @@ TEST_F(RoleWriterTest, RoleTextsAndNumericChecks) {
   }
 }
 
-TEST_F(RoleWriterTest, UnknownVariableEndsWithoutMessage) {
-  EXPECT_EQ(role(" X=", 99), 1);
+// The statement parser resolved every variable against the input: one the input lacks is the
+// host's failure, passed up for the run to report.
+TEST_F(RoleWriterTest, UnknownVariableIsTheHostsFailure) {
+  EXPECT_EQ(role(" X=", 99), kStatusNotFound);
   EXPECT_EQ(take(), "");
   EXPECT_TRUE(message_ids().empty());
 }

@@ -245,7 +245,7 @@ TEST_F(SwitchesTest, FailingLimitRoleEndsTheStatement) {
   bar.variable(opt::plot::slot::x, kRegion)
       .variable(opt::plot::slot::y, kSales)
       .variable(opt::plot::slot::limitupper, 99);
-  EXPECT_EQ(write(bar), 1);
+  EXPECT_EQ(write(bar), kStatusNotFound);
   EXPECT_EQ(take(), "BarChartParm X=Region Y=Sales /") << "nothing after the failing role";
 }
 

@@ -326,7 +326,7 @@ TEST_F(AxisTableTest, AFailingRoleLeavesTheWholeTableOut) {
     ASSERT_GT(count, 0u);
     static_cast<int32_t*>(slot_of(statement, c.option).pointer_word)[count - 1] = 99;
     EXPECT_EQ(table(*statement), "") << c.statement;
-    EXPECT_EQ(result_, 1) << c.statement;
+    EXPECT_EQ(result_, kStatusNotFound) << c.statement;
   }
 }
 

@@ -241,14 +241,14 @@ TEST_F(LineTest, AFailingRoleEndsTheReferenceLines) {
   ASSERT_NE(value, nullptr);
   static_cast<int32_t*>(slot_of(value, opt::refline::slot::values).pointer_word)[0] = 99;
   EXPECT_EQ(reference(*value), "ReferenceLine");
-  EXPECT_EQ(result_, 1);
+  EXPECT_EQ(result_, kStatusNotFound);
   EXPECT_FALSE(state_.ref_value_columns);
 
   const StatementNode* label = parse("refline Sales / label=Cost;");
   ASSERT_NE(label, nullptr);
   static_cast<int32_t*>(slot_of(label, opt::refline::slot::label_32).pointer_word)[0] = 99;
   EXPECT_EQ(reference(*label), "ReferenceLine Y=Sales / clip=true");
-  EXPECT_EQ(result_, 1);
+  EXPECT_EQ(result_, kStatusNotFound);
   EXPECT_FALSE(state_.ref_label_columns);
 }
 
@@ -322,7 +322,7 @@ TEST_F(LineTest, DropLineFailures) {
   ASSERT_NE(statement, nullptr);
   static_cast<int32_t*>(slot_of(statement, opt::dropline::slot::y).pointer_word)[0] = 99;
   EXPECT_EQ(drop(*statement), "Dropline X=Sales");
-  EXPECT_EQ(result_, 1);
+  EXPECT_EQ(result_, kStatusNotFound);
   EXPECT_FALSE(state_.drop_line_vars);
 }
 

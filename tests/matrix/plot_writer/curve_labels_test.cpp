@@ -156,7 +156,7 @@ TEST_F(CurveLabelsTest, CurveLabelMarkNamesThePlot) {
   for (const bool grouped : {false, true}) {
     bool marked = false;
     run_group(
-        text, [](PlotWriteContext&) -> host::Status { return 0; },
+        text, [](PlotWriteContext&) -> host::Status { return {}; },
         [&](PlotWriteContext& context) {
           context.group_given = grouped;
           EXPECT_TRUE(write_curve_labels(context).ok());

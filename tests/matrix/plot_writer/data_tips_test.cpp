@@ -23,7 +23,7 @@ constexpr double kQuoted = 1, kName = 2;
 host::Status summarized_with_tips(PlotWriteContext& context) {
   for (PlotStepWriter step : {write_main_roles, write_summary_statistics, write_data_tips})
     VU_TRY(step(context));
-  return 0;
+  return {};
 }
 
 class DataTipsTest : public MatrixPlotWriterTest {

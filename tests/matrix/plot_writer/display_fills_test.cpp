@@ -89,7 +89,7 @@ TEST_F(DisplayFillsTest, TransparencyAndConfidenceLevelOfEllipses) {
   EXPECT_EQ(run_group(ellipse,
                       [](PlotWriteContext& context) -> host::Status {
                         (void)write_display_and_fills(context);
-                        return context.limit_label == "90% " ? 0 : 1;
+                        return context.limit_label == "90% " ? host::Status() : host::Status::user_error();
                       }),
             0)
       << "the legend names the level";
@@ -99,7 +99,7 @@ TEST_F(DisplayFillsTest, TransparencyAndConfidenceLevelOfEllipses) {
   EXPECT_EQ(run_group(plain,
                       [](PlotWriteContext& context) -> host::Status {
                         (void)write_display_and_fills(context);
-                        return context.limit_label == "95% " ? 0 : 1;
+                        return context.limit_label == "95% " ? host::Status() : host::Status::user_error();
                       }),
             0);
   EXPECT_EQ(take(), "");

@@ -163,7 +163,7 @@ TEST_F(GroupRolesTest, LabelOfTheGroupVariableAndFailures) {
 
   TestStatement unknown("SCATTER");
   unknown.variable(slot::grouplc, 99);
-  EXPECT_EQ(roles(unknown, 1), "") << "a variable the input lacks ends the statement";
+  EXPECT_EQ(roles(unknown, kStatusNotFound), "") << "a variable the input lacks ends the statement";
 }
 
 }  // namespace

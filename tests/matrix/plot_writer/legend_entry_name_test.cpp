@@ -59,7 +59,7 @@ TEST_F(LegendEntryNameTest, NameGivenMadeOrLeftOut) {
     EXPECT_EQ(run_group(statement,
                         [](PlotWriteContext& context) -> host::Status {
                           context.out.text(";");
-                          return 0;
+                          return {};
                         }),
               0);
     EXPECT_EQ(take(), c.written);

@@ -62,9 +62,9 @@ TEST_F(MarkersLinesTest, LineStyleMarkOfLineCharts) {
   EXPECT_EQ(run_group(line,
                       [](PlotWriteContext& context) -> host::Status {
                         (void)write_line_attributes(context);
-                        return context.line_style_default ? 7 : 0;
+                        return context.line_style_default ? host::Status::user_error() : host::Status();
                       }),
-            7)
+            host::kUserError)
       << "the limits scatter after the chart takes the same style";
 }
 
@@ -104,7 +104,7 @@ TEST_F(MarkersLinesTest, MarkerCharactersReplaceTheMarkerAttributes) {
 
   TestStatement unknown("SCATTER");
   unknown.variable(slot::markerchar, 99);
-  EXPECT_EQ(markers_and_lines(unknown, 1), "");
+  EXPECT_EQ(markers_and_lines(unknown, kStatusNotFound), "");
 }
 
 TEST_F(MarkersLinesTest, FilledOutlinedMarkers) {

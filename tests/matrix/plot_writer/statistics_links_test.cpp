@@ -31,7 +31,7 @@ class StatisticsLinksTest : public MatrixPlotWriterTest {
     int32_t result = 0;
     // The group runs once, with the context at hand afterwards.
     run_group(
-        statement, [](PlotWriteContext&) -> host::Status { return 0; },
+        statement, [](PlotWriteContext&) -> host::Status { return {}; },
         [&](PlotWriteContext& context) {
           result = group(context).code();
           if (label != nullptr) *label = context.limit_label;
@@ -181,7 +181,7 @@ TEST_F(StatisticsLinksTest, LinkModelBarWidthAndArrowheads) {
 
   TestStatement unknown("SCATTER");
   unknown.variable(slot::url, 99);
-  EXPECT_EQ(run(unknown, write_links_and_arrowheads, 1), "");
+  EXPECT_EQ(run(unknown, write_links_and_arrowheads, kStatusNotFound), "");
 }
 
 }  // namespace

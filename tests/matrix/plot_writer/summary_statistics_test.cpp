@@ -27,7 +27,7 @@ host::Status summarized_part(PlotWriteContext& context) {
     VU_TRY(step(context));
   }
   context.out.text("|").text(context.response_label).text("|").text(context.limit_label);
-  return 0;
+  return {};
 }
 
 class SummaryStatisticsTest : public MatrixPlotWriterTest {

@@ -85,7 +85,7 @@ TEST_F(DropLineTest, AFailingRoleStopsAtOnce) {
   OptionSlot& y = body(0)->options[chart_options::dropline::slot::y];
   static_cast<int32_t*>(y.pointer_word)[0] = 99;
   EXPECT_EQ(line(0), "Dropline X=x");
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, kStatusNotFound);
   EXPECT_FALSE(graph().drop_line_vars);
 }
 

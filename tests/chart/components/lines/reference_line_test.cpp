@@ -159,7 +159,7 @@ TEST_F(ReferenceLineTest, AColumnTheHostCannotDescribeStopsAtOnce) {
   OptionSlot& values = body(0)->options[chart_options::refline::slot::values];
   static_cast<int32_t*>(values.pointer_word)[0] = 99;
   EXPECT_EQ(lines(0), "ReferenceLine");
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, kStatusNotFound);
   EXPECT_FALSE(graph().ref_value_columns);
 }
 

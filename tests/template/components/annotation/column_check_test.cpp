@@ -115,7 +115,7 @@ TEST_F(ColumnCheckTest, EachRuleAcceptsItsValuesAndNamesWhatItRefuses) {
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.what);
     clear_messages();
-    EXPECT_EQ(anno_check_column_value(c.column, c.value).code(), c.result);
+    EXPECT_EQ(anno_column_value_usable(c.column, c.value), c.result == 0);
     EXPECT_EQ(messages(), c.messages);
     if (!c.args.empty()) {
       EXPECT_EQ(message_args(0), c.args);

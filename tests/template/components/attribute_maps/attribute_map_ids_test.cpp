@@ -48,8 +48,8 @@ TEST_F(IdSetTest, OnlyAColumnNamedIdIsTheIdentifier) {
   EXPECT_EQ(attrmap_collect_ids(nullptr, open_data("m", "iD,x\nA,1\n"), state_, ids_).code(), 0);
   EXPECT_EQ(keys(), std::vector<std::string>{"A"});
   EXPECT_TRUE(ids_.clear().ok());
-  // No ID column: 1 and an empty set.
-  EXPECT_EQ(attrmap_collect_ids(nullptr, open_data("n", "IDX,VALUE\nA,1\n"), state_, ids_).code(), 1);
+  // No ID column (which the data-set check reports): an empty set.
+  EXPECT_TRUE(attrmap_collect_ids(nullptr, open_data("n", "IDX,VALUE\nA,1\n"), state_, ids_).ok());
   EXPECT_TRUE(keys().empty());
   EXPECT_TRUE(messages().empty());
 }

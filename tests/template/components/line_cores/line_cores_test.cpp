@@ -172,9 +172,9 @@ std::vector<std::string> g_roles;
 host::Status fake_role(TemplateOut& out, std::string_view role, int32_t variable, GraphState&,
                   std::string_view keyword) {
   g_roles.push_back(std::string(keyword) + std::string(role) + std::to_string(variable));
-  if (variable == 99) return 1;
+  if (variable == 99) return host::Status::user_error();
   out.text(role).text("v" + std::to_string(variable));
-  return 0;
+  return {};
 }
 
 class LineCoreTest : public ::testing::Test {
