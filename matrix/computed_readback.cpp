@@ -212,7 +212,7 @@ host::Status ComputedReadBack::define_columns(HostObject* opener, const std::vec
     for (int32_t j = 1; j <= count; ++j) {
       const VarInfo* info = nullptr;
       VU_TRY(host::get_variable(table.rows(), j, &info));
-      if (info == nullptr) return kStatusNotFound;
+      if (info == nullptr) return host::Status(kStatusNotFound);
       const std::string_view text = host::variable_name(*info);
       const HostAtom name = host::make_atom(text);
       bool wanted = true;
