@@ -152,6 +152,44 @@ TEST_F(SharedBinStepTest, EachHistogramsBinsComeFromItsOwnOptionsAndValues) {
   }
 }
 
+// The same pairs in one graph of all the rows, where nothing is shared: each histogram's own
+// options and its own values. u's automatic bins: 8 values over 1 to 8, 3 bins of 2.33 rounded
+// to 2, midpoints from 2; v's: over 10 to 80, 3 bins of 23.3 rounded to 20, midpoints from 20.
+TEST_F(SharedBinStepTest, AloneEachHistogramBinsItsOwnValues) {
+  struct AloneCase {
+    const char* statements;
+    std::vector<Bins> expected;  // per histogram
+  };
+  const AloneCase cases[] = {
+      {"histogram u; histogram v;", {{{2, 4, 6, 8}, {2, 2, 2, 2}}, {{20, 40, 60, 80}, {2, 2, 2, 2}}}},
+      {"histogram u / binwidth=2; histogram v;", {{{2, 4, 6, 8}, {2, 2, 2, 2}}, {{20, 40, 60, 80}, {2, 2, 2, 2}}}},
+      {"histogram u / nbins=2; histogram v / nbins=2;", {{{2.75, 6.25}, {4, 4}}, {{27.5, 62.5}, {4, 4}}}},
+      // From 1, bins of the automatic width 2 up to 8, which lies on the last outer edge.
+      {"histogram u / binstart=1; histogram v / binwidth=35;", {{{1, 3, 5, 7}, {1, 2, 2, 3}}, {{27.5, 62.5}, {4, 4}}}},
+  };
+  for (const AloneCase& c : cases) {
+    SCOPED_TRACE(c.statements);
+    const StepResult step = run_step(std::string("proc vuchart data=d; ") + c.statements + " run;");
+    ASSERT_EQ(step.code, 0);
+    EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
+    json table;
+    for (const auto& entry : std::filesystem::directory_iterator(out_dir))
+      if (entry.path().string().ends_with(".renders.jsonl"))
+        for (json& record : vu::test::read_render_records(entry.path()))
+          if (record.value("action", "") == "publish" && record.value("template", "") == "vuchart") table = record;
+    ASSERT_FALSE(table.is_null());
+    const std::vector<std::string> stems = histogram_stems(table);
+    ASSERT_EQ(stems.size(), c.expected.size());
+    for (size_t h = 0; h < stems.size(); ++h) {
+      SCOPED_TRACE(stems[h]);
+      const std::vector<double> midpoints = column(table, stems[h] + "__X");
+      ASSERT_EQ(midpoints.size(), c.expected[h].midpoints.size());
+      for (size_t i = 0; i < midpoints.size(); ++i) EXPECT_NEAR(midpoints[i], c.expected[h].midpoints[i], 1e-12);
+      EXPECT_EQ(column(table, stems[h] + "__COUNT"), c.expected[h].counts);
+    }
+  }
+}
+
 // Tenths on edges a tenth apart: 25 bins from 0.05 over 0 to 2.5, each value on an edge,
 // counted here in whole tenths t: to the bin above, t (the largest closes the last bin); to
 // the bin below, t - 1 (the smallest opens the first).
