@@ -204,6 +204,14 @@ std::vector<std::string> language_table_problems() {
                            ", which is not one of its roles");
     });
   }
+  for (std::string_view role : kNumericRoles) {
+    bool column = false;
+    for (const StatementKeyword& keyword : kStatementKeywords)
+      if (const OptionRule* rule = find_option_rule(keyword.name, role);
+          rule != nullptr && keyword.draws != Draws::Nothing)
+        column = column || (rule->forms & kColumn) != 0;
+    if (!column) problems.push_back("numeric role " + std::string(role) + " is no column of a plot");
+  }
   for (const LayoutKind& kind : kLayoutKinds)
     for_each_role(kind.required, [&](std::string_view role) {
       if (find_option_rule("layout." + std::string(kind.name), role) == nullptr)

@@ -87,30 +87,9 @@ constexpr ColumnOption kColumnOptions[] = {
     {"YOffset", Axis::none},
 };
 
-// Statements that draw from the table; a name standing alone among their items (the
-// variable of a histogram, a density or a fringe plot) names a column on the X axis.
-constexpr std::string_view kPlotStatements[] = {
-    "ScatterPlot",  "SeriesPlot",  "NeedlePlot",     "StepPlot",     "VectorPlot",     "BandPlot",
-    "BubblePlot",   "EllipseParm", "Ellipse",        "HighLowPlot",  "HeatMapParm",    "HeatMap",
-    "BarChart",     "BarChartParm", "BoxPlot",       "Histogram",    "LineParm",       "DensityPlot",
-    "WaterfallChart", "FringePlot", "PolygonPlot",   "TextPlot",     "BlockPlot",      "LoessPlot",
-    "RegressionPlot", "PBSplinePlot", "ModelBand",   "ReferenceLine", "Dropline",      "AxisTable",
-};
-
 // A legend of this one entry fills a cell of a lattice that holds nothing else: it draws an
 // empty legend and is not reported.
 constexpr std::string_view kSpacerLegendEntry = "_placeholder_";
-
-// Fits are computed from numbers: their X= and Y= must be numeric.
-constexpr std::string_view kFitStatements[] = {"RegressionPlot", "LoessPlot", "PBSplinePlot"};
-
-// Roles whose values are numbers whatever the plot (sizes, thicknesses, colour responses,
-// frequencies and weights): a character column there is drawn without, with a warning.
-constexpr std::string_view kNumericRoles[] = {
-    "Size",           "SizeResponse",        "LineThicknessResponse", "MarkerSizeResponse",
-    "ColorResponse",  "MarkerColorGradient", "Freq",                  "Weight",
-    "SemiMajor",      "SemiMinor",           "Slope",
-};
 
 // Layouts that own axes, with the options of their X, Y, X2 and Y2 axes.
 struct AxisOwner {
@@ -145,11 +124,9 @@ constexpr Sublist kSublists[] = {
 // At most this many tick values are shown in a message.
 constexpr size_t kShownTickValues = 10;
 
-template <std::size_t N>
-bool is_one_of(const Statement& statement, const std::string_view (&keywords)[N]) {
-  for (std::string_view keyword : keywords)
-    if (statement.is(keyword)) return true;
-  return false;
+// What the statement draws from the table (the language table says it of each statement).
+Draws draws(const Statement& statement) {
+  return statement.keyword != nullptr ? statement.keyword->draws : Draws::Nothing;
 }
 
 const ColumnOption* column_option(std::string_view name) {
@@ -283,7 +260,7 @@ class Checker {
         leave_out(statement);
       } else if (statement.is("layout")) {
         check_layout(statement);
-      } else if (is_one_of(statement, kPlotStatements)) {
+      } else if (draws(statement) != Draws::Nothing) {
         check_plot(statement, owner);
       } else if (statement.is("DiscreteLegend") || statement.is("ContinuousLegend")) {
         check_legend(statement);
@@ -327,6 +304,8 @@ class Checker {
 
   void check_plot(const Statement& plot, const Statement* owner) {
     std::vector<std::pair<const Value*, const ColumnOption*>> named;
+    // A name standing alone among the items (the variable of a histogram, a density or a
+    // fringe plot) names a column on the X axis.
     static constexpr ColumnOption kItem{"", Axis::x};
     for (const auto* list : {&plot.items, &plot.options})
       for (const Entry& entry : *list) {
@@ -344,7 +323,8 @@ class Checker {
         leave_out(plot);
       }
     if (!plan_.drawn(plot)) return;
-    if (is_one_of(plot, kFitStatements))
+    // A fit is computed from numbers: its X= and Y= must be numeric.
+    if (draws(plot) == Draws::Fit)
       for (std::string_view role : {"X", "Y"})
         if (const Entry* entry = plot.find(role); entry != nullptr && is_name(entry->value))
           if (std::optional<size_t> c = column(entry->value.text); c && is_text_type(table_.columns[*c].type)) {
@@ -352,6 +332,8 @@ class Checker {
             leave_out(plot);
             return;
           }
+    // Roles whose values are numbers whatever the plot: a character column there is drawn
+    // without, with a warning.
     for (const auto& [name, option] : named)
       for (std::string_view role : kNumericRoles)
         if (same_word(option->name, role))
