@@ -61,6 +61,8 @@ struct HandleRecord {
   bool by_order_reported = false;
   // Title words of the #BY family that no form matches, each reported once.
   std::vector<std::string> unknown_by_words;
+  // Title texts cut to the host's substitution buffer, each reported once.
+  std::vector<std::string> cut_by_texts;
 };
 
 struct FormatEntry {
