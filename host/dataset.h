@@ -110,7 +110,8 @@ bool view_next_group(DataSetHandle* view);
 std::string by_line_text(DataSetHandle* data);
 // Replaces BY references in text through the host's 256-character buffer, a "#" word at a
 // time (with at most kByWordPiece bytes from its "#"), so that a text of any length keeps its
-// every BY word and what follows them. True when something was replaced.
+// every BY word and what follows them (a value or BY line longer than the buffer on its own
+// is cut by the host, which says so). True when something was replaced.
 inline constexpr size_t kBySubstituteCapacity = 256;
 inline constexpr size_t kByWordPiece = 64;
 bool by_substitute(DataSetHandle* data, std::string& text);

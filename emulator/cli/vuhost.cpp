@@ -25,8 +25,8 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-// The program's text. A text that cannot be split into statements (not UTF-8, an open quote
-// or comment) is refused, naming the file, before any step runs.
+// The program's text. A text that is not UTF-8 is refused, naming the file, before any step
+// runs; one that ends inside a comment or a statement runs up to there (ProgramRunner::run).
 std::string read_program(const std::string& path) {
   std::string text = read_file(path);
   try {

@@ -46,6 +46,28 @@ std::string statement_name(const std::string& text) {
   return word.front() == '"' || word.front() == '\'' ? word : "\"" + word + "\"";
 }
 
+// The error of a program that ends inside what its last statement began.
+std::string unfinished_end_error(const ProgramItem& item) {
+  const ProgramStatement& statement = item.host_statement;
+  std::string inside;
+  switch (statement.unfinished) {
+    case Unfinished::comment: inside = "a comment that begins here, with no \"*/\""; break;
+    case Unfinished::comment_statement: inside = "a comment statement that begins here, with no \";\""; break;
+    case Unfinished::quoted_text: inside = "a quoted text that begins here, with no closing quote"; break;
+    case Unfinished::statement:
+    case Unfinished::no: inside = "the statement " + statement_name(statement.text) + " that begins here, with no \";\""; break;
+  }
+  std::string text = "ERROR: line " + std::to_string(statement.unfinished_line) + ", column " +
+                     std::to_string(statement.unfinished_column) + ": the program ends inside " + inside;
+  if (!item.step.procedure.empty())
+    text += "; the " + item.step.procedure + " step of line " + std::to_string(item.step.line) + " is not run";
+  else if (statement.unfinished == Unfinished::statement)
+    text += "; it is not run";
+  else if (!statement.text.empty())
+    text += "; the statement " + statement_name(statement.text) + " is not run";
+  return text + ".";
+}
+
 }  // namespace
 
 void check_program_text(std::string_view text) {
@@ -77,14 +99,25 @@ std::vector<ProgramStatement> split_statements(const std::string& whole_text) {
       }
   };
   bool at_statement_start = true;
+  size_t start_at = 0;  // where the current statement starts
+  // The text ends inside what begins at `at`: the statement so far (`so_far`) is the last one.
+  auto end_unfinished = [&](Unfinished what, size_t at, const std::string& so_far) {
+    ProgramStatement last{trim(so_far), start_line, start_column, what, line,
+                          static_cast<int>(utf8_column(text, at))};
+    if (at_statement_start) {
+      last.line = line;
+      last.column = static_cast<int>(at - line_start) + 1;
+    }
+    out.push_back(std::move(last));
+    return out;
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     // A comment keeps its shape: blanks in its place and its line breaks, so that what follows
     // it stays at its line and column. Before a statement it is no part of it.
     if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
       size_t end = text.find("*/", i + 2);
-      if (end == std::string::npos)
-        throw std::runtime_error("line " + std::to_string(line) + ": unterminated comment");
+      if (end == std::string::npos) return end_unfinished(Unfinished::comment, i, current);
       pass_over(i, end);
       if (!at_statement_start)
         for (size_t k = i; k < end + 2; ++k) current += text[k] == '\n' ? '\n' : ' ';
@@ -92,14 +125,14 @@ std::vector<ProgramStatement> split_statements(const std::string& whole_text) {
       continue;
     }
     if (at_statement_start && !std::isspace(static_cast<unsigned char>(c))) {
+      start_at = i;
       start_line = line;
       start_column = static_cast<int>(i - line_start) + 1;
       at_statement_start = false;
       // "* text;" is a comment statement.
       if (c == '*') {
         size_t end = text.find(';', i);
-        if (end == std::string::npos)
-          throw std::runtime_error("line " + std::to_string(line) + ": comment statement without ';'");
+        if (end == std::string::npos) return end_unfinished(Unfinished::comment_statement, i, {});
         pass_over(i, end);
         i = end;
         at_statement_start = true;
@@ -115,8 +148,7 @@ std::vector<ProgramStatement> split_statements(const std::string& whole_text) {
       // A doubled quote inside a quoted text stands for one quote.
       while (true) {
         j = text.find(c, j);
-        if (j == std::string::npos)
-          throw std::runtime_error("line " + std::to_string(line) + ": unterminated quoted string");
+        if (j == std::string::npos) return end_unfinished(Unfinished::quoted_text, i, current + text.substr(i));
         if (j + 1 < text.size() && text[j + 1] == c) {
           j += 2;
           continue;
@@ -137,8 +169,10 @@ std::vector<ProgramStatement> split_statements(const std::string& whole_text) {
     }
     current += c;
   }
-  if (!trim(current).empty())
-    throw std::runtime_error("line " + std::to_string(start_line) + ": statement without ';'");
+  if (!trim(current).empty()) {
+    out.push_back({trim(current), start_line, start_column, Unfinished::statement, start_line,
+                   static_cast<int>(utf8_column(text, start_at))});
+  }
   return out;
 }
 
@@ -155,14 +189,19 @@ std::vector<ProgramItem> parse_program(const std::string& text, const GlobalStat
   std::vector<ProgramStatement> statements = split_statements(text);
   for (size_t i = 0; i < statements.size(); ++i) {
     const ProgramStatement& statement = statements[i];
-    if (statement.text.empty()) continue;
-    if (statement_keyword(statement.text) != "PROC") {
-      ProgramItem item;
+    if (statement.text.empty() && statement.unfinished == Unfinished::no) continue;
+    ProgramItem item;
+    const bool is_proc = statement_keyword(statement.text) == "PROC";
+    if (!is_proc || statement.unfinished != Unfinished::no) {
       item.host_statement = statement;
+      // An unfinished PROC statement is the step it would have begun.
+      if (is_proc) {
+        item.step.line = statement.line;
+        item.step.procedure = statement_keyword(trim(statement.text.substr(4)));
+      }
       items.push_back(std::move(item));
       continue;
     }
-    ProgramItem item;
     item.is_step = true;
     item.step.line = statement.line;
     std::string rest = trim(statement.text.substr(4));
@@ -175,11 +214,17 @@ std::vector<ProgramItem> parse_program(const std::string& text, const GlobalStat
     size_t j = i + 1;
     for (; j < statements.size(); ++j) {
       std::string keyword = statement_keyword(statements[j].text);
-      if (keyword == "RUN" || keyword == "QUIT") break;
       if (keyword == "PROC") {
         --j;
         break;
       }
+      // The program ends before the step does: the step is not run, and the end says so.
+      if (statements[j].unfinished != Unfinished::no) {
+        item.is_step = false;
+        item.host_statement = statements[j];
+        break;
+      }
+      if (keyword == "RUN" || keyword == "QUIT") break;
       if (is_global && is_global(keyword)) {
         ProgramItem global;
         global.host_statement = statements[j];
@@ -309,6 +354,11 @@ std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
     ~FoldersReset() { host.set_run_folders({}); }
   } folders_reset{host_};
   for (const ProgramItem& item : items) {
+    if (item.is_unfinished_end()) {
+      host_.log(unfinished_end_error(item));
+      ++statement_errors_;
+      continue;
+    }
     if (!item.is_step) {
       const ProgramStatement& statement = item.host_statement;
       const std::string keyword = statement_keyword(statement.text);

@@ -14,10 +14,18 @@ namespace emu {
 class Host;
 class LoadedModule;
 
+// What a program's text ends inside when its last statement is not finished.
+enum class Unfinished { no, comment, comment_statement, quoted_text, statement };
+
 struct ProgramStatement {
   std::string text;  // without the closing ";"
   int line = 1;      // where the statement starts
   int column = 1;    // of its first character on that line
+  // The last statement of a program that ends before it is finished: what the text ends
+  // inside, and where that begins (a comment or a quoted text may begin after the statement).
+  Unfinished unfinished = Unfinished::no;
+  int unfinished_line = 0;
+  int unfinished_column = 0;
 };
 
 struct ProgramStep {
@@ -31,21 +39,26 @@ struct ProgramStep {
 // blanks), so that a position in this text is the position in the program.
 std::string step_text_in_place(const ProgramStep& step, size_t from);
 
+// A host statement, a step, or the unfinished end of a program: a host statement whose
+// `unfinished` is set, with, when it cuts a step short, that step's procedure and line.
 struct ProgramItem {
   bool is_step = false;
   ProgramStatement host_statement;  // when !is_step
-  ProgramStep step;                 // when is_step
+  ProgramStep step;                 // when is_step, or the step an unfinished end cuts short
+  bool is_unfinished_end() const { return !is_step && host_statement.unfinished != Unfinished::no; }
 };
 
 // Throws std::runtime_error naming the line and column of the first byte that is not
 // well-formed UTF-8.
 void check_program_text(std::string_view text);
-// Throws std::runtime_error naming the line for text that is not UTF-8 (see above) or an
-// unterminated quote or comment. A leading byte-order mark is skipped.
+// Throws std::runtime_error naming the line for text that is not UTF-8 (see above). A text
+// that ends inside a comment, a quoted text or a statement without its ";" ends with that
+// statement, marked `unfinished`. A leading byte-order mark is skipped.
 std::vector<ProgramStatement> split_statements(const std::string& text);
 // Items in the order the host runs them. A global statement (`is_global` of its keyword)
 // inside a step is no statement of the step: the host runs it as it reads it, before the
-// step, which RUN starts, so that it holds for that step and the ones after it.
+// step, which RUN starts, so that it holds for that step and the ones after it. An unfinished
+// end is the last item; a step it falls in is no item of its own.
 using GlobalStatementTest = std::function<bool(const std::string& keyword)>;
 std::vector<ProgramItem> parse_program(const std::string& text, const GlobalStatementTest& is_global = {});
 
@@ -74,8 +87,9 @@ class ProgramRunner {
   ProgramRunner(Host& host, RunSettings settings);
   ~ProgramRunner();
   // Runs every item in order; returns the outcome of each step. Throws std::runtime_error,
-  // before any step runs, for a text that cannot be split into statements, a library folder
-  // that does not exist and an output folder that cannot be written.
+  // before any step runs, for a text that is not UTF-8, a library folder that does not exist
+  // and an output folder that cannot be written. An unfinished end of the program is an
+  // error of the program, reported where it stands, after the steps before it have run.
   std::vector<StepOutcome> run(const std::string& program_text);
   // Handler for host statements, installed by service families (titles, options), for the
   // keyword prefix and the prefix followed by digits. It says
@@ -90,7 +104,8 @@ class ProgramRunner {
   using ProcedureHandler = std::function<void(const ProgramStep&)>;
   void on_procedure(const std::string& name, ProcedureHandler handler);
   // Host statements of the last run that ended with an error: one the host does not know
-  // (neither a host statement nor a statement of a step) or one whose text it refused.
+  // (neither a host statement nor a statement of a step), one whose text it refused, or the
+  // unfinished end of the program.
   size_t statement_errors() const { return statement_errors_; }
   // The step being run, for the statement parser.
   static const ProgramStep* current_step();

@@ -232,13 +232,15 @@ bool DataView::substitute_by_references(std::string& text, std::string_view miss
 
 bool DataView::substitute_by_references(char* buffer, std::size_t capacity, std::size_t& length,
                                         std::string_view missing_text,
-                                        std::vector<std::string>* unknown) const {
+                                        std::vector<std::string>* unknown,
+                                        std::string* whole) const {
   std::string text(buffer, std::min(length, capacity));
   if (!substitute_by_references(text, missing_text, unknown)) return false;
   std::size_t size = std::min(text.size(), capacity);
   while (size > 0 && size < text.size() && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
   std::memcpy(buffer, text.data(), size);
   length = size;
+  if (whole != nullptr) *whole = std::move(text);
   return true;
 }
 

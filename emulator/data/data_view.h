@@ -92,10 +92,12 @@ class DataView {
   // and, when `unknown` is given, is added to it (with a parenthesised part that follows it).
   bool substitute_by_references(std::string& text, std::string_view missing_text = ".",
                                 std::vector<std::string>* unknown = nullptr) const;
-  // The same in a fixed buffer; the result is cut (at a character boundary) to fit.
+  // The same in a fixed buffer; the result is cut (at a character boundary) to fit, and
+  // `whole`, when given, receives it before the cut.
   bool substitute_by_references(char* buffer, std::size_t capacity, std::size_t& length,
                                 std::string_view missing_text = ".",
-                                std::vector<std::string>* unknown = nullptr) const;
+                                std::vector<std::string>* unknown = nullptr,
+                                std::string* whole = nullptr) const;
 
  private:
   friend class ObsBinding;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "data/data_library.h"
-
 #include "data/data_view.h"
 #include "data/format.h"
 #include "emulator/dataservices/data_services.h"
@@ -67,6 +66,8 @@ struct HandleRecord {
   // Variables of numbers that other values made character, told the first time the step
   // asks for the variable's description: a statement that names it may need a number.
   std::vector<TextColumnNote> text_column_notes;
+  // Title texts cut to the host's substitution buffer, each reported once.
+  std::vector<std::string> cut_by_texts;
 };
 
 struct FormatEntry {

@@ -6,6 +6,7 @@
 
 #include "data/data_error.h"
 #include "data/stored_number.h"
+#include "text/utf8.h"
 
 namespace emu {
 namespace data_services_detail {
@@ -13,6 +14,7 @@ namespace data_services_detail {
 constexpr int32_t kByMessageSet = kDataSetMessageSet;
 constexpr int32_t kByOrderMessageNumber = 1;
 constexpr int32_t kUnknownByWordMessageNumber = 2;
+constexpr int32_t kByTextCutMessageNumber = 4;
 
 // ---------------------------------------------------------------- variables and attributes
 
@@ -352,9 +354,22 @@ int32_t by_substitute(DataSetHandle* handle, char* buffer, int64_t* inout_length
   HandleRecord* record = find_handle(handle);
   if (record == nullptr || buffer == nullptr || inout_length == nullptr) return 0;
   size_t length = static_cast<size_t>(std::clamp<int64_t>(*inout_length, 0, kFormatBufferSize));
+  const std::string given(buffer, length);
   std::vector<std::string> unknown;
-  const bool replaced =
-      record->view->substitute_by_references(buffer, kFormatBufferSize, length, missing_text_of(*record), &unknown);
+  std::string whole;
+  const bool replaced = record->view->substitute_by_references(buffer, kFormatBufferSize, length,
+                                                               missing_text_of(*record), &unknown, &whole);
+  // The buffer holds 256 bytes: a longer BY value or BY line is cut, and the log names the text
+  // and how much of it is shown, the first time that text is cut.
+  if (replaced && whole.size() > length) {
+    auto& reported = record->cut_by_texts;
+    if (std::find(reported.begin(), reported.end(), given) == reported.end()) {
+      issue_host_message(H(), kByMessageSet, kByTextCutMessageNumber,
+                         {given, std::to_string(utf8_length(whole)),
+                          std::to_string(utf8_length(std::string_view(buffer, length)))});
+      reported.push_back(given);
+    }
+  }
   // Every BY group's title passes here: a word is reported the first time only.
   for (std::string& word : unknown) {
     auto& reported = record->unknown_by_words;

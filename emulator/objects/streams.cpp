@@ -170,7 +170,9 @@ class MemoryStreamObject : public StreamObject {
 };
 
 // Writes go to a temporary file beside the target, renamed over it on close; a stream
-// released without being closed removes its temporary file.
+// released without being closed removes its temporary file. A file the program asked for and
+// the host could not write is a finding of the step (Host::problem): the module's warning
+// alone would let the run end as if all went well.
 class FlatFileStreamObject : public StreamObject {
  public:
   ~FlatFileStreamObject() override { discard_temporary(); }
@@ -201,7 +203,7 @@ class FlatFileStreamObject : public StreamObject {
     if (!file_) {
       std::string why = std::strerror(errno);
       temporary_.clear();
-      return failed("cannot open \"" + path_ + "\" for writing: " + why);
+      return not_written("cannot open \"" + path_ + "\" for writing: " + why);
     }
     written_ = 0;
     mode = Mode::writing;
@@ -212,18 +214,18 @@ class FlatFileStreamObject : public StreamObject {
       if (int32_t status = finish(); status < 0) return status;
     }
     std::ifstream in(path_, std::ios::binary);
-    if (!in) return failed("cannot open \"" + path_ + "\" for reading: " + std::strerror(errno));
+    if (!in) return not_read("cannot open \"" + path_ + "\" for reading: " + std::strerror(errno));
     read_.clear();
     if (!read_.read(in)) {
       read_.clear();
-      return failed("cannot read \"" + path_ + "\"");
+      return not_read("cannot read \"" + path_ + "\"");
     }
     mode = Mode::reading;
     return 0;
   }
   int32_t append(std::string_view more) override {
     file_.write(more.data(), static_cast<std::streamsize>(more.size()));
-    if (!file_) return failed("cannot write to \"" + temporary_ + "\"");
+    if (!file_) return not_written("cannot write to \"" + temporary_ + "\"");
     written_ += static_cast<int64_t>(more.size());
     return 0;
   }
@@ -232,14 +234,14 @@ class FlatFileStreamObject : public StreamObject {
     file_.close();
     if (file_.fail()) {
       discard_temporary();
-      return failed("cannot finish writing \"" + path_ + "\"");
+      return not_written("cannot finish writing \"" + path_ + "\"");
     }
     std::error_code error;
     std::filesystem::rename(temporary_, path_, error);
     if (error) {
       std::string why = error.message();
       discard_temporary();
-      return failed("cannot replace \"" + path_ + "\": " + why);
+      return not_written("cannot replace \"" + path_ + "\": " + why);
     }
     temporary_.clear();
     return 0;
@@ -257,8 +259,12 @@ class FlatFileStreamObject : public StreamObject {
     system().host().log("NOTE: host: stream_flatfile not created: " + why + ".");
     return kStatusBadArgument;
   }
-  int32_t failed(const std::string& why) {
+  int32_t not_read(const std::string& why) {
     system().host().log("NOTE: host: stream_flatfile: " + why + ".");
+    return kStatusFailed;
+  }
+  int32_t not_written(const std::string& why) {
+    system().host().problem("stream_flatfile: " + why + ".");
     return kStatusFailed;
   }
   void discard_temporary() {

@@ -83,6 +83,12 @@ std::size_t utf8_column(std::string_view text, std::size_t at) {
   return column;
 }
 
+std::size_t utf8_length(std::string_view text) {
+  std::size_t length = 0;
+  for (const char c : text) length += !continuation(static_cast<unsigned char>(c));
+  return length;
+}
+
 std::string invalid_utf8_text(std::string_view text, std::size_t at) {
   std::array<char, 8> hex{};
   std::snprintf(hex.data(), hex.size(), "%02X", static_cast<unsigned char>(text[at]));

@@ -22,6 +22,9 @@ Utf8Scan scan_utf8(std::string_view text);
 // well-formed.
 std::size_t utf8_column(std::string_view text, std::size_t at);
 
+// The number of characters of a well-formed text.
+std::size_t utf8_length(std::string_view text);
+
 // "byte 0xHH is not valid UTF-8" for the byte at `at`.
 std::string invalid_utf8_text(std::string_view text, std::size_t at);
 

@@ -501,6 +501,38 @@ TEST_F(MessageTextTest, ALongByTitleIsKeptWhole) {
   }
 }
 
+// A BY value or a BY line longer than the host's 256-character substitution buffer is cut to
+// it, in both procedures, and the log names the cut once a step: the word, its length with the
+// values and what is shown. The text around it is kept.
+TEST_F(MessageTextTest, ALongByValueOrByLineIsCutAndTold) {
+  const std::string value(300, 'w'), first_h(102, 'a'), second_h(102, 'b');
+  std::ofstream(dir_ / "long.csv") << "g,h,x,y,c\n"
+                                   << value << "," << first_h << ",1,2,p\n"
+                                   << value << "," << second_h << ",2,3,q\n";
+  const std::string titles = "title 'V: #BYVAL1 :E';\ntitle2 'L: #BYLINE :E';\n";
+  const Lines told = {
+      "WARNING: The title text #BYVAL1 is 300 characters long with its BY values, more than the host's "
+      "substitution buffer holds; it is cut to its first 256 characters.",
+      "WARNING: The title text #BYLINE is 408 characters long with its BY values, more than the host's "
+      "substitution buffer holds; it is cut to its first 256 characters."};
+  for (const char* step : {"proc vuchart data=long; by g h; scatter x=x y=y; run;",
+                           "proc vumatrix data=long; by g h; panelby c; scatter x=x y=y; run;"}) {
+    SCOPED_TRACE(step);
+    std::vector<int32_t> codes;
+    EXPECT_EQ(run(titles + step, codes), told);
+    EXPECT_EQ(codes, std::vector<int32_t>{0});
+    std::ifstream in(dir_ / "out" / "step1.renders.jsonl", std::ios::binary);
+    const std::string renders((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(renders.find("\"V: " + value.substr(0, 256) + " :E\""), std::string::npos);
+    for (const std::string& h : {first_h, second_h}) {
+      const std::string line = "g=" + value + ", h=" + h;
+      EXPECT_NE(renders.find("\"L: " + line.substr(0, 256) + " :E\""), std::string::npos);
+      // The BY line the renderer is given whole is not cut.
+      EXPECT_NE(renders.find("\"" + line + "\""), std::string::npos);
+    }
+  }
+}
+
 // Program text echoed into the log keeps the log text: a control character shows as \xHH.
 TEST_F(MessageTextTest, ControlCharactersOfTheProgramAreShownEscaped) {
   std::vector<int32_t> codes;

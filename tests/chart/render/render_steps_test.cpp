@@ -490,13 +490,14 @@ TEST_F(RenderStepTest, TitlesWithByReferencesAreSubstitutedPerGroup) {
   write_file("a.csv", "x,y,g\n1,2,a\n3,5,b\n");
   std::vector<emu::StepOutcome> outcomes =
       run_program("title 'Group #byval1'; proc vuchart data=a; by g; scatter x=x y=y; run;");
-  ASSERT_FALSE(outcomes.empty());
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].return_code, 0);
   std::ifstream in(dir_ / "out" / "step1.renders.jsonl");
   std::vector<std::string> titles;
   for (std::string line; std::getline(in, line);)
     for (const auto& [name, value] : dynamics(json::parse(line)))
       if (name != "__BYLINE__") titles.push_back(value.get<std::string>());
-  if (titles.empty()) GTEST_SKIP() << "the title writer keeps no BY references yet";
+  // A title that does not reach the records is a fault, not a case to pass over.
   EXPECT_EQ(titles, (std::vector<std::string>{"Group a", "Group b"}));
 }
 

@@ -202,6 +202,57 @@ TEST_F(DataServicesTest, BySubstitutionKeepsALongTitleWhole) {
   expect_clean_end();
 }
 
+// A BY value or BY line that is itself longer than the host's 256-byte buffer is cut to it (at a
+// character boundary), and the host says so the first time each text is cut: which text, how
+// long it would be and how much is shown. A result that fits is whole and says nothing.
+TEST_F(DataServicesTest, ByTextLongerThanTheBufferIsCutAndTold) {
+  const std::string w(300, 'w'), e200 = [] {
+    std::string text;
+    for (int k = 0; k < 200; ++k) text += "\xC3\xA9";  // "é", two bytes
+    return text;
+  }();
+  DataSetHandle* data = open("class", "v,u,n\n" + w + "," + e200 + ",7\n" + std::string(256, 'x') + ",b,8\n");
+  std::string error;
+  ASSERT_TRUE(emu::set_by_list(data, {{"v", false}, {"u", false}}, false, &error)) << error;
+  struct Case {
+    std::string title;
+    std::string substituted;
+    std::string message;  // empty: none
+  };
+  auto told = [](const std::string& text, int whole, int shown) {
+    return "WARNING: The title text " + text + " is " + std::to_string(whole) +
+           " characters long with its BY values, more than the host's substitution buffer holds; it is cut to its "
+           "first " + std::to_string(shown) + " characters.";
+  };
+  ASSERT_TRUE(host::view_next_group(data));
+  const Case first_group[] = {
+      {"V: #BYVAL1 :E", "V: " + w.substr(0, 256) + " :E", told("#BYVAL1", 300, 256)},
+      // The same text again is cut again but not told again.
+      {"#BYVAL1", w.substr(0, 256), ""},
+      // 200 characters of two bytes: 128 of them fill the buffer.
+      {"#BYVAL2", e200.substr(0, 256), told("#BYVAL2", 200, 128)},
+      {"#BYLINE", ("v=" + w).substr(0, 256), told("#BYLINE", 2 + 300 + 2 + 2 + 200, 256)},
+      {"#BYVAR1", "v", ""},
+  };
+  auto check = [&](const Case& c) {
+    SCOPED_TRACE(c.title);
+    const size_t before = host_.messages().size();
+    std::string title = c.title;
+    EXPECT_TRUE(host::by_substitute(data, title));
+    EXPECT_EQ(title, c.substituted);
+    std::vector<std::string> texts;
+    for (size_t k = before; k < host_.messages().size(); ++k) texts.push_back(host_.messages()[k].text);
+    EXPECT_EQ(texts, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+  };
+  for (const Case& c : first_group) check(c);
+  // A value of exactly 256 bytes fits.
+  ASSERT_TRUE(host::view_next_group(data));
+  check({"#BYVAL1", std::string(256, 'x'), ""});
+  check({"#BYVAL1.", std::string(256, 'x'), told("#BYVAL1.", 257, 256)});
+  emu::close_data_set(host_, data);
+  expect_clean_end();
+}
+
 TEST_F(DataServicesTest, AMissingByValueShowsAsTheMissingText) {
   DataSetHandle* data = open("class", "n,s,id\n.,a,1\n2,,2\n");
   std::string error;

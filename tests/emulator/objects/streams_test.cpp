@@ -169,10 +169,49 @@ TEST_F(FlatFileTest, BadPathsAreRefusedAtCreate) {
   }
 }
 
+// A file the host cannot write fails the call that finds it (the open in a missing folder or
+// under a regular file, the close over a folder) and is a finding of the step, which vuhost's
+// exit status counts; the step's own code is the module's. A file it cannot read is not.
 TEST_F(FlatFileTest, MissingDirectoryFailsAtOpen) {
-  host::FlatFileStream stream;
-  ASSERT_TRUE(host::FlatFileStream::create(stream, (dir_ / "no" / "such" / "f.txt").string()).ok());
-  EXPECT_TRUE(stream.open_write().failed());
+  std::ofstream(dir_ / "plain") << "a file";
+  fs::create_directories(dir_ / "folder");
+  struct Case {
+    fs::path path;
+    bool open_fails;  // else the close does
+    std::string finding;
+  };
+  const Case cases[] = {
+      {dir_ / "no" / "such" / "f.txt", true,
+       "cannot open \"" + (dir_ / "no/such/f.txt").string() + "\" for writing: No such file or directory"},
+      {dir_ / "plain" / "f.txt", true,
+       "cannot open \"" + (dir_ / "plain/f.txt").string() + "\" for writing: Not a directory"},
+      {dir_ / "folder", false, "cannot replace \"" + (dir_ / "folder").string() + "\": Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    {
+      host::FlatFileStream stream;
+      ASSERT_TRUE(host::FlatFileStream::create(stream, c.path.string()).ok());
+      if (c.open_fails) {
+        EXPECT_TRUE(stream.open_write().failed());
+      } else {
+        ASSERT_TRUE(stream.open_write().ok());
+        ASSERT_TRUE(stream.write("text").ok());
+        EXPECT_TRUE(stream.close().failed());
+      }
+    }
+    EXPECT_EQ(host_.end_step().problems, std::vector<std::string>{"stream_flatfile: " + c.finding + "."});
+    session_.begin_step();
+  }
+  {
+    host::FlatFileStream stream;
+    ASSERT_TRUE(host::FlatFileStream::create(stream, (dir_ / "absent.txt").string()).ok());
+    EXPECT_TRUE(stream.open_read().failed());
+  }
+  EXPECT_TRUE(host_.end_step().problems.empty());
+  EXPECT_EQ(host_.log_lines().back(), "NOTE: host: stream_flatfile: cannot open \"" + (dir_ / "absent.txt").string() +
+                                          "\" for reading: No such file or directory.");
+  EXPECT_EQ(files(), (std::vector<std::string>{"folder", "plain"}));
 }
 
 }  // namespace

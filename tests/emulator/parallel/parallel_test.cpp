@@ -57,30 +57,31 @@ TEST(ParallelForTest, RethrowsTheFailureOfTheLowestNumberedTask) {
 }
 
 // Without VUHOST_THREADS, or with a value that is not a whole number from 1, a run uses the
-// processors it may run on: here two, the thread being held to two of them.
+// processors it may run on: the thread is held to two of them (to its one on a machine of one).
 TEST(WorkerThreadsTest, TheEnvironmentOrTheProcessorsAllowedSetTheThreads) {
   cpu_set_t before;
   ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-  if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "one processor";
-  cpu_set_t two;
-  CPU_ZERO(&two);
-  for (int cpu = 0, held = 0; cpu < CPU_SETSIZE && held < 2; ++cpu) {
+  ASSERT_GE(CPU_COUNT(&before), 1);
+  const auto allowed = static_cast<std::size_t>(std::min(CPU_COUNT(&before), 2));
+  cpu_set_t held_set;
+  CPU_ZERO(&held_set);
+  for (std::size_t cpu = 0, held = 0; cpu < CPU_SETSIZE && held < allowed; ++cpu) {
     if (CPU_ISSET(cpu, &before)) {
-      CPU_SET(cpu, &two);
+      CPU_SET(cpu, &held_set);
       ++held;
     }
   }
-  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+  ASSERT_EQ(sched_setaffinity(0, sizeof held_set, &held_set), 0);
   struct Case {
-    const char* given;  // null: not set
-    std::size_t threads;
+    const char* given;    // null: not set
+    std::size_t threads;  // 0: the processors allowed
   };
-  const Case cases[] = {{nullptr, 2}, {"1", 1}, {"3", 3}, {"256", 256}, {"100000", 256},
-                        {"0", 2},     {"", 2},  {"4x", 2}, {"-2", 2},   {"two", 2}};
+  const Case cases[] = {{nullptr, 0}, {"1", 1}, {"3", 3}, {"256", 256}, {"100000", 256},
+                        {"0", 0},     {"", 0},  {"4x", 0}, {"-2", 0},   {"two", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("VUHOST_THREADS=") + (c.given ? c.given : "(not set)"));
     const vutest::ScopedThreadCount threads(c.given);
-    EXPECT_EQ(emu::worker_threads(), c.threads);
+    EXPECT_EQ(emu::worker_threads(), c.threads == 0 ? allowed : c.threads);
   }
   EXPECT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
 }

@@ -53,15 +53,77 @@ TEST(ProgramText, AStepsTextKeepsEachStatementAtItsLineAndColumn) {
             "endlayout; endgraph; end;");
 }
 
-TEST(ProgramText, MalformedTextsNameTheirLine) {
+// A text that ends inside a comment, a quoted text or a statement ends with what there is of
+// its last statement, marked with what it ends inside and where that begins (the column in
+// characters); the statements before it are whole.
+TEST(ProgramText, AnUnfinishedEndIsTheLastStatementMarked) {
+  struct Case {
+    const char* text;
+    size_t complete;  // statements before the unfinished one
+    std::string last;
+    int line, column;  // of the last statement
+    emu::Unfinished unfinished;
+    int unfinished_line, unfinished_column;
+  };
+  const Case cases[] = {
+      {"title 'open;\n", 0, "title 'open;", 1, 1, emu::Unfinished::quoted_text, 1, 7},
+      {"proc vuchart;\n/* never closed", 1, "", 2, 1, emu::Unfinished::comment, 2, 1},
+      {"proc vuchart;\n  x=1 /* never\n closed", 1, "x=1", 2, 3, emu::Unfinished::comment, 2, 7},
+      {"proc vuchart data=a;\nscatter x=a", 1, "scatter x=a", 2, 1, emu::Unfinished::statement, 2, 1},
+      {"run; * a comment\n", 1, "", 1, 6, emu::Unfinished::comment_statement, 1, 6},
+      // The statement's column counts bytes (it places text), the unfinished end's characters.
+      {"title '\xC3\xA9';  '\xC3\xA9", 1, "'\xC3\xA9", 1, 14, emu::Unfinished::quoted_text, 1, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto statements = emu::split_statements(c.text);
+    ASSERT_EQ(statements.size(), c.complete + 1);
+    for (size_t k = 0; k < c.complete; ++k) EXPECT_EQ(statements[k].unfinished, emu::Unfinished::no);
+    const emu::ProgramStatement& last = statements.back();
+    EXPECT_EQ(last.text, c.last);
+    EXPECT_EQ(last.line, c.line);
+    EXPECT_EQ(last.column, c.column);
+    EXPECT_EQ(last.unfinished, c.unfinished);
+    EXPECT_EQ(last.unfinished_line, c.unfinished_line);
+    EXPECT_EQ(last.unfinished_column, c.unfinished_column);
+  }
+}
+
+// The unfinished end is the last item of a program; a step it falls in is no step of its own
+// but the item's, for the error to name.
+TEST(ProgramText, AnUnfinishedEndTakesTheStepItCutsShort) {
+  struct Case {
+    const char* text;
+    size_t steps;           // complete steps before the end
+    const char* procedure;  // of the step cut short; empty: none
+    int step_line;
+  };
+  const Case cases[] = {
+      {"proc vuchart; run; proc vumatrix;\n scatter x=a", 1, "VUMATRIX", 1},
+      {"proc vuchart; run; proc vumatrix; run /* b", 1, "VUMATRIX", 1},
+      {"proc vuchart; scatter x=a;\nproc vumatrix", 1, "VUMATRIX", 2},
+      {"proc vuchart; run; title 'a", 1, "", 0},
+      {"proc vuchart; scatter x=a; /* b", 0, "VUCHART", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto items = emu::parse_program(c.text);
+    ASSERT_EQ(items.size(), c.steps + 1);
+    for (size_t k = 0; k < c.steps; ++k) EXPECT_TRUE(items[k].is_step);
+    ASSERT_TRUE(items.back().is_unfinished_end());
+    EXPECT_EQ(items.back().step.procedure, c.procedure);
+    if (*c.procedure != '\0') {
+      EXPECT_EQ(items.back().step.line, c.step_line);
+    }
+  }
+}
+
+TEST(ProgramText, TextThatIsNotUtf8NamesItsPlace) {
   struct Case {
     const char* text;
     const char* message;
   };
   const Case cases[] = {
-      {"title 'open;\n", "line 1: unterminated quoted string"},
-      {"proc vuchart;\n/* never closed", "line 2: unterminated comment"},
-      {"proc vuchart data=a;\nscatter x=a", "line 2: statement without ';'"},
       // Text that is not UTF-8, with the column in characters: "é" (two bytes) is one.
       {"title 'a';\nproc vuchart des='\x80';\nrun;", "line 2, column 19: byte 0x80 is not valid UTF-8"},
       {"title '\xC3\xA9t\xE9';", "line 1, column 10: byte 0xE9 is not valid UTF-8"},
@@ -86,6 +148,23 @@ TEST(ProgramText, WellFormedUtf8PassesAndAByteOrderMarkIsSkipped) {
   ASSERT_EQ(statements.size(), 1u);
   EXPECT_EQ(statements[0].text, "title '\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80'");
   EXPECT_EQ(statements[0].column, 1);
+}
+
+TEST(ProgramRunner, AnUnfinishedEndIsAnErrorAfterTheStepsBeforeIt) {
+  emu::Host host;
+  emu::install_all_services(host);
+  std::vector<emu::StepOutcome> outcomes;
+  {
+    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, ".", "", 0});
+    outcomes = runner.run("proc nosuch; run;\nproc nosuch2;\n  x='open");
+    EXPECT_EQ(runner.statement_errors(), 1u);
+  }
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].procedure, "NOSUCH");
+  ASSERT_FALSE(host.log_lines().empty());
+  EXPECT_EQ(host.log_lines().back(),
+            "ERROR: line 3, column 5: the program ends inside a quoted text that begins here, with no closing "
+            "quote; the NOSUCH2 step of line 2 is not run.");
 }
 
 TEST(ProgramRunner, AProgramThatIsNotUtf8RunsNoStep) {

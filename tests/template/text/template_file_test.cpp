@@ -146,12 +146,30 @@ TEST_F(TemplateFileTest, WritesATemplateStep) {
   EXPECT_EQ(files(), std::vector<std::string>{"graph.vu"});
 }
 
+// A path the module refuses never reaches the host; one the host cannot write is, besides the
+// message, a finding of the host's for the step (vuhost's exit status counts it).
 TEST_F(TemplateFileTest, UnusablePathsGiveAMessageAndNoFile) {
-  for (const std::string& path :
-       {std::string(), (dir_ / "a\nb.vu").string(), (dir_ / "missing" / "x.vu").string(), dir_.string()}) {
+  struct Case {
+    std::string path;
+    std::string finding;  // the host's; empty: none
+  };
+  const Case cases[] = {
+      {"", ""},
+      {(dir_ / "a\nb.vu").string(), ""},
+      {(dir_ / "missing" / "x.vu").string(),
+       "stream_flatfile: cannot open \"" + (dir_ / "missing" / "x.vu").string() +
+           "\" for writing: No such file or directory."},
+      {dir_.string(), "stream_flatfile: cannot replace \"" + dir_.string() + "\": Is a directory."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     host_.messages().clear();
-    write(path, "endgraph;end;");
-    EXPECT_EQ(message_ids(), std::vector<std::string>{"860-45"}) << path;
+    write(c.path, "endgraph;end;");
+    EXPECT_EQ(message_ids(), std::vector<std::string>{"860-45"});
+    EXPECT_EQ(host_.end_step().problems,
+              c.finding.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.finding});
+    session_.begin_step();
+    emu::graphics_begin_step(host_);
   }
   EXPECT_TRUE(files().empty());  // no partial or temporary file is left
 }

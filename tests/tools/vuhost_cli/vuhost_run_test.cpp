@@ -1,0 +1,242 @@
+// vuhost run as a user runs it, where its exit status is the point: a file the program asked
+// for that the host could not write, and a program that ends inside a comment or a statement.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Lines lines_of(const std::string& text) {
+  Lines lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct VuhostRun {
+  int status = -1;
+  Lines log;        // what vuhost printed
+  std::string err;  // what it wrote to stderr
+};
+
+class VuhostRunTest : public ::testing::Test {
+ protected:
+  VuhostRunTest() {
+    static std::atomic<int> counter{0};
+    dir_ = fs::path(::testing::TempDir()) / ("vuhost_run_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "a.csv") << "x,y,g\n1,2,a\n2,3,a\n3,5,b\n";
+  }
+  ~VuhostRunTest() override {
+    clear_out();
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Removes the output folder of the last run.
+  void clear_out() {
+    std::error_code ignored;
+    fs::permissions(out() / "ro", fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(out());
+  }
+  // Runs the program with `command` (run or parse); vuhost makes the output folder when it is
+  // missing and otherwise writes into what is there.
+  VuhostRun vuhost(const std::string& program, const std::string& command = "run") {
+    std::ofstream(dir_ / "program.vu", std::ios::binary) << program;
+    std::string line = std::string(VU_TEST_VUHOST) + " " + command + " " + (dir_ / "program.vu").string() +
+                       " --lib " + dir_.string();
+    if (command == "run") line += " --out " + out().string();
+    line += " > " + (dir_ / "stdout").string() + " 2> " + (dir_ / "stderr").string();
+    const int status = std::system(line.c_str());
+    VuhostRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.log = lines_of(read_file(dir_ / "stdout"));
+    run.err = read_file(dir_ / "stderr");
+    return run;
+  }
+
+  fs::path out() const { return dir_ / "out"; }
+  // The files of the output folder, by name, folders marked with a "/".
+  Lines written() const {
+    Lines names;
+    if (!fs::is_directory(out())) return names;
+    for (const auto& entry : fs::directory_iterator(out()))
+      names.push_back(entry.path().filename().string() + (entry.is_directory() ? "/" : ""));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+std::string ended(const std::string& procedure, int step, int code = 0) {
+  return "NOTE: PROCEDURE " + procedure + " (step " + std::to_string(step) + ") ended with return code " +
+         std::to_string(code) + ".";
+}
+
+const char kNotWritten[] = "WARNING: The template file could not be written.";
+
+// A template file the run cannot write keeps the procedure's warning; the step ends with 0 and
+// draws its graph, and the host's finding makes the exit status 1. Paths are relative to the
+// output folder; the superuser writes into a read-only folder, so there the case is left out.
+TEST_F(VuhostRunTest, AFileTheRunCouldNotWriteMakesTheStatusOne) {
+  struct Case {
+    const char* what;
+    std::string program;
+    std::string why;  // the host's reason, after the path it could not open; empty: written
+    std::string path;
+    Lines steps;  // each step's procedure
+  };
+  const std::string missing = (out() / "no/such/folder/t.vu").string();
+  std::vector<Case> cases = {
+      {"VUCHART into a missing folder",
+       "proc vuchart data=a tmplout='no/such/folder/t.vu'; scatter x=x y=y; run;\n", "No such file or directory",
+       missing, {"VUCHART"}},
+      {"VUMATRIX into a missing folder",
+       "proc vumatrix data=a __tmplout__='no/such/folder/t.vu'; panelby g; scatter x=x y=y; run;\n",
+       "No such file or directory", missing, {"VUMATRIX"}},
+      {"a path under a regular file",
+       "proc vuchart data=a tmplout='a.csv/t.vu'; scatter x=x y=y; run;\n", "Not a directory",
+       (out() / "a.csv/t.vu").string(), {"VUCHART"}},
+      {"an absolute path into a missing folder",
+       "proc vuchart data=a tmplout='" + (dir_ / "none/t.vu").string() + "'; scatter x=x y=y; run;\n",
+       "No such file or directory", (dir_ / "none/t.vu").string(), {"VUCHART"}},
+      {"a folder that is there", "proc vuchart data=a tmplout='t.vu'; scatter x=x y=y; run;\n", "",
+       (out() / "t.vu").string(), {"VUCHART"}},
+      {"the second of two steps",
+       "proc vuchart data=a tmplout='t.vu'; scatter x=x y=y; run;\n"
+       "proc vumatrix data=a __tmplout__='no/such/folder/t.vu'; panelby g; scatter x=x y=y; run;\n",
+       "No such file or directory", missing, {"VUCHART", "VUMATRIX"}},
+  };
+  if (geteuid() != 0)
+    cases.push_back({"a read-only folder", "proc vuchart data=a tmplout='ro/t.vu'; scatter x=x y=y; run;\n",
+                     "Permission denied", (out() / "ro/t.vu").string(), {"VUCHART"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The output folder holds what a path needs to fail: a regular file, a read-only folder.
+    clear_out();
+    fs::create_directories(out() / "ro");
+    std::ofstream(out() / "a.csv") << "not a folder\n";
+    fs::permissions(out() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    const VuhostRun run = vuhost(c.program);
+    Lines expected;
+    for (size_t k = 0; k < c.steps.size(); ++k) {
+      const bool fails = !c.why.empty() && k + 1 == c.steps.size();
+      const std::string host_line =
+          "stream_flatfile: cannot open \"" + c.path + "\" for writing: " + c.why + ".";
+      if (fails) {
+        expected.push_back("NOTE: host: " + host_line);
+        expected.push_back(kNotWritten);
+        expected.push_back("NOTE: host: step left a problem: " + host_line);
+      }
+      expected.push_back(ended(c.steps[k], static_cast<int>(k) + 1));
+    }
+    EXPECT_EQ(run.log, expected);
+    EXPECT_EQ(run.status, c.why.empty() ? 0 : 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(fs::exists(c.path), c.why.empty());
+    // The graph is drawn all the same.
+    for (size_t k = 1; k <= c.steps.size(); ++k)
+      EXPECT_TRUE(fs::exists(out() / ("step" + std::to_string(k) + ".renders.jsonl"))) << k;
+  }
+}
+
+// A program that ends inside a comment, a quoted text or a statement without its ";" runs its
+// complete steps; the unfinished end is an error that names its place and what is not run, and
+// the exit status is 1. Nothing goes to stderr: the run was made.
+TEST_F(VuhostRunTest, AProgramThatEndsUnfinishedRunsItsCompleteSteps) {
+  const std::string chart = "proc vuchart data=a; scatter x=x y=y; run;\n";
+  const std::string matrix = "proc vumatrix data=a; panelby g; scatter x=x y=y; run;\n";
+  struct Case {
+    const char* what;
+    std::string program;
+    Lines steps;        // the steps that run, each ending with 0
+    std::string error;  // the last line of the log
+  };
+  const std::vector<Case> cases = {
+      {"a comment never closed", chart + matrix + "/* the end\n  of it", {"VUCHART", "VUMATRIX"},
+       "ERROR: line 3, column 1: the program ends inside a comment that begins here, with no \"*/\"."},
+      {"a comment closed twice, the second inside a step",
+       chart + "proc vuchart data=a; scatter x=x y=y; /* run;", {"VUCHART"},
+       "ERROR: line 2, column 39: the program ends inside a comment that begins here, with no \"*/\"; the "
+       "VUCHART step of line 2 is not run."},
+      {"a statement without its semicolon in a step", chart + "proc vumatrix data=a;\n  panelby g", {"VUCHART"},
+       "ERROR: line 3, column 3: the program ends inside the statement PANELBY that begins here, with no \";\"; "
+       "the VUMATRIX step of line 2 is not run."},
+      {"RUN without its semicolon", chart + matrix + "proc vuchart data=a; scatter x=x y=y; run",
+       {"VUCHART", "VUMATRIX"},
+       "ERROR: line 3, column 39: the program ends inside the statement RUN that begins here, with no \";\"; the "
+       "VUCHART step of line 3 is not run."},
+      {"a PROC statement without its semicolon", matrix + "proc vuchart data=a", {"VUMATRIX"},
+       "ERROR: line 2, column 1: the program ends inside the statement PROC that begins here, with no \";\"; the "
+       "VUCHART step of line 2 is not run."},
+      {"a quoted text never closed", chart + "title 'Sales;\n", {"VUCHART"},
+       "ERROR: line 2, column 7: the program ends inside a quoted text that begins here, with no closing quote; "
+       "the statement TITLE is not run."},
+      {"a host statement without its semicolon", chart + "footnote 'Source'", {"VUCHART"},
+       "ERROR: line 2, column 1: the program ends inside the statement FOOTNOTE that begins here, with no \";\"; "
+       "it is not run."},
+      {"a comment statement without its semicolon", chart + "* a note\n  that goes on", {"VUCHART"},
+       "ERROR: line 2, column 1: the program ends inside a comment statement that begins here, with no \";\"."},
+      {"a comment inside a host statement", chart + "title 'a' /* b", {"VUCHART"},
+       "ERROR: line 2, column 11: the program ends inside a comment that begins here, with no \"*/\"; the "
+       "statement TITLE is not run."},
+      // Columns count characters: "é" is one.
+      {"the first line", "title '\xC3\xA9t\xC3\xA9' /* open\n" + chart, {},
+       "ERROR: line 1, column 13: the program ends inside a comment that begins here, with no \"*/\"; the "
+       "statement TITLE is not run."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_out();
+    const VuhostRun run = vuhost(c.program);
+    Lines expected;
+    Lines files;
+    for (size_t k = 0; k < c.steps.size(); ++k) {
+      expected.push_back(ended(c.steps[k], static_cast<int>(k) + 1));
+      files.push_back("step" + std::to_string(k + 1) + ".renders.jsonl");
+      files.push_back("step" + std::to_string(k + 1) + ".template");
+    }
+    expected.push_back(c.error);
+    EXPECT_EQ(run.log, expected);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::is_directory(out()));
+    EXPECT_EQ(written(), files);
+  }
+  // vuhost parse says the same and ends with 1.
+  const VuhostRun parsed = vuhost(chart + "/* open", "parse");
+  EXPECT_EQ(parsed.status, 1);
+  ASSERT_FALSE(parsed.log.empty());
+  EXPECT_EQ(parsed.log.back(),
+            "ERROR: line 2, column 1: the program ends inside a comment that begins here, with no \"*/\".");
+  // A complete program still ends with 0, and one that is not UTF-8 still runs nothing.
+  EXPECT_EQ(vuhost(chart + "/* closed */").status, 0);
+  const VuhostRun latin1 = vuhost(chart + "title '\xFF';\n");
+  EXPECT_EQ(latin1.status, 2);
+  EXPECT_EQ(latin1.log, Lines{});
+  EXPECT_EQ(latin1.err, "ERROR: vuhost: " + (dir_ / "program.vu").string() +
+                            ": line 2, column 8: byte 0xFF is not valid UTF-8\n");
+}
+
+}  // namespace
