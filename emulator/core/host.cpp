@@ -388,8 +388,8 @@ void Host::record_message(MessageRecord record) {
   messages_.push_back(std::move(record));
 }
 
-void Host::problem(std::string text) {
-  log("NOTE: host: " + text);
+void Host::problem(std::string text, std::string_view level) {
+  log(std::string(level) + ": host: " + text);
   step_problems_.push_back(std::move(text));
 }
 

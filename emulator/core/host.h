@@ -191,7 +191,8 @@ class Host {
   std::vector<MessageRecord>& messages() { return messages_; }
   MessageCatalogue& catalogue() { return catalogue_; }
   void record_message(MessageRecord record);
-  void problem(std::string text);  // a host-side finding reported at step end
+  // A host-side finding, logged now (as a NOTE, or at `level`) and reported again at step end.
+  void problem(std::string text, std::string_view level = "NOTE");
 
   // Fault injection: the Nth failable host call of a step fails (0 = never).
   void set_fail_call(int64_t n) { fail_call_ = n; }

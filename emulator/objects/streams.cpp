@@ -203,7 +203,7 @@ class FlatFileStreamObject : public StreamObject {
     if (!file_) {
       std::string why = std::strerror(errno);
       temporary_.clear();
-      return not_written("cannot open \"" + path_ + "\" for writing: " + why);
+      return not_written(why);
     }
     written_ = 0;
     mode = Mode::writing;
@@ -225,7 +225,7 @@ class FlatFileStreamObject : public StreamObject {
   }
   int32_t append(std::string_view more) override {
     file_.write(more.data(), static_cast<std::streamsize>(more.size()));
-    if (!file_) return not_written("cannot write to \"" + temporary_ + "\"");
+    if (!file_) return not_written("writing its temporary file failed");
     written_ += static_cast<int64_t>(more.size());
     return 0;
   }
@@ -234,14 +234,14 @@ class FlatFileStreamObject : public StreamObject {
     file_.close();
     if (file_.fail()) {
       discard_temporary();
-      return not_written("cannot finish writing \"" + path_ + "\"");
+      return not_written("finishing its temporary file failed");
     }
     std::error_code error;
     std::filesystem::rename(temporary_, path_, error);
     if (error) {
       std::string why = error.message();
       discard_temporary();
-      return not_written("cannot replace \"" + path_ + "\": " + why);
+      return not_written("it cannot replace what is there: " + why);
     }
     temporary_.clear();
     return 0;
@@ -263,8 +263,9 @@ class FlatFileStreamObject : public StreamObject {
     system().host().log("NOTE: host: stream_flatfile: " + why + ".");
     return kStatusFailed;
   }
+  // A file the program asked for and did not get is a warning now and a finding of the step.
   int32_t not_written(const std::string& why) {
-    system().host().problem("stream_flatfile: " + why + ".");
+    system().host().problem("the file \"" + path_ + "\" could not be written: " + why + ".", "WARNING");
     return kStatusFailed;
   }
   void discard_temporary() {

@@ -182,10 +182,12 @@ TEST_F(FlatFileTest, MissingDirectoryFailsAtOpen) {
   };
   const Case cases[] = {
       {dir_ / "no" / "such" / "f.txt", true,
-       "cannot open \"" + (dir_ / "no/such/f.txt").string() + "\" for writing: No such file or directory"},
+       "the file \"" + (dir_ / "no/such/f.txt").string() + "\" could not be written: No such file or directory"},
       {dir_ / "plain" / "f.txt", true,
-       "cannot open \"" + (dir_ / "plain/f.txt").string() + "\" for writing: Not a directory"},
-      {dir_ / "folder", false, "cannot replace \"" + (dir_ / "folder").string() + "\": Is a directory"},
+       "the file \"" + (dir_ / "plain/f.txt").string() + "\" could not be written: Not a directory"},
+      {dir_ / "folder", false,
+       "the file \"" + (dir_ / "folder").string() + "\" could not be written: it cannot replace what is there: Is a "
+       "directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
@@ -200,7 +202,7 @@ TEST_F(FlatFileTest, MissingDirectoryFailsAtOpen) {
         EXPECT_TRUE(stream.close().failed());
       }
     }
-    EXPECT_EQ(host_.end_step().problems, std::vector<std::string>{"stream_flatfile: " + c.finding + "."});
+    EXPECT_EQ(host_.end_step().problems, std::vector<std::string>{c.finding + "."});
     session_.begin_step();
   }
   {

@@ -157,9 +157,9 @@ TEST_F(TemplateFileTest, UnusablePathsGiveAMessageAndNoFile) {
       {"", ""},
       {(dir_ / "a\nb.vu").string(), ""},
       {(dir_ / "missing" / "x.vu").string(),
-       "stream_flatfile: cannot open \"" + (dir_ / "missing" / "x.vu").string() +
-           "\" for writing: No such file or directory."},
-      {dir_.string(), "stream_flatfile: cannot replace \"" + dir_.string() + "\": Is a directory."},
+       "the file \"" + (dir_ / "missing" / "x.vu").string() + "\" could not be written: No such file or directory."},
+      {dir_.string(),
+       "the file \"" + dir_.string() + "\" could not be written: it cannot replace what is there: Is a directory."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -142,10 +142,9 @@ TEST_F(VuhostRunTest, AFileTheRunCouldNotWriteMakesTheStatusOne) {
     Lines expected;
     for (size_t k = 0; k < c.steps.size(); ++k) {
       const bool fails = !c.why.empty() && k + 1 == c.steps.size();
-      const std::string host_line =
-          "stream_flatfile: cannot open \"" + c.path + "\" for writing: " + c.why + ".";
+      const std::string host_line = "the file \"" + c.path + "\" could not be written: " + c.why + ".";
       if (fails) {
-        expected.push_back("NOTE: host: " + host_line);
+        expected.push_back("WARNING: host: " + host_line);
         expected.push_back(kNotWritten);
         expected.push_back("NOTE: host: step left a problem: " + host_line);
       }
