@@ -7,15 +7,14 @@
 
 #include "host/status.h"
 #include "matrix/matrix_run.h"
-#include "matrix/panel_render.h"
 
 // After the panel data: the binding into GraphState.input_binding, then the scan. A histogram
 // whose variable holds only missing values ends the run with nothing drawn.
 host::Status matrix_bind_and_scan_data(MatrixRun& run);
 
-// After the template is compiled: in a BY run the input split by BY group, then the summary
-// step or the read-back over the input read cell by cell, its tables in run.result_list.
+// After the template is compiled, when the graph is drawn from the data step's tables: in a
+// BY run the input split into a table per BY group (GraphState.by_group_tables), then the
+// summary step or the read-back over the input read cell by cell, its tables in
+// run.result_list and the cells of each group in GraphState.cell_table_counts. A data step
+// that gave no table ends the run after its message.
 host::Status matrix_data_step(MatrixRun& run);
-
-// The parts of the run that the panel data step and the rendering read; `facts` must outlive it.
-PanelRenderRun matrix_panel_render_run(MatrixRun& run, const PanelRunFacts& facts);

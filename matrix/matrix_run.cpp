@@ -13,6 +13,12 @@ MatrixRun::~MatrixRun() { release_all(); }
 
 bool MatrixRun::by_run() const { return tpl::has_flag(procedure, matrix_options::proc::flag::by); }
 
+OutputLimits* MatrixRun::output_limits() const {
+  if (text_context != nullptr && text_context->limits != nullptr) return text_context->limits;
+  const TextContext* context = host_create_text_context(0);
+  return context != nullptr ? context->limits : nullptr;
+}
+
 void MatrixRun::release_all() {
   if (std::exchange(released_, true)) return;
   release_run_start();

@@ -10,28 +10,26 @@
 #include "host/object_handles.h"
 #include "host/pool_block.h"
 #include "host/status.h"
+#include "matrix/panel_grid.h"
 #include "matrix_options.h"
 #include "template/components/legend_bodies.h"
 #include "template/graph_state.h"
 #include "template/procedure_run.h"
 
-// Positions of a legend stream in the legend-stream map.
-enum LegendPosition : int32_t { kLegendTop = 1, kLegendRight = 2, kLegendBottom = 3, kLegendLeft = 4 };
-// Bits of MatrixRunFlags::legend_positions.
-enum LegendPositionBit : int32_t {
-  kLegendBitTop = 0x40,
-  kLegendBitRight = 0x20,
-  kLegendBitBottom = 0x10,
-  kLegendBitLeft = 0x08
+// Positions of a legend stream in the legend-stream map: the legend statements' POSITION= codes.
+enum LegendPosition : int32_t {
+  kLegendTop = matrix_options::legend::code::position_top,
+  kLegendRight = matrix_options::legend::code::position_right,
+  kLegendBottom = matrix_options::legend::code::position_bottom,
+  kLegendLeft = matrix_options::legend::code::position_left,
 };
-
-// Layout codes of PANELBY LAYOUT=.
-enum PanelLayout : int32_t {
-  kLayoutNone = 0,
-  kLayoutPanel = 1,
-  kLayoutLattice = 2,
-  kLayoutRowLattice = 3,
-  kLayoutColumnLattice = 4
+// The bit of MatrixRunFlags::legend_positions that says a legend stands at `position`.
+constexpr int32_t legend_position_bit(int32_t position) { return 0x80 >> position; }
+enum LegendPositionBit : int32_t {
+  kLegendBitTop = legend_position_bit(kLegendTop),
+  kLegendBitRight = legend_position_bit(kLegendRight),
+  kLegendBitBottom = legend_position_bit(kLegendBottom),
+  kLegendBitLeft = legend_position_bit(kLegendLeft),
 };
 
 // UNISCALE as the run applies it.
@@ -45,8 +43,6 @@ enum Uniscale : int32_t {
 // The axis a category order belongs to (GraphState::ordered_axis).
 inline constexpr int32_t kCategoryAxisColumn = 1;
 inline constexpr int32_t kCategoryAxisRow = 2;
-
-// At most this many GRADLEGEND statements are placed and written.
 
 // What the statement passes found out, and the grid that the data preparation chooses.
 struct MatrixRunFlags {
@@ -81,15 +77,15 @@ struct MatrixRunFlags {
   bool linear_reg_present = false;
   HostAtom band_model_name = nullptr;
   bool panelby_seen = false;
-  int32_t layout_code = kLayoutNone;
-  int32_t wall_state = 0;  // 1 fill and outline, 2 fill, 3 outline, 4 none
+  int32_t layout_code = kLayoutNone;  // PanelLayout
+  int32_t wall_state = 0;             // 1 fill and outline, 2 fill, 3 outline, 4 none
   bool sparse = false;
   bool one_panel = false;
   int32_t columns = 0;  // given by PANELBY, then the grid's result; 0 = not written
   int32_t rows = 0;
   int32_t lattice_columns = 0;  // distinct level counts of a LATTICE layout
   int32_t lattice_rows = 0;
-  int32_t design_shape = 0;  // 1 tall, 3 square, 0 none
+  int32_t design_shape = kShapeNone;  // DesignShape
   bool category_confirmed = false;
   int32_t inset_count = 0;
   int32_t legend_positions = 0;  // LegendPositionBit
@@ -97,6 +93,26 @@ struct MatrixRunFlags {
   bool axis_tables_deferred = false;
   std::array<StatementNode*, 2> axis_statements{};  // the last ROWAXIS and the last COLAXIS
   bool auto_legend_allowed = true;
+
+  // The data step reads back what the renderer computes: histograms, boxes, fits, binned
+  // heat maps, ellipses.
+  bool reads_back() const {
+    return histogram_present || box_present || fit_present || heatmap_binned || ellipse_seen;
+  }
+  // The graph is drawn from the data step's tables (the summary or the read-back), not from
+  // the input rows.
+  bool drawn_from_tables() const { return summarised_present || reads_back(); }
+  // The layouts whose row axis takes the offsets of bars and histograms (the OFFSET mark and
+  // the dynamic `_offsetmin_` and `_offsetmax_`): PANEL (or none), COLUMNLATTICE, and a
+  // LATTICE of one row of cells.
+  bool offset_layout() const {
+    return histogram_offset_layout() || (layout_code == kLayoutLattice && rows == 1);
+  }
+  // Those of them in which histograms start at the axis (`_offsetmin_` 0): PANEL (or none)
+  // and COLUMNLATTICE.
+  bool histogram_offset_layout() const {
+    return layout_code == kLayoutNone || layout_code == kLayoutPanel || layout_code == kLayoutColumnLattice;
+  }
 };
 
 // The section streams, in the order they are made.
@@ -126,15 +142,18 @@ class MatrixRun final : public ProcedureRun {
 
   MatrixRunFlags flags;
   std::array<host::MemoryStream, kMatrixSectionCount> sections;
-  host::Map legend_streams;              // legend stream -> its position (LegendPosition)
+  host::Map legend_streams;  // legend stream -> its position (LegendPosition)
   PoolBlock section_buffer;
   int64_t dynamic_value_capacity = 0;  // records the renderer's dynamic values may take
-  // The BY variables the panel steps sort and split by (the panel data step may add the
-  // panel variables for the data steps that read cells as groups).
+  // The BY variables of the step as the panel data's sort found them (negative = descending):
+  // the data step reads the input cell by cell after them, and by them alone for the drawing.
   std::vector<int32_t> panel_by_variables;
 
   host::MemoryStream& section(MatrixSection s) { return sections[static_cast<size_t>(s)]; }
   bool by_run() const;
+  // The limits block (panel count, page counter) of the run's text context, else of the
+  // host's; null when the host gives none.
+  OutputLimits* output_limits() const;
 
  private:
   // Every object of the run, once (later calls find nothing left).

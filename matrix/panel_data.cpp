@@ -1,5 +1,6 @@
 #include "matrix/panel_data.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 #include <vector>
@@ -14,7 +15,6 @@
 #include "matrix/panel_layout.h"
 #include "matrix_options.h"
 #include "template/data/collection_values.h"
-#include "template/data/data_scan.h"
 #include "template/data/render_binding.h"
 #include "template/data/sorted_views.h"
 #include "template/data/stacked_extents.h"
@@ -160,13 +160,18 @@ class PanelSort {
   int32_t key_count_ = 0;
 };
 
-host::Status count_and_size(GraphState& state, PanelRunFacts& facts) {
-  const bool lattice = facts.flags.layout_code == kGridLayoutLattice;
-  PanelCellCount count{.lattice = lattice, .all_combinations = lattice || facts.flags.sparse};
+// The run keeps its grid in 32 bits: a count clamped to what a statement may give.
+int32_t as_count(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, kLargestCount)); }
+
+host::Status count_and_size(MatrixRun& run) {
+  GraphState& state = run.graph;
+  MatrixRunFlags& flags = run.flags;
+  const bool lattice = flags.layout_code == kLayoutLattice;
+  PanelCellCount count{.lattice = lattice, .all_combinations = lattice || flags.sparse};
   VU_TRY(matrix_count_panel_cells(state, count));
   if (lattice) {
-    facts.lattice_columns = count.columns;
-    facts.lattice_rows = count.rows;
+    flags.lattice_columns = as_count(count.columns);
+    flags.lattice_rows = as_count(count.rows);
   }
   int32_t groups = 0;
   VU_TRY(collection_count(state.cell_table_counts, groups));
@@ -177,7 +182,7 @@ host::Status count_and_size(GraphState& state, PanelRunFacts& facts) {
     VU_TRY(list_int(state.cell_table_counts, g, cells));
     largest = std::max<int64_t>(largest, cells);
   }
-  const OutputLimits* limits = matrix_output_limits(facts);
+  const OutputLimits* limits = run.output_limits();
   if (limits == nullptr) return host::Status(kStatusNotFound);
   const int64_t allowed = limits->max_panels;
   if (allowed < largest) {
@@ -187,24 +192,24 @@ host::Status count_and_size(GraphState& state, PanelRunFacts& facts) {
   if (largest >= kLargeCellCount && allowed >= kLargeCellCount)
     (void)host::message<msg::matrix::many_panel_cells>();
   PanelGridRequest request;
-  request.layout_code = facts.flags.layout_code;
-  request.one_panel = facts.flags.one_panel;
-  request.columns = facts.columns;
-  request.rows = facts.rows;
+  request.layout_code = flags.layout_code;
+  request.one_panel = flags.one_panel;
+  request.columns = flags.columns;
+  request.rows = flags.rows;
   request.largest_cells = largest;
-  request.lattice_columns = facts.lattice_columns;
-  request.lattice_rows = facts.lattice_rows;
+  request.lattice_columns = flags.lattice_columns;
+  request.lattice_rows = flags.lattice_rows;
   const PanelGrid grid = matrix_compute_panel_grid(request);
   if (grid.reduced_to_levels) (void)host::message<msg::matrix::too_many_columns_or_rows>();
-  facts.columns = grid.columns;
-  facts.rows = grid.rows;
-  facts.design_shape = grid.design_shape;
+  flags.columns = as_count(grid.columns);
+  flags.rows = as_count(grid.rows);
+  flags.design_shape = grid.design_shape;
   return {};
 }
 
 // Frequency charts alone: the response axis shows whole numbers.
-host::Status mark_integer_response(GraphState& state, const PanelRunFacts& facts) {
-  if (!facts.flags.summarised_present) return {};
+host::Status mark_integer_response(GraphState& state, const MatrixRunFlags& flags) {
+  if (!flags.summarised_present) return {};
   int32_t n = 0;
   VU_TRY(collection_count(state.summary_stats, n));
   for (int32_t i = 1; i <= n; ++i) {
@@ -219,43 +224,17 @@ host::Status mark_integer_response(GraphState& state, const PanelRunFacts& facts
 
 }  // namespace
 
-host::Status matrix_sort_and_size_panels(HostObject* manager, GraphState& state, AxisExtents& extents,
-                                         PanelRunFacts& facts) {
+host::Status matrix_sort_and_size_panels(MatrixRun& run) {
+  GraphState& state = run.graph;
   {
-    LentManager lent(state, manager);
-    PanelSort sort(manager, state, facts.by_run);
+    LentManager lent(state, run.manager.get());
+    PanelSort sort(run.manager.get(), state, run.by_run());
     VU_TRY(sort.run());
-    facts.by_variables = sort.by_variables();
+    run.panel_by_variables = sort.by_variables();
   }
-  if (state.has_stacked_bars != 0) VU_TRY(data_compute_stacked_extents(state, extents, kStackSortKeys));
-  VU_TRY(count_and_size(state, facts));
-  return mark_integer_response(state, facts);
+  if (state.has_stacked_bars != 0) VU_TRY(data_compute_stacked_extents(state, run.extents, kStackSortKeys));
+  VU_TRY(count_and_size(run));
+  return mark_integer_response(state, run.flags);
 }
 
-host::Status matrix_bind_and_scan_panels(HostObject* root, GraphState& state, AxisExtents& extents,
-                                         const PanelRunFacts& facts) {
-  if (!facts.flags.summarised_present || facts.by_run) {
-    host::Args none;
-    VU_TRY(state.render_data.invoke(host::method::end_columns, none));
-    VU_TRY(data_bind_table_columns(state.input_data, state.render_data.get(), state, 0, state.input_binding));
-    if (state.input_binding == nullptr) return host::Status::user_error();
-  }
-  if (state.group_map_mode == 0 && !facts.by_run && !facts.flags.histogram_present &&
-      !facts.flags.fit_present && !facts.flags.box_present && !facts.flags.parm_bar_present)
-    return {};
-  const bool basic_bar = facts.flags.basic_bar_present;
-  int32_t mode = kScanGroupValues;
-  if (facts.by_run && !basic_bar)
-    mode = kScanBoth;
-  else if (facts.flags.histogram_present)
-    mode = kScanExtents;
-  else if ((facts.flags.box_present || facts.flags.fit_present || facts.flags.parm_bar_present) && !basic_bar)
-    mode = kScanBoth;
-  return data_scan_extents_and_values(root, state, extents, mode);
-}
-
-OutputLimits* matrix_output_limits(const PanelRunFacts& facts) {
-  if (facts.limits != nullptr) return facts.limits;
-  const TextContext* context = host_create_text_context(0);
-  return context != nullptr ? context->limits : nullptr;
-}
+host::Status matrix_prepare_panel_data(MatrixRun& run) { return run.check(matrix_sort_and_size_panels(run)); }

@@ -121,14 +121,14 @@ int64_t lattice_level_rule(int64_t levels) {
 PanelGrid matrix_compute_panel_grid(const PanelGridRequest& r) {
   PanelGrid grid;
   // The values given: a row lattice has one column, a column lattice one row.
-  if (r.layout_code == kGridLayoutRowLattice) {
+  if (r.layout_code == kLayoutRowLattice) {
     grid.rows = r.rows;
     grid.columns = 1;
   } else {
     grid.columns = r.columns;
-    grid.rows = r.layout_code == kGridLayoutColumnLattice ? 1 : r.rows;
+    grid.rows = r.layout_code == kLayoutColumnLattice ? 1 : r.rows;
   }
-  const bool lattice = r.layout_code == kGridLayoutLattice;
+  const bool lattice = r.layout_code == kLayoutLattice;
   const int64_t m = r.largest_cells;
   if (r.one_panel) {
     if (!lattice) one_panel_shape(m, grid);

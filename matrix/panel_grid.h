@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "matrix_options.h"
+
 // The largest count a statement may give (COLUMNS=, ROWS=, SPACING=).
 inline constexpr int64_t kLargestCount = 2147483647;
 
@@ -14,19 +16,19 @@ inline constexpr int64_t kLargestCount = 2147483647;
 int64_t limited_count(double value);
 
 // The layout codes of PANELBY LAYOUT=; 0 when absent.
-enum PanelGridLayout : int32_t {
-  kGridLayoutNone = 0,
-  kGridLayoutPanel = 1,
-  kGridLayoutLattice = 2,
-  kGridLayoutRowLattice = 3,
-  kGridLayoutColumnLattice = 4,
+enum PanelLayout : int32_t {
+  kLayoutNone = 0,
+  kLayoutPanel = matrix_options::panelby::code::layout_panel,
+  kLayoutLattice = matrix_options::panelby::code::layout_lattice,
+  kLayoutRowLattice = matrix_options::panelby::code::layout_rowlattice,
+  kLayoutColumnLattice = matrix_options::panelby::code::layout_columnlattice,
 };
 
 // Design shapes of a one-panel graph.
 enum DesignShape : int32_t { kShapeNone = 0, kShapeTall = 1, kShapeSquare = 3 };
 
 struct PanelGridRequest {
-  int32_t layout_code = kGridLayoutNone;
+  int32_t layout_code = kLayoutNone;
   bool one_panel = false;
   int64_t columns = 0;                            // COLUMNS= (0: not given)
   int64_t rows = 0;                               // ROWS= (0: not given)

@@ -45,7 +45,7 @@ host::Status discrete_legend(MatrixRun& run, StatementNode* statement) {
     const int32_t given = tpl::option_code(statement, opt::legend::slot::position);
     if (given >= kLegendTop && given <= kLegendLeft) position = given;
   }
-  flags.legend_positions |= 0x80 >> position;
+  flags.legend_positions |= legend_position_bit(position);
   VU_TRY(run.check(stream.close()));
   VU_TRY(
       run.check(run.legend_streams.add(host::Value::object(stream.get()), host::Value::int32(position))));

@@ -97,9 +97,9 @@ void begingraph(MatrixRun& run, TemplateOut& out, std::string& wall_color) {
     else if (flags.lattice_rows > flags.lattice_columns)
       out.text(kTallDesign);
   } else if (flags.one_panel) {
-    if (flags.design_shape == 3)
+    if (flags.design_shape == kShapeSquare)
       out.text(kSquareDesign);
-    else if (flags.design_shape == 1)
+    else if (flags.design_shape == kShapeTall)
       out.text(kTallDesign);
   } else if (flags.rows == flags.columns) {
     out.text(kSquareDesign);
@@ -119,10 +119,6 @@ host::Status axis_options(MatrixRun& run, host::Stream& main, bool offset_flag) 
   const MatrixRunFlags& flags = run.flags;
   GraphState& graph = run.graph;
   const bool vertical = !flags.horizontal;
-  const bool offset_layout = flags.layout_code == kLayoutNone || flags.layout_code == kLayoutPanel ||
-                             flags.layout_code == kLayoutColumnLattice ||
-                             (flags.layout_code == kLayoutLattice && flags.rows == 1);
-  constexpr size_t kByte10 = 2, kByte13 = 5;
   for (int32_t axis = 1; axis <= 4; ++axis) {
     const bool row_axis = axis == 1 || axis == 3;
     const StatementNode* statement = nullptr;
@@ -131,10 +127,10 @@ host::Status axis_options(MatrixRun& run, host::Stream& main, bool offset_flag) 
     if (statement != nullptr) copy_statement_flags(graph, statement);
     host::Status written;
     if (row_axis) {
-      if (statement != nullptr && flags.dot_present)
-        graph.stmt_flags[kByte10] = static_cast<uint8_t>(statement->flags.bytes[kByte10] | 0x40);
+      // A dot plot's category axis (the row axis) shows its grid lines.
+      if (statement != nullptr && flags.dot_present) graph.set_flag(opt::axis::flag::grid);
       if (flags.integer_response && vertical) graph.set_flag(opt::mark::integer_response);
-      if (offset_flag && vertical && offset_layout) graph.set_flag(opt::mark::offset);
+      if (offset_flag && vertical && flags.offset_layout()) graph.set_flag(opt::mark::offset);
       written = statement != nullptr
                     ? matrix_write_axis_options(*statement, graph, main, flags.horizontal ? 1 : 0)
                     : matrix_write_default_axis_options(axis, graph, main,
@@ -142,11 +138,7 @@ host::Status axis_options(MatrixRun& run, host::Stream& main, bool offset_flag) 
                                                         : flags.horizontal ? 2
                                                                            : 0);
     } else {
-      if (flags.integer_response && flags.horizontal) {
-        const uint8_t own =
-            statement != nullptr ? statement->flags.bytes[kByte13] : graph.stmt_flags[kByte13];
-        graph.stmt_flags[kByte13] = static_cast<uint8_t>(own | 0x80);
-      }
+      if (flags.integer_response && flags.horizontal) graph.set_flag(opt::mark::integer_response);
       if (flags.bar_present && flags.horizontal && flags.columns == 1) graph.set_flag(opt::mark::offset);
       written = statement != nullptr
                     ? matrix_write_axis_options(*statement, graph, main, flags.horizontal ? 1 : 0)

@@ -16,7 +16,7 @@ struct GridCase {
   bool reduced;
 };
 
-PanelGridRequest cells(int64_t m, int64_t columns = 0, int64_t rows = 0, int32_t layout = kGridLayoutNone) {
+PanelGridRequest cells(int64_t m, int64_t columns = 0, int64_t rows = 0, int32_t layout = kLayoutNone) {
   PanelGridRequest r;
   r.largest_cells = m;
   r.columns = columns;
@@ -30,7 +30,7 @@ PanelGridRequest one_panel(int64_t m, int64_t columns = 0, int64_t rows = 0) {
   return r;
 }
 PanelGridRequest lattice(int64_t lc, int64_t lr, int64_t columns = 0, int64_t rows = 0) {
-  PanelGridRequest r = cells(lc * lr, columns, rows, kGridLayoutLattice);
+  PanelGridRequest r = cells(lc * lr, columns, rows, kLayoutLattice);
   r.lattice_columns = lc;
   r.lattice_rows = lr;
   return r;
@@ -61,9 +61,9 @@ const GridCase kGridCases[] = {
     {"ROWS=2, seven cells: one column", cells(7, 0, 2), 1, 2, kShapeNone, false},
     {"ROWS=2, eleven cells: as few empty with 1, 2 or 3", cells(11, 0, 2), 3, 2, kShapeNone, false},
     {"both given are kept", cells(40, 5, 7), 5, 7, kShapeNone, false},
-    {"COLUMNLATTICE: one row, columns from the count", cells(6, 0, 9, kGridLayoutColumnLattice), 2, 1,
-     kShapeNone, false},
-    {"ROWLATTICE with ROWS=: one column", cells(6, 0, 3, kGridLayoutRowLattice), 1, 3, kShapeNone, false},
+    {"COLUMNLATTICE: one row, columns from the count", cells(6, 0, 9, kLayoutColumnLattice), 2, 1, kShapeNone,
+     false},
+    {"ROWLATTICE with ROWS=: one column", cells(6, 0, 3, kLayoutRowLattice), 1, 3, kShapeNone, false},
     // LATTICE.
     {"5 by 5 levels: 2 by 2", lattice(5, 5), 2, 2, kShapeNone, false},
     {"5 columns, 3 rows of levels", lattice(5, 3), 1, 3, kShapeNone, false},

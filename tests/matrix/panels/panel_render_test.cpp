@@ -2,12 +2,17 @@
 // and panel variables, the cells counted, the grid chosen, the columns bound, and the render
 // records of each BY group and page with their dynamic values, as the render log shows them.
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "host/abi_parse.h"
 #include "host/object_keys.h"
 #include "host/services.h"
+#include "matrix/data_step.h"
+#include "matrix/matrix_run.h"
 #include "matrix/panel_data.h"
-#include "matrix/panel_render.h"
+#include "matrix/render_groups.h"
+#include "matrix_options.h"
 #include "template/data/summary_step.h"
 #include "template/plot/plot_codes.h"
 #include "tests/matrix/panels/panel_fixture.h"
@@ -23,7 +28,8 @@ std::string panel_template(const std::string& plot = "ScatterPlot X=X Y=Y;") {
          "dynamic _x2viewmin_ _x2viewmax_ _y2viewmin_ _y2viewmax_;dynamic _panelnumber_ __byline__;"
          "dynamic TITLE1;begingraph / collation=binary;EntryTitle TITLE1;"
          "layout datapanel classvars=( P) / sparse=false includeMissingClass=false rowDataRange=unionall "
-         "columnDataRange=unionall panelNumber=_panelnumber_ cellHeightMin=2px cellWidthMin=2px start=TopLeft "
+         "columnDataRange=unionall panelNumber=_panelnumber_ cellHeightMin=2px cellWidthMin=2px "
+         "start=TopLeft "
          "columns=2 rows=2;layout prototype / __VUPROC wallDisplay=(fill outline);" +
          plot + "endlayout;endlayout;endgraph;end;";
 }
@@ -66,24 +72,38 @@ class PanelRenderTest : public PanelDataTest {
       ASSERT_TRUE(state_.registered_vars.add(host::Value::int32(var(name))).ok());
     }
   }
-  host::Status prepare_and_render(PanelRunFacts& facts, const std::string& plot = "ScatterPlot X=X Y=Y;") {
-    VU_TRY(matrix_sort_and_size_panels(manager_.get(), state_, extents_, facts));
-    VU_TRY(matrix_bind_and_scan_panels(root_, state_, extents_, facts));
+  // A run record of a step with or without BY statement.
+  void start_run(MatrixRun& run, bool by = false) {
+    procedure_ = StatementNode{};
+    if (by) statement_set_flag(procedure_.flags.bytes, matrix_options::proc::flag::by);
+    run.procedure = &procedure_;
+    run.root = root_;
+    run.observation_count = observations_;
+  }
+  // The fixture's records into the run for the panel steps, and back again on the second
+  // call: the fixture keeps owning and releasing them.
+  void lend_records(MatrixRun& run) {
+    std::swap(run.graph, state_);
+    std::swap(run.extents, extents_);
+    std::swap(run.manager, manager_);
+    std::swap(run.result_list, result_);
+    std::swap(run.dynamic_values, dynamic_);
+  }
+  host::Status prepare_and_render(MatrixRun& run, const std::string& plot = "ScatterPlot X=X Y=Y;") {
+    lend_records(run);
+    const host::Status done = panel_steps(run, plot);
+    lend_records(run);
+    return done;
+  }
+  host::Status panel_steps(MatrixRun& run, const std::string& plot) {
+    VU_TRY(matrix_sort_and_size_panels(run));
+    VU_TRY(matrix_bind_and_scan_data(run));
     compiled_ = rendertest::compile_template(panel_template(plot), "vumatrix");
     EXPECT_TRUE(compiled_.status.ok());
-    PanelRenderRun run;
-    run.root = root_;
-    run.manager = manager_.get();
-    run.compiled = compiled_.compiled;
+    run.compiled_template = compiled_.compiled;
     run.description = host::make_atom("The VUMatrix Procedure");
-    run.state = &state_;
-    run.extents = &extents_;
-    run.results = &result_;
-    run.dynamic_values = &dynamic_;
-    run.observation_count = observations_;
-    run.facts = &facts;
-    VU_TRY(matrix_panel_data_step(run));
-    return matrix_render_panels(run);
+    VU_TRY(matrix_data_step(run));
+    return matrix_render_groups(run);
   }
   std::vector<Record> records(const std::string& action) const {
     std::vector<Record> out;
@@ -107,6 +127,7 @@ class PanelRenderTest : public PanelDataTest {
   DynamicValueMap dynamic_;
   rendertest::Compiled compiled_;
   int64_t observations_ = 0;
+  StatementNode procedure_{};
   bool input_binding_released_ = false;
 };
 
@@ -121,16 +142,16 @@ TEST_F(PanelRenderTest, TwoPagesAndTwoByGroupsFromTheInputRows) {
   observations_ = static_cast<int64_t>(kByRows.size());
   ASSERT_TRUE(dynamic_.create().ok());
   ASSERT_TRUE(dynamic_.add(host::make_atom("TITLE1"), host::make_atom("Group #BYVAL1")).ok());
-  PanelRunFacts facts;
-  facts.flags.layout_code = 1;
-  facts.by_run = true;
-  facts.columns = 2;
-  facts.rows = 2;
-  const host::Status done = prepare_and_render(facts);
+  MatrixRun run;
+  start_run(run, true);
+  run.flags.layout_code = kLayoutPanel;
+  run.flags.columns = 2;
+  run.flags.rows = 2;
+  const host::Status done = prepare_and_render(run);
   ASSERT_TRUE(done.ok()) << done.code();
   EXPECT_EQ(entries(state_.cell_table_counts), (std::vector<int32_t>{5, 3}));
-  EXPECT_EQ(facts.columns, 2);
-  EXPECT_EQ(facts.rows, 2);
+  EXPECT_EQ(run.flags.columns, 2);
+  EXPECT_EQ(run.flags.rows, 2);
   const std::vector<Record> pages = records("publish");
   ASSERT_EQ(pages.size(), 3u);
   // Group 1, page 1: the undeclared name; page 2 the template's name with the page.
@@ -151,12 +172,12 @@ TEST_F(PanelRenderTest, TwoPagesAndTwoByGroupsFromTheInputRows) {
 TEST_F(PanelRenderTest, OnePageRendersOnceUnderTheUndeclaredName) {
   open_panels({numeric("G"), character("P", 1), numeric("X"), numeric("Y")}, kByRows, {"P"}, {"G"});
   register_columns({"P", "X", "Y"});
-  PanelRunFacts facts;
-  facts.flags.layout_code = 1;
-  facts.by_run = true;
-  facts.columns = 3;
-  facts.rows = 2;
-  ASSERT_TRUE(prepare_and_render(facts).ok());
+  MatrixRun run;
+  start_run(run, true);
+  run.flags.layout_code = kLayoutPanel;
+  run.flags.columns = 3;
+  run.flags.rows = 2;
+  ASSERT_TRUE(prepare_and_render(run).ok());
   const std::vector<Record> pages = records("publish");
   ASSERT_EQ(pages.size(), 2u);
   for (const Record& page : pages) {
@@ -180,14 +201,15 @@ TEST_F(PanelRenderTest, TenSummarizedCellsOnThreePages) {
   entry.response_axis = 1;
   int32_t ordinal = 0;
   ASSERT_TRUE(summary_append_entry(state_, entry, ordinal).ok());
-  PanelRunFacts facts;
-  facts.flags.layout_code = 1;
-  facts.flags.summarised_present = true;
-  facts.flags.bar_present = true;
-  const host::Status done = prepare_and_render(facts, "BarChartParm X=C Y=_Sum1_Y_;");
+  MatrixRun run;
+  start_run(run);
+  run.flags.layout_code = kLayoutPanel;
+  run.flags.summarised_present = true;
+  run.flags.bar_present = true;
+  const host::Status done = prepare_and_render(run, "BarChartParm X=C Y=_Sum1_Y_;");
   ASSERT_TRUE(done.ok()) << done.code();
-  EXPECT_EQ(facts.columns, 2);
-  EXPECT_EQ(facts.rows, 1);
+  EXPECT_EQ(run.flags.columns, 2);
+  EXPECT_EQ(run.flags.rows, 1);
   EXPECT_EQ(entries(state_.cell_table_counts), std::vector<int32_t>{10});
   const std::vector<Record> drawn = records("render");
   // Ten cells in one row of two: five pages, the joined table of all ten cells each time.
@@ -206,8 +228,11 @@ TEST_F(PanelRenderTest, MoreCellsThanTheHostAllowsStop) {
   OutputLimits* limits = host_get_limits_context(0)->limits;
   const int32_t saved = limits->max_panels;
   limits->max_panels = 2;
-  PanelRunFacts facts;
-  const host::Status stopped = matrix_sort_and_size_panels(manager_.get(), state_, extents_, facts);
+  MatrixRun run;
+  start_run(run);
+  lend_records(run);
+  const host::Status stopped = matrix_sort_and_size_panels(run);
+  lend_records(run);
   limits->max_panels = saved;
   // The message said why: a user error, which the driver ends with 112.
   EXPECT_EQ(stopped.code(), host::kUserError);
