@@ -19,7 +19,7 @@ namespace {
 namespace opt = chart_options;
 
 // A DENSITY asked to show bins first writes a transparent histogram of the same variable.
-host::Status write_hidden_histogram(PlotWriteContext& context) {
+host::Status write_hidden_histogram(ChartPlotContext& context) {
   if (!context.is(PlotKind::density) || !context.state.flag(opt::mark::hidden_histogram)) return host::Status();
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
@@ -46,7 +46,7 @@ host::Status write_hidden_histogram(PlotWriteContext& context) {
 }
 
 // BLOCK: an inner margin at the top or bottom, and its display defaults.
-host::Status open_block(PlotWriteContext& context) {
+host::Status open_block(ChartPlotContext& context) {
   if (!context.is(PlotKind::block)) return host::Status();
   GraphState& state = context.state;
   static constexpr EnumWord kMarginAlign[] = {{1, "InnerMargin / align=top; "},
@@ -65,62 +65,62 @@ host::Status open_block(PlotWriteContext& context) {
   return host::Status();
 }
 
-host::Status close_inner_margin(PlotWriteContext& context) {
+host::Status close_inner_margin(ChartPlotContext& context) {
   if (context.inner_margin_open) context.out.text(" EndInnerMargin;");
   return host::Status();
 }
 
 // Between the statement word and " /".
 constexpr auto kRoleSteps = std::to_array<PlotStep>({
-    {"roles, category and response records and the colour roles of HEATMAPPARM", write_plot_roles},
+    {"roles, category and response records and the colour roles of HEATMAPPARM", chart_plot_step<write_plot_roles>},
 });
 
 // The option groups in their fixed order. The two procedures write their options in orders
 // of their own (the panels group them otherwise), so each keeps its table.
 constexpr auto kOptionGroups = std::to_array<PlotStep>({
-    {"heat-map axes and plot switches", write_heatmap_axes_and_switches},
-    {"offsets, bins and clipping", write_offsets_bins_and_clipping},
-    {"summary set-up", write_summary_setup},
-    {"axis, orientation and tip switches", write_axis_and_tip_switches},
-    {"data tips", write_data_tips},
-    {"group roles and attribute maps", write_group_roles},
-    {"marker options", write_marker_options},
-    {"line and outline attributes", write_line_attributes},
-    {"data label position, segment labels and label attributes", write_data_label_position},
-    {"error bars, justification and curve labels", write_error_bars_and_curve_labels},
-    {"display lists, transparency, confidence level and fill options", write_display_and_fills},
-    {"weight and freq, box, histogram and density options", write_distribution_options},
-    {"arrowheads, cap scale, error-bar attributes and legend label", write_arrowheads_and_legend_label},
-    {"color statistic and color response", write_color_response},
-    {"data label values, fit policies and split labels", write_data_label_values},
-    {"plot name, legend-name registration and box display list", write_plot_name},
-    {"box plot displayed statistics, connect line and element attributes", write_box_statistics},
+    {"heat-map axes and plot switches", chart_plot_step<write_heatmap_axes_and_switches>},
+    {"offsets, bins and clipping", chart_plot_step<write_offsets_bins_and_clipping>},
+    {"summary set-up", chart_plot_step<write_summary_setup>},
+    {"axis, orientation and tip switches", chart_plot_step<write_axis_and_tip_switches>},
+    {"data tips", chart_plot_step<write_data_tips>},
+    {"group roles and attribute maps", chart_plot_step<write_group_roles>},
+    {"marker options", chart_plot_step<write_marker_options>},
+    {"line and outline attributes", chart_plot_step<write_line_attributes>},
+    {"data label position, segment labels and label attributes", chart_plot_step<write_data_label_position>},
+    {"error bars, justification and curve labels", chart_plot_step<write_error_bars_and_curve_labels>},
+    {"display lists, transparency, confidence level and fill options", chart_plot_step<write_display_and_fills>},
+    {"weight and freq, box, histogram and density options", chart_plot_step<write_distribution_options>},
+    {"arrowheads, cap scale, error-bar attributes and legend label", chart_plot_step<write_arrowheads_and_legend_label>},
+    {"color statistic and color response", chart_plot_step<write_color_response>},
+    {"data label values, fit policies and split labels", chart_plot_step<write_data_label_values>},
+    {"plot name, legend-name registration and box display list", chart_plot_step<write_plot_name>},
+    {"box plot displayed statistics, connect line and element attributes", chart_plot_step<write_box_statistics>},
     {"bubble sizes, group display and order, bar baseline, cluster width and data skin",
-     write_bubbles_and_group_display},
-    {"high-low open and close roles, end caps and clipped caps", write_highlow_options},
-    {"fill gradient, interval bar width, bar statistic and waterfall bar options", write_bar_statistics},
-    {"block plot values, labels, classes and alternate fills", write_block_options},
+     chart_plot_step<write_bubbles_and_group_display>},
+    {"high-low open and close roles, end caps and clipped caps", chart_plot_step<write_highlow_options>},
+    {"fill gradient, interval bar width, bar statistic and waterfall bar options", chart_plot_step<write_bar_statistics>},
+    {"block plot values, labels, classes and alternate fills", chart_plot_step<write_block_options>},
     {"fringe height, polygon offsets, label placement, rotation and label splitting",
-     write_fringe_and_polygon},
+     chart_plot_step<write_fringe_and_polygon>},
     {"baseline line attributes, bubble scale, text pad, offset contribution, draw order and backlight",
-     write_baseline_and_pads},
+     chart_plot_step<write_baseline_and_pads>},
     {"text plot position, size and thickness responses, text splitting, cluster axis and display",
-     write_text_plot_options},
+     chart_plot_step<write_text_plot_options>},
 });
 
 // What follows a statement's terminator, in order.
 constexpr auto kAfterStatement = std::to_array<PlotStep>({
-    {"end of the block's inner margin", close_inner_margin},
-    {"limit overlay of summarized line charts", write_limit_overlay},
-    {"style index", advance_style_index},
-    {"statistic label axis tables", write_stat_label_tables},
+    {"end of the block's inner margin", chart_plot_step<close_inner_margin>},
+    {"limit overlay of summarized line charts", chart_plot_step<write_limit_overlay>},
+    {"style index", chart_plot_step<advance_style_index>},
+    {"statistic label axis tables", chart_plot_step<write_stat_label_tables>},
 });
 
 
 // Before the statement word of a plot.
 constexpr auto kBeforeStatement = std::to_array<PlotStep>({
-    {"hidden histogram of a density that shows its bins", write_hidden_histogram},
-    {"inner margin and display defaults of a block", open_block},
+    {"hidden histogram of a density that shows its bins", chart_plot_step<write_hidden_histogram>},
+    {"inner margin and display defaults of a block", chart_plot_step<open_block>},
 });
 
 void record_heat_map(GraphState& state) { state.color_stat_is_count = 1; }
@@ -140,7 +140,6 @@ constexpr SummaryPlanTable kSummaryPlan{
 
 const PlotFrameTable& frame_table() {
   static const PlotFrameTable table{
-      .slot_count = opt::plot::slot_count,
       .attrid_slot = opt::plot::slot::attrid,
       .rattrid_slot = opt::plot::slot::rattrid,
       .kinds = chart_plot_kinds(),
@@ -176,7 +175,8 @@ host::Status chart_write_plot_statement(const StatementNode& statement, GraphSta
 
 host::Status chart_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
                                         bool primary) {
-  return tpl_write_plot_statement(statement, state, out, primary, frame_table());
+  ChartPlotContext context(statement, state, out, primary, opt::plot::slot_count);
+  return tpl_write_plot_statement(context, frame_table());
 }
 
 void chart_plan_summary_columns(const StatementNode* first, GraphState& state) {

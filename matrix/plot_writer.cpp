@@ -18,48 +18,48 @@ namespace slot = opt::plot::slot;
 
 // Between the statement word and " /".
 constexpr auto kRoleSteps = std::to_array<PlotStep>({
-    {"roles: category or X, response or Y, further data roles and colours", write_main_roles},
+    {"roles: category or X, response or Y, further data roles and colours", matrix_plot_step<write_main_roles>},
 });
 
 // The option groups in their fixed order. The two procedures write their options in orders
 // of their own (the panels group them otherwise), so each keeps its table.
 constexpr auto kOptionGroups = std::to_array<PlotStep>({
-    {"connect order, bins, jitter, spline, clipping, offsets and more plot-type options", write_type_options},
-    {"statistics and limits of summarized plots", write_summary_statistics},
-    {"orientation, markers of line plots and discrete heat-map axes", write_orientation_and_axes},
-    {"data tips", write_data_tips},
-    {"group roles", write_group_roles},
-    {"marker character, marker attributes and filled outlined markers", write_marker_options},
-    {"line and outline attributes", write_line_attributes},
-    {"segment, value, data, bar and text labels, label formats and label strip", write_label_options},
-    {"error roles and cap shape", write_error_roles},
-    {"curve labels and justification", write_curve_labels},
-    {"display, transparency, fill and fill-pattern attributes", write_display_and_fills},
+    {"connect order, bins, jitter, spline, clipping, offsets and more plot-type options", matrix_plot_step<write_type_options>},
+    {"statistics and limits of summarized plots", matrix_plot_step<write_summary_statistics>},
+    {"orientation, markers of line plots and discrete heat-map axes", matrix_plot_step<write_orientation_and_axes>},
+    {"data tips", matrix_plot_step<write_data_tips>},
+    {"group roles", matrix_plot_step<write_group_roles>},
+    {"marker character, marker attributes and filled outlined markers", matrix_plot_step<write_marker_options>},
+    {"line and outline attributes", matrix_plot_step<write_line_attributes>},
+    {"segment, value, data, bar and text labels, label formats and label strip", matrix_plot_step<write_label_options>},
+    {"error roles and cap shape", matrix_plot_step<write_error_roles>},
+    {"curve labels and justification", matrix_plot_step<write_curve_labels>},
+    {"display, transparency, fill and fill-pattern attributes", matrix_plot_step<write_display_and_fills>},
     {"ellipse type, weight and freq, box percentiles and width, histogram and density options",
-     write_statistic_options},
-    {"link, model name, bar width and arrowheads", write_links_and_arrowheads},
-    {"cap scale and error-bar attributes", write_error_bar_attributes},
-    {"marker-character attributes", write_marker_char_attributes},
-    {"legend label", write_legend_label},
-    {"colour statistic and colour response", write_color_response},
-    {"data labels", write_data_labels},
-    {"legend-entry name", write_legend_entry_name},
-    {"box display", write_box_display},
+     matrix_plot_step<write_statistic_options>},
+    {"link, model name, bar width and arrowheads", matrix_plot_step<write_links_and_arrowheads>},
+    {"cap scale and error-bar attributes", matrix_plot_step<write_error_bar_attributes>},
+    {"marker-character attributes", matrix_plot_step<write_marker_char_attributes>},
+    {"legend label", matrix_plot_step<write_legend_label>},
+    {"colour statistic and colour response", matrix_plot_step<write_color_response>},
+    {"data labels", matrix_plot_step<write_data_labels>},
+    {"legend-entry name", matrix_plot_step<write_legend_entry_name>},
+    {"box display", matrix_plot_step<write_box_display>},
     {"bubble radius, group display, baseline, group order, cluster width and data skin",
-     write_bubbles_and_group_layout},
-    {"high-low, fill type and interval options", write_highlow_and_fills},
-    {"text values and block options", write_block_options},
-    {"fringe, polygon, base line, pad and offset options", write_fringe_polygon_and_pads},
-    {"draw order, size and thickness responses and text position", write_statement_end},
+     matrix_plot_step<write_bubbles_and_group_layout>},
+    {"high-low, fill type and interval options", matrix_plot_step<write_highlow_and_fills>},
+    {"text values and block options", matrix_plot_step<write_block_options>},
+    {"fringe, polygon, base line, pad and offset options", matrix_plot_step<write_fringe_polygon_and_pads>},
+    {"draw order, size and thickness responses and text position", matrix_plot_step<write_statement_end>},
 });
 
 // After the statement's ";".
 constexpr auto kAfterStatement = std::to_array<PlotStep>({
-    {"the limits scatter of line charts", write_limits_scatter},
+    {"the limits scatter of line charts", matrix_plot_step<write_limits_scatter>},
 });
 
 // The panels mark a histogram's base with a line of the axis style.
-host::Status write_histogram_base(PlotWriteContext& context) {
+host::Status write_histogram_base(MatrixPlotContext& context) {
   if (context.is(PlotKind::histogram)) context.out.text("ReferenceLine y=0 / lineattrs=GraphAxisLines;");
   return host::Status();
 }
@@ -69,7 +69,7 @@ constexpr EnumWordRow kHistogramScale{slot::scale, "scale", kHistogramScaleWords
 
 // A DENSITY that shows the bins first writes a transparent histogram of the same variable,
 // binned by the run's bin dynamics.
-host::Status write_hidden_histogram(PlotWriteContext& context) {
+host::Status write_hidden_histogram(MatrixPlotContext& context) {
   if (!context.is(PlotKind::density) || !context.state.flag(opt::mark::hidden_histogram)) return host::Status();
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
@@ -96,7 +96,7 @@ host::Status write_hidden_histogram(PlotWriteContext& context) {
 }
 
 // BLOCK draws its fills, outlines and values unless the statement turns them off.
-host::Status block_defaults(PlotWriteContext& context) {
+host::Status block_defaults(MatrixPlotContext& context) {
   if (!context.is(PlotKind::block)) return host::Status();
   GraphState& state = context.state;
   namespace flag = opt::block::flag;
@@ -108,9 +108,9 @@ host::Status block_defaults(PlotWriteContext& context) {
 
 // Before the statement word of a plot.
 constexpr auto kBeforeStatement = std::to_array<PlotStep>({
-    {"reference line at a histogram's base", write_histogram_base},
-    {"hidden histogram of a density that shows its bins", write_hidden_histogram},
-    {"display defaults of a block", block_defaults},
+    {"reference line at a histogram's base", matrix_plot_step<write_histogram_base>},
+    {"hidden histogram of a density that shows its bins", matrix_plot_step<write_hidden_histogram>},
+    {"display defaults of a block", matrix_plot_step<block_defaults>},
 });
 
 void record_heat_map(GraphState& state) { state.heat_map_present = 1; }
@@ -130,7 +130,6 @@ constexpr SummaryPlanTable kSummaryPlan{
 
 const PlotFrameTable& frame_table() {
   static const PlotFrameTable table{
-      .slot_count = opt::plot::slot_count,
       .attrid_slot = slot::attrid,
       .rattrid_slot = slot::rattrid,
       .kinds = matrix_plot_kinds(),
@@ -158,7 +157,8 @@ host::Status matrix_write_plot_statement(const StatementNode& statement, GraphSt
 
 host::Status matrix_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
                                          bool primary) {
-  return tpl_write_plot_statement(statement, state, out, primary, frame_table());
+  MatrixPlotContext context(statement, state, out, primary, opt::plot::slot_count);
+  return tpl_write_plot_statement(context, frame_table());
 }
 
 void matrix_plan_summary_columns(const StatementNode* first, GraphState& state) {

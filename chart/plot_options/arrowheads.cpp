@@ -27,7 +27,7 @@ bool draws_arrowheads(const PlotKindView& type) {
          type.is(PlotKind::vector);
 }
 
-void write_arrowheads(PlotWriteContext& context) {
+void write_arrowheads(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   if (!draws_arrowheads(type)) return;
   TemplateOut& out = context.out;
@@ -57,7 +57,7 @@ std::string_view fixed_label(const PlotKindView& type) {
   return "Band";
 }
 
-void write_legend_label(PlotWriteContext& context) {
+void write_legend_label(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   if (type.is(PlotKind::heatmap) || type.is(PlotKind::heatmap_parm)) return;
   TemplateOut& out = context.out;
@@ -67,7 +67,7 @@ void write_legend_label(PlotWriteContext& context) {
   } else if (!context.default_legend_label.empty()) {
     out.option("LegendLabel").quoted_text(context.default_legend_label);
   } else if (!type.is(PlotKind::block)) {
-    const std::string_view label = !context.x_label.empty()          ? context.x_label
+    const std::string_view label = !context.analysis_label.empty()          ? context.analysis_label
                                    : !context.response_label.empty() ? context.response_label
                                                                      : fixed_label(type);
     out.option("LegendLabel").quoted_text(label);
@@ -76,7 +76,7 @@ void write_legend_label(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_arrowheads_and_legend_label(PlotWriteContext& context) {
+host::Status write_arrowheads_and_legend_label(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;

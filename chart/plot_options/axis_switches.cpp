@@ -43,7 +43,7 @@ bool takes(const PlotKindView& type, SwitchPlots plots) {
 
 }  // namespace
 
-host::Status write_axis_and_tip_switches(PlotWriteContext& context) {
+host::Status write_axis_and_tip_switches(ChartPlotContext& context) {
   for (const SwitchRow& row : kSwitches) {
     if (!takes(context.type, row.plots)) continue;
     if (row.flag >= 0 && !context.state.flag(row.flag)) continue;

@@ -36,7 +36,7 @@ constexpr EndBar kEndBars[] = {{" InitialBarAttrs=", slot::initialbarattrs, slot
 constexpr QuotedTextRow kTickValues[] = {{slot::initialbartickvalue, "InitialBarTickValue"},
                                          {slot::finalbartickvalue, "FinalBarTickValue"}};
 
-void write_end_bar(PlotWriteContext& context, const EndBar& bar) {
+void write_end_bar(ChartPlotContext& context, const EndBar& bar) {
   const StatementOptions& options = context.options;
   const bool style = options.given(bar.style_option);
   const bool color = options.given(bar.color_option);
@@ -49,7 +49,7 @@ void write_end_bar(PlotWriteContext& context, const EndBar& bar) {
 
 }  // namespace
 
-host::Status write_bar_statistics(PlotWriteContext& context) {
+host::Status write_bar_statistics(ChartPlotContext& context) {
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
   tpl_write_fill_gradient(out, options, kFillGradient);

@@ -26,7 +26,7 @@ constexpr EnumWordRow kDrawOrder{slot::draworder, "DrawOrder", kDrawOrderWords};
 
 }  // namespace
 
-host::Status write_baseline_and_pads(PlotWriteContext& context) {
+host::Status write_baseline_and_pads(ChartPlotContext& context) {
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
   write_attribute_bundle(out, options, plot_bundle::kBaselineAttrs);

@@ -14,7 +14,7 @@ constexpr const BoxDisplayTable& kBoxDisplay = tpl_box_display_table<chart_optio
 
 const BoxDisplayTable& chart_box_display_table() { return kBoxDisplay; }
 
-host::Status write_box_statistics(PlotWriteContext& context) {
+host::Status write_box_statistics(ChartPlotContext& context) {
   tpl_write_box_statistics(context.out, context.state, context.options, kBoxDisplay);
   return {};
 }

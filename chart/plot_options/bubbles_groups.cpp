@@ -28,7 +28,7 @@ constexpr GroupLayoutTable kGroupLayout{
 };
 
 // The smallest baseline of each response axis widens that axis.
-void record_baseline(PlotWriteContext& context, double baseline) {
+void record_baseline(ChartPlotContext& context, double baseline) {
   GraphState& state = context.state;
   const bool secondary = context.type.has(kMarkHorizontal) ? state.flag(flag::x2axis) : state.flag(flag::y2axis);
   if (secondary)
@@ -39,7 +39,7 @@ void record_baseline(PlotWriteContext& context, double baseline) {
 
 }  // namespace
 
-host::Status write_bubbles_and_group_display(PlotWriteContext& context) {
+host::Status write_bubbles_and_group_display(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   const GroupLayoutPlot plot{.bar_chart = type.has(kMarkBarChart),
                              .box_plot = type.has(kMarkBoxPlot),

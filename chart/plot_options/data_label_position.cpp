@@ -43,7 +43,7 @@ void split_labels_top_right(TemplateOut& out) {
 
 // Bar, line and dot charts: a label position of 2 or more shows the labels in a statistic
 // table; the labels of a chart with limits cannot sit at the data.
-void settle_statistic_label_position(PlotWriteContext& context) {
+void settle_statistic_label_position(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
@@ -71,7 +71,7 @@ void settle_statistic_label_position(PlotWriteContext& context) {
     split_labels_top_right(context.out);
 }
 
-void write_other_label_position(PlotWriteContext& context) {
+void write_other_label_position(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::datalabelpos)) {
@@ -95,7 +95,7 @@ BundleSpec data_label_bundle(const PlotKindView& type) {
   return bundle;
 }
 
-void write_bar_segment_labels(PlotWriteContext& context) {
+void write_bar_segment_labels(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   if (context.state.flag(opt::plot::flag::seglabel))
@@ -103,7 +103,7 @@ void write_bar_segment_labels(PlotWriteContext& context) {
   write_enum_word_row(out, options, kSegmentLabelFitPolicy);
 }
 
-void write_label_formats(PlotWriteContext& context) {
+void write_label_formats(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   const std::string_view segment = options.text(slot::seglabelformat);
@@ -112,7 +112,7 @@ void write_label_formats(PlotWriteContext& context) {
   if (context.type.has(kMarkBasicBar) && !bar.empty()) out.text(" BarLabelFormat=").text(bar);
 }
 
-void write_label_strip(PlotWriteContext& context) {
+void write_label_strip(ChartPlotContext& context) {
   const GraphState& state = context.state;
   if (context.type.is(PlotKind::scatter) && state.flag(opt::scatter::flag::labelstrip) &&
       (context.marker_char || state.flag(opt::plot::flag::datalabel)))
@@ -123,7 +123,7 @@ void write_label_strip(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_data_label_position(PlotWriteContext& context) {
+host::Status write_data_label_position(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   if (chart_with_statistic_labels(type)) {
     settle_statistic_label_position(context);

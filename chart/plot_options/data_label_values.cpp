@@ -17,7 +17,7 @@ constexpr DataLabelTable kDataLabels =
 
 }  // namespace
 
-host::Status write_data_label_values(PlotWriteContext& context) {
+host::Status write_data_label_values(ChartPlotContext& context) {
   if (!context.state.flag(opt::plot::flag::datalabel)) return {};
   if (context.type.is(PlotKind::histogram)) {
     tpl_write_histogram_label_type(context.out, context.options, kDataLabels);
@@ -28,7 +28,7 @@ host::Status write_data_label_values(PlotWriteContext& context) {
   const DataLabelPlot plot{.row = context.type.row,
                            .response_name = context.response_name,
                            .summary_ordinal = context.summary_ordinal,
-                           .color_response = context.color_response_given};
+                           .color_response = context.color_legend};
   VU_TRY(tpl_write_data_label_column(context.out, context.state, context.options, kDataLabels, plot));
   tpl_write_data_label_fit_and_split(context.out, context.state, context.options, kDataLabels, context.type.row);
   return {};

@@ -54,17 +54,17 @@ void refuse_tip_format(std::string_view item) {
 
 void refuse_tip_label(std::string_view item) { (void)host::message<msg::chart::bad_data_tip_item>(item); }
 
-void write_tip_formats(PlotWriteContext& context, std::span<const std::string> names) {
+void write_tip_formats(ChartPlotContext& context, std::span<const std::string> names) {
   tpl_write_tip_formats(context.out, context.options, opt::plot::slot::tipformat, names, refuse_tip_format);
 }
 
-void write_tip_labels(PlotWriteContext& context, std::span<const std::string> names) {
+void write_tip_labels(ChartPlotContext& context, std::span<const std::string> names) {
   tpl_write_tip_labels(context.out, context.options, opt::plot::slot::tiplabel,
                        opt::plot::slot::tiplabel_kinds, names, refuse_tip_label);
 }
 
 // TIP=(variables): one role per variable, then the list.
-host::Status write_variable_tips(PlotWriteContext& context, std::span<const int32_t> variables) {
+host::Status write_variable_tips(ChartPlotContext& context, std::span<const int32_t> variables) {
   GraphState& state = context.state;
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
@@ -117,7 +117,7 @@ host::Status write_variable_tips(PlotWriteContext& context, std::span<const int3
 }
 
 // TIP=(values) of box plots, heat maps and basic bars: the list of the named entries.
-void write_value_tips(PlotWriteContext& context, const ValueTipForm& form) {
+void write_value_tips(ChartPlotContext& context, const ValueTipForm& form) {
   const std::vector<std::string> names = tpl_tip_words(context.options, form.option, form.names);
   tpl_write_tip_list(context.out, names);
   write_tip_formats(context, names);
@@ -126,7 +126,7 @@ void write_value_tips(PlotWriteContext& context, const ValueTipForm& form) {
 
 }  // namespace
 
-host::Status write_data_tips(PlotWriteContext& context) {
+host::Status write_data_tips(ChartPlotContext& context) {
   if (const OptionSlot* slot = context.options.slot(opt::plot::slot::tip)) {
     const std::span<const int32_t> variables = host::slot_read_variables(*slot);
     if (!variables.empty()) return write_variable_tips(context, variables);

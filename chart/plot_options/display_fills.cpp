@@ -48,7 +48,7 @@ bool any_set(const GraphState& state, std::span<const int32_t> flags) {
   return false;
 }
 
-void write_block_display(PlotWriteContext& context) {
+void write_block_display(ChartPlotContext& context) {
   const GraphState& state = context.state;
   const BlockDisplayFlags flags{.fill = !state.flag(flag::nofill),
                                 .outline = !state.flag(flag::nooutline),
@@ -60,7 +60,7 @@ void write_block_display(PlotWriteContext& context) {
       kBlockDrawsNothing);
 }
 
-void write_plot_display(PlotWriteContext& context) {
+void write_plot_display(ChartPlotContext& context) {
   const GraphState& state = context.state;
   const PlotDisplayFlags flags{.outline = state.flag(flag::outline),
                                .no_outline = state.flag(flag::nooutline),
@@ -73,7 +73,7 @@ void write_plot_display(PlotWriteContext& context) {
   tpl_write_display_list(context.out, flags, outline_word, extra, kNothingToDraw);
 }
 
-void write_display(PlotWriteContext& context) {
+void write_display(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   // Box plots and text plots write lists of their own, with their own words.
   if (type.has(kMarkBoxPlot) || type.is(PlotKind::text)) return;
@@ -89,7 +89,7 @@ void write_display(PlotWriteContext& context) {
 
 // The confidence level of an ellipse; the limits of summarized charts take theirs with
 // their LimitSpec in the summary set-up.
-void write_confidence_level(PlotWriteContext& context) {
+void write_confidence_level(ChartPlotContext& context) {
   if (context.type.has(kMarkSummarizedChart)) return;
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::alpha)) {
@@ -101,7 +101,7 @@ void write_confidence_level(PlotWriteContext& context) {
   }
 }
 
-void write_fills(PlotWriteContext& context) {
+void write_fills(ChartPlotContext& context) {
   if (context.element != ElementKind::fills) return;
   const GraphState& state = context.state;
   const StatementOptions& options = context.options;
@@ -115,7 +115,7 @@ void write_fills(PlotWriteContext& context) {
   if (options.any_given(kFillPatternOptions)) write_attribute_bundle(context.out, options, kFillPatternAttrs);
 }
 
-void write_ellipse_type(PlotWriteContext& context) {
+void write_ellipse_type(ChartPlotContext& context) {
   const bool mean = context.options.code(opt::ellipse::slot::type) == kEllipseMean;
   context.out.text(" Type=").text(mean ? "Mean" : "Predicted");
   context.default_legend_label +=
@@ -124,7 +124,7 @@ void write_ellipse_type(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_display_and_fills(PlotWriteContext& context) {
+host::Status write_display_and_fills(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   write_display(context);
   if (options.holds_number(slot::transparency))

@@ -56,7 +56,7 @@ constexpr RunVariable kRunFreq{&GraphState::freq_var, {msg::chart::freq_differs}
 // A numeric variable that the renderer or the summary step reads: described, refused when
 // it is character, and registered for the renderer. 0, or 1 (after the message for a
 // character variable).
-host::Status register_numeric(PlotWriteContext& context, int32_t variable, std::string_view option_text,
+host::Status register_numeric(ChartPlotContext& context, int32_t variable, std::string_view option_text,
                               const VarInfo*& info) {
   VU_TRY(describe_variable(context.state, variable, info));
   if (!host::is_numeric(*info)) {
@@ -68,7 +68,7 @@ host::Status register_numeric(PlotWriteContext& context, int32_t variable, std::
   return {};
 }
 
-host::Status write_weight(PlotWriteContext& context) {
+host::Status write_weight(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   if (!options.holds_variable(slot::weight)) return {};
   const int32_t variable = options.variable(slot::weight);
@@ -83,7 +83,7 @@ host::Status write_weight(PlotWriteContext& context) {
   return {};
 }
 
-host::Status write_freq(PlotWriteContext& context) {
+host::Status write_freq(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   const PlotKindView& type = context.type;
   if (!options.holds_variable(slot::freq)) return {};
@@ -96,7 +96,7 @@ host::Status write_freq(PlotWriteContext& context) {
   return {};
 }
 
-void write_box_options(PlotWriteContext& context) {
+void write_box_options(ChartPlotContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -115,7 +115,7 @@ void write_box_options(PlotWriteContext& context) {
   write_number_unit_row(out, options, {slot::intboxwidth, slot::intboxwidth_unit, "intervalBoxWidth"});
 }
 
-void write_histogram_options(PlotWriteContext& context) {
+void write_histogram_options(ChartPlotContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -135,7 +135,7 @@ void write_histogram_options(PlotWriteContext& context) {
   for (const NumberUnitRow& row : kHistogramBins) write_number_unit_row(out, options, row);
 }
 
-host::Status write_url(PlotWriteContext& context) {
+host::Status write_url(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   if (!options.holds_variable(slot::url)) return {};
   const int32_t variable = options.variable(slot::url);
@@ -148,7 +148,7 @@ host::Status write_url(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_distribution_options(PlotWriteContext& context) {
+host::Status write_distribution_options(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   VU_TRY(write_weight(context));
   VU_TRY(write_freq(context));

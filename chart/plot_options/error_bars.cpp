@@ -53,7 +53,7 @@ bool takes_curve_label(const PlotKindView& type) {
          type.is(PlotKind::series) || type.is(PlotKind::spline) || type.is(PlotKind::step);
 }
 
-host::Status write_error_bars(PlotWriteContext& context) {
+host::Status write_error_bars(ChartPlotContext& context) {
   const bool step = context.type.is(PlotKind::step);
   if (!step && !context.type.is(PlotKind::scatter)) return {};
   bool written = false;
@@ -71,7 +71,7 @@ host::Status write_error_bars(PlotWriteContext& context) {
 
 // The label: a text of the user's, the group variable, the slope of a parametric line, or
 // the response label. A failed look-up of the slope variable is passed up.
-host::Status choose_curve_label(PlotWriteContext& context, CurveLabel& label) {
+host::Status choose_curve_label(ChartPlotContext& context, CurveLabel& label) {
   const GraphState& state = context.state;
   const StatementOptions& options = context.options;
   if (options.given(slot::curvelabel)) {
@@ -100,7 +100,7 @@ host::Status choose_curve_label(PlotWriteContext& context, CurveLabel& label) {
   return {};
 }
 
-host::Status write_curve_label(PlotWriteContext& context) {
+host::Status write_curve_label(ChartPlotContext& context) {
   CurveLabel label;
   VU_TRY(choose_curve_label(context, label));
   // An empty label found by the writer would leave the option without a value, so the plot is
@@ -129,7 +129,7 @@ BundleSpec curve_label_bundle(const PlotKindView& type) {
 }
 
 // BAND: the labels of its upper and lower curves.
-bool write_band_labels(PlotWriteContext& context) {
+bool write_band_labels(ChartPlotContext& context) {
   static constexpr QuotedTextRow kBandLabels[] = {{slot::curvelabelupper, "CurveLabelUpper"},
                                                   {slot::curvelabellower, "CurveLabelLower"}};
   bool given = false;
@@ -138,7 +138,7 @@ bool write_band_labels(PlotWriteContext& context) {
   return given;
 }
 
-void write_label_placement(PlotWriteContext& context) {
+void write_label_placement(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   const bool line_parm = context.type.is(PlotKind::line_parm);
@@ -170,7 +170,7 @@ void write_label_placement(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_error_bars_and_curve_labels(PlotWriteContext& context) {
+host::Status write_error_bars_and_curve_labels(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   VU_TRY(write_error_bars(context));
   if (type.is(PlotKind::step)) write_enum_word_row(context.out, context.options, kJustify);

@@ -39,7 +39,7 @@ bool is_heat_map(const PlotKindView& type) {
   return type.is(PlotKind::heatmap) || type.is(PlotKind::heatmap_parm);
 }
 
-void write_heat_map_axes(PlotWriteContext& context) {
+void write_heat_map_axes(ChartPlotContext& context) {
   GraphState& state = context.state;
   TemplateOut& out = context.out;
   for (const BinAxis& axis : kBinAxes) {
@@ -64,7 +64,7 @@ std::string_view connect_order(const PlotKindView& type) {
   return {};
 }
 
-host::Status write_limit_roles(PlotWriteContext& context) {
+host::Status write_limit_roles(ChartPlotContext& context) {
   struct LimitRole {
     int32_t option;
     std::string_view role;
@@ -83,7 +83,7 @@ constexpr JitterOptions kJitter{opt::scatter::flag::jitter, opt::scatter::flag::
                                 opt::scatter::slot::jitterwidth};
 
 // A band between two constant limits, and every parametric line, extends to the axes.
-bool extends(const PlotWriteContext& context) {
+bool extends(const ChartPlotContext& context) {
   if (context.state.flag(opt::plot::flag::noextend)) return false;
   if (context.type.is(PlotKind::line_parm)) return true;
   return context.type.is(PlotKind::band) && context.options.holds_number(opt::plot::slot::upper) &&
@@ -97,7 +97,7 @@ bool breaks_at_missing(const PlotKindView& type) {
 
 }  // namespace
 
-host::Status write_heatmap_axes_and_switches(PlotWriteContext& context) {
+host::Status write_heatmap_axes_and_switches(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;

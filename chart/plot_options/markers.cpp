@@ -26,7 +26,7 @@ constexpr MarkerTable kMarkers{.markers = &plot_bundle::kMarkerAttrs,
 
 }  // namespace
 
-host::Status write_marker_options(PlotWriteContext& context) {
+host::Status write_marker_options(ChartPlotContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
 

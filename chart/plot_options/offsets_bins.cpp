@@ -24,7 +24,7 @@ constexpr NumberUnitRow kHeatMapBins[] = {
     {opt::heatmap::slot::ybinstart, 0, "ybinstart"}, {opt::heatmap::slot::ybinsize, 0, "ybinsize"},
 };
 
-void write_histogram_bins(PlotWriteContext& context) {
+void write_histogram_bins(ChartPlotContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -41,7 +41,7 @@ void write_histogram_bins(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_offsets_bins_and_clipping(PlotWriteContext& context) {
+host::Status write_offsets_bins_and_clipping(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;

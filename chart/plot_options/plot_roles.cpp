@@ -40,7 +40,7 @@ std::string label_or_name(const VarInfo& info) {
   return std::string(label.empty() ? host::variable_name(info) : label);
 }
 
-uint32_t& category_axis_kind(PlotWriteContext& context) {
+uint32_t& category_axis_kind(ChartPlotContext& context) {
   GraphState& state = context.state;
   if (context.type.has(kMarkHorizontal))
     return state.flag(opt::plot::flag::y2axis) ? state.axis_kind_y2 : state.axis_kind_y;
@@ -73,7 +73,7 @@ constexpr GroupAttrMessage kRangeMismatch{msg::chart::range_map_conflict};
 constexpr GroupAttrTable kAttrMapTable{chart_write_role_variable, opt::mark::name_literals};
 
 // A role that a discrete attribute map may govern, with the map named by ATTRID=.
-GroupAttrRole discrete_map_role(const PlotWriteContext& context, std::string_view role_text,
+GroupAttrRole discrete_map_role(const ChartPlotContext& context, std::string_view role_text,
                                 int32_t variable) {
   return GroupAttrRole{.role = role_text,
                        .variable = variable,
@@ -86,7 +86,7 @@ GroupAttrRole discrete_map_role(const PlotWriteContext& context, std::string_vie
 // is known and the variable has no attribute variable of another identifier, else the
 // variable itself through `plain`.
 template <typename Plain>
-host::Status write_mapped_role(PlotWriteContext& context, GroupAttrRole& role, std::string_view name,
+host::Status write_mapped_role(ChartPlotContext& context, GroupAttrRole& role, std::string_view name,
                                Plain plain) {
   const std::string upper = tpl_upper_name(name);
   role.key = upper;
@@ -109,7 +109,7 @@ void write_number_role(TemplateOut& out, std::string_view role, double value, st
 
 // ---------------------------------------------------------------- first role
 
-host::Status write_first_role(PlotWriteContext& context) {
+host::Status write_first_role(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
@@ -133,7 +133,7 @@ host::Status write_first_role(PlotWriteContext& context) {
   VU_TRY(chart_write_role_variable(context.out, role, variable, state, context.keyword));
 
   if (type.is(PlotKind::scatter) || type.is(PlotKind::series)) context.subpixel_x = variable;
-  if (type.has(kMarkBinPlot) || type.is(PlotKind::fringe)) context.x_label = label_or_name(*info);
+  if (type.has(kMarkBinPlot) || type.is(PlotKind::fringe)) context.analysis_label = label_or_name(*info);
 
   if (type.has(kMarkBoxPlot) || type.has(kMarkSummarizedChart)) {
     uint32_t& kind = category_axis_kind(context);
@@ -162,7 +162,7 @@ host::Status write_first_role(PlotWriteContext& context) {
 
 // ---------------------------------------------------------------- second role
 
-host::Status write_block_role(PlotWriteContext& context, int32_t variable, const VarInfo& info) {
+host::Status write_block_role(ChartPlotContext& context, int32_t variable, const VarInfo& info) {
   GroupAttrRole role = discrete_map_role(context, " Block=", variable);
   role.collect_values = false;
   return write_mapped_role(context, role, host::variable_name(info), [&] {
@@ -183,7 +183,7 @@ void settle_stat_label(GraphState& state, const VarInfo& info) {
   }
 }
 
-host::Status write_second_role(PlotWriteContext& context) {
+host::Status write_second_role(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
@@ -249,7 +249,7 @@ host::Status write_second_role(PlotWriteContext& context) {
 }
 
 // A summarized chart without a response shows a frequency or percent column.
-void write_count_role(PlotWriteContext& context) {
+void write_count_role(ChartPlotContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   const bool percent = options.code(opt::vbar::slot::stat) == kStatPercent;
@@ -274,7 +274,7 @@ void write_count_role(PlotWriteContext& context) {
 // ---------------------------------------------------------------- other roles
 
 // A role that takes a number or a variable; `variable_role` is the role writer's role text.
-host::Status write_value_or_variable(PlotWriteContext& context, int32_t option, std::string_view number_role,
+host::Status write_value_or_variable(ChartPlotContext& context, int32_t option, std::string_view number_role,
                                      std::string_view variable_role, std::string_view missing_text) {
   const StatementOptions& options = context.options;
   if (options.holds_number(option)) {
@@ -286,7 +286,7 @@ host::Status write_value_or_variable(PlotWriteContext& context, int32_t option, 
   return {};
 }
 
-host::Status write_limit_roles(PlotWriteContext& context) {
+host::Status write_limit_roles(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   const bool y_is_variable = options.holds_variable(opt::plot::slot::y);
@@ -309,7 +309,7 @@ host::Status write_limit_roles(PlotWriteContext& context) {
                                  " LimitLower=", y_is_variable ? "XLL" : "YLL", ".");
 }
 
-host::Status write_named_roles(PlotWriteContext& context) {
+host::Status write_named_roles(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   GraphState& state = context.state;
@@ -367,7 +367,7 @@ host::Status write_named_roles(PlotWriteContext& context) {
 }
 
 // A later SCATTER or SERIES on the same X and Y as the recorded one needs no subpixel rendering.
-void compare_subpixel(PlotWriteContext& context) {
+void compare_subpixel(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   if (!type.is(PlotKind::scatter) && !type.is(PlotKind::series)) return;
@@ -384,7 +384,7 @@ void compare_subpixel(PlotWriteContext& context) {
   state.plot_line_value = 0;
 }
 
-host::Status write_heatmap_color_roles(PlotWriteContext& context) {
+host::Status write_heatmap_color_roles(ChartPlotContext& context) {
   GraphState& state = context.state;
   StatementOptions& options = context.options;
   host::Status result;
@@ -400,7 +400,7 @@ host::Status write_heatmap_color_roles(PlotWriteContext& context) {
     state.color_response_name = host::make_atom(name);
     const std::string_view label = host::variable_label(*info);
     state.color_response_label = label.empty() ? nullptr : host::make_atom(label);
-    context.color_response_given = true;
+    context.color_legend = true;
     GroupAttrRole role{.role = " colorResponse=",
                        .variable = variable,
                        .id = context.rattr_id,
@@ -431,7 +431,7 @@ host::Status write_heatmap_color_roles(PlotWriteContext& context) {
 }
 
 // The legend label of a chart with limits: "Label, 95% Confidence Limits" and the like.
-std::string limit_description(PlotWriteContext& context, const LimitSpec& limit_spec) {
+std::string limit_description(ChartPlotContext& context, const LimitSpec& limit_spec) {
   GraphState& state = context.state;
   if (limit_spec.limit_stat == opt::plot::code::limitstat_stderr ||
       limit_spec.limit_stat == opt::plot::code::limitstat_stddev) {
@@ -458,20 +458,20 @@ struct ErrorRoleNames {
   std::string_view lower;
 };
 
-void write_error_roles(PlotWriteContext& context, const LimitSpec& limit_spec) {
+void write_error_roles(ChartPlotContext& context, const LimitSpec& limit_spec) {
   const PlotKindView& type = context.type;
   if (type.has(kMarkSummarizedLine)) return;  // the limit overlay draws them
   const ErrorRoleNames names = type.is(PlotKind::dot) ? ErrorRoleNames{" XErrorUpper=", " XErrorLower="}
                                                       : ErrorRoleNames{" ErrorUpper=", " ErrorLower="};
   if (limit_spec.sides == opt::plot::code::limits_both || limit_spec.sides == opt::plot::code::limits_upper)
-    context.out.text(names.upper).text(limit_upper_column(context.limit_index));
+    context.out.text(names.upper).text(limit_upper_column(context.summary_ordinal));
   if (limit_spec.sides == opt::plot::code::limits_both || limit_spec.sides == opt::plot::code::limits_lower)
-    context.out.text(names.lower).text(limit_lower_column(context.limit_index));
+    context.out.text(names.lower).text(limit_lower_column(context.summary_ordinal));
 }
 
 }  // namespace
 
-host::Status write_plot_roles(PlotWriteContext& context) {
+host::Status write_plot_roles(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   VU_TRY(write_first_role(context));
   if (type.has(kMarkSummarizedChart) && !context.options.given(opt::plot::slot::y)) {
@@ -497,7 +497,7 @@ host::Status write_plot_roles(PlotWriteContext& context) {
 constexpr StackedBarSlots kStackedBars{opt::plot::slot::group, opt::vbar::slot::groupdisplay,
                                        opt::vbar::code::groupdisplay_cluster};
 
-host::Status write_summary_setup(PlotWriteContext& context) {
+host::Status write_summary_setup(ChartPlotContext& context) {
   if (!context.type.has(kMarkSummarizedChart) || !context.summary_pending) return {};
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
@@ -515,9 +515,7 @@ host::Status write_summary_setup(PlotWriteContext& context) {
       LimitSpec* limit_spec = nullptr;
       VU_TRY(summary_new_limit_spec(state, limit_spec));
       entry.limits = limit_spec;
-      context.has_limit_spec = true;
       context.limits = limit_spec;
-      context.limit_index = context.summary_ordinal;
       if (context.type.is(PlotKind::dot) && state.flag(opt::plot::flag::nolimitcaps))
         context.out.text(" ErrorBarCapShape=none");
       limit_spec->sides =

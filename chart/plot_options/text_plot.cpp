@@ -42,7 +42,7 @@ constexpr EnumWordRow kSplitJustify{slot::splitjustify, "SplitJustify", kSplitJu
 constexpr EnumWord kClusterAxisWords[] = {{1, "X"}, {2, "Y"}};
 constexpr EnumWordRow kClusterAxis{slot::clusteraxis, "clusteraxis", kClusterAxisWords, "X"};
 
-host::Status write_position(PlotWriteContext& context) {
+host::Status write_position(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   if (options.holds_variable(slot::position))
     return chart_write_role_variable(context.out, " position=", options.variable(slot::position),
@@ -51,7 +51,7 @@ host::Status write_position(PlotWriteContext& context) {
   return {};
 }
 
-host::Status write_response_scale(PlotWriteContext& context) {
+host::Status write_response_scale(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   const ScaleNames& names = context.type.is(PlotKind::text) ? kTextSize : kLineThickness;
@@ -65,7 +65,7 @@ host::Status write_response_scale(PlotWriteContext& context) {
   return {};
 }
 
-void write_text_splitting(PlotWriteContext& context) {
+void write_text_splitting(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   if (!write_enum_word_row(out, options, kSplitPolicy)) return;
@@ -74,7 +74,7 @@ void write_text_splitting(PlotWriteContext& context) {
   write_enum_word_row(out, options, kSplitJustify);
 }
 
-void write_text_display(PlotWriteContext& context) {
+void write_text_display(ChartPlotContext& context) {
   const bool outline = context.state.flag(flag::outline);
   const bool fill = context.state.flag(flag::backfill);
   if (!outline && !fill) return;
@@ -87,7 +87,7 @@ void write_text_display(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_text_plot_options(PlotWriteContext& context) {
+host::Status write_text_plot_options(ChartPlotContext& context) {
   const bool text_plot = context.type.is(PlotKind::text);
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;

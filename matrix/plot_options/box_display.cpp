@@ -11,7 +11,7 @@ constexpr const BoxDisplayTable& kBoxDisplay = tpl_box_display_table<matrix_opti
 
 }  // namespace
 
-host::Status write_box_display(PlotWriteContext& context) {
+host::Status write_box_display(MatrixPlotContext& context) {
   if (!context.has(kMarkBoxPlot)) return {};
   tpl_write_box_display_list(context.out, context.state, context.options, kBoxDisplay);
   tpl_write_box_statistics(context.out, context.state, context.options, kBoxDisplay);

@@ -43,7 +43,7 @@ constexpr QuotedTextRow kBandLabels[] = {{opt::band::slot::curvelabelupper, "Cur
 // The value of " CurveLabel=": the user's text, the run's group variable, the slope of a
 // parametric line, the response label or a catalogue word. 1 when the host cannot describe
 // the slope variable.
-host::Status write_curve_label_value(PlotWriteContext& context) {
+host::Status write_curve_label_value(MatrixPlotContext& context) {
   const GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -79,13 +79,13 @@ host::Status write_curve_label_value(PlotWriteContext& context) {
   return {};
 }
 
-const BundleSpec& label_bundle(const PlotWriteContext& context) {
+const BundleSpec& label_bundle(const MatrixPlotContext& context) {
   const bool own_labels =
       context.is(PlotKind::highlow) || context.is(PlotKind::block) || context.is(PlotKind::polygon);
   return own_labels ? matrix_bundle::kLabelAttrs : matrix_bundle::kCurveLabelAttrs;
 }
 
-void write_label_place(PlotWriteContext& context) {
+void write_label_place(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   if (!write_enum_word_row(out, options, kPosition))
@@ -95,7 +95,7 @@ void write_label_place(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_curve_labels(PlotWriteContext& context) {
+host::Status write_curve_labels(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   // POLYGON's LABEL flag shares the bit; its labels are its own.
@@ -113,14 +113,14 @@ host::Status write_curve_labels(PlotWriteContext& context) {
   return {};
 }
 
-host::Status write_legend_label(PlotWriteContext& context) {
+host::Status write_legend_label(MatrixPlotContext& context) {
   if (context.is(PlotKind::heatmap) || context.is(PlotKind::heatmap_parm)) return {};
   const StatementOptions& options = context.options;
   std::string_view label;
   if (options.given(slot::legendlabel)) {
     label = options.text(slot::legendlabel);
-  } else if (!context.limit_label.empty()) {
-    label = context.limit_label;
+  } else if (!context.default_legend_label.empty()) {
+    label = context.default_legend_label;
   } else if (context.is(PlotKind::block)) {
     return {};
   } else if (!context.analysis_label.empty()) {

@@ -41,7 +41,7 @@ constexpr FlagSwitchRow kAbsoluteScale{opt::bubble::flag::absscale, " RelativeSc
 
 }  // namespace
 
-host::Status write_fringe_polygon_and_pads(PlotWriteContext& context) {
+host::Status write_fringe_polygon_and_pads(MatrixPlotContext& context) {
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
   // The height's option number is the clipped-cap shape of a high-low plot.

@@ -28,7 +28,7 @@ constexpr GroupLayoutTable kGroupLayout{
 
 }  // namespace
 
-host::Status write_bubbles_and_group_layout(PlotWriteContext& context) {
+host::Status write_bubbles_and_group_layout(MatrixPlotContext& context) {
   GraphState& state = context.state;
   // Only the pre-summarized bars of BarChartParm bring the sums that stack; the driver
   // computes their extents.

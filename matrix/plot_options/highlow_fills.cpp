@@ -25,7 +25,7 @@ constexpr FillGradientTable kFillGradient{
 
 }  // namespace
 
-host::Status write_highlow_and_fills(PlotWriteContext& context) {
+host::Status write_highlow_and_fills(MatrixPlotContext& context) {
   if (context.is(PlotKind::highlow)) {
     VU_TRY(tpl_write_highlow_options(context.out, context.options, context.state, kHighLow,
                                                      context.highlow_bars));

@@ -24,8 +24,6 @@ constexpr LimitOverlayTable kOverlay = tpl_limit_overlay_table<opt::plot::names,
      .error_bar_attrs = &matrix_bundle::kErrorBarAttrs,
      .x2axis_flag = -1,
      .y2axis_flag = -1,
-     .limit_number = &PlotWriteContext::summary_number,
-     .summary_ordinal = &PlotWriteContext::summary_number,
      .group_of_run_record = false,
      .contrast_after_line_default = false,
      .contrast_style_offset = -1,
@@ -33,4 +31,4 @@ constexpr LimitOverlayTable kOverlay = tpl_limit_overlay_table<opt::plot::names,
 
 }  // namespace
 
-host::Status write_limits_scatter(PlotWriteContext& context) { return tpl_write_limit_overlay(context, kOverlay); }
+host::Status write_limits_scatter(MatrixPlotContext& context) { return tpl_write_limit_overlay(context, kOverlay); }

@@ -31,7 +31,7 @@ constexpr EnumWordRow kArrowheadPosition{opt::series::slot::arrowheadpos, "Arrow
                                          "none"};
 
 // The summary step carries the link variables of every plot into its tables.
-host::Status write_url(PlotWriteContext& context) {
+host::Status write_url(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   if (!options.holds_variable(slot::url)) return {};
   const int32_t variable = options.variable(slot::url);
@@ -42,7 +42,7 @@ host::Status write_url(PlotWriteContext& context) {
   return {};
 }
 
-void write_arrowheads(PlotWriteContext& context) {
+void write_arrowheads(MatrixPlotContext& context) {
   TemplateOut& out = context.out;
   if (context.state.flag(opt::vector::flag::noarrowheads)) {
     out.text(" Arrowheads=false");
@@ -55,7 +55,7 @@ void write_arrowheads(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_links_and_arrowheads(PlotWriteContext& context) {
+host::Status write_links_and_arrowheads(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   VU_TRY(write_url(context));
   // The model is named as its plot's NAME= is written, so that the two match.

@@ -28,7 +28,7 @@ constexpr MarkerTable kMarkers{.markers = &matrix_bundle::kMarkerAttrs,
 
 }  // namespace
 
-host::Status write_marker_options(PlotWriteContext& context) {
+host::Status write_marker_options(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   if (options.holds_variable(slot::markerchar)) {
     context.marker_char = true;
@@ -39,7 +39,7 @@ host::Status write_marker_options(PlotWriteContext& context) {
   return {};
 }
 
-host::Status write_marker_char_attributes(PlotWriteContext& context) {
+host::Status write_marker_char_attributes(MatrixPlotContext& context) {
   if (context.element == ElementKind::markers && context.marker_char)
     write_attribute_bundle(context.out, context.options, matrix_bundle::kMarkerCharAttrs);
   return {};

@@ -40,7 +40,7 @@ struct SizeNames {
 constexpr SizeNames kTextSizes{" SizeResponse=", "SizeMax", "SizeMaxResponse"};
 constexpr SizeNames kLineSizes{" LineThicknessResponse=", "LineThicknessMax", "LineThicknessMaxResponse"};
 
-host::Status write_sizes(PlotWriteContext& context, const SizeNames& names) {
+host::Status write_sizes(MatrixPlotContext& context, const SizeNames& names) {
   const StatementOptions& options = context.options;
   if (options.holds_variable(slot::sizeresponse)) {
     VU_TRY(matrix_write_role_variable(
@@ -52,7 +52,7 @@ host::Status write_sizes(PlotWriteContext& context, const SizeNames& names) {
   return {};
 }
 
-host::Status write_position(PlotWriteContext& context) {
+host::Status write_position(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   if (options.holds_variable(slot::position))
     return matrix_write_role_variable(context.out, " position=", options.variable(slot::position),
@@ -62,7 +62,7 @@ host::Status write_position(PlotWriteContext& context) {
 }
 
 // The split character and its placement belong to the split policy of a text plot.
-void write_text_splitting(PlotWriteContext& context) {
+void write_text_splitting(MatrixPlotContext& context) {
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
   if (!write_enum_word_row(out, options, kSplitPolicy)) return;
@@ -71,7 +71,7 @@ void write_text_splitting(PlotWriteContext& context) {
   write_enum_word_row(out, options, kSplitJustify);
 }
 
-void write_text_display(PlotWriteContext& context) {
+void write_text_display(MatrixPlotContext& context) {
   const bool outline = context.state.flag(flag::outline);
   const bool fill = context.state.flag(flag::backfill);
   if (!outline && !fill) return;
@@ -83,7 +83,7 @@ void write_text_display(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_statement_end(PlotWriteContext& context) {
+host::Status write_statement_end(MatrixPlotContext& context) {
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
   const bool text_plot = context.is(PlotKind::text);

@@ -76,15 +76,15 @@ host::Status register_numeric(GraphState& state, int32_t variable, std::string_v
   return {};
 }
 
-void write_ellipse_type(PlotWriteContext& context) {
+void write_ellipse_type(MatrixPlotContext& context) {
   if (!context.is(PlotKind::ellipse)) return;
   const bool mean = context.options.holds_number(opt::ellipse::slot::type) &&
                     context.options.code(opt::ellipse::slot::type) == opt::ellipse::code::type_mean;
   context.out.text(" Type=").text(mean ? "Mean" : "Predicted");
-  context.limit_label += word(mean ? kWordMeanEllipse : kWordPredictionEllipse);
+  context.default_legend_label += word(mean ? kWordMeanEllipse : kWordPredictionEllipse);
 }
 
-host::Status write_weight(PlotWriteContext& context) {
+host::Status write_weight(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   if (!options.holds_variable(slot::weight)) return {};
   const int32_t variable = options.variable(slot::weight);
@@ -99,7 +99,7 @@ host::Status write_weight(PlotWriteContext& context) {
   return {};
 }
 
-host::Status write_freq(PlotWriteContext& context) {
+host::Status write_freq(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   if (!options.holds_variable(slot::freq)) return {};
   const int32_t variable = options.variable(slot::freq);
@@ -116,7 +116,7 @@ host::Status write_freq(PlotWriteContext& context) {
   return {};
 }
 
-void write_box_statistics(PlotWriteContext& context) {
+void write_box_statistics(MatrixPlotContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -129,7 +129,7 @@ void write_box_statistics(PlotWriteContext& context) {
   write_number_unit_row(out, options, {slot::intboxwidth, slot::intboxwidth_unit, "intervalBoxWidth"});
 }
 
-void write_scale_and_boundary(PlotWriteContext& context) {
+void write_scale_and_boundary(MatrixPlotContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   if (context.is(PlotKind::density)) {
@@ -146,7 +146,7 @@ void write_scale_and_boundary(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_statistic_options(PlotWriteContext& context) {
+host::Status write_statistic_options(MatrixPlotContext& context) {
   write_ellipse_type(context);
   VU_TRY(write_weight(context));
   VU_TRY(write_freq(context));
@@ -154,6 +154,6 @@ host::Status write_statistic_options(PlotWriteContext& context) {
   write_scale_and_boundary(context);
   if (context.is(PlotKind::density))
     tpl_write_density_curve(context.out, context.options, context.state.stmt_flags, kDensityCurve,
-                            context.limit_label);
+                            context.default_legend_label);
   return {};
 }

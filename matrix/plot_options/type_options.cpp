@@ -49,11 +49,11 @@ constexpr HistogramBin kHistogramBins[] = {
     {slot::binwidth, "binwidth", "_binwidth_", BinOption::width},
 };
 
-bool is_heat_map(const PlotWriteContext& context) {
+bool is_heat_map(const MatrixPlotContext& context) {
   return context.is(PlotKind::heatmap) || context.is(PlotKind::heatmap_parm);
 }
 
-void write_heat_map_axes(PlotWriteContext& context) {
+void write_heat_map_axes(MatrixPlotContext& context) {
   GraphState& state = context.state;
   TemplateOut& out = context.out;
   for (const BinAxis& axis : kBinAxes) {
@@ -71,7 +71,7 @@ void write_heat_map_axes(PlotWriteContext& context) {
 }
 
 // The order in which points are joined when the input keeps an order of its own.
-std::string_view connect_order(const PlotWriteContext& context) {
+std::string_view connect_order(const MatrixPlotContext& context) {
   if (context.is(PlotKind::band)) return " connectorder=axis";
   if (context.is(PlotKind::series) || context.is(PlotKind::step)) return " connectorder=xaxis";
   if (context.has(kMarkSummarizedLine) && context.has(kMarkHorizontal)) return " connectorder=yaxis";
@@ -80,7 +80,7 @@ std::string_view connect_order(const PlotWriteContext& context) {
 
 constexpr JitterOptions kJitter{flag::jitter, flag::jitter_uniform, slot::jitterwidth};
 
-host::Status write_bar_limit_roles(PlotWriteContext& context) {
+host::Status write_bar_limit_roles(MatrixPlotContext& context) {
   struct LimitRole {
     int32_t option;
     std::string_view role;
@@ -96,14 +96,14 @@ host::Status write_bar_limit_roles(PlotWriteContext& context) {
 }
 
 // A band between two constant limits and every parametric line reach the axes.
-bool extends(const PlotWriteContext& context) {
+bool extends(const MatrixPlotContext& context) {
   if (context.state.flag(flag::noextend)) return false;
   if (context.is(PlotKind::line_parm)) return true;
   return context.is(PlotKind::band) && context.numeric_upper_limit && context.numeric_lower_limit;
 }
 
 // A bin size not given comes from the sizes the run computes for every panel cell.
-void write_heat_map_bins(PlotWriteContext& context) {
+void write_heat_map_bins(MatrixPlotContext& context) {
   struct HeatMapBin {
     int32_t start;
     int32_t size;
@@ -127,7 +127,7 @@ void write_heat_map_bins(PlotWriteContext& context) {
   }
 }
 
-host::Status write_discrete_offset(PlotWriteContext& context) {
+host::Status write_discrete_offset(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   if (!options.holds_number(slot::discreteoffset)) return {};
   const double offset = options.number(slot::discreteoffset);
@@ -141,7 +141,7 @@ host::Status write_discrete_offset(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_type_options(PlotWriteContext& context) {
+host::Status write_type_options(MatrixPlotContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -189,7 +189,7 @@ host::Status write_type_options(PlotWriteContext& context) {
   return {};
 }
 
-host::Status write_orientation_and_axes(PlotWriteContext& context) {
+host::Status write_orientation_and_axes(MatrixPlotContext& context) {
   GraphState& state = context.state;
   TemplateOut& out = context.out;
   const bool oriented =

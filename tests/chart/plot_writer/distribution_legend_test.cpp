@@ -22,7 +22,7 @@ struct GroupCase {
 
 class OptionGroupTest : public PlotWriterTest {
  protected:
-  void expect_group(PlotStepWriter group, std::span<const GroupCase> cases) {
+  void expect_group(ChartPlotGroup group, std::span<const GroupCase> cases) {
     for (const GroupCase& c : cases) {
       SCOPED_TRACE(c.what);
       host_.messages().clear();

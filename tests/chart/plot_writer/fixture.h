@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "template/plot/plot_write_context.h"
+#include "chart/plot_options/chart_plot_context.h"
 #include "emulator/core/host.h"
 #include "host/abi_parse.h"
 #include "template/graph_state.h"
@@ -35,14 +35,14 @@ class PlotWriterTest : public WriterTest {
 class GroupRun {
  public:
   GroupRun(const TestStatement& statement, GraphState& state);
-  PlotWriteContext& context() { return context_; }
-  int32_t run(PlotStepWriter group) { return group(context_).code(); }
+  ChartPlotContext& context() { return context_; }
+  int32_t run(ChartPlotGroup group) { return group(context_).code(); }
   const std::string& text() const { return text_; }
 
  private:
   std::string text_;
   TemplateOut out_;
-  PlotWriteContext context_;
+  ChartPlotContext context_;
 };
 
 // A minimal template around plot statements, for the template compiler.

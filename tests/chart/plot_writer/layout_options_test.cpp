@@ -23,7 +23,7 @@ struct GroupCase {
 
 class LayoutOptionsTest : public PlotWriterTest {
  protected:
-  void expect_group(PlotStepWriter group, std::span<const GroupCase> cases) {
+  void expect_group(ChartPlotGroup group, std::span<const GroupCase> cases) {
     for (const GroupCase& c : cases) {
       TestStatement statement(c.keyword);
       c.fill(statement);

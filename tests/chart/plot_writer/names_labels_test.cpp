@@ -34,19 +34,19 @@ struct NameCase {
 
 class NamesLabelsTest : public PlotWriterTest {
  protected:
-  void expect_group(PlotStepWriter group, std::span<const NameCase> cases) {
+  void expect_group(ChartPlotGroup group, std::span<const NameCase> cases) {
     for (const NameCase& c : cases) {
       SCOPED_TRACE(c.what);
       TestStatement statement(c.keyword);
       c.fill(statement);
       GroupRun run(statement, state_);
-      PlotWriteContext& context = run.context();
+      ChartPlotContext& context = run.context();
       context.default_legend_label = c.earlier.default_label;
-      context.x_label = c.earlier.x_label;
+      context.analysis_label = c.earlier.x_label;
       context.response_label = c.earlier.response_label;
       context.group_given = c.earlier.grouped;
       context.curve_label = c.earlier.curve_label;
-      context.color_response_given = c.earlier.colour;
+      context.color_legend = c.earlier.colour;
       EXPECT_EQ(run.run(group), 0);
       EXPECT_EQ(run.text(), c.written);
     }

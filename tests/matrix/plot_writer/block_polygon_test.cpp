@@ -96,7 +96,7 @@ TEST_F(BlockPolygonTest, BlockOptions) {
   TestStatement lines("BLOCK");
   lines.name(block::altfillattrs, "GraphData4");
   EXPECT_EQ(
-      run_group(lines, write_block_options, [](PlotWriteContext& c) { c.element = ElementKind::lines; }), 0);
+      run_group(lines, write_block_options, [](MatrixPlotContext& c) { c.element = ElementKind::lines; }), 0);
   EXPECT_EQ(take(), BLOCK_DEFAULTS);
 }
 
@@ -225,7 +225,7 @@ TEST_F(BlockPolygonTest, PolygonLabelledByItsIdentifier) {
   TestStatement statement("POLYGON");
   statement.flag(opt::polygon::flag::label).variable(polygon::id, kRegion);
   EXPECT_EQ(run_group(statement, write_fringe_polygon_and_pads,
-                      [](PlotWriteContext& c) { c.polygon_id_var = kRegion; }),
+                      [](MatrixPlotContext& c) { c.polygon_id_var = kRegion; }),
             0);
   EXPECT_EQ(take(), " Label=Region");
 }
@@ -242,7 +242,7 @@ TEST_F(BlockPolygonTest, RoleFailuresEndTheGroup) {
   struct Case {
     const char* what;
     const char* keyword;
-    PlotStepWriter group;
+    MatrixPlotGroup group;
     void (*fill)(TestStatement&);
     std::vector<std::string> messages;
   };

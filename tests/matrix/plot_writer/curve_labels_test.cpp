@@ -31,18 +31,18 @@ struct LabelCase {
 
 class CurveLabelsTest : public MatrixPlotWriterTest {
  protected:
-  std::string run(const TestStatement& statement, PlotStepWriter group, const Labels& labels) {
+  std::string run(const TestStatement& statement, MatrixPlotGroup group, const Labels& labels) {
     EXPECT_EQ(run_group(statement, group,
-                        [&labels](PlotWriteContext& context) {
+                        [&labels](MatrixPlotContext& context) {
                           context.response_label = labels.response;
                           context.analysis_label = labels.analysis;
-                          context.limit_label = labels.limit;
+                          context.default_legend_label = labels.limit;
                           context.group_given = labels.grouped;
                         }),
               0);
     return take();
   }
-  void expect_cases(std::span<const LabelCase> cases, PlotStepWriter group) {
+  void expect_cases(std::span<const LabelCase> cases, MatrixPlotGroup group) {
     for (const LabelCase& c : cases) {
       SCOPED_TRACE(c.what);
       TestStatement statement(c.keyword);
@@ -156,8 +156,8 @@ TEST_F(CurveLabelsTest, CurveLabelMarkNamesThePlot) {
   for (const bool grouped : {false, true}) {
     bool marked = false;
     run_group(
-        text, [](PlotWriteContext&) -> host::Status { return {}; },
-        [&](PlotWriteContext& context) {
+        text, [](MatrixPlotContext&) -> host::Status { return {}; },
+        [&](MatrixPlotContext& context) {
           context.group_given = grouped;
           EXPECT_TRUE(write_curve_labels(context).ok());
           marked = context.curve_label;

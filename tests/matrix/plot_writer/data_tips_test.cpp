@@ -20,8 +20,8 @@ constexpr int kStat = opt::vbar::slot::stat;
 constexpr double kQuoted = 1, kName = 2;
 
 // A summarized chart's roles and statistics, then its tips.
-host::Status summarized_with_tips(PlotWriteContext& context) {
-  for (PlotStepWriter step : {write_main_roles, write_summary_statistics, write_data_tips})
+host::Status summarized_with_tips(MatrixPlotContext& context) {
+  for (MatrixPlotGroup step : {write_main_roles, write_summary_statistics, write_data_tips})
     VU_TRY(step(context));
   return {};
 }

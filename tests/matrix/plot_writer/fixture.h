@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "template/plot/plot_write_context.h"
+#include "matrix/plot_options/matrix_plot_context.h"
 #include "statement_parser.h"
 #include "template/text/template_out.h"
 #include "tests/support/test_statement.h"
@@ -23,29 +23,29 @@ class MatrixPlotWriterTest : public WriterTest {
   int32_t write_statement(const TestStatement& statement, bool primary) override;
   // One option group run alone over a statement, with the kind of its keyword, as the
   // writer runs it after the roles.
-  int32_t run_group(const TestStatement& statement, PlotStepWriter group);
+  int32_t run_group(const TestStatement& statement, MatrixPlotGroup group);
   // A fresh run record over the same input, and no messages: for the next case of a table.
   void start_afresh();
   // Runs the group alone over each case's statement (result 0 expected) and compares its text.
-  void expect_group_written(std::span<const WrittenCase> cases, PlotStepWriter group);
+  void expect_group_written(std::span<const WrittenCase> cases, MatrixPlotGroup group);
   // The same, with the context prepared by the caller first (for marks of earlier steps).
   template <typename Prepare>
-  int32_t run_group(const TestStatement& statement, PlotStepWriter group, Prepare&& prepare) {
+  int32_t run_group(const TestStatement& statement, MatrixPlotGroup group, Prepare&& prepare) {
     copy_flags(statement);
     TemplateOut out(text_);
-    PlotWriteContext context(statement.node(), state_, out, false, slot_count());
+    MatrixPlotContext context(statement.node(), state_, out, false, slot_count());
     set_kind(context);
     prepare(context);
     return group(context).code();
   }
 
  private:
-  static void set_kind(PlotWriteContext& context);
+  static void set_kind(MatrixPlotContext& context);
   static int32_t slot_count();
 };
 
 // The main roles, " /", then `groups` in order, as the writer runs them; the first failure.
-host::Status roles_then(PlotWriteContext& context, std::initializer_list<PlotStepWriter> groups);
+host::Status roles_then(MatrixPlotContext& context, std::initializer_list<MatrixPlotGroup> groups);
 
 // Statements parsed with the VUMATRIX grammar over the test's input data set.
 class ParsedStatements {

@@ -19,7 +19,7 @@ class GroupLayoutTest : public MatrixPlotWriterTest {
   // A statement whose GROUP= role the group-role step has written.
   int32_t run_grouped(const TestStatement& statement) {
     return run_group(statement, write_bubbles_and_group_layout,
-                     [](PlotWriteContext& c) { c.group_given = true; });
+                     [](MatrixPlotContext& c) { c.group_given = true; });
   }
 };
 
@@ -240,7 +240,7 @@ TEST_F(HighLowFillTest, ClippedCapShapeOfHighLowBars) {
   TestStatement statement("HIGHLOW");
   statement.flag(opt::highlow::flag::clipcap).number(highlow::clipcapshape, 2);
   EXPECT_EQ(
-      run_group(statement, write_highlow_and_fills, [](PlotWriteContext& c) { c.highlow_bars = true; }), 0);
+      run_group(statement, write_highlow_and_fills, [](MatrixPlotContext& c) { c.highlow_bars = true; }), 0);
   EXPECT_EQ(take(), " ClipCap=true");
   EXPECT_EQ(message_ids(), std::vector<std::string>{"860-99"});
 }

@@ -23,7 +23,7 @@ struct GroupCase {
 
 class LabelsErrorBarsTest : public MatrixPlotWriterTest {
  protected:
-  void expect_group(std::span<const GroupCase> cases, PlotStepWriter group) {
+  void expect_group(std::span<const GroupCase> cases, MatrixPlotGroup group) {
     for (const GroupCase& c : cases) {
       SCOPED_TRACE(c.what);
       TestStatement statement(c.keyword);
@@ -79,7 +79,7 @@ TEST_F(LabelsErrorBarsTest, LabelOptions) {
 
   TestStatement characters("SCATTER");
   characters.flag(opt::scatter::flag::labelstrip);
-  EXPECT_EQ(run_group(characters, write_label_options, [](PlotWriteContext& c) { c.marker_char = true; }),
+  EXPECT_EQ(run_group(characters, write_label_options, [](MatrixPlotContext& c) { c.marker_char = true; }),
             0);
   EXPECT_EQ(take(), " LabelStrip=true") << "marker characters are labels too";
 }

@@ -16,8 +16,8 @@ namespace flag = opt::plot::flag;
 constexpr int kStat = opt::vbar::slot::stat;
 
 // The chart's roles and statistics (which make its limits), then the scatter alone.
-host::Status line_chart_then_scatter(PlotWriteContext& context) {
-  for (PlotStepWriter step : {write_main_roles, write_summary_statistics}) {
+host::Status line_chart_then_scatter(MatrixPlotContext& context) {
+  for (MatrixPlotGroup step : {write_main_roles, write_summary_statistics}) {
     VU_TRY(step(context));
   }
   context.out.text("|");

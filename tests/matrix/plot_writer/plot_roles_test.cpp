@@ -18,7 +18,7 @@ class PlotRolesTest : public MatrixPlotWriterTest {
   std::string roles(const TestStatement& statement, int32_t expected_result = 0) {
     // The attribute-map identifiers as the frame copies them before the roles.
     EXPECT_EQ(run_group(statement, write_main_roles,
-                        [](PlotWriteContext& c) {
+                        [](MatrixPlotContext& c) {
                           if (c.state.dattrmap_usable) c.attr_id = std::string(c.options.text(slot::attrid));
                           if (c.state.rattrmap_usable)
                             c.rattr_id = std::string(c.options.text(slot::rattrid));
@@ -164,7 +164,7 @@ TEST_F(PlotRolesTest, LimitAndHighLowRolesRecordTheirAxis) {
 
 TEST_F(PlotRolesTest, NumberLimitsOfABandAreMarked) {
   // The marks decide whether the band extends to the axes.
-  const auto marks = [](PlotWriteContext& c) -> host::Status {
+  const auto marks = [](MatrixPlotContext& c) -> host::Status {
     const host::Status result = write_main_roles(c);
     c.out.text(c.numeric_upper_limit ? "|upper" : "").text(c.numeric_lower_limit ? "|lower" : "");
     return result;
@@ -317,7 +317,7 @@ TEST_F(PlotRolesTest, ColourRolesAreUsedUpAndCheckedForNumbers) {
       .variable(slot::colorgroup, kShop);
   bool used_up = false;
   EXPECT_EQ(run_group(heat,
-                      [](PlotWriteContext& c) -> host::Status {
+                      [](MatrixPlotContext& c) -> host::Status {
                         const host::Status result = write_main_roles(c);
                         // The colour response is written; the group stays for the group roles.
                         if (!c.options.given(slot::colorresponse) && c.options.given(slot::colorgroup) &&

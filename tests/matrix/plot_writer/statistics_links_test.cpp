@@ -26,20 +26,20 @@ struct GroupCase {
 class StatisticsLinksTest : public MatrixPlotWriterTest {
  protected:
   // Runs the group; `label` receives the legend text it leaves.
-  std::string run(const TestStatement& statement, PlotStepWriter group, int32_t expected = 0,
+  std::string run(const TestStatement& statement, MatrixPlotGroup group, int32_t expected = 0,
                   std::string* label = nullptr) {
     int32_t result = 0;
     // The group runs once, with the context at hand afterwards.
     run_group(
-        statement, [](PlotWriteContext&) -> host::Status { return {}; },
-        [&](PlotWriteContext& context) {
+        statement, [](MatrixPlotContext&) -> host::Status { return {}; },
+        [&](MatrixPlotContext& context) {
           result = group(context).code();
-          if (label != nullptr) *label = context.limit_label;
+          if (label != nullptr) *label = context.default_legend_label;
         });
     EXPECT_EQ(result, expected);
     return take();
   }
-  void expect_cases(std::span<const GroupCase> cases, PlotStepWriter group) {
+  void expect_cases(std::span<const GroupCase> cases, MatrixPlotGroup group) {
     for (const GroupCase& c : cases) {
       SCOPED_TRACE(c.what);
       TestStatement statement(c.keyword);

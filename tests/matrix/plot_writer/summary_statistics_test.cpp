@@ -18,15 +18,15 @@ constexpr int kStat = opt::vbar::slot::stat;
 
 // The roles, " /", the plot-type options, the statistics and the orientation, then the
 // response label and the limit label after "|".
-host::Status summarized_part(PlotWriteContext& context) {
-  for (PlotStepWriter step : {write_main_roles}) {
+host::Status summarized_part(MatrixPlotContext& context) {
+  for (MatrixPlotGroup step : {write_main_roles}) {
     VU_TRY(step(context));
   }
   context.out.text(" /");
-  for (PlotStepWriter step : {write_type_options, write_summary_statistics, write_orientation_and_axes}) {
+  for (MatrixPlotGroup step : {write_type_options, write_summary_statistics, write_orientation_and_axes}) {
     VU_TRY(step(context));
   }
-  context.out.text("|").text(context.response_label).text("|").text(context.limit_label);
+  context.out.text("|").text(context.response_label).text("|").text(context.default_legend_label);
   return {};
 }
 
@@ -222,14 +222,14 @@ TEST_F(SummaryStatisticsTest, ColourEntriesCarryTheirChartsKind) {
   written(dot);
   EXPECT_EQ(
       run_group(dot,
-                [](PlotWriteContext& c) -> host::Status { return append_color_summary_entry(c, 0, kColorStatFrequency); }),
+                [](MatrixPlotContext& c) -> host::Status { return append_color_summary_entry(c, 0, kColorStatFrequency); }),
       0);
   TestStatement bar("VBAR");
   bar.variable(slot::x, kRegion).variable(slot::y, kSales);
   written(bar);
   EXPECT_EQ(
       run_group(bar,
-                [](PlotWriteContext& c) -> host::Status { return append_color_summary_entry(c, kWeight, kColorStatMean); }),
+                [](MatrixPlotContext& c) -> host::Status { return append_color_summary_entry(c, kWeight, kColorStatMean); }),
       0);
   EXPECT_EQ(entries(state_.summary_responses), (std::vector<int32_t>{kCost, 0, kSales, kWeight}));
   EXPECT_EQ(entries(state_.summary_kinds),

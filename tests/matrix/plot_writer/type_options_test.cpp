@@ -115,17 +115,17 @@ TEST_F(TypeOptionsTest, ForcedSubpixelAndPrimaryPlot) {
   TestStatement scatter("SCATTER");
   EXPECT_EQ(options(scatter), "");
   copy_flags(scatter);
-  EXPECT_EQ(run_group(scatter, write_type_options, [](PlotWriteContext& c) { c.primary = true; }), 0);
+  EXPECT_EQ(run_group(scatter, write_type_options, [](MatrixPlotContext& c) { c.primary = true; }), 0);
   EXPECT_EQ(take(), " primary=true");
 }
 
 TEST_F(TypeOptionsTest, BandExtendsBetweenNumberLimits) {
   TestStatement band("BAND");
   EXPECT_EQ(run_group(band, write_type_options,
-                      [](PlotWriteContext& c) { c.numeric_upper_limit = c.numeric_lower_limit = true; }),
+                      [](MatrixPlotContext& c) { c.numeric_upper_limit = c.numeric_lower_limit = true; }),
             0);
   EXPECT_EQ(take(), " extend=true");
-  EXPECT_EQ(run_group(band, write_type_options, [](PlotWriteContext& c) { c.numeric_upper_limit = true; }),
+  EXPECT_EQ(run_group(band, write_type_options, [](MatrixPlotContext& c) { c.numeric_upper_limit = true; }),
             0);
   EXPECT_EQ(take(), "");
 }
@@ -199,7 +199,7 @@ TEST_F(TypeOptionsTest, HighLowBarsFillTheirElement) {
   TestStatement highlow("HIGHLOW");
   highlow.number(opt::highlow::slot::type, 2);
   EXPECT_EQ(run_group(highlow,
-                      [](PlotWriteContext& c) -> host::Status {
+                      [](MatrixPlotContext& c) -> host::Status {
                         const host::Status result = write_type_options(c);
                         if (c.element == ElementKind::fills && c.highlow_bars) c.out.text("|fills");
                         return result;
