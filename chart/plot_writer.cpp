@@ -10,6 +10,7 @@
 #include "host/object_handles.h"
 #include "host/services.h"
 #include "host/stub.h"
+#include "template/plot/hidden_histogram.h"
 #include "template/plot/plot_frame.h"
 #include "template/plot/summary_roles.h"
 #include "template/text/template_out.h"
@@ -19,30 +20,17 @@ namespace {
 namespace opt = chart_options;
 
 // A DENSITY asked to show bins first writes a transparent histogram of the same variable.
+constexpr HiddenHistogramTable kHiddenHistogram = tpl_hidden_histogram_table<opt::plot::names>(
+    {.write_role = chart_write_role_variable,
+     .hidden_histogram_mark = opt::mark::hidden_histogram,
+     .count_mark = opt::mark::count_response,
+     .bin_dynamics = false,
+     .scale_before_roles = false,
+     .x2axis_flag = opt::plot::flag::x2axis,
+     .y2axis_flag = opt::plot::flag::y2axis});
+
 host::Status write_hidden_histogram(ChartPlotContext& context) {
-  if (!context.is(PlotKind::density) || !context.state.flag(opt::mark::hidden_histogram)) return host::Status();
-  TemplateOut& out = context.out;
-  const StatementOptions& options = context.options;
-  out.text("Histogram");
-  if (options.holds_variable(opt::plot::slot::x)) {
-    VU_TRY(chart_write_role_variable(out, " X=", options.variable(opt::plot::slot::x),
-                                                     context.state, context.keyword));
-  }
-  out.text(" /").text(" dataTransparency=1").text(" binaxis=false");
-  if (options.holds_variable(opt::plot::slot::group)) {
-    VU_TRY(chart_write_role_variable(out, " Group=", options.variable(opt::plot::slot::group),
-                                                     context.state, {}));
-  }
-  if (options.holds_variable(opt::plot::slot::freq)) {
-    VU_TRY(chart_write_role_variable(out, " Freq=", options.variable(opt::plot::slot::freq), context.state, {}));
-  }
-  if (write_enum_word_row(out, options, plot_enum::kHistogramScale) &&
-      options.code(opt::plot::slot::scale) == 2)
-    context.state.set_flag(opt::mark::count_response);
-  if (context.state.flag(opt::plot::flag::x2axis)) out.text(" xaxis=x2");
-  if (context.state.flag(opt::plot::flag::y2axis)) out.text(" yaxis=y2");
-  out.text(";");
-  return host::Status();
+  return tpl_write_hidden_histogram(context, kHiddenHistogram);
 }
 
 // BLOCK: an inner margin at the top or bottom, and its display defaults.
@@ -129,14 +117,8 @@ void record_heat_map(GraphState& state) { state.color_stat_is_count = 1; }
 constexpr PlotKind kConfidenceFillKinds[] = {PlotKind::band};
 
 // The options the summarized charts make their summary entries of.
-constexpr SummaryPlanTable kSummaryPlan{
-    .plot_kind = static_cast<const PlotKindRow* (*)(const StatementNode*)>(chart_plot_kind),
-    .slot_count = opt::plot::slot_count,
-    .response_option = opt::plot::slot::y,
-    .stat_option = opt::vbar::slot::stat,
-    .colorresponse_option = opt::plot::slot::colorresponse,
-    .colorstat_option = opt::vbar::slot::colorstat,
-};
+constexpr SummaryPlanTable kSummaryPlan = tpl_summary_plan_table<opt::plot::names, opt::vbar::names>(
+    static_cast<const PlotKindRow* (*)(const StatementNode*)>(chart_plot_kind));
 
 const PlotFrameTable& frame_table() {
   static const PlotFrameTable table{

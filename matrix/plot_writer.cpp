@@ -7,6 +7,7 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
+#include "template/plot/hidden_histogram.h"
 #include "template/plot/plot_frame.h"
 #include "template/plot/summary_roles.h"
 #include "template/text/template_out.h"
@@ -64,35 +65,19 @@ host::Status write_histogram_base(MatrixPlotContext& context) {
   return host::Status();
 }
 
-constexpr EnumWord kHistogramScaleWords[] = {{1, "percent"}, {2, "count"}, {3, "proportion"}};
-constexpr EnumWordRow kHistogramScale{slot::scale, "scale", kHistogramScaleWords};
-
 // A DENSITY that shows the bins first writes a transparent histogram of the same variable,
 // binned by the run's bin dynamics.
+constexpr HiddenHistogramTable kHiddenHistogram = tpl_hidden_histogram_table<opt::plot::names>(
+    {.write_role = matrix_write_role_variable,
+     .hidden_histogram_mark = opt::mark::hidden_histogram,
+     .count_mark = opt::mark::integer_response,
+     .bin_dynamics = true,
+     .scale_before_roles = true,
+     .x2axis_flag = -1,
+     .y2axis_flag = -1});
+
 host::Status write_hidden_histogram(MatrixPlotContext& context) {
-  if (!context.is(PlotKind::density) || !context.state.flag(opt::mark::hidden_histogram)) return host::Status();
-  TemplateOut& out = context.out;
-  const StatementOptions& options = context.options;
-  out.text("Histogram");
-  if (options.holds_variable(slot::x)) {
-    VU_TRY(matrix_write_role_variable(out, " X=", options.variable(slot::x), context.state, context.keyword));
-  }
-  out.text(" /")
-      .text(" dataTransparency=1")
-      .text(" nbins=_nbins_")
-      .text(" binstart=_binstart_")
-      .text(" binwidth=_binwidth_")
-      .text(" binaxis=false");
-  if (write_enum_word_row(out, options, kHistogramScale) && options.code(slot::scale) == 2)
-    context.state.set_flag(opt::mark::integer_response);
-  if (options.holds_variable(slot::group)) {
-    VU_TRY(matrix_write_role_variable(out, " Group=", options.variable(slot::group), context.state, {}));
-  }
-  if (options.holds_variable(slot::freq)) {
-    VU_TRY(matrix_write_role_variable(out, " Freq=", options.variable(slot::freq), context.state, {}));
-  }
-  out.text(";");
-  return host::Status();
+  return tpl_write_hidden_histogram(context, kHiddenHistogram);
 }
 
 // BLOCK draws its fills, outlines and values unless the statement turns them off.
@@ -119,14 +104,8 @@ void record_heat_map(GraphState& state) { state.heat_map_present = 1; }
 constexpr PlotKind kConfidenceFillKinds[] = {PlotKind::band, PlotKind::ellipse, PlotKind::ellipse_parm};
 
 // The options the summarized charts make their summary entries of.
-constexpr SummaryPlanTable kSummaryPlan{
-    .plot_kind = static_cast<const PlotKindRow* (*)(const StatementNode*)>(matrix_plot_kind),
-    .slot_count = opt::plot::slot_count,
-    .response_option = opt::plot::slot::y,
-    .stat_option = opt::vbar::slot::stat,
-    .colorresponse_option = opt::plot::slot::colorresponse,
-    .colorstat_option = opt::vbar::slot::colorstat,
-};
+constexpr SummaryPlanTable kSummaryPlan = tpl_summary_plan_table<opt::plot::names, opt::vbar::names>(
+    static_cast<const PlotKindRow* (*)(const StatementNode*)>(matrix_plot_kind));
 
 const PlotFrameTable& frame_table() {
   static const PlotFrameTable table{

@@ -12,20 +12,7 @@ namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
-constexpr GroupLayoutTable kGroupLayout{
-    .proportional_flag = flag::proportional,
-    .radius_min = slot::bradiusmin,
-    .radius_min_unit = slot::bradiusmin_unit,
-    .radius_max = slot::bradiusmax,
-    .radius_max_unit = slot::bradiusmax_unit,
-    .group_display = slot::groupdisplay,
-    .group = slot::group,
-    .baseline = slot::baseline,
-    .display_baseline = slot::displaybaseline,
-    .group_order = slot::grouporder,
-    .cluster_width = slot::clusterwidth,
-    .data_skin = slot::dataskin,
-};
+constexpr const GroupLayoutTable& kGroupLayout = tpl_group_layout_table<opt::plot::names>;
 
 // The smallest baseline of each response axis widens that axis.
 void record_baseline(ChartPlotContext& context, double baseline) {

@@ -11,6 +11,7 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "template/plot/hidden_histogram.h"
 #include "template/plot/plot_display.h"
 #include "template/plot/role_writer.h"
 #include "template/plot/summary_roles.h"
@@ -27,6 +28,7 @@ namespace flag = opt::plot::flag;
 constexpr int32_t kWordKernel = 30;
 constexpr int32_t kWordNormal = 31;
 
+constexpr EnumWordRow kScale{slot::scale, "scale", tpl_histogram_scale_words<opt::plot::names>};
 constexpr EnumWord kBoundaryWords[] = {{1, "upper"}, {2, "lower"}};
 constexpr EnumWordRow kBoundary{slot::boundary, "boundary", kBoundaryWords};
 
@@ -127,7 +129,7 @@ void write_histogram_options(ChartPlotContext& context) {
     return;
   }
   if (!context.type.is(PlotKind::histogram)) return;
-  if (write_enum_word_row(out, options, plot_enum::kHistogramScale) && options.code(slot::scale) == 2)
+  if (write_enum_word_row(out, options, kScale) && options.code(slot::scale) == opt::plot::code::scale_count)
     state.set_flag(opt::mark::count_response);
   write_enum_word_row(out, options, kBoundary);
   // With scales shared across BY groups the bins were written with the offsets.

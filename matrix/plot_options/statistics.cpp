@@ -12,6 +12,7 @@
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
 #include "template/data/summary_engine.h"
+#include "template/plot/hidden_histogram.h"
 #include "template/plot/plot_display.h"
 #include "template/plot/role_writer.h"
 #include "template/plot/summary_roles.h"
@@ -37,10 +38,7 @@ namespace histogram = opt::histogram::code;
 
 std::string_view word(int32_t number) { return summary::message_text(kWordSet, number, kWordRoom); }
 
-constexpr EnumWord kScaleWords[] = {{histogram::scale_percent, "percent"},
-                                    {histogram::scale_count, "count"},
-                                    {histogram::scale_proportion, "proportion"}};
-constexpr EnumWordRow kScale{slot::scale, "scale", kScaleWords};
+constexpr EnumWordRow kScale{slot::scale, "scale", tpl_histogram_scale_words<opt::plot::names>};
 constexpr EnumWord kBoundaryWords[] = {{histogram::boundary_upper, "upper"},
                                        {histogram::boundary_lower, "lower"}};
 constexpr EnumWordRow kBoundary{slot::boundary, "boundary", kBoundaryWords};
@@ -138,7 +136,7 @@ void write_scale_and_boundary(MatrixPlotContext& context) {
         state.flag(opt::mark::histogram_scale))
       (void)host::message<msg::matrix::density_scale_ignored>();
   } else if (write_enum_word_row(context.out, options, kScale) &&
-             options.code(slot::scale) == histogram::scale_count) {
+             options.code(slot::scale) == opt::plot::code::scale_count) {
     state.set_flag(opt::mark::integer_response);
   }
   write_enum_word_row(context.out, options, kBoundary);

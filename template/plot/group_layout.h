@@ -35,6 +35,23 @@ struct GroupLayoutTable {
   int32_t data_skin;
 };
 
+// The table over a procedure's generated names of its plot statements.
+template <class Plot>
+inline constexpr GroupLayoutTable tpl_group_layout_table{
+    .proportional_flag = Plot::flag::proportional,
+    .radius_min = Plot::slot::bradiusmin,
+    .radius_min_unit = Plot::slot::bradiusmin_unit,
+    .radius_max = Plot::slot::bradiusmax,
+    .radius_max_unit = Plot::slot::bradiusmax_unit,
+    .group_display = Plot::slot::groupdisplay,
+    .group = Plot::slot::group,
+    .baseline = Plot::slot::baseline,
+    .display_baseline = Plot::slot::displaybaseline,
+    .group_order = Plot::slot::grouporder,
+    .cluster_width = Plot::slot::clusterwidth,
+    .data_skin = Plot::slot::dataskin,
+};
+
 // What the statement is, as far as these options care.
 struct GroupLayoutPlot {
   bool bar_chart = false;         // one of the six bar statements
