@@ -1,4 +1,5 @@
-// Plot option group: data tips. A statement names its tips as variables, box statistics,
+// Plot option groups: no data tips (TIP=NONE, written before the discrete axes), and the data
+// tips. A statement names its tips as variables, box statistics,
 // heat-map roles or bar roles; the group writes the tip list and the formats and labels
 // that go with its entries by position. Tip variables are first given roles of their own
 // (" _tipvar%d_"), which in a summarized chart name columns of the summary table.
@@ -125,6 +126,11 @@ void write_value_tips(ChartPlotContext& context, const ValueTipForm& form) {
 }
 
 }  // namespace
+
+host::Status write_no_tips(ChartPlotContext& context) {
+  if (context.state.flag(opt::plot::flag::tip_none)) context.out.text(" tip=none");
+  return {};
+}
 
 host::Status write_data_tips(ChartPlotContext& context) {
   if (const OptionSlot* slot = context.options.slot(opt::plot::slot::tip)) {

@@ -1,6 +1,6 @@
 // Plot option group: which parts of a plot are drawn (the display list of every plot but
-// the box and text plots), the plot's transparency, the confidence level of ellipses, the fill and
-// fill-pattern attributes of fill plots and the type of an ellipse.
+// the box and text plots), the plot's transparency, the confidence level of ellipses, and the
+// fill and fill-pattern attributes of fill plots.
 #include <string>
 
 #include "chart/plot_options/option_groups.h"
@@ -16,11 +16,6 @@ namespace {
 namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
-
-// Catalogue words of the ellipse types, appended to the default legend label.
-constexpr int32_t kWordMeanEllipse = 28;
-constexpr int32_t kWordPredictionEllipse = 29;
-constexpr int32_t kEllipseMean = 1;
 
 constexpr int32_t kFillOptions[] = {slot::fillattrs, slot::fillattrs_color, slot::fillattrs_transparency};
 constexpr int32_t kFillPatternOptions[] = {slot::fillpatternattrs, slot::fillpatternattrs_color,
@@ -115,13 +110,6 @@ void write_fills(ChartPlotContext& context) {
   if (options.any_given(kFillPatternOptions)) write_attribute_bundle(context.out, options, kFillPatternAttrs);
 }
 
-void write_ellipse_type(ChartPlotContext& context) {
-  const bool mean = context.options.code(opt::ellipse::slot::type) == kEllipseMean;
-  context.out.text(" Type=").text(mean ? "Mean" : "Predicted");
-  context.default_legend_label +=
-      catalogue_text(msg::chart::catalogue_set, mean ? kWordMeanEllipse : kWordPredictionEllipse);
-}
-
 }  // namespace
 
 host::Status write_display_and_fills(ChartPlotContext& context) {
@@ -131,6 +119,5 @@ host::Status write_display_and_fills(ChartPlotContext& context) {
     context.out.text(" DataTransparency=").number(options.number(slot::transparency));
   write_confidence_level(context);
   write_fills(context);
-  if (context.type.is(PlotKind::ellipse)) write_ellipse_type(context);
   return {};
 }

@@ -1,10 +1,14 @@
-// Plot option group: where each text of a text plot sits beside its point, its split width
-// and vertical centring, the variable that scales the text size (text plots) or the line
-// thickness (series, spline, step and vector plots) with its bounds, how texts are split,
-// the axis grouped texts cluster along, and whether the text boxes are outlined or filled.
+// Plot option groups of text plots: the pad kept free around the texts and which of its sides
+// add to the axis offsets (after the bubble scale); and, last of all options, where each text
+// sits beside its point, its split width and vertical centring, the variable that scales the
+// text size (text plots) or the line thickness (series, spline, step and vector plots) with
+// its bounds, how texts are split, the axis grouped texts cluster along, and whether the text
+// boxes are outlined or filled.
 #include "chart/plot_options/option_groups.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
+#include "template/components/pads.h"
+#include "template/plot/fringe_polygon.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -12,6 +16,11 @@ namespace {
 namespace opt = chart_options;
 namespace slot = opt::text::slot;
 namespace flag = opt::text::flag;
+
+namespace plot = opt::plot::slot;
+constexpr PadSlots kPad{plot::pad,        plot::pad_unit,       plot::pad_left, plot::pad_left_unit,
+                        plot::pad_right,  plot::pad_right_unit, plot::pad_top,  plot::pad_top_unit,
+                        plot::pad_bottom, plot::pad_bottom_unit};
 
 constexpr EnumWord kPositionWords[] = {{1, "Top"},         {2, "TopRight"}, {3, "Right"},
                                        {4, "BottomRight"}, {5, "Bottom"},   {6, "BottomLeft"},
@@ -86,6 +95,13 @@ void write_text_display(ChartPlotContext& context) {
 }
 
 }  // namespace
+
+host::Status write_text_pad(ChartPlotContext& context) {
+  tpl_write_pad(context.out, context.options, "pad", kPad);
+  tpl_write_offset_contribution(context.out, context.options, slot::contributeoffsets_255,
+                                slot::contributeoffsets_256);
+  return {};
+}
 
 host::Status write_text_plot_options(ChartPlotContext& context) {
   const bool text_plot = context.type.is(PlotKind::text);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,18 @@ class PlotWriterTest : public WriterTest {
   int32_t write_statement(const TestStatement& statement, bool primary) override;
 };
 
+// The option groups a case runs, in the writer's order: one group, or the groups that together
+// write what the case looks at.
+class ChartGroups {
+ public:
+  ChartGroups(ChartPlotGroup group) : groups_{group} {}
+  ChartGroups(std::initializer_list<ChartPlotGroup> groups) : groups_(groups) {}
+  std::span<const ChartPlotGroup> groups() const { return groups_; }
+
+ private:
+  std::vector<ChartPlotGroup> groups_;
+};
+
 // One option group run alone over a statement, with the kind of its keyword, as the writer
 // runs it after the roles; the statement's flags are copied into the run record first. For
 // what a group records in the statement's context or needs from earlier groups.
@@ -36,7 +50,8 @@ class GroupRun {
  public:
   GroupRun(const TestStatement& statement, GraphState& state);
   ChartPlotContext& context() { return context_; }
-  int32_t run(ChartPlotGroup group) { return group(context_).code(); }
+  // Runs the groups in order up to the first failure; its code, else 0.
+  int32_t run(const ChartGroups& groups);
   const std::string& text() const { return text_; }
 
  private:

@@ -1,8 +1,7 @@
-// Plot option group: the plot's NAME= with its legend entry, and the display list of box
-// plots.
+// Plot option group: the plot's NAME= and its legend entry: a name the user gave, or one made
+// from the keyword for a plot that stands in a legend by itself.
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
-#include "template/plot/box_display.h"
 #include "template/plot/legend_entry_name.h"
 #include "template/text/template_out.h"
 
@@ -21,7 +20,7 @@ bool generates_name(const ChartPlotContext& context) {
 
 }  // namespace
 
-host::Status write_plot_name(ChartPlotContext& context) {
+host::Status write_legend_entry_name(ChartPlotContext& context) {
   LegendEntryPlot plot;
   plot.given_name = context.options.text(opt::plot::slot::name);
   plot.keyword = context.keyword;
@@ -29,7 +28,5 @@ host::Status write_plot_name(ChartPlotContext& context) {
   plot.grouped = context.group_given;
   plot.color_response = context.color_legend;
   VU_TRY(tpl_write_legend_entry_name(context.out, context.state, plot));
-  if (context.type.has(kMarkBoxPlot))
-    tpl_write_box_display_list(context.out, context.state, context.options, chart_box_display_table());
   return {};
 }

@@ -1,7 +1,10 @@
-// Plot option group: where data labels sit, the segment labels of stacked bars, the data
-// and segment label attributes, the label formats and the label strip.
+// Plot option groups of data labels: where they sit (early in the statement: the bar, line and
+// dot charts settle whether their statistic tables show the labels instead) and which values
+// they show (later: the label type of a histogram, the label column of every other plot: a
+// variable, the response, a summary column or the frequency and percent columns of summarized
+// charts, with how bar labels fit and how long labels are split).
 #include "chart/plot_options/option_groups.h"
-#include "chart/plot_options/option_tables.h"
+#include "chart/role_writer.h"
 #include "chart_options.h"
 #include "host/messages.h"
 #include "template/plot/data_labels.h"
@@ -20,9 +23,9 @@ constexpr int32_t kPositionRight = 5;
 const EnumWordRow kDataLabelPosition{slot::datalabelpos, "dataLabelPosition",
                                      tpl_data_label_position_words()};
 
-constexpr EnumWord kFitPolicyWords[] = {{1, "Thin"}, {2, "None"}, {3, "NoClip"}};
-constexpr EnumWordRow kSegmentLabelFitPolicy{slot::seglabelfitpolicy, "segmentLabelFitPolicy",
-                                             kFitPolicyWords};
+constexpr DataLabelTable kDataLabels =
+    tpl_data_label_table<opt::plot::names, opt::vbar::names, opt::histogram::names>(chart_write_role_variable,
+                                                                                   opt::mark::name_literals);
 
 bool chart_with_statistic_labels(const PlotKindView& type) {
   return type.has(kMarkBarChart) || type.has(kMarkSummarizedChart);
@@ -82,60 +85,30 @@ void write_other_label_position(ChartPlotContext& context) {
   }
 }
 
-// The data-label bundle under the name each statement gives it.
-BundleSpec data_label_bundle(const PlotKindView& type) {
-  BundleSpec bundle = plot_bundle::kDataLabelAttrs;
-  if (type.is(PlotKind::waterfall) || type.has(kMarkBasicBar)) {
-    bundle.option_name = " BarLabelAttrs=";
-  } else if (type.is(PlotKind::block)) {
-    bundle.option_name = " ValueAttrs=";
-  } else if (type.is(PlotKind::text)) {
-    bundle.option_name = " TextAttrs=";
-  }
-  return bundle;
-}
-
-void write_bar_segment_labels(ChartPlotContext& context) {
-  const StatementOptions& options = context.options;
-  TemplateOut& out = context.out;
-  if (context.state.flag(opt::plot::flag::seglabel))
-    out.text(context.type.has(kMarkBasicBar) ? " SegmentLabel=true" : " SegmentLabelType=auto");
-  write_enum_word_row(out, options, kSegmentLabelFitPolicy);
-}
-
-void write_label_formats(ChartPlotContext& context) {
-  const StatementOptions& options = context.options;
-  TemplateOut& out = context.out;
-  const std::string_view segment = options.text(slot::seglabelformat);
-  if (!segment.empty()) out.text(" SegmentLabelFormat=").text(segment);
-  const std::string_view bar = options.text(slot::datalabelformat);
-  if (context.type.has(kMarkBasicBar) && !bar.empty()) out.text(" BarLabelFormat=").text(bar);
-}
-
-void write_label_strip(ChartPlotContext& context) {
-  const GraphState& state = context.state;
-  if (context.type.is(PlotKind::scatter) && state.flag(opt::scatter::flag::labelstrip) &&
-      (context.marker_char || state.flag(opt::plot::flag::datalabel)))
-    context.out.text(" LabelStrip=true");
-  else if (context.type.is(PlotKind::text) && state.flag(opt::text::flag::strip))
-    context.out.text(" strip=true");
-}
-
 }  // namespace
 
 host::Status write_data_label_position(ChartPlotContext& context) {
-  const PlotKindView& type = context.type;
-  if (chart_with_statistic_labels(type)) {
+  if (chart_with_statistic_labels(context.type)) {
     settle_statistic_label_position(context);
   } else {
     write_other_label_position(context);
   }
-  if (type.has(kMarkBarChart)) write_bar_segment_labels(context);
-  write_attribute_bundle(context.out, context.options, data_label_bundle(type));
-  if (type.has(kMarkBarChart)) {
-    write_attribute_bundle(context.out, context.options, plot_bundle::kSegmentLabelAttrs);
-    write_label_formats(context);
+  return {};
+}
+
+host::Status write_data_label_values(ChartPlotContext& context) {
+  if (!context.state.flag(opt::plot::flag::datalabel)) return {};
+  if (context.type.is(PlotKind::histogram)) {
+    tpl_write_histogram_label_type(context.out, context.options, kDataLabels);
+    return {};
   }
-  write_label_strip(context);
+  // From position 2 on the labels are shown by the statistic tables after the statement.
+  if (context.stat_label_position >= 2) return {};
+  const DataLabelPlot plot{.row = context.type.row,
+                           .response_name = context.response_name,
+                           .summary_ordinal = context.summary_ordinal,
+                           .color_response = context.color_legend};
+  VU_TRY(tpl_write_data_label_column(context.out, context.state, context.options, kDataLabels, plot));
+  tpl_write_data_label_fit_and_split(context.out, context.state, context.options, kDataLabels, context.type.row);
   return {};
 }

@@ -26,7 +26,7 @@ void record_baseline(ChartPlotContext& context, double baseline) {
 
 }  // namespace
 
-host::Status write_bubbles_and_group_display(ChartPlotContext& context) {
+host::Status write_group_layout(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   const GroupLayoutPlot plot{.bar_chart = type.has(kMarkBarChart),
                              .box_plot = type.has(kMarkBoxPlot),

@@ -1,7 +1,9 @@
-// Plot option group: the weight and frequency variables (template roles for the plots that
-// the renderer summarizes, run-wide settings for the summarized charts whose data the
-// summary step prepares), the box options, the model name of a band, the histogram scale,
-// boundary and bins, the density curve's kind and parameters, the URL role and the bar width.
+// Plot option groups of what a plot's statistic is made of: the type of an ellipse, the weight
+// and frequency variables (template roles for the plots that the renderer summarizes, run-wide
+// settings for the summarized charts whose data the summary step prepares) and the box
+// options; then (after the model name) the distribution options: the histogram scale,
+// boundary and bins, and the density curve's kind and parameters. The ellipse type and the
+// density curve add their words to the default legend label.
 #include <string>
 
 #include "chart/plot_options/option_groups.h"
@@ -24,9 +26,13 @@ namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
-// Catalogue words of the density kinds, the start of the default legend label.
+// Catalogue words of the ellipse types and of the density kinds, the start of the default
+// legend label.
+constexpr int32_t kWordMeanEllipse = 28;
+constexpr int32_t kWordPredictionEllipse = 29;
 constexpr int32_t kWordKernel = 30;
 constexpr int32_t kWordNormal = 31;
+constexpr int32_t kEllipseMean = 1;
 
 constexpr EnumWordRow kScale{slot::scale, "scale", tpl_histogram_scale_words<opt::plot::names>};
 constexpr EnumWord kBoundaryWords[] = {{1, "upper"}, {2, "lower"}};
@@ -132,38 +138,32 @@ void write_histogram_options(ChartPlotContext& context) {
   if (write_enum_word_row(out, options, kScale) && options.code(slot::scale) == opt::plot::code::scale_count)
     state.set_flag(opt::mark::count_response);
   write_enum_word_row(out, options, kBoundary);
-  // With scales shared across BY groups the bins were written with the offsets.
+  // With scales shared across BY groups the bins were written with the bins and clipping.
   if (state.flag(opt::mark::shared_ranges)) return;
   for (const NumberUnitRow& row : kHistogramBins) write_number_unit_row(out, options, row);
 }
 
-host::Status write_url(ChartPlotContext& context) {
-  const StatementOptions& options = context.options;
-  if (!options.holds_variable(slot::url)) return {};
-  const int32_t variable = options.variable(slot::url);
-  VU_TRY(chart_write_role_variable(context.out, " URL=", variable, context.state, {}));
-  // The summary step carries the URL variables into its tables.
-  GraphState& state = context.state;
-  if (state.carried_vars) VU_TRY(state.carried_vars.add(host::Value::int32(variable)));
-  return {};
+void write_ellipse_type(ChartPlotContext& context) {
+  const bool mean = context.options.code(opt::ellipse::slot::type) == kEllipseMean;
+  context.out.text(" Type=").text(mean ? "Mean" : "Predicted");
+  context.default_legend_label +=
+      catalogue_text(msg::chart::catalogue_set, mean ? kWordMeanEllipse : kWordPredictionEllipse);
 }
 
 }  // namespace
 
-host::Status write_distribution_options(ChartPlotContext& context) {
-  const StatementOptions& options = context.options;
+host::Status write_statistic_options(ChartPlotContext& context) {
+  if (context.type.is(PlotKind::ellipse)) write_ellipse_type(context);
   VU_TRY(write_weight(context));
   VU_TRY(write_freq(context));
   write_box_options(context);
-  // The model is named as its plot's NAME= is written, so that the two match.
-  if (context.type.is(PlotKind::band) && options.given(slot::modelname))
-    context.out.text(" modelName=").quoted_name(options.text(slot::modelname));
+  return {};
+}
+
+host::Status write_distribution_options(ChartPlotContext& context) {
   write_histogram_options(context);
   if (context.type.is(PlotKind::density))
-    tpl_write_density_curve(context.out, options, context.state.stmt_flags, kDensityCurve,
+    tpl_write_density_curve(context.out, context.options, context.state.stmt_flags, kDensityCurve,
                             context.default_legend_label);
-  VU_TRY(write_url(context));
-  if (options.holds_number(slot::barwidth))
-    context.out.text(" barwidth=").number(options.number(slot::barwidth));
   return {};
 }
