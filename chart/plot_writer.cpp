@@ -20,14 +20,14 @@ namespace {
 namespace opt = chart_options;
 
 // A DENSITY asked to show bins first writes a transparent histogram of the same variable.
-constexpr HiddenHistogramTable kHiddenHistogram = tpl_hidden_histogram_table<opt::plot::names>(
-    {.write_role = chart_write_role_variable,
-     .hidden_histogram_mark = opt::mark::hidden_histogram,
-     .count_mark = opt::mark::count_response,
-     .bin_dynamics = false,
-     .scale_before_roles = false,
-     .x2axis_flag = opt::plot::flag::x2axis,
-     .y2axis_flag = opt::plot::flag::y2axis});
+constexpr HiddenHistogramTable kHiddenHistogram =
+    tpl_hidden_histogram_table<opt::plot::names>({.write_role = chart_write_role_variable,
+                                                  .hidden_histogram_mark = opt::mark::hidden_histogram,
+                                                  .count_mark = opt::mark::count_response,
+                                                  .bin_dynamics = false,
+                                                  .scale_before_roles = false,
+                                                  .x2axis_flag = opt::plot::flag::x2axis,
+                                                  .y2axis_flag = opt::plot::flag::y2axis});
 
 host::Status write_hidden_histogram(ChartPlotContext& context) {
   return tpl_write_hidden_histogram(context, kHiddenHistogram);
@@ -60,7 +60,8 @@ host::Status close_inner_margin(ChartPlotContext& context) {
 
 // Between the statement word and " /".
 constexpr auto kRoleSteps = std::to_array<PlotStep>({
-    {"roles, category and response records and the colour roles of HEATMAPPARM", chart_plot_step<write_plot_roles>},
+    {"roles, category and response records and the colour roles of HEATMAPPARM",
+     chart_plot_step<write_plot_roles>},
 });
 
 // The option groups in their fixed order. The two procedures write their options in orders
@@ -69,7 +70,8 @@ constexpr auto kRoleSteps = std::to_array<PlotStep>({
 constexpr auto kOptionGroups = std::to_array<PlotStep>({
     {"heat-map bin axes, missing colour and value positions", chart_plot_step<write_heat_map_axes>},
     {"connect order", chart_plot_step<write_connect_order>},
-    {"drawing switches: sub-pixel, own-data limit roles, colour model, high-low bars, missing groups, smooth connection, spline, jitter, extension, primary, breaks",
+    {"drawing switches: sub-pixel, own-data limit roles, colour model, high-low bars, missing groups, smooth "
+     "connection, spline, jitter, extension, primary, breaks",
      chart_plot_step<write_drawing_switches>},
     {"discrete offset, bins and clipping", chart_plot_step<write_bins_and_clipping>},
     {"step form of bands", chart_plot_step<write_band_type>},
@@ -80,14 +82,17 @@ constexpr auto kOptionGroups = std::to_array<PlotStep>({
     {"data tips", chart_plot_step<write_data_tips>},
     {"group roles and attribute maps", chart_plot_step<write_group_roles>},
     {"markers of line plots", chart_plot_step<write_line_markers>},
-    {"marker character, marker attributes and filled outlined markers", chart_plot_step<write_marker_options>},
+    {"marker character, marker attributes and filled outlined markers",
+     chart_plot_step<write_marker_options>},
     {"line and outline attributes", chart_plot_step<write_line_attributes>},
     {"data label position", chart_plot_step<write_data_label_position>},
-    {"segment labels, label attributes, label formats and label strip", chart_plot_step<write_label_attributes>},
+    {"segment labels, label attributes, label formats and label strip",
+     chart_plot_step<write_label_attributes>},
     {"error roles and cap shape", chart_plot_step<write_error_roles>},
     {"justification of step plots", chart_plot_step<write_step_justify>},
     {"curve labels", chart_plot_step<write_curve_labels>},
-    {"display lists, transparency, confidence level and fill options", chart_plot_step<write_display_and_fills>},
+    {"display lists, transparency, confidence level and fill options",
+     chart_plot_step<write_display_and_fills>},
     {"ellipse type, weight and freq, box options", chart_plot_step<write_statistic_options>},
     {"model name", chart_plot_step<write_model_name>},
     {"histogram and density options", chart_plot_step<write_distribution_options>},
@@ -100,7 +105,8 @@ constexpr auto kOptionGroups = std::to_array<PlotStep>({
     {"data label values, fit policies and split labels", chart_plot_step<write_data_label_values>},
     {"legend-entry name", chart_plot_step<write_legend_entry_name>},
     {"box display list", chart_plot_step<write_box_display_list>},
-    {"box plot displayed statistics, connect line and element attributes", chart_plot_step<write_box_statistics>},
+    {"box plot displayed statistics, connect line and element attributes",
+     chart_plot_step<write_box_statistics>},
     {"bubble radius, group display, baseline, group order, cluster width and data skin",
      chart_plot_step<write_group_layout>},
     {"high-low open and close roles, end caps and clipped caps", chart_plot_step<write_highlow_options>},
@@ -125,7 +131,6 @@ constexpr auto kAfterStatement = std::to_array<PlotStep>({
     {"style index", chart_plot_step<advance_style_index>},
     {"statistic label axis tables", chart_plot_step<write_stat_label_tables>},
 });
-
 
 // Before the statement word of a plot.
 constexpr auto kBeforeStatement = std::to_array<PlotStep>({

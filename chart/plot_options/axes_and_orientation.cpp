@@ -33,7 +33,8 @@ bool takes(const PlotKindView& type, SwitchPlots plots) {
     case SwitchPlots::bars: return type.has(kMarkBarChart);
     // DOT is horizontal too, but its markers have no orientation.
     case SwitchPlots::horizontal_charts:
-      return type.has(kMarkHorizontal) && (type.has(kMarkBarChart) || type.has(kMarkBoxPlot) || type.has(kMarkSummarizedLine));
+      return type.has(kMarkHorizontal) &&
+             (type.has(kMarkBarChart) || type.has(kMarkBoxPlot) || type.has(kMarkSummarizedLine));
   }
   return false;
 }

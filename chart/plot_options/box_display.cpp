@@ -2,9 +2,9 @@
 // statistic its connect line joins, the statistics shown beside the boxes, the attributes of
 // the mean and outlier markers and of the connect, median and whisker lines, the whisker
 // percentile and the shape of the whisker caps. Only the box statements carry these options.
+#include "template/plot/box_display.h"
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
-#include "template/plot/box_display.h"
 
 namespace {
 

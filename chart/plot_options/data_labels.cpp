@@ -3,11 +3,11 @@
 // they show (later: the label type of a histogram, the label column of every other plot: a
 // variable, the response, a summary column or the frequency and percent columns of summarized
 // charts, with how bar labels fit and how long labels are split).
+#include "template/plot/data_labels.h"
 #include "chart/plot_options/option_groups.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
 #include "host/messages.h"
-#include "template/plot/data_labels.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -25,7 +25,7 @@ const EnumWordRow kDataLabelPosition{slot::datalabelpos, "dataLabelPosition",
 
 constexpr DataLabelTable kDataLabels =
     tpl_data_label_table<opt::plot::names, opt::vbar::names, opt::histogram::names>(chart_write_role_variable,
-                                                                                   opt::mark::name_literals);
+                                                                                    opt::mark::name_literals);
 
 bool chart_with_statistic_labels(const PlotKindView& type) {
   return type.has(kMarkBarChart) || type.has(kMarkSummarizedChart);
@@ -59,14 +59,15 @@ void settle_statistic_label_position(ChartPlotContext& context) {
   if (options.holds_number(slot::datalabelpos)) {
     context.stat_label_position = options.code(slot::datalabelpos);
     const bool at_data = context.stat_label_position < kPositionTop;
-    const bool moved =
-        mean_bar ? at_data && (limits_given(options) || (type.has(kMarkOwnDataBar) && own_limits_given(options)))
-                 : type.has(kMarkOwnDataBar) && at_data && own_limits_given(options);
+    const bool moved = mean_bar ? at_data && (limits_given(options) ||
+                                              (type.has(kMarkOwnDataBar) && own_limits_given(options)))
+                                : type.has(kMarkOwnDataBar) && at_data && own_limits_given(options);
     if (moved) {
       host::message<msg::chart::data_labels_at_bottom>();
       context.stat_label_position = forced;
     }
-  } else if ((mean_bar && limits_given(options)) || (type.has(kMarkOwnDataBar) && own_limits_given(options))) {
+  } else if ((mean_bar && limits_given(options)) ||
+             (type.has(kMarkOwnDataBar) && own_limits_given(options))) {
     context.stat_label_position = forced;
   }
   const bool line_or_dot = type.has(kMarkSummarizedLine) || type.is(PlotKind::dot);
@@ -109,6 +110,7 @@ host::Status write_data_label_values(ChartPlotContext& context) {
                            .summary_ordinal = context.summary_ordinal,
                            .color_response = context.color_legend};
   VU_TRY(tpl_write_data_label_column(context.out, context.state, context.options, kDataLabels, plot));
-  tpl_write_data_label_fit_and_split(context.out, context.state, context.options, kDataLabels, context.type.row);
+  tpl_write_data_label_fit_and_split(context.out, context.state, context.options, kDataLabels,
+                                     context.type.row);
   return {};
 }

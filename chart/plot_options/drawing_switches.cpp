@@ -37,8 +37,8 @@ host::Status write_limit_roles(ChartPlotContext& context) {
                                          {opt::plot::slot::limitlower, " ErrorLower="}};
   for (const LimitRole& limit : kRoles) {
     if (!context.options.holds_variable(limit.option)) continue;
-    VU_TRY(chart_write_role_variable(
-        context.out, limit.role, context.options.variable(limit.option), context.state, {}));
+    VU_TRY(chart_write_role_variable(context.out, limit.role, context.options.variable(limit.option),
+                                     context.state, {}));
   }
   return {};
 }
@@ -80,8 +80,7 @@ host::Status write_drawing_switches(ChartPlotContext& context) {
   TemplateOut& out = context.out;
 
   if (type.is(PlotKind::scatter) && state.line_plot_present != 2) out.text(" subpixel=off");
-  if (type.has(kMarkOwnDataBar))
-    VU_TRY(write_limit_roles(context));
+  if (type.has(kMarkOwnDataBar)) VU_TRY(write_limit_roles(context));
   tpl_write_color_model(out, options, kColorModelStyle, kColorModelList);
   if (type.is(PlotKind::highlow) && options.code(opt::highlow::slot::type) == 2) {
     out.text(" type=bar");

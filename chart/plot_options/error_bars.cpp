@@ -50,7 +50,8 @@ host::Status write_error_bar_attributes(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   if (options.holds_number(slot::capscale))
-    out.text(type.has(kMarkBoxPlot) ? " capScale=" : " errorBarCapScale=").number(options.number(slot::capscale));
+    out.text(type.has(kMarkBoxPlot) ? " capScale=" : " errorBarCapScale=")
+        .number(options.number(slot::capscale));
   // The limits of summarized line charts are drawn by their overlay, with its attributes.
   if (!type.has(kMarkSummarizedLine) && options.any_given(kErrorBarOptions))
     write_attribute_bundle(out, options, plot_bundle::kErrorBarAttrs);

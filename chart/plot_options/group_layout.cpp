@@ -2,9 +2,9 @@
 // (stacked, clustered or overlaid) and ordered, the baseline of bars and needles, the width
 // of a cluster and the data skin. The group layout and the baselines are also kept in the
 // run record for the summary step, the extents and the axis tables.
+#include "template/plot/group_layout.h"
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
-#include "template/plot/group_layout.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ constexpr const GroupLayoutTable& kGroupLayout = tpl_group_layout_table<opt::plo
 // The smallest baseline of each response axis widens that axis.
 void record_baseline(ChartPlotContext& context, double baseline) {
   GraphState& state = context.state;
-  const bool secondary = context.type.has(kMarkHorizontal) ? state.flag(flag::x2axis) : state.flag(flag::y2axis);
+  const bool secondary =
+      context.type.has(kMarkHorizontal) ? state.flag(flag::x2axis) : state.flag(flag::y2axis);
   if (secondary)
     tpl_record_smallest_baseline(state.bar_baseline2, state.bar_baseline2_set, baseline);
   else

@@ -17,7 +17,8 @@ bool is_heat_map(const PlotKindView& type) {
 
 host::Status write_heat_map_axes(ChartPlotContext& context) {
   if (is_heat_map(context.type))
-    tpl_write_heat_map_axes(context.out, context.options, context.state, tpl_heat_map_axes_table<opt::plot::names>);
+    tpl_write_heat_map_axes(context.out, context.options, context.state,
+                            tpl_heat_map_axes_table<opt::plot::names>);
   return {};
 }
 

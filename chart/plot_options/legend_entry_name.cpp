@@ -1,8 +1,8 @@
 // Plot option group: the plot's NAME= and its legend entry: a name the user gave, or one made
 // from the keyword for a plot that stands in a legend by itself.
+#include "template/plot/legend_entry_name.h"
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
-#include "template/plot/legend_entry_name.h"
 #include "template/text/template_out.h"
 
 namespace {

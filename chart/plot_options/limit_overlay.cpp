@@ -25,4 +25,6 @@ constexpr LimitOverlayTable kOverlay = tpl_limit_overlay_table<opt::plot::names,
 
 }  // namespace
 
-host::Status write_limit_overlay(ChartPlotContext& context) { return tpl_write_limit_overlay(context, kOverlay); }
+host::Status write_limit_overlay(ChartPlotContext& context) {
+  return tpl_write_limit_overlay(context, kOverlay);
+}

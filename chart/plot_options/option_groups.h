@@ -23,9 +23,10 @@ host::Status write_heat_map_axes(ChartPlotContext& context);  // bin axes, missi
 host::Status write_discrete_axes(ChartPlotContext& context);  // DISCRETEX, DISCRETEY of heat maps
 // drawing_switches.cpp
 host::Status write_connect_order(ChartPlotContext& context);
-host::Status write_drawing_switches(ChartPlotContext& context);  // sub-pixel, colour model, jitter, breaks ...
-host::Status write_band_type(ChartPlotContext& context);         // the step form of bands
-host::Status write_step_justify(ChartPlotContext& context);      // JUSTIFY= of step plots
+host::Status write_drawing_switches(
+    ChartPlotContext& context);                              // sub-pixel, colour model, jitter, breaks ...
+host::Status write_band_type(ChartPlotContext& context);     // the step form of bands
+host::Status write_step_justify(ChartPlotContext& context);  // JUSTIFY= of step plots
 // bins_and_clipping.cpp
 host::Status write_bins_and_clipping(ChartPlotContext& context);  // discrete offset, bins, clipping
 // summary_statistics.cpp

@@ -1,6 +1,5 @@
-// Plot option groups: the curve label of line plots and the labels of a band's two curves,
-// with their attributes, position and splitting, the justification of step plots, and
-// (written later in the statement) the legend label.
+// Plot option group: the curve label of line plots and the labels of a band's two curves,
+// with their attributes, position and splitting.
 #include <string>
 
 #include "host/dataset.h"
@@ -30,10 +29,6 @@ constexpr EnumWord kPositionWords[] = {{series::curvelabelpos_min, "Min"},
                                        {series::curvelabelpos_max, "Max"},
                                        {series::curvelabelpos_start, "Start"}};
 constexpr EnumWordRow kPosition{slot::curvelabelpos, "CurveLabelPosition", kPositionWords, "End"};
-
-constexpr EnumWord kJustifyWords[] = {{opt::step::code::justify_left, "Left"},
-                                      {opt::step::code::justify_right, "Right"}};
-constexpr EnumWordRow kJustify{opt::step::slot::justify, "Justify", kJustifyWords, "Center"};
 
 constexpr CurveLabelSplitSlots kSplit{slot::splitchar, slot::splitjustify, opt::plot::flag::splitcharnodrop};
 
@@ -109,32 +104,5 @@ host::Status write_curve_labels(MatrixPlotContext& context) {
   for (const QuotedTextRow& row : kBandLabels)
     if (write_quoted_text_row(out, options, row)) context.band_labels = true;
   if ((context.curve_label || context.band_labels) && !polygon) write_label_place(context);
-  write_enum_word_row(out, options, kJustify);
-  return {};
-}
-
-host::Status write_legend_label(MatrixPlotContext& context) {
-  if (context.is(PlotKind::heatmap) || context.is(PlotKind::heatmap_parm)) return {};
-  const StatementOptions& options = context.options;
-  std::string_view label;
-  if (options.given(slot::legendlabel)) {
-    label = options.text(slot::legendlabel);
-  } else if (!context.default_legend_label.empty()) {
-    label = context.default_legend_label;
-  } else if (context.is(PlotKind::block)) {
-    return {};
-  } else if (!context.analysis_label.empty()) {
-    label = context.analysis_label;
-  } else if (!context.response_label.empty()) {
-    label = context.response_label;
-  } else {
-    const std::string_view fallback = context.is(PlotKind::line_parm)      ? "LineParm"
-                                      : context.is(PlotKind::highlow)      ? "HighLow"
-                                      : context.is(PlotKind::ellipse_parm) ? "EllipseParm"
-                                                                           : "Band";
-    context.out.text(" LegendLabel=\"").text(fallback).text("\"");
-    return {};
-  }
-  context.out.text(" LegendLabel=").quoted_text(label);
   return {};
 }

@@ -1,6 +1,7 @@
-// The data labels of a plot statement (DATALABEL): the column that labels the bars,
-// markers or lines, how labels that do not fit are treated, how they are split and where
-// they sit. Without DATALABEL nothing of this is written.
+// Plot option groups of data labels (DATALABEL): which values they show (the label type of a
+// histogram, the column that labels the bars, markers or lines of every other plot, how labels
+// that do not fit are treated and how they are split), then where they sit. Without DATALABEL
+// nothing of this is written.
 #include "template/plot/data_labels.h"
 #include "host/messages.h"
 #include "matrix/plot_options/option_groups.h"
@@ -35,7 +36,7 @@ void write_position(MatrixPlotContext& context) {
 
 }  // namespace
 
-host::Status write_data_labels(MatrixPlotContext& context) {
+host::Status write_data_label_values(MatrixPlotContext& context) {
   if (!context.state.flag(opt::plot::flag::datalabel)) return {};
   if (context.is(PlotKind::histogram)) {
     tpl_write_histogram_label_type(context.out, context.options, kDataLabels);
@@ -47,6 +48,11 @@ host::Status write_data_labels(MatrixPlotContext& context) {
                            .color_response = context.color_legend};
   VU_TRY(tpl_write_data_label_column(context.out, context.state, context.options, kDataLabels, plot));
   tpl_write_data_label_fit_and_split(context.out, context.state, context.options, kDataLabels, context.type.row);
-  write_position(context);
+  return {};
+}
+
+host::Status write_data_label_position(MatrixPlotContext& context) {
+  if (context.state.flag(opt::plot::flag::datalabel) && !context.is(PlotKind::histogram))
+    write_position(context);
   return {};
 }

@@ -105,8 +105,12 @@ void write_coded_tips(MatrixPlotContext& context, const CodedTips& form) {
 
 }  // namespace
 
-host::Status write_data_tips(MatrixPlotContext& context) {
+host::Status write_no_tips(MatrixPlotContext& context) {
   if (context.state.flag(opt::plot::flag::tip_none)) context.out.text(" tip=none");
+  return {};
+}
+
+host::Status write_data_tips(MatrixPlotContext& context) {
   for (const CodedTips& form : kCodedTips) {
     if (!context.is(form.kind)) continue;
     if (context.options.given(form.option)) write_coded_tips(context, form);

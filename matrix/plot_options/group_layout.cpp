@@ -15,7 +15,7 @@ constexpr const GroupLayoutTable& kGroupLayout = tpl_group_layout_table<opt::plo
 
 }  // namespace
 
-host::Status write_bubbles_and_group_layout(MatrixPlotContext& context) {
+host::Status write_group_layout(MatrixPlotContext& context) {
   GraphState& state = context.state;
   // Only the pre-summarized bars of BarChartParm bring the sums that stack; the driver
   // computes their extents.

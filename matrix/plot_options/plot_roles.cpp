@@ -154,7 +154,7 @@ constexpr GroupAttrTable kAttrMapTable{matrix_write_role_variable, opt::mark::na
 // variable itself through `plain`.
 template <typename Plain>
 host::Status write_mapped_role(MatrixPlotContext& context, GroupAttrRole& role, std::string_view name,
-                          std::string_view mismatch_name, Plain plain) {
+                               std::string_view mismatch_name, Plain plain) {
   const std::string upper = tpl_upper_name(name);
   role.key = upper;
   role.mismatch_name = mismatch_name;
@@ -262,8 +262,8 @@ host::Status write_lower(MatrixPlotContext& context) {
 }
 
 // An option that holds a number or a variable, each with its own role text.
-host::Status write_number_or_variable(MatrixPlotContext& context, int32_t option, std::string_view number_role,
-                                 std::string_view variable_role) {
+host::Status write_number_or_variable(MatrixPlotContext& context, int32_t option,
+                                      std::string_view number_role, std::string_view variable_role) {
   const StatementOptions& options = context.options;
   if (options.holds_variable(option))
     return matrix_write_role_variable(context.out, variable_role, options.variable(option), context.state,
@@ -405,7 +405,7 @@ host::Status write_heatmap_color_roles(MatrixPlotContext& context) {
 
 }  // namespace
 
-host::Status write_main_roles(MatrixPlotContext& context) {
+host::Status write_plot_roles(MatrixPlotContext& context) {
   int32_t compare_x = 0;
   int32_t compare_y = 0;
   VU_TRY(write_first_role(context, compare_x));

@@ -99,7 +99,7 @@ std::string limit_words(MatrixPlotContext& context, const LimitSpec& limits) {
 
 // Bars and dots draw their limits as error roles; a line chart's limits scatter draws them
 // after the statement.
-void write_error_roles(MatrixPlotContext& context, const LimitSpec& limits) {
+void write_limit_error_roles(MatrixPlotContext& context, const LimitSpec& limits) {
   struct Roles {
     std::string_view upper, lower;
   };
@@ -134,7 +134,7 @@ host::Status make_limits(MatrixPlotContext& context, SummaryEntry& entry) {
   context.limits = limits;
   if (context.is(PlotKind::dot) && state.flag(opt::plot::flag::nolimitcaps))
     context.out.text(" ErrorBarCapShape=none");
-  write_error_roles(context, *limits);
+  write_limit_error_roles(context, *limits);
   context.default_legend_label = context.response_label + ", " + limit_words(context, *limits);
   return {};
 }

@@ -30,7 +30,8 @@ host::Status tpl_write_hidden_histogram(PlotWriteContext& context, const HiddenH
   if (options.holds_variable(table.x_option))
     VU_TRY(table.write_role(out, " X=", options.variable(table.x_option), state, context.keyword));
   out.text(" /").text(" dataTransparency=1");
-  if (table.bin_dynamics) out.text(" nbins=_nbins_").text(" binstart=_binstart_").text(" binwidth=_binwidth_");
+  if (table.bin_dynamics)
+    out.text(" nbins=_nbins_").text(" binstart=_binstart_").text(" binwidth=_binwidth_");
   out.text(" binaxis=false");
   if (table.scale_before_roles) write_scale(context, table);
   VU_TRY(write_role(context, table, " Group=", table.group_option));

@@ -437,7 +437,9 @@ TEST_F(LayoutOptionsTest, BaselineLinesPadsOffsetsAndBacklight) {
       {"backlight amount", "POLYGON",
        [](TestStatement& s) { s.flag(tf::backlight).number(ts::backlight, 0.75); }, " backlight=0.75"},
   };
-  expect_group({write_baseline_line, write_bubble_scale, write_text_pad, write_bubble_draw_order, write_label_backlight}, cases);
+  expect_group({write_baseline_line, write_bubble_scale, write_text_pad, write_bubble_draw_order,
+                write_label_backlight},
+               cases);
 }
 
 TEST_F(LayoutOptionsTest, TextPlotPositionsResponsesSplittingAndDisplay) {

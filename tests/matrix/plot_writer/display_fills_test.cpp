@@ -89,7 +89,8 @@ TEST_F(DisplayFillsTest, TransparencyAndConfidenceLevelOfEllipses) {
   EXPECT_EQ(run_group(ellipse,
                       [](MatrixPlotContext& context) -> host::Status {
                         (void)write_display_and_fills(context);
-                        return context.default_legend_label == "90% " ? host::Status() : host::Status::user_error();
+                        return context.default_legend_label == "90% " ? host::Status()
+                                                                      : host::Status::user_error();
                       }),
             0)
       << "the legend names the level";
@@ -99,7 +100,8 @@ TEST_F(DisplayFillsTest, TransparencyAndConfidenceLevelOfEllipses) {
   EXPECT_EQ(run_group(plain,
                       [](MatrixPlotContext& context) -> host::Status {
                         (void)write_display_and_fills(context);
-                        return context.default_legend_label == "95% " ? host::Status() : host::Status::user_error();
+                        return context.default_legend_label == "95% " ? host::Status()
+                                                                      : host::Status::user_error();
                       }),
             0);
   EXPECT_EQ(take(), "");

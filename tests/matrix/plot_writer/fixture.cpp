@@ -16,7 +16,12 @@ int32_t MatrixPlotWriterTest::write_statement(const TestStatement& statement, bo
   return matrix_write_plot_statement(statement.node(), state_, out, primary).code();
 }
 
-int32_t MatrixPlotWriterTest::run_group(const TestStatement& statement, MatrixPlotGroup group) {
+host::Status MatrixGroups::operator()(MatrixPlotContext& context) const {
+  for (MatrixPlotGroup group : groups_) VU_TRY(group(context));
+  return host::Status();
+}
+
+int32_t MatrixPlotWriterTest::run_group(const TestStatement& statement, const MatrixGroups& group) {
   return run_group(statement, group, [](MatrixPlotContext&) {});
 }
 
@@ -27,7 +32,8 @@ void MatrixPlotWriterTest::start_afresh() {
   host_.messages().clear();
 }
 
-void MatrixPlotWriterTest::expect_group_written(std::span<const WrittenCase> cases, MatrixPlotGroup group) {
+void MatrixPlotWriterTest::expect_group_written(std::span<const WrittenCase> cases,
+                                                const MatrixGroups& group) {
   for (const WrittenCase& c : cases) {
     SCOPED_TRACE(c.what);
     TestStatement statement(c.keyword);
@@ -44,7 +50,7 @@ void MatrixPlotWriterTest::set_kind(MatrixPlotContext& context) {
 }
 
 host::Status roles_then(MatrixPlotContext& context, std::initializer_list<MatrixPlotGroup> groups) {
-  VU_TRY(write_main_roles(context));
+  VU_TRY(write_plot_roles(context));
   context.out.text(" /");
   for (MatrixPlotGroup group : groups) VU_TRY(group(context));
   return host::Status();

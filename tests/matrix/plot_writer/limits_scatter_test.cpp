@@ -17,11 +17,11 @@ constexpr int kStat = opt::vbar::slot::stat;
 
 // The chart's roles and statistics (which make its limits), then the scatter alone.
 host::Status line_chart_then_scatter(MatrixPlotContext& context) {
-  for (MatrixPlotGroup step : {write_main_roles, write_summary_statistics}) {
+  for (MatrixPlotGroup step : {write_plot_roles, write_summary_statistics}) {
     VU_TRY(step(context));
   }
   context.out.text("|");
-  return write_limits_scatter(context);
+  return write_limit_overlay(context);
 }
 
 class LimitsScatterTest : public MatrixPlotWriterTest {

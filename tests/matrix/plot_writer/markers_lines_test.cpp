@@ -26,7 +26,7 @@ class MarkersLinesTest : public MatrixPlotWriterTest {
               expected);
     return take();
   }
-  std::string group_text(const TestStatement& statement, MatrixPlotGroup group) {
+  std::string group_text(const TestStatement& statement, const MatrixGroups& group) {
     EXPECT_EQ(run_group(statement, group), 0);
     return take();
   }

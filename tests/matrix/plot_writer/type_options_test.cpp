@@ -16,11 +16,14 @@ namespace flag = opt::plot::flag;
 class TypeOptionsTest : public MatrixPlotWriterTest {
  protected:
   std::string options(const TestStatement& statement) {
-    EXPECT_EQ(run_group(statement, write_type_options), 0);
+    EXPECT_EQ(run_group(statement, {write_connect_order, write_heat_map_axes, write_drawing_switches,
+                                    write_bins_and_clipping, write_missing_groups, write_band_type,
+                                    write_bar_statistic}),
+              0);
     return take();
   }
   std::string orientation(const TestStatement& statement) {
-    EXPECT_EQ(run_group(statement, write_orientation_and_axes), 0);
+    EXPECT_EQ(run_group(statement, {write_axes_and_orientation, write_line_markers, write_discrete_axes}), 0);
     return take();
   }
 };
@@ -115,17 +118,26 @@ TEST_F(TypeOptionsTest, ForcedSubpixelAndPrimaryPlot) {
   TestStatement scatter("SCATTER");
   EXPECT_EQ(options(scatter), "");
   copy_flags(scatter);
-  EXPECT_EQ(run_group(scatter, write_type_options, [](MatrixPlotContext& c) { c.primary = true; }), 0);
+  EXPECT_EQ(run_group(scatter,
+                      {write_connect_order, write_heat_map_axes, write_drawing_switches,
+                       write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic},
+                      [](MatrixPlotContext& c) { c.primary = true; }),
+            0);
   EXPECT_EQ(take(), " primary=true");
 }
 
 TEST_F(TypeOptionsTest, BandExtendsBetweenNumberLimits) {
   TestStatement band("BAND");
-  EXPECT_EQ(run_group(band, write_type_options,
+  EXPECT_EQ(run_group(band,
+                      {write_connect_order, write_heat_map_axes, write_drawing_switches,
+                       write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic},
                       [](MatrixPlotContext& c) { c.numeric_upper_limit = c.numeric_lower_limit = true; }),
             0);
   EXPECT_EQ(take(), " extend=true");
-  EXPECT_EQ(run_group(band, write_type_options, [](MatrixPlotContext& c) { c.numeric_upper_limit = true; }),
+  EXPECT_EQ(run_group(band,
+                      {write_connect_order, write_heat_map_axes, write_drawing_switches,
+                       write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic},
+                      [](MatrixPlotContext& c) { c.numeric_upper_limit = true; }),
             0);
   EXPECT_EQ(take(), "");
 }
@@ -178,7 +190,10 @@ TEST_F(TypeOptionsTest, MissingColourIsWrittenOnce) {
 TEST_F(TypeOptionsTest, DiscreteOffsetOutsideItsRangeStops) {
   TestStatement scatter("SCATTER");
   scatter.number(slot::discreteoffset, 0.51);
-  EXPECT_EQ(run_group(scatter, write_type_options), 1);
+  EXPECT_EQ(run_group(scatter,
+                      {write_connect_order, write_heat_map_axes, write_drawing_switches,
+                       write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic}),
+            1);
   EXPECT_EQ(message_ids(), std::vector<std::string>{"860-71"});
 }
 
@@ -191,7 +206,10 @@ TEST_F(TypeOptionsTest, LimitRolesOfPreSummarizedBars) {
   EXPECT_EQ(options(basic), " ErrorUpper=Weight");
   TestStatement character("VBARPARM");
   character.variable(slot::limitupper, kShop);
-  EXPECT_EQ(run_group(character, write_type_options), 1);
+  EXPECT_EQ(run_group(character,
+                      {write_connect_order, write_heat_map_axes, write_drawing_switches,
+                       write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic}),
+            1);
   EXPECT_EQ(message_ids(), std::vector<std::string>{"860-12"});
 }
 
@@ -200,7 +218,10 @@ TEST_F(TypeOptionsTest, HighLowBarsFillTheirElement) {
   highlow.number(opt::highlow::slot::type, 2);
   EXPECT_EQ(run_group(highlow,
                       [](MatrixPlotContext& c) -> host::Status {
-                        const host::Status result = write_type_options(c);
+                        const host::Status result = MatrixGroups{
+                            write_connect_order,     write_heat_map_axes,  write_drawing_switches,
+                            write_bins_and_clipping, write_missing_groups, write_band_type,
+                            write_bar_statistic}(c);
                         if (c.element == ElementKind::fills && c.highlow_bars) c.out.text("|fills");
                         return result;
                       }),

@@ -1,8 +1,8 @@
-// Plot option group: the options that choose or tune a plot's statistic: the ellipse type,
-// the weight and frequency variables (roles of the plots the renderer summarizes, run-wide
-// settings of the charts the summary step summarizes), the box statistics and widths, the
-// histogram scale and boundary, and the distribution of a density curve. Several of them
-// add words to the plot's legend label.
+// Plot option groups of what a plot's statistic is made of: the ellipse type, the weight and
+// frequency variables (roles of the plots the renderer summarizes, run-wide settings of the
+// charts the summary step summarizes) and the box statistics and widths; then the distribution
+// options: the histogram scale and boundary, and the distribution of a density curve. The
+// ellipse type and the density curve add words to the plot's default legend label.
 #include <string>
 
 #include "host/dataset.h"
@@ -114,7 +114,7 @@ host::Status write_freq(MatrixPlotContext& context) {
   return {};
 }
 
-void write_box_statistics(MatrixPlotContext& context) {
+void write_box_options(MatrixPlotContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -148,7 +148,11 @@ host::Status write_statistic_options(MatrixPlotContext& context) {
   write_ellipse_type(context);
   VU_TRY(write_weight(context));
   VU_TRY(write_freq(context));
-  write_box_statistics(context);
+  write_box_options(context);
+  return {};
+}
+
+host::Status write_distribution_options(MatrixPlotContext& context) {
   write_scale_and_boundary(context);
   if (context.is(PlotKind::density))
     tpl_write_density_curve(context.out, context.options, context.state.stmt_flags, kDensityCurve,

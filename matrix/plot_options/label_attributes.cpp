@@ -1,6 +1,7 @@
-// Plot option group: the segment labels of bar charts, the text attributes of data labels,
-// bar labels, text-plot texts and block values, the segment-label attributes, the label
-// formats and the label strip.
+// Plot option groups: how label texts look. After the line attributes: the segment labels of
+// bar charts and how they fit, the text attributes of data labels, bar labels, text-plot texts
+// and block values, the segment-label attributes, the label formats and the label strip. Near
+// the end of the statement: the backlight behind polygon and text labels.
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/plot_options/option_tables.h"
 #include "matrix_options.h"
@@ -39,7 +40,7 @@ void write_label_strip(MatrixPlotContext& context) {
 
 }  // namespace
 
-host::Status write_label_options(MatrixPlotContext& context) {
+host::Status write_label_attributes(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   if (context.state.flag(opt::plot::flag::seglabel))
@@ -52,5 +53,17 @@ host::Status write_label_options(MatrixPlotContext& context) {
   if (options.given(slot::datalabelformat))
     out.text(" BarLabelFormat=").text(options.text(slot::datalabelformat));
   write_label_strip(context);
+  return {};
+}
+
+host::Status write_label_backlight(MatrixPlotContext& context) {
+  if (context.state.flag(opt::plot::flag::backlight)) {
+    TemplateOut& out = context.out;
+    out.option("backlight");
+    if (context.options.holds_number(opt::text::slot::backlight))
+      out.number(context.options.number(opt::text::slot::backlight));
+    else
+      out.text("auto");
+  }
   return {};
 }

@@ -1,11 +1,11 @@
 // After a summarized line chart with limits: the limits scatter, drawn by the shared limit
 // overlay (template/plot/limit_overlay.h) over this procedure's numbers.
+#include "template/plot/limit_overlay.h"
 #include "host/messages.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/plot_options/option_tables.h"
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
-#include "template/plot/limit_overlay.h"
 #include "template/plot/plot_codes.h"
 
 namespace {
@@ -31,4 +31,6 @@ constexpr LimitOverlayTable kOverlay = tpl_limit_overlay_table<opt::plot::names,
 
 }  // namespace
 
-host::Status write_limits_scatter(MatrixPlotContext& context) { return tpl_write_limit_overlay(context, kOverlay); }
+host::Status write_limit_overlay(MatrixPlotContext& context) {
+  return tpl_write_limit_overlay(context, kOverlay);
+}

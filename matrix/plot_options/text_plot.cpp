@@ -1,9 +1,13 @@
-// The last options of a plot statement and its closing ";": the bubble draw order, the text
-// back light, the size response of text plots and the line-thickness response of line
-// plots with their bounds, the text position, splitting and cluster axis, the text boxes.
+// Plot option groups of text plots: the pad kept free around the texts and which of its sides
+// add to the axis offsets (after the bubble scale); and, last of all options, the size
+// response of text plots and the line-thickness response of line plots with their bounds, the
+// text position, split width and vertical centring, splitting and cluster axis, and whether the
+// text boxes are outlined or filled.
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
+#include "template/components/pads.h"
+#include "template/plot/fringe_polygon.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -13,8 +17,16 @@ namespace opt = matrix_options;
 namespace slot = opt::text::slot;
 namespace flag = opt::text::flag;
 
-constexpr EnumWord kDrawOrderWords[] = {{1, "Size"}, {2, "Data"}};
-constexpr EnumWordRow kDrawOrder{opt::bubble::slot::draworder, "DrawOrder", kDrawOrderWords};
+constexpr PadSlots kPad{.all = slot::pad,
+                        .all_unit = slot::pad_unit,
+                        .left = slot::pad_left,
+                        .left_unit = slot::pad_left_unit,
+                        .right = slot::pad_right,
+                        .right_unit = slot::pad_right_unit,
+                        .top = slot::pad_top,
+                        .top_unit = slot::pad_top_unit,
+                        .bottom = slot::pad_bottom,
+                        .bottom_unit = slot::pad_bottom_unit};
 
 constexpr EnumWord kPositionWords[] = {{1, "Top"},         {2, "TopRight"}, {3, "Right"},
                                        {4, "BottomRight"}, {5, "Bottom"},   {6, "BottomLeft"},
@@ -43,8 +55,8 @@ constexpr SizeNames kLineSizes{" LineThicknessResponse=", "LineThicknessMax", "L
 host::Status write_sizes(MatrixPlotContext& context, const SizeNames& names) {
   const StatementOptions& options = context.options;
   if (options.holds_variable(slot::sizeresponse)) {
-    VU_TRY(matrix_write_role_variable(
-        context.out, names.response_role, options.variable(slot::sizeresponse), context.state, {}));
+    VU_TRY(matrix_write_role_variable(context.out, names.response_role, options.variable(slot::sizeresponse),
+                                      context.state, {}));
   }
   write_number_unit_row(context.out, options, {slot::sizemin, slot::sizemin_unit, "SizeMin"});
   write_number_unit_row(context.out, options, {slot::sizemax, slot::sizemax_unit, names.max});
@@ -83,18 +95,17 @@ void write_text_display(MatrixPlotContext& context) {
 
 }  // namespace
 
-host::Status write_statement_end(MatrixPlotContext& context) {
+host::Status write_text_pad(MatrixPlotContext& context) {
+  tpl_write_pad(context.out, context.options, "pad", kPad);
+  tpl_write_offset_contribution(context.out, context.options, slot::contributeoffsets_235,
+                                slot::contributeoffsets_236);
+  return {};
+}
+
+host::Status write_text_plot_options(MatrixPlotContext& context) {
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
   const bool text_plot = context.is(PlotKind::text);
-  write_enum_word_row(out, options, kDrawOrder);
-  if (context.state.flag(opt::plot::flag::backlight)) {
-    out.option("backlight");
-    if (options.holds_number(slot::backlight))
-      out.number(options.number(slot::backlight));
-    else
-      out.text("auto");
-  }
   VU_TRY(write_sizes(context, text_plot ? kTextSizes : kLineSizes));
   VU_TRY(write_position(context));
   write_number_unit_row(out, options, {slot::splitwidth, 0, "splitwidth"});
