@@ -1,8 +1,7 @@
-// Plot option groups: how label texts look. After the data-label position: the segment labels
+// Plot option group: how label texts look. After the data-label position: the segment labels
 // of stacked bars and how they fit, the data-label attributes under the name each statement
 // gives them (bar labels, values, texts), the segment-label attributes and formats of bars, and
-// whether the blanks around label texts are stripped. Near the end of the statement: the
-// backlight behind polygon and text labels.
+// whether the blanks around label texts are stripped.
 #include "chart/plot_options/option_groups.h"
 #include "chart/plot_options/option_tables.h"
 #include "chart_options.h"
@@ -67,17 +66,5 @@ host::Status write_label_attributes(ChartPlotContext& context) {
     write_label_formats(context);
   }
   write_label_strip(context);
-  return {};
-}
-
-host::Status write_label_backlight(ChartPlotContext& context) {
-  if (context.state.flag(opt::plot::flag::backlight)) {
-    TemplateOut& out = context.out;
-    out.text(" backlight=");
-    if (context.options.holds_number(slot::backlight))
-      out.number(context.options.number(slot::backlight));
-    else
-      out.text("auto");
-  }
   return {};
 }

@@ -48,7 +48,6 @@ host::Status write_data_label_position(ChartPlotContext& context);
 host::Status write_data_label_values(ChartPlotContext& context);  // label column, fit and splitting
 // label_attributes.cpp
 host::Status write_label_attributes(ChartPlotContext& context);  // segment labels, label attributes, strip
-host::Status write_label_backlight(ChartPlotContext& context);
 // error_bars.cpp
 host::Status write_error_roles(ChartPlotContext& context);           // error roles and cap shape
 host::Status write_error_bar_attributes(ChartPlotContext& context);  // cap scale and error-bar attributes
@@ -92,6 +91,7 @@ host::Status write_bubble_scale(ChartPlotContext& context);
 host::Status write_bubble_draw_order(ChartPlotContext& context);
 // text_plot.cpp
 host::Status write_text_pad(ChartPlotContext& context);           // pad and offset contribution
+host::Status write_label_backlight(ChartPlotContext& context);    // behind text and polygon labels
 host::Status write_text_plot_options(ChartPlotContext& context);  // position, size responses, splitting
 
 // After the statement's ";".

@@ -16,7 +16,7 @@
 #include "template/plot/hidden_histogram.h"
 #include "template/plot/plot_display.h"
 #include "template/plot/role_writer.h"
-#include "template/plot/summary_roles.h"
+#include "template/plot/weight_freq.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 
@@ -57,52 +57,16 @@ constexpr NumberUnitRow kHistogramBins[] = {
 
 constexpr FlagSwitchRow kBoxSwitches[] = {{flag::extreme, " extreme=true"}, {flag::spread, " spread=true"}};
 
-// The summary step applies one WEIGHT= and one FREQ= variable to all summarized charts.
-constexpr RunVariable kRunWeight{&GraphState::weight_var, {msg::chart::weight_differs}};
-constexpr RunVariable kRunFreq{&GraphState::freq_var, {msg::chart::freq_differs}};
-
-// A numeric variable that the renderer or the summary step reads: described, refused when
-// it is character, and registered for the renderer. 0, or 1 (after the message for a
-// character variable).
-host::Status register_numeric(ChartPlotContext& context, int32_t variable, std::string_view option_text,
-                              const VarInfo*& info) {
-  VU_TRY(describe_variable(context.state, variable, info));
-  if (!host::is_numeric(*info)) {
-    host::message<msg::chart::role_needs_number>(option_text);
-    return host::Status::user_error();
-  }
-  uint8_t axis_bits = 0;
-  VU_TRY(register_role_variable(context.state, variable, *info, axis_bits));
-  return {};
-}
-
-host::Status write_weight(ChartPlotContext& context) {
-  const StatementOptions& options = context.options;
-  if (!options.holds_variable(slot::weight)) return {};
-  const int32_t variable = options.variable(slot::weight);
-  const VarInfo* info = nullptr;
-  VU_TRY(register_numeric(context, variable, " WEIGHT=", info));
-  if (context.type.has(kMarkSummarizedChart)) {
-    tpl_fix_run_variable(context.state, kRunWeight, variable);
-    return {};
-  }
-  context.out.text(" Weight=");
-  write_variable_name(context.out, context.state, host::variable_name(*info), opt::mark::name_literals);
-  return {};
-}
-
-host::Status write_freq(ChartPlotContext& context) {
-  const StatementOptions& options = context.options;
-  const PlotKindView& type = context.type;
-  if (!options.holds_variable(slot::freq)) return {};
-  const int32_t variable = options.variable(slot::freq);
-  const bool summarized = type.has(kMarkBarChart) || type.has(kMarkSummarizedLine) || type.is(PlotKind::dot);
-  if (!summarized) return chart_write_role_variable(context.out, " Freq=", variable, context.state, {});
-  const VarInfo* info = nullptr;
-  VU_TRY(register_numeric(context, variable, " FREQ=", info));
-  if (type.has(kMarkSummarizedChart)) tpl_fix_run_variable(context.state, kRunFreq, variable);
-  return {};
-}
+constexpr WeightFreqTable kWeightFreq{
+    .write_role = chart_write_role_variable,
+    .weight_option = slot::weight,
+    .freq_option = slot::freq,
+    .role_needs_number = host::message_ref<msg::chart::role_needs_number>,
+    .run_weight = {&GraphState::weight_var, {msg::chart::weight_differs}},
+    .run_freq = {&GraphState::freq_var, {msg::chart::freq_differs}},
+    .name_literals_mark = opt::mark::name_literals,
+    .label_column = true,
+};
 
 void write_box_options(ChartPlotContext& context) {
   GraphState& state = context.state;
@@ -154,8 +118,7 @@ void write_ellipse_type(ChartPlotContext& context) {
 
 host::Status write_statistic_options(ChartPlotContext& context) {
   if (context.type.is(PlotKind::ellipse)) write_ellipse_type(context);
-  VU_TRY(write_weight(context));
-  VU_TRY(write_freq(context));
+  VU_TRY(tpl_write_weight_and_freq(context, kWeightFreq));
   write_box_options(context);
   return {};
 }

@@ -1,7 +1,6 @@
-// Plot option groups: how label texts look. After the line attributes: the segment labels of
+// Plot option group: how label texts look. After the line attributes: the segment labels of
 // bar charts and how they fit, the text attributes of data labels, bar labels, text-plot texts
-// and block values, the segment-label attributes, the label formats and the label strip. Near
-// the end of the statement: the backlight behind polygon and text labels.
+// and block values, the segment-label attributes, the label formats and the label strip.
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/plot_options/option_tables.h"
 #include "matrix_options.h"
@@ -53,17 +52,5 @@ host::Status write_label_attributes(MatrixPlotContext& context) {
   if (options.given(slot::datalabelformat))
     out.text(" BarLabelFormat=").text(options.text(slot::datalabelformat));
   write_label_strip(context);
-  return {};
-}
-
-host::Status write_label_backlight(MatrixPlotContext& context) {
-  if (context.state.flag(opt::plot::flag::backlight)) {
-    TemplateOut& out = context.out;
-    out.option("backlight");
-    if (context.options.holds_number(opt::text::slot::backlight))
-      out.number(context.options.number(opt::text::slot::backlight));
-    else
-      out.text("auto");
-  }
   return {};
 }

@@ -44,7 +44,6 @@ host::Status write_marker_char_attributes(MatrixPlotContext& context);  // marke
 host::Status write_line_attributes(MatrixPlotContext& context);  // lines, outlines and their styles
 // label_attributes.cpp
 host::Status write_label_attributes(MatrixPlotContext& context);  // segment labels, label attributes, strip
-host::Status write_label_backlight(MatrixPlotContext& context);
 // error_bars.cpp
 host::Status write_error_roles(MatrixPlotContext& context);           // error roles and cap shape
 host::Status write_error_bar_attributes(MatrixPlotContext& context);  // cap scale and error-bar attributes
@@ -90,6 +89,7 @@ host::Status write_bubble_scale(MatrixPlotContext& context);
 host::Status write_bubble_draw_order(MatrixPlotContext& context);
 // text_plot.cpp
 host::Status write_text_pad(MatrixPlotContext& context);           // pad and offset contribution
+host::Status write_label_backlight(MatrixPlotContext& context);    // behind text and polygon labels
 host::Status write_text_plot_options(MatrixPlotContext& context);  // size responses, position, splitting
 
 // After the statement's ";": the limits scatter of line charts (limit_overlay.cpp).

@@ -15,7 +15,7 @@
 #include "template/plot/hidden_histogram.h"
 #include "template/plot/plot_display.h"
 #include "template/plot/role_writer.h"
-#include "template/plot/summary_roles.h"
+#include "template/plot/weight_freq.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 
@@ -55,24 +55,16 @@ constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::typ
 
 constexpr FlagSwitchRow kBoxSwitches[] = {{flag::extreme, " extreme=true"}, {flag::spread, " spread=true"}};
 
-// The summary step applies one WEIGHT= and one FREQ= variable to all summarized charts.
-constexpr RunVariable kRunWeight{&GraphState::weight_var, {msg::matrix::weight_differs}};
-constexpr RunVariable kRunFreq{&GraphState::freq_var, {msg::matrix::freq_differs}};
-
-// A numeric variable that the renderer or the summary step reads: described, refused when
-// it is character, and made a renderer column. 0, or 1 (after the message for a character
-// variable).
-host::Status register_numeric(GraphState& state, int32_t variable, std::string_view option_text,
-                              const VarInfo*& info) {
-  VU_TRY(describe_variable(state, variable, info));
-  if (!host::is_numeric(*info)) {
-    (void)host::message<msg::matrix::role_needs_number>(option_text);
-    return host::Status::user_error();
-  }
-  uint8_t axis_bits = 0;
-  VU_TRY(register_role_variable(state, variable, *info, axis_bits, false));
-  return {};
-}
+constexpr WeightFreqTable kWeightFreq{
+    .write_role = matrix_write_role_variable,
+    .weight_option = slot::weight,
+    .freq_option = slot::freq,
+    .role_needs_number = host::message_ref<msg::matrix::role_needs_number>,
+    .run_weight = {&GraphState::weight_var, {msg::matrix::weight_differs}},
+    .run_freq = {&GraphState::freq_var, {msg::matrix::freq_differs}},
+    .name_literals_mark = opt::mark::name_literals,
+    .label_column = false,
+};
 
 void write_ellipse_type(MatrixPlotContext& context) {
   if (!context.is(PlotKind::ellipse)) return;
@@ -80,38 +72,6 @@ void write_ellipse_type(MatrixPlotContext& context) {
                     context.options.code(opt::ellipse::slot::type) == opt::ellipse::code::type_mean;
   context.out.text(" Type=").text(mean ? "Mean" : "Predicted");
   context.default_legend_label += word(mean ? kWordMeanEllipse : kWordPredictionEllipse);
-}
-
-host::Status write_weight(MatrixPlotContext& context) {
-  const StatementOptions& options = context.options;
-  if (!options.holds_variable(slot::weight)) return {};
-  const int32_t variable = options.variable(slot::weight);
-  const VarInfo* info = nullptr;
-  VU_TRY(register_numeric(context.state, variable, " WEIGHT=", info));
-  if (context.has(kMarkSummarizedChart)) {
-    tpl_fix_run_variable(context.state, kRunWeight, variable);
-    return {};
-  }
-  context.out.text(" Weight=");
-  write_variable_name(context.out, context.state, host::variable_name(*info), opt::mark::name_literals);
-  return {};
-}
-
-host::Status write_freq(MatrixPlotContext& context) {
-  const StatementOptions& options = context.options;
-  if (!options.holds_variable(slot::freq)) return {};
-  const int32_t variable = options.variable(slot::freq);
-  // The summary step of bar, line and dot charts reads the variable; other plots name it.
-  if (context.has(kMarkSummarizedLine) || context.has(kMarkBarChart) || context.is(PlotKind::dot)) {
-    const VarInfo* info = nullptr;
-    VU_TRY(register_numeric(context.state, variable, " FREQ=", info));
-  } else if (const host::Status result =
-                 matrix_write_role_variable(context.out, " Freq=", variable, context.state, {});
-             result.failed()) {
-    return result;
-  }
-  if (context.has(kMarkSummarizedChart)) tpl_fix_run_variable(context.state, kRunFreq, variable);
-  return {};
 }
 
 void write_box_options(MatrixPlotContext& context) {
@@ -146,8 +106,7 @@ void write_scale_and_boundary(MatrixPlotContext& context) {
 
 host::Status write_statistic_options(MatrixPlotContext& context) {
   write_ellipse_type(context);
-  VU_TRY(write_weight(context));
-  VU_TRY(write_freq(context));
+  VU_TRY(tpl_write_weight_and_freq(context, kWeightFreq));
   write_box_options(context);
   return {};
 }

@@ -78,5 +78,14 @@ GroupLayoutResult tpl_write_group_layout(TemplateOut& out, const StatementOption
                                          std::span<const uint8_t, 32> flags, GraphState& state,
                                          const GroupLayoutTable& table, const GroupLayoutPlot& plot);
 
+// The absolute scale of bubbles (ABSSCALE) and the order in which they are drawn
+// (DRAWORDER=), over a procedure's generated names of the BUBBLE statement.
+inline constexpr EnumWord kBubbleDrawOrderWords[] = {{1, "Size"}, {2, "Data"}};
+template <class Bubble>
+inline constexpr FlagSwitchRow tpl_bubble_scale_row{Bubble::flag::absscale, " RelativeScale=false"};
+template <class Bubble>
+inline constexpr EnumWordRow tpl_bubble_draw_order_row{Bubble::slot::draworder, "DrawOrder",
+                                                       kBubbleDrawOrderWords};
+
 // Keeps the smaller of a recorded baseline and a new one.
 void tpl_record_smallest_baseline(double& smallest, int32_t& set, double baseline);
