@@ -10,6 +10,7 @@
 #include "host/object_handles.h"
 #include "host/services.h"
 #include "host/stub.h"
+#include "template/plot/hidden_histogram.h"
 #include "template/plot/plot_frame.h"
 #include "template/plot/summary_roles.h"
 #include "template/text/template_out.h"
@@ -19,34 +20,21 @@ namespace {
 namespace opt = chart_options;
 
 // A DENSITY asked to show bins first writes a transparent histogram of the same variable.
-host::Status write_hidden_histogram(PlotWriteContext& context) {
-  if (!context.is(PlotKind::density) || !context.state.flag(opt::mark::hidden_histogram)) return host::Status();
-  TemplateOut& out = context.out;
-  const StatementOptions& options = context.options;
-  out.text("Histogram");
-  if (options.holds_variable(opt::plot::slot::x)) {
-    VU_TRY(chart_write_role_variable(out, " X=", options.variable(opt::plot::slot::x),
-                                                     context.state, context.keyword));
-  }
-  out.text(" /").text(" dataTransparency=1").text(" binaxis=false");
-  if (options.holds_variable(opt::plot::slot::group)) {
-    VU_TRY(chart_write_role_variable(out, " Group=", options.variable(opt::plot::slot::group),
-                                                     context.state, {}));
-  }
-  if (options.holds_variable(opt::plot::slot::freq)) {
-    VU_TRY(chart_write_role_variable(out, " Freq=", options.variable(opt::plot::slot::freq), context.state, {}));
-  }
-  if (write_enum_word_row(out, options, plot_enum::kHistogramScale) &&
-      options.code(opt::plot::slot::scale) == 2)
-    context.state.set_flag(opt::mark::count_response);
-  if (context.state.flag(opt::plot::flag::x2axis)) out.text(" xaxis=x2");
-  if (context.state.flag(opt::plot::flag::y2axis)) out.text(" yaxis=y2");
-  out.text(";");
-  return host::Status();
+constexpr HiddenHistogramTable kHiddenHistogram =
+    tpl_hidden_histogram_table<opt::plot::names>({.write_role = chart_write_role_variable,
+                                                  .hidden_histogram_mark = opt::mark::hidden_histogram,
+                                                  .count_mark = opt::mark::count_response,
+                                                  .bin_dynamics = false,
+                                                  .scale_before_roles = false,
+                                                  .x2axis_flag = opt::plot::flag::x2axis,
+                                                  .y2axis_flag = opt::plot::flag::y2axis});
+
+host::Status write_hidden_histogram(ChartPlotContext& context) {
+  return tpl_write_hidden_histogram(context, kHiddenHistogram);
 }
 
 // BLOCK: an inner margin at the top or bottom, and its display defaults.
-host::Status open_block(PlotWriteContext& context) {
+host::Status open_block(ChartPlotContext& context) {
   if (!context.is(PlotKind::block)) return host::Status();
   GraphState& state = context.state;
   static constexpr EnumWord kMarginAlign[] = {{1, "InnerMargin / align=top; "},
@@ -65,62 +53,89 @@ host::Status open_block(PlotWriteContext& context) {
   return host::Status();
 }
 
-host::Status close_inner_margin(PlotWriteContext& context) {
+host::Status close_inner_margin(ChartPlotContext& context) {
   if (context.inner_margin_open) context.out.text(" EndInnerMargin;");
   return host::Status();
 }
 
 // Between the statement word and " /".
 constexpr auto kRoleSteps = std::to_array<PlotStep>({
-    {"roles, category and response records and the colour roles of HEATMAPPARM", write_plot_roles},
+    {"roles, category and response records and the colour roles of HEATMAPPARM",
+     chart_plot_step<write_plot_roles>},
 });
 
 // The option groups in their fixed order. The two procedures write their options in orders
-// of their own (the panels group them otherwise), so each keeps its table.
+// of their own, so each keeps its table; where both write the same thing, their groups have
+// the same name and the same bounds.
 constexpr auto kOptionGroups = std::to_array<PlotStep>({
-    {"heat-map axes and plot switches", write_heatmap_axes_and_switches},
-    {"offsets, bins and clipping", write_offsets_bins_and_clipping},
-    {"summary set-up", write_summary_setup},
-    {"axis, orientation and tip switches", write_axis_and_tip_switches},
-    {"data tips", write_data_tips},
-    {"group roles and attribute maps", write_group_roles},
-    {"marker options", write_marker_options},
-    {"line and outline attributes", write_line_attributes},
-    {"data label position, segment labels and label attributes", write_data_label_position},
-    {"error bars, justification and curve labels", write_error_bars_and_curve_labels},
-    {"display lists, transparency, confidence level and fill options", write_display_and_fills},
-    {"weight and freq, box, histogram and density options", write_distribution_options},
-    {"arrowheads, cap scale, error-bar attributes and legend label", write_arrowheads_and_legend_label},
-    {"color statistic and color response", write_color_response},
-    {"data label values, fit policies and split labels", write_data_label_values},
-    {"plot name, legend-name registration and box display list", write_plot_name},
-    {"box plot displayed statistics, connect line and element attributes", write_box_statistics},
-    {"bubble sizes, group display and order, bar baseline, cluster width and data skin",
-     write_bubbles_and_group_display},
-    {"high-low open and close roles, end caps and clipped caps", write_highlow_options},
-    {"fill gradient, interval bar width, bar statistic and waterfall bar options", write_bar_statistics},
-    {"block plot values, labels, classes and alternate fills", write_block_options},
-    {"fringe height, polygon offsets, label placement, rotation and label splitting",
-     write_fringe_and_polygon},
-    {"baseline line attributes, bubble scale, text pad, offset contribution, draw order and backlight",
-     write_baseline_and_pads},
+    {"heat-map bin axes, missing colour and value positions", chart_plot_step<write_heat_map_axes>},
+    {"connect order", chart_plot_step<write_connect_order>},
+    {"drawing switches: sub-pixel, own-data limit roles, colour model, high-low bars, missing groups, smooth "
+     "connection, spline, jitter, extension, primary, breaks",
+     chart_plot_step<write_drawing_switches>},
+    {"discrete offset, bins and clipping", chart_plot_step<write_bins_and_clipping>},
+    {"step form of bands", chart_plot_step<write_band_type>},
+    {"summary entry and limits of summarized charts", chart_plot_step<write_summary_statistics>},
+    {"secondary axes, zero-length bars and orientation", chart_plot_step<write_axes_and_orientation>},
+    {"no data tips", chart_plot_step<write_no_tips>},
+    {"discrete heat-map axes", chart_plot_step<write_discrete_axes>},
+    {"data tips", chart_plot_step<write_data_tips>},
+    {"group roles and attribute maps", chart_plot_step<write_group_roles>},
+    {"markers of line plots", chart_plot_step<write_line_markers>},
+    {"marker character, marker attributes and filled outlined markers",
+     chart_plot_step<write_marker_options>},
+    {"line and outline attributes", chart_plot_step<write_line_attributes>},
+    {"data label position", chart_plot_step<write_data_label_position>},
+    {"segment labels, label attributes, label formats and label strip",
+     chart_plot_step<write_label_attributes>},
+    {"error roles and cap shape", chart_plot_step<write_error_roles>},
+    {"justification of step plots", chart_plot_step<write_step_justify>},
+    {"curve labels", chart_plot_step<write_curve_labels>},
+    {"display lists, transparency, confidence level and fill options",
+     chart_plot_step<write_display_and_fills>},
+    {"ellipse type, weight and freq, box options", chart_plot_step<write_statistic_options>},
+    {"model name", chart_plot_step<write_model_name>},
+    {"histogram and density options", chart_plot_step<write_distribution_options>},
+    {"link", chart_plot_step<write_url_link>},
+    {"bar width", chart_plot_step<write_bar_width>},
+    {"arrowheads", chart_plot_step<write_arrowheads>},
+    {"cap scale and error-bar attributes", chart_plot_step<write_error_bar_attributes>},
+    {"legend label", chart_plot_step<write_legend_label>},
+    {"colour statistic and colour response", chart_plot_step<write_color_response>},
+    {"data label values, fit policies and split labels", chart_plot_step<write_data_label_values>},
+    {"legend-entry name", chart_plot_step<write_legend_entry_name>},
+    {"box display list", chart_plot_step<write_box_display_list>},
+    {"box plot displayed statistics, connect line and element attributes",
+     chart_plot_step<write_box_statistics>},
+    {"bubble radius, group display, baseline, group order, cluster width and data skin",
+     chart_plot_step<write_group_layout>},
+    {"high-low open and close roles, end caps and clipped caps", chart_plot_step<write_highlow_options>},
+    {"fill gradient and interval bar width", chart_plot_step<write_fill_gradient>},
+    {"bar statistic", chart_plot_step<write_bar_statistic>},
+    {"waterfall bars", chart_plot_step<write_waterfall_bars>},
+    {"block plot values, labels, classes and alternate fills", chart_plot_step<write_block_options>},
+    {"fringe height, polygon options and rotation", chart_plot_step<write_fringe_and_polygon>},
+    {"baseline line", chart_plot_step<write_baseline_line>},
+    {"bubble scale", chart_plot_step<write_bubble_scale>},
+    {"text pad and offset contribution", chart_plot_step<write_text_pad>},
+    {"bubble draw order", chart_plot_step<write_bubble_draw_order>},
+    {"label backlight", chart_plot_step<write_label_backlight>},
     {"text plot position, size and thickness responses, text splitting, cluster axis and display",
-     write_text_plot_options},
+     chart_plot_step<write_text_plot_options>},
 });
 
 // What follows a statement's terminator, in order.
 constexpr auto kAfterStatement = std::to_array<PlotStep>({
-    {"end of the block's inner margin", close_inner_margin},
-    {"limit overlay of summarized line charts", write_limit_overlay},
-    {"style index", advance_style_index},
-    {"statistic label axis tables", write_stat_label_tables},
+    {"end of the block's inner margin", chart_plot_step<close_inner_margin>},
+    {"limit overlay of summarized line charts", chart_plot_step<write_limit_overlay>},
+    {"style index", chart_plot_step<advance_style_index>},
+    {"statistic label axis tables", chart_plot_step<write_stat_label_tables>},
 });
-
 
 // Before the statement word of a plot.
 constexpr auto kBeforeStatement = std::to_array<PlotStep>({
-    {"hidden histogram of a density that shows its bins", write_hidden_histogram},
-    {"inner margin and display defaults of a block", open_block},
+    {"hidden histogram of a density that shows its bins", chart_plot_step<write_hidden_histogram>},
+    {"inner margin and display defaults of a block", chart_plot_step<open_block>},
 });
 
 void record_heat_map(GraphState& state) { state.color_stat_is_count = 1; }
@@ -129,18 +144,11 @@ void record_heat_map(GraphState& state) { state.color_stat_is_count = 1; }
 constexpr PlotKind kConfidenceFillKinds[] = {PlotKind::band};
 
 // The options the summarized charts make their summary entries of.
-constexpr SummaryPlanTable kSummaryPlan{
-    .plot_kind = static_cast<const PlotKindRow* (*)(const StatementNode*)>(chart_plot_kind),
-    .slot_count = opt::plot::slot_count,
-    .response_option = opt::plot::slot::y,
-    .stat_option = opt::vbar::slot::stat,
-    .colorresponse_option = opt::plot::slot::colorresponse,
-    .colorstat_option = opt::vbar::slot::colorstat,
-};
+constexpr SummaryPlanTable kSummaryPlan = tpl_summary_plan_table<opt::plot::names, opt::vbar::names>(
+    static_cast<const PlotKindRow* (*)(const StatementNode*)>(chart_plot_kind));
 
 const PlotFrameTable& frame_table() {
   static const PlotFrameTable table{
-      .slot_count = opt::plot::slot_count,
       .attrid_slot = opt::plot::slot::attrid,
       .rattrid_slot = opt::plot::slot::rattrid,
       .kinds = chart_plot_kinds(),
@@ -176,7 +184,8 @@ host::Status chart_write_plot_statement(const StatementNode& statement, GraphSta
 
 host::Status chart_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
                                         bool primary) {
-  return tpl_write_plot_statement(statement, state, out, primary, frame_table());
+  ChartPlotContext context(statement, state, out, primary, opt::plot::slot_count);
+  return tpl_write_plot_statement(context, frame_table());
 }
 
 void chart_plan_summary_columns(const StatementNode* first, GraphState& state) {

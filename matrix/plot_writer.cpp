@@ -7,6 +7,7 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
+#include "template/plot/hidden_histogram.h"
 #include "template/plot/plot_frame.h"
 #include "template/plot/summary_roles.h"
 #include "template/text/template_out.h"
@@ -18,85 +19,97 @@ namespace slot = opt::plot::slot;
 
 // Between the statement word and " /".
 constexpr auto kRoleSteps = std::to_array<PlotStep>({
-    {"roles: category or X, response or Y, further data roles and colours", write_main_roles},
+    {"roles: category or X, response or Y, further data roles and colours",
+     matrix_plot_step<write_plot_roles>},
 });
 
 // The option groups in their fixed order. The two procedures write their options in orders
-// of their own (the panels group them otherwise), so each keeps its table.
+// of their own, so each keeps its table; where both write the same thing, their groups have
+// the same name and the same bounds.
 constexpr auto kOptionGroups = std::to_array<PlotStep>({
-    {"connect order, bins, jitter, spline, clipping, offsets and more plot-type options", write_type_options},
-    {"statistics and limits of summarized plots", write_summary_statistics},
-    {"orientation, markers of line plots and discrete heat-map axes", write_orientation_and_axes},
-    {"data tips", write_data_tips},
-    {"group roles", write_group_roles},
-    {"marker character, marker attributes and filled outlined markers", write_marker_options},
-    {"line and outline attributes", write_line_attributes},
-    {"segment, value, data, bar and text labels, label formats and label strip", write_label_options},
-    {"error roles and cap shape", write_error_roles},
-    {"curve labels and justification", write_curve_labels},
-    {"display, transparency, fill and fill-pattern attributes", write_display_and_fills},
-    {"ellipse type, weight and freq, box percentiles and width, histogram and density options",
-     write_statistic_options},
-    {"link, model name, bar width and arrowheads", write_links_and_arrowheads},
-    {"cap scale and error-bar attributes", write_error_bar_attributes},
-    {"marker-character attributes", write_marker_char_attributes},
-    {"legend label", write_legend_label},
-    {"colour statistic and colour response", write_color_response},
-    {"data labels", write_data_labels},
-    {"legend-entry name", write_legend_entry_name},
-    {"box display", write_box_display},
+    {"connect order", matrix_plot_step<write_connect_order>},
+    {"heat-map bin axes, missing colour and value positions", matrix_plot_step<write_heat_map_axes>},
+    {"drawing switches: sub-pixel, zero-length bars, smooth connection, jitter, spline, pre-summarized limit "
+     "roles, colour model, high-low bars, extension, breaks, primary",
+     matrix_plot_step<write_drawing_switches>},
+    {"bins, clipping and discrete offset", matrix_plot_step<write_bins_and_clipping>},
+    {"missing classes and groups", matrix_plot_step<write_missing_groups>},
+    {"step form of bands", matrix_plot_step<write_band_type>},
+    {"statistic of basic bars", matrix_plot_step<write_bar_statistic>},
+    {"statistics and limits of summarized plots", matrix_plot_step<write_summary_statistics>},
+    {"orientation", matrix_plot_step<write_axes_and_orientation>},
+    {"markers of line plots", matrix_plot_step<write_line_markers>},
+    {"discrete heat-map axes", matrix_plot_step<write_discrete_axes>},
+    {"no data tips", matrix_plot_step<write_no_tips>},
+    {"data tips", matrix_plot_step<write_data_tips>},
+    {"group roles", matrix_plot_step<write_group_roles>},
+    {"marker character, marker attributes and filled outlined markers",
+     matrix_plot_step<write_marker_options>},
+    {"line and outline attributes", matrix_plot_step<write_line_attributes>},
+    {"segment, value, data, bar and text labels, label formats and label strip",
+     matrix_plot_step<write_label_attributes>},
+    {"error roles and cap shape", matrix_plot_step<write_error_roles>},
+    {"curve labels", matrix_plot_step<write_curve_labels>},
+    {"justification of step plots", matrix_plot_step<write_step_justify>},
+    {"display, transparency, fill and fill-pattern attributes", matrix_plot_step<write_display_and_fills>},
+    {"ellipse type, weight and freq, box percentiles and width", matrix_plot_step<write_statistic_options>},
+    {"histogram and density options", matrix_plot_step<write_distribution_options>},
+    {"link", matrix_plot_step<write_url_link>},
+    {"model name", matrix_plot_step<write_model_name>},
+    {"bar width", matrix_plot_step<write_bar_width>},
+    {"arrowheads", matrix_plot_step<write_arrowheads>},
+    {"cap scale and error-bar attributes", matrix_plot_step<write_error_bar_attributes>},
+    {"marker-character attributes", matrix_plot_step<write_marker_char_attributes>},
+    {"legend label", matrix_plot_step<write_legend_label>},
+    {"colour statistic and colour response", matrix_plot_step<write_color_response>},
+    {"data label values, fit policies and split labels", matrix_plot_step<write_data_label_values>},
+    {"data label position", matrix_plot_step<write_data_label_position>},
+    {"legend-entry name", matrix_plot_step<write_legend_entry_name>},
+    {"box display list", matrix_plot_step<write_box_display_list>},
+    {"box statistics, connect line and element attributes", matrix_plot_step<write_box_statistics>},
     {"bubble radius, group display, baseline, group order, cluster width and data skin",
-     write_bubbles_and_group_layout},
-    {"high-low, fill type and interval options", write_highlow_and_fills},
-    {"text values and block options", write_block_options},
-    {"fringe, polygon, base line, pad and offset options", write_fringe_polygon_and_pads},
-    {"draw order, size and thickness responses and text position", write_statement_end},
+     matrix_plot_step<write_group_layout>},
+    {"high-low open and close roles, end caps and clipped caps", matrix_plot_step<write_highlow_options>},
+    {"fill gradient and interval bar width", matrix_plot_step<write_fill_gradient>},
+    {"text values and block options", matrix_plot_step<write_block_options>},
+    {"fringe height, polygon options and rotation", matrix_plot_step<write_fringe_and_polygon>},
+    {"baseline line", matrix_plot_step<write_baseline_line>},
+    {"bubble scale", matrix_plot_step<write_bubble_scale>},
+    {"text pad and offset contribution", matrix_plot_step<write_text_pad>},
+    {"bubble draw order", matrix_plot_step<write_bubble_draw_order>},
+    {"label backlight", matrix_plot_step<write_label_backlight>},
+    {"size and thickness responses, text position, splitting, cluster axis and display",
+     matrix_plot_step<write_text_plot_options>},
 });
 
 // After the statement's ";".
 constexpr auto kAfterStatement = std::to_array<PlotStep>({
-    {"the limits scatter of line charts", write_limits_scatter},
+    {"the limits scatter of line charts", matrix_plot_step<write_limit_overlay>},
 });
 
 // The panels mark a histogram's base with a line of the axis style.
-host::Status write_histogram_base(PlotWriteContext& context) {
+host::Status write_histogram_base(MatrixPlotContext& context) {
   if (context.is(PlotKind::histogram)) context.out.text("ReferenceLine y=0 / lineattrs=GraphAxisLines;");
   return host::Status();
 }
 
-constexpr EnumWord kHistogramScaleWords[] = {{1, "percent"}, {2, "count"}, {3, "proportion"}};
-constexpr EnumWordRow kHistogramScale{slot::scale, "scale", kHistogramScaleWords};
-
 // A DENSITY that shows the bins first writes a transparent histogram of the same variable,
 // binned by the run's bin dynamics.
-host::Status write_hidden_histogram(PlotWriteContext& context) {
-  if (!context.is(PlotKind::density) || !context.state.flag(opt::mark::hidden_histogram)) return host::Status();
-  TemplateOut& out = context.out;
-  const StatementOptions& options = context.options;
-  out.text("Histogram");
-  if (options.holds_variable(slot::x)) {
-    VU_TRY(matrix_write_role_variable(out, " X=", options.variable(slot::x), context.state, context.keyword));
-  }
-  out.text(" /")
-      .text(" dataTransparency=1")
-      .text(" nbins=_nbins_")
-      .text(" binstart=_binstart_")
-      .text(" binwidth=_binwidth_")
-      .text(" binaxis=false");
-  if (write_enum_word_row(out, options, kHistogramScale) && options.code(slot::scale) == 2)
-    context.state.set_flag(opt::mark::integer_response);
-  if (options.holds_variable(slot::group)) {
-    VU_TRY(matrix_write_role_variable(out, " Group=", options.variable(slot::group), context.state, {}));
-  }
-  if (options.holds_variable(slot::freq)) {
-    VU_TRY(matrix_write_role_variable(out, " Freq=", options.variable(slot::freq), context.state, {}));
-  }
-  out.text(";");
-  return host::Status();
+constexpr HiddenHistogramTable kHiddenHistogram =
+    tpl_hidden_histogram_table<opt::plot::names>({.write_role = matrix_write_role_variable,
+                                                  .hidden_histogram_mark = opt::mark::hidden_histogram,
+                                                  .count_mark = opt::mark::integer_response,
+                                                  .bin_dynamics = true,
+                                                  .scale_before_roles = true,
+                                                  .x2axis_flag = -1,
+                                                  .y2axis_flag = -1});
+
+host::Status write_hidden_histogram(MatrixPlotContext& context) {
+  return tpl_write_hidden_histogram(context, kHiddenHistogram);
 }
 
 // BLOCK draws its fills, outlines and values unless the statement turns them off.
-host::Status block_defaults(PlotWriteContext& context) {
+host::Status block_defaults(MatrixPlotContext& context) {
   if (!context.is(PlotKind::block)) return host::Status();
   GraphState& state = context.state;
   namespace flag = opt::block::flag;
@@ -108,9 +121,9 @@ host::Status block_defaults(PlotWriteContext& context) {
 
 // Before the statement word of a plot.
 constexpr auto kBeforeStatement = std::to_array<PlotStep>({
-    {"reference line at a histogram's base", write_histogram_base},
-    {"hidden histogram of a density that shows its bins", write_hidden_histogram},
-    {"display defaults of a block", block_defaults},
+    {"reference line at a histogram's base", matrix_plot_step<write_histogram_base>},
+    {"hidden histogram of a density that shows its bins", matrix_plot_step<write_hidden_histogram>},
+    {"display defaults of a block", matrix_plot_step<block_defaults>},
 });
 
 void record_heat_map(GraphState& state) { state.heat_map_present = 1; }
@@ -119,18 +132,11 @@ void record_heat_map(GraphState& state) { state.heat_map_present = 1; }
 constexpr PlotKind kConfidenceFillKinds[] = {PlotKind::band, PlotKind::ellipse, PlotKind::ellipse_parm};
 
 // The options the summarized charts make their summary entries of.
-constexpr SummaryPlanTable kSummaryPlan{
-    .plot_kind = static_cast<const PlotKindRow* (*)(const StatementNode*)>(matrix_plot_kind),
-    .slot_count = opt::plot::slot_count,
-    .response_option = opt::plot::slot::y,
-    .stat_option = opt::vbar::slot::stat,
-    .colorresponse_option = opt::plot::slot::colorresponse,
-    .colorstat_option = opt::vbar::slot::colorstat,
-};
+constexpr SummaryPlanTable kSummaryPlan = tpl_summary_plan_table<opt::plot::names, opt::vbar::names>(
+    static_cast<const PlotKindRow* (*)(const StatementNode*)>(matrix_plot_kind));
 
 const PlotFrameTable& frame_table() {
   static const PlotFrameTable table{
-      .slot_count = opt::plot::slot_count,
       .attrid_slot = slot::attrid,
       .rattrid_slot = slot::rattrid,
       .kinds = matrix_plot_kinds(),
@@ -158,7 +164,8 @@ host::Status matrix_write_plot_statement(const StatementNode& statement, GraphSt
 
 host::Status matrix_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
                                          bool primary) {
-  return tpl_write_plot_statement(statement, state, out, primary, frame_table());
+  MatrixPlotContext context(statement, state, out, primary, opt::plot::slot_count);
+  return tpl_write_plot_statement(context, frame_table());
 }
 
 void matrix_plan_summary_columns(const StatementNode* first, GraphState& state) {

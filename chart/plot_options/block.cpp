@@ -14,7 +14,7 @@ constexpr BlockTable kBlock = tpl_block_table<chart_options::block::names>(chart
 
 }  // namespace
 
-host::Status write_block_options(PlotWriteContext& context) {
+host::Status write_block_options(ChartPlotContext& context) {
   if (!context.type.is(PlotKind::block)) return {};
   // Inside an inner margin the band is one line high: values centred.
   return tpl_write_block_options(context.out, context.options, context.state, kBlock, context.element,

@@ -31,12 +31,12 @@ constexpr ColorResponseTable kColorResponse =
 
 }  // namespace
 
-host::Status write_color_response(PlotWriteContext& context) {
+host::Status write_color_response(ChartPlotContext& context) {
   const ColorResponsePlot plot{
       .row = context.type.row, .keyword = context.keyword, .rattr_id = context.rattr_id};
   ColorResponseResult result;
   const host::Status written =
       tpl_write_color_response(context.out, context.state, context.options, kColorResponse, plot, result);
-  if (result.legend) context.color_response_given = true;
+  if (result.legend) context.color_legend = true;
   return written;
 }

@@ -1,4 +1,5 @@
-// Plot option group: data tips. A statement names its tips as variables, box statistics,
+// Plot option groups: no data tips (TIP=NONE, written before the discrete axes), and the data
+// tips. A statement names its tips as variables, box statistics,
 // heat-map roles or bar roles; the group writes the tip list and the formats and labels
 // that go with its entries by position. Tip variables are first given roles of their own
 // (" _tipvar%d_"), which in a summarized chart name columns of the summary table.
@@ -54,17 +55,17 @@ void refuse_tip_format(std::string_view item) {
 
 void refuse_tip_label(std::string_view item) { (void)host::message<msg::chart::bad_data_tip_item>(item); }
 
-void write_tip_formats(PlotWriteContext& context, std::span<const std::string> names) {
+void write_tip_formats(ChartPlotContext& context, std::span<const std::string> names) {
   tpl_write_tip_formats(context.out, context.options, opt::plot::slot::tipformat, names, refuse_tip_format);
 }
 
-void write_tip_labels(PlotWriteContext& context, std::span<const std::string> names) {
+void write_tip_labels(ChartPlotContext& context, std::span<const std::string> names) {
   tpl_write_tip_labels(context.out, context.options, opt::plot::slot::tiplabel,
                        opt::plot::slot::tiplabel_kinds, names, refuse_tip_label);
 }
 
 // TIP=(variables): one role per variable, then the list.
-host::Status write_variable_tips(PlotWriteContext& context, std::span<const int32_t> variables) {
+host::Status write_variable_tips(ChartPlotContext& context, std::span<const int32_t> variables) {
   GraphState& state = context.state;
   TemplateOut& out = context.out;
   const StatementOptions& options = context.options;
@@ -117,7 +118,7 @@ host::Status write_variable_tips(PlotWriteContext& context, std::span<const int3
 }
 
 // TIP=(values) of box plots, heat maps and basic bars: the list of the named entries.
-void write_value_tips(PlotWriteContext& context, const ValueTipForm& form) {
+void write_value_tips(ChartPlotContext& context, const ValueTipForm& form) {
   const std::vector<std::string> names = tpl_tip_words(context.options, form.option, form.names);
   tpl_write_tip_list(context.out, names);
   write_tip_formats(context, names);
@@ -126,7 +127,12 @@ void write_value_tips(PlotWriteContext& context, const ValueTipForm& form) {
 
 }  // namespace
 
-host::Status write_data_tips(PlotWriteContext& context) {
+host::Status write_no_tips(ChartPlotContext& context) {
+  if (context.state.flag(opt::plot::flag::tip_none)) context.out.text(" tip=none");
+  return {};
+}
+
+host::Status write_data_tips(ChartPlotContext& context) {
   if (const OptionSlot* slot = context.options.slot(opt::plot::slot::tip)) {
     const std::span<const int32_t> variables = host::slot_read_variables(*slot);
     if (!variables.empty()) return write_variable_tips(context, variables);

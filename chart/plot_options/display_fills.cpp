@@ -1,6 +1,6 @@
 // Plot option group: which parts of a plot are drawn (the display list of every plot but
-// the box and text plots), the plot's transparency, the confidence level of ellipses, the fill and
-// fill-pattern attributes of fill plots and the type of an ellipse.
+// the box and text plots), the plot's transparency, the confidence level of ellipses, and the
+// fill and fill-pattern attributes of fill plots.
 #include <string>
 
 #include "chart/plot_options/option_groups.h"
@@ -16,11 +16,6 @@ namespace {
 namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
-
-// Catalogue words of the ellipse types, appended to the default legend label.
-constexpr int32_t kWordMeanEllipse = 28;
-constexpr int32_t kWordPredictionEllipse = 29;
-constexpr int32_t kEllipseMean = 1;
 
 constexpr int32_t kFillOptions[] = {slot::fillattrs, slot::fillattrs_color, slot::fillattrs_transparency};
 constexpr int32_t kFillPatternOptions[] = {slot::fillpatternattrs, slot::fillpatternattrs_color,
@@ -48,7 +43,7 @@ bool any_set(const GraphState& state, std::span<const int32_t> flags) {
   return false;
 }
 
-void write_block_display(PlotWriteContext& context) {
+void write_block_display(ChartPlotContext& context) {
   const GraphState& state = context.state;
   const BlockDisplayFlags flags{.fill = !state.flag(flag::nofill),
                                 .outline = !state.flag(flag::nooutline),
@@ -60,7 +55,7 @@ void write_block_display(PlotWriteContext& context) {
       kBlockDrawsNothing);
 }
 
-void write_plot_display(PlotWriteContext& context) {
+void write_plot_display(ChartPlotContext& context) {
   const GraphState& state = context.state;
   const PlotDisplayFlags flags{.outline = state.flag(flag::outline),
                                .no_outline = state.flag(flag::nooutline),
@@ -73,7 +68,7 @@ void write_plot_display(PlotWriteContext& context) {
   tpl_write_display_list(context.out, flags, outline_word, extra, kNothingToDraw);
 }
 
-void write_display(PlotWriteContext& context) {
+void write_display(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   // Box plots and text plots write lists of their own, with their own words.
   if (type.has(kMarkBoxPlot) || type.is(PlotKind::text)) return;
@@ -89,7 +84,7 @@ void write_display(PlotWriteContext& context) {
 
 // The confidence level of an ellipse; the limits of summarized charts take theirs with
 // their LimitSpec in the summary set-up.
-void write_confidence_level(PlotWriteContext& context) {
+void write_confidence_level(ChartPlotContext& context) {
   if (context.type.has(kMarkSummarizedChart)) return;
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::alpha)) {
@@ -101,7 +96,7 @@ void write_confidence_level(PlotWriteContext& context) {
   }
 }
 
-void write_fills(PlotWriteContext& context) {
+void write_fills(ChartPlotContext& context) {
   if (context.element != ElementKind::fills) return;
   const GraphState& state = context.state;
   const StatementOptions& options = context.options;
@@ -115,22 +110,14 @@ void write_fills(PlotWriteContext& context) {
   if (options.any_given(kFillPatternOptions)) write_attribute_bundle(context.out, options, kFillPatternAttrs);
 }
 
-void write_ellipse_type(PlotWriteContext& context) {
-  const bool mean = context.options.code(opt::ellipse::slot::type) == kEllipseMean;
-  context.out.text(" Type=").text(mean ? "Mean" : "Predicted");
-  context.default_legend_label +=
-      catalogue_text(msg::chart::catalogue_set, mean ? kWordMeanEllipse : kWordPredictionEllipse);
-}
-
 }  // namespace
 
-host::Status write_display_and_fills(PlotWriteContext& context) {
+host::Status write_display_and_fills(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   write_display(context);
   if (options.holds_number(slot::transparency))
     context.out.text(" DataTransparency=").number(options.number(slot::transparency));
   write_confidence_level(context);
   write_fills(context);
-  if (context.type.is(PlotKind::ellipse)) write_ellipse_type(context);
   return {};
 }

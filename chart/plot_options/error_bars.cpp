@@ -1,17 +1,10 @@
-// Plot option group: the error bars of scatter and step plots, the justification of step
-// plots, and the curve label of line plots and bands with its attributes, location,
-// position and splitting.
-#include <string>
-
+// Plot option groups of error bars: the error roles of scatter and step plots with the shape
+// of their caps (before the curve labels), and the scale of the caps of error bars, limits
+// and boxes with the line attributes of error bars and limits (after the arrowheads).
 #include "chart/plot_options/option_groups.h"
 #include "chart/plot_options/option_tables.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
-#include "host/dataset.h"
-#include "host/messages.h"
-#include "host/object_handles.h"
-#include "template/plot/role_writer.h"
-#include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -31,29 +24,12 @@ constexpr ErrorRole kErrorRoles[] = {
     {slot::xerrorlower, "", " XErrorLower="},
 };
 
-constexpr EnumWord kJustifyWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
-constexpr EnumWordRow kJustify{opt::step::slot::justify, "Justify", kJustifyWords, "Center"};
-constexpr EnumWordRow kSplitJustify{slot::splitjustify, "CurveLabelSplitJustify", kJustifyWords};
+constexpr int32_t kErrorBarOptions[] = {slot::errorbarattrs, slot::errorbarattrs_color,
+                                        slot::errorbarattrs_thickness, slot::errorbarattrs_pattern};
 
-// CURVELABELLOC and CURVELABELPOS codes.
-constexpr int32_t kPositionAuto = 1;
-constexpr EnumWord kPositionWords[] = {{2, "Min"}, {3, "Max"}, {4, "Start"}};
+}  // namespace
 
-// What the line plots carry after " CurveLabel=".
-// A variable's name stands plain when it is a plain name and the run writes no name literals,
-// else as a name literal.
-enum class LabelForm { quoted, plain, variable };
-struct CurveLabel {
-  std::string text;  // empty: no curve label is written
-  LabelForm form = LabelForm::quoted;
-};
-
-bool takes_curve_label(const PlotKindView& type) {
-  return type.has(kMarkSummarizedLine) || type.is(PlotKind::density) || type.is(PlotKind::line_parm) ||
-         type.is(PlotKind::series) || type.is(PlotKind::spline) || type.is(PlotKind::step);
-}
-
-host::Status write_error_bars(PlotWriteContext& context) {
+host::Status write_error_roles(ChartPlotContext& context) {
   const bool step = context.type.is(PlotKind::step);
   if (!step && !context.type.is(PlotKind::scatter)) return {};
   bool written = false;
@@ -69,115 +45,15 @@ host::Status write_error_bars(PlotWriteContext& context) {
   return {};
 }
 
-// The label: a text of the user's, the group variable, the slope of a parametric line, or
-// the response label. A failed look-up of the slope variable is passed up.
-host::Status choose_curve_label(PlotWriteContext& context, CurveLabel& label) {
-  const GraphState& state = context.state;
-  const StatementOptions& options = context.options;
-  if (options.given(slot::curvelabel)) {
-    label = {std::string(options.text(slot::curvelabel)), LabelForm::quoted};
-    return {};
-  }
-  const std::string_view group = state.group_var_name != nullptr ? host::atom_text(state.group_var_name) : "";
-  if (!group.empty()) {
-    label = {std::string(group), LabelForm::variable};
-    return {};
-  }
-  if (context.type.is(PlotKind::line_parm)) {
-    if (options.holds_variable(slot::slope)) {
-      const VarInfo* info = nullptr;
-      VU_TRY(host::get_variable(state.input_data, options.variable(slot::slope), &info));
-      if (info == nullptr) return host::Status::user_error();
-      label = {std::string(host::variable_name(*info)), LabelForm::variable};
-      return {};
-    }
-    const double slope = options.number(slot::slope, module_missing_value());
-    label = {"\"slope=" + (is_missing_value(slope) ? std::string(".") : tpl_format_g(slope)) + "\"",
-             LabelForm::plain};
-    return {};
-  }
-  label = {context.response_label, LabelForm::quoted};
-  return {};
-}
-
-host::Status write_curve_label(PlotWriteContext& context) {
-  CurveLabel label;
-  VU_TRY(choose_curve_label(context, label));
-  // An empty label found by the writer would leave the option without a value, so the plot is
-  // then written as one without a curve label. An empty text the user gave is written as such:
-  // it asks for the label's place without a text.
-  if (label.text.empty() && !context.options.given(slot::curvelabel)) return {};
-  TemplateOut& out = context.out;
-  out.text(" CurveLabel=");
-  switch (label.form) {
-    case LabelForm::quoted: out.quoted_text(label.text); break;
-    case LabelForm::plain: out.text(label.text); break;
-    case LabelForm::variable:
-      write_variable_name(out, context.state, label.text, opt::mark::name_literals);
-      break;
-  }
-  // A grouped plot with a text label of its own names no location or position.
-  context.curve_label = !(context.options.given(slot::curvelabel) && context.group_given);
-  return {};
-}
-
-BundleSpec curve_label_bundle(const PlotKindView& type) {
-  BundleSpec bundle = plot_bundle::kCurveLabelAttrs;
-  if (type.is(PlotKind::highlow) || type.is(PlotKind::block) || type.is(PlotKind::polygon))
-    bundle.option_name = " LabelAttrs=";
-  return bundle;
-}
-
-// BAND: the labels of its upper and lower curves.
-bool write_band_labels(PlotWriteContext& context) {
-  static constexpr QuotedTextRow kBandLabels[] = {{slot::curvelabelupper, "CurveLabelUpper"},
-                                                  {slot::curvelabellower, "CurveLabelLower"}};
-  bool given = false;
-  for (const QuotedTextRow& row : kBandLabels)
-    given = write_quoted_text_row(context.out, context.options, row) || given;
-  return given;
-}
-
-void write_label_placement(PlotWriteContext& context) {
-  const StatementOptions& options = context.options;
-  TemplateOut& out = context.out;
-  const bool line_parm = context.type.is(PlotKind::line_parm);
-  const bool outside = options.code(slot::curvelabelloc) == opt::plot::code::curvelabelloc_outside;
-  out.text(" CurveLabelLocation=").text(outside ? "Outside" : "Inside");
-  if (options.holds_number(slot::curvelabelpos)) {
-    const int32_t position = options.code(slot::curvelabelpos);
-    std::string_view word = enum_word_of(kPositionWords, position);
-    if (position == kPositionAuto && outside) {
-      word = "Auto";
-    } else if (word.empty()) {
-      word = line_parm ? "Max" : "End";
-      // AUTO places the label only outside the plot area.
-      if (position == kPositionAuto)
-        host::message<msg::chart::automatic_label_inside>(std::string_view(line_parm ? "MAX" : "END"));
-    }
-    out.text(" CurveLabelPosition=").text(word);
-  } else if (line_parm) {
-    out.text(" CurveLabelPosition=Max");
-  } else if (!outside) {
-    out.text(" CurveLabelPosition=End");
-  }
-  if (!options.given(slot::splitchar)) return;
-  out.text(" CurveLabelSplit=true");
-  write_quoted_text_row(out, options, QuotedTextRow{slot::splitchar, "CurveLabelSplitChar"});
-  if (context.state.flag(opt::plot::flag::splitcharnodrop)) out.text(" CurveLabelSplitCharDrop=false");
-  write_enum_word_row(out, options, kSplitJustify);
-}
-
-}  // namespace
-
-host::Status write_error_bars_and_curve_labels(PlotWriteContext& context) {
+host::Status write_error_bar_attributes(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
-  VU_TRY(write_error_bars(context));
-  if (type.is(PlotKind::step)) write_enum_word_row(context.out, context.options, kJustify);
-  if (takes_curve_label(type) && context.state.flag(opt::plot::flag::curvelabel))
-    VU_TRY(write_curve_label(context));
-  write_attribute_bundle(context.out, context.options, curve_label_bundle(type));
-  const bool band_labels = type.is(PlotKind::band) && write_band_labels(context);
-  if (context.curve_label || band_labels) write_label_placement(context);
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  if (options.holds_number(slot::capscale))
+    out.text(type.has(kMarkBoxPlot) ? " capScale=" : " errorBarCapScale=")
+        .number(options.number(slot::capscale));
+  // The limits of summarized line charts are drawn by their overlay, with its attributes.
+  if (!type.has(kMarkSummarizedLine) && options.any_given(kErrorBarOptions))
+    write_attribute_bundle(out, options, plot_bundle::kErrorBarAttrs);
   return {};
 }

@@ -20,7 +20,7 @@ constexpr PolygonTable kPolygon = tpl_polygon_table<opt::polygon::names>(
 
 }  // namespace
 
-host::Status write_fringe_and_polygon(PlotWriteContext& context) {
+host::Status write_fringe_and_polygon(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   // The height's option number is the clipped-cap shape of a high-low plot.
   if (context.type.is(PlotKind::fringe))

@@ -37,7 +37,7 @@ host::Status refuse_group_change(GraphState& state) {
   return host::Status::user_error();
 }
 
-host::Status write_group_role(PlotWriteContext& context) {
+host::Status write_group_role(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   if (context.category_given && state.group_var == 0) return refuse_group_change(state);
@@ -80,7 +80,7 @@ host::Status write_group_role(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_group_roles(PlotWriteContext& context) {
+host::Status write_group_roles(ChartPlotContext& context) {
   if (context.options.holds_variable(opt::plot::slot::group)) {
     VU_TRY(write_group_role(context));
   } else if (context.category_given && context.state.group_var != 0) {

@@ -14,7 +14,7 @@ constexpr HighLowTable kHighLow = tpl_highlow_table<chart_options::highlow::name
 
 }  // namespace
 
-host::Status write_highlow_options(PlotWriteContext& context) {
+host::Status write_highlow_options(ChartPlotContext& context) {
   if (!context.type.is(PlotKind::highlow)) return {};
   return tpl_write_highlow_options(context.out, context.options, context.state, kHighLow,
                                    context.highlow_bars);

@@ -18,8 +18,6 @@ constexpr LimitOverlayTable kOverlay = tpl_limit_overlay_table<opt::plot::names,
      .error_bar_attrs = &plot_bundle::kErrorBarAttrs,
      .x2axis_flag = flag::x2axis,
      .y2axis_flag = flag::y2axis,
-     .limit_number = &PlotWriteContext::limit_index,
-     .summary_ordinal = &PlotWriteContext::summary_ordinal,
      .group_of_run_record = true,
      .contrast_after_line_default = true,
      .contrast_style_offset = 0,
@@ -27,4 +25,6 @@ constexpr LimitOverlayTable kOverlay = tpl_limit_overlay_table<opt::plot::names,
 
 }  // namespace
 
-host::Status write_limit_overlay(PlotWriteContext& context) { return tpl_write_limit_overlay(context, kOverlay); }
+host::Status write_limit_overlay(ChartPlotContext& context) {
+  return tpl_write_limit_overlay(context, kOverlay);
+}

@@ -20,7 +20,7 @@ constexpr LineAttributesTable kLines{.line_options = tpl_line_options<opt::plot:
 
 }  // namespace
 
-host::Status write_line_attributes(PlotWriteContext& context) {
+host::Status write_line_attributes(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   // Every fill plot takes these options as its outline (for marker and line plots they are the
   // marker outline).

@@ -1,6 +1,6 @@
-// Plot option group: how a plot draws its markers: the markers display of line plots, the
-// marker character variable, the marker attributes and their style defaults, the marker
-// character attributes and filled, outlined markers.
+// Plot option groups: how a plot draws its markers: the markers shown on the points of line
+// plots; then the marker character variable, the marker attributes and their style defaults,
+// the marker character attributes and filled, outlined markers.
 #include <string>
 
 #include "chart/plot_options/option_groups.h"
@@ -26,14 +26,18 @@ constexpr MarkerTable kMarkers{.markers = &plot_bundle::kMarkerAttrs,
 
 }  // namespace
 
-host::Status write_marker_options(PlotWriteContext& context) {
+host::Status write_line_markers(ChartPlotContext& context) {
   GraphState& state = context.state;
-  const StatementOptions& options = context.options;
-
   if (state.flag(opt::plot::flag::markers) && !context.type.is(PlotKind::scatter)) {
     context.out.text(" display=(markers)");
     if (state.line_plot_present != 2) state.line_plot_present = -1;
   }
+  return {};
+}
+
+host::Status write_marker_options(ChartPlotContext& context) {
+  GraphState& state = context.state;
+  const StatementOptions& options = context.options;
   if (options.holds_variable(opt::scatter::slot::markerchar)) {
     VU_TRY(chart_write_role_variable(
         context.out, " MarkerCharacter=", options.variable(opt::scatter::slot::markerchar), state, {}));

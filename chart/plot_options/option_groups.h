@@ -1,69 +1,100 @@
-// The plot writer's option groups, one file each in this folder. A group writes its
-// options for the statement in the context; a failure ends the statement (a user error after
-// its message, or a failed host call's status).
-// The frame runs them in the order of its group table.
+// The VUCHART plot writer's option groups, one file in this folder for each thing written
+// (several groups in a file where this procedure writes that thing at several places of the
+// statement). A group writes its options for the statement in the context; a failure ends the
+// statement (a user error after its message, or a failed host call's status). The writer's
+// group table (plot_writer.cpp) runs them in the procedure's fixed order; the panel procedure
+// has groups of the same names where it writes the same things.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "template/plot/plot_write_context.h"
-
-struct BoxDisplayTable;
+#include "chart/plot_options/chart_plot_context.h"
 
 // Text of a catalogue entry, trailing blanks removed; empty when there is none.
 std::string catalogue_text(int32_t set, int32_t number);
 
-// The roles, between the statement name and " /": the main roles, the category and
-// response records of summarized charts and the colour roles of HEATMAPPARM.
-host::Status write_plot_roles(PlotWriteContext& context);
+// plot_roles.cpp: between the statement word and " /".
+host::Status write_plot_roles(ChartPlotContext& context);
 
-// Between " /" and ";", in this order.
-host::Status write_heatmap_axes_and_switches(PlotWriteContext& context);  // heat-map axes and plot switches
-host::Status write_offsets_bins_and_clipping(PlotWriteContext& context);  // offsets, bins and clipping
-host::Status write_summary_setup(PlotWriteContext& context);              // summary set-up
-host::Status write_axis_and_tip_switches(PlotWriteContext& context);      // axis, orientation and tip switches
-host::Status write_data_tips(PlotWriteContext& context);                  // data tips
-host::Status write_group_roles(PlotWriteContext& context);                // group roles and attribute maps
-host::Status write_marker_options(PlotWriteContext& context);             // marker options
-host::Status write_line_attributes(PlotWriteContext& context);            // line and outline attributes
-// data label position, segment labels and label attributes
-host::Status write_data_label_position(PlotWriteContext& context);
-host::Status write_error_bars_and_curve_labels(
-    PlotWriteContext& context);  // error bars, justification and curve labels
-// display lists, transparency, confidence level and fill options
-host::Status write_display_and_fills(PlotWriteContext& context);
-host::Status write_distribution_options(
-    PlotWriteContext& context);  // weight and freq, box, histogram and density options
-// arrowheads, cap scale, error-bar attributes and legend label
-host::Status write_arrowheads_and_legend_label(PlotWriteContext& context);
-host::Status write_color_response(PlotWriteContext& context);  // color statistic and color response
-host::Status write_data_label_values(
-    PlotWriteContext& context);  // data label values, fit policies and split labels
-host::Status write_plot_name(
-    PlotWriteContext& context);  // plot name, legend-name registration and box display list
-// box plot displayed statistics, connect line and element attributes
-host::Status write_box_statistics(PlotWriteContext& context);
-// The box options' numbers, for the display list that the plot-name group writes.
-const BoxDisplayTable& chart_box_display_table();
-// bubble sizes, group display and order, bar baseline, cluster width and data skin
-host::Status write_bubbles_and_group_display(PlotWriteContext& context);
-host::Status write_highlow_options(
-    PlotWriteContext& context);  // high-low open and close roles, end caps and clipped caps
-// fill gradient, interval bar width, bar statistic and waterfall bar options
-host::Status write_bar_statistics(PlotWriteContext& context);
-host::Status write_block_options(
-    PlotWriteContext& context);  // block plot values, labels, classes and alternate fills
-// fringe height, polygon offsets, label placement, rotation and label splitting
-host::Status write_fringe_and_polygon(PlotWriteContext& context);
-// baseline line attributes, bubble scale, text pad, offset contribution, draw order and backlight
-host::Status write_baseline_and_pads(PlotWriteContext& context);
-// text plot position, size and thickness responses, text splitting, cluster axis and display
-host::Status write_text_plot_options(PlotWriteContext& context);
+// Between " /" and ";", by file.
+// heat_map_axes.cpp
+host::Status write_heat_map_axes(ChartPlotContext& context);  // bin axes, missing colour, value positions
+host::Status write_discrete_axes(ChartPlotContext& context);  // DISCRETEX, DISCRETEY of heat maps
+// drawing_switches.cpp
+host::Status write_connect_order(ChartPlotContext& context);
+host::Status write_drawing_switches(
+    ChartPlotContext& context);                              // sub-pixel, colour model, jitter, breaks ...
+host::Status write_band_type(ChartPlotContext& context);     // the step form of bands
+host::Status write_step_justify(ChartPlotContext& context);  // JUSTIFY= of step plots
+// bins_and_clipping.cpp
+host::Status write_bins_and_clipping(ChartPlotContext& context);  // discrete offset, bins, clipping
+// summary_statistics.cpp
+host::Status write_summary_statistics(ChartPlotContext& context);  // summary entry and limits
+// axes_and_orientation.cpp
+host::Status write_axes_and_orientation(ChartPlotContext& context);  // secondary axes, zero bars, orientation
+// data_tips.cpp
+host::Status write_no_tips(ChartPlotContext& context);  // TIP=NONE
+host::Status write_data_tips(ChartPlotContext& context);
+// group_roles.cpp
+host::Status write_group_roles(ChartPlotContext& context);  // group roles and attribute maps
+// markers.cpp
+host::Status write_line_markers(ChartPlotContext& context);    // markers on the points of line plots
+host::Status write_marker_options(ChartPlotContext& context);  // marker character and attributes
+// lines.cpp
+host::Status write_line_attributes(ChartPlotContext& context);  // lines, outlines and their styles
+// data_labels.cpp
+host::Status write_data_label_position(ChartPlotContext& context);
+host::Status write_data_label_values(ChartPlotContext& context);  // label column, fit and splitting
+// label_attributes.cpp
+host::Status write_label_attributes(ChartPlotContext& context);  // segment labels, label attributes, strip
+// error_bars.cpp
+host::Status write_error_roles(ChartPlotContext& context);           // error roles and cap shape
+host::Status write_error_bar_attributes(ChartPlotContext& context);  // cap scale and error-bar attributes
+// curve_labels.cpp
+host::Status write_curve_labels(ChartPlotContext& context);
+// display_fills.cpp
+host::Status write_display_and_fills(ChartPlotContext& context);  // display, transparency, alpha, fills
+// statistic_options.cpp
+host::Status write_statistic_options(ChartPlotContext& context);     // ellipse type, weight, freq, box
+host::Status write_distribution_options(ChartPlotContext& context);  // histogram and density options
+// links.cpp
+host::Status write_model_name(ChartPlotContext& context);
+host::Status write_url_link(ChartPlotContext& context);
+// bars.cpp
+host::Status write_bar_width(ChartPlotContext& context);
+host::Status write_fill_gradient(ChartPlotContext& context);  // gradient fill and interval bar width
+host::Status write_bar_statistic(ChartPlotContext& context);  // STAT= of basic bars and waterfall charts
+host::Status write_waterfall_bars(ChartPlotContext& context);
+host::Status write_baseline_line(ChartPlotContext& context);
+// arrowheads.cpp
+host::Status write_arrowheads(ChartPlotContext& context);
+// legend_label.cpp
+host::Status write_legend_label(ChartPlotContext& context);
+// color_response.cpp
+host::Status write_color_response(ChartPlotContext& context);  // colour statistic and colour response
+// legend_entry_name.cpp
+host::Status write_legend_entry_name(ChartPlotContext& context);  // NAME= and its legend entry
+// box_display.cpp
+host::Status write_box_display_list(ChartPlotContext& context);  // the parts a box draws
+host::Status write_box_statistics(ChartPlotContext& context);    // statistics and attributes of boxes
+// group_layout.cpp
+host::Status write_group_layout(ChartPlotContext& context);  // bubble radius, group display, baseline ...
+// highlow.cpp
+host::Status write_highlow_options(ChartPlotContext& context);  // open and close roles, end caps
+// block.cpp
+host::Status write_block_options(ChartPlotContext& context);  // block values, labels, classes and fills
+// fringe_polygon.cpp
+host::Status write_fringe_and_polygon(ChartPlotContext& context);  // fringe height, polygon, rotation
+// bubbles.cpp
+host::Status write_bubble_scale(ChartPlotContext& context);
+host::Status write_bubble_draw_order(ChartPlotContext& context);
+// text_plot.cpp
+host::Status write_text_pad(ChartPlotContext& context);           // pad and offset contribution
+host::Status write_label_backlight(ChartPlotContext& context);    // behind text and polygon labels
+host::Status write_text_plot_options(ChartPlotContext& context);  // position, size responses, splitting
 
 // After the statement's ";".
-// limit overlay of summarized line charts
-host::Status write_limit_overlay(PlotWriteContext& context);
-// style index
-host::Status advance_style_index(PlotWriteContext& context);
-// statistic label axis tables
-host::Status write_stat_label_tables(PlotWriteContext& context);
+host::Status write_limit_overlay(ChartPlotContext& context);      // limit_overlay.cpp
+host::Status advance_style_index(ChartPlotContext& context);      // style_index.cpp
+host::Status write_stat_label_tables(ChartPlotContext& context);  // stat_label_tables.cpp

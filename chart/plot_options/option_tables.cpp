@@ -27,8 +27,6 @@ constexpr BundleMemberSlot kErrorBarMembers[] = {
     {pattern, slot::limitattrs_pattern},
     {thickness, slot::limitattrs_thickness, slot::limitattrs_thickness_unit}};
 
-constexpr EnumWord kHistogramScaleWords[] = {{1, "percent"}, {2, "count"}, {3, "proportion"}};
-
 }  // namespace
 
 namespace plot_bundle {
@@ -50,8 +48,3 @@ const BundleSpec kErrorBarAttrs{" ErrorBarAttrs=", slot::limitattrs, kErrorBarMe
 const BundleSpec kBaselineAttrs = tpl_baseline_attrs<Plot>;
 const BundleSpec kSegmentLabelAttrs = tpl_segment_label_attrs<Plot>;
 }  // namespace plot_bundle
-
-namespace plot_enum {
-namespace slot = chart_options::plot::slot;
-const EnumWordRow kHistogramScale{slot::scale, "scale", kHistogramScaleWords};
-}  // namespace plot_enum

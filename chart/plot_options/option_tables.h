@@ -1,5 +1,4 @@
-// The tables that the VUCHART plot writer's option groups write from: attribute bundles
-// and enumerated words.
+// The tables that the VUCHART plot writer's option groups write from: attribute bundles.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +22,3 @@ extern const BundleSpec kErrorBarAttrs;
 extern const BundleSpec kBaselineAttrs;
 extern const BundleSpec kSegmentLabelAttrs;  // size before family, closed with " )"
 }  // namespace plot_bundle
-
-// Enumerated options written as one word.
-namespace plot_enum {
-extern const EnumWordRow kHistogramScale;  // SCALE= of the hidden histogram
-}  // namespace plot_enum

@@ -1,3 +1,9 @@
+// The roles of a plot statement, between its word and " /": the category or X variable, the
+// response, Y, block or count column (a summary column for the summarized charts, whose summary
+// entry the roles begin), and the further data roles of particular plots: band limits, slopes,
+// ellipse axes, bubble sizes, IDs, vector origins, high and low values, texts and the colour
+// roles of HEATMAPPARM. Besides writing, the roles keep the category and primary-plot records
+// of the run and the comparison of a SCATTER with the SERIES before it.
 #include "chart/plot_options/option_groups.h"
 
 #include "chart/plot_options/option_tables.h"
@@ -9,7 +15,6 @@
 #include "host/status.h"
 #include "template/components/drop_lines.h"
 #include "template/plot/group_attribute_maps.h"
-#include "template/plot/plot_write_context.h"
 #include "template/plot/summary_roles.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
@@ -18,21 +23,9 @@ namespace {
 
 namespace opt = chart_options;
 
-// The summary step reads the limit record by the shared names of these codes.
-static_assert(opt::plot::code::limits_both == kLimitsBoth && opt::plot::code::limits_upper == kLimitsUpper &&
-              opt::plot::code::limits_lower == kLimitsLower &&
-              opt::plot::code::limitstat_clm == kLimitStatClm &&
-              opt::plot::code::limitstat_stderr == kLimitStatStdErr &&
-              opt::plot::code::limitstat_stddev == kLimitStatStdDev);
-
 // Catalogue words of labels.
 constexpr int32_t kWordFrequency = 1;
 constexpr int32_t kWordPercentLabel = 132;
-constexpr int32_t kWordConfidenceLimits = 32;
-constexpr int32_t kWordStandardErrors = 47;
-constexpr int32_t kWordStandardDeviations = 48;
-constexpr int32_t kWordStandardError = 49;
-constexpr int32_t kWordStandardDeviation = 50;
 
 // The description of an input variable; a failed lookup is the host's status, passed up.
 std::string label_or_name(const VarInfo& info) {
@@ -40,7 +33,7 @@ std::string label_or_name(const VarInfo& info) {
   return std::string(label.empty() ? host::variable_name(info) : label);
 }
 
-uint32_t& category_axis_kind(PlotWriteContext& context) {
+uint32_t& category_axis_kind(ChartPlotContext& context) {
   GraphState& state = context.state;
   if (context.type.has(kMarkHorizontal))
     return state.flag(opt::plot::flag::y2axis) ? state.axis_kind_y2 : state.axis_kind_y;
@@ -73,7 +66,7 @@ constexpr GroupAttrMessage kRangeMismatch{msg::chart::range_map_conflict};
 constexpr GroupAttrTable kAttrMapTable{chart_write_role_variable, opt::mark::name_literals};
 
 // A role that a discrete attribute map may govern, with the map named by ATTRID=.
-GroupAttrRole discrete_map_role(const PlotWriteContext& context, std::string_view role_text,
+GroupAttrRole discrete_map_role(const ChartPlotContext& context, std::string_view role_text,
                                 int32_t variable) {
   return GroupAttrRole{.role = role_text,
                        .variable = variable,
@@ -86,7 +79,7 @@ GroupAttrRole discrete_map_role(const PlotWriteContext& context, std::string_vie
 // is known and the variable has no attribute variable of another identifier, else the
 // variable itself through `plain`.
 template <typename Plain>
-host::Status write_mapped_role(PlotWriteContext& context, GroupAttrRole& role, std::string_view name,
+host::Status write_mapped_role(ChartPlotContext& context, GroupAttrRole& role, std::string_view name,
                                Plain plain) {
   const std::string upper = tpl_upper_name(name);
   role.key = upper;
@@ -109,7 +102,7 @@ void write_number_role(TemplateOut& out, std::string_view role, double value, st
 
 // ---------------------------------------------------------------- first role
 
-host::Status write_first_role(PlotWriteContext& context) {
+host::Status write_first_role(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
@@ -133,7 +126,7 @@ host::Status write_first_role(PlotWriteContext& context) {
   VU_TRY(chart_write_role_variable(context.out, role, variable, state, context.keyword));
 
   if (type.is(PlotKind::scatter) || type.is(PlotKind::series)) context.subpixel_x = variable;
-  if (type.has(kMarkBinPlot) || type.is(PlotKind::fringe)) context.x_label = label_or_name(*info);
+  if (type.has(kMarkBinPlot) || type.is(PlotKind::fringe)) context.analysis_label = label_or_name(*info);
 
   if (type.has(kMarkBoxPlot) || type.has(kMarkSummarizedChart)) {
     uint32_t& kind = category_axis_kind(context);
@@ -162,7 +155,7 @@ host::Status write_first_role(PlotWriteContext& context) {
 
 // ---------------------------------------------------------------- second role
 
-host::Status write_block_role(PlotWriteContext& context, int32_t variable, const VarInfo& info) {
+host::Status write_block_role(ChartPlotContext& context, int32_t variable, const VarInfo& info) {
   GroupAttrRole role = discrete_map_role(context, " Block=", variable);
   role.collect_values = false;
   return write_mapped_role(context, role, host::variable_name(info), [&] {
@@ -183,7 +176,7 @@ void settle_stat_label(GraphState& state, const VarInfo& info) {
   }
 }
 
-host::Status write_second_role(PlotWriteContext& context) {
+host::Status write_second_role(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
@@ -249,7 +242,7 @@ host::Status write_second_role(PlotWriteContext& context) {
 }
 
 // A summarized chart without a response shows a frequency or percent column.
-void write_count_role(PlotWriteContext& context) {
+void write_count_role(ChartPlotContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   const bool percent = options.code(opt::vbar::slot::stat) == kStatPercent;
@@ -274,7 +267,7 @@ void write_count_role(PlotWriteContext& context) {
 // ---------------------------------------------------------------- other roles
 
 // A role that takes a number or a variable; `variable_role` is the role writer's role text.
-host::Status write_value_or_variable(PlotWriteContext& context, int32_t option, std::string_view number_role,
+host::Status write_value_or_variable(ChartPlotContext& context, int32_t option, std::string_view number_role,
                                      std::string_view variable_role, std::string_view missing_text) {
   const StatementOptions& options = context.options;
   if (options.holds_number(option)) {
@@ -286,7 +279,7 @@ host::Status write_value_or_variable(PlotWriteContext& context, int32_t option, 
   return {};
 }
 
-host::Status write_limit_roles(PlotWriteContext& context) {
+host::Status write_limit_roles(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   const bool y_is_variable = options.holds_variable(opt::plot::slot::y);
@@ -309,7 +302,7 @@ host::Status write_limit_roles(PlotWriteContext& context) {
                                  " LimitLower=", y_is_variable ? "XLL" : "YLL", ".");
 }
 
-host::Status write_named_roles(PlotWriteContext& context) {
+host::Status write_named_roles(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   GraphState& state = context.state;
@@ -367,7 +360,7 @@ host::Status write_named_roles(PlotWriteContext& context) {
 }
 
 // A later SCATTER or SERIES on the same X and Y as the recorded one needs no subpixel rendering.
-void compare_subpixel(PlotWriteContext& context) {
+void compare_subpixel(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   if (!type.is(PlotKind::scatter) && !type.is(PlotKind::series)) return;
@@ -384,7 +377,7 @@ void compare_subpixel(PlotWriteContext& context) {
   state.plot_line_value = 0;
 }
 
-host::Status write_heatmap_color_roles(PlotWriteContext& context) {
+host::Status write_heatmap_color_roles(ChartPlotContext& context) {
   GraphState& state = context.state;
   StatementOptions& options = context.options;
   host::Status result;
@@ -400,7 +393,7 @@ host::Status write_heatmap_color_roles(PlotWriteContext& context) {
     state.color_response_name = host::make_atom(name);
     const std::string_view label = host::variable_label(*info);
     state.color_response_label = label.empty() ? nullptr : host::make_atom(label);
-    context.color_response_given = true;
+    context.color_legend = true;
     GroupAttrRole role{.role = " colorResponse=",
                        .variable = variable,
                        .id = context.rattr_id,
@@ -430,48 +423,9 @@ host::Status write_heatmap_color_roles(PlotWriteContext& context) {
   return result;
 }
 
-// The legend label of a chart with limits: "Label, 95% Confidence Limits" and the like.
-std::string limit_description(PlotWriteContext& context, const LimitSpec& limit_spec) {
-  GraphState& state = context.state;
-  if (limit_spec.limit_stat == opt::plot::code::limitstat_stderr ||
-      limit_spec.limit_stat == opt::plot::code::limitstat_stddev) {
-    const bool several = limit_spec.multiplier > 1;
-    const int32_t word = limit_spec.limit_stat == opt::plot::code::limitstat_stderr
-                             ? (several ? kWordStandardErrors : kWordStandardError)
-                             : (several ? kWordStandardDeviations : kWordStandardDeviation);
-    return tpl_format_g(limit_spec.multiplier) + " " + catalogue_text(msg::chart::catalogue_set, word);
-  }
-  std::string confidence;
-  if (state.limit_alpha > 0) {
-    confidence = tpl_format_g(100 - 100 * state.limit_alpha) + "% ";
-  } else if (context.options.holds_number(opt::plot::slot::alpha)) {
-    state.limit_alpha = context.options.number(opt::plot::slot::alpha);
-    confidence = tpl_format_g(100 - 100 * state.limit_alpha) + "% ";
-  } else {
-    confidence = "95% ";
-  }
-  return confidence + catalogue_text(msg::chart::catalogue_set, kWordConfidenceLimits);
-}
-
-struct ErrorRoleNames {
-  std::string_view upper;
-  std::string_view lower;
-};
-
-void write_error_roles(PlotWriteContext& context, const LimitSpec& limit_spec) {
-  const PlotKindView& type = context.type;
-  if (type.has(kMarkSummarizedLine)) return;  // the limit overlay draws them
-  const ErrorRoleNames names = type.is(PlotKind::dot) ? ErrorRoleNames{" XErrorUpper=", " XErrorLower="}
-                                                      : ErrorRoleNames{" ErrorUpper=", " ErrorLower="};
-  if (limit_spec.sides == opt::plot::code::limits_both || limit_spec.sides == opt::plot::code::limits_upper)
-    context.out.text(names.upper).text(limit_upper_column(context.limit_index));
-  if (limit_spec.sides == opt::plot::code::limits_both || limit_spec.sides == opt::plot::code::limits_lower)
-    context.out.text(names.lower).text(limit_lower_column(context.limit_index));
-}
-
 }  // namespace
 
-host::Status write_plot_roles(PlotWriteContext& context) {
+host::Status write_plot_roles(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   VU_TRY(write_first_role(context));
   if (type.has(kMarkSummarizedChart) && !context.options.given(opt::plot::slot::y)) {
@@ -491,60 +445,5 @@ host::Status write_plot_roles(PlotWriteContext& context) {
         r.failed())
       return r;
   if (type.is(PlotKind::heatmap_parm)) return write_heatmap_color_roles(context);
-  return {};
-}
-
-constexpr StackedBarSlots kStackedBars{opt::plot::slot::group, opt::vbar::slot::groupdisplay,
-                                       opt::vbar::code::groupdisplay_cluster};
-
-host::Status write_summary_setup(PlotWriteContext& context) {
-  if (!context.type.has(kMarkSummarizedChart) || !context.summary_pending) return {};
-  GraphState& state = context.state;
-  const StatementOptions& options = context.options;
-  SummaryEntry& entry = context.summary;
-  const bool limits_asked =
-      options.given(opt::plot::slot::limits) || options.given(opt::plot::slot::limitstat);
-
-  if (context.summary_has_response) {
-    entry.stat = options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
-    entry.label_flag = state.flag(opt::plot::flag::nostatlabel) ? 0 : 1;
-    const bool stacked = tpl_limits_on_stacked_bars(options, context.type.summary_kind(), kStackedBars);
-    if (limits_asked && entry.stat == kStatMean && stacked) {
-      host::message<msg::chart::limits_on_stacked_bars>();
-    } else if (limits_asked && entry.stat == kStatMean) {
-      LimitSpec* limit_spec = nullptr;
-      VU_TRY(summary_new_limit_spec(state, limit_spec));
-      entry.limits = limit_spec;
-      context.has_limit_spec = true;
-      context.limits = limit_spec;
-      context.limit_index = context.summary_ordinal;
-      if (context.type.is(PlotKind::dot) && state.flag(opt::plot::flag::nolimitcaps))
-        context.out.text(" ErrorBarCapShape=none");
-      limit_spec->sides =
-          options.holds_number(opt::plot::slot::limits) ? options.code(opt::plot::slot::limits) : 1;
-      limit_spec->limit_stat =
-          options.holds_number(opt::plot::slot::limitstat) ? options.code(opt::plot::slot::limitstat) : 1;
-      limit_spec->multiplier =
-          options.holds_number(opt::plot::slot::numstd) ? options.number(opt::plot::slot::numstd) : 1.0;
-      write_error_roles(context, *limit_spec);
-      context.default_legend_label = context.response_label + ", " + limit_description(context, *limit_spec);
-      // The limits' alpha: the chart's own, or the run's default for the first chart.
-      if (options.holds_number(opt::plot::slot::alpha)) {
-        limit_spec->alpha = options.number(opt::plot::slot::alpha);
-      } else if (state.limit_alpha <= 0) {
-        limit_spec->alpha = 0.05;
-        state.limit_alpha = 0.05;
-      }
-    } else if (limits_asked) {
-      host::message<msg::chart::limits_need_mean>();
-    }
-  } else {
-    entry.limits = nullptr;
-    entry.label_flag = 0;
-  }
-
-  int32_t ordinal = 0;
-  VU_TRY(summary_append_entry(state, entry, ordinal));
-  context.summary_pending = false;
   return {};
 }

@@ -53,13 +53,13 @@ struct TableFrame {
   std::string upper, lower;  // limit column names
 };
 
-bool reversed(const PlotWriteContext& context) {
+bool reversed(const ChartPlotContext& context) {
   const GraphState& state = context.state;
   if (context.type.has(kMarkHorizontal)) return state.flag(flag::y2axis) ? state.reverse_y2 != 0 : state.reverse_y != 0;
   return state.flag(flag::x2axis) ? state.reverse_x2 != 0 : state.reverse_x != 0;
 }
 
-std::string class_options(const PlotWriteContext& context) {
+std::string class_options(const ChartPlotContext& context) {
   const GraphState& state = context.state;
   const bool internal_data = state.input_unusable != 0 && context.type.has(kMarkSummarizedChart) &&
                              state.group_order == 1 && state.category_order >= kOrderResponseAscending;
@@ -77,13 +77,13 @@ std::string class_options(const PlotWriteContext& context) {
 
 // The limit columns of the chart: its summary limits (only when the chart has them: not on
 // bars stacked by a group, nor without a response), or an own-data bar's limit variables.
-host::Status settle_limits(PlotWriteContext& context, TableFrame& frame) {
+host::Status settle_limits(ChartPlotContext& context, TableFrame& frame) {
   const StatementOptions& options = context.options;
   if (context.data_label_variable) return {};
   if (context.type.has(kMarkSummarizedChart)) {
-    if (!context.has_limit_spec) return {};
-    frame.upper = limit_upper_column(context.limit_index);
-    frame.lower = limit_lower_column(context.limit_index);
+    if (context.limits == nullptr) return {};
+    frame.upper = limit_upper_column(context.summary_ordinal);
+    frame.lower = limit_lower_column(context.summary_ordinal);
     frame.sides = options.holds_number(slot::limits) ? options.code(slot::limits) : kSidesBoth;
     return {};
   }
@@ -104,17 +104,17 @@ host::Status settle_limits(PlotWriteContext& context, TableFrame& frame) {
 bool upper_exists(int32_t sides) { return sides == kSidesBoth || sides == kSidesUpper; }
 bool lower_exists(int32_t sides) { return sides == kSidesBoth || sides == kSidesLower; }
 
-void write_text_attributes(PlotWriteContext& context) {
+void write_text_attributes(ChartPlotContext& context) {
   write_attribute_bundle(context.out, context.options, kLabelAttrs, "GraphDataText");
   write_attribute_bundle(context.out, context.options, kValueAttrs, "GraphDataText");
 }
 
-void write_axis_switches(PlotWriteContext& context) {
+void write_axis_switches(ChartPlotContext& context) {
   if (context.state.flag(flag::x2axis)) context.out.text(" XAxis=x2");
   if (context.state.flag(flag::y2axis)) context.out.text(" YAxis=y2");
 }
 
-void write_limit_table(PlotWriteContext& context, const TableFrame& frame, const std::string& column) {
+void write_limit_table(ChartPlotContext& context, const TableFrame& frame, const std::string& column) {
   TemplateOut& out = context.out;
   out.text(frame.axis).text(" value=");
   write_variable_name(out, context.state, column, opt::mark::name_literals);
@@ -134,7 +134,7 @@ void write_limit_table(PlotWriteContext& context, const TableFrame& frame, const
 // " value=" and a summary column when DATALABEL= names a variable that a summarized chart
 // summarizes (this chart's response, or that of another chart, before or after this one);
 // any other variable is carried into the summary table and shown as it is.
-host::Status write_label_variable_value(PlotWriteContext& context, int32_t stat) {
+host::Status write_label_variable_value(ChartPlotContext& context, int32_t stat) {
   GraphState& state = context.state;
   const int32_t variable = context.options.variable(opt::vbar::slot::datalabel);
   const bool summarized = !context.type.has(kMarkOwnDataBar) && context.type.has(kMarkSummarizedChart);
@@ -157,7 +157,7 @@ host::Status write_label_variable_value(PlotWriteContext& context, int32_t stat)
   return {};
 }
 
-host::Status write_statistic_table(PlotWriteContext& context, const TableFrame& frame) {
+host::Status write_statistic_table(ChartPlotContext& context, const TableFrame& frame) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -198,7 +198,7 @@ host::Status write_statistic_table(PlotWriteContext& context, const TableFrame& 
 
 }  // namespace
 
-host::Status write_stat_label_tables(PlotWriteContext& context) {
+host::Status write_stat_label_tables(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   GraphState& state = context.state;
   if (!state.flag(flag::datalabel) || context.stat_label_position < kPositionTop) return {};

@@ -2,7 +2,7 @@
 // attributes.
 #include "chart/plot_options/option_groups.h"
 
-host::Status advance_style_index(PlotWriteContext& context) {
+host::Status advance_style_index(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   const uint32_t mode = state.cycling_mode;

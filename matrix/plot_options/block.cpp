@@ -14,7 +14,7 @@ constexpr BlockTable kBlock = tpl_block_table<matrix_options::block::names>(matr
 
 }  // namespace
 
-host::Status write_block_options(PlotWriteContext& context) {
+host::Status write_block_options(MatrixPlotContext& context) {
   if (!context.is(PlotKind::block)) return {};
   return tpl_write_block_options(context.out, context.options, context.state, kBlock, context.element, "top");
 }

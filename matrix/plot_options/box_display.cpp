@@ -1,4 +1,4 @@
-// The options only box plots have: the display list of the box parts drawn, the connect
+// Plot option groups of box plots: the display list of the box parts drawn; then the connect
 // line, the statistics table, the attributes of the mean and outlier markers and of the
 // connect, median and whisker lines, the whisker percentile and the cap shape.
 #include "template/plot/box_display.h"
@@ -11,9 +11,14 @@ constexpr const BoxDisplayTable& kBoxDisplay = tpl_box_display_table<matrix_opti
 
 }  // namespace
 
-host::Status write_box_display(PlotWriteContext& context) {
-  if (!context.has(kMarkBoxPlot)) return {};
-  tpl_write_box_display_list(context.out, context.state, context.options, kBoxDisplay);
-  tpl_write_box_statistics(context.out, context.state, context.options, kBoxDisplay);
+host::Status write_box_display_list(MatrixPlotContext& context) {
+  if (context.has(kMarkBoxPlot))
+    tpl_write_box_display_list(context.out, context.state, context.options, kBoxDisplay);
+  return {};
+}
+
+host::Status write_box_statistics(MatrixPlotContext& context) {
+  if (context.has(kMarkBoxPlot))
+    tpl_write_box_statistics(context.out, context.state, context.options, kBoxDisplay);
   return {};
 }

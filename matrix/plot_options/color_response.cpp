@@ -36,12 +36,12 @@ constexpr ColorResponseTable kColorResponse =
          .count_legend = count_legend});
 
 host::Status append_entry(void* owner, int32_t response, int32_t stat) {
-  return append_color_summary_entry(*static_cast<PlotWriteContext*>(owner), response, stat);
+  return append_color_summary_entry(*static_cast<MatrixPlotContext*>(owner), response, stat);
 }
 
 }  // namespace
 
-host::Status write_color_response(PlotWriteContext& context) {
+host::Status write_color_response(MatrixPlotContext& context) {
   const ColorResponsePlot plot{.row = context.type.row,
                                .keyword = context.keyword,
                                .rattr_id = context.rattr_id,

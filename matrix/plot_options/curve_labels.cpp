@@ -1,6 +1,5 @@
-// Plot option groups: the curve label of line plots and the labels of a band's two curves,
-// with their attributes, position and splitting, the justification of step plots, and
-// (written later in the statement) the legend label.
+// Plot option group: the curve label of line plots and the labels of a band's two curves,
+// with their attributes, position and splitting.
 #include <string>
 
 #include "host/dataset.h"
@@ -31,10 +30,6 @@ constexpr EnumWord kPositionWords[] = {{series::curvelabelpos_min, "Min"},
                                        {series::curvelabelpos_start, "Start"}};
 constexpr EnumWordRow kPosition{slot::curvelabelpos, "CurveLabelPosition", kPositionWords, "End"};
 
-constexpr EnumWord kJustifyWords[] = {{opt::step::code::justify_left, "Left"},
-                                      {opt::step::code::justify_right, "Right"}};
-constexpr EnumWordRow kJustify{opt::step::slot::justify, "Justify", kJustifyWords, "Center"};
-
 constexpr CurveLabelSplitSlots kSplit{slot::splitchar, slot::splitjustify, opt::plot::flag::splitcharnodrop};
 
 constexpr QuotedTextRow kBandLabels[] = {{opt::band::slot::curvelabelupper, "CurveLabelUpper"},
@@ -43,7 +38,7 @@ constexpr QuotedTextRow kBandLabels[] = {{opt::band::slot::curvelabelupper, "Cur
 // The value of " CurveLabel=": the user's text, the run's group variable, the slope of a
 // parametric line, the response label or a catalogue word. 1 when the host cannot describe
 // the slope variable.
-host::Status write_curve_label_value(PlotWriteContext& context) {
+host::Status write_curve_label_value(MatrixPlotContext& context) {
   const GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -79,13 +74,13 @@ host::Status write_curve_label_value(PlotWriteContext& context) {
   return {};
 }
 
-const BundleSpec& label_bundle(const PlotWriteContext& context) {
+const BundleSpec& label_bundle(const MatrixPlotContext& context) {
   const bool own_labels =
       context.is(PlotKind::highlow) || context.is(PlotKind::block) || context.is(PlotKind::polygon);
   return own_labels ? matrix_bundle::kLabelAttrs : matrix_bundle::kCurveLabelAttrs;
 }
 
-void write_label_place(PlotWriteContext& context) {
+void write_label_place(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   if (!write_enum_word_row(out, options, kPosition))
@@ -95,7 +90,7 @@ void write_label_place(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_curve_labels(PlotWriteContext& context) {
+host::Status write_curve_labels(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   // POLYGON's LABEL flag shares the bit; its labels are its own.
@@ -109,32 +104,5 @@ host::Status write_curve_labels(PlotWriteContext& context) {
   for (const QuotedTextRow& row : kBandLabels)
     if (write_quoted_text_row(out, options, row)) context.band_labels = true;
   if ((context.curve_label || context.band_labels) && !polygon) write_label_place(context);
-  write_enum_word_row(out, options, kJustify);
-  return {};
-}
-
-host::Status write_legend_label(PlotWriteContext& context) {
-  if (context.is(PlotKind::heatmap) || context.is(PlotKind::heatmap_parm)) return {};
-  const StatementOptions& options = context.options;
-  std::string_view label;
-  if (options.given(slot::legendlabel)) {
-    label = options.text(slot::legendlabel);
-  } else if (!context.limit_label.empty()) {
-    label = context.limit_label;
-  } else if (context.is(PlotKind::block)) {
-    return {};
-  } else if (!context.analysis_label.empty()) {
-    label = context.analysis_label;
-  } else if (!context.response_label.empty()) {
-    label = context.response_label;
-  } else {
-    const std::string_view fallback = context.is(PlotKind::line_parm)      ? "LineParm"
-                                      : context.is(PlotKind::highlow)      ? "HighLow"
-                                      : context.is(PlotKind::ellipse_parm) ? "EllipseParm"
-                                                                           : "Band";
-    context.out.text(" LegendLabel=\"").text(fallback).text("\"");
-    return {};
-  }
-  context.out.text(" LegendLabel=").quoted_text(label);
   return {};
 }

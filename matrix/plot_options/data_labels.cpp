@@ -1,6 +1,7 @@
-// The data labels of a plot statement (DATALABEL): the column that labels the bars,
-// markers or lines, how labels that do not fit are treated, how they are split and where
-// they sit. Without DATALABEL nothing of this is written.
+// Plot option groups of data labels (DATALABEL): which values they show (the label type of a
+// histogram, the column that labels the bars, markers or lines of every other plot, how labels
+// that do not fit are treated and how they are split), then where they sit. Without DATALABEL
+// nothing of this is written.
 #include "template/plot/data_labels.h"
 #include "host/messages.h"
 #include "matrix/plot_options/option_groups.h"
@@ -19,7 +20,7 @@ constexpr DataLabelTable kDataLabels =
 
 // Split labels without a position of their own go to the top right of the point, except on
 // blocks, boxes and bars.
-void write_position(PlotWriteContext& context) {
+void write_position(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::datalabelpos)) {
     write_enum_word_row(context.out, options,
@@ -35,7 +36,7 @@ void write_position(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_data_labels(PlotWriteContext& context) {
+host::Status write_data_label_values(MatrixPlotContext& context) {
   if (!context.state.flag(opt::plot::flag::datalabel)) return {};
   if (context.is(PlotKind::histogram)) {
     tpl_write_histogram_label_type(context.out, context.options, kDataLabels);
@@ -43,10 +44,15 @@ host::Status write_data_labels(PlotWriteContext& context) {
   }
   const DataLabelPlot plot{.row = context.type.row,
                            .response_name = context.response_name,
-                           .summary_ordinal = context.summary_number,
+                           .summary_ordinal = context.summary_ordinal,
                            .color_response = context.color_legend};
   VU_TRY(tpl_write_data_label_column(context.out, context.state, context.options, kDataLabels, plot));
   tpl_write_data_label_fit_and_split(context.out, context.state, context.options, kDataLabels, context.type.row);
-  write_position(context);
+  return {};
+}
+
+host::Status write_data_label_position(MatrixPlotContext& context) {
+  if (context.state.flag(opt::plot::flag::datalabel) && !context.is(PlotKind::histogram))
+    write_position(context);
   return {};
 }

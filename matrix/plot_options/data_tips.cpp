@@ -47,7 +47,7 @@ void refuse_variable_tip_item(std::string_view item) { host::message<msg::matrix
 void refuse_coded_tip_item(std::string_view item) { host::message<msg::chart::bad_data_tip_item>(item); }
 
 // The value of one tip role of a summarized chart.
-host::Status write_summarized_tip(PlotWriteContext& context, int32_t variable) {
+host::Status write_summarized_tip(MatrixPlotContext& context, int32_t variable) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -67,7 +67,7 @@ host::Status write_summarized_tip(PlotWriteContext& context, int32_t variable) {
   return {};
 }
 
-host::Status write_variable_tips(PlotWriteContext& context, std::span<const int32_t> variables) {
+host::Status write_variable_tips(MatrixPlotContext& context, std::span<const int32_t> variables) {
   GraphState& state = context.state;
   TemplateOut& out = context.out;
   const bool summarized = context.has(kMarkSummarizedChart);
@@ -95,7 +95,7 @@ host::Status write_variable_tips(PlotWriteContext& context, std::span<const int3
   return {};
 }
 
-void write_coded_tips(PlotWriteContext& context, const CodedTips& form) {
+void write_coded_tips(MatrixPlotContext& context, const CodedTips& form) {
   const std::vector<std::string> entries = tpl_tip_words(context.options, form.option, form.words);
   tpl_write_tip_list(context.out, entries);
   tpl_write_tip_formats(context.out, context.options, slot::tipformat, entries, refuse_coded_tip_item);
@@ -105,8 +105,12 @@ void write_coded_tips(PlotWriteContext& context, const CodedTips& form) {
 
 }  // namespace
 
-host::Status write_data_tips(PlotWriteContext& context) {
+host::Status write_no_tips(MatrixPlotContext& context) {
   if (context.state.flag(opt::plot::flag::tip_none)) context.out.text(" tip=none");
+  return {};
+}
+
+host::Status write_data_tips(MatrixPlotContext& context) {
   for (const CodedTips& form : kCodedTips) {
     if (!context.is(form.kind)) continue;
     if (context.options.given(form.option)) write_coded_tips(context, form);

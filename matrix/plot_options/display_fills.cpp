@@ -34,7 +34,7 @@ bool any_set(const GraphState& state, std::span<const int32_t> flags) {
   return false;
 }
 
-void write_block_display(PlotWriteContext& context) {
+void write_block_display(MatrixPlotContext& context) {
   const GraphState& state = context.state;
   const BlockDisplayFlags flags{.fill = !state.flag(flag::nofill),
                                 .outline = !state.flag(flag::nooutline),
@@ -43,7 +43,7 @@ void write_block_display(PlotWriteContext& context) {
   tpl_write_block_display(context.out, flags, " Display=(Fill Outline Values)", kBlockDrawsNothing);
 }
 
-void write_plot_display(PlotWriteContext& context) {
+void write_plot_display(MatrixPlotContext& context) {
   const GraphState& state = context.state;
   const PlotDisplayFlags flags{.outline = state.flag(flag::outline),
                                .no_outline = state.flag(flag::nooutline),
@@ -54,7 +54,7 @@ void write_plot_display(PlotWriteContext& context) {
   tpl_write_display_list(context.out, flags, outline_word, "", kNothingToDraw);
 }
 
-void write_display(PlotWriteContext& context) {
+void write_display(MatrixPlotContext& context) {
   if (context.has(kMarkBoxPlot)) return;
   const bool block = context.is(PlotKind::block);
   if (!any_set(context.state, kDisplayFlags) && !(block && any_set(context.state, kBlockDisplayFlags)))
@@ -68,7 +68,7 @@ void write_display(PlotWriteContext& context) {
 
 // ALPHA= of a summarized chart goes with its limits to the summary step; that of another
 // plot is written and named in its legend label.
-void write_confidence_level(PlotWriteContext& context) {
+void write_confidence_level(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   const bool summarized = context.has(kMarkSummarizedChart);
   if (options.holds_number(slot::alpha)) {
@@ -78,18 +78,18 @@ void write_confidence_level(PlotWriteContext& context) {
       return;
     }
     context.out.text(" Alpha=").number(alpha);
-    context.limit_label += tpl_format_g(100 - 100 * alpha) + "% ";
+    context.default_legend_label += tpl_format_g(100 - 100 * alpha) + "% ";
     return;
   }
   if (summarized && context.limits != nullptr && context.state.limit_alpha <= 0) {
     context.limits->alpha = kDefaultAlpha;
     context.state.limit_alpha = kDefaultAlpha;
   } else if (context.is(PlotKind::ellipse)) {
-    context.limit_label += "95% ";
+    context.default_legend_label += "95% ";
   }
 }
 
-void write_fills(PlotWriteContext& context) {
+void write_fills(MatrixPlotContext& context) {
   if (context.element != ElementKind::fills) return;
   const StatementOptions& options = context.options;
   if (options.any_given(kFillOptions))
@@ -100,7 +100,7 @@ void write_fills(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_display_and_fills(PlotWriteContext& context) {
+host::Status write_display_and_fills(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   write_display(context);
   if (options.holds_number(slot::transparency))

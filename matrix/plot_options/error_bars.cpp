@@ -28,7 +28,7 @@ constexpr int32_t kErrorBarOptions[] = {slot::errorbarattrs, slot::errorbarattrs
 
 }  // namespace
 
-host::Status write_error_roles(PlotWriteContext& context) {
+host::Status write_error_roles(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   const bool step = context.is(PlotKind::step);
   bool given = false;
@@ -43,7 +43,7 @@ host::Status write_error_roles(PlotWriteContext& context) {
   return {};
 }
 
-host::Status write_error_bar_attributes(PlotWriteContext& context) {
+host::Status write_error_bar_attributes(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   if (options.holds_number(slot::capscale))

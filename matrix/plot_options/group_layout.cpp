@@ -11,24 +11,11 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
-constexpr GroupLayoutTable kGroupLayout{
-    .proportional_flag = opt::plot::flag::proportional,
-    .radius_min = slot::bradiusmin,
-    .radius_min_unit = slot::bradiusmin_unit,
-    .radius_max = slot::bradiusmax,
-    .radius_max_unit = slot::bradiusmax_unit,
-    .group_display = slot::groupdisplay,
-    .group = slot::group,
-    .baseline = slot::baseline,
-    .display_baseline = slot::displaybaseline,
-    .group_order = slot::grouporder,
-    .cluster_width = slot::clusterwidth,
-    .data_skin = slot::dataskin,
-};
+constexpr const GroupLayoutTable& kGroupLayout = tpl_group_layout_table<opt::plot::names>;
 
 }  // namespace
 
-host::Status write_bubbles_and_group_layout(PlotWriteContext& context) {
+host::Status write_group_layout(MatrixPlotContext& context) {
   GraphState& state = context.state;
   // Only the pre-summarized bars of BarChartParm bring the sums that stack; the driver
   // computes their extents.

@@ -36,7 +36,7 @@ host::Status refuse_group_change(GraphState& state) {
   return host::Status::user_error();
 }
 
-host::Status write_group_role(PlotWriteContext& context) {
+host::Status write_group_role(MatrixPlotContext& context) {
   GraphState& state = context.state;
   if (context.category_given && state.group_var == 0) return refuse_group_change(state);
   context.group_given = true;
@@ -71,7 +71,7 @@ host::Status write_group_role(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_group_roles(PlotWriteContext& context) {
+host::Status write_group_roles(MatrixPlotContext& context) {
   if (context.options.holds_variable(slot::group)) {
     VU_TRY(write_group_role(context));
   } else if (context.category_given && context.state.group_var != 0) {

@@ -9,27 +9,27 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
-bool grouped(const PlotWriteContext& context) {
+bool grouped(const MatrixPlotContext& context) {
   return !context.group_name.empty() || context.options.holds_variable(slot::group);
 }
 
 // A curve label names the plot in place of a legend entry; a label text on a grouped plot
 // does not, and a polygon takes no curve label.
-bool curve_label_in_force(const PlotWriteContext& context) {
+bool curve_label_in_force(const MatrixPlotContext& context) {
   if (context.is(PlotKind::polygon)) return false;
   if (context.options.given(slot::curvelabel)) return !grouped(context);
   return context.state.flag(opt::plot::flag::curvelabel);
 }
 
 // A single ungrouped histogram stands alone: it needs no legend entry.
-bool lone_histogram(const PlotWriteContext& context) {
+bool lone_histogram(const MatrixPlotContext& context) {
   return context.is(PlotKind::histogram) && !grouped(context) &&
          !context.state.flag(opt::mark::histogram_scale);
 }
 
 }  // namespace
 
-host::Status write_legend_entry_name(PlotWriteContext& context) {
+host::Status write_legend_entry_name(MatrixPlotContext& context) {
   LegendEntryPlot plot;
   plot.given_name = context.options.text(slot::name);
   plot.keyword = context.keyword;

@@ -21,7 +21,7 @@ constexpr LineAttributesTable kLines{.line_options = tpl_line_options<opt::plot:
 
 }  // namespace
 
-host::Status write_line_attributes(PlotWriteContext& context) {
+host::Status write_line_attributes(MatrixPlotContext& context) {
   // The outline options of bars and text plots share their numbers with other options of
   // other plots.
   const LineAttributesPlot plot{

@@ -1,6 +1,7 @@
-// Plot option group: how a plot draws its markers: the marker character variable, the
-// marker attributes with the style defaults of line charts and dot plots, filled outlined
-// markers, and (written later in the statement) the marker character attributes.
+// Plot option groups: how a plot draws its markers: the markers shown on the points of line
+// plots (after the orientation); the marker character variable, the marker attributes with the
+// style defaults of line charts and dot plots and filled outlined markers (after the group
+// roles); and, after the error-bar attributes, the marker character attributes.
 #include <string>
 
 #include "host/messages.h"
@@ -28,7 +29,17 @@ constexpr MarkerTable kMarkers{.markers = &matrix_bundle::kMarkerAttrs,
 
 }  // namespace
 
-host::Status write_marker_options(PlotWriteContext& context) {
+host::Status write_line_markers(MatrixPlotContext& context) {
+  GraphState& state = context.state;
+  if (!context.is(PlotKind::scatter) && state.flag(opt::plot::flag::markers)) {
+    context.out.text(" display=(markers)");
+    // Markers on a line switch the default sub-pixel rendering off.
+    if (state.line_plot_present < 2) state.line_plot_present = -1;
+  }
+  return {};
+}
+
+host::Status write_marker_options(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   if (options.holds_variable(slot::markerchar)) {
     context.marker_char = true;
@@ -39,7 +50,7 @@ host::Status write_marker_options(PlotWriteContext& context) {
   return {};
 }
 
-host::Status write_marker_char_attributes(PlotWriteContext& context) {
+host::Status write_marker_char_attributes(MatrixPlotContext& context) {
   if (context.element == ElementKind::markers && context.marker_char)
     write_attribute_bundle(context.out, context.options, matrix_bundle::kMarkerCharAttrs);
   return {};

@@ -58,7 +58,7 @@ void record_class_variable(GraphState& state, const VarInfo& info) {
 }
 
 // The category of box plots and summarized charts: one variable for all of them.
-host::Status record_category(PlotWriteContext& context, int32_t variable, const VarInfo& info) {
+host::Status record_category(MatrixPlotContext& context, int32_t variable, const VarInfo& info) {
   GraphState& state = context.state;
   if (state.category_var != 0 && state.category_var != static_cast<uint32_t>(variable)) {
     if (context.has(kMarkBoxPlot)) {
@@ -75,7 +75,7 @@ host::Status record_category(PlotWriteContext& context, int32_t variable, const 
 }
 
 // A pre-summarized bar's category: its bars stack by their own values.
-host::Status record_bar_category(PlotWriteContext& context, int32_t variable, const VarInfo& info) {
+host::Status record_bar_category(MatrixPlotContext& context, int32_t variable, const VarInfo& info) {
   GraphState& state = context.state;
   state.category_var2 = static_cast<uint32_t>(variable);
   if (!state.stacked_bars) VU_TRY(host::List::create(state.stacked_bars));
@@ -85,13 +85,13 @@ host::Status record_bar_category(PlotWriteContext& context, int32_t variable, co
   return {};
 }
 
-bool compares_scatter(const PlotWriteContext& context) {
+bool compares_scatter(const MatrixPlotContext& context) {
   return context.is(PlotKind::scatter) || context.is(PlotKind::series);
 }
 
 // ---------------------------------------------------------------- slot 2
 
-host::Status write_first_role(PlotWriteContext& context, int32_t& compare_x) {
+host::Status write_first_role(MatrixPlotContext& context, int32_t& compare_x) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::x)) {
@@ -153,8 +153,8 @@ constexpr GroupAttrTable kAttrMapTable{matrix_write_role_variable, opt::mark::na
 // is known and the variable has no attribute variable of another identifier, else the
 // variable itself through `plain`.
 template <typename Plain>
-host::Status write_mapped_role(PlotWriteContext& context, GroupAttrRole& role, std::string_view name,
-                          std::string_view mismatch_name, Plain plain) {
+host::Status write_mapped_role(MatrixPlotContext& context, GroupAttrRole& role, std::string_view name,
+                               std::string_view mismatch_name, Plain plain) {
   const std::string upper = tpl_upper_name(name);
   role.key = upper;
   role.mismatch_name = mismatch_name;
@@ -165,7 +165,7 @@ host::Status write_mapped_role(PlotWriteContext& context, GroupAttrRole& role, s
   return tpl_write_group_attr_role(context.out, context.state, kAttrMapTable, role, way, attr_name);
 }
 
-host::Status write_block_role(PlotWriteContext& context, int32_t variable, const VarInfo& info) {
+host::Status write_block_role(MatrixPlotContext& context, int32_t variable, const VarInfo& info) {
   GroupAttrRole role{.role = " Block=",
                      .variable = variable,
                      .id = context.attr_id,
@@ -178,7 +178,7 @@ host::Status write_block_role(PlotWriteContext& context, int32_t variable, const
   });
 }
 
-host::Status write_second_role(PlotWriteContext& context, int32_t& compare_y) {
+host::Status write_second_role(MatrixPlotContext& context, int32_t& compare_y) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::y)) {
@@ -229,7 +229,7 @@ host::Status write_second_role(PlotWriteContext& context, int32_t& compare_y) {
 // ---------------------------------------------------------------- further roles
 
 // SLOPE= of the parametric lines and ellipses, UPPER= of bands.
-host::Status write_upper_or_slope(PlotWriteContext& context) {
+host::Status write_upper_or_slope(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   const bool ellipse = context.is(PlotKind::ellipse_parm);
   const bool slope = ellipse || context.is(PlotKind::line_parm);
@@ -248,7 +248,7 @@ host::Status write_upper_or_slope(PlotWriteContext& context) {
   return {};
 }
 
-host::Status write_lower(PlotWriteContext& context) {
+host::Status write_lower(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   if (!context.is(PlotKind::band)) return {};
   if (options.holds_variable(slot::lower))
@@ -262,8 +262,8 @@ host::Status write_lower(PlotWriteContext& context) {
 }
 
 // An option that holds a number or a variable, each with its own role text.
-host::Status write_number_or_variable(PlotWriteContext& context, int32_t option, std::string_view number_role,
-                                 std::string_view variable_role) {
+host::Status write_number_or_variable(MatrixPlotContext& context, int32_t option,
+                                      std::string_view number_role, std::string_view variable_role) {
   const StatementOptions& options = context.options;
   if (options.holds_variable(option))
     return matrix_write_role_variable(context.out, variable_role, options.variable(option), context.state,
@@ -275,12 +275,12 @@ host::Status write_number_or_variable(PlotWriteContext& context, int32_t option,
   return {};
 }
 
-host::Status write_variable_role(PlotWriteContext& context, int32_t option, std::string_view role) {
+host::Status write_variable_role(MatrixPlotContext& context, int32_t option, std::string_view role) {
   if (!context.options.holds_variable(option)) return {};
   return matrix_write_role_variable(context.out, role, context.options.variable(option), context.state, {});
 }
 
-host::Status write_origins(PlotWriteContext& context) {
+host::Status write_origins(MatrixPlotContext& context) {
   struct Origin {
     int32_t option;
     std::string_view role;
@@ -299,7 +299,7 @@ host::Status write_origins(PlotWriteContext& context) {
   return {};
 }
 
-host::Status write_further_roles(PlotWriteContext& context) {
+host::Status write_further_roles(MatrixPlotContext& context) {
   const bool along_x = !context.response_name.empty();
   if (const host::Status r = write_upper_or_slope(context); r.failed()) return r;
   if (context.is(PlotKind::line_parm))
@@ -328,7 +328,7 @@ host::Status write_further_roles(PlotWriteContext& context) {
 
 // A SCATTER on the X and Y of the SERIES before it (or the reverse) draws the same points:
 // the default sub-pixel rendering is switched off. Each pair opens a new comparison.
-void compare_scatter(PlotWriteContext& context, int32_t compare_x, int32_t compare_y) {
+void compare_scatter(MatrixPlotContext& context, int32_t compare_x, int32_t compare_y) {
   GraphState& state = context.state;
   if (!compares_scatter(context) || state.scatter_present == 0) return;
   if (compare_x != 0 && compare_x == state.plot_marker_value && compare_y == state.plot_line_value &&
@@ -341,7 +341,7 @@ void compare_scatter(PlotWriteContext& context, int32_t compare_x, int32_t compa
 
 // ---------------------------------------------------------------- HEATMAPPARM colours
 
-host::Status write_color_response_role(PlotWriteContext& context) {
+host::Status write_color_response_role(MatrixPlotContext& context) {
   GraphState& state = context.state;
   const int32_t variable = context.options.variable(slot::colorresponse);
   const VarInfo* info = nullptr;
@@ -368,7 +368,7 @@ host::Status write_color_response_role(PlotWriteContext& context) {
   });
 }
 
-host::Status write_color_group_role(PlotWriteContext& context) {
+host::Status write_color_group_role(MatrixPlotContext& context) {
   GraphState& state = context.state;
   const int32_t variable = context.options.variable(slot::colorgroup);
   const VarInfo* info = nullptr;
@@ -390,7 +390,7 @@ host::Status write_color_group_role(PlotWriteContext& context) {
 
 // The colour roles are written here; the colour and group option groups must not write them
 // a second time.
-host::Status write_heatmap_color_roles(PlotWriteContext& context) {
+host::Status write_heatmap_color_roles(MatrixPlotContext& context) {
   StatementOptions& options = context.options;
   host::Status result;
   if (options.holds_variable(slot::colorresponse)) {
@@ -405,7 +405,7 @@ host::Status write_heatmap_color_roles(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_main_roles(PlotWriteContext& context) {
+host::Status write_plot_roles(MatrixPlotContext& context) {
   int32_t compare_x = 0;
   int32_t compare_y = 0;
   VU_TRY(write_first_role(context, compare_x));

@@ -57,13 +57,13 @@ int32_t stat_word(int32_t stat) {
   return kStatWords[0].message;
 }
 
-int32_t stat_of(const PlotWriteContext& context) {
+int32_t stat_of(const MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   return options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
 }
 
 // The next entry's position in the summary lists: the n of the chart's column names.
-host::Status next_summary_number(PlotWriteContext& context, int32_t& number) {
+host::Status next_summary_number(MatrixPlotContext& context, int32_t& number) {
   int32_t count = 0;
   VU_TRY(summary_entry_count(context.state, count));
   number = count + 1;
@@ -75,7 +75,7 @@ bool limits_asked(const StatementOptions& options) {
 }
 
 // "90% " and the like: the confidence of the run's CLM limits.
-std::string confidence_text(PlotWriteContext& context) {
+std::string confidence_text(MatrixPlotContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   if (state.limit_alpha > 0) return tpl_format_g(100 - 100 * state.limit_alpha) + "% ";
@@ -86,7 +86,7 @@ std::string confidence_text(PlotWriteContext& context) {
   return "95% ";
 }
 
-std::string limit_words(PlotWriteContext& context, const LimitSpec& limits) {
+std::string limit_words(MatrixPlotContext& context, const LimitSpec& limits) {
   if (limits.limit_stat == code::limitstat_stderr || limits.limit_stat == code::limitstat_stddev) {
     const bool several = limits.multiplier > 1.0;
     const int32_t number = limits.limit_stat == code::limitstat_stderr
@@ -99,7 +99,7 @@ std::string limit_words(PlotWriteContext& context, const LimitSpec& limits) {
 
 // Bars and dots draw their limits as error roles; a line chart's limits scatter draws them
 // after the statement.
-void write_error_roles(PlotWriteContext& context, const LimitSpec& limits) {
+void write_limit_error_roles(MatrixPlotContext& context, const LimitSpec& limits) {
   struct Roles {
     std::string_view upper, lower;
   };
@@ -113,14 +113,14 @@ void write_error_roles(PlotWriteContext& context, const LimitSpec& limits) {
   }
   const bool upper = limits.sides == code::limits_both || limits.sides == code::limits_upper;
   const bool lower = limits.sides == code::limits_both || limits.sides == code::limits_lower;
-  if (upper) context.out.text(roles.upper).text(limit_upper_column(context.summary_number));
-  if (lower) context.out.text(roles.lower).text(limit_lower_column(context.summary_number));
+  if (upper) context.out.text(roles.upper).text(limit_upper_column(context.summary_ordinal));
+  if (lower) context.out.text(roles.lower).text(limit_lower_column(context.summary_ordinal));
 }
 
 constexpr StackedBarSlots kStackedBars{slot::group, opt::vbar::slot::groupdisplay,
                                        opt::vbar::code::groupdisplay_cluster};
 
-host::Status make_limits(PlotWriteContext& context, SummaryEntry& entry) {
+host::Status make_limits(MatrixPlotContext& context, SummaryEntry& entry) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   LimitSpec* limits = nullptr;
@@ -134,8 +134,8 @@ host::Status make_limits(PlotWriteContext& context, SummaryEntry& entry) {
   context.limits = limits;
   if (context.is(PlotKind::dot) && state.flag(opt::plot::flag::nolimitcaps))
     context.out.text(" ErrorBarCapShape=none");
-  write_error_roles(context, *limits);
-  context.limit_label = context.response_label + ", " + limit_words(context, *limits);
+  write_limit_error_roles(context, *limits);
+  context.default_legend_label = context.response_label + ", " + limit_words(context, *limits);
   return {};
 }
 
@@ -148,14 +148,14 @@ void settle_stat_label(GraphState& state, const VarInfo& response) {
   state.set_flag(opt::plot::flag::nostatlabel, !named);
 }
 
-void name_statistic_in_label(PlotWriteContext& context) {
+void name_statistic_in_label(MatrixPlotContext& context) {
   if (!context.state.flag(opt::plot::flag::statlabel)) return;
   context.response_label += " (" + word(stat_word(stat_of(context))) + ")";
 }
 
-host::Status write_response_column(PlotWriteContext& context, int32_t response) {
+host::Status write_response_column(MatrixPlotContext& context, int32_t response) {
   GraphState& state = context.state;
-  VU_TRY(next_summary_number(context, context.summary_number));
+  VU_TRY(next_summary_number(context, context.summary_ordinal));
   // This chart's column orders the categories when the chart asks for an order.
   if (context.options.given(slot::categoryorder)) {
     state.order_source_var = nullptr;
@@ -163,10 +163,10 @@ host::Status write_response_column(PlotWriteContext& context, int32_t response) 
     state.order_stat = 0;
   }
   return matrix_write_summary_role(context.out, response, state, context.keyword, stat_of(context),
-                                   context.summary_number);
+                                   context.summary_ordinal);
 }
 
-host::Status write_count_column(PlotWriteContext& context) {
+host::Status write_count_column(MatrixPlotContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   const int32_t requested = options.holds_number(opt::vbar::slot::stat)
@@ -180,7 +180,7 @@ host::Status write_count_column(PlotWriteContext& context) {
     state.set_flag(opt::mark::integer_response);
   }
   context.frequency_column = std::string(column);
-  VU_TRY(next_summary_number(context, context.summary_number));
+  VU_TRY(next_summary_number(context, context.summary_ordinal));
   context.out.text(context.is(PlotKind::dot) ? " X=" : " Y=").text(column);
   if (state.category_order >= kOrderResponseAscending && state.order_column == nullptr) {
     state.order_column = host::make_atom(column);
@@ -190,8 +190,8 @@ host::Status write_count_column(PlotWriteContext& context) {
   return {};
 }
 
-host::Status write_summary_statistics(PlotWriteContext& context) {
-  if (!context.has(kMarkSummarizedChart) || context.summary_number <= 0) return {};
+host::Status write_summary_statistics(MatrixPlotContext& context) {
+  if (!context.has(kMarkSummarizedChart) || context.summary_ordinal <= 0) return {};
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   SummaryEntry entry;
@@ -223,7 +223,7 @@ host::Status write_summary_statistics(PlotWriteContext& context) {
   return {};
 }
 
-host::Status append_color_summary_entry(PlotWriteContext& context, int32_t response, int32_t color_stat) {
+host::Status append_color_summary_entry(MatrixPlotContext& context, int32_t response, int32_t color_stat) {
   SummaryEntry entry;
   entry.response = response;
   entry.response_axis = 0;

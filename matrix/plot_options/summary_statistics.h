@@ -7,21 +7,21 @@
 #include <cstdint>
 
 #include "host/abi.h"
-#include "template/plot/plot_write_context.h"
+#include "matrix/plot_options/matrix_plot_context.h"
 
 // The response's summary column (" Y=", " X=" for DOT). 0, or the summary role writer's
 // non-zero result.
-host::Status write_response_column(PlotWriteContext& context, int32_t response);
+host::Status write_response_column(MatrixPlotContext& context, int32_t response);
 // The frequency or percent column of a chart without a response.
-host::Status write_count_column(PlotWriteContext& context);
+host::Status write_count_column(MatrixPlotContext& context);
 // STATLABEL and NOSTATLABEL as they hold for the statement: the statistic is named when
 // STATLABEL is given, or when neither is given and the response has no label.
 void settle_stat_label(GraphState& state, const VarInfo& response);
 // Appends " (statistic)" to the response label of a summarized chart when the statistic is
 // named.
-void name_statistic_in_label(PlotWriteContext& context);
+void name_statistic_in_label(MatrixPlotContext& context);
 // The colour of a summarized chart as one more summary entry: its colour response (0 for
 // colouring by frequency or percentage) with its colour statistic (11 to 15). The entry
 // carries the chart's plot kind and no limits, like every entry, so that the summary lists
 // stay parallel. 0, or a negative host status.
-host::Status append_color_summary_entry(PlotWriteContext& context, int32_t response, int32_t color_stat);
+host::Status append_color_summary_entry(MatrixPlotContext& context, int32_t response, int32_t color_stat);

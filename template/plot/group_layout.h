@@ -35,6 +35,23 @@ struct GroupLayoutTable {
   int32_t data_skin;
 };
 
+// The table over a procedure's generated names of its plot statements.
+template <class Plot>
+inline constexpr GroupLayoutTable tpl_group_layout_table{
+    .proportional_flag = Plot::flag::proportional,
+    .radius_min = Plot::slot::bradiusmin,
+    .radius_min_unit = Plot::slot::bradiusmin_unit,
+    .radius_max = Plot::slot::bradiusmax,
+    .radius_max_unit = Plot::slot::bradiusmax_unit,
+    .group_display = Plot::slot::groupdisplay,
+    .group = Plot::slot::group,
+    .baseline = Plot::slot::baseline,
+    .display_baseline = Plot::slot::displaybaseline,
+    .group_order = Plot::slot::grouporder,
+    .cluster_width = Plot::slot::clusterwidth,
+    .data_skin = Plot::slot::dataskin,
+};
+
 // What the statement is, as far as these options care.
 struct GroupLayoutPlot {
   bool bar_chart = false;         // one of the six bar statements
@@ -60,6 +77,15 @@ struct GroupLayoutResult {
 GroupLayoutResult tpl_write_group_layout(TemplateOut& out, const StatementOptions& options,
                                          std::span<const uint8_t, 32> flags, GraphState& state,
                                          const GroupLayoutTable& table, const GroupLayoutPlot& plot);
+
+// The absolute scale of bubbles (ABSSCALE) and the order in which they are drawn
+// (DRAWORDER=), over a procedure's generated names of the BUBBLE statement.
+inline constexpr EnumWord kBubbleDrawOrderWords[] = {{1, "Size"}, {2, "Data"}};
+template <class Bubble>
+inline constexpr FlagSwitchRow tpl_bubble_scale_row{Bubble::flag::absscale, " RelativeScale=false"};
+template <class Bubble>
+inline constexpr EnumWordRow tpl_bubble_draw_order_row{Bubble::slot::draworder, "DrawOrder",
+                                                       kBubbleDrawOrderWords};
 
 // Keeps the smaller of a recorded baseline and a new one.
 void tpl_record_smallest_baseline(double& smallest, int32_t& set, double baseline);

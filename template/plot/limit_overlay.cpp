@@ -105,13 +105,13 @@ host::Status tpl_write_limit_overlay(PlotWriteContext& context, const LimitOverl
   VU_TRY(table.write_role(out, horizontal ? " Y=" : " X=", options.variable(table.x_option), state,
                           table.group_of_run_record ? keyword : std::string_view(context.keyword)));
   VU_TRY(table.write_summary_role(out, options.variable(table.y_option), state, keyword, stat,
-                                  context.*table.summary_ordinal));
+                                  context.summary_ordinal));
   out.text(" / markerattrs=(size=0)");
   VU_TRY(write_group(context, table));
   write_group_layout(context, table);
   if (state.flag(table.nolimitcaps_flag)) out.text(" ErrorBarCapShape=none");
   write_error_bar_attributes(context, table);
-  write_error_roles(context, *context.limits, context.*table.limit_number);
+  write_error_roles(context, *context.limits, context.summary_ordinal);
   if (state.flag(table.x2axis_flag)) out.text(" xaxis=x2");
   if (state.flag(table.y2axis_flag)) out.text(" yaxis=y2");
   return write_end(out, options, table.end);

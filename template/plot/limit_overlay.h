@@ -34,10 +34,6 @@ struct LimitOverlayTable {
   int32_t line_color_option, line_attrs_option;
   const BundleSpec* error_bar_attrs;
   int nolimitcaps_flag, x2axis_flag, y2axis_flag;  // -1 when the procedure has no second axes
-  // The chart's summary column and its entry: the number of the limit columns and the
-  // ordinal of the summary column.
-  int32_t PlotWriteContext::* limit_number;
-  int32_t PlotWriteContext::* summary_ordinal;
   // The single cell names its group by the run record's group variable and passes the
   // pseudo-keyword to the category role as well; the panels name the statement's GROUP=
   // variable and pass their own keyword there.
@@ -56,8 +52,6 @@ struct LimitOverlayRules {
   decltype(LimitOverlayTable::write_summary_role) write_summary_role;
   const BundleSpec* error_bar_attrs;
   int x2axis_flag, y2axis_flag;
-  int32_t PlotWriteContext::* limit_number;
-  int32_t PlotWriteContext::* summary_ordinal;
   bool group_of_run_record;
   bool contrast_after_line_default;
   int32_t contrast_style_offset;
@@ -85,8 +79,6 @@ constexpr LimitOverlayTable tpl_limit_overlay_table(const LimitOverlayRules& rul
           .nolimitcaps_flag = Plot::flag::nolimitcaps,
           .x2axis_flag = rules.x2axis_flag,
           .y2axis_flag = rules.y2axis_flag,
-          .limit_number = rules.limit_number,
-          .summary_ordinal = rules.summary_ordinal,
           .group_of_run_record = rules.group_of_run_record,
           .contrast_after_line_default = rules.contrast_after_line_default,
           .contrast_style_offset = rules.contrast_style_offset,

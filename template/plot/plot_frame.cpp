@@ -70,9 +70,8 @@ host::Status tpl_run_plot_steps(std::span<const PlotStep> steps, PlotWriteContex
   return host::Status();
 }
 
-host::Status tpl_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
-                                      bool primary, const PlotFrameTable& table) {
-  PlotWriteContext context(statement, state, out, primary, table.slot_count);
+host::Status tpl_write_plot_statement(PlotWriteContext& context, const PlotFrameTable& table) {
+  TemplateOut& out = context.out;
   const PlotKindRow* row = find_plot_kind(table.kinds, context.keyword);
   if (row != nullptr && !row->has(kMarkFit)) {
     tpl_apply_plot_kind(context, *row);

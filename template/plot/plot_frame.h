@@ -1,7 +1,8 @@
 // The plot writer's frame, one for both procedures: every plot statement becomes one template
 // plot statement: what some plots write before it, its word, its roles, " /", its option
 // groups in the procedure's fixed order, ";" and what follows the statement. Each procedure
-// gives its steps and its rows of the keyword dispatch in a table.
+// gives its steps and its rows of the keyword dispatch in a table, and the context its steps
+// work in (its own extension of PlotWriteContext).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,6 @@
 class TemplateOut;
 
 struct PlotFrameTable {
-  int32_t slot_count;  // option slots of the procedure's plot statements
   int32_t attrid_slot;
   int32_t rattrid_slot;
   std::span<const PlotKindRow> kinds;
@@ -32,10 +32,10 @@ struct PlotFrameTable {
   std::span<const PlotStep> after;    // after the statement's ";"
 };
 
-// Writes one plot statement. A failure leaves the statement unfinished: a user error after its
-// message, or the failed host call's status (a failed write included).
-host::Status tpl_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
-                                      bool primary, const PlotFrameTable& table);
+// Writes the plot statement of `context` (made by the procedure over its statement, run record
+// and output). A failure leaves the statement unfinished: a user error after its message, or
+// the failed host call's status (a failed write included).
+host::Status tpl_write_plot_statement(PlotWriteContext& context, const PlotFrameTable& table);
 
 // The kind and element of a plot kind's row, as the frame takes them before the dispatch.
 void tpl_apply_plot_kind(PlotWriteContext& context, const PlotKindRow& row);

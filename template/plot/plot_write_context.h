@@ -1,12 +1,13 @@
 // What the plot writer knows while it writes one statement, shared by the writer frame
-// (plot_frame.h) and every option group of both procedures (each group lives in a file of its
-// own under chart/plot_options/ and matrix/plot_options/).
+// (plot_frame.h) and the option groups of both procedures (chart/plot_options/ and
+// matrix/plot_options/, one file per thing written).
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "host/abi_parse.h"
 #include "host/status.h"
@@ -27,10 +28,15 @@ struct PlotKindView {
   SummaryPlotKind summary_kind() const { return row != nullptr ? row->summary_kind : kSummaryOther; }
 };
 
-// The working state of one statement; texts are held at their real length.
+// The working state of one statement that both procedures' steps share; texts are held at
+// their real length. Each procedure extends it with what only its own steps keep
+// (chart/plot_options/chart_plot_context.h, matrix/plot_options/matrix_plot_context.h) and
+// hands the frame its own context; the frame gives every step of that procedure that context.
 struct PlotWriteContext {
   PlotWriteContext(const StatementNode& node, GraphState& state, TemplateOut& out, bool primary,
                    int32_t slot_count);
+  PlotWriteContext(const PlotWriteContext&) = delete;
+  PlotWriteContext& operator=(const PlotWriteContext&) = delete;
 
   const StatementNode& node;
   StatementOptions options;
@@ -49,7 +55,15 @@ struct PlotWriteContext {
   std::string rattr_id;  // RATTRID= when the RATTRMAP data set is usable
   std::string response_name;
   std::string response_label;
-  std::string group_name;
+  std::string analysis_label;  // the label of the variable a HISTOGRAM, DENSITY or FRINGE analyses
+  // The legend label the options make when the statement gives none: the confidence level and
+  // type of an ellipse, the kind of a density curve, the response and its limits.
+  std::string default_legend_label;
+
+  // A summarized chart's entry in the run's summary lists: its ordinal (which its summary and
+  // limit columns carry; 0 while it has none) and its limits (null when it draws none).
+  int32_t summary_ordinal = 0;
+  LimitSpec* limits = nullptr;
 
   // Marks of the option groups, read by later groups of the same statement.
   bool group_given = false;         // the statement's GROUP= (or COLORGROUP=) role was written
@@ -57,36 +71,7 @@ struct PlotWriteContext {
   bool line_style_default = false;  // a line chart took the next GraphData line style
   bool curve_label = false;         // a curve label names the plot
   bool highlow_bars = false;        // HIGHLOW TYPE=BAR: drawn as fills from then on
-
-  // What only the single-cell procedure's groups keep: its summary entry is made while the
-  // statement is written, the panels' in a step of their own.
-  std::string x_label;  // HISTOGRAM, DENSITY, FRINGE
-  std::string default_legend_label;
-  int32_t subpixel_x = 0;
-  int32_t subpixel_y = 0;
-  int32_t limit_index = 0;
-  int32_t stat_label_position = 0;
-  bool inner_margin_open = false;
-  bool has_limit_spec = false;
-  bool color_response_given = false;  // the statement colours its marks by a response
-  bool data_label_variable = false;   // a chart with DATALABEL names a DATALABEL= variable
-  bool summary_pending = false;       // the summary entry is appended when its set-up is complete
-  bool summary_has_response = false;
-  SummaryEntry summary;
-  int32_t summary_ordinal = 0;
-
-  // What only the panel procedure's groups keep: the summary step has made its columns.
-  std::string analysis_label;
-  std::string limit_label;
-  std::string frequency_column;
-  std::string percent_column;
-  int32_t summary_number = 0;
-  LimitSpec* limits = nullptr;
-  bool numeric_upper_limit = false;
-  bool numeric_lower_limit = false;
-  int32_t polygon_id_var = 0;
-  bool color_legend = false;  // the plot leaves a colour legend title
-  bool band_labels = false;   // a band labels its upper or lower curve
+  bool color_legend = false;        // the plot's colour response or statistic leaves a colour legend
 
   bool is(PlotKind kind) const { return type.is(kind); }
   bool has(PlotMark mark) const { return type.has(mark); }
@@ -99,3 +84,12 @@ struct PlotStep {
   std::string_view name;
   PlotStepWriter write;
 };
+
+// A step of one procedure over that procedure's own context (`Context` extends
+// PlotWriteContext): the frame runs a procedure's steps over the context the procedure made, so
+// the step is given it whole.
+template <class Context, host::Status (*Write)(Context&)>
+host::Status tpl_procedure_step(PlotWriteContext& context) {
+  static_assert(std::is_base_of_v<PlotWriteContext, Context>);
+  return Write(static_cast<Context&>(context));
+}

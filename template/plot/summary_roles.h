@@ -55,6 +55,19 @@ struct SummaryPlanTable {
   int32_t colorstat_option;      // COLORSTAT= of the summarized charts
 };
 
+// The table over a procedure's generated names of its plot statements (`Plot`) and of the
+// summarized bars (`Bar`, whose STAT= and COLORSTAT= the other summarized charts share), with
+// its lookup of a statement's plot-kind row.
+template <class Plot, class Bar>
+constexpr SummaryPlanTable tpl_summary_plan_table(const PlotKindRow* (*plot_kind)(const StatementNode*)) {
+  return {.plot_kind = plot_kind,
+          .slot_count = Plot::slot_count,
+          .response_option = Plot::slot::y,
+          .stat_option = Bar::slot::stat,
+          .colorresponse_option = Plot::slot::colorresponse,
+          .colorstat_option = Bar::slot::colorstat};
+}
+
 // Plans, from the statements `first` on, the summary columns of the variables that the
 // summarized charts summarize (each chart's response, then its colour response) with the
 // positions the plot writers give their entries, into the state's summary plan. A label,

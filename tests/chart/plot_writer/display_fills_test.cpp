@@ -254,7 +254,7 @@ TEST_F(DisplayFillsTest, EllipseConfidenceLevelAndType) {
     ellipse.variable(slot::x, kSales).variable(slot::y, kCost);
     c.fill(ellipse);
     GroupRun run(ellipse, state_);
-    ASSERT_EQ(run.run(write_display_and_fills), 0) << c.what;
+    ASSERT_EQ(run.run({write_display_and_fills, write_statistic_options}), 0) << c.what;
     EXPECT_EQ(run.text(), c.options) << c.what;
     EXPECT_EQ(run.context().default_legend_label, c.legend_label) << c.what;
   }

@@ -22,7 +22,7 @@ struct GroupCase {
 
 class OptionGroupTest : public PlotWriterTest {
  protected:
-  void expect_group(PlotStepWriter group, std::span<const GroupCase> cases) {
+  void expect_group(const ChartGroups& group, std::span<const GroupCase> cases) {
     for (const GroupCase& c : cases) {
       SCOPED_TRACE(c.what);
       host_.messages().clear();
@@ -104,14 +104,18 @@ TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
        [](TestStatement& s) { s.variable(slot::url, kShop).number(slot::barwidth, 0.5); },
        " URL=Shop barwidth=0.5"},
   };
-  expect_group(write_distribution_options, cases);
+  expect_group({write_statistic_options, write_model_name, write_distribution_options, write_url_link,
+                write_bar_width},
+               cases);
 }
 
 TEST_F(OptionGroupTest, HistogramCountScaleMarksTheCountAxis) {
   TestStatement statement("HISTOGRAM");
   statement.number(slot::scale, 2);
   GroupRun run(statement, state_);
-  ASSERT_EQ(run.run(write_distribution_options), 0);
+  ASSERT_EQ(run.run({write_statistic_options, write_model_name, write_distribution_options, write_url_link,
+                     write_bar_width}),
+            0);
   EXPECT_TRUE(state_.flag(opt::mark::count_response));
 }
 
@@ -130,7 +134,9 @@ TEST_F(OptionGroupTest, SummarizedChartsFixTheRunsWeightAndFreq) {
       TestStatement chart(keyword);
       chart.variable(kind.option, kWeight);
       GroupRun run(chart, state_);
-      ASSERT_EQ(run.run(write_distribution_options), 0);
+      ASSERT_EQ(run.run({write_statistic_options, write_model_name, write_distribution_options,
+                         write_url_link, write_bar_width}),
+                0);
       EXPECT_EQ(run.text(), "") << "the summary step applies it";
     }
     EXPECT_EQ(state_.*kind.field, static_cast<uint32_t>(kWeight));
@@ -138,7 +144,9 @@ TEST_F(OptionGroupTest, SummarizedChartsFixTheRunsWeightAndFreq) {
     TestStatement other("VBAR");
     other.variable(kind.option, kCost);
     GroupRun run(other, state_);
-    ASSERT_EQ(run.run(write_distribution_options), 0);
+    ASSERT_EQ(run.run({write_statistic_options, write_model_name, write_distribution_options, write_url_link,
+                       write_bar_width}),
+              0);
     EXPECT_EQ(message_ids(), std::vector<std::string>{kind.differs});
     EXPECT_EQ(state_.*kind.field, static_cast<uint32_t>(kWeight)) << "the first variable stays";
   }
@@ -150,7 +158,9 @@ TEST_F(OptionGroupTest, CharacterWeightOrFreqStopsTheStatement) {
     TestStatement chart("VBAR");
     chart.variable(option, kRegion);
     GroupRun run(chart, state_);
-    EXPECT_EQ(run.run(write_distribution_options), 1);
+    EXPECT_EQ(run.run({write_statistic_options, write_model_name, write_distribution_options, write_url_link,
+                       write_bar_width}),
+              1);
     ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"});
     EXPECT_EQ(message_args(0), (std::vector<std::string>{option == slot::weight ? " WEIGHT=" : " FREQ="}));
     EXPECT_EQ(state_.weight_var + state_.freq_var, 0u);
@@ -179,7 +189,7 @@ TEST_F(OptionGroupTest, ArrowheadsCapScalesAndErrorBarAttributes) {
       {"limit attributes of a line chart go to its overlay", "VLINE",
        [](TestStatement& s) { s.text(slot::limitattrs_color, "red"); }, " LegendLabel=\"Band\""},
   };
-  expect_group(write_arrowheads_and_legend_label, cases);
+  expect_group({write_arrowheads, write_error_bar_attributes, write_legend_label}, cases);
 }
 
 }  // namespace

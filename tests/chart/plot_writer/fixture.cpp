@@ -30,6 +30,14 @@ GroupRun::GroupRun(const TestStatement& statement, GraphState& state)
   if (const PlotKindRow* row = chart_plot_kind(context_.keyword)) tpl_apply_plot_kind(context_, *row);
 }
 
+int32_t GroupRun::run(const ChartGroups& groups) {
+  for (ChartPlotGroup group : groups.groups()) {
+    const host::Status status = group(context_);
+    if (status.failed()) return status.code();
+  }
+  return 0;
+}
+
 std::string wrap_in_template(std::string_view plot_text) {
   return "define statgraph vuchart;begingraph;layout overlay;" + std::string(plot_text) +
          "endlayout;endgraph;end;";

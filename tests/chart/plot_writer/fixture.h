@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "template/plot/plot_write_context.h"
+#include "chart/plot_options/chart_plot_context.h"
 #include "emulator/core/host.h"
 #include "host/abi_parse.h"
 #include "template/graph_state.h"
@@ -29,20 +31,33 @@ class PlotWriterTest : public WriterTest {
   int32_t write_statement(const TestStatement& statement, bool primary) override;
 };
 
+// The option groups a case runs, in the writer's order: one group, or the groups that together
+// write what the case looks at.
+class ChartGroups {
+ public:
+  ChartGroups(ChartPlotGroup group) : groups_{group} {}
+  ChartGroups(std::initializer_list<ChartPlotGroup> groups) : groups_(groups) {}
+  std::span<const ChartPlotGroup> groups() const { return groups_; }
+
+ private:
+  std::vector<ChartPlotGroup> groups_;
+};
+
 // One option group run alone over a statement, with the kind of its keyword, as the writer
 // runs it after the roles; the statement's flags are copied into the run record first. For
 // what a group records in the statement's context or needs from earlier groups.
 class GroupRun {
  public:
   GroupRun(const TestStatement& statement, GraphState& state);
-  PlotWriteContext& context() { return context_; }
-  int32_t run(PlotStepWriter group) { return group(context_).code(); }
+  ChartPlotContext& context() { return context_; }
+  // Runs the groups in order up to the first failure; its code, else 0.
+  int32_t run(const ChartGroups& groups);
   const std::string& text() const { return text_; }
 
  private:
   std::string text_;
   TemplateOut out_;
-  PlotWriteContext context_;
+  ChartPlotContext context_;
 };
 
 // A minimal template around plot statements, for the template compiler.

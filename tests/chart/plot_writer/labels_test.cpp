@@ -78,7 +78,7 @@ TEST_F(LabelsTest, StatisticLabelPositionOfCharts) {
     TestStatement statement(c.keyword);
     c.fill(statement);
     GroupRun run(statement, state_);
-    EXPECT_EQ(run.run(write_data_label_position), 0) << c.what;
+    EXPECT_EQ(run.run({write_data_label_position, write_label_attributes}), 0) << c.what;
     EXPECT_EQ(run.context().stat_label_position, c.position) << c.what;
     EXPECT_EQ(run.text(), "") << c.what;
     EXPECT_EQ(message_ids(), c.moved ? std::vector<std::string>{"854-66"} : std::vector<std::string>{})
@@ -92,13 +92,13 @@ TEST_F(LabelsTest, DataLabelVariableOfCharts) {
   category_roles(named);
   named.flag(flag::datalabel).variable(opt::vbar::slot::datalabel, kCost);
   GroupRun with(named, state_);
-  ASSERT_EQ(with.run(write_data_label_position), 0);
+  ASSERT_EQ(with.run({write_data_label_position, write_label_attributes}), 0);
   EXPECT_TRUE(with.context().data_label_variable);
   TestStatement plain("VBAR");
   category_roles(plain);
   plain.flag(flag::datalabel);
   GroupRun without(plain, state_);
-  ASSERT_EQ(without.run(write_data_label_position), 0);
+  ASSERT_EQ(without.run({write_data_label_position, write_label_attributes}), 0);
   EXPECT_FALSE(without.context().data_label_variable);
 }
 
@@ -450,11 +450,11 @@ TEST_F(LabelsTest, GroupedPlotWithATextLabelNamesNoPlacement) {
   series.flag(flag::curvelabel).text(slot::curvelabel, "x");
   GroupRun grouped(series, state_);
   grouped.context().group_given = true;
-  ASSERT_EQ(grouped.run(write_error_bars_and_curve_labels), 0);
+  ASSERT_EQ(grouped.run({write_error_roles, write_step_justify, write_curve_labels}), 0);
   EXPECT_EQ(grouped.text(), " CurveLabel=\"x\"");
   EXPECT_FALSE(grouped.context().curve_label) << "the plot then gets its name";
   GroupRun plain(series, state_);
-  ASSERT_EQ(plain.run(write_error_bars_and_curve_labels), 0);
+  ASSERT_EQ(plain.run({write_error_roles, write_step_justify, write_curve_labels}), 0);
   EXPECT_TRUE(plain.context().curve_label);
 }
 
@@ -468,7 +468,7 @@ TEST_F(LabelsTest, EmptyCurveLabels) {
       .number(slot::curvelabelpos, 1)
       .text(slot::splitchar, "/");
   GroupRun no_response(density, state_);
-  ASSERT_EQ(no_response.run(write_error_bars_and_curve_labels), 0);
+  ASSERT_EQ(no_response.run({write_error_roles, write_step_justify, write_curve_labels}), 0);
   EXPECT_EQ(no_response.text(), "");
   EXPECT_FALSE(no_response.context().curve_label);
   ASSERT_EQ(write(density), 0);
@@ -486,7 +486,7 @@ TEST_F(LabelsTest, EmptyCurveLabels) {
   // Grouped, the empty text is written alone and the plot keeps its name.
   GroupRun grouped(series, state_);
   grouped.context().group_given = true;
-  ASSERT_EQ(grouped.run(write_error_bars_and_curve_labels), 0);
+  ASSERT_EQ(grouped.run({write_error_roles, write_step_justify, write_curve_labels}), 0);
   EXPECT_EQ(grouped.text(), " CurveLabel=\"\"");
   EXPECT_FALSE(grouped.context().curve_label);
   EXPECT_TRUE(message_ids().empty());

@@ -23,7 +23,7 @@ struct GroupCase {
 
 class LayoutOptionsTest : public PlotWriterTest {
  protected:
-  void expect_group(PlotStepWriter group, std::span<const GroupCase> cases) {
+  void expect_group(const ChartGroups& group, std::span<const GroupCase> cases) {
     for (const GroupCase& c : cases) {
       TestStatement statement(c.keyword);
       c.fill(statement);
@@ -114,7 +114,7 @@ TEST_F(LayoutOptionsTest, BubblesGroupDisplayOrderAndSkins) {
       {"a baseline keeps its exact value", "NEEDLE",
        [](TestStatement& s) { s.number(slot::baseline, 0.1234567891); }, " BaselineIntercept=0.1234567891"},
   };
-  expect_group(write_bubbles_and_group_display, cases);
+  expect_group(write_group_layout, cases);
   EXPECT_EQ(state_.group_display, 8u);
   EXPECT_EQ(state_.group_order, 4u);
 }
@@ -293,7 +293,7 @@ TEST_F(LayoutOptionsTest, FillGradientsIntervalBarsAndWaterfallBars) {
        [](TestStatement& s) { s.text(slot::initialbartickvalue, "a\"b"); },
        " InitialBarTickValue=\"a(*ESC*){unicode '0022'x}b\""},
   };
-  expect_group(write_bar_statistics, cases);
+  expect_group({write_fill_gradient, write_bar_statistic, write_waterfall_bars}, cases);
 }
 
 TEST_F(LayoutOptionsTest, BlockValuesLabelsClassesAndFills) {
@@ -437,7 +437,9 @@ TEST_F(LayoutOptionsTest, BaselineLinesPadsOffsetsAndBacklight) {
       {"backlight amount", "POLYGON",
        [](TestStatement& s) { s.flag(tf::backlight).number(ts::backlight, 0.75); }, " backlight=0.75"},
   };
-  expect_group(write_baseline_and_pads, cases);
+  expect_group({write_baseline_line, write_bubble_scale, write_text_pad, write_bubble_draw_order,
+                write_label_backlight},
+               cases);
 }
 
 TEST_F(LayoutOptionsTest, TextPlotPositionsResponsesSplittingAndDisplay) {

@@ -34,19 +34,19 @@ struct NameCase {
 
 class NamesLabelsTest : public PlotWriterTest {
  protected:
-  void expect_group(PlotStepWriter group, std::span<const NameCase> cases) {
+  void expect_group(const ChartGroups& group, std::span<const NameCase> cases) {
     for (const NameCase& c : cases) {
       SCOPED_TRACE(c.what);
       TestStatement statement(c.keyword);
       c.fill(statement);
       GroupRun run(statement, state_);
-      PlotWriteContext& context = run.context();
+      ChartPlotContext& context = run.context();
       context.default_legend_label = c.earlier.default_label;
-      context.x_label = c.earlier.x_label;
+      context.analysis_label = c.earlier.x_label;
       context.response_label = c.earlier.response_label;
       context.group_given = c.earlier.grouped;
       context.curve_label = c.earlier.curve_label;
-      context.color_response_given = c.earlier.colour;
+      context.color_legend = c.earlier.colour;
       EXPECT_EQ(run.run(group), 0);
       EXPECT_EQ(run.text(), c.written);
     }
@@ -110,7 +110,7 @@ TEST_F(NamesLabelsTest, LegendLabelPrecedence) {
        {.default_label = "a&b"},
        " LegendLabel=\"a(*ESC*){unicode '0026'x}b\""},
   };
-  expect_group(write_arrowheads_and_legend_label, cases);
+  expect_group({write_arrowheads, write_error_bar_attributes, write_legend_label}, cases);
 }
 
 TEST_F(NamesLabelsTest, NamesAreGivenMadeUniqueOrLeftOut) {
@@ -147,7 +147,7 @@ TEST_F(NamesLabelsTest, NamesAreGivenMadeUniqueOrLeftOut) {
        " NAME=\"v(*ESC*){unicode '0022'x}1\""},
   };
   state_.color_response_name = host::make_atom("Weight");
-  expect_group(write_plot_name, cases);
+  expect_group({write_legend_entry_name, write_box_display_list}, cases);
   EXPECT_EQ(entry(state_.legend_names, "SCATTER"), "<Empty>");
   EXPECT_EQ(entry(state_.legend_names, "SCATTER1"), "<Empty>");
   EXPECT_EQ(entry(state_.legend_names, "s"), "<Empty>");
@@ -168,7 +168,7 @@ TEST_F(NamesLabelsTest, BoxDisplayListFollowsTheName) {
   TestStatement box("VBOX");
   box.flag(opt::plot::flag::notches);
   GroupRun run(box, state_);
-  EXPECT_EQ(run.run(write_plot_name), 0);
+  EXPECT_EQ(run.run({write_legend_entry_name, write_box_display_list}), 0);
   EXPECT_EQ(run.text(), " NAME=\"VBOX\" display=( notches caps mean median fill outliers)");
 }
 

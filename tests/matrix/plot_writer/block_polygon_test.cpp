@@ -96,7 +96,7 @@ TEST_F(BlockPolygonTest, BlockOptions) {
   TestStatement lines("BLOCK");
   lines.name(block::altfillattrs, "GraphData4");
   EXPECT_EQ(
-      run_group(lines, write_block_options, [](PlotWriteContext& c) { c.element = ElementKind::lines; }), 0);
+      run_group(lines, write_block_options, [](MatrixPlotContext& c) { c.element = ElementKind::lines; }), 0);
   EXPECT_EQ(take(), BLOCK_DEFAULTS);
 }
 
@@ -217,15 +217,17 @@ TEST_F(BlockPolygonTest, FringePolygonTextAndBaseLine) {
        },
        " Rotate=10 pad=1 contributeOffsets=None"},
   };
-  expect_group_written(cases, write_fringe_polygon_and_pads);
+  expect_group_written(cases,
+                       {write_fringe_and_polygon, write_baseline_line, write_bubble_scale, write_text_pad});
   EXPECT_TRUE(message_ids().empty());
 }
 
 TEST_F(BlockPolygonTest, PolygonLabelledByItsIdentifier) {
   TestStatement statement("POLYGON");
   statement.flag(opt::polygon::flag::label).variable(polygon::id, kRegion);
-  EXPECT_EQ(run_group(statement, write_fringe_polygon_and_pads,
-                      [](PlotWriteContext& c) { c.polygon_id_var = kRegion; }),
+  EXPECT_EQ(run_group(statement,
+                      {write_fringe_and_polygon, write_baseline_line, write_bubble_scale, write_text_pad},
+                      [](MatrixPlotContext& c) { c.polygon_id_var = kRegion; }),
             0);
   EXPECT_EQ(take(), " Label=Region");
 }
@@ -233,7 +235,9 @@ TEST_F(BlockPolygonTest, PolygonLabelledByItsIdentifier) {
 TEST_F(BlockPolygonTest, CentredLabelOutsideTheBoxIsLeftOut) {
   TestStatement statement("POLYGON");
   statement.number(polygon::labelloc, 2).number(polygon::labelpos, 1).number(polygon::rotatelabel, 2);
-  EXPECT_EQ(run_group(statement, write_fringe_polygon_and_pads), 0);
+  EXPECT_EQ(run_group(statement,
+                      {write_fringe_and_polygon, write_baseline_line, write_bubble_scale, write_text_pad}),
+            0);
   EXPECT_EQ(take(), " labelLocation=outsideBBox RotateLabel=None");
   EXPECT_EQ(message_ids(), std::vector<std::string>{"860-98"});
 }
@@ -242,19 +246,19 @@ TEST_F(BlockPolygonTest, RoleFailuresEndTheGroup) {
   struct Case {
     const char* what;
     const char* keyword;
-    PlotStepWriter group;
+    MatrixGroups group;
     void (*fill)(TestStatement&);
     std::vector<std::string> messages;
   };
   const Case cases[] = {
       {"character rotation",
        "TEXT",
-       write_fringe_polygon_and_pads,
+       {write_fringe_and_polygon, write_baseline_line, write_bubble_scale, write_text_pad},
        [](TestStatement& s) { s.variable(text::rotate_213, kRegion).number(text::pad, 2); },
        {"860-12"}},
       {"unknown offset variable",
        "POLYGON",
-       write_fringe_polygon_and_pads,
+       {write_fringe_and_polygon, write_baseline_line, write_bubble_scale, write_text_pad},
        [](TestStatement& s) { s.variable(polygon::xoffset, 99).number(polygon::yoffset, 1); },
        {}},
       {"unknown block label",

@@ -50,13 +50,13 @@ TEST_F(BoxDisplayTest, DisplayListOfTheBoxParts) {
        " display=( caps median fill outliers connect) connect=q3"},
       {"other plots have no box parts", "VBAR", [](TestStatement& s) { s.flag(flag::fill); }, ""},
   };
-  expect_group_written(cases, write_box_display);
+  expect_group_written(cases, {write_box_display_list, write_box_statistics});
 }
 
 TEST_F(BoxDisplayTest, AllFiveLeftOutClearsNoCapsForTheRestOfTheStatement) {
   TestStatement box("VBOX");
   box.flag(flag::nocaps).flag(flag::nomean).flag(flag::nomedian).flag(flag::nofill).flag(flag::nooutliers);
-  EXPECT_EQ(run_group(box, write_box_display), 0);
+  EXPECT_EQ(run_group(box, {write_box_display_list, write_box_statistics}), 0);
   EXPECT_FALSE(state_.flag(flag::nocaps));
   TestStatement filled("VBOX");
   filled.flag(flag::nocaps)
@@ -65,7 +65,7 @@ TEST_F(BoxDisplayTest, AllFiveLeftOutClearsNoCapsForTheRestOfTheStatement) {
       .flag(flag::nofill)
       .flag(flag::nooutliers)
       .flag(flag::fill);
-  EXPECT_EQ(run_group(filled, write_box_display), 0);
+  EXPECT_EQ(run_group(filled, {write_box_display_list, write_box_statistics}), 0);
   EXPECT_TRUE(state_.flag(flag::nocaps));
   EXPECT_EQ(take(), " display=( caps) display=( fill)");
 }
@@ -106,7 +106,7 @@ TEST_F(BoxDisplayTest, StatisticsTableBundlesWhiskersAndCaps) {
       {"cap shape", "HBOX", [](TestStatement& s) { s.number(slot::capshape, 3); }, " Capshape=BRACKET"},
       {"unknown cap shape", "HBOX", [](TestStatement& s) { s.number(slot::capshape, 9); }, " Capshape=SERIF"},
   };
-  expect_group_written(cases, write_box_display);
+  expect_group_written(cases, {write_box_display_list, write_box_statistics});
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ constexpr int kSummaryColorStat = opt::vbar::slot::colorstat;
 constexpr int kHeatMapColorStat = opt::heatmap::slot::colorstat;
 
 // The roles, " /", the statistics of summarized charts and the colour options.
-host::Status colour_part(PlotWriteContext& context) {
+host::Status colour_part(MatrixPlotContext& context) {
   return roles_then(context, {write_summary_statistics, write_color_response});
 }
 
@@ -38,7 +38,7 @@ class ColorResponseTest : public MatrixPlotWriterTest {
 
   std::string written(const TestStatement& statement, std::string_view rattr_id = {}, int32_t expected = 0) {
     EXPECT_EQ(run_group(statement, colour_part,
-                        [&](PlotWriteContext& context) { context.rattr_id = std::string(rattr_id); }),
+                        [&](MatrixPlotContext& context) { context.rattr_id = std::string(rattr_id); }),
               expected);
     return take();
   }

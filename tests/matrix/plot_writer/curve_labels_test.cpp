@@ -31,18 +31,18 @@ struct LabelCase {
 
 class CurveLabelsTest : public MatrixPlotWriterTest {
  protected:
-  std::string run(const TestStatement& statement, PlotStepWriter group, const Labels& labels) {
+  std::string run(const TestStatement& statement, const MatrixGroups& group, const Labels& labels) {
     EXPECT_EQ(run_group(statement, group,
-                        [&labels](PlotWriteContext& context) {
+                        [&labels](MatrixPlotContext& context) {
                           context.response_label = labels.response;
                           context.analysis_label = labels.analysis;
-                          context.limit_label = labels.limit;
+                          context.default_legend_label = labels.limit;
                           context.group_given = labels.grouped;
                         }),
               0);
     return take();
   }
-  void expect_cases(std::span<const LabelCase> cases, PlotStepWriter group) {
+  void expect_cases(std::span<const LabelCase> cases, const MatrixGroups& group) {
     for (const LabelCase& c : cases) {
       SCOPED_TRACE(c.what);
       TestStatement statement(c.keyword);
@@ -137,17 +137,18 @@ TEST_F(CurveLabelsTest, CurveLabelAndItsFallbacks) {
        {},
        " Justify=Left"},
   };
-  expect_cases(cases, write_curve_labels);
+  expect_cases(cases, {write_curve_labels, write_step_justify});
 }
 
 TEST_F(CurveLabelsTest, GroupVariableOfTheRunLabelsTheCurve) {
   state_.group_var_name = host::make_atom("Region");
   TestStatement series("SERIES");
   series.flag(opt::plot::flag::curvelabel);
-  EXPECT_EQ(run(series, write_curve_labels, {.response = "height"}),
+  EXPECT_EQ(run(series, {write_curve_labels, write_step_justify}, {.response = "height"}),
             " CurveLabel=Region CurveLabelPosition=End");
   series.flag(opt::mark::name_literals);
-  EXPECT_EQ(run(series, write_curve_labels, {}), " CurveLabel='Region'n CurveLabelPosition=End");
+  EXPECT_EQ(run(series, {write_curve_labels, write_step_justify}, {}),
+            " CurveLabel='Region'n CurveLabelPosition=End");
 }
 
 TEST_F(CurveLabelsTest, CurveLabelMarkNamesThePlot) {
@@ -156,8 +157,8 @@ TEST_F(CurveLabelsTest, CurveLabelMarkNamesThePlot) {
   for (const bool grouped : {false, true}) {
     bool marked = false;
     run_group(
-        text, [](PlotWriteContext&) -> host::Status { return {}; },
-        [&](PlotWriteContext& context) {
+        text, [](MatrixPlotContext&) -> host::Status { return {}; },
+        [&](MatrixPlotContext& context) {
           context.group_given = grouped;
           EXPECT_TRUE(write_curve_labels(context).ok());
           marked = context.curve_label;

@@ -18,8 +18,9 @@ constexpr int kLabel = opt::vbar::slot::datalabel;
 constexpr int kStat = opt::vbar::slot::stat;
 
 // The roles, " /", the statistics of summarized charts, the colour options and the labels.
-host::Status label_part(PlotWriteContext& context) {
-  return roles_then(context, {write_summary_statistics, write_color_response, write_data_labels});
+host::Status label_part(MatrixPlotContext& context) {
+  return roles_then(context, {write_summary_statistics, write_color_response, write_data_label_values,
+                              write_data_label_position});
 }
 
 struct Case {

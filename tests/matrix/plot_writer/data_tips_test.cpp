@@ -20,8 +20,8 @@ constexpr int kStat = opt::vbar::slot::stat;
 constexpr double kQuoted = 1, kName = 2;
 
 // A summarized chart's roles and statistics, then its tips.
-host::Status summarized_with_tips(PlotWriteContext& context) {
-  for (PlotStepWriter step : {write_main_roles, write_summary_statistics, write_data_tips})
+host::Status summarized_with_tips(MatrixPlotContext& context) {
+  for (MatrixPlotGroup step : {write_plot_roles, write_summary_statistics, write_no_tips, write_data_tips})
     VU_TRY(step(context));
   return {};
 }
@@ -29,7 +29,7 @@ host::Status summarized_with_tips(PlotWriteContext& context) {
 class DataTipsTest : public MatrixPlotWriterTest {
  protected:
   std::string tips(const TestStatement& statement) {
-    EXPECT_EQ(run_group(statement, write_data_tips), 0);
+    EXPECT_EQ(run_group(statement, {write_no_tips, write_data_tips}), 0);
     return take();
   }
 };

@@ -87,9 +87,10 @@ TEST_F(DisplayFillsTest, TransparencyAndConfidenceLevelOfEllipses) {
   TestStatement ellipse("ELLIPSE");
   ellipse.number(slot::transparency, 0.5).number(slot::alpha, 0.1);
   EXPECT_EQ(run_group(ellipse,
-                      [](PlotWriteContext& context) -> host::Status {
+                      [](MatrixPlotContext& context) -> host::Status {
                         (void)write_display_and_fills(context);
-                        return context.limit_label == "90% " ? host::Status() : host::Status::user_error();
+                        return context.default_legend_label == "90% " ? host::Status()
+                                                                      : host::Status::user_error();
                       }),
             0)
       << "the legend names the level";
@@ -97,9 +98,10 @@ TEST_F(DisplayFillsTest, TransparencyAndConfidenceLevelOfEllipses) {
 
   TestStatement plain("ELLIPSE");
   EXPECT_EQ(run_group(plain,
-                      [](PlotWriteContext& context) -> host::Status {
+                      [](MatrixPlotContext& context) -> host::Status {
                         (void)write_display_and_fills(context);
-                        return context.limit_label == "95% " ? host::Status() : host::Status::user_error();
+                        return context.default_legend_label == "95% " ? host::Status()
+                                                                      : host::Status::user_error();
                       }),
             0);
   EXPECT_EQ(take(), "");
@@ -108,17 +110,17 @@ TEST_F(DisplayFillsTest, TransparencyAndConfidenceLevelOfEllipses) {
 TEST_F(DisplayFillsTest, ConfidenceLevelOfLimitsGoesToTheSummaryStep) {
   LimitSpec first{}, second{}, given{};
   TestStatement bar("VBAR");
-  EXPECT_EQ(run_group(bar, write_display_and_fills, [&first](PlotWriteContext& c) { c.limits = &first; }),
+  EXPECT_EQ(run_group(bar, write_display_and_fills, [&first](MatrixPlotContext& c) { c.limits = &first; }),
             0);
   EXPECT_EQ(first.alpha, 0.05);
   EXPECT_EQ(state_.limit_alpha, 0.05);
-  EXPECT_EQ(run_group(bar, write_display_and_fills, [&second](PlotWriteContext& c) { c.limits = &second; }),
+  EXPECT_EQ(run_group(bar, write_display_and_fills, [&second](MatrixPlotContext& c) { c.limits = &second; }),
             0);
   EXPECT_EQ(second.alpha, 0) << "the graph's level is set";
 
   TestStatement alpha("VLINE");
   alpha.number(slot::alpha, 0.1);
-  EXPECT_EQ(run_group(alpha, write_display_and_fills, [&given](PlotWriteContext& c) { c.limits = &given; }),
+  EXPECT_EQ(run_group(alpha, write_display_and_fills, [&given](MatrixPlotContext& c) { c.limits = &given; }),
             0);
   EXPECT_EQ(given.alpha, 0.1);
   EXPECT_EQ(run_group(alpha, write_display_and_fills), 0) << "no limits: nothing";
@@ -157,7 +159,7 @@ TEST_F(DisplayFillsTest, FillAttributes) {
     c.fill(statement);
     const bool confidence = c.confidence;
     EXPECT_EQ(run_group(statement, write_display_and_fills,
-                        [confidence](PlotWriteContext& context) { context.confidence_fill = confidence; }),
+                        [confidence](MatrixPlotContext& context) { context.confidence_fill = confidence; }),
               0);
     EXPECT_EQ(take(), c.written);
   }

@@ -16,8 +16,13 @@ int32_t MatrixPlotWriterTest::write_statement(const TestStatement& statement, bo
   return matrix_write_plot_statement(statement.node(), state_, out, primary).code();
 }
 
-int32_t MatrixPlotWriterTest::run_group(const TestStatement& statement, PlotStepWriter group) {
-  return run_group(statement, group, [](PlotWriteContext&) {});
+host::Status MatrixGroups::operator()(MatrixPlotContext& context) const {
+  for (MatrixPlotGroup group : groups_) VU_TRY(group(context));
+  return host::Status();
+}
+
+int32_t MatrixPlotWriterTest::run_group(const TestStatement& statement, const MatrixGroups& group) {
+  return run_group(statement, group, [](MatrixPlotContext&) {});
 }
 
 void MatrixPlotWriterTest::start_afresh() {
@@ -27,7 +32,8 @@ void MatrixPlotWriterTest::start_afresh() {
   host_.messages().clear();
 }
 
-void MatrixPlotWriterTest::expect_group_written(std::span<const WrittenCase> cases, PlotStepWriter group) {
+void MatrixPlotWriterTest::expect_group_written(std::span<const WrittenCase> cases,
+                                                const MatrixGroups& group) {
   for (const WrittenCase& c : cases) {
     SCOPED_TRACE(c.what);
     TestStatement statement(c.keyword);
@@ -39,14 +45,14 @@ void MatrixPlotWriterTest::expect_group_written(std::span<const WrittenCase> cas
 
 int32_t MatrixPlotWriterTest::slot_count() { return matrix_options::plot::slot_count; }
 
-void MatrixPlotWriterTest::set_kind(PlotWriteContext& context) {
+void MatrixPlotWriterTest::set_kind(MatrixPlotContext& context) {
   if (const PlotKindRow* row = matrix_plot_kind(context.keyword)) tpl_apply_plot_kind(context, *row);
 }
 
-host::Status roles_then(PlotWriteContext& context, std::initializer_list<PlotStepWriter> groups) {
-  VU_TRY(write_main_roles(context));
+host::Status roles_then(MatrixPlotContext& context, std::initializer_list<MatrixPlotGroup> groups) {
+  VU_TRY(write_plot_roles(context));
   context.out.text(" /");
-  for (PlotStepWriter group : groups) VU_TRY(group(context));
+  for (MatrixPlotGroup group : groups) VU_TRY(group(context));
   return host::Status();
 }
 

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "template/plot/plot_write_context.h"
+#include "matrix/plot_options/matrix_plot_context.h"
 #include "statement_parser.h"
 #include "template/text/template_out.h"
 #include "tests/support/test_statement.h"
@@ -17,35 +19,49 @@
 
 namespace vutest {
 
+// The option groups a case runs, in the writer's order: one group, or the groups that together
+// write what the case looks at. They run like one group, up to the first failure.
+class MatrixGroups {
+ public:
+  template <class Group>
+  requires std::convertible_to<Group, MatrixPlotGroup> MatrixGroups(Group group)
+      : groups_{MatrixPlotGroup(group)} {}
+  MatrixGroups(std::initializer_list<MatrixPlotGroup> groups) : groups_(groups) {}
+  host::Status operator()(MatrixPlotContext& context) const;
+
+ private:
+  std::vector<MatrixPlotGroup> groups_;
+};
+
 class MatrixPlotWriterTest : public WriterTest {
  protected:
   // Copies the statement's flags into the run record, as the driver does, and writes it.
   int32_t write_statement(const TestStatement& statement, bool primary) override;
   // One option group run alone over a statement, with the kind of its keyword, as the
   // writer runs it after the roles.
-  int32_t run_group(const TestStatement& statement, PlotStepWriter group);
+  int32_t run_group(const TestStatement& statement, const MatrixGroups& group);
   // A fresh run record over the same input, and no messages: for the next case of a table.
   void start_afresh();
   // Runs the group alone over each case's statement (result 0 expected) and compares its text.
-  void expect_group_written(std::span<const WrittenCase> cases, PlotStepWriter group);
+  void expect_group_written(std::span<const WrittenCase> cases, const MatrixGroups& group);
   // The same, with the context prepared by the caller first (for marks of earlier steps).
   template <typename Prepare>
-  int32_t run_group(const TestStatement& statement, PlotStepWriter group, Prepare&& prepare) {
+  int32_t run_group(const TestStatement& statement, const MatrixGroups& group, Prepare&& prepare) {
     copy_flags(statement);
     TemplateOut out(text_);
-    PlotWriteContext context(statement.node(), state_, out, false, slot_count());
+    MatrixPlotContext context(statement.node(), state_, out, false, slot_count());
     set_kind(context);
     prepare(context);
     return group(context).code();
   }
 
  private:
-  static void set_kind(PlotWriteContext& context);
+  static void set_kind(MatrixPlotContext& context);
   static int32_t slot_count();
 };
 
 // The main roles, " /", then `groups` in order, as the writer runs them; the first failure.
-host::Status roles_then(PlotWriteContext& context, std::initializer_list<PlotStepWriter> groups);
+host::Status roles_then(MatrixPlotContext& context, std::initializer_list<MatrixPlotGroup> groups);
 
 // Statements parsed with the VUMATRIX grammar over the test's input data set.
 class ParsedStatements {

@@ -18,8 +18,7 @@ class GroupLayoutTest : public MatrixPlotWriterTest {
  protected:
   // A statement whose GROUP= role the group-role step has written.
   int32_t run_grouped(const TestStatement& statement) {
-    return run_group(statement, write_bubbles_and_group_layout,
-                     [](PlotWriteContext& c) { c.group_given = true; });
+    return run_group(statement, write_group_layout, [](MatrixPlotContext& c) { c.group_given = true; });
   }
 };
 
@@ -58,7 +57,7 @@ TEST_F(GroupLayoutTest, OptionsInTheirOrder) {
        " groupdisplay=cluster BaselineIntercept=1 displayBaseline=on grouporder=ascending clusterwidth=0.5"
        " dataskin=matte"},
   };
-  expect_group_written(cases, write_bubbles_and_group_layout);
+  expect_group_written(cases, write_group_layout);
 }
 
 TEST_F(GroupLayoutTest, DataSkins) {
@@ -68,7 +67,7 @@ TEST_F(GroupLayoutTest, DataSkins) {
     SCOPED_TRACE(code);
     TestStatement statement("HISTOGRAM");
     statement.number(slot::dataskin, code);
-    EXPECT_EQ(run_group(statement, write_bubbles_and_group_layout), 0);
+    EXPECT_EQ(run_group(statement, write_group_layout), 0);
     EXPECT_EQ(take(), skins[code - 1]);
   }
 }
@@ -112,7 +111,7 @@ TEST_F(GroupLayoutTest, GroupDisplayOfGroupedPlots) {
   state_.group_display = 0;
   TestStatement ungrouped("VBARPARM");
   ungrouped.variable(slot::group, kRegion);
-  EXPECT_EQ(run_group(ungrouped, write_bubbles_and_group_layout), 0);
+  EXPECT_EQ(run_group(ungrouped, write_group_layout), 0);
   EXPECT_EQ(take(), "");
   EXPECT_EQ(state_.group_display, 0u);
 }
@@ -139,7 +138,7 @@ TEST_F(GroupLayoutTest, SmallestUnstackedBaselineWidensTheResponseRange) {
     TestStatement statement(c.keyword);
     statement.number(slot::baseline, c.baseline);
     if (c.grouped) statement.variable(slot::group, kRegion);
-    EXPECT_EQ(c.grouped ? run_grouped(statement) : run_group(statement, write_bubbles_and_group_layout), 0);
+    EXPECT_EQ(c.grouped ? run_grouped(statement) : run_group(statement, write_group_layout), 0);
     EXPECT_NE(take().find(" BaselineIntercept="), std::string::npos);
     EXPECT_EQ(state_.bar_baseline, c.recorded);
     EXPECT_EQ(state_.bar_baseline_set, 1);
@@ -174,7 +173,7 @@ TEST_F(GroupLayoutTest, GroupOrderAndResponseOrderedCategories) {
     state_.input_unusable = c.input_order;
     TestStatement statement(c.keyword);
     if (c.order != 0) statement.number(slot::grouporder, c.order);
-    EXPECT_EQ(c.grouped ? run_grouped(statement) : run_group(statement, write_bubbles_and_group_layout), 0);
+    EXPECT_EQ(c.grouped ? run_grouped(statement) : run_group(statement, write_group_layout), 0);
     EXPECT_EQ(take(), c.written);
     EXPECT_EQ(state_.group_order, c.group_order);
   }
@@ -231,7 +230,7 @@ TEST_F(HighLowFillTest, HighLowRolesCapsAndFills) {
       {"high-low options of another plot", "SCATTER",
        [](TestStatement& s) { s.variable(highlow::open, kSales).number(highlow::highcap, 2); }, ""},
   };
-  expect_group_written(cases, write_highlow_and_fills);
+  expect_group_written(cases, {write_highlow_options, write_fill_gradient});
   EXPECT_TRUE(message_ids().empty());
   EXPECT_EQ(entries(state_.registered_vars), (std::vector<int32_t>{kSales, kCost, kRegion, kShop}));
 }
@@ -239,8 +238,9 @@ TEST_F(HighLowFillTest, HighLowRolesCapsAndFills) {
 TEST_F(HighLowFillTest, ClippedCapShapeOfHighLowBars) {
   TestStatement statement("HIGHLOW");
   statement.flag(opt::highlow::flag::clipcap).number(highlow::clipcapshape, 2);
-  EXPECT_EQ(
-      run_group(statement, write_highlow_and_fills, [](PlotWriteContext& c) { c.highlow_bars = true; }), 0);
+  EXPECT_EQ(run_group(statement, {write_highlow_options, write_fill_gradient},
+                      [](MatrixPlotContext& c) { c.highlow_bars = true; }),
+            0);
   EXPECT_EQ(take(), " ClipCap=true");
   EXPECT_EQ(message_ids(), std::vector<std::string>{"860-99"});
 }
@@ -248,7 +248,7 @@ TEST_F(HighLowFillTest, ClippedCapShapeOfHighLowBars) {
 TEST_F(HighLowFillTest, RoleFailureEndsTheGroup) {
   TestStatement statement("HIGHLOW");
   statement.variable(highlow::open, 99).variable(highlow::close, kCost).number(highlow::highcap, 2);
-  EXPECT_NE(run_group(statement, write_highlow_and_fills), 0);
+  EXPECT_NE(run_group(statement, {write_highlow_options, write_fill_gradient}), 0);
   EXPECT_EQ(take().find("Close"), std::string::npos) << "nothing after the failed role";
 }
 

@@ -20,7 +20,7 @@ class GroupRolesTest : public MatrixPlotWriterTest {
   std::string roles(const TestStatement& statement, int32_t expected = 0, bool category_given = false) {
     EXPECT_EQ(
         run_group(statement, write_group_roles,
-                  [category_given](PlotWriteContext& context) { context.category_given = category_given; }),
+                  [category_given](MatrixPlotContext& context) { context.category_given = category_given; }),
         expected);
     return take();
   }

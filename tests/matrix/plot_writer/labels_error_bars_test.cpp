@@ -23,7 +23,7 @@ struct GroupCase {
 
 class LabelsErrorBarsTest : public MatrixPlotWriterTest {
  protected:
-  void expect_group(std::span<const GroupCase> cases, PlotStepWriter group) {
+  void expect_group(std::span<const GroupCase> cases, const MatrixGroups& group) {
     for (const GroupCase& c : cases) {
       SCOPED_TRACE(c.what);
       TestStatement statement(c.keyword);
@@ -75,11 +75,11 @@ TEST_F(LabelsErrorBarsTest, LabelOptions) {
        " LabelStrip=true"},
       {"strip of texts", "TEXT", [](TestStatement& s) { s.flag(opt::text::flag::strip); }, " strip=true"},
   };
-  expect_group(cases, write_label_options);
+  expect_group(cases, write_label_attributes);
 
   TestStatement characters("SCATTER");
   characters.flag(opt::scatter::flag::labelstrip);
-  EXPECT_EQ(run_group(characters, write_label_options, [](PlotWriteContext& c) { c.marker_char = true; }),
+  EXPECT_EQ(run_group(characters, write_label_attributes, [](MatrixPlotContext& c) { c.marker_char = true; }),
             0);
   EXPECT_EQ(take(), " LabelStrip=true") << "marker characters are labels too";
 }

@@ -52,12 +52,12 @@ TEST_F(LegendEntryNameTest, NameGivenMadeOrLeftOut) {
     c.fill(statement);
     // The group role is written by its own option group; the name follows what it left.
     EXPECT_EQ(run_group(statement, write_legend_entry_name,
-                        [](PlotWriteContext& context) {
+                        [](MatrixPlotContext& context) {
                           if (context.options.holds_variable(slot::group)) context.out.text(" Group=Region");
                         }),
               0);
     EXPECT_EQ(run_group(statement,
-                        [](PlotWriteContext& context) -> host::Status {
+                        [](MatrixPlotContext& context) -> host::Status {
                           context.out.text(";");
                           return {};
                         }),
@@ -75,7 +75,7 @@ TEST_F(LegendEntryNameTest, ColourResponsePlotIsAnnouncedByItsColourTitle) {
   state_.color_response_name = host::make_atom("Sales");
   TestStatement grouped("SCATTER");
   grouped.variable(slot::group, kRegion);
-  EXPECT_EQ(run_group(grouped, write_legend_entry_name, [](PlotWriteContext& c) { c.color_legend = true; }),
+  EXPECT_EQ(run_group(grouped, write_legend_entry_name, [](MatrixPlotContext& c) { c.color_legend = true; }),
             0);
   EXPECT_EQ(take(), " NAME=\"SCATTER\"");
   EXPECT_EQ(entry(state_.color_response_plots, "SCATTER"), "Sales");
@@ -84,7 +84,7 @@ TEST_F(LegendEntryNameTest, ColourResponsePlotIsAnnouncedByItsColourTitle) {
   state_.color_response_label = host::make_atom("Sales in k$");
   TestStatement named("SCATTER");
   named.text(slot::name, "s2");
-  EXPECT_EQ(run_group(named, write_legend_entry_name, [](PlotWriteContext& c) { c.color_legend = true; }),
+  EXPECT_EQ(run_group(named, write_legend_entry_name, [](MatrixPlotContext& c) { c.color_legend = true; }),
             0);
   EXPECT_EQ(entry(state_.color_response_plots, "s2"), "Sales in k$");
 }

@@ -19,14 +19,14 @@ class MarkersLinesTest : public MatrixPlotWriterTest {
   // The marker and line groups in the writer's order.
   std::string markers_and_lines(const TestStatement& statement, int32_t expected = 0) {
     EXPECT_EQ(run_group(statement,
-                        [](PlotWriteContext& context) -> host::Status {
+                        [](MatrixPlotContext& context) -> host::Status {
                           VU_TRY(write_marker_options(context));
                           return write_line_attributes(context);
                         }),
               expected);
     return take();
   }
-  std::string group_text(const TestStatement& statement, PlotStepWriter group) {
+  std::string group_text(const TestStatement& statement, const MatrixGroups& group) {
     EXPECT_EQ(run_group(statement, group), 0);
     return take();
   }
@@ -60,7 +60,7 @@ TEST_F(MarkersLinesTest, LineStyleMarkOfLineCharts) {
   state_.cycling_mode = 6;
   TestStatement line("VLINE");
   EXPECT_EQ(run_group(line,
-                      [](PlotWriteContext& context) -> host::Status {
+                      [](MatrixPlotContext& context) -> host::Status {
                         (void)write_line_attributes(context);
                         return context.line_style_default ? host::Status::user_error() : host::Status();
                       }),
@@ -93,7 +93,7 @@ TEST_F(MarkersLinesTest, MarkerCharactersReplaceTheMarkerAttributes) {
   EXPECT_EQ(group_text(scatter, write_marker_char_attributes), "")
       << "without the role's mark, as when the group runs alone";
   EXPECT_EQ(run_group(scatter, write_marker_char_attributes,
-                      [](PlotWriteContext& context) { context.marker_char = true; }),
+                      [](MatrixPlotContext& context) { context.marker_char = true; }),
             0);
   EXPECT_EQ(take(), " MarkerCharacterAttrs=( Family=\"Arial\" Size=9pt)");
 

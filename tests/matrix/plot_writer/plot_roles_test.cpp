@@ -17,8 +17,8 @@ class PlotRolesTest : public MatrixPlotWriterTest {
   // The role step alone over the statement; its text.
   std::string roles(const TestStatement& statement, int32_t expected_result = 0) {
     // The attribute-map identifiers as the frame copies them before the roles.
-    EXPECT_EQ(run_group(statement, write_main_roles,
-                        [](PlotWriteContext& c) {
+    EXPECT_EQ(run_group(statement, write_plot_roles,
+                        [](MatrixPlotContext& c) {
                           if (c.state.dattrmap_usable) c.attr_id = std::string(c.options.text(slot::attrid));
                           if (c.state.rattrmap_usable)
                             c.rattr_id = std::string(c.options.text(slot::rattrid));
@@ -164,8 +164,8 @@ TEST_F(PlotRolesTest, LimitAndHighLowRolesRecordTheirAxis) {
 
 TEST_F(PlotRolesTest, NumberLimitsOfABandAreMarked) {
   // The marks decide whether the band extends to the axes.
-  const auto marks = [](PlotWriteContext& c) -> host::Status {
-    const host::Status result = write_main_roles(c);
+  const auto marks = [](MatrixPlotContext& c) -> host::Status {
+    const host::Status result = write_plot_roles(c);
     c.out.text(c.numeric_upper_limit ? "|upper" : "").text(c.numeric_lower_limit ? "|lower" : "");
     return result;
   };
@@ -189,16 +189,16 @@ TEST_F(PlotRolesTest, OneCategoryForBoxesAndOneForSummarizedCharts) {
 
   TestStatement second("HBOX");
   second.variable(slot::x, kShop).variable(slot::y, kSales);
-  EXPECT_EQ(run_group(second, write_main_roles), 1);
+  EXPECT_EQ(run_group(second, write_plot_roles), 1);
   EXPECT_EQ(message_ids(), std::vector<std::string>{"860-75"});
   EXPECT_EQ(message_args(0), std::vector<std::string>{"Shop"});
 
   TestStatement same("VLINE");
   same.variable(slot::x, kRegion);
-  EXPECT_EQ(run_group(same, write_main_roles), 0);
+  EXPECT_EQ(run_group(same, write_plot_roles), 0);
   TestStatement other("DOT");
   other.variable(slot::x, kShop);
-  EXPECT_EQ(run_group(other, write_main_roles), 1);
+  EXPECT_EQ(run_group(other, write_plot_roles), 1);
   EXPECT_EQ(message_ids().back(), "860-22");
 }
 
@@ -317,8 +317,8 @@ TEST_F(PlotRolesTest, ColourRolesAreUsedUpAndCheckedForNumbers) {
       .variable(slot::colorgroup, kShop);
   bool used_up = false;
   EXPECT_EQ(run_group(heat,
-                      [](PlotWriteContext& c) -> host::Status {
-                        const host::Status result = write_main_roles(c);
+                      [](MatrixPlotContext& c) -> host::Status {
+                        const host::Status result = write_plot_roles(c);
                         // The colour response is written; the group stays for the group roles.
                         if (!c.options.given(slot::colorresponse) && c.options.given(slot::colorgroup) &&
                             c.color_legend)
@@ -331,7 +331,7 @@ TEST_F(PlotRolesTest, ColourRolesAreUsedUpAndCheckedForNumbers) {
 
   TestStatement character("HEATMAPPARM");
   character.variable(slot::x, kSales).variable(slot::y, kCost).variable(slot::colorresponse, kShop);
-  EXPECT_EQ(run_group(character, write_main_roles), 1);
+  EXPECT_EQ(run_group(character, write_plot_roles), 1);
   EXPECT_EQ(message_ids(), std::vector<std::string>{"860-12"});
   EXPECT_EQ(message_args(0), std::vector<std::string>{" COLORRESPONSE"});
 }
@@ -339,7 +339,7 @@ TEST_F(PlotRolesTest, ColourRolesAreUsedUpAndCheckedForNumbers) {
 TEST_F(PlotRolesTest, CharacterVariableInANumericRoleEndsTheStatement) {
   TestStatement band("BAND");
   band.variable(slot::x, kDay).variable(slot::upper, kShop);
-  EXPECT_EQ(run_group(band, write_main_roles), 1);
+  EXPECT_EQ(run_group(band, write_plot_roles), 1);
   EXPECT_EQ(message_ids(), std::vector<std::string>{"860-12"});
   EXPECT_EQ(message_args(0), std::vector<std::string>{" LimitUpper="});
 }

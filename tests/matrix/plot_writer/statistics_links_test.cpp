@@ -26,20 +26,20 @@ struct GroupCase {
 class StatisticsLinksTest : public MatrixPlotWriterTest {
  protected:
   // Runs the group; `label` receives the legend text it leaves.
-  std::string run(const TestStatement& statement, PlotStepWriter group, int32_t expected = 0,
+  std::string run(const TestStatement& statement, const MatrixGroups& group, int32_t expected = 0,
                   std::string* label = nullptr) {
     int32_t result = 0;
     // The group runs once, with the context at hand afterwards.
     run_group(
-        statement, [](PlotWriteContext&) -> host::Status { return {}; },
-        [&](PlotWriteContext& context) {
+        statement, [](MatrixPlotContext&) -> host::Status { return {}; },
+        [&](MatrixPlotContext& context) {
           result = group(context).code();
-          if (label != nullptr) *label = context.limit_label;
+          if (label != nullptr) *label = context.default_legend_label;
         });
     EXPECT_EQ(result, expected);
     return take();
   }
-  void expect_cases(std::span<const GroupCase> cases, PlotStepWriter group) {
+  void expect_cases(std::span<const GroupCase> cases, const MatrixGroups& group) {
     for (const GroupCase& c : cases) {
       SCOPED_TRACE(c.what);
       TestStatement statement(c.keyword);
@@ -85,7 +85,7 @@ TEST_F(StatisticsLinksTest, StatisticOptions) {
        [](TestStatement& s) { s.number(density::type_normal_mu, 0).number(density::type_normal_sigma, 1); },
        " normal( mu=0 sigma=1)", "Normal, (*ESC*){unicode mu}=0, (*ESC*){unicode sigma}=1"},
   };
-  expect_cases(cases, write_statistic_options);
+  expect_cases(cases, {write_statistic_options, write_distribution_options});
   EXPECT_TRUE(message_ids().empty());
 }
 
@@ -95,59 +95,62 @@ TEST_F(StatisticsLinksTest, ParametersOutOfRangeAreLeftOut) {
       .number(density::type_kernel_c, 150)
       .number(density::type_kernel_weight, 2);
   std::string label;
-  EXPECT_EQ(run(kernel, write_statistic_options, 0, &label), " kernel( weightFunction=quadratic)");
+  EXPECT_EQ(run(kernel, {write_statistic_options, write_distribution_options}, 0, &label),
+            " kernel( weightFunction=quadratic)");
   EXPECT_EQ(label, "Kernel");
   TestStatement normal("DENSITY");
   normal.number(density::type_normal_sigma, 0);
-  EXPECT_EQ(run(normal, write_statistic_options), " normal()");
+  EXPECT_EQ(run(normal, {write_statistic_options, write_distribution_options}), " normal()");
   EXPECT_EQ(message_ids(), (std::vector<std::string>{"860-16", "860-17"}));
 }
 
 TEST_F(StatisticsLinksTest, CountScaleAndDensityScale) {
   TestStatement histogram("HISTOGRAM");
   histogram.number(slot::scale, 2);
-  EXPECT_EQ(run(histogram, write_statistic_options), " scale=count");
+  EXPECT_EQ(run(histogram, {write_statistic_options, write_distribution_options}), " scale=count");
   EXPECT_TRUE(state_.flag(opt::mark::integer_response));
 
   TestStatement hidden("DENSITY");
   hidden.number(slot::scale, 2).flag(opt::mark::histogram_scale).flag(opt::mark::hidden_histogram);
-  EXPECT_EQ(run(hidden, write_statistic_options), " normal()") << "the hidden histogram carries the scale";
+  EXPECT_EQ(run(hidden, {write_statistic_options, write_distribution_options}), " normal()")
+      << "the hidden histogram carries the scale";
   EXPECT_TRUE(message_ids().empty());
   TestStatement over("DENSITY");
   over.number(slot::scale, 1).flag(opt::mark::histogram_scale);
-  EXPECT_EQ(run(over, write_statistic_options), " normal()");
+  EXPECT_EQ(run(over, {write_statistic_options, write_distribution_options}), " normal()");
   EXPECT_EQ(message_ids(), std::vector<std::string>{"860-13"});
 }
 
 TEST_F(StatisticsLinksTest, WeightAndFrequency) {
   TestStatement bar("VBAR");
   bar.variable(slot::weight, kWeight).variable(slot::freq, kCost);
-  EXPECT_EQ(run(bar, write_statistic_options), "") << "the summary step reads them";
+  EXPECT_EQ(run(bar, {write_statistic_options, write_distribution_options}), "")
+      << "the summary step reads them";
   EXPECT_EQ(state_.weight_var, static_cast<uint32_t>(kWeight));
   EXPECT_EQ(state_.freq_var, static_cast<uint32_t>(kCost));
   EXPECT_EQ(entries(state_.registered_vars), (std::vector<int32_t>{kWeight, kCost}));
 
   TestStatement other("VLINE");
   other.variable(slot::weight, kSales).variable(slot::freq, kSales);
-  EXPECT_EQ(run(other, write_statistic_options), "");
+  EXPECT_EQ(run(other, {write_statistic_options, write_distribution_options}), "");
   EXPECT_EQ(state_.weight_var, static_cast<uint32_t>(kWeight));
   EXPECT_EQ(state_.freq_var, static_cast<uint32_t>(kCost));
   EXPECT_EQ(message_ids(), (std::vector<std::string>{"860-60", "860-61"}));
 
   TestStatement histogram("HISTOGRAM");
   histogram.variable(slot::weight, kWeight);
-  EXPECT_EQ(run(histogram, write_statistic_options), " Weight=Weight");
+  EXPECT_EQ(run(histogram, {write_statistic_options, write_distribution_options}), " Weight=Weight");
   TestStatement box("VBOX");
   box.variable(slot::freq, kCost).flag(opt::plot::flag::missing);
-  EXPECT_EQ(run(box, write_statistic_options), " Freq=Cost");
+  EXPECT_EQ(run(box, {write_statistic_options, write_distribution_options}), " Freq=Cost");
   EXPECT_EQ(state_.include_missing, 1);
 
   TestStatement character("HISTOGRAM");
   character.variable(slot::weight, kRegion);
-  EXPECT_EQ(run(character, write_statistic_options, 1), "");
+  EXPECT_EQ(run(character, {write_statistic_options, write_distribution_options}, 1), "");
   TestStatement character_freq("DOT");
   character_freq.variable(slot::freq, kShop);
-  EXPECT_EQ(run(character_freq, write_statistic_options, 1), "");
+  EXPECT_EQ(run(character_freq, {write_statistic_options, write_distribution_options}, 1), "");
   ASSERT_EQ(message_ids().size(), 4u);
   EXPECT_EQ(message_args(2), std::vector<std::string>{" WEIGHT="});
   EXPECT_EQ(message_args(3), std::vector<std::string>{" FREQ="});
@@ -172,16 +175,18 @@ TEST_F(StatisticsLinksTest, LinkModelBarWidthAndArrowheads) {
        " modelName=\"fit (*ESC*){unicode '0022'x}1(*ESC*){unicode '0022'x}\"", ""},
       {"link", "SCATTER", [](TestStatement& s) { s.variable(slot::url, kShop); }, " URL=Shop", ""},
   };
-  expect_cases(cases, write_links_and_arrowheads);
+  expect_cases(cases, {write_url_link, write_model_name, write_bar_width, write_arrowheads});
 
   TestStatement again("SCATTER");
   again.variable(slot::url, kShop);
-  EXPECT_EQ(run(again, write_links_and_arrowheads), " URL=Shop");
+  EXPECT_EQ(run(again, {write_url_link, write_model_name, write_bar_width, write_arrowheads}), " URL=Shop");
   EXPECT_EQ(entries(state_.carried_vars), (std::vector<int32_t>{kShop, kShop})) << "one entry per plot";
 
   TestStatement unknown("SCATTER");
   unknown.variable(slot::url, 99);
-  EXPECT_EQ(run(unknown, write_links_and_arrowheads, kStatusNotFound), "");
+  EXPECT_EQ(
+      run(unknown, {write_url_link, write_model_name, write_bar_width, write_arrowheads}, kStatusNotFound),
+      "");
 }
 
 }  // namespace

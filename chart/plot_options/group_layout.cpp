@@ -2,9 +2,9 @@
 // (stacked, clustered or overlaid) and ordered, the baseline of bars and needles, the width
 // of a cluster and the data skin. The group layout and the baselines are also kept in the
 // run record for the summary step, the extents and the axis tables.
+#include "template/plot/group_layout.h"
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
-#include "template/plot/group_layout.h"
 
 namespace {
 
@@ -12,25 +12,13 @@ namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
-constexpr GroupLayoutTable kGroupLayout{
-    .proportional_flag = flag::proportional,
-    .radius_min = slot::bradiusmin,
-    .radius_min_unit = slot::bradiusmin_unit,
-    .radius_max = slot::bradiusmax,
-    .radius_max_unit = slot::bradiusmax_unit,
-    .group_display = slot::groupdisplay,
-    .group = slot::group,
-    .baseline = slot::baseline,
-    .display_baseline = slot::displaybaseline,
-    .group_order = slot::grouporder,
-    .cluster_width = slot::clusterwidth,
-    .data_skin = slot::dataskin,
-};
+constexpr const GroupLayoutTable& kGroupLayout = tpl_group_layout_table<opt::plot::names>;
 
 // The smallest baseline of each response axis widens that axis.
-void record_baseline(PlotWriteContext& context, double baseline) {
+void record_baseline(ChartPlotContext& context, double baseline) {
   GraphState& state = context.state;
-  const bool secondary = context.type.has(kMarkHorizontal) ? state.flag(flag::x2axis) : state.flag(flag::y2axis);
+  const bool secondary =
+      context.type.has(kMarkHorizontal) ? state.flag(flag::x2axis) : state.flag(flag::y2axis);
   if (secondary)
     tpl_record_smallest_baseline(state.bar_baseline2, state.bar_baseline2_set, baseline);
   else
@@ -39,7 +27,7 @@ void record_baseline(PlotWriteContext& context, double baseline) {
 
 }  // namespace
 
-host::Status write_bubbles_and_group_display(PlotWriteContext& context) {
+host::Status write_group_layout(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   const GroupLayoutPlot plot{.bar_chart = type.has(kMarkBarChart),
                              .box_plot = type.has(kMarkBoxPlot),

@@ -1,4 +1,5 @@
-// The last options of a plot statement and its closing ";".
+// The last options of a plot statement: the bubble draw order, the label backlight and the
+// options of text plots (and the size response of line plots).
 #include <string>
 
 #include "fixture.h"
@@ -12,9 +13,9 @@ namespace opt = matrix_options;
 namespace slot = opt::text::slot;
 namespace flag = opt::text::flag;
 
-class StatementEndTest : public MatrixPlotWriterTest {};
+class TextPlotOptionsTest : public MatrixPlotWriterTest {};
 
-TEST_F(StatementEndTest, OptionsInTheirOrder) {
+TEST_F(TextPlotOptionsTest, OptionsInTheirOrder) {
   const WrittenCase cases[] = {
       {"nothing", "SCATTER", [](TestStatement&) {}, ""},
       {"draw order", "BUBBLE", [](TestStatement& s) { s.number(opt::bubble::slot::draworder, 2); },
@@ -66,7 +67,7 @@ TEST_F(StatementEndTest, OptionsInTheirOrder) {
       {"filled texts", "TEXT", [](TestStatement& s) { s.flag(flag::backfill); }, " Display=( Fill)"},
       {"outline of another plot", "SERIES", [](TestStatement& s) { s.flag(flag::outline); }, ""},
   };
-  expect_group_written(cases, write_statement_end);
+  expect_group_written(cases, {write_bubble_draw_order, write_label_backlight, write_text_plot_options});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The plot-type options right after the roles and the orientation, line markers and
-// discrete axes after the statistics.
+// The options right after the roles (connect order, heat-map axes, drawing switches, bins and
+// clipping, missing groups, the step form of bands, the statistic of basic bars) and the
+// orientation, line markers and discrete axes after the summary statistics.
 #include <string>
 
 #include "fixture.h"
@@ -13,19 +14,22 @@ namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
-class TypeOptionsTest : public MatrixPlotWriterTest {
+class DrawingSwitchesTest : public MatrixPlotWriterTest {
  protected:
   std::string options(const TestStatement& statement) {
-    EXPECT_EQ(run_group(statement, write_type_options), 0);
+    EXPECT_EQ(run_group(statement, {write_connect_order, write_heat_map_axes, write_drawing_switches,
+                                    write_bins_and_clipping, write_missing_groups, write_band_type,
+                                    write_bar_statistic}),
+              0);
     return take();
   }
   std::string orientation(const TestStatement& statement) {
-    EXPECT_EQ(run_group(statement, write_orientation_and_axes), 0);
+    EXPECT_EQ(run_group(statement, {write_axes_and_orientation, write_line_markers, write_discrete_axes}), 0);
     return take();
   }
 };
 
-TEST_F(TypeOptionsTest, OptionsOfEachPlotType) {
+TEST_F(DrawingSwitchesTest, OptionsOfEachPlotType) {
   const WrittenCase cases[] = {
       {"scatter without forced sub-pixel", "SCATTER", [](TestStatement&) {}, " subpixel=off"},
       {"jitter alone", "SCATTER", [](TestStatement& s) { s.flag(flag::jitter); },
@@ -94,7 +98,7 @@ TEST_F(TypeOptionsTest, OptionsOfEachPlotType) {
   EXPECT_TRUE(message_ids().empty());
 }
 
-TEST_F(TypeOptionsTest, ConnectOrderWhenTheInputKeepsItsOwnOrder) {
+TEST_F(DrawingSwitchesTest, ConnectOrderWhenTheInputKeepsItsOwnOrder) {
   state_.input_unusable = 1;
   const WrittenCase cases[] = {
       {"band", "BAND", [](TestStatement&) {}, " connectorder=axis"},
@@ -110,27 +114,36 @@ TEST_F(TypeOptionsTest, ConnectOrderWhenTheInputKeepsItsOwnOrder) {
   }
 }
 
-TEST_F(TypeOptionsTest, ForcedSubpixelAndPrimaryPlot) {
+TEST_F(DrawingSwitchesTest, ForcedSubpixelAndPrimaryPlot) {
   state_.line_plot_present = 2;
   TestStatement scatter("SCATTER");
   EXPECT_EQ(options(scatter), "");
   copy_flags(scatter);
-  EXPECT_EQ(run_group(scatter, write_type_options, [](PlotWriteContext& c) { c.primary = true; }), 0);
+  EXPECT_EQ(run_group(scatter,
+                      {write_connect_order, write_heat_map_axes, write_drawing_switches,
+                       write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic},
+                      [](MatrixPlotContext& c) { c.primary = true; }),
+            0);
   EXPECT_EQ(take(), " primary=true");
 }
 
-TEST_F(TypeOptionsTest, BandExtendsBetweenNumberLimits) {
+TEST_F(DrawingSwitchesTest, BandExtendsBetweenNumberLimits) {
   TestStatement band("BAND");
-  EXPECT_EQ(run_group(band, write_type_options,
-                      [](PlotWriteContext& c) { c.numeric_upper_limit = c.numeric_lower_limit = true; }),
+  EXPECT_EQ(run_group(band,
+                      {write_connect_order, write_heat_map_axes, write_drawing_switches,
+                       write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic},
+                      [](MatrixPlotContext& c) { c.numeric_upper_limit = c.numeric_lower_limit = true; }),
             0);
   EXPECT_EQ(take(), " extend=true");
-  EXPECT_EQ(run_group(band, write_type_options, [](PlotWriteContext& c) { c.numeric_upper_limit = true; }),
+  EXPECT_EQ(run_group(band,
+                      {write_connect_order, write_heat_map_axes, write_drawing_switches,
+                       write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic},
+                      [](MatrixPlotContext& c) { c.numeric_upper_limit = true; }),
             0);
   EXPECT_EQ(take(), "");
 }
 
-TEST_F(TypeOptionsTest, HistogramBinOptionOfTheRun) {
+TEST_F(DrawingSwitchesTest, HistogramBinOptionOfTheRun) {
   struct Case {
     const char* what;
     StatementFill fill;
@@ -157,7 +170,7 @@ TEST_F(TypeOptionsTest, HistogramBinOptionOfTheRun) {
   }
 }
 
-TEST_F(TypeOptionsTest, HeatMapBinSizesFromTheRun) {
+TEST_F(DrawingSwitchesTest, HeatMapBinSizesFromTheRun) {
   TestStatement given("HEATMAP");
   given.number(slot::xbinsize, 2).number(slot::ybinsize, 3);
   options(given);
@@ -168,21 +181,24 @@ TEST_F(TypeOptionsTest, HeatMapBinSizesFromTheRun) {
   EXPECT_EQ(state_.heatmap_state, 1);
 }
 
-TEST_F(TypeOptionsTest, MissingColourIsWrittenOnce) {
+TEST_F(DrawingSwitchesTest, MissingColourIsWrittenOnce) {
   TestStatement heat("HEATMAPPARM");
   heat.flag(flag::nomissingcolor);
   EXPECT_EQ(options(heat), " xBinAxis=false yBinAxis=false includemissingcolor=false");
   EXPECT_FALSE(state_.flag(flag::nomissingcolor));
 }
 
-TEST_F(TypeOptionsTest, DiscreteOffsetOutsideItsRangeStops) {
+TEST_F(DrawingSwitchesTest, DiscreteOffsetOutsideItsRangeStops) {
   TestStatement scatter("SCATTER");
   scatter.number(slot::discreteoffset, 0.51);
-  EXPECT_EQ(run_group(scatter, write_type_options), 1);
+  EXPECT_EQ(run_group(scatter,
+                      {write_connect_order, write_heat_map_axes, write_drawing_switches,
+                       write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic}),
+            1);
   EXPECT_EQ(message_ids(), std::vector<std::string>{"860-71"});
 }
 
-TEST_F(TypeOptionsTest, LimitRolesOfPreSummarizedBars) {
+TEST_F(DrawingSwitchesTest, LimitRolesOfPreSummarizedBars) {
   TestStatement bar("VBARPARM");
   bar.variable(slot::limitupper, kSales).variable(slot::limitlower, kCost);
   EXPECT_EQ(options(bar), " ErrorUpper=Sales ErrorLower=Cost");
@@ -191,16 +207,22 @@ TEST_F(TypeOptionsTest, LimitRolesOfPreSummarizedBars) {
   EXPECT_EQ(options(basic), " ErrorUpper=Weight");
   TestStatement character("VBARPARM");
   character.variable(slot::limitupper, kShop);
-  EXPECT_EQ(run_group(character, write_type_options), 1);
+  EXPECT_EQ(run_group(character,
+                      {write_connect_order, write_heat_map_axes, write_drawing_switches,
+                       write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic}),
+            1);
   EXPECT_EQ(message_ids(), std::vector<std::string>{"860-12"});
 }
 
-TEST_F(TypeOptionsTest, HighLowBarsFillTheirElement) {
+TEST_F(DrawingSwitchesTest, HighLowBarsFillTheirElement) {
   TestStatement highlow("HIGHLOW");
   highlow.number(opt::highlow::slot::type, 2);
   EXPECT_EQ(run_group(highlow,
-                      [](PlotWriteContext& c) -> host::Status {
-                        const host::Status result = write_type_options(c);
+                      [](MatrixPlotContext& c) -> host::Status {
+                        const host::Status result = MatrixGroups{
+                            write_connect_order,     write_heat_map_axes,  write_drawing_switches,
+                            write_bins_and_clipping, write_missing_groups, write_band_type,
+                            write_bar_statistic}(c);
                         if (c.element == ElementKind::fills && c.highlow_bars) c.out.text("|fills");
                         return result;
                       }),
@@ -208,7 +230,7 @@ TEST_F(TypeOptionsTest, HighLowBarsFillTheirElement) {
   EXPECT_EQ(take(), " type=bar|fills");
 }
 
-TEST_F(TypeOptionsTest, OrientationMarkersAndDiscreteAxes) {
+TEST_F(DrawingSwitchesTest, OrientationMarkersAndDiscreteAxes) {
   const WrittenCase cases[] = {
       {"horizontal box", "HBOX", [](TestStatement&) {}, " orient=horizontal"},
       {"horizontal bar", "HBAR", [](TestStatement&) {}, " orient=horizontal"},

@@ -1,6 +1,6 @@
-// Plot option group: the segment labels of bar charts, the text attributes of data labels,
-// bar labels, text-plot texts and block values, the segment-label attributes, the label
-// formats and the label strip.
+// Plot option group: how label texts look. After the line attributes: the segment labels of
+// bar charts and how they fit, the text attributes of data labels, bar labels, text-plot texts
+// and block values, the segment-label attributes, the label formats and the label strip.
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/plot_options/option_tables.h"
 #include "matrix_options.h"
@@ -19,14 +19,14 @@ constexpr EnumWordRow kSegmentLabelFitPolicy{slot::seglabelfitpolicy, "segmentLa
                                              kFitPolicyWords};
 
 // The label texts of each plot go by the name of what they label.
-const BundleSpec& label_text_bundle(const PlotWriteContext& context) {
+const BundleSpec& label_text_bundle(const MatrixPlotContext& context) {
   if (context.is(PlotKind::block)) return matrix_bundle::kValueAttrs;
   if (context.is(PlotKind::text)) return matrix_bundle::kTextAttrs;
   if (context.has(kMarkBasicBar)) return matrix_bundle::kBarLabelAttrs;
   return matrix_bundle::kDataLabelAttrs;
 }
 
-void write_label_strip(PlotWriteContext& context) {
+void write_label_strip(MatrixPlotContext& context) {
   const GraphState& state = context.state;
   if (!state.flag(opt::scatter::flag::labelstrip)) return;
   if (context.is(PlotKind::scatter)) {
@@ -39,7 +39,7 @@ void write_label_strip(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_label_options(PlotWriteContext& context) {
+host::Status write_label_attributes(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   if (context.state.flag(opt::plot::flag::seglabel))

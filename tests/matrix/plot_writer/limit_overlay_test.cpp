@@ -16,15 +16,15 @@ namespace flag = opt::plot::flag;
 constexpr int kStat = opt::vbar::slot::stat;
 
 // The chart's roles and statistics (which make its limits), then the scatter alone.
-host::Status line_chart_then_scatter(PlotWriteContext& context) {
-  for (PlotStepWriter step : {write_main_roles, write_summary_statistics}) {
+host::Status line_chart_then_scatter(MatrixPlotContext& context) {
+  for (MatrixPlotGroup step : {write_plot_roles, write_summary_statistics}) {
     VU_TRY(step(context));
   }
   context.out.text("|");
-  return write_limits_scatter(context);
+  return write_limit_overlay(context);
 }
 
-class LimitsScatterTest : public MatrixPlotWriterTest {
+class LimitOverlayTest : public MatrixPlotWriterTest {
  protected:
   // The text after the chart's own roles.
   std::string scatter(const TestStatement& statement, int32_t expected_result = 0) {
@@ -37,7 +37,7 @@ class LimitsScatterTest : public MatrixPlotWriterTest {
   }
 };
 
-TEST_F(LimitsScatterTest, OnlyLineChartsWithLimits) {
+TEST_F(LimitOverlayTest, OnlyLineChartsWithLimits) {
   TestStatement plain("VLINE");
   plain.variable(slot::x, kRegion).variable(slot::y, kCost);
   EXPECT_EQ(scatter(plain), "");
@@ -46,7 +46,7 @@ TEST_F(LimitsScatterTest, OnlyLineChartsWithLimits) {
   EXPECT_EQ(scatter(bar), "");
 }
 
-TEST_F(LimitsScatterTest, SidesAndAxesOfTheLimitColumns) {
+TEST_F(LimitOverlayTest, SidesAndAxesOfTheLimitColumns) {
   struct Case {
     const char* keyword;
     int sides;
@@ -73,7 +73,7 @@ TEST_F(LimitsScatterTest, SidesAndAxesOfTheLimitColumns) {
   EXPECT_EQ(state_.axis_kind_y, 25u);
 }
 
-TEST_F(LimitsScatterTest, GroupLayoutCapsAndNumbers) {
+TEST_F(LimitOverlayTest, GroupLayoutCapsAndNumbers) {
   state_.group_var = kShop;
   state_.group_var_name = host::make_atom("Shop");
   state_.group_display = 2;
@@ -109,7 +109,7 @@ TEST_F(LimitsScatterTest, GroupLayoutCapsAndNumbers) {
             "XErrorUpper=_ERRORUPPER2_;");
 }
 
-TEST_F(LimitsScatterTest, ErrorBarAttributesByFirstCaseThatApplies) {
+TEST_F(LimitOverlayTest, ErrorBarAttributesByFirstCaseThatApplies) {
   const WrittenCase cases[] = {
       {"limit attributes with members", "VLINE",
        [](TestStatement& s) {
@@ -142,7 +142,7 @@ TEST_F(LimitsScatterTest, ErrorBarAttributesByFirstCaseThatApplies) {
   }
 }
 
-TEST_F(LimitsScatterTest, CycledLineTakesTheContrastOfItsElement) {
+TEST_F(LimitOverlayTest, CycledLineTakesTheContrastOfItsElement) {
   // Several line charts cycle the style's elements; the line took GraphData2 and moved the
   // index on.
   state_.cycling_mode = 6;
@@ -159,7 +159,7 @@ TEST_F(LimitsScatterTest, CycledLineTakesTheContrastOfItsElement) {
             " Scatterplot X=Region Y=_Mean2_Cost_ / markerattrs=(size=0) YErrorLower=_ERRORLOWER2_;");
 }
 
-TEST_F(LimitsScatterTest, UnknownSidesDrawBothAndAreRecordedSo) {
+TEST_F(LimitOverlayTest, UnknownSidesDrawBothAndAreRecordedSo) {
   TestStatement line("VLINE");
   mean_limits(line, 7);
   EXPECT_EQ(scatter(line),
@@ -172,7 +172,7 @@ TEST_F(LimitsScatterTest, UnknownSidesDrawBothAndAreRecordedSo) {
   EXPECT_EQ(static_cast<const LimitSpec*>(value.as_pointer())->sides, 1);
 }
 
-TEST_F(LimitsScatterTest, DiscreteOffsetOutsideItsRangeStops) {
+TEST_F(LimitOverlayTest, DiscreteOffsetOutsideItsRangeStops) {
   TestStatement line("VLINE");
   mean_limits(line, 1);
   line.number(slot::discreteoffset, -0.6);

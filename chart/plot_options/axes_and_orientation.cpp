@@ -1,5 +1,6 @@
-// Plot option group: axis, orientation and tip switches. Fixed texts: the secondary axes,
-// zero-length bars, the horizontal orientation, no data tips and discrete heat-map axes.
+// Plot option group: the axes a plot is drawn on and its orientation, as fixed texts: the
+// secondary axes, zero-length bars and the horizontal orientation of bars, boxes and line
+// charts.
 #include "chart/plot_options/option_groups.h"
 
 #include "chart_options.h"
@@ -10,7 +11,7 @@ namespace {
 namespace opt = chart_options;
 
 // Which plots a switch belongs to.
-enum class SwitchPlots : uint8_t { all, bars, horizontal_charts, heat_maps };
+enum class SwitchPlots : uint8_t { all, bars, horizontal_charts };
 
 struct SwitchRow {
   int flag;  // -1: written without an option
@@ -24,9 +25,6 @@ constexpr SwitchRow kSwitches[] = {
     {opt::plot::flag::y2axis, " yaxis=y2", SwitchPlots::all},
     {opt::vbar::flag::nozerobars, " displayZeroLengthBar=false", SwitchPlots::bars},
     {-1, " orient=horizontal", SwitchPlots::horizontal_charts},
-    {opt::plot::flag::tip_none, " tip=none", SwitchPlots::all},
-    {opt::heatmap::flag::discretex, " discretex=true", SwitchPlots::heat_maps},
-    {opt::heatmap::flag::discretey, " discretey=true", SwitchPlots::heat_maps},
 };
 
 bool takes(const PlotKindView& type, SwitchPlots plots) {
@@ -35,15 +33,15 @@ bool takes(const PlotKindView& type, SwitchPlots plots) {
     case SwitchPlots::bars: return type.has(kMarkBarChart);
     // DOT is horizontal too, but its markers have no orientation.
     case SwitchPlots::horizontal_charts:
-      return type.has(kMarkHorizontal) && (type.has(kMarkBarChart) || type.has(kMarkBoxPlot) || type.has(kMarkSummarizedLine));
-    case SwitchPlots::heat_maps: return type.is(PlotKind::heatmap) || type.is(PlotKind::heatmap_parm);
+      return type.has(kMarkHorizontal) &&
+             (type.has(kMarkBarChart) || type.has(kMarkBoxPlot) || type.has(kMarkSummarizedLine));
   }
   return false;
 }
 
 }  // namespace
 
-host::Status write_axis_and_tip_switches(PlotWriteContext& context) {
+host::Status write_axes_and_orientation(ChartPlotContext& context) {
   for (const SwitchRow& row : kSwitches) {
     if (!takes(context.type, row.plots)) continue;
     if (row.flag >= 0 && !context.state.flag(row.flag)) continue;

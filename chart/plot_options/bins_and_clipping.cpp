@@ -1,5 +1,5 @@
-// Plot option group: the discrete offset, the bins of histograms and heat maps, the clipping
-// of ellipses and parametric lines, and the step form of bands.
+// Plot option group: where a plot's data sits and what of it is drawn: the discrete offset,
+// the bins of histograms and heat maps, and the clipping of ellipses and parametric lines.
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
 #include "host/messages.h"
@@ -24,7 +24,7 @@ constexpr NumberUnitRow kHeatMapBins[] = {
     {opt::heatmap::slot::ybinstart, 0, "ybinstart"}, {opt::heatmap::slot::ybinsize, 0, "ybinsize"},
 };
 
-void write_histogram_bins(PlotWriteContext& context) {
+void write_histogram_bins(ChartPlotContext& context) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -41,7 +41,7 @@ void write_histogram_bins(PlotWriteContext& context) {
 
 }  // namespace
 
-host::Status write_offsets_bins_and_clipping(PlotWriteContext& context) {
+host::Status write_bins_and_clipping(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
@@ -69,6 +69,5 @@ host::Status write_offsets_bins_and_clipping(PlotWriteContext& context) {
   }
   if (type.is(PlotKind::line_parm))
     out.text(state.flag(opt::plot::flag::clip) ? " clip=true" : " clip=false");
-  if (type.is(PlotKind::band) && options.code(opt::band::slot::type) == 2) out.text(" type=step");
   return {};
 }

@@ -1,11 +1,11 @@
 // After a summarized line chart with limits: the limits scatter, drawn by the shared limit
 // overlay (template/plot/limit_overlay.h) over this procedure's numbers.
+#include "template/plot/limit_overlay.h"
 #include "host/messages.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/plot_options/option_tables.h"
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
-#include "template/plot/limit_overlay.h"
 #include "template/plot/plot_codes.h"
 
 namespace {
@@ -24,8 +24,6 @@ constexpr LimitOverlayTable kOverlay = tpl_limit_overlay_table<opt::plot::names,
      .error_bar_attrs = &matrix_bundle::kErrorBarAttrs,
      .x2axis_flag = -1,
      .y2axis_flag = -1,
-     .limit_number = &PlotWriteContext::summary_number,
-     .summary_ordinal = &PlotWriteContext::summary_number,
      .group_of_run_record = false,
      .contrast_after_line_default = false,
      .contrast_style_offset = -1,
@@ -33,4 +31,6 @@ constexpr LimitOverlayTable kOverlay = tpl_limit_overlay_table<opt::plot::names,
 
 }  // namespace
 
-host::Status write_limits_scatter(PlotWriteContext& context) { return tpl_write_limit_overlay(context, kOverlay); }
+host::Status write_limit_overlay(MatrixPlotContext& context) {
+  return tpl_write_limit_overlay(context, kOverlay);
+}

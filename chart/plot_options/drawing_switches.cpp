@@ -1,13 +1,13 @@
-// Plot option group: the bin axes and value positions of heat maps, the connection order,
-// the subpixel switch of scatter plots, the limit roles of own-data bars, the colour model,
-// the bar form of high-low plots, missing groups, spline and jitter options, the extension
-// of bands and lines, and the primary and break switches.
-#include <optional>
-
+// Plot option groups: how a plot draws and joins its points. Right after the roles (after
+// the heat-map axes) the order in which points are joined, then the drawing switches:
+// sub-pixel rendering of scatter plots, the limit roles of own-data bars, the colour model,
+// the bar form of high-low plots, missing groups, smooth connection, spline points, jitter,
+// the extension of bands and lines, the primary switch and breaks at missing values. Later in
+// the statement: the step form of bands (after the bins and clipping) and the justification
+// of step plots (after the error roles).
 #include "chart/plot_options/option_groups.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
-#include "host/statement.h"
 #include "template/plot/plot_type_options.h"
 #include "template/text/template_out.h"
 
@@ -20,42 +20,6 @@ namespace opt = chart_options;
 constexpr int32_t kColorModelStyle = opt::scatter::slot::colormodel_243;
 constexpr int32_t kColorModelList = opt::scatter::slot::colormodel_244;
 
-constexpr EnumWord kValuePositions[] = {{1, "midpoints"}, {2, "leftpoints"}, {3, "rightpoints"}};
-constexpr EnumWordRow kXValues{opt::heatmapparm::slot::xvalues, "xValues", kValuePositions, "midpoints"};
-constexpr EnumWordRow kYValues{opt::heatmapparm::slot::yvalues, "yValues", kValuePositions, "midpoints"};
-
-struct BinAxis {
-  int32_t show_flag;
-  int32_t end_labels_flag;
-  std::string_view axis_option;
-  std::string_view end_labels;
-};
-constexpr BinAxis kBinAxes[] = {
-    {opt::heatmap::flag::showxbins, opt::heatmap::flag::xendlabels, " xBinAxis=", " xEndLabels=true"},
-    {opt::heatmap::flag::showybins, opt::heatmap::flag::yendlabels, " yBinAxis=", " yEndLabels=true"},
-};
-
-bool is_heat_map(const PlotKindView& type) {
-  return type.is(PlotKind::heatmap) || type.is(PlotKind::heatmap_parm);
-}
-
-void write_heat_map_axes(PlotWriteContext& context) {
-  GraphState& state = context.state;
-  TemplateOut& out = context.out;
-  for (const BinAxis& axis : kBinAxes) {
-    const bool shown = state.flag(axis.show_flag);
-    out.text(axis.axis_option).text(shown ? "true" : "false");
-    if (shown && state.flag(axis.end_labels_flag)) out.text(axis.end_labels);
-  }
-  // The same flag bit asks for no missing group below; it is used up here.
-  if (state.flag(opt::heatmapparm::flag::nomissingcolor)) {
-    out.text(" includemissingcolor=false");
-    state.set_flag(opt::heatmapparm::flag::nomissingcolor, false);
-  }
-  write_enum_word_row(out, context.options, kXValues);
-  write_enum_word_row(out, context.options, kYValues);
-}
-
 // The order in which points are joined when the input data keeps an order of its own.
 std::string_view connect_order(const PlotKindView& type) {
   if (type.is(PlotKind::band)) return "axis";
@@ -64,7 +28,7 @@ std::string_view connect_order(const PlotKindView& type) {
   return {};
 }
 
-host::Status write_limit_roles(PlotWriteContext& context) {
+host::Status write_limit_roles(ChartPlotContext& context) {
   struct LimitRole {
     int32_t option;
     std::string_view role;
@@ -73,8 +37,8 @@ host::Status write_limit_roles(PlotWriteContext& context) {
                                          {opt::plot::slot::limitlower, " ErrorLower="}};
   for (const LimitRole& limit : kRoles) {
     if (!context.options.holds_variable(limit.option)) continue;
-    VU_TRY(chart_write_role_variable(
-        context.out, limit.role, context.options.variable(limit.option), context.state, {}));
+    VU_TRY(chart_write_role_variable(context.out, limit.role, context.options.variable(limit.option),
+                                     context.state, {}));
   }
   return {};
 }
@@ -83,7 +47,7 @@ constexpr JitterOptions kJitter{opt::scatter::flag::jitter, opt::scatter::flag::
                                 opt::scatter::slot::jitterwidth};
 
 // A band between two constant limits, and every parametric line, extends to the axes.
-bool extends(const PlotWriteContext& context) {
+bool extends(const ChartPlotContext& context) {
   if (context.state.flag(opt::plot::flag::noextend)) return false;
   if (context.type.is(PlotKind::line_parm)) return true;
   return context.type.is(PlotKind::band) && context.options.holds_number(opt::plot::slot::upper) &&
@@ -95,23 +59,28 @@ bool breaks_at_missing(const PlotKindView& type) {
          type.is(PlotKind::step);
 }
 
+constexpr EnumWord kJustifyWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
+constexpr EnumWordRow kJustify{opt::step::slot::justify, "Justify", kJustifyWords, "Center"};
+
 }  // namespace
 
-host::Status write_heatmap_axes_and_switches(PlotWriteContext& context) {
+host::Status write_connect_order(ChartPlotContext& context) {
+  // The input's attribute of its own row order asks the renderer to join points along an axis.
+  if (context.state.input_unusable != 0) {
+    const std::string_view order = connect_order(context.type);
+    if (!order.empty()) context.out.text(" connectorder=").text(order);
+  }
+  return {};
+}
+
+host::Status write_drawing_switches(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
 
-  if (is_heat_map(type)) write_heat_map_axes(context);
-  // The input's attribute of its own row order asks the renderer to join points along an axis.
-  if (state.input_unusable != 0) {
-    const std::string_view order = connect_order(type);
-    if (!order.empty()) out.text(" connectorder=").text(order);
-  }
   if (type.is(PlotKind::scatter) && state.line_plot_present != 2) out.text(" subpixel=off");
-  if (type.has(kMarkOwnDataBar))
-    VU_TRY(write_limit_roles(context));
+  if (type.has(kMarkOwnDataBar)) VU_TRY(write_limit_roles(context));
   tpl_write_color_model(out, options, kColorModelStyle, kColorModelList);
   if (type.is(PlotKind::highlow) && options.code(opt::highlow::slot::type) == 2) {
     out.text(" type=bar");
@@ -134,5 +103,16 @@ host::Status write_heatmap_axes_and_switches(PlotWriteContext& context) {
   if (extends(context)) out.text(" extend=true");
   if (context.primary) out.text(" primary=true");
   if (breaks_at_missing(type) && state.flag(opt::plot::flag::break_)) out.text(" break=true");
+  return {};
+}
+
+host::Status write_band_type(ChartPlotContext& context) {
+  if (context.type.is(PlotKind::band) && context.options.code(opt::band::slot::type) == 2)
+    context.out.text(" type=step");
+  return {};
+}
+
+host::Status write_step_justify(ChartPlotContext& context) {
+  if (context.type.is(PlotKind::step)) write_enum_word_row(context.out, context.options, kJustify);
   return {};
 }

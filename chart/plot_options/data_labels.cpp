@@ -1,0 +1,116 @@
+// Plot option groups of data labels: where they sit (early in the statement: the bar, line and
+// dot charts settle whether their statistic tables show the labels instead) and which values
+// they show (later: the label type of a histogram, the label column of every other plot: a
+// variable, the response, a summary column or the frequency and percent columns of summarized
+// charts, with how bar labels fit and how long labels are split).
+#include "template/plot/data_labels.h"
+#include "chart/plot_options/option_groups.h"
+#include "chart/role_writer.h"
+#include "chart_options.h"
+#include "host/messages.h"
+#include "template/text/template_out.h"
+
+namespace {
+
+namespace opt = chart_options;
+namespace slot = opt::plot::slot;
+
+// DATALABELPOS codes.
+constexpr int32_t kPositionTop = 2;
+constexpr int32_t kPositionBottom = 3;
+constexpr int32_t kPositionRight = 5;
+
+const EnumWordRow kDataLabelPosition{slot::datalabelpos, "dataLabelPosition",
+                                     tpl_data_label_position_words()};
+
+constexpr DataLabelTable kDataLabels =
+    tpl_data_label_table<opt::plot::names, opt::vbar::names, opt::histogram::names>(chart_write_role_variable,
+                                                                                    opt::mark::name_literals);
+
+bool chart_with_statistic_labels(const PlotKindView& type) {
+  return type.has(kMarkBarChart) || type.has(kMarkSummarizedChart);
+}
+
+bool limits_given(const StatementOptions& options) {
+  return options.given(slot::limits) || options.given(slot::limitstat);
+}
+bool own_limits_given(const StatementOptions& options) {
+  return options.given(slot::limitupper) || options.given(slot::limitlower);
+}
+
+// Split labels without a position of their own go to the top right of the point.
+void split_labels_top_right(TemplateOut& out) {
+  out.text(" dataLabelPosition=TopRight");
+  host::message<msg::chart::split_labels_top_right>();
+}
+
+// Bar, line and dot charts: a label position of 2 or more shows the labels in a statistic
+// table; the labels of a chart with limits cannot sit at the data.
+void settle_statistic_label_position(ChartPlotContext& context) {
+  GraphState& state = context.state;
+  const PlotKindView& type = context.type;
+  const StatementOptions& options = context.options;
+  if (state.flag(opt::plot::flag::datalabel))
+    context.data_label_variable = options.given(opt::vbar::slot::datalabel);
+  const int32_t stat =
+      options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
+  const bool mean_bar = type.has(kMarkBarChart) && stat == kStatMean;
+  const int32_t forced = type.has(kMarkHorizontal) ? kPositionRight : kPositionBottom;
+  if (options.holds_number(slot::datalabelpos)) {
+    context.stat_label_position = options.code(slot::datalabelpos);
+    const bool at_data = context.stat_label_position < kPositionTop;
+    const bool moved = mean_bar ? at_data && (limits_given(options) ||
+                                              (type.has(kMarkOwnDataBar) && own_limits_given(options)))
+                                : type.has(kMarkOwnDataBar) && at_data && own_limits_given(options);
+    if (moved) {
+      host::message<msg::chart::data_labels_at_bottom>();
+      context.stat_label_position = forced;
+    }
+  } else if ((mean_bar && limits_given(options)) ||
+             (type.has(kMarkOwnDataBar) && own_limits_given(options))) {
+    context.stat_label_position = forced;
+  }
+  const bool line_or_dot = type.has(kMarkSummarizedLine) || type.is(PlotKind::dot);
+  if (options.given(slot::splitchar) && line_or_dot && context.stat_label_position < kPositionTop)
+    split_labels_top_right(context.out);
+}
+
+void write_other_label_position(ChartPlotContext& context) {
+  const PlotKindView& type = context.type;
+  const StatementOptions& options = context.options;
+  if (options.holds_number(slot::datalabelpos)) {
+    write_enum_word_row(context.out, options, kDataLabelPosition);
+  } else if (options.given(slot::splitchar) && context.state.flag(opt::plot::flag::datalabel) &&
+             !type.has(kMarkBoxPlot) && !type.is(PlotKind::block)) {
+    split_labels_top_right(context.out);
+  }
+}
+
+}  // namespace
+
+host::Status write_data_label_position(ChartPlotContext& context) {
+  if (chart_with_statistic_labels(context.type)) {
+    settle_statistic_label_position(context);
+  } else {
+    write_other_label_position(context);
+  }
+  return {};
+}
+
+host::Status write_data_label_values(ChartPlotContext& context) {
+  if (!context.state.flag(opt::plot::flag::datalabel)) return {};
+  if (context.type.is(PlotKind::histogram)) {
+    tpl_write_histogram_label_type(context.out, context.options, kDataLabels);
+    return {};
+  }
+  // From position 2 on the labels are shown by the statistic tables after the statement.
+  if (context.stat_label_position >= 2) return {};
+  const DataLabelPlot plot{.row = context.type.row,
+                           .response_name = context.response_name,
+                           .summary_ordinal = context.summary_ordinal,
+                           .color_response = context.color_legend};
+  VU_TRY(tpl_write_data_label_column(context.out, context.state, context.options, kDataLabels, plot));
+  tpl_write_data_label_fit_and_split(context.out, context.state, context.options, kDataLabels,
+                                     context.type.row);
+  return {};
+}

@@ -1,0 +1,66 @@
+#include "template/plot/text_options.h"
+
+#include "template/plot/fringe_polygon.h"
+#include "template/text/template_out.h"
+
+void tpl_write_text_pad(TemplateOut& out, const StatementOptions& options, const TextPlotTable& table) {
+  tpl_write_pad(out, options, "pad", table.pad);
+  tpl_write_offset_contribution(out, options, table.offsets_all_or_none, table.offsets_sides);
+}
+
+host::Status tpl_write_text_position(TemplateOut& out, const StatementOptions& options, GraphState& state,
+                                     const TextPlotTable& table) {
+  if (options.holds_variable(table.position)) {
+    VU_TRY(table.write_role(out, " position=", options.variable(table.position), state, {}));
+  } else {
+    write_enum_word_row(out, options, table.position_word);
+  }
+  write_number_unit_row(out, options, table.split_width);
+  write_enum_word_row(out, options, table.vcenter);
+  return host::Status();
+}
+
+host::Status tpl_write_size_response(TemplateOut& out, const StatementOptions& options, GraphState& state,
+                                     const TextPlotTable& table, bool text_plot) {
+  struct ScaleNames {
+    std::string_view response, maximum, maximum_response;
+  };
+  static constexpr ScaleNames kTextSize{" SizeResponse=", "SizeMax", "SizeMaxResponse"};
+  static constexpr ScaleNames kLineThickness{" LineThicknessResponse=", "LineThicknessMax",
+                                             "LineThicknessMaxResponse"};
+  const ScaleNames& names = text_plot ? kTextSize : kLineThickness;
+  if (options.holds_variable(table.size_response))
+    VU_TRY(table.write_role(out, names.response, options.variable(table.size_response), state, {}));
+  write_number_unit_row(out, options, table.size_min);
+  write_number_unit_row(out, options, {table.size_max, table.size_max_unit, names.maximum});
+  write_number_unit_row(out, options, {table.size_max_response, 0, names.maximum_response});
+  return host::Status();
+}
+
+void tpl_write_text_splitting(TemplateOut& out, const StatementOptions& options, const GraphState& state,
+                              const TextPlotTable& table) {
+  if (!write_enum_word_row(out, options, table.split_policy)) return;
+  write_quoted_text_row(out, options, table.split_char);
+  if (state.flag(table.split_char_no_drop_flag)) out.text(" SplitCharDrop=false");
+  write_enum_word_row(out, options, table.split_justify);
+}
+
+void tpl_write_text_display(TemplateOut& out, const GraphState& state, const TextPlotTable& table) {
+  const bool outline = state.flag(table.outline_flag);
+  const bool fill = state.flag(table.backfill_flag);
+  if (!outline && !fill) return;
+  out.text(" Display=(");
+  if (outline) out.text(" Outline");
+  if (fill) out.text(" Fill");
+  out.text(")");
+}
+
+void tpl_write_backlight(TemplateOut& out, const StatementOptions& options, const GraphState& state,
+                         const TextPlotTable& table) {
+  if (!state.flag(table.backlight_flag)) return;
+  out.option("backlight");
+  if (options.holds_number(table.backlight))
+    out.number(options.number(table.backlight));
+  else
+    out.text("auto");
+}
