@@ -59,7 +59,7 @@ judge_batch() {
   [ -s "$dir/batch" ] || return 0
   awk -v dir="$dir" -v name="$name" '
     # A line the module wrote to say what it did: a note or warning, not one of the host.
-    function said(line) { return line ~ /^(NOTE|WARNING):/ && line !~ /^NOTE: (host: |PROCEDURE )/ }
+    function said(line) { return line ~ /^(NOTE|WARNING):/ && line !~ /^(NOTE: PROCEDURE |(NOTE|WARNING): host: )/ }
     function slurp(path,   text, line, status) {
       text = ""
       while ((status = (getline line < path)) > 0) text = text line "\n"
