@@ -49,7 +49,7 @@ host::Status make_collections(ChartRun& run) {
        {&g.registered_vars, &g.stacked_bars, &g.plot_carried_vars, &g.carried_vars, &g.key_vars})
     VU_TRY(host::List::create(*list, run.root));
   for (host::Map* map : {&g.response_roles, &g.legend_names, &g.color_response_plots, &g.name_use_counter,
-                         &g.discrete_attr_vars, &g.range_attr_vars, &g.group_attr_vars, &g.attr_var_aliases})
+                         &g.discrete_attr_vars, &g.range_attr_vars, &g.group_attr_vars})
     VU_TRY(host::Map::create(*map, run.root));
   // A list in the run record: the names of the variables that need a group attribute map.
   VU_TRY(host::List::create(g.group_map_vars, run.root));

@@ -101,144 +101,179 @@ struct ClassFormat {
   bool loaded() const { return format.word != nullptr; }
 };
 
+// The run record. Every field starts at zero. The blocks follow the phases of a run in their
+// order, each field in the block of the phase that mainly writes it; another phase that writes
+// it too is named in its comment. A collection that the driver makes at set-up is listed where
+// it is filled.
 struct GraphState {
+  // The run's set-up: the driver, before the statement passes.
+  // The input data set (DATA=); in VUMATRIX the panel data step may put a sorted view in its place.
   DataSetHandle* input_data = nullptr;
-  std::array<uint8_t, 32> stmt_flags{};
-  uint32_t axis_kind_x = 0, axis_kind_x2 = 0, axis_kind_y = 0, axis_kind_y2 = 0;
-  host::Map response_roles;
-  host::List registered_vars;
-  host::Object render_data;
-  host::Map legend_names;
-  host::StringManager string_manager;
-  ObsBinding* input_binding = nullptr;
-  uint32_t group_var_type = 0;
-  uint32_t group_map_mode = 0;
-  HostAtom group_var_label = nullptr;
-  HostAtom color_response_label = nullptr;
-  host::List key_vars;
-  HostAtom group_var_name = nullptr;
-  HostAtom color_response_name = nullptr;
-  uint32_t group_var = 0;
-  host::List summary_responses;
-  uint32_t category_var = 0;
-  uint32_t category_var2 = 0;
-  uint32_t freq_var = 0;
-  host::List summary_stats;
-  host::List carried_vars;
-  int32_t include_missing = 0;
-  int32_t category_order = 0;
-  uint32_t weight_var = 0;
-
-  // The panel procedure's bookkeeping; zero in VUCHART.
-  host::List panel_vars;
-  int32_t panel_cell_count = 0;
-  int32_t panel_level_count = 0;
-
-  int32_t sort_key_count = 0;
-  // Sort keys of the last sorted view: variable numbers, negative = descending.
-  std::vector<int32_t> sort_keys;
-  uint32_t cycling_mode = 0;
-  int32_t style_index = 0;
-  host::List class_values_num;
-  host::List class_values_text;
-  HostAtom class_var_name = nullptr;
-  uint32_t category_var_type = 0;
-  int32_t class_format_width = 0;
-  int32_t class_format_decimals = 0;
-  host::LoadedFormat class_format;
-  // Names of time-axis formats, at their real length.
-  std::string format_x, format_y, format_x2, format_y2;
-  int32_t interval_x = 0, interval_x2 = 0, interval_y = 0, interval_y2 = 0;
-  uint32_t ordered_axis = 0;
-  host::Map name_use_counter;
-  host::List summary_limits;
-  host::List summary_axes;
-  double limit_alpha = 0;
-  host::List class_index_columns;
-  host::Object render_manager;
-  host::List summary_label_flags;
-  host::List plot_carried_vars;
-  host::List ref_value_columns;
-  host::List ref_label_columns;
-  host::List plot_carried_vars2;
-  host::List axis_table_vars;
-  HostAtom order_source_var = nullptr;
-  HostAtom order_column = nullptr;
-  uint32_t order_stat = 0;
-  int32_t histogram_bins = 0;
-  std::vector<std::string> refused_symbols;   // SYMBOLIMAGE names that define no symbol
-  std::vector<HistogramBinAsk> histogram_asks;  // the own bin options of each shared-bins histogram
-  host::Map range_attr_vars;
-  host::Map attr_var_aliases;
-  host::Map discrete_attr_vars;
-  host::Map group_attr_vars;
-  host::List group_map_vars;
-  host::Map group_values;
-  // The value lists that group_values refers to; the run owns them.
-  std::vector<host::List> group_value_lists;
-  int32_t attr_var_counter = 0;
-  uint32_t dattrmap_usable = 0;
-  uint32_t rattrmap_usable = 0;
-  uint32_t group_order = 0;
-  uint32_t fit_group_var = 0;
+  uint32_t input_unusable = 0;         // the input's data-set attribute 159, passed to every render call
+  host::Object render_data;            // the renderer data object: one column per registered variable
+  host::StringManager string_manager;  // reads the texts of atoms
+  std::vector<std::string> refused_symbols;  // SYMBOLIMAGE names that define no symbol
+  uint32_t dattrmap_usable = 0;              // DATTRMAP= names a usable data set with ID and VALUE
+  uint32_t rattrmap_usable = 0;              // RATTRMAP= names a usable data set with ID and MIN
   // The identifiers of the attribute-map data sets, each with kAttrMapUsable or kAttrMapDropped.
   host::Map dattrmap_ids;
   host::Map rattrmap_ids;
-  uint32_t group_display = 0;
-  HostAtom missing_text = nullptr;
-  int32_t pct_level = 0;
-  int32_t pct_decimals = 0;
-  int32_t pct_decimals_given = 0;
-  host::Map matrix_map;
-  host::List matrix_list;
-  int32_t line_plot_present = 0;
-  int32_t scatter_present = 0;
-  int32_t plot_marker_value = 0, plot_line_value = 0;
-  HostAtom primary_x_name = nullptr, primary_y_name = nullptr;
-  uint32_t primary_x_axis = 0, primary_y_axis = 0;
-  host::List panel_sort_codes;
-  int32_t panel_sort_mode = 0;
-  uint32_t matrix_x_var = 0, matrix_y_var = 0;
-  HostAtom summary_column_name = nullptr;
-  // The columns of the summarized charts' responses and colour responses, in statement
-  // order, planned before the plot writers run.
-  std::vector<PlannedSummaryColumn> summary_plan;
-  int32_t longest_x_label = 0, longest_y_label = 0;
-  uint32_t pending_weight_var = 0;
-  uint32_t color_bands_x = 0, color_bands_y = 0;
-  uint32_t reverse_x = 0, reverse_y = 0, reverse_x2 = 0, reverse_y2 = 0;
-  host::MemoryStream axis_opts_x, axis_opts_y, axis_opts_x2, axis_opts_y2;
-  host::List ref_values_x, ref_values_y, ref_values_x2, ref_values_y2;
-  host::List summary_kinds;
-  host::List drop_line_vars;  // the variables of drop lines and parametric lines, carried by summaries
-  double bar_baseline = 0;
-  int32_t bar_baseline_set = 0;
-  double bar_baseline2 = 0;
-  int32_t bar_baseline2_set = 0;
-  host::Map color_response_plots;
-  int32_t has_stacked_bars = 0;
-  host::List stacked_bars;
-  host::List category_sort_maps;
-  int32_t heat_map_present = 0;
-  uint32_t color_stat_is_count = 0;
-  uint32_t log_base_y = 0, log_base_y2 = 0, log_base_x = 0, log_base_x2 = 0;
-  uint32_t box_present = 0;
-  uint32_t input_unusable = 0;
+  // Automatic group attribute maps: 1 in BY runs (VUCHART: only with UNIFORM=GROUP,
+  // XSCALEGROUP, YSCALEGROUP or ALL); 2 from the first pass when a fit with markers is the
+  // primary plot; VUMATRIX's fit writers set 1 for a grouped fit with markers.
+  uint32_t group_map_mode = 0;
 
-  // The panel procedure's data steps; empty in VUCHART.
-  host::List by_group_tables;    // BY runs that prepare data: one split-table name per BY group
-  host::List cell_table_counts;  // per BY group: the number of panel-cell tables
+  // The driver's first statement pass: the primary plot, the axis statements and the style
+  // cycling, decided before any writer runs.
+  // The flag bytes of the statement being written: copied from its node before every writer
+  // call of both passes, with the driver's own marks; writers may change the copy.
+  std::array<uint8_t, 32> stmt_flags{};
+  uint32_t cycling_mode = 0;   // CyclingMode, unless NOCYCLEATTRS
+  int32_t style_index = 0;     // n of "GraphData%d": 1 once cycling is decided; lines and fits advance it
+  int32_t category_order = 0;  // CategoryOrder; the second pass and the axis writers change it
+  uint32_t ordered_axis = 0;   // the axis whose categories are ordered (0 none)
+  uint32_t box_present = 0;    // a box plot is present (VUCHART: as the primary plot)
+  // AxisKind of each axis: an axis statement's TYPE=, else the kind of the first role on the
+  // axis (the role writers); VUCHART's axis writers write TYPE= back.
+  uint32_t axis_kind_x = 0, axis_kind_x2 = 0, axis_kind_y = 0, axis_kind_y2 = 0;
+  uint32_t reverse_x = 0, reverse_y = 0, reverse_x2 = 0, reverse_y2 = 0;  // the axis runs reversed
+  uint32_t color_bands_x = 0, color_bands_y = 0;  // an axis statement asks for odd or even colour bands
+  // The longest label on X and Y: axis statements' LABEL=, the primary plot's variables and,
+  // from the plot writers, a summarized chart's response label.
+  int32_t longest_x_label = 0, longest_y_label = 0;
+  HostAtom primary_x_name = nullptr, primary_y_name = nullptr;  // the primary plot's X and Y variables
+  uint32_t primary_x_axis = 0, primary_y_axis = 0;  // 1 or 2: the axis the primary plot puts them on
+
+  // The second pass: the plot writers, with the role writers they call. The component writers
+  // of the same pass (below) add to several of these too.
+  // Variables written as roles: renderer columns and axis roles.
+  host::List registered_vars;  // input variable numbers, entry i for renderer column i; also PANELBY
+  host::Map response_roles;    // numeric variable name -> 8-byte text, AxisRoleBit bits in byte kRoleByte
+  // Categories.
+  uint32_t category_var = 0;          // the category variable of summarized, box and bar charts (0 none)
+  uint32_t category_var2 = 0;         // the category variable of a pre-summarized bar chart
+  uint32_t category_var_type = 0;     // its type, 1 numeric or 2 character; VUCHART's first pass too
+  HostAtom class_var_name = nullptr;  // the category variable's name
+  int32_t include_missing = 0;        // missing category values are listed and summarized
+  host::List stacked_bars;       // (category, response) variable numbers of each pre-summarized bar chart
+  int32_t has_stacked_bars = 0;  // a grouped pre-summarized bar chart stacks: the drivers sum the stacks
+  double bar_baseline = 0;       // the smallest BASELINE= on the primary response axis...
+  int32_t bar_baseline_set = 0;  // ...once some bar chart gave one
+  // Groups.
+  uint32_t group_var = 0;              // the GROUP= variable of the run (0 none); also the fit writers
+  HostAtom group_var_name = nullptr;   // its name
+  HostAtom group_var_label = nullptr;  // its label, or its name without one
+  uint32_t group_order = 0;            // GROUPORDER: 1 data, 2 ascending, 3 descending, 4 reverse data
+  uint32_t group_display = 0;          // GROUPDISPLAY: 1 stack, 2 cluster
+  // Attribute maps that the roles refer to (their writers run after the data scan).
+  host::Map discrete_attr_vars;  // variable name -> its attribute variable of the discrete map
+  host::Map range_attr_vars;     // variable name -> its attribute variable of the range map
+  host::Map group_attr_vars;     // group variable (or its expression) -> its "__ATTRVAR%d__" name
+  host::List group_map_vars;     // the group variables that need an automatic attribute map
+  int32_t attr_var_counter = 0;  // the last n of "__ATTRVAR%d__"
+  // VUMATRIX: group variable name -> 1; the read-back puts the value count of its computed column.
+  host::Map group_column_map;
+  // Colour responses and legends.
+  HostAtom color_response_name = nullptr;   // the current plot's colour-response variable
+  HostAtom color_response_label = nullptr;  // its label, or null without one
+  host::Map color_response_plots;           // plot name -> the title of its continuous legend, or none
+  uint32_t color_stat_is_count = 0;         // VUCHART: the colour statistic is a frequency (integer legend)
+  int32_t heat_map_present = 0;             // VUMATRIX: the continuous legend shows integer values
+  int32_t heatmap_state = 0;                // VUMATRIX: a heat map uses the shared bin sizes
+  host::Map legend_names;                   // legend-entry name -> "<Empty>", "<Group>" or its plot's name
+  host::Map name_use_counter;               // base name -> how often it was handed out
+  // Summarized charts. The columns of the summarized charts' responses and colour responses,
+  // in statement order, planned at the start of the second pass.
+  std::vector<PlannedSummaryColumn> summary_plan;
+  // One entry per summarized series, in the same order; the summary step reads them by
+  // position. The first pass makes them when the run has summarized charts.
+  host::List summary_responses;            // response variable number (0 none)
+  host::List summary_stats;                // StatCode
+  host::List summary_limits;               // LimitSpec, or null
+  host::List summary_axes;                 // response axis: 1, or 2 for the second axis
+  host::List summary_label_flags;          // non-zero: the column label gets the statistic
+  host::List summary_kinds;                // SummaryPlotKind
+  HostAtom summary_column_name = nullptr;  // the summary column that the summary role wrote last
+  // Categories ordered by a response statistic (CATEGORYORDER=RESPASC or RESPDESC).
+  HostAtom order_source_var = nullptr;  // the response whose statistic orders them (null: none)
+  HostAtom order_column = nullptr;      // the summary column the summary tables are re-sorted by
+  uint32_t order_stat = 0;              // the StatCode of that ordering
+  double limit_alpha = 0;               // the alpha of CLM limits: the first summarized chart's
+  uint32_t freq_var = 0;                // the FREQ= variable of the summarized charts (0 none)
+  uint32_t weight_var = 0;              // the WEIGHT= variable of the summarized charts (0 none)
+  // Variables the summary step carries into its tables (with the lists of the component
+  // writers below).
+  host::List carried_vars;        // URL= variables
+  host::List plot_carried_vars;   // DATALABEL= variables
+  host::List plot_carried_vars2;  // TIP= variables
+  // What one plot keeps for the next.
+  // 1 a line-type plot, -1 subpixel rendering switched off by a plot, 2 forced at set-up; the
+  // template assembly returns it to 0 when the subpixel switch is off.
+  int32_t line_plot_present = 0;
+  int32_t scatter_present = 0;  // a SCATTER or SERIES kept its X and Y for the next one's comparison
+  int32_t plot_marker_value = 0, plot_line_value = 0;  // those X and Y variables
+  // The own bin options of each shared-bins histogram; the data scan adds what it finds of
+  // the values.
+  std::vector<HistogramBinAsk> histogram_asks;
+  // VUMATRIX: the primary plot's Y variable (a histogram's or density's X), by whose
+  // statistic panels are ordered; a fit records its own while it is 0.
+  uint32_t matrix_y_var = 0;
+
+  // The second pass: the component writers (axes, reference and drop lines, axis tables, fits,
+  // insets and VUMATRIX's panel layout).
+  // VUCHART: the option text of each axis, kept for the axis tables (the completion steps keep
+  // the built-in texts there too).
+  host::MemoryStream axis_opts_x, axis_opts_y, axis_opts_x2, axis_opts_y2;
+  // The log base of each axis: 0 none, 1 natural, 2 or 10.
+  uint32_t log_base_y = 0, log_base_y2 = 0, log_base_x = 0, log_base_x2 = 0;
+  // The literal positions of reference and drop lines, per axis.
+  host::List ref_values_x, ref_values_y, ref_values_x2, ref_values_y2;
+  host::List ref_value_columns;     // carried: REFLINE value variables
+  host::List ref_label_columns;     // carried: REFLINE label variables
+  host::List drop_line_vars;        // carried: the variables of drop lines and parametric lines
+  host::List axis_table_vars;       // carried: the variables of summarized axis tables
+  host::List inset_vars;            // carried: VUMATRIX's inset variables
+  uint32_t fit_group_var = 0;       // the group variable of the grouped fits
+  uint32_t pending_weight_var = 0;  // WEIGHT= that the next role is wrapped with; the role writer clears it
+  // PANELBY (VUMATRIX): the panel variables and how their cells are ordered and kept.
+  host::List key_vars;          // the panel variables, in order; each a renderer column too
+  host::List panel_sort_codes;  // the sort code of each panel variable
+  int32_t panel_sort_mode = 0;  // PanelSortMode
+  int32_t panel_missing = 0;    // PANELBY MISSING: keep missing panel values
+
+  // The panel data step of VUMATRIX, between the statement passes and the data scan.
+  // A sorted view or table that replaced input_data for the run; finished with the record.
+  DataSetHandle* owned_input = nullptr;
+  host::Object render_manager;  // the renderer manager, lent while the input is sorted
+  // Sort keys of the last sorted view: variable numbers, negative = descending.
+  std::vector<int32_t> sort_keys;
+  int32_t sort_key_count = 0;      // the number of sort_keys
+  host::List class_index_columns;  // the "__ClsFmtIdx%d__" columns that stand for the panel variables
+  host::List cell_table_counts;    // per BY group: the number of its panel cells; the data step rewrites it
   // Per BY group: the groups of the input read cell by cell, that is its cells and each
   // combination of panel values holding a missing value that the cells leave out.
   std::vector<int32_t> panel_view_groups;
-  // A sorted view or table that replaced input_data for the run; finished with the record.
-  DataSetHandle* owned_input = nullptr;
   host::List panel_row_levels;  // LATTICE, per BY group: distinct values of the row variable
   host::List panel_col_levels;  // LATTICE, per BY group: distinct values of the column variable
-  int32_t panel_missing = 0;    // PANELBY MISSING: keep missing panel values
-  host::Map group_column_map;   // group variable name -> value count of its computed column
-  int32_t heatmap_state = 0;    // a heat map uses the shared bin sizes
-  host::List inset_vars;        // inset variables carried into the summary tables
+
+  // The data scan, after the binding of the input to the renderer columns.
+  ObsBinding* input_binding = nullptr;  // copies the input row into the renderer columns
+  host::List class_values_num;          // the distinct numeric category values; also the data step
+  host::List class_values_text;         // the distinct character category values; also the data step
+  host::LoadedFormat class_format;      // the category variable's format; also the summary step
+  int32_t class_format_width = 0;       // that format's width...
+  int32_t class_format_decimals = 0;    // ...and decimals
+  host::Map group_values;               // group variable -> the list of its distinct formatted values
+  // The value lists that group_values refers to; the run owns them.
+  std::vector<host::List> group_value_lists;
+  HostAtom missing_text = nullptr;  // what a group variable's own format makes of a missing value
+
+  // The completion steps; then the data step after the template is compiled (the summary
+  // step, the percent totals and the read-backs).
+  int32_t pct_level = 0;           // PCTLEVEL: 1 GRAPH, 2 BY, 3 CELL, 4 GROUP; the summary step may narrow it
+  int32_t pct_decimals = 0;        // PCTNDEC=; the percent totals choose it when it is not given
+  int32_t pct_decimals_given = 0;  // PCTNDEC= was given
+  host::List by_group_tables;      // VUMATRIX BY runs that prepare data: one split-table name per BY group
 
   // Flag N of stmt_flags: byte N/8, mask 0x80 >> N%8.
   bool flag(int number) const;

@@ -34,9 +34,7 @@ void write_histogram_bins(ChartPlotContext& context) {
     out.text(single_with_bins ? " binaxis=true" : " binaxis=false");
     return;
   }
-  // NBINS= first, so that a start or width given with it leaves the count in place.
-  tpl_write_histogram_bins(out, options, kSharedBins, opt::plot::slot::x, state.histogram_bins,
-                           state.histogram_asks);
+  tpl_write_histogram_bins(out, options, kSharedBins, opt::plot::slot::x, state.histogram_asks);
 }
 
 }  // namespace

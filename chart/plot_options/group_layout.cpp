@@ -14,15 +14,11 @@ namespace flag = opt::plot::flag;
 
 constexpr const GroupLayoutTable& kGroupLayout = tpl_group_layout_table<opt::plot::names>;
 
-// The smallest baseline of each response axis widens that axis.
+// The smallest baseline of the primary response axis widens that axis.
 void record_baseline(ChartPlotContext& context, double baseline) {
   GraphState& state = context.state;
-  const bool secondary =
-      context.type.has(kMarkHorizontal) ? state.flag(flag::x2axis) : state.flag(flag::y2axis);
-  if (secondary)
-    tpl_record_smallest_baseline(state.bar_baseline2, state.bar_baseline2_set, baseline);
-  else
-    tpl_record_smallest_baseline(state.bar_baseline, state.bar_baseline_set, baseline);
+  const bool secondary = context.type.has(kMarkHorizontal) ? state.flag(flag::x2axis) : state.flag(flag::y2axis);
+  if (!secondary) tpl_record_smallest_baseline(state.bar_baseline, state.bar_baseline_set, baseline);
 }
 
 }  // namespace

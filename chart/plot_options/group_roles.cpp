@@ -49,7 +49,6 @@ host::Status write_group_role(ChartPlotContext& context) {
   VU_TRY(describe_variable(state, variable, info));
   const std::string_view name = host::variable_name(*info);
   state.group_var_name = host::make_atom(name);
-  state.group_var_type = static_cast<uint32_t>(info->type);
   if (type.has(kMarkSummarizedChart)) {
     if (state.group_var != 0 && state.group_var != static_cast<uint32_t>(variable)) {
       (void)host::message<msg::chart::group_variables_differ>();

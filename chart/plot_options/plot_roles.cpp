@@ -411,7 +411,6 @@ host::Status write_heatmap_color_roles(ChartPlotContext& context) {
     VU_TRY(describe_variable(state, variable, info));
     const std::string_view name = host::variable_name(*info);
     state.group_var_name = host::make_atom(name);
-    state.group_var_type = static_cast<uint32_t>(info->type);
     GroupAttrRole role = discrete_map_role(context, " colorGroup=", variable);
     result = write_mapped_role(context, role, name, [&] {
       return chart_write_role_variable(context.out, " colorGroup=", variable, state, {});

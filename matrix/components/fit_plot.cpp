@@ -72,7 +72,6 @@ const FitPlotTable kFitPlot{
     .rules = {.group_before_line_attributes = true,
               .data_label_attributes_first = true,
               .markers_share_group_maps = true,
-              .x_variable = &GraphState::matrix_x_var,
               .y_variable = &GraphState::matrix_y_var},
 };
 

@@ -48,7 +48,6 @@ host::Status write_group_role(MatrixPlotContext& context) {
   VU_TRY(describe_variable(state, variable, info));
   const std::string_view name = host::variable_name(*info);
   state.group_var_name = host::make_atom(name);
-  state.group_var_type = static_cast<uint32_t>(info->type);
   VU_TRY(tpl_write_group_role_row(context.out, state, kGroupAttrTable, context.options,
                                                       kGroupRole, variable, name, kUnknownId, kMismatch));
 

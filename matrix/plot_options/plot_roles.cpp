@@ -114,7 +114,7 @@ host::Status write_first_role(MatrixPlotContext& context, int32_t& compare_x) {
       }
     }
     const bool analysis = context.is(PlotKind::histogram) || context.is(PlotKind::density);
-    (analysis ? state.matrix_y_var : state.matrix_x_var) = static_cast<uint32_t>(variable);
+    if (analysis) state.matrix_y_var = static_cast<uint32_t>(variable);
   }
 
   // A DOT's categories run along the vertical axis.
@@ -376,7 +376,6 @@ host::Status write_color_group_role(MatrixPlotContext& context) {
   const std::string_view name = host::variable_name(*info);
   context.group_name = std::string(name);
   state.group_var_name = host::make_atom(name);
-  state.group_var_type = static_cast<uint32_t>(info->type);
   GroupAttrRole role{.role = " colorGroup=",
                      .variable = variable,
                      .id = context.attr_id,

@@ -46,7 +46,6 @@ host::Status fit_write_line_group(FitWrite& fit) {
   state.group_var = static_cast<uint32_t>(variable);
   state.fit_group_var = static_cast<uint32_t>(variable);
   state.group_var_name = host::make_atom(name);
-  state.group_var_type = static_cast<uint32_t>(info->type);
 
   // Groups the input is not known to be sorted by are sorted in the template: a failed read
   // of the order costs only that sort, which the note tells.

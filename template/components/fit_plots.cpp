@@ -192,7 +192,6 @@ class FitWriter {
     const std::string_view keyword = options_.keyword();
     const FitRules& rules = table_.rules;
     VU_TRY(table_.write_role(out_, " X=", options_.variable(slots_.x), state, keyword));
-    keep_variable(rules.x_variable, slots_.x);
     VU_TRY(table_.write_role(out_, " Y=", options_.variable(slots_.y), state, keyword));
     keep_variable(rules.y_variable, slots_.y);
     if (fit_.flag(flags_.no_markers))
@@ -242,7 +241,7 @@ class FitWriter {
     return out_.status();
   }
 
-  // The first plot that names its axis variables keeps them in the run record.
+  // The first plot that names its axis variable keeps it in the run record.
   void keep_variable(uint32_t GraphState::*field, int32_t option) {
     if (field == nullptr) return;
     uint32_t& kept = fit_.state.*field;

@@ -101,8 +101,7 @@ struct FitRules {
   bool data_label_attributes_first = false;
   // A grouped fit with markers colours every later group of the run through automatic maps.
   bool markers_share_group_maps = false;
-  // The fit line records its X and Y variables here when no earlier plot did; null: not kept.
-  uint32_t GraphState::*x_variable = nullptr;
+  // The fit line records its Y variable here when no earlier plot did; null: not kept.
   uint32_t GraphState::*y_variable = nullptr;
   // What ends the confidence band, the markers and the fit line; the prediction band's own
   // table says what ends it.

@@ -73,7 +73,7 @@ void tpl_refuse_bad_bin_width(StatementOptions& options, int32_t width_option, h
 }
 
 void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
-                              std::span<const HistogramBin> bins, int32_t variable_option, int32_t& bin_option,
+                              std::span<const HistogramBin> bins, int32_t variable_option,
                               std::vector<HistogramBinAsk>& asks) {
   HistogramBinAsk& ask = asks.emplace_back();
   ask.variable = options.variable(variable_option);
@@ -86,10 +86,8 @@ void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
     const double value = options.number(bin.option);
     out.number(value);
     if (bin.kind == BinOption::count) {
-      bin_option = bin_count(value);
-      if (bin_option > 0) ask.count = bin_option;
-    } else if (bin_option == 0) {
-      bin_option = -1;
+      const int32_t count = bin_count(value);
+      if (count > 0) ask.count = count;
     }
     if (bin.kind == BinOption::start) ask.start = value;
     if (bin.kind == BinOption::width) ask.width = value;

@@ -69,12 +69,11 @@ struct HistogramBin {
   BinOption kind;
 };
 // " name=" and each bin's number or dynamic, in the rows' order (the count first), then
-// " binaxis=false". `bin_option` becomes the count when it is given (-1 for a count that is
-// no whole number of bins), else -1 when a start or width is given and it is still 0.
-// What the histogram gives of its own bins and the variable (`variable_option`) whose values
-// it bins are added to `asks`, from which the shared bins are laid out.
+// " binaxis=false". What the histogram gives of its own bins (a count only when it is a whole
+// number of bins) and the variable (`variable_option`) whose values it bins are added to
+// `asks`, from which the shared bins are laid out.
 void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
-                              std::span<const HistogramBin> bins, int32_t variable_option, int32_t& bin_option,
+                              std::span<const HistogramBin> bins, int32_t variable_option,
                               std::vector<HistogramBinAsk>& asks);
 // A bin width of 0 or less would leave the histogram without bars: it is reported by
 // `refused` and used up, so that the statement is written as if it had not been given.

@@ -165,20 +165,11 @@ host::Status tpl_write_role_variable(TemplateOut& out, std::string_view role, in
     uint32_t& axis_kind = second ? state.axis_kind_x2 : state.axis_kind_x;
     axis_bits |= second ? kRoleX2 : kRoleX;
     if (axis_kind == kAxisUnknown) axis_kind = kind;
-    if (kind == kAxisTime) {
-      (second ? state.format_x2 : state.format_x) = std::string(format);
-      (second ? state.interval_x2 : state.interval_x) = interval;
-    }
   } else if (axis == RoleAxis::y) {
     const bool second = secondary(state, table.y2axis_flag);
     uint32_t& axis_kind = second ? state.axis_kind_y2 : state.axis_kind_y;
     axis_bits |= second ? kRoleY2 : kRoleY;
     if (axis_kind == kAxisUnknown) axis_kind = kind;
-    // The Y axis keeps only formats that label quarters or years.
-    if (kind == kAxisTime && (interval == 3 || interval == 4)) {
-      (second ? state.format_y2 : state.format_y) = std::string(format);
-      (second ? state.interval_y2 : state.interval_y) = interval;
-    }
   }
   if (axis != RoleAxis::none && host::is_numeric(*info)) {
     VU_TRY(store_axis_bits(state, name, axis_bits));

@@ -18,7 +18,8 @@ constexpr std::string_view role_text(SummaryRole role) {
   return {};
 }
 
-// A time format of the response is recorded for its axis; no other kind is set here.
+// The response's axis role; a time format makes an axis of no kind yet a time axis (no other
+// kind is set here).
 void record_time_axis(GraphState& state, SummaryRole role, std::string_view format, uint8_t& axis_bits,
                       const RoleWriterTable& table) {
   if (role == SummaryRole::value) return;
@@ -31,12 +32,6 @@ void record_time_axis(GraphState& state, SummaryRole role, std::string_view form
   axis_bits |= x_side ? (second ? kRoleX2 : kRoleX) : (second ? kRoleY2 : kRoleY);
   if (interval == 0) return;
   if (kind == kAxisUnknown) kind = kAxisTime;
-  std::string& format_field =
-      x_side ? (second ? state.format_x2 : state.format_x) : (second ? state.format_y2 : state.format_y);
-  int32_t& interval_field = x_side ? (second ? state.interval_x2 : state.interval_x)
-                                   : (second ? state.interval_y2 : state.interval_y);
-  format_field = std::string(format);
-  interval_field = interval;
 }
 
 }  // namespace

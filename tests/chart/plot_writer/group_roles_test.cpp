@@ -46,7 +46,6 @@ TEST_F(GroupRoleTest, KnownMapIdentifierNamesTheMapsAttributeVariable) {
   EXPECT_EQ(map_vars(), std::vector<std::string>{"REGION"});
   EXPECT_EQ(state_.group_var, static_cast<uint32_t>(kRegion));
   EXPECT_EQ(host::atom_text(state_.group_var_name), "Region");
-  EXPECT_EQ(state_.group_var_type, 2u);
   EXPECT_EQ(host::atom_text(state_.group_var_label), "Region") << "no label: the name";
   EXPECT_EQ(entries(state_.registered_vars), (std::vector<int32_t>{kSales, kCost, kRegion}))
       << "the group variable is a renderer column although the role names the map's variable";
@@ -186,7 +185,6 @@ TEST_F(GroupRoleTest, WaterfallColourGroupAndLabelOfTheFirstGroupVariable) {
   EXPECT_EQ(take(),
             "WaterfallChart Category=Region Response=Sales / colorGroup=Sales LegendLabel=\"Sales in k$\" "
             "NAME=\"WATERFALL\";");
-  EXPECT_EQ(state_.group_var_type, 1u);
   EXPECT_EQ(host::atom_text(state_.group_var_label), "Sales in k$");
   TestStatement needle("NEEDLE");
   needle.variable(opt::plot::slot::x, kSales)

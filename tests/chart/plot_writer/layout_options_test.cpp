@@ -167,12 +167,9 @@ TEST_F(LayoutOptionsTest, BaselinesPerResponseAxis) {
   bar(7, false);
   EXPECT_EQ(state_.bar_baseline_set, 1);
   EXPECT_EQ(state_.bar_baseline, 2);
-  EXPECT_EQ(state_.bar_baseline2_set, 0);
   bar(3, true);
   bar(1, true, "HBARPARM");
   EXPECT_EQ(state_.bar_baseline, 2);
-  EXPECT_EQ(state_.bar_baseline2_set, 1);
-  EXPECT_EQ(state_.bar_baseline2, 1);
 }
 
 TEST_F(LayoutOptionsTest, BaselineFollowsTheStatementsOwnStacking) {

@@ -89,20 +89,14 @@ TEST_F(RoleWriterTest, AxisKindsFollowRolesAndFormats) {
   EXPECT_EQ(state_.axis_kind_x, kAxisLinear);
   ASSERT_EQ(role(" Y=", kMonth), 0);
   EXPECT_EQ(state_.axis_kind_y, kAxisTime);
-  EXPECT_EQ(state_.format_y, "") << "a monthly format is not kept for the Y axis";
-  EXPECT_EQ(state_.interval_y, 0);
   take();
 }
 
-TEST_F(RoleWriterTest, TimeFormatsRecordedPerAxis) {
+TEST_F(RoleWriterTest, TimeFormatsMakeTimeAxes) {
   ASSERT_EQ(role(" X=", kDay), 0);
   EXPECT_EQ(state_.axis_kind_x, kAxisTime);
-  EXPECT_EQ(state_.format_x, "DATE");
-  EXPECT_EQ(state_.interval_x, 1);
   ASSERT_EQ(role(" Y=", kYear), 0);
   EXPECT_EQ(state_.axis_kind_y, kAxisTime);
-  EXPECT_EQ(state_.format_y, "YEAR");
-  EXPECT_EQ(state_.interval_y, 4);
   // An axis kind once set stays.
   ASSERT_EQ(role(" X=", kSales), 0);
   EXPECT_EQ(state_.axis_kind_x, kAxisTime);

@@ -91,7 +91,6 @@ TEST_F(SummaryRoleTest, CharacterResponseRefused) {
 TEST_F(SummaryRoleTest, TimeResponseSetsTimeAxis) {
   ASSERT_EQ(summary_role(kMonth, "VBAR", 1, 1), 0);
   EXPECT_EQ(state_.axis_kind_y, kAxisTime);
-  EXPECT_EQ(state_.format_y, "MONYY") << "kept whatever the interval";
   take();
 }
 

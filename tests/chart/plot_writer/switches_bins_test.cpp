@@ -280,37 +280,28 @@ TEST_F(SwitchesTest, HistogramBinsSharedAcrossByGroups) {
   struct BinCase {
     const char* what;
     StatementFill fill;
-    int32_t bins_before;
     const char* written;
-    int32_t bins_after;
   };
   const BinCase cases[] = {
-      {"no bin option: every bin from the dynamics", [](TestStatement&) {}, 0,
+      {"no bin option: every bin from the dynamics", [](TestStatement&) {},
        "Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false "
-       "LegendLabel=\"Sales in k$\";",
-       0},
+       "LegendLabel=\"Sales in k$\";"},
       {"count and width: the count stays",
        [](TestStatement& s) {
          s.number(opt::histogram::slot::nbins, 20).number(opt::histogram::slot::binwidth, 5);
        },
-       0,
-       "Histogram Sales / nbins=20 binstart=_binstart_ binwidth=5 binaxis=false LegendLabel=\"Sales in k$\";",
-       20},
-      {"width alone: the driver computes no bins",
-       [](TestStatement& s) { s.number(opt::histogram::slot::binwidth, 5); }, 0,
+       "Histogram Sales / nbins=20 binstart=_binstart_ binwidth=5 binaxis=false LegendLabel=\"Sales in "
+       "k$\";"},
+      {"width alone", [](TestStatement& s) { s.number(opt::histogram::slot::binwidth, 5); },
        "Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=5 binaxis=false LegendLabel=\"Sales in "
-       "k$\";",
-       -1},
-      {"start alone after an earlier count keeps that count",
-       [](TestStatement& s) { s.number(opt::histogram::slot::binstart, 2.5); }, 12,
+       "k$\";"},
+      {"start alone", [](TestStatement& s) { s.number(opt::histogram::slot::binstart, 2.5); },
        "Histogram Sales / nbins=_nbins_ binstart=2.5 binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales "
-       "in k$\";",
-       12},
+       "in k$\";"},
       {"a count that is no integer of the driver's range",
-       [](TestStatement& s) { s.number(opt::histogram::slot::nbins, 1e12); }, 0,
+       [](TestStatement& s) { s.number(opt::histogram::slot::nbins, 1e12); },
        "Histogram Sales / nbins=1e+12 binstart=_binstart_ binwidth=_binwidth_ binaxis=false "
-       "LegendLabel=\"Sales in k$\";",
-       -1},
+       "LegendLabel=\"Sales in k$\";"},
   };
   for (const BinCase& c : cases) {
     TestStatement histogram("HISTOGRAM");
@@ -318,11 +309,9 @@ TEST_F(SwitchesTest, HistogramBinsSharedAcrossByGroups) {
         .flag(opt::mark::shared_ranges)
         .flag(opt::histogram::flag::showbins);
     c.fill(histogram);
-    state_.histogram_bins = c.bins_before;
     ASSERT_EQ(write(histogram), 0) << c.what;
     const std::string text = take();
     EXPECT_EQ(text, c.written) << c.what;
-    EXPECT_EQ(state_.histogram_bins, c.bins_after) << c.what;
     const emu::CompileResult compiled = emu::compile(
         "define statgraph vuchart;dynamic _nbins_ _binstart_ _binwidth_;begingraph;layout overlay;" + text +
         "endlayout;endgraph;end;");
@@ -350,7 +339,6 @@ TEST_F(SwitchesTest, HistogramBinAxisWithoutSharedScales) {
     ASSERT_EQ(write(histogram), 0);
     EXPECT_EQ(take(), c.written) << c.show_bins << c.several;
   }
-  EXPECT_EQ(state_.histogram_bins, 0) << "the bin options are not this group's without shared scales";
 }
 
 TEST_F(SwitchesTest, EllipseClipping) {

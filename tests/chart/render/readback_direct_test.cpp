@@ -216,7 +216,6 @@ TEST_F(FitReadBackTest, AFitInsideTheDataLeavesTheRangeAsItWas) {
 
 TEST_F(FitReadBackTest, HistogramWithoutBinValuesStillResetsAndWidensTheYRange) {
   set_up({{1, 0}, {2, 0}, {2, 0}, {3, 0}}, "Histogram X / name=\"H\" scale=count;");
-  graph_.histogram_bins = -1;
   extents_.x_min = 1;
   extents_.x_max = 3;
   extents_.obs_count = 4;

@@ -346,12 +346,10 @@ TEST_F(FitPlotTest, PrimaryPlotAndRecordedVariables) {
   EXPECT_EQ(fit(1),
             "ScatterPlot X=Sales Y=Cost / primary=true;RegressionPlot X=Sales Y=Cost / NAME=\"REG\""
             " LegendLabel=\"Regression\" Maxpoints=2;");
-  EXPECT_EQ(state_.matrix_x_var, static_cast<uint32_t>(kSales));
   EXPECT_EQ(state_.matrix_y_var, static_cast<uint32_t>(kCost));
   EXPECT_EQ(fit(1), "LoessPlot X=Sales Y=Cost / primary=true NAME=\"LOESS\" LegendLabel=\"Loess\";");
   // The first plot that named its variables keeps them.
   (void)fit();
-  EXPECT_EQ(state_.matrix_x_var, static_cast<uint32_t>(kSales));
   EXPECT_EQ(state_.matrix_y_var, static_cast<uint32_t>(kCost));
   EXPECT_EQ(state_.line_plot_present, 1);
   EXPECT_EQ(state_.style_index, 4);
@@ -430,7 +428,6 @@ TEST_F(FitPlotTest, OneGroupVariableForAllGroupedFits) {
   EXPECT_EQ(state_.group_var, static_cast<uint32_t>(kShop));
   EXPECT_EQ(host::atom_text(state_.group_var_name), "Shop");
   EXPECT_EQ(host::atom_text(state_.group_var_label), "Shop");
-  EXPECT_EQ(state_.group_var_type, 2u);
   EXPECT_EQ(state_.group_map_mode, 1u);
   EXPECT_EQ(messages(), Messages{});
 

@@ -143,30 +143,27 @@ TEST_F(DrawingSwitchesTest, BandExtendsBetweenNumberLimits) {
   EXPECT_EQ(take(), "");
 }
 
-TEST_F(DrawingSwitchesTest, HistogramBinOptionOfTheRun) {
+TEST_F(DrawingSwitchesTest, HistogramBinOptions) {
   struct Case {
     const char* what;
     StatementFill fill;
-    int32_t before, after;
     const char* written;
   };
   const Case cases[] = {
-      {"width only", [](TestStatement& s) { s.number(slot::binwidth, 5); }, 0, -1,
+      {"width only", [](TestStatement& s) { s.number(slot::binwidth, 5); },
        " nbins=_nbins_ binstart=_binstart_ binwidth=5 binaxis=false"},
-      {"count and start", [](TestStatement& s) { s.number(slot::nbins, 12).number(slot::binstart, 0); }, 0,
-       12, " nbins=12 binstart=0 binwidth=_binwidth_ binaxis=false"},
-      {"nothing given leaves it", [](TestStatement&) {}, 7, 7,
+      {"count and start", [](TestStatement& s) { s.number(slot::nbins, 12).number(slot::binstart, 0); },
+       " nbins=12 binstart=0 binwidth=_binwidth_ binaxis=false"},
+      {"nothing given", [](TestStatement&) {},
        " nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false"},
-      {"a start keeps an earlier count", [](TestStatement& s) { s.number(slot::binstart, 3); }, 7, 7,
+      {"a start alone", [](TestStatement& s) { s.number(slot::binstart, 3); },
        " nbins=_nbins_ binstart=3 binwidth=_binwidth_ binaxis=false"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestStatement histogram("HISTOGRAM");
     c.fill(histogram);
-    state_.histogram_bins = c.before;
     EXPECT_EQ(options(histogram), c.written);
-    EXPECT_EQ(state_.histogram_bins, c.after);
   }
 }
 

@@ -60,7 +60,6 @@ TEST_F(GroupRolesTest, WaysOfTheGroupRole) {
               c.messages);
     EXPECT_EQ(state_.group_var, static_cast<uint32_t>(kRegion));
     EXPECT_EQ(host::atom_text(state_.group_var_name), "Region");
-    EXPECT_EQ(state_.group_var_type, 2u);
     EXPECT_EQ(host::atom_text(state_.group_var_label), "Region") << "no label: the name";
   }
 }

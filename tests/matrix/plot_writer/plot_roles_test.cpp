@@ -226,7 +226,6 @@ TEST_F(PlotRolesTest, PrimaryPlotRecordsItsVariables) {
   TestStatement bar("VBAR");
   bar.variable(slot::x, kRegion).variable(slot::y, kSales);
   EXPECT_EQ(write(bar, true), 0);
-  EXPECT_EQ(state_.matrix_x_var, static_cast<uint32_t>(kRegion));
   EXPECT_EQ(state_.matrix_y_var, static_cast<uint32_t>(kSales));
   EXPECT_EQ(state_.category_var_type, 2u);
 
@@ -235,7 +234,6 @@ TEST_F(PlotRolesTest, PrimaryPlotRecordsItsVariables) {
   state_.matrix_y_var = 0;
   EXPECT_EQ(write(histogram, true), 0);
   EXPECT_EQ(state_.matrix_y_var, static_cast<uint32_t>(kCost));
-  EXPECT_EQ(state_.matrix_x_var, static_cast<uint32_t>(kRegion));
 
   // Any other primary plot with a character X has character classes.
   state_.category_var_type = 0;

@@ -116,17 +116,11 @@ TEST_F(MatrixRoleWriterTest, OneColumnPerVariableAndTheAxisRolesItPlays) {
 }
 
 TEST_F(MatrixRoleWriterTest, TimeFormatsOfTheAxes) {
-  // The first role that reaches an axis fixes its kind; the Y axis keeps only quarter and
-  // year formats.
+  // The first role that reaches an axis fixes its kind.
   EXPECT_EQ(role(" Y=", kMonth, "SCATTER"), 0);
   EXPECT_EQ(state_.axis_kind_y, 24u);
-  EXPECT_EQ(state_.format_y, "");
   EXPECT_EQ(role(" Y=", kYear, "SCATTER"), 0);
-  EXPECT_EQ(state_.format_y, "YEAR");
-  EXPECT_EQ(state_.interval_y, 4);
   EXPECT_EQ(role(" X=", kDay, "SCATTER"), 0);
-  EXPECT_EQ(state_.format_x, "DATE");
-  EXPECT_EQ(state_.interval_x, 1);
 }
 
 TEST_F(MatrixRoleWriterTest, HeatMapAxesAreDiscreteOnRequest) {

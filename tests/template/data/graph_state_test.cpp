@@ -21,11 +21,11 @@ TEST_F(GraphStateTest, ReleaseFreesEveryCollectionAndStream) {
                   .ok());
   state_.sort_keys = {-2, 4};
   state_.sort_key_count = 2;
-  state_.format_x = std::string(300, 'D');  // longer than any fixed field
+  state_.refused_symbols = {std::string(300, 'D')};  // longer than any fixed field
   ASSERT_TRUE(graph_state_release(state_).ok());
   EXPECT_FALSE(state_.legend_names);
   EXPECT_EQ(state_.sort_key_count, 0);
-  EXPECT_TRUE(state_.format_x.empty());
+  EXPECT_TRUE(state_.refused_symbols.empty());
   end_clean();
 }
 

@@ -352,7 +352,6 @@ TEST_F(FitPlotTest, GroupForms) {
   EXPECT_EQ(graph().group_var, 3u);
   EXPECT_EQ(host::atom_text(graph().group_var_name), "g");
   EXPECT_EQ(host::atom_text(graph().group_var_label), "g");
-  EXPECT_EQ(graph().group_var_type, 2u);
 
   // Group attributes shared across BY groups: automatic attribute variables, one per key.
   prepare_fits("reg x=x y=y / group=g nolegfit;");
