@@ -74,7 +74,8 @@ TEST_F(DispatchTest, AMethodThatThrowsFailsTheCallAndIsReportedAtStepEnd) {
 TEST(NullObjectDispatch, FailsWithoutTouchingMemory) {
   HostObject classless{nullptr, nullptr};
   for (HostObject* object : {static_cast<HostObject*>(nullptr), &classless}) {
-    EXPECT_EQ(host::host_invoke_method(object, nullptr, 164, 0, nullptr), host::kStatusNoObject);
+    EXPECT_EQ(host::host_invoke_method(object, nullptr, host::method::add, 0, nullptr),
+              host::kStatusNoObject);
     EXPECT_EQ(host::host_get_attributes(object, 0, nullptr), host::kStatusNoObject);
     EXPECT_EQ(host::host_set_attributes(object, 0, nullptr), host::kStatusNoObject);
     EXPECT_EQ(host::host_release_object(object), host::kStatusNoObject);
@@ -156,12 +157,12 @@ TEST_F(PropertyTest, ParentCycleEndsWithZeroValue) {
 
 // Property objects of other families may answer in place or through the third word.
 TEST_F(ObjectsTest, TypedResultInPlaceOrMissingPointer) {
-  system().define<Probe>("test", "inplace").method(175, [](Probe&, Call& c) {
+  system().define<Probe>("test", "inplace").method(host::method::get, [](Probe&, Call& c) {
     c.args[1].kind = kArgDouble;
     c.args[1].value = std::bit_cast<uint64_t>(7.5);
     return 0;
   });
-  system().define<Probe>("test", "nullpointer").method(175, [](Probe&, Call&) { return 0; });
+  system().define<Probe>("test", "nullpointer").method(host::method::get, [](Probe&, Call&) { return 0; });
   host::Args none;
   host::Object inplace, nullpointer;
   ASSERT_TRUE(host::create_object("test", "inplace", none, inplace).ok());
@@ -201,12 +202,12 @@ TEST(FixedEntries, SelectorsAndTableHelperArgument) {
   cls.release = {record_entry, &release_data};
   HostObject object{&cls, nullptr};
   ObjArg arg{};
-  arg.key = 158;
+  arg.key = host::key::count;
 
   ASSERT_EQ(host::host_set_attributes(&object, 1, &arg), 0);
   EXPECT_EQ(g_last.data, &set_data);
   EXPECT_EQ(g_last.selector, 1u);
-  EXPECT_EQ(g_last.first.key, 158);
+  EXPECT_EQ(g_last.first.key, host::key::count);
 
   ASSERT_EQ(host::host_get_attributes(&object, 1, &arg), 0);
   EXPECT_EQ(g_last.data, &get_data);
@@ -220,12 +221,12 @@ TEST(FixedEntries, SelectorsAndTableHelperArgument) {
   ASSERT_EQ(host::host_release_table_helper(&object), 0);
   EXPECT_EQ(g_last.selector, 4u);
   ASSERT_EQ(g_last.count, 1);
-  EXPECT_EQ(g_last.first.key, 1863);
+  EXPECT_EQ(g_last.first.key, host::key::output);
   EXPECT_EQ(g_last.first.kind, kArgRawPointer);
   EXPECT_EQ(g_last.first.value, 0u);
 
   // A class without buckets answers every method with "no such method".
-  EXPECT_EQ(host::host_invoke_method(&object, nullptr, 164, 0, nullptr), kStatusNoMethod);
+  EXPECT_EQ(host::host_invoke_method(&object, nullptr, host::method::add, 0, nullptr), kStatusNoMethod);
 }
 
 }  // namespace

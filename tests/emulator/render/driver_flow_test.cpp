@@ -24,107 +24,121 @@ std::vector<std::string> summarize(host::Object& manager, DataSetHandle* input) 
   host::Args none;
   EXPECT_TRUE(host::create_object("stat", "summary", none, summary).ok());
   host::Args input_attribute;
-  input_attribute.pointer(782, input);
+  input_attribute.pointer(host::key::summary_input, input);
   EXPECT_TRUE(summary.set_attributes(input_attribute).ok());
 
   host::Object data;
   host::Args create;
-  create.int32(148, -1).atom(138, atom("LocalDataObj")).atom(296, atom("Local Data Object"));
+  create.int32(host::key::data_option, -1)
+      .atom(host::key::name, atom("LocalDataObj"))
+      .atom(host::key::label, atom("Local Data Object"));
   EXPECT_TRUE(host::create_object("rvx", "data", create, data).ok());
 
   // Class column: a copy of the input variable C (variable 2).
   VarInfo* category = nullptr;
   EXPECT_EQ(svc::host_get_variable::call(input, 2, &category), 0);
   host::Args class_column;
-  class_column.record(2224, category);
-  EXPECT_TRUE(data.invoke(338, class_column).ok());
+  class_column.record(host::key::var_info, category);
+  EXPECT_TRUE(data.invoke(host::method::add_column, class_column).ok());
   VarInfo* response = nullptr;
   EXPECT_EQ(svc::host_get_variable::call(input, 3, &response), 0);
   host::Args statistic_column;
-  statistic_column.record(2224, response).atom(138, atom("_Sum1_Y_")).atom(296, atom("Y (Sum)"));
-  EXPECT_TRUE(data.invoke(338, statistic_column).ok());
+  statistic_column.record(host::key::var_info, response)
+      .atom(host::key::name, atom("_Sum1_Y_"))
+      .atom(host::key::label, atom("Y (Sum)"));
+  EXPECT_TRUE(data.invoke(host::method::add_column, statistic_column).ok());
 
   host::Args t;
-  t.out_int64(0);
-  EXPECT_TRUE(summary.invoke(1164, t).ok());
+  t.out_int64(host::key::positional);
+  EXPECT_TRUE(summary.invoke(host::method::summary_new_table, t).ok());
   int64_t table = t.result(0).as_int64();
   host::Args c;
-  c.int64(0, 2).out_int64(0).int64(499, 1).flag32(1168, 0);
-  EXPECT_TRUE(summary.invoke(1167, c).ok());
+  c.int64(host::key::positional, 2)
+      .out_int64(host::key::positional)
+      .int64(host::key::class_order, kClassOrderData)
+      .flag32(host::key::include_missing, 0);
+  EXPECT_TRUE(summary.invoke(host::method::summary_add_class, c).ok());
   host::Args co;
-  co.int64(0, c.result(1).as_int64()).int64(0, 0);
-  EXPECT_TRUE(summary.invoke(1195, co).ok());
+  co.int64(host::key::positional, c.result(1).as_int64()).int64(host::key::positional, 0);
+  EXPECT_TRUE(summary.invoke(host::method::summary_class_option, co).ok());
   host::Args tc;
-  tc.int64(0, table).int64(0, c.result(1).as_int64());
-  EXPECT_TRUE(summary.invoke(1175, tc).ok());
+  tc.int64(host::key::positional, table).int64(host::key::positional, c.result(1).as_int64());
+  EXPECT_TRUE(summary.invoke(host::method::summary_table_add_class, tc).ok());
   host::Args a;
-  a.out_int64(0);
-  EXPECT_TRUE(summary.invoke(1149, a).ok());
+  a.out_int64(host::key::positional);
+  EXPECT_TRUE(summary.invoke(host::method::summary_new_analysis, a).ok());
   host::Args sa;
-  sa.int64(0, a.result(0).as_int64()).int64(0, 3).out_int64(0);
-  EXPECT_TRUE(summary.invoke(1150, sa).ok());
+  sa.int64(host::key::positional, a.result(0).as_int64())
+      .int64(host::key::positional, 3)
+      .out_int64(host::key::positional);
+  EXPECT_TRUE(summary.invoke(host::method::summary_set_analysis, sa).ok());
   host::Args r;
-  r.int64(0, a.result(0).as_int64()).int64(0, 8).int64(0, sa.result(2).as_int64()).int64(0, 8);
-  EXPECT_TRUE(summary.invoke(1193, r).ok());
+  r.int64(host::key::positional, a.result(0).as_int64())
+      .int64(host::key::positional, kStatSum)
+      .int64(host::key::positional, sa.result(2).as_int64())
+      .int64(host::key::positional, 8);
+  EXPECT_TRUE(summary.invoke(host::method::summary_request_stat, r).ok());
   host::Args ta;
-  ta.int64(0, table).int64(0, a.result(0).as_int64());
-  EXPECT_TRUE(summary.invoke(1178, ta).ok());
+  ta.int64(host::key::positional, table).int64(host::key::positional, a.result(0).as_int64());
+  EXPECT_TRUE(summary.invoke(host::method::summary_table_add_analysis, ta).ok());
 
   alignas(8) std::byte row[16] = {};
   for (int32_t k = 1; k <= 2; ++k) {
     host::Args bind;
-    bind.int32(347, k).pointer(285, row + 8 * (k - 1));
-    EXPECT_TRUE(data.invoke(346, bind).ok());
+    bind.int32(host::key::column, k).pointer(host::key::value_pointer, row + 8 * (k - 1));
+    EXPECT_TRUE(data.invoke(host::method::set_column, bind).ok());
   }
   host::Args end;
-  EXPECT_TRUE(data.invoke(298, end).ok());
+  EXPECT_TRUE(data.invoke(host::method::end_columns, end).ok());
   host::Args prepare;
-  EXPECT_TRUE(summary.invoke(1097, prepare).ok());
+  EXPECT_TRUE(summary.invoke(host::method::summary_prepare, prepare).ok());
   host::Args busy;
-  busy.int32(433, 1);
-  EXPECT_TRUE(manager.invoke(431, busy).ok());
+  busy.int32(host::key::state, 1);
+  EXPECT_TRUE(manager.invoke(host::method::set_state, busy).ok());
 
   while (svc::host_view_next_group::call(input) != 0) {
     HostAtom location = nullptr;
     host::Args publish;
-    publish.out_object(0)
-        .object(504, data.get())
-        .atom(339, atom("base.document.table"))
-        .atom(138, atom("Summary"))
-        .atom(296, atom("Summary Data"))
-        .result_location(784, &location)
-        .int32(2640, 1);
-    EXPECT_TRUE(manager.invoke(422, publish).ok());
+    publish.out_object(host::key::positional)
+        .object(host::key::data, data.get())
+        .atom(host::key::compiled, atom("base.document.table"))
+        .atom(host::key::name, atom("Summary"))
+        .atom(host::key::label, atom("Summary Data"))
+        .result_location(host::key::location, &location)
+        .int32(host::key::final, 1);
+    EXPECT_TRUE(manager.invoke(host::method::publish, publish).ok());
     host::Args run;
-    EXPECT_TRUE(summary.invoke(323, run).ok());
+    EXPECT_TRUE(summary.invoke(host::method::run, run).ok());
     host::Args open;
-    open.int64(0, table);
-    EXPECT_TRUE(summary.invoke(1203, open).ok());
+    open.int64(host::key::positional, table);
+    EXPECT_TRUE(summary.invoke(host::method::summary_open_results, open).ok());
     double frequency = 0;
-    for (uint32_t method = 1206;; method = 1208) {
+    for (uint32_t method = host::method::summary_first_row;; method = host::method::summary_next_row) {
       host::Args step;
-      step.int64(0, table).out_int32(0).row_buffer(1132, &frequency);
+      step.int64(host::key::positional, table)
+          .out_int32(host::key::positional)
+          .row_buffer(host::key::frequency_cell, &frequency);
       EXPECT_TRUE(summary.invoke(method, step).ok());
       if (step.result(1).as_int32() == 1) break;
       host::Args fetch;
-      fetch.int64(0, table).pointer(0, row);
-      EXPECT_TRUE(summary.invoke(1211, fetch).ok());
+      fetch.int64(host::key::positional, table).pointer(host::key::positional, row);
+      EXPECT_TRUE(summary.invoke(host::method::summary_row_data, fetch).ok());
       host::Args add;
-      EXPECT_TRUE(data.invoke(329, add).ok());
+      EXPECT_TRUE(data.invoke(host::method::add_row, add).ok());
     }
     host::Args commit;
-    commit.int32(291, 1).int32(4, 0);
-    EXPECT_TRUE(data.invoke(299, commit).ok());
+    commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
+    EXPECT_TRUE(data.invoke(host::method::commit, commit).ok());
     host::Args take;
-    take.object(0, publish.result(0).as_object());
-    EXPECT_TRUE(manager.invoke(428, take).ok());
+    take.object(host::key::positional, publish.result(0).as_object());
+    EXPECT_TRUE(manager.invoke(host::method::take_result, take).ok());
     tables.push_back(location ? atom_text(location) : "");
     host::Args close;
-    EXPECT_TRUE(summary.invoke(1219, close).ok());
+    EXPECT_TRUE(summary.invoke(host::method::summary_close_results, close).ok());
   }
   host::Args idle;
-  idle.int32(433, 0);
-  EXPECT_TRUE(manager.invoke(431, idle).ok());
+  idle.int32(host::key::state, 0);
+  EXPECT_TRUE(manager.invoke(host::method::set_state, idle).ok());
   EXPECT_EQ(svc::host_view_rewind::call(input, 70), 0);
   return tables;
 }
@@ -141,7 +155,7 @@ TEST_F(DriverFlowTest, SummaryCompileRenderAndReadBack) {
   {
     host::Object manager;
     host::Args flag;
-    flag.int32(2481, 1);
+    flag.int32(host::key::manager_create, 1);
     ASSERT_TRUE(host::create_object("rvx", "manager", flag, manager).ok());
     std::vector<std::string> tables = summarize(manager, input);
     ASSERT_EQ(tables.size(), 2u);
@@ -151,7 +165,7 @@ TEST_F(DriverFlowTest, SummaryCompileRenderAndReadBack) {
     Compiled compiled = compile_template(bar_chart);
     ASSERT_TRUE(compiled.status.ok());
     host::Args setting;
-    setting.int32(4232, 1);
+    setting.int32(host::key::template_setting, 1);
     ASSERT_TRUE(host::set_attributes(compiled.compiled, setting).ok());
     for (size_t k = 0; k < tables.size(); ++k) {
       ASSERT_NE(svc::host_view_next_group::call(input), 0);
@@ -159,16 +173,16 @@ TEST_F(DriverFlowTest, SummaryCompileRenderAndReadBack) {
       int64_t length = svc::host_by_line_text::call(input, &by_line);
       ObjArg pairs[2] = {host::Value::atom(atom("__BYLINE__")).record(),
                          host::Value::atom(atom(std::string(by_line, static_cast<size_t>(length)))).record()};
-      pairs[0].key = 311;
-      pairs[1].key = 287;
+      pairs[0].key = host::key::property;
+      pairs[1].key = host::key::value;
       host::Args render;
-      render.object(339, compiled.compiled)
-          .atom(138, atom("VUChart"))
-          .atom(296, atom("The VUChart Procedure"))
-          .atom(2829, atom(tables[k]))
-          .int32(2640, 0)
-          .typed_values(174, pairs, 2);
-      ASSERT_TRUE(manager.invoke(513, render).ok());
+      render.object(host::key::compiled, compiled.compiled)
+          .atom(host::key::name, atom("VUChart"))
+          .atom(host::key::label, atom("The VUChart Procedure"))
+          .atom(host::key::result_table, atom(tables[k]))
+          .int32(host::key::final, 0)
+          .typed_values(host::key::dynamics, pairs, 2);
+      ASSERT_TRUE(manager.invoke(host::method::render, render).ok());
     }
 
     // The histogram read-back of a shared-range BY run: publish each group's rows with the

@@ -18,12 +18,12 @@ void read_back_pass() {
   host::Object compiler;
   if (host::create_object("proc", "template", none, compiler).failed()) return;
   host::Args compile;
-  compile.pointer(1810, text.data())
-      .int32(289, static_cast<int32_t>(text.size()))
-      .atom(2155, atom("vuchart"))
-      .out_object(144);
-  (void)compiler.invoke(522, compile);
-  HostObject* compiled = compile.result_of(144).as_object();
+  compile.pointer(host::key::text, text.data())
+      .int32(host::key::length, static_cast<int32_t>(text.size()))
+      .atom(host::key::template_name, atom("vuchart"))
+      .out_object(host::key::created);
+  (void)compiler.invoke(host::method::compile, compile);
+  HostObject* compiled = compile.result_of(host::key::created).as_object();
   if (compiled == nullptr) return;
   host::Object manager;
   if (host::create_object("rvx", "manager", none, manager).failed()) return;
@@ -31,56 +31,63 @@ void read_back_pass() {
   if (host::create_object("rvx", "data", none, data).failed()) return;
   double x = 0;
   host::Args column;
-  column.int32(103, 5).atom(138, atom("X")).pointer(285, &x);
-  (void)data.invoke(338, column);
-  (void)data.invoke(298, none);
+  column.int32(host::key::column_type, kColumnNumeric)
+      .atom(host::key::name, atom("X"))
+      .pointer(host::key::value_pointer, &x);
+  (void)data.invoke(host::method::add_column, column);
+  (void)data.invoke(host::method::end_columns, none);
   host::Args publish;
-  publish.out_object(0)
-      .object(504, data.get())
-      .object(339, compiled)
-      .atom(138, atom("VUChart"))
-      .atom(296, atom("label"))
-      .int32(2640, 1);
-  (void)manager.invoke(422, publish);
+  publish.out_object(host::key::positional)
+      .object(host::key::data, data.get())
+      .object(host::key::compiled, compiled)
+      .atom(host::key::name, atom("VUChart"))
+      .atom(host::key::label, atom("label"))
+      .int32(host::key::final, 1);
+  (void)manager.invoke(host::method::publish, publish);
   for (double value : {1.0, 2.0, 2.5}) {
     x = value;
     host::Args add;
-    (void)data.invoke(329, add);
+    (void)data.invoke(host::method::add_row, add);
   }
   host::Args commit;
-  commit.int32(291, 1).int32(4, 0);
-  (void)data.invoke(299, commit);
+  commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
+  (void)data.invoke(host::method::commit, commit);
   HostAtom location = nullptr;
   host::Args take;
-  take.object(0, publish.result(0).as_object()).result_location(784, &location);
-  (void)manager.invoke(428, take);
+  take.object(host::key::positional, publish.result(0).as_object())
+      .result_location(host::key::location, &location);
+  (void)manager.invoke(host::method::take_result, take);
   TextContext* limits = svc::host_get_limits_context::call(0);
   HostObject* context = svc::host_get_output_context::call();
   if (location == nullptr || limits == nullptr || limits->member == nullptr) return;
   host::Args registry;
-  registry.out_object(2620);
+  registry.out_object(host::key::opener);
   if (host::get_attributes(limits->member, registry).failed()) return;
   host::Args open;
-  open.record(0, nullptr).out_object(0).text(2423, atom_text(location)).object(284, context);
-  if (host::invoke(registry.result_of(2620).as_object(), 2805, open).failed()) return;
+  open.record(host::key::positional, nullptr)
+      .out_object(host::key::positional)
+      .text(host::key::path, atom_text(location))
+      .object(host::key::context, context);
+  if (host::invoke(registry.result_of(host::key::opener).as_object(), host::method::open_item, open).failed())
+    return;
   HostObject* item = open.result(1).as_object();
   host::Args parts;
-  parts.out_object(504).out_kind(2414, kArgRawPointer);
+  parts.out_object(host::key::data).out_kind(host::key::item_table, kArgRawPointer);
   (void)host::get_attributes(item, parts);
   host::Object walker;
   if (host::create_object("Rvx", "Table_helper", none, walker, host::ReleaseStyle::table_helper).ok()) {
     host::Args bind;
-    bind.object(0, parts.result_of(504).as_object())
-        .object(0, context)
-        .pointer(0, parts.result_of(2414).as_pointer());
-    (void)walker.invoke(194, bind);
-    (void)walker.invoke(195, none);
-    (void)walker.invoke(242, none);
+    bind.object(host::key::positional, parts.result_of(host::key::data).as_object())
+        .object(host::key::positional, context)
+        .pointer(host::key::positional, parts.result_of(host::key::item_table).as_pointer());
+    (void)walker.invoke(host::method::bind_table, bind);
+    (void)walker.invoke(host::method::next, none);
+    (void)walker.invoke(host::method::finish, none);
   }
   (void)host::host_release_object(item);
   host::Args close;
   close.raw(ObjArg{0, kArgRecord, {}, open.at(0).value, 0, nullptr});
-  (void)host::invoke(registry.result_of(2620).as_object(), 2424, close);
+  (void)host::invoke(registry.result_of(host::key::opener).as_object(), host::method::close_item, close);
 }
 
 using FaultInjectionTest = RenderFixture;

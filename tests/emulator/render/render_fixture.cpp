@@ -84,38 +84,40 @@ Compiled compile_template(const std::string& text, const std::string& name) {
   result.status = host::create_object("proc", "template", none, result.compiler);
   if (result.status.failed()) return result;
   host::Args args;
-  args.pointer(1810, text.data())
-      .int32(289, static_cast<int32_t>(text.size()))
-      .atom(2155, host::make_atom(name))
-      .out_object(144);
-  result.status = result.compiler.invoke(522, args);
-  result.compiled = args.result_of(144).as_object();
+  args.pointer(host::key::text, text.data())
+      .int32(host::key::length, static_cast<int32_t>(text.size()))
+      .atom(host::key::template_name, host::make_atom(name))
+      .out_object(host::key::created);
+  result.status = result.compiler.invoke(host::method::compile, args);
+  result.compiled = args.result_of(host::key::created).as_object();
   return result;
 }
 
 NumericFeeder::NumericFeeder(const std::vector<std::string>& columns, const std::string& name)
     : cells_(columns.size(), 0.0) {
   host::Args create;
-  create.int32(148, -1).atom(138, atom(name)).atom(296, atom(name + " data"));
+  create.int32(host::key::data_option, -1)
+      .atom(host::key::name, atom(name))
+      .atom(host::key::label, atom(name + " data"));
   EXPECT_TRUE(host::create_object("rvx", "data", create, data).ok());
   for (size_t c = 0; c < columns.size(); ++c) {
     host::Args add;
-    add.int32(103, 5)
-        .atom(138, atom(columns[c]))
-        .atom(296, atom(columns[c]))
-        .pointer(285, &cells_[c])
-        .int32(289, 8);
-    EXPECT_TRUE(data.invoke(338, add).ok());
+    add.int32(host::key::column_type, kColumnNumeric)
+        .atom(host::key::name, atom(columns[c]))
+        .atom(host::key::label, atom(columns[c]))
+        .pointer(host::key::value_pointer, &cells_[c])
+        .int32(host::key::length, 8);
+    EXPECT_TRUE(data.invoke(host::method::add_column, add).ok());
   }
   host::Args end;
-  EXPECT_TRUE(data.invoke(298, end).ok());
+  EXPECT_TRUE(data.invoke(host::method::end_columns, end).ok());
 }
 
 void NumericFeeder::add_row(const std::vector<double>& row) {
   for (size_t c = 0; c < cells_.size() && c < row.size(); ++c)
     cells_[c] = std::isnan(row[c]) ? missing_double() : row[c];
   host::Args none;
-  EXPECT_TRUE(data.invoke(329, none).ok());
+  EXPECT_TRUE(data.invoke(host::method::add_row, none).ok());
 }
 
 std::string publish_rows(host::Object& manager, NumericFeeder& feeder, HostObject* compiled,
@@ -124,33 +126,33 @@ std::string publish_rows(host::Object& manager, NumericFeeder& feeder, HostObjec
   std::vector<ObjArg> pairs;
   for (const DynamicValue& d : dynamics) {
     pairs.push_back(host::Value::atom(atom(d.name)).record());
-    pairs.back().key = 311;
+    pairs.back().key = host::key::property;
     pairs.push_back(d.text.empty() ? host::Value::real(d.number).record()
                                    : host::Value::atom(atom(d.text)).record());
-    pairs.back().key = 287;
+    pairs.back().key = host::key::value;
   }
   HostObject* context = host::svc::host_get_output_context::call();
   host::Args publish;
-  publish.out_object(0).object(504, feeder.get());
+  publish.out_object(host::key::positional).object(host::key::data, feeder.get());
   if (compiled)
-    publish.object(339, compiled);
+    publish.object(host::key::compiled, compiled);
   else
-    publish.atom(339, atom("Base.Document.Table"));
-  publish.atom(138, atom("VUChart"))
-      .atom(296, atom("The VUChart Procedure"))
-      .object(284, context)
-      .int32(2640, 1)
-      .typed_values(174, pairs.data(), static_cast<int64_t>(pairs.size()));
-  EXPECT_TRUE(manager.invoke(422, publish).ok());
+    publish.atom(host::key::compiled, atom("Base.Document.Table"));
+  publish.atom(host::key::name, atom("VUChart"))
+      .atom(host::key::label, atom("The VUChart Procedure"))
+      .object(host::key::context, context)
+      .int32(host::key::final, 1)
+      .typed_values(host::key::dynamics, pairs.data(), static_cast<int64_t>(pairs.size()));
+  EXPECT_TRUE(manager.invoke(host::method::publish, publish).ok());
   HostObject* output = publish.result(0).as_object();
   for (const auto& row : rows) feeder.add_row(row);
   host::Args commit;
-  commit.int32(291, 1).int32(4, 0);
-  EXPECT_TRUE(feeder.data.invoke(299, commit).ok());
+  commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
+  EXPECT_TRUE(feeder.data.invoke(host::method::commit, commit).ok());
   HostAtom location = nullptr;
   host::Args take;
-  take.object(0, output).result_location(784, &location);
-  EXPECT_TRUE(manager.invoke(428, take).ok());
+  take.object(host::key::positional, output).result_location(host::key::location, &location);
+  EXPECT_TRUE(manager.invoke(host::method::take_result, take).ok());
   return location ? atom_text(location) : std::string();
 }
 
@@ -161,30 +163,33 @@ std::vector<ProducedColumn> read_back(const std::string& path, HostObject* compi
   EXPECT_NE(limits, nullptr);
   if (limits == nullptr || limits->member == nullptr) return columns;
   host::Args registry;
-  registry.out_object(2620);
+  registry.out_object(host::key::opener);
   EXPECT_TRUE(host::get_attributes(limits->member, registry).ok());
-  HostObject* opener = registry.result_of(2620).as_object();
+  HostObject* opener = registry.result_of(host::key::opener).as_object();
   host::Args open;
-  open.record(0, nullptr).out_object(0).text(2423, path).object(284, context);
-  EXPECT_TRUE(host::invoke(opener, 2805, open).ok());
+  open.record(host::key::positional, nullptr)
+      .out_object(host::key::positional)
+      .text(host::key::path, path)
+      .object(host::key::context, context);
+  EXPECT_TRUE(host::invoke(opener, host::method::open_item, open).ok());
   uint64_t item_record = open.at(0).value;
   HostObject* item = open.result(1).as_object();
   if (item == nullptr) return columns;
   host::Args item_attributes;
-  item_attributes.out_kind(2414, kArgRawPointer).out_object(504);
+  item_attributes.out_kind(host::key::item_table, kArgRawPointer).out_object(host::key::data);
   EXPECT_TRUE(host::get_attributes(item, item_attributes).ok());
-  HostObject* table = item_attributes.result_of(504).as_object();
-  void* row_data = item_attributes.result_of(2414).as_pointer();
+  HostObject* table = item_attributes.result_of(host::key::data).as_object();
+  void* row_data = item_attributes.result_of(host::key::item_table).as_pointer();
   host::Args chain_args;
-  chain_args.out_kind(331, kArgRecord);
+  chain_args.out_kind(host::key::chain, kArgRecord);
   EXPECT_TRUE(host::get_attributes(table, chain_args).ok());
-  auto* chain = static_cast<RenderedColumnInfo*>(chain_args.result_of(331).as_pointer());
+  auto* chain = static_cast<RenderedColumnInfo*>(chain_args.result_of(host::key::chain).as_pointer());
   HostObject* document = nullptr;
   if (compiled != nullptr) {
     host::Args take;
-    take.out_object(3674);
-    EXPECT_TRUE(host::invoke(compiled, 3673, take).ok());
-    document = take.result_of(3674).as_object();
+    take.out_object(host::key::document);
+    EXPECT_TRUE(host::invoke(compiled, host::method::take_document, take).ok());
+    document = take.result_of(host::key::document).as_object();
   }
   HostAtom nobs = host::svc::host_make_context_atom::call(context, "___NOBS___", 10);
   size_t rows = 0;
@@ -198,8 +203,8 @@ std::vector<ProducedColumn> read_back(const std::string& path, HostObject* compi
     rows = std::max(rows, static_cast<size_t>(produced.observations));
     if (document != nullptr) {
       host::Args get;
-      get.atom(0, column->name).out_kind(0, kArgRecord);
-      if (host::invoke(document, 175, get).ok())
+      get.atom(host::key::positional, column->name).out_kind(host::key::positional, kArgRecord);
+      if (host::invoke(document, host::method::get, get).ok())
         produced.reference = *static_cast<const uint16_t*>(get.result(1).as_pointer());
     }
     columns.push_back(produced);
@@ -209,11 +214,13 @@ std::vector<ProducedColumn> read_back(const std::string& path, HostObject* compi
   EXPECT_TRUE(
       host::create_object("Rvx", "Table_helper", none, walker, host::ReleaseStyle::table_helper).ok());
   host::Args bind;
-  bind.object(0, table).object(0, context).pointer(0, row_data);
-  EXPECT_TRUE(walker.invoke(194, bind).ok());
+  bind.object(host::key::positional, table)
+      .object(host::key::positional, context)
+      .pointer(host::key::positional, row_data);
+  EXPECT_TRUE(walker.invoke(host::method::bind_table, bind).ok());
   for (size_t r = 0; r < rows; ++r) {
     host::Args next;
-    EXPECT_TRUE(walker.invoke(195, next).ok());
+    EXPECT_TRUE(walker.invoke(host::method::next, next).ok());
     size_t c = 0;
     for (RenderedColumnInfo* column = chain; column != nullptr; column = column->next, ++c) {
       if (r >= static_cast<size_t>(columns[c].observations)) continue;
@@ -225,13 +232,13 @@ std::vector<ProducedColumn> read_back(const std::string& path, HostObject* compi
     }
   }
   host::Args first;
-  EXPECT_TRUE(walker.invoke(196, first).ok());
+  EXPECT_TRUE(walker.invoke(host::method::first, first).ok());
   host::Args finish;
-  EXPECT_TRUE(walker.invoke(242, finish).ok());
+  EXPECT_TRUE(walker.invoke(host::method::finish, finish).ok());
   EXPECT_EQ(host::host_release_object(item), 0);
   host::Args close;
   close.raw(ObjArg{0, kArgRecord, {}, item_record, 0, nullptr});
-  EXPECT_TRUE(host::invoke(opener, 2424, close).ok());
+  EXPECT_TRUE(host::invoke(opener, host::method::close_item, close).ok());
   return columns;
 }
 

@@ -89,6 +89,19 @@ std::string publish_rows(host::Object& manager, NumericFeeder& feeder, HostObjec
                          const std::vector<std::vector<double>>& rows,
                          const std::vector<DynamicValue>& dynamics = {});
 
+// What the summary steps pass the summary engine ("stat"/"summary"): the statistic codes
+// and the orders of a class variable's levels that these tests request.
+enum SummaryStat : int64_t {
+  kStatN = 1,
+  kStatSum = 8,
+  kStatMean = 13,
+  kStatStdErr = 20,
+  kStatUpperClm = 24,
+  kStatLowerClm = 25,
+  kStatMedian = 35,
+};
+enum ClassOrder : int64_t { kClassOrderData = 1, kClassOrderInternal = 3 };
+
 inline constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 double missing_double();
 HostAtom atom(const std::string& text);

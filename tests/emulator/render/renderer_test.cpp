@@ -25,7 +25,7 @@ using RendererTest = RenderFixture;
 host::Object make_manager() {
   host::Object manager;
   host::Args create;
-  create.int32(2481, 1);
+  create.int32(host::key::manager_create, 1);
   EXPECT_TRUE(host::create_object("rvx", "manager", create, manager).ok());
   return manager;
 }
@@ -33,27 +33,31 @@ host::Object make_manager() {
 TEST_F(RendererTest, DataObjectColumnsFromVarInfoAndExplicitDescriptions) {
   host::Object data;
   host::Args create;
-  create.int32(148, -1).atom(138, atom("LocalDataObj")).atom(296, atom("Local Data Object"));
+  create.int32(host::key::data_option, -1)
+      .atom(host::key::name, atom("LocalDataObj"))
+      .atom(host::key::label, atom("Local Data Object"));
   ASSERT_TRUE(host::create_object("rvx", "data", create, data).ok());
   const char* name = "Region";
   const char* label = "Sales region";
   const char* format = "$CHAR";
   VarInfo region{12, 0, 10, 6, 12, kVarCharacter, name, label, format, 5};
   host::Args copy;
-  copy.record(2224, &region);
-  ASSERT_TRUE(data.invoke(338, copy).ok());
+  copy.record(host::key::var_info, &region);
+  ASSERT_TRUE(data.invoke(host::method::add_column, copy).ok());
   VarInfo height{8, 2, 4, 6, 0, kVarNumeric, "Height", nullptr, nullptr, 0};
   host::Args renamed;  // a copy under another name and label, numeric length raised to 8
-  renamed.record(2224, &height).atom(138, atom("_Mean1_Height_")).atom(296, atom("Height (Mean)"));
-  ASSERT_TRUE(data.invoke(338, renamed).ok());
+  renamed.record(host::key::var_info, &height)
+      .atom(host::key::name, atom("_Mean1_Height_"))
+      .atom(host::key::label, atom("Height (Mean)"));
+  ASSERT_TRUE(data.invoke(host::method::add_column, renamed).ok());
   host::Args end;
-  ASSERT_TRUE(data.invoke(298, end).ok());
+  ASSERT_TRUE(data.invoke(host::method::end_columns, end).ok());
 
   host::Args sizes;
-  sizes.out_int32(335).out_kind(331, kArgRecord);
+  sizes.out_int32(host::key::row_length).out_kind(host::key::chain, kArgRecord);
   ASSERT_TRUE(data.get_attributes(sizes).ok());
-  EXPECT_GE(sizes.result_of(335).as_int32(), 10 + 8);
-  auto* chain = static_cast<RenderedColumnInfo*>(sizes.result_of(331).as_pointer());
+  EXPECT_GE(sizes.result_of(host::key::row_length).as_int32(), 10 + 8);
+  auto* chain = static_cast<RenderedColumnInfo*>(sizes.result_of(host::key::chain).as_pointer());
   ASSERT_NE(chain, nullptr);
   EXPECT_EQ(atom_text(chain->name), "Region");
   EXPECT_EQ(atom_text(chain->label), "Sales region");
@@ -66,19 +70,23 @@ TEST_F(RendererTest, DataObjectColumnsFromVarInfoAndExplicitDescriptions) {
   EXPECT_EQ(chain->next->next, nullptr);
 
   host::Args describe;
-  describe.atom(348, atom("_Mean1_Height_")).out_int32(103).out_atom(296).out_int32(289).out_int32(272);
-  ASSERT_TRUE(data.invoke(331, describe).ok());
-  EXPECT_EQ(describe.result_of(103).as_int32(), 5);
-  EXPECT_EQ(atom_text(describe.result_of(296).as_atom()), "Height (Mean)");
-  EXPECT_EQ(describe.result_of(289).as_int32(), 8);
-  EXPECT_EQ(describe.result_of(272).as_int32(), 8);
+  describe.atom(host::key::column_name, atom("_Mean1_Height_"))
+      .out_int32(host::key::column_type)
+      .out_atom(host::key::label)
+      .out_int32(host::key::length)
+      .out_int32(host::key::format_width);
+  ASSERT_TRUE(data.invoke(host::method::describe_column, describe).ok());
+  EXPECT_EQ(describe.result_of(host::key::column_type).as_int32(), 5);
+  EXPECT_EQ(atom_text(describe.result_of(host::key::label).as_atom()), "Height (Mean)");
+  EXPECT_EQ(describe.result_of(host::key::length).as_int32(), 8);
+  EXPECT_EQ(describe.result_of(host::key::format_width).as_int32(), 8);
 
   host::Args missing;
-  missing.int32(347, 3).out_int32(103);
-  EXPECT_LT(data.invoke(331, missing).code(), 0);
+  missing.int32(host::key::column, 3).out_int32(host::key::column_type);
+  EXPECT_LT(data.invoke(host::method::describe_column, missing).code(), 0);
   host::Args no_name;
-  no_name.int32(103, 5);
-  EXPECT_LT(data.invoke(338, no_name).code(), 0);
+  no_name.int32(host::key::column_type, kColumnNumeric);
+  EXPECT_LT(data.invoke(host::method::add_column, no_name).code(), 0);
   (void)data.reset();
   end_step_clean();
 }
@@ -181,16 +189,16 @@ void publish_and_render_twice(const std::string& text) {
   std::string table = publish_rows(manager, feeder, compiled.compiled, {{3, 1}, {1, 2}, {2, 2}});
   for (double view_max : {10.0, 20.0}) {
     ObjArg pairs[2] = {host::Value::atom(atom("__VIEWMAX__")).record(), host::Value::real(view_max).record()};
-    pairs[0].key = 311;
-    pairs[1].key = 287;
+    pairs[0].key = host::key::property;
+    pairs[1].key = host::key::value;
     host::Args render;
-    render.object(339, compiled.compiled)
-        .atom(138, atom("VUChart"))
-        .atom(296, atom("The VUChart Procedure"))
-        .atom(2829, atom(table))
-        .int32(2640, 0)
-        .typed_values(174, pairs, 2);
-    ASSERT_TRUE(manager.invoke(513, render).ok());
+    render.object(host::key::compiled, compiled.compiled)
+        .atom(host::key::name, atom("VUChart"))
+        .atom(host::key::label, atom("The VUChart Procedure"))
+        .atom(host::key::result_table, atom(table))
+        .int32(host::key::final, 0)
+        .typed_values(host::key::dynamics, pairs, 2);
+    ASSERT_TRUE(manager.invoke(host::method::render, render).ok());
   }
 }
 
@@ -268,11 +276,11 @@ TEST_F(RendererTest, RenderOfAnUnknownTableFailsWithAMessage) {
   Compiled compiled = compile_template("define statgraph g;begingraph;endgraph;end;");
   host::Object manager = make_manager();
   host::Args render;
-  render.object(339, compiled.compiled)
-      .atom(138, atom("VUChart"))
-      .atom(296, atom("x"))
-      .atom(2829, atom("Nothing#1"));
-  EXPECT_LT(manager.invoke(513, render).code(), 0);
+  render.object(host::key::compiled, compiled.compiled)
+      .atom(host::key::name, atom("VUChart"))
+      .atom(host::key::label, atom("x"))
+      .atom(host::key::result_table, atom("Nothing#1"));
+  EXPECT_LT(manager.invoke(host::method::render, render).code(), 0);
   ASSERT_FALSE(host().messages().empty());
   EXPECT_EQ(host().messages().back().text,
             "ERROR: Renderer, render: there is no produced table named Nothing#1.");
@@ -282,11 +290,11 @@ TEST_F(RendererTest, RenderOfAnUnknownTableFailsWithAMessage) {
   EXPECT_EQ(host::svc::host_release_named::call(table.data(), static_cast<int64_t>(table.size())), 0);
   EXPECT_LT(host::svc::host_release_named::call(table.data(), static_cast<int64_t>(table.size())), 0);
   host::Args again;
-  again.object(339, compiled.compiled)
-      .atom(138, atom("VUChart"))
-      .atom(296, atom("x"))
-      .atom(2829, atom(table));
-  EXPECT_LT(manager.invoke(513, again).code(), 0);
+  again.object(host::key::compiled, compiled.compiled)
+      .atom(host::key::name, atom("VUChart"))
+      .atom(host::key::label, atom("x"))
+      .atom(host::key::result_table, atom(table));
+  EXPECT_LT(manager.invoke(host::method::render, again).code(), 0);
   (void)feeder.data.reset();
   (void)manager.reset();
   (void)compiled.compiler.reset();
@@ -328,12 +336,13 @@ TEST_F(RendererTest, HistogramBinsComeFromTheDynamicValues) {
     HostObject* root = nullptr;
     ASSERT_TRUE(host::object_root(root).ok());
     host::Args from_root;
-    from_root.out_object(3674);
-    ASSERT_TRUE(host::invoke(root, 3673, from_root).ok());
+    from_root.out_object(host::key::document);
+    ASSERT_TRUE(host::invoke(root, host::method::take_document, from_root).ok());
     host::Args from_template;
-    from_template.out_object(3674);
-    ASSERT_TRUE(host::invoke(compiled.compiled, 3673, from_template).ok());
-    EXPECT_EQ(from_root.result_of(3674).as_object(), from_template.result_of(3674).as_object());
+    from_template.out_object(host::key::document);
+    ASSERT_TRUE(host::invoke(compiled.compiled, host::method::take_document, from_template).ok());
+    EXPECT_EQ(from_root.result_of(host::key::document).as_object(),
+              from_template.result_of(host::key::document).as_object());
   }
   end_step_clean();
 }
@@ -409,9 +418,11 @@ TEST_F(RendererTest, AProducedTableOpensAsADataSetAndRepublishesThroughAttachDat
     std::string table = publish_rows(manager, feeder, nullptr, {{2, 20}, {1, 10}});
     HostAtom name = atom(table);
     host::Args open;
-    open.atom(784, name).out_kind(321, kArgRawPointer).int32(4910, 1);
-    ASSERT_TRUE(manager.invoke(708, open).ok());
-    auto* handle = static_cast<DataSetHandle*>(open.result_of(321).as_pointer());
+    open.atom(host::key::location, name)
+        .out_kind(host::key::dataset_handle, kArgRawPointer)
+        .int32(host::key::open_mode, 1);
+    ASSERT_TRUE(manager.invoke(host::method::open, open).ok());
+    auto* handle = static_cast<DataSetHandle*>(open.result_of(host::key::dataset_handle).as_pointer());
     ASSERT_NE(handle, nullptr);
     const emu::DataSet* data = emu::data_set_of(handle);
     ASSERT_NE(data, nullptr);
@@ -425,39 +436,39 @@ TEST_F(RendererTest, AProducedTableOpensAsADataSetAndRepublishesThroughAttachDat
     ASSERT_TRUE(
         host::create_object("rvx", "data", none, internal, host::ReleaseStyle::plain, manager.get()).ok());
     host::Args attach;
-    attach.pointer(321, handle);
-    ASSERT_TRUE(internal.invoke(318, attach).ok());
+    attach.pointer(host::key::dataset_handle, handle);
+    ASSERT_TRUE(internal.invoke(host::method::attach_data, attach).ok());
     host::Args chain;
-    chain.out_kind(331, kArgRecord);
+    chain.out_kind(host::key::chain, kArgRecord);
     ASSERT_TRUE(internal.get_attributes(chain).ok());  // the columns are there before the rows
-    auto* first = static_cast<RenderedColumnInfo*>(chain.result_of(331).as_pointer());
+    auto* first = static_cast<RenderedColumnInfo*>(chain.result_of(host::key::chain).as_pointer());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(atom_text(first->name), "X");
     ASSERT_NE(first->next, nullptr);
     EXPECT_EQ(atom_text(first->next->name), "Y");
     HostAtom location = nullptr;
     host::Args publish;
-    publish.out_object(0)
-        .object(504, internal.get())
-        .atom(339, atom("base.datastep.table"))
-        .atom(138, atom("Internal"))
-        .atom(296, atom("Internal"))
-        .result_location(784, &location)
-        .int32(2640, 1);
-    ASSERT_TRUE(manager.invoke(422, publish).ok());
+    publish.out_object(host::key::positional)
+        .object(host::key::data, internal.get())
+        .atom(host::key::compiled, atom("base.datastep.table"))
+        .atom(host::key::name, atom("Internal"))
+        .atom(host::key::label, atom("Internal"))
+        .result_location(host::key::location, &location)
+        .int32(host::key::final, 1);
+    ASSERT_TRUE(manager.invoke(host::method::publish, publish).ok());
     host::Args run;
-    ASSERT_TRUE(internal.invoke(323, run).ok());
+    ASSERT_TRUE(internal.invoke(host::method::run, run).ok());
     host::Args commit;
-    commit.int32(291, 1).int32(4, 0);
-    ASSERT_TRUE(internal.invoke(299, commit).ok());
+    commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
+    ASSERT_TRUE(internal.invoke(host::method::commit, commit).ok());
     host::Args take;
-    take.object(0, publish.result(0).as_object());
-    ASSERT_TRUE(manager.invoke(428, take).ok());
+    take.object(host::key::positional, publish.result(0).as_object());
+    ASSERT_TRUE(manager.invoke(host::method::take_result, take).ok());
     ASSERT_NE(location, nullptr);
     EXPECT_EQ(atom_text(location), "Internal#1");
     host::Args close;
-    close.pointer(321, handle);
-    ASSERT_TRUE(manager.invoke(494, close).ok());
+    close.pointer(host::key::dataset_handle, handle);
+    ASSERT_TRUE(manager.invoke(host::method::close, close).ok());
   }
   std::vector<std::string> lines = render_lines();
   ASSERT_EQ(lines.size(), 2u);
@@ -475,39 +486,41 @@ TEST_F(RendererTest, AnAttachedDataObjectLoadsRowsThroughItsBinding) {
     host::Object manager = make_manager();
     host::Object by_data;
     host::Args create;
-    create.int32(148, -1).atom(138, atom("VUMatrix  by-data")).atom(296, atom("VUMatrix by-data"));
+    create.int32(host::key::data_option, -1)
+        .atom(host::key::name, atom("VUMatrix  by-data"))
+        .atom(host::key::label, atom("VUMatrix by-data"));
     ASSERT_TRUE(host::create_object("rvx", "data", create, by_data).ok());
     host::Args attach;
-    attach.pointer(321, input);
-    ASSERT_TRUE(by_data.invoke(318, attach).ok());
+    attach.pointer(host::key::dataset_handle, input);
+    ASSERT_TRUE(by_data.invoke(host::method::attach_data, attach).ok());
     host::Args binding_args;
-    binding_args.out_kind(4834, kArgRawPointer);
+    binding_args.out_kind(host::key::binding, kArgRawPointer);
     ASSERT_TRUE(by_data.get_attributes(binding_args).ok());
-    auto* binding = static_cast<ObsBinding*>(binding_args.result_of(4834).as_pointer());
+    auto* binding = static_cast<ObsBinding*>(binding_args.result_of(host::key::binding).as_pointer());
     ASSERT_NE(binding, nullptr);
     HostAtom location = nullptr;
     host::Args publish;
-    publish.out_object(0)
-        .object(504, by_data.get())
-        .atom(339, atom("base.datastep.table"))
-        .atom(138, atom("ByData"))
-        .atom(296, atom("By-group split"))
-        .result_location(784, &location)
-        .int32(2640, 1);
-    ASSERT_TRUE(manager.invoke(422, publish).ok());
+    publish.out_object(host::key::positional)
+        .object(host::key::data, by_data.get())
+        .atom(host::key::compiled, atom("base.datastep.table"))
+        .atom(host::key::name, atom("ByData"))
+        .atom(host::key::label, atom("By-group split"))
+        .result_location(host::key::location, &location)
+        .int32(host::key::final, 1);
+    ASSERT_TRUE(manager.invoke(host::method::publish, publish).ok());
     RowCursor cursor{};
     cursor.handle = input;
     while (host::svc::host_cursor_next::call(&cursor) == 0 && input->fast_row != nullptr) {
       ASSERT_EQ(host::svc::host_binding_load_row::call(binding, 0), 0);
       host::Args add;
-      ASSERT_TRUE(by_data.invoke(329, add).ok());
+      ASSERT_TRUE(by_data.invoke(host::method::add_row, add).ok());
     }
     host::Args commit;
-    commit.int32(291, 1).int32(4, 0);
-    ASSERT_TRUE(by_data.invoke(299, commit).ok());
+    commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
+    ASSERT_TRUE(by_data.invoke(host::method::commit, commit).ok());
     host::Args take;
-    take.object(0, publish.result(0).as_object());
-    ASSERT_TRUE(manager.invoke(428, take).ok());
+    take.object(host::key::positional, publish.result(0).as_object());
+    ASSERT_TRUE(manager.invoke(host::method::take_result, take).ok());
     EXPECT_EQ(atom_text(location), "ByData#1");
   }
   std::vector<std::string> lines = render_lines();
@@ -526,12 +539,12 @@ TEST_F(RendererTest, BeginOutputJoinsTheCellTablesOfAGroup) {
                          atom(publish_rows(manager, second, nullptr, {{3, 4}, {5, 6}}))};
     HostAtom joined = nullptr;
     host::Args begin;
-    begin.atom(138, atom("VUMatrix"))
-        .atom(296, atom("The VUMatrix Procedure"))
-        .raw(ObjArg{2829, kArgTemplate, {}, 0, 2, cells})
-        .result_location(784, &joined)
-        .int32(4265, 0);
-    ASSERT_TRUE(manager.invoke(943, begin).ok());
+    begin.atom(host::key::name, atom("VUMatrix"))
+        .atom(host::key::label, atom("The VUMatrix Procedure"))
+        .raw(ObjArg{host::key::result_table, kArgTemplate, {}, 0, 2, cells})
+        .result_location(host::key::location, &joined)
+        .int32(host::key::weighted_limits, 0);
+    ASSERT_TRUE(manager.invoke(host::method::begin_output, begin).ok());
     ASSERT_NE(joined, nullptr);
     std::vector<ProducedColumn> columns = read_back(atom_text(joined), nullptr);
     ASSERT_EQ(columns.size(), 3u);

@@ -39,7 +39,7 @@ class SummaryCaller {
     host::Args none;
     EXPECT_TRUE(host::create_object("stat", "summary", none, summary).ok());
     host::Args attributes;
-    attributes.pointer(782, input);
+    attributes.pointer(host::key::summary_input, input);
     EXPECT_TRUE(summary.set_attributes(attributes).ok());
   }
   int64_t out_handle(uint32_t method, host::Args& args, size_t out_index) {
@@ -54,70 +54,89 @@ class SummaryCaller {
   // two-sided limits, one median analysis.
   void define(int class_variable, int analysis_variable, bool include_missing, double alpha) {
     host::Args t;
-    t.out_int64(0);
-    table = out_handle(1164, t, 0);
+    t.out_int64(host::key::positional);
+    table = out_handle(host::method::summary_new_table, t, 0);
     host::Args c;
-    c.int64(0, class_variable).out_int64(0).int64(499, 3).flag32(1168, include_missing ? 1 : 0);
-    int64_t cls = out_handle(1167, c, 1);
+    c.int64(host::key::positional, class_variable)
+        .out_int64(host::key::positional)
+        .int64(host::key::class_order, kClassOrderInternal)
+        .flag32(host::key::include_missing, include_missing ? 1 : 0);
+    int64_t cls = out_handle(host::method::summary_add_class, c, 1);
     host::Args co;
-    co.int64(0, cls).int64(0, kClass);
-    call(1195, co);
+    co.int64(host::key::positional, cls).int64(host::key::positional, kClass);
+    call(host::method::summary_class_option, co);
     host::Args tc;
-    tc.int64(0, table).int64(0, cls);
-    call(1175, tc);
+    tc.int64(host::key::positional, table).int64(host::key::positional, cls);
+    call(host::method::summary_table_add_class, tc);
     host::Args a;
-    a.out_int64(0);
-    int64_t analysis = out_handle(1149, a, 0);
+    a.out_int64(host::key::positional);
+    int64_t analysis = out_handle(host::method::summary_new_analysis, a, 0);
     host::Args sa;
-    sa.int64(0, analysis).int64(0, analysis_variable).out_int64(0);
-    int64_t variable = out_handle(1150, sa, 2);
-    for (auto [code, offset] :
-         {std::pair{1, kN}, {8, kSum}, {13, kMean}, {20, kStdErr}, {24, kUpper}, {25, kLower}}) {
+    sa.int64(host::key::positional, analysis)
+        .int64(host::key::positional, analysis_variable)
+        .out_int64(host::key::positional);
+    int64_t variable = out_handle(host::method::summary_set_analysis, sa, 2);
+    for (auto [code, offset] : {std::pair{kStatN, kN},
+                                {kStatSum, kSum},
+                                {kStatMean, kMean},
+                                {kStatStdErr, kStdErr},
+                                {kStatUpperClm, kUpper},
+                                {kStatLowerClm, kLower}}) {
       host::Args r;
-      r.int64(0, analysis).int64(0, code).int64(0, variable).int64(0, offset);
-      call(1193, r);
+      r.int64(host::key::positional, analysis)
+          .int64(host::key::positional, code)
+          .int64(host::key::positional, variable)
+          .int64(host::key::positional, offset);
+      call(host::method::summary_request_stat, r);
     }
     if (alpha > 0) {
       host::Args al;
-      al.int64(0, analysis).real(0, alpha);
-      call(1155, al);
+      al.int64(host::key::positional, analysis).real(host::key::positional, alpha);
+      call(host::method::summary_set_alpha, al);
     }
     host::Args m;
-    m.out_int64(0);
-    int64_t median = out_handle(1157, m, 0);
+    m.out_int64(host::key::positional);
+    int64_t median = out_handle(host::method::summary_new_median, m, 0);
     host::Args sm;
-    sm.int64(0, median).int64(0, analysis_variable).out_int64(0);
-    int64_t median_variable = out_handle(1162, sm, 2);
+    sm.int64(host::key::positional, median)
+        .int64(host::key::positional, analysis_variable)
+        .out_int64(host::key::positional);
+    int64_t median_variable = out_handle(host::method::summary_set_median, sm, 2);
     host::Args rm;
-    rm.int64(0, median).int64(0, 35).int64(0, median_variable).int64(0, kMedian);
-    call(1194, rm);
+    rm.int64(host::key::positional, median)
+        .int64(host::key::positional, kStatMedian)
+        .int64(host::key::positional, median_variable)
+        .int64(host::key::positional, kMedian);
+    call(host::method::summary_request_median_stat, rm);
     host::Args ta;
-    ta.int64(0, table).int64(0, analysis);
-    call(1178, ta);
+    ta.int64(host::key::positional, table).int64(host::key::positional, analysis);
+    call(host::method::summary_table_add_analysis, ta);
     host::Args tm;
-    tm.int64(0, table).int64(0, median);
-    call(1180, tm);
+    tm.int64(host::key::positional, table).int64(host::key::positional, median);
+    call(host::method::summary_table_add_median, tm);
     host::Args prepare;
-    call(1097, prepare);
+    call(host::method::summary_prepare, prepare);
   }
 
   std::vector<ResultRow> run_and_read() {
     host::Args run;
-    EXPECT_TRUE(summary.invoke(323, run).ok());
+    EXPECT_TRUE(summary.invoke(host::method::run, run).ok());
     host::Args open;
-    open.int64(0, table);
-    call(1203, open);
+    open.int64(host::key::positional, table);
+    call(host::method::summary_open_results, open);
     std::vector<ResultRow> rows;
     double frequency = 0;
-    for (uint32_t method = 1206;; method = 1208) {
+    for (uint32_t method = host::method::summary_first_row;; method = host::method::summary_next_row) {
       host::Args step;
-      step.int64(0, table).out_int32(0).row_buffer(1132, &frequency);
+      step.int64(host::key::positional, table)
+          .out_int32(host::key::positional)
+          .row_buffer(host::key::frequency_cell, &frequency);
       call(method, step);
       if (step.result(1).as_int32() == 1) break;
       alignas(8) std::byte buffer[kRowSize] = {};
       host::Args data;
-      data.int64(0, table).pointer(0, buffer);
-      call(1211, data);
+      data.int64(host::key::positional, table).pointer(host::key::positional, buffer);
+      call(host::method::summary_row_data, data);
       ResultRow row;
       row.level = std::string(reinterpret_cast<const char*>(buffer), 1);
       row.frequency = frequency;
@@ -125,7 +144,7 @@ class SummaryCaller {
       rows.push_back(row);
     }
     host::Args close;
-    call(1219, close);
+    call(host::method::summary_close_results, close);
     return rows;
   }
 
@@ -206,13 +225,13 @@ TEST_F(SummaryObjectTest, FrequencyAndWeightVariables) {
   {
     SummaryCaller caller(input);
     host::Args attributes;
-    attributes.int32(1143, 3);
+    attributes.int32(host::key::frequency_variable, 3);
     ASSERT_TRUE(caller.summary.set_attributes(attributes).ok());
     host::Args option;
-    option.raw(ObjArg{1803, kArgIntPair, {}, 0x0000000100000001ULL, 0, nullptr});
+    option.raw(ObjArg{host::key::summary_option, kArgIntPair, {}, 0x0000000100000001ULL, 0, nullptr});
     ASSERT_TRUE(caller.summary.set_attributes(option).ok());
     host::Args weight;
-    weight.int32(1148, 4);
+    weight.int32(host::key::weight_variable, 4);
     ASSERT_TRUE(caller.summary.set_attributes(weight).ok());
     caller.define(1, 2, false, 0);
     std::vector<ResultRow> rows = caller.run_and_read();
@@ -291,15 +310,19 @@ TEST_F(SummaryObjectTest, MisuseGivesANegativeStatusAndAMessage) {
   {
     SummaryCaller caller(input);
     host::Args c;
-    c.int64(0, 99).out_int64(0).int64(499, 3).flag32(1168, 0);
+    c.int64(host::key::positional, 99)
+        .out_int64(host::key::positional)
+        .int64(host::key::class_order, kClassOrderInternal)
+        .flag32(host::key::include_missing, 0);
     host::Args t;
-    t.out_int64(0);
-    ASSERT_TRUE(caller.summary.invoke(1164, t).ok());
-    ASSERT_TRUE(caller.summary.invoke(1167, c).ok());  // the variable is checked when the engine runs
+    t.out_int64(host::key::positional);
+    ASSERT_TRUE(caller.summary.invoke(host::method::summary_new_table, t).ok());
+    ASSERT_TRUE(caller.summary.invoke(host::method::summary_add_class, c)
+                    .ok());  // the variable is checked when the engine runs
     host::Args prepare;
-    ASSERT_TRUE(caller.summary.invoke(1097, prepare).ok());
+    ASSERT_TRUE(caller.summary.invoke(host::method::summary_prepare, prepare).ok());
     host::Args run;
-    EXPECT_LT(caller.summary.invoke(323, run).code(), 0);
+    EXPECT_LT(caller.summary.invoke(host::method::run, run).code(), 0);
     ASSERT_FALSE(host().messages().empty());
     EXPECT_EQ(host().messages().back().set, 970);
     EXPECT_EQ(host().messages().back().number, 2);

@@ -20,13 +20,13 @@ TEST_F(TemplateObjectTest, ValidTextGivesACompiledTemplateWithItsSettings) {
     ASSERT_TRUE(result.status.ok());
     ASSERT_NE(result.compiled, nullptr);
     host::Args set;
-    set.int32(4232, 1).int32(4995, 1);
+    set.int32(host::key::template_setting, 1).int32(host::key::no_column_counts, 1);
     EXPECT_TRUE(host::set_attributes(result.compiled, set).ok());
     host::Args get;
-    get.out_int32(4232).out_int32(4995);
+    get.out_int32(host::key::template_setting).out_int32(host::key::no_column_counts);
     ASSERT_TRUE(host::get_attributes(result.compiled, get).ok());
-    EXPECT_EQ(get.result_of(4232).as_int32(), 1);
-    EXPECT_EQ(get.result_of(4995).as_int32(), 1);
+    EXPECT_EQ(get.result_of(host::key::template_setting).as_int32(), 1);
+    EXPECT_EQ(get.result_of(host::key::no_column_counts).as_int32(), 1);
   }
   EXPECT_EQ(template_file(), kScatter);
   EXPECT_EQ(emu::render_counters().compiles, before.compiles + 1);
@@ -92,11 +92,11 @@ TEST_F(TemplateObjectTest, AnInjectedFailureOfCompileLeavesNothingBehind) {
   ASSERT_TRUE(host::create_object("proc", "template", none, compiler).ok());
   host().set_fail_call(host().failable_calls() + 1);
   host::Args args;
-  args.pointer(1810, kScatter.data())
-      .int32(289, static_cast<int32_t>(kScatter.size()))
-      .atom(2155, atom("vuchart"))
-      .out_object(144);
-  EXPECT_LT(compiler.invoke(522, args).code(), 0);
+  args.pointer(host::key::text, kScatter.data())
+      .int32(host::key::length, static_cast<int32_t>(kScatter.size()))
+      .atom(host::key::template_name, atom("vuchart"))
+      .out_object(host::key::created);
+  EXPECT_LT(compiler.invoke(host::method::compile, args).code(), 0);
   host().set_fail_call(0);
   (void)compiler.reset();
   end_step_clean();
