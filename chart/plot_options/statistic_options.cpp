@@ -51,8 +51,8 @@ constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::typ
 
 constexpr NumberUnitRow kHistogramBins[] = {
     {slot::nbins, 0, "nbins"},
-    {slot::binstart, 0, "binstart"},
-    {slot::binwidth, 0, "binwidth"},
+    {slot::binstart, 0, "binstart", true},
+    {slot::binwidth, 0, "binwidth", true},
 };
 
 constexpr FlagSwitchRow kBoxSwitches[] = {{flag::extreme, " extreme=true"}, {flag::spread, " spread=true"}};

@@ -115,6 +115,10 @@ void write_number_with_unit(TemplateOut& out, double value, int32_t unit) {
 bool write_number_unit_row(TemplateOut& out, const StatementOptions& options, const NumberUnitRow& row) {
   if (!options.holds_number(row.option)) return false;
   out.option(row.name);
+  if (row.exact && row.unit_option <= 0) {
+    out.data_number(options.number(row.option));
+    return true;
+  }
   write_number_with_unit(out, options.number(row.option),
                          row.unit_option > 0 ? options.code(row.unit_option) : 0);
   return true;

@@ -101,6 +101,9 @@ struct NumberUnitRow {
   int32_t option;
   int32_t unit_option;  // 0: the number has no unit
   std::string_view name;
+  // Written so that it reads back as given (a bin edge the user set must reach the renderer
+  // as it is), rather than as "%g" of six digits.
+  bool exact = false;
 };
 
 // Writes the number and its unit word straight after it (the shared unit table,

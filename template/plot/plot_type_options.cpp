@@ -84,7 +84,11 @@ void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
       continue;
     }
     const double value = options.number(bin.option);
-    out.number(value);
+    // A start or width the user gives reaches the renderer as given.
+    if (bin.kind == BinOption::count)
+      out.number(value);
+    else
+      out.data_number(value);
     if (bin.kind == BinOption::count) {
       const int32_t count = bin_count(value);
       if (count > 0) ask.count = count;

@@ -67,6 +67,10 @@ TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
              .number(slot::binwidth, 2.5);
        },
        " scale=count boundary=lower nbins=10 binstart=0 binwidth=2.5"},
+      // A start or width of more digits than "%g" keeps reaches the renderer as given.
+      {"histogram bins of nine digits", "HISTOGRAM",
+       [](TestStatement& s) { s.number(slot::binstart, 0.123456789).number(slot::binwidth, 1.23456789); },
+       " binstart=0.123456789 binwidth=1.23456789"},
       {"shared scales: the bins come with the offsets", "HISTOGRAM",
        [](TestStatement& s) {
          s.number(slot::scale, 3).number(slot::nbins, 10).flag(opt::mark::shared_ranges);

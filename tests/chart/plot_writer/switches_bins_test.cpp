@@ -298,6 +298,12 @@ TEST_F(SwitchesTest, HistogramBinsSharedAcrossByGroups) {
       {"start alone", [](TestStatement& s) { s.number(opt::histogram::slot::binstart, 2.5); },
        "Histogram Sales / nbins=_nbins_ binstart=2.5 binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales "
        "in k$\";"},
+      {"start and width of nine digits, as given",
+       [](TestStatement& s) {
+         s.number(opt::histogram::slot::binstart, 0.123456789).number(opt::histogram::slot::binwidth, 1.23456789);
+       },
+       "Histogram Sales / nbins=_nbins_ binstart=0.123456789 binwidth=1.23456789 binaxis=false "
+       "LegendLabel=\"Sales in k$\";"},
       {"a count that is no integer of the driver's range",
        [](TestStatement& s) { s.number(opt::histogram::slot::nbins, 1e12); },
        "Histogram Sales / nbins=1e+12 binstart=_binstart_ binwidth=_binwidth_ binaxis=false "

@@ -158,6 +158,10 @@ TEST_F(DrawingSwitchesTest, HistogramBinOptions) {
        " nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false"},
       {"a start alone", [](TestStatement& s) { s.number(slot::binstart, 3); },
        " nbins=_nbins_ binstart=3 binwidth=_binwidth_ binaxis=false"},
+      // More digits than "%g" keeps: as given.
+      {"a start and width of nine digits",
+       [](TestStatement& s) { s.number(slot::binstart, 0.123456789).number(slot::binwidth, 1.23456789); },
+       " nbins=_nbins_ binstart=0.123456789 binwidth=1.23456789 binaxis=false"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
