@@ -158,21 +158,23 @@ host::Status ComputedReadBack::dynamic_values(bool& stop) {
     stop = true;
     return {};
   }
-  // A histogram takes what it leaves out of its bin options from these; one that none can
-  // serve is left for each histogram to derive from its own values in each cell.
+  // A histogram takes what it leaves out of its bin options from these: one layout for all, or
+  // none, and then each histogram derives its own from its own values in each cell.
   const SharedHistogramBins shared = tpl_shared_histogram_bins(graph_.histogram_asks);
   const TextContext* limits = host_get_limits_context(0);
   const int64_t largest = limits != nullptr && limits->limits != nullptr ? limits->limits->max_bins : 0;
   // More automatic bins than the host draws are reported; a count that follows from a
   // histogram's own options is its own, and the renderer names it if it cannot draw it.
-  if (largest > 0 && shared.automatic_count && *shared.count > largest) {
-    (void)host::message<msg::matrix::too_many_shared_bins>(*shared.count);
+  if (largest > 0 && shared.automatic && shared.layout->count > largest) {
+    (void)host::message<msg::matrix::too_many_shared_bins>(shared.layout->count);
     stop = true;
     return {};
   }
-  if (shared.count) add("_nbins_", static_cast<double>(*shared.count));
-  if (shared.start) add("_binstart_", *shared.start);
-  if (shared.width) add("_binwidth_", *shared.width);
+  if (shared.layout) {
+    add("_nbins_", static_cast<double>(shared.layout->count));
+    add("_binstart_", shared.layout->start);
+    add("_binwidth_", shared.layout->width);
+  }
   extents_.reset();
   return {};
 }

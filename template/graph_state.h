@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/abi.h"
@@ -99,6 +100,13 @@ struct ClassFormat {
   int32_t width = 0;
   int32_t decimals = 0;
   bool loaded() const { return format.word != nullptr; }
+};
+
+// A HISTOGRAM statement's variable (0 when unknown) and the scale its bars are drawn in (its
+// SCALE= word).
+struct HistogramScaleSeen {
+  int32_t variable = 0;
+  std::string_view scale;
 };
 
 // The run record. Every field starts at zero. The blocks follow the phases of a run in their
@@ -215,6 +223,9 @@ struct GraphState {
   // The own bin options of each shared-bins histogram; the data scan adds what it finds of
   // the values.
   std::vector<HistogramBinAsk> histogram_asks;
+  // The variable and bar scale of each HISTOGRAM statement written, in order: a density after
+  // them is drawn on one.
+  std::vector<HistogramScaleSeen> histogram_scales;
   // VUMATRIX: the primary plot's Y variable (a histogram's or density's X), by whose
   // statistic panels are ordered; a fit records its own while it is 0.
   uint32_t matrix_y_var = 0;

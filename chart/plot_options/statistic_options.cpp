@@ -94,13 +94,14 @@ void write_histogram_options(ChartPlotContext& context) {
   if (context.type.is(PlotKind::density)) {
     // The density curve draws in the scale of the histogram before it.
     if (options.given(opt::density::slot::scale) && !state.flag(opt::mark::hidden_histogram) &&
-        state.flag(opt::mark::several_histograms))
+        state.flag(opt::mark::several_histograms) && tpl_density_scale_differs(state, options, slot::x, kScale))
       host::message<msg::chart::density_scale_ignored>();
     return;
   }
   if (!context.type.is(PlotKind::histogram)) return;
   if (write_enum_word_row(out, options, kScale) && options.code(slot::scale) == opt::plot::code::scale_count)
     state.set_flag(opt::mark::count_response);
+  tpl_note_histogram_scale(state, options, slot::x, kScale);
   write_enum_word_row(out, options, kBoundary);
   // With scales shared across BY groups the bins were written with the bins and clipping.
   if (state.flag(opt::mark::shared_ranges)) return;

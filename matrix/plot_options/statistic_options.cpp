@@ -93,11 +93,13 @@ void write_scale_and_boundary(MatrixPlotContext& context) {
   if (context.is(PlotKind::density)) {
     // The hidden histogram carries the scale; a density over the run's histograms takes theirs.
     if (options.given(slot::scale) && !state.flag(opt::mark::hidden_histogram) &&
-        state.flag(opt::mark::histogram_scale))
+        state.flag(opt::mark::histogram_scale) && tpl_density_scale_differs(state, options, slot::x, kScale))
       (void)host::message<msg::matrix::density_scale_ignored>();
-  } else if (write_enum_word_row(context.out, options, kScale) &&
-             options.code(slot::scale) == opt::plot::code::scale_count) {
-    state.set_flag(opt::mark::integer_response);
+  } else {
+    if (write_enum_word_row(context.out, options, kScale) &&
+        options.code(slot::scale) == opt::plot::code::scale_count)
+      state.set_flag(opt::mark::integer_response);
+    tpl_note_histogram_scale(state, options, slot::x, kScale);
   }
   write_enum_word_row(context.out, options, kBoundary);
 }

@@ -59,17 +59,19 @@ class ReadBack {
         table_.no_histogram_data();
         return host::Status();
       }
-      // A histogram takes what it leaves out of its bin options from these; one that none
-      // can serve is left for each histogram to derive from its own values.
+      // A histogram takes what it leaves out of its bin options from these: one layout for
+      // all, or none, and then each histogram derives its own from its own values.
       const SharedHistogramBins shared = tpl_shared_histogram_bins(graph_.histogram_asks);
       auto add = [&](std::string_view name, double value) {
         bins[static_cast<size_t>(bin_records++)] =
             dynamic_record(host::key::property, host::Value::atom(host::make_atom(name)));
         bins[static_cast<size_t>(bin_records++)] = dynamic_record(host::key::value, host::Value::real(value));
       };
-      if (shared.count) add("_NBINS_", static_cast<double>(*shared.count));
-      if (shared.start) add("_BINSTART_", *shared.start);
-      if (shared.width) add("_BINWIDTH_", *shared.width);
+      if (shared.layout) {
+        add("_NBINS_", static_cast<double>(shared.layout->count));
+        add("_BINSTART_", shared.layout->start);
+        add("_BINWIDTH_", shared.layout->width);
+      }
       extents_.reset();
     }
 

@@ -12,6 +12,9 @@ namespace {
 // are not pushed into one bin more by binary rounding.
 constexpr double kEdgeSlack = 1e-9;
 
+// NBINS= asks for two bins at least.
+constexpr int32_t kLeastSharedCount = 2;
+
 HistogramLayout automatic_layout(double values, double low, double high) {
   double start_width[2] = {0, 0};
   const int32_t count = util_histogram_bins(values, low, high, start_width);
@@ -33,24 +36,73 @@ bool usable(const HistogramLayout& layout) {
   return layout.count >= 1 && std::isfinite(layout.start) && layout.width > 0 && std::isfinite(layout.width);
 }
 
-// Every value of the dynamic the takers want; set when they all want one value.
-template <typename T>
-class Wanted {
- public:
-  void add(std::optional<T> value) {
-    if (!value) {
-      disagree_ = true;
-      return;
-    }
-    if (value_ && *value_ != *value) disagree_ = true;
-    value_ = value;
-  }
-  std::optional<T> agreed() const { return disagree_ ? std::nullopt : value_; }
+// Whether the layout's bins hold every value from `low` to `high`, the outer edges included.
+bool holds(const HistogramLayout& layout, double low, double high) {
+  const double first_edge = layout.start - layout.width / 2;
+  const double below = (low - first_edge) / layout.width;
+  const double above = (high - first_edge) / layout.width;
+  return below >= -kEdgeSlack && above <= static_cast<double>(layout.count) + kEdgeSlack;
+}
 
- private:
-  std::optional<T> value_;
-  bool disagree_ = false;
+bool takes_count(const HistogramBinAsk& ask) { return !ask.count; }
+bool takes_start(const HistogramBinAsk& ask) { return !ask.start; }
+bool takes_width(const HistogramBinAsk& ask) { return !ask.width; }
+
+// A layout the step could share and the variable of the histogram that wants it (0 when it
+// is no one histogram's).
+struct Candidate {
+  HistogramLayout layout;
+  int32_t variable;
+  bool automatic;
 };
+
+// A histogram that takes dynamics, with the layout it wants for itself.
+struct Taker {
+  const HistogramBinAsk* ask;
+  HistogramLayout wish;
+};
+
+// Whether `taker` draws what it asks for when the dynamics hold `candidate`.
+bool serves(const Candidate& candidate, const Taker& taker) {
+  const HistogramBinAsk& ask = *taker.ask;
+  const HistogramLayout& layout = candidate.layout;
+  if (!ask.gives_any())
+    return layout == taker.wish ||
+           (ask.variable != 0 && candidate.variable == ask.variable && holds(layout, ask.low, ask.high));
+  return (!takes_count(ask) || layout.count == taker.wish.count) &&
+         (!takes_start(ask) || layout.start == taker.wish.start) &&
+         (!takes_width(ask) || layout.width == taker.wish.width);
+}
+
+// The one value the histograms that give options want of a dynamic they take; none when two
+// want different values. `fallback` when none of them takes it.
+template <typename T, typename Takes, typename Field>
+std::optional<T> agreed(const std::vector<Taker>& takers, Takes takes, Field field, T fallback) {
+  std::optional<T> value;
+  for (const Taker& taker : takers) {
+    if (!taker.ask->gives_any() || !takes(*taker.ask)) continue;
+    const T wanted = field(taker.wish);
+    if (value && *value != wanted) return std::nullopt;
+    value = wanted;
+  }
+  return value ? value : std::optional<T>(fallback);
+}
+
+// Where the histograms that give options take different dynamics, each may want its own
+// value of each, and the layout made of them serves them all. It is no one histogram's: a
+// histogram without options would draw a count of one with the start and width of another.
+std::optional<Candidate> joined_candidate(const std::vector<Taker>& takers) {
+  const auto first = std::find_if(takers.begin(), takers.end(), [](const Taker& t) { return t.ask->gives_any(); });
+  if (first == takers.end()) return std::nullopt;
+  const auto count = agreed<int32_t>(takers, takes_count, [](const HistogramLayout& l) { return l.count; },
+                                     first->wish.count);
+  const auto start = agreed<double>(takers, takes_start, [](const HistogramLayout& l) { return l.start; },
+                                    first->wish.start);
+  const auto width = agreed<double>(takers, takes_width, [](const HistogramLayout& l) { return l.width; },
+                                    first->wish.width);
+  if (!count || !start || !width) return std::nullopt;
+  return Candidate{{*count, *start, *width}, 0, false};
+}
 
 }  // namespace
 
@@ -58,71 +110,53 @@ std::optional<HistogramLayout> tpl_own_histogram_layout(const HistogramBinAsk& a
   if (!ask.has_values()) return std::nullopt;
   const double lo = ask.low;
   const double hi = ask.high;
+  // One distinct value fills one bar, however many bins are asked for.
+  const std::optional<int32_t> count = lo < hi ? ask.count : std::nullopt;
   const HistogramLayout automatic = automatic_layout(ask.values, lo, hi);
-  if (!ask.gives_any()) return automatic;
+  if (!count && !ask.start && !ask.width) return automatic;
   HistogramLayout layout;
   if (ask.width) {
     layout.width = *ask.width;
-  } else if (ask.count && ask.start) {
-    const double count = static_cast<double>(*ask.count);
-    layout.width = std::max((hi - *ask.start) / (count - 0.5), 2 * (*ask.start - lo));
+  } else if (count && ask.start) {
+    const double bins = static_cast<double>(*count);
+    layout.width = std::max((hi - *ask.start) / (bins - 0.5), 2 * (*ask.start - lo));
     if (!(layout.width > 0) || !std::isfinite(layout.width)) layout.width = automatic.width;
-  } else if (ask.count && hi > lo) {
-    layout.width = (hi - lo) / static_cast<double>(*ask.count);
+  } else if (count) {
+    layout.width = (hi - lo) / static_cast<double>(*count);
   } else {
     layout.width = automatic.width;
   }
   layout.start = ask.start ? *ask.start : lo + layout.width / 2;
-  if (ask.count) {
-    layout.count = *ask.count;
-  } else {
-    const std::optional<int32_t> count = bins_reaching(layout.start, layout.width, hi);
-    if (!count) return std::nullopt;
+  if (count) {
     layout.count = *count;
+  } else {
+    const std::optional<int32_t> reaching = bins_reaching(layout.start, layout.width, hi);
+    if (!reaching) return std::nullopt;
+    layout.count = *reaching;
   }
-  if (!usable(layout)) return std::nullopt;
+  if (!usable(layout) || !holds(layout, lo, hi)) return std::nullopt;
   return layout;
 }
 
 SharedHistogramBins tpl_shared_histogram_bins(std::span<const HistogramBinAsk> asks) {
-  // The histograms without options of their own share one automatic layout over all their
-  // values, counted as the most values any of them draws.
-  double low = std::numeric_limits<double>::max();
-  double high = -std::numeric_limits<double>::max();
-  double values = 0;
-  bool plain = false;
+  std::vector<Taker> takers;
   for (const HistogramBinAsk& ask : asks) {
-    if (ask.gives_any() || !ask.has_values()) continue;
-    plain = true;
-    low = std::min(low, ask.low);
-    high = std::max(high, ask.high);
-    values = std::max(values, ask.values);
+    // A histogram with nothing to draw in any group, or that gives all three, takes nothing.
+    if (!ask.has_values() || ask.gives_all()) continue;
+    const std::optional<HistogramLayout> wish = tpl_own_histogram_layout(ask);
+    // One whose own options cannot hold its values draws nothing and says so in each group, as
+    // it does alone; no value could serve it.
+    if (!wish) return {};
+    takers.push_back({&ask, *wish});
   }
-  Wanted<int32_t> count;
-  Wanted<double> start, width;
-  if (plain) {
-    const HistogramLayout shared = automatic_layout(values, low, high);
-    count.add(shared.count);
-    start.add(shared.start);
-    width.add(shared.width);
+  std::vector<Candidate> candidates;
+  for (const Taker& taker : takers)
+    candidates.push_back({taker.wish, taker.ask->variable, !taker.ask->gives_any()});
+  if (const std::optional<Candidate> joined = joined_candidate(takers)) candidates.push_back(*joined);
+  for (const Candidate& candidate : candidates) {
+    if (candidate.layout.count < kLeastSharedCount) continue;
+    if (std::all_of(takers.begin(), takers.end(), [&](const Taker& t) { return serves(candidate, t); }))
+      return {candidate.layout, candidate.automatic};
   }
-  for (const HistogramBinAsk& ask : asks) {
-    // A histogram with nothing to draw in any group wants nothing.
-    if (!ask.gives_any() || !ask.has_values()) continue;
-    const std::optional<HistogramLayout> own = tpl_own_histogram_layout(ask);
-    if (!ask.count) count.add(own ? std::optional(own->count) : std::nullopt);
-    if (!ask.start) start.add(own ? std::optional(own->start) : std::nullopt);
-    if (!ask.width) width.add(own ? std::optional(own->width) : std::nullopt);
-  }
-  SharedHistogramBins bins{count.agreed(), start.agreed(), width.agreed(), false};
-  // A count over the whole range from a start that each BY group or cell finds at its own
-  // smallest value would run past its values: without the start, no count.
-  if (bins.count && !bins.start) {
-    bool derives_start = plain;
-    for (const HistogramBinAsk& ask : asks)
-      if (ask.gives_any() && ask.has_values() && !ask.count && !ask.start) derives_start = true;
-    if (derives_start) bins.count.reset();
-  }
-  bins.automatic_count = plain && bins.count.has_value();
-  return bins;
+  return {};
 }

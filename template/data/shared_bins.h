@@ -1,7 +1,8 @@
 // The bins that the histograms of a run share across its BY groups and panel cells, so that
 // their bars line up from one to the next. A histogram writes what it gives of NBINS=,
 // BINSTART= and BINWIDTH= as numbers and takes the rest from the dynamics "_nbins_",
-// "_binstart_" and "_binwidth_"; one value of each stands for every histogram of the step.
+// "_binstart_" and "_binwidth_"; one value of each stands for every histogram of the step
+// that takes it, the hidden histogram of a density among them.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct HistogramBinAsk {
   double values = 0;  // the values that are not missing
 
   bool gives_any() const { return count || start || width; }
+  bool gives_all() const { return count && start && width; }
   bool has_values() const { return values > 0 && low <= high; }
   void forget_values() {
     low = std::numeric_limits<double>::max();
@@ -34,29 +36,34 @@ struct HistogramLayout {
   int32_t count = 1;
   double start = 0;
   double width = 1;
+
+  bool operator==(const HistogramLayout&) const = default;
 };
 
 // The layout one histogram gets over its own values with what it gives and nothing shared:
 // a width alone starts half a width above the smallest value and counts bins up to the
 // largest; a count alone divides the range; a count with a start reaches both ends from the
-// start; a start alone takes the automatic width; nothing given is the automatic layout.
-// None when its values or options give no layout a double can hold.
+// start; a start alone takes the automatic width; nothing given is the automatic layout. A
+// count over one distinct value is not used: one bar holds it. None when its values or
+// options give no layout a double can hold, or none that holds every value (a start above
+// the smallest value's bin).
 std::optional<HistogramLayout> tpl_own_histogram_layout(const HistogramBinAsk& ask);
 
-// The values of the dynamics: each one is set only when every histogram that takes it wants
-// that one value. The histograms that give none of the three share the automatic layout over
-// all their values; a histogram that gives some wants what its own layout over its own values
-// derives. Where two histograms would want different values the dynamic is left unset, and
-// each histogram then derives it from the values it draws in each BY group or cell: a count
-// is never paired with another histogram's width or start. A count goes only with a start:
-// bins counted over the whole range from each group's own smallest value would run past it.
+// The values of the dynamics: one whole layout or nothing. Each histogram that takes a
+// dynamic asks for what its own options and values want: one that gives an option wants, for
+// each option it leaves out, exactly what its own layout derives; one that gives none takes a
+// layout that another histogram of its variable wants and that holds its values, else wants
+// its own automatic layout. The layout is set when every taker is served so, and never with
+// fewer than two bins (NBINS= asks for two at least; one value needs no shared bar); else it
+// is not set and each histogram derives what it leaves out in each BY group or cell from the
+// values it draws there. Histograms of other variables never lend a histogram without options
+// their layout: its bars, and the density curve a hidden histogram carries, do not change with
+// a plot of another variable.
 struct SharedHistogramBins {
-  std::optional<int32_t> count;
-  std::optional<double> start;  // the midpoint of the first bin
-  std::optional<double> width;
-  // The count is the automatic one of the histograms that give no bin option (the host's
-  // limit on bins applies to it; a count that follows from a histogram's own options is that
-  // histogram's choice).
-  bool automatic_count = false;
+  std::optional<HistogramLayout> layout;
+  // The layout is the automatic one of a histogram without options (the host's limit on bins
+  // applies to it; a count that follows from a histogram's own options is that histogram's
+  // choice, and the renderer names it if it cannot draw it).
+  bool automatic = false;
 };
 SharedHistogramBins tpl_shared_histogram_bins(std::span<const HistogramBinAsk> asks);

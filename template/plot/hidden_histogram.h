@@ -58,6 +58,17 @@ constexpr HiddenHistogramTable tpl_hidden_histogram_table(const HiddenHistogramR
           .y2axis_flag = rules.y2axis_flag};
 }
 
+// Notes the scale a HISTOGRAM statement draws its bars in (`scale`, the procedure's SCALE=
+// row; percent when not given), for the densities after it.
+void tpl_note_histogram_scale(GraphState& state, const StatementOptions& options, int32_t x_option,
+                              const EnumWordRow& scale);
+
+// Whether the SCALE= a DENSITY gives differs from the scale of the histogram before it whose
+// bars it is drawn on: the first of its own variable, else the first of any. The curve takes
+// the histogram's scale; saying SCALE= is ignored is news only when it differs.
+bool tpl_density_scale_differs(const GraphState& state, const StatementOptions& options, int32_t x_option,
+                               const EnumWordRow& scale);
+
 // Writes the hidden histogram before a DENSITY that shows its bins; nothing for any other
 // statement. A failed role leaves it unfinished (the role writer has said why).
 host::Status tpl_write_hidden_histogram(PlotWriteContext& context, const HiddenHistogramTable& table);

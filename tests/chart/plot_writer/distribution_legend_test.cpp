@@ -96,9 +96,18 @@ TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
       {"normal with a sigma of 0", "DENSITY",
        [](TestStatement& s) { s.number(opt::density::slot::type_sigma, 0); }, " normal()", "Normal",
        "854-14"},
-      {"density scale after a histogram", "DENSITY",
-       [](TestStatement& s) { s.number(slot::scale, 1).flag(opt::mark::several_histograms); }, " normal()",
-       "Normal", "854-10"},
+      // The histogram of the first case drew its bars in percent (no SCALE=): a density's own
+      // SCALE= is news only when it differs.
+      {"density scale after a histogram of another scale", "DENSITY",
+       [](TestStatement& s) {
+         s.number(slot::scale, opt::plot::code::scale_count).flag(opt::mark::several_histograms);
+       },
+       " normal()", "Normal", "854-10"},
+      {"density scale after a histogram of the same scale", "DENSITY",
+       [](TestStatement& s) {
+         s.number(slot::scale, opt::plot::code::scale_percent).flag(opt::mark::several_histograms);
+       },
+       " normal()", "Normal"},
       {"density that draws the hidden histogram", "DENSITY",
        [](TestStatement& s) {
          s.number(slot::scale, 1).flag(opt::mark::several_histograms).flag(opt::mark::hidden_histogram);

@@ -223,14 +223,16 @@ TEST_P(SharedBinCountTest, EveryCellCountsAllItsValues) {
     if (!cell.at("dynamic").empty()) bin_values.insert(cell.at("dynamic").dump());
   ASSERT_EQ(bin_values.size(), 1u);
   const Json dynamic = Json::parse(*bin_values.begin());
-  // The count is the histogram's own: only the start and width are shared, the count's bins
-  // over all depths, 13.1 to 21.4, from half a width above the smallest.
-  ASSERT_EQ(dynamic.size(), 2u);
+  // The histogram's own count with the start and width it calls for over all depths, 13.1 to
+  // 21.4, from half a width above the smallest: the whole layout is shared, the count as given.
+  ASSERT_EQ(dynamic.size(), 3u);
   const double width = (21.4 - 13.1) / c.bins;
-  EXPECT_EQ(dynamic[0].at("name"), "_binstart_");
-  EXPECT_DOUBLE_EQ(dynamic[0].at("value").get<double>(), 13.1 + width / 2);
-  EXPECT_EQ(dynamic[1].at("name"), "_binwidth_");
-  EXPECT_DOUBLE_EQ(dynamic[1].at("value").get<double>(), width);
+  EXPECT_EQ(dynamic[0].at("name"), "_nbins_");
+  EXPECT_EQ(dynamic[0].at("value").get<double>(), c.bins);
+  EXPECT_EQ(dynamic[1].at("name"), "_binstart_");
+  EXPECT_DOUBLE_EQ(dynamic[1].at("value").get<double>(), 13.1 + width / 2);
+  EXPECT_EQ(dynamic[2].at("name"), "_binwidth_");
+  EXPECT_DOUBLE_EQ(dynamic[2].at("value").get<double>(), width);
 
   const std::vector<Json> tables = records("publish", "Base.Document.Table");
   ASSERT_EQ(tables.size(), std::size(cells));

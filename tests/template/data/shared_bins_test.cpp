@@ -1,7 +1,8 @@
-// The bins shared by the histograms of a run: the histograms that give no bin option share
-// the automatic layout over their values; one that gives some takes the rest only where the
-// shared value is the one its own values call for; a value two histograms would want apart is
-// left unset. Every expected figure is worked by hand from the binning rules.
+// The bins shared by the histograms of a run: one whole layout or none. A histogram that
+// gives options takes the rest only where the layout holds exactly what its own values call
+// for; one without options takes a layout another histogram of its variable wants when it holds
+// its values, else only its own automatic one. Every expected figure is worked by hand from
+// the binning rules.
 #include "template/data/shared_bins.h"
 
 #include <gtest/gtest.h>
@@ -25,114 +26,137 @@ HistogramBinAsk ask(double low, double high, double values, std::optional<int32_
   return a;
 }
 
+// The same histogram of another variable.
+HistogramBinAsk of_variable(int32_t variable, HistogramBinAsk a) {
+  a.variable = variable;
+  return a;
+}
+
 constexpr auto kNone = std::nullopt;
 
 struct SharedCase {
   const char* what;
   std::vector<HistogramBinAsk> asks;
-  std::optional<int32_t> count;
-  std::optional<double> start, width;
-  bool automatic_count;
+  std::optional<HistogramLayout> layout;
+  bool automatic;
 };
 
 // Worked figures:
 // - 68 values over 35.2 to 694.5: cube root of 136 gives 6 bins, 109.88 wide, rounded to 100;
 //   midpoints from 50 (the multiple of 50 above 35.2), 7 bins reach 694.5.
-// - 1117 values over -7.1 to 18.3 (wind 0.4 to 9.5 and temp -7.1 to 18.3): 14 bins of 1.814,
-//   rounded to 1.5; the first midpoint -6.75 moves down half a width to -7.5 (the odd count of
-//   half widths leaves less room above than below), 18 bins.
-// - wind alone, 1117 values over 0.4 to 9.5: 14 bins of 0.65, rounded to 0.6.
+// - wind, 1117 values over 0.4 to 9.5: 14 bins of 0.65, rounded to 0.6; midpoints from 0.6 (the
+//   multiple of 0.3 above 0.4); 29 half widths from 0.6 to 9.3 leave 0.2 below and 0.2 above,
+//   so the start stays: 16 bins, edges 0.3 to 9.9. temp, -7.1 to 18.3: its own layout, 1.5
+//   wide from -7.5.
+// - 300 prices over 10 to 707: 9 bins of 77.4, rounded to 60, midpoints from 30, 12 bins. A
+//   count of 20 wants 34.85 from 27.425; BINSTART=-5 with BINWIDTH=10 wants 72 bins (from -10,
+//   71.7 widths reach 707).
 const SharedCase kCases[] = {
-    {"one histogram without options", {ask(35.2, 694.5, 68)}, 7, 50.0, 100.0, true},
-    {"two without options share one layout over both",
-     {ask(0.4, 9.5, 1117), ask(-7.1, 18.3, 1117)},
-     18,
-     -7.5,
-     1.5,
+    {"one histogram without options", {ask(35.2, 694.5, 68)}, HistogramLayout{7, 50, 100}, true},
+    // Neither lends the other its layout: wind's bars would not be those it has alone.
+    {"two without options of two variables keep their own",
+     {ask(0.4, 9.5, 1117), of_variable(2, ask(-7.1, 18.3, 1117))},
+     kNone,
+     false},
+    {"two without options of one variable take the first's",
+     {ask(0.4, 9.5, 1117), ask(0.4, 9.5, 500)},
+     HistogramLayout{16, 0.6, 0.6},
      true},
     // A width alone starts half a width above the smallest value; 2.5 lies on the fifth
     // bin's upper edge and closes it.
-    {"a width alone", {ask(0, 2.5, 641, kNone, kNone, 0.5)}, 5, 0.25, kNone, false},
-    {"a count alone divides the range", {ask(35, 60, 40, 5)}, kNone, 37.5, 5.0, false},
+    {"a width alone", {ask(0, 2.5, 641, kNone, kNone, 0.5)}, HistogramLayout{5, 0.25, 0.5}, false},
+    {"a count alone divides the range", {ask(35, 60, 40, 5)}, HistogramLayout{5, 37.5, 5}, false},
     // 0.25 - 0.3 to 9.5 is 15.9 widths of 0.6.
-    {"a start alone takes the automatic width", {ask(0.4, 9.5, 1117, kNone, 0.25)}, 16, kNone, 0.6, false},
-    // Both want their own count; each width and start has one taker.
-    {"a start and a width of two variables",
-     {ask(0.4, 9.5, 1117, kNone, 0.25), ask(-7.1, 18.3, 1117, kNone, kNone, 0.1)},
-     kNone,
-     -7.1 + 0.05,
-     0.6,
+    {"a start alone takes the automatic width",
+     {ask(0.4, 9.5, 1117, kNone, 0.25)},
+     HistogramLayout{16, 0.25, 0.6},
      false},
-    // The histogram without options keeps the width of its own layout; wind would start at
-    // 0.65 with 19 bins, temp at -7.5 with 18.
-    {"a width beside a histogram without options",
-     {ask(0.4, 9.5, 1117, kNone, kNone, 0.5), ask(-7.1, 18.3, 1117)},
+    // Both take the count and want their own: 16 and 254.
+    {"a start and a width of two variables",
+     {ask(0.4, 9.5, 1117, kNone, 0.25), of_variable(2, ask(-7.1, 18.3, 1117, kNone, kNone, 0.1))},
      kNone,
+     false},
+    {"a width beside a histogram without options of another variable",
+     {ask(0.4, 9.5, 1117, kNone, kNone, 0.5), of_variable(2, ask(-7.1, 18.3, 1117))},
      kNone,
-     1.5,
      false},
     // Lengths 32.1 to 59.6 want bins max(24.6 / 4.5, 5.8) = 5.8 wide, depths 13.1 to 21.5
     // want 8.5 / 11.5: no width serves both.
     {"counts and starts of two variables",
-     {ask(32.1, 59.6, 342, 5, 35.0), ask(13.1, 21.5, 342, 12, 13.0)},
-     kNone,
-     kNone,
+     {ask(32.1, 59.6, 342, 5, 35.0), of_variable(2, ask(13.1, 21.5, 342, 12, 13.0))},
      kNone,
      false},
     {"one variable twice with the same options",
      {ask(35, 60, 40, 5), ask(35, 60, 40, 5)},
-     kNone,
-     37.5,
-     5.0,
+     HistogramLayout{5, 37.5, 5},
      false},
-    // 10 bins over the range would start at 68.165, 65.93 wide: no start and width serve
-    // both, and the count alone would run past the values of a group whose smallest value
-    // lies above the range's.
-    {"a count beside a histogram without options",
+    // 10 bins of 65.93 from 68.165 hold every value of the variable: both draw them.
+    {"a count beside a histogram without options of its variable",
      {ask(35.2, 694.5, 68, 10), ask(35.2, 694.5, 68)},
-     kNone,
-     kNone,
+     HistogramLayout{10, 68.165, 65.93},
+     false},
+    {"a count beside a histogram without options of another variable",
+     {ask(35.2, 694.5, 68, 10), of_variable(2, ask(35.2, 694.5, 68))},
      kNone,
      false},
-    // Both want 4 bins (the automatic 20 wide from 20; 2 wide from 2): the width has one
-    // taker, the starts differ, and the count goes with no start.
-    {"a count that both want without a start",
-     {ask(1, 8, 8, kNone, kNone, 2.0), ask(10, 80, 8)},
+    // A width alone wants 4 bins of 2 from 2; the other variable's automatic bins are 20 wide.
+    {"a width and an automatic layout of two variables",
+     {ask(1, 8, 8, kNone, kNone, 2.0), of_variable(2, ask(10, 80, 8))},
      kNone,
-     kNone,
-     20.0,
      false},
-    // A count with a start of its own: the start is the histogram's, the count follows.
-    {"a count beside a start of its own",
-     {ask(1, 8, 8, kNone, 1.0)},
-     4,
-     kNone,
-     2.0,
-     false},
+    {"a start whose count and width follow", {ask(1, 8, 8, kNone, 1.0)}, HistogramLayout{4, 1, 2}, false},
     // A histogram whose values are all missing draws nothing and wants nothing.
     {"a histogram with no values beside one without options",
      {ask(35.2, 694.5, 68), ask(std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 0, 4)},
-     7,
-     50.0,
-     100.0,
+     HistogramLayout{7, 50, 100},
      true},
-    {"no histogram", {}, kNone, kNone, kNone, false},
+    {"no histogram", {}, kNone, false},
+    // 12.5 lies above every wind value: no bins from it hold them, whatever is shared; the
+    // histogram draws nothing as it does alone, and the count of the other is not shared.
+    {"a start above every value",
+     {ask(0.4, 9.5, 300, kNone, 12.5), of_variable(2, ask(-7.1, 18.3, 300, 2))},
+     kNone,
+     false},
+    // 40 bins of 90 want the start 2745, bins of 25 want 2712.5.
+    {"a count and a width of one variable want two starts",
+     {ask(2700, 6300, 150, 40), ask(2700, 6300, 150, kNone, kNone, 25.0)},
+     kNone,
+     false},
+    // A density's hidden histogram of flipper lengths beside body masses 1200 wide.
+    {"no options beside a width of another variable",
+     {ask(172, 231, 150), of_variable(2, ask(2700, 6300, 150, kNone, kNone, 1200.0))},
+     kNone,
+     false},
+    // Each layout misses one wish: the automatic count 12 is not 72, the count's start is not
+    // -5, the start's count is not 20; the 72 bins of 34.85 that would serve both that give
+    // options are no one's layout for the histogram without them.
+    {"no options beside a count and a start with a width, one variable",
+     {ask(10, 707, 300), ask(10, 707, 300, 20), ask(10, 707, 300, kNone, -5.0, 10.0)},
+     kNone,
+     false},
+    // Bins of 2 from 0 reach 9 in 5; a count of 4 wants bins of 2 from 2: the count of one and
+    // the start and width of the other serve both.
+    {"two that give what the other takes",
+     {ask(1, 9, 10, kNone, 0.0, 2.0), ask(1, 9, 10, 4)},
+     HistogramLayout{5, 2, 2},
+     false},
+    // One value fills one bar whatever NBINS= says, and one bar is not a layout to share.
+    {"a count over one value", {ask(42, 42, 5, 10)}, kNone, false},
+    {"a width wider than the values", {ask(1, 9, 10, kNone, kNone, 20.0)}, kNone, false},
+    {"one value without options", {ask(42, 42, 5)}, kNone, false},
 };
 
-TEST(SharedBins, EachDynamicIsSetOnlyToTheOneValueEveryTakerWants) {
+TEST(SharedBins, TheLayoutIsSetOnlyWhenItServesEveryTaker) {
   for (const SharedCase& c : kCases) {
     SCOPED_TRACE(c.what);
     const SharedHistogramBins bins = tpl_shared_histogram_bins(c.asks);
-    EXPECT_EQ(bins.count, c.count);
-    ASSERT_EQ(bins.start.has_value(), c.start.has_value());
-    if (c.start) {
-      EXPECT_DOUBLE_EQ(*bins.start, *c.start);
+    ASSERT_EQ(bins.layout.has_value(), c.layout.has_value());
+    if (c.layout) {
+      EXPECT_EQ(bins.layout->count, c.layout->count);
+      EXPECT_DOUBLE_EQ(bins.layout->start, c.layout->start);
+      EXPECT_DOUBLE_EQ(bins.layout->width, c.layout->width);
     }
-    ASSERT_EQ(bins.width.has_value(), c.width.has_value());
-    if (c.width) {
-      EXPECT_DOUBLE_EQ(*bins.width, *c.width);
-    }
-    EXPECT_EQ(bins.automatic_count, c.automatic_count);
+    EXPECT_EQ(bins.automatic, c.automatic);
   }
 }
 
@@ -140,13 +164,13 @@ TEST(SharedBins, EachDynamicIsSetOnlyToTheOneValueEveryTakerWants) {
 // exactly half a width above the smallest value: edge values fall where BOUNDARY= says.
 TEST(SharedBins, AStartThatAWidthCallsForIsNotPadded) {
   const SharedHistogramBins bins = tpl_shared_histogram_bins(std::vector{ask(0, 2.5, 641, kNone, kNone, 0.5)});
-  ASSERT_TRUE(bins.start.has_value());
-  EXPECT_EQ(*bins.start, 0.25);
+  ASSERT_TRUE(bins.layout.has_value());
+  EXPECT_EQ(bins.layout->start, 0.25);
   const SharedHistogramBins decimal = tpl_shared_histogram_bins(std::vector{ask(0.1, 0.7, 7, kNone, kNone, 0.1)});
-  ASSERT_TRUE(decimal.start.has_value());
-  EXPECT_EQ(*decimal.start, 0.1 + 0.05);
+  ASSERT_TRUE(decimal.layout.has_value());
+  EXPECT_EQ(decimal.layout->start, 0.1 + 0.05);
   // 0.7 lies on the sixth edge up to a rounding of the decimal width: six bins, not seven.
-  EXPECT_EQ(decimal.count, 6);
+  EXPECT_EQ(decimal.layout->count, 6);
 }
 
 struct OwnCase {
@@ -163,9 +187,16 @@ TEST(SharedBins, OwnLayoutsFollowWhatTheHistogramGives) {
       // A start above the smallest value: the bins reach back to it, max(5 / 1.5, 2 * 3).
       {"a start above the smallest value", ask(1, 9, 10, 2, 4.0), HistogramLayout{2, 4, 6}},
       {"a count and a width", ask(1, 9, 10, 3, kNone, 4.0), HistogramLayout{3, 3, 4}},
-      {"all three", ask(20, 700, 10, 2, 0.0, 1.0), HistogramLayout{2, 0, 1}},
-      // One value: the automatic width of a single value is the value itself.
-      {"a count over one value", ask(42, 42, 5, 10), HistogramLayout{10, 63, 42}},
+      {"all three", ask(1, 9, 10, 2, 3.0, 4.0), HistogramLayout{2, 3, 4}},
+      // Bins from -0.5 to 1.5 leave out every value from 20 to 700.
+      {"all three short of the values", ask(20, 700, 10, 2, 0.0, 1.0), kNone},
+      // One value fills one bar whatever the count: the automatic single bin, as wide as the
+      // value, on it.
+      {"a count over one value", ask(42, 42, 5, 10), HistogramLayout{1, 42, 42}},
+      // Bins from a start above the smallest value's bin leave values out.
+      {"a start above every value", ask(1, 9, 10, kNone, 12.0), kNone},
+      {"a start and a width above the smallest value", ask(1, 9, 10, kNone, 4.0, 2.0), kNone},
+      {"a count and a width short of the largest value", ask(1, 9, 10, 2, kNone, 1.0), kNone},
       {"no values", ask(std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 0), kNone},
   };
   for (const OwnCase& c : cases) {

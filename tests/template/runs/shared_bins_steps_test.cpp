@@ -37,23 +37,45 @@ struct BinCase {
 };
 
 const BinCase kCases[] = {
-    // Without options both share the automatic layout over 1 to 80 (8 values): 3 bins of
-    // 26.3 rounded to 25, midpoints from 12.5 moved down to 0, 4 bins: edges -12.5, 12.5,
-    // 37.5, 62.5, 87.5.
+    // Two variables: neither lends the other its layout, each takes the automatic bins of its
+    // values in each cell. u 1 to 4: 2 bins of 1.5 (4 values), midpoints from 1.5 (the multiple
+    // of 0.75 above 1); 3 half widths from 1.5 to 3.75 leave 0.5 below and 0.25 above, so the
+    // start moves down to 0.75: 3 bins, edges 0, 1.5, 3, 4.5, and 3 on an edge opens the last.
+    // u 5 to 8: from 5.25, 3 half widths leave 0.25 below and 0.5 above: 3 bins, edges 4.5, 6,
+    // 7.5, 9. v alike at ten times the width: 7.5, 22.5, 37.5 and 52.5, 67.5, 82.5.
     {"two histograms without options",
      "histogram u; histogram v;",
-     {{{{0, 25, 50, 75}, {4, 0, 0, 0}}, {{0, 25, 50, 75}, {4, 0, 0, 0}}},
-      {{{0, 25, 50, 75}, {1, 2, 1, 0}}, {{0, 25, 50, 75}, {0, 0, 2, 2}}}}},
-    // u's own width; v alone gives the shared width, 20 (the automatic bins of 10 to 80).
-    // Each starts half a width above each cell's smallest value.
+     {{{{0.75, 2.25, 3.75}, {1, 1, 2}}, {{5.25, 6.75, 8.25}, {1, 2, 1}}},
+      {{{7.5, 22.5, 37.5}, {1, 1, 2}}, {{52.5, 67.5, 82.5}, {1, 2, 1}}}}},
+    // u's own width starts half a width above each cell's smallest value; v's automatic
+    // layout (20 wide from 20 over 10 to 80) would leave u's start and count, so nothing is
+    // shared and v takes each cell's own automatic bins, as above.
     {"an own width beside none",
      "histogram u / binwidth=2; histogram v;",
-     {{{{2, 4}, {2, 2}}, {{6, 8}, {2, 2}}}, {{{20, 40}, {2, 2}}, {{60, 80}, {2, 2}}}}},
+     {{{{2, 4}, {2, 2}}, {{6, 8}, {2, 2}}},
+      {{{7.5, 22.5, 37.5}, {1, 1, 2}}, {{52.5, 67.5, 82.5}, {1, 2, 1}}}}},
     // Both counts are their own; the starts and widths they call for differ: each cell
     // divides its own range.
     {"two own counts",
      "histogram u / nbins=2; histogram v / nbins=2;",
      {{{{1.75, 3.25}, {2, 2}}, {{5.75, 7.25}, {2, 2}}}, {{{17.5, 32.5}, {2, 2}}, {{57.5, 72.5}, {2, 2}}}}},
+    // The count's layout, 2 bins of 3.5 from 2.75 over 1 to 8, holds every u: the histogram
+    // without options draws it too, one grid in both cells.
+    {"a count beside no options of its variable",
+     "histogram u; histogram u / nbins=2;",
+     {{{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}, {{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}}},
+    // The start's layout, 4 bins of 2 from 1, likewise.
+    {"a start beside no options of its variable",
+     "histogram u / binstart=1; histogram u;",
+     {{{{1, 3, 5, 7}, {1, 2, 1, 0}}, {{1, 3, 5, 7}, {0, 0, 1, 3}}},
+      {{{1, 3, 5, 7}, {1, 2, 1, 0}}, {{1, 3, 5, 7}, {0, 0, 1, 3}}}}},
+    // The count wants the start 2.75, the width 1 the start 1.5: nothing is shared, neither
+    // takes the other's width or start. Per cell: 2 bins over 1 to 4 (1.5 wide from 1.75); bins
+    // of 1 from 1.5 up to 4, which closes the third.
+    {"a count and a width of one variable",
+     "histogram u / nbins=2; histogram u / binwidth=1;",
+     {{{{1.75, 3.25}, {2, 2}}, {{5.75, 7.25}, {2, 2}}},
+      {{{1.5, 2.5, 3.5}, {1, 1, 2}}, {{5.5, 6.5, 7.5}, {1, 1, 2}}}}},
     // One count alone: 2 bins over 1 to 8 in every cell, 3.5 wide from 2.75.
     {"an own count alone", "histogram u / nbins=2;", {{{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}}},
     // A start alone takes the automatic width of 1 to 8, 2, and the count that reaches 8
