@@ -273,5 +273,33 @@ TEST_F(HistogramGridTest, AStartAboveEveryValueDrawsNothingAsItDoesAlone) {
   }
 }
 
+// A density after histograms is drawn in the scale of the histogram it stands on: the first of
+// its own variable, else the first. Its own SCALE= is named as ignored only when it differs.
+TEST_F(HistogramGridTest, ADensitysScaleIsNamedOnlyWhenItDiffersFromItsHistograms) {
+  const char* const kIgnored =
+      "WARNING: SCALE= is ignored for a density curve that follows a histogram; the histogram's scale is used.";
+  struct ScaleCase {
+    const char* statements;
+    bool named;
+  };
+  const ScaleCase cases[] = {
+      {"histogram mass; density mass / scale=count;", true},
+      {"histogram mass / scale=count; density mass / scale=count;", false},
+      {"histogram mass / scale=proportion; density mass / scale=proportion;", false},
+      // A histogram without SCALE= draws percents.
+      {"histogram mass; density mass / scale=percent;", false},
+      {"histogram mass / scale=count; density mass / scale=density;", true},
+      {"histogram flipper / scale=count; histogram mass; density mass / scale=count;", true},
+      {"histogram flipper / scale=count; density mass / scale=count;", false},
+  };
+  for (const Procedure& procedure : kProcedures) {
+    for (const ScaleCase& c : cases) {
+      SCOPED_TRACE(std::string(procedure.text) + c.statements);
+      ASSERT_EQ(run_step(std::string(procedure.text) + c.statements + " run;").code, 0);
+      EXPECT_EQ(module_message_texts(), c.named ? std::vector<std::string>{kIgnored} : std::vector<std::string>{});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace runs_test
