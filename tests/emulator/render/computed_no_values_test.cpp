@@ -78,6 +78,11 @@ TEST_F(ComputedNoValues, EachPlotSaysWhyItHasNoValues) {
        "WARNING: Renderer, BoxPlot B: it has no values: every row with a value of Y has the weight 0."},
       {"BoxPlot Y=G / name=\"B\";", true,
        "WARNING: Renderer, BoxPlot B: it has no values: Y= names the character variable G."},
+      {"HeatMap X=G Y=M / name=\"M\";", true,
+       "WARNING: Renderer, HeatMap M: no heat map is drawn: no row has values of both G and M."},
+      {"HeatMap X=X Y=Y / freq=Z name=\"M\";", true,
+       "WARNING: Renderer, HeatMap M: no heat map is drawn: every row with values of both X and Y is left out by "
+       "FREQ=Z (below 1 or missing)."},
       // A table without rows: every plot, grouped or not.
       {"Histogram X / name=\"H\";", false,
        "WARNING: Renderer, Histogram H: no histogram is drawn: no row has a value of X."},
@@ -90,6 +95,8 @@ TEST_F(ComputedNoValues, EachPlotSaysWhyItHasNoValues) {
       {"Ellipse X=X Y=Y / group=G name=\"E\";", false,
        "WARNING: Renderer, Ellipse E: it has no values: no row has values of both X and Y."},
       {"BoxPlot Y=Y / name=\"B\";", false, "WARNING: Renderer, BoxPlot B: it has no values: no row has a value of Y."},
+      {"HeatMap X=G Y=Y / name=\"M\";", false,
+       "WARNING: Renderer, HeatMap M: no heat map is drawn: no row has values of both G and Y."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.statement) + (c.rows ? "" : " without rows"));
