@@ -18,7 +18,11 @@ void compute(PlotContext& plot) {
   const PlotReader& reader = plot.reader();
   const std::optional<size_t> response = reader.column("y");
   const std::optional<size_t> category = reader.column("x");
-  if (!response || is_text_type(plot.table().columns[*response].type)) return;
+  if (!response || is_text_type(plot.table().columns[*response].type)) {
+    plot.warn(response ? "it has no values: Y= names the character variable " + plot.table().columns[*response].name
+                       : std::string("it has no values: it has no Y= variable"));
+    return;
+  }
   const GroupRole group = plot.group_role();
   const PlotGroups boxes = plot.groups_of({plot.class_role(category), group});
   PlotValues columns;
@@ -63,6 +67,9 @@ void compute(PlotContext& plot) {
     for (double value : s->outliers) row("", value);
   });
   if (!note.empty()) plot.warn(note);
+  if (labels.empty()) {
+    plot.warn("it has no values: " + plot.no_values_reason({{response, columns.y}}, columns.row_weights()));
+  }
   plot.add_texts(plot.column_name(column_prefix::box, kStatisticSuffix), labels, kStatisticLength);
   plot.add_copies(plot.column_name(column_prefix::box, column_suffix::x), category, at);
   if (group.column) plot.add_copies(plot.column_name(column_prefix::box, column_suffix::group), group.column, at);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <span>
@@ -223,6 +224,15 @@ class PlotContext {
   }
 
   void warn(const std::string& why) const;
+  // Why a plot computed from the rows that hold a number in each of `needed` and that the plot's
+  // FREQ= and WEIGHT= (`weights`, the same rows) keep has found nothing to compute from, as its
+  // warning says it: no row holds them all, every row that does is left out by FREQ= or WEIGHT=,
+  // or every one kept weighs 0.
+  struct Needed {
+    std::optional<size_t> column;   // names it
+    std::span<const double> values;  // row by row, a blank text as missing
+  };
+  std::string no_values_reason(std::initializer_list<Needed> needed, const RowWeights& weights) const;
   // A whole-number option cut to an integer; a value outside `range` is held at its nearest
   // end, with a warning.
   int whole_option(std::string_view option, int fallback, std::pair<int, int> range) const;

@@ -75,7 +75,10 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
     total += f * w;
     observations += f;
   }
-  if (present.empty()) return std::nullopt;
+  if (present.empty()) {
+    plot.warn(group.in_group + "it has no values: " + plot.no_values_reason({{reader.column("x", true), v.x}}, row_weights));
+    return std::nullopt;
+  }
   const RowWeights kept{frequencies, weights};
   const int exponent = range_scale_exponent(largest_magnitude(present));
   const std::vector<double> values = scaled(std::move(present), exponent);
@@ -156,7 +159,14 @@ void compute(PlotContext& plot) {
     if (std::optional<FitCurve> curve = density_curve(plot, group, groups.grouped(), own.get(), bars))
       curves.add(*curve, group.first_row);
   });
-  if (curves.all.x.empty()) return;  // no values to draw a curve of
+  if (curves.all.x.empty()) {
+    // Each group without values has said so; a table without rows has no group to say it.
+    if (groups.count() == 0) {
+      plot.warn("it has no values: " +
+                plot.no_values_reason({{plot.reader().column("x", true), columns.x}}, columns.row_weights()));
+    }
+    return;
+  }
   plot.add(curve_table(prefix, plot.name(prefix), curves.all.x, curves.all.y));
   plot.add_group_column(prefix, groups, curves.rows);
 }

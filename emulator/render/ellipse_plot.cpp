@@ -65,6 +65,11 @@ void compute(PlotContext& plot) {
       at.push_back(group.first_row);
     }
   });
+  if (groups.count() == 0 && !no_level) {
+    // A table without rows has no group to say it.
+    plot.warn("it has no values: " + plot.no_values_reason({{reader.column("x"), columns.x}, {reader.column("y"), columns.y}},
+                                                           columns.row_weights()));
+  }
   plot.add_numbers(plot.column_name(column_prefix::ellipse, column_suffix::x), outline_x);
   plot.add_numbers(plot.column_name(column_prefix::ellipse, column_suffix::y), outline_y);
   plot.add_group_column(column_prefix::ellipse, groups, at);

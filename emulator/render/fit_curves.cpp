@@ -37,7 +37,13 @@ void compute_fit(PlotContext& plot, std::string_view prefix, const FitOptions& o
   const PlotGroups groups = plot.groups();
   PlotValues columns;
   plot.read_columns(columns, false, true);
-  if (columns.x.empty() || columns.x.size() != columns.y.size()) return;
+  if (columns.x.empty() || columns.x.size() != columns.y.size()) {
+    // Only a table without rows (the checks do not draw a fit of texts) has no values to read.
+    const PlotReader& reader = plot.reader();
+    plot.warn("it has no values: " + plot.no_values_reason({{reader.column("x"), columns.x}, {reader.column("y"), columns.y}},
+                                                           columns.row_weights()));
+    return;
+  }
   // Limits asked for at an Alpha= that gives no level are drawn at none: the curves keep them
   // missing, and the plot says so once.
   std::optional<std::string> no_level;

@@ -23,7 +23,12 @@ void compute(PlotContext& plot) {
   const BinRequest request = histogram_request(reader);
   const HistogramScale scale = histogram_scale(reader.word("scale"));
   const Histogram whole = compute_histogram(columns.x, columns.row_weights(), request, scale);
-  if (!whole.problem.empty()) plot.warn("no histogram is drawn: " + whole.problem);
+  if (!whole.problem.empty()) {
+    plot.warn("no histogram is drawn: " + whole.problem);
+  } else if (whole.midpoints.empty()) {
+    plot.warn("no histogram is drawn: " +
+              plot.no_values_reason({{reader.column("x", true), columns.x}}, columns.row_weights()));
+  }
   if (!plot.histogram_seen() && whole.problem.empty())
     plot.histogram_seen() = HistogramSeen{scale, whole.bins.width, whole.observations};
   if (!groups.grouped() || !whole.problem.empty()) {

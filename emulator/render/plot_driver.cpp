@@ -268,6 +268,41 @@ void PlotContext::warn(const std::string& why) const {
   issue(kMessageComputeWarning, {names_.subject(statement_), reading_place_suffix(), why});
 }
 
+std::string PlotContext::no_values_reason(std::initializer_list<Needed> needed, const RowWeights& weights) const {
+  std::string named;
+  size_t rows = needed.size() == 0 ? 0 : needed.begin()->values.size();
+  for (const Needed& one : needed) {
+    if (!named.empty()) named += &one == needed.end() - 1 ? " and " : ", ";
+    named += one.column ? table_.columns[*one.column].name : std::string("?");
+    rows = std::min(rows, one.values.size());
+  }
+  const std::string of = (needed.size() > 1 ? "values of both " : "a value of ") + named;
+  // Whether a row has them all, whether the weights keep one, and which role leaves one out.
+  const RowWeights by_frequency{weights.frequencies, {}};
+  const RowWeights by_weight{{}, weights.weights};
+  bool valued = false, kept = false, frequency_drops = false, weight_drops = false;
+  for (size_t i = 0; i < rows; ++i) {
+    if (std::any_of(needed.begin(), needed.end(), [&](const Needed& one) { return std::isnan(one.values[i]); }))
+      continue;
+    valued = true;
+    double f = 1, w = 1;
+    kept = kept || weights.of_row(i, f, w);
+    frequency_drops = frequency_drops || !by_frequency.of_row(i, f, w);
+    weight_drops = weight_drops || !by_weight.of_row(i, f, w);
+  }
+  if (!valued) return "no row has " + of;
+  if (kept) return "every row with " + of + " has the weight 0";
+  std::string by;
+  const auto name_role = [&](bool drops, std::string_view role, std::string_view what) {
+    const std::optional<size_t> column = reader_.numeric_column(role);
+    if (!drops || !column) return;
+    by += (by.empty() ? "" : " or ") + upper(role) + "=" + table_.columns[*column].name + " (" + std::string(what) + ")";
+  };
+  name_role(frequency_drops, "freq", "below 1 or missing");
+  name_role(weight_drops, "weight", "negative or missing");
+  return "every row with " + of + " is left out by " + by;
+}
+
 int PlotContext::whole_option(std::string_view option, int fallback, std::pair<int, int> range) const {
   const std::optional<double> given = reader_.number(option);
   if (!given || std::isnan(*given)) return fallback;

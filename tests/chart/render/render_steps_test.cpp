@@ -153,8 +153,11 @@ TEST_F(RenderStepTest, SharedRangesGiveEveryGroupTheViewRangeOfAllGroups) {
 }
 
 TEST_F(RenderStepTest, SharedHistogramBinsComeFromAllGroupsAndEveryGroupIsRenderedFromItsTable) {
-  // Group c holds only missing values: it is still read back and drawn.
+  // Group c holds only missing values: it is still read back and drawn. Its histogram has no
+  // values, which the renderer says (a computed plot without values is named, and why).
   write_file("h.csv", "y,g\n1,a\n2,a\n2,a\n9,b\n4,b\n,c\n,c\n");
+  const vutest::ExpectRenderWarnings no_values(
+      {"WARNING: Renderer, Histogram1 (BY group g=c): no histogram is drawn: no row has a value of y."});
   std::vector<json> records = records_of("proc vuchart data=h uniform=all; by g; histogram y; run;");
   const std::vector<json> renders = with_action(records, "publish", "vuchart");
   const std::vector<json> copies = with_action(records, "publish", "Base.Document.Table");
