@@ -211,9 +211,10 @@ struct NormalParameters {
   double mean = 0;
   double std_dev = 0;
 };
-// Mean and standard deviation of the non-missing values the weights keep, by the summary
-// engine's rules: mean sum f*w*x / sum f*w, variance sum f*w*(x - mean)^2 / (N - 1) with N the
-// sum of the frequencies; nullopt when N <= 1 or sum f*w is 0.
+// Mean and standard deviation of the non-missing values the weights keep, g = f*w: mean
+// sum g*x / W, variance (N / (N - 1)) sum g*(x - mean)^2 / W with N the sum of the frequencies
+// and W = sum g, the weights taken relative to their sum (README.md); nullopt when N <= 1 or W
+// is 0.
 std::optional<NormalParameters> estimate_normal(std::span<const double> values, const RowWeights& weights = {});
 
 std::vector<double> normal_density(std::span<const double> grid, NormalParameters parameters,
@@ -224,9 +225,9 @@ double observation_count(std::span<const double> values, const RowWeights& weigh
 
 // The kernel's bandwidth constant c when kernel() gives none: Silverman's.
 inline constexpr double kSilvermanConstant = 0.9;
-// The bandwidth c * min(sd, IQR / 1.34) * N^(-1/5), the quartiles by the one quantile rule of
-// the renderer (`weighted_quantile` with the weights f*w), so that frequencies and weights of 1
-// change nothing (README.md).
+// The bandwidth c * min(sd, IQR / 1.34) * N^(-1/5), sd that of `estimate_normal`, the quartiles
+// by the one quantile rule of the renderer (`weighted_quantile` with the weights f*w), so that
+// frequencies and weights of 1 change nothing (README.md).
 double kernel_bandwidth(std::span<const double> values, const RowWeights& weights = {},
                         double c = kSilvermanConstant);
 // Silverman's rule: kernel_bandwidth with c = 0.9.
