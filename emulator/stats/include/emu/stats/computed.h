@@ -120,6 +120,11 @@ BinSpec automatic_bins(double observation_count, double a, double b, double reso
 // The smallest gap between neighbouring distinct values (0 with fewer than two): sorts `values`,
 // the caller's working copy.
 double value_resolution(std::vector<double>& values);
+// The resolution that holds the automatic bins of `values` (n observations, lo and hi their
+// smallest and largest): their smallest gap when it is wider than the rule's width, else 0 or
+// that gap (either holds nothing). Decided in one pass over the values, without sorting them
+// all (README.md); automatic_bins(n, lo, hi, it) are those that value_resolution gives.
+double binding_resolution(std::span<const double> values, double observation_count, double lo, double hi);
 
 // Which bin a value on an edge between two bins belongs to: Lower, the bin whose lower edge it
 // is (the bin above); Upper, the bin whose upper edge it is (the bin below).
