@@ -35,6 +35,7 @@ void compute(PlotContext& plot) {
   shared.count = whole.bins.count;
   shared.start = whole.bins.start;
   shared.width = whole.bins.width;
+  shared.shared = true;
   Histogram all;
   std::vector<uint64_t> rows;
   plot.for_each_group(groups, columns, [&](const PlotGroup& group) {

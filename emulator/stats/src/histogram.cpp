@@ -212,33 +212,37 @@ double rule_width(double observations, double lo, double hi) {
 }
 
 BinSpec derive(const BinRequest& request, double observations, double lo, double hi, int scale, double resolution) {
+  // One distinct value fills one bar whatever count is asked for: its bins are derived as if
+  // none were (a plot's bins shared by its groups excepted).
+  const bool counted = request.count && (lo != hi || request.shared);
+  const std::int64_t count = counted ? *request.count : 0;
   const BinSpec automatic = automatic_bins(observations, lo, hi, resolution);
   const std::optional<double> width =
       request.width && *request.width > 0 ? std::optional(std::ldexp(*request.width, scale)) : std::nullopt;
   BinSpec bins;
   if (width) {
     bins.width = *width;
-  } else if (request.count && *request.count > 0 && request.start) {
+  } else if (count > 0 && request.start) {
     // Bins laid from the given start (the first bin's midpoint) wide enough to reach both the
     // smallest and the largest value.
     const double start = std::ldexp(*request.start, scale);
-    const double count = static_cast<double>(*request.count);
-    bins.width = std::max((hi - start) / (count - 0.5), 2 * (start - lo));
+    const double asked = static_cast<double>(count);
+    bins.width = std::max((hi - start) / (asked - 0.5), 2 * (start - lo));
     if (!(bins.width > 0) || !std::isfinite(bins.width)) bins.width = automatic.width;
-  } else if (request.count && *request.count > 0 && hi > lo) {
-    bins.width = (hi - lo) / static_cast<double>(*request.count);
+  } else if (count > 0 && hi > lo) {
+    bins.width = (hi - lo) / static_cast<double>(count);
   } else {
     bins.width = automatic.width;
   }
   if (request.start) {
     bins.start = std::ldexp(*request.start, scale);
-  } else if (request.count || request.width) {
+  } else if (counted || request.width) {
     bins.start = lo + bins.width / 2;
   } else {
     bins.start = automatic.start;
   }
-  if (request.count && *request.count > 0) {
-    bins.count = *request.count;
+  if (count > 0) {
+    bins.count = count;
   } else if (!request.width && !request.start) {
     bins.count = automatic.count;
   } else {

@@ -234,6 +234,33 @@ TEST_F(ComputedPlotsTest, AWeightedDensityLiesOnItsWeightedCountHistogram) {
   EXPECT_NEAR(spread * spread + width * width / 12, bars_spread * bars_spread, 0.1 * bars_spread * bars_spread);
 }
 
+// One distinct value fills one bar whatever NBINS= says (three rows of 3): the rule's single bin
+// on the value, or with a width a bin from the value up, or from a start the bins that reach it.
+TEST_F(ComputedPlotsTest, OneDistinctValueFillsOneBar) {
+  write_file("one.csv", "x\n3\n3\n3\n");
+  struct Case {
+    const char* statement;
+    std::vector<double> midpoints, counts;
+  };
+  const Case cases[] = {
+      {"histogram x / nbins=5 scale=count", {3}, {3}},
+      {"histogram x / nbins=5 binwidth=2 scale=count", {4}, {3}},
+      {"histogram x / nbins=5 binstart=1 binwidth=1 scale=count", {1, 2, 3}, {0, 0, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const vutest::PublishedTable table = drawn(c.statement, "one");
+    std::vector<double> midpoints, counts;
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+      if (table.is_null(r, "BIN_Histogram1__X")) continue;
+      midpoints.push_back(table.number(r, "BIN_Histogram1__X"));
+      counts.push_back(table.number(r, "BIN_Histogram1__COUNT"));
+    }
+    EXPECT_EQ(midpoints, c.midpoints);
+    EXPECT_EQ(counts, c.counts);
+  }
+}
+
 // Alpha= 0 or 1 gives no confidence level: the renderer names it, and draws no ellipse and no
 // limits in its name (the fit's curve stays).
 TEST_F(ComputedPlotsTest, AnAlphaWithoutALevelIsNamedAndDrawsNothing) {

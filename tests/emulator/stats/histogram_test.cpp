@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -181,6 +182,61 @@ TEST(Histogram, TheResolutionsCapIsDecidedAsTheSortOfEveryValueDecidesIt) {
   EXPECT_EQ(census.count, 19);
   EXPECT_EQ(census.start, 0);
   EXPECT_EQ(census.width, 5);
+}
+
+// Values of one distinct value fill one bar whatever NBINS= says: the count is derived as when
+// none is given. Four rows of 3: the rule's single bin is centred on 3 and |3| wide; a width
+// alone puts the value on its bin's lower edge (midpoint 3 + w/2); a start s lays bins from s
+// up to the value (their count (3 - (s - w/2)) / w rounded up, the width the rule's 3 when none
+// is given). A negative value's single bin is |v| wide, 0's is 1 wide. The bins of a grouped
+// histogram, shared by its groups, keep their count.
+TEST(Histogram, OneDistinctValueFillsOneBarWhateverCountIsGiven) {
+  struct Case {
+    const char* what;
+    double value;
+    emu::BinRequest request;
+    std::vector<double> midpoints, counts;
+  };
+  emu::BinRequest shared{5, 1, 1};
+  shared.shared = true;
+  const std::optional<double> none;
+  const Case cases[] = {
+      {"nbins=5", 3, {5, none, none}, {3}, {4}},
+      {"nbins=1", 3, {1, none, none}, {3}, {4}},
+      {"nbins=5 binwidth=2", 3, {5, none, 2}, {4}, {4}},
+      {"nbins=5 binstart=3", 3, {5, 3, none}, {3}, {4}},
+      // (3 - (1 - 1.5)) / 3 = 1.17: two bins, 1 and 4.
+      {"nbins=5 binstart=1", 3, {5, 1, none}, {1, 4}, {0, 4}},
+      // (3 - 0.5) / 1 = 2.5: three bins, 1, 2 and 3.
+      {"nbins=5 binstart=1 binwidth=1", 3, {5, 1, 1}, {1, 2, 3}, {0, 0, 4}},
+      {"negative, nbins=3", -2.5, {3, none, none}, {-2.5}, {4}},
+      {"zero, nbins=3", 0, {3, none, none}, {0}, {4}},
+      {"no request", 3, {}, {3}, {4}},
+      {"shared bins", 3, shared, {1, 2, 3, 4, 5}, {0, 0, 4, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<double> values(4, c.value);
+    const emu::Histogram h = emu::compute_histogram(values, {}, c.request, emu::HistogramScale::Count);
+    EXPECT_EQ(h.problem, "");
+    EXPECT_EQ(h.midpoints, c.midpoints);
+    EXPECT_EQ(h.counts, c.counts);
+  }
+  // So do frequencies of one value; two distinct values keep the count given.
+  const std::vector<double> one = {7, 7}, millions = {1e6, 2e6};
+  EXPECT_EQ(emu::compute_histogram(one, {millions, {}}, {5, none, none}, emu::HistogramScale::Count).counts,
+            std::vector<double>{3e6});
+  const std::vector<double> two = {7, 8};
+  EXPECT_EQ(emu::compute_histogram(two, {}, {5, none, none}, emu::HistogramScale::Count).counts,
+            (std::vector<double>{1, 0, 0, 0, 1}));
+  // A heat-map axis of one value: one bin, whatever NXBINS= says.
+  emu::HeatMapRequest request;
+  request.x.count = 5;
+  request.y.count = 2;
+  const emu::HeatMap map = emu::compute_heat_map(one, two, {}, {}, request);
+  EXPECT_EQ(map.x_bins.count, 1);
+  EXPECT_EQ(map.x_bins.start, 7);
+  EXPECT_EQ(map.y_bins.count, 2);
 }
 
 TEST(Histogram, GivenBinsCountValuesWithTheTopEdgeInTheLastBin) {

@@ -139,6 +139,9 @@ struct BinRequest {
   std::optional<double> width;
   std::int64_t most_bins = 1'000'000;  // the renderer's limit
   BinBoundary boundary = BinBoundary::Lower;
+  // The bins of a whole plot laid over one of its groups: the count is kept even where the
+  // group has one distinct value, so that every group has the plot's bins.
+  bool shared = false;
 };
 
 enum class HistogramScale { Count, Percent, Proportion };
