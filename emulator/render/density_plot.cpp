@@ -33,7 +33,7 @@ std::unique_ptr<OwnHistogram> own_histogram(const PlotContext& plot) {
   }
   if (own == nullptr) return nullptr;
   auto found = std::make_unique<OwnHistogram>();
-  const std::optional<HistogramBars> bars = histogram_bars(plot.reader_of(*own), found->columns);
+  const std::optional<HistogramBars> bars = plot.bars_of(*own, found->columns);
   if (!bars) return nullptr;  // it draws no bars to stand on
   found->bars = *bars;
   return found;

@@ -26,6 +26,7 @@ void compute(PlotContext& plot) {
   if (!whole.problem.empty()) plot.warn("no histogram is drawn: " + whole.problem);
   if (!plot.histogram_seen() && whole.problem.empty())
     plot.histogram_seen() = HistogramSeen{scale, whole.bins.width, whole.observations};
+  plot.drew_bars(whole.problem.empty() ? std::optional(HistogramBars{scale, whole.bins.width}) : std::nullopt);
   if (!groups.grouped() || !whole.problem.empty()) {
     plot.add(histogram_table(plot.name(column_prefix::histogram), whole));
     plot.add_group_column(column_prefix::histogram, groups, {});
