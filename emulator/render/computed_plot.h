@@ -188,6 +188,14 @@ struct HistogramBars {
 };
 std::optional<HistogramBars> histogram_bars(const PlotReader& histogram, PlotValues& columns);
 
+// What the publication's histograms have drawn so far: the first one's scale, and each one's
+// bars (none: it drew no bins), so that a density after the histogram of its variable does not
+// bin the values again.
+struct HistogramsDrawn {
+  std::optional<HistogramSeen> first;
+  std::map<const Statement*, std::optional<HistogramBars>> bars;
+};
+
 // One group of a plot as the driver hands it to the plot.
 struct PlotGroup {
   const PlotValues& values;
@@ -201,10 +209,9 @@ class PlotContext {
  public:
   PlotContext(const Template& tmpl, const TemplateNames& names, const DynamicValues& dynamics,
               const Statement& statement, const PlotReader& reader, Table& table, uint64_t rows,
-              std::span<const Statement* const> histograms, std::optional<HistogramSeen>& histogram,
-              std::vector<std::string>& added)
+              std::span<const Statement* const> histograms, HistogramsDrawn& drawn, std::vector<std::string>& added)
       : tmpl_(tmpl), names_(names), dynamics_(dynamics), statement_(statement), reader_(reader), table_(table),
-        rows_(rows), histograms_(histograms), histogram_(histogram), added_(added),
+        rows_(rows), histograms_(histograms), drawn_(drawn), added_(added),
         name_(names.plot_name(statement)) {}
 
   const Statement& statement() const { return statement_; }
@@ -215,10 +222,15 @@ class PlotContext {
   // already bears a name the plot could write, the first <name>_k that meets none. Decided
   // before the plot's first column of the prefix, so that all of them keep it.
   const std::string& name(std::string_view prefix) const;
-  std::optional<HistogramSeen>& histogram_seen() { return histogram_; }
+  std::optional<HistogramSeen>& histogram_seen() { return drawn_.first; }
   // The histograms the publication draws, in the template's order, and a reader of another
   // statement's options over the same rows.
   std::span<const Statement* const> histograms() const { return histograms_; }
+  // The bars of one of them, as `histogram_bars` gives them: those it drew when it was computed
+  // before, else binned now.
+  std::optional<HistogramBars> bars_of(const Statement& histogram, PlotValues& columns) const;
+  // The bars the histogram being computed draws.
+  void drew_bars(std::optional<HistogramBars> bars) { drawn_.bars[&statement_] = bars; }
   PlotReader reader_of(const Statement& statement) const {
     return PlotReader(statement, dynamics_, table_, rows_, names_);
   }
@@ -287,7 +299,7 @@ class PlotContext {
   Table& table_;
   const uint64_t rows_;  // the data rows: computed columns may make the table longer
   std::span<const Statement* const> histograms_;
-  std::optional<HistogramSeen>& histogram_;
+  HistogramsDrawn& drawn_;
   std::vector<std::string>& added_;
   const std::string name_;
   mutable std::map<std::string, std::string, std::less<>> free_names_;  // by prefix

@@ -33,7 +33,7 @@ std::unique_ptr<OwnHistogram> own_histogram(const PlotContext& plot) {
   }
   if (own == nullptr) return nullptr;
   auto found = std::make_unique<OwnHistogram>();
-  const std::optional<HistogramBars> bars = histogram_bars(plot.reader_of(*own), found->columns);
+  const std::optional<HistogramBars> bars = plot.bars_of(*own, found->columns);
   if (!bars) return nullptr;  // it draws no bars to stand on
   found->bars = *bars;
   return found;
@@ -88,8 +88,7 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   // The density of the scaled values, times 2^exponent, is that of the values.
   double factor = std::ldexp(1.0, exponent);
   if (reader.has("scale")) {
-    std::vector<double> sorted = values;
-    const BinSpec bins = automatic_bins(observations, *lo, *hi, value_resolution(sorted));
+    const BinSpec bins = automatic_bins(observations, *lo, *hi, binding_resolution(values, observations, *lo, *hi));
     factor = density_scale(histogram_scale(reader.word("scale")), observations, bins.width);
   } else if (own != nullptr) {
     factor = density_scale(own->bars.scale, bars, std::ldexp(own->bars.width, exponent));

@@ -31,6 +31,7 @@ void compute(PlotContext& plot) {
   }
   if (!plot.histogram_seen() && whole.problem.empty())
     plot.histogram_seen() = HistogramSeen{scale, whole.bins.width, whole.observations};
+  plot.drew_bars(whole.problem.empty() ? std::optional(HistogramBars{scale, whole.bins.width}) : std::nullopt);
   if (!groups.grouped() || !whole.problem.empty()) {
     plot.add(histogram_table(plot.name(column_prefix::histogram), whole));
     plot.add_group_column(column_prefix::histogram, groups, {});
@@ -40,6 +41,7 @@ void compute(PlotContext& plot) {
   shared.count = whole.bins.count;
   shared.start = whole.bins.start;
   shared.width = whole.bins.width;
+  shared.shared = true;
   Histogram all;
   std::vector<uint64_t> rows;
   plot.for_each_group(groups, columns, [&](const PlotGroup& group) {

@@ -407,6 +407,14 @@ void PlotContext::add_group_column(std::string_view prefix, const PlotGroups& gr
   if (groups.grouped()) add_copies(column_name(prefix, column_suffix::group), groups.column(), rows);
 }
 
+std::optional<HistogramBars> PlotContext::bars_of(const Statement& histogram, PlotValues& columns) const {
+  const PlotReader reader = reader_of(histogram);
+  const auto drawn = drawn_.bars.find(&histogram);
+  if (drawn == drawn_.bars.end()) return histogram_bars(reader, columns);
+  read_plot_columns(reader, columns, true, false);
+  return drawn->second;
+}
+
 // ---- the walk ----
 
 namespace {
@@ -440,7 +448,7 @@ class Driver {
  private:
   void compute(const Statement& statement, const ComputedPlotKind& kind) {
     const PlotReader reader(statement, dynamics_, table_, rows_, names_);
-    PlotContext plot(tmpl_, names_, dynamics_, statement, reader, table_, rows_, histograms_, histogram_, added);
+    PlotContext plot(tmpl_, names_, dynamics_, statement, reader, table_, rows_, histograms_, drawn_, added);
     warn_ignored_options(plot, kind);
     // No failure of a computation may leave the renderer: the plot gets no values.
     try {
@@ -456,7 +464,7 @@ class Driver {
   Table& table_;
   const uint64_t rows_;
   std::vector<const Statement*> histograms_;
-  std::optional<HistogramSeen> histogram_;
+  HistogramsDrawn drawn_;
 };
 
 }  // namespace

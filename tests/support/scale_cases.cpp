@@ -132,7 +132,8 @@ void check_density(const PublishedTable& table, const DensityCase& c, const std:
     double squares = 0;
     for (const Row* row : used)
       squares += (c.density_freq ? row->f : 1) * (c.density_weight ? row->w : 1) * (row->x - mean) * (row->x - mean);
-    const double sd = std::sqrt(squares / (n - 1));
+    // The weights taken relative to their sum: (N / (N - 1)) sum g (x - mean)^2 / W.
+    const double sd = std::sqrt(n / (n - 1) * squares / weight);
 
     double factor = 1;
     if (!histogram.empty()) {

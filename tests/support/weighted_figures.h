@@ -8,8 +8,9 @@
 // with MSE = sum g r^2 / (N - 2), N the frequencies' sum; loess with a span of 1 as the local
 // weighted line with tricube weights times the weights (loess takes no frequency); box
 // quartiles by the summary engine's rule for weighted values; numpy.average and the weighted
-// variance over N - 1 for the normal densities; numpy.cov with fweights and the closed form of
-// the F(2, n - 2) quantile for the ellipses; numpy.histogram and numpy.histogram2d with weights.
+// variance (N / (N - 1)) sum g (y - mean)^2 / sum g for the normal densities; numpy.cov with
+// fweights and the closed form of the F(2, n - 2) quantile for the ellipses; numpy.histogram
+// and numpy.histogram2d with weights.
 #pragma once
 
 #include <string>
@@ -63,15 +64,17 @@ inline constexpr Box kBoxes[] = {
     {"v", "A", 7.8, 12.2, 11.024000000000001, 16.1, 3.9, 16.1},
 };
 
-// DENSITY y / freq=f weight=w: the normal curve's mean and deviation over the Y range.
+// DENSITY y / freq=f weight=w: the normal curve's mean and deviation over the Y range. The
+// deviation takes the weights relative to their sum W: sqrt((N / (N - 1)) sum g (y - mean)^2 / W)
+// (plain Python; N, W = 25, 26.75 for all rows, 13, 15 in u, 12, 11.75 in v).
 struct Density {
   const char* cell;
   double mean, sd, lo, hi;
 };
 inline constexpr Density kDensities[] = {
-    {"", 7.766355140186917, 4.866594118863521, 0.4, 16.1},
-    {"u", 7.933333333333334, 3.984065483620692, 1.2, 13.8},
-    {"v", 7.553191489361702, 5.854169107405803, 0.4, 16.1},
+    {"", 7.766355140186917, 4.704714112080396, 0.4, 16.1},
+    {"u", 7.933333333333334, 3.7089631175582496, 1.2, 13.8},
+    {"v", 7.553191489361702, 5.916119712060079, 0.4, 16.1},
 };
 
 // ELLIPSE x=x y=y / group=g freq=f: the outline's first point and X half way round.

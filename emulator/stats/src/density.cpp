@@ -36,6 +36,14 @@ Kept kept_values(std::span<const double> values, const RowWeights& row_weights) 
   return kept;
 }
 
+// The variance of a density's curve from the squares S = sum g*(x - mean)^2, N = sum f and
+// W = sum g: (N / (N - 1)) S / W, the weights taken relative to their sum, so that weights all
+// multiplied by one constant give the same curve. N / W is 1 exactly without weights, where
+// this is S / (N - 1) to the bit.
+double spread_variance(double squares, double count, double weight) {
+  return squares * (count / weight) / (count - 1);
+}
+
 }  // namespace
 
 std::vector<double> grid_points(double lo, double hi, std::size_t n) {
@@ -75,7 +83,7 @@ std::optional<NormalParameters> estimate_normal(std::span<const double> values, 
     if (!is_missing(values[i]) && weights.of_row(i, f, w))
       squares += f * w * (values[i] - mean) * (values[i] - mean);
   }
-  return NormalParameters{mean, std::sqrt(squares / (count - 1))};
+  return NormalParameters{mean, std::sqrt(spread_variance(squares, count, weight))};
 }
 
 std::vector<double> normal_density(std::span<const double> grid, NormalParameters parameters, double scale) {
@@ -118,7 +126,7 @@ double kernel_bandwidth(std::span<const double> values, const RowWeights& weight
     sorted.push_back(kept.values[i]);
     weight.push_back(kept.unit ? 1 : kept.weights[i]);
   }
-  // The standard deviation by the summary engine's rules, over the sorted values.
+  // The density's standard deviation, over the sorted values.
   double sum = 0, total = 0, squares = 0;
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     sum += weight[i] * sorted[i];
@@ -126,7 +134,7 @@ double kernel_bandwidth(std::span<const double> values, const RowWeights& weight
   }
   const double mean = total > 0 ? sum / total : 0;
   for (std::size_t i = 0; i < sorted.size(); ++i) squares += weight[i] * (sorted[i] - mean) * (sorted[i] - mean);
-  const double sd = total > 0 ? std::sqrt(squares / (n - 1)) : 0;
+  const double sd = total > 0 ? std::sqrt(spread_variance(squares, n, total)) : 0;
   const double spread =
       sorted.empty() ? 0 : (weighted_quantile(sorted, weight, 0.75) - weighted_quantile(sorted, weight, 0.25)) / 1.34;
   double sigma = sd;

@@ -70,17 +70,19 @@ Axis lay_axis(const BinRequest& request, bool discrete, std::span<const double> 
               const std::vector<std::size_t>& rows, double observations, double lo, double hi,
               std::vector<double>& working) {
   Axis axis;
-  if (!discrete && !bins::automatic_width(request)) {
-    axis.bins = axis_bins(request, observations, lo, hi, 0);
+  if (!discrete) {
+    const auto each = [&](const auto& visit) {
+      for (std::size_t i : rows)
+        if (!visit(values[i])) return;
+    };
+    const double resolution =
+        bins::automatic_width(request) ? bins::binding_resolution(each, rows.size(), observations, lo, hi) : 0;
+    axis.bins = axis_bins(request, observations, lo, hi, resolution);
     return axis;
   }
   working.clear();
   for (std::size_t i : rows) working.push_back(values[i]);
   const double resolution = value_resolution(working);
-  if (!discrete) {
-    axis.bins = axis_bins(request, observations, lo, hi, resolution);
-    return axis;
-  }
   working.erase(std::unique(working.begin(), working.end()), working.end());
   axis.distinct = working;
   axis.bins.count = static_cast<std::int64_t>(axis.distinct.size());

@@ -26,9 +26,6 @@ constexpr double kCubeRootSlack = 8.881784197001256e-16;
 constexpr double kRangePad = 1.053671212772351e-8;
 constexpr double kIntegralSlack = 2.3148148148148148e-6;
 constexpr double kMostBins = 214748364;
-// Relative slack of a width against the values' resolution: a difference of decimal values
-// (0.3 - 0.2) is a rounding away from the decimal gap.
-constexpr double kResolutionSlack = 1e-9;
 
 // A value within eps of the integer below it counts as that integer.
 double snap_down(double value, double eps) {
@@ -45,8 +42,39 @@ namespace {
 double nice_width_reaching(double least) {
   const double power = std::pow(10.0, std::floor(std::log10(least)));
   for (double step : kNiceSteps)
-    if (step * power >= least * (1 - kResolutionSlack)) return step * power;
+    if (step * power >= least * (1 - bins::kResolutionSlack)) return step * power;
   return 10 * power;
+}
+
+// The rule's steps up to its width, before the resolution holds it: the range, its padding d,
+// the slack eps of its roundings and the width; none when the rule lays one bin.
+struct RuleSteps {
+  double lo, hi, d, eps, width;
+};
+
+std::optional<RuleSteps> rule_steps(double observation_count, double a, double b) {
+  const double lo = std::min(a, b);
+  const double hi = std::max(a, b);
+  if (!(observation_count > 0) || !(hi - lo > (std::fabs(lo) + std::fabs(hi)) * kFlatRange)) return std::nullopt;
+
+  const double c = std::cbrt(2 * observation_count);
+  // Fewer than one observation would give one bin and divide by zero below.
+  const double k = std::max(2.0, c > kMostBins ? kMostBins : std::ceil(c - kCubeRootSlack));
+  const double range = hi - lo;
+  const double d = kRangePad * range;
+  const double m = range / (2 * k) - d;
+  const double w = (range - 2 * m) / (k - 1);
+  const double eps = std::min(d, kIntegralSlack);
+  if (!(w > 0) || !std::isfinite(w)) return std::nullopt;
+
+  double o = w;
+  while (o > 10) o /= 10;
+  while (o <= 1) o *= 10;
+  double t = kNiceSteps.front();
+  for (double step : kNiceSteps) {
+    if (step <= o + 0.0001) t = step;
+  }
+  return RuleSteps{lo, hi, d, eps, snap_down(w * t / o, eps)};
 }
 
 }  // namespace
@@ -61,33 +89,23 @@ double value_resolution(std::vector<double>& values) {
   return least;
 }
 
+double binding_resolution(std::span<const double> values, double observation_count, double lo, double hi) {
+  return bins::binding_resolution(
+      [&](const auto& visit) {
+        for (const double x : values)
+          if (!visit(x)) return;
+      },
+      values.size(), observation_count, lo, hi);
+}
+
 BinSpec automatic_bins(double observation_count, double a, double b, double resolution) {
-  const double lo = std::min(a, b);
-  const double hi = std::max(a, b);
-  if (!(observation_count > 0) || !(hi - lo > (std::fabs(lo) + std::fabs(hi)) * kFlatRange))
-    return single_bin(lo);
-
-  const double c = std::cbrt(2 * observation_count);
-  // Fewer than one observation would give one bin and divide by zero below.
-  const double k = std::max(2.0, c > kMostBins ? kMostBins : std::ceil(c - kCubeRootSlack));
-  const double range = hi - lo;
-  const double d = kRangePad * range;
-  const double m = range / (2 * k) - d;
-  const double w = (range - 2 * m) / (k - 1);
-  const double eps = std::min(d, kIntegralSlack);
-  if (!(w > 0) || !std::isfinite(w)) return single_bin(lo);
-
-  double o = w;
-  while (o > 10) o /= 10;
-  while (o <= 1) o *= 10;
-  double t = kNiceSteps.front();
-  for (double step : kNiceSteps) {
-    if (step <= o + 0.0001) t = step;
-  }
-  double width = snap_down(w * t / o, eps);
+  const std::optional<RuleSteps> rule = rule_steps(observation_count, a, b);
+  if (!rule) return single_bin(std::min(a, b));
+  const auto [lo, hi, d, eps, provisional] = *rule;
+  double width = provisional;
   // Many observations of few distinct values (large frequencies) would ask for bins narrower
   // than the values' spacing, most of them empty: no bin is narrower than the resolution.
-  if (resolution > 0 && width < resolution * (1 - kResolutionSlack)) width = nice_width_reaching(resolution);
+  if (bins::holds(resolution, width)) width = nice_width_reaching(resolution);
 
   const double h = width / 2;
   const double aligned = std::floor((lo + d + h) / h) * h;
@@ -119,13 +137,21 @@ struct Counted {
   const RowWeights& weights;
   int exponent = 0;
 
+  // Visits (x, f, w) in turn until visit returns false.
   template <typename Visit>
-  void each(const Visit& visit) const {
+  void each_while(const Visit& visit) const {
     for (std::size_t i = 0; i < values.size(); ++i) {
       double f = 1, w = 1;
       if (is_missing(values[i]) || !weights.of_row(i, f, w)) continue;
-      visit(std::ldexp(values[i], exponent), f, w);
+      if (!visit(std::ldexp(values[i], exponent), f, w)) return;
     }
+  }
+  template <typename Visit>
+  void each(const Visit& visit) const {
+    each_while([&](double x, double f, double w) {
+      visit(x, f, w);
+      return true;
+    });
   }
 };
 
@@ -180,34 +206,43 @@ namespace bins {
 
 bool automatic_width(const BinRequest& request) { return !request.width && !request.count; }
 
+double rule_width(double observations, double lo, double hi) {
+  const std::optional<RuleSteps> rule = rule_steps(observations, lo, hi);
+  return rule ? rule->width : 0;
+}
+
 BinSpec derive(const BinRequest& request, double observations, double lo, double hi, int scale, double resolution) {
+  // One distinct value fills one bar whatever count is asked for: its bins are derived as if
+  // none were (a plot's bins shared by its groups excepted).
+  const bool counted = request.count && (lo != hi || request.shared);
+  const std::int64_t count = counted ? *request.count : 0;
   const BinSpec automatic = automatic_bins(observations, lo, hi, resolution);
   const std::optional<double> width =
       request.width && *request.width > 0 ? std::optional(std::ldexp(*request.width, scale)) : std::nullopt;
   BinSpec bins;
   if (width) {
     bins.width = *width;
-  } else if (request.count && *request.count > 0 && request.start) {
+  } else if (count > 0 && request.start) {
     // Bins laid from the given start (the first bin's midpoint) wide enough to reach both the
     // smallest and the largest value.
     const double start = std::ldexp(*request.start, scale);
-    const double count = static_cast<double>(*request.count);
-    bins.width = std::max((hi - start) / (count - 0.5), 2 * (start - lo));
+    const double asked = static_cast<double>(count);
+    bins.width = std::max((hi - start) / (asked - 0.5), 2 * (start - lo));
     if (!(bins.width > 0) || !std::isfinite(bins.width)) bins.width = automatic.width;
-  } else if (request.count && *request.count > 0 && hi > lo) {
-    bins.width = (hi - lo) / static_cast<double>(*request.count);
+  } else if (count > 0 && hi > lo) {
+    bins.width = (hi - lo) / static_cast<double>(count);
   } else {
     bins.width = automatic.width;
   }
   if (request.start) {
     bins.start = std::ldexp(*request.start, scale);
-  } else if (request.count || request.width) {
+  } else if (counted || request.width) {
     bins.start = lo + bins.width / 2;
   } else {
     bins.start = automatic.start;
   }
-  if (request.count && *request.count > 0) {
-    bins.count = *request.count;
+  if (count > 0) {
+    bins.count = count;
   } else if (!request.width && !request.start) {
     bins.count = automatic.count;
   } else {
@@ -249,15 +284,13 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
     hi = std::max(hi, x);
   });
   // The automatic bins count observations: rows as often as their frequencies say, and are
-  // held to the values' resolution (the one working copy of the values, when the width is the
-  // rule's).
+  // held to the values' resolution (when the width is the rule's).
   const double observations = frequency_total;
   double resolution = 0;
   if (bins::automatic_width(request)) {
-    std::vector<double> sorted;
-    sorted.reserve(count);
-    used.each([&](double x, double, double) { sorted.push_back(x); });
-    resolution = value_resolution(sorted);
+    resolution = bins::binding_resolution(
+        [&](const auto& visit) { used.each_while([&](double x, double, double) { return visit(x); }); }, count,
+        observations, lo, hi);
   }
   std::optional<std::string> problem =
       place_in_bins(used, bins::derive(request, observations, lo, hi, exponent, resolution), exponent,

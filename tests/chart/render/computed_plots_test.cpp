@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
@@ -164,6 +165,99 @@ TEST_F(ComputedPlotsTest, LargeFrequenciesGetNoBinNarrowerThanTheValuesGap) {
     }
     EXPECT_EQ(bars.number(k, "BIN_Histogram1__X"), 5.0 * static_cast<double>(k));
     EXPECT_EQ(bars.number(k, "BIN_Histogram1__COUNT"), people[k]);
+  }
+}
+
+// Horsepower weighed by pounds: a weighted density on its weighted count histogram lies on the
+// bars. Its curve is the normal of the weighted mean and the deviation
+// sqrt((N / (N - 1)) sum w (x - mean)^2 / W), the weights taken relative to their sum W, times the
+// bars' total W and their width. Read back from the curve's own values (the log of a normal
+// curve is a parabola, whose second difference gives the spread and whose peak gives the area),
+// its area over the bars' width is the bars' total and its spread is the bars' (to the
+// bars' width: their variance adds w^2 / 12). The weights over N - 1 rows would widen it
+// sqrt(W / N), 58 times.
+TEST_F(ComputedPlotsTest, AWeightedDensityLiesOnItsWeightedCountHistogram) {
+  std::string csv = "hp,lbs\n";
+  std::vector<double> hp, lbs;
+  for (int i = 0; i < 40; ++i) {
+    hp.push_back(60 + (i * 37) % 61 + (i * 11) % 53 + (i * 7) % 47);
+    lbs.push_back(1613 + (i * 523) % 3500);
+    csv += std::to_string(static_cast<int>(hp.back())) + "," + std::to_string(static_cast<int>(lbs.back())) + "\n";
+  }
+  write_file("cars.csv", csv);
+  const vutest::PublishedTable table =
+      drawn("histogram hp / weight=lbs scale=count; density hp / weight=lbs", "cars");
+  double n = 0, total = 0, sum = 0, squares = 0;
+  for (size_t i = 0; i < hp.size(); ++i) {
+    n += 1;
+    total += lbs[i];
+    sum += lbs[i] * hp[i];
+  }
+  const double mean = sum / total;
+  for (size_t i = 0; i < hp.size(); ++i) squares += lbs[i] * (hp[i] - mean) * (hp[i] - mean);
+  const double sd = std::sqrt(n / (n - 1) * squares / total);
+
+  // The bars: their total, width and spread.
+  double bars = 0, bars_sum = 0, bars_squares = 0, width = 0;
+  std::vector<double> midpoints;
+  for (size_t r = 0; r < table.rows.size() && !table.is_null(r, "BIN_Histogram1__X"); ++r) {
+    midpoints.push_back(table.number(r, "BIN_Histogram1__X"));
+    bars += table.number(r, "BIN_Histogram1__COUNT");
+    bars_sum += table.number(r, "BIN_Histogram1__COUNT") * midpoints.back();
+  }
+  ASSERT_GE(midpoints.size(), 3u);
+  width = midpoints[1] - midpoints[0];
+  for (size_t r = 0; r < midpoints.size(); ++r)
+    bars_squares += table.number(r, "BIN_Histogram1__COUNT") * std::pow(midpoints[r] - bars_sum / bars, 2);
+  EXPECT_NEAR(bars, total, 1e-9 * total);
+
+  // The curve against the formula.
+  const std::string x = "NORMLD_DENSITY__X", y = "NORMLD_DENSITY__Y";
+  ASSERT_FALSE(table.is_null(200, y));
+  for (size_t k = 0; k <= 200; k += 20) {
+    const double z = (table.number(k, x) - mean) / sd;
+    EXPECT_NEAR(table.number(k, y), total * width * std::exp(-z * z / 2) / (sd * std::sqrt(2 * std::numbers::pi)),
+                1e-9 * table.number(k, y));
+  }
+  // Its spread and area read back from three points: log y = a + b x + c x^2, c = -1 / (2 s^2),
+  // the peak y(-b / 2c) = area / (s sqrt(2 pi)).
+  const double x0 = table.number(0, x), x1 = table.number(100, x), x2 = table.number(200, x);
+  const double l0 = std::log(table.number(0, y)), l1 = std::log(table.number(100, y)),
+               l2 = std::log(table.number(200, y));
+  const double c = ((l2 - l1) / (x2 - x1) - (l1 - l0) / (x1 - x0)) / (x2 - x0);
+  const double b = (l1 - l0) / (x1 - x0) - c * (x1 + x0);
+  const double a = l0 - b * x0 - c * x0 * x0;
+  const double spread = std::sqrt(-1 / (2 * c));
+  const double area = std::exp(a - b * b / (4 * c)) * spread * std::sqrt(2 * std::numbers::pi);
+  EXPECT_NEAR(area / width, bars, 1e-6 * bars);
+  const double bars_spread = std::sqrt(bars_squares / bars);
+  EXPECT_NEAR(spread * spread + width * width / 12, bars_spread * bars_spread, 0.1 * bars_spread * bars_spread);
+}
+
+// One distinct value fills one bar whatever NBINS= says (three rows of 3): the rule's single bin
+// on the value, or with a width a bin from the value up, or from a start the bins that reach it.
+TEST_F(ComputedPlotsTest, OneDistinctValueFillsOneBar) {
+  write_file("one.csv", "x\n3\n3\n3\n");
+  struct Case {
+    const char* statement;
+    std::vector<double> midpoints, counts;
+  };
+  const Case cases[] = {
+      {"histogram x / nbins=5 scale=count", {3}, {3}},
+      {"histogram x / nbins=5 binwidth=2 scale=count", {4}, {3}},
+      {"histogram x / nbins=5 binstart=1 binwidth=1 scale=count", {1, 2, 3}, {0, 0, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const vutest::PublishedTable table = drawn(c.statement, "one");
+    std::vector<double> midpoints, counts;
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+      if (table.is_null(r, "BIN_Histogram1__X")) continue;
+      midpoints.push_back(table.number(r, "BIN_Histogram1__X"));
+      counts.push_back(table.number(r, "BIN_Histogram1__COUNT"));
+    }
+    EXPECT_EQ(midpoints, c.midpoints);
+    EXPECT_EQ(counts, c.counts);
   }
 }
 

@@ -128,9 +128,11 @@ TEST_F(ComputedGroups, HistogramsShareTheBinsAndCountTheirOwnWeights) {
   end_step_clean();
 }
 
-// Each group's normal curve over its own values: c has mean 15/6 = 2.5 and variance 5.5 / 4
-// (its frequencies add up to 5), on the scale of the count histogram of its variable: the bars of
-// its rows total 6, their frequencies times the histogram's weights.
+// Each group's normal curve over its own values: c has mean 15/6 = 2.5 and variance
+// (5 / 4) 5.5 / 6 (its frequencies add up to N = 5, its f*w to W = 6, its squares about the mean
+// 2.25 + 2 * 0.25 + 2 * 0.25 + 2.25 = 5.5: the weights taken relative to their sum), on the scale
+// of the count histogram of its variable: the bars of its rows total 6, their frequencies times
+// the histogram's weights.
 TEST_F(ComputedGroups, DensitiesFollowEachGroupsWeightedMoments) {
   const emu::render::Table table = computed(
       "Histogram X / freq=F weight=W scale=count binstart=1 binwidth=1 name=\"H\";"
@@ -139,7 +141,7 @@ TEST_F(ComputedGroups, DensitiesFollowEachGroupsWeightedMoments) {
   const std::vector<double> x = numbers(table, "NORMLD_D__X"), y = numbers(table, "NORMLD_D__Y");
   ASSERT_EQ(groups.size(), 603u);
   EXPECT_EQ(blocks(groups), (std::vector<std::string>{"c", "a", "b"}));
-  const double sd = std::sqrt(5.5 / 4);
+  const double sd = std::sqrt(5.0 / 4 * 5.5 / 6);
   for (size_t i = 0; i < 201; i += 50) {
     const double z = (x[i] - 2.5) / sd;
     EXPECT_NEAR(y[i], 6 * std::exp(-z * z / 2) / (sd * std::sqrt(2 * std::numbers::pi)), 1e-12) << i;

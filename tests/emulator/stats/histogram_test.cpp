@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "emu/stats/computed.h"
@@ -88,6 +92,151 @@ TEST(Histogram, AutomaticBinsAreNoNarrowerThanTheValuesResolution) {
       emu::compute_histogram(ages, {millions, {}}, {std::nullopt, std::nullopt, 0.5}, emu::HistogramScale::Count);
   EXPECT_EQ(given.bins.width, 0.5);
   EXPECT_EQ(given.bins.count, 180);
+}
+
+// The resolution's cap is decided in one pass (binding_resolution) to exactly the bins that
+// the plain rule gives: every value sorted and the smallest positive gap between neighbours,
+// written out here. Each case's values are rows (repeated `copies` times, which puts more rows
+// than buckets so that the pass runs) with frequencies `frequency` each; `held` says whether the
+// resolution holds the rule's width. The rule's width w for 800 rows over [0, 100] is 8 (k = 12
+// provisional bins, 100 / 11 less the padding, 8.33, rounded down to a nice 8): a gap of
+// 8 (1 + d) holds it when d is beyond the slack 1e-9. The pair starts at 48 = 6w, the lower edge
+// of a bucket (a gap below 8 shares it), or at 50, in its middle.
+TEST(Histogram, TheResolutionsCapIsDecidedAsTheSortOfEveryValueDecidesIt) {
+  struct Case {
+    std::string what;
+    std::vector<double> values;
+    bool held;
+    double copies = 1, frequency = 1;
+  };
+  std::vector<Case> cases;
+  for (const double first : {48.0, 50.0})
+    for (const double d : {-1e-3, -1e-15, 0.0, 1e-15, 5e-10, 9.99e-10, 1e-9, 1.001e-9, 2e-9, 1e-6, 1e-3})
+      cases.push_back({"gap 8 (1 + " + ::testing::PrintToString(d) + ")", {0, first, first + 8 * (1 + d), 100},
+                       d > 1e-9, 200});
+  const std::vector<double> tenths = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
+  std::vector<double> ages, continuous;
+  for (int age = 0; age <= 90; age += 5) ages.push_back(age);
+  for (int i = 0; i < 5000; ++i) continuous.push_back(std::fmod(i * 0.6180339887498949, 1) * 1000 - 300);
+  const std::vector<Case> more = {
+      // Decimal gaps a rounding away from 0.1 (0.3 - 0.2 is 0.09999999999999998): 700 rows ask
+      // for 0.05, 7000 for 0.02, held to 0.1.
+      {"tenths", tenths, true, 100},
+      {"tenths, more rows", tenths, true, 1000},
+      {"tenths, frequencies", tenths, true, 1, 100},
+      // One distinct value: the rule's single bin, which no resolution changes.
+      {"one value", {5}, false, 10},
+      {"one value, frequencies", {-2.5}, false, 1, 1e6},
+      // Two values 1 apart: the rule's 0.5 (two observations) or narrower, held to 1.
+      {"two values", {1, 2}, true},
+      {"two values, rows", {1, 2}, true, 50},
+      {"two values, frequencies", {1, 2}, true, 1, 1e9},
+      // 1200 rows over 18: the rule's 1.2 held to the gap 1.5.
+      {"negative values", {-7, -3.5, -2, 11}, true, 300},
+      // 19 ages 5 apart with millions of people each: more buckets than rows (the rows sorted),
+      // and more rows than buckets (the buckets).
+      {"ages, people", ages, true, 1, 3e6},
+      {"ages, rows of people", ages, true, 100, 1000},
+      // Gaps far below the rule's width: the pass stops at the first bucket that holds two.
+      {"continuous", continuous, false},
+      {"continuous, frequencies", continuous, false, 1, 1e4},
+  };
+  cases.insert(cases.end(), more.begin(), more.end());
+  for (const Case& c : cases) {
+    std::vector<double> values, frequencies;
+    for (double copy = 0; copy < c.copies; ++copy)
+      for (const double v : c.values) {
+        values.push_back(v);
+        frequencies.push_back(c.frequency);
+      }
+    SCOPED_TRACE(c.what + " " + ::testing::PrintToString(c.values));
+    const double n = static_cast<double>(values.size()) * c.frequency;
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    double least = 0;
+    for (size_t i = 1; i < sorted.size(); ++i)
+      if (const double gap = sorted[i] - sorted[i - 1]; gap > 0 && (least == 0 || gap < least)) least = gap;
+    const emu::BinSpec want = emu::automatic_bins(n, *lo, *hi, least);
+    EXPECT_EQ(want.width != emu::automatic_bins(n, *lo, *hi).width, c.held);
+    const emu::BinSpec got = emu::automatic_bins(n, *lo, *hi, emu::binding_resolution(values, n, *lo, *hi));
+    EXPECT_EQ(got.count, want.count);
+    EXPECT_EQ(got.start, want.start);
+    EXPECT_EQ(got.width, want.width);
+    // The histogram and both axes of a heat map take the same bins.
+    const emu::RowWeights weights{
+        c.frequency == 1 ? std::span<const double>() : std::span<const double>(frequencies), {}};
+    const emu::Histogram h = emu::compute_histogram(values, weights, {}, emu::HistogramScale::Count);
+    EXPECT_EQ(h.problem, "");
+    EXPECT_EQ(h.bins.count, want.count);
+    EXPECT_EQ(h.bins.start, want.start);
+    EXPECT_EQ(h.bins.width, want.width);
+    const emu::HeatMap map = emu::compute_heat_map(values, values, {}, weights, {});
+    EXPECT_EQ(map.x_bins.count, want.count);
+    EXPECT_EQ(map.x_bins.start, want.start);
+    EXPECT_EQ(map.y_bins.width, want.width);
+  }
+  // 19 ages with 3 million people each: 19 bins of 5 centred on the ages.
+  const double people = 19 * 3e6;
+  const emu::BinSpec census = emu::automatic_bins(people, 0, 90, emu::binding_resolution(ages, people, 0, 90));
+  EXPECT_EQ(census.count, 19);
+  EXPECT_EQ(census.start, 0);
+  EXPECT_EQ(census.width, 5);
+}
+
+// Values of one distinct value fill one bar whatever NBINS= says: the count is derived as when
+// none is given. Four rows of 3: the rule's single bin is centred on 3 and |3| wide; a width
+// alone puts the value on its bin's lower edge (midpoint 3 + w/2); a start s lays bins from s
+// up to the value (their count (3 - (s - w/2)) / w rounded up, the width the rule's 3 when none
+// is given). A negative value's single bin is |v| wide, 0's is 1 wide. The bins of a grouped
+// histogram, shared by its groups, keep their count.
+TEST(Histogram, OneDistinctValueFillsOneBarWhateverCountIsGiven) {
+  struct Case {
+    const char* what;
+    double value;
+    emu::BinRequest request;
+    std::vector<double> midpoints, counts;
+  };
+  emu::BinRequest shared{5, 1, 1};
+  shared.shared = true;
+  const std::optional<double> none;
+  const Case cases[] = {
+      {"nbins=5", 3, {5, none, none}, {3}, {4}},
+      {"nbins=1", 3, {1, none, none}, {3}, {4}},
+      {"nbins=5 binwidth=2", 3, {5, none, 2}, {4}, {4}},
+      {"nbins=5 binstart=3", 3, {5, 3, none}, {3}, {4}},
+      // (3 - (1 - 1.5)) / 3 = 1.17: two bins, 1 and 4.
+      {"nbins=5 binstart=1", 3, {5, 1, none}, {1, 4}, {0, 4}},
+      // (3 - 0.5) / 1 = 2.5: three bins, 1, 2 and 3.
+      {"nbins=5 binstart=1 binwidth=1", 3, {5, 1, 1}, {1, 2, 3}, {0, 0, 4}},
+      {"negative, nbins=3", -2.5, {3, none, none}, {-2.5}, {4}},
+      {"zero, nbins=3", 0, {3, none, none}, {0}, {4}},
+      {"no request", 3, {}, {3}, {4}},
+      {"shared bins", 3, shared, {1, 2, 3, 4, 5}, {0, 0, 4, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<double> values(4, c.value);
+    const emu::Histogram h = emu::compute_histogram(values, {}, c.request, emu::HistogramScale::Count);
+    EXPECT_EQ(h.problem, "");
+    EXPECT_EQ(h.midpoints, c.midpoints);
+    EXPECT_EQ(h.counts, c.counts);
+  }
+  // So do frequencies of one value; two distinct values keep the count given.
+  const std::vector<double> one = {7, 7}, millions = {1e6, 2e6};
+  EXPECT_EQ(emu::compute_histogram(one, {millions, {}}, {5, none, none}, emu::HistogramScale::Count).counts,
+            std::vector<double>{3e6});
+  const std::vector<double> two = {7, 8};
+  EXPECT_EQ(emu::compute_histogram(two, {}, {5, none, none}, emu::HistogramScale::Count).counts,
+            (std::vector<double>{1, 0, 0, 0, 1}));
+  // A heat-map axis of one value: one bin, whatever NXBINS= says.
+  emu::HeatMapRequest request;
+  request.x.count = 5;
+  request.y.count = 2;
+  const emu::HeatMap map = emu::compute_heat_map(one, two, {}, {}, request);
+  EXPECT_EQ(map.x_bins.count, 1);
+  EXPECT_EQ(map.x_bins.start, 7);
+  EXPECT_EQ(map.y_bins.count, 2);
 }
 
 TEST(Histogram, GivenBinsCountValuesWithTheTopEdgeInTheLastBin) {

@@ -4,9 +4,13 @@
 // numpy.average and numpy.percentile of the values repeated by their frequencies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <optional>
 #include <ostream>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <boost/math/distributions/students_t.hpp>
@@ -304,16 +308,20 @@ TEST_P(WeightedNormal, MatchesNumpy) {
   EXPECT_NEAR(p->std_dev, c.sd, 1e-14);
 }
 
-// numpy.average(v, weights=g) and sqrt(sum g (v - mean)^2 / (N - 1)).
+// numpy.average(v, weights=g) and sqrt((N / (N - 1)) sum g (v - mean)^2 / W), the weights taken
+// relative to their sum W (plain Python). With frequencies alone W = N = 18: the sample deviation
+// of the repeated values. (The deviations over N - 1 alone, 1.7303 with the weights and 1.6952
+// with both, grew with the weights' size.)
 INSTANTIATE_TEST_SUITE_P(Density, WeightedNormal,
                          ::testing::Values(NormalCase{"Frequencies", true, false, 2.983333333333333, 1.4793679095359293},
-                                           NormalCase{"Weights", false, true, 3.17843137254902, 1.730336146772611},
-                                           NormalCase{"Both", true, true, 3.0925, 1.6952160195506578}),
+                                           NormalCase{"Weights", false, true, 3.17843137254902, 1.5324114485699154},
+                                           NormalCase{"Both", true, true, 3.0925, 1.6082231243353824}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The kernel density at 1, 2.5 and 4: with frequencies, Silverman's bandwidth from the
-// quartiles of the repeated values (numpy.percentile); with weights, from the summary
-// engine's weighted quartiles 1.9 and 4.45.
+// quartiles of the repeated values (numpy.percentile); with weights, from the deviation
+// 1.6082 of the normal case above (below the quartiles' 2.55 / 1.34, from the summary
+// engine's weighted quartiles 1.9 and 4.45), summed in plain Python.
 TEST(WeightedKernel, MatchesNumpy) {
   const std::vector<double> grid = {1, 2.5, 4};
   struct Case {
@@ -323,13 +331,151 @@ TEST(WeightedKernel, MatchesNumpy) {
   };
   const Case cases[] = {
       {{kValueFreq, {}}, 0.7469029971503206, {0.13245389505223484, 0.19568539543790275, 0.21973973442195704}},
-      {{kValueFreq, kValueWeight}, 0.8558803510999584, {0.12617583439270227, 0.16433365894589597, 0.20873065430820778}},
+      {{kValueFreq, kValueWeight}, 0.8119593942181403, {0.12670649420460164, 0.164235504233946, 0.2119142117581769}},
   };
   for (const Case& c : cases) {
     const double h = emu::silverman_bandwidth(kValues, c.weights);
     EXPECT_NEAR(h, c.bandwidth, 1e-14);
     const std::vector<double> y = emu::kernel_density(kValues, grid, h, 1, c.weights);
     for (size_t g = 0; g < grid.size(); ++g) EXPECT_NEAR(y[g], c.density[g], 1e-14) << g;
+  }
+}
+
+// The density of values with frequencies f and weights w written out (g = f*w, N = sum f,
+// W = sum g): mean sum g x / W, deviation sqrt((N / (N - 1)) sum g (x - mean)^2 / W), the
+// weighted quartiles (the smallest value whose cumulative g reaches p W, the mean of it and the
+// next when it equals p W), the kernel's bandwidth 0.9 min(sd, IQR / 1.34) N^(-1/5).
+struct PlainDensity {
+  double n = 0, total = 0, mean = 0, sd = 0, bandwidth = 0;
+  std::vector<double> values, g;
+
+  PlainDensity(const std::vector<double>& x, const std::vector<double>& f, const std::vector<double>& w) : values(x) {
+    double sum = 0, squares = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+      g.push_back((f.empty() ? 1 : f[i]) * w[i]);
+      n += f.empty() ? 1 : f[i];
+      total += g[i];
+      sum += g[i] * x[i];
+    }
+    mean = sum / total;
+    for (size_t i = 0; i < x.size(); ++i) squares += g[i] * (x[i] - mean) * (x[i] - mean);
+    sd = std::sqrt(n / (n - 1) * squares / total);
+    bandwidth = 0.9 * std::min(sd, (quantile(0.75) - quantile(0.25)) / 1.34) * std::pow(n, -0.2);
+  }
+  double quantile(double p) const {
+    std::vector<std::pair<double, double>> sorted;
+    for (size_t i = 0; i < values.size(); ++i)
+      if (g[i] > 0) sorted.emplace_back(values[i], g[i]);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    double reached = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+      reached += sorted[i].second;
+      if (reached == p * total) return (sorted[i].first + sorted[i + 1].first) / 2;
+      if (reached > p * total) return sorted[i].first;
+    }
+    return sorted.back().first;
+  }
+  double normal(double x) const {
+    const double z = (x - mean) / sd;
+    return std::exp(-z * z / 2) / (sd * std::sqrt(2 * std::numbers::pi));
+  }
+  double kernel(double x) const {
+    double sum = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+      const double t = (x - values[i]) / bandwidth;
+      sum += g[i] * std::exp(-t * t / 2) / std::sqrt(2 * std::numbers::pi);
+    }
+    return sum / (total * bandwidth);
+  }
+};
+
+// A weighted density keeps its shape when every weight is multiplied by one constant, as its
+// bars' heights do: weights in the thousands (horsepower weighed by a car's pounds) draw the
+// curve of the same weights in units, or in thousandths. Each curve, normal and kernel, with and
+// without frequencies, with the weights times 1, 1000 and 0.001, against the plain density of
+// the weights as given. The kernel cases take the deviation (values spread evenly: it is below
+// the quartiles' IQR / 1.34) and the quartiles (a cluster and far values).
+TEST(WeightedDensity, KeepsItsShapeWhenEveryWeightIsMultipliedByOneConstant) {
+  std::vector<double> horsepower, pounds, frequencies, cluster, cluster_weights, cluster_frequencies;
+  for (int i = 0; i < 30; ++i) {
+    horsepower.push_back(46 + (i * 37) % 185);
+    pounds.push_back(i == 7 ? 0 : 1613 + (i * 523) % 3500);
+    frequencies.push_back(1 + i % 3);
+  }
+  for (int i = 0; i < 20; ++i) {
+    cluster.push_back(i < 16 ? 10 + 0.25 * i : 60 + 20 * i);
+    cluster_weights.push_back(0.5 + 0.375 * (i % 5));
+    cluster_frequencies.push_back(1 + i % 2);
+  }
+  struct Case {
+    const char* what;
+    const std::vector<double>& values;
+    std::vector<double> frequencies;
+    const std::vector<double>& weights;
+    bool kernel;
+  };
+  const Case cases[] = {
+      {"normal, weights", horsepower, {}, pounds, false},
+      {"normal, frequencies and weights", horsepower, frequencies, pounds, false},
+      {"kernel, weights: the deviation", horsepower, {}, pounds, true},
+      {"kernel, frequencies and weights: the deviation", horsepower, frequencies, pounds, true},
+      {"kernel, weights: the quartiles", cluster, {}, cluster_weights, true},
+      {"kernel, frequencies and weights: the quartiles", cluster, cluster_frequencies, cluster_weights, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PlainDensity plain(c.values, c.frequencies, c.weights);
+    const auto [lo, hi] = std::minmax_element(c.values.begin(), c.values.end());
+    const std::vector<double> grid = emu::grid_points(*lo, *hi, 21);
+    for (const double factor : {1.0, 1000.0, 0.001}) {
+      SCOPED_TRACE(factor);
+      std::vector<double> weights;
+      for (const double w : c.weights) weights.push_back(w * factor);
+      const emu::RowWeights rows{c.frequencies, weights};
+      std::vector<double> y;
+      if (c.kernel) {
+        const double h = emu::silverman_bandwidth(c.values, rows);
+        EXPECT_NEAR(h, plain.bandwidth, 1e-12 * plain.bandwidth);
+        y = emu::kernel_density(c.values, grid, h, 1, rows);
+      } else {
+        const std::optional<emu::NormalParameters> p = emu::estimate_normal(c.values, rows);
+        ASSERT_TRUE(p);
+        EXPECT_NEAR(p->mean, plain.mean, 1e-12 * plain.mean);
+        EXPECT_NEAR(p->std_dev, plain.sd, 1e-12 * plain.sd);
+        y = emu::normal_density(grid, *p);
+      }
+      ASSERT_EQ(y.size(), grid.size());
+      for (size_t k = 0; k < grid.size(); ++k) {
+        const double want = c.kernel ? plain.kernel(grid[k]) : plain.normal(grid[k]);
+        EXPECT_NEAR(y[k], want, 1e-12 * want) << grid[k];
+      }
+    }
+  }
+  // Which spread each kernel case takes.
+  const PlainDensity even(horsepower, {}, pounds), clustered(cluster, {}, cluster_weights);
+  EXPECT_LT(even.sd, (even.quantile(0.75) - even.quantile(0.25)) / 1.34);
+  EXPECT_GT(clustered.sd, (clustered.quantile(0.75) - clustered.quantile(0.25)) / 1.34);
+}
+
+// Without weights the deviation is the sample deviation over N - 1 to the bit, with or without
+// frequencies: N / W is then exactly 1.
+TEST(WeightedDensity, WithoutWeightsTheDeviationIsTheSamplesToTheBit) {
+  for (const bool frequencies : {false, true}) {
+    SCOPED_TRACE(frequencies);
+    double n = 0, sum = 0;
+    for (size_t i = 0; i < kValues.size(); ++i) {
+      const double f = frequencies ? kValueFreq[i] : 1;
+      n += f;
+      sum += f * kValues[i];
+    }
+    const double mean = sum / n;
+    double squares = 0;
+    for (size_t i = 0; i < kValues.size(); ++i)
+      squares += (frequencies ? kValueFreq[i] : 1) * (kValues[i] - mean) * (kValues[i] - mean);
+    const auto p = emu::estimate_normal(kValues, {frequencies ? std::span<const double>(kValueFreq) : std::span<const double>(), {}});
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->mean, mean);
+    EXPECT_EQ(p->std_dev, std::sqrt(squares / (n - 1)));
   }
 }
 

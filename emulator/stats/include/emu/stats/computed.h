@@ -120,6 +120,11 @@ BinSpec automatic_bins(double observation_count, double a, double b, double reso
 // The smallest gap between neighbouring distinct values (0 with fewer than two): sorts `values`,
 // the caller's working copy.
 double value_resolution(std::vector<double>& values);
+// The resolution that holds the automatic bins of `values` (n observations, lo and hi their
+// smallest and largest): their smallest gap when it is wider than the rule's width, else 0 or
+// that gap (either holds nothing). Decided in one pass over the values, without sorting them
+// all (README.md); automatic_bins(n, lo, hi, it) are those that value_resolution gives.
+double binding_resolution(std::span<const double> values, double observation_count, double lo, double hi);
 
 // Which bin a value on an edge between two bins belongs to: Lower, the bin whose lower edge it
 // is (the bin above); Upper, the bin whose upper edge it is (the bin below).
@@ -134,6 +139,9 @@ struct BinRequest {
   std::optional<double> width;
   std::int64_t most_bins = 1'000'000;  // the renderer's limit
   BinBoundary boundary = BinBoundary::Lower;
+  // The bins of a whole plot laid over one of its groups: the count is kept even where the
+  // group has one distinct value, so that every group has the plot's bins.
+  bool shared = false;
 };
 
 enum class HistogramScale { Count, Percent, Proportion };
@@ -211,9 +219,10 @@ struct NormalParameters {
   double mean = 0;
   double std_dev = 0;
 };
-// Mean and standard deviation of the non-missing values the weights keep, by the summary
-// engine's rules: mean sum f*w*x / sum f*w, variance sum f*w*(x - mean)^2 / (N - 1) with N the
-// sum of the frequencies; nullopt when N <= 1 or sum f*w is 0.
+// Mean and standard deviation of the non-missing values the weights keep, g = f*w: mean
+// sum g*x / W, variance (N / (N - 1)) sum g*(x - mean)^2 / W with N the sum of the frequencies
+// and W = sum g, the weights taken relative to their sum (README.md); nullopt when N <= 1 or W
+// is 0.
 std::optional<NormalParameters> estimate_normal(std::span<const double> values, const RowWeights& weights = {});
 
 std::vector<double> normal_density(std::span<const double> grid, NormalParameters parameters,
@@ -224,9 +233,9 @@ double observation_count(std::span<const double> values, const RowWeights& weigh
 
 // The kernel's bandwidth constant c when kernel() gives none: Silverman's.
 inline constexpr double kSilvermanConstant = 0.9;
-// The bandwidth c * min(sd, IQR / 1.34) * N^(-1/5), the quartiles by the one quantile rule of
-// the renderer (`weighted_quantile` with the weights f*w), so that frequencies and weights of 1
-// change nothing (README.md).
+// The bandwidth c * min(sd, IQR / 1.34) * N^(-1/5), sd that of `estimate_normal`, the quartiles
+// by the one quantile rule of the renderer (`weighted_quantile` with the weights f*w), so that
+// frequencies and weights of 1 change nothing (README.md).
 double kernel_bandwidth(std::span<const double> values, const RowWeights& weights = {},
                         double c = kSilvermanConstant);
 // Silverman's rule: kernel_bandwidth with c = 0.9.
