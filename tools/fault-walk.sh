@@ -10,6 +10,11 @@
 #  - a step that met the injected failure ends with a non-zero return code and no ERROR in the
 #    log after the failure: the step stopped without saying why;
 #  - vuhost itself does not end normally (a crash, or a step that never ends).
+# Each run writes into a folder of its own; logs are compared with that folder's path taken
+# out. A file the program asked for and did not get is no finding (the step said so), also
+# when the clean run cannot write it. A program whose clean run fails (a step ends with an
+# error code, an ERROR, or vuhost ends with a status above 1) is not walked: the walk says so,
+# with the clean run's status and its first ERROR, and counts it as a finding.
 # Usage: tools/fault-walk.sh [--lib DIR] [-j N] [BUILD_DIR] [PROGRAM.vu ...]
 #   BUILD_DIR   where vuhost was built (default: build); without programs, the examples
 #   --lib DIR   folder of the programs' data sets (default: each program's own folder)
@@ -67,6 +72,9 @@ judge_batch() {
       return status < 0 ? "\001missing" : text
     }
     function step_of(line,   k) { k = line; sub(/.*\(step /, "", k); sub(/\).*/, "", k); return k }
+    # A file the run could not write is not left behind: the step said so (the host counts a
+    # file the program asked for and did not get, whoever refused it, and the module warns).
+    function left_behind(line) { return line ~ /step left a problem/ && line !~ /could not be written/ }
     BEGIN {
       clean = dir "/0.log"
       while ((getline line < clean) > 0) {
@@ -82,7 +90,7 @@ judge_batch() {
         if (line ~ /injected failure of call/) { hit = 1; what = line; sub(/.*\(/, "", what); sub(/\)$/, "", what) }
         else if (said(line)) lines[++count] = line
         else if (hit && line ~ /^ERROR:/) errors++
-        if (line ~ /step left a problem/) problem = problem "; " line
+        if (left_behind(line)) problem = problem "; " line
         if (line ~ /ended with return code/) {
           k = step_of(line); code = line; sub(/.*return code /, "", code); sub(/\.$/, "", code)
           for (i = 1; i <= count; i++) if (!((k, lines[i]) in known)) told = 1
@@ -106,6 +114,14 @@ judge_batch() {
   while read -r n status; do doomed+=("$dir/$n" "$dir/$n.log" "$dir/$n.status"); done <"$dir/batch"
   rm -rf "${doomed[@]}"
   : >"$dir/batch"
+}
+
+# The log of run N as read into $text, with the run's folder taken out: a path the log names
+# in it (a file the run could not write) is the same file in every run.
+log_of() {
+  local n=$1 log=
+  read -r -d '' log <"$dir/$n.log"
+  text=${log//"$dir/$n/"/}
 }
 
 # Starts the run with --fail-call N (N = 0: the clean run) in its folder, in the background.
@@ -143,18 +159,24 @@ for program in "${programs[@]}"; do
   run_of=()
   clean_status=
   read -r clean_status <"$dir/0.status"
-  clean_text=
-  read -r -d '' clean_text <"$dir/0.log"
-  # Calls after a step's own failure are not reached by the walk: say so, it may be data not found.
-  awk -v name="$name" '/ended with return code/ && !/return code 0\.$/ {
-      print "fault-walk: " name ".vu: the clean run ends a step with an error, the walk stops where it does: " $0 }' \
-    "$dir/0.log" >&2
+  log_of 0
+  clean_text=$text
   : >"$dir/batch"
   : >"$dir/findings"
-  [ "${clean_status:-9}" -le 1 ] || echo "$name: the clean run ended with vuhost status ${clean_status:-unknown}" >>"$dir/findings"
   running=0
   next=1      # the next N to start
   stop=0      # the first N no step reached (0: not known yet); no N above it is started
+  # Each run is judged against the clean run, which must succeed: a failing step's calls after
+  # its failure are never reached (it may be data not found). A clean run whose steps all end
+  # with 0 and that has no ERROR is walked, also with status 1 for a file it could not write.
+  first_error=$(grep -m 1 '^ERROR:' "$dir/0.log")
+  if [ "${clean_status:-9}" != 0 ] &&
+    { [ "${clean_status:-9}" -gt 1 ] || [ -n "$first_error" ] ||
+      grep -q 'ended with return code [1-9]' "$dir/0.log"; }; then
+    [ -n "$first_error" ] || first_error="no ERROR in its log"
+    echo "$name.vu: the clean run failed with vuhost status ${clean_status:-unknown}, so the program is not walked: $first_error" >>"$dir/findings"
+    stop=1
+  fi
   reached=0   # the highest N some step reached
   made=0      # run folders made up to this N, a batch at a time to spare a process per run
   batched=0
@@ -178,8 +200,7 @@ for program in "${programs[@]}"; do
     runs=$((runs + 1))
     status=
     read -r status <"$dir/$n.status"
-    text=
-    read -r -d '' text <"$dir/$n.log"
+    log_of "$n"
     if [[ "$text" == *"injected failure of call $n "* ]]; then
       [ "$n" -gt "$reached" ] && reached=$n
       echo "$n $status" >>"$dir/batch"

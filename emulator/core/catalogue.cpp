@@ -9,17 +9,29 @@ namespace emu {
 // One message a line: SET NUMBER SIGNATURE [@name] TEXT, where SIGNATURE is "-" for none,
 // and TEXT holds %1, %2 ... for the arguments. Lines starting with # are comments. The names
 // (@name, and the "@names SET NAMESPACE" lines) are for the modules' build; the host issues
-// messages by number, so it passes over them.
+// messages by number, so it passes over them. "@file_not_written SET NUMBER" marks a message
+// that says a file the program asked for was not written.
 void MessageCatalogue::load_file(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot open the message catalogue " + path);
   std::string line;
   int line_number = 0;
+  std::vector<std::pair<std::pair<int32_t, int32_t>, int>> marked;  // (set, number), line
   while (std::getline(in, line)) {
     ++line_number;
-    if (line.empty() || line[0] == '#' || line[0] == '@') continue;
+    if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
     int32_t set = 0, number = 0;
+    if (line[0] == '@') {
+      std::string directive;
+      fields >> directive;
+      if (directive != "@file_not_written") continue;
+      if (!(fields >> set >> number))
+        throw std::runtime_error(path + ":" + std::to_string(line_number) +
+                                 ": expected @file_not_written SET NUMBER");
+      marked.push_back({{set, number}, line_number});
+      continue;
+    }
     std::string signature;
     if (!(fields >> set >> number >> signature))
       throw std::runtime_error(path + ":" + std::to_string(line_number) +
@@ -42,6 +54,17 @@ void MessageCatalogue::load_file(const std::string& path) {
                                " " + std::to_string(number) + " is given twice");
     add(set, number, signature, text);
   }
+  // A mark may stand before or after its message, but the message must be there.
+  for (const auto& [key, at] : marked) {
+    if (find(key.first, key.second) == nullptr)
+      throw std::runtime_error(path + ":" + std::to_string(at) + ": message " + std::to_string(key.first) +
+                               " " + std::to_string(key.second) + " is marked but not in the catalogue");
+    file_not_written_.insert(key);
+  }
+}
+
+bool MessageCatalogue::says_file_not_written(int32_t set, int32_t number) const {
+  return file_not_written_.contains({set, number});
 }
 
 void MessageCatalogue::add(int32_t set, int32_t number, std::string signature, std::string text) {

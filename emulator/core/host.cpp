@@ -261,6 +261,7 @@ void Host::begin_step(std::string name) {
   host_error_code_ = 0;
   failable_calls_ = 0;
   step_problems_.clear();
+  refused_files_unanswered_ = 0;
   places_.assign(1, ReadingPlace{});
   place_id_ = 0;
   step_table_ = std::make_unique<SlotTable>(this, "step", outer_table_.get());
@@ -385,12 +386,33 @@ void Host::log(std::string line) {
 
 void Host::record_message(MessageRecord record) {
   log(record.text);
+  if (catalogue_.says_file_not_written(record.set, record.number)) {
+    // The host's own warning names the file it refused and why; the module's that follows it
+    // says so of the same file. One the host never saw is the finding itself, as the log
+    // shows it but without its level.
+    if (refused_files_unanswered_ > 0) {
+      --refused_files_unanswered_;
+    } else {
+      std::string_view text = record.text;
+      const size_t colon = text.find(": ");
+      if (colon != std::string_view::npos &&
+          std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(colon),
+                      [](char c) { return c >= 'A' && c <= 'Z'; }))
+        text.remove_prefix(colon + 2);
+      step_problems_.emplace_back(text);
+    }
+  }
   messages_.push_back(std::move(record));
 }
 
 void Host::problem(std::string text, std::string_view level) {
   log(std::string(level) + ": host: " + text);
   step_problems_.push_back(std::move(text));
+}
+
+void Host::file_not_written(const std::string& path, const std::string& why) {
+  problem("the file \"" + path + "\" could not be written: " + why + ".", "WARNING");
+  ++refused_files_unanswered_;
 }
 
 bool Host::counts_failing_call() {

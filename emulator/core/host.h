@@ -113,9 +113,13 @@ class MessageCatalogue {
   static std::string fill(std::string_view text, const std::vector<std::string>& args);
   // The message (set, number) filled with `args`; nullopt when the catalogue lacks it.
   std::optional<MessageRecord> message(int32_t set, int32_t number, std::vector<std::string> args) const;
+  // True for a message that says a file the program asked for was not written (marked by a
+  // "@file_not_written" line of the file).
+  bool says_file_not_written(int32_t set, int32_t number) const;
 
  private:
   std::map<std::pair<int32_t, int32_t>, Entry> entries_;
+  std::set<std::pair<int32_t, int32_t>> file_not_written_;
 };
 
 struct StepReport {
@@ -193,6 +197,11 @@ class Host {
   void record_message(MessageRecord record);
   // A host-side finding, logged now (as a NOTE, or at `level`) and reported again at step end.
   void problem(std::string text, std::string_view level = "NOTE");
+  // A file the program asked for that the host refused or could not write: a finding of the
+  // step, logged now as a warning naming the file and why. A message the catalogue marks as
+  // saying a file was not written is a finding as well (a file the module refused before
+  // asking the host), unless it answers a file the host already refused in the step.
+  void file_not_written(const std::string& path, const std::string& why);
 
   // Fault injection: the Nth failable host call of a step fails (0 = never).
   void set_fail_call(int64_t n) { fail_call_ = n; }
@@ -257,6 +266,8 @@ class Host {
   std::vector<MessageRecord> messages_;
   MessageCatalogue catalogue_;
   std::vector<std::string> step_problems_;
+  // Files the host refused in the step that no message has said were not written yet.
+  int32_t refused_files_unanswered_ = 0;
   std::map<std::string, std::map<int32_t, int64_t>> live_objects_;  // by family, then place
   std::vector<ReadingPlace> places_{ReadingPlace{}};                 // 0: no place
   int32_t place_id_ = 0;

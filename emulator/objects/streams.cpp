@@ -171,8 +171,8 @@ class MemoryStreamObject : public StreamObject {
 
 // Writes go to a temporary file beside the target, renamed over it on close; a stream
 // released without being closed removes its temporary file. A file the program asked for and
-// the host could not write is a finding of the step (Host::problem): the module's warning
-// alone would let the run end as if all went well.
+// the host refused or could not write is a finding of the step (Host::file_not_written): the
+// module's warning alone would let the run end as if all went well.
 class FlatFileStreamObject : public StreamObject {
  public:
   ~FlatFileStreamObject() override { discard_temporary(); }
@@ -180,10 +180,10 @@ class FlatFileStreamObject : public StreamObject {
  protected:
   int32_t on_create(Call& call) override {
     std::optional<std::string_view> path = call.text(call.find(key::name));
-    if (!path) return rejected_path("no path (argument " + std::to_string(key::name) + ") was given");
-    if (path->empty()) return rejected_path("the path is empty");
+    if (!path) return rejected_path("", "no path (argument " + std::to_string(key::name) + ") was given");
+    if (path->empty()) return rejected_path(*path, "the path is empty");
     for (unsigned char c : *path)
-      if (c < 0x20 || c == 0x7F) return rejected_path("the path holds a control character");
+      if (c < 0x20 || c == 0x7F) return rejected_path(*path, "the path holds a control character");
     // A relative path names a file of the run's output folder, the host's working folder:
     // a program writes its files there wherever vuhost was started, never beside the program.
     std::filesystem::path file(*path);
@@ -255,8 +255,8 @@ class FlatFileStreamObject : public StreamObject {
   }
 
  private:
-  int32_t rejected_path(const std::string& why) {
-    system().host().log("NOTE: host: stream_flatfile not created: " + why + ".");
+  int32_t rejected_path(std::string_view path, const std::string& why) {
+    system().host().file_not_written(std::string(path), why);
     return kStatusBadArgument;
   }
   int32_t not_read(const std::string& why) {
@@ -265,7 +265,7 @@ class FlatFileStreamObject : public StreamObject {
   }
   // A file the program asked for and did not get is a warning now and a finding of the step.
   int32_t not_written(const std::string& why) {
-    system().host().problem("the file \"" + path_ + "\" could not be written: " + why + ".", "WARNING");
+    system().host().file_not_written(path_, why);
     return kStatusFailed;
   }
   void discard_temporary() {

@@ -134,13 +134,14 @@ void tpl_write_template_file(HostObject* root, int32_t path_length, const char* 
   const std::string_view file_path(path != nullptr && path_length > 0 ? path : "",
                                    path != nullptr && path_length > 0 ? static_cast<size_t>(path_length) : 0);
   if (!tpl_template_path_usable(file_path)) {
-    (void)host::message<msg::matrix::template_file_not_written>();
+    (void)host::message<msg::matrix::template_file_not_written>(file_path);
     return;
   }
   const std::string_view template_text(text != nullptr && length > 0 ? text : "",
                                        text != nullptr && length > 0 ? static_cast<size_t>(length) : 0);
   host::FlatFileStream stream;
   if (write_file(root, file_path, template_text, stream).failed())
-    (void)host::message<msg::matrix::template_file_not_written>();
-  if (stream && stream.reset().failed()) (void)host::message<msg::matrix::template_file_not_written>();
+    (void)host::message<msg::matrix::template_file_not_written>(file_path);
+  if (stream && stream.reset().failed())
+    (void)host::message<msg::matrix::template_file_not_written>(file_path);
 }

@@ -28,7 +28,8 @@ std::vector<TemplateFileLine> tpl_template_file_lines(std::string_view text);
 bool tpl_template_path_usable(std::string_view path);
 
 // Writes "proc template;", the statements one per line and "run;" into the file named by the
-// option value. Any failure, also of an unusable path, is reported by message (860, 45); the
-// host's flat-file stream leaves no partial file behind.
+// option value. Any failure, also of an unusable path, is reported by message (860, 45), which
+// names the file as the option gives it; the host's flat-file stream leaves no partial file
+// behind.
 void tpl_write_template_file(HostObject* root, int32_t path_length, const char* path, const char* text,
                              int64_t length);

@@ -1,8 +1,9 @@
 // msgnames CATALOGUE HEADER: names the messages the modules issue, from the host's message
 // catalogue. A catalogue line "SET NUMBER SIGNATURE @name TEXT" names message (SET, NUMBER);
-// "@names SET NAMESPACE" says which namespace under msg:: holds the names of SET. The header
-// declares each named message as a host::MessageNumber and lists the signatures of all of
-// them (host::kMessageSignatures), so that a call is checked against the catalogue's text.
+// "@names SET NAMESPACE" says which namespace under msg:: holds the names of SET; the
+// "@file_not_written SET NUMBER" lines are for the host alone. The header declares each named
+// message as a host::MessageNumber and lists the signatures of all of them
+// (host::kMessageSignatures), so that a call is checked against the catalogue's text.
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     if (line[0] == '@') {
       std::string directive, space;
       int set = 0;
+      if (line.starts_with("@file_not_written ")) continue;
       if (!(fields >> directive >> set >> space) || directive != "@names" || !is_identifier(space))
         fail(where, "expected @names SET NAMESPACE");
       if (!namespaces.emplace(set, space).second)

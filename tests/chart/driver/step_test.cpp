@@ -113,10 +113,17 @@ TEST_F(ChartStepTest, CallbackCollectionsAreReleasedOnEveryPath) {
   }
 }
 
-// TMPLOUT="" is a path like any other; the template-file writer says it cannot be used.
+// TMPLOUT="" is a path like any other; the template-file writer says it cannot be used, and
+// the file the program asked for and did not get is the step's finding.
 TEST_F(ChartStepTest, EmptyTemplateFileNameIsReported) {
-  expect_step("proc vuchart data=a tmplout=''; scatter x=x y=y; run;", 0, {"860-45"});
-  expect_step("proc vuchart data=a tmplout=\"\"; scatter x=x y=y; run;", 0, {"860-45"});
+  for (const char* program : {"proc vuchart data=a tmplout=''; scatter x=x y=y; run;",
+                              "proc vuchart data=a tmplout=\"\"; scatter x=x y=y; run;"}) {
+    SCOPED_TRACE(program);
+    const emu::StepOutcome outcome = run_step(program);
+    EXPECT_EQ(outcome.return_code, 0);
+    EXPECT_EQ(module_messages(host), Messages{"860-45"});
+    EXPECT_EQ(outcome.problems, Messages{"The template file '' could not be written."});
+  }
 }
 
 // A role that takes one variable takes one name or name literal: a list there is a syntax

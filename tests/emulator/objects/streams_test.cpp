@@ -160,12 +160,29 @@ TEST_F(FlatFileTest, ReleasedWithoutCloseLeavesNoFile) {
   EXPECT_EQ(text, "old") << "a failed run keeps the previous file whole";
 }
 
+// A path the host refuses is a file the program asked for and did not get: a warning that
+// names it and says why, and a finding of the step.
 TEST_F(FlatFileTest, BadPathsAreRefusedAtCreate) {
-  const std::string bad_paths[] = {"", "a\nb", std::string("tab\there"), std::string("x\x7Fy")};
-  for (const std::string& path : bad_paths) {
-    host::FlatFileStream stream;
-    EXPECT_TRUE(host::FlatFileStream::create(stream, path).failed()) << path;
-    EXPECT_FALSE(stream);
+  struct Case {
+    std::string path;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"", "the path is empty"},
+      {"a\nb", "the path holds a control character"},
+      {"tab\there", "the path holds a control character"},
+      {"x\x7Fy", "the path holds a control character"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    {
+      host::FlatFileStream stream;
+      EXPECT_TRUE(host::FlatFileStream::create(stream, c.path).failed());
+      EXPECT_FALSE(stream);
+    }
+    const std::string finding = "the file \"" + c.path + "\" could not be written: " + c.why + ".";
+    EXPECT_EQ(host_.end_step().problems, std::vector<std::string>{finding});
+    session_.begin_step();
   }
 }
 

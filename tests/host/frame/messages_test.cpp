@@ -89,6 +89,48 @@ TEST(Messages, CatalogueLinesAreChecked) {
   EXPECT_THROW(catalogue.load_file(path), std::runtime_error);
   std::ofstream(path) << "854 1 T one\n854 1 T two\n";
   EXPECT_THROW(emu::MessageCatalogue().load_file(path), std::runtime_error) << "a message given twice";
+  std::ofstream(path) << "@file_not_written 854 2\n854 1 T one\n";
+  EXPECT_THROW(emu::MessageCatalogue().load_file(path), std::runtime_error) << "a mark of no message";
+  std::ofstream(path) << "854 1 T one\n@file_not_written 854\n";
+  EXPECT_THROW(emu::MessageCatalogue().load_file(path), std::runtime_error) << "a mark without its number";
+  std::ofstream(path) << "@file_not_written 854 1\n854 1 T one\n854 2 T two\n";
+  emu::MessageCatalogue marked;
+  marked.load_file(path);
+  EXPECT_TRUE(marked.says_file_not_written(854, 1));
+  EXPECT_FALSE(marked.says_file_not_written(854, 2));
+}
+
+// A file the program asked for and did not get is one finding of the step, whoever refused
+// it: the host's, which names the path it could not write and why, and which the module's
+// warning that follows only repeats; or the module's warning when the host never saw the name.
+TEST(Messages, AFileNotWrittenIsOneFindingWhoeverRefusedIt) {
+  vutest::HostSession session;
+  emu::Host& host = session.host();
+  host.file_not_written("/out/t.vu", "No such file or directory");
+  host::message<msg::matrix::template_file_not_written>(std::string_view("t.vu"));
+  host::message<msg::matrix::template_file_not_written>(std::string_view(""));
+  host::message<msg::matrix::template_file_not_written>(std::string_view("u.vu"));
+  EXPECT_EQ(host.log_lines(),
+            (std::vector<std::string>{
+                "WARNING: host: the file \"/out/t.vu\" could not be written: No such file or directory.",
+                "WARNING: The template file t.vu could not be written.",
+                "WARNING: The template file '' could not be written.",
+                "WARNING: The template file u.vu could not be written.",
+            }));
+  EXPECT_EQ(session.end_step().problems,
+            (std::vector<std::string>{
+                "the file \"/out/t.vu\" could not be written: No such file or directory.",
+                "The template file '' could not be written.",
+                "The template file u.vu could not be written.",
+            }));
+  // What the host refused in one step is not answered by a warning of the next.
+  session.begin_step();
+  host.file_not_written("/out/t.vu", "Permission denied");
+  session.end_step();
+  session.begin_step();
+  host::message<msg::matrix::template_file_not_written>(std::string_view("t.vu"));
+  EXPECT_EQ(session.end_step().problems,
+            std::vector<std::string>{"The template file t.vu could not be written."});
 }
 
 TEST(Messages, MessageMissingFromTheCatalogueIsReported) {

@@ -146,28 +146,34 @@ TEST_F(TemplateFileTest, WritesATemplateStep) {
   EXPECT_EQ(files(), std::vector<std::string>{"graph.vu"});
 }
 
-// A path the module refuses never reaches the host; one the host cannot write is, besides the
-// message, a finding of the host's for the step (vuhost's exit status counts it).
+// A path the module refuses never reaches the host, and its warning, which names the file
+// ('' when the name is empty), is the step's finding; one the host cannot write is the host's
+// finding, which the module's warning that follows only repeats. Either way vuhost's exit
+// status counts it.
 TEST_F(TemplateFileTest, UnusablePathsGiveAMessageAndNoFile) {
   struct Case {
     std::string path;
-    std::string finding;  // the host's; empty: none
+    std::string shown;    // the path as the warning names it
+    std::string finding;  // the host's; empty: the module's warning without its level
   };
+  const std::string control = (dir_ / "a\nb.vu").string();
+  const std::string missing = (dir_ / "missing" / "x.vu").string();
   const Case cases[] = {
-      {"", ""},
-      {(dir_ / "a\nb.vu").string(), ""},
-      {(dir_ / "missing" / "x.vu").string(),
-       "the file \"" + (dir_ / "missing" / "x.vu").string() + "\" could not be written: No such file or directory."},
-      {dir_.string(),
-       "the file \"" + dir_.string() + "\" could not be written: it cannot replace what is there: Is a directory."},
+      {"", "''", ""},
+      {control, control, ""},
+      {missing, missing, "the file \"" + missing + "\" could not be written: No such file or directory."},
+      {dir_.string(), dir_.string(),
+       "the file \"" + dir_.string() +
+           "\" could not be written: it cannot replace what is there: Is a directory."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     host_.messages().clear();
     write(c.path, "endgraph;end;");
     EXPECT_EQ(message_ids(), std::vector<std::string>{"860-45"});
-    EXPECT_EQ(host_.end_step().problems,
-              c.finding.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.finding});
+    const std::string text = "The template file " + c.shown + " could not be written.";
+    EXPECT_EQ(host_.messages().back().text, "WARNING: " + text);
+    EXPECT_EQ(host_.end_step().problems, std::vector<std::string>{c.finding.empty() ? text : c.finding});
     session_.begin_step();
     emu::graphics_begin_step(host_);
   }
@@ -190,6 +196,12 @@ TEST_F(TemplateFileTest, AFailingHostCallLeavesNoFile) {
     EXPECT_TRUE(files().empty()) << call;
   }
   EXPECT_GE(failures, 3);  // create, open, a write or the close
+  // The host failed none of them of its own accord: each warning is the step's finding.
+  EXPECT_EQ(host_.end_step().problems,
+            std::vector<std::string>(static_cast<size_t>(failures),
+                                     "The template file " + path + " could not be written."));
+  session_.begin_step();
+  emu::graphics_begin_step(host_);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs tools/fault-walk.sh over a scripted program with a stand-in vuhost and checks which
 # runs it flags, with several runs at a time and with one, that a run that could not start
-# is run once more, and that --lib is the folder the runs read.
+# is run once more, that --lib is the folder the runs read, that a template file no run can
+# write is no finding, and that a program whose clean run fails is not walked but reported.
 # Usage: fault_walk_test.sh PATH/TO/fault-walk.sh
 set -uo pipefail
 walk=$1
@@ -48,12 +49,45 @@ for jobs in 1 4; do
   check "exit status with -j $jobs" 1 "$code"
 done
 
-# The data set folder: by default the program's own, else --lib; a clean run that cannot
-# read its data is reported, as the walk cannot go past it.
+# The data set folder: by default the program's own, else --lib.
 cp "$work/prog/steps.vu" "$work/steps.vu"
 out=$("$walk" --lib "$work/data" -j 2 "$work/build" "$work/steps.vu" 2>/dev/null)
 check "--lib DIR" "$expected" "$(grep -v '^fault walk:' <<<"$out")"
-out=$("$walk" -j2 "$work/build" "$work/steps.vu" 2>&1)
-check "no data" "fault-walk: steps.vu: the clean run ends a step with an error, the walk stops where it does: NOTE: PROCEDURE VUCHART (step 1) ended with return code 112.
-== steps.vu: 0 failable calls walked" "$(grep -v "^fault walk:" <<<"$out")"
+
+# A template file that no run can write, the clean run's included: each run's host names it by
+# its path in the run's own folder, and each step that ends with 0 leaves that finding. Calls
+# 4 on (with -j 4 some are started) are reached by no step and go as the clean run went.
+mkdir -p "$work/unwritable"
+touch "$work/unwritable/data" "$work/unwritable/unwritable"
+printf '1 noted\n2 error\n3 same-graph\n' >"$work/unwritable/steps.vu"
+out=$("$walk" -j 4 "$work/build" "$work/unwritable/steps.vu" 2>&1)
+code=$?
+check "a file no run can write" "== steps.vu: 3 failable calls walked" "$(grep -v '^fault walk:' <<<"$out")"
+check "exit status of a file no run can write" 0 "$code"
+
+# A clean run that fails is reported with its status and first ERROR, and its program is not
+# walked; the programs after it are.
+mkdir -p "$work/crash" "$work/empty"
+touch "$work/crash/data" "$work/crash/clean-crash"
+cp "$work/unwritable/steps.vu" "$work/crash/steps.vu"
+not_walked="steps.vu: the clean run failed with vuhost status"
+no_data="1, so the program is not walked: ERROR: The data set cannot be opened."
+cases=(
+  "no data|$work/steps.vu|$not_walked $no_data
+== steps.vu: 0 failable calls walked"
+  "a wrong --lib|--lib $work/empty $work/prog/steps.vu|$not_walked $no_data
+== steps.vu: 0 failable calls walked"
+  "a crash, then a program that is walked|$work/crash/steps.vu $work/unwritable/steps.vu|$not_walked 139, so the \
+program is not walked: no ERROR in its log
+== steps.vu: 0 failable calls walked
+== steps.vu: 3 failable calls walked"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r -d '' what arguments expected_out <<<"$c"
+  # shellcheck disable=SC2086  # the arguments are words
+  out=$("$walk" -j 2 "$work/build" $arguments 2>&1)
+  code=$?
+  check "$what" "${expected_out%$'\n'}" "$(grep -v '^fault walk:' <<<"$out")"
+  check "exit status with $what" 1 "$code"
+done
 exit "$failed"

@@ -94,43 +94,61 @@ std::string ended(const std::string& procedure, int step, int code = 0) {
          std::to_string(code) + ".";
 }
 
-const char kNotWritten[] = "WARNING: The template file could not be written.";
+// The module's warning names the file as the program gives it, an empty name as ''.
+std::string not_written(const std::string& name) {
+  return "WARNING: The template file " + name + " could not be written.";
+}
 
-// A template file the run cannot write keeps the procedure's warning; the step ends with 0 and
-// draws its graph, and the host's finding makes the exit status 1. Paths are relative to the
-// output folder; the superuser writes into a read-only folder, so there the case is left out.
+// A template file the run does not write, whoever refused it, keeps the procedure's warning;
+// the step ends with 0 and draws its graph, and the host's finding makes the exit status 1.
+// The host refuses what it cannot write and says why; a name the module refuses (empty, or
+// with a control character) never reaches the host, and the module's warning is the finding.
+// Paths are relative to the output folder; the superuser writes into a read-only folder, so
+// there the case is left out.
 TEST_F(VuhostRunTest, AFileTheRunCouldNotWriteMakesTheStatusOne) {
+  enum class Refused { nobody, host, module };
   struct Case {
     const char* what;
     std::string program;
-    std::string why;  // the host's reason, after the path it could not open; empty: written
-    std::string path;
-    Lines steps;  // each step's procedure
+    Refused by;
+    std::string name;  // as the module's warning shows it
+    std::string path;  // where the host writes it
+    std::string why;   // the host's reason, after the path
+    Lines steps;       // each step's procedure; the last is the one that names the file
+  };
+  const auto chart = [](const std::string& name) {
+    return "proc vuchart data=a tmplout='" + name + "'; scatter x=x y=y; run;\n";
+  };
+  const auto matrix = [](const std::string& option) {
+    return "proc vumatrix data=a __tmplout__=" + option + "; panelby g; scatter x=x y=y; run;\n";
   };
   const std::string missing = (out() / "no/such/folder/t.vu").string();
+  const std::string absolute = (dir_ / "none/t.vu").string();
+  const char no_such[] = "No such file or directory";
   std::vector<Case> cases = {
-      {"VUCHART into a missing folder",
-       "proc vuchart data=a tmplout='no/such/folder/t.vu'; scatter x=x y=y; run;\n", "No such file or directory",
-       missing, {"VUCHART"}},
-      {"VUMATRIX into a missing folder",
-       "proc vumatrix data=a __tmplout__='no/such/folder/t.vu'; panelby g; scatter x=x y=y; run;\n",
-       "No such file or directory", missing, {"VUMATRIX"}},
-      {"a path under a regular file",
-       "proc vuchart data=a tmplout='a.csv/t.vu'; scatter x=x y=y; run;\n", "Not a directory",
-       (out() / "a.csv/t.vu").string(), {"VUCHART"}},
-      {"an absolute path into a missing folder",
-       "proc vuchart data=a tmplout='" + (dir_ / "none/t.vu").string() + "'; scatter x=x y=y; run;\n",
-       "No such file or directory", (dir_ / "none/t.vu").string(), {"VUCHART"}},
-      {"a folder that is there", "proc vuchart data=a tmplout='t.vu'; scatter x=x y=y; run;\n", "",
-       (out() / "t.vu").string(), {"VUCHART"}},
-      {"the second of two steps",
-       "proc vuchart data=a tmplout='t.vu'; scatter x=x y=y; run;\n"
-       "proc vumatrix data=a __tmplout__='no/such/folder/t.vu'; panelby g; scatter x=x y=y; run;\n",
-       "No such file or directory", missing, {"VUCHART", "VUMATRIX"}},
+      {"VUCHART into a missing folder", chart("no/such/folder/t.vu"), Refused::host, "no/such/folder/t.vu",
+       missing, no_such, {"VUCHART"}},
+      {"VUMATRIX into a missing folder", matrix("'no/such/folder/t.vu'"), Refused::host,
+       "no/such/folder/t.vu", missing, no_such, {"VUMATRIX"}},
+      {"a path under a regular file", chart("a.csv/t.vu"), Refused::host, "a.csv/t.vu",
+       (out() / "a.csv/t.vu").string(), "Not a directory", {"VUCHART"}},
+      {"an absolute path into a missing folder", chart(absolute), Refused::host, absolute, absolute, no_such,
+       {"VUCHART"}},
+      {"a folder that is there", chart("t.vu"), Refused::nobody, "", (out() / "t.vu").string(), "",
+       {"VUCHART"}},
+      {"the second of two steps", chart("t.vu") + matrix("'no/such/folder/t.vu'"), Refused::host,
+       "no/such/folder/t.vu", missing, no_such, {"VUCHART", "VUMATRIX"}},
+      {"VUCHART TMPLOUT=''", chart(""), Refused::module, "''", "", "", {"VUCHART"}},
+      {"VUMATRIX __TMPLOUT__=\"\"", matrix("\"\""), Refused::module, "''", "", "", {"VUMATRIX"}},
+      // The log shows the control character as \xHH.
+      {"a control character in the path", chart("t\x01.vu"), Refused::module, "t\\x01.vu", "", "",
+       {"VUCHART"}},
+      {"the second of two steps, refused by the module", chart("t.vu") + chart(""), Refused::module, "''", "",
+       "", {"VUCHART", "VUCHART"}},
   };
   if (geteuid() != 0)
-    cases.push_back({"a read-only folder", "proc vuchart data=a tmplout='ro/t.vu'; scatter x=x y=y; run;\n",
-                     "Permission denied", (out() / "ro/t.vu").string(), {"VUCHART"}});
+    cases.push_back({"a read-only folder", chart("ro/t.vu"), Refused::host, "ro/t.vu",
+                     (out() / "ro/t.vu").string(), "Permission denied", {"VUCHART"}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // The output folder holds what a path needs to fail: a regular file, a read-only folder.
@@ -140,21 +158,36 @@ TEST_F(VuhostRunTest, AFileTheRunCouldNotWriteMakesTheStatusOne) {
     fs::permissions(out() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     const VuhostRun run = vuhost(c.program);
     Lines expected;
+    Lines files = {"a.csv", "ro/"};
     for (size_t k = 0; k < c.steps.size(); ++k) {
-      const bool fails = !c.why.empty() && k + 1 == c.steps.size();
+      const bool last = k + 1 == c.steps.size();
       const std::string host_line = "the file \"" + c.path + "\" could not be written: " + c.why + ".";
-      if (fails) {
+      if (last && c.by == Refused::host) {
         expected.push_back("WARNING: host: " + host_line);
-        expected.push_back(kNotWritten);
+        expected.push_back(not_written(c.name));
         expected.push_back("NOTE: host: step left a problem: " + host_line);
+      } else if (last && c.by == Refused::module) {
+        // The finding is the module's warning, without its level.
+        expected.push_back(not_written(c.name));
+        expected.push_back("NOTE: host: step left a problem: The template file " + c.name +
+                           " could not be written.");
       }
       expected.push_back(ended(c.steps[k], static_cast<int>(k) + 1));
+      files.push_back("step" + std::to_string(k + 1) + ".renders.jsonl");
+      files.push_back("step" + std::to_string(k + 1) + ".template");
     }
     EXPECT_EQ(run.log, expected);
-    EXPECT_EQ(run.status, c.why.empty() ? 0 : 1);
+    EXPECT_EQ(run.status, c.by == Refused::nobody ? 0 : 1);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(fs::exists(c.path), c.why.empty());
-    // The graph is drawn all the same.
+    // The graph is drawn all the same; a name the module refused leaves no file of any name
+    // (an earlier step writes t.vu).
+    if (c.by == Refused::module) {
+      if (c.steps.size() > 1) files.push_back("t.vu");
+      std::sort(files.begin(), files.end());
+      EXPECT_EQ(written(), files);
+    } else {
+      EXPECT_EQ(fs::exists(c.path), c.by == Refused::nobody);
+    }
     for (size_t k = 1; k <= c.steps.size(); ++k)
       EXPECT_TRUE(fs::exists(out() / ("step" + std::to_string(k) + ".renders.jsonl"))) << k;
   }
