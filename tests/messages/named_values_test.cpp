@@ -137,28 +137,30 @@ const std::string kCommaNote =
     "NOTE: Variable q of data set comma is character: its value \"1,234\" in data row 1 (line 2 of the file) does "
     "not read as a number, though 2 of its 3 non-missing values do.";
 
-std::string needs_number(const std::string& role) {
-  return "ERROR: The " + role + " role needs a numeric variable; a character variable cannot be used.";
+// The refusal names what the user wrote for the role (the option, or the statement for the
+// variable it names by position) and the variable.
+std::string needs_number(const std::string& subject, const std::string& variable) {
+  return "ERROR: " + subject + " needs a numeric variable; " + variable + " is character.";
 }
 
 TEST_F(NamedValuesTest, AVariableMadeCharacterIsNamedWithTheValueThatMadeItSo) {
   expect_cases({
       {"half of the values odd", "proc vuchart data=odd; vbar g / response=y; run;", 112,
-       {kOddNote, needs_number("RESPONSE")}},
+       {kOddNote, needs_number("RESPONSE=", "y")}},
       {"half of the values odd under panels", "proc vumatrix data=odd; panelby g; vbar g / response=y; run;", 112,
-       {kOddNote, needs_number("RESPONSE")}},
+       {kOddNote, needs_number("RESPONSE=", "y")}},
       {"one number among texts", "proc vuchart data=few; histogram w; run;", 112,
-       {kFewNote, needs_number("X=")}},
+       {kFewNote, needs_number("The HISTOGRAM statement", "w")}},
       {"one number among texts under panels", "proc vumatrix data=few; panelby g; histogram w; run;", 112,
-       {kFewNote, needs_number("HISTOGRAM")}},
+       {kFewNote, needs_number("The HISTOGRAM statement", "w")}},
       {"a thousands separator", "proc vuchart data=comma; highlow x=g high=q low=q; run;", 112,
-       {kCommaNote, needs_number("High=")}},
+       {kCommaNote, needs_number("HIGH=", "q")}},
       {"a thousands separator under panels", "proc vumatrix data=comma; panelby g; vbox q; run;", 112,
-       {kCommaNote, needs_number("VBOX")}},
+       {kCommaNote, needs_number("The VBOX statement", "q")}},
       // A variable of texts alone is refused without a note.
-      {"texts only", "proc vuchart data=d; vbar g / response=g; run;", 112, {needs_number("RESPONSE")}},
+      {"texts only", "proc vuchart data=d; vbar g / response=g; run;", 112, {needs_number("RESPONSE=", "g")}},
       {"texts only under panels", "proc vumatrix data=d; panelby p; vbar g / response=g; run;", 112,
-       {needs_number("RESPONSE")}},
+       {needs_number("RESPONSE=", "g")}},
   });
 }
 
