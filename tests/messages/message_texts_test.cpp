@@ -163,6 +163,13 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
       {"character weight in the panel procedure",
        "proc vumatrix data=a; panelby g; vbar c / response=y weight=c; run;", 112,
        {"ERROR: WEIGHT= needs a numeric variable; c is character."}},
+      // Plots that cannot share the graph name the first two statements that cannot.
+      {"a box and a line chart", "proc vuchart data=a; vbox y; vline g / response=y; run;", 112,
+       {"ERROR: The VBOX and VLINE statements request plots that cannot be drawn together in one graph."}},
+      {"charts of both orientations",
+       "proc vumatrix data=a; panelby g; hbar c / response=y; vline c / response=y; run;", 112,
+       {"ERROR: The HBAR and VLINE statements draw one vertically, the other horizontally; a graph with a "
+        "summarized chart cannot hold both."}},
       // The option the user gave is the one named.
       {"fill aspect of a legend", "proc vuchart data=a; scatter x=x y=y; keylegend / fillaspect=0; run;", 0,
        {"WARNING: FILLASPECT= must be above 0; it is ignored."}},
