@@ -559,4 +559,26 @@ TEST_F(MessageTextTest, ControlCharactersOfTheProgramAreShownEscaped) {
   }));
 }
 
+// A character a reader cannot see is shown by its bytes too: a no-break space a word processor
+// typed, a zero-width space. A character that shows stays as it is.
+TEST_F(MessageTextTest, InvisibleCharactersOfTheProgramAreShownEscaped) {
+  std::vector<int32_t> codes;
+  const std::string program =
+      "proc vuchart\xc2\xa0"
+      "data=a; scatter x=x y=y; run;\n"
+      "proc vuchart data=a; scatter\xe2\x80\x8b x=x y=y; run;\n"
+      "proc vuchart data=a; scatter x=x y=y / markerattrs=(color=caf\xc3\xa9); run;\n";
+  const Lines log = run(program, codes);
+  EXPECT_EQ(codes, (std::vector<int32_t>{112, 112, 0}));
+  auto logged = [&](const std::string& part) {
+    return std::any_of(log.begin(), log.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(logged("ERROR: line 1, column 6: syntax error at \"vuchart\\xc2\\xa0data\": "));
+  EXPECT_TRUE(logged("ERROR: line 2, column 22: syntax error at \"scatter\\xe2\\x80\\x8b\": "));
+  EXPECT_TRUE(logged("WARNING: The color caf\xc3\xa9 is not recognized; gray (CX808080) is used instead."));
+  EXPECT_FALSE(logged("\xc2\xa0"));
+  EXPECT_FALSE(logged("\xe2\x80\x8b"));
+}
+
 }  // namespace
