@@ -9,10 +9,10 @@ namespace {
 
 namespace opt = chart_options;
 
-// The message names the role as the template writes it, with its leading blank.
-void refuse_character_variable(std::string_view, std::string_view role) {
-  constexpr host::MessageRef<std::string_view> kNeedsNumber{msg::chart::role_needs_number};
-  kNeedsNumber(role);
+// The message carries the role as the template writes it, with its leading blank, and
+// shows what the user wrote for it and the variable.
+void refuse_character_variable(std::string_view role_text, std::string_view subject, std::string_view name) {
+  host::message<msg::chart::role_needs_number>(role_text, subject, name);
 }
 
 constexpr RoleWriterTable kRoleWriter{
@@ -39,5 +39,5 @@ host::Status chart_write_role_variable(TemplateOut& out, std::string_view role, 
 host::Status chart_write_summary_role(TemplateOut& out, int32_t response, GraphState& state,
                                  std::string_view keyword, int32_t stat, int32_t ordinal) {
   return tpl_write_summary_role(out, response, state, summary_role_of(keyword, "XAXISTABLE", "YAXISTABLE"),
-                                stat, ordinal, chart_role_writer_table());
+                                keyword, stat, ordinal, chart_role_writer_table());
 }

@@ -10,10 +10,10 @@ namespace {
 
 namespace opt = matrix_options;
 
-// The panel procedure names only the role (or the statement) in its message.
-void refuse_character_variable(std::string_view, std::string_view role) {
-  constexpr host::MessageRef<std::string_view> kNeedsNumber{msg::matrix::role_needs_number};
-  kNeedsNumber(role);
+// The message carries the role as the template writes it (or the statement), and shows
+// what the user wrote for it and the variable.
+void refuse_character_variable(std::string_view role_text, std::string_view subject, std::string_view name) {
+  host::message<msg::matrix::role_needs_number>(role_text, subject, name);
 }
 
 // No secondary axes; a role that is neither discrete nor time leaves its axis kind unknown.
@@ -41,6 +41,6 @@ host::Status matrix_write_role_variable(TemplateOut& out, std::string_view role,
 host::Status matrix_write_summary_role(TemplateOut& out, int32_t response, GraphState& state,
                                   std::string_view keyword, int32_t stat, int32_t ordinal) {
   return tpl_write_summary_role(out, response, state,
-                                summary_role_of(keyword, "COLAXISTABLE", "ROWAXISTABLE"), stat, ordinal,
-                                matrix_role_writer_table());
+                                summary_role_of(keyword, "COLAXISTABLE", "ROWAXISTABLE"), keyword, stat,
+                                ordinal, matrix_role_writer_table());
 }

@@ -10,8 +10,9 @@ namespace {
 
 namespace opt = chart_options;
 
-void refuse_character(std::string_view) {
-  host::message<msg::chart::role_needs_number>(std::string_view(" COLORRESPONSE"));
+void refuse_character(std::string_view name) {
+  host::message<msg::chart::role_needs_number>(std::string_view(" COLORRESPONSE"),
+                                               std::string_view("COLORRESPONSE="), name);
 }
 
 void count_legend(GraphState& state, bool counts) { state.color_stat_is_count = counts ? 1 : 0; }

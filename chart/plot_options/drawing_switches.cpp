@@ -31,10 +31,10 @@ std::string_view connect_order(const PlotKindView& type) {
 host::Status write_limit_roles(ChartPlotContext& context) {
   struct LimitRole {
     int32_t option;
-    std::string_view role;
+    std::string_view role;  // written as the error roles are, named by the option
   };
-  static constexpr LimitRole kRoles[] = {{opt::plot::slot::limitupper, " ErrorUpper="},
-                                         {opt::plot::slot::limitlower, " ErrorLower="}};
+  static constexpr LimitRole kRoles[] = {{opt::plot::slot::limitupper, "LIMITUPPER"},
+                                         {opt::plot::slot::limitlower, "LIMITLOWER"}};
   for (const LimitRole& limit : kRoles) {
     if (!context.options.holds_variable(limit.option)) continue;
     VU_TRY(chart_write_role_variable(context.out, limit.role, context.options.variable(limit.option),

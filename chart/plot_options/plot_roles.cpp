@@ -387,7 +387,8 @@ host::Status write_heatmap_color_roles(ChartPlotContext& context) {
     VU_TRY(describe_variable(state, variable, info));
     const std::string_view name = host::variable_name(*info);
     if (!host::is_numeric(*info)) {
-      host::message<msg::chart::role_needs_number>(std::string_view(" COLORRESPONSE"));
+      host::message<msg::chart::role_needs_number>(std::string_view(" COLORRESPONSE"),
+                                                   std::string_view("COLORRESPONSE="), name);
       return host::Status::user_error();
     }
     state.color_response_name = host::make_atom(name);

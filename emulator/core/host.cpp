@@ -8,6 +8,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "text/log_text.h"
+
 namespace emu {
 namespace {
 
@@ -353,33 +355,8 @@ CallbackHandle* Host::new_callback_handle(void* routine, void* module_data, Name
   return callback_handles_.back().get();
 }
 
-namespace {
-
-bool is_control(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7F;
-}
-
-std::string escape_controls(std::string line) {
-  if (std::none_of(line.begin(), line.end(), is_control)) return line;
-  std::string shown;
-  shown.reserve(line.size() + 8);
-  for (const char c : line) {
-    if (!is_control(c)) {
-      shown += c;
-      continue;
-    }
-    char escape[5];
-    std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-    shown += escape;
-  }
-  return shown;
-}
-
-}  // namespace
-
 void Host::log(std::string line) {
-  line = escape_controls(std::move(line));
+  line = log_text(std::move(line));
   if (options_.echo_log) std::cout << line << '\n';
   log_.push_back(std::move(line));
 }

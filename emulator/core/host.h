@@ -189,7 +189,9 @@ class Host {
   TrackedPool& pool_b() { return *pool_b_; }
 
   // Log and messages. A control character in a line (program text echoed in a message or
-  // a trace can hold any) is shown as \xHH, so that the log stays one line of text each.
+  // a trace can hold any), or one a reader cannot see (a no-break space, a zero-width
+  // space), is shown as \xHH a byte (text/log_text.h), so that the log stays one line of
+  // text each and shows what the program holds.
   void log(std::string line);
   const std::vector<std::string>& log_lines() const { return log_; }
   std::vector<MessageRecord>& messages() { return messages_; }

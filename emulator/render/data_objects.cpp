@@ -19,7 +19,10 @@ int32_t data_add_column(DataObject& self, Call& call) {
     d.length = info->type == kVarCharacter ? std::max(info->length, 1) : 8;
   }
   if (auto type = integer_of(call.find(key::column_type))) d.type = static_cast<int32_t>(*type);
-  if (auto name = text_of(call.find(key::name))) d.name = *name;
+  if (auto name = text_of(call.find(key::name))) {
+    if (*name != d.name) d.source = std::move(d.name);
+    d.name = *name;
+  }
   if (auto label = text_of(call.find(key::label))) d.label = *label;
   if (auto format = text_of(call.find(key::format))) d.format = *format;
   if (auto width = integer_of(call.find(key::format_width))) d.format_width = static_cast<int32_t>(*width);

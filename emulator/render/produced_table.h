@@ -38,6 +38,12 @@ struct ColumnDescription {
   // Numbers the column carries as properties besides its "___NOBS___" (set on a data
   // object's column with set_column, or given by the renderer to a computed column).
   std::vector<std::pair<std::string, double>> properties;
+  // The variable the column was described from when it is named otherwise: a statistic's
+  // column ("_Sum1_price_") names the variable it summarizes ("price"). Empty otherwise.
+  std::string source{};
+
+  // The name a message gives the column: the user's variable, not a name made for it.
+  const std::string& variable() const { return source.empty() ? name : source; }
 };
 
 // A number (NaN = missing) or a text (its bytes over the column's length).

@@ -328,7 +328,8 @@ class Checker {
       for (std::string_view role : {"X", "Y"})
         if (const Entry* entry = plot.find(role); entry != nullptr && is_name(entry->value))
           if (std::optional<size_t> c = column(entry->value.text); c && is_text_type(table_.columns[*c].type)) {
-            issue(kMessageCharacterFitRole, {subject(plot), place_, std::string(role), table_.columns[*c].name});
+            issue(kMessageCharacterFitRole,
+                  {subject(plot), place_, std::string(role), table_.columns[*c].variable()});
             leave_out(plot);
             return;
           }
@@ -338,7 +339,8 @@ class Checker {
       for (std::string_view role : kNumericRoles)
         if (same_word(option->name, role))
           if (std::optional<size_t> c = column(names_.column_of(name->text)); c && is_text_type(table_.columns[*c].type))
-            issue(kMessageCharacterNumericRole, {subject(plot), place_, std::string(role), table_.columns[*c].name});
+            issue(kMessageCharacterNumericRole,
+                  {subject(plot), place_, std::string(role), table_.columns[*c].variable()});
     if (owner == nullptr) return;
     for (const auto& [name, option] : named)
       if (std::optional<size_t> axis = axis_of(plot, option->axis))
@@ -374,14 +376,15 @@ class Checker {
       if (type == "TIME") {
         for (const AxisColumn& on : axes[a])
           if (is_text_type(table_.columns[on.column].type)) {
-            issue(kMessageTimeAxisFallback,
-                  {std::string(kAxisNames[a]), place_, table_.columns[on.column].name, subject(*on.plot)});
+            issue(kMessageTimeAxisFallback, {std::string(kAxisNames[a]), place_,
+                                             table_.columns[on.column].variable(), subject(*on.plot)});
             break;
           }
       } else if (type == "LOG") {
         if (std::optional<std::pair<double, const AxisColumn*>> bad = not_positive(axes[a]))
-          issue(kMessageLogAxisFallback, {std::string(kAxisNames[a]), place_, number_text(bad->first),
-                                          table_.columns[bad->second->column].name, subject(*bad->second->plot)});
+          issue(kMessageLogAxisFallback,
+                {std::string(kAxisNames[a]), place_, number_text(bad->first),
+                 table_.columns[bad->second->column].variable(), subject(*bad->second->plot)});
       }
     }
   }

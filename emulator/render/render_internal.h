@@ -73,6 +73,8 @@ struct DocumentEntry {
   uint16_t pad[3] = {};
 };
 
+class Table;
+
 // A compiled template as the renderer sees it.
 struct CompiledTemplateView {
   const Template* tmpl = nullptr;
@@ -82,6 +84,10 @@ struct CompiledTemplateView {
   std::function<void(const std::string& column, bool referenced)> note_column;
   // The document object of the compiled template (made at first use).
   std::function<HostObject*()> document;
+  // Names each format the host does not know that the template gives a variable by a list
+  // (tipformat=(_tipvar1_=...)) once a table produced with it holds the variable's column:
+  // only the table says which variable a made column stands for ("_Sum1_price_" for price).
+  std::function<void(const Table& table)> tell_variable_formats;
 };
 // Null when `handle` is not a live compiled template.
 std::optional<CompiledTemplateView> compiled_template(HostObject* handle);
@@ -90,7 +96,6 @@ std::optional<CompiledTemplateView> compiled_template(HostObject* handle);
 HostObject* make_output_context(ObjectSystem& system);
 HostObject* make_output_registry(ObjectSystem& system);
 
-class Table;
 // Produced tables by name, for render, open, open_item and host_release_named.
 std::map<std::string, std::shared_ptr<const Table>>& produced_tables();
 // Keeps a table as the produced table of its name; when an earlier table of the step

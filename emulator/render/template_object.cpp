@@ -3,6 +3,8 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "compiler/template_compiler.h"
 #include "core/host.h"
@@ -23,10 +25,20 @@ class DocumentObject : public EmuObject {
   std::map<std::string, DocumentEntry> entries;
 };
 
+// A format the host does not know, given to a variable by a list: named once a produced
+// table shows which variable the column is.
+struct VariableFormat {
+  std::string subject;  // the statement
+  std::string option;   // the list's option, with its "="
+  std::string format;
+  std::string column;  // the column the list's role stands for
+};
+
 class CompiledTemplateObject : public EmuObject {
  public:
   std::string name;
   Template tmpl;
+  std::vector<VariableFormat> untold_formats;
   std::map<std::string, int64_t> settings;
   DocumentObject* document = nullptr;
 
@@ -56,9 +68,12 @@ class TemplateCompilerObject : public EmuObject {
 // as the user gave them, with or without a period. One the host does not know is named once
 // per template, and its values are drawn with the default format. A list that gives formats
 // by variable (tipformat=(_tipvar1_=...)) names the variable, not the role standing for it:
-// rolename=(_tipvar1_=height) says which variable a role is.
+// rolename=(_tipvar1_=height) says which column a role is, and the table it is drawn from
+// which variable that column is; such a format is named when a table is produced.
 class FormatCheck {
  public:
+  explicit FormatCheck(std::vector<VariableFormat>& by_variable) : by_variable_(by_variable) {}
+
   void statement(const Statement& statement) {
     if (statement.keyword != nullptr) {
       const std::string context = option_context(*statement.keyword, statement.kind);
@@ -86,8 +101,8 @@ class FormatCheck {
       if ((rule->forms & kFormat) && (value.kind == ValueKind::Name || value.kind == ValueKind::Number)) {
         if (known(value.text) || !warned_.insert(upper_text(value.text)).second) continue;
         if (rule->names == "*" && !where.list.empty())
-          issue(kMessageUnknownVariableFormat,
-                {where.subject, std::string(where.list) + "=", value.text, variable_of(*where.statement, entry.name)});
+          by_variable_.push_back({where.subject, std::string(where.list) + "=", std::string(value.text),
+                                  variable_of(*where.statement, entry.name)});
         else
           issue(kMessageUnknownFormat, {where.subject, entry.name, value.text});
       } else if (!rule->members.empty() && (value.kind == ValueKind::List || value.kind == ValueKind::Call)) {
@@ -121,6 +136,7 @@ class FormatCheck {
     return out;
   }
 
+  std::vector<VariableFormat>& by_variable_;
   std::set<std::string> warned_;
 };
 
@@ -154,11 +170,13 @@ int32_t compile(TemplateCompilerObject& self, Call& call) {
     note_compile(false);
     return kStatusFailed;
   }
-  FormatCheck().statement(result.tmpl->graph);
+  std::vector<VariableFormat> untold_formats;
+  FormatCheck(untold_formats).statement(result.tmpl->graph);
   ClassInfo* info = call.system.find_class("proc", "compiled_template", false);
   auto* compiled = info ? make_owned_as<CompiledTemplateObject>(*info, call.system) : nullptr;
   if (compiled == nullptr) return kStatusFailed;
   compiled->tmpl = std::move(*result.tmpl);
+  compiled->untold_formats = std::move(untold_formats);
   compiled->name = name.empty() ? compiled->tmpl.name : name;
   self.compiled.push_back(compiled);
   put_pointer(out, compiled->handle());
@@ -272,6 +290,17 @@ std::optional<CompiledTemplateView> compiled_template(HostObject* handle) {
   view.document = [object]() -> HostObject* {
     DocumentObject* document = object->take_document();
     return document ? document->handle() : nullptr;
+  };
+  view.tell_variable_formats = [object](const Table& table) {
+    std::erase_if(object->untold_formats, [&table](const VariableFormat& format) {
+      for (const ColumnDescription& column : table.columns) {
+        if (!same_word(column.name, format.column)) continue;
+        issue(kMessageUnknownVariableFormat,
+              {format.subject, format.option, format.format, column.variable()});
+        return true;
+      }
+      return false;
+    });
   };
   return view;
 }

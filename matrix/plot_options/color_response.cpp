@@ -13,8 +13,9 @@ namespace {
 
 namespace opt = matrix_options;
 
-void refuse_character(std::string_view) {
-  host::message<msg::matrix::role_needs_number>(std::string_view(" COLORRESPONSE"));
+void refuse_character(std::string_view name) {
+  host::message<msg::matrix::role_needs_number>(std::string_view(" COLORRESPONSE"),
+                                                std::string_view("COLORRESPONSE="), name);
 }
 
 void count_legend(GraphState& state, bool counts) { state.heat_map_present = counts ? 1 : 0; }

@@ -30,10 +30,9 @@ constexpr JitterOptions kJitter{flag::jitter, flag::jitter_uniform, slot::jitter
 host::Status write_bar_limit_roles(MatrixPlotContext& context) {
   struct LimitRole {
     int32_t option;
-    std::string_view role;
+    std::string_view role;  // written as the error roles are, named by the option
   };
-  static constexpr LimitRole kRoles[] = {{slot::limitupper, " ErrorUpper="},
-                                         {slot::limitlower, " ErrorLower="}};
+  static constexpr LimitRole kRoles[] = {{slot::limitupper, "LIMITUPPER"}, {slot::limitlower, "LIMITLOWER"}};
   for (const LimitRole& limit : kRoles) {
     if (!context.options.holds_variable(limit.option)) continue;
     VU_TRY(matrix_write_role_variable(context.out, limit.role, context.options.variable(limit.option),

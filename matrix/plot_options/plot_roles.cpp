@@ -347,7 +347,8 @@ host::Status write_color_response_role(MatrixPlotContext& context) {
   const VarInfo* info = nullptr;
   VU_TRY(describe_variable(state, variable, info));
   if (!host::is_numeric(*info)) {
-    host::message<msg::matrix::role_needs_number>(std::string_view(" COLORRESPONSE"));
+    host::message<msg::matrix::role_needs_number>(
+        std::string_view(" COLORRESPONSE"), std::string_view("COLORRESPONSE="), host::variable_name(*info));
     return host::Status::user_error();
   }
   const std::string_view name = host::variable_name(*info);

@@ -20,9 +20,9 @@ constexpr uint16_t kHorizontalPanelLine = kRoleCategoryY | kRoleResponseX;
 
 // The plot kinds of both procedures. A row holds for both unless its last column names one:
 // WATERFALL is a chart of the single cell only; the two procedures check the roles of the
-// line charts apart (the panel procedure names the refused role itself), and a refused
-// histogram or density variable is named by its role in the chart and by its statement in
-// the panels.
+// line charts apart (the panel procedure's refusal carries the refused role itself), and a
+// refusal of a histogram or density variable carries its role in the chart and its statement
+// in the panels (the message shows the statement in both).
 // Longer keywords stand before the keywords they begin with (ELLIPSEPARM before ELLIPSE,
 // HEATMAPPARM before HEATMAP, the BASIC and PARM bars before VBAR and HBAR).
 constexpr auto kRows = std::to_array<PlotKindRow>({
@@ -69,10 +69,10 @@ constexpr auto kRows = std::to_array<PlotKindRow>({
      M::summarized, O::horizontal, false, kSummaryLine, "", P::matrix},
     {"DOT", dot, "ScatterPlot", E::markers, kMarkSummarizedChart | kH, kRoleCategoryY, kSummaryClass,
      M::summarized, O::horizontal, true, kSummaryDot, ""},
-    {"VBOX", box, "BoxPlot", E::fills, kMarkBoxPlot, kRolesVerticalCategory, kBoxClass, M::box, O::vertical,
-     true, kSummaryOther, " VBOX"},
-    {"HBOX", box, "BoxPlot", E::fills, kMarkBoxPlot | kH, kRolesHorizontalCategory, kBoxClass, M::box,
-     O::horizontal, true, kSummaryOther, " HBOX"},
+    {"VBOX", box, "BoxPlot", E::fills, kMarkBoxPlot, kRolesVerticalCategory | kRoleOwnY, kBoxClass, M::box,
+     O::vertical, true, kSummaryOther, " VBOX"},
+    {"HBOX", box, "BoxPlot", E::fills, kMarkBoxPlot | kH, kRolesHorizontalCategory | kRoleOwnY, kBoxClass,
+     M::box, O::horizontal, true, kSummaryOther, " HBOX"},
     {"HISTOGRAM", histogram, "Histogram", E::fills, kMarkBinPlot, kRolePositional, kDistributionClass,
      M::histogram, O::none, true, kSummaryOther, "", P::chart},
     {"HISTOGRAM", histogram, "Histogram", E::fills, kMarkBinPlot, kRolePositional, kDistributionClass,

@@ -67,6 +67,7 @@ enum RoleRule : uint16_t {
   kRoleResponseY = 1u << 5,   // " Y=" is the response: a character variable stays continuous
   kRoleBinnedAxes = 1u << 6,  // DISCRETEX and DISCRETEY make the X and Y roles discrete
   kRoleNumericX = 1u << 7,    // " X=" needs a numeric variable
+  kRoleOwnY = 1u << 8,        // " Y=" is the variable the statement names by position
 };
 
 // The combinations the plot-kind rows of both procedures use.
@@ -118,7 +119,7 @@ struct PlotKindRow {
   PlotOrientation orientation;
   bool cycles;  // takes the next element of the style's cycle
   SummaryPlotKind summary_kind;
-  std::string_view refused_text;  // names the statement when a role refuses a character variable
+  std::string_view refused_text;  // carried by a refusal of a main role in place of the role text
   PlotProcedure procedure = PlotProcedure::both;
 
   bool is(PlotKind k) const { return kind == k; }

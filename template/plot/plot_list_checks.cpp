@@ -78,6 +78,24 @@ size_t first_plot_length(const StatementNode* statement) {
   return length;
 }
 
+// The earlier plot statement that `statement` cannot be drawn with: the first one that, drawn
+// with it alone, gives the same conflict. Every conflict comes from one earlier plot (its kind
+// or its orientation), so there is one; the first plot stands in should that ever fail.
+const StatementNode* conflicting_plot(const ProcStatement* procedure, const StatementNode* statement,
+                                      const PlotKindRow& entry, MixConflict conflict,
+                                      const PlotListTable& table) {
+  const StatementNode* first = nullptr;
+  for (const StatementNode* earlier = procedure->next; earlier != statement; earlier = earlier->next) {
+    const PlotKindRow* row = find_plot_kind(table.kinds, tpl::keyword_of(earlier));
+    if (row == nullptr) continue;
+    if (first == nullptr) first = earlier;
+    MixState pair;
+    (void)check_one(pair, *row);
+    if (check_one(pair, entry) == conflict) return earlier;
+  }
+  return first != nullptr ? first : statement;
+}
+
 }  // namespace
 
 host::Status tpl_check_plot_mix(const ProcStatement* procedure, const PlotListTable& table) {
@@ -85,11 +103,17 @@ host::Status tpl_check_plot_mix(const ProcStatement* procedure, const PlotListTa
   for (const StatementNode* statement = procedure->next; statement != nullptr; statement = statement->next) {
     const PlotKindRow* entry = find_plot_kind(table.kinds, tpl::keyword_of(statement));
     if (entry == nullptr) continue;
-    switch (check_one(state, *entry)) {
-      case MixConflict::none: break;
-      case MixConflict::orientation: table.mixed_orientations(); return host::Status::user_error();
-      case MixConflict::kinds: table.mixed_kinds(); return host::Status::user_error();
+    const MixConflict conflict = check_one(state, *entry);
+    if (conflict == MixConflict::none) continue;
+    const std::string_view earlier =
+        tpl::keyword_of(conflicting_plot(procedure, statement, *entry, conflict, table));
+    const std::string_view later = tpl::keyword_of(statement);
+    if (conflict == MixConflict::orientation) {
+      table.mixed_orientations(earlier, later);
+    } else {
+      table.mixed_kinds(earlier, later);
     }
+    return host::Status::user_error();
   }
   return {};
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include <span>
+#include <string_view>
 
 #include "host/abi_parse.h"
 #include "host/messages.h"
@@ -25,15 +26,18 @@ enum CyclingMode : uint32_t {
 };
 
 // What the checks need of a procedure: its plot kinds, the flag of a fit drawn without
-// markers and the two messages of plots that cannot share a cell.
+// markers and the two messages of plots that cannot share a cell, each given the keywords of
+// the two statements, the earlier first.
 struct PlotListTable {
   std::span<const PlotKindRow> kinds;
   int no_markers_flag;
-  host::MessageRef<> mixed_orientations;
-  host::MessageRef<> mixed_kinds;
+  host::MessageRef<std::string_view, std::string_view> mixed_orientations;
+  host::MessageRef<std::string_view, std::string_view> mixed_kinds;
 };
 
-// 0 when the plots of the body can be drawn together; 1 after either message of the table.
+// 0 when the plots of the body can be drawn together; 1 after either message of the table,
+// which names the first statement that cannot be drawn with an earlier one and the first
+// such earlier one.
 host::Status tpl_check_plot_mix(const ProcStatement* procedure, const PlotListTable& table);
 
 // The cycling decision for the body; no message.

@@ -1,6 +1,7 @@
 #include "template/plot/role_writer.h"
 
 #include <array>
+#include <string>
 
 #include "host/dataset.h"
 #include "host/messages.h"
@@ -30,11 +31,29 @@ bool needs_number(const RoleRow* row, std::string_view role, RoleStatement state
   return role == " Y=" && statement_rule(statement, kRoleNumericY);
 }
 
-// The text that names the refused role in the message.
+// The text that names the refused role in the template's words.
 std::string_view refused_role_text(const RoleRow* row, std::string_view role, RoleStatement statement) {
   if (row != nullptr && row->fixed_text) return row->written;
   if (statement.kind != nullptr && !statement.kind->refused_text.empty()) return statement.kind->refused_text;
   return role;
+}
+
+// What the user wrote for the refused role: WEIGHT= for a role that stands for the pending
+// weight (a fit's markers count a point by it), the statement itself for the variable it
+// names by position (a histogram's, a box plot's), RESPONSE= for the response of a category
+// chart, else the role's own option.
+std::string refused_subject(const RoleRow* row, std::string_view role, RoleStatement statement,
+                            bool pending_weight) {
+  if (pending_weight) return "WEIGHT=";
+  const bool own =
+      statement_rule(statement, kRolePositional) || (role == " Y=" && statement_rule(statement, kRoleOwnY));
+  if (own) return "The " + std::string(statement.kind->keyword) + " statement";
+  if (role == " Y=" &&
+      (statement_rule(statement, kRoleCategoryX) || statement_rule(statement, kRoleCategoryY)))
+    return "RESPONSE=";
+  if (row != nullptr) return std::string(row->option);
+  const size_t first = role.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(role.substr(first));
 }
 
 std::string_view role_text_written(const RoleRow* row, std::string_view role, RoleStatement statement) {
@@ -146,7 +165,10 @@ host::Status tpl_write_role_variable(TemplateOut& out, std::string_view role, in
   const RoleRow* row = find_role_row(table.roles, role);
 
   if (!host::is_numeric(*info) && needs_number(row, role, statement)) {
-    table.refused(name, refused_role_text(row, role, statement));
+    const bool weight =
+        state.pending_weight_var != 0 && state.pending_weight_var == static_cast<uint32_t>(variable);
+    table.refused(refused_role_text(row, role, statement), refused_subject(row, role, statement, weight),
+                  name);
     return host::Status::user_error();
   }
 

@@ -22,36 +22,42 @@ struct RoleRow {
   std::string_view role;     // as callers pass it
   std::string_view written;  // template text written for it
   RoleAxis axis;
-  bool needs_number;  // a character variable is refused
-  bool fixed_text;    // a limit, high or low role: never discrete, own message text
+  bool needs_number;        // a character variable is refused
+  bool fixed_text;          // a limit, high or low role: never discrete, own message text
+  std::string_view option;  // the option the user writes for it, as a refusal names it
 };
 
-// The role texts both procedures give a meaning of their own.
-inline constexpr std::array<RoleRow, 24> kStandardRoleRows{{
-    {" X=", " X=", RoleAxis::x, false, false},
-    {" Y=", " Y=", RoleAxis::y, false, false},
-    {" XErrorUpper=", " XErrorUpper=", RoleAxis::x, true, false},
-    {" XErrorLower=", " XErrorLower=", RoleAxis::x, true, false},
-    {" YErrorUpper=", " YErrorUpper=", RoleAxis::y, true, false},
-    {" YErrorLower=", " YErrorLower=", RoleAxis::y, true, false},
-    {" ErrorUpper=", " ErrorUpper=", RoleAxis::y, true, false},
-    {" ErrorLower=", " ErrorLower=", RoleAxis::y, true, false},
-    {"XLU", " LimitUpper=", RoleAxis::x, true, true},
-    {"YLU", " LimitUpper=", RoleAxis::y, true, true},
-    {"XLL", " LimitLower=", RoleAxis::x, true, true},
-    {"YLL", " LimitLower=", RoleAxis::y, true, true},
-    {"XHIGH", " High=", RoleAxis::x, true, true},
-    {"YHIGH", " High=", RoleAxis::y, true, true},
-    {"XLOW", " Low=", RoleAxis::x, true, true},
-    {"YLOW", " Low=", RoleAxis::y, true, true},
-    {" Freq=", " Freq=", RoleAxis::none, true, false},
-    {" Weight=", " Weight=", RoleAxis::none, true, false},
-    {" Rotate=", " Rotate=", RoleAxis::none, true, false},
-    {" XOrigin=", " XOrigin=", RoleAxis::none, true, false},
-    {" YOrigin=", " YOrigin=", RoleAxis::none, true, false},
-    {" SIZE=", " SIZE=", RoleAxis::none, true, false},
-    {" SizeResponse=", " SizeResponse=", RoleAxis::none, true, false},
-    {" LineThicknessResponse=", " LineThicknessResponse=", RoleAxis::none, true, false},
+// The role texts both procedures give a meaning of their own. The limits of own-data bars
+// (LIMITUPPER=, LIMITLOWER=) are written as the error roles of step plots (YERRORUPPER=,
+// YERRORLOWER=) are; they are passed by their own names, so that a refusal names the option
+// the user wrote.
+inline constexpr std::array<RoleRow, 26> kStandardRoleRows{{
+    {" X=", " X=", RoleAxis::x, false, false, "X="},
+    {" Y=", " Y=", RoleAxis::y, false, false, "Y="},
+    {" XErrorUpper=", " XErrorUpper=", RoleAxis::x, true, false, "XERRORUPPER="},
+    {" XErrorLower=", " XErrorLower=", RoleAxis::x, true, false, "XERRORLOWER="},
+    {" YErrorUpper=", " YErrorUpper=", RoleAxis::y, true, false, "YERRORUPPER="},
+    {" YErrorLower=", " YErrorLower=", RoleAxis::y, true, false, "YERRORLOWER="},
+    {" ErrorUpper=", " ErrorUpper=", RoleAxis::y, true, false, "YERRORUPPER="},
+    {" ErrorLower=", " ErrorLower=", RoleAxis::y, true, false, "YERRORLOWER="},
+    {"LIMITUPPER", " ErrorUpper=", RoleAxis::y, true, true, "LIMITUPPER="},
+    {"LIMITLOWER", " ErrorLower=", RoleAxis::y, true, true, "LIMITLOWER="},
+    {"XLU", " LimitUpper=", RoleAxis::x, true, true, "UPPER="},
+    {"YLU", " LimitUpper=", RoleAxis::y, true, true, "UPPER="},
+    {"XLL", " LimitLower=", RoleAxis::x, true, true, "LOWER="},
+    {"YLL", " LimitLower=", RoleAxis::y, true, true, "LOWER="},
+    {"XHIGH", " High=", RoleAxis::x, true, true, "HIGH="},
+    {"YHIGH", " High=", RoleAxis::y, true, true, "HIGH="},
+    {"XLOW", " Low=", RoleAxis::x, true, true, "LOW="},
+    {"YLOW", " Low=", RoleAxis::y, true, true, "LOW="},
+    {" Freq=", " Freq=", RoleAxis::none, true, false, "FREQ="},
+    {" Weight=", " Weight=", RoleAxis::none, true, false, "WEIGHT="},
+    {" Rotate=", " Rotate=", RoleAxis::none, true, false, "ROTATE="},
+    {" XOrigin=", " XOrigin=", RoleAxis::none, true, false, "XORIGIN="},
+    {" YOrigin=", " YOrigin=", RoleAxis::none, true, false, "YORIGIN="},
+    {" SIZE=", " SIZE=", RoleAxis::none, true, false, "SIZE="},
+    {" SizeResponse=", " SizeResponse=", RoleAxis::none, true, false, "SIZERESPONSE="},
+    {" LineThicknessResponse=", " LineThicknessResponse=", RoleAxis::none, true, false, "THICKRESP="},
 }};
 // The row of a role text; null for a role the table does not know (written as passed,
 // no axis, any type).
@@ -60,9 +66,10 @@ const RoleRow* find_role_row(std::span<const RoleRow> rows, std::string_view rol
 // What the procedures' role writers differ in.
 struct RoleWriterTable {
   std::span<const RoleRow> roles;
-  // Reports a character variable in a numeric role, given the variable's name and the
-  // role's text; each procedure has its own message for it.
-  void (*refused)(std::string_view name, std::string_view role);
+  // Reports a character variable in a numeric role, given the text that names the role in
+  // the template's words (" X=", " HISTOGRAM"), what the user wrote for it ("X=", "The
+  // HISTOGRAM statement") and the variable's name; each procedure has its own message for it.
+  void (*refused)(std::string_view role_text, std::string_view subject, std::string_view name);
   uint32_t continuous_axis_kind;  // kind recorded for a role that is neither discrete nor time
   int x2axis_flag;                // flags of the statement copy; -1 when the procedure has none
   int y2axis_flag;

@@ -44,14 +44,20 @@ SummaryRole summary_role_of(std::string_view keyword, std::string_view axis_tabl
 }
 
 host::Status tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, SummaryRole role,
-                               int32_t stat, int32_t ordinal, const RoleWriterTable& table) {
+                                    std::string_view keyword, int32_t stat, int32_t ordinal,
+                                    const RoleWriterTable& table) {
   const VarInfo* info = nullptr;
   VU_TRY(describe_variable(state, response, info));
   const std::string_view name = host::variable_name(*info);
   if (!host::is_numeric(*info)) {
-    // Both procedures report a character response with the same message.
-    constexpr host::MessageRef<std::string_view> kNeedsNumber{msg::chart::role_needs_number};
-    kNeedsNumber(role == SummaryRole::value ? std::string_view(" VALUE") : std::string_view(" RESPONSE"));
+    // Both procedures report a character response with the same message. An axis table
+    // names its variables by position.
+    const bool value = role == SummaryRole::value;
+    const std::string subject =
+        value ? "The " + std::string(keyword.substr(0, keyword.find_last_not_of(' ') + 1)) + " statement"
+              : std::string("RESPONSE=");
+    host::message<msg::chart::role_needs_number>(
+        value ? std::string_view(" VALUE") : std::string_view(" RESPONSE"), std::string_view(subject), name);
     return host::Status::user_error();
   }
   const std::string column = summary_column_name(stat, ordinal, name);

@@ -41,9 +41,11 @@ SummaryRole summary_role_of(std::string_view keyword, std::string_view axis_tabl
 // registers the response like a role variable and records a time axis. The summary entry
 // itself (with its SummaryPlotKind) is appended by the caller through
 // summary_append_entry. Returns 0, or 1 when the variable cannot be described or after
-// message (854, 6) for a character response (nothing written).
+// message (854, 6) for a character response (nothing written), which names RESPONSE= or,
+// for an axis table, the statement of `keyword`.
 host::Status tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, SummaryRole role,
-                               int32_t stat, int32_t ordinal, const RoleWriterTable& table);
+                                    std::string_view keyword, int32_t stat, int32_t ordinal,
+                                    const RoleWriterTable& table);
 
 // The options a procedure's summarized charts make their summary entries of.
 struct SummaryPlanTable {

@@ -6,12 +6,13 @@
 namespace {
 
 // A numeric variable that the renderer or the summary step reads: described, refused when it
-// is character, and registered as a renderer column.
+// is character, and registered as a renderer column. `option_text` is the option with its
+// leading blank (" WEIGHT="); the message shows it without.
 host::Status register_numeric(GraphState& state, const WeightFreqTable& table, int32_t variable,
                               std::string_view option_text, const VarInfo*& info) {
   VU_TRY(describe_variable(state, variable, info));
   if (!host::is_numeric(*info)) {
-    (void)table.role_needs_number(option_text);
+    (void)table.role_needs_number(option_text, option_text.substr(1), host::variable_name(*info));
     return host::Status::user_error();
   }
   uint8_t axis_bits = 0;

@@ -20,7 +20,8 @@ class TemplateOut;
 struct WeightFreqTable {
   RoleWriter write_role;
   int32_t weight_option, freq_option;
-  host::MessageRef<std::string_view> role_needs_number;  // a character variable given
+  // A character variable given: the option's template text, the option and the variable.
+  host::MessageRef<std::string_view, std::string_view, std::string_view> role_needs_number;
   RunVariable run_weight, run_freq;
   int name_literals_mark;
   bool label_column;  // a new renderer column without a label is labelled with its name

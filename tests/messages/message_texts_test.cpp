@@ -129,39 +129,47 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
       {"a range attribute map without MIN in the panel procedure",
        "proc vumatrix data=a rattrmap=r; panelby g; scatter x=x y=y; run;", 0,
        {"WARNING: The RATTRMAP data set lacks the variable ID or MIN; it is not used."}},
-      // A character variable in a numeric role names the role once, with one blank.
+      // A character variable in a numeric role names the option the user wrote, or the
+      // statement for the variable it names by position, and the variable.
       {"character response", "proc vuchart data=a; vbar g / response=c; run;", 112,
-       {"ERROR: The RESPONSE role needs a numeric variable; a character variable cannot be used."}},
+       {"ERROR: RESPONSE= needs a numeric variable; c is character."}},
       // Why a variable of numbers is character is told when the data set is read.
       {"a value that made a variable character",
        "proc vuchart data=oneinf; vbar g / response=y; run;", 112,
        {"NOTE: Variable y of data set oneinf is character: its value \"inf\" in data row 3 (line 4 of the "
         "file) does not read as a number, though 2 of its 3 non-missing values do.",
-        "ERROR: The RESPONSE role needs a numeric variable; a character variable cannot be used."}},
+        "ERROR: RESPONSE= needs a numeric variable; y is character."}},
       {"a value that made a variable character in the panel procedure",
        "proc vumatrix data=oneinf; panelby g; vbar g / response=y; run;", 112,
        {"NOTE: Variable y of data set oneinf is character: its value \"inf\" in data row 3 (line 4 of the "
         "file) does not read as a number, though 2 of its 3 non-missing values do.",
-        "ERROR: The RESPONSE role needs a numeric variable; a character variable cannot be used."}},
+        "ERROR: RESPONSE= needs a numeric variable; y is character."}},
       {"character weight", "proc vuchart data=a; vbar g / response=y weight=c; run;", 112,
-       {"ERROR: The WEIGHT= role needs a numeric variable; a character variable cannot be used."}},
+       {"ERROR: WEIGHT= needs a numeric variable; c is character."}},
       {"character freq", "proc vuchart data=a; vbar g / response=y freq=c; run;", 112,
-       {"ERROR: The FREQ= role needs a numeric variable; a character variable cannot be used."}},
+       {"ERROR: FREQ= needs a numeric variable; c is character."}},
       {"character colour response", "proc vuchart data=a; heatmapparm x=x y=y colorresponse=c; run;", 112,
-       {"ERROR: The COLORRESPONSE role needs a numeric variable; a character variable cannot be used."}},
+       {"ERROR: COLORRESPONSE= needs a numeric variable; c is character."}},
       {"character histogram variable", "proc vuchart data=a; histogram c; run;", 112,
-       {"ERROR: The X= role needs a numeric variable; a character variable cannot be used."}},
+       {"ERROR: The HISTOGRAM statement needs a numeric variable; c is character."}},
       {"character fringe variable",
        "proc vuchart data=a; fringe c; run;",
        112,
-       {"ERROR: The X= role needs a numeric variable; a character variable cannot be used."}},
+       {"ERROR: The FRINGE statement needs a numeric variable; c is character."}},
       {"character fringe variable in the panel procedure",
        "proc vumatrix data=a; panelby g; fringe c; run;",
        112,
-       {"ERROR: The X= role needs a numeric variable; a character variable cannot be used."}},
+       {"ERROR: The FRINGE statement needs a numeric variable; c is character."}},
       {"character weight in the panel procedure",
        "proc vumatrix data=a; panelby g; vbar c / response=y weight=c; run;", 112,
-       {"ERROR: The WEIGHT= role needs a numeric variable; a character variable cannot be used."}},
+       {"ERROR: WEIGHT= needs a numeric variable; c is character."}},
+      // Plots that cannot share the graph name the first two statements that cannot.
+      {"a box and a line chart", "proc vuchart data=a; vbox y; vline g / response=y; run;", 112,
+       {"ERROR: The VBOX and VLINE statements request plots that cannot be drawn together in one graph."}},
+      {"charts of both orientations",
+       "proc vumatrix data=a; panelby g; hbar c / response=y; vline c / response=y; run;", 112,
+       {"ERROR: The HBAR and VLINE statements draw one vertically, the other horizontally; a graph with a "
+        "summarized chart cannot hold both."}},
       // The option the user gave is the one named.
       {"fill aspect of a legend", "proc vuchart data=a; scatter x=x y=y; keylegend / fillaspect=0; run;", 0,
        {"WARNING: FILLASPECT= must be above 0; it is ignored."}},
@@ -549,6 +557,28 @@ TEST_F(MessageTextTest, ControlCharactersOfTheProgramAreShownEscaped) {
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
     return line.find("ERROR: line 3") == 0 && line.find("\\x1b") != std::string::npos;
   }));
+}
+
+// A character a reader cannot see is shown by its bytes too: a no-break space a word processor
+// typed, a zero-width space. A character that shows stays as it is.
+TEST_F(MessageTextTest, InvisibleCharactersOfTheProgramAreShownEscaped) {
+  std::vector<int32_t> codes;
+  const std::string program =
+      "proc vuchart\xc2\xa0"
+      "data=a; scatter x=x y=y; run;\n"
+      "proc vuchart data=a; scatter\xe2\x80\x8b x=x y=y; run;\n"
+      "proc vuchart data=a; scatter x=x y=y / markerattrs=(color=caf\xc3\xa9); run;\n";
+  const Lines log = run(program, codes);
+  EXPECT_EQ(codes, (std::vector<int32_t>{112, 112, 0}));
+  auto logged = [&](const std::string& part) {
+    return std::any_of(log.begin(), log.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(logged("ERROR: line 1, column 6: syntax error at \"vuchart\\xc2\\xa0data\": "));
+  EXPECT_TRUE(logged("ERROR: line 2, column 22: syntax error at \"scatter\\xe2\\x80\\x8b\": "));
+  EXPECT_TRUE(logged("WARNING: The color caf\xc3\xa9 is not recognized; gray (CX808080) is used instead."));
+  EXPECT_FALSE(logged("\xc2\xa0"));
+  EXPECT_FALSE(logged("\xe2\x80\x8b"));
 }
 
 }  // namespace

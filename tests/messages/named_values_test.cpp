@@ -1,7 +1,8 @@
 // Whole steps of both procedures, read back from the log word for word: tick values of the
 // wrong kind for their axis are named with the axis and the values, a variable of numbers
 // that a few values made character is named with the first of them before its role refuses
-// it, and no message has a hole where a name belongs.
+// it, no message has a hole where a name belongs, and a column the procedure made for a
+// variable (a summarized response) is named by the variable.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ class NamedValuesTest : public vutest::TemplateStepTest {
     write_file("few.csv", "g,w\na,n/a\na,b\nb,c\nb,1\n");
     // A thousands separator in a quoted value.
     write_file("comma.csv", "g,q\na,\"1,234\"\na,2\nb,3\n");
+    // A response whose sum is below 0 for one category.
+    write_file("neg.csv", "y,g,p\n2,a,u\n-1,b,u\n-2,b,u\n");
   }
 
   // The library folder as the host names it.
@@ -44,11 +47,14 @@ class NamedValuesTest : public vutest::TemplateStepTest {
   void expect_cases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      // The test support takes a legend entry that names no plot for a fault of the module;
-      // here it is the user's empty name, expected as the log shows it.
+      // The test support takes a legend entry that names no plot, and a log axis drawn
+      // linear, for a fault of the module; here each is the user's doing (an empty name,
+      // values below 0), expected as the log shows it.
       Lines warnings;
       for (const std::string& line : c.log)
-        if (line.find("no plot or legend item is named") != std::string::npos) warnings.push_back(line);
+        if (line.find("no plot or legend item is named") != std::string::npos ||
+            line.find("a log axis cannot show") != std::string::npos)
+          warnings.push_back(line);
       const vutest::ExpectRenderWarnings expected(warnings);
       const size_t from = host.log_lines().size();
       const emu::StepOutcome outcome = run(c.program);
@@ -137,28 +143,30 @@ const std::string kCommaNote =
     "NOTE: Variable q of data set comma is character: its value \"1,234\" in data row 1 (line 2 of the file) does "
     "not read as a number, though 2 of its 3 non-missing values do.";
 
-std::string needs_number(const std::string& role) {
-  return "ERROR: The " + role + " role needs a numeric variable; a character variable cannot be used.";
+// The refusal names what the user wrote for the role (the option, or the statement for the
+// variable it names by position) and the variable.
+std::string needs_number(const std::string& subject, const std::string& variable) {
+  return "ERROR: " + subject + " needs a numeric variable; " + variable + " is character.";
 }
 
 TEST_F(NamedValuesTest, AVariableMadeCharacterIsNamedWithTheValueThatMadeItSo) {
   expect_cases({
       {"half of the values odd", "proc vuchart data=odd; vbar g / response=y; run;", 112,
-       {kOddNote, needs_number("RESPONSE")}},
+       {kOddNote, needs_number("RESPONSE=", "y")}},
       {"half of the values odd under panels", "proc vumatrix data=odd; panelby g; vbar g / response=y; run;", 112,
-       {kOddNote, needs_number("RESPONSE")}},
+       {kOddNote, needs_number("RESPONSE=", "y")}},
       {"one number among texts", "proc vuchart data=few; histogram w; run;", 112,
-       {kFewNote, needs_number("X=")}},
+       {kFewNote, needs_number("The HISTOGRAM statement", "w")}},
       {"one number among texts under panels", "proc vumatrix data=few; panelby g; histogram w; run;", 112,
-       {kFewNote, needs_number("HISTOGRAM")}},
+       {kFewNote, needs_number("The HISTOGRAM statement", "w")}},
       {"a thousands separator", "proc vuchart data=comma; highlow x=g high=q low=q; run;", 112,
-       {kCommaNote, needs_number("High=")}},
+       {kCommaNote, needs_number("HIGH=", "q")}},
       {"a thousands separator under panels", "proc vumatrix data=comma; panelby g; vbox q; run;", 112,
-       {kCommaNote, needs_number("VBOX")}},
+       {kCommaNote, needs_number("The VBOX statement", "q")}},
       // A variable of texts alone is refused without a note.
-      {"texts only", "proc vuchart data=d; vbar g / response=g; run;", 112, {needs_number("RESPONSE")}},
+      {"texts only", "proc vuchart data=d; vbar g / response=g; run;", 112, {needs_number("RESPONSE=", "g")}},
       {"texts only under panels", "proc vumatrix data=d; panelby p; vbar g / response=g; run;", 112,
-       {needs_number("RESPONSE")}},
+       {needs_number("RESPONSE=", "g")}},
   });
 }
 
@@ -169,6 +177,15 @@ TEST_F(NamedValuesTest, EveryMessageNamesWhatItIsAbout) {
   const std::string tip_format =
       "WARNING: Renderer, ScatterPlot: tipformat= gives the variable g the format bogus9., which the host does not "
       "know; the default format is used.";
+  // A summarized chart draws the statistic's column of its response; its tip is the
+  // response the user named.
+  const std::string summary_tip_format =
+      "WARNING: Renderer, BarChartParm: tipformat= gives the variable y the format bogus9., which the host does "
+      "not know; the default format is used.";
+  // The sums of y by g are 2 (a) and -3 (b): the log axis cannot show -3, the sum of y.
+  const std::string summary_log_axis =
+      "NOTE: Renderer, Y axis: a log axis cannot show the value -3 of y in BarChartParm VBAR; a linear axis is "
+      "drawn instead.";
   expect_cases({
       {"a quoted procedure name", "proc \"vuchart\" data=d; scatter x=x y=y; run;", 112,
        {"ERROR: line 1: procedure \"vuchart\" not found: a procedure is named by a word, without quotes."}},
@@ -194,6 +211,15 @@ TEST_F(NamedValuesTest, EveryMessageNamesWhatItIsAbout) {
       {"a tip format the host does not know under panels",
        "proc vumatrix data=d; panelby p; scatter x=x y=y / tip=(g x) tipformat=(bogus9. best.); run;", 0,
        {tip_format}},
+      {"a tip format the host does not know on a summarized chart",
+       "proc vuchart data=d; vbar g / response=y tip=(y) tipformat=(bogus9.); run;", 0, {summary_tip_format}},
+      {"a tip format the host does not know on a summarized chart under panels",
+       "proc vumatrix data=d; panelby p; vbar g / response=y tip=(y) tipformat=(bogus9.); run;", 0,
+       {summary_tip_format}},
+      {"a log axis of a summarized response", "proc vuchart data=neg; vbar g / response=y; yaxis type=log; run;",
+       0, {summary_log_axis}},
+      {"a log axis of a summarized response under panels",
+       "proc vumatrix data=neg; panelby p; vbar g / response=y; rowaxis type=log; run;", 0, {summary_log_axis}},
   });
 }
 

@@ -172,7 +172,7 @@ TEST_F(PlotWriterTest, CharacterColourResponseStopsTheStatement) {
   scatter.variable(slot::colorresponse, kRegion);
   EXPECT_EQ(write(scatter), 1);
   ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"});
-  EXPECT_EQ(message_args(0), (std::vector<std::string>{" COLORRESPONSE"}));
+  EXPECT_EQ(message_args(0), (std::vector<std::string>{" COLORRESPONSE", "COLORRESPONSE=", "Region"}));
 }
 
 TEST_F(PlotWriterTest, DataLabelValues) {

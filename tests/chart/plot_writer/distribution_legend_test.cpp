@@ -175,7 +175,9 @@ TEST_F(OptionGroupTest, CharacterWeightOrFreqStopsTheStatement) {
                        write_bar_width}),
               1);
     ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"});
-    EXPECT_EQ(message_args(0), (std::vector<std::string>{option == slot::weight ? " WEIGHT=" : " FREQ="}));
+    const bool weight = option == slot::weight;
+    EXPECT_EQ(message_args(0), (std::vector<std::string>{weight ? " WEIGHT=" : " FREQ=", weight ? "WEIGHT=" : "FREQ=",
+                                                         "Region"}));
     EXPECT_EQ(state_.weight_var + state_.freq_var, 0u);
   }
 }

@@ -273,7 +273,7 @@ TEST_F(PlotWriterTest, HeatMapColourRolesLeaveTheRecordUnchanged) {
       .variable(opt::plot::slot::colorresponse, kRegion);
   EXPECT_EQ(write(refused), 1);
   ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"});
-  EXPECT_EQ(message_args(0), std::vector<std::string>{" COLORRESPONSE"});
+  EXPECT_EQ(message_args(0), (std::vector<std::string>{" COLORRESPONSE", "COLORRESPONSE=", "Region"}));
   take();
 }
 

@@ -32,34 +32,40 @@ struct RoleCase {
   int32_t variable;
   const char* keyword;
   const char* written;
-  const char* refused_text;  // the role as the message names it, as written; null: accepted
+  const char* refused_text;  // the role as the message carries it, as written; null: accepted
+  const char* subject;       // what the message shows for it: the option or the statement
 };
 
 TEST_F(RoleWriterTest, RoleTextsAndNumericChecks) {
   const RoleCase cases[] = {
-      {"limit upper on X", "XLU", kSales, "", " LimitUpper=Sales", nullptr},
-      {"limit lower on Y", "YLL", kSales, "", " LimitLower=Sales", nullptr},
-      {"high and low", "YHIGH", kCost, "", " High=Cost", nullptr},
-      {"character limit", "XLU", kRegion, "", "", " LimitUpper="},
-      {"character low", "XLOW", kRegion, "", "", " Low="},
-      {"histogram variable by position", " X=", kSales, "HISTOGRAM", " Sales", nullptr},
-      {"fringe variable by position", " X=", kSales, "FRINGE", " Sales", nullptr},
-      // The analysis variable of these plots is named by its role, as it is given.
-      {"character histogram variable", " X=", kRegion, "HISTOGRAM", "", " X="},
-      {"character density variable", " X=", kRegion, "DENSITY", "", " X="},
-      {"character fringe variable", " X=", kRegion, "FRINGE", "", " X="},
-      {"character box analysis variable", " Y=", kRegion, "VBOX", "", " VBOX"},
-      {"character line response", " Y=", kRegion, "HLINE", "", " HLINE"},
-      {"character bar response", " Y=", kShop, "VBARPARM", "", " VBAR"},
-      {"character frequency", " Freq=", kShop, "", "", " Freq="},
-      {"character weight", " Weight=", kShop, "", "", " Weight="},
-      {"character error bar", " YErrorUpper=", kShop, "", "", " YErrorUpper="},
-      {"character rotation", " Rotate=", kShop, "", "", " Rotate="},
-      {"character origin", " XOrigin=", kShop, "", "", " XOrigin="},
-      {"character group is fine", " Group=", kRegion, "SCATTER", " Group=Region", nullptr},
-      {"character category is fine", " X=", kRegion, "VBAR", " X=Region", nullptr},
-      {"register only", " ", kSales, "", "", nullptr},
-      {"unknown role as passed", " MarkerCharacter=", kShop, "", " MarkerCharacter=Shop", nullptr},
+      {"limit upper on X", "XLU", kSales, "", " LimitUpper=Sales", nullptr, nullptr},
+      {"limit lower on Y", "YLL", kSales, "", " LimitLower=Sales", nullptr, nullptr},
+      {"high and low", "YHIGH", kCost, "", " High=Cost", nullptr, nullptr},
+      {"character limit", "XLU", kRegion, "", "", " LimitUpper=", "UPPER="},
+      {"character low", "XLOW", kRegion, "", "", " Low=", "LOW="},
+      {"histogram variable by position", " X=", kSales, "HISTOGRAM", " Sales", nullptr, nullptr},
+      {"fringe variable by position", " X=", kSales, "FRINGE", " Sales", nullptr, nullptr},
+      // The analysis variable of these plots is carried by its role, as it is given, and
+      // shown as the statement's own.
+      {"character histogram variable", " X=", kRegion, "HISTOGRAM", "", " X=", "The HISTOGRAM statement"},
+      {"character density variable", " X=", kRegion, "DENSITY", "", " X=", "The DENSITY statement"},
+      {"character fringe variable", " X=", kRegion, "FRINGE", "", " X=", "The FRINGE statement"},
+      {"character box analysis variable", " Y=", kRegion, "VBOX", "", " VBOX", "The VBOX statement"},
+      {"character line response", " Y=", kRegion, "HLINE", "", " HLINE", "RESPONSE="},
+      {"character bar response", " Y=", kShop, "VBARPARM", "", " VBAR", "RESPONSE="},
+      {"character fit variable", " X=", kShop, "REG", "", " X=", "X="},
+      {"character frequency", " Freq=", kShop, "", "", " Freq=", "FREQ="},
+      {"character weight", " Weight=", kShop, "", "", " Weight=", "WEIGHT="},
+      {"character error bar", " YErrorUpper=", kShop, "", "", " YErrorUpper=", "YERRORUPPER="},
+      {"character bar limit", "LIMITLOWER", kShop, "", "", " ErrorLower=", "LIMITLOWER="},
+      {"character rotation", " Rotate=", kShop, "", "", " Rotate=", "ROTATE="},
+      {"character origin", " XOrigin=", kShop, "", "", " XOrigin=", "XORIGIN="},
+      {"character group is fine", " Group=", kRegion, "SCATTER", " Group=Region", nullptr, nullptr},
+      {"character category is fine", " X=", kRegion, "VBAR", " X=Region", nullptr, nullptr},
+      {"register only", " ", kSales, "", "", nullptr, nullptr},
+      {"unknown role as passed", " MarkerCharacter=", kShop, "", " MarkerCharacter=Shop", nullptr, nullptr},
+      // A bar's limit, passed by its option's name, is written as an error role.
+      {"bar limit", "LIMITUPPER", kSales, "", " ErrorUpper=Sales", nullptr, nullptr},
   };
   for (const RoleCase& c : cases) {
     host_.messages().clear();
@@ -71,7 +77,8 @@ TEST_F(RoleWriterTest, RoleTextsAndNumericChecks) {
     } else {
       EXPECT_EQ(result, 1) << c.what;
       ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"}) << c.what;
-      EXPECT_EQ(message_args(0), std::vector<std::string>{c.refused_text}) << c.what;
+      const std::string name = c.variable == kRegion ? "Region" : "Shop";
+      EXPECT_EQ(message_args(0), (std::vector<std::string>{c.refused_text, c.subject, name})) << c.what;
     }
   }
 }

@@ -84,8 +84,9 @@ TEST_F(SummaryRoleTest, CharacterResponseRefused) {
   EXPECT_EQ(summary_role(kRegion, "XAXISTABLE", 1, 1), 1);
   EXPECT_EQ(take(), "");
   ASSERT_EQ(message_ids(), (std::vector<std::string>{"854-6", "854-6"}));
-  EXPECT_EQ(message_args(0), std::vector<std::string>{" RESPONSE"});
-  EXPECT_EQ(message_args(1), std::vector<std::string>{" VALUE"});
+  EXPECT_EQ(message_args(0), (std::vector<std::string>{" RESPONSE", "RESPONSE=", "Region"}));
+  // An axis table names its variables by position.
+  EXPECT_EQ(message_args(1), (std::vector<std::string>{" VALUE", "The XAXISTABLE statement", "Region"}));
 }
 
 TEST_F(SummaryRoleTest, TimeResponseSetsTimeAxis) {

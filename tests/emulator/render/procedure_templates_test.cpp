@@ -131,5 +131,39 @@ TEST_F(ProcedureTemplateTest, FormatsWithoutAPeriodCompileAndAnUnknownOneIsNamed
   }
 }
 
+// A format the host does not know that a list gives a variable is named once a table shows
+// which variable the role's column is: once a template, however many BY groups or panel cells
+// it draws, and by the variable the user named even where the template draws a column made
+// for it (a summarized chart's "_Sum1_y_").
+TEST_F(ProcedureTemplateTest, AnUnknownFormatOfAVariableIsNamedOnceByTheVariable) {
+  struct Case {
+    std::string what;
+    std::string program;
+    std::string variable;  // as the warning names it
+    std::string statement;
+  };
+  const std::vector<Case> cases = {
+      {"a scatter plot in BY groups",
+       "proc vuchart data=a; by g; scatter x=x y=y / tip=(y) tipformat=(bogus5.); run;", "y", "ScatterPlot"},
+      {"a summarized chart in BY groups",
+       "proc vuchart data=a; by g; vbar g / response=y tip=(y) tipformat=(bogus5.); run;", "y",
+       "BarChartParm"},
+      {"a summarized chart in panel cells",
+       "proc vumatrix data=a; panelby g; vbar g / response=y tip=(y x) tipformat=(bogus5. bogus5.); run;",
+       "y", "BarChartParm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)compiled_template(c.program);
+    std::vector<std::string> warnings;
+    for (const emu::MessageRecord& m : host.messages())
+      if (m.set == 970 && m.number == 18) warnings.push_back(m.text);
+    EXPECT_EQ(warnings, std::vector<std::string>{"WARNING: Renderer, " + c.statement +
+                                                 ": tipformat= gives the variable " + c.variable +
+                                                 " the format bogus5., which the host does not know; "
+                                                 "the default format is used."});
+  }
+}
+
 }  // namespace
 }  // namespace rendertest

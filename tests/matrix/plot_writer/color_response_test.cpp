@@ -260,7 +260,7 @@ TEST_F(ColorResponseTest, CharacterResponseEndsTheStatementOfEveryKind) {
     statement.variable(slot::colorresponse, kShop);
     written(statement, {}, 1);
     EXPECT_EQ(message_ids(), std::vector<std::string>{"860-12"});
-    EXPECT_EQ(message_args(0), std::vector<std::string>{" COLORRESPONSE"});
+    EXPECT_EQ(message_args(0), (std::vector<std::string>{" COLORRESPONSE", "COLORRESPONSE=", "Shop"}));
   }
 }
 

@@ -105,7 +105,7 @@ TEST_F(LabelsErrorBarsTest, ErrorRolesAndCapShape) {
   EXPECT_EQ(run_group(character, write_error_roles), 1);
   EXPECT_EQ(take(), "");
   ASSERT_EQ(message_ids(), std::vector<std::string>{"860-12"});
-  EXPECT_EQ(message_args(0), std::vector<std::string>{" YErrorUpper="});
+  EXPECT_EQ(message_args(0), (std::vector<std::string>{" YErrorUpper=", "YERRORUPPER=", "Region"}));
 }
 
 TEST_F(LabelsErrorBarsTest, CapScaleAndErrorBarAttributes) {

@@ -331,7 +331,7 @@ TEST_F(PlotRolesTest, ColourRolesAreUsedUpAndCheckedForNumbers) {
   character.variable(slot::x, kSales).variable(slot::y, kCost).variable(slot::colorresponse, kShop);
   EXPECT_EQ(run_group(character, write_plot_roles), 1);
   EXPECT_EQ(message_ids(), std::vector<std::string>{"860-12"});
-  EXPECT_EQ(message_args(0), std::vector<std::string>{" COLORRESPONSE"});
+  EXPECT_EQ(message_args(0), (std::vector<std::string>{" COLORRESPONSE", "COLORRESPONSE=", "Shop"}));
 }
 
 TEST_F(PlotRolesTest, CharacterVariableInANumericRoleEndsTheStatement) {
@@ -339,7 +339,7 @@ TEST_F(PlotRolesTest, CharacterVariableInANumericRoleEndsTheStatement) {
   band.variable(slot::x, kDay).variable(slot::upper, kShop);
   EXPECT_EQ(run_group(band, write_plot_roles), 1);
   EXPECT_EQ(message_ids(), std::vector<std::string>{"860-12"});
-  EXPECT_EQ(message_args(0), std::vector<std::string>{" LimitUpper="});
+  EXPECT_EQ(message_args(0), (std::vector<std::string>{" LimitUpper=", "UPPER=", "Shop"}));
 }
 
 }  // namespace

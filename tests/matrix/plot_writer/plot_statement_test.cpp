@@ -144,7 +144,7 @@ TEST_F(PlotStatementTest, RoleFailureEndsTheStatement) {
   EXPECT_EQ(write(histogram), 1);
   EXPECT_EQ(take(), "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram");
   ASSERT_EQ(message_ids(), std::vector<std::string>{"860-12"});
-  EXPECT_EQ(message_args(0), std::vector<std::string>{" HISTOGRAM"});
+  EXPECT_EQ(message_args(0), (std::vector<std::string>{" HISTOGRAM", "The HISTOGRAM statement", "Region"}));
 }
 
 TEST_F(PlotStatementTest, HiddenHistogramBeforeAMarkedDensity) {

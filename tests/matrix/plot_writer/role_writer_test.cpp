@@ -74,22 +74,26 @@ TEST_F(MatrixRoleWriterTest, CharacterVariableInNumericRoleNamesTheRoleOrStateme
   struct Case {
     const char* role;
     const char* keyword;
-    const char* named;
+    const char* named;    // carried by the message: the role or the statement, as the template words it
+    const char* subject;  // shown: the option the user wrote, or the statement
   };
   const Case cases[] = {
-      {" Y=", "VBARPARM", " VBAR"},
-      {" Y=", "HBARBASIC", " HBAR"},
-      {" Y=", "VBOX", " VBOX"},
-      {" X=", "HISTOGRAM", " HISTOGRAM"},
-      {" X=", "DENSITY", " DENSITY"},
-      {" X=", "FRINGE", " X="},
-      {"XLU", "BAND", " LimitUpper="},
-      {"YLL", "BAND", " LimitLower="},
-      {"YHIGH", "", " High="},
-      {"XLOW", "", " Low="},
-      {" Freq=", "", " Freq="},
-      {" Weight=", "", " Weight="},
-      {" XErrorUpper=", "", " XErrorUpper="},
+      {" Y=", "VBARPARM", " VBAR", "RESPONSE="},
+      {" Y=", "HBARBASIC", " HBAR", "RESPONSE="},
+      {" Y=", "VBOX", " VBOX", "The VBOX statement"},
+      {" X=", "HISTOGRAM", " HISTOGRAM", "The HISTOGRAM statement"},
+      {" X=", "DENSITY", " DENSITY", "The DENSITY statement"},
+      {" X=", "FRINGE", " X=", "The FRINGE statement"},
+      {" Y=", "LOESS", " Y=", "Y="},
+      {"XLU", "BAND", " LimitUpper=", "UPPER="},
+      {"YLL", "BAND", " LimitLower=", "LOWER="},
+      {"YHIGH", "", " High=", "HIGH="},
+      {"XLOW", "", " Low=", "LOW="},
+      {" Freq=", "", " Freq=", "FREQ="},
+      {" Weight=", "", " Weight=", "WEIGHT="},
+      {" XErrorUpper=", "", " XErrorUpper=", "XERRORUPPER="},
+      {" ErrorLower=", "", " ErrorLower=", "YERRORLOWER="},
+      {"LIMITUPPER", "", " ErrorUpper=", "LIMITUPPER="},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.keyword) + c.role);
@@ -98,7 +102,7 @@ TEST_F(MatrixRoleWriterTest, CharacterVariableInNumericRoleNamesTheRoleOrStateme
     EXPECT_EQ(role(c.role, kRegion, c.keyword), 1);
     EXPECT_EQ(text_, "");
     ASSERT_EQ(message_ids(), std::vector<std::string>{"860-12"});
-    EXPECT_EQ(message_args(0), std::vector<std::string>{c.named});
+    EXPECT_EQ(message_args(0), (std::vector<std::string>{c.named, c.subject, "Region"}));
   }
   // Nothing was registered for the refused variable.
   int32_t registered = 0;

@@ -152,8 +152,8 @@ TEST_F(StatisticsLinksTest, WeightAndFrequency) {
   character_freq.variable(slot::freq, kShop);
   EXPECT_EQ(run(character_freq, {write_statistic_options, write_distribution_options}, 1), "");
   ASSERT_EQ(message_ids().size(), 4u);
-  EXPECT_EQ(message_args(2), std::vector<std::string>{" WEIGHT="});
-  EXPECT_EQ(message_args(3), std::vector<std::string>{" FREQ="});
+  EXPECT_EQ(message_args(2), (std::vector<std::string>{" WEIGHT=", "WEIGHT=", "Region"}));
+  EXPECT_EQ(message_args(3), (std::vector<std::string>{" FREQ=", "FREQ=", "Shop"}));
 }
 
 TEST_F(StatisticsLinksTest, LinkModelBarWidthAndArrowheads) {

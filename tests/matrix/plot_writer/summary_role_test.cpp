@@ -83,8 +83,9 @@ TEST_F(MatrixSummaryRoleTest, CharacterResponseIsRefused) {
   EXPECT_EQ(summary(kShop, "COLAXISTABLE", kStatSum, 1), 1);
   EXPECT_EQ(text_, "");
   ASSERT_EQ(message_ids(), (std::vector<std::string>{"854-6", "854-6"}));
-  EXPECT_EQ(message_args(0), (std::vector<std::string>{" RESPONSE"}));
-  EXPECT_EQ(message_args(1), (std::vector<std::string>{" VALUE"}));
+  EXPECT_EQ(message_args(0), (std::vector<std::string>{" RESPONSE", "RESPONSE=", "Region"}));
+  // An axis table names its variables by position.
+  EXPECT_EQ(message_args(1), (std::vector<std::string>{" VALUE", "The COLAXISTABLE statement", "Shop"}));
 }
 
 }  // namespace

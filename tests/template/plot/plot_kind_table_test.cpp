@@ -40,7 +40,9 @@ TEST(PlotKindTable, EachProcedureSeesItsOwnRows) {
       {P::matrix, "HEATMAP", PlotKind::heatmap, kRoleBinnedAxes, kHeatMapClass, ""},
       {P::matrix, "VBARPARM", PlotKind::bar, kRolesVerticalCategory, kSummaryClass, " VBAR"},
       {P::chart, "HBAR", PlotKind::bar, kRolesHorizontalCategory, kSummaryClass, " HBAR"},
-      {P::matrix, "HBOX", PlotKind::box, kRolesHorizontalCategory, kBoxClass, " HBOX"},
+      // A box plot names its analysis variable by position: its Y role is its own.
+      {P::matrix, "HBOX", PlotKind::box, kRolesHorizontalCategory | kRoleOwnY, kBoxClass, " HBOX"},
+      {P::chart, "VBOX", PlotKind::box, kRolesVerticalCategory | kRoleOwnY, kBoxClass, " VBOX"},
       {P::matrix, "PBSPLINE", PlotKind::pbspline, kRolesNumericXY, kFitClass, ""},
       {P::chart, "TEXT", PlotKind::text, 0, kPolygonTextClass, ""},
       {P::chart, "REFLINE", PlotKind::none, 0, 0, ""},

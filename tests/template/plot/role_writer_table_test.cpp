@@ -12,12 +12,12 @@ namespace vutest {
 namespace {
 
 struct Refusal {
-  std::string name, role;
+  std::string role, subject, name;
 };
 std::vector<Refusal> g_refusals;
 
-void record_refusal(std::string_view name, std::string_view role) {
-  g_refusals.push_back({std::string(name), std::string(role)});
+void record_refusal(std::string_view role, std::string_view subject, std::string_view name) {
+  g_refusals.push_back({std::string(role), std::string(subject), std::string(name)});
 }
 
 // Flag numbers chosen apart from the chart procedure's on purpose.
@@ -71,12 +71,43 @@ TEST_F(PanelRoleWriterTest, WritesThroughItsOwnTable) {
   EXPECT_TRUE(g_refusals.empty());
 }
 
+// The refusal gets the role in the template's words, the option the user wrote for it and
+// the variable.
 TEST_F(PanelRoleWriterTest, CharacterVariableGoesToTheTablesRefusal) {
-  EXPECT_EQ(write("YHIGH", 1), 1);
-  EXPECT_EQ(text_, "");
+  struct Case {
+    const char* role;
+    const char* carried;
+    const char* subject;
+  };
+  const Case cases[] = {
+      {"YHIGH", " High=", "HIGH="},
+      {"XLL", " LimitLower=", "LOWER="},
+      {" ErrorUpper=", " ErrorUpper=", "YERRORUPPER="},
+      {"LIMITUPPER", " ErrorUpper=", "LIMITUPPER="},
+      {" Freq=", " Freq=", "FREQ="},
+      {" LineThicknessResponse=", " LineThicknessResponse=", "THICKRESP="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.role);
+    g_refusals.clear();
+    text_.clear();
+    EXPECT_EQ(write(c.role, 1), 1);
+    EXPECT_EQ(text_, "");
+    ASSERT_EQ(g_refusals.size(), 1u);
+    EXPECT_EQ(g_refusals[0].role, c.carried);
+    EXPECT_EQ(g_refusals[0].subject, c.subject);
+    EXPECT_EQ(g_refusals[0].name, "Region");
+  }
+}
+
+// A role that stands for the pending weight (a fit's markers count a point by it) is the
+// WEIGHT= variable, whichever role the template gives it.
+TEST_F(PanelRoleWriterTest, ARoleStandingForTheWeightIsNamedWeight) {
+  state_.pending_weight_var = 1;
+  EXPECT_EQ(write(" Freq=", 1), 1);
   ASSERT_EQ(g_refusals.size(), 1u);
-  EXPECT_EQ(g_refusals[0].name, "Region");
-  EXPECT_EQ(g_refusals[0].role, " High=");
+  EXPECT_EQ(g_refusals[0].role, " Freq=");
+  EXPECT_EQ(g_refusals[0].subject, "WEIGHT=");
 }
 
 TEST_F(PanelRoleWriterTest, NameLiteralMarkIsTheTablesFlag) {

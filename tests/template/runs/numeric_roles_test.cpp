@@ -1,6 +1,8 @@
 // Fits and ellipses compute from the numbers of their X and Y variables, and line
 // thicknesses, text sizes and bubble sizes from their response: a character variable in any
-// of these roles is refused with its message, like the other numeric roles.
+// of these roles is refused with its message, like the other numeric roles. The message
+// names what the user wrote: the option, or the statement for the variable it names by
+// position, and the variable; it still carries the role as the template names it.
 #include <string>
 #include <vector>
 
@@ -12,31 +14,124 @@ namespace {
 struct NumericRoleCase {
   const char* program;
   const char* message;  // "SET-NUMBER"
-  const char* role;     // the role as the message names it
+  const char* carried;  // the message's first argument: the role in the template's words
+  const char* subject;  // what the message shows for the role
 };
 
+// g is the character variable of every case.
+std::string refused_text(const std::string& subject) {
+  return "ERROR: " + subject + " needs a numeric variable; g is character.";
+}
+
 constexpr NumericRoleCase kRefused[] = {
-    {"proc vuchart data=d; reg x=g y=y; run;", "854-6", "X="},
-    {"proc vuchart data=d; loess x=x y=g; run;", "854-6", "Y="},
-    {"proc vuchart data=d; pbspline x=g y=y; run;", "854-6", "X="},
-    {"proc vuchart data=d; ellipse x=g y=y; run;", "854-6", "X="},
-    {"proc vuchart data=d; scatter x=x y=y; ellipse x=x y=g; run;", "854-6", "Y="},
-    {"proc vumatrix data=d; panelby p; reg x=g y=y; run;", "860-12", "X="},
-    {"proc vumatrix data=d; panelby p; loess x=x y=g; run;", "860-12", "Y="},
-    {"proc vumatrix data=d; panelby p; pbspline x=x y=g; run;", "860-12", "Y="},
-    {"proc vumatrix data=d; panelby p; scatter x=x y=y; ellipse x=g y=y; run;", "860-12", "X="},
-    {"proc vuchart data=d; series x=x y=y / thickresp=g; run;", "854-6", " LineThicknessResponse="},
-    {"proc vuchart data=d; spline x=x y=y / thickresp=g; run;", "854-6", " LineThicknessResponse="},
-    {"proc vuchart data=d; step x=x y=y / thickresp=g; run;", "854-6", " LineThicknessResponse="},
-    {"proc vuchart data=d; vector x=x y=y / thickresp=g; run;", "854-6", " LineThicknessResponse="},
-    {"proc vuchart data=d; text x=x y=y text=g / sizeresponse=g; run;", "854-6", " SizeResponse="},
-    {"proc vuchart data=d; bubble x=x y=y size=g; run;", "854-6", " SIZE="},
-    {"proc vumatrix data=d; panelby p; series x=x y=y / thickresp=g; run;", "860-12", " LineThicknessResponse="},
-    {"proc vumatrix data=d; panelby p; spline x=x y=y / thickresp=g; run;", "860-12", " LineThicknessResponse="},
-    {"proc vumatrix data=d; panelby p; step x=x y=y / thickresp=g; run;", "860-12", " LineThicknessResponse="},
-    {"proc vumatrix data=d; panelby p; vector x=x y=y / thickresp=g; run;", "860-12", " LineThicknessResponse="},
-    {"proc vumatrix data=d; panelby p; text x=x y=y text=g / sizeresponse=g; run;", "860-12", " SizeResponse="},
-    {"proc vumatrix data=d; panelby p; bubble x=x y=y size=g; run;", "860-12", " SIZE="},
+    // Options that name the variable: shown as the user writes them.
+    {"proc vuchart data=d; reg x=g y=y; run;", "854-6", " X=", "X="},
+    {"proc vuchart data=d; loess x=x y=g; run;", "854-6", " Y=", "Y="},
+    {"proc vuchart data=d; pbspline x=g y=y; run;", "854-6", " X=", "X="},
+    {"proc vuchart data=d; ellipse x=g y=y; run;", "854-6", " X=", "X="},
+    {"proc vuchart data=d; scatter x=x y=y; ellipse x=x y=g; run;", "854-6", " Y=", "Y="},
+    {"proc vumatrix data=d; panelby p; reg x=g y=y; run;", "860-12", " X=", "X="},
+    {"proc vumatrix data=d; panelby p; loess x=x y=g; run;", "860-12", " Y=", "Y="},
+    {"proc vumatrix data=d; panelby p; pbspline x=x y=g; run;", "860-12", " Y=", "Y="},
+    {"proc vumatrix data=d; panelby p; scatter x=x y=y; ellipse x=g y=y; run;", "860-12", " X=", "X="},
+    {"proc vuchart data=d; series x=x y=y / thickresp=g; run;", "854-6", " LineThicknessResponse=", "THICKRESP="},
+    {"proc vuchart data=d; spline x=x y=y / thickresp=g; run;", "854-6", " LineThicknessResponse=", "THICKRESP="},
+    {"proc vuchart data=d; step x=x y=y / thickresp=g; run;", "854-6", " LineThicknessResponse=", "THICKRESP="},
+    {"proc vuchart data=d; vector x=x y=y / thickresp=g; run;", "854-6", " LineThicknessResponse=", "THICKRESP="},
+    {"proc vuchart data=d; text x=x y=y text=g / sizeresponse=g; run;", "854-6", " SizeResponse=",
+     "SIZERESPONSE="},
+    {"proc vuchart data=d; bubble x=x y=y size=g; run;", "854-6", " SIZE=", "SIZE="},
+    {"proc vumatrix data=d; panelby p; series x=x y=y / thickresp=g; run;", "860-12", " LineThicknessResponse=",
+     "THICKRESP="},
+    {"proc vumatrix data=d; panelby p; spline x=x y=y / thickresp=g; run;", "860-12", " LineThicknessResponse=",
+     "THICKRESP="},
+    {"proc vumatrix data=d; panelby p; step x=x y=y / thickresp=g; run;", "860-12", " LineThicknessResponse=",
+     "THICKRESP="},
+    {"proc vumatrix data=d; panelby p; vector x=x y=y / thickresp=g; run;", "860-12", " LineThicknessResponse=",
+     "THICKRESP="},
+    {"proc vumatrix data=d; panelby p; text x=x y=y text=g / sizeresponse=g; run;", "860-12", " SizeResponse=",
+     "SIZERESPONSE="},
+    {"proc vumatrix data=d; panelby p; bubble x=x y=y size=g; run;", "860-12", " SIZE=", "SIZE="},
+    // The limits of own-data bars and the error roles of step plots are written alike; each
+    // is named by its own option.
+    {"proc vuchart data=d; vbarparm category=p response=y / limitupper=g; run;", "854-6", " ErrorUpper=",
+     "LIMITUPPER="},
+    {"proc vuchart data=d; hbarparm category=p response=y / limitlower=g; run;", "854-6", " ErrorLower=",
+     "LIMITLOWER="},
+    {"proc vuchart data=d; step x=x y=y / yerrorupper=g; run;", "854-6", " ErrorUpper=", "YERRORUPPER="},
+    {"proc vuchart data=d; scatter x=x y=y / xerrorlower=g; run;", "854-6", " XErrorLower=", "XERRORLOWER="},
+    {"proc vumatrix data=d; panelby p; vbarparm category=p response=y / limitupper=g; run;", "860-12",
+     " ErrorUpper=", "LIMITUPPER="},
+    {"proc vumatrix data=d; panelby p; hbarparm category=p response=y / limitlower=g; run;", "860-12",
+     " ErrorLower=", "LIMITLOWER="},
+    {"proc vumatrix data=d; panelby p; step x=x y=y / yerrorlower=g; run;", "860-12", " ErrorLower=",
+     "YERRORLOWER="},
+    {"proc vumatrix data=d; panelby p; scatter x=x y=y / yerrorupper=g; run;", "860-12", " YErrorUpper=",
+     "YERRORUPPER="},
+    // Roles the template names by their axis (" LimitUpper=" of a band drawn along X, " High="
+    // of a high-low plot) are named by the option too.
+    {"proc vuchart data=d; band x=x upper=g lower=y; run;", "854-6", " LimitUpper=", "UPPER="},
+    {"proc vuchart data=d; band y=y upper=x lower=g; run;", "854-6", " LimitLower=", "LOWER="},
+    {"proc vuchart data=d; highlow x=x high=g low=y; run;", "854-6", " High=", "HIGH="},
+    {"proc vuchart data=d; highlow y=y high=x low=g; run;", "854-6", " Low=", "LOW="},
+    {"proc vumatrix data=d; panelby p; band x=x upper=g lower=y; run;", "860-12", " LimitUpper=", "UPPER="},
+    {"proc vumatrix data=d; panelby p; band y=y upper=x lower=g; run;", "860-12", " LimitLower=", "LOWER="},
+    {"proc vumatrix data=d; panelby p; highlow x=x high=g low=y; run;", "860-12", " High=", "HIGH="},
+    {"proc vumatrix data=d; panelby p; highlow y=y high=x low=g; run;", "860-12", " Low=", "LOW="},
+    {"proc vuchart data=d; vector x=x y=y / xorigin=g; run;", "854-6", " XOrigin=", "XORIGIN="},
+    {"proc vuchart data=d; polygon x=x y=y id=p / label=p rotate=g; run;", "854-6", " Rotate=", "ROTATE="},
+    {"proc vumatrix data=d; panelby p; vector x=x y=y / yorigin=g; run;", "860-12", " YOrigin=", "YORIGIN="},
+    {"proc vumatrix data=d; panelby p; polygon x=x y=y id=p / label=p rotate=g; run;", "860-12", " Rotate=",
+     "ROTATE="},
+    // Weights and frequencies, of plots the renderer summarizes and of summarized charts.
+    {"proc vuchart data=d; histogram x / freq=g; run;", "854-6", " Freq=", "FREQ="},
+    // A fit's markers count a point while its weight is positive: their frequency role
+    // stands for WEIGHT=.
+    {"proc vuchart data=d; reg x=x y=y / weight=g; run;", "854-6", " Freq=", "WEIGHT="},
+    {"proc vuchart data=d; reg x=x y=y / nomarkers weight=g; run;", "854-6", " Weight=", "WEIGHT="},
+    {"proc vuchart data=d; vbar g / response=y weight=g; run;", "854-6", " WEIGHT=", "WEIGHT="},
+    {"proc vuchart data=d; vbar g / response=y freq=g; run;", "854-6", " FREQ=", "FREQ="},
+    {"proc vumatrix data=d; panelby p; density x / freq=g; run;", "860-12", " Freq=", "FREQ="},
+    {"proc vumatrix data=d; panelby p; loess x=x y=y / weight=g; run;", "860-12", " Freq=", "WEIGHT="},
+    {"proc vumatrix data=d; panelby p; reg x=x y=y / freq=g weight=y; run;", "860-12", " Freq=", "FREQ="},
+    {"proc vumatrix data=d; panelby p; vbar g / response=y weight=g; run;", "860-12", " WEIGHT=", "WEIGHT="},
+    {"proc vumatrix data=d; panelby p; hline g / response=y freq=g; run;", "860-12", " FREQ=", "FREQ="},
+    // Colour responses of heat maps, of plots and of summarized charts.
+    {"proc vuchart data=d; heatmapparm x=x y=y colorresponse=g; run;", "854-6", " COLORRESPONSE",
+     "COLORRESPONSE="},
+    {"proc vuchart data=d; scatter x=x y=y / colorresponse=g; run;", "854-6", " COLORRESPONSE",
+     "COLORRESPONSE="},
+    {"proc vuchart data=d; vbar p / response=y colorresponse=g; run;", "854-6", " COLORRESPONSE",
+     "COLORRESPONSE="},
+    {"proc vumatrix data=d; panelby p; heatmapparm x=x y=y colorresponse=g; run;", "860-12", " COLORRESPONSE",
+     "COLORRESPONSE="},
+    {"proc vumatrix data=d; panelby p; scatter x=x y=y / colorresponse=g; run;", "860-12", " COLORRESPONSE",
+     "COLORRESPONSE="},
+    {"proc vumatrix data=d; panelby p; vbar p / response=y colorresponse=g; run;", "860-12", " COLORRESPONSE",
+     "COLORRESPONSE="},
+    // The response of a category chart is RESPONSE=, whichever role the template gives it.
+    // Both procedures refuse a summarized chart's response with the single-cell message.
+    {"proc vuchart data=d; vbar p / response=g; run;", "854-6", " RESPONSE", "RESPONSE="},
+    {"proc vuchart data=d; hline p / response=g; run;", "854-6", " RESPONSE", "RESPONSE="},
+    {"proc vuchart data=d; vbarparm category=p response=g; run;", "854-6", " VBAR", "RESPONSE="},
+    {"proc vuchart data=d; hbarparm category=p response=g; run;", "854-6", " HBAR", "RESPONSE="},
+    {"proc vuchart data=d; vbarbasic p / response=g; run;", "854-6", " VBAR", "RESPONSE="},
+    {"proc vumatrix data=d; panelby p; dot p / response=g; run;", "854-6", " RESPONSE", "RESPONSE="},
+    {"proc vumatrix data=d; panelby p; vbarparm category=p response=g; run;", "860-12", " VBAR", "RESPONSE="},
+    {"proc vumatrix data=d; panelby p; hbarbasic p / response=g; run;", "860-12", " HBAR", "RESPONSE="},
+    // The variable a statement names by position is named by the statement. The single-cell
+    // procedure carries the role of a histogram's or density's variable, the panel procedure
+    // the statement.
+    {"proc vuchart data=d; histogram g; run;", "854-6", " X=", "The HISTOGRAM statement"},
+    {"proc vuchart data=d; density g; run;", "854-6", " X=", "The DENSITY statement"},
+    {"proc vuchart data=d; scatter x=x y=y; fringe g; run;", "854-6", " X=", "The FRINGE statement"},
+    {"proc vuchart data=d; vbox g; run;", "854-6", " VBOX", "The VBOX statement"},
+    {"proc vuchart data=d; hbox g / category=p; run;", "854-6", " HBOX", "The HBOX statement"},
+    {"proc vumatrix data=d; panelby p; histogram g; run;", "860-12", " HISTOGRAM", "The HISTOGRAM statement"},
+    {"proc vumatrix data=d; panelby p; density g; run;", "860-12", " DENSITY", "The DENSITY statement"},
+    {"proc vumatrix data=d; panelby p; fringe g; run;", "860-12", " X=", "The FRINGE statement"},
+    {"proc vumatrix data=d; panelby p; vbox g / category=p; run;", "860-12", " VBOX", "The VBOX statement"},
+    {"proc vumatrix data=d; panelby p; hbox g; run;", "860-12", " HBOX", "The HBOX statement"},
 };
 
 class NumericRoleTest : public ProgramTest {
@@ -56,10 +151,9 @@ TEST_F(NumericRoleTest, NumericRolesRefuseACharacterVariable) {
     EXPECT_EQ(step.problems, std::vector<std::string>{});
     EXPECT_EQ(step.template_text, "");
     EXPECT_EQ(module_messages(), std::vector<std::string>{c.message});
-    const std::vector<std::string> texts = module_message_texts();
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0], std::string("ERROR: The") + (c.role[0] == ' ' ? "" : " ") + c.role +
-                            " role needs a numeric variable; a character variable cannot be used.");
+    EXPECT_EQ(module_message_texts(), std::vector<std::string>{refused_text(c.subject)});
+    const std::vector<std::string> args = vutest::message_args(host, c.message);
+    EXPECT_EQ(args, (std::vector<std::string>{c.carried, c.subject, "g"}));
   }
 }
 
@@ -80,6 +174,11 @@ TEST_F(NumericRoleTest, NumericVariablesAreDrawn) {
       {"proc vumatrix data=d; panelby p; vector x=x y=y / thickresp=y; run;", " LineThicknessResponse=y"},
       {"proc vumatrix data=d; panelby p; text x=x y=y text=g / sizeresponse=y; run;", " SizeResponse=y"},
       {"proc vumatrix data=d; panelby p; bubble x=x y=y size=y; run;", " SIZE=y"},
+      // Passed by the option's name, the limits of own-data bars are written as error roles.
+      {"proc vuchart data=d; vbarparm category=p response=y / limitupper=y limitlower=x; run;",
+       " ErrorUpper=y ErrorLower=x"},
+      {"proc vumatrix data=d; panelby p; hbarparm category=p response=y / limitupper=y limitlower=x; run;",
+       " ErrorUpper=y ErrorLower=x"},
   };
   for (const Drawn& c : drawn) {
     const std::string text = compiled_template(c.program);
