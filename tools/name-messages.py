@@ -33,6 +33,8 @@ for line in catalogue.read_text().splitlines():
     if fields[0] == "@names":
         spaces[int(fields[1])] = fields[2]
         continue
+    if fields[0].startswith("@"):
+        continue
     key = (int(fields[0]), int(fields[1]))
     rest = fields[3:]
     if rest and rest[0].startswith("@"):

@@ -1,6 +1,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "host.h"
 
@@ -9,16 +11,29 @@ namespace emu {
 // One message a line: SET NUMBER SIGNATURE [@name] TEXT, where SIGNATURE is "-" for none,
 // and TEXT holds %1, %2 ... for the arguments. Lines starting with # are comments. The names
 // (@name, and the "@names SET NAMESPACE" lines) are for the modules' build; the host issues
-// messages by number, so it passes over them.
+// messages by number, so it passes over them. "@refuses_character SET NUMBER" marks a message
+// by which a procedure refuses a character variable where it needs numbers.
 void MessageCatalogue::load_file(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot open the message catalogue " + path);
   std::string line;
   int line_number = 0;
+  std::vector<std::pair<int, std::pair<int32_t, int32_t>>> marked;  // line, message
   while (std::getline(in, line)) {
     ++line_number;
-    if (line.empty() || line[0] == '#' || line[0] == '@') continue;
+    if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
+    if (line[0] == '@') {
+      std::string directive;
+      fields >> directive;
+      if (directive != "@refuses_character") continue;
+      int32_t set = 0, number = 0;
+      if (!(fields >> set >> number))
+        throw std::runtime_error(path + ":" + std::to_string(line_number) +
+                                 ": expected @refuses_character SET NUMBER");
+      marked.push_back({line_number, {set, number}});
+      continue;
+    }
     int32_t set = 0, number = 0;
     std::string signature;
     if (!(fields >> set >> number >> signature))
@@ -42,6 +57,24 @@ void MessageCatalogue::load_file(const std::string& path) {
                                " " + std::to_string(number) + " is given twice");
     add(set, number, signature, text);
   }
+  for (const auto& [at, message] : marked) {
+    if (find(message.first, message.second) == nullptr)
+      throw std::runtime_error(path + ":" + std::to_string(at) + ": message " +
+                               std::to_string(message.first) + " " + std::to_string(message.second) +
+                               " is marked, but the catalogue lacks it");
+    refusing_character_.insert(message);
+  }
+}
+
+bool MessageCatalogue::refuses_character(int32_t set, int32_t number) const {
+  return refusing_character_.count({set, number}) != 0;
+}
+
+std::optional<size_t> MessageCatalogue::first_named_argument(std::string_view text) {
+  for (size_t at = text.find("%N"); at != std::string_view::npos; at = text.find("%N", at + 1))
+    if (at + 2 < text.size() && text[at + 2] >= '1' && text[at + 2] <= '9')
+      return static_cast<size_t>(text[at + 2] - '1');
+  return std::nullopt;
 }
 
 void MessageCatalogue::add(int32_t set, int32_t number, std::string signature, std::string text) {

@@ -89,6 +89,16 @@ TEST(Messages, CatalogueLinesAreChecked) {
   EXPECT_THROW(catalogue.load_file(path), std::runtime_error);
   std::ofstream(path) << "854 1 T one\n854 1 T two\n";
   EXPECT_THROW(emu::MessageCatalogue().load_file(path), std::runtime_error) << "a message given twice";
+  std::ofstream(path) << "@refuses_character 854 2\n854 1 T one\n";
+  EXPECT_THROW(emu::MessageCatalogue().load_file(path), std::runtime_error) << "a mark of no message";
+  std::ofstream(path) << "@refuses_character 854\n854 1 T one\n";
+  EXPECT_THROW(emu::MessageCatalogue().load_file(path), std::runtime_error) << "a mark without its number";
+  // A mark may stand before the message it marks; only that message is marked.
+  std::ofstream(path) << "@refuses_character 854 1\n854 1 T one %N1\n854 2 T two\n";
+  emu::MessageCatalogue marked;
+  marked.load_file(path);
+  EXPECT_TRUE(marked.refuses_character(854, 1));
+  EXPECT_FALSE(marked.refuses_character(854, 2));
 }
 
 TEST(Messages, MessageMissingFromTheCatalogueIsReported) {
