@@ -1,6 +1,10 @@
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "host.h"
 
@@ -9,14 +13,29 @@ namespace emu {
 // One message a line: SET NUMBER SIGNATURE [@name] TEXT, where SIGNATURE is "-" for none,
 // and TEXT holds %1, %2 ... for the arguments. Lines starting with # are comments. The names
 // (@name, and the "@names SET NAMESPACE" lines) are for the modules' build; the host issues
-// messages by number, so it passes over them. "@file_not_written SET NUMBER" marks a message
-// that says a file the program asked for was not written.
+// messages by number, so it passes over them. A mark "@MARK SET NUMBER" puts a message in one
+// of the host's own sets (kMarks).
 void MessageCatalogue::load_file(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot open the message catalogue " + path);
   std::string line;
   int line_number = 0;
-  std::vector<std::pair<std::pair<int32_t, int32_t>, int>> marked;  // (set, number), line
+  struct MarkRow {
+    std::string_view directive;
+    std::set<std::pair<int32_t, int32_t>> MessageCatalogue::*members;
+  };
+  // @file_not_written: the message says a file the program asked for was not written.
+  // @refuses_character: a procedure refuses a character variable with it where it needs numbers.
+  static constexpr MarkRow kMarks[] = {
+      {"@file_not_written", &MessageCatalogue::file_not_written_},
+      {"@refuses_character", &MessageCatalogue::refusing_character_},
+  };
+  struct Marked {
+    const MarkRow* mark;
+    std::pair<int32_t, int32_t> message;
+    int line;
+  };
+  std::vector<Marked> marked;
   while (std::getline(in, line)) {
     ++line_number;
     if (line.empty() || line[0] == '#') continue;
@@ -25,11 +44,13 @@ void MessageCatalogue::load_file(const std::string& path) {
     if (line[0] == '@') {
       std::string directive;
       fields >> directive;
-      if (directive != "@file_not_written") continue;
+      const auto* mark = std::find_if(std::begin(kMarks), std::end(kMarks),
+                                      [&](const MarkRow& row) { return row.directive == directive; });
+      if (mark == std::end(kMarks)) continue;
       if (!(fields >> set >> number))
-        throw std::runtime_error(path + ":" + std::to_string(line_number) +
-                                 ": expected @file_not_written SET NUMBER");
-      marked.push_back({{set, number}, line_number});
+        throw std::runtime_error(path + ":" + std::to_string(line_number) + ": expected " + directive +
+                                 " SET NUMBER");
+      marked.push_back({mark, {set, number}, line_number});
       continue;
     }
     std::string signature;
@@ -55,16 +76,27 @@ void MessageCatalogue::load_file(const std::string& path) {
     add(set, number, signature, text);
   }
   // A mark may stand before or after its message, but the message must be there.
-  for (const auto& [key, at] : marked) {
-    if (find(key.first, key.second) == nullptr)
-      throw std::runtime_error(path + ":" + std::to_string(at) + ": message " + std::to_string(key.first) +
-                               " " + std::to_string(key.second) + " is marked but not in the catalogue");
-    file_not_written_.insert(key);
+  for (const auto& [mark, message, at] : marked) {
+    if (find(message.first, message.second) == nullptr)
+      throw std::runtime_error(path + ":" + std::to_string(at) + ": message " + std::to_string(message.first) +
+                               " " + std::to_string(message.second) + " is marked but not in the catalogue");
+    (this->*(mark->members)).insert(message);
   }
 }
 
 bool MessageCatalogue::says_file_not_written(int32_t set, int32_t number) const {
   return file_not_written_.contains({set, number});
+}
+
+bool MessageCatalogue::refuses_character(int32_t set, int32_t number) const {
+  return refusing_character_.contains({set, number});
+}
+
+std::optional<size_t> MessageCatalogue::first_named_argument(std::string_view text) {
+  for (size_t at = text.find("%N"); at != std::string_view::npos; at = text.find("%N", at + 1))
+    if (at + 2 < text.size() && text[at + 2] >= '1' && text[at + 2] <= '9')
+      return static_cast<size_t>(text[at + 2] - '1');
+  return std::nullopt;
 }
 
 void MessageCatalogue::add(int32_t set, int32_t number, std::string signature, std::string text) {

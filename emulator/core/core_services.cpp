@@ -125,6 +125,11 @@ int32_t issue_message(int32_t set, int32_t number, ...) {
   }
   va_end(args);
   record.text = MessageCatalogue::fill(entry->text, record.args);
+  if (H().catalogue().refuses_character(set, number)) {
+    const std::optional<size_t> named = MessageCatalogue::first_named_argument(entry->text);
+    H().number_refused(named && *named < record.args.size() ? std::string_view(record.args[*named])
+                                                            : std::string_view());
+  }
   H().record_message(std::move(record));
   return 0;
 }

@@ -116,10 +116,17 @@ class MessageCatalogue {
   // True for a message that says a file the program asked for was not written (marked by a
   // "@file_not_written" line of the file).
   bool says_file_not_written(int32_t set, int32_t number) const;
+  // Whether a procedure refuses a character variable with the message, where it needs numbers
+  // (marked by a "@refuses_character" line).
+  bool refuses_character(int32_t set, int32_t number) const;
+  // The argument the first %N place of a text shows (from 0); nullopt when it has none.
+  static std::optional<size_t> first_named_argument(std::string_view text);
 
  private:
   std::map<std::pair<int32_t, int32_t>, Entry> entries_;
+  // The sets the catalogue's marks fill.
   std::set<std::pair<int32_t, int32_t>> file_not_written_;
+  std::set<std::pair<int32_t, int32_t>> refusing_character_;
 };
 
 struct StepReport {
@@ -240,6 +247,14 @@ class Host {
   void add_step_end_hook(std::function<void(StepReport&)> hook) {
     step_end_hooks_.push_back(std::move(hook));
   }
+  // Hooks run when a procedure refuses a character variable where it needs numbers, before
+  // its message is logged: with the variable's name when the message gives it, else empty.
+  void add_number_refusal_hook(std::function<void(std::string_view)> hook) {
+    number_refusal_hooks_.push_back(std::move(hook));
+  }
+  void number_refused(std::string_view variable) {
+    for (const auto& hook : number_refusal_hooks_) hook(variable);
+  }
 
  private:
   // Counts a failable call; true for the one to fail.
@@ -275,6 +290,7 @@ class Host {
   int32_t place_id_ = 0;
   std::vector<std::function<void()>> step_begin_hooks_;
   std::vector<std::function<void(StepReport&)>> step_end_hooks_;
+  std::vector<std::function<void(std::string_view)>> number_refusal_hooks_;
   std::string step_name_;
   bool in_step_ = false;
   int step_number_ = 0;

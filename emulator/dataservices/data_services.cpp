@@ -24,6 +24,8 @@ void end_of_step(State& state, StepReport& report) {
   state.binding_index.clear();
   state.handle_index.clear();
   state.forget_lookups();
+  state.last_described = nullptr;
+  state.last_described_number = 0;
   state.handles.clear();
   state.formats.clear();
 }
@@ -37,6 +39,7 @@ void install_data_services(Host& host) {
   states()[&host] = std::move(state);
   forget_last_state();
   host.add_step_end_hook([raw](StepReport& report) { end_of_step(*raw, report); });
+  host.add_number_refusal_hook([raw](std::string_view variable) { note_refused_variable(*raw, variable); });
 
   host.install<svc::host_widen_stored_number>(widen_stored_number);
   host.install<svc::host_declare_read_variables>(declare_read_variables);

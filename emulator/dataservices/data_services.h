@@ -51,6 +51,11 @@ DataSetHandle* open_result_table(Host& host, DataSet data);
 // The host's side of finishing a handle it opened; the handle is invalid afterwards.
 void close_data_set(Host& host, DataSetHandle* handle);
 
+// A statement refuses variable `number` (from 1) of `handle` where it needs numbers: when
+// values that read as numbers were among the values that made it character, note 990-3 says
+// which value made it so, once a handle.
+void note_number_refused(Host& host, DataSetHandle* handle, int32_t number);
+
 // The step's BY statement for the input handle. Names match ignoring case. False with
 // *error naming the variable when one is not in the data set.
 struct ByVariableName {

@@ -63,8 +63,8 @@ struct HandleRecord {
   bool by_order_reported = false;
   // Title words of the #BY family that no form matches, each reported once.
   std::vector<std::string> unknown_by_words;
-  // Variables of numbers that other values made character, told the first time the step
-  // asks for the variable's description: a statement that names it may need a number.
+  // Variables of numbers that other values made character, told the first time a statement
+  // refuses one where it needs numbers.
   std::vector<TextColumnNote> text_column_notes;
   // Title texts cut to the host's substitution buffer, each reported once.
   std::vector<std::string> cut_by_texts;
@@ -101,6 +101,10 @@ struct State {
   std::vector<std::pair<HandleRecord*, ReadingPlace>> grouped;
   // The variables the step's graph draws its panel cells by (set_panel_cell_variables).
   std::vector<std::string> panel_names;
+  // The variable the step described last (host_get_variable), and its handle: a procedure
+  // describes a variable and then refuses it, with a message that may not name it.
+  const void* last_described = nullptr;
+  int32_t last_described_number = 0;
 };
 
 // The host's own messages about data sets (messages.catalog).
@@ -134,6 +138,7 @@ void issue_host_message(Host& host, int32_t set, int32_t number, std::vector<std
 int16_t short_length(size_t length);
 void describe_variables(HandleRecord& record);
 void note_text_column(Host& host, HandleRecord& record, std::string_view variable);
+void note_refused_variable(State& state, std::string_view variable);
 ReadingPlace place_of(const HandleRecord& record);
 void note_group(HandleRecord& record, bool in_group);
 void forget_bindings(HandleRecord& record);

@@ -268,6 +268,7 @@ void discard_handle(State& state, HandleRecord* record) {
   forget_bindings(*record);
   state.handle_index.erase(&record->base);
   state.forget_lookups();
+  if (state.last_described == &record->base) state.last_described = nullptr;
   std::erase_if(state.handles, [&](const auto& owned) { return owned.get() == record; });
 }
 
@@ -316,8 +317,9 @@ std::string shown_value(std::string_view value) {
 }  // namespace
 
 // A variable of numbers that other values made character is named with the first of them, once,
-// when a statement first needs its description: where a number is needed it is refused next,
-// and that message cannot say why it is character. Columns no statement names are not told.
+// when a statement refuses it where it needs numbers: the refusal cannot say why it is
+// character. A column read as text (a label, a group, an identifier, the words of a range
+// map's ends) is not told, whatever its values.
 void data_services_detail::note_text_column(Host& host, HandleRecord& record, std::string_view variable) {
   auto& notes = record.text_column_notes;
   const auto it = std::find_if(notes.begin(), notes.end(),
@@ -328,6 +330,32 @@ void data_services_detail::note_text_column(Host& host, HandleRecord& record, st
   issue_host_message(host, kDataSetMessageSet, kTextColumnMessageNumber,
                      {note.variable, record.name, shown_value(note.value), std::to_string(note.row),
                       std::to_string(note.line), std::to_string(note.numbers), std::to_string(note.values)});
+}
+
+// The variable a procedure's refusal is about: the one it names, in the data set of the
+// variable described last (a whole row's columns are described before any is judged), else
+// that variable itself.
+void data_services_detail::note_refused_variable(State& state, std::string_view variable) {
+  HandleRecord* record = state.last_described != nullptr ? find_handle(state.last_described) : nullptr;
+  if (record == nullptr || record->text_column_notes.empty()) return;
+  const std::vector<Variable>& variables = record->data->variables();
+  if (variable.empty()) {
+    const auto number = static_cast<size_t>(state.last_described_number);
+    if (number >= 1 && number <= variables.size())
+      note_text_column(*state.host, *record, variables[number - 1].name);
+    return;
+  }
+  for (const Variable& candidate : variables)
+    if (equal_ignoring_case(candidate.name, variable)) {
+      note_text_column(*state.host, *record, candidate.name);
+      return;
+    }
+}
+
+void note_number_refused(Host& host, DataSetHandle* handle, int32_t number) {
+  HandleRecord* record = find_handle(handle);
+  if (record == nullptr || number < 1 || static_cast<size_t>(number) > record->data->variable_count()) return;
+  note_text_column(host, *record, record->data->variables()[static_cast<size_t>(number - 1)].name);
 }
 
 DataSetHandle* open_data_set_in(Host& host, const std::filesystem::path& library, std::string_view name,

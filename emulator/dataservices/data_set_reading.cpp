@@ -25,8 +25,8 @@ int32_t get_variable(DataSetHandle* handle, int32_t number, VarInfo** out_info) 
   if (H().should_fail("get variable")) return kFailure;
   if (number < 1 || static_cast<size_t>(number) > record->infos.size()) return kStatusNotFound;
   *out_info = &record->infos[static_cast<size_t>(number - 1)];
-  if (!record->text_column_notes.empty())
-    note_text_column(H(), *record, record->data->variables()[static_cast<size_t>(number - 1)].name);
+  record->state->last_described = handle;
+  record->state->last_described_number = number;
   return 0;
 }
 

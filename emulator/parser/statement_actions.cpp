@@ -185,6 +185,7 @@ void StatementParser::Impl::add_variable(std::int32_t number) {
   const auto& vars = variables();
   const auto& info = vars[static_cast<std::size_t>(number - 1)];
   if (collection.k == 1 && !info.numeric) {
+    host.refused_as_number(input, number);
     semantic("variable " + info.name + " is not numeric");
     return;
   }

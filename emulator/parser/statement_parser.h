@@ -46,6 +46,12 @@ class ParserHost {
   virtual void* default_data_set(std::span<const std::int16_t> parameters) = 0;
   // The variables of a data set in order; variable number k is element k - 1.
   virtual std::vector<VariableInfo> variables(void* data_set) = 0;
+  // An option that takes only numeric variables names character variable `number` of the
+  // data set; its error is reported next.
+  virtual void refused_as_number(void* data_set, std::int32_t number) {
+    (void)data_set;
+    (void)number;
+  }
   // Appends one item to the host text list held by a slot (kind 0: a new list).
   virtual void text_list_append(OptionSlot& slot, std::string_view item) = 0;
   // Calls the module's option-value callback; the default calls the block's function

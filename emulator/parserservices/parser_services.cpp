@@ -39,6 +39,7 @@ class ServiceParserHost : public vu::parser::ParserHost {
                       std::span<const std::int16_t> parameters, std::string* why) override;
   void* default_data_set(std::span<const std::int16_t> parameters) override;
   std::vector<vu::parser::VariableInfo> variables(void* data_set) override;
+  void refused_as_number(void* data_set, std::int32_t number) override;
   void text_list_append(OptionSlot& slot, std::string_view item) override;
   void report(const Diagnostic& diagnostic) override;
   void trace(TraceKind kind, std::string_view line) override;
@@ -116,6 +117,10 @@ std::vector<vu::parser::VariableInfo> ServiceParserHost::variables(void* data_se
   if (data == nullptr) return out;
   for (const Variable& variable : data->variables()) out.push_back({variable.name, variable.is_numeric()});
   return out;
+}
+
+void ServiceParserHost::refused_as_number(void* data_set, std::int32_t number) {
+  if (data_set != nullptr) note_number_refused(*state_.host, static_cast<DataSetHandle*>(data_set), number);
 }
 
 void ServiceParserHost::text_list_append(OptionSlot& slot, std::string_view item) {

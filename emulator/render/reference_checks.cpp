@@ -1,6 +1,7 @@
 #include "render/reference_checks.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -406,16 +407,21 @@ class Checker {
   }
 
   // The values of a list as written: texts in double quotes, numbers as they stand.
-  static std::string shown_values(const Value& list) {
+  static std::string shown_values(const std::vector<const Entry*>& entries) {
     std::string shown;
     size_t count = 0;
-    for (const Entry& entry : list.entries) {
+    for (const Entry* entry : entries) {
       if (count++ == kShownTickValues) return shown + " ...";
       if (!shown.empty()) shown += ' ';
-      shown += entry.value.kind == ValueKind::String ? "\"" + std::string(entry.value.text) + "\""
-                                                     : std::string(entry.value.text);
+      shown += entry->value.kind == ValueKind::String ? "\"" + std::string(entry->value.text) + "\""
+                                                      : std::string(entry->value.text);
     }
     return shown;
+  }
+  static std::string shown_values(const Value& list) {
+    std::vector<const Entry*> entries;
+    for (const Entry& entry : list.entries) entries.push_back(&entry);
+    return shown_values(entries);
   }
 
   // Tick values the axis cannot show: a list for another type of axis than the one its
@@ -435,9 +441,16 @@ class Checker {
     for (const Sublist& sublist : kSublists)
       if (sublist.type == drawn) own = &sublist;
     if (const Value* list = tick_value_list(owner, axis, own->option)) {
-      if (drawn == "discrete" && text_column != nullptr && !names_a_value(*list, columns))
-        issue(kMessageTickValuesNoValue,
-              {std::string(kAxisNames[a]), place_, shown_values(*list), table_.columns[shown.column].name});
+      if (drawn != "discrete") return;
+      if (text_column != nullptr) {
+        if (!names_a_value(*list, columns))
+          issue(kMessageTickValuesNoValue,
+                {std::string(kAxisNames[a]), place_, shown_values(*list), table_.columns[shown.column].name});
+      } else if (const std::vector<const Entry*> missed = numbers_not_drawn(*list, columns);
+                 !missed.empty()) {
+        issue(kMessageTickValuesNotDrawn,
+              {std::string(kAxisNames[a]), place_, shown_values(missed), table_.columns[shown.column].name});
+      }
       return;
     }
     for (const Sublist& sublist : kSublists) {
@@ -470,6 +483,36 @@ class Checker {
       }
     }
     return false;
+  }
+
+  // The tick values of a discrete axis of numbers that are none of its values: each is
+  // compared as a number (the list holds them as texts), so "1.0" names the value 1.
+  std::vector<const Entry*> numbers_not_drawn(const Value& list,
+                                              const std::vector<AxisColumn>& columns) const {
+    std::set<double> drawn;
+    for (const AxisColumn& on : columns)
+      for (uint64_t r = 0; r < table_.row_count(); ++r)
+        if (const double value = table_.number(r, on.column); !std::isnan(value)) drawn.insert(value);
+    std::vector<const Entry*> missed;
+    for (const Entry& entry : list.entries) {
+      std::optional<double> value = number_in_text(entry.value.text);
+      if (entry.value.kind == ValueKind::Number)
+        value = entry.value.is_missing() ? std::nullopt : std::optional<double>(entry.value.number);
+      if (!value || drawn.count(*value) == 0) missed.push_back(&entry);
+    }
+    return missed;
+  }
+
+  // A text that is one number, blanks around it allowed; nullopt otherwise.
+  static std::optional<double> number_in_text(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+      return std::nullopt;
+    return value;
   }
 
   // A number, or a dynamic given a number.

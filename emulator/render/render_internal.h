@@ -40,6 +40,7 @@ inline constexpr int32_t kMessageUnknownVariableFormat = 18;  // statement, opti
 inline constexpr int32_t kMessageTickValuesNoValue = 19;     // axis, place, values, variable
 // axis, place, values, the type they are for, the variable's kind, the variable, the axis type
 inline constexpr int32_t kMessageTickValuesOtherType = 20;
+inline constexpr int32_t kMessageTickValuesNotDrawn = 21;  // axis, place, values, variable
 
 // The step's return code when a host procedure stops on an error.
 inline constexpr int32_t kReturnCodeStopped = 112;

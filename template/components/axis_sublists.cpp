@@ -158,10 +158,13 @@ struct SublistWriter {
     const Targets into =
         targets({AxisSublist::linear, AxisSublist::log, AxisSublist::time, AxisSublist::discrete});
     if (slot->kind == SlotText) {
-      // Texts only a discrete sub-list takes; another axis leaves them out, and says so.
+      // Texts only a discrete axis takes; another axis leaves them out, and says so. An axis
+      // of undecided type is drawn linear for the numbers on it (a character variable makes
+      // its axis discrete), so it leaves them out too, whichever sub-lists it has.
       const int32_t count = host::slot_text_list_count(*slot);
       if (count <= 0) return;
-      if (std::find(into.begin(), into.end(), AxisSublist::discrete) == into.end()) {
+      if (sublists.first_of({AxisSublist::linear, AxisSublist::log, AxisSublist::time,
+                             AxisSublist::discrete}) != &sublists.stream(AxisSublist::discrete)) {
         std::string texts;
         for (int32_t i = 0; i < count; ++i)
           texts.append(i > 0 ? " '" : "'").append(host::slot_text_list_item(*slot, i).value_or("")).append("'");

@@ -83,12 +83,6 @@ std::string no_category(const std::string& values, const std::string& variable) 
          "variable " + variable + " that the axis shows; no category is shown.";
 }
 
-std::string other_type(const std::string& axis, const std::string& values, const std::string& given,
-                       const std::string& kind, const std::string& variable, const std::string& drawn) {
-  return "WARNING: Renderer, " + axis + ": the tick values " + values + " are given for a " + given +
-         " axis, but the axis of the " + kind + " variable " + variable + " is " + drawn + "; they are not shown.";
-}
-
 TEST_F(NamedValuesTest, TickValuesOfTheWrongKindNameTheAxisAndTheValues) {
   expect_cases({
       // Numbers on an axis of texts: quoted as the category list takes them, they name none.
@@ -105,18 +99,23 @@ TEST_F(NamedValuesTest, TickValuesOfTheWrongKindNameTheAxisAndTheValues) {
       {"texts on a panel axis typed linear",
        "proc vumatrix data=d; panelby p; scatter x=x y=y; colaxis values=('young' 'old') type=linear; run;", 0,
        {texts_not_discrete("COLAXIS", "'young' 'old'")}},
-      // The panel axis of undecided type takes the texts in its discrete list; its numbers
-      // make it linear, and the renderer says the texts are not shown.
+      // The panel axis of undecided type is drawn linear for its numbers: the axis writer
+      // leaves the texts out and says so, as on a linear axis. (It once wrote them into its
+      // discrete list, and the renderer said they were not shown.)
       {"texts on an undecided panel axis of numbers",
        "proc vumatrix data=d; panelby p; scatter x=x y=y; colaxis values=('young' 'old'); run;", 0,
-       {other_type("X axis", "\"young\" \"old\"", "discrete", "numeric", "x", "linear")}},
-      // Panel cells rendered for their computed values are not judged: the graph drawn at last is.
+       {texts_not_discrete("COLAXIS", "'young' 'old'")}},
       {"texts on an undecided panel axis of a fit",
        "proc vumatrix data=d; panelby p; loess x=x y=y; colaxis values=('young' 'old'); run;", 0,
-       {other_type("X axis", "\"young\" \"old\"", "discrete", "numeric", "x", "linear")}},
+       {texts_not_discrete("COLAXIS", "'young' 'old'")}},
       {"texts on an undecided panel row axis of numbers",
        "proc vumatrix data=d; panelby p; scatter x=x y=y; rowaxis values=('a'); run;", 0,
-       {other_type("Y axis", "\"a\"", "discrete", "numeric", "y", "linear")}},
+       {texts_not_discrete("ROWAXIS", "'a'")}},
+      // Numbers on a discrete axis of numbers that are none of its values: the renderer names them.
+      {"numbers a discrete axis of numbers does not show",
+       "proc vuchart data=d; scatter x=x y=y; xaxis type=discrete values=(2 7); run;", 0,
+       {"WARNING: Renderer, X axis: the tick values \"7\" match no value of the numeric variable x on the "
+        "discrete axis; they are not shown."}},
       // Values of the right kind say nothing.
       {"texts naming categories", "proc vuchart data=d; vbar g / response=y; xaxis values=('b' 'x'); run;", 0,
        {}},

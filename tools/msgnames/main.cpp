@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     if (line[0] == '@') {
       std::string directive, space;
       int set = 0;
-      if (line.starts_with("@file_not_written ")) continue;
+      // The host's own marks name no message for the modules.
+      if (line.starts_with("@file_not_written ") || line.starts_with("@refuses_character ")) continue;
       if (!(fields >> directive >> set >> space) || directive != "@names" || !is_identifier(space))
         fail(where, "expected @names SET NAMESPACE");
       if (!namespaces.emplace(set, space).second)

@@ -6,6 +6,7 @@
 #include "data/stored_number.h"
 #include "fixture.h"
 #include "host/dataset.h"
+#include "host/messages.h"
 
 namespace vutest {
 namespace {
@@ -194,29 +195,57 @@ TEST_F(LibraryTest, AnOpenErrorNamesTheDataSetTheLibraryAndTheReason) {
 }
 
 // A variable of numbers that other values made character is named with the value that made it
-// so, quoted and cut when long (at a character's start), once, when a statement first asks for
-// its description; opening the data set, or describing another variable, says nothing.
-TEST_F(LibraryTest, DescribingNotesTheValueThatMadeAVariableCharacter) {
+// so, quoted and cut when long (at a character's start), once, when a statement refuses it
+// where it needs numbers: the variable the refusal names, else the one described last.
+// Opening the data set, describing its variables or refusing another variable says nothing.
+TEST_F(LibraryTest, ARefusalNotesTheValueThatMadeAVariableCharacter) {
   const std::string long_value = "n/a: " + std::string(33, 'x') + "\xC3\xA9\xC3\xA9" + std::string(20, 'y');
   struct Case {
     const char* name;
     std::string csv;
-    int32_t variable;  // the one described, after the first
+    int32_t described;    // the variable described last, after the other
+    const char* refused;  // the name the refusal gives; null: a refusal that names none
     std::vector<std::string> messages;
   };
+  const std::string kRoleRefusal =
+      "ERROR: The RESPONSE role needs a numeric variable; a character variable cannot be used.";
   const Case cases[] = {
-      {"inf", "x,y\n1,1\n2,2\n3,inf\n", 2, {"NOTE: Variable y of data set inf is character: its value \"inf\" in "
-                                          "data row 3 (line 4 of the file) does not read as a number, though 2 "
-                                          "of its 3 non-missing values do."}},
-      {"long", "x,y\n1,a\n2,b\n,c\n" + long_value + ",d\n", 1,
+      {"inf",
+       "x,y\n1,1\n2,2\n3,inf\n",
+       2,
+       nullptr,
+       {"NOTE: Variable y of data set inf is character: its value \"inf\" in data row 3 (line 4 of the file) "
+        "does not read as a number, though 2 of its 3 non-missing values do.",
+        kRoleRefusal}},
+      {"long",
+       "x,y\n1,a\n2,b\n,c\n" + long_value + ",d\n",
+       1,
+       nullptr,
        {"NOTE: Variable x of data set work.long is character: its value \"n/a: " + std::string(33, 'x') +
-        "\xC3\xA9\xC3\xA9...\" in data row 4 (line 5 of the file) does not read as a number, though 2 of "
-        "its 3 non-missing values do."}},
-      // One number among names: the column is noted only when a statement names it.
-      {"names", "n,y\nAl,1\n007,2\nBo,3\n", 1, {"NOTE: Variable n of data set names is character: its value "
-                                                   "\"Al\" in data row 1 (line 2 of the file) does not read as a "
-                                                   "number, though 1 of its 3 non-missing values do."}},
-      {"text", "x,y\n1,a\n2,b\n", 2, {}},
+            "\xC3\xA9\xC3\xA9...\" in data row 4 (line 5 of the file) does not read as a number, though 2 of "
+            "its 3 non-missing values do.",
+        kRoleRefusal}},
+      // One number among names: refused where numbers are needed, the column is noted all the same.
+      {"names",
+       "n,y\nAl,1\n007,2\nBo,3\n",
+       1,
+       nullptr,
+       {"NOTE: Variable n of data set names is character: its value \"Al\" in data row 1 (line 2 of the "
+        "file) does not read as a number, though 1 of its 3 non-missing values do.",
+        kRoleRefusal}},
+      // No value reads as a number: nothing to tell.
+      {"text", "x,y\n1,a\n2,b\n", 2, nullptr, {kRoleRefusal}},
+      // The refusal of y, a column of texts, says nothing of x described before it.
+      {"other", "x,y\n1,a\ninf,b\n", 2, nullptr, {kRoleRefusal}},
+      // A refusal that names its column, whatever its case, notes that one: a whole row's columns
+      // were described before it.
+      {"named",
+       "x,y\n1,1\n2,inf\n",
+       1,
+       "Y",
+       {"NOTE: Variable y of data set named is character: its value \"inf\" in data row 2 (line 3 of the "
+        "file) does not read as a number, though 1 of its 2 non-missing values do.",
+        "WARNING: The annotation column Y is character, but it needs numbers; the column is not used."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,13 +258,20 @@ TEST_F(LibraryTest, DescribingNotesTheValueThatMadeAVariableCharacter) {
       const std::vector<std::string> texts = message_texts();
       return std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end());
     };
-    EXPECT_EQ(told(), std::vector<std::string>{}) << "opening says nothing";
     const VarInfo* info = nullptr;
-    ASSERT_TRUE(host::get_variable(data, 3 - c.variable, &info).ok());
-    EXPECT_EQ(told(), std::vector<std::string>{}) << "nor describing another variable";
-    ASSERT_TRUE(host::get_variable(data, c.variable, &info).ok());
-    ASSERT_TRUE(host::get_variable(data, c.variable, &info).ok());
-    EXPECT_EQ(told(), c.messages);
+    ASSERT_TRUE(host::get_variable(data, 3 - c.described, &info).ok());
+    ASSERT_TRUE(host::get_variable(data, c.described, &info).ok());
+    EXPECT_EQ(told(), std::vector<std::string>{}) << "opening and describing say nothing";
+    // Refused twice: told once.
+    for (int twice = 0; twice < 2; ++twice) {
+      if (c.refused == nullptr)
+        (void)host::message<msg::chart::role_needs_number>(std::string_view(" RESPONSE"));
+      else
+        (void)host::message<msg::chart::annotation_column_character>(std::string_view(c.refused));
+    }
+    std::vector<std::string> expected = c.messages;
+    expected.push_back(expected.back());
+    EXPECT_EQ(told(), expected);
     emu::close_data_set(host_, data);
   }
   expect_clean_end();

@@ -207,6 +207,23 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
         "\"10\" ... name none of the values of the character variable C that the axis shows; no category is "
         "shown."},
        {}},
+      // Each value is read as a number, blanks around it allowed: "1.0" is the value 1. The
+      // values named are those that are none of X's (1 to 4).
+      {"tick values that are not values of a discrete axis of numbers",
+       "",
+       "layout overlay / xaxisopts=(type=discrete "
+       "discreteopts=(tickvaluelist=(\"1.0\" \" 2\" \"9\" \"x\" \"4\" \"5\")))",
+       "ScatterPlot X=X Y=Y / name=\"S\";",
+       {"WARNING: Renderer, X axis: the tick values \"9\" \"x\" \"5\" match no value of the numeric "
+        "variable X on the discrete axis; they are not shown."},
+       {}},
+      // 16 is no value of X but one of Y, which the second plot draws on the same axis.
+      {"tick values of a discrete axis that two columns of numbers share",
+       "",
+       "layout overlay / xaxisopts=(type=discrete discreteopts=(tickvaluelist=(\"16\" \"1\")))",
+       "ScatterPlot X=X Y=Y / name=\"S\";ScatterPlot X=Y Y=X / name=\"T\";",
+       {},
+       {}},
       {"tick values of texts on an axis of numbers",
        "",
        "layout overlay / yaxisopts=(type=auto discreteopts=(tickvaluelist=(\"young\" \"old\")) "

@@ -89,15 +89,21 @@ TEST(Messages, CatalogueLinesAreChecked) {
   EXPECT_THROW(catalogue.load_file(path), std::runtime_error);
   std::ofstream(path) << "854 1 T one\n854 1 T two\n";
   EXPECT_THROW(emu::MessageCatalogue().load_file(path), std::runtime_error) << "a message given twice";
-  std::ofstream(path) << "@file_not_written 854 2\n854 1 T one\n";
-  EXPECT_THROW(emu::MessageCatalogue().load_file(path), std::runtime_error) << "a mark of no message";
-  std::ofstream(path) << "854 1 T one\n@file_not_written 854\n";
-  EXPECT_THROW(emu::MessageCatalogue().load_file(path), std::runtime_error) << "a mark without its number";
-  std::ofstream(path) << "@file_not_written 854 1\n854 1 T one\n854 2 T two\n";
+  // Each mark of the host's own must name a message the catalogue holds, by set and number.
+  for (const char* mark : {"@file_not_written", "@refuses_character"}) {
+    std::ofstream(path) << mark << " 854 2\n854 1 T one\n";
+    EXPECT_THROW(emu::MessageCatalogue().load_file(path), std::runtime_error) << mark << " of no message";
+    std::ofstream(path) << "854 1 T one\n" << mark << " 854\n";
+    EXPECT_THROW(emu::MessageCatalogue().load_file(path), std::runtime_error) << mark << " without its number";
+  }
+  // A mark may stand before the message it marks; only that message is marked, in its own set.
+  std::ofstream(path) << "@file_not_written 854 1\n@refuses_character 854 2\n854 1 T one\n854 2 T two %N1\n";
   emu::MessageCatalogue marked;
   marked.load_file(path);
   EXPECT_TRUE(marked.says_file_not_written(854, 1));
   EXPECT_FALSE(marked.says_file_not_written(854, 2));
+  EXPECT_TRUE(marked.refuses_character(854, 2));
+  EXPECT_FALSE(marked.refuses_character(854, 1));
 }
 
 // A file the program asked for and did not get is one finding of the step, whoever refused

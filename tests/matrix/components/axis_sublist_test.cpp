@@ -51,12 +51,6 @@ TEST_F(AxisSublistTest, TickValuesAndTheirViewRange) {
       {"rowaxis values=(0 to 100 by 50) minor;", kAxisUnknown, "auto",
        " discreteopts=( tickvaluelist=( \"0\" \"50\" \"100\" ) )"
        " linearopts=( tickvaluelist=( 0 50 100 ) viewmin=0 viewmax=100 MinorTicks=true )"},
-      // Texts only in a discrete sub-list.
-      {"colaxis values=(\"A\" \"B\");", kAxisLinear, "linear", " linearopts=(" + kX + " )"},
-      {"colaxis values=(\"A\" \"B\");", kAxisDiscrete, "discrete",
-       " discreteopts=( tickvaluelist=( \"A\" \"B\")" + kSplitRotate + " )"},
-      {"colaxis values=(\"A\" \"B\");", kAxisUnknown, "auto",
-       " discreteopts=( tickvaluelist=( \"A\" \"B\")" + kSplitRotate + " ) linearopts=(" + kX + " )"},
       {"colaxis values=(1 2 3) valueshint;", kAxisLinear, "linear",
        " linearopts=( tickvaluelist=( 1 2 3 )" + kX + " )"},
       {"colaxis values=(1 2 3) valueshint min=0;", kAxisLinear, "linear",
@@ -67,6 +61,45 @@ TEST_F(AxisSublistTest, TickValuesAndTheirViewRange) {
       {"colaxis values=(3 1 2);", kAxisTime, "time",
        " timeopts=( tickvaluelist=( 3 1 2 ) viewmin=1 viewmax=3 )"},
   });
+}
+
+// Texts only a discrete axis takes; any other leaves them out with the procedure's warning.
+// An axis of undecided type is drawn linear for the numbers on it (a character variable makes
+// its axis discrete): it once wrote the texts into its discrete sub-list, which the renderer
+// then refused, and now leaves them out as a linear axis does.
+TEST_F(AxisSublistTest, TextValuesOnlyOnADiscreteAxis) {
+  auto left_out = [](const char* keyword) {
+    return std::string("WARNING: The ") + keyword +
+           " statement's VALUES=('A' 'B') lists texts, which only a discrete axis takes, and its axis is not "
+           "discrete; the tick values are left out.";
+  };
+  struct TextCase {
+    SublistCase sublists;
+    std::vector<std::string> messages;
+  };
+  const TextCase cases[] = {
+      {{"colaxis values=(\"A\" \"B\");", kAxisDiscrete, "discrete",
+        " discreteopts=( tickvaluelist=( \"A\" \"B\")" + kSplitRotate + " )"},
+       {}},
+      {{"colaxis values=(\"A\" \"B\");", kAxisLinear, "linear", " linearopts=(" + kX + " )"},
+       {left_out("COLAXIS")}},
+      {{"colaxis values=(\"A\" \"B\");", kAxisLog, "log", " logopts=(" + kX + " )"}, {left_out("COLAXIS")}},
+      {{"colaxis values=(\"A\" \"B\");", kAxisTime, "time", " timeopts=(" + kX + " )"},
+       {left_out("COLAXIS")}},
+      {{"colaxis values=(\"A\" \"B\");", kAxisUnknown, "auto",
+        " discreteopts=(" + kSplitRotate + " ) linearopts=(" + kX + " )"},
+       {left_out("COLAXIS")}},
+      // The row axis has no default fit policy: its empty discrete sub-list is left out.
+      {{"rowaxis values=(\"A\" \"B\");", kAxisUnknown, "auto", " linearopts=(" + kY + " )"},
+       {left_out("ROWAXIS")}},
+  };
+  for (const TextCase& c : cases) {
+    host_.messages().clear();
+    expect_cases({c.sublists});
+    std::vector<std::string> texts;
+    for (const emu::MessageRecord& record : host_.messages()) texts.push_back(record.text);
+    EXPECT_EQ(texts, c.messages) << c.sublists.statement << " on " << c.sublists.type;
+  }
 }
 
 TEST_F(AxisSublistTest, DisplayTextsFollowAnyTickValueList) {

@@ -1,6 +1,8 @@
 // The user's VALUES= on a category axis holds over the category list in both procedures:
 // joined with " tickValueList=_ticklist_" in one discrete list, the user's values were dropped.
 // Numbers on an axis of texts name none of its categories: the renderer says so.
+// Values of the wrong kind for their axis are named by whoever knows: the procedure for texts
+// on an axis that is not discrete, the renderer for numbers a discrete axis does not show.
 #include <string>
 #include <vector>
 
@@ -56,6 +58,88 @@ TEST_F(TickValuesTest, TheUsersValuesHoldOverTheCategoryList) {
     EXPECT_EQ(step.problems, std::vector<std::string>{});
     EXPECT_EQ(module_messages(), std::vector<std::string>{});
     EXPECT_EQ(renderer_messages(), c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+    EXPECT_NE(step.template_text.find(c.axis), std::string::npos) << step.template_text;
+  }
+}
+
+// Texts on an axis of undecided type (no TYPE=, no variable that sets it): the axis is drawn
+// linear for the numbers on it, so each procedure leaves the texts out with its own warning,
+// as on a linear axis, rather than write what the renderer refuses. Numbers on a discrete axis
+// of numbers that are none of its values are named by the renderer: they are not shown.
+struct WrongValuesCase {
+  const char* program;
+  const char* axis;                       // the axis's options as written, whole
+  std::vector<std::string> module_texts;  // the procedure's messages
+  std::vector<std::string> renderer;      // the renderer's
+};
+
+std::string texts_left_out(const char* keyword) {
+  return std::string("WARNING: The ") + keyword +
+         " statement's VALUES=('a' 'b') lists texts, which only a discrete axis takes, and its axis is not "
+         "discrete; the tick values are left out.";
+}
+
+// The renderer's warning of tick values that the discrete axis of x does not show.
+std::string not_shown(const char* place, const char* values) {
+  return std::string("WARNING: Renderer, X axis") + place + ": the tick values " + values +
+         " match no value of the numeric variable x on the discrete axis; they are not shown.";
+}
+
+const WrongValuesCase kWrongValues[] = {
+    // The response axis of summarized bars is of no type yet.
+    {"proc vuchart data=n; vbar g / response=y; yaxis values=('a' 'b'); run;",
+     " yaxisopts=( labelFitPolicy=Split type=auto )",
+     {texts_left_out("YAXIS")},
+     {}},
+    {"proc vumatrix data=n; panelby p; vbar g / response=y; rowaxis values=('a' 'b'); run;",
+     " rowAxisOpts=( display=all altdisplay=all offsetmin=_offsetmin_ offsetmax=_offsetmax_ type=auto"
+     " linearopts=( viewmin=_yviewmin_ viewmax=_yviewmax_ ) )",
+     {texts_left_out("ROWAXIS")},
+     {}},
+    // A histogram's axis in the panel procedure: its discrete sub-list keeps its fit policy.
+    {"proc vumatrix data=n; panelby p; histogram y; colaxis values=('a' 'b'); run;",
+     " columnAxisOpts=( display=all altdisplay=all type=auto discreteopts=( TickValueFitPolicy=SplitRotate )"
+     " linearopts=( viewmin=_xviewmin_ viewmax=_xviewmax_ ) )",
+     {texts_left_out("COLAXIS")},
+     {}},
+    // x holds 1, 2, 3 and 4: 9 and 0.5 are none of them.
+    {"proc vuchart data=n; scatter x=x y=y; xaxis type=discrete values=(1 2 9 0.5); run;",
+     " xaxisopts=( type=discrete discreteopts=( tickvaluelist=( \"1\" \"2\" \"9\" \"0.5\" )"
+     " TickValueFitPolicy=SplitRotate ) )",
+     {},
+     {not_shown("", "\"9\" \"0.5\"")}},
+    {"proc vumatrix data=n; panelby p; scatter x=x y=y; colaxis type=discrete values=(1 2 9 0.5); run;",
+     " columnAxisOpts=( display=all altdisplay=all type=discrete discreteopts=( tickvaluelist=( \"1\" \"2\""
+     " \"9\" \"0.5\" ) TickValueFitPolicy=SplitRotate ) )",
+     {},
+     {not_shown("", "\"9\" \"0.5\"")}},
+    {"proc vuchart data=n; scatter x=x y=y; xaxis type=discrete values=(4 1); run;",
+     " xaxisopts=( type=discrete discreteopts=( tickvaluelist=( \"4\" \"1\" ) TickValueFitPolicy=SplitRotate "
+     ") )",
+     {},
+     {}},
+    {"proc vumatrix data=n; panelby p; scatter x=x y=y; colaxis type=discrete values=(4 1); run;",
+     " columnAxisOpts=( display=all altdisplay=all type=discrete discreteopts=( tickvaluelist=( \"4\" \"1\" )"
+     " TickValueFitPolicy=SplitRotate ) )",
+     {},
+     {}},
+    // Each BY group's axis shows its own values: 1 and 2 in p=u, 3 and 4 in p=v.
+    {"proc vuchart data=n; by p; scatter x=x y=y; xaxis type=discrete values=(1 4); run;",
+     " xaxisopts=( type=discrete discreteopts=( tickvaluelist=( \"1\" \"4\" ) TickValueFitPolicy=SplitRotate "
+     ") )",
+     {},
+     {not_shown(" (BY group p=u)", "\"4\""), not_shown(" (BY group p=v)", "\"1\"")}},
+};
+
+TEST_F(TickValuesTest, ValuesTheAxisCannotShowAreNamed) {
+  write_file("n.csv", "x,y,g,p\n1,2,a,u\n2,3,b,u\n3,1,a,v\n4,4,b,v\n");
+  for (const WrongValuesCase& c : kWrongValues) {
+    SCOPED_TRACE(c.program);
+    const StepResult step = run_step(c.program);
+    EXPECT_EQ(step.code, 0);
+    EXPECT_EQ(step.problems, std::vector<std::string>{});
+    EXPECT_EQ(module_message_texts(), c.module_texts);
+    EXPECT_EQ(renderer_messages(), c.renderer);
     EXPECT_NE(step.template_text.find(c.axis), std::string::npos) << step.template_text;
   }
 }
