@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/messages.h"
+#include "template/text/color_text.h"
 #include "template/text/rich_text.h"
 #include "template/text/template_out.h"
 
@@ -196,7 +197,9 @@ static_assert(std::size(kTextGroups) <= kMostGroups && std::size(kBoxGroups) <= 
 
 // ---------------------------------------------------------------- writing values
 
-void write_value(const AnnoColumnInfo& info, const AnnoValue& value, TemplateOut& out) {
+constexpr std::string_view kDataSetName = "annotation";  // as messages name the data set
+
+void write_value(const AnnoColumnInfo& info, const AnnoValue& value, int64_t row_number, TemplateOut& out) {
   if (value.numeric) {
     if (info.exact_number)
       out.data_number(value.number);
@@ -215,10 +218,12 @@ void write_value(const AnnoColumnInfo& info, const AnnoValue& value, TemplateOut
         out.text("(").text(value.text).text(")");
       return;
     case AnnoTextForm::Color:
-      if (anno_name_token(value.text) || value.text.find(':') != std::string_view::npos)
+      // Read as every colour is; a style reference (GraphData1:ContrastColor) and a known
+      // colour whose name is one name token stand as given.
+      if (tpl_is_style_color_reference(value.text))
         out.text(value.text);
       else
-        out.color(value.text);
+        out.data_color(value.text, {kDataSetName, info.name, row_number}, anno_name_token(value.text));
       return;
   }
 }
@@ -270,7 +275,7 @@ void write_options(const AnnoRow& row, std::span<const AnnoOption> entries, std:
       if (in_group(group.member, entry.column)) state[g].member = true;
     }
     out.text(entry.text).text("=");
-    write_value(info, value, out);
+    write_value(info, value, row.number, out);
     coordinates |= info.coordinate;
   }
   for (size_t g = 0; g < groups.size(); ++g)
@@ -390,7 +395,7 @@ host::Status anno_write_draw_image(const AnnoRow& row, TemplateOut& out) {
   if (image.empty()) return row_lacks("IMAGE", row, column);
   if (!anno_column_value_usable(C::Image, image)) return row_refused("IMAGE", row, column);
   out.text(" DrawImage ");
-  write_value(anno_column_info(C::Image), image, out);
+  write_value(anno_column_info(C::Image), image, row.number, out);
   out.text(" /");
   uint8_t coordinates = 0;
   write_options(row, kImageOptions, kImageGroups, out, coordinates, true);

@@ -5,6 +5,8 @@
 #include "host/services.h"
 #include "host/text_util.h"
 #include "template/graph_state.h"
+#include "template/text/color_text.h"
+#include "template/text/template_numbers.h"
 #include "template/text/text_escape.h"
 
 namespace attrmap {
@@ -49,6 +51,15 @@ std::string_view MapColumns::text(int32_t column) const {
 
 double MapColumns::number(int32_t column) const {
   return numeric(column) ? pass_.number(column) : module_missing_value();
+}
+
+std::string_view MapColumns::color(int32_t column, std::string& scratch) const {
+  if (!numeric(column)) return text(column);
+  const double value = number(column);
+  if (is_missing_value(value)) return {};
+  scratch = tpl_color_code_of_number(value);
+  if (scratch.empty()) scratch = tpl_format_g(value);
+  return scratch;
 }
 
 std::string_view MapColumns::name(int32_t column) const {

@@ -31,6 +31,10 @@ class MapColumns {
   std::string_view text(int32_t column) const;
   // A numeric cell (short stored numbers widened); missing for a character column.
   double number(int32_t column) const;
+  // The colour a cell gives, empty for a blank or a missing one. A colour column the data set
+  // reader read as numbers holds codes of eight digits (tpl_color_code_of_number); a number
+  // that cannot be such a code is given as it reads, and is no colour.
+  std::string_view color(int32_t column, std::string& scratch) const;
   std::string_view name(int32_t column) const;
 
  private:

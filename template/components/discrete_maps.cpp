@@ -13,6 +13,7 @@
 #include "host/services.h"
 #include "template/components/attribute_map_data.h"
 #include "template/components/attribute_maps.h"
+#include "template/text/color_text.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -77,6 +78,7 @@ constexpr AttrGroup kAttrGroups[] = {
 };
 
 constexpr std::string_view kSortExpression = "eval(sort(";
+constexpr std::string_view kDataSetName = "DATTRMAP";  // as messages name the data set
 
 // Normalizes an attribute-variable name that holds "(" through the host, as the writers
 // that register such names do.
@@ -116,6 +118,7 @@ class DiscreteMapWriter {
 
     host::Status status;
     while (pass_.next() != nullptr) {
+      ++row_;
       status = row();
       if (status.failed()) break;
     }
@@ -261,11 +264,14 @@ class DiscreteMapWriter {
         pending.clear();
         if (!text.empty() && attrmap::plain_or_reported(attr.column, text)) pending = text;
         return;
-      case AttrKind::color:
-        if (text.empty()) return;
+      case AttrKind::color: {
+        std::string scratch;
+        const std::string_view color = columns_.color(column, scratch);
+        if (color.empty()) return;
         open_group();
-        out.text(attr.option).color(text);
+        out.text(attr.option).data_color(color, {kDataSetName, attr.column, row_}, false);
         return;
+      }
       case AttrKind::word:
         if (text.empty() || !attrmap::plain_or_reported(attr.column, text)) return;
         open_group();
@@ -324,6 +330,7 @@ class DiscreteMapWriter {
   std::string pending_;   // its statements so far
   std::string previous_id_;
   uint32_t last_type_ = 0;
+  int64_t row_ = 0;  // the data set's row being read, from 1
 };
 
 }  // namespace

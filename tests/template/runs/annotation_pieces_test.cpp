@@ -55,11 +55,14 @@ const PiecesCase kCases[] = {
      "\"c\" TEXTATTRS=( COLOR=CXA8A8FF)  \"d\" TEXTATTRS=( COLOR=dark_red)  \"e\" / X=1 Y=2 "
      "backgroundAttrs=( COLOR=CX7D6B59 transparency=0);",
      {}},
-    {"a piece whose colour the host does not take is drawn without it",
-     "function,x1,y1,label,textcolor\nTEXT,1,2,a,red\nTEXTCONT,,,b,light\nTEXTCONT,,,c,blue\n",
+    // As every unknown colour, once for the value: its first row is named.
+    {"a piece whose colour is not known is drawn gray",
+     "function,x1,y1,label,textcolor\nTEXT,1,2,a,red\nTEXTCONT,,,b,light\nTEXTCONT,,,c,Light\n",
      "",
-     "DrawText  TEXTATTRS=( COLOR=red)  \"a\" \"b\" TEXTATTRS=( COLOR=blue)  \"c\" / X=1 Y=2;",
-     {"WARNING: The annotation column TEXTCOLOR does not hold a valid color; its value is not used."}},
+     "DrawText  TEXTATTRS=( COLOR=red)  \"a\" TEXTATTRS=( COLOR=CX808080)  \"b\" TEXTATTRS=( COLOR=CX808080)  "
+     "\"c\" / X=1 Y=2;",
+     {"WARNING: The color light in column TEXTCOLOR of the annotation data set, first in row 2, is not "
+      "recognized; gray (CX808080) is used instead."}},
 };
 
 class AnnotationPiecesTest : public ProgramTest {

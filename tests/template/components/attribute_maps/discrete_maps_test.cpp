@@ -91,6 +91,28 @@ TEST_F(DiscreteMapTest, NumericValuesAreWrittenInTheirExactForm) {
           kEnd);
 }
 
+// A colour column that the data set reader read as numbers holds codes of eight digits: each
+// whole number from 0 to 99999999 is the code of its digits with its leading zeros back.
+TEST_F(DiscreteMapTest, NumbersOfAColourColumnAreCodesOfEightDigits) {
+  refer(state_.discrete_attr_vars, "X", "M_X");
+  // CMYK bytes to RGB: each of c, m, y becomes 1 - min(1, x (1 - k) + k).
+  // 00000000: nothing, white. 00801234: c 0, m 128, y 18, k 52 (0.2039): red 1 - 0.2039 =
+  // 0.7961 (203, CB); green 1 - (0.502 x 0.7961 + 0.2039) = 0.3965 (101, 65); blue 1 -
+  // (0.0706 x 0.7961 + 0.2039) = 0.7399 (189, BD). 99999999: c = m = y = k = 0x99 (0.6):
+  // 1 - (0.6 x 0.4 + 0.6) = 0.16 (41, 29).
+  const std::string text = write(open_data(
+      "m", "ID,VALUE,MARKERCOLOR,FILLCOLOR\nM,a,00000000,99999999\nM,b,00801234,\nM,c,1.5,-1\n"));
+  EXPECT_EQ(text, kHeadM +
+                      "Value \"a\" / markerattrs=( color=CXFFFFFF) fillattrs=( color=CX292929);"
+                      "Value \"b\" / markerattrs=( color=CXCB65BD);"
+                      "Value \"c\" / markerattrs=( color=CX808080) fillattrs=( color=CX808080);" +
+                      kEnd);
+  // A number that was written as no such code is named as it reads.
+  ASSERT_EQ(messages(), (Texts{"854-77", "854-77"}));
+  EXPECT_EQ(message_args(0), (Texts{"1.5", "MARKERCOLOR", "DATTRMAP", "3"}));
+  EXPECT_EQ(message_args(1), (Texts{"-1", "FILLCOLOR", "DATTRMAP", "3"}));
+}
+
 TEST_F(DiscreteMapTest, ShowAndNoCaseComeFromTheFirstRowOfAMap) {
   refer(state_.discrete_attr_vars, "X", "M_X");
   EXPECT_EQ(
@@ -183,7 +205,8 @@ TEST_F(DiscreteMapTest, EveryAttributeForm) {
        "Value \"a\" / textattrs=( family=\"Ar(*ESC*){unicode '0022'x}ial (*ESC*){unicode '0026'x} Co\" "
        "style=italic weight=bold);",
        {}},
-      {"MARKERCOLOR", "notacolour", "", "Value \"a\" / markerattrs=( color=CX808080);", {"854-79"}},
+      // An unknown colour of the data set is named with its column and row, and drawn gray.
+      {"MARKERCOLOR", "notacolour", "", "Value \"a\" / markerattrs=( color=CX808080);", {"854-77"}},
       // Values written bare must be single words.
       {"MARKERSYMBOL", "circle filled", "", "Value \"a\" /;", {"854-170"}},
       {"MARKERSTYLEELEMENT,MARKERCOLOR",
