@@ -327,11 +327,12 @@ host::Status write_shape(const AnnoStatement& statement, const AnnoRow& row, Tem
   return {};
 }
 
-// The label of a TEXT or TEXTCONT row is there and is text.
-bool label_usable(const AnnoRow& row, std::string_view keyword) {
+// The label of a TEXT or TEXTCONT row is there and is text. A text starts with a label that
+// is not blank; a blank piece may only go on with a text.
+bool label_usable(const AnnoRow& row, std::string_view keyword, bool starts_text) {
   const AnnoValue& label = row[C::Label];
   const std::string_view column = anno_column_info(C::Label).name;
-  if (!label.present) return row_lacks(keyword, row, column).ok();
+  if (!label.present || (starts_text && label.empty())) return row_lacks(keyword, row, column).ok();
   if (!anno_column_value_usable(C::Label, label)) return row_refused(keyword, row, column).ok();
   return true;
 }
@@ -354,7 +355,7 @@ void write_label_piece(const AnnoRow& row, const TextContext* context, TemplateO
 
 host::Status anno_write_draw_text(const AnnoRow& row, const TextContext* context, TemplateOut& out,
                              TemplateOut& options) {
-  if (!label_usable(row, "TEXT")) return host::Status::user_error();
+  if (!label_usable(row, "TEXT", true)) return host::Status::user_error();
   // A text is placed at its position: without one there is nowhere to draw it.
   VU_TRY(check_positions("TEXT", kPointPositions, kPoint, row));
   out.text("DrawText ");
@@ -367,7 +368,7 @@ host::Status anno_write_draw_text(const AnnoRow& row, const TextContext* context
 }
 
 host::Status anno_write_text_continuation(const AnnoRow& row, const TextContext* context, TemplateOut& out) {
-  if (!label_usable(row, "TEXTCONT")) return host::Status::user_error();
+  if (!label_usable(row, "TEXTCONT", false)) return host::Status::user_error();
   write_label_piece(row, context, out);
   return {};
 }

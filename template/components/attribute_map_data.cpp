@@ -79,7 +79,7 @@ host::Status input_variable_type(DataSetHandle* input, std::string_view name, ui
   return host::Status();
 }
 
-host::Status read_references(host::Map& registry, DataSetHandle* input, std::vector<Reference>& out) {
+host::Status read_references(host::Map& registry, std::vector<Reference>& out) {
   out.clear();
   int32_t count = 0;
   VU_TRY(collection_count(registry, count));
@@ -95,9 +95,6 @@ host::Status read_references(host::Map& registry, DataSetHandle* input, std::vec
     Reference reference;
     reference.key = std::string(host::atom_text(key.as_atom()));
     reference.attr_var = std::string(host::atom_text(value.as_atom()));
-    // An expression is no input variable.
-    if (!reference.key.starts_with("eval(sort("))
-      VU_TRY(input_variable_type(input, reference.key, reference.key_type));
     out.push_back(std::move(reference));
   }
   return host::Status();

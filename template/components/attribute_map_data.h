@@ -46,12 +46,10 @@ class MapColumns {
 struct Reference {
   std::string key;
   std::string attr_var;
-  uint32_t key_type = 0;  // 1 numeric, 2 character, 0 not an input variable
 };
 
-// The references of `registry`, in its order; the type of each key that names an input
-// variable is looked up in `input` (null: none).
-host::Status read_references(host::Map& registry, DataSetHandle* input, std::vector<Reference>& out);
+// The references of `registry`, in its order.
+host::Status read_references(host::Map& registry, std::vector<Reference>& out);
 
 // Type of an input variable by name: 1 numeric, 2 character, 0 when there is none.
 host::Status input_variable_type(DataSetHandle* input, std::string_view name, uint32_t& type);

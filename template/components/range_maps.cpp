@@ -342,7 +342,7 @@ class RangeMapWriter {
 host::Status attrmap_write_range_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
                                  host::Stream& map_section, int name_literals_mark) {
   std::vector<Reference> references;
-  VU_TRY(attrmap::read_references(state.range_attr_vars, nullptr, references));
+  VU_TRY(attrmap::read_references(state.range_attr_vars, references));
   if (references.empty()) return {};
   host::ReadPass pass(map_data);
   host::Status status = pass.status();

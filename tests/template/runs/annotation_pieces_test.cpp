@@ -1,6 +1,7 @@
 // An annotation text of a TEXT row and the TEXTCONT rows after it is one DrawText statement
 // whose pieces each carry their own text attributes: colours (codes of eight digits and colours
-// named in words too), style elements or both. Each case is run by each procedure.
+// named in words too), style elements or both. A text starts with a label. Each case is run by
+// each procedure.
 #include <string>
 #include <vector>
 
@@ -78,6 +79,20 @@ TEST_F(AnnotationPiecesTest, EachPieceDrawsWithItsOwnAttributes) {
       const std::string text = template_told(step, c.messages);
       EXPECT_EQ(statement_of(text, "DrawText"), c.statement) << text;
     }
+  }
+}
+
+// A text starts with a label: a TEXT row whose label is blank is not drawn, and the pieces
+// that would go on with it follow no text.
+TEST_F(AnnotationPiecesTest, ATextWithABlankLabelIsNotDrawn) {
+  write_data_set("a", "function,x1,y1,label\nTEXT,1,2,\nTEXTCONT,,,b\nTEXT,3,4,c\nTEXTCONT,,,\n");
+  for (const std::string& step : kSteps) {
+    const std::string text =
+        template_told(step, {"WARNING: The annotation TEXT row 1 has no LABEL value; it is not drawn.",
+                             "WARNING: The annotation TEXTCONT row 2 follows no TEXT row; it is not drawn."});
+    // A blank piece may still go on with a text.
+    EXPECT_EQ(statement_of(text, "DrawText"), "DrawText  \"c\"' ' / X=3 Y=4;") << text;
+    EXPECT_EQ(text.find("\"b\""), std::string::npos) << text;
   }
 }
 

@@ -463,7 +463,6 @@ TEST_F(StatementWritersTest, TextBackgroundBorderAndLabelSpecials) {
       {"a fill transparency without a colour is dropped",
        {{C::Label, text("a")}, {C::FillTransparency, number(0.5)}},
        "DrawText  \"a\" / X=1 Y=2;"},
-      {"a blank label is one blank", {{C::Label, text("")}}, "DrawText ' ' / X=1 Y=2;"},
       {"attributes without a style element",
        {{C::Label, text("a")}, {C::TextColor, text("red")}},
        "DrawText  TEXTATTRS=( COLOR=red)  \"a\" / X=1 Y=2;"},
@@ -509,6 +508,8 @@ TEST_F(StatementWritersTest, TextNeedsATextLabelAndAPosition) {
   const AnnoValue one = number(1);
   const TextCase cases[] = {
       {"no label", {{C::X1, one}, {C::Y1, one}}, {"854-70"}, {"TEXT", "1", "LABEL"}},
+      // A text starts with a label (a continuation piece may be blank).
+      {"a blank label", {{C::Label, text("")}, {C::X1, one}, {C::Y1, one}}, {"854-70"}, {"TEXT", "1", "LABEL"}},
       {"a numeric label", {{C::Label, number(3)}, {C::X1, one}, {C::Y1, one}}, {"854-184", "854-185"},
        {"TEXT", "1", "LABEL"}},
       {"no position", {{C::Label, text("a")}}, {"854-70"}, {"TEXT", "1", "X1"}},
