@@ -328,8 +328,3 @@ struct TextContext {
   HostObject* member;  // get-attributes key 2620 gives the output-item opener
 };
 
-// Result of host_classify_color: callers test the class byte.
-struct ColorClassification {
-  char class_byte;
-  uint8_t rgb[3];
-};

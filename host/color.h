@@ -70,6 +70,11 @@ void color_to_cmy(ColorSpec* color_spec);
 void color_hls_to_rgb(ColorSpec* color_spec);
 void color_from_palette(int32_t entry, ColorSpec* color_spec);
 ColorCacheEntry* color_get_cache();
+// Whether the cache root holds this text, as color_parse_spec leaves it after reading one:
+// false after a parse only when no entry could be made for the text (no cache, or no memory,
+// which the host has been told), so that a text it could not read is not taken for one that
+// is no colour.
+bool color_cache_holds(const char* text, int64_t length);
 void color_cache_cleanup(NamedSlotTable* table, int32_t slot_index);
 void color_name_to_cx_code(char* name, int64_t length, char* out_code16);
 void color_cache_lookup_reset(const char* code16, char* out16);

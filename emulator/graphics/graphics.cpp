@@ -11,7 +11,6 @@
 #include "emulator/core/program.h"
 #include "graphics_internal.h"
 #include "host/pool.h"
-#include "text/color_words.h"
 
 namespace emu {
 
@@ -28,8 +27,6 @@ namespace svc = host::svc;
 std::unique_ptr<GraphicsHost> g_graphics;
 
 GraphicsHost& G() { return graphics_host(); }
-
-using graphics_detail::hex_digits;
 
 // ---------------------------------------------------------------- options
 
@@ -155,63 +152,6 @@ int32_t get_display_color(int32_t code, uint16_t* out_rgb) {
 int32_t graphics_prepare(NamedSlotTable** step_table, int32_t) {
   ++G().prepare_calls;
   return step_table != nullptr && *step_table != nullptr ? 0 : -1;
-}
-
-// ---------------------------------------------------------------- colour classification
-
-struct HostColorName {
-  std::string_view name;
-  std::array<uint8_t, 3> rgb;
-};
-constexpr HostColorName kHostColorNames[] = {
-    {"BLACK", {0, 0, 0}},           {"WHITE", {255, 255, 255}}, {"RED", {255, 0, 0}},
-    {"GREEN", {0, 128, 0}},         {"BLUE", {0, 0, 255}},      {"YELLOW", {255, 255, 0}},
-    {"CYAN", {0, 255, 255}},        {"MAGENTA", {255, 0, 255}}, {"GRAY", {128, 128, 128}},
-    {"GREY", {128, 128, 128}},      {"ORANGE", {255, 165, 0}},  {"PINK", {255, 192, 203}},
-    {"BROWN", {165, 42, 42}},       {"PURPLE", {128, 0, 128}},  {"NAVY", {0, 0, 128}},
-    {"LIGHTGRAY", {211, 211, 211}},
-};
-
-uint8_t hex_pair(std::string_view digits, size_t index) {
-  return static_cast<uint8_t>(std::stoi(std::string(digits.substr(2 * index, 2)), nullptr, 16));
-}
-
-// The host's own view of a colour value: "C" with its bytes, or "c" for a text it does not
-// take as a colour. It takes the codes CXrrggbb and #rrggbb, a code of eight hexadecimal
-// digits (cyan, magenta, yellow and black), its colour names, and colours named in words
-// (very light blue, dark-red), whose bytes it leaves 0: no caller reads them.
-int32_t classify_color(const char* text, int64_t length, ColorClassification* out_result, int32_t) {
-  if (out_result == nullptr) return -1;
-  out_result->class_byte = 'c';
-  std::memset(out_result->rgb, 0, sizeof out_result->rgb);
-  if (text == nullptr || length <= 0) return 0;
-  std::string value = upper(std::string_view(text, static_cast<size_t>(length)));
-  std::string_view digits;
-  if (value.size() == 8 && value.rfind("CX", 0) == 0) digits = std::string_view(value).substr(2);
-  if (value.size() == 7 && value[0] == '#') digits = std::string_view(value).substr(1);
-  if (digits.size() == 6 && hex_digits(digits)) {
-    for (size_t i = 0; i < 3; ++i) out_result->rgb[i] = hex_pair(digits, i);
-    out_result->class_byte = 'C';
-    return 0;
-  }
-  if (value.size() == 8 && hex_digits(value)) {
-    const double black = hex_pair(value, 3) / 255.0;
-    for (size_t i = 0; i < 3; ++i) {
-      const double ink = std::min(1.0, hex_pair(value, i) / 255.0 * (1 - black) + black);
-      out_result->rgb[i] = static_cast<uint8_t>((1 - ink) * 255 + 0.5);
-    }
-    out_result->class_byte = 'C';
-    return 0;
-  }
-  for (const HostColorName& entry : kHostColorNames) {
-    if (entry.name == value) {
-      std::copy(entry.rgb.begin(), entry.rgb.end(), out_result->rgb);
-      out_result->class_byte = 'C';
-      return 0;
-    }
-  }
-  if (names_color_in_words(value)) out_result->class_byte = 'C';
-  return 0;
 }
 
 int32_t registry_read(NamedSlotTable*, void* key, const char* name, int32_t name_length, int32_t* out_type,
@@ -368,7 +308,6 @@ void install_graphics_services(Host& host) {
   host.install<svc::host_display_close>(display_close);
   host.install<svc::host_get_display_color>(get_display_color);
   host.install<svc::host_graphics_prepare>(graphics_prepare);
-  host.install<svc::host_classify_color>(classify_color);
 
   host.add_step_end_hook([&host](StepReport& report) {
     if (!g_graphics || &g_graphics->host() != &host) return;

@@ -1,7 +1,6 @@
 #include "text/color_words.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace emu {
 namespace {
@@ -45,18 +44,6 @@ void ColorWordReader::take(std::span<const std::string_view> words, std::size_t 
   part_ = static_cast<int>(found.part) + (is_hue && !hue_ && !modifier_ ? 0 : 1);
   hue_ = hue_ || is_hue;
   last_ = found.part;
-}
-
-bool names_color_in_words(std::string_view text) {
-  std::vector<std::string_view> words;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find_first_of(" -_", at);
-    if (end != at)
-      words.push_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-    if (end == std::string_view::npos) break;
-    at = end + 1;
-  }
-  return words_make_color(words);
 }
 
 bool words_make_color(std::span<const std::string_view> words) {

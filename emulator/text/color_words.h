@@ -1,6 +1,5 @@
 // Colours named in words ("very light blue", "grayish purple", "dark reddish orange"), as
-// the host reads them wherever it takes a colour: the template compiler and the colour
-// services.
+// the host's template compiler reads them where a colour stands.
 #pragma once
 
 #include <array>
@@ -69,8 +68,5 @@ class ColorWordReader {
 // Whether the words, read from the first, make a colour; as the host reads a colour, the
 // words after those that make one are not looked at (red sky is red).
 bool words_make_color(std::span<const std::string_view> words);
-// Whether a text names a colour in words; "-" and "_" join words as blanks do
-// (very-light-blue, dark_red).
-bool names_color_in_words(std::string_view text);
 
 }  // namespace emu

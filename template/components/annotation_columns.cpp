@@ -6,7 +6,6 @@
 #include "host/messages.h"
 #include "host/services.h"
 #include "template/graph_state.h"
-#include "template/text/color_text.h"
 #include "template/text/text_escape.h"
 
 namespace {
@@ -124,19 +123,6 @@ bool pattern_number_text(std::string_view text) {
   return value >= kFirstPattern && value <= kLastPattern;
 }
 
-// A colour written bare must stay one word: a name token, or a style reference
-// token:token; any other colour the host takes is written as its CX text.
-bool color_value(std::string_view text) {
-  if (const size_t colon = text.find(':'); colon != std::string_view::npos)
-    return anno_name_token(text.substr(0, colon)) && anno_name_token(text.substr(colon + 1));
-  ColorClassification result{};
-  (void)host_classify_color(text.data(), static_cast<int64_t>(text.size()), &result, 0);
-  if (result.class_byte == 'c') return false;
-  if (anno_name_token(text)) return true;
-  char cx[kCxTextLength];
-  return tpl_color_to_cx(text, cx);
-}
-
 }  // namespace
 
 const AnnoColumnInfo& anno_column_info(AnnoColumn column) {
@@ -188,7 +174,7 @@ bool anno_column_value_usable(AnnoColumn column, const AnnoValue& value) {
   const std::string_view text = value.numeric ? std::string_view() : value.text;
   const double number = value.numeric ? value.number : 0.0;
   const bool missing = value.numeric && is_missing_value(number);
-  // (854, 72) and (854, 77) name a value; a blank one is refused without a word.
+  // (854, 72) names a value; a blank one is refused without a word.
   auto refuse_value = [&] {
     if (!blank(text)) (void)host::message<msg::chart::annotation_value_invalid>(text, info.name);
     return false;
@@ -217,9 +203,8 @@ bool anno_column_value_usable(AnnoColumn column, const AnnoValue& value) {
       (void)host::message<msg::chart::annotation_not_offset>(info.name);
       return false;
     case AnnoRule::Color:
-      if (color_value(text)) return true;
-      if (!blank(text)) (void)host::message<msg::chart::annotation_bad_color>(info.name);
-      return false;
+      // Any other text is read as a colour as it is written: an unknown one is drawn gray.
+      return !blank(text);
     case AnnoRule::Link:
       if (tpl_link_usable(text)) return true;
       (void)host::message<msg::chart::annotation_text_unsafe>(info.name);

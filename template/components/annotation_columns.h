@@ -79,7 +79,7 @@ enum class AnnoRule : uint8_t {
   Positive,        // above 0
   UnitInterval,    // 0 to 1
   CategoryOffset,  // -0.5 to 0.5
-  Color,           // a colour the host takes, or a style reference token:token
+  Color,           // not blank: a colour, or a style reference token:token
   StyleElement,    // a style element name: one name token
   Link,            // a file or link: no double quote and no control character
 };
@@ -90,7 +90,7 @@ enum class AnnoTextForm : uint8_t {
   Quoted,      // user text in double quotes, escaped
   QuotedAsIs,  // a link in double quotes, as given
   Display,     // ALL bare, any other value in parentheses
-  Color,       // a name token as given, else the colour's CX text
+  Color,       // a style reference or a known colour's name token as given, else the CX text
 };
 
 // Coordinate bits: a numeric column and the character column of one coordinate share one.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/messages.h"
+#include "template/text/color_text.h"
 #include "template/text/rich_text.h"
 #include "template/text/template_out.h"
 
@@ -196,7 +197,9 @@ static_assert(std::size(kTextGroups) <= kMostGroups && std::size(kBoxGroups) <= 
 
 // ---------------------------------------------------------------- writing values
 
-void write_value(const AnnoColumnInfo& info, const AnnoValue& value, TemplateOut& out) {
+constexpr std::string_view kDataSetName = "annotation";  // as messages name the data set
+
+void write_value(const AnnoColumnInfo& info, const AnnoValue& value, int64_t row_number, TemplateOut& out) {
   if (value.numeric) {
     if (info.exact_number)
       out.data_number(value.number);
@@ -215,10 +218,12 @@ void write_value(const AnnoColumnInfo& info, const AnnoValue& value, TemplateOut
         out.text("(").text(value.text).text(")");
       return;
     case AnnoTextForm::Color:
-      if (anno_name_token(value.text) || value.text.find(':') != std::string_view::npos)
+      // Read as every colour is; a style reference (GraphData1:ContrastColor) and a known
+      // colour whose name is one name token stand as given.
+      if (tpl_is_style_color_reference(value.text))
         out.text(value.text);
       else
-        out.color(value.text);
+        out.data_color(value.text, {kDataSetName, info.name, row_number}, anno_name_token(value.text));
       return;
   }
 }
@@ -270,7 +275,7 @@ void write_options(const AnnoRow& row, std::span<const AnnoOption> entries, std:
       if (in_group(group.member, entry.column)) state[g].member = true;
     }
     out.text(entry.text).text("=");
-    write_value(info, value, out);
+    write_value(info, value, row.number, out);
     coordinates |= info.coordinate;
   }
   for (size_t g = 0; g < groups.size(); ++g)
@@ -322,11 +327,12 @@ host::Status write_shape(const AnnoStatement& statement, const AnnoRow& row, Tem
   return {};
 }
 
-// The label of a TEXT or TEXTCONT row is there and is text.
-bool label_usable(const AnnoRow& row, std::string_view keyword) {
+// The label of a TEXT or TEXTCONT row is there and is text. A text starts with a label that
+// is not blank; a blank piece may only go on with a text.
+bool label_usable(const AnnoRow& row, std::string_view keyword, bool starts_text) {
   const AnnoValue& label = row[C::Label];
   const std::string_view column = anno_column_info(C::Label).name;
-  if (!label.present) return row_lacks(keyword, row, column).ok();
+  if (!label.present || (starts_text && label.empty())) return row_lacks(keyword, row, column).ok();
   if (!anno_column_value_usable(C::Label, label)) return row_refused(keyword, row, column).ok();
   return true;
 }
@@ -349,7 +355,7 @@ void write_label_piece(const AnnoRow& row, const TextContext* context, TemplateO
 
 host::Status anno_write_draw_text(const AnnoRow& row, const TextContext* context, TemplateOut& out,
                              TemplateOut& options) {
-  if (!label_usable(row, "TEXT")) return host::Status::user_error();
+  if (!label_usable(row, "TEXT", true)) return host::Status::user_error();
   // A text is placed at its position: without one there is nowhere to draw it.
   VU_TRY(check_positions("TEXT", kPointPositions, kPoint, row));
   out.text("DrawText ");
@@ -362,7 +368,7 @@ host::Status anno_write_draw_text(const AnnoRow& row, const TextContext* context
 }
 
 host::Status anno_write_text_continuation(const AnnoRow& row, const TextContext* context, TemplateOut& out) {
-  if (!label_usable(row, "TEXTCONT")) return host::Status::user_error();
+  if (!label_usable(row, "TEXTCONT", false)) return host::Status::user_error();
   write_label_piece(row, context, out);
   return {};
 }
@@ -390,7 +396,7 @@ host::Status anno_write_draw_image(const AnnoRow& row, TemplateOut& out) {
   if (image.empty()) return row_lacks("IMAGE", row, column);
   if (!anno_column_value_usable(C::Image, image)) return row_refused("IMAGE", row, column);
   out.text(" DrawImage ");
-  write_value(anno_column_info(C::Image), image, out);
+  write_value(anno_column_info(C::Image), image, row.number, out);
   out.text(" /");
   uint8_t coordinates = 0;
   write_options(row, kImageOptions, kImageGroups, out, coordinates, true);

@@ -5,6 +5,8 @@
 #include "host/services.h"
 #include "host/text_util.h"
 #include "template/graph_state.h"
+#include "template/text/color_text.h"
+#include "template/text/template_numbers.h"
 #include "template/text/text_escape.h"
 
 namespace attrmap {
@@ -51,6 +53,15 @@ double MapColumns::number(int32_t column) const {
   return numeric(column) ? pass_.number(column) : module_missing_value();
 }
 
+std::string_view MapColumns::color(int32_t column, std::string& scratch) const {
+  if (!numeric(column)) return text(column);
+  const double value = number(column);
+  if (is_missing_value(value)) return {};
+  scratch = tpl_color_code_of_number(value);
+  if (scratch.empty()) scratch = tpl_format_g(value);
+  return scratch;
+}
+
 std::string_view MapColumns::name(int32_t column) const {
   const VarInfo* info = pass_.variable(column);
   return info == nullptr ? std::string_view() : host::variable_name(*info);
@@ -68,7 +79,7 @@ host::Status input_variable_type(DataSetHandle* input, std::string_view name, ui
   return host::Status();
 }
 
-host::Status read_references(host::Map& registry, DataSetHandle* input, std::vector<Reference>& out) {
+host::Status read_references(host::Map& registry, std::vector<Reference>& out) {
   out.clear();
   int32_t count = 0;
   VU_TRY(collection_count(registry, count));
@@ -84,9 +95,6 @@ host::Status read_references(host::Map& registry, DataSetHandle* input, std::vec
     Reference reference;
     reference.key = std::string(host::atom_text(key.as_atom()));
     reference.attr_var = std::string(host::atom_text(value.as_atom()));
-    // An expression is no input variable.
-    if (!reference.key.starts_with("eval(sort("))
-      VU_TRY(input_variable_type(input, reference.key, reference.key_type));
     out.push_back(std::move(reference));
   }
   return host::Status();

@@ -31,6 +31,10 @@ class MapColumns {
   std::string_view text(int32_t column) const;
   // A numeric cell (short stored numbers widened); missing for a character column.
   double number(int32_t column) const;
+  // The colour a cell gives, empty for a blank or a missing one. A colour column the data set
+  // reader read as numbers holds codes of eight digits (tpl_color_code_of_number); a number
+  // that cannot be such a code is given as it reads, and is no colour.
+  std::string_view color(int32_t column, std::string& scratch) const;
   std::string_view name(int32_t column) const;
 
  private:
@@ -42,12 +46,10 @@ class MapColumns {
 struct Reference {
   std::string key;
   std::string attr_var;
-  uint32_t key_type = 0;  // 1 numeric, 2 character, 0 not an input variable
 };
 
-// The references of `registry`, in its order; the type of each key that names an input
-// variable is looked up in `input` (null: none).
-host::Status read_references(host::Map& registry, DataSetHandle* input, std::vector<Reference>& out);
+// The references of `registry`, in its order.
+host::Status read_references(host::Map& registry, std::vector<Reference>& out);
 
 // Type of an input variable by name: 1 numeric, 2 character, 0 when there is none.
 host::Status input_variable_type(DataSetHandle* input, std::string_view name, uint32_t& type);

@@ -1,11 +1,14 @@
 // Discrete attribute maps from the DATTRMAP data set: for every map that a registered
 // reference uses, its DiscreteAttrVar statements and a DiscreteAttrMap block with one
-// Value statement per row. A map goes to the section in one piece, closed, also when a
-// host call fails while it is read, so the section always compiles.
+// Value statement per row. A row without a value, or with a value an earlier row of its
+// map lists, is left out with a warning: the first row that lists a value gives its
+// attributes. A map goes to the section in one piece, closed, also when a host call fails
+// while it is read, so the section always compiles.
 #include <array>
 #include <cmath>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/messages.h"
@@ -13,6 +16,8 @@
 #include "host/services.h"
 #include "template/components/attribute_map_data.h"
 #include "template/components/attribute_maps.h"
+#include "template/text/color_text.h"
+#include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -76,7 +81,7 @@ constexpr AttrGroup kAttrGroups[] = {
     {" textattrs=", kTextColumns},
 };
 
-constexpr std::string_view kSortExpression = "eval(sort(";
+constexpr std::string_view kDataSetName = "DATTRMAP";  // as messages name the data set
 
 // Normalizes an attribute-variable name that holds "(" through the host, as the writers
 // that register such names do.
@@ -116,6 +121,7 @@ class DiscreteMapWriter {
 
     host::Status status;
     while (pass_.next() != nullptr) {
+      ++row_;
       status = row();
       if (status.failed()) break;
     }
@@ -135,7 +141,9 @@ class DiscreteMapWriter {
     }
     std::string statement;
     TemplateOut out(statement);
-    value_statement(out);
+    bool kept = false;
+    VU_TRY(value_statement(id, out, kept));
+    if (!kept) return host::Status();
     attribute_groups(out);
     out.text(";");
     VU_TRY(out.status());
@@ -177,19 +185,19 @@ class DiscreteMapWriter {
       else
         out.name(reference.key);
       out.text(" attrmap=").quoted_name(map_name).text(";");
-      if (!reference.key.starts_with(kSortExpression) && reference.key_type != 0)
-        last_type_ = reference.key_type;
       started = true;
     }
     if (!started) return host::Status();
 
     out.text("DiscreteAttrMap name=").quoted_name(map_name).text(" /");
     if (character_value_begins(show_, "ATTRMAP")) out.text(" discreteLegendEntryPolicy=attrmap");
-    if (character_value_begins(nocase_, "TRUE")) out.text(" ignoreCase=true");
+    ignore_case_ = character_value_begins(nocase_, "TRUE");
+    if (ignore_case_) out.text(" ignoreCase=true");
     out.text(";");
     VU_TRY(out.status());
     pending_ = std::move(text);
     current_ = true;
+    first_rows_.clear();
     return attrmap::claim_map_name(state_.name_use_counter, map_name);
   }
 
@@ -199,33 +207,46 @@ class DiscreteMapWriter {
     return value.starts_with(word);
   }
 
-  void value_statement(TemplateOut& out) {
-    std::string_view text;
-    bool numeric_value = false;
-    double number = 0;
+  // The head of the row's Value statement, up to " /"; `kept` false when the row is left out,
+  // for lack of a value or for a value an earlier row of the map lists (each named by message).
+  host::Status value_statement(std::string_view id, TemplateOut& out, bool& kept) {
+    std::string head;
+    TemplateOut head_out(head);
+    std::string shown;  // the value as messages name it
     if (columns_.numeric(value_)) {
-      number = columns_.number(value_);
-      numeric_value = !is_missing_value(number);
-    } else {
-      text = columns_.text(value_);
-      if (text.size() == 7 && attrmap::same_ignoring_case(text, "_OTHER_")) {
-        out.text("Value Other /");
-        return;
+      const double number = columns_.number(value_);
+      if (!is_missing_value(number)) {
+        head_out.text("Value \"").data_number(number).text("\" /");
+        shown = tpl_format_g(number);
       }
-      if (text.size() == 9 && attrmap::same_ignoring_case(text, "_MISSING_")) {
+    } else if (const std::string_view text = columns_.text(value_); !text.empty()) {
+      shown = text;
+      if (text.size() == 7 && attrmap::same_ignoring_case(text, "_OTHER_")) {
+        head_out.text("Value Other /");
+      } else if (text.size() == 9 && attrmap::same_ignoring_case(text, "_MISSING_")) {
         // The blank of character data and the missing value of numeric data.
-        out.text("Value ").quoted_text(" ").text(" ").quoted_text(missing_char_).text(" /");
-        return;
+        head_out.text("Value ").quoted_text(" ").text(" ").quoted_text(missing_char_).text(" /");
+      } else {
+        head_out.text("Value ").quoted_text(text).text(" /");
       }
     }
-    out.text("Value ");
-    if (numeric_value)
-      out.text("\"").data_number(number).text("\"");
-    else if (!text.empty())
-      out.quoted_text(text);
-    else
-      out.quoted_text(last_type_ == kVarCharacter ? " " : ".");
-    out.text(" /");
+    VU_TRY(head_out.status());
+    kept = false;
+    if (head.empty()) {
+      host::message<msg::chart::dattrmap_value_missing>(attrmap::trim(id), row_);
+      return host::Status();
+    }
+    // Values that the map cannot tell apart are one value: with ignoreCase=true, also two
+    // that differ in case only.
+    const auto [first, added] = first_rows_.try_emplace(ignore_case_ ? attrmap::upper(head) : head, row_);
+    if (!added) {
+      host::message<msg::chart::dattrmap_value_repeated>(attrmap::trim(id), std::string_view(shown),
+                                                         first->second, row_);
+      return host::Status();
+    }
+    out.text(head);
+    kept = true;
+    return host::Status();
   }
 
   void attribute_groups(TemplateOut& out) {
@@ -261,11 +282,14 @@ class DiscreteMapWriter {
         pending.clear();
         if (!text.empty() && attrmap::plain_or_reported(attr.column, text)) pending = text;
         return;
-      case AttrKind::color:
-        if (text.empty()) return;
+      case AttrKind::color: {
+        std::string scratch;
+        const std::string_view color = columns_.color(column, scratch);
+        if (color.empty()) return;
         open_group();
-        out.text(attr.option).color(text);
+        out.text(attr.option).data_color(color, {kDataSetName, attr.column, row_}, false);
         return;
+      }
       case AttrKind::word:
         if (text.empty() || !attrmap::plain_or_reported(attr.column, text)) return;
         open_group();
@@ -323,7 +347,10 @@ class DiscreteMapWriter {
   bool current_ = false;  // a map is being read into pending_
   std::string pending_;   // its statements so far
   std::string previous_id_;
-  uint32_t last_type_ = 0;
+  bool ignore_case_ = false;  // of the current map
+  // The first row of each value of the current map, by the head of its Value statement.
+  std::unordered_map<std::string, int64_t> first_rows_;
+  int64_t row_ = 0;  // the data set's row being read, from 1
 };
 
 }  // namespace
@@ -331,7 +358,7 @@ class DiscreteMapWriter {
 host::Status attrmap_write_discrete_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
                                     host::Stream& map_section, int name_literals_mark) {
   std::vector<Reference> references;
-  VU_TRY(attrmap::read_references(state.discrete_attr_vars, state.input_data, references));
+  VU_TRY(attrmap::read_references(state.discrete_attr_vars, references));
   if (references.empty()) return {};
   host::ReadPass pass(map_data);
   host::Status status = pass.status();

@@ -1,8 +1,9 @@
 // Range attribute maps from the RATTRMAP data set: for every map that a registered
 // reference uses, its RangeAttrVar statements and a RangeAttrMap block with one Range
-// statement per row. A map is held back until its block is complete: a row that cannot be
-// written drops the whole map, its RangeAttrVar statements included, and a failed host
-// call drops the map it was building, so the section never names a map it lacks.
+// statement per row, its colours read as every colour is. A map is held back until its
+// block is complete: a row that cannot be written drops the whole map, its RangeAttrVar
+// statements included, and a failed host call drops the map it was building, so the
+// section never names a map it lacks.
 #include <charconv>
 #include <cmath>
 #include <span>
@@ -46,6 +47,7 @@ constexpr BoundWord kHighWords[] = {
 };
 
 constexpr char kNumberCharacters[] = "0123456789.-";
+constexpr std::string_view kDataSetName = "RATTRMAP";  // as messages name the data set
 
 const BoundWord* word_of(std::span<const BoundWord> words, std::string_view value) {
   for (const BoundWord& entry : words)
@@ -192,7 +194,7 @@ class RangeMapWriter {
       model.style = columns_.find(model.style_column);
       for (int32_t column = 1; column <= pass_.variable_count(); ++column) {
         const int32_t n = model_number(columns_.name(column), model.prefix);
-        if (n == 0 || columns_.numeric(column)) continue;
+        if (n == 0) continue;
         if (model.columns.size() < static_cast<size_t>(n)) model.columns.resize(static_cast<size_t>(n), 0);
         if (model.columns[static_cast<size_t>(n - 1)] == 0)
           model.columns[static_cast<size_t>(n - 1)] = column;
@@ -202,6 +204,7 @@ class RangeMapWriter {
 
     host::Status status;
     while (pass_.next() != nullptr) {
+      ++row_;
       status = row();
       if (status.failed()) return status;  // the map being built is dropped
     }
@@ -276,16 +279,15 @@ class RangeMapWriter {
 
   void color_model(TemplateOut& out, const ColorModel& model) {
     if (!model.columns.empty() && model.columns.front() != 0) {
-      std::vector<std::string_view> colors;
+      std::vector<int32_t> given;  // the columns of the colours, up to the first blank
+      std::string scratch;
       for (int32_t column : model.columns) {
-        if (column == 0) break;
-        const std::string_view color = columns_.text(column);
-        if (color.empty()) break;
-        colors.push_back(color);
+        if (column == 0 || columns_.color(column, scratch).empty()) break;
+        given.push_back(column);
       }
-      if (colors.empty()) return;
+      if (given.empty()) return;
       out.text(model.list_option);
-      for (std::string_view color : colors) write_color(out, color).text(" ");
+      for (int32_t column : given) write_color(out, column).text(" ");
       out.text(")");
       return;
     }
@@ -296,19 +298,23 @@ class RangeMapWriter {
   }
 
   void single_color(TemplateOut& out, int32_t column, std::string_view option) {
-    if (column == 0 || columns_.numeric(column)) return;
-    const std::string_view color = columns_.text(column);
-    if (color.empty()) return;
-    write_color(out.text(option), color);
+    std::string scratch;
+    if (column == 0 || columns_.color(column, scratch).empty()) return;
+    write_color(out.text(option), column);
   }
 
   // A colour stands in the template as the data set gives it when it is one word there (a
-  // name, or a code of eight digits: 00000000, 80FF0000). Any other (very light blue,
-  // dark-red) cannot stand in a list of colours unambiguously: it is written as its colour
-  // code, as the discrete maps write every colour, and an unknown one is named and drawn gray.
-  static TemplateOut& write_color(TemplateOut& out, std::string_view color) {
-    if (tpl_is_plain_token(color) || tpl_is_eight_digit_color_code(color)) return out.text(color);
-    return out.color(color);
+  // name, or a code of eight digits: 00000000, 80FF0000) and a known colour, or a reference
+  // to a colour of the style. Any other (very light blue, dark-red) cannot stand in a list
+  // of colours unambiguously: it is written as its colour code, as the discrete maps write
+  // every colour, and an unknown one is named and drawn gray.
+  TemplateOut& write_color(TemplateOut& out, int32_t column) const {
+    std::string scratch;
+    const std::string_view color = columns_.color(column, scratch);
+    if (tpl_is_style_color_reference(color)) return out.text(color);
+    const std::string column_name = attrmap::upper(columns_.name(column));
+    return out.data_color(color, {kDataSetName, column_name, row_},
+                          tpl_is_plain_token(color) || tpl_is_eight_digit_color_code(color));
   }
 
   GraphState& state_;
@@ -326,6 +332,7 @@ class RangeMapWriter {
   bool literal_names_ = false;
   bool started_ = false;  // a map of the current identifier is being built (or was dropped)
   bool dropped_ = false;
+  int64_t row_ = 0;  // the data set's row being read, from 1
   std::string previous_id_;
   std::string pending_;  // the map's RangeAttrVar statements and its block so far
 };
@@ -335,7 +342,7 @@ class RangeMapWriter {
 host::Status attrmap_write_range_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
                                  host::Stream& map_section, int name_literals_mark) {
   std::vector<Reference> references;
-  VU_TRY(attrmap::read_references(state.range_attr_vars, nullptr, references));
+  VU_TRY(attrmap::read_references(state.range_attr_vars, references));
   if (references.empty()) return {};
   host::ReadPass pass(map_data);
   host::Status status = pass.status();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -10,6 +11,8 @@
 #include "host/messages.h"
 #include "host/objects.h"
 #include "host/services.h"
+#include "template/template_status.h"
+#include "template/text/template_out.h"
 
 namespace {
 
@@ -39,6 +42,20 @@ host::Status tpl_color_cache_ready() {
 bool tpl_is_eight_digit_color_code(std::string_view text) {
   return text.size() == kDigitColorCodeLength &&
          std::all_of(text.begin(), text.end(), [](char c) { return hex_value(c) >= 0; });
+}
+
+std::string tpl_color_code_of_number(double value) {
+  constexpr double kLargestCode = 99999999;
+  if (!(value >= 0 && value <= kLargestCode) || value != std::floor(value)) return {};
+  char digits[kDigitColorCodeLength + 1];
+  std::snprintf(digits, sizeof digits, "%08lld", static_cast<long long>(value));
+  return std::string(digits, kDigitColorCodeLength);
+}
+
+bool tpl_is_style_color_reference(std::string_view text) {
+  const size_t colon = text.find(':');
+  return colon != std::string_view::npos && tpl_is_plain_name(text.substr(0, colon)) &&
+         tpl_is_plain_name(text.substr(colon + 1));
 }
 
 void tpl_cx_from_rgb(uint8_t red, uint8_t green, uint8_t blue, char* out) {
@@ -77,9 +94,11 @@ ReportedColors* g_reported_colors = nullptr;  // of the run in progress
 ReportedColors::ReportedColors() : outer_(g_reported_colors) { g_reported_colors = this; }
 ReportedColors::~ReportedColors() { g_reported_colors = outer_; }
 
-bool ReportedColors::first_time(std::string_view color) {
+bool ReportedColors::first_time(std::string_view place, std::string_view color) {
   while (!color.empty() && color.back() == ' ') color.remove_suffix(1);
-  std::string key(color);
+  std::string key(place);
+  key += '\0';
+  key += color;
   for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (std::find(seen_.begin(), seen_.end(), key) != seen_.end()) return false;
   seen_.push_back(std::move(key));
@@ -87,8 +106,20 @@ bool ReportedColors::first_time(std::string_view color) {
 }
 
 void tpl_report_unknown_color(std::string_view given) {
-  if (g_reported_colors != nullptr && !g_reported_colors->first_time(given)) return;
+  if (g_reported_colors != nullptr && !g_reported_colors->first_time({}, given)) return;
   (void)host::message<msg::chart::color_not_recognized>(given);
+}
+
+host::Status tpl_data_color_to_cx(std::string_view text, const DataColorPlace& place, char* out, bool& known) {
+  VU_TRY(tpl_color_cache_ready());
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  known = tpl_color_to_cx(text, out);
+  if (known) return {};
+  if (!color_cache_holds(text.data(), static_cast<int64_t>(text.size()))) return host::Status(kStatusOutOfMemory);
+  if (g_reported_colors == nullptr || g_reported_colors->first_time(place.data_set, text))
+    (void)host::message<msg::chart::data_color_not_recognized>(text, place.column, place.data_set, place.row);
+  std::memcpy(out, kUnknownColorCx, kCxTextLength);
+  return {};
 }
 
 HostAtom color_interpolate_cx(const char* first, const char* second, int32_t count, int32_t step) {

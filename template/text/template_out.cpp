@@ -83,6 +83,17 @@ TemplateOut& TemplateOut::color(std::string_view colour_text) {
   return *this;
 }
 
+TemplateOut& TemplateOut::data_color(std::string_view colour_text, const DataColorPlace& place, bool as_given) {
+  char cx_text[kCxTextLength];
+  bool known = false;
+  if (host::Status read = tpl_data_color_to_cx(colour_text, place, cx_text, known); read.failed()) {
+    fail(read);
+    return *this;
+  }
+  append(known && as_given ? colour_text : std::string_view(cx_text, kCxTextLength));
+  return *this;
+}
+
 TemplateOut& TemplateOut::cx(const char* cx_text) {
   append(std::string_view(cx_text, kCxTextLength));
   return *this;

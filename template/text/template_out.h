@@ -12,6 +12,7 @@
 namespace host {
 class Stream;
 }
+struct DataColorPlace;
 
 // Size units as the grammars code them.
 enum SizeUnit : int32_t {
@@ -52,6 +53,11 @@ class TemplateOut {
   // The colour text of a colour colour_text; an unknown colour is reported by message
   // (854, 79) and written as CX808080.
   TemplateOut& color(std::string_view colour_text);
+  // A colour given in a data set, read as every colour is: a known colour as it stands when
+  // `as_given` (the caller has made sure the template takes it as one word), else its colour
+  // text; an unknown colour is reported by message (854, 77) naming its place and written as
+  // CX808080. A colour that could not be read at all (no memory) fails the stream.
+  TemplateOut& data_color(std::string_view colour_text, const DataColorPlace& place, bool as_given);
   // An 8-character colour text already made.
   TemplateOut& cx(const char* cx_text);
   // User text between double quotes, escaped.

@@ -6,7 +6,6 @@
 #include "host/messages.h"
 #include "host/object_handles.h"
 #include "template/template_status.h"
-#include "template/text/color_text.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 #include "template/text/text_escape.h"
@@ -67,20 +66,6 @@ std::string color_field(const char (&field)[16]) {
   return std::string(text);
 }
 
-void write_color(TemplateOut& out, const std::string& color) {
-  if (host::Status ready = tpl_color_cache_ready(); ready.failed()) {
-    out.fail(ready);
-    return;
-  }
-  char cx[kCxTextLength];
-  if (!tpl_color_to_cx(color, cx)) {
-    tpl_report_unknown_color(color);
-    out.text(std::string_view(kUnknownColorCx, kCxTextLength));
-    return;
-  }
-  out.cx(cx);
-}
-
 std::string dynamic_name(char kind, int32_t line) {
   return (kind == 'T' ? "TITLE" : "FOOTNOTE") + std::to_string(line);
 }
@@ -133,7 +118,7 @@ void tpl_write_title_attrs(TemplateOut& out, char kind, int32_t line, const Titl
     if (!attrs.font_name.empty()) out.option("family").quoted_text(attrs.font_name);
     if (!attrs.text_color.empty()) {
       out.option("color");
-      write_color(out, attrs.text_color);
+      out.color(attrs.text_color);
     }
     if (attrs.normal != 0) out.text(" weight=normal style=normal");
     if (attrs.bold != 0) out.text(" weight=bold");
@@ -149,7 +134,7 @@ void tpl_write_title_attrs(TemplateOut& out, char kind, int32_t line, const Titl
   }
   if (!attrs.background_color.empty()) {
     out.option("backgroundcolor");
-    write_color(out, attrs.background_color);
+    out.color(attrs.background_color);
     out.text(" opaque=true");
   }
   if (attrs.border_thickness >= 1) {

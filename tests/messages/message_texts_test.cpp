@@ -467,8 +467,12 @@ TEST_F(MessageTextTest, AnUnknownColourIsToldOncePerValue) {
   const std::vector<Case> cases = {
       {"fill and outline of one statement",
        "proc vuchart data=a; vbar g / fillattrs=(color=bogus) outlineattrs=(color=bogus); run;", 0, {kBogus}},
+      // A colour of a data set is named with the column and row it is first in: the line
+      // attributes are written before the fill attributes.
       {"several columns and rows of a discrete attribute map",
-       "proc vuchart data=a dattrmap=d; scatter x=x y=y / group=g attrid=m; run;", 0, {kBogus}},
+       "proc vuchart data=a dattrmap=d; scatter x=x y=y / group=g attrid=m; run;", 0,
+       {"WARNING: The color bogus in column LINECOLOR of the DATTRMAP data set, first in row 1, is not "
+        "recognized; gray (CX808080) is used instead."}},
       {"two colours, each told once",
        "proc vuchart data=a; styleattrs datacolors=(bogus red bogus other); scatter x=x y=y / group=g; run;", 0,
        {kBogus, "WARNING: The color other is not recognized; gray (CX808080) is used instead."}},

@@ -1,6 +1,7 @@
 // An annotation text of a TEXT row and the TEXTCONT rows after it is one DrawText statement
 // whose pieces each carry their own text attributes: colours (codes of eight digits and colours
-// named in words too), style elements or both. Each case is run by each procedure.
+// named in words too), style elements or both. A text starts with a label. Each case is run by
+// each procedure.
 #include <string>
 #include <vector>
 
@@ -55,11 +56,14 @@ const PiecesCase kCases[] = {
      "\"c\" TEXTATTRS=( COLOR=CXA8A8FF)  \"d\" TEXTATTRS=( COLOR=dark_red)  \"e\" / X=1 Y=2 "
      "backgroundAttrs=( COLOR=CX7D6B59 transparency=0);",
      {}},
-    {"a piece whose colour the host does not take is drawn without it",
-     "function,x1,y1,label,textcolor\nTEXT,1,2,a,red\nTEXTCONT,,,b,light\nTEXTCONT,,,c,blue\n",
+    // As every unknown colour, once for the value: its first row is named.
+    {"a piece whose colour is not known is drawn gray",
+     "function,x1,y1,label,textcolor\nTEXT,1,2,a,red\nTEXTCONT,,,b,light\nTEXTCONT,,,c,Light\n",
      "",
-     "DrawText  TEXTATTRS=( COLOR=red)  \"a\" \"b\" TEXTATTRS=( COLOR=blue)  \"c\" / X=1 Y=2;",
-     {"WARNING: The annotation column TEXTCOLOR does not hold a valid color; its value is not used."}},
+     "DrawText  TEXTATTRS=( COLOR=red)  \"a\" TEXTATTRS=( COLOR=CX808080)  \"b\" TEXTATTRS=( COLOR=CX808080)  "
+     "\"c\" / X=1 Y=2;",
+     {"WARNING: The color light in column TEXTCOLOR of the annotation data set, first in row 2, is not "
+      "recognized; gray (CX808080) is used instead."}},
 };
 
 class AnnotationPiecesTest : public ProgramTest {
@@ -75,6 +79,20 @@ TEST_F(AnnotationPiecesTest, EachPieceDrawsWithItsOwnAttributes) {
       const std::string text = template_told(step, c.messages);
       EXPECT_EQ(statement_of(text, "DrawText"), c.statement) << text;
     }
+  }
+}
+
+// A text starts with a label: a TEXT row whose label is blank is not drawn, and the pieces
+// that would go on with it follow no text.
+TEST_F(AnnotationPiecesTest, ATextWithABlankLabelIsNotDrawn) {
+  write_data_set("a", "function,x1,y1,label\nTEXT,1,2,\nTEXTCONT,,,b\nTEXT,3,4,c\nTEXTCONT,,,\n");
+  for (const std::string& step : kSteps) {
+    const std::string text =
+        template_told(step, {"WARNING: The annotation TEXT row 1 has no LABEL value; it is not drawn.",
+                             "WARNING: The annotation TEXTCONT row 2 follows no TEXT row; it is not drawn."});
+    // A blank piece may still go on with a text.
+    EXPECT_EQ(statement_of(text, "DrawText"), "DrawText  \"c\"' ' / X=3 Y=4;") << text;
+    EXPECT_EQ(text.find("\"b\""), std::string::npos) << text;
   }
 }
 

@@ -58,7 +58,7 @@ TEST_F(AnnotationEndToEndTest, EveryFunctionIsDrawnInsideTheGraphCell) {
         "POLYGON,1,1,,,,,,,,DATAVALUE,,,,pink,,,,,,,,,,,,0.3,\n"
         "POLYCONT,2,1,,,,,,,,,,,,,,,,,,,,,,,,,\n"
         "POLYCONT,1.5,2,,,,,,,,,,,,,,,,,,,,,,,,,\n"
-        "POLYLINE,1,3,,,,,,,,DATAVALUE,navy,,,,,,,,,,,,,,,,\n"
+        "POLYLINE,1,3,,,,,,,,DATAVALUE,maroon,,,,,,,,,,,,,,,,\n"
         "POLYCONT,2,3.5,,,,,,,,,,,,,,,,,,,,,,,,,\n"
         "IMAGE,90,10,,,,logo.png,40,,PIXEL,GRAPHPERCENT,,,,,,,,,,,,,BOTTOMRIGHT,http://example.org/"
         "?a=1&b=2,BACK,,\n");
@@ -80,7 +80,7 @@ TEST_F(AnnotationEndToEndTest, EveryFunctionIsDrawnInsideTheGraphCell) {
       " DISPLAY=(OUTLINE);"
       " BeginPolygon X=1 Y=1 / TRANSPARENCY=0.3 fillAttrs=( COLOR=pink) DRAWSPACE=DATAVALUE;"
       " Draw X=2 Y=1 /; Draw X=1.5 Y=2 /;EndPolygon;"
-      " BeginPolyline X=1 Y=3 / lineAttrs=( COLOR=navy) DRAWSPACE=DATAVALUE; Draw X=2 Y=3.5 /;EndPolyline;"
+      " BeginPolyline X=1 Y=3 / lineAttrs=( COLOR=maroon) DRAWSPACE=DATAVALUE; Draw X=2 Y=3.5 /;EndPolyline;"
       " DrawImage \"logo.png\" / X=90 Y=10 LAYER=BACK DRAWSPACE=GRAPHPERCENT ANCHOR=BOTTOMRIGHT WIDTH=40"
       " SIZEUNIT=PIXEL URL=\"http://example.org/?a=1&b=2\";";
   // The annotation closes the overlay layout of the graph cell.
@@ -107,7 +107,12 @@ TEST_F(AnnotationEndToEndTest, RowsThatCannotBeDrawnAreReportedAndTheGraphStillD
   EXPECT_NE(run.log.find("WARNING: The annotation LINE row 2 has no Y2 value; it is not drawn."),
             std::string::npos)
       << run.log;
-  const std::string tail = "DrawText  \"ok\" / X=1 Y=1;endlayout;endgraph;end;";
+  // A colour the colour table does not know is drawn gray, as every unknown colour.
+  EXPECT_NE(run.log.find("WARNING: The color not a colour in column LINECOLOR of the annotation data set, first "
+                         "in row 3, is not recognized; gray (CX808080) is used instead."),
+            std::string::npos)
+      << run.log;
+  const std::string tail = "DrawText  \"ok\" / X=1 Y=1 borderAttrs=( COLOR=CX808080);endlayout;endgraph;end;";
   ASSERT_GE(run.template_text.size(), tail.size()) << run.template_text;
   EXPECT_EQ(run.template_text.substr(run.template_text.size() - tail.size()), tail) << run.template_text;
 }

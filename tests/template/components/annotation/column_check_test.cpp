@@ -72,23 +72,23 @@ TEST_F(ColumnCheckTest, EachRuleAcceptsItsValuesAndNamesWhatItRefuses) {
       {"offset -0.51", C::DiscreteOffset, number(-0.51), 1, {"854-76"}, {"DISCRETEOFFSET"}},
       {"offset 0.6", C::DiscreteOffset, number(0.6), 1, {"854-76"}, {"DISCRETEOFFSET"}},
       {"offset missing", C::DiscreteOffset, number(kMissing), 0, {}},
-      // colours
+      // colours: any text but a blank may be written; the writer reads it with the colour
+      // table, names an unknown one with its row and draws it gray
       {"colour name", C::LineColor, text("red"), 0, {}},
       {"colour code", C::FillColor, text("CX00FF80"), 0, {}},
       {"hash colour", C::TextColor, text("#336699"), 0, {}},
-      // a lightness alone names no colour; a hue modifier alone does
-      {"not a colour", C::LineColor, text("light"), 1, {"854-77"}, {"LINECOLOR"}},
+      {"not a colour", C::LineColor, text("light"), 0, {}},
       {"a modifier alone", C::LineColor, text("reddish"), 0, {}},
       {"eight decimal digits", C::TextColor, text("00000000"), 0, {}},
       {"eight hexadecimal digits", C::FillColor, text("80FF0000"), 0, {}},
-      {"seven digits", C::FillColor, text("8000000"), 1, {"854-77"}, {"FILLCOLOR"}},
+      {"seven digits", C::FillColor, text("8000000"), 0, {}},
       {"colour words", C::TextColor, text("very light blue"), 0, {}},
       {"colour words joined by dashes", C::LineColor, text("very-light-blue"), 0, {}},
       {"colour words joined by underscores", C::LineColor, text("dark_reddish_orange"), 0, {}},
       {"style reference", C::LineColor, text("GraphData1:ContrastColor"), 0, {}},
-      {"two colons", C::FillColor, text("a:b:c"), 1, {"854-77"}, {"FILLCOLOR"}},
-      {"blank around the colon", C::FillColor, text("a :b"), 1, {"854-77"}, {"FILLCOLOR"}},
-      {"colon and quote", C::TextColor, text("x:\";y"), 1, {"854-77"}, {"TEXTCOLOR"}},
+      {"two colons", C::FillColor, text("a:b:c"), 0, {}},
+      {"blank around the colon", C::FillColor, text("a :b"), 0, {}},
+      {"colon and quote", C::TextColor, text("x:\";y"), 0, {}},
       {"blank colour", C::LineColor, text(" "), 1, {}},
       // style elements are written bare: one name
       {"style element", C::FillStyleElement, text("GraphData3"), 0, {}},

@@ -226,27 +226,49 @@ TEST_F(StatementWritersTest, ShapesWritePositionsThenCheckedOptionsInTheirGroups
   }
 }
 
+// Every colour is read by the modules' one colour table: a known colour whose name is one name
+// token, and a style reference, stand as given; any other known colour is written as its code;
+// an unknown one is drawn gray and named with its column and row.
 TEST_F(StatementWritersTest, ColoursAreWrittenAsOneWord) {
   const Cells base = {{C::X1, number(0)}, {C::Y1, number(0)}, {C::X2, number(1)}, {C::Y2, number(1)}};
   struct ColourCase {
     const char* colour;
-    const char* written;  // "" when the option is left out
+    const char* written;
+    Messages messages = {};
   };
   const ColourCase cases[] = {
       {"red", " lineAttrs=( COLOR=red)"},
       {"#336699", " lineAttrs=( COLOR=CX336699)"},
       {"GraphData2:ContrastColor", " lineAttrs=( COLOR=GraphData2:ContrastColor)"},
-      {"red;x", ""},
-      {"a:b c", ""},
+      // Colour words joined without a blank: dark (lightness 0.37) red (hue 120), full
+      // saturation: m2 = 2 x 0.37 = 0.74, m1 = 0, so red is 0.74 x 255 + 0.5 = 189 (BD).
+      {"darkred", " lineAttrs=( COLOR=darkred)"},
+      {"dark red", " lineAttrs=( COLOR=CXBD0000)"},
+      // The table reads the words up to the colour and leaves the rest unread, as it reads
+      // every colour (the hue red, then ";x").
+      {"red;x", " lineAttrs=( COLOR=CXFF0000)"},
+      // No name of the table, no colour words, no short code: gray, named.
+      {"navy", " lineAttrs=( COLOR=CX808080)", {"854-77"}},
+      {"a:b c", " lineAttrs=( COLOR=CX808080)", {"854-77"}},
+      // A lightness alone names no colour.
+      {"light", " lineAttrs=( COLOR=CX808080)", {"854-77"}},
+      {"8000000", " lineAttrs=( COLOR=CX808080)", {"854-77"}},
+      // Nothing of an unknown colour reaches the template.
+      {"x:\";y", " lineAttrs=( COLOR=CX808080)", {"854-77"}},
   };
   for (const ColourCase& c : cases) {
     SCOPED_TRACE(c.colour);
+    clear_messages();
     Cells cells = base;
     cells.push_back({C::LineColor, text(c.colour)});
     std::string written;
     TemplateOut out(written);
     ASSERT_TRUE(anno_write_draw_line(make_row(cells), out).ok());
     EXPECT_EQ(written, std::string(" DrawLine X1=0 Y1=0 X2=1 Y2=1 /") + c.written + ";");
+    EXPECT_EQ(messages(), c.messages);
+    if (!c.messages.empty()) {
+      EXPECT_EQ(message_args(0), (std::vector<std::string>{c.colour, "LINECOLOR", "annotation", "1"}));
+    }
     EXPECT_EQ(compile_problem(written), "");
   }
 }
@@ -265,7 +287,6 @@ TEST_F(StatementWritersTest, RefusedOptionsAreLeftOutAndTheStatementStillWritten
       {C::LinePattern, number(0.5), {"854-73"}},
       {C::LinePattern, text("47"), {"854-72"}},
       {C::Layer, text("top"), {"854-72"}},
-      {C::LineColor, text("light"), {"854-77"}},
       {C::LineColor, number(1), {"854-184"}},
       {C::LineStyleElement, text("Graph Data1"), {"854-72"}},
       {C::Url, text("a\"b"), {"854-160"}},
@@ -442,7 +463,6 @@ TEST_F(StatementWritersTest, TextBackgroundBorderAndLabelSpecials) {
       {"a fill transparency without a colour is dropped",
        {{C::Label, text("a")}, {C::FillTransparency, number(0.5)}},
        "DrawText  \"a\" / X=1 Y=2;"},
-      {"a blank label is one blank", {{C::Label, text("")}}, "DrawText ' ' / X=1 Y=2;"},
       {"attributes without a style element",
        {{C::Label, text("a")}, {C::TextColor, text("red")}},
        "DrawText  TEXTATTRS=( COLOR=red)  \"a\" / X=1 Y=2;"},
@@ -488,6 +508,8 @@ TEST_F(StatementWritersTest, TextNeedsATextLabelAndAPosition) {
   const AnnoValue one = number(1);
   const TextCase cases[] = {
       {"no label", {{C::X1, one}, {C::Y1, one}}, {"854-70"}, {"TEXT", "1", "LABEL"}},
+      // A text starts with a label (a continuation piece may be blank).
+      {"a blank label", {{C::Label, text("")}, {C::X1, one}, {C::Y1, one}}, {"854-70"}, {"TEXT", "1", "LABEL"}},
       {"a numeric label", {{C::Label, number(3)}, {C::X1, one}, {C::Y1, one}}, {"854-184", "854-185"},
        {"TEXT", "1", "LABEL"}},
       {"no position", {{C::Label, text("a")}}, {"854-70"}, {"TEXT", "1", "X1"}},

@@ -59,6 +59,9 @@ TEST_F(DiscreteMapTest, IdentifiersMatchIgnoringCaseAndNameTheMapInUpperCase) {
                 kEnd);
 }
 
+// A row without a value is left out with its message (it was written as a quoted blank or
+// period by the type of the map's variable); _MISSING_ stands for the blank and the missing
+// value.
 TEST_F(DiscreteMapTest, OtherMissingBlankAndEscapedValues) {
   set_graphics_option("MISSING", "?");
   refer(state_.discrete_attr_vars, "X", "A_X");
@@ -66,12 +69,16 @@ TEST_F(DiscreteMapTest, OtherMissingBlankAndEscapedValues) {
   EXPECT_EQ(
       write(open_data("m", "ID,VALUE\nA,_other_\nA,_MISSING_\nA,\nA,\"a\"\"b&c%\"\nB,\n")),
       "DiscreteAttrVar attrvar=A_X var=X attrmap=\"__ATTRMAP__A\";DiscreteAttrMap name=\"__ATTRMAP__A\" /;"
-      "Value Other /;Value \" \" \"?\" /;Value \" \" /;"
+      "Value Other /;Value \" \" \"?\" /;"
       "Value \"a(*ESC*){unicode '0022'x}b(*ESC*){unicode '0026'x}c(*ESC*){unicode '0025'x}\" /;" +
           kEnd +
           "DiscreteAttrVar attrvar=B_N var=N attrmap=\"__ATTRMAP__B\";DiscreteAttrMap name=\"__ATTRMAP__B\" "
-          "/;Value \".\" /;" +
+          "/;" +
           kEnd);
+  ASSERT_EQ(messages(), (Texts{"854-231", "854-231"}));
+  EXPECT_EQ(message_args(0), (Texts{"A", "3"}));
+  EXPECT_EQ(message_args(1), (Texts{"B", "5"}));
+  clear_messages();
   // A missing-value character that would end the quoted text is escaped.
   set_graphics_option("MISSING", "\"");
   EXPECT_EQ(
@@ -87,8 +94,98 @@ TEST_F(DiscreteMapTest, NumericValuesAreWrittenInTheirExactForm) {
   EXPECT_EQ(
       write(open_data("m", "ID,VALUE\nM,0.30000000000000004\nM,2\nM,\n")),
       "DiscreteAttrVar attrvar=M_N var=N attrmap=\"__ATTRMAP__M\";DiscreteAttrMap name=\"__ATTRMAP__M\" /;"
-      "Value \"0.30000000000000004\" /;Value \"2\" /;Value \".\" /;" +
+      "Value \"0.30000000000000004\" /;Value \"2\" /;" +
           kEnd);
+  // The missing value of the third row is no value.
+  EXPECT_EQ(messages(), Texts{"854-231"});
+}
+
+// A value that an earlier row of the same map lists is left out: the first row gives its
+// attributes. Values are told apart as the map tells them: with ignoreCase=true two that differ
+// in case only are one; numbers by the text written.
+TEST_F(DiscreteMapTest, TheFirstRowOfAValueGivesItsAttributes) {
+  refer(state_.discrete_attr_vars, "X", "A_X");
+  refer(state_.discrete_attr_vars, "N", "B_N");
+  struct RepeatCase {
+    const char* what;
+    const char* csv;
+    const char* values;       // the Value statements of map A
+    Texts messages;           // "SET-NUMBER"
+    std::vector<Texts> args;  // of each message
+  };
+  const RepeatCase cases[] = {
+      {"a value twice, another in between",
+       "ID,VALUE,MARKERCOLOR\nA,a,red\nA,b,blue\nA,a,green\n",
+       "Value \"a\" / markerattrs=( color=CXFF0000);Value \"b\" / markerattrs=( color=CX0000FF);",
+       {"854-232"},
+       {{"A", "a", "1", "3"}}},
+      {"three times: each repeat names the first row",
+       "ID,VALUE\nA,a\nA,a\nA,a\n",
+       "Value \"a\" /;",
+       {"854-232", "854-232"},
+       {{"A", "a", "1", "2"}, {"A", "a", "1", "3"}}},
+      {"case tells values apart without NOCASE",
+       "ID,VALUE,NOCASE\nA,a,false\nA,A,false\n",
+       "Value \"a\" /;Value \"A\" /;",
+       {},
+       {}},
+      {"with NOCASE=TRUE it does not",
+       "ID,VALUE,NOCASE\nA,a,true\nA,A,true\n",
+       "Value \"a\" /;",
+       {"854-232"},
+       {{"A", "A", "1", "2"}}},
+      {"_OTHER_ twice",
+       "ID,VALUE\nA,_other_\nA,_OTHER_\n",
+       "Value Other /;",
+       {"854-232"},
+       {{"A", "_OTHER_", "1", "2"}}},
+      {"a repeat of another map is no repeat",
+       "ID,VALUE\nA,a\nB,a\n",
+       "Value \"a\" /;",
+       {},
+       {}},
+  };
+  for (const RepeatCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_messages();
+    const std::string text = write(open_data(std::string("r") + std::to_string(&c - cases), c.csv));
+    const std::string map_a = std::string("DiscreteAttrMap name=\"__ATTRMAP__A\" /") +
+                              (std::string(c.csv).find("true") != std::string::npos ? " ignoreCase=true" : "") +
+                              ";" + c.values + kEnd;
+    EXPECT_NE(text.find(map_a), std::string::npos) << text;
+    ASSERT_EQ(messages(), c.messages);
+    for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(message_args(i), c.args[i]);
+  }
+  // Numbers: 1 and 1.0 are written alike, so they are one value.
+  clear_messages();
+  EXPECT_EQ(write(open_data("n", "ID,VALUE\nB,1\nB,1.0\nB,2\n")),
+            "DiscreteAttrVar attrvar=B_N var=N attrmap=\"__ATTRMAP__B\";DiscreteAttrMap name=\"__ATTRMAP__B\" "
+            "/;Value \"1\" /;Value \"2\" /;" +
+                kEnd);
+  ASSERT_EQ(messages(), Texts{"854-232"});
+  EXPECT_EQ(message_args(0), (Texts{"B", "1", "1", "2"}));
+}
+
+// A colour column that the data set reader read as numbers holds codes of eight digits: each
+// whole number from 0 to 99999999 is the code of its digits with its leading zeros back.
+TEST_F(DiscreteMapTest, NumbersOfAColourColumnAreCodesOfEightDigits) {
+  refer(state_.discrete_attr_vars, "X", "M_X");
+  // CMYK bytes to RGB: each of c, m, y becomes 1 - min(1, x (1 - k) + k).
+  // 00000000: nothing, white. 00801234: c 0, m 128, y 18, k 52 (0.2039): red 1 - 0.2039 =
+  // 0.7961 (203, CB); green 1 - (0.502 x 0.7961 + 0.2039) = 0.3965 (101, 65); blue 1 -
+  // (0.0706 x 0.7961 + 0.2039) = 0.7399 (189, BD). 99999999: c = m = y = k = 0x99 (0.6):
+  // 1 - (0.6 x 0.4 + 0.6) = 0.16 (41, 29).
+  const std::string text = write(open_data(
+      "m", "ID,VALUE,MARKERCOLOR,FILLCOLOR\nM,a,00000000,99999999\nM,b,00801234,\nM,c,1.5,-1\n"));
+  EXPECT_EQ(text, kHeadM +
+                      "Value \"a\" / markerattrs=( color=CXFFFFFF) fillattrs=( color=CX292929);"
+                      "Value \"b\" / markerattrs=( color=CXCB65BD);"
+                      "Value \"c\" / markerattrs=( color=CX808080) fillattrs=( color=CX808080);" +
+                      kEnd);
+  // A number that was written as no such code is named as it reads.
+  ASSERT_EQ(messages(), (Texts{"854-77", "854-77"}));
+  EXPECT_EQ(message_args(0), (Texts{"1.5", "MARKERCOLOR", "DATTRMAP", "3"}));
+  EXPECT_EQ(message_args(1), (Texts{"-1", "FILLCOLOR", "DATTRMAP", "3"}));
 }
 
 TEST_F(DiscreteMapTest, ShowAndNoCaseComeFromTheFirstRowOfAMap) {
@@ -109,10 +206,10 @@ TEST_F(DiscreteMapTest, NameLiteralsAndSortExpressions) {
   refer(state_.discrete_attr_vars, "eval(sort('MY VAR'n, RETAIN=ALL))",
         "A_eval_sort__MY_VAR_n__RETAIN_ALL__");
   EXPECT_EQ(
-      write(open_data("m", "ID,VALUE\nA,\n")),
+      write(open_data("m", "ID,VALUE\nA,k\n")),
       "DiscreteAttrVar attrvar=A_MY_VAR var='MY VAR'n attrmap=\"__ATTRMAP__A\";"
       "DiscreteAttrVar attrvar=A_eval_sort__MY_VAR_n__RETAIN_ALL__ var=eval(sort('MY VAR'n, RETAIN=ALL)) "
-      "attrmap=\"__ATTRMAP__A\";DiscreteAttrMap name=\"__ATTRMAP__A\" /;Value \" \" /;" +
+      "attrmap=\"__ATTRMAP__A\";DiscreteAttrMap name=\"__ATTRMAP__A\" /;Value \"k\" /;" +
           kEnd);
 }
 
@@ -183,7 +280,8 @@ TEST_F(DiscreteMapTest, EveryAttributeForm) {
        "Value \"a\" / textattrs=( family=\"Ar(*ESC*){unicode '0022'x}ial (*ESC*){unicode '0026'x} Co\" "
        "style=italic weight=bold);",
        {}},
-      {"MARKERCOLOR", "notacolour", "", "Value \"a\" / markerattrs=( color=CX808080);", {"854-79"}},
+      // An unknown colour of the data set is named with its column and row, and drawn gray.
+      {"MARKERCOLOR", "notacolour", "", "Value \"a\" / markerattrs=( color=CX808080);", {"854-77"}},
       // Values written bare must be single words.
       {"MARKERSYMBOL", "circle filled", "", "Value \"a\" /;", {"854-170"}},
       {"MARKERSTYLEELEMENT,MARKERCOLOR",

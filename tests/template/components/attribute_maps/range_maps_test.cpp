@@ -1,6 +1,7 @@
 // Range attribute maps: every bound form and its messages, colour models, dropped maps,
 // and the section compiling whatever host call fails.
 #include "template/components/attribute_maps.h"
+#include "template/text/color_text.h"
 #include "tests/template/components/attribute_maps/maps_fixture.h"
 
 namespace vutest {
@@ -98,11 +99,24 @@ TEST_F(RangeMapTest, EveryBoundFormAndMessage) {
        "",
        "Range 0-1 / rangecolormodel=(CXA8A8FF CXBD0000 light_green ) RangeAltColor=CXBD0000;",
        {}},
+      // An unknown colour of the data set is named with its column and row.
       {"MIN,MAX,COLORMODEL1,COLORMODEL2,ALTCOLOR",
        "0,1,a;b,red,blue",
        "",
        "Range 0-1 / rangecolormodel=(CX808080 red ) RangeAltColor=blue;",
-       {"854-79"}},
+       {"854-77"}},
+      // A known colour stands as given only when the colour table knows it: a name of one word
+      // it does not know is drawn gray like any unknown colour.
+      {"MIN,MAX,COLOR,ALTCOLOR", "0,1,navy,darkred", "", "Range 0-1 / rangeColor=CX808080 RangeAltColor=darkred;",
+       {"854-77"}},
+      // A reference to a colour of the style stands as given.
+      {"MIN,MAX,COLOR", "0,1,GraphData1:Color", "", "Range 0-1 / rangeColor=GraphData1:Color;", {}},
+      // Colour columns read as numbers hold codes of eight digits, their leading zeros put back.
+      {"MIN,MAX,COLOR,ALTCOLOR,COLORMODEL1,COLORMODEL2",
+       "0,1,00000000,801234,00000001,12345678",
+       "",
+       "Range 0-1 / rangecolormodel=(00000001 12345678 ) rangeColor=00000000 RangeAltColor=00801234;",
+       {}},
   };
   int n = 0;
   for (const RangeCase& c : cases) {
@@ -113,6 +127,22 @@ TEST_F(RangeMapTest, EveryBoundFormAndMessage) {
               c.statement != nullptr ? kHeadR + c.statement + kEnd : std::string());
     EXPECT_EQ(messages(), c.messages);
   }
+}
+
+// A number of a colour column that was written as no code of eight digits is named as it reads,
+// with its column and row, and drawn gray; a missing one ends a colour model as a blank does.
+TEST_F(RangeMapTest, NumbersThatAreNoColourCodes) {
+  refer(state_.range_attr_vars, "Y", "R_Y");
+  ReportedColors reported;  // as a run holds them
+  EXPECT_EQ(write(open_data("m", "ID,MIN,MAX,COLOR,COLORMODEL1,COLORMODEL2,COLORMODEL3\n"
+                                 "R,0,1,2.5,100000000,,7\nR,1,2,2.5,,,\n")),
+            kHeadR +
+                "Range 0-1 / rangecolormodel=(CX808080 ) rangeColor=CX808080;Range 1-2 / rangeColor=CX808080;" +
+                kEnd);
+  // Each value once, in its first row: 1e8 has nine digits.
+  ASSERT_EQ(messages(), (Texts{"854-77", "854-77"}));
+  EXPECT_EQ(message_args(0), (Texts{"1e+08", "COLORMODEL1", "RATTRMAP", "1"}));
+  EXPECT_EQ(message_args(1), (Texts{"2.5", "COLOR", "RATTRMAP", "1"}));
 }
 
 TEST_F(RangeMapTest, EachMapItsStatementsThenItsBlock) {

@@ -1,0 +1,80 @@
+// The rows of a DATTRMAP map: a row without a value, or with a value that an earlier row of
+// its map lists, is left out with a warning that names the map, the value and the rows; the
+// first row of a value gives its attributes. Each case is run by each procedure.
+#include <string>
+#include <vector>
+
+#include "tests/template/runs/run_fixture.h"
+
+namespace runs_test {
+namespace {
+
+const char* const kPrograms[] = {
+    "proc vuchart data=d dattrmap=m; scatter x=x y=y / group=%s attrid=Kind; run;",
+    "proc vumatrix data=d dattrmap=m; panelby p; scatter x=x y=y / group=%s attrid=Kind; run;",
+};
+
+struct ValueCase {
+  const char* what;
+  const char* group;  // the group variable: g character, n numeric
+  const char* csv;    // the DATTRMAP data set
+  const char* map;    // the map's statements after its header
+  std::vector<std::string> told;
+};
+
+const char kNoValue[] =
+    " of the DATTRMAP data set; the row is left out (_MISSING_ stands for a missing value).";
+
+const ValueCase kCases[] = {
+    {"a blank value",
+     "g",
+     "ID,VALUE,MARKERCOLOR\nKind,a,red\nKind,,blue\nKind,b,green\n",
+     // red FF0000, green 00FF00 (the colour table's green)
+     "Value \"a\" / markerattrs=( color=CXFF0000);Value \"b\" / markerattrs=( color=CX00FF00);",
+     {std::string("WARNING: The attribute map Kind has no VALUE in row 2") + kNoValue}},
+    {"a missing number",
+     "n",
+     "ID,VALUE,MARKERCOLOR\nKind,1,red\nKind,.,blue\nKind,2,green\n",
+     "Value \"1\" / markerattrs=( color=CXFF0000);Value \"2\" / markerattrs=( color=CX00FF00);",
+     {std::string("WARNING: The attribute map Kind has no VALUE in row 2") + kNoValue}},
+    {"a value listed twice: the first row wins",
+     "g",
+     "ID,VALUE,MARKERCOLOR\nKind,a,red\nKind,b,green\nKind,a,blue\n",
+     "Value \"a\" / markerattrs=( color=CXFF0000);Value \"b\" / markerattrs=( color=CX00FF00);",
+     {"WARNING: The attribute map Kind lists the value a in row 1 and again in row 3 of the DATTRMAP data "
+      "set; the first, row 1, is used and row 3 is left out."}},
+    {"values that differ in case are one value when the map ignores case",
+     "g",
+     "ID,VALUE,MARKERCOLOR,NOCASE\nKind,a,red,true\nKind,A,blue,true\nKind,b,green,true\n",
+     "Value \"a\" / markerattrs=( color=CXFF0000);Value \"b\" / markerattrs=( color=CX00FF00);",
+     {"WARNING: The attribute map Kind lists the value A in row 1 and again in row 2 of the DATTRMAP data "
+      "set; the first, row 1, is used and row 2 is left out."}},
+    {"and two values when it does not",
+     "g",
+     "ID,VALUE,MARKERCOLOR\nKind,a,red\nKind,A,blue\n",
+     "Value \"a\" / markerattrs=( color=CXFF0000);Value \"A\" / markerattrs=( color=CX0000FF);",
+     {}},
+};
+
+class MapValuesTest : public ProgramTest {
+ protected:
+  MapValuesTest() { write_file("d.csv", "x,y,g,n,p\n1,2,a,1,u\n2,3,a,1,u\n3,5,b,2,v\n4,4,b,2,v\n"); }
+};
+
+TEST_F(MapValuesTest, RowsWithoutAValueOrWithARepeatedOneAreLeftOutAndNamed) {
+  for (const ValueCase& c : kCases) {
+    write_data_set("m", c.csv);
+    for (std::string program : kPrograms) {
+      SCOPED_TRACE(c.what);
+      program.replace(program.find("%s"), 2, c.group);
+      const std::string text = template_told(program, c.told);
+      const std::string header =
+          std::string("DiscreteAttrMap name=\"__ATTRMAP__KIND\" /") +
+          (std::string(c.csv).find("NOCASE") != std::string::npos ? " ignoreCase=true;" : ";");
+      EXPECT_NE(text.find(header + c.map + "EndDiscreteAttrMap;"), std::string::npos) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace runs_test
