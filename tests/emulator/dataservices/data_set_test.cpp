@@ -204,11 +204,12 @@ TEST_F(LibraryTest, ARefusalNotesTheValueThatMadeAVariableCharacter) {
     const char* name;
     std::string csv;
     int32_t described;    // the variable described last, after the other
-    const char* refused;  // the name the refusal gives; null: a refusal that names none
+    const char* refused;  // the annotation column refused; null: RESPONSE= refuses the variable described last
     std::vector<std::string> messages;
   };
-  const std::string kRoleRefusal =
-      "ERROR: The RESPONSE role needs a numeric variable; a character variable cannot be used.";
+  const auto role_refusal = [](const std::string& name) {
+    return "ERROR: RESPONSE= needs a numeric variable; " + name + " is character.";
+  };
   const Case cases[] = {
       {"inf",
        "x,y\n1,1\n2,2\n3,inf\n",
@@ -216,7 +217,7 @@ TEST_F(LibraryTest, ARefusalNotesTheValueThatMadeAVariableCharacter) {
        nullptr,
        {"NOTE: Variable y of data set inf is character: its value \"inf\" in data row 3 (line 4 of the file) "
         "does not read as a number, though 2 of its 3 non-missing values do.",
-        kRoleRefusal}},
+        role_refusal("y")}},
       {"long",
        "x,y\n1,a\n2,b\n,c\n" + long_value + ",d\n",
        1,
@@ -224,7 +225,7 @@ TEST_F(LibraryTest, ARefusalNotesTheValueThatMadeAVariableCharacter) {
        {"NOTE: Variable x of data set work.long is character: its value \"n/a: " + std::string(33, 'x') +
             "\xC3\xA9\xC3\xA9...\" in data row 4 (line 5 of the file) does not read as a number, though 2 of "
             "its 3 non-missing values do.",
-        kRoleRefusal}},
+        role_refusal("x")}},
       // One number among names: refused where numbers are needed, the column is noted all the same.
       {"names",
        "n,y\nAl,1\n007,2\nBo,3\n",
@@ -232,11 +233,11 @@ TEST_F(LibraryTest, ARefusalNotesTheValueThatMadeAVariableCharacter) {
        nullptr,
        {"NOTE: Variable n of data set names is character: its value \"Al\" in data row 1 (line 2 of the "
         "file) does not read as a number, though 1 of its 3 non-missing values do.",
-        kRoleRefusal}},
+        role_refusal("n")}},
       // No value reads as a number: nothing to tell.
-      {"text", "x,y\n1,a\n2,b\n", 2, nullptr, {kRoleRefusal}},
+      {"text", "x,y\n1,a\n2,b\n", 2, nullptr, {role_refusal("y")}},
       // The refusal of y, a column of texts, says nothing of x described before it.
-      {"other", "x,y\n1,a\ninf,b\n", 2, nullptr, {kRoleRefusal}},
+      {"other", "x,y\n1,a\ninf,b\n", 2, nullptr, {role_refusal("y")}},
       // A refusal that names its column, whatever its case, notes that one: a whole row's columns
       // were described before it.
       {"named",
@@ -265,7 +266,8 @@ TEST_F(LibraryTest, ARefusalNotesTheValueThatMadeAVariableCharacter) {
     // Refused twice: told once.
     for (int twice = 0; twice < 2; ++twice) {
       if (c.refused == nullptr)
-        (void)host::message<msg::chart::role_needs_number>(std::string_view(" RESPONSE"));
+        (void)host::message<msg::chart::role_needs_number>(std::string_view(" RESPONSE"), std::string_view("RESPONSE="),
+                                                           std::string_view(info->name, info->name_length));
       else
         (void)host::message<msg::chart::annotation_column_character>(std::string_view(c.refused));
     }

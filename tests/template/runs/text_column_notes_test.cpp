@@ -54,7 +54,7 @@ const RefusedCase kRefused[] = {
       "proc vumatrix data=d; panelby p; vbar g / response=r; run;"},
      112,
      {made_character("r", "d", "inf", "3 of its 4"),
-      "ERROR: The RESPONSE role needs a numeric variable; a character variable cannot be used."}},
+      "ERROR: RESPONSE= needs a numeric variable; r is character."}},
     // The parser refuses it: SLOPE= takes only numeric variables. The VUCHART step is padded so
     // that r stands in column 49 in both.
     {"an option that takes only numeric variables, refused by the statement parser",
