@@ -445,11 +445,11 @@ class Checker {
       if (text_column != nullptr) {
         if (!names_a_value(*list, columns))
           issue(kMessageTickValuesNoValue,
-                {std::string(kAxisNames[a]), place_, shown_values(*list), table_.columns[shown.column].name});
+                {std::string(kAxisNames[a]), place_, shown_values(*list), table_.columns[shown.column].variable()});
       } else if (const std::vector<const Entry*> missed = numbers_not_drawn(*list, columns);
                  !missed.empty()) {
         issue(kMessageTickValuesNotDrawn,
-              {std::string(kAxisNames[a]), place_, shown_values(missed), table_.columns[shown.column].name});
+              {std::string(kAxisNames[a]), place_, shown_values(missed), table_.columns[shown.column].variable()});
       }
       return;
     }
@@ -458,7 +458,7 @@ class Checker {
       if (const Value* list = tick_value_list(owner, axis, sublist.option); list != nullptr && !list->entries.empty()) {
         issue(kMessageTickValuesOtherType,
               {std::string(kAxisNames[a]), place_, shown_values(*list), std::string(sublist.type),
-               text_column != nullptr ? "character" : "numeric", table_.columns[shown.column].name,
+               text_column != nullptr ? "character" : "numeric", table_.columns[shown.column].variable(),
                std::string(drawn)});
         return;
       }

@@ -123,6 +123,14 @@ const WrongValuesCase kWrongValues[] = {
      " TickValueFitPolicy=SplitRotate ) )",
      {},
      {}},
+    // The response axis made discrete shows the summed y, a column the procedure made: the
+    // warning names y, the variable the user wrote. A text list is written with a blank before
+    // each quoted item.
+    {"proc vuchart data=n; vbar g / response=y; yaxis type=discrete values=('a' 'b'); run;",
+     " yaxisopts=( labelFitPolicy=Split type=discrete discreteopts=( tickvaluelist=(  \"a\" \"b\") ) )",
+     {},
+     {"WARNING: Renderer, Y axis: the tick values \"a\" \"b\" match no value of the numeric variable y on the "
+      "discrete axis; they are not shown."}},
     // Each BY group's axis shows its own values: 1 and 2 in p=u, 3 and 4 in p=v.
     {"proc vuchart data=n; by p; scatter x=x y=y; xaxis type=discrete values=(1 4); run;",
      " xaxisopts=( type=discrete discreteopts=( tickvaluelist=( \"1\" \"4\" ) TickValueFitPolicy=SplitRotate "
