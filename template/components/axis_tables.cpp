@@ -5,10 +5,10 @@
 
 #include "host/dataset.h"
 #include "host/object_handles.h"
+#include "template/data/summary_entries.h"
 #include "template/plot/group_attribute_maps.h"
 #include "template/plot/group_layout.h"
 #include "template/plot/option_rows.h"
-#include "template/plot/plot_codes.h"
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
 #include "template/text/template_out.h"

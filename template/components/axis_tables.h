@@ -12,9 +12,9 @@
 #include "host/abi_parse.h"
 #include "host/messages.h"
 #include "host/status.h"
-#include "template/components/pads.h"
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
+#include "template/plot/pads.h"
 #include "template/plot/role_writer.h"
 #include "template/plot/statement_names.h"
 

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "host/messages.h"
+#include "template/data/summary_entries.h"
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
-#include "template/plot/plot_codes.h"
 #include "template/plot/plot_kind.h"
 #include "template/plot/role_writer.h"
 
