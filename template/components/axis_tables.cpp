@@ -72,7 +72,7 @@ host::Status write_class(TemplateOut& out, const StatementOptions& options, Grap
 }
 
 // The names of a group variable: as written, and the upper-cased key of the attribute maps.
-// Returns 0, 1 for a variable that cannot be described, or a negative host status.
+// A variable the input cannot describe is a host failure, passed up like any other.
 host::Status group_names(GraphState& state, int32_t variable, std::string& name, std::string& upper) {
   const VarInfo* info = nullptr;
   VU_TRY(describe_variable(state, variable, info));
