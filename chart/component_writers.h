@@ -24,7 +24,7 @@ host::Status chart_write_drop_line(const StatementNode& statement, GraphState& s
 host::Status chart_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                              int32_t primary);
 
-// Legends: their warnings do not stop the run; a negative result (a failing host call) does.
+// Legends: their warnings do not stop the run; a host failure does.
 host::Status chart_write_discrete_legend(const StatementNode& statement, GraphState& state,
                                     host::Stream& legend_section, int32_t legend_count,
                                     int32_t outside_ordinal);
@@ -32,7 +32,7 @@ host::Status chart_write_continuous_legends(const StatementNode& statement, Grap
                                        host::Stream& continuous_section, int32_t legend_count,
                                        int32_t ordinal);
 
-// Their messages do not stop the run; a negative result (a failing host call) does, except
+// Their messages do not stop the run; a host failure does, except
 // for the axis options writer, whose result the driver does not test.
 host::Status chart_write_axis_options(const StatementNode& statement, GraphState& state,
                                  host::Stream& axis_section, int32_t view_axis_mode);

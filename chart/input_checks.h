@@ -4,7 +4,8 @@
 
 #include "chart/chart_run.h"
 
-// The input data set; a stop with code 0 (nothing to draw) or 112 (after (854,18)).
+// The input data set; a stop with return code kReturnDone (nothing to draw) or kReturnError
+// (after (854,18)).
 host::Status chart_check_input_data(ChartRun& run);
 // VUANNO, DATTRMAP and RATTRMAP: an unusable one is dropped with its message.
 host::Status chart_check_optional_data_sets(ChartRun& run);

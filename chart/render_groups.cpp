@@ -83,11 +83,12 @@ class GroupDrawer {
 
   host::Status out_of_memory() { return run_.stop(host::kReturnNoMemory); }
 
-  // A tick list that cannot be built for lack of memory ends the run with 1016, one that a
-  // failing host call left unbuilt ends it as a failure: either way every group would be
-  // drawn without the category axis's ticks.
+  // A tick list that cannot be built for lack of memory, or that a host service left unbuilt
+  // without saying why, ends the run with kReturnNoMemory; one that another failing host call
+  // left unbuilt ends it as a failure: either way every group would be drawn without the
+  // category axis's ticks.
   host::Status tick_list_failure(host::Status built) {
-    if (built.code() == kStatusOutOfMemory || built.code() == -1) return out_of_memory();
+    if (is_out_of_memory(built) || built.plain_failure()) return out_of_memory();
     if (built.host_failure()) return run_.fail(built);
     return host::Status();
   }
@@ -149,11 +150,12 @@ class GroupDrawer {
   }
 
   // The tick list of a run without BY statement, built for the group. A failure to build it
-  // ends the run as in a BY run, rather than drawing the axis without its ticks.
+  // ends the run as in a BY run, rather than drawing the axis without its ticks: a host
+  // service's failure without a status of its own counts as the lack of memory.
   host::Status add_group_ticks() {
     std::string ticks;
     const host::Status built = tpl_build_tick_list(run_.root, graph_, ticks);
-    if (built.code() == -1) return host::Status(kStatusOutOfMemory);
+    if (built.plain_failure()) return host::Status(kStatusOutOfMemory);
     if (built.host_failure()) return built;
     if (built.ok() && !ticks.empty())
       values_.add(host::make_atom("_ticklist_"), host::Value::atom(host::make_atom(ticks)));

@@ -13,7 +13,8 @@ class TemplateOut;
 const RoleWriterTable& chart_role_writer_table();
 
 // Writes `role` and the variable's reference; `keyword` is the statement keyword for the
-// main roles of a statement and empty otherwise. 0, or 1 as the shared writer gives it.
+// main roles of a statement and empty otherwise. Status(), or the failure the shared writer
+// gives.
 host::Status chart_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable,
                                   GraphState& state, std::string_view keyword);
 

@@ -137,8 +137,8 @@ inline constexpr size_t kUtilityViewNameLength = 8;
 // Makes the temporary data set `name` (8 characters, e.g. "_VUSORT_") that receives a sort.
 Status create_utility_view(std::string_view name, DataSetHandle** out_view);
 // Sorts input into view by signed variable numbers (negative = descending), stable.
-// Like open_view it gives the host's status unchanged: callers report any non-zero one
-// and stop on a negative one.
+// Like open_view it gives the host's status unchanged: callers report any status but
+// Status() and stop on a host failure.
 Status sort_into(DataSetHandle* input, DataSetHandle* view, std::span<const int32_t> signed_keys);
 Status open_view(DataSetHandle* view);
 // The sort request's key list: a -1 entry makes the key after it descending.

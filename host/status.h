@@ -10,6 +10,9 @@ namespace host {
 
 inline constexpr int32_t kUserError = 1;
 inline constexpr int32_t kStopped = 2;
+// What a host service gives when it fails without a status of its own to say why (the format
+// services among them).
+inline constexpr int32_t kPlainFailure = -1;
 
 class [[nodiscard]] Status {
  public:
@@ -25,6 +28,8 @@ class [[nodiscard]] Status {
   constexpr bool host_failure() const { return code_ < 0; }
   // The run was stopped by a step that has already said why.
   constexpr bool stopped() const { return code_ == kStopped; }
+  // A host service failed without saying why (kPlainFailure).
+  constexpr bool plain_failure() const { return code_ == kPlainFailure; }
   constexpr int32_t code() const { return code_; }
 
  private:

@@ -18,7 +18,7 @@
 #include "template/data/render_binding.h"
 #include "template/data/sorted_views.h"
 #include "template/data/stacked_extents.h"
-#include "template/plot/plot_codes.h"
+#include "template/data/summary_entries.h"
 
 namespace {
 

@@ -28,7 +28,8 @@ enum PanelSortMode : int32_t {
   kPanelOrderFrequency = 5,
 };
 
-// 0, or 1 after message (860, 20) or (860, 66); a failing host call gives its status.
+// Status(), or Status::user_error() after message (860, 20) or (860, 66); a failing host call
+// gives its status.
 host::Status matrix_write_panel_layout(const StatementNode& statement, GraphState& state,
                                   host::Stream& layout_section);
 host::Status matrix_write_panel_layout(const StatementNode& statement, GraphState& state, TemplateOut& out);

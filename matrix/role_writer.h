@@ -13,8 +13,9 @@ class TemplateOut;
 const RoleWriterTable& matrix_role_writer_table();
 
 // Writes `role` and the variable's reference; `keyword` is the statement keyword for the
-// main roles of a statement and empty otherwise. 0, or 1 when the variable cannot be
-// described or after message (860, 12) for a character variable in a numeric role.
+// main roles of a statement and empty otherwise. Status(), Status::user_error() after
+// message (860, 12) for a character variable in a numeric role, or a host failure (a variable
+// the input cannot describe among them).
 host::Status matrix_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable,
                                    GraphState& state, std::string_view keyword);
 

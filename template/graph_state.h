@@ -15,7 +15,6 @@
 #include "host/dataset.h"
 #include "host/object_handles.h"
 #include "host/status.h"
-#include "template/data/shared_bins.h"
 
 // Axis codes of GraphState.
 enum AxisKind : uint32_t {
@@ -100,6 +99,28 @@ struct ClassFormat {
   int32_t width = 0;
   int32_t decimals = 0;
   bool loaded() const { return format.word != nullptr; }
+};
+
+// One histogram of the step that takes the shared bins (laid out by template/data/shared_bins.h):
+// the bin options it gives itself, its variable, and what the data scan found of that
+// variable's values over every BY group and panel cell.
+struct HistogramBinAsk {
+  std::optional<int32_t> count;  // NBINS=, when a whole number of bins
+  std::optional<double> start;   // BINSTART=, the first midpoint
+  std::optional<double> width;   // BINWIDTH=
+  int32_t variable = 0;          // the input variable it bins; 0 when unknown
+  double low = std::numeric_limits<double>::max();
+  double high = -std::numeric_limits<double>::max();
+  double values = 0;  // the values that are not missing
+
+  bool gives_any() const { return count || start || width; }
+  bool gives_all() const { return count && start && width; }
+  bool has_values() const { return values > 0 && low <= high; }
+  void forget_values() {
+    low = std::numeric_limits<double>::max();
+    high = -std::numeric_limits<double>::max();
+    values = 0;
+  }
 };
 
 // A HISTOGRAM statement's variable (0 when unknown) and the scale its bars are drawn in (its

@@ -78,7 +78,7 @@ class ProcedureRun {
   // code in the run and give host::Status::stopped_run(). Stops the run with `completion`
   // (112 unless given).
   host::Status stop(int32_t completion = host::kReturnError);
-  // Ends the run with nothing drawn and no error: return code 0.
+  // Ends the run with nothing drawn and no error: return code kReturnDone.
   host::Status end_quietly() { return stop(host::kReturnDone); }
   // A failure stops the run. A failing host call: 1016 when memory ran out, otherwise 112
   // after the failure is reported through the host's object-error service. A user error,
@@ -124,7 +124,8 @@ host::Status run_make_render_data(ProcedureRun& run, int32_t set, int32_t number
 // Host option 4429: generated names are name literals when it is exactly "ANY"; `mark` is the
 // procedure's statement-flag mark that tells its writers.
 host::Status run_read_name_literal_option(ProcedureRun& run, int mark);
-// The input data set: a stop with code 0 (nothing to draw) or 112 (after a message).
+// The input data set: a stop with return code kReturnDone (nothing to draw) or kReturnError
+// (after a message).
 host::Status run_check_input_data(ProcedureRun& run, const DataSetCheckTable& table);
 // VUANNO, DATTRMAP and RATTRMAP: an unusable one is dropped with its message.
 host::Status run_check_optional_data_sets(ProcedureRun& run, const DataSetCheckTable& table);

@@ -3,7 +3,7 @@
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
 #include "host/messages.h"
-#include "template/plot/plot_type_options.h"
+#include "template/plot/histogram_bins.h"
 #include "template/text/template_out.h"
 
 namespace {

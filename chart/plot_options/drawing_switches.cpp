@@ -8,7 +8,8 @@
 #include "chart/plot_options/option_groups.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
-#include "template/plot/plot_type_options.h"
+#include "template/plot/color_model.h"
+#include "template/plot/jitter.h"
 #include "template/text/template_out.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // written first of all options, and their discrete axes, written after the axis switches.
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
-#include "template/plot/plot_type_options.h"
+#include "template/plot/heat_map_axes.h"
 #include "template/text/template_out.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Entry points of the VUMATRIX component writers that the statement passes and the
 // template assembly call. The axis option lists of the panel layout, the legends and the
-// inset do not stop the run: each returns 0, or the negative status of a failing host call
-// (its messages report the user's errors, and the driver goes on). The fit plots, the
-// reference lines, the drop line and the axis tables return 0, 1 after a message or a
-// failing role, or the negative status of a failing host call; a non-zero result ends the run.
+// inset do not stop the run: each returns Status(), or a host failure (its messages report
+// the user's errors, and the driver goes on). The fit plots, the reference lines, the drop
+// line and the axis tables return Status(), Status::user_error() after a message, the failure
+// of a role, or a host failure; any status but Status() ends the run.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +46,8 @@ host::Status matrix_write_default_axis_options(int32_t axis, GraphState& state, 
 
 // LOESS, REG or PBSPLINE: the bands of its limits, a "ScatterPlot" of its observations and
 // the fit itself, into the plot section; `primary` is non-zero for the run's primary plot.
-// 0, the non-zero result of a role (after its message), or a negative host status; any
-// other than 0 stops the run.
+// Status(), the failure of a role (after its message), or a host failure; any status but
+// Status() stops the run.
 host::Status matrix_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                               int32_t primary);
 
@@ -80,6 +80,6 @@ host::Status matrix_write_drop_line(const StatementNode& statement, GraphState& 
 // statement per value variable, into the plot section. `summarized` is non-zero in a run of
 // summarized charts (the values are then their statistics), `horizontal` when those charts
 // are horizontal. A table the run cannot show (no primary plot variable on its axis, the
-// response axis of summarized charts) is left out after its message, with result 0.
+// response axis of summarized charts) is left out after its message, with Status().
 host::Status matrix_write_axis_tables(const StatementNode& statement, GraphState& state,
                                  host::Stream& plot_section, int32_t summarized, int32_t horizontal);

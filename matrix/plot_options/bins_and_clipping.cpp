@@ -4,7 +4,7 @@
 #include "host/messages.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
-#include "template/plot/plot_type_options.h"
+#include "template/plot/histogram_bins.h"
 #include "template/text/template_out.h"
 
 namespace {

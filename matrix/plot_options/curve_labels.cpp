@@ -36,8 +36,8 @@ constexpr QuotedTextRow kBandLabels[] = {{opt::band::slot::curvelabelupper, "Cur
                                          {opt::band::slot::curvelabellower, "CurveLabelLower"}};
 
 // The value of " CurveLabel=": the user's text, the run's group variable, the slope of a
-// parametric line, the response label or a catalogue word. 1 when the host cannot describe
-// the slope variable.
+// parametric line, the response label or a catalogue word. A slope variable the host cannot
+// describe is a host failure.
 host::Status write_curve_label_value(MatrixPlotContext& context) {
   const GraphState& state = context.state;
   const StatementOptions& options = context.options;

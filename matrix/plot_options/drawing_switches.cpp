@@ -7,7 +7,8 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
-#include "template/plot/plot_type_options.h"
+#include "template/plot/color_model.h"
+#include "template/plot/jitter.h"
 #include "template/text/template_out.h"
 
 namespace {

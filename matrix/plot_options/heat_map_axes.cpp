@@ -2,7 +2,7 @@
 // (after the connection order), and their discrete axes (after the markers of line plots).
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
-#include "template/plot/plot_type_options.h"
+#include "template/plot/heat_map_axes.h"
 #include "template/text/template_out.h"
 
 namespace {

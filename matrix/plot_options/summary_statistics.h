@@ -9,8 +9,8 @@
 #include "host/abi.h"
 #include "matrix/plot_options/matrix_plot_context.h"
 
-// The response's summary column (" Y=", " X=" for DOT). 0, or the summary role writer's
-// non-zero result.
+// The response's summary column (" Y=", " X=" for DOT). Status(), or the summary role
+// writer's failure.
 host::Status write_response_column(MatrixPlotContext& context, int32_t response);
 // The frequency or percent column of a chart without a response.
 host::Status write_count_column(MatrixPlotContext& context);
@@ -23,5 +23,5 @@ void name_statistic_in_label(MatrixPlotContext& context);
 // The colour of a summarized chart as one more summary entry: its colour response (0 for
 // colouring by frequency or percentage) with its colour statistic (11 to 15). The entry
 // carries the chart's plot kind and no limits, like every entry, so that the summary lists
-// stay parallel. 0, or a negative host status.
+// stay parallel. Status(), or a host failure.
 host::Status append_color_summary_entry(MatrixPlotContext& context, int32_t response, int32_t color_stat);

@@ -1,8 +1,8 @@
 // One writer per drawing instruction of an annotation row: each turns the row into its
-// template drawing statement. A writer returns 0 when it wrote its statement (or its part
-// of one) and 1 when it wrote nothing; it checks every value before writing it, leaves out
-// a refused option and drops the row when a position or a required column is refused or
-// missing, after its message. Append failures stay in the TemplateOut.
+// template drawing statement. A writer returns Status() when it wrote its statement (or its
+// part of one) and Status::user_error() when it wrote nothing; it checks every value before
+// writing it, leaves out a refused option and drops the row when a position or a required
+// column is refused or missing, after its message. Append failures stay in the TemplateOut.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Attribute maps: the identifier sets of the DATTRMAP and RATTRMAP data sets, the discrete
 // and range maps written from them, and the automatic group maps. Shared by both procedures.
 // A user problem in a map data set is reported by message and leaves out what it concerns;
-// the writers then return 0. A failed host call ends a writer with its negative status, the
+// the writers then return Status(). A failed host call ends a writer with its failure, the
 // text appended before it stays and every block it opened is closed, so that a driver may
 // go on or stop.
 #pragma once
@@ -13,12 +13,13 @@
 #include "host/status.h"
 #include "template/graph_state.h"
 
-// Identifiers of an attribute-map data set into `ids`: 1 when the data set has no ID column.
+// Identifiers of an attribute-map data set into `ids`: none, with Status(), when the data set
+// has no ID column (the data-set check has reported it).
 host::Status attrmap_collect_ids(HostObject* root, DataSetHandle* map_data, GraphState& graph,
                                  host::Map& ids);
-// The same for a range attribute-map data set (1 also without a MIN column); an identifier
-// whose map the writer will drop for a faulty row has the value kAttrMapDropped, so that no
-// plot names the attribute variable of a map the template will not hold.
+// The same for a range attribute-map data set (none also without usable bound columns); an
+// identifier whose map the writer will drop for a faulty row has the value kAttrMapDropped,
+// so that no plot names the attribute variable of a map the template will not hold.
 host::Status attrmap_collect_range_ids(HostObject* root, DataSetHandle* map_data, GraphState& graph,
                                        host::Map& ids);
 

@@ -5,10 +5,10 @@
 
 #include "host/dataset.h"
 #include "host/object_handles.h"
+#include "template/data/summary_entries.h"
 #include "template/plot/group_attribute_maps.h"
 #include "template/plot/group_layout.h"
 #include "template/plot/option_rows.h"
-#include "template/plot/plot_codes.h"
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
 #include "template/text/template_out.h"
@@ -72,7 +72,7 @@ host::Status write_class(TemplateOut& out, const StatementOptions& options, Grap
 }
 
 // The names of a group variable: as written, and the upper-cased key of the attribute maps.
-// Returns 0, 1 for a variable that cannot be described, or a negative host status.
+// A variable the input cannot describe is a host failure, passed up like any other.
 host::Status group_names(GraphState& state, int32_t variable, std::string& name, std::string& upper) {
   const VarInfo* info = nullptr;
   VU_TRY(describe_variable(state, variable, info));

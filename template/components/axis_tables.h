@@ -12,16 +12,17 @@
 #include "host/abi_parse.h"
 #include "host/messages.h"
 #include "host/status.h"
-#include "template/components/pads.h"
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
+#include "template/plot/pads.h"
 #include "template/plot/role_writer.h"
 #include "template/plot/statement_names.h"
 
 class TemplateOut;
 
 // The procedure's summary role writer: " VALUE=" and the summary column of the response for
-// the statistic and the entry's ordinal. 0, or non-zero after its message (nothing written).
+// the statistic and the entry's ordinal. Status(), or a failure after its message (nothing
+// written).
 using SummaryRoleWriter = host::Status (*)(TemplateOut& out, int32_t response, GraphState& graph,
                                       std::string_view keyword, int32_t stat, int32_t ordinal);
 
@@ -190,9 +191,9 @@ bool tpl_axis_table_allowed(const StatementNode& statement, const AxisTableTable
 void tpl_write_axis_table_margin_head(TemplateOut& out, const GraphState& state, const AxisTableTable& table,
                                       const AxisTableCall& call, int32_t position);
 
-// One "AxisTable" statement for value variable `variable`, up to its ";". Returns 0, or the
-// non-zero result of a role that failed (a user error already reported, or a negative host
-// status); the statement is then unfinished and the caller leaves out the whole text it was
+// One "AxisTable" statement for value variable `variable`, up to its ";". Returns Status(), or
+// the failure of a role (a user error already reported, or a host failure); the statement is
+// then unfinished and the caller leaves out the whole text it was
 // written into. Summarized values are recorded as entries of the run's summary lists.
 host::Status tpl_write_axis_table_statement(TemplateOut& out, const StatementNode& statement, GraphState& state,
                                        const AxisTableTable& table, const AxisTableCall& call,
@@ -200,8 +201,8 @@ host::Status tpl_write_axis_table_statement(TemplateOut& out, const StatementNod
                                        SummaryRoleWriter write_summary_role);
 
 // A table inside the graph: the margin head, one "AxisTable" statement per value variable
-// and " EndInnerMargin;", appended to `section` only once the whole text is made. Returns 0,
-// or the non-zero result of a role that failed; the section then holds nothing of the table.
+// and " EndInnerMargin;", appended to `section` only once the whole text is made. Returns
+// Status(), or the failure of a role; the section then holds nothing of the table.
 host::Status tpl_write_inner_axis_table(const StatementNode& statement, GraphState& state, host::Stream& section,
                                    const AxisTableTable& table, const AxisTableCall& call, int32_t position,
                                    RoleWriter write_role, SummaryRoleWriter write_summary_role);

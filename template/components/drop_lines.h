@@ -78,7 +78,8 @@ host::Status tpl_carry_line_variables(GraphState& state, const StatementOptions&
                                       std::initializer_list<int32_t> option_numbers);
 
 // Writes one "Dropline" statement and records the numeric coordinates under the line's own
-// axes and the coordinate variables in the run record. Returns 0, 1 after the offset
-// message, the non-zero result of a role, or the negative status of a host failure.
+// axes and the coordinate variables in the run record. Returns Status(),
+// Status::user_error() after the offset message, the role writer's failure, or a host
+// failure.
 host::Status tpl_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                             const DropLineTable& table, RoleWriter write_role);

@@ -26,7 +26,8 @@ struct FitWrite {
   bool grouped() const { return options.holds_variable(table.grammar.slots.group); }
 };
 
-// Reads the Y variable's name and label into the write; 1 when the variable cannot be described.
+// Reads the Y variable's name and label into the write; a variable the input cannot describe
+// is a host failure.
 host::Status fit_fetch_y_variable(FitWrite& fit);
 
 // The ScatterPlot of the data, ended by ";".

@@ -259,7 +259,7 @@ constexpr FitGrammar tpl_fit_grammar() {
 }
 
 // Writes the statements of one fit statement into the plot section. `primary` marks the
-// run's primary plot. Returns 0, the first non-zero result of a role (the statements written
-// so far stay in the section), or a negative host status.
+// run's primary plot. Returns Status(), the first failure of a role (the statements written
+// so far stay in the section), or a host failure.
 host::Status tpl_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
                            int32_t primary, const FitPlotTable& table);

@@ -40,7 +40,7 @@ struct InsetTable {
 // Lengths in characters; 0 when the title is not the longer.
 int32_t tpl_inset_column_gutter(int64_t title_length, int64_t longest_label, int64_t longest_value);
 
-// Writes the whole inset into `stream` at once. Returns 0, or the negative status of a
-// failing host call (then nothing is written).
+// Writes the whole inset into `stream` at once. Returns Status(), or the host failure of a
+// failing call (then nothing is written).
 host::Status tpl_write_inset(const StatementNode& statement, GraphState& state, host::Stream& stream,
                         const InsetTable& table);

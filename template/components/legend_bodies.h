@@ -10,8 +10,8 @@
 #include "host/abi_parse.h"
 #include "host/messages.h"
 #include "host/status.h"
-#include "template/components/pads.h"
 #include "template/graph_state.h"
+#include "template/plot/pads.h"
 
 class TemplateOut;
 

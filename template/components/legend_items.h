@@ -1,6 +1,6 @@
 // LEGENDITEM statements: a named legend entry that belongs to no plot (a fill, a marker, a
 // line, a marker with a line, or a text). Shared by both procedures through a table of
-// each procedure's numbers; a non-zero result stops the run.
+// each procedure's numbers; any status but Status() stops the run.
 #pragma once
 
 #include <cstdint>
@@ -85,7 +85,7 @@ struct LegendItemTable {
 
 // Appends one "LegendItem" statement to the legend-item section and records its name in
 // `legend_names` (when the run has that map); an item whose name is empty is left out after
-// the table's warning. Returns 0, or the negative status of a host failure (the text written
-// so far stays in the section).
+// the table's warning. Returns Status(), or a host failure (the text written so far stays in
+// the section).
 host::Status legend_write_legend_item(const StatementNode& statement, GraphState& state,
                                  host::Stream& legend_item_section, const LegendItemTable& table);

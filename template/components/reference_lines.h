@@ -147,8 +147,9 @@ constexpr ReferenceLineTable tpl_reference_line_table(const ReferenceLineOwn& ow
 }
 
 // Writes one "ReferenceLine" statement per value of the statement and records the value and
-// label columns, the literal positions and the legend name in the run record. Returns 0, 1
-// after the offset message or a failing role, or the negative status of a host failure.
+// label columns, the literal positions and the legend name in the run record. Returns
+// Status(), Status::user_error() after the offset message, the role writer's failure, or a
+// host failure.
 host::Status tpl_write_reference_lines(const StatementNode& statement, GraphState& state,
                                   host::Stream& plot_section, const ReferenceLineTable& table,
                                   RoleWriter write_role);

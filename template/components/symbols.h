@@ -53,7 +53,7 @@ inline constexpr std::array<std::string_view, 48> GreekSymbolNames{
 // option-value callback stored is freed and its slot cleared. The name is written upper-cased;
 // the parser's record keeps it as given. The image file name is written as given; one that
 // holds a double quote or a control character cannot be, so the symbol is left out after
-// message (854, 190). 0, or kStatusOutOfMemory when a text cannot be escaped.
+// message (854, 190). Status(), or kStatusOutOfMemory when a text cannot be escaped.
 host::Status tpl_write_symbol_definition(StatementNode* statement, TemplateOut& out, const SymbolSlots& slot);
 
 // An option that names a marker symbol: `option` of every statement that `holds` accepts.

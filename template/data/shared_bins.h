@@ -6,30 +6,10 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 
-// One histogram of the step: the bin options it gives itself, its variable, and what the data
-// scan found of that variable's values over every BY group and panel cell.
-struct HistogramBinAsk {
-  std::optional<int32_t> count;  // NBINS=, when a whole number of bins
-  std::optional<double> start;   // BINSTART=, the first midpoint
-  std::optional<double> width;   // BINWIDTH=
-  int32_t variable = 0;          // the input variable it bins; 0 when unknown
-  double low = std::numeric_limits<double>::max();
-  double high = -std::numeric_limits<double>::max();
-  double values = 0;  // the values that are not missing
-
-  bool gives_any() const { return count || start || width; }
-  bool gives_all() const { return count && start && width; }
-  bool has_values() const { return values > 0 && low <= high; }
-  void forget_values() {
-    low = std::numeric_limits<double>::max();
-    high = -std::numeric_limits<double>::max();
-    values = 0;
-  }
-};
+#include "template/graph_state.h"
 
 // A whole layout: the count, the first midpoint and the width.
 struct HistogramLayout {

@@ -53,7 +53,7 @@ class OwnedView {
   DataSetHandle* view_ = nullptr;
 };
 
-// Sorts input into view and opens it; a non-zero status is reported, a negative one fails.
+// Sorts input into view and opens it; any status but Status() is reported, a host failure fails.
 host::Status sort_and_open(DataSetHandle* input, DataSetHandle* view, std::span<const int32_t> signed_keys) {
   host::Status status = host::sort_into(input, view, signed_keys);
   report(status);

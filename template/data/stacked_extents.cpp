@@ -83,7 +83,8 @@ void report(host::Status status) {
 }
 
 // Sorts the input by keys and the category into the stacking view and widens by its stacks.
-// A failed sort or view gives 0 (reported); a result above 0 means stop with that result.
+// A failed sort or view sets `stop` and gives Status() (the failure reported); a variable that
+// cannot be described sets it with Status::user_error().
 host::Status one_pair(GraphState& state, AxisExtents& extents, int32_t mode, const std::vector<int32_t>& keys,
                       int32_t category, int32_t response, bool& stop) {
   stop = false;

@@ -13,7 +13,8 @@ enum StackedKeyMode : int32_t {
 };
 
 // Resets all four pairs of `extents`, then widens the response role of every
-// (category, response) pair of state.stacked_bars. Result: 1 when mode 2 finds no sort keys
-// or a variable cannot be described, 0 after a failed sort or view (reported through the
-// host) and when done, a negative host status when a collection call fails.
+// (category, response) pair of state.stacked_bars. Result: Status::user_error() when there is
+// no input, when kStackSortKeys finds no sort keys or when a variable cannot be described;
+// Status() after a failed sort or view (reported through the host) and when done; a host
+// failure when a collection call fails.
 host::Status data_compute_stacked_extents(GraphState& state, AxisExtents& extents, int32_t mode);

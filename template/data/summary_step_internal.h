@@ -23,7 +23,7 @@
 #include "template/data/range_safe.h"
 #include "template/data/sorted_views.h"
 #include "template/data/summary_engine.h"
-#include "template/plot/plot_codes.h"
+#include "template/data/summary_entries.h"
 #include "template/template_status.h"
 
 namespace summary_step_detail {

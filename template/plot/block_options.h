@@ -55,8 +55,8 @@ constexpr BlockTable tpl_block_table(RoleWriter write_role) {
 }
 
 // Writes the block options; `v_align_default` is the vertical alignment written when none
-// is given. The alternate fill is written only for a plot drawn as fills. 0, or the role
-// writer's result.
+// is given. The alternate fill is written only for a plot drawn as fills. Status(), or the
+// role writer's failure.
 host::Status tpl_write_block_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
                                 const BlockTable& table, ElementKind element,
                                 std::string_view v_align_default);

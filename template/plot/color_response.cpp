@@ -6,8 +6,8 @@
 #include "host/object_handles.h"
 #include "host/status.h"
 #include "template/data/summary_engine.h"
+#include "template/data/summary_entries.h"
 #include "template/plot/group_attribute_maps.h"
-#include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"
 
 namespace {

@@ -87,8 +87,8 @@ struct ColorResponsePlot {
   std::string_view keyword;
   std::string_view rattr_id;  // RATTRID= when the RATTRMAP data set is usable
   // Appends the colour entry of a summarized chart (the colour response, 0 for a count or
-  // percent colour, and the colour statistic) to every summary list: 0 or a negative host
-  // status. Without one the entry is appended here, with the chart's kind and no limits.
+  // percent colour, and the colour statistic) to every summary list: Status() or a host
+  // failure. Without one the entry is appended here, with the chart's kind and no limits.
   host::Status (*append_entry)(void* owner, int32_t response, int32_t stat) = nullptr;
   void* owner = nullptr;
 };
@@ -106,8 +106,8 @@ struct ColorResponseResult {
 int32_t tpl_summarized_color_stat(const StatementOptions& options, int32_t colorresponse_option,
                                   int32_t colorstat_option);
 
-// Writes the colour options of the statement. 0, 1 after the message for a character
-// colour response, the role writer's non-zero result, or a negative host status.
+// Writes the colour options of the statement. Status(), Status::user_error() after the
+// message for a character colour response, the role writer's failure, or a host failure.
 host::Status tpl_write_color_response(TemplateOut& out, GraphState& state, const StatementOptions& options,
                                  const ColorResponseTable& table, const ColorResponsePlot& plot,
                                  ColorResponseResult& result);

@@ -6,7 +6,7 @@
 #include "host/object_handles.h"
 #include "host/status.h"
 #include "template/data/collection_values.h"
-#include "template/plot/plot_codes.h"
+#include "template/data/summary_entries.h"
 #include "template/plot/summary_roles.h"
 #include "template/text/template_out.h"
 

@@ -62,9 +62,9 @@ struct DataLabelPlot {
 void tpl_write_histogram_label_type(TemplateOut& out, const StatementOptions& options,
                                     const DataLabelTable& table);
 
-// " DataLabel=" with the label column, " DataLabelType=auto" or " barLabel=TRUE". 0, the
-// role writer's non-zero result, 1 when a variable cannot be described, or a negative
-// host status.
+// " DataLabel=" with the label column, " DataLabelType=auto" or " barLabel=TRUE". Status(),
+// the role writer's failure, or a host failure (a variable the input cannot describe among
+// them).
 host::Status tpl_write_data_label_column(TemplateOut& out, GraphState& state, const StatementOptions& options,
                                     const DataLabelTable& table, const DataLabelPlot& plot);
 

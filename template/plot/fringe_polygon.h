@@ -64,11 +64,12 @@ void tpl_write_fringe_height(TemplateOut& out, const StatementOptions& options, 
                              int32_t height_unit);
 
 // The polygon options in their order; `id_variable` labels the polygons when the label
-// flag names no variable. 0, or the role writer's result.
+// flag names no variable. Status(), or the role writer's failure.
 host::Status tpl_write_polygon_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
                                   const PolygonTable& table, int32_t id_variable);
 
-// " Rotate=" with the number, or the role with the variable. 0, or the role writer's result.
+// " Rotate=" with the number, or the role with the variable. Status(), or the role writer's
+// failure.
 host::Status tpl_write_rotation(TemplateOut& out, const StatementOptions& options, GraphState& state,
                            const PolygonTable& table);
 

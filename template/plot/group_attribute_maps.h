@@ -76,8 +76,8 @@ host::Status tpl_decide_group_attr_way(GraphState& state, const GroupAttrTable& 
 
 // Decides and writes the role. The mapped and automatic ways register the variable for the
 // renderer without writing it, write the role text and the attribute variable's name and
-// record the reference; the plain way is the role writer's. Returns 0, the role writer's
-// non-zero result, or a negative host status.
+// record the reference; the plain way is the role writer's. Returns Status(), the role
+// writer's failure, or a host failure.
 host::Status tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
                                   const GroupAttrRole& role);
 host::Status tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
@@ -100,7 +100,8 @@ host::Status tpl_write_group_role_row(TemplateOut& out, GraphState& state, const
                                  std::string_view name, const GroupAttrMessage& unknown_id,
                                  const GroupAttrMessage& mismatch);
 // The single-attribute groups of series plots: each row whose option holds a variable, in
-// order. Returns 0, 1 when a variable cannot be described, or the first failure.
+// order. Returns Status(), or the first failure (a variable the input cannot describe is a
+// host failure).
 host::Status tpl_write_group_role_rows(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
                                   const StatementOptions& options, std::span<const GroupRoleRow> rows,
                                   const GroupAttrMessage& unknown_id, const GroupAttrMessage& mismatch);

@@ -41,7 +41,7 @@ constexpr HighLowTable tpl_highlow_table(RoleWriter write_role, host::MessageRef
 }
 
 // The value roles, the end caps and the clipped caps; `bars` for a high-low plot of bars,
-// which have no cap shape to clip. 0, or the role writer's result.
+// which have no cap shape to clip. Status(), or the role writer's failure.
 host::Status tpl_write_highlow_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
                                   const HighLowTable& table, bool bars);
 

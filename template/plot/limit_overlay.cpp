@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "template/data/summary_entries.h"
 #include "template/plot/group_attribute_maps.h"
 #include "template/plot/group_layout.h"
-#include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"
 
 namespace {

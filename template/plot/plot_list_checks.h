@@ -35,9 +35,9 @@ struct PlotListTable {
   host::MessageRef<std::string_view, std::string_view> mixed_kinds;
 };
 
-// 0 when the plots of the body can be drawn together; 1 after either message of the table,
-// which names the first statement that cannot be drawn with an earlier one and the first
-// such earlier one.
+// Status() when the plots of the body can be drawn together; Status::user_error() after
+// either message of the table, which names the first statement that cannot be drawn with an
+// earlier one and the first such earlier one.
 host::Status tpl_check_plot_mix(const ProcStatement* procedure, const PlotListTable& table);
 
 // The cycling decision for the body; no message.

@@ -71,7 +71,7 @@ host::Status tpl_register_axis_table_columns(HostObject* root, const StatementNo
   VU_TRY(scratch.open_write());
   const std::string_view keyword = tpl::keyword_of(table);
   TemplateOut out(scratch);
-  // A host failure of a role is passed up; a user error (1, its message issued) only ends the walk.
+  // A host failure of a role is passed up; a user error (its message issued) only ends the walk.
   host::Status host_failure;
   auto role = [&](std::string_view text, int32_t variable, std::string_view with_keyword) -> bool {
     const host::Status result = write_role(out, text, variable, graph, with_keyword);

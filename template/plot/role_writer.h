@@ -79,8 +79,8 @@ struct RoleWriterTable {
 };
 
 // The procedure's own role writer: writes `role` and the variable's name and registers the
-// variable; `keyword` is empty for roles that are not the statement's main roles. 0, or
-// non-zero after its message.
+// variable; `keyword` is empty for roles that are not the statement's main roles. Status(),
+// Status::user_error() after its message, or a host failure.
 using RoleWriter = host::Status (*)(TemplateOut& out, std::string_view role, int32_t variable, GraphState& graph,
                                std::string_view keyword);
 
@@ -95,8 +95,9 @@ struct RoleStatement {
 RoleStatement role_statement_of(std::span<const PlotKindRow> kinds, std::string_view keyword);
 
 // Writes `role` and the variable's reference. The role " " only registers the variable.
-// Returns 0, or 1 when the variable cannot be described (no message) or after the table's
-// refusal message for a character variable in a numeric role (then nothing is written).
+// Returns Status(), or Status::user_error() after the table's refusal message for a character
+// variable in a numeric role (then nothing is written); a variable the input cannot describe
+// is a host failure (no message).
 host::Status tpl_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable, GraphState& state,
                                 RoleStatement statement, const RoleWriterTable& table);
 

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "host/messages.h"
+#include "template/data/summary_entries.h"
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
-#include "template/plot/plot_codes.h"
 #include "template/plot/plot_kind.h"
 #include "template/plot/role_writer.h"
 
@@ -40,9 +40,9 @@ SummaryRole summary_role_of(std::string_view keyword, std::string_view axis_tabl
 // Writes the role and the summary column of `stat`, `ordinal` and the response's name;
 // registers the response like a role variable and records a time axis. The summary entry
 // itself (with its SummaryPlotKind) is appended by the caller through
-// summary_append_entry. Returns 0, or 1 when the variable cannot be described or after
-// message (854, 6) for a character response (nothing written), which names RESPONSE= or,
-// for an axis table, the statement of `keyword`.
+// summary_append_entry. Returns Status(), or Status::user_error() after message (854, 6) for
+// a character response (nothing written), which names RESPONSE= or, for an axis table, the
+// statement of `keyword`; a variable the input cannot describe is a host failure.
 host::Status tpl_write_summary_role(TemplateOut& out, int32_t response, GraphState& state, SummaryRole role,
                                     std::string_view keyword, int32_t stat, int32_t ordinal,
                                     const RoleWriterTable& table);
@@ -79,8 +79,8 @@ void tpl_plan_summary_columns(const StatementNode* first, GraphState& state, con
 
 // The summary column of `variable`: that of the first chart in statement order that
 // summarizes it, or empty when no chart does. The summary table holds such a variable under
-// that column, so a label or tip that shows the variable names it. Returns 0, 1 when the
-// variable cannot be described, or a negative host status.
+// that column, so a label or tip that shows the variable names it. Returns Status(), or a host
+// failure (a variable the input cannot describe among them).
 host::Status tpl_summary_column_of(GraphState& state, int32_t variable, std::string& column);
 
 // Limits are not drawn on bars stacked by a group: a summarized bar chart with a GROUP= of

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "host/status.h"
-#include "template/components/pads.h"
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
+#include "template/plot/pads.h"
 #include "template/plot/role_writer.h"
 
 class TemplateOut;

@@ -69,7 +69,7 @@ class TemplateOut {
   // A name as it stands when it is a plain name, else as a name literal.
   TemplateOut& name(std::string_view name);
 
-  // The first failure of an append, or 0. After a failure nothing more is appended.
+  // The first failure of an append, or Status(). After a failure nothing more is appended.
   host::Status status() const { return status_; }
   // Records a failure found by a caller (for example of an escape) so that later pieces stop.
   void fail(host::Status status);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "template/data/summary_entries.h"
 #include "template/data/summary_step.h"
 #include "template/graph_state.h"
-#include "template/plot/plot_codes.h"
 #include "tests/template/data/data_step_fixture.h"
 
 namespace summarytest {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "matrix/summary_step.h"
-#include "template/plot/plot_codes.h"
+#include "template/data/summary_entries.h"
 #include "tests/matrix/data/matrix_fixture.h"
 
 namespace matrixtest {

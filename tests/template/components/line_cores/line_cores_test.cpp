@@ -12,8 +12,8 @@
 #include "host/object_handles.h"
 #include "template/components/curve_labels.h"
 #include "template/components/drop_lines.h"
-#include "template/components/pads.h"
 #include "template/components/reference_lines.h"
+#include "template/plot/pads.h"
 #include "template/text/template_out.h"
 #include "tests/support/host_session.h"
 

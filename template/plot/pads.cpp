@@ -1,4 +1,4 @@
-#include "template/components/pads.h"
+#include "template/plot/pads.h"
 
 #include "template/text/template_out.h"
 

@@ -1,4 +1,5 @@
-// Pads around a legend or a table: one size for every side, or a size per side.
+// Pads around a legend, a table or the texts of a text plot: one size for every side, or a size
+// per side.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,46 @@
+#include "template/plot/histogram_bins.h"
+
+#include "template/text/template_out.h"
+
+namespace {
+
+// A bin count the run can compute the shared bins with, else -1.
+int32_t bin_count(double value) {
+  if (!(value >= 1 && value < 2147483648.0)) return -1;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+void tpl_refuse_bad_bin_width(StatementOptions& options, int32_t width_option, host::MessageRef<> refused) {
+  if (!options.holds_number(width_option) || options.number(width_option) > 0) return;
+  (void)refused();
+  options.consume(width_option);
+}
+
+void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
+                              std::span<const HistogramBin> bins, int32_t variable_option,
+                              std::vector<HistogramBinAsk>& asks) {
+  HistogramBinAsk& ask = asks.emplace_back();
+  ask.variable = options.variable(variable_option);
+  for (const HistogramBin& bin : bins) {
+    out.option(bin.name);
+    if (!options.holds_number(bin.option)) {
+      out.text(bin.dynamic);
+      continue;
+    }
+    const double value = options.number(bin.option);
+    // A start or width the user gives reaches the renderer as given.
+    if (bin.kind == BinOption::count)
+      out.number(value);
+    else
+      out.data_number(value);
+    if (bin.kind == BinOption::count) {
+      const int32_t count = bin_count(value);
+      if (count > 0) ask.count = count;
+    }
+    if (bin.kind == BinOption::start) ask.start = value;
+    if (bin.kind == BinOption::width) ask.width = value;
+  }
+  out.text(" binaxis=false");
+}

@@ -1,0 +1,33 @@
+// The bins of a histogram, which both procedures write alike from their own option numbers:
+// what the histogram gives of its own bins as numbers, the rest as the run's bin dynamics.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "host/messages.h"
+#include "template/graph_state.h"
+#include "template/plot/option_rows.h"
+
+class TemplateOut;
+
+// One bin option of a histogram and the dynamic variable that stands in for it.
+enum class BinOption : uint8_t { count, start, width };
+struct HistogramBin {
+  int32_t option;
+  std::string_view name;
+  std::string_view dynamic;
+  BinOption kind;
+};
+// " name=" and each bin's number or dynamic, in the rows' order (the count first), then
+// " binaxis=false". What the histogram gives of its own bins (a count only when it is a whole
+// number of bins) and the variable (`variable_option`) whose values it bins are added to
+// `asks`, from which the shared bins are laid out.
+void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
+                              std::span<const HistogramBin> bins, int32_t variable_option,
+                              std::vector<HistogramBinAsk>& asks);
+// A bin width of 0 or less would leave the histogram without bars: it is reported by
+// `refused` and used up, so that the statement is written as if it had not been given.
+void tpl_refuse_bad_bin_width(StatementOptions& options, int32_t width_option, host::MessageRef<> refused);
