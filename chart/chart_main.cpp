@@ -1,6 +1,7 @@
 #include "chart/chart_main.h"
 
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "chart/chart_option_callback.h"
@@ -28,6 +29,7 @@
 #include "template/plot/plot_list_checks.h"
 #include "template/plot/statement_access.h"
 #include "template/procedure_step.h"
+#include "template/run_objects.h"
 
 namespace {
 
@@ -39,31 +41,30 @@ constexpr host::ModuleGrammar kChartGrammar{&vu_grammar_template_chart, &vu_gram
 constexpr int32_t kDataNameNumber = 58;
 constexpr int64_t kDataNameCapacity = 10;
 
-host::Status make_collections(ChartRun& run) {
-  for (host::MemoryStream& stream : run.sections) {
-    VU_TRY(host::MemoryStream::create(stream, run.root));
-    VU_TRY(stream.open_write());
-  }
-  GraphState& g = run.graph;
-  for (host::List* list :
-       {&g.registered_vars, &g.stacked_bars, &g.plot_carried_vars, &g.carried_vars, &g.key_vars})
-    VU_TRY(host::List::create(*list, run.root));
-  for (host::Map* map : {&g.response_roles, &g.legend_names, &g.color_response_plots, &g.name_use_counter,
-                         &g.discrete_attr_vars, &g.range_attr_vars, &g.group_attr_vars})
-    VU_TRY(host::Map::create(*map, run.root));
-  // A list in the run record: the names of the variables that need a group attribute map.
-  VU_TRY(host::List::create(g.group_map_vars, run.root));
-  for (host::Map* map : {&g.dattrmap_ids, &g.rattrmap_ids}) VU_TRY(host::Map::create(*map, run.root));
-  return host::StringManager::create(g.string_manager, run.root);
-}
+// The objects VUCHART makes before its phases, in the order it makes them. Its render result
+// list is made by the data step of each run mode, its summary axes with the other summary
+// lists by the first pass; the panel objects and legend streams are VUMATRIX's alone.
+constexpr RunObject kChartRunObjects[] = {
+    RunObject::sections,           RunObject::registered_vars,    RunObject::stacked_bars,
+    RunObject::plot_carried_vars,  RunObject::carried_vars,       RunObject::key_vars,
+    RunObject::response_roles,     RunObject::legend_names,       RunObject::color_response_plots,
+    RunObject::name_use_counter,   RunObject::discrete_attr_vars, RunObject::range_attr_vars,
+    RunObject::group_attr_vars,    RunObject::group_map_vars,     RunObject::dattrmap_ids,
+    RunObject::rattrmap_ids,       RunObject::string_manager,
+};
 
-// VUCHART has no panels.
+// VUCHART's phases: it has no panels, so nothing comes between the statement passes and the
+// binding of the data.
+constexpr RunPhase<ChartRun> kChartPhaseOrder[] = {
+    chart_first_pass,        chart_second_pass, chart_bind_and_scan_data, chart_completion_steps,
+    chart_assemble_template, chart_data_step,   chart_render_groups,
+};
+
 const RunPhases<ChartRun> kChartPhases{
     .proc_subpixel = opt::proc::flag::subpixel,
     .symbol_slots = chart_symbol_slots,
     .symbol_name_options = chart_symbol_name_options,
-    .in_order = {chart_first_pass, chart_second_pass, nullptr, chart_bind_and_scan_data,
-                 chart_completion_steps, chart_assemble_template, chart_data_step, chart_render_groups},
+    .in_order = kChartPhaseOrder,
 };
 
 // Everything of the run from the data-set checks to the rendering; the clean-up is the run's own.
@@ -80,7 +81,7 @@ host::Status run_chart(ChartRun& run) {
     return run.stop();
   }
   VU_TRY(run.check(tpl_check_plot_mix(run.procedure, chart_plot_list_table())));
-  VU_TRY(run.check(make_collections(run)));
+  VU_TRY(run.check(run_make_objects(run, std::span<const RunObject>(kChartRunObjects))));
   VU_TRY(run_read_name_literal_option(run, opt::mark::name_literals));
   VU_TRY(chart_read_by_settings(run));
   VU_TRY(run.check(run_make_render_data(run, msg::chart::catalogue_set, kDataNameNumber, kDataNameCapacity)));

@@ -1,5 +1,7 @@
 #include "matrix/matrix_main.h"
 
+#include <span>
+
 #include "host/object_keys.h"
 #include "host/parser_setup.h"
 #include "host/services.h"
@@ -23,6 +25,7 @@
 #include "template/plot/plot_list_checks.h"
 #include "template/plot/statement_access.h"
 #include "template/procedure_step.h"
+#include "template/run_objects.h"
 
 namespace {
 
@@ -40,40 +43,52 @@ host::Status set_manager_state(MatrixRun& run, int32_t state) {
   return run.manager.invoke(host::method::set_state, args);
 }
 
-// The section streams, the collections of the run record, the string manager, the render
-// result list and the per-group counts, in the order the run makes them.
-host::Status make_run_objects(MatrixRun& run) {
-  GraphState& g = run.graph;
-  for (host::MemoryStream& stream : run.sections) {
-    VU_TRY(host::MemoryStream::create(stream, run.root));
-    VU_TRY(stream.open_write());
-  }
-  for (host::List* list : {&g.registered_vars, &g.stacked_bars}) VU_TRY(host::List::create(*list, run.root));
-  for (host::Map* map : {&g.color_response_plots, &g.response_roles})
-    VU_TRY(host::Map::create(*map, run.root));
-  for (host::List* list : {&g.plot_carried_vars, &g.carried_vars, &g.key_vars})
-    VU_TRY(host::List::create(*list, run.root));
-  for (host::Map* map : {&g.legend_names, &g.group_column_map}) VU_TRY(host::Map::create(*map, run.root));
-  VU_TRY(host::List::create(g.panel_sort_codes, run.root));
-  VU_TRY(host::Map::create(run.legend_streams, run.root));
-  for (host::Map* map : {&g.name_use_counter, &g.range_attr_vars, &g.discrete_attr_vars})
-    VU_TRY(host::Map::create(*map, run.root));
-  VU_TRY(host::List::create(g.summary_axes, run.root));
-  VU_TRY(host::Map::create(g.group_attr_vars, run.root));
-  VU_TRY(host::List::create(g.group_map_vars, run.root));
-  for (host::Map* map : {&g.rattrmap_ids, &g.dattrmap_ids}) VU_TRY(host::Map::create(*map, run.root));
-  VU_TRY(host::StringManager::create(g.string_manager, run.root));
-  VU_TRY(host::List::create(run.result_list, run.root));
-  return host::List::create(g.cell_table_counts, run.root);
-}
+// The objects VUMATRIX makes before its phases, in the order it makes them: VUCHART's rows
+// (in an order of its own) and those only a run with panels needs.
+constexpr RunObject kMatrixRunObjects[] = {
+    RunObject::sections,
+    RunObject::registered_vars,
+    RunObject::stacked_bars,
+    RunObject::color_response_plots,
+    RunObject::response_roles,
+    RunObject::plot_carried_vars,
+    RunObject::carried_vars,
+    RunObject::key_vars,
+    RunObject::legend_names,
+    // Only VUMATRIX's read-back keeps the value count of each group variable's computed column.
+    RunObject::group_column_map,
+    // The sort code of each PANELBY variable: VUCHART has no panels.
+    RunObject::panel_sort_codes,
+    // VUMATRIX writes each legend into a stream of its own, placed when the template is assembled.
+    RunObject::legend_streams,
+    RunObject::name_use_counter,
+    RunObject::range_attr_vars,
+    RunObject::discrete_attr_vars,
+    // Made for every run (VUCHART makes it in its first pass, only for summarized charts).
+    RunObject::summary_axes,
+    RunObject::group_attr_vars,
+    RunObject::group_map_vars,
+    RunObject::rattrmap_ids,
+    RunObject::dattrmap_ids,
+    RunObject::string_manager,
+    // One list for the run (VUCHART's data step makes its own in each run mode).
+    RunObject::result_list,
+    // The number of panel cells of each BY group, which only a run with panels has.
+    RunObject::cell_table_counts,
+};
 
-// VUMATRIX sizes its panel grid before the data is bound.
+// VUMATRIX's phases: it sizes and sorts its panel grid before the data is bound.
+constexpr RunPhase<MatrixRun> kMatrixPhaseOrder[] = {
+    matrix_first_pass,         matrix_second_pass,       matrix_prepare_panel_data,
+    matrix_bind_and_scan_data, matrix_completion_steps,  matrix_assemble_template,
+    matrix_data_step,          matrix_render_groups,
+};
+
 const RunPhases<MatrixRun> kMatrixPhases{
     .proc_subpixel = opt::proc::flag::subpixel,
     .symbol_slots = matrix_symbol_slots,
     .symbol_name_options = matrix_symbol_name_options,
-    .in_order = {matrix_first_pass, matrix_second_pass, matrix_prepare_panel_data, matrix_bind_and_scan_data,
-                 matrix_completion_steps, matrix_assemble_template, matrix_data_step, matrix_render_groups},
+    .in_order = kMatrixPhaseOrder,
 };
 
 // Everything of the run from the data-set checks to the rendering; the clean-up is the run's own.
@@ -100,7 +115,7 @@ host::Status run_matrix(MatrixRun& run) {
   }
   VU_TRY(
       run.check(run_make_render_data(run, msg::matrix::catalogue_set, kDataNameNumber, kDataNameCapacity)));
-  VU_TRY(run.check(make_run_objects(run)));
+  VU_TRY(run.check(run_make_objects(run, std::span<const RunObject>(kMatrixRunObjects))));
   VU_TRY(run_collect_attribute_map_ids(run));
   return run_phases(run, kMatrixPhases);
 }

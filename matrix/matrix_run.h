@@ -142,7 +142,6 @@ class MatrixRun final : public ProcedureRun {
 
   MatrixRunFlags flags;
   std::array<host::MemoryStream, kMatrixSectionCount> sections;
-  host::Map legend_streams;  // legend stream -> its position (LegendPosition)
   PoolBlock section_buffer;
   int64_t dynamic_value_capacity = 0;  // records the renderer's dynamic values may take
   // The BY variables of the step as the panel data's sort found them (negative = descending):

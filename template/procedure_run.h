@@ -61,6 +61,9 @@ class ProcedureRun {
   DynamicValueMap dynamic_values;
   host::Object template_compiler;
   host::List result_list;
+  // VUMATRIX: each legend stream -> its position (LegendPosition); VUCHART writes its legends
+  // in its sections and makes none.
+  host::Map legend_streams;
 
   // Results of template assembly for the rendering step: the compiled template (it belongs
   // to template_compiler), the description and the template text (no terminator).

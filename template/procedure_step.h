@@ -4,7 +4,6 @@
 // callback, the DATA= slot of its procedure statement and its run's steps.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 
@@ -17,8 +16,9 @@
 #include "template/plot/statement_access.h"
 #include "template/procedure_run.h"
 
-// The phases of a run after its set-up, the same in both procedures and taken in this order;
-// each procedure gives its own.
+// A phase of a run after its set-up: the statement passes, the binding and scan of the data,
+// the completion steps, the template assembled and compiled, the data step, the rendering,
+// and whatever a procedure adds between them (VUMATRIX sizes and sorts its panel grid).
 template <class Run>
 using RunPhase = host::Status (*)(Run& run);
 
@@ -27,10 +27,8 @@ struct RunPhases {
   int proc_subpixel;  // flag of the procedure statement
   const SymbolSlots& (*symbol_slots)();
   std::span<const SymbolNameOption> (*symbol_name_options)();
-  // In their order: the first and second statement passes, the panel grid sized and sorted
-  // (only where there are panels: null otherwise), the binding and scan of the data, the
-  // completion steps, the template assembled and compiled, the data step, the rendering.
-  std::array<RunPhase<Run>, 8> in_order;
+  // Every phase of the procedure, in the order they are taken.
+  std::span<const RunPhase<Run>> in_order;
 };
 
 template <class Run>
@@ -40,8 +38,7 @@ host::Status run_phases(Run& run, const RunPhases<Run>& phases) {
     run.graph.line_plot_present = 2;
   tpl_forget_refused_symbols(run.procedure->next, phases.symbol_slots(), phases.symbol_name_options(),
                              run.graph.refused_symbols);
-  for (RunPhase<Run> phase : phases.in_order)
-    if (phase != nullptr) VU_TRY(phase(run));
+  for (const RunPhase<Run> phase : phases.in_order) VU_TRY(phase(run));
   return {};
 }
 

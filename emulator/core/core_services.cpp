@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "host.h"
@@ -77,11 +78,24 @@ void report_no_memory(int64_t bytes) {
 
 void set_return_code(int32_t code, int32_t) { H().set_return_code(code); }
 
+// The report names the call the host answered with this failure when it knows it.
+constexpr int32_t kObjectErrorSet = 39;
+constexpr int32_t kObjectErrorStatus = 130;
+constexpr int32_t kObjectErrorCall = 131;
+
 void report_object_error(int32_t, int32_t status) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "%08X", static_cast<uint32_t>(status));
-  H().record_message(MessageRecord{
-      39, 130, std::string("ERROR: A host object, sort or view call failed (status 0x") + hex + ").", {hex}});
+  const std::optional<Host::FailedCall> failed = H().take_failed_call(status);
+  std::optional<MessageRecord> record =
+      failed ? H().catalogue().message(kObjectErrorSet, kObjectErrorCall, {failed->call, failed->object, hex})
+             : H().catalogue().message(kObjectErrorSet, kObjectErrorStatus, {hex});
+  if (!record) {
+    H().problem("message " + std::to_string(kObjectErrorSet) + "-" +
+                std::to_string(failed ? kObjectErrorCall : kObjectErrorStatus) + " is not in the catalogue");
+    return;
+  }
+  H().record_message(std::move(*record));
 }
 
 void internal_error(const char* text) {

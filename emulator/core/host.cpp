@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 #include "text/log_text.h"
 
@@ -262,6 +263,7 @@ void Host::begin_step(std::string name) {
   return_code_ = 0;
   host_error_code_ = 0;
   failable_calls_ = 0;
+  failed_call_.reset();
   step_problems_.clear();
   refused_files_unanswered_ = 0;
   places_.assign(1, ReadingPlace{});
@@ -406,6 +408,18 @@ bool Host::should_fail(const char* what) {
   if (!counts_failing_call()) return false;
   note_injected_failure(what);
   return true;
+}
+
+bool Host::should_fail(const char* what, std::string_view call, std::string_view object) {
+  if (!should_fail(what)) return false;
+  remember_failed_call({std::string(call), std::string(object), std::nullopt});
+  return true;
+}
+
+std::optional<Host::FailedCall> Host::take_failed_call(int32_t status) {
+  std::optional<FailedCall> failed = std::exchange(failed_call_, std::nullopt);
+  if (failed && failed->status && *failed->status != status) return std::nullopt;
+  return failed;
 }
 
 void Host::set_reading_place(ReadingPlace place) {

@@ -216,6 +216,23 @@ class Host {
   void set_fail_call(int64_t n) { fail_call_ = n; }
   int64_t failable_calls() const { return failable_calls_; }
   bool should_fail(const char* what);
+  // The same for a call the ERROR of a failed host call names when the module reports it:
+  // `call` made on `object` ("get variable", "data set"), remembered when it fails.
+  bool should_fail(const char* what, std::string_view call, std::string_view object);
+
+  // The last call of the step the host answered with a failure, by its own choice (an injected
+  // failure) or because it refused it, in the words a user can quote: the call ("add") and the
+  // object it was made on ("list object"). A module that reports a failed host call names it
+  // (host_report_object_error). The status is what the call returned; nullopt when the host
+  // cannot say (the caller turns the failure into a status of its own).
+  struct FailedCall {
+    std::string call;
+    std::string object;
+    std::optional<int32_t> status;
+  };
+  void remember_failed_call(FailedCall failed) { failed_call_ = std::move(failed); }
+  // The remembered call when it may be the one that failed with `status`, forgotten once taken.
+  std::optional<FailedCall> take_failed_call(int32_t status);
   // The same for calls made too often to describe each: `describe` gives the call's
   // description only for the call that fails.
   template <typename Describe>
@@ -298,6 +315,7 @@ class Host {
   int32_t host_error_code_ = 0;
   int64_t fail_call_ = 0;
   int64_t failable_calls_ = 0;
+  std::optional<FailedCall> failed_call_;
 };
 
 inline constexpr int kInterfaceCount = 482;

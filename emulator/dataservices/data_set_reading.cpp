@@ -22,7 +22,7 @@ int32_t get_variable(DataSetHandle* handle, int32_t number, VarInfo** out_info) 
   if (out_info) *out_info = nullptr;
   HandleRecord* record = find_handle(handle);
   if (record == nullptr || out_info == nullptr) return kFailure;
-  if (H().should_fail("get variable")) return kFailure;
+  if (H().should_fail("get variable", "get variable", "data set")) return kFailure;
   if (number < 1 || static_cast<size_t>(number) > record->infos.size()) return kStatusNotFound;
   *out_info = &record->infos[static_cast<size_t>(number - 1)];
   record->state->last_described = handle;
@@ -33,7 +33,7 @@ int32_t get_variable(DataSetHandle* handle, int32_t number, VarInfo** out_info) 
 int32_t dataset_var_count(DataSetHandle* handle, int32_t* out_count) {
   HandleRecord* record = find_handle(handle);
   if (record == nullptr || out_count == nullptr) return kFailure;
-  if (H().should_fail("data-set variable count")) return kFailure;
+  if (H().should_fail("data-set variable count", "variable count", "data set")) return kFailure;
   *out_count = static_cast<int32_t>(record->data->variable_count());
   return 0;
 }
@@ -48,7 +48,7 @@ constexpr AttributeWidth kAttributeWidths[] = {{3, 8},  {8, 4},  {24, 8}, {28, 4
 int32_t dataset_attribute(DataSetHandle* handle, int32_t code, void* out_value) {
   HandleRecord* record = find_handle(handle);
   if (record == nullptr || out_value == nullptr) return kFailure;
-  if (H().should_fail("data-set attribute")) return kFailure;
+  if (H().should_fail("data-set attribute", "get attribute", "data set")) return kFailure;
   if (code == static_cast<int32_t>(host::DataSetAttr::SortDescription)) {
     host::DataSetSortDescription description{};
     if (!record->sort_keys.empty()) {
@@ -111,7 +111,7 @@ int32_t create_obs_binding(DataSetHandle* handle, int32_t count, ::ObsBinding** 
   if (out_binding) *out_binding = nullptr;
   HandleRecord* record = find_handle(handle);
   if (record == nullptr || out_binding == nullptr || count < 0) return kFailure;
-  if (H().should_fail("create binding")) return kFailure;
+  if (H().should_fail("create binding", "create binding", "data set")) return kFailure;
   auto binding = std::make_unique<BindingRecord>();
   binding->owner = record;
   binding->data = std::make_unique<emu::ObsBinding>(*record->view, static_cast<size_t>(count));
@@ -127,7 +127,7 @@ int32_t bind_variable(::ObsBinding* binding, int32_t number, int32_t, void* buff
                       int32_t, int32_t) {
   BindingRecord* record = find_binding(binding);
   if (record == nullptr) return kFailure;
-  if (H().should_fail("bind variable")) return kFailure;
+  if (H().should_fail("bind variable", "bind variable", "data set")) return kFailure;
   if (number < 1 || length < 1) {
     H().problem("data services: variable " + std::to_string(number) + " bound with length " +
                 std::to_string(length));
@@ -145,7 +145,7 @@ int32_t bind_variable(::ObsBinding* binding, int32_t number, int32_t, void* buff
 int32_t commit_obs_binding(::ObsBinding* binding) {
   BindingRecord* record = find_binding(binding);
   if (record == nullptr) return kFailure;
-  if (H().should_fail("commit binding")) return kFailure;
+  if (H().should_fail("commit binding", "commit binding", "data set")) return kFailure;
   record->data->commit(record->owner->settings.fast_copy);
   record->committed = true;
   record->base.flags = record->data->fast_copy() ? kBindingFastCopy : 0u;
@@ -222,7 +222,7 @@ int32_t cursor_status(RowCursor* cursor, int32_t status, int32_t) {
 int32_t view_begin_read(DataSetHandle* handle) {
   HandleRecord* record = find_handle(handle);
   if (record == nullptr) return kFailure;
-  if (H().should_fail("begin read")) return kFailure;
+  if (H().should_fail("begin read", "begin read", "data set")) return kFailure;
   // A new pass binds afresh; the buffers of an earlier pass may be gone.
   forget_bindings(*record);
   record->view->end_pass();

@@ -13,7 +13,7 @@ namespace data_services_detail {
 int32_t create_utility_view(DataSetHandle** out_view, void* view_request, int32_t, int32_t) {
   if (out_view) *out_view = nullptr;
   if (out_view == nullptr || view_request == nullptr) return kFailure;
-  if (H().should_fail("create utility view")) return kFailure;
+  if (H().should_fail("create utility view", "create view", "data set")) return kFailure;
   ViewRequest request;
   try {
     request = decode_view_request(std::span<const std::byte, ViewRequestLayout::size>(
@@ -29,7 +29,7 @@ int32_t create_utility_view(DataSetHandle** out_view, void* view_request, int32_
 
 int32_t sort(void* sort_request, DataSetHandle* input, void*, int32_t) {
   if (sort_request == nullptr) return kFailure;
-  if (H().should_fail("sort")) return kFailure;
+  if (H().should_fail("sort", "sort", "data set")) return kFailure;
   SortRequest request;
   try {
     request = decode_sort_request(std::span<const std::byte, SortRequestLayout::size>(
@@ -62,7 +62,7 @@ int32_t sort(void* sort_request, DataSetHandle* input, void*, int32_t) {
 int32_t open_view(DataSetHandle* handle, int32_t) {
   HandleRecord* record = find_handle(handle);
   if (record == nullptr) return kFailure;
-  if (H().should_fail("open view")) return kFailure;
+  if (H().should_fail("open view", "open view", "data set")) return kFailure;
   if (!record->filled) {
     H().log("NOTE: host: view " + record->name + " is opened before a sort filled it.");
     return kFailure;

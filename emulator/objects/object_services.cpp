@@ -19,7 +19,7 @@ ObjectSystem& S() { return object_system(); }
 int32_t get_object_root(HostObject** out_root, int32_t) {
   if (out_root == nullptr) return kStatusBadArgument;
   *out_root = nullptr;
-  if (S().host().should_fail("get object root")) return kStatusFailed;
+  if (S().host().should_fail("get object root", "get object root", "object system")) return kStatusFailed;
   *out_root = S().root();
   return 0;
 }

@@ -272,6 +272,35 @@ int32_t ObjectSystem::release(HostObject* handle) {
   return 0;
 }
 
+std::string method_name(uint32_t number) {
+  struct NamedMethod {
+    uint32_t number;
+    std::string_view name;
+  };
+  static constexpr NamedMethod kMethods[] = {
+#define VU_KEY(number, name)
+#define VU_METHOD(number, name) {number, #name},
+#include "host/object_keys.def"
+#undef VU_KEY
+#undef VU_METHOD
+  };
+  for (const NamedMethod& method : kMethods)
+    if (method.number == number) return std::string(method.name);
+  return "method " + std::to_string(number);
+}
+
+namespace {
+
+// The words of the ERROR that reports a call the host answered with a failure: the call and
+// the object's class ("add", "list object"). A not-found answer is no refusal: the modules
+// take it as an answer, and a call per row may get it.
+void remember_failure(Host& host, std::string call, const ClassInfo& info, int32_t status) {
+  if (status >= 0 || status == kStatusNotFound) return;
+  host.remember_failed_call({std::move(call), info.name() + " object", status});
+}
+
+}  // namespace
+
 int32_t ObjectSystem::method_entry(HostObject* handle, void* data, uint32_t, int32_t count, ObjArg* args) {
   auto* slot = static_cast<ClassInfo::MethodSlot*>(data);
   ObjectSystem& system = slot->owner->system_;
@@ -288,14 +317,18 @@ int32_t ObjectSystem::method_entry(HostObject* handle, void* data, uint32_t, int
   Call call{system, count, args};
   if (system.host_.should_fail_described(what)) {
     if (const Method* report = slot->owner->failure_report(slot->number)) (void)(*report)(*object, call);
+    remember_failure(system.host_, method_name(slot->number), object->class_info(), kStatusFailed);
     return kStatusFailed;
   }
   // Whatever a method's code throws fails this call and is reported at step end; it never
   // unwinds through the module that called it.
   try {
-    return slot->method(*object, call);
+    const int32_t status = slot->method(*object, call);
+    if (status < 0) remember_failure(system.host_, method_name(slot->number), object->class_info(), status);
+    return status;
   } catch (const std::exception& error) {
     system.host_.problem(what() + " failed: " + error.what());
+    remember_failure(system.host_, method_name(slot->number), object->class_info(), kStatusFailed);
     return kStatusFailed;
   }
 }
@@ -307,11 +340,17 @@ int32_t ObjectSystem::set_attributes_entry(HostObject* handle, void* data, uint3
   EmuObject* object = system.checked(handle, *info, "set attributes");
   if (object == nullptr) return host::kStatusNoObject;
   if (count < 0 || (count > 0 && args == nullptr)) return kStatusBadArgument;
-  if (system.host_.should_fail(("set attributes of " + info->label()).c_str())) return kStatusFailed;
+  if (system.host_.should_fail(("set attributes of " + info->label()).c_str())) {
+    remember_failure(system.host_, "set attributes", object->class_info(), kStatusFailed);
+    return kStatusFailed;
+  }
   for (int32_t i = 0; i < count; ++i) {
     const Setter* setter = object->class_info().setter(args[i].key);
     if (setter == nullptr) return kStatusNotFound;
-    if (int32_t status = (*setter)(*object, args[i]); status < 0) return status;
+    if (int32_t status = (*setter)(*object, args[i]); status < 0) {
+      remember_failure(system.host_, "set attributes", object->class_info(), status);
+      return status;
+    }
   }
   return 0;
 }
@@ -323,11 +362,17 @@ int32_t ObjectSystem::get_attributes_entry(HostObject* handle, void* data, uint3
   EmuObject* object = system.checked(handle, *info, "get attributes");
   if (object == nullptr) return host::kStatusNoObject;
   if (count < 0 || (count > 0 && args == nullptr)) return kStatusBadArgument;
-  if (system.host_.should_fail(("get attributes of " + info->label()).c_str())) return kStatusFailed;
+  if (system.host_.should_fail(("get attributes of " + info->label()).c_str())) {
+    remember_failure(system.host_, "get attributes", object->class_info(), kStatusFailed);
+    return kStatusFailed;
+  }
   for (int32_t i = 0; i < count; ++i) {
     const Getter* getter = object->class_info().getter(args[i].key);
     if (getter == nullptr) return kStatusNotFound;
-    if (int32_t status = (*getter)(*object, args[i]); status < 0) return status;
+    if (int32_t status = (*getter)(*object, args[i]); status < 0) {
+      remember_failure(system.host_, "get attributes", object->class_info(), status);
+      return status;
+    }
   }
   return 0;
 }

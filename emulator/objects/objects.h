@@ -35,6 +35,10 @@ namespace emu {
 namespace key = host::key;
 namespace method = host::method;
 
+// The name the modules give a method number ("add" for 164), from host/object_keys.def;
+// "method N" for a number they do not name.
+std::string method_name(uint32_t number);
+
 // A key's number as messages about a call show it: "(1810)".
 inline std::string key_number(key::Key k) { return "(" + std::to_string(static_cast<int>(k)) + ")"; }
 

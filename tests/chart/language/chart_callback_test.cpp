@@ -233,7 +233,9 @@ TEST_F(ChartCallback, ACollectionThatCannotBeMadeOrExtendedFailsTheParse) {
       const std::vector<std::string> said = messages();
       EXPECT_EQ(said.size(), said_before + 1);
       if (said.size() > said_before) {
-        EXPECT_TRUE(said.back() == "39-130" || said.back() == "205-1") << said.back();
+        // The report of the failed host call (39-131 names the call the host made fail, 39-130
+        // gives the status alone), or lack of memory.
+        EXPECT_TRUE(said.back() == "39-131" || said.back() == "39-130" || said.back() == "205-1") << said.back();
       }
     }
   }

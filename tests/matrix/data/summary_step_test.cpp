@@ -235,7 +235,8 @@ TEST_F(MatrixSummaryTest, FailedPercentPassEndsTheStepWithItsStatusPassedUp) {
       next_step("fail");
       set_up();
       const size_t log_before = host().log_lines().size();
-      const long reported_before = message_count("39-130");
+      // The report of a failed host call: 39-131 names the call, 39-130 gives the status alone.
+      const long reported_before = message_count("39-130") + message_count("39-131");
       host().set_fail_call(n);
       count_ = -1;
       const host::Status status = run();
@@ -251,7 +252,7 @@ TEST_F(MatrixSummaryTest, FailedPercentPassEndsTheStepWithItsStatusPassedUp) {
       EXPECT_EQ(count_, 0);
       EXPECT_TRUE(results().empty());
       EXPECT_TRUE(tables().empty());
-      EXPECT_EQ(message_count("39-130") - reported_before, 0);
+      EXPECT_EQ(message_count("39-130") + message_count("39-131") - reported_before, 0);
     }
     EXPECT_TRUE(percent_run_seen);
     next_step("after");

@@ -433,4 +433,25 @@ double box_quantile(std::span<const double> sorted, double p);
 std::optional<BoxStatistics> box_statistics(std::span<const double> values, const RowWeights& weights = {},
                                             const BoxOptions& options = {});
 
+// ---- Ellipses ------------------------------------------------------------
+
+// The ellipse of the X and Y values of a plot (README.md): the weighted means, the Cholesky
+// factor [a 0; b c] of the covariance matrix of the pairs, and the radius that takes the
+// unit circle, through that factor about the means, to the ellipse of the level asked for.
+struct Ellipse {
+  double mean_x = 0, mean_y = 0;
+  double a = 0, b = 0, c = 0;
+  double radius = 0;
+};
+
+// The prediction ellipse of the pairs with both values present, or the confidence ellipse of
+// their mean (`of_mean`), at level 1 - alpha, the rows weighted by FREQ= and WEIGHT=; nullopt
+// when the pairs do not determine one (fewer than 3 observations, no weight, X or Y constant,
+// the two on a line, or moments beyond the doubles).
+std::optional<Ellipse> ellipse_of(std::span<const double> x, std::span<const double> y, const RowWeights& weights,
+                                  double alpha, bool of_mean);
+// The outline's `points` points at equal angles from 0 to 2 pi, the last the first, appended
+// to `x` and `y`.
+void ellipse_outline(const Ellipse& ellipse, std::size_t points, std::vector<double>& x, std::vector<double>& y);
+
 }  // namespace emu
