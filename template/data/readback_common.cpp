@@ -1,12 +1,10 @@
 #include "template/data/readback_common.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "host/dataset.h"
 #include "host/render_objects.h"
-#include "host/stub.h"
 #include "template/data/group_reader.h"
 #include "template/template_status.h"
 

@@ -70,7 +70,6 @@ class RenderState {
   host::Status end();
 
  private:
-  host::Status set(int32_t value);
   HostObject* manager_;
   host::Status status_;
   bool ended_ = false;
