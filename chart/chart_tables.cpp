@@ -43,6 +43,7 @@ constexpr ReadBackTable kReadBack{
     .procedure_label = "The VUChart Procedure",
     .no_histogram_data = msg::chart::no_histogram_value,
     .no_rendered_rows = msg::chart::readback_failed,
+    .shared_bins = {.count = "_NBINS_", .start = "_BINSTART_", .width = "_BINWIDTH_"},
 };
 
 constexpr SymbolSlots kSymbolSlots = VU_SYMBOL_SLOTS(opt);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -10,9 +9,7 @@
 
 #include "host/dataset.h"
 #include "host/messages.h"
-#include "host/object_keys.h"
-#include "host/objects.h"
-#include "host/services.h"
+#include "host/render_objects.h"
 #include "matrix/heatmap_bin_sizes.h"
 #include "matrix/matrix_tables.h"
 #include "matrix/read_variables.h"
@@ -21,26 +18,7 @@
 #include "template/data/readback.h"
 #include "template/data/readback_common.h"
 #include "template/data/render_binding.h"
-#include "template/data/shared_bins.h"
 #include "template/template_status.h"
-
-namespace matrix_readback {
-
-int32_t computed_prefix(std::string_view name) {
-  for (size_t i = 0; i < std::size(kComputedPrefixes); ++i)
-    if (name.starts_with(kComputedPrefixes[i])) return static_cast<int32_t>(i);
-  return -1;
-}
-
-void write_outlier_label(char* cell, int32_t length) {
-  constexpr std::string_view kOutlier = "OUTLIER   ";
-  const size_t room = static_cast<size_t>(std::max(length, 0));
-  const size_t have = std::min(room, kOutlier.size());
-  std::memcpy(cell, kOutlier.data(), have);
-  std::memset(cell + have, ' ', room - have);
-}
-
-}  // namespace matrix_readback
 
 namespace {
 
@@ -50,15 +28,17 @@ using readback::OwnColumn;
 
 constexpr size_t kBoxPrefix = 0;
 
-ObjArg dynamic_record(int16_t key, const host::Value& value) {
-  ObjArg record = value.record();
-  record.key = key;
-  return record;
-}
-
 // A property that the renderer hangs on a column it does not hand back (outlier positions
 // and their groups) and that becomes an output column of its own.
 bool is_carried_property(std::string_view name) { return name.ends_with("_OX") || name.ends_with("OGP"); }
+
+// What the rows of a cell met so far say of a box plot's outlier rows: one has begun, its box
+// group count is spent, its X value is still to be passed over.
+struct OutlierMarks {
+  bool outlier_row = false;
+  bool box_group_marked = false;
+  bool box_x_marked = false;
+};
 
 class ComputedReadBack {
  public:
@@ -77,6 +57,9 @@ class ComputedReadBack {
 
  private:
   bool fits_widen() const { return mode_ == kShareFits || mode_ == kShareAll; }
+  bool is_panel_name(HostAtom name) const {
+    return std::find(panel_names_.begin(), panel_names_.end(), name) != panel_names_.end();
+  }
   // The cells' computed values could not be read back.
   void not_read_back() const {
     if (mode_ >= kShareColumn)
@@ -86,22 +69,30 @@ class ComputedReadBack {
   }
   host::Status dynamic_values(bool& stop);
   host::Status panel_names();
+  host::Status make_objects();
+  host::Status render_and_read(bool& stop);
   host::Status define_columns(HostObject* opener, const std::vector<HostAtom>& cells);
+  host::Status define_table_columns(const std::vector<HostAtom>& cells, std::vector<HostAtom>& defined,
+                                    std::vector<HostAtom>& fits);
+  host::Status define_carried_columns(HostObject* opener, const std::vector<HostAtom>& cells,
+                                      std::vector<HostAtom>& defined);
+  host::Status finish_columns(const std::vector<HostAtom>& fits);
   host::Status read_cells(HostObject* opener, bool& stop);
   host::Status read_by_groups(HostObject* opener, const std::vector<HostAtom>& tables, bool& stop);
   host::Status set_carried_properties(RenderedColumnInfo* chain);
   host::Status read_cell(HostObject* opener, HostAtom location, bool& stop);
+  host::Status survey_columns(const readback::ProducedItem& item, int64_t& rows, bool& has_values);
+  host::Status note_group_rows(const RenderedColumnInfo& column, int64_t values);
+  host::Status publish_cell(RenderedColumnInfo* chain, int64_t rows, int64_t held, HostAtom* location, bool& stop);
+  host::Status add_panel_row(RenderedColumnInfo* chain);
   host::Status copy_rows(RenderedColumnInfo* chain, int64_t rows, bool& stop);
+  host::Status copy_row(RenderedColumnInfo* chain, int64_t r, bool& stop);
+  bool copies(const RenderedColumnInfo& column, size_t index, size_t k, int64_t r, OutlierMarks& marks);
   void reset_row();
   bool panel_value_missing() const;
   // Whether a numeric column goes on being copied past its value count; a lookup that
   // fails is a failure, not an absent entry.
   host::Status copied_past_count(const RenderedColumnInfo& column, bool& copied);
-  host::Status end_walk() {
-    host::Args none;
-    VU_TRY(walker_.invoke(host::method::first, none));
-    return walker_.invoke(host::method::finish, none);
-  }
 
   HostObject* manager_;
   HostObject* compiled_;
@@ -114,14 +105,13 @@ class ComputedReadBack {
 
   HostObject* context_ = nullptr;
   HostAtom nobs_atom_ = nullptr;
-  std::array<ObjArg, 6> dynamics_{};
-  int64_t dynamic_count_ = 0;
+  host::DynamicValues dynamics_;
   std::vector<HostAtom> panel_names_;
   std::vector<HostAtom> cells_;
   // Declared first: the objects below go before the pool is set back.
-  readback::ScratchMark scratch_;
+  host::ScratchMark scratch_;
   host::Object output_;
-  host::Object walker_;
+  host::TableWalker walker_;
   std::vector<OwnColumn> own_;
   std::unordered_map<HostAtom, size_t> own_index_;
   std::vector<bool> fit_column_;
@@ -135,47 +125,20 @@ class ComputedReadBack {
   std::array<int64_t, std::size(matrix_readback::kComputedPrefixes)> group_rows_{};
 };
 
+// The heat maps' shared bin sizes, or the histograms' shared bins.
 host::Status ComputedReadBack::dynamic_values(bool& stop) {
   stop = false;
-  auto add = [this](std::string_view name, double value) {
-    dynamics_[static_cast<size_t>(dynamic_count_++)] =
-        dynamic_record(host::key::property, host::Value::atom(host::make_atom(name)));
-    dynamics_[static_cast<size_t>(dynamic_count_++)] =
-        dynamic_record(host::key::value, host::Value::real(value));
-  };
   if (graph_.heatmap_state != 0) {
     double x_size = 0, y_size = 0;
     VU_TRY(matrix_read_heatmap_bin_sizes(manager_, compiled_, graph_, x_size, y_size));
     if (x_size > 0 && y_size > 0) {
-      add("_xbinsize_", x_size);
-      add("_ybinsize_", y_size);
+      dynamics_.add("_xbinsize_", x_size);
+      dynamics_.add("_ybinsize_", y_size);
     }
     return {};
   }
   if (mode_ < kShareColumn) return {};
-  if (extents_.x_min == AxisExtents::kLargest) {
-    (void)host::message<msg::matrix::no_histogram_value>();
-    stop = true;
-    return {};
-  }
-  // A histogram takes what it leaves out of its bin options from these: one layout for all, or
-  // none, and then each histogram derives its own from its own values in each cell.
-  const SharedHistogramBins shared = tpl_shared_histogram_bins(graph_.histogram_asks);
-  const TextContext* limits = host_get_limits_context(0);
-  const int64_t largest = limits != nullptr && limits->limits != nullptr ? limits->limits->max_bins : 0;
-  // More automatic bins than the host draws are reported; a count that follows from a
-  // histogram's own options is its own, and the renderer names it if it cannot draw it.
-  if (largest > 0 && shared.automatic && shared.layout->count > largest) {
-    (void)host::message<msg::matrix::too_many_shared_bins>(shared.layout->count);
-    stop = true;
-    return {};
-  }
-  if (shared.layout) {
-    add("_nbins_", static_cast<double>(shared.layout->count));
-    add("_binstart_", shared.layout->start);
-    add("_binwidth_", shared.layout->width);
-  }
-  extents_.reset();
+  stop = !readback::add_shared_bin_values(graph_, extents_, matrix_readback_table(), dynamics_);
   return {};
 }
 
@@ -193,18 +156,21 @@ host::Status ComputedReadBack::panel_names() {
 }
 
 // The output columns: every variable of every cell table that the rendered document does not
-// pass over, once, in the order met, so that the tables cover all cells; each cell table is
-// read as a data set for this, its pass ended with host_view_finish_table. Then the
-// properties the renderer carries on the columns it passes over (outlier positions and their
-// groups), in any cell, each a column of its own shaped like the column that carries it.
+// pass over, once, in the order met, so that the tables cover all cells; then the properties
+// the renderer carries on the columns it passes over, each a column of its own.
 host::Status ComputedReadBack::define_columns(HostObject* opener, const std::vector<HostAtom>& cells) {
   std::vector<HostAtom> defined;
   std::vector<HostAtom> fits;
-  auto is_defined = [&defined](HostAtom name) {
-    return std::find(defined.begin(), defined.end(), name) != defined.end();
-  };
+  VU_TRY(define_table_columns(cells, defined, fits));
+  VU_TRY(define_carried_columns(opener, cells, defined));
+  return finish_columns(fits);
+}
+
+// Each cell table is read as a data set for this, its pass ended with view_finish_table.
+host::Status ComputedReadBack::define_table_columns(const std::vector<HostAtom>& cells,
+                                                    std::vector<HostAtom>& defined, std::vector<HostAtom>& fits) {
   HostObject* document = nullptr;
-  VU_TRY(readback::rendered_document(compiled_, document));
+  VU_TRY(host::take_document(compiled_, document));
   for (HostAtom location : cells) {
     if (location == nullptr) continue;
     CellTable table(manager_);
@@ -219,20 +185,25 @@ host::Status ComputedReadBack::define_columns(HostObject* opener, const std::vec
       const HostAtom name = host::make_atom(text);
       bool wanted = true;
       VU_TRY(readback::column_wanted(document, name, wanted));
-      if (!wanted || is_defined(name)) continue;
-      host::Args add;
-      add.record(host::key::var_info, info);
-      VU_TRY(output_.invoke(host::method::add_column, add));
+      if (!wanted || std::find(defined.begin(), defined.end(), name) != defined.end()) continue;
+      VU_TRY(host::add_column(output_.get(), info));
       defined.push_back(name);
       if (fits_widen() && is_fit_value_name(text)) fits.push_back(name);
     }
     VU_TRY(table.finish());
   }
+  return {};
+}
+
+// The carried properties (outlier positions and their groups) of any cell, each a column
+// shaped like the column that carries it.
+host::Status ComputedReadBack::define_carried_columns(HostObject* opener, const std::vector<HostAtom>& cells,
+                                                      std::vector<HostAtom>& defined) {
   std::vector<readback::PropertyEntry> entries;
   for (HostAtom location : cells) {
     readback::ProducedItem item;
     bool opened = false;
-    VU_TRY(open_cell(opener, location, context_, compiled_, scratch_, item, opened));
+    VU_TRY(readback::open_produced(opener, location, context_, compiled_, scratch_, item, opened));
     if (!opened) continue;
     for (RenderedColumnInfo* column = item.chain(); column != nullptr; column = column->next) {
       bool wanted = true;
@@ -240,7 +211,8 @@ host::Status ComputedReadBack::define_columns(HostObject* opener, const std::vec
       if (wanted) continue;
       VU_TRY(readback::property_entries(column->properties, entries));
       for (const readback::PropertyEntry& entry : entries) {
-        if (entry.name == nullptr || !is_carried_property(host::atom_text(entry.name)) || is_defined(entry.name))
+        if (entry.name == nullptr || !is_carried_property(host::atom_text(entry.name)) ||
+            std::find(defined.begin(), defined.end(), entry.name) != defined.end())
           continue;
         VU_TRY(readback::add_column_like(output_.get(), *column, entry.name));
         defined.push_back(entry.name);
@@ -249,14 +221,18 @@ host::Status ComputedReadBack::define_columns(HostObject* opener, const std::vec
     }
     VU_TRY(item.close());
   }
+  return {};
+}
+
+// The row buffer, and which own columns are fit values and which panel values.
+host::Status ComputedReadBack::finish_columns(const std::vector<HostAtom>& fits) {
   VU_TRY(readback::finish_columns(output_.get(), scratch_, own_, row_));
   fit_column_.assign(own_.size(), false);
   panel_column_.assign(own_.size(), false);
   for (size_t k = 0; k < own_.size(); ++k) {
     own_index_[own_[k].name] = k;
     fit_column_[k] = std::find(fits.begin(), fits.end(), own_[k].name) != fits.end();
-    panel_column_[k] =
-        std::find(panel_names_.begin(), panel_names_.end(), own_[k].name) != panel_names_.end();
+    panel_column_[k] = is_panel_name(own_[k].name);
   }
   return {};
 }
@@ -309,85 +285,119 @@ host::Status ComputedReadBack::copied_past_count(const RenderedColumnInfo& colum
   return {};
 }
 
+// Whether row `r` of produced column `index` (own column `k`) is copied: the first row always;
+// past it a panel value never, a group column while the group has rows, an outlier's label
+// and X value are written by the outlier row itself, and a column past its value count as
+// copied_past_count says.
+bool ComputedReadBack::copies(const RenderedColumnInfo& column, size_t index, size_t k, int64_t r,
+                              OutlierMarks& marks) {
+  const OwnColumn& own = own_[k];
+  const std::string_view name = host::atom_text(column.name);
+  const int32_t prefix = matrix_readback::computed_prefix(name);
+  if (r == 0) return true;
+  if (panel_column_[k]) return false;
+  if (prefix >= 0 && name.ends_with("_GP")) {
+    if (marks.box_group_marked && prefix == static_cast<int32_t>(kBoxPrefix)) return false;
+    return r < group_rows_[static_cast<size_t>(prefix)];
+  }
+  if (name.ends_with("_ST") && readback::is_character_type(own.type)) {
+    const auto* text = static_cast<const char*>(column.value);
+    if (text != nullptr && column.length > 0 && text[0] == ' ') {
+      matrix_readback::write_outlier_label(reinterpret_cast<char*>(row_ + own.offset), own.length);
+      marks.outlier_row = true;
+      marks.box_x_marked = true;
+      marks.box_group_marked = group_rows_[kBoxPrefix] > 0;
+      return false;
+    }
+    return true;
+  }
+  if (marks.outlier_row && marks.box_x_marked && prefix == static_cast<int32_t>(kBoxPrefix) &&
+      name.ends_with("__X")) {
+    marks.box_x_marked = false;
+    return false;
+  }
+  if (r >= value_counts_[index]) return past_count_[index];
+  return true;
+}
+
+// Row `r` of the cell: the copied columns written into the row buffer (fit values widen the
+// Y extents), the row added and the walker moved on.
+host::Status ComputedReadBack::copy_row(RenderedColumnInfo* chain, int64_t r, bool& stop) {
+  OutlierMarks marks;
+  size_t index = 0;
+  for (RenderedColumnInfo* column = chain; column != nullptr; column = column->next, ++index) {
+    if (index >= copied_.size() || !copied_[index]) continue;
+    const auto found = own_index_.find(column->name);
+    if (found == own_index_.end()) {
+      not_read_back();
+      stop = true;
+      return {};
+    }
+    const size_t k = found->second;
+    const OwnColumn& own = own_[k];
+    double value = 0;
+    if (fit_column_[k] && readback::present_double(*column, value) && !panel_value_missing())
+      extents_.widen(kRoleY, value);
+    if (!copies(*column, index, k, r, marks)) continue;
+    std::byte* cell = row_ + own.offset;
+    if (readback::copyable(*column, own))
+      readback::copy_value(*column, own, cell);
+    else
+      readback::write_missing(own, cell);
+  }
+  VU_TRY(host::add_row(output_.get(), row_));
+  return walker_.next();
+}
+
 host::Status ComputedReadBack::copy_rows(RenderedColumnInfo* chain, int64_t rows, bool& stop) {
   stop = false;
-  host::Args none;
   for (int64_t r = 0; r < rows; ++r) {
-    bool outlier_row = false;
-    bool box_group_marked = false;
-    bool box_x_marked = false;
-    size_t index = 0;
-    for (RenderedColumnInfo* column = chain; column != nullptr; column = column->next, ++index) {
-      if (index >= copied_.size() || !copied_[index]) continue;
-      const auto found = own_index_.find(column->name);
-      if (found == own_index_.end()) {
-        not_read_back();
-        stop = true;
-        return {};
-      }
-      const size_t k = found->second;
-      const OwnColumn& own = own_[k];
-      std::byte* cell = row_ + own.offset;
-      const std::string_view name = host::atom_text(column->name);
-      double value = 0;
-      if (fit_column_[k] && readback::present_double(*column, value) && !panel_value_missing())
-        extents_.widen(kRoleY, value);
-      bool copy = true;
-      const int32_t prefix = matrix_readback::computed_prefix(name);
-      if (r == 0) {
-        copy = true;
-      } else if (panel_column_[k]) {
-        copy = false;
-      } else if (prefix >= 0 && name.ends_with("_GP")) {
-        copy = r < group_rows_[static_cast<size_t>(prefix)];
-        if (box_group_marked && prefix == static_cast<int32_t>(kBoxPrefix)) copy = false;
-      } else if (name.ends_with("_ST") && readback::is_character_type(own.type)) {
-        const auto* text = static_cast<const char*>(column->value);
-        if (text != nullptr && column->length > 0 && text[0] == ' ') {
-          matrix_readback::write_outlier_label(reinterpret_cast<char*>(cell), own.length);
-          outlier_row = true;
-          box_x_marked = true;
-          box_group_marked = group_rows_[kBoxPrefix] > 0;
-          copy = false;
-        }
-      } else if (outlier_row && box_x_marked && prefix == static_cast<int32_t>(kBoxPrefix) &&
-                 name.ends_with("__X")) {
-        box_x_marked = false;
-        copy = false;
-      } else if (r >= value_counts_[index]) {
-        copy = past_count_[index];
-      }
-      if (copy) {
-        if (readback::copyable(*column, own))
-          readback::copy_value(*column, own, cell);
-        else
-          readback::write_missing(own, cell);
-      }
-    }
-    host::Args add;
-    add.pointer(host::key::value_pointer, row_);
-    VU_TRY(output_.invoke(host::method::add_row, add));
-    VU_TRY(walker_.invoke(host::method::next, none));
+    VU_TRY(copy_row(chain, r, stop));
+    if (stop) return {};
   }
   return {};
 }
 
-host::Status ComputedReadBack::read_cell(HostObject* opener, HostAtom location, bool& stop) {
-  stop = false;
-  readback::ProducedItem item;  // closed on every path, also when the cell stops the step
-  bool opened = false;
-  VU_TRY(open_cell(opener, location, context_, compiled_, scratch_, item, opened));
-  if (!opened) {
-    not_read_back();
-    stop = true;
+// A cell with only the panel values: one row that places the cell.
+host::Status ComputedReadBack::add_panel_row(RenderedColumnInfo* chain) {
+  for (RenderedColumnInfo* column = chain; column != nullptr; column = column->next) {
+    const auto found = own_index_.find(column->name);
+    if (found == own_index_.end() || !panel_column_[found->second]) continue;
+    const OwnColumn& own = own_[found->second];
+    if (readback::copyable(*column, own)) readback::copy_value(*column, own, row_ + own.offset);
+  }
+  return host::add_row(output_.get(), row_);
+}
+
+// A group column's value count goes to its entry of the group-column map; a computed plot's
+// "_GP" column gives its prefix's group-row count.
+host::Status ComputedReadBack::note_group_rows(const RenderedColumnInfo& column, int64_t values) {
+  if (graph_.group_var_name == nullptr) return {};
+  const std::string_view name = host::atom_text(column.name);
+  const int32_t prefix = matrix_readback::computed_prefix(name);
+  if (prefix >= 0 && name.ends_with("_GP")) {
+    group_rows_[static_cast<size_t>(prefix)] = values;
     return {};
   }
+  if (!graph_.group_column_map) return {};
+  bool held = false;
+  VU_TRY(graph_.group_column_map.contains(host::Value::atom(column.name), held));
+  if (held)
+    VU_TRY(graph_.group_column_map.put(host::Value::atom(column.name), host::Value::int32(static_cast<int32_t>(values))));
+  return {};
+}
+
+// What each produced column of the cell holds: whether it is copied, its value count and
+// whether it goes on past it, and the group rows; `rows` the most values of a column that is
+// no panel value, `has_values` whether any column has one.
+host::Status ComputedReadBack::survey_columns(const readback::ProducedItem& item, int64_t& rows,
+                                              bool& has_values) {
   group_rows_.fill(0);
   value_counts_.clear();
   copied_.clear();
   past_count_.clear();
-  int64_t rows = 0;
-  bool has_values = false;
+  rows = 0;
+  has_values = false;
   for (RenderedColumnInfo* column = item.chain(); column != nullptr; column = column->next) {
     bool wanted = true;
     VU_TRY(readback::column_wanted(item.document(), *column, wanted));
@@ -399,79 +409,61 @@ host::Status ComputedReadBack::read_cell(HostObject* opener, HostAtom location, 
     if (wanted) VU_TRY(copied_past_count(*column, past));
     past_count_.push_back(past);
     if (!wanted) continue;
-    const std::string_view name = host::atom_text(column->name);
-    if (graph_.group_var_name != nullptr) {
-      const int32_t prefix = matrix_readback::computed_prefix(name);
-      if (prefix >= 0 && name.ends_with("_GP")) {
-        group_rows_[static_cast<size_t>(prefix)] = n;
-      } else if (graph_.group_column_map) {
-        bool held = false;
-        VU_TRY(graph_.group_column_map.contains(host::Value::atom(column->name), held));
-        if (held)
-          VU_TRY(graph_.group_column_map.put(host::Value::atom(column->name),
-                                             host::Value::int32(static_cast<int32_t>(n))));
-      }
-    }
-    const bool panel =
-        std::find(panel_names_.begin(), panel_names_.end(), column->name) != panel_names_.end();
-    if (!panel) rows = std::max(rows, n);
+    VU_TRY(note_group_rows(*column, n));
+    if (!is_panel_name(column->name)) rows = std::max(rows, n);
     if (n > 0) has_values = true;
   }
-  host::Args bind;
-  bind.object(host::key::positional, item.table())
-      .object(host::key::positional, context_)
-      .pointer(host::key::positional, item.row_data());
-  VU_TRY(walker_.invoke(host::method::bind_table, bind));
+  return {};
+}
+
+// Publishes the output table and fills it with the cell's rows; the publication is committed
+// and taken however the filling ends.
+host::Status ComputedReadBack::publish_cell(RenderedColumnInfo* chain, int64_t rows, int64_t held,
+                                            HostAtom* location, bool& stop) {
+  HostObject* publication = nullptr;
+  VU_TRY(host::publish_table(manager_, output_.get(), context_, location, publication));
+  host::Status status = walker_.next();
+  reset_row();
+  if (status.ok() && rows == 0)
+    status = add_panel_row(chain);
+  else if (status.ok())
+    status = copy_rows(chain, std::min(rows, held), stop);
+  if (status.ok()) status = walker_.rewind_and_finish();
+  const host::Status committed = host::commit_rows(output_.get());
+  const host::Status taken = host::take_table_publication(manager_, publication);
+  VU_TRY(status);
+  VU_TRY(committed);
+  return taken;
+}
+
+host::Status ComputedReadBack::read_cell(HostObject* opener, HostAtom location, bool& stop) {
+  stop = false;
+  readback::ProducedItem item;  // closed on every path, also when the cell stops the step
+  bool opened = false;
+  VU_TRY(readback::open_produced(opener, location, context_, compiled_, scratch_, item, opened));
+  if (!opened) {
+    not_read_back();
+    stop = true;
+    return {};
+  }
+  int64_t rows = 0;
+  bool has_values = false;
+  VU_TRY(survey_columns(item, rows, has_values));
+  VU_TRY(walker_.bind(item.table(), context_, item.row_data()));
   RenderedColumnInfo* chain = nullptr;
-  VU_TRY(readback::column_chain(item.table(), chain));
+  VU_TRY(host::column_chain(item.table(), chain));
   VU_TRY(set_carried_properties(chain));
   if (!has_values) {
     not_read_back();
     stop = true;
-    VU_TRY(end_walk());
+    VU_TRY(walker_.rewind_and_finish());
     return item.close();
   }
   // A table with fewer rows than its columns claim ends the copy at its last row.
   int64_t held = rows;
   VU_TRY(readback::table_row_count(item.table(), held));
   HostAtom own_location = nullptr;
-  host::Args publish;
-  publish.out_object(host::key::positional)
-      .object(host::key::data, output_.get())
-      .atom(host::key::compiled, host::make_atom("Base.Document.Table"))
-      .flag32(host::key::final, 1)
-      .object(host::key::context, context_)
-      .result_location(host::key::location, &own_location);
-  VU_TRY(host::invoke(manager_, host::method::publish, publish));
-  HostObject* publication = publish.result(0).as_object();
-  host::Args none;
-  host::Status status = walker_.invoke(host::method::next, none);
-  reset_row();
-  if (status.ok() && rows == 0) {
-    // Only the panel values: one row that places the cell.
-    size_t index = 0;
-    for (RenderedColumnInfo* column = chain; column != nullptr; column = column->next, ++index) {
-      const auto found = own_index_.find(column->name);
-      if (found == own_index_.end() || !panel_column_[found->second]) continue;
-      if (readback::copyable(*column, own_[found->second]))
-        readback::copy_value(*column, own_[found->second], row_ + own_[found->second].offset);
-    }
-    host::Args add;
-    add.pointer(host::key::value_pointer, row_);
-    status = output_.invoke(host::method::add_row, add);
-  } else if (status.ok()) {
-    status = copy_rows(chain, std::min(rows, held), stop);
-  }
-  if (status.ok()) status = end_walk();
-  host::Args commit;
-  commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
-  const host::Status committed = output_.invoke(host::method::commit, commit);
-  host::Args take;
-  take.object(host::key::output, publication);
-  const host::Status taken = host::invoke(manager_, host::method::take_result, take);
-  VU_TRY(status);
-  VU_TRY(committed);
-  VU_TRY(taken);
+  VU_TRY(publish_cell(chain, rows, held, &own_location, stop));
   if (stop) return item.close();
   VU_TRY(results_.add(host::Value::atom(own_location)));
   ++count_;
@@ -487,11 +479,7 @@ host::Status ComputedReadBack::set_carried_properties(RenderedColumnInfo* chain)
       if (entry.name == nullptr || !is_carried_property(host::atom_text(entry.name)) ||
           !own_index_.contains(entry.name))
         continue;
-      host::Args set;
-      set.atom(host::key::column_name, entry.name)
-          .atom(host::key::property, entry.name)
-          .value(host::key::value, entry.value);
-      VU_TRY(output_.invoke(host::method::set_column, set));
+      VU_TRY(host::set_column_property(output_.get(), entry.name, entry.name, entry.value));
     }
   }
   return {};
@@ -518,8 +506,7 @@ host::Status ComputedReadBack::read_by_groups(HostObject* opener, const std::vec
     SplitTable split(manager_);
     if (tables[g] != nullptr) {
       VU_TRY(split.open(tables[g], graph_));
-      VU_TRY(render_cells(manager_, compiled_, split.source(), context_, dynamics_.data(), dynamic_count_,
-                          cells_));
+      VU_TRY(render_cells(manager_, compiled_, split.source(), context_, dynamics_, cells_));
       VU_TRY(read_cells(opener, stop));
       if (stop) return {};
     }
@@ -535,47 +522,47 @@ host::Status ComputedReadBack::read_by_groups(HostObject* opener, const std::vec
   return {};
 }
 
+// The output table the cells are copied into and the walker of their produced tables.
+host::Status ComputedReadBack::make_objects() {
+  const ReadBackTable& table = matrix_readback_table();
+  VU_TRY(host::create_data_object(output_, context_, table.output_name, table.procedure_label));
+  return host::TableWalker::create(walker_);
+}
+
+// Renders every cell, defines the output columns from what they produced and reads the cells
+// back, group by group in a BY run. In a BY run the output columns come from every cell of
+// every group, so that each group's tables have them all; the dynamic values go to the
+// groups' own renderings.
+host::Status ComputedReadBack::render_and_read(bool& stop) {
+  VU_TRY(bind_input(graph_));
+  std::vector<HostAtom> tables;
+  VU_TRY(split_tables(graph_, tables));
+  VU_TRY(render_cells(manager_, compiled_, input_source(graph_), context_,
+                      tables.empty() ? dynamics_ : host::DynamicValues(), cells_));
+  HostObject* opener = nullptr;
+  VU_TRY(registry_opener(host::limits_context(), opener));
+  if (opener == nullptr) {
+    not_read_back();
+    stop = true;
+    return {};
+  }
+  VU_TRY(define_columns(opener, cells_));
+  if (tables.empty()) return read_cells(opener, stop);
+  return read_by_groups(opener, tables, stop);
+}
+
 host::Status ComputedReadBack::run() {
   count_ = 0;
-  context_ = host_get_output_context();
-  nobs_atom_ = host_make_context_atom(context_, "___NOBS___", 10);
+  context_ = host::output_context();
+  nobs_atom_ = host::context_atom(context_, "___NOBS___");
   bool stop = false;
   VU_TRY(dynamic_values(stop));
   if (stop) return {};
   VU_TRY(panel_names());
-
-  host::Args output_args;
-  output_args.object(host::key::context, context_)
-      .int32(host::key::data_option, -1)
-      .atom(host::key::name, host::make_atom(matrix_readback_table().output_name))
-      .atom(host::key::label, host::make_atom(matrix_readback_table().procedure_label));
-  VU_TRY(host::create_object("rvx", "data", output_args, output_));
-  host::Args none;
-  VU_TRY(host::create_object("Rvx", "Table_helper", none, walker_, host::ReleaseStyle::table_helper));
+  VU_TRY(make_objects());
   readback::RenderState state(manager_);
   VU_TRY(state.status());
-
-  VU_TRY(bind_input(graph_));
-  std::vector<HostAtom> tables;
-  VU_TRY(split_tables(graph_, tables));
-  // In a BY run the output columns come from every cell of every group, so that each
-  // group's tables have them all.
-  if (tables.empty())
-    VU_TRY(render_cells(manager_, compiled_, input_source(graph_), context_, dynamics_.data(), dynamic_count_,
-                        cells_));
-  else
-    VU_TRY(render_cells(manager_, compiled_, input_source(graph_), context_, nullptr, 0, cells_));
-  HostObject* opener = nullptr;
-  VU_TRY(registry_opener(host_get_limits_context(0), opener));
-  if (opener == nullptr) {
-    not_read_back();
-    return {};
-  }
-  VU_TRY(define_columns(opener, cells_));
-  if (tables.empty())
-    VU_TRY(read_cells(opener, stop));
-  else
-    VU_TRY(read_by_groups(opener, tables, stop));
+  VU_TRY(render_and_read(stop));
   if (stop) {
     count_ = 0;
     return {};

@@ -1,12 +1,9 @@
 #include "matrix/heatmap_bin_sizes.h"
 
 #include <algorithm>
-#include <bit>
 #include <vector>
 
-#include "host/object_keys.h"
-#include "host/objects.h"
-#include "host/services.h"
+#include "host/render_objects.h"
 #include "matrix/readback_cells_internal.h"
 #include "template/data/readback.h"
 #include "template/template_status.h"
@@ -24,42 +21,30 @@ namespace {
 // The cells of the read-back (readback_cells_internal.h).
 using namespace matrix_readback;
 
-double property_double(const RenderedColumnInfo& column, HostAtom key, bool& found, host::Status& status) {
-  found = false;
-  if (column.properties == nullptr) return 0;
-  ObjArg property{};
-  int32_t code = 0;
-  host::host_get_pst_property(&property, column.properties, key, 1, &code);
-  if (code != 0) {
-    if (!host::is_not_found(code)) status = host::Status(code);
-    return 0;
-  }
-  found = true;
-  return std::bit_cast<double>(property.value);
-}
-
 // The smallest bin increments of the heat-map columns of the cells.
 host::Status scan_increments(HostObject* opener, const std::vector<HostAtom>& cells, HostObject* context,
-                             HostObject* compiled, readback::ScratchMark& scratch, double& x_min,
+                             HostObject* compiled, host::ScratchMark& scratch, double& x_min,
                              double& y_min) {
-  const HostAtom x_key = host_make_context_atom(context, "XBIN_INCREMENT", 14);
-  const HostAtom y_key = host_make_context_atom(context, "YBIN_INCREMENT", 14);
+  const HostAtom x_key = host::context_atom(context, "XBIN_INCREMENT");
+  const HostAtom y_key = host::context_atom(context, "YBIN_INCREMENT");
   for (HostAtom location : cells) {
     readback::ProducedItem item;
     bool opened = false;
-    VU_TRY(open_cell(opener, location, context, compiled, scratch, item, opened));
+    VU_TRY(readback::open_produced(opener, location, context, compiled, scratch, item, opened));
     if (!opened) continue;
     for (RenderedColumnInfo* column = item.chain(); column != nullptr; column = column->next) {
       if (column->properties == nullptr ||
           !matrix_readback::is_heatmap_bin_column(host::atom_text(column->name)))
         continue;
-      host::Status status;
-      bool found = false;
-      const double x = property_double(*column, x_key, found, status);
-      if (found && x > 0) x_min = std::min(x_min, x);
-      const double y = property_double(*column, y_key, found, status);
-      if (found && y > 0) y_min = std::min(y_min, y);
-      VU_TRY(status);
+      // Both increments are read before a failed lookup is passed up (the later one first).
+      double x = 0, y = 0;
+      bool x_found = false, y_found = false;
+      const host::Status x_read = host::inherited_number(column->properties, x_key, x, x_found);
+      if (x_found && x > 0) x_min = std::min(x_min, x);
+      const host::Status y_read = host::inherited_number(column->properties, y_key, y, y_found);
+      if (y_found && y > 0) y_min = std::min(y_min, y);
+      VU_TRY(y_read);
+      VU_TRY(x_read);
     }
     VU_TRY(item.close());
   }
@@ -70,13 +55,13 @@ host::Status scan_increments(HostObject* opener, const std::vector<HostAtom>& ce
 
 host::Status matrix_read_heatmap_bin_sizes(HostObject* manager, HostObject* compiled, GraphState& graph,
                                            double& x_size, double& y_size) {
-  HostObject* context = host_get_output_context();
-  readback::ScratchMark scratch;
+  HostObject* context = host::output_context();
+  host::ScratchMark scratch;
   VU_TRY(bind_input(graph));
   std::vector<HostAtom> tables;
   VU_TRY(split_tables(graph, tables));
   HostObject* opener = nullptr;
-  VU_TRY(registry_opener(host_get_limits_context(0), opener));
+  VU_TRY(registry_opener(host::limits_context(), opener));
   double x_min = AxisExtents::kLargest, y_min = AxisExtents::kLargest;
   std::vector<HostAtom> cells;
   // Each group's cells are rendered with the renderer's own bins and scanned.
@@ -84,7 +69,7 @@ host::Status matrix_read_heatmap_bin_sizes(HostObject* manager, HostObject* comp
     {
       readback::RenderState state(manager);
       VU_TRY(state.status());
-      VU_TRY(render_cells(manager, compiled, source, context, nullptr, 0, cells));
+      VU_TRY(render_cells(manager, compiled, source, context, host::DynamicValues(), cells));
       VU_TRY(state.end());
     }
     if (opener == nullptr) return {};

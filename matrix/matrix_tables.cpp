@@ -1,6 +1,7 @@
 #include "matrix/matrix_tables.h"
 
 #include "host/messages.h"
+#include "host/render_objects.h"
 #include "matrix/plot_kinds.h"
 #include "matrix_options.h"
 #include "template/components/legend_items.h"
@@ -28,11 +29,23 @@ constexpr SummaryStepTable kSummaryStep{
     .percent_checks_first = true,
 };
 
+// More automatic bins than the host draws are reported; a count that follows from a
+// histogram's own options is its own, and the renderer names it if it cannot draw it.
+bool refuses_shared_bins(const SharedHistogramBins& shared) {
+  const TextContext* limits = host::limits_context();
+  const int64_t largest = limits != nullptr && limits->limits != nullptr ? limits->limits->max_bins : 0;
+  if (largest <= 0 || !shared.automatic || shared.layout->count <= largest) return false;
+  (void)host::message<msg::matrix::too_many_shared_bins>(shared.layout->count);
+  return true;
+}
+
 constexpr ReadBackTable kReadBack{
     .output_name = "VUMatrix",
     .procedure_label = "The VUMatrix Procedure",
     .no_histogram_data = msg::matrix::no_histogram_value,
     .no_rendered_rows = msg::matrix::readback_failed,
+    .shared_bins = {.count = "_nbins_", .start = "_binstart_", .width = "_binwidth_"},
+    .refuses_shared_bins = refuses_shared_bins,
 };
 
 constexpr PrimaryAxisTable kPrimaryAxis{

@@ -1,11 +1,12 @@
 #include "matrix/readback_cells_internal.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "host/dataset.h"
-#include "host/object_keys.h"
-#include "host/objects.h"
-#include "host/services.h"
+#include "host/render_objects.h"
+#include "matrix/computed_readback.h"
 #include "matrix/matrix_tables.h"
 #include "matrix/read_variables.h"
 #include "template/data/collection_values.h"
@@ -13,6 +14,20 @@
 #include "template/template_status.h"
 
 namespace matrix_readback {
+
+int32_t computed_prefix(std::string_view name) {
+  for (size_t i = 0; i < std::size(kComputedPrefixes); ++i)
+    if (name.starts_with(kComputedPrefixes[i])) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void write_outlier_label(char* cell, int32_t length) {
+  constexpr std::string_view kOutlier = "OUTLIER   ";
+  const size_t room = static_cast<size_t>(std::max(length, 0));
+  const size_t have = std::min(room, kOutlier.size());
+  std::memcpy(cell, kOutlier.data(), have);
+  std::memset(cell + have, ' ', room - have);
+}
 
 host::Status bind_input(GraphState& graph) {
   if (graph.input_binding != nullptr || !graph.render_data) return {};
@@ -24,57 +39,42 @@ readback::RowSource input_source(GraphState& graph) {
 }
 
 host::Status render_cells(HostObject* manager, HostObject* compiled, const readback::RowSource& source,
-                          HostObject* context, const ObjArg* dynamics, int64_t dynamic_count,
-                          std::vector<HostAtom>& cells) {
+                          HostObject* context, const host::DynamicValues& dynamics, std::vector<HostAtom>& cells) {
   cells.clear();
   while (host::view_next_group(source.rows)) {
     HostAtom location = nullptr;
-    VU_TRY(readback::publish_rows(manager, compiled, source, context, dynamics, dynamic_count,
-                                  matrix_readback_table(), location));
+    VU_TRY(readback::publish_rows(manager, compiled, source, context, dynamics, matrix_readback_table(), location));
     cells.push_back(location);
   }
   return host::view_rewind(source.rows, host::RewindMode::FirstObservation);
 }
 
 host::Status SplitTable::open(HostAtom table, GraphState& graph) {
-  host::Args open;
-  open.atom(host::key::location, table).out_kind(host::key::dataset_handle, kArgRawPointer);
-  VU_TRY(host::invoke(manager_, host::method::open, open));
-  rows_ = static_cast<DataSetHandle*>(open.result_of(host::key::dataset_handle).as_pointer());
+  VU_TRY(host::open_produced_table(manager_, table, false, rows_));
   if (rows_ == nullptr) return host::Status(kStatusNotFound);
   VU_TRY(matrix_select_read_variables(rows_, graph));
-  host::Args create;
-  create.int32(host::key::data_option, -1)
-      .atom(host::key::name, host::make_atom("VUMatrix  by-data"))
-      .atom(host::key::label, host::make_atom("VUMatrix by-data"));
-  VU_TRY(host::create_object("rvx", "data", create, data_));
-  host::Args attach;
-  attach.pointer(host::key::dataset_handle, rows_);
-  VU_TRY(data_.invoke(host::method::attach_data, attach));
+  VU_TRY(host::create_data_object(data_, "VUMatrix  by-data", "VUMatrix by-data"));
+  VU_TRY(host::attach_rows(data_.get(), rows_));
+  VU_TRY(label_unlabelled_columns());
+  return host::row_binding(data_.get(), binding_);
+}
+
+// A column of the split table without a label is labelled with its name.
+host::Status SplitTable::label_unlabelled_columns() {
   RenderedColumnInfo* chain = nullptr;
-  VU_TRY(readback::column_chain(data_.get(), chain));
+  VU_TRY(host::column_chain(data_.get(), chain));
   int32_t number = 1;
-  for (RenderedColumnInfo* column = chain; column != nullptr; column = column->next, ++number) {
-    if (column->label != nullptr) continue;
-    host::Args label;
-    label.int32(host::key::column, number).atom(host::key::label, column->name);
-    VU_TRY(data_.invoke(host::method::set_column, label));
-  }
-  host::Args binding;
-  binding.out_kind(host::key::binding, kArgRawPointer);
-  VU_TRY(data_.get_attributes(binding));
-  binding_ = static_cast<ObsBinding*>(binding.result_of(host::key::binding).as_pointer());
+  for (RenderedColumnInfo* column = chain; column != nullptr; column = column->next, ++number)
+    if (column->label == nullptr) VU_TRY(host::label_column(data_.get(), number, column->name));
   return {};
 }
 
 host::Status SplitTable::close() {
   host::Status status;
-  if (binding_ != nullptr) status = host::Status(host_binding_release(binding_));
+  if (binding_ != nullptr) status = host::release_binding(binding_);
   binding_ = nullptr;
   if (rows_ != nullptr) {
-    host::Args close;
-    close.pointer(host::key::dataset_handle, rows_);
-    const host::Status closed = host::invoke(manager_, host::method::close, close);
+    const host::Status closed = host::close_produced_table(manager_, rows_);
     if (status.ok()) status = closed;
   }
   rows_ = nullptr;
@@ -83,21 +83,14 @@ host::Status SplitTable::close() {
 }
 
 host::Status CellTable::open(HostAtom table) {
-  host::Args open;
-  open.atom(host::key::location, table)
-      .out_kind(host::key::dataset_handle, kArgRawPointer)
-      .int32(host::key::open_mode, 1);
-  VU_TRY(host::invoke(manager_, host::method::open, open));
-  rows_ = static_cast<DataSetHandle*>(open.result_of(host::key::dataset_handle).as_pointer());
+  VU_TRY(host::open_produced_table(manager_, table, true, rows_));
   return rows_ != nullptr ? host::Status() : host::Status(kStatusNotFound);
 }
 
 host::Status CellTable::finish() {
   if (rows_ == nullptr) return {};
   host::Status status = host::view_finish_table(rows_);
-  host::Args close;
-  close.pointer(host::key::dataset_handle, rows_);
-  const host::Status closed = host::invoke(manager_, host::method::close, close);
+  const host::Status closed = host::close_produced_table(manager_, rows_);
   rows_ = nullptr;
   return status.failed() ? status : closed;
 }
@@ -116,29 +109,10 @@ host::Status split_tables(GraphState& graph, std::vector<HostAtom>& tables) {
   return {};
 }
 
-host::Status open_cell(HostObject* opener, HostAtom location, HostObject* context, HostObject* compiled,
-                       readback::ScratchMark& scratch, readback::ProducedItem& item, bool& opened) {
-  opened = false;
-  const char* text = nullptr;
-  int64_t length = 0;
-  if (location != nullptr && host_string_text(context, location, &text, &length) < 0) length = 0;
-  if (text == nullptr || length <= 0) return {};
-  auto* path = static_cast<char*>(scratch.allocate(length + 1));
-  if (path == nullptr) return host::Status(kStatusOutOfMemory);
-  std::memcpy(path, text, static_cast<size_t>(length));
-  VU_TRY(item.open(opener, path, length, context, compiled));
-  opened = true;
-  return {};
-}
-
 host::Status registry_opener(TextContext* limits, HostObject*& opener) {
   opener = nullptr;
   if (limits == nullptr || limits->member == nullptr) return {};
-  host::Args registry;
-  registry.out_object(host::key::opener);
-  VU_TRY(host::get_attributes(limits->member, registry));
-  opener = registry.result_of(host::key::opener).as_object();
-  return {};
+  return host::registry_opener(limits->member, opener);
 }
 
 }  // namespace matrix_readback

@@ -1,5 +1,7 @@
 // The panel cells of a computed read-back: rendering them through the compiled template,
-// the BY groups' split tables they are rendered from, and opening what a cell produced.
+// the BY groups' split tables they are rendered from, and the output registry's opener of
+// what a cell produced. (readback_cells.cpp also defines the computed-column helpers that
+// computed_readback.h declares.)
 // Shared by the read-back of computed columns and the heat-map bin scan; internal to them.
 #pragma once
 
@@ -22,8 +24,7 @@ readback::RowSource input_source(GraphState& graph);
 // Renders every panel cell (BY group of the source's rows) through the compiled template and
 // returns the produced tables' names in cell order; the rows are rewound afterwards.
 host::Status render_cells(HostObject* manager, HostObject* compiled, const readback::RowSource& source,
-                          HostObject* context, const ObjArg* dynamics, int64_t dynamic_count,
-                          std::vector<HostAtom>& cells);
+                          HostObject* context, const host::DynamicValues& dynamics, std::vector<HostAtom>& cells);
 
 // One BY group's split table, read cell by cell through a data object of its own; the
 // binding, the table and the object go however the group ends.
@@ -41,15 +42,15 @@ class SplitTable {
   host::Status close();
 
  private:
+  host::Status label_unlabelled_columns();
   HostObject* manager_;
   DataSetHandle* rows_ = nullptr;
   host::Object data_;
   ObsBinding* binding_ = nullptr;
 };
 
-// A cell's produced table opened as a data set for one reading pass (the manager's `open`
-// with 4910 = 1), whose pass ends with host_view_finish_table and which the manager then
-// closes; both however the caller ends.
+// A cell's produced table opened as a data set for one reading pass, whose pass ends with
+// view_finish_table and which the manager then closes; both however the caller ends.
 class CellTable {
  public:
   explicit CellTable(HostObject* manager) : manager_(manager) {}
@@ -68,10 +69,6 @@ class CellTable {
 
 // The split table of each BY group, in group order (none without BY split tables).
 host::Status split_tables(GraphState& graph, std::vector<HostAtom>& tables);
-
-// The produced item of one cell, opened through the output registry.
-host::Status open_cell(HostObject* opener, HostAtom location, HostObject* context, HostObject* compiled,
-                       readback::ScratchMark& scratch, readback::ProducedItem& item, bool& opened);
 
 // The output registry's opener of produced items (null when the limits context has none).
 host::Status registry_opener(TextContext* limits, HostObject*& opener);

@@ -1,14 +1,10 @@
 #include "template/data/readback_common.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "host/dataset.h"
-#include "host/object_keys.h"
-#include "host/objects.h"
-#include "host/services.h"
-#include "host/stub.h"
+#include "host/render_objects.h"
 #include "template/data/group_reader.h"
 #include "template/template_status.h"
 
@@ -34,37 +30,15 @@ bool is_character_type(int32_t type) {
   return type == kTypeChar1 || type == kTypeChar || type == kTypeCharProduced;
 }
 
-ScratchMark::ScratchMark() {
-  if (host::g_context != nullptr && host::g_context->step != nullptr) pool_ = host::g_context->step->scratch;
-  if (pool_ != nullptr) mark_ = pool_->mark(pool_);
-}
-
-ScratchMark::~ScratchMark() {
-  if (pool_ != nullptr) pool_->release_to(pool_, mark_);
-}
-
-void* ScratchMark::allocate(int64_t size) {
-  if (pool_ == nullptr || size <= 0) return nullptr;
-  void* block = pool_->allocate(pool_, size);
-  if (block != nullptr) std::memset(block, 0, static_cast<size_t>(size));
-  return block;
-}
-
-RenderState::RenderState(HostObject* manager) : manager_(manager) { status_ = set(1); }
+RenderState::RenderState(HostObject* manager) : manager_(manager) { status_ = host::set_render_state(manager_, 1); }
 
 RenderState::~RenderState() {
-  if (!ended_) (void)set(0);  // a pass that stopped early already has its failure
+  if (!ended_) (void)host::set_render_state(manager_, 0);  // a pass that stopped early already has its failure
 }
 
 host::Status RenderState::end() {
   ended_ = true;
-  return set(0);
-}
-
-host::Status RenderState::set(int32_t value) {
-  host::Args args;
-  args.int32(host::key::state, value);
-  return host::invoke(manager_, host::method::set_state, args);
+  return host::set_render_state(manager_, 0);
 }
 
 host::Status feed_group_rows(GraphState& graph) {
@@ -72,96 +46,73 @@ host::Status feed_group_rows(GraphState& graph) {
 }
 
 host::Status feed_rows(const RowSource& source) {
-  DataSetHandle* input = source.rows;
-  ObsBinding* binding = source.binding;
   RowCursor cursor{};
-  cursor.handle = input;
+  cursor.handle = source.rows;
   host::Status status;
-  host::Args none;
-  while (fetch_next_row(input, cursor, status) != nullptr) {
-    if (binding != nullptr) {
-      if ((binding->flags & kBindingFastCopy) != 0 && binding->fast_copy != nullptr)
-        binding->fast_copy(binding);
-      else
-        VU_TRY(host::load_row(binding));
-    }
-    VU_TRY(host::invoke(source.data, host::method::add_row, none));
+  while (fetch_next_row(source.rows, cursor, status) != nullptr) {
+    if (source.binding != nullptr) VU_TRY(host::load_bound_row(source.binding));
+    VU_TRY(host::add_row(source.data));
   }
   return status;
 }
 
 host::Status publish_group(HostObject* manager, HostObject* compiled, GraphState& graph, HostObject* context,
-                           const ObjArg* dynamics, int64_t dynamic_count, const ReadBackTable& table,
-                           HostAtom& location) {
+                           const host::DynamicValues& dynamics, const ReadBackTable& table, HostAtom& location) {
   return publish_rows(manager, compiled, {graph.input_data, graph.input_binding, graph.render_data.get()},
-                      context, dynamics, dynamic_count, table, location);
+                      context, dynamics, table, location);
 }
 
 host::Status publish_rows(HostObject* manager, HostObject* compiled, const RowSource& source,
-                          HostObject* context, const ObjArg* dynamics, int64_t dynamic_count,
-                          const ReadBackTable& table, HostAtom& location) {
+                          HostObject* context, const host::DynamicValues& dynamics, const ReadBackTable& table,
+                          HostAtom& location) {
   location = nullptr;
-  host::Args publish;
-  publish.out_object(host::key::positional)
-      .object(host::key::data, source.data)
-      .object(host::key::compiled, compiled)
-      .atom(host::key::name, host::make_atom(table.output_name))
-      .atom(host::key::label, host::make_atom(table.procedure_label))
-      .object(host::key::context, context)
-      .int32(host::key::final, 1)
-      .typed_values(host::key::dynamics, dynamics, dynamic_count);
-  VU_TRY(host::invoke(manager, host::method::publish, publish));
-  HostObject* output = publish.result(0).as_object();
+  HostObject* output = nullptr;
+  VU_TRY(host::publish_through_template(
+      manager, {source.data, compiled, table.output_name, table.procedure_label, context, &dynamics}, output));
   host::Status fed = feed_rows(source);
-  host::Args commit;
-  commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
-  const host::Status committed = host::invoke(source.data, host::method::commit, commit);
-  host::Args take;
-  take.object(host::key::positional, output).result_location(host::key::location, &location);
+  const host::Status committed = host::commit_rows(source.data);
   // The publication is taken even after a failed feed, so the manager keeps nothing open.
-  const host::Status taken = host::invoke(manager, host::method::take_result, take);
+  const host::Status taken = host::take_publication(manager, output, &location);
   VU_TRY(fed);
   VU_TRY(committed);
   return taken;
 }
 
-host::Status ProducedItem::open(HostObject* opener, const char* path, int64_t path_length,
-                                HostObject* context, HostObject* compiled) {
-  host::Args args;
-  args.record(host::key::positional, nullptr)
-      .out_object(host::key::positional)
-      .text_ref(host::key::path, path, path_length)
-      .object(host::key::context, context);
-  VU_TRY(host::invoke(opener, host::method::open_item, args));
-  opener_ = opener;
-  item_record_ = args.at(0).value;
-  item_ = args.result(1).as_object();
-  if (item_ == nullptr) return host::Status(kStatusNotFound);
-  host::Args item_attributes;
-  item_attributes.out_kind(host::key::item_table, kArgRawPointer).out_object(host::key::data);
-  VU_TRY(host::get_attributes(item_, item_attributes));
-  row_data_ = item_attributes.result_of(host::key::item_table).as_pointer();
-  table_ = item_attributes.result_of(host::key::data).as_object();
-  if (table_ == nullptr) return host::Status(kStatusNotFound);
-  VU_TRY(column_chain(table_, chain_));
-  return rendered_document(compiled, document_);
+bool add_shared_bin_values(const GraphState& graph, AxisExtents& extents, const ReadBackTable& table,
+                           host::DynamicValues& dynamics) {
+  if (extents.x_min == AxisExtents::kLargest) {
+    table.no_histogram_data();
+    return false;
+  }
+  // A histogram takes what it leaves out of its bin options from these: one layout for all, or
+  // none, and then each histogram derives its own from its own values in each BY group or cell.
+  const SharedHistogramBins shared = tpl_shared_histogram_bins(graph.histogram_asks);
+  if (table.refuses_shared_bins != nullptr && table.refuses_shared_bins(shared)) return false;
+  if (shared.layout) {
+    dynamics.add(table.shared_bins.count, static_cast<double>(shared.layout->count));
+    dynamics.add(table.shared_bins.start, shared.layout->start);
+    dynamics.add(table.shared_bins.width, shared.layout->width);
+  }
+  extents.reset();
+  return true;
 }
 
-host::Status rendered_document(HostObject* compiled, HostObject*& document) {
-  host::Args take;
-  take.out_object(host::key::document);
-  VU_TRY(host::invoke(compiled, host::method::take_document, take));
-  document = take.result_of(host::key::document).as_object();
-  return host::Status();
+host::Status ProducedItem::open(HostObject* opener, const char* path, int64_t path_length,
+                                HostObject* context, HostObject* compiled) {
+  VU_TRY(host::open_item(opener, path, path_length, context, item_record_, item_));
+  opener_ = opener;
+  if (item_ == nullptr) return host::Status(kStatusNotFound);
+  VU_TRY(host::item_contents(item_, row_data_, table_));
+  if (table_ == nullptr) return host::Status(kStatusNotFound);
+  VU_TRY(host::column_chain(table_, chain_));
+  return host::take_document(compiled, document_);
 }
 
 host::Status ProducedItem::close() {
   if (opener_ == nullptr) return host::Status();
   host::Status status;
-  if (item_ != nullptr) status = host::Status(host::host_release_object(item_));
-  host::Args close;
-  close.raw(ObjArg{0, kArgRecord, {}, item_record_, 0, nullptr});
-  const host::Status closed = host::invoke(opener_, host::method::close_item, close);
+  if (item_ != nullptr) status = host::release_object(item_);
+  const host::Status closed = host::close_item(opener_, item_record_);
   opener_ = nullptr;
   item_ = nullptr;
   table_ = nullptr;
@@ -169,21 +120,25 @@ host::Status ProducedItem::close() {
   return status.failed() ? status : closed;
 }
 
-host::Status column_chain(HostObject* table, RenderedColumnInfo*& out) {
-  host::Args args;
-  args.out_kind(host::key::chain, kArgRecord);
-  VU_TRY(host::get_attributes(table, args));
-  out = static_cast<RenderedColumnInfo*>(args.result_of(host::key::chain).as_pointer());
-  return host::Status();
+host::Status open_produced(HostObject* opener, HostAtom location, HostObject* context, HostObject* compiled,
+                           host::ScratchMark& scratch, ProducedItem& item, bool& opened) {
+  opened = false;
+  const std::string_view text = host::context_text(context, location);
+  if (text.empty()) return {};
+  // The item is opened by a copy of the path the host keeps in its context.
+  auto* path = static_cast<char*>(scratch.allocate(static_cast<int64_t>(text.size()) + 1));
+  if (path == nullptr) return host::Status(kStatusOutOfMemory);
+  std::memcpy(path, text.data(), text.size());
+  VU_TRY(item.open(opener, path, static_cast<int64_t>(text.size()), context, compiled));
+  opened = true;
+  return {};
 }
 
 host::Status table_row_count(HostObject* table, int64_t& out) {
-  host::Args args;
-  args.out_int32(host::key::count);
-  const host::Status status = host::get_attributes(table, args);
-  if (status.code() == kStatusNoMethod || status.code() == kStatusNotFound) return host::Status();
-  VU_TRY(status);
-  out = std::max<int64_t>(args.result(0).as_int32(), 0);
+  int32_t rows = 0;
+  bool told = false;
+  VU_TRY(host::held_rows(table, rows, told));
+  if (told) out = std::max<int64_t>(rows, 0);
   return host::Status();
 }
 
@@ -194,37 +149,25 @@ host::Status column_wanted(HostObject* document, const RenderedColumnInfo& colum
 host::Status column_wanted(HostObject* document, HostAtom name, bool& wanted) {
   wanted = true;
   if (document == nullptr) return host::Status();
-  host::Args get;
-  get.atom(host::key::positional, name).out_kind(host::key::positional, kArgRecord);
-  const host::Status status = host::invoke(document, host::method::get, get);
-  if ((static_cast<uint32_t>(status.code()) & kStatusMask) == static_cast<uint32_t>(kStatusNotFound))
-    return host::Status();
-  VU_TRY(status);
-  const auto* entry = static_cast<const uint16_t*>(get.result(1).as_pointer());
+  uint16_t* entry = nullptr;
+  VU_TRY(host::document_entry(document, name, entry));
   wanted = entry == nullptr || *entry != 0;
   return host::Status();
 }
 
 host::Status mark_wanted(HostObject* document, HostAtom name) {
   if (document == nullptr) return {};
-  host::Args get;
-  get.atom(host::key::positional, name).out_kind(host::key::positional, kArgRecord);
-  const host::Status status = host::invoke(document, host::method::get, get);
-  if ((static_cast<uint32_t>(status.code()) & kStatusMask) == static_cast<uint32_t>(kStatusNotFound))
-    return {};
-  VU_TRY(status);
-  if (auto* entry = static_cast<uint16_t*>(get.result(1).as_pointer())) *entry = 1;
+  uint16_t* entry = nullptr;
+  VU_TRY(host::document_entry(document, name, entry));
+  if (entry != nullptr) *entry = 1;
   return {};
 }
 
 host::Status property_entries(HostObject* properties, std::vector<PropertyEntry>& out) {
   out.clear();
   if (properties == nullptr) return {};
-  host::Args args;
-  args.out_object(host::key::positional);
-  VU_TRY(host::invoke(properties, host::method::iterate, args));
   host::Iterator it;
-  if (HostObject* made = args.result(0).as_object()) VU_TRY(it.adopt(made, host::ReleaseStyle::plain));
+  VU_TRY(host::iterate_properties(properties, it));
   if (!it) return {};
   int32_t count = 0;
   VU_TRY(it.count(count));
@@ -242,42 +185,34 @@ host::Status property_entries(HostObject* properties, std::vector<PropertyEntry>
 host::Status column_row_count(const RenderedColumnInfo& column, HostAtom nobs_atom, int64_t& rows) {
   rows = 0;
   if (column.properties == nullptr) return {};
-  ObjArg property{};
-  int32_t status = 0;
-  host::host_get_pst_property(&property, column.properties, nobs_atom, 1, &status);
-  // A failing lookup, not an absent property.
-  if (status != 0 && !host::is_not_found(status)) return host::Status(status);
-  const double count = std::bit_cast<double>(property.value);
+  double count = 0;
+  bool found = false;
+  VU_TRY(host::inherited_number(column.properties, nobs_atom, count, found));
   if (!(count >= 1)) return {};
   rows = count > 9.0e15 ? static_cast<int64_t>(9.0e15) : static_cast<int64_t>(count);
   return {};
 }
 
 host::Status add_column_like(HostObject* table, const RenderedColumnInfo& column, HostAtom name) {
-  host::Args args;
-  args.atom(host::key::name, name != nullptr ? name : column.name)
-      .atom(host::key::label, column.label)
-      .int32(host::key::column_type, column.type == kTypeCharProduced ? kTypeChar : column.type)
-      .atom(host::key::format, column.format)
-      .int32(host::key::length, column.length)
-      .int32(host::key::format_width, column.format_width)
-      .int32(host::key::format_decimals, column.format_decimals)
-      .int32(host::key::further, column.further);
-  return host::invoke(table, host::method::add_column, args);
+  return host::add_column(table, {.name = name != nullptr ? name : column.name,
+                                  .label = column.label,
+                                  .type = column.type == kTypeCharProduced ? kTypeChar : column.type,
+                                  .format = column.format,
+                                  .length = column.length,
+                                  .format_width = column.format_width,
+                                  .format_decimals = column.format_decimals,
+                                  .further = column.further});
 }
 
-host::Status finish_columns(HostObject* table, ScratchMark& scratch, std::vector<OwnColumn>& columns,
+host::Status finish_columns(HostObject* table, host::ScratchMark& scratch, std::vector<OwnColumn>& columns,
                             std::byte*& row) {
-  host::Args none;
-  VU_TRY(host::invoke(table, host::method::end_columns, none));
-  host::Args read;
-  read.out_int32(host::key::row_length).out_kind(host::key::chain, kArgRecord);
-  VU_TRY(host::get_attributes(table, read));
-  const int64_t row_length = read.result_of(host::key::row_length).as_int64();
+  VU_TRY(host::end_columns(table));
+  int64_t row_length = 0;
+  RenderedColumnInfo* chain = nullptr;
+  VU_TRY(host::column_layout(table, row_length, chain));
   columns.clear();
   size_t place = 0;
-  for (auto* column = static_cast<RenderedColumnInfo*>(read.result_of(host::key::chain).as_pointer());
-       column != nullptr; column = column->next) {
+  for (RenderedColumnInfo* column = chain; column != nullptr; column = column->next) {
     OwnColumn own{column->name, column->type, column->length, place};
     columns.push_back(own);
     place += (cell_width(own) + 7) / 8 * 8;
@@ -288,10 +223,7 @@ host::Status finish_columns(HostObject* table, ScratchMark& scratch, std::vector
   if (row == nullptr) return host::Status(kStatusOutOfMemory);
   for (size_t k = 0; k < columns.size(); ++k) {
     write_missing(columns[k], row + columns[k].offset);
-    host::Args set;
-    set.int32(host::key::column, static_cast<int32_t>(k + 1))
-        .pointer(host::key::value_pointer, row + columns[k].offset);
-    VU_TRY(host::invoke(table, host::method::set_column, set));
+    VU_TRY(host::point_column(table, static_cast<int32_t>(k + 1), row + columns[k].offset));
   }
   return host::Status();
 }

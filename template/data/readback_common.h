@@ -11,7 +11,10 @@
 #include "host/abi.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "host/render_objects.h"
+#include "host/scratch_mark.h"
 #include "host/status.h"
+#include "template/data/shared_bins.h"
 #include "template/graph_state.h"
 
 namespace readback {
@@ -30,35 +33,32 @@ enum ColumnType : int32_t {
 
 bool is_character_type(int32_t type);
 
-// The step's scratch pool, set back to its position at entry when this goes.
-class ScratchMark {
- public:
-  ScratchMark();
-  ~ScratchMark();
-  ScratchMark(const ScratchMark&) = delete;
-  ScratchMark& operator=(const ScratchMark&) = delete;
-  // A zeroed block, or null when the pool is out of memory.
-  void* allocate(int64_t size);
-
- private:
-  ScratchPool* pool_ = nullptr;
-  int64_t mark_ = 0;
-};
-
 }  // namespace readback
 
-// What the read-backs need of a procedure: the name and label of its publications and the
-// two messages that end a histogram read-back quietly.
+// The names under which a procedure's templates take the bins its histograms share (see
+// template/data/shared_bins.h): the dynamics of NBINS=, BINSTART= and BINWIDTH=.
+struct SharedBinNames {
+  std::string_view count;  // "_NBINS_"
+  std::string_view start;  // "_BINSTART_"
+  std::string_view width;  // "_BINWIDTH_"
+};
+
+// What the read-backs need of a procedure: the name and label of its publications, the two
+// messages that end a histogram read-back quietly, the names of the shared bin values and the
+// procedure's own refusal of a shared layout (none: every layout is published).
 struct ReadBackTable {
   std::string_view output_name;      // "VUChart"
   std::string_view procedure_label;  // "The VUChart Procedure"
   host::MessageRef<> no_histogram_data;
   host::MessageRef<> no_rendered_rows;
+  SharedBinNames shared_bins;
+  // True after the procedure's message: the layout is not published and the read-back ends.
+  bool (*refuses_shared_bins)(const SharedHistogramBins& shared) = nullptr;
 };
 
 namespace readback {
 
-// set_state 433 = 1 on the manager while groups are rendered for read-back; back to 0
+// The manager's render state is 1 while groups are rendered for read-back; back to 0
 // however the pass ends.
 class RenderState {
  public:
@@ -70,7 +70,6 @@ class RenderState {
   host::Status end();
 
  private:
-  host::Status set(int32_t value);
   HostObject* manager_;
   host::Status status_;
   bool ended_ = false;
@@ -84,21 +83,27 @@ struct RowSource {
   HostObject* data = nullptr;
 };
 
-// Reads the current BY group's rows into the data object (add_row per row).
+// Reads the current BY group's rows into the data object (a row added per row).
 host::Status feed_rows(const RowSource& source);
 // The same for the input rows and the renderer data object of the run.
 host::Status feed_group_rows(GraphState& graph);
 
-// publish (eight arguments, 2640 = 1) of the source's data object, the group's rows,
-// commit, then take_result with a result location; `location` receives the produced
-// table's atom.
+// Publishes the source's data object through the compiled template with the dynamic values,
+// feeds it the group's rows, commits them and takes the publication; `location` receives the
+// produced table's atom.
 host::Status publish_rows(HostObject* manager, HostObject* compiled, const RowSource& source,
-                          HostObject* context, const ObjArg* dynamics, int64_t dynamic_count,
-                          const ReadBackTable& table, HostAtom& location);
+                          HostObject* context, const host::DynamicValues& dynamics, const ReadBackTable& table,
+                          HostAtom& location);
 // The same for the input rows and the renderer data object of the run.
 host::Status publish_group(HostObject* manager, HostObject* compiled, GraphState& graph, HostObject* context,
-                           const ObjArg* dynamics, int64_t dynamic_count, const ReadBackTable& table,
-                           HostAtom& location);
+                           const host::DynamicValues& dynamics, const ReadBackTable& table, HostAtom& location);
+
+// Publishes the bins the step's histograms share as dynamic values under the procedure's names
+// (nothing when they share none) and resets the extents for the read-back to widen. False when
+// the read-back ends quietly after a message: no histogram has a value, or the procedure refuses
+// the layout.
+bool add_shared_bin_values(const GraphState& graph, AxisExtents& extents, const ReadBackTable& table,
+                           host::DynamicValues& dynamics);
 
 // A produced item opened for read-back; closed (item released, close_item) when this goes.
 class ProducedItem {
@@ -125,15 +130,17 @@ class ProducedItem {
   HostObject* document_ = nullptr;
 };
 
-host::Status column_chain(HostObject* table, RenderedColumnInfo*& out);
+// Opens the item produced at `location` (an atom of `context`); `opened` false when the
+// location names none.
+host::Status open_produced(HostObject* opener, HostAtom location, HostObject* context, HostObject* compiled,
+                           host::ScratchMark& scratch, ProducedItem& item, bool& opened);
+
 // The rows a produced table holds (attribute 158); `out` is left alone when the table does
 // not tell.
 host::Status table_row_count(HostObject* table, int64_t& out);
 // False when the document passes the column over (an entry whose reference word is 0).
 host::Status column_wanted(HostObject* document, const RenderedColumnInfo& column, bool& wanted);
 host::Status column_wanted(HostObject* document, HostAtom name, bool& wanted);
-// The compiled template's rendered document.
-host::Status rendered_document(HostObject* compiled, HostObject*& document);
 // Sets the reference word of the document's entry for `name`, when it has one.
 host::Status mark_wanted(HostObject* document, HostAtom name);
 
@@ -159,7 +166,7 @@ struct OwnColumn {
 // `name` when one is given.
 host::Status add_column_like(HostObject* table, const RenderedColumnInfo& column, HostAtom name = nullptr);
 // end_columns, then the row buffer from scratch memory with every column pointed into it.
-host::Status finish_columns(HostObject* table, ScratchMark& scratch, std::vector<OwnColumn>& columns,
+host::Status finish_columns(HostObject* table, host::ScratchMark& scratch, std::vector<OwnColumn>& columns,
                             std::byte*& row);
 
 // The missing value of a column written into its cell.

@@ -42,7 +42,7 @@ class PanelLayoutTest : public WriterTest {
   std::vector<Column> columns() {
     std::vector<Column> out;
     RenderedColumnInfo* chain = nullptr;
-    EXPECT_TRUE(readback::column_chain(state_.render_data.get(), chain).ok());
+    EXPECT_TRUE(host::column_chain(state_.render_data.get(), chain).ok());
     for (; chain != nullptr; chain = chain->next)
       out.push_back({std::string(host::atom_text(chain->name)),
                      chain->label ? std::string(host::atom_text(chain->label)) : "", chain->length});
