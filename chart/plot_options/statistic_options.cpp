@@ -32,10 +32,10 @@ constexpr int32_t kWordMeanEllipse = 28;
 constexpr int32_t kWordPredictionEllipse = 29;
 constexpr int32_t kWordKernel = 30;
 constexpr int32_t kWordNormal = 31;
-constexpr int32_t kEllipseMean = 1;
 
 constexpr EnumWordRow kScale{slot::scale, "scale", tpl_histogram_scale_words<opt::plot::names>};
-constexpr EnumWord kBoundaryWords[] = {{1, "upper"}, {2, "lower"}};
+constexpr EnumWord kBoundaryWords[] = {{opt::histogram::code::boundary_upper, "upper"},
+                                       {opt::histogram::code::boundary_lower, "lower"}};
 constexpr EnumWordRow kBoundary{slot::boundary, "boundary", kBoundaryWords};
 
 constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::type_kernel,
