@@ -48,33 +48,32 @@ struct PlotRecords {
   HostAtom bandModelName = nullptr;
 };
 
+// The side of the graph where the legends outside it stand.
+enum class LegendSide : int32_t { none, top, right, bottom, left };
+
 // Legends: positions taken, counts and the side of the outside legends.
 struct LegendRecords {
   std::array<bool, 9> legendPositionUsed{};  // index 1 to 8 by POSITION code
   int32_t gradientLegendCount = 0;
   int32_t discreteLegendCount = 0;
   bool noLegendStatement = true;
-  int32_t OutsideLegendSide = 0;  // 0 none, 1 top, 2 right, 3 bottom, 4 left
+  LegendSide OutsideLegendSide = LegendSide::none;
   int32_t firstLegendPosition = 0;
   int32_t discreteLegendOrdinal = 0;
   int32_t gradientLegendOrdinal = 0;
 };
 
-// Linear REG plots by axis set.
-enum RegAxes : int32_t {
-  kRegNone = 0,
-  kRegX2 = 18,
-  kRegY2 = 19,
-  kRegX = 20,
-  kRegY = 21,
-  kRegXBoth = 38,
-  kRegYBoth = 40
+// The axes of one direction that a straight REG line (DEGREE= under 2) is drawn on.
+struct LinearFitAxes {
+  bool primary = false;
+  bool secondary = false;
+  bool any() const { return primary || secondary; }
 };
 
 // Axes, axis statements and axis tables.
 struct AxisRecords {
-  int32_t regLinearXAxis = kRegNone;
-  int32_t regLinearYAxis = kRegNone;
+  LinearFitAxes linearFitX;
+  LinearFitAxes linearFitY;
   bool linearTypeX = false;
   bool linearTypeY = false;
   bool linearTypeX2 = false;
@@ -88,11 +87,21 @@ struct AxisRecords {
 
 // Axis ranges shared across BY groups (UNIFORM) and the data scan that serves them.
 struct UniformRanges {
-  bool sharedAxisRanges = false;
-  int32_t uniformMode = 0;  // the UNIFORM code as the run applies it
-  int32_t dataScanMode = 0;
-  int32_t UniformRangeMode = 0;
-  bool uniformRangeFlag = false;
+  // UNIFORM= shares axis scales across BY groups (every value but GROUP, which shares only
+  // the group values).
+  bool axisScalesShared = false;
+  // The UNIFORM= code as the run applies it (0: not given, or not applied): a chart ordered by
+  // its response shares only the scale of the other axis.
+  int32_t appliedUniform = 0;
+  // What the scan of the input collects before the BY groups are drawn (kScanGroupValues,
+  // kScanExtents or kScanBoth of template/data/data_scan.h; 0: no scan).
+  int32_t scanContents = 0;
+  // Which axes take their ranges from the dynamics of each BY group (uniform_range:: of
+  // template/components/uniform_axes.h).
+  int32_t sharedRangeMode = 0;
+  // The axes without a statement run reversed: a horizontal box plot draws its categories
+  // top down.
+  bool reverseSharedAxes = false;
   // The range the shared histogram bins cover: the values of the histograms and densities on
   // X and on X2, kept before the axes that are not shared lose their scanned ranges.
   double binLow = AxisExtents::kLargest;

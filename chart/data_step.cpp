@@ -9,6 +9,7 @@
 #include "host/messages.h"
 #include "host/object_handles.h"
 #include "host/object_keys.h"
+#include "template/components/uniform_axes.h"
 #include "template/data/data_scan.h"
 #include "template/data/readback.h"
 #include "template/data/render_binding.h"
@@ -17,6 +18,8 @@
 #include "template/plot/statement_access.h"
 
 namespace {
+
+namespace uniform = chart_options::proc::code;  // UNIFORM=
 
 // The range of the histograms' and densities' values: on X, on X2 or on both.
 void binned_range(const ChartRunState& state, const AxisExtents& extents, double& low, double& high) {
@@ -41,12 +44,12 @@ host::Status check_histogram_values(ChartRun& run) {
   if (state.kind.histogramOrDensity == 0) return host::Status();
   double low = 0, high = 0;
   binned_range(state, run.extents, low, high);
-  if ((state.uniform.dataScanMode & kScanExtents) != 0) {
+  if ((state.uniform.scanContents & kScanExtents) != 0) {
     state.uniform.binLow = low;
     state.uniform.binHigh = high;
   }
   if (state.plots.histogramCount == 0) return host::Status();
-  if ((state.uniform.dataScanMode & kScanExtents) == 0) {
+  if ((state.uniform.scanContents & kScanExtents) == 0) {
     if (run.graph.category_var != 0) return host::Status();  // the scan would read categories too
     AxisExtents extents;
     extents.reset();
@@ -89,12 +92,13 @@ host::Status chart_bind_and_scan_data(ChartRun& run) {
 
   VU_TRY(chart_uniform_scan(run));
   VU_TRY(check_histogram_values(run));
+  const int32_t applied = state.uniform.appliedUniform;
   if (state.kind.parmBarChart != 0 &&
-      (state.uniform.uniformMode == 1 ||
+      (applied == uniform::uniform_group ||
        (state.kind.horizontalChart != 0 &&
-        (state.uniform.uniformMode == 3 || state.uniform.uniformMode == 4)) ||
+        (applied == uniform::uniform_xscale || applied == uniform::uniform_xscalegroup)) ||
        (state.kind.horizontalChart == 0 &&
-        (state.uniform.uniformMode == 5 || state.uniform.uniformMode == 6)))) {
+        (applied == uniform::uniform_yscale || applied == uniform::uniform_yscalegroup)))) {
     // The category axis then gets no shared tick list.
     (void)graph.class_values_num.clear();
     (void)graph.class_values_num.reset();
@@ -107,7 +111,7 @@ host::Status chart_bind_and_scan_data(ChartRun& run) {
 host::Status chart_data_step(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
-  if (state.plots.fitWritten != 0 && state.uniform.UniformRangeMode != 0) {
+  if (state.plots.fitWritten != 0 && state.uniform.sharedRangeMode != uniform_range::fixed) {
     VU_TRY(host::List::create(run.result_list, run.root));
     const host::Status read = data_read_back_fits(run.manager.get(), run.compiled_template, graph,
                                                   run.extents, chart_readback_table());
@@ -115,7 +119,7 @@ host::Status chart_data_step(ChartRun& run) {
     VU_TRY(read);
     return host::view_rewind(graph.input_data, host::RewindMode::FirstObservation);
   }
-  if (state.kind.histogramOrDensity != 0 && state.uniform.UniformRangeMode != 0) {
+  if (state.kind.histogramOrDensity != 0 && state.uniform.sharedRangeMode != uniform_range::fixed) {
     // The bins cover the values the scan found on the histograms' own axis, also where the
     // shared-range step has since dropped the range of an axis that is not shared.
     run.extents.x_min = state.uniform.binLow;
@@ -126,7 +130,7 @@ host::Status chart_data_step(ChartRun& run) {
   }
   if (state.kind.summarizedChart != 0) {
     // One produced table per BY group in the result list.
-    const int32_t extents_flag = state.kind.barChart != 0 || state.uniform.UniformRangeMode != 0 ? 1 : 0;
+    const int32_t extents_flag = state.kind.barChart != 0 || state.uniform.sharedRangeMode != uniform_range::fixed ? 1 : 0;
     VU_TRY(host::List::create(run.result_list, run.root));
     VU_TRY(data_summarize_plot_data(run.manager.get(), graph, run.extents, run.result_list, extents_flag,
                                     chart_summary_step_table()));

@@ -20,13 +20,20 @@ namespace {
 
 namespace opt = chart_options;
 
-// Legend positions: TOP 1, TOPRIGHT 2, RIGHT 3, BOTTOMRIGHT 4, BOTTOM 5, BOTTOMLEFT 6, LEFT 7, TOPLEFT 8.
+namespace legend_position = opt::legend::code;
 
+// A legend at the top or the bottom takes the corners beside it too.
 void mark_position(ChartRunState& state, int32_t position) {
   auto& used = state.legends.legendPositionUsed;
   used[position] = 1;
-  if (position == opt::legend::code::position_top) used[2] = used[8] = 1;
-  if (position == opt::legend::code::position_bottom) used[4] = used[6] = 1;
+  if (position == legend_position::position_top)
+    used[legend_position::position_topright] = used[legend_position::position_topleft] = 1;
+  if (position == legend_position::position_bottom)
+    used[legend_position::position_bottomright] = used[legend_position::position_bottomleft] = 1;
+}
+
+bool is_legend_position(int32_t position) {
+  return position >= legend_position::position_top && position <= legend_position::position_topleft;
 }
 
 void place_gradient_legend(ChartRun& run, StatementNode* legend) {
@@ -38,17 +45,17 @@ void place_gradient_legend(ChartRun& run, StatementNode* legend) {
   bool placed = false;
   if (tpl::option_given(legend, opt::gradlegend::slot::position)) {
     const int32_t position = tpl::option_code(legend, opt::gradlegend::slot::position);
-    if (position >= 1 && position <= 8 && state.legends.legendPositionUsed[position] != 0) {
+    if (is_legend_position(position) && state.legends.legendPositionUsed[position] != 0) {
       host::message<msg::chart::gradient_legend_position_taken>();
-    } else if (position >= 1 && position <= 8) {
+    } else if (is_legend_position(position)) {
       mark_position(state, position);
       placed = true;
     }
   }
   if (!placed) {
-    int32_t chosen = opt::legend::code::position_left;
-    for (int32_t candidate : {opt::legend::code::position_right, opt::legend::code::position_bottom,
-                              opt::legend::code::position_top}) {
+    int32_t chosen = legend_position::position_left;
+    for (int32_t candidate : {legend_position::position_right, legend_position::position_bottom,
+                              legend_position::position_top}) {
       if (state.legends.legendPositionUsed[candidate] == 0) {
         chosen = candidate;
         break;
@@ -163,7 +170,8 @@ void axis_statement(ChartRun& run, const StatementNode* statement, const AxisFie
     longest =
         std::max(longest, static_cast<int32_t>(tpl::option_text(statement, opt::axis::slot::label).size()));
   }
-  if (tpl::option_code(statement, opt::axis::slot::colorbands) > 1)
+  const int32_t bands = tpl::option_code(statement, opt::axis::slot::colorbands);
+  if (bands == opt::axis::code::colorbands_odd || bands == opt::axis::code::colorbands_even)
     (axis.horizontal_axis ? graph.color_bands_x : graph.color_bands_y) = 1;
   if (tpl::option_given(statement, opt::axis::slot::type))
     graph.*axis.kind = kindOfType(tpl::option_code(statement, opt::axis::slot::type));
@@ -229,7 +237,7 @@ host::Status plot_statement(ChartRun& run, StatementNode* statement, const PlotK
     const bool computed = !row.is(PlotKind::heatmap_parm);
     if (computed) state.kind.computedHeatMap = 1;
     state.kind.heatMapPresent = 1;
-    if (computed && state.uniform.sharedAxisRanges != 0 &&
+    if (computed && state.uniform.axisScalesShared &&
         (tpl::has_flag(statement, opt::heatmap::flag::showxbins) ||
          tpl::has_flag(statement, opt::heatmap::flag::showybins))) {
       host::message<msg::chart::show_bins_uniform>();

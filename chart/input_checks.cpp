@@ -14,12 +14,7 @@ namespace {
 
 namespace opt = chart_options;
 
-enum UniformValue : int32_t {
-  kUniformGroup = 1,
-  kUniformXScaleGroup = 4,
-  kUniformYScaleGroup = 6,
-  kUniformAll = 7
-};
+namespace uniform = opt::proc::code;  // UNIFORM=
 
 void report_dattrmap_lacks_columns(int32_t) { host::message<msg::chart::dattrmap_lacks_columns>(); }
 void report_rattrmap_lacks_columns(int32_t) { host::message<msg::chart::rattrmap_lacks_columns>(); }
@@ -47,10 +42,10 @@ host::Status chart_read_by_settings(ChartRun& run) {
   if (!tpl::has_flag(run.procedure, opt::proc::flag::by)) return host::Status();
   VU_TRY(run.check(run.dynamic_values.create(run.root)));
   if (!tpl::option_given(run.procedure, opt::proc::slot::uniform)) return host::Status();
-  const int32_t uniform = tpl::option_code(run.procedure, opt::proc::slot::uniform);
-  if (uniform > 1) run.state.uniform.sharedAxisRanges = 1;
-  if (uniform == kUniformGroup || uniform == kUniformXScaleGroup || uniform == kUniformYScaleGroup ||
-      uniform == kUniformAll)
+  const int32_t given = tpl::option_code(run.procedure, opt::proc::slot::uniform);
+  if (given != uniform::uniform_group) run.state.uniform.axisScalesShared = true;
+  if (given == uniform::uniform_group || given == uniform::uniform_xscalegroup ||
+      given == uniform::uniform_yscalegroup || given == uniform::uniform_all)
     run.graph.group_map_mode = 1;
   return host::Status();
 }

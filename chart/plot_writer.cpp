@@ -37,8 +37,8 @@ host::Status write_hidden_histogram(ChartPlotContext& context) {
 host::Status open_block(ChartPlotContext& context) {
   if (!context.is(PlotKind::block)) return host::Status();
   GraphState& state = context.state;
-  static constexpr EnumWord kMarginAlign[] = {{1, "InnerMargin / align=top; "},
-                                              {2, "InnerMargin / align=bottom; "}};
+  static constexpr EnumWord kMarginAlign[] = {{opt::block::code::position_top, "InnerMargin / align=top; "},
+                                              {opt::block::code::position_bottom, "InnerMargin / align=bottom; "}};
   const std::string_view margin =
       enum_word_of(kMarginAlign, context.options.code(opt::block::slot::position));
   if (!margin.empty()) {

@@ -16,6 +16,7 @@
 #include "host/pool.h"
 #include "host/services.h"
 #include "template/components/reference_lines.h"
+#include "template/components/uniform_axes.h"
 #include "template/data/dynamic_values.h"
 #include "template/data/readback_common.h"
 #include "template/data/tick_values.h"
@@ -28,15 +29,7 @@ namespace opt = chart_options;
 
 constexpr size_t kLongestTickList = 32767;
 
-enum UniformCode : int32_t {
-  kUniformNone = 0,
-  kUniformScale = 2,
-  kUniformXScale = 3,
-  kUniformXScaleGroup = 4,
-  kUniformYScale = 5,
-  kUniformYScaleGroup = 6,
-  kUniformAll = 7
-};
+namespace uniform = opt::proc::code;  // UNIFORM=
 
 bool is_reset_min(double v) { return v == AxisExtents::kLargest; }
 bool is_reset_max(double v) { return v == -AxisExtents::kLargest; }
@@ -51,7 +44,7 @@ class GroupDrawer {
         categories_(graph_.category_var != 0 || graph_.category_var2 != 0) {}
 
   host::Status draw() {
-    if (state_.uniform.sharedAxisRanges != 0)
+    if (state_.uniform.axisScalesShared)
       VU_TRY(tpl_widen_by_line_positions(graph_, run_.extents, state_.kind.horizontalChart != 0));
     VU_TRY(prepare_dynamic_values());
     return run_.result_list ? draw_tables() : draw_published();
@@ -65,7 +58,7 @@ class GroupDrawer {
     // Two records per pair: BY line, four view-range bounds, tick list, the map's pairs.
     int64_t capacity = 0;
     if (by_)
-      capacity = 2 + (state_.uniform.UniformRangeMode != 0 ? 8 : 0) + (categories_ ? 2 : 0) +
+      capacity = 2 + (state_.uniform.sharedRangeMode != uniform_range::fixed ? 8 : 0) + (categories_ ? 2 : 0) +
                  2 * int64_t{map_entries};
     else if (categories_)
       capacity = 2;
@@ -109,11 +102,11 @@ class GroupDrawer {
   }
 
   bool view_ranges_for_tables() const {
-    if (state_.uniform.UniformRangeMode == 0) return false;
-    const int32_t u = state_.uniform.uniformMode;
-    if (u == kUniformNone || u == kUniformScale || u == kUniformAll) return true;
-    if (state_.kind.horizontalChart != 0) return u == kUniformXScale || u == kUniformXScaleGroup;
-    return u == kUniformYScale || u == kUniformYScaleGroup;
+    if (state_.uniform.sharedRangeMode == uniform_range::fixed) return false;
+    const int32_t u = state_.uniform.appliedUniform;
+    if (u == 0 || u == uniform::uniform_scale || u == uniform::uniform_all) return true;
+    if (state_.kind.horizontalChart != 0) return u == uniform::uniform_xscale || u == uniform::uniform_xscalegroup;
+    return u == uniform::uniform_yscale || u == uniform::uniform_yscalegroup;
   }
 
   host::Status add_map_pairs() {
@@ -166,7 +159,7 @@ class GroupDrawer {
     values_.clear();
     if (by_) {
       add_by_line();
-      if (for_tables ? view_ranges_for_tables() : state_.uniform.UniformRangeMode != 0) {
+      if (for_tables ? view_ranges_for_tables() : state_.uniform.sharedRangeMode != uniform_range::fixed) {
         if (!for_tables && state_.kind.boxPlot != 0 && state_.kind.horizontalChart != 0) copy_x_onto_y();
         add_view_ranges();
       }

@@ -62,23 +62,29 @@ constexpr std::array kAxisRows{
     AxisRow{"X2AXIS", kAxisX2, &AxisRecords::linearTypeX2},
 };
 
-int32_t add_axis(int32_t recorded, int32_t added, int32_t both) {
-  if (recorded == 0 || recorded == added) return added;
-  return both;
-}
+namespace legend_position = opt::legend::code;
 
-int32_t side_of_position(int32_t position) {
-  switch (position) {
-    case 1:
-    case 2:
-    case 8: return 1;
-    case 3: return 2;
-    case 4:
-    case 5:
-    case 6: return 3;
-    case 7: return 4;
-    default: return 0;
-  }
+// The side of the graph each legend POSITION= stands on.
+struct PositionSide {
+  int32_t position;
+  LegendSide side;
+};
+constexpr PositionSide kPositionSides[] = {
+    {legend_position::position_top, LegendSide::top},
+    {legend_position::position_topright, LegendSide::top},
+    {legend_position::position_topleft, LegendSide::top},
+    {legend_position::position_right, LegendSide::right},
+    {legend_position::position_bottomright, LegendSide::bottom},
+    {legend_position::position_bottom, LegendSide::bottom},
+    {legend_position::position_bottomleft, LegendSide::bottom},
+    {legend_position::position_left, LegendSide::left},
+};
+
+// None for a code that is no legend position.
+LegendSide side_of_position(int32_t position) {
+  for (const PositionSide& row : kPositionSides)
+    if (row.position == position) return row.side;
+  return LegendSide::none;
 }
 
 void outer_legend_rule(ChartRun& run, const StatementNode* legend) {
@@ -86,20 +92,24 @@ void outer_legend_rule(ChartRun& run, const StatementNode* legend) {
   if (!(state.legends.discreteLegendCount > 1 || state.legends.gradientLegendCount > 0)) return;
   const bool has_position = tpl::option_given(legend, opt::legend::slot::position);
   const int32_t p = has_position ? tpl::option_code(legend, opt::legend::slot::position) : 0;
-  const bool valid = p >= 1 && p <= 8;
-  if (state.legends.OutsideLegendSide == 0) {
+  const bool valid = side_of_position(p) != LegendSide::none;
+  LegendSide& side = state.legends.OutsideLegendSide;
+  if (side == LegendSide::none) {
+    // Outside legends once a legend shares the position of the first one given, or takes a
+    // position already used.
+    bool outside = false;
     if (has_position) {
       if (state.legends.firstLegendPosition == 0)
         state.legends.firstLegendPosition = p;
       else
-        state.legends.OutsideLegendSide = p == state.legends.firstLegendPosition ? 1 : 0;
-      if (valid && state.legends.legendPositionUsed[p] != 0) state.legends.OutsideLegendSide = 1;
-      if (state.legends.OutsideLegendSide != 0) state.legends.OutsideLegendSide = side_of_position(p);
-    } else if (state.legends.legendPositionUsed[5] != 0) {
-      state.legends.OutsideLegendSide = 3;
+        outside = p == state.legends.firstLegendPosition;
+      if (valid && state.legends.legendPositionUsed[p] != 0) outside = true;
+      if (outside) side = side_of_position(p);
+    } else if (state.legends.legendPositionUsed[legend_position::position_bottom] != 0) {
+      side = LegendSide::bottom;
     }
   } else {
-    state.legends.OutsideLegendSide = has_position ? side_of_position(p) : 3;
+    side = has_position ? side_of_position(p) : LegendSide::bottom;
   }
   ++state.legends.discreteLegendOrdinal;
 }
@@ -126,11 +136,11 @@ void plot_bookkeeping(ChartRun& run, const StatementNode* statement, bool& histo
     }
     if (state.plots.histogramCount > 1 || (state.plots.histogramCount > 0 && density))
       graph.set_flag(opt::mark::several_histograms);
-    if (state.uniform.sharedAxisRanges != 0) graph.set_flag(opt::mark::shared_ranges);
+    if (state.uniform.axisScalesShared) graph.set_flag(opt::mark::shared_ranges);
   }
   if (kind == PlotKind::ellipse || kind == PlotKind::ellipse_parm) {
     state.kind.ellipseSeen = 1;
-    if (state.uniform.sharedAxisRanges != 0)
+    if (state.uniform.axisScalesShared)
       graph.set_flag(opt::mark::shared_ranges);
     else if (!tpl::has_flag(statement, opt::ellipse::flag::clip))
       state.plots.plotWritten = 1;
@@ -196,7 +206,7 @@ host::Status axis_tables_now(ChartRun& run) {
 // A linear REG on an axis declared LOG.
 bool reg_on_log_axis(const ChartRun& run) {
   const ChartRunState& state = run.state;
-  if (state.axes.regLinearXAxis == 0 || state.axes.regLinearYAxis == 0 || !run.has_axis_statement())
+  if (!state.axes.linearFitX.any() || !state.axes.linearFitY.any() || !run.has_axis_statement())
     return false;
   auto log_axis = [&](AxisSlot slot) {
     const StatementNode* axis = run.axis_statements[slot];
@@ -204,14 +214,10 @@ bool reg_on_log_axis(const ChartRun& run) {
            tpl::option_code(axis, opt::axis::slot::type) == opt::axis::code::type_log;
   };
   bool log = false;
-  if (state.axes.regLinearXAxis == kRegX || state.axes.regLinearXAxis == kRegXBoth)
-    log = log || log_axis(kAxisX);
-  if (state.axes.regLinearXAxis == kRegX2 || state.axes.regLinearXAxis == kRegXBoth)
-    log = log || log_axis(kAxisX2);
-  if (state.axes.regLinearYAxis == kRegY || state.axes.regLinearYAxis == kRegYBoth)
-    log = log || log_axis(kAxisY);
-  if (state.axes.regLinearYAxis == kRegY2 || state.axes.regLinearYAxis == kRegYBoth)
-    log = log || log_axis(kAxisY2);
+  if (state.axes.linearFitX.primary) log = log || log_axis(kAxisX);
+  if (state.axes.linearFitX.secondary) log = log || log_axis(kAxisX2);
+  if (state.axes.linearFitY.primary) log = log || log_axis(kAxisY);
+  if (state.axes.linearFitY.secondary) log = log || log_axis(kAxisY2);
   return log;
 }
 
@@ -318,12 +324,10 @@ host::Status dispatch_statements(ChartRun& run) {
             fit != nullptr && fit->is(PlotKind::reg) &&
             (!tpl::option_given(statement, opt::reg::slot::degree) ||
              tpl::option_number(statement, opt::reg::slot::degree) < 2)) {
-          state.axes.regLinearXAxis = tpl::has_flag(statement, opt::plot::flag::x2axis)
-                                          ? add_axis(state.axes.regLinearXAxis, kRegX2, kRegXBoth)
-                                          : add_axis(state.axes.regLinearXAxis, kRegX, kRegXBoth);
-          state.axes.regLinearYAxis = tpl::has_flag(statement, opt::plot::flag::y2axis)
-                                          ? add_axis(state.axes.regLinearYAxis, kRegY2, kRegYBoth)
-                                          : add_axis(state.axes.regLinearYAxis, kRegY, kRegYBoth);
+          LinearFitAxes& x = state.axes.linearFitX;
+          LinearFitAxes& y = state.axes.linearFitY;
+          (tpl::has_flag(statement, opt::plot::flag::x2axis) ? x.secondary : x.primary) = true;
+          (tpl::has_flag(statement, opt::plot::flag::y2axis) ? y.secondary : y.primary) = true;
         }
         break;
       }

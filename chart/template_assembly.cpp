@@ -15,6 +15,7 @@
 #include "host/object_keys.h"
 #include "host/services.h"
 #include "host/statement.h"
+#include "template/components/uniform_axes.h"
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
 #include "template/text/template_compile.h"
@@ -28,8 +29,22 @@ namespace opt = chart_options;
 
 constexpr int64_t kDescriptionCapacity = 40;
 
-// Outside axis-table positions and their bits.
-constexpr std::array<int32_t, 5> kPositionBits{0, 0x40, 0x20, 0x10, 0x08};
+namespace table_position = opt::axis_table::code;  // POSITION= of an outside axis table
+
+// The sides of the graph that have outside axis tables.
+struct OutsideTableSides {
+  bool top = false;
+  bool bottom = false;
+  bool left = false;
+  bool right = false;
+
+  void take(int32_t position) {
+    if (position == table_position::position_top) top = true;
+    if (position == table_position::position_bottom) bottom = true;
+    if (position == table_position::position_left) left = true;
+    if (position == table_position::position_right) right = true;
+  }
+};
 
 struct OutsideTable {
   host::Stream* stream;  // a view of the map's key; the map owns the stream
@@ -153,9 +168,9 @@ void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::stri
 bool column_counts_wanted(const ChartRun& run) {
   const ChartRunState& state = run.state;
   const bool by = tpl::has_flag(run.procedure, opt::proc::flag::by);
-  if (by && !(state.kind.histogramOrDensity != 0 && state.uniform.UniformRangeMode != 0)) return false;
+  if (by && !(state.kind.histogramOrDensity != 0 && state.uniform.sharedRangeMode != uniform_range::fixed)) return false;
   if (state.kind.boxPlot != 0 || state.plots.fitWritten != 0) return false;
-  if (state.kind.histogramOrDensity != 0 && state.uniform.UniformRangeMode == 0) return false;
+  if (state.kind.histogramOrDensity != 0 && state.uniform.sharedRangeMode == uniform_range::fixed) return false;
   return state.plots.labelledColumnRefline == 0 && state.kind.computedHeatMap == 0 &&
          state.kind.ellipseSeen == 0;
 }
@@ -201,12 +216,12 @@ host::Status declare_dynamic_values(host::Map& values, TemplateOut& out) {
 }
 
 // What the joining needs from the measuring: the outside tables in map order with their
-// positions, the bits of the positions taken, the size of every section and a buffer as
+// positions, the sides they stand on, the size of every section and a buffer as
 // large as the largest of them.
 struct JoinPlan {
   std::vector<HostObject*> table_streams;
   std::vector<int32_t> table_positions;
-  int32_t position_bits = 0;
+  OutsideTableSides sides;
   std::array<int64_t, kSectionCount> sizes{};
   PoolBlock buffer;
 };
@@ -226,7 +241,7 @@ host::Status measure_sections(ChartRun& run, JoinPlan& plan) {
   for (size_t i = 0; i < plan.table_streams.size(); ++i) {
     host::Stream view(plan.table_streams[i], host::ReleaseStyle::plain);
     const int32_t position = plan.table_positions[i];
-    if (position >= 1 && position <= 4) plan.position_bits |= kPositionBits[static_cast<size_t>(position)];
+    plan.sides.take(position);
     int64_t size = 0;
     const host::Status measured = tpl_stream_size(view, size);
     (void)view.detach();
@@ -252,7 +267,7 @@ host::Status join_sections(ChartRun& run, JoinPlan& plan) {
   GraphState& graph = run.graph;
   std::vector<HostObject*>& table_streams = plan.table_streams;
   std::vector<int32_t>& table_positions = plan.table_positions;
-  const int32_t position_bits = plan.position_bits;
+  const OutsideTableSides& sides = plan.sides;
   PoolBlock& buffer = plan.buffer;
   auto size_of = [&](Section section) { return plan.sizes[static_cast<size_t>(section)]; };
 
@@ -279,9 +294,9 @@ host::Status join_sections(ChartRun& run, JoinPlan& plan) {
   auto table_row = [&](int32_t position) {
     for (size_t i = 0; i < table_streams.size(); ++i) {
       if (table_positions[i] != position) continue;
-      if ((position_bits & 0x10) != 0) placeholders(state.axes.leftTableColumns);
+      if (sides.left) placeholders(state.axes.leftTableColumns);
       copy_object(table_streams[i]);
-      if ((position_bits & 0x08) != 0) placeholders(state.axes.rightTableColumns);
+      if (sides.right) placeholders(state.axes.rightTableColumns);
     }
   };
 
@@ -291,10 +306,10 @@ host::Status join_sections(ChartRun& run, JoinPlan& plan) {
     out.text("dynamic _ticklist_;");
   if (tpl::has_flag(run.procedure, opt::proc::flag::by)) {
     out.text("dynamic __BYLINE__;");
-    if (state.uniform.UniformRangeMode != 0 &&
-        (state.uniform.UniformRangeMode == 2 || state.uniform.sharedAxisRanges != 0))
+    if (state.uniform.sharedRangeMode != uniform_range::fixed &&
+        (state.uniform.sharedRangeMode == uniform_range::dot || state.uniform.axisScalesShared))
       out.text("dynamic __VIEWMIN__ __VIEWMAX__;").text("dynamic __VIEWMIN2__ __VIEWMAX2__;");
-    if (state.uniform.UniformRangeMode == 1) out.text("dynamic _NBINS_ _BINSTART_ _BINWIDTH_;");
+    if (state.uniform.sharedRangeMode == uniform_range::binned) out.text("dynamic _NBINS_ _BINSTART_ _BINWIDTH_;");
     if (run.dynamic_values) {
       if (host::Status declared = declare_dynamic_values(run.dynamic_values.values, out); declared.failed())
         return run.fail(declared);
@@ -306,14 +321,18 @@ host::Status join_sections(ChartRun& run, JoinPlan& plan) {
   copy(Section::symbol);
   copy(Section::title);
   copy(Section::legend_item);
-  const int32_t side = state.legends.OutsideLegendSide;
-  if (side == 1 || side == 3) out.text("layout gridded / rowgutter=5;");
-  if (side == 2 || side == 4) out.text("layout gridded / columns=2 columngutter=5;");
+  // Legends above or below the graph stand in a column with it, legends at its right or left
+  // in a row; those at the top or left come before the graph, the others after it.
+  const LegendSide side = state.legends.OutsideLegendSide;
+  const bool in_column = side == LegendSide::top || side == LegendSide::bottom;
+  const bool in_row = side == LegendSide::right || side == LegendSide::left;
+  if (in_column) out.text("layout gridded / rowgutter=5;");
+  if (in_row) out.text("layout gridded / columns=2 columngutter=5;");
   const bool outside_legends = size_of(Section::outside_legend) > 0;
-  if (outside_legends && (side == 1 || side == 4)) {
-    if (side == 4) out.text("layout gridded / rowgutter=5;");
+  if (outside_legends && (side == LegendSide::top || side == LegendSide::left)) {
+    if (side == LegendSide::left) out.text("layout gridded / rowgutter=5;");
     copy(Section::outside_legend);
-    if (side == 4) out.text("endlayout;");
+    if (side == LegendSide::left) out.text("endlayout;");
   }
   if (state.axes.latticeColumns > 0)
     out.text(
@@ -321,24 +340,24 @@ host::Status join_sections(ChartRun& run, JoinPlan& plan) {
            "rowdatarange=union columns=")
         .integer(state.axes.latticeColumns)
         .text(";");
-  if ((position_bits & 0x40) != 0) table_row(1);
-  if ((position_bits & 0x10) != 0) copy_tables(3);
+  if (sides.top) table_row(table_position::position_top);
+  if (sides.left) copy_tables(table_position::position_left);
   overlay(run, out, size_of(Section::axis_options), wall_color, main, buffer);
   copy(Section::plot);
   copy(Section::continuous_legend);
-  if (side == 0) copy(Section::outside_legend);
+  if (side == LegendSide::none) copy(Section::outside_legend);
   copy(Section::inside_legend);
   copy(Section::annotation);
   out.text("endlayout;");
-  if ((position_bits & 0x08) != 0) copy_tables(4);
-  if ((position_bits & 0x20) != 0) table_row(2);
+  if (sides.right) copy_tables(table_position::position_right);
+  if (sides.bottom) table_row(table_position::position_bottom);
   if (state.axes.latticeColumns > 0) out.text("endlayout;");
-  if (outside_legends && (side == 2 || side == 3)) {
-    if (side == 2) out.text("layout gridded / rowgutter=5;");
+  if (outside_legends && (side == LegendSide::right || side == LegendSide::bottom)) {
+    if (side == LegendSide::right) out.text("layout gridded / rowgutter=5;");
     copy(Section::outside_legend);
-    if (side == 2) out.text("endlayout;");
+    if (side == LegendSide::right) out.text("endlayout;");
   }
-  if (side != 0) out.text("endlayout;");
+  if (side != LegendSide::none) out.text("endlayout;");
   copy(Section::footnote);
   out.text("endgraph;end;");
   if (out.status().failed()) return run.fail(out.status());

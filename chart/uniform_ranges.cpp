@@ -22,6 +22,7 @@
 #include "host/services.h"
 #include "template/components/reference_lines.h"
 #include "template/components/symbols.h"
+#include "template/components/uniform_axes.h"
 #include "template/data/data_scan.h"
 #include "template/data/render_binding.h"
 #include "template/data/stacked_extents.h"
@@ -35,8 +36,7 @@
 namespace {
 
 namespace opt = chart_options;
-
-constexpr int32_t kTypeLinear = 1;
+namespace uniform = opt::proc::code;  // UNIFORM=
 
 void reset_pair(double& low, double& high) {
   low = DBL_MAX;
@@ -70,7 +70,7 @@ host::Status chart_uniform_scan(ChartRun& run) {
   const bool uniform_given = tpl::option_given(run.procedure, opt::proc::slot::uniform);
   if (!((by && uniform_given) || graph.group_map_mode != 0)) return host::Status();
   const int32_t u = uniform_given ? tpl::option_code(run.procedure, opt::proc::slot::uniform) : 0;
-  state.uniform.uniformMode = u;
+  state.uniform.appliedUniform = u;
   const bool vertical = state.kind.horizontalChart == 0;
   auto widen = [&] {
     state.kind.parmBarChart = state.kind.parmBarChart || state.kind.summarizedChart || state.kind.boxPlot;
@@ -78,78 +78,80 @@ host::Status chart_uniform_scan(ChartRun& run) {
   // A scan cut short would share ranges that miss data: its failure stops the run.
   host::Status scanned;
   auto scan = [&] {
-    scanned = data_scan_extents_and_values(run.root, graph, run.extents, state.uniform.dataScanMode);
+    scanned = data_scan_extents_and_values(run.root, graph, run.extents, state.uniform.scanContents);
   };
   auto range_rule = [&] {
     widen();
     if (state.kind.histogramOrDensity != 0 || state.plots.fitWritten != 0) {
-      state.uniform.UniformRangeMode = 1;
+      state.uniform.sharedRangeMode = uniform_range::binned;
     } else if (state.kind.dotChart != 0) {
-      state.uniform.UniformRangeMode = 2;
+      state.uniform.sharedRangeMode = uniform_range::dot;
     } else if (state.kind.parmBarChart != 0) {
-      state.uniform.UniformRangeMode = vertical ? 4 : 3;
+      state.uniform.sharedRangeMode =
+          vertical ? uniform_range::vertical_category : uniform_range::horizontal_category;
     }
     if (state.kind.boxPlot != 0) {
       auto linear = [&](AxisSlot slot) {
         const StatementNode* axis = run.axis_statements[slot];
         return axis != nullptr && tpl::option_given(axis, opt::axis::slot::type) &&
-               tpl::option_code(axis, opt::axis::slot::type) == kTypeLinear;
+               tpl::option_code(axis, opt::axis::slot::type) == opt::axis::code::type_linear;
       };
       if (!vertical) {
         if (linear(state.kind.boxOnSecondaryAxis != 0 ? kAxisY2 : kAxisY)) {
-          state.uniform.UniformRangeMode = 0;
-          state.uniform.uniformRangeFlag = 1;
+          state.uniform.sharedRangeMode = uniform_range::fixed;
+          state.uniform.reverseSharedAxes = true;
         } else {
-          state.uniform.uniformRangeFlag = state.uniform.UniformRangeMode == 0 ? 1 : 0;
+          state.uniform.reverseSharedAxes = state.uniform.sharedRangeMode == uniform_range::fixed;
         }
       } else if (linear(state.kind.boxOnSecondaryAxis != 0 ? kAxisX2 : kAxisX)) {
-        state.uniform.UniformRangeMode = 0;
+        state.uniform.sharedRangeMode = uniform_range::fixed;
       }
     }
     scan();
   };
   auto group_rule = [&] {
-    if (graph.group_map_mode != 0) state.uniform.dataScanMode = 3;
+    if (graph.group_map_mode != 0) state.uniform.scanContents = kScanBoth;
     range_rule();
   };
   const bool by_response = orders_category_by_response(run);
   if (!uniform_given) {
-    state.uniform.uniformMode = 0;
+    state.uniform.appliedUniform = 0;
     if (state.kind.histogramOrDensity == 0) {
       widen();
-      state.uniform.dataScanMode = 1;
+      state.uniform.scanContents = kScanGroupValues;
       scan();
     } else {
-      state.uniform.dataScanMode = 2;
+      state.uniform.scanContents = kScanExtents;
       group_rule();
     }
-  } else if (u == 1) {
+  } else if (u == uniform::uniform_group) {
     widen();
-    state.uniform.dataScanMode = 1;
+    state.uniform.scanContents = kScanGroupValues;
     scan();
-  } else if (u == 2 || u == 3 || u == 5) {
-    state.uniform.dataScanMode = 2;
+  } else if (u == uniform::uniform_scale || u == uniform::uniform_xscale || u == uniform::uniform_yscale) {
+    state.uniform.scanContents = kScanExtents;
     if (by_response) {
-      if (u == 2) {
+      // The response axis cannot be shared: only the other axis is.
+      if (u == uniform::uniform_scale) {
         uniform_warning(run);
-        state.uniform.uniformMode = vertical ? 5 : 3;
-      } else if ((u == 3 && vertical) || (u == 5 && !vertical)) {
+        state.uniform.appliedUniform = vertical ? uniform::uniform_yscale : uniform::uniform_xscale;
+      } else if ((u == uniform::uniform_xscale && vertical) || (u == uniform::uniform_yscale && !vertical)) {
         uniform_warning(run);
         widen();
         return scanned;
       }
     }
     group_rule();
-  } else if (u == 4 || u == 6 || u == 7) {
-    state.uniform.dataScanMode = 3;
+  } else if (u == uniform::uniform_xscalegroup || u == uniform::uniform_yscalegroup || u == uniform::uniform_all) {
+    state.uniform.scanContents = kScanBoth;
     if (by_response) {
-      if (u == 7) {
+      if (u == uniform::uniform_all) {
         uniform_warning(run);
-        state.uniform.uniformMode = vertical ? 6 : 4;
-      } else if ((vertical && u == 4) || (!vertical && u == 6)) {
+        state.uniform.appliedUniform = vertical ? uniform::uniform_yscalegroup : uniform::uniform_xscalegroup;
+      } else if ((vertical && u == uniform::uniform_xscalegroup) || (!vertical && u == uniform::uniform_yscalegroup)) {
         uniform_warning(run);
         widen();
-        state.uniform.dataScanMode = 1;
+        state.uniform.scanContents = kScanGroupValues;
         scan();
         return scanned;
       }
@@ -165,7 +167,7 @@ host::Status chart_uniform_scan(ChartRun& run) {
 host::Status chart_shared_range_axes(ChartRun& run) {
   ChartRunState& state = run.state;
   AxisExtents& e = run.extents;
-  if (state.uniform.sharedAxisRanges == 0) return host::Status();
+  if (!state.uniform.axisScalesShared) return host::Status();
   if (state.kind.parmBarChart != 0) {
     if (state.kind.horizontalChart != 0 && state.kind.summarizedChart != 0) {
       reset_pair(e.x_min, e.x_max);
@@ -186,11 +188,13 @@ host::Status chart_shared_range_axes(ChartRun& run) {
       }
     }
   }
-  if (state.uniform.uniformMode == 3 || state.uniform.uniformMode == 4) {
+  const int32_t applied = state.uniform.appliedUniform;
+  // A shared X scale leaves the Y axes to each BY group, and the other way round.
+  if (applied == uniform::uniform_xscale || applied == uniform::uniform_xscalegroup) {
     reset_pair(e.y_min, e.y_max);
     reset_pair(e.y2_min, e.y2_max);
   }
-  if (state.uniform.uniformMode == 5 || state.uniform.uniformMode == 6) {
+  if (applied == uniform::uniform_yscale || applied == uniform::uniform_yscalegroup) {
     reset_pair(e.x_min, e.x_max);
     reset_pair(e.x2_min, e.x2_max);
   }
@@ -200,7 +204,7 @@ host::Status chart_shared_range_axes(ChartRun& run) {
                                   run.axis_statements[kAxisX2], run.axis_statements[kAxisY2]};
   // Its messages do not stop the run; a failing host call does.
   const host::Status written = chart_write_uniform_axis_options(
-      run.graph, e, axes, run.section(Section::axis_options), state.uniform.UniformRangeMode,
-      state.plots.integerResponse, state.uniform.uniformRangeFlag, state.axes.outsideAxisTable);
+      run.graph, e, axes, run.section(Section::axis_options), state.uniform.sharedRangeMode,
+      state.plots.integerResponse, state.uniform.reverseSharedAxes, state.axes.outsideAxisTable);
   return written.host_failure() ? written : host::Status();
 }

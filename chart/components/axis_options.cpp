@@ -74,16 +74,28 @@ bool view_range_selected(int32_t view_axis_mode, bool x_side) {
   }
 }
 
-constexpr EnumWord kYLabelPositions[] = {{1, "Top"}, {2, "Bottom"}, {3, "Center"}, {4, "DataCenter"}};
-constexpr EnumWord kXLabelPositions[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}, {4, "DataCenter"}};
+constexpr EnumWord kYLabelPositions[] = {{opt::yaxis::code::labelpos_top, "Top"},
+                                         {opt::yaxis::code::labelpos_bottom, "Bottom"},
+                                         {opt::yaxis::code::labelpos_center, "Center"},
+                                         {opt::yaxis::code::labelpos_datacenter, "DataCenter"}};
+constexpr EnumWord kXLabelPositions[] = {{opt::xaxis::code::labelpos_left, "Left"},
+                                         {opt::xaxis::code::labelpos_right, "Right"},
+                                         {opt::xaxis::code::labelpos_center, "Center"},
+                                         {opt::xaxis::code::labelpos_datacenter, "DataCenter"}};
 // Label positions at an end of the axis leave no room for a split label.
-// Codes 1 and 2 are the two ends on either axis (LEFT and RIGHT, TOP and BOTTOM).
+// The first two codes are the two ends on either axis (LEFT and RIGHT, TOP and BOTTOM).
+constexpr int32_t kFirstEndLabelPosition = opt::xaxis::code::labelpos_left;
 constexpr int32_t kLastEndLabelPosition = opt::xaxis::code::labelpos_right;
+static_assert(opt::yaxis::code::labelpos_top == kFirstEndLabelPosition);
 static_assert(opt::yaxis::code::labelpos_bottom == kLastEndLabelPosition);
 
-constexpr EnumWord kTickStyles[] = {{1, "Outside"}, {2, "Inside"}, {3, "Across"}};
+constexpr EnumWord kTickStyles[] = {{opt::axis::code::tickstyle_outside, "Outside"},
+                                    {opt::axis::code::tickstyle_inside, "Inside"},
+                                    {opt::axis::code::tickstyle_across, "Across"}};
 
-constexpr EnumWord kHAlignWords[] = {{1, "left"}, {2, "center"}, {3, "right"}};
+constexpr EnumWord kHAlignWords[] = {{opt::yaxis::code::valueshalign_left, "left"},
+                                     {opt::yaxis::code::valueshalign_center, "center"},
+                                     {opt::yaxis::code::valueshalign_right, "right"}};
 
 struct TypeRow {
   int32_t code;
@@ -164,7 +176,7 @@ CommonResult write_common_options(TemplateOut& out, const StatementNode& stateme
                                       std::pair{opt::xaxis::slot::labelpos, std::span(kXLabelPositions)}}) {
     if (!options.given(option)) continue;
     const int32_t code = options.code(option);
-    if (write_enum_word_row(out, options, {option, "LabelPosition", words}) && code >= 1 &&
+    if (write_enum_word_row(out, options, {option, "LabelPosition", words}) && code >= kFirstEndLabelPosition &&
         code <= kLastEndLabelPosition)
       no_split = true;
   }

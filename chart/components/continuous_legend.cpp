@@ -14,16 +14,19 @@ namespace {
 namespace opt = chart_options;
 namespace slot = opt::gradlegend::slot;
 
-// By POSITION: TOP 1, RIGHT 3, BOTTOM 5, LEFT 7; without one, by the legend's ordinal.
+namespace side_code = opt::gradlegend::code;  // POSITION=
+
+// By POSITION; without one, by the legend's ordinal.
 struct Side {
   int32_t position;
   std::string_view text;
 };
-constexpr Side kSides[] = {{1, " valign=top orient=horizontal"},
-                           {3, " halign=right"},
-                           {5, " valign=bottom orient=horizontal"},
-                           {7, " halign=left"}};
-constexpr int32_t kSideByOrdinal[] = {3, 1, 5, 7};
+constexpr Side kSides[] = {{side_code::position_top, " valign=top orient=horizontal"},
+                           {side_code::position_right, " halign=right"},
+                           {side_code::position_bottom, " valign=bottom orient=horizontal"},
+                           {side_code::position_left, " halign=left"}};
+constexpr int32_t kSideByOrdinal[] = {side_code::position_right, side_code::position_top, side_code::position_bottom,
+                                      side_code::position_left};
 
 constexpr ContinuousLegendTable kChartLegend = VU_CONTINUOUS_LEGEND_TABLE(opt);
 

@@ -23,17 +23,21 @@ struct Placement {
   bool one_column = false;
 };
 
-// By POSITION: TOP 1, TOPRIGHT 2, RIGHT 3, BOTTOMRIGHT 4, BOTTOM 5, BOTTOMLEFT 6, LEFT 7, TOPLEFT 8.
-constexpr Placement kPositions[] = {
-    {},
-    {" valign=top"},
-    {" halign=right valign=top"},
-    {" halign=right", true},
-    {" halign=right valign=bottom"},
-    {" valign=bottom"},
-    {" halign=left valign=bottom"},
-    {" halign=left", true},
-    {" halign=left valign=top"},
+namespace legend_position = opt::legend::code;  // POSITION=
+
+struct PositionPlacement {
+  int32_t position;
+  Placement placement;
+};
+constexpr PositionPlacement kPositions[] = {
+    {legend_position::position_top, {" valign=top"}},
+    {legend_position::position_topright, {" halign=right valign=top"}},
+    {legend_position::position_right, {" halign=right", true}},
+    {legend_position::position_bottomright, {" halign=right valign=bottom"}},
+    {legend_position::position_bottom, {" valign=bottom"}},
+    {legend_position::position_bottomleft, {" halign=left valign=bottom"}},
+    {legend_position::position_left, {" halign=left", true}},
+    {legend_position::position_topleft, {" halign=left valign=top"}},
 };
 // The default of an outside legend among several, by its ordinal among them.
 constexpr Placement kOutsideDefaults[] = {
@@ -54,7 +58,8 @@ host::Status write_legend(const StatementNode& statement, GraphState& state, Tem
   Placement placement;
   const int32_t position = options.code(slot::position);
   if (options.holds_number(slot::position)) {
-    if (position >= 1 && position <= 8) placement = kPositions[position];
+    for (const PositionPlacement& row : kPositions)
+      if (row.position == position) placement = row.placement;
   } else if (inside) {
     placement = {kAutoAlign};
   } else if (legend_count >= 2 && ordinal >= 0 && ordinal < 4) {

@@ -11,7 +11,12 @@ namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
-constexpr EnumWord kCurveLabelPositions[] = {{1, "Auto"}, {2, "Min"}, {3, "Max"}, {4, "Start"}, {5, "End"}};
+namespace code = opt::plot::code;
+constexpr EnumWord kCurveLabelPositions[] = {{code::curvelabelpos_auto, "Auto"},
+                                             {code::curvelabelpos_min, "Min"},
+                                             {code::curvelabelpos_max, "Max"},
+                                             {code::curvelabelpos_start, "Start"},
+                                             {code::curvelabelpos_end, "End"}};
 
 // What the grammar names is built by the core; the rest is this procedure's own: its bundles,
 // label positions, catalogue words, messages and the blank after each statement.

@@ -12,10 +12,10 @@ namespace slot = opt::refline::slot;
 using enum BundleMember;
 
 constexpr ReferenceAxisRow kAxes[] = {
-    {1, {false, false}, ""},
-    {2, {false, true}, " yaxis=y2"},
-    {3, {true, false}, ""},
-    {4, {true, true}, " xaxis=x2"},
+    {opt::refline::code::axis_y, {false, false}, ""},
+    {opt::refline::code::axis_y2, {false, true}, " yaxis=y2"},
+    {opt::refline::code::axis_x, {true, false}, ""},
+    {opt::refline::code::axis_x2, {true, true}, " xaxis=x2"},
 };
 
 constexpr BundleMemberSlot kLabelMembers[] = {{color, slot::labelattrs_color},
@@ -24,8 +24,10 @@ constexpr BundleMemberSlot kLabelMembers[] = {{color, slot::labelattrs_color},
                                               {weight, slot::labelattrs_weight},
                                               {style, slot::labelattrs_style}};
 
-constexpr int32_t kAutoPosition = 1;
-constexpr EnumWord kPositionWords[] = {{kAutoPosition, "Auto"}, {2, "Min"}, {3, "Max"}};
+namespace label_position = opt::refline::code;  // LABELPOS=
+constexpr EnumWord kPositionWords[] = {{label_position::labelpos_auto, "Auto"},
+                                       {label_position::labelpos_min, "Min"},
+                                       {label_position::labelpos_max, "Max"}};
 
 // Its line bundle is the plot statements' own LINEATTRS= bundle. This procedure writes the
 // skin option as " DataSkin=".
@@ -39,7 +41,7 @@ const ReferenceLineTable kReferenceLines = tpl_reference_line_table<opt::refline
     .label_members = kLabelMembers,
     .position_words = kPositionWords,
     .other_position_word = {},
-    .auto_position = kAutoPosition,
+    .auto_position = label_position::labelpos_auto,
     .auto_inside_word = "Max",
     .auto_inside_argument = "MAX",
     .auto_inside = host::message_ref<msg::chart::automatic_label_inside>,

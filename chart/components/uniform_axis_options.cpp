@@ -78,9 +78,6 @@ constexpr std::array<std::string_view, 5> kInternalOrder{
     " x2axisopts=(discreteOpts=(sortOrder=_InternalData))",
     " y2axisopts=(discreteOpts=(sortOrder=_InternalData))"};
 
-constexpr int32_t kDotRangeMode = 2;
-constexpr int32_t kHorizontalRangeMode = 3;
-
 // An option the user did not give takes the shared range; the statement keeps it.
 void fill_absent_number(StatementNode& statement, int option, double value) {
   OptionSlot* slot = tpl::option_slot(&statement, option);
@@ -115,9 +112,9 @@ host::Status write_uniform_axes(GraphState& state, const AxisExtents& extents,
       fill_absent_number(*statement, opt::axis::slot::min, low);
       fill_absent_number(*statement, opt::axis::slot::max, high);
     }
-    if (range_mode == kDotRangeMode && !axis.x_side) state.set_flag(opt::axis::flag::grid);
+    if (range_mode == uniform_range::dot && !axis.x_side) state.set_flag(opt::axis::flag::grid);
     const bool invert =
-        reverse_all || (!axis.x_side && (range_mode == kDotRangeMode || range_mode == kHorizontalRangeMode));
+        reverse_all || (!axis.x_side && (range_mode == uniform_range::dot || range_mode == uniform_range::horizontal_category));
     const bool reversed = state.flag(opt::axis::flag::reverse);
     if (invert) state.set_flag(opt::axis::flag::reverse, !reversed);
     if (no_label_fit) state.set_flag(opt::mark::outside_table);

@@ -9,12 +9,19 @@ namespace {
 namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 
-constexpr EnumWord kShapeWords[] = {{1, "open"}, {2, "closed"}, {3, "filled"}, {4, "barbed"}};
+namespace code = opt::plot::code;
+
+constexpr EnumWord kShapeWords[] = {{code::arrowheadshape_open, "open"},
+                                    {code::arrowheadshape_closed, "closed"},
+                                    {code::arrowheadshape_filled, "filled"},
+                                    {code::arrowheadshape_barbed, "barbed"}};
 constexpr EnumWordRow kArrowheadShape{slot::arrowheadshape, "ArrowheadShape", kShapeWords};
 
-constexpr EnumWord kDirectionWords[] = {{1, "in"}, {2, "out"}, {3, "both"}};
+constexpr EnumWord kDirectionWords[] = {
+    {code::arrowdirection_in, "in"}, {code::arrowdirection_out, "out"}, {code::arrowdirection_both, "both"}};
 constexpr EnumWordRow kArrowDirection{slot::arrowdirection, "ArrowDirection", kDirectionWords, "none"};
-constexpr EnumWord kPositionWords[] = {{1, "start"}, {2, "end"}, {3, "both"}};
+constexpr EnumWord kPositionWords[] = {
+    {code::arrowheadpos_start, "start"}, {code::arrowheadpos_end, "end"}, {code::arrowheadpos_both, "both"}};
 constexpr EnumWordRow kArrowheadPosition{slot::arrowheadpos, "ArrowHeadPosition", kPositionWords, "none"};
 
 bool draws_arrowheads(const PlotKindView& type) {

@@ -22,8 +22,14 @@ constexpr FillGradientTable kFillGradient{
     .interval_bar_width_unit = slot::intervalbarwidth_unit,
 };
 
-// Code 5 is a statistic the renderer does not compute for these bars.
-constexpr EnumWord kStatWords[] = {{1, "sum"}, {2, "mean"}, {3, "freq"}, {4, "pct"}, {6, "proportion"}};
+// STAT= of basic bars and waterfalls; MEDIAN is a statistic the renderer does not compute for
+// these bars.
+namespace stat = opt::vbarbasic::code;
+constexpr EnumWord kStatWords[] = {{stat::stat_sum, "sum"},
+                                   {stat::stat_mean, "mean"},
+                                   {stat::stat_freq, "freq"},
+                                   {stat::stat_pct, "pct"},
+                                   {stat::stat_proportion, "proportion"}};
 constexpr EnumWordRow kStat{opt::waterfall::slot::stat, "stat", kStatWords};
 
 // The first and last bars take a style element and a colour; the colour follows "("

@@ -10,9 +10,9 @@ namespace {
 
 namespace opt = chart_options;
 
-// A histogram in a graph whose axis scales are shared across BY groups takes the bins that
-// are not given from the dynamics the driver fills in per BY group.
-constexpr HistogramBin kSharedBins[] = {
+// NBINS=, BINSTART= and BINWIDTH= of a histogram; in a graph whose axis scales are shared
+// across BY groups a bin not given is the dynamic the driver fills in per BY group.
+constexpr HistogramBin kHistogramBinOptions[] = {
     {opt::histogram::slot::nbins, "nbins", "_nbins_", BinOption::count},
     {opt::histogram::slot::binstart, "binstart", "_binstart_", BinOption::start},
     {opt::histogram::slot::binwidth, "binwidth", "_binwidth_", BinOption::width},
@@ -26,7 +26,6 @@ constexpr NumberUnitRow kHeatMapBins[] = {
 
 void write_histogram_bins(ChartPlotContext& context) {
   GraphState& state = context.state;
-  const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
   if (!state.flag(opt::mark::shared_ranges)) {
     const bool single_with_bins =
@@ -34,10 +33,30 @@ void write_histogram_bins(ChartPlotContext& context) {
     out.text(single_with_bins ? " binaxis=true" : " binaxis=false");
     return;
   }
-  tpl_write_histogram_bins(out, options, kSharedBins, opt::plot::slot::x, state.histogram_asks);
+  write_histogram_bin_options(context);
 }
 
 }  // namespace
+
+void write_histogram_bin_options(ChartPlotContext& context) {
+  GraphState& state = context.state;
+  const StatementOptions& options = context.options;
+  TemplateOut& out = context.out;
+  if (state.flag(opt::mark::shared_ranges)) {
+    tpl_write_histogram_bins(out, options, kHistogramBinOptions, opt::plot::slot::x, state.histogram_asks);
+    return;
+  }
+  // A start or width the user gives reaches the renderer as given.
+  for (const HistogramBin& bin : kHistogramBinOptions) {
+    if (!options.holds_number(bin.option)) continue;
+    const double value = options.number(bin.option);
+    out.option(bin.name);
+    if (bin.kind == BinOption::count)
+      out.number(value);
+    else
+      out.data_number(value);
+  }
+}
 
 host::Status write_bins_and_clipping(ChartPlotContext& context) {
   GraphState& state = context.state;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "chart_options.h"
 #include "template/plot/plot_codes.h"
 #include "template/plot/plot_write_context.h"
 
@@ -20,9 +21,15 @@ struct ChartPlotContext : PlotWriteContext {
   bool summary_pending = false;
   bool summary_has_response = false;
   SummaryEntry summary;
-  int32_t stat_label_position = 0;   // DATALABELPOS= as it holds: from 2 on, axis tables show the labels
+  int32_t stat_label_position = 0;   // DATALABELPOS= as it holds (0: not given)
   bool data_label_variable = false;  // a chart with DATALABEL names a DATALABEL= variable
   bool inner_margin_open = false;    // a BLOCK opened an inner margin before its statement
+
+  // Labels away from the data (TOP and every position after it) are shown by axis tables
+  // after the statement, not by the plot.
+  bool stat_labels_in_tables() const {
+    return stat_label_position >= chart_options::plot::code::datalabelpos_top;
+  }
 };
 
 // A group of the option table over this procedure's context.

@@ -17,12 +17,15 @@ namespace {
 namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 
-constexpr EnumWord kJustifyWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
+namespace code = opt::plot::code;
+
+constexpr EnumWord kJustifyWords[] = {
+    {code::splitjustify_left, "Left"}, {code::splitjustify_right, "Right"}, {code::splitjustify_center, "Center"}};
 constexpr EnumWordRow kSplitJustify{slot::splitjustify, "CurveLabelSplitJustify", kJustifyWords};
 
-// CURVELABELLOC and CURVELABELPOS codes.
-constexpr int32_t kPositionAuto = 1;
-constexpr EnumWord kPositionWords[] = {{2, "Min"}, {3, "Max"}, {4, "Start"}};
+// The CURVELABELPOS= words the template takes as they are; AUTO and END depend on the plot.
+constexpr EnumWord kPositionWords[] = {
+    {code::curvelabelpos_min, "Min"}, {code::curvelabelpos_max, "Max"}, {code::curvelabelpos_start, "Start"}};
 
 // What the line plots carry after " CurveLabel=".
 // A variable's name stands plain when it is a plain name and the run writes no name literals,
@@ -116,12 +119,12 @@ void write_label_placement(ChartPlotContext& context) {
   if (options.holds_number(slot::curvelabelpos)) {
     const int32_t position = options.code(slot::curvelabelpos);
     std::string_view word = enum_word_of(kPositionWords, position);
-    if (position == kPositionAuto && outside) {
+    if (position == code::curvelabelpos_auto && outside) {
       word = "Auto";
     } else if (word.empty()) {
       word = line_parm ? "Max" : "End";
       // AUTO places the label only outside the plot area.
-      if (position == kPositionAuto)
+      if (position == code::curvelabelpos_auto)
         host::message<msg::chart::automatic_label_inside>(std::string_view(line_parm ? "MAX" : "END"));
     }
     out.text(" CurveLabelPosition=").text(word);

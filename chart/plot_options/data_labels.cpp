@@ -15,10 +15,7 @@ namespace {
 namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 
-// DATALABELPOS codes.
-constexpr int32_t kPositionTop = 2;
-constexpr int32_t kPositionBottom = 3;
-constexpr int32_t kPositionRight = 5;
+namespace label_position = opt::plot::code;  // DATALABELPOS=
 
 const EnumWordRow kDataLabelPosition{slot::datalabelpos, "dataLabelPosition",
                                      tpl_data_label_position_words()};
@@ -44,8 +41,8 @@ void split_labels_top_right(TemplateOut& out) {
   host::message<msg::chart::split_labels_top_right>();
 }
 
-// Bar, line and dot charts: a label position of 2 or more shows the labels in a statistic
-// table; the labels of a chart with limits cannot sit at the data.
+// Bar, line and dot charts: a label position away from the data shows the labels in a
+// statistic table; the labels of a chart with limits cannot sit at the data.
 void settle_statistic_label_position(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
@@ -55,10 +52,11 @@ void settle_statistic_label_position(ChartPlotContext& context) {
   const int32_t stat =
       options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatSum;
   const bool mean_bar = type.has(kMarkBarChart) && stat == kStatMean;
-  const int32_t forced = type.has(kMarkHorizontal) ? kPositionRight : kPositionBottom;
+  const int32_t forced =
+      type.has(kMarkHorizontal) ? label_position::datalabelpos_right : label_position::datalabelpos_bottom;
   if (options.holds_number(slot::datalabelpos)) {
     context.stat_label_position = options.code(slot::datalabelpos);
-    const bool at_data = context.stat_label_position < kPositionTop;
+    const bool at_data = !context.stat_labels_in_tables();
     const bool moved = mean_bar ? at_data && (limits_given(options) ||
                                               (type.has(kMarkOwnDataBar) && own_limits_given(options)))
                                 : type.has(kMarkOwnDataBar) && at_data && own_limits_given(options);
@@ -71,7 +69,7 @@ void settle_statistic_label_position(ChartPlotContext& context) {
     context.stat_label_position = forced;
   }
   const bool line_or_dot = type.has(kMarkSummarizedLine) || type.is(PlotKind::dot);
-  if (options.given(slot::splitchar) && line_or_dot && context.stat_label_position < kPositionTop)
+  if (options.given(slot::splitchar) && line_or_dot && !context.stat_labels_in_tables())
     split_labels_top_right(context.out);
 }
 
@@ -103,8 +101,7 @@ host::Status write_data_label_values(ChartPlotContext& context) {
     tpl_write_histogram_label_type(context.out, context.options, kDataLabels);
     return {};
   }
-  // From position 2 on the labels are shown by the statistic tables after the statement.
-  if (context.stat_label_position >= 2) return {};
+  if (context.stat_labels_in_tables()) return {};
   const DataLabelPlot plot{.row = context.type.row,
                            .response_name = context.response_name,
                            .summary_ordinal = context.summary_ordinal,

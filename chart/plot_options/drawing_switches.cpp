@@ -60,7 +60,9 @@ bool breaks_at_missing(const PlotKindView& type) {
          type.is(PlotKind::step);
 }
 
-constexpr EnumWord kJustifyWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
+constexpr EnumWord kJustifyWords[] = {{opt::step::code::justify_left, "Left"},
+                                      {opt::step::code::justify_right, "Right"},
+                                      {opt::step::code::justify_center, "Center"}};
 constexpr EnumWordRow kJustify{opt::step::slot::justify, "Justify", kJustifyWords, "Center"};
 
 }  // namespace
@@ -83,7 +85,7 @@ host::Status write_drawing_switches(ChartPlotContext& context) {
   if (type.is(PlotKind::scatter) && state.line_plot_present != 2) out.text(" subpixel=off");
   if (type.has(kMarkOwnDataBar)) VU_TRY(write_limit_roles(context));
   tpl_write_color_model(out, options, kColorModelStyle, kColorModelList);
-  if (type.is(PlotKind::highlow) && options.code(opt::highlow::slot::type) == 2) {
+  if (type.is(PlotKind::highlow) && options.code(opt::highlow::slot::type) == opt::highlow::code::type_bar) {
     out.text(" type=bar");
     context.element = ElementKind::fills;
     context.highlow_bars = true;
@@ -108,7 +110,7 @@ host::Status write_drawing_switches(ChartPlotContext& context) {
 }
 
 host::Status write_band_type(ChartPlotContext& context) {
-  if (context.type.is(PlotKind::band) && context.options.code(opt::band::slot::type) == 2)
+  if (context.type.is(PlotKind::band) && context.options.code(opt::band::slot::type) == opt::band::code::type_step)
     context.out.text(" type=step");
   return {};
 }

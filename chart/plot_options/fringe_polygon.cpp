@@ -11,8 +11,11 @@ namespace {
 namespace opt = chart_options;
 namespace slot = opt::polygon::slot;
 
-constexpr EnumWord kLabelLocationWords[] = {{1, "insideBBox"}, {2, "outsideBBox"}, {3, "outside"}};
-constexpr int32_t kOutsideLocations[] = {2, 3};
+namespace location = opt::polygon::code;  // LABELLOC=
+constexpr EnumWord kLabelLocationWords[] = {{location::labelloc_insidebbox, "insideBBox"},
+                                            {location::labelloc_outsidebbox, "outsideBBox"},
+                                            {location::labelloc_outside, "outside"}};
+constexpr int32_t kOutsideLocations[] = {location::labelloc_outsidebbox, location::labelloc_outside};
 
 constexpr PolygonTable kPolygon = tpl_polygon_table<opt::polygon::names>(
     slot::rotate_232, slot::rotate_233, kLabelLocationWords, kOutsideLocations, chart_write_role_variable,

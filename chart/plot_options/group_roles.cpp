@@ -41,7 +41,8 @@ host::Status write_group_role(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   if (context.category_given && state.group_var == 0) return refuse_group_change(state);
-  if (type.has(kMarkSummarizedLine) && state.group_var != 0 && state.group_display == 1)
+  if (type.has(kMarkSummarizedLine) && state.group_var != 0 &&
+      state.group_display == opt::plot::code::groupdisplay_stack)
     (void)host::message<msg::chart::line_groups_side_by_side>();
 
   const int32_t variable = context.options.variable(opt::plot::slot::group);

@@ -12,7 +12,9 @@ namespace {
 namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 
-constexpr EnumWord kFitPolicyWords[] = {{1, "Thin"}, {2, "None"}, {3, "NoClip"}};
+constexpr EnumWord kFitPolicyWords[] = {{opt::plot::code::seglabelfitpolicy_thin, "Thin"},
+                                        {opt::plot::code::seglabelfitpolicy_none, "None"},
+                                        {opt::plot::code::seglabelfitpolicy_noclip, "NoClip"}};
 constexpr EnumWordRow kSegmentLabelFitPolicy{slot::seglabelfitpolicy, "segmentLabelFitPolicy",
                                              kFitPolicyWords};
 

@@ -2,6 +2,7 @@
 // outside the data area, as an inner margin with one to three axis tables: the statistic
 // itself and the limit values when the chart draws limits.
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <tuple>
 
@@ -21,11 +22,29 @@ namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
-// DATALABELPOS codes of the tables.
-constexpr int32_t kPositionTop = 2;
-constexpr int32_t kPositionBottom = 3;
-constexpr int32_t kPositionLeft = 4;
-constexpr int32_t kPositionRight = 5;
+namespace label_position = opt::plot::code;  // DATALABELPOS=
+
+// Where the tables of a label position stand.
+struct TablePlacement {
+  int32_t position;        // DATALABELPOS=
+  std::string_view align;  // the side of the inner margin
+  bool across;             // a row under or over the plot area, else a column beside it
+  bool lower_first;        // the lower limit's table stands next to the statistic's
+};
+constexpr TablePlacement kPlacements[] = {
+    {label_position::datalabelpos_top, "top", true, false},
+    {label_position::datalabelpos_bottom, "bottom", true, true},
+    {label_position::datalabelpos_left, "left", false, false},
+    {label_position::datalabelpos_right, "right", false, true},
+};
+
+// The charts that have statistic tables take no other position away from the data; any
+// other would stand at the right.
+const TablePlacement& placement_of(int32_t position) {
+  for (const TablePlacement& row : kPlacements)
+    if (row.position == position) return row;
+  return kPlacements[std::size(kPlacements) - 1];
+}
 
 constexpr int32_t kSidesBoth = opt::plot::code::limits_both;
 constexpr int32_t kSidesUpper = opt::plot::code::limits_upper;
@@ -43,7 +62,7 @@ constexpr BundleSpec kValueAttrs{" ValueAttrs=", slot::datalabelattrs, kTableTex
 
 // What every table of the margin shares.
 struct TableFrame {
-  int32_t position = 0;
+  const TablePlacement* placement = nullptr;
   std::string axis;            // "axistable x=" or "axistable y=" and the category name
   std::string_view label_pos;  // " labelPosition=min" or " labelPosition=max"
   std::string class_options;
@@ -62,11 +81,13 @@ bool reversed(const ChartPlotContext& context) {
 std::string class_options(const ChartPlotContext& context) {
   const GraphState& state = context.state;
   const bool internal_data = state.input_unusable != 0 && context.type.has(kMarkSummarizedChart) &&
-                             state.group_order == 1 && state.category_order >= kOrderResponseAscending;
+                             state.group_order == opt::plot::code::grouporder_data &&
+                             state.category_order >= kOrderResponseAscending;
   std::string text;
-  if (state.group_display == 2) {
+  if (state.group_display == opt::plot::code::groupdisplay_cluster) {
     text = " classdisplay=cluster";
-    if (state.group_order == 3 && state.category_order < kOrderResponseAscending) {
+    if (state.group_order == opt::plot::code::grouporder_descending &&
+        state.category_order < kOrderResponseAscending) {
       text += " classorder=_InternalReverseData";
       return text;
     }
@@ -119,7 +140,7 @@ void write_limit_table(ChartPlotContext& context, const TableFrame& frame, const
   out.text(frame.axis).text(" value=");
   write_variable_name(out, context.state, column, opt::mark::name_literals);
   out.text(" /").text(" droponmissing=true");
-  if (frame.position >= kPositionLeft) out.text(" valuehalign=center");
+  if (!frame.placement->across) out.text(" valuehalign=center");
   write_axis_switches(context);
   if (frame.group_class) {
     out.text(" class=");
@@ -190,7 +211,7 @@ host::Status write_statistic_table(ChartPlotContext& context, const TableFrame& 
     out.text(" display=(values)");
   }
   out.text(frame.class_options);
-  if (frame.position >= kPositionLeft) out.text(" valuehalign=center");
+  if (!frame.placement->across) out.text(" valuehalign=center");
   write_text_attributes(context);
   out.text(";");
   return {};
@@ -201,13 +222,14 @@ host::Status write_statistic_table(ChartPlotContext& context, const TableFrame& 
 host::Status write_stat_label_tables(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   GraphState& state = context.state;
-  if (!state.flag(flag::datalabel) || context.stat_label_position < kPositionTop) return {};
+  if (!state.flag(flag::datalabel) || !context.stat_labels_in_tables()) return {};
   if (!type.has(kMarkBarChart) && !type.has(kMarkSummarizedLine) && !type.is(PlotKind::dot)) return {};
   TemplateOut& out = context.out;
 
   TableFrame frame;
-  frame.position = context.stat_label_position;
-  const bool across = frame.position < kPositionLeft;  // a row under or over the plot area
+  const TablePlacement& placement = placement_of(context.stat_label_position);
+  frame.placement = &placement;
+  const bool across = placement.across;
   frame.axis = across ? "axistable x=" : "axistable y=";
   if (state.class_var_name != nullptr) {
     TemplateOut axis(frame.axis);
@@ -220,16 +242,14 @@ host::Status write_stat_label_tables(ChartPlotContext& context) {
   frame.group_class = frame.grouped && state.group_var != 0 && state.group_var != state.category_var;
   VU_TRY(settle_limits(context, frame));
 
-  static constexpr std::string_view kAlign[] = {"top", "bottom", "left", "right"};
-  const int32_t align = std::min(frame.position, kPositionRight) - kPositionTop;
-  out.text(" innermargin / align=").text(kAlign[align]);
+  out.text(" innermargin / align=").text(placement.align);
   if ((across ? state.color_bands_x : state.color_bands_y) == 0) out.text(" opaque=true");
   out.text(";");
 
   // The column under the statistic at the bottom and the right, the other one beyond it. A
   // table is written only for a limit column that the chart has.
-  const bool lower_first = frame.position == kPositionBottom || frame.position >= kPositionRight;
-  const bool limit_tables = frame.sides != 0 && (!frame.grouped || state.group_display == 2);
+  const bool lower_first = placement.lower_first;
+  const bool limit_tables = frame.sides != 0 && (!frame.grouped || state.group_display == opt::plot::code::groupdisplay_cluster);
   const std::string& first = lower_first ? frame.lower : frame.upper;
   const std::string& second = lower_first ? frame.upper : frame.lower;
   const bool first_exists = lower_first ? lower_exists(frame.sides) : upper_exists(frame.sides);

@@ -32,10 +32,10 @@ constexpr int32_t kWordMeanEllipse = 28;
 constexpr int32_t kWordPredictionEllipse = 29;
 constexpr int32_t kWordKernel = 30;
 constexpr int32_t kWordNormal = 31;
-constexpr int32_t kEllipseMean = 1;
 
 constexpr EnumWordRow kScale{slot::scale, "scale", tpl_histogram_scale_words<opt::plot::names>};
-constexpr EnumWord kBoundaryWords[] = {{1, "upper"}, {2, "lower"}};
+constexpr EnumWord kBoundaryWords[] = {{opt::histogram::code::boundary_upper, "upper"},
+                                       {opt::histogram::code::boundary_lower, "lower"}};
 constexpr EnumWordRow kBoundary{slot::boundary, "boundary", kBoundaryWords};
 
 constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::type_kernel,
@@ -48,12 +48,6 @@ constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::typ
                                           .normal_word = kWordNormal,
                                           .c_refused = msg::chart::kernel_c_refused,
                                           .sigma_refused = msg::chart::sigma_refused};
-
-constexpr NumberUnitRow kHistogramBins[] = {
-    {slot::nbins, 0, "nbins"},
-    {slot::binstart, 0, "binstart", true},
-    {slot::binwidth, 0, "binwidth", true},
-};
 
 constexpr FlagSwitchRow kBoxSwitches[] = {{flag::extreme, " extreme=true"}, {flag::spread, " spread=true"}};
 
@@ -104,12 +98,11 @@ void write_histogram_options(ChartPlotContext& context) {
   tpl_note_histogram_scale(state, options, slot::x, kScale);
   write_enum_word_row(out, options, kBoundary);
   // With scales shared across BY groups the bins were written with the bins and clipping.
-  if (state.flag(opt::mark::shared_ranges)) return;
-  for (const NumberUnitRow& row : kHistogramBins) write_number_unit_row(out, options, row);
+  if (!state.flag(opt::mark::shared_ranges)) write_histogram_bin_options(context);
 }
 
 void write_ellipse_type(ChartPlotContext& context) {
-  const bool mean = context.options.code(opt::ellipse::slot::type) == kEllipseMean;
+  const bool mean = context.options.code(opt::ellipse::slot::type) == opt::ellipse::code::type_mean;
   context.out.text(" Type=").text(mean ? "Mean" : "Predicted");
   context.default_legend_label +=
       catalogue_text(msg::chart::catalogue_set, mean ? kWordMeanEllipse : kWordPredictionEllipse);

@@ -13,8 +13,9 @@ namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
-// The bins not given come from the dynamics that the read-back step fills.
-constexpr HistogramBin kHistogramBins[] = {
+// NBINS=, BINSTART= and BINWIDTH= of a histogram; a bin not given is the dynamic that the
+// read-back step fills.
+constexpr HistogramBin kHistogramBinOptions[] = {
     {slot::nbins, "nbins", "_nbins_", BinOption::count},
     {slot::binstart, "binstart", "_binstart_", BinOption::start},
     {slot::binwidth, "binwidth", "_binwidth_", BinOption::width},
@@ -66,7 +67,7 @@ host::Status write_bins_and_clipping(MatrixPlotContext& context) {
   if (context.is(PlotKind::histogram)) {
     tpl_refuse_bad_bin_width(context.options, slot::binwidth,
                              host::message_ref<msg::matrix::bin_width_not_positive>);
-    tpl_write_histogram_bins(out, options, kHistogramBins, slot::x, state.histogram_asks);
+    tpl_write_histogram_bins(out, options, kHistogramBinOptions, slot::x, state.histogram_asks);
   }
   if (context.is(PlotKind::heatmap)) write_heat_map_bins(context);
   if (context.is(PlotKind::ellipse) || context.is(PlotKind::ellipse_parm)) out.text(" clip=true");

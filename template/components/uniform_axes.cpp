@@ -9,8 +9,7 @@ namespace {
 
 using enum UniformAxisList;
 
-// By range mode: 0 no dynamic range, 1 histograms and fits, 2 dot charts, 3 horizontal and
-// 4 vertical category charts.
+// By range mode, in the order of uniform_range's numbers.
 constexpr std::array<UniformRangeModeRow, 5> kRangeModes{{
     {fixed_linear, fixed_linear, false, false},
     {none, dynamic_linear, false, false},
@@ -22,7 +21,9 @@ constexpr std::array<UniformRangeModeRow, 5> kRangeModes{{
 }  // namespace
 
 const UniformRangeModeRow& tpl_uniform_range_mode(int32_t range_mode) {
-  return range_mode >= 1 && range_mode <= 4 ? kRangeModes[static_cast<size_t>(range_mode)] : kRangeModes[0];
+  return range_mode >= 0 && range_mode < static_cast<int32_t>(kRangeModes.size())
+             ? kRangeModes[static_cast<size_t>(range_mode)]
+             : kRangeModes[uniform_range::fixed];
 }
 
 std::string tpl_uniform_axis_list(const UniformAxisTexts& texts, int32_t range_mode, bool x_side,

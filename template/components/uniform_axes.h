@@ -23,6 +23,15 @@ struct UniformAxisTexts {
 
 enum class UniformAxisList : uint8_t { none, fixed_linear, dynamic_linear, category };
 
+// The range modes a driver chooses from the plots of a BY run with shared axis ranges.
+namespace uniform_range {
+inline constexpr int32_t fixed = 0;                // every axis fixed from the data of all BY groups
+inline constexpr int32_t binned = 1;               // histograms and fits: bins and ranges per BY group
+inline constexpr int32_t dot = 2;                  // dot charts
+inline constexpr int32_t horizontal_category = 3;  // horizontal category charts
+inline constexpr int32_t vertical_category = 4;    // vertical category charts
+}  // namespace uniform_range
+
 // What one range mode gives the axes of each side that have no statement.
 struct UniformRangeModeRow {
   UniformAxisList x_side;
@@ -31,7 +40,7 @@ struct UniformRangeModeRow {
   bool category_grid;      // with grid lines
 };
 
-// The row of range mode 0 to 4; any other mode reads as 0.
+// The row of a range mode; any other number reads as uniform_range::fixed.
 const UniformRangeModeRow& tpl_uniform_range_mode(int32_t range_mode);
 
 // The list of an axis without statement; empty when the mode gives the axis none, or when a

@@ -154,7 +154,7 @@ TEST_F(OutsideLayoutTest, LegendsBelowAndTablesOnThreeSides) {
   add_table("<top>", 1);
   add_table("<left2>", 3);
   add_table("<right>", 4);
-  r.state.legends.OutsideLegendSide = 3;
+  r.state.legends.OutsideLegendSide = LegendSide::bottom;
   r.state.axes.leftTableColumns = 2;
   r.state.axes.rightTableColumns = 1;
   r.state.axes.latticeColumns = 4;
@@ -176,29 +176,29 @@ TEST_F(OutsideLayoutTest, BottomRowOfTables) {
 
 TEST_F(OutsideLayoutTest, LegendSides) {
   struct Case {
-    int32_t side;
+    LegendSide side;
     std::string before;  // up to the overlay
     std::string after;   // after the overlay's endlayout
   };
   const Case cases[] = {
-      {1, "layout gridded / rowgutter=5;L;", "endlayout;"},
-      {2, "layout gridded / columns=2 columngutter=5;",
+      {LegendSide::top, "layout gridded / rowgutter=5;L;", "endlayout;"},
+      {LegendSide::right, "layout gridded / columns=2 columngutter=5;",
        "layout gridded / rowgutter=5;L;endlayout;endlayout;"},
-      {3, "layout gridded / rowgutter=5;", "L;endlayout;"},
-      {4, "layout gridded / columns=2 columngutter=5;layout gridded / rowgutter=5;L;endlayout;",
+      {LegendSide::bottom, "layout gridded / rowgutter=5;", "L;endlayout;"},
+      {LegendSide::left, "layout gridded / columns=2 columngutter=5;layout gridded / rowgutter=5;L;endlayout;",
        "endlayout;"},
       // No outer layout: the legends stand inside the overlay, after the plots.
-      {0, "", ""},
+      {LegendSide::none, "", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.side);
+    SCOPED_TRACE(static_cast<int>(c.side));
     prepare("scatter x=x y=y;");
     write(Section::plot, "P;");
     write(Section::outside_legend, "L;");
     write(Section::inside_legend, "I;");
     run().state.legends.OutsideLegendSide = c.side;
     const std::string overlay =
-        c.side == 0 ? "layout overlay;P;L;I;endlayout;" : "layout overlay;P;I;endlayout;";
+        c.side == LegendSide::none ? "layout overlay;P;L;I;endlayout;" : "layout overlay;P;I;endlayout;";
     EXPECT_EQ(assembled(), "define statgraph vuchart;begingraph / collation=binary;" + c.before + overlay +
                                c.after + "endgraph;end;");
   }

@@ -238,6 +238,35 @@ TEST_F(AssemblyStepTest, OutsideLegendsAtTheBottomFormAnOuterGrid) {
       "DiscreteLegend \"SCATTER\" / Location=Outside valign=bottom;endlayout;endgraph;end;");
 }
 
+TEST_F(AssemblyStepTest, OutsideLegendsStandOnTheSideTheirPositionNames) {
+  // Two legends at one position stand outside the graph on the side it names, a corner
+  // counting as the top or the bottom: above or below the graph in a column, at its right or
+  // left in a row of two; those at the top or left come before the graph.
+  const std::string column = "layout gridded / rowgutter=5;";
+  const std::string row = "layout gridded / columns=2 columngutter=5;";
+  struct Case {
+    const char* position;
+    std::string outer;  // the outer layout's start, right after begingraph
+    bool legends_first;
+  };
+  const Case cases[] = {
+      {"top", column, true},     {"topright", column, true},     {"topleft", column, true},
+      {"bottom", column, false}, {"bottomright", column, false}, {"bottomleft", column, false},
+      {"right", row, false},     {"left", row + column, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    const std::string position = c.position;
+    const std::string text = compiled_template("proc vuchart data=s; scatter x=units y=revenue; keylegend / position=" +
+                                               position + "; keylegend / position=" + position + "; run;");
+    ASSERT_EQ(text.rfind(kHead + c.outer, 0), 0u) << text;
+    const size_t legend = text.find("DiscreteLegend");
+    const size_t overlay = text.find("layout overlay");
+    ASSERT_NE(legend, std::string::npos);
+    EXPECT_EQ(legend < overlay, c.legends_first) << text;
+  }
+}
+
 TEST_F(AssemblyStepTest, RunEndingChecks) {
   expect_stop("proc vuchart data=s; xaxis; run;", {"854-12"});
   expect_stop("proc vuchart data=s; ellipse x=units y=revenue / clip; run;", {"854-130"});

@@ -225,7 +225,7 @@ TEST_F(FirstPassTest, ResponseOrderWinsOverDiscreteOrderAndWarnsOnce) {
 
 TEST_F(FirstPassTest, HeatMapBinsAreClearedWhenAxisRangesAreShared) {
   parse("heatmap x=x y=y / showxbins; heatmap x=x y=y / showybins;");
-  run().state.uniform.sharedAxisRanges = 1;
+  run().state.uniform.axisScalesShared = true;
   EXPECT_FALSE(chart_first_pass(run()).stopped());
   EXPECT_EQ(messages(), Messages{"854-129"}) << "only the first heat map is looked at";
   EXPECT_FALSE(host::statement_flag_set(*body(0), 81));
