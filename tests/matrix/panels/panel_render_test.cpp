@@ -17,6 +17,7 @@
 #include "template/plot/plot_codes.h"
 #include "tests/matrix/panels/panel_fixture.h"
 #include "tests/support/render_records.h"
+#include "tests/support/render_data.h"
 
 namespace matrixtest {
 namespace {
@@ -51,11 +52,7 @@ class PanelRenderTest : public PanelDataTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host::object_root(root_).ok());
-    host::Args data;
-    data.int32(148, -1).atom(138, host::make_atom("VUMatrix")).atom(296, host::make_atom("VUMatrix"));
-    ASSERT_TRUE(host::create_object("rvx", "data", data, state_.render_data, host::ReleaseStyle::plain,
-                                    manager_.get())
-                    .ok());
+    ASSERT_TRUE(vutest::make_render_data(state_.render_data, "VUMatrix", manager_.get()).ok());
     extents_.reset();
   }
   // The variables the writers would have registered as renderer columns.
