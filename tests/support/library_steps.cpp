@@ -96,6 +96,23 @@ std::string TemplateStepTest::template_between(const std::string& program, const
   return text.substr(before.size(), text.size() - before.size() - after.size());
 }
 
+void TemplateStepTest::expect_template(const std::string& program, const std::string& expected,
+                                       const std::vector<std::string>& messages) {
+  SCOPED_TRACE(program);
+  EXPECT_EQ(compiled_template(program, messages), expected);
+}
+
+void TemplateStepTest::expect_template(const std::string& program, const std::string& before,
+                                       const std::string& plot, const std::string& after,
+                                       const std::vector<std::string>& messages) {
+  SCOPED_TRACE(program);
+  const std::string middle = template_between(program, before, after, messages);
+  EXPECT_EQ(middle.substr(0, plot.size()), plot) << middle;
+  if (one_plot_statement) {
+    EXPECT_EQ(middle.find(";"), middle.size() - 1) << "one plot statement expected: " << middle;
+  }
+}
+
 void TemplateStepTest::expect_stop(const std::string& program, const std::vector<std::string>& messages,
                                    int32_t code) {
   SCOPED_TRACE(program);

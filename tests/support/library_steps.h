@@ -40,6 +40,14 @@ class TemplateStepTest : public LibraryTest {
   // which it must end.
   std::string template_between(const std::string& program, const std::string& before,
                                const std::string& after, const std::vector<std::string>& messages = {});
+  // A run that ends 0 with these module messages and compiles exactly `expected`.
+  void expect_template(const std::string& program, const std::string& expected,
+                       const std::vector<std::string>& messages = {});
+  // A run that ends 0 with these module messages whose template is `before`, plot statements
+  // beginning with `plot`, and `after`: one or more of them, or exactly one where the fixture
+  // sets one_plot_statement.
+  void expect_template(const std::string& program, const std::string& before, const std::string& plot,
+                       const std::string& after, const std::vector<std::string>& messages = {});
   // A run that stops with `code` and these module messages before any template is compiled.
   void expect_stop(const std::string& program, const std::vector<std::string>& messages, int32_t code = 112);
   // Runs the one-step program clean, then once per failable host call with that call failing.
@@ -52,6 +60,7 @@ class TemplateStepTest : public LibraryTest {
 
   emu::Host host;
   std::filesystem::path out_dir;
+  bool one_plot_statement = false;  // what expect_template allows between `before` and `after`
 };
 
 // Messages of the module sets (580, 854, 860, 129) as "SET-NUMBER".

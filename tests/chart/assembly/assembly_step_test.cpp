@@ -24,6 +24,8 @@ constexpr const char* kDiscreteX2 =
 class AssemblyStepTest : public TemplateStepTest {
  protected:
   AssemblyStepTest() {
+    // Each template holds the one plot statement the plot writer writes.
+    one_plot_statement = true;
     write_file("s.csv",
                "region,product,units,revenue,month\n"
                "East,Pens,120,360.5,1\nWest,Pens,95,290,1\nEast,Books,40,820,2\nWest,Books,55,1130.25,2\n"
@@ -31,16 +33,6 @@ class AssemblyStepTest : public TemplateStepTest {
     // Labels of one length: the Y side gets the split label policy.
     write_file("s.json", R"({"variables": {"region": {"label": "R"}, "product": {"label": "P"},
         "units": {"label": "U"}, "revenue": {"label": "V"}, "month": {"label": "M"}}})");
-  }
-
-  // A run ending 0 whose template is `before`, one plot statement of the plot writer
-  // beginning with `plot`, and `after`.
-  void expect_template(const std::string& program, const std::string& before, const std::string& plot,
-                       const std::string& after, const Messages& messages = {}) {
-    SCOPED_TRACE(program);
-    const std::string middle = template_between(program, before, after, messages);
-    EXPECT_EQ(middle.substr(0, plot.size()), plot) << middle;
-    EXPECT_EQ(middle.find(";"), middle.size() - 1) << "one plot statement expected: " << middle;
   }
 };
 

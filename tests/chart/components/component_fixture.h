@@ -56,12 +56,6 @@ class ComponentTest : public PassTest {
 class ComponentStepTest : public TemplateStepTest {
  protected:
   ComponentStepTest() { write_file("a.csv", kComponentData); }
-  // A run that ends done with these messages and compiles exactly `expected`.
-  void expect_template(const std::string& program, const std::string& expected,
-                       const std::vector<std::string>& messages = {}) {
-    SCOPED_TRACE(program);
-    EXPECT_EQ(compiled_template(program, messages), expected);
-  }
   std::vector<std::string> messages() { return module_messages(host); }
 };
 

@@ -22,21 +22,17 @@ struct GroupCase {
 
 class OptionGroupTest : public PlotWriterTest {
  protected:
-  void expect_group(const ChartGroups& group, std::span<const GroupCase> cases) {
-    for (const GroupCase& c : cases) {
-      SCOPED_TRACE(c.what);
-      host_.messages().clear();
-      TestStatement statement(c.keyword);
-      c.fill(statement);
-      GroupRun run(statement, state_);
-      EXPECT_EQ(run.run(group), 0);
-      EXPECT_EQ(run.text(), c.written);
-      EXPECT_EQ(run.context().default_legend_label, c.legend_label);
-      std::string messages;
-      for (const std::string& id : message_ids()) messages += (messages.empty() ? "" : " ") + id;
-      EXPECT_EQ(messages, c.messages);
-    }
-  }
+  // Each case starts with no messages, and ends with the default legend label and the
+  // messages it expects.
+  const CaseStep<GroupCase> no_messages = [this](ChartPlotContext&, const GroupCase&) {
+    host_.messages().clear();
+  };
+  const CaseStep<GroupCase> label_and_messages = [this](ChartPlotContext& context, const GroupCase& c) {
+    EXPECT_EQ(context.default_legend_label, c.legend_label);
+    std::string messages;
+    for (const std::string& id : message_ids()) messages += (messages.empty() ? "" : " ") + id;
+    EXPECT_EQ(messages, c.messages);
+  };
 };
 
 TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
@@ -119,7 +115,7 @@ TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
   };
   expect_group({write_statistic_options, write_model_name, write_distribution_options, write_url_link,
                 write_bar_width},
-               cases);
+               cases, no_messages, label_and_messages);
 }
 
 TEST_F(OptionGroupTest, HistogramCountScaleMarksTheCountAxis) {
@@ -204,7 +200,8 @@ TEST_F(OptionGroupTest, ArrowheadsCapScalesAndErrorBarAttributes) {
       {"limit attributes of a line chart go to its overlay", "VLINE",
        [](TestStatement& s) { s.text(slot::limitattrs_color, "red"); }, " LegendLabel=\"Band\""},
   };
-  expect_group({write_arrowheads, write_error_bar_attributes, write_legend_label}, cases);
+  expect_group({write_arrowheads, write_error_bar_attributes, write_legend_label}, cases, no_messages,
+               label_and_messages);
 }
 
 }  // namespace

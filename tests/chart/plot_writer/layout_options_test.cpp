@@ -14,24 +14,11 @@ namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
-struct GroupCase {
-  const char* what;
-  const char* keyword;
-  StatementFill fill;
-  const char* written;  // what the group writes
-};
+// What the group writes for a statement.
+using GroupCase = WrittenCase;
 
 class LayoutOptionsTest : public PlotWriterTest {
  protected:
-  void expect_group(const ChartGroups& group, std::span<const GroupCase> cases) {
-    for (const GroupCase& c : cases) {
-      TestStatement statement(c.keyword);
-      c.fill(statement);
-      GroupRun run(statement, state_);
-      EXPECT_EQ(run.run(group), 0) << c.what;
-      EXPECT_EQ(run.text(), c.written) << c.what;
-    }
-  }
   // Whole statements: what follows the plot statement's " /".
   std::string options_of(const TestStatement& statement) {
     EXPECT_EQ(write(statement), 0);

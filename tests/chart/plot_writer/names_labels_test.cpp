@@ -32,25 +32,18 @@ struct NameCase {
   const char* written;
 };
 
+// Sets in the statement's context what the earlier groups of the case left.
+void set_earlier(ChartPlotContext& context, const NameCase& c) {
+  context.default_legend_label = c.earlier.default_label;
+  context.analysis_label = c.earlier.x_label;
+  context.response_label = c.earlier.response_label;
+  context.group_given = c.earlier.grouped;
+  context.curve_label = c.earlier.curve_label;
+  context.color_legend = c.earlier.colour;
+}
+
 class NamesLabelsTest : public PlotWriterTest {
  protected:
-  void expect_group(const ChartGroups& group, std::span<const NameCase> cases) {
-    for (const NameCase& c : cases) {
-      SCOPED_TRACE(c.what);
-      TestStatement statement(c.keyword);
-      c.fill(statement);
-      GroupRun run(statement, state_);
-      ChartPlotContext& context = run.context();
-      context.default_legend_label = c.earlier.default_label;
-      context.analysis_label = c.earlier.x_label;
-      context.response_label = c.earlier.response_label;
-      context.group_given = c.earlier.grouped;
-      context.curve_label = c.earlier.curve_label;
-      context.color_legend = c.earlier.colour;
-      EXPECT_EQ(run.run(group), 0);
-      EXPECT_EQ(run.text(), c.written);
-    }
-  }
   // The entry registered under `name` in a map of the run record; "-" when there is none.
   std::string entry(host::Map& map, std::string_view name) {
     host::Value value;
@@ -110,7 +103,7 @@ TEST_F(NamesLabelsTest, LegendLabelPrecedence) {
        {.default_label = "a&b"},
        " LegendLabel=\"a(*ESC*){unicode '0026'x}b\""},
   };
-  expect_group({write_arrowheads, write_error_bar_attributes, write_legend_label}, cases);
+  expect_group({write_arrowheads, write_error_bar_attributes, write_legend_label}, cases, set_earlier);
 }
 
 TEST_F(NamesLabelsTest, NamesAreGivenMadeUniqueOrLeftOut) {
@@ -147,7 +140,7 @@ TEST_F(NamesLabelsTest, NamesAreGivenMadeUniqueOrLeftOut) {
        " NAME=\"v(*ESC*){unicode '0022'x}1\""},
   };
   state_.color_response_name = host::make_atom("Weight");
-  expect_group({write_legend_entry_name, write_box_display_list}, cases);
+  expect_group({write_legend_entry_name, write_box_display_list}, cases, set_earlier);
   EXPECT_EQ(entry(state_.legend_names, "SCATTER"), "<Empty>");
   EXPECT_EQ(entry(state_.legend_names, "SCATTER1"), "<Empty>");
   EXPECT_EQ(entry(state_.legend_names, "s"), "<Empty>");

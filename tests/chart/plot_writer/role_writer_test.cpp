@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "host/abi.h"
 #include "host/object_handles.h"
+#include "host/object_keys.h"
 #include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"
 
@@ -197,7 +198,7 @@ TEST_F(RendererColumnsTest, EachVariableOnceWithLabelAndDoubleLength) {
   emu::install_render_services(host_);
   host::Object data;
   host::Args create;
-  create.int32(148, -1).atom(138, host::make_atom("LocalDataObj"));
+  create.int32(host::key::data_option, -1).atom(host::key::name, host::make_atom("LocalDataObj"));
   ASSERT_TRUE(host::create_object("rvx", "data", create, data).ok());
   state_.render_data = std::move(data);
 
@@ -207,11 +208,11 @@ TEST_F(RendererColumnsTest, EachVariableOnceWithLabelAndDoubleLength) {
   ASSERT_EQ(chart_write_role_variable(out, " Y=", kSales, state_, "SCATTER").code(), 0);
   ASSERT_EQ(chart_write_role_variable(out, " Group=", kCost, state_, {}).code(), 0);
   host::Args end;
-  ASSERT_TRUE(state_.render_data.invoke(298, end).ok());
+  ASSERT_TRUE(state_.render_data.invoke(host::method::end_columns, end).ok());
   host::Args sizes;
-  sizes.out_kind(331, kArgRecord);
+  sizes.out_kind(host::key::chain, kArgRecord);
   ASSERT_TRUE(state_.render_data.get_attributes(sizes).ok());
-  const auto* column = static_cast<const RenderedColumnInfo*>(sizes.result_of(331).as_pointer());
+  const auto* column = static_cast<const RenderedColumnInfo*>(sizes.result_of(host::key::chain).as_pointer());
   std::vector<std::string> seen;
   for (; column != nullptr; column = column->next) {
     seen.push_back(std::string(host::atom_text(column->name)) + "|" +

@@ -20,7 +20,9 @@
 #include "template/data/readback.h"
 #include "template/data/readback_common.h"
 #include "template/data/render_binding.h"
+#include "template/text/template_compile.h"
 #include "tests/support/host_session.h"
+#include "tests/support/render_data.h"
 
 namespace {
 
@@ -146,36 +148,16 @@ class FitReadBackTest : public ::testing::Test {
     }
     graph_.input_data = emu::open_data_set(session_.host(), std::move(data));
     ASSERT_NE(graph_.input_data, nullptr);
-    host::Args create_manager;
-    create_manager.flag32(2481, 1);
-    ASSERT_TRUE(host::create_object("rvx", "manager", create_manager, manager_).ok());
-    host::Args create_data;
-    create_data.int32(148, -1).atom(138, host::make_atom("VUChart")).atom(296, host::make_atom("VUChart"));
-    ASSERT_TRUE(host::create_object("rvx", "data", create_data, graph_.render_data, host::ReleaseStyle::plain,
-                                    manager_.get())
-                    .ok());
-    for (const char* name : {"X", "Y"}) {
-      host::Args add;
-      add.int32(103, 5).atom(138, host::make_atom(name)).atom(296, host::make_atom(name)).int32(289, 8);
-      ASSERT_TRUE(graph_.render_data.invoke(338, add).ok());
-    }
-    host::Args none;
-    ASSERT_TRUE(graph_.render_data.invoke(298, none).ok());
-    ASSERT_TRUE(
-        data_bind_table_columns(graph_.input_data, graph_.render_data.get(), graph_, 1, graph_.input_binding)
-            .ok());
+    ASSERT_TRUE(vutest::make_render_manager(manager_).ok());
+    ASSERT_TRUE(vutest::make_input_render_data(graph_, "VUChart", manager_.get(), graph_.input_data).ok());
     ASSERT_NE(graph_.input_binding, nullptr);
     text_ = "define statgraph vuchart;begingraph;layout overlay;ScatterPlot X=X Y=Y;" + plot +
             "endlayout;endgraph;end;";
-    host::Args no_args;
-    ASSERT_TRUE(host::create_object("proc", "template", no_args, compiler_).ok());
-    host::Args compile;
-    compile.pointer(1810, text_.data())
-        .int32(289, static_cast<int32_t>(text_.size()))
-        .atom(2155, host::make_atom("vuchart"))
-        .out_object(144);
-    ASSERT_TRUE(compiler_.invoke(522, compile).ok());
-    compiled_ = compile.result_of(144).as_object();
+    HostObject* root = nullptr;
+    ASSERT_TRUE(host::object_root(root).ok());
+    ASSERT_TRUE(tpl_compile_template(root, text_.data(), static_cast<int64_t>(text_.size()), "vuchart",
+                                     compiler_, compiled_)
+                    .ok());
     ASSERT_NE(compiled_, nullptr);
     extents_.reset();
     for (const auto& [x, y] : rows) {

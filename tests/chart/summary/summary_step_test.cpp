@@ -10,6 +10,7 @@
 
 #include "template/data/percent_totals.h"
 #include "tests/chart/summary/summary_fixture.h"
+#include "tests/support/render_data.h"
 
 namespace summarytest {
 namespace {
@@ -463,10 +464,8 @@ TEST_F(SummaryStepTest, FailedPercentPassEndsTheStep) {
     state_ = GraphState{};
     state_.category_order = kOrderData;
     state_.pct_level = 1;
-    host::Args flag;
-    flag.int32(2481, 1);
-    (void)host::create_object("rvx", "manager", flag, manager_);
-    (void)host::List::create(result_);
+    ASSERT_TRUE(vutest::make_render_manager(manager_).ok());
+    ASSERT_TRUE(host::List::create(result_).ok());
     set_up();
     const size_t log_before = host().log_lines().size();
     host().set_fail_call(n);

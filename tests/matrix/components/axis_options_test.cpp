@@ -21,12 +21,9 @@ struct AxisCase {
 
 class AxisOptionsTest : public MatrixComponentTest {
  protected:
-  void expect_cases(const std::vector<AxisCase>& cases) {
-    for (const AxisCase& c : cases) {
-      EXPECT_EQ(write_axis(c.statement, c.kind, c.horizontal, c.marks), c.written) << c.statement;
-      EXPECT_EQ(result_, 0) << c.statement;
-    }
-  }
+  const std::function<std::string(const AxisCase&)> axis_list = [this](const AxisCase& c) {
+    return write_axis(c.statement, c.kind, c.horizontal, c.marks);
+  };
 };
 
 const std::string kColumnLinear = " type=linear linearopts=( viewmin=_xviewmin_ viewmax=_xviewmax_ ) )";
@@ -61,7 +58,7 @@ TEST_F(AxisOptionsTest, LabelAndGridOfALinearColumnAxis) {
        false,
        {},
        " columnAxisOpts=( display=all altdisplay=all" + kColumnLinear},
-  });
+  }, axis_list);
 }
 
 TEST_F(AxisOptionsTest, ReverseOfTheRowAxisUndoesTheOrderOfHorizontalCharts) {
@@ -82,7 +79,7 @@ TEST_F(AxisOptionsTest, ReverseOfTheRowAxisUndoesTheOrderOfHorizontalCharts) {
        true,
        {},
        " columnAxisOpts=( reverse=true display=all altdisplay=all" + kColumnLinear},
-  });
+  }, axis_list);
 }
 
 TEST_F(AxisOptionsTest, ShownParts) {
@@ -136,7 +133,7 @@ TEST_F(AxisOptionsTest, ShownParts) {
        {},
        " columnAxisOpts=( display=all altdisplay=all displaysecondary=all altdisplaysecondary=all" +
            kColumnLinear},
-  });
+  }, axis_list);
 }
 
 TEST_F(AxisOptionsTest, ReferenceTicksOnlyWithoutAlternate) {
@@ -161,7 +158,7 @@ TEST_F(AxisOptionsTest, ReferenceTicksOnlyWithoutAlternate) {
        {},
        " columnAxisOpts=( display=all altdisplay=all displaysecondary=all altdisplaysecondary=all" +
            kColumnLinear},
-  });
+  }, axis_list);
 }
 
 TEST_F(AxisOptionsTest, LabelOffsetsStylesAndPositions) {
@@ -209,7 +206,7 @@ TEST_F(AxisOptionsTest, LabelOffsetsStylesAndPositions) {
        false,
        {},
        " rowAxisOpts=( display=all altdisplay=all LabelPosition=Top TickValueHAlign=right" + kRowLinear},
-  });
+  }, axis_list);
 }
 
 TEST_F(AxisOptionsTest, TypeFromTheStatementOrTheRoles) {
@@ -249,7 +246,7 @@ TEST_F(AxisOptionsTest, TypeFromTheStatementOrTheRoles) {
        " columnAxisOpts=( display=all altdisplay=all type=discrete discreteopts=( "
        "TickValueFitPolicy=SplitRotate"
        " colorbands=odd ) )"},
-  });
+  }, axis_list);
 }
 
 }  // namespace

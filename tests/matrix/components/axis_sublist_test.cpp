@@ -14,21 +14,22 @@ struct SublistCase {
   std::string type;      // the " type=" word
   std::string sublists;  // what follows it, up to the closing " )"
   bool horizontal = false;
+
+  // The axis's list: the row axis of a horizontal chart reversed, both shown, the type and
+  // the sub-lists.
+  std::string expected() const {
+    const bool row = statement.starts_with("rowaxis");
+    const std::string head = row ? " rowAxisOpts=(" : " columnAxisOpts=(";
+    const std::string reverse = row && horizontal ? " reverse=true" : "";
+    return head + reverse + " display=all altdisplay=all type=" + type + sublists + " )";
+  }
 };
 
 class AxisSublistTest : public MatrixComponentTest {
  protected:
-  void expect_cases(const std::vector<SublistCase>& cases) {
-    for (const SublistCase& c : cases) {
-      const bool row = c.statement.starts_with("rowaxis");
-      const std::string head = row ? " rowAxisOpts=(" : " columnAxisOpts=(";
-      const std::string reverse = row && c.horizontal ? " reverse=true" : "";
-      EXPECT_EQ(write_axis(c.statement, c.kind, c.horizontal),
-                head + reverse + " display=all altdisplay=all type=" + c.type + c.sublists + " )")
-          << c.statement;
-      EXPECT_EQ(result_, 0) << c.statement;
-    }
-  }
+  const std::function<std::string(const SublistCase&)> axis_list = [this](const SublistCase& c) {
+    return write_axis(c.statement, c.kind, c.horizontal);
+  };
   // "(1 2 ... n)" of the numbers 1 to n, and the same as a tick list.
   static std::string numbers(int n) { return "(1 to " + std::to_string(n) + ")"; }
   static std::string tick_list(int n, bool quoted) {
@@ -60,7 +61,7 @@ TEST_F(AxisSublistTest, TickValuesAndTheirViewRange) {
        " logopts=( tickvaluelist=( -2.5 10 ) viewmin=-2.5 viewmax=10 )"},
       {"colaxis values=(3 1 2);", kAxisTime, "time",
        " timeopts=( tickvaluelist=( 3 1 2 ) viewmin=1 viewmax=3 )"},
-  });
+  }, axis_list);
 }
 
 // Texts only a discrete axis takes; any other leaves them out with the procedure's warning.
@@ -95,7 +96,7 @@ TEST_F(AxisSublistTest, TextValuesOnlyOnADiscreteAxis) {
   };
   for (const TextCase& c : cases) {
     host_.messages().clear();
-    expect_cases({c.sublists});
+    expect_cases({c.sublists}, axis_list);
     std::vector<std::string> texts;
     for (const emu::MessageRecord& record : host_.messages()) texts.push_back(record.text);
     EXPECT_EQ(texts, c.messages) << c.sublists.statement << " on " << c.sublists.type;
@@ -116,16 +117,16 @@ TEST_F(AxisSublistTest, DisplayTextsFollowAnyTickValueList) {
       {"colaxis values=(1) valuesdisplay=('a \"b\"');", kAxisLinear, "linear",
        " linearopts=( tickvaluelist=( 1 ) viewmin=1 viewmax=1 tickdisplaylist=( \"a (*ESC*){unicode '0022'x}b"
        "(*ESC*){unicode '0022'x}\") )"},
-  });
+  }, axis_list);
 }
 
 TEST_F(AxisSublistTest, AThousandTickValuesAtMost) {
   expect_cases({{"colaxis values=" + numbers(1000) + ";", kAxisLinear, "linear",
-                 " linearopts=(" + tick_list(1000, false) + " viewmin=1 viewmax=1000 )"}});
+                 " linearopts=(" + tick_list(1000, false) + " viewmin=1 viewmax=1000 )"}}, axis_list);
   EXPECT_TRUE(message_ids().empty());
   // One message for the statement, even with two sub-lists; the view range falls back.
   expect_cases({{"colaxis values=" + numbers(1001) + ";", kAxisUnknown, "auto",
-                 " discreteopts=(" + kSplitRotate + " ) linearopts=(" + kX + " )"}});
+                 " discreteopts=(" + kSplitRotate + " ) linearopts=(" + kX + " )"}}, axis_list);
   EXPECT_EQ(message_ids(), std::vector<std::string>{"860-49"});
 }
 
@@ -147,7 +148,7 @@ TEST_F(AxisSublistTest, IntegerThresholdsAndFitPolicy) {
       // A discrete row axis gets no default fit policy: its empty sub-list is left out.
       {"colaxis;", kAxisDiscrete, "discrete", " discreteopts=(" + kSplitRotate + " )"},
       {"rowaxis;", kAxisDiscrete, "discrete", ""},
-  });
+  }, axis_list);
 }
 
 TEST_F(AxisSublistTest, DiscreteLook) {
@@ -164,20 +165,20 @@ TEST_F(AxisSublistTest, DiscreteLook) {
       {"colaxis minorgrid;", kAxisDiscrete, "discrete", " discreteopts=(" + kSplitRotate + " )"},
       {"colaxis minorgrid minorgridattrs=(color=red thickness=1px pattern=2);", kAxisLinear, "linear",
        " linearopts=(" + kX + " minorgrid=true MinorGridAttrs=( Color=CXFF0000 Thickness=1px Pattern=2) )"},
-  });
+  }, axis_list);
 }
 
 TEST_F(AxisSublistTest, DiscreteOrderSetsTheRunsCategoryOrder) {
   expect_cases({{"colaxis discreteorder=data;", kAxisDiscrete, "discrete",
-                 " discreteopts=(" + kSplitRotate + " sortOrder=data )"}});
+                 " discreteopts=(" + kSplitRotate + " sortOrder=data )"}}, axis_list);
   EXPECT_EQ(state_.category_order, kOrderData);
   state_.category_order = 0;
-  expect_cases({{"colaxis discreteorder=data;", kAxisLinear, "linear", " linearopts=(" + kX + " )"}});
+  expect_cases({{"colaxis discreteorder=data;", kAxisLinear, "linear", " linearopts=(" + kX + " )"}}, axis_list);
   EXPECT_EQ(state_.category_order, 0);
   // Categories ordered by a response statistic keep their order, and the axis writes none.
   state_.category_order = kOrderResponseDescending;
   expect_cases({{"colaxis discreteorder=formatted;", kAxisUnknown, "auto",
-                 " discreteopts=(" + kSplitRotate + " ) linearopts=(" + kX + " )"}});
+                 " discreteopts=(" + kSplitRotate + " ) linearopts=(" + kX + " )"}}, axis_list);
   EXPECT_EQ(state_.category_order, kOrderResponseDescending);
 
   // UNFORMATTED: formatted order for a character category of a box plot or of a plot
@@ -186,35 +187,35 @@ TEST_F(AxisSublistTest, DiscreteOrderSetsTheRunsCategoryOrder) {
   state_.category_var_type = 2;
   state_.box_present = 1;
   expect_cases({{"rowaxis discreteorder=unformatted;", kAxisDiscrete, "discrete",
-                 " discreteopts=( sortOrder=ascendingFormatted )"}});
+                 " discreteopts=( sortOrder=ascendingFormatted )"}}, axis_list);
   state_.box_present = 0;
   expect_cases({{"rowaxis discreteorder=unformatted;", kAxisDiscrete, "discrete",
-                 " discreteopts=( sortOrder=ascendingformatted )"}});
+                 " discreteopts=( sortOrder=ascendingformatted )"}}, axis_list);
   state_.category_var = kRegion;
-  expect_cases({{"rowaxis discreteorder=unformatted;", kAxisDiscrete, "discrete", ""}});
+  expect_cases({{"rowaxis discreteorder=unformatted;", kAxisDiscrete, "discrete", ""}}, axis_list);
   // Without the option, a box plot's character categories are sorted formatted.
   state_.category_var = 0;
   state_.box_present = 1;
-  expect_cases({{"rowaxis;", kAxisDiscrete, "discrete", " discreteopts=( sortOrder=ascendingFormatted )"}});
+  expect_cases({{"rowaxis;", kAxisDiscrete, "discrete", " discreteopts=( sortOrder=ascendingFormatted )"}}, axis_list);
 }
 
 TEST_F(AxisSublistTest, LogBaseAndItsRecord) {
   expect_cases({{"colaxis logbase=3 logvtype=expanded logstyle=linear;", kAxisLog, "log",
-                 " logopts=(" + kX + " valuesType=Expanded Base=10 TickIntervalStyle=Linear )"}});
+                 " logopts=(" + kX + " valuesType=Expanded Base=10 TickIntervalStyle=Linear )"}}, axis_list);
   EXPECT_EQ(message_ids(), std::vector<std::string>{"860-10"});
   EXPECT_EQ(state_.log_base_x, 0u);
   expect_cases({{"rowaxis logbase=e logvtype=exponent;", kAxisLog, "log",
-                 " logopts=(" + kY + " valuesType=Exponent Base=e )"}});
+                 " logopts=(" + kY + " valuesType=Exponent Base=e )"}}, axis_list);
   EXPECT_EQ(state_.log_base_y, 1u);
   expect_cases(
-      {{"colaxis logvtype=exponent;", kAxisLog, "log", " logopts=(" + kX + " valuesType=Exponent )"}});
+      {{"colaxis logvtype=exponent;", kAxisLog, "log", " logopts=(" + kX + " valuesType=Exponent )"}}, axis_list);
   EXPECT_EQ(state_.log_base_x, 10u);
   state_.log_base_x = 0;
-  expect_cases({{"colaxis logbase=2;", kAxisLog, "log", " logopts=(" + kX + " Base=2 )"}});
+  expect_cases({{"colaxis logbase=2;", kAxisLog, "log", " logopts=(" + kX + " Base=2 )"}}, axis_list);
   EXPECT_EQ(state_.log_base_x, 0u);
   // Log options on another axis type write nothing.
   expect_cases(
-      {{"colaxis logbase=2 logvtype=exponent;", kAxisLinear, "linear", " linearopts=(" + kX + " )"}});
+      {{"colaxis logbase=2 logvtype=exponent;", kAxisLinear, "linear", " linearopts=(" + kX + " )"}}, axis_list);
   EXPECT_EQ(state_.log_base_x, 0u);
 }
 
@@ -234,7 +235,7 @@ TEST_F(AxisSublistTest, TimeMinorTicksFormatAndRotation) {
        " discreteopts=(" + kSplitRotate + " TickValueRotation=Vertical ) linearopts=(" + kX +
            " TickValueRotation=Vertical )"},
       {"colaxis valuesrotate=diagonal2;", kAxisLog, "log", " logopts=(" + kX + " )"},
-  });
+  }, axis_list);
 }
 
 TEST_F(AxisSublistTest, CategoryTickListOnTheAxisThatCarriesTheCategories) {
@@ -248,7 +249,7 @@ TEST_F(AxisSublistTest, CategoryTickListOnTheAxisThatCarriesTheCategories) {
       // Not after a tick value list of either kind.
       {"colaxis values=(1 2);", kAxisDiscrete, "discrete",
        " discreteopts=( tickvaluelist=( \"1\" \"2\" )" + kSplitRotate + " )"},
-  });
+  }, axis_list);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "fixture.h"
@@ -43,6 +44,28 @@ class MatrixComponentTest : public WriterTest {
 
   void add_legend_name(std::string_view name, std::string_view owner);
   void add_color_plot(std::string_view name, std::string_view title);
+
+  // Writes each case of a table with `write`, which returns the text written: result 0, and
+  // the text the case expects (its `written`, or its `expected()` where the text is built from
+  // the case). A failure names the case by its `what`, or by its statement.
+  template <class Case>
+  void expect_cases(const std::type_identity_t<std::vector<Case>>& cases,
+                    const std::function<std::string(const Case&)>& write) {
+    for (const Case& c : cases) {
+      std::string name;
+      if constexpr (requires { c.what; })
+        name = c.what;
+      else
+        name = c.statement;
+      SCOPED_TRACE(name);
+      const std::string written = write(c);
+      if constexpr (requires { c.expected(); })
+        EXPECT_EQ(written, c.expected());
+      else
+        EXPECT_EQ(written, c.written);
+      EXPECT_EQ(result_, 0);
+    }
+  }
 
   int32_t result_ = 0;  // of the last write
 

@@ -20,23 +20,18 @@ struct DefaultCase {
 
 class DefaultAxisOptionsTest : public MatrixComponentTest {
  protected:
-  void expect_cases(const std::vector<DefaultCase>& cases) {
-    for (const DefaultCase& c : cases) {
-      GraphState& state = state_;
-      state.axis_kind_x = state.axis_kind_x2 = kAxisUnknown;
-      state.category_order = 0;
-      state.category_var = state.category_var2 = 0;
-      state.category_var_type = 0;
-      state.stmt_flags = {};
-      if (c.prepare != nullptr) c.prepare(state);
-      EXPECT_EQ(write_stream([&](host::Stream& stream) {
-                  return matrix_write_default_axis_options(c.axis, state, stream, c.kind);
-                }),
-                c.written)
-          << c.what;
-      EXPECT_EQ(result_, 0) << c.what;
-    }
-  }
+  // The options of the case's axis over a record holding only what the case prepares.
+  const std::function<std::string(const DefaultCase&)> default_options = [this](const DefaultCase& c) {
+    GraphState& state = state_;
+    state.axis_kind_x = state.axis_kind_x2 = kAxisUnknown;
+    state.category_order = 0;
+    state.category_var = state.category_var2 = 0;
+    state.category_var_type = 0;
+    state.stmt_flags = {};
+    if (c.prepare != nullptr) c.prepare(state);
+    return write_stream(
+        [&](host::Stream& stream) { return matrix_write_default_axis_options(c.axis, state, stream, c.kind); });
+  };
 };
 
 TEST_F(DefaultAxisOptionsTest, ContinuousAxesTakeTheirViewRange) {
@@ -60,7 +55,7 @@ TEST_F(DefaultAxisOptionsTest, ContinuousAxesTakeTheirViewRange) {
        [](GraphState& s) { s.category_var2 = kRegion; },
        " columnAxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_xviewmin_ viewmax=_xviewmax_)"
        " discreteOpts=(tickValueList=_ticklist_ tickValueListPolicy=Union))"},
-  });
+  }, default_options);
 }
 
 TEST_F(DefaultAxisOptionsTest, DiscreteAxes) {
@@ -104,7 +99,7 @@ TEST_F(DefaultAxisOptionsTest, DiscreteAxes) {
        [](GraphState& s) { s.axis_kind_x2 = kAxisDiscrete; },
        " column2AxisOpts=(type=Discrete discreteopts=(tickvaluefitpolicy=SplitRotate) display=all "
        "altdisplay=all)"},
-  });
+  }, default_options);
 }
 
 }  // namespace

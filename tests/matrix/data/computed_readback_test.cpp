@@ -8,11 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "host/object_keys.h"
 #include "host/services.h"
 #include "matrix/computed_readback.h"
 #include "matrix/heatmap_bin_sizes.h"
 #include "template/data/render_binding.h"
 #include "tests/matrix/data/matrix_fixture.h"
+#include "tests/support/render_data.h"
 
 namespace matrixtest {
 namespace {
@@ -30,23 +32,7 @@ class ComputedReadBackTest : public MatrixTest {
     for (auto& row : rows)
       if (row.size() < 4) row.push_back("0");
     open({character("P", 1), numeric("X"), numeric("Y"), numeric("Z")}, rows, {"P"});
-    host::Args create;
-    create.int32(148, -1).atom(138, host::make_atom("VUMatrix")).atom(296, host::make_atom("VUMatrix"));
-    ASSERT_TRUE(host::create_object("rvx", "data", create, state_.render_data, host::ReleaseStyle::plain,
-                                    manager_.get())
-                    .ok());
-    for (const auto& [name, type, length] : {std::tuple{"P", 6, 1}, {"X", 5, 8}, {"Y", 5, 8}, {"Z", 5, 8}}) {
-      host::Args add;
-      add.int32(103, type)
-          .atom(138, host::make_atom(name))
-          .atom(296, host::make_atom(name))
-          .int32(289, length);
-      ASSERT_TRUE(state_.render_data.invoke(338, add).ok());
-    }
-    host::Args none;
-    ASSERT_TRUE(state_.render_data.invoke(298, none).ok());
-    ASSERT_TRUE(
-        data_bind_table_columns(input_, state_.render_data.get(), state_, 1, state_.input_binding).ok());
+    ASSERT_TRUE(vutest::make_input_render_data(state_, "VUMatrix", manager_.get(), input_).ok());
     ASSERT_NE(state_.input_binding, nullptr);
     compiled_ =
         rendertest::compile_template("define statgraph vumatrix;" + dynamics + "begingraph;layout overlay;" +
@@ -394,8 +380,8 @@ TEST_F(ComputedReadBackTest, PropertiesOfOutlierPositionsBecomeColumnsOfTheirOwn
       {"BOX_B_OX", 2.5, true}, {"BOX_B_OGP", 1, true}, {"BOX_B_OXY", 3, false}, {"SIZE", 4, false}};
   for (const Property& p : properties) {
     host::Args set;
-    set.int32(347, 4).atom(311, host::make_atom(p.name)).real(287, p.value);
-    ASSERT_TRUE(state_.render_data.invoke(346, set).ok());
+    set.int32(host::key::column, 4).atom(host::key::property, host::make_atom(p.name)).real(host::key::value, p.value);
+    ASSERT_TRUE(state_.render_data.invoke(host::method::set_column, set).ok());
   }
   ASSERT_TRUE(run(kShareNone).ok());
   EXPECT_EQ(count_, 2);

@@ -8,6 +8,7 @@
 #include "matrix/summary_step.h"
 #include "template/data/summary_entries.h"
 #include "tests/matrix/data/matrix_fixture.h"
+#include "tests/support/render_data.h"
 
 namespace matrixtest {
 namespace {
@@ -130,9 +131,7 @@ TEST_F(MatrixSummaryTest, PercentLevelsTakeTheirTotalsPerGraphCellAndGroup) {
     state_ = GraphState{};
     state_.category_order = kOrderData;
     extents_ = AxisExtents{};
-    host::Args flag;
-    flag.int32(2481, 1);
-    ASSERT_TRUE(host::create_object("rvx", "manager", flag, manager_).ok());
+    ASSERT_TRUE(vutest::make_render_manager(manager_).ok());
     ASSERT_TRUE(host::List::create(result_).ok());
   }
 }
@@ -221,9 +220,7 @@ TEST_F(MatrixSummaryTest, FailedPercentPassEndsTheStepWithItsStatusPassedUp) {
       ++step_;
       finished_ = false;
       extents_ = AxisExtents{};
-      host::Args flag;
-      flag.int32(2481, 1);
-      ASSERT_TRUE(host::create_object("rvx", "manager", flag, manager_).ok());
+      ASSERT_TRUE(vutest::make_render_manager(manager_).ok());
       ASSERT_TRUE(host::List::create(result_).ok());
     };
     set_up();

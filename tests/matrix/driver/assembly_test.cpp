@@ -38,13 +38,6 @@ class AssemblyTest : public MatrixStepTest {
  protected:
   void SetUp() override { write_file("a.csv", "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,5,b,p\n"); }
 
-  // A run ending 0 whose template is `before`, one or more plot statements beginning with
-  // `plot`, and `after`.
-  void expect_template(const std::string& program, const std::string& before, const std::string& plot,
-                       const std::string& after, const Messages& messages = {}) {
-    SCOPED_TRACE(program);
-    EXPECT_EQ(template_between(program, before, after, messages).substr(0, plot.size()), plot);
-  }
   // The body after PANELBY g / COLUMNS=2 ROWS=1.
   static std::string program(const std::string& body, const std::string& options = "",
                              const std::string& before = "") {

@@ -10,6 +10,7 @@
 #include "template/data/collection_values.h"
 #include "template/data/group_reader.h"
 #include "tests/matrix/data/matrix_fixture.h"
+#include "tests/support/render_data.h"
 
 namespace matrixtest {
 
@@ -41,14 +42,8 @@ class PanelDataTest : public MatrixTest {
     return out;
   }
   void make_renderer_objects() {
-    host::Args flag;
-    flag.int32(2481, 1);
-    ASSERT_TRUE(host::create_object("rvx", "manager", flag, state_.render_manager).ok());
-    host::Args data;
-    data.int32(148, -1).atom(138, host::make_atom("VUMatrix")).atom(296, host::make_atom("VUMatrix"));
-    ASSERT_TRUE(host::create_object("rvx", "data", data, state_.render_data, host::ReleaseStyle::plain,
-                                    state_.render_manager.get())
-                    .ok());
+    ASSERT_TRUE(vutest::make_render_manager(state_.render_manager).ok());
+    ASSERT_TRUE(vutest::make_render_data(state_.render_data, "VUMatrix", state_.render_manager.get()).ok());
   }
   // Every row's value of `column` in `table`, keyed by the text of variable `by`.
   std::vector<std::pair<std::string, double>> column_by(DataSetHandle* table, const std::string& by,

@@ -89,7 +89,7 @@ TEST_F(BlockPolygonTest, BlockOptions) {
       {"split characters of another plot", "SCATTER", [](TestStatement& s) { s.text(block::splitchar, "/"); },
        ""},
   };
-  expect_group_written(cases, write_block_options);
+  expect_group(cases, write_block_options);
   EXPECT_EQ(entries(state_.registered_vars), (std::vector<int32_t>{kRegion, kShop}));
 
   // Blocks drawn without fills have no alternate fill.
@@ -217,8 +217,7 @@ TEST_F(BlockPolygonTest, FringePolygonTextAndBaseLine) {
        },
        " Rotate=10 pad=1 contributeOffsets=None"},
   };
-  expect_group_written(cases,
-                       {write_fringe_and_polygon, write_baseline_line, write_bubble_scale, write_text_pad});
+  expect_group(cases, {write_fringe_and_polygon, write_baseline_line, write_bubble_scale, write_text_pad});
   EXPECT_TRUE(message_ids().empty());
 }
 

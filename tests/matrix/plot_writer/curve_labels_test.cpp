@@ -29,26 +29,23 @@ struct LabelCase {
   const char* written;
 };
 
+// Sets in the statement's context the texts the roles and earlier groups left.
+void leave_labels(MatrixPlotContext& context, const Labels& labels) {
+  context.response_label = labels.response;
+  context.analysis_label = labels.analysis;
+  context.default_legend_label = labels.limit;
+  context.group_given = labels.grouped;
+}
+void set_labels(MatrixPlotContext& context, const LabelCase& c) { leave_labels(context, c.labels); }
+
 class CurveLabelsTest : public MatrixPlotWriterTest {
  protected:
+  // The text the groups write over the statement with these texts left before them.
   std::string run(const TestStatement& statement, const MatrixGroups& group, const Labels& labels) {
-    EXPECT_EQ(run_group(statement, group,
-                        [&labels](MatrixPlotContext& context) {
-                          context.response_label = labels.response;
-                          context.analysis_label = labels.analysis;
-                          context.default_legend_label = labels.limit;
-                          context.group_given = labels.grouped;
-                        }),
-              0);
+    EXPECT_EQ(
+        run_group(statement, group, [&labels](MatrixPlotContext& context) { leave_labels(context, labels); }),
+        0);
     return take();
-  }
-  void expect_cases(std::span<const LabelCase> cases, const MatrixGroups& group) {
-    for (const LabelCase& c : cases) {
-      SCOPED_TRACE(c.what);
-      TestStatement statement(c.keyword);
-      c.fill(statement);
-      EXPECT_EQ(run(statement, group, c.labels), c.written);
-    }
   }
 };
 
@@ -137,7 +134,7 @@ TEST_F(CurveLabelsTest, CurveLabelAndItsFallbacks) {
        {},
        " Justify=Left"},
   };
-  expect_cases(cases, {write_curve_labels, write_step_justify});
+  expect_group(cases, {write_curve_labels, write_step_justify}, set_labels);
 }
 
 TEST_F(CurveLabelsTest, GroupVariableOfTheRunLabelsTheCurve) {
@@ -200,7 +197,7 @@ TEST_F(CurveLabelsTest, LegendLabel) {
        {},
        " LegendLabel=\"Phases\""},
   };
-  expect_cases(cases, write_legend_label);
+  expect_group(cases, write_legend_label, set_labels);
 }
 
 }  // namespace

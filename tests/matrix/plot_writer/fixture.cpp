@@ -32,17 +32,6 @@ void MatrixPlotWriterTest::start_afresh() {
   host_.messages().clear();
 }
 
-void MatrixPlotWriterTest::expect_group_written(std::span<const WrittenCase> cases,
-                                                const MatrixGroups& group) {
-  for (const WrittenCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    TestStatement statement(c.keyword);
-    c.fill(statement);
-    EXPECT_EQ(run_group(statement, group), 0);
-    EXPECT_EQ(take(), c.written);
-  }
-}
-
 int32_t MatrixPlotWriterTest::slot_count() { return matrix_options::plot::slot_count; }
 
 void MatrixPlotWriterTest::set_kind(MatrixPlotContext& context) {

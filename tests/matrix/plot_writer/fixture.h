@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <concepts>
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "matrix/plot_options/matrix_plot_context.h"
@@ -42,8 +45,33 @@ class MatrixPlotWriterTest : public WriterTest {
   int32_t run_group(const TestStatement& statement, const MatrixGroups& group);
   // A fresh run record over the same input, and no messages: for the next case of a table.
   void start_afresh();
-  // Runs the group alone over each case's statement (result 0 expected) and compares its text.
-  void expect_group_written(std::span<const WrittenCase> cases, const MatrixGroups& group);
+  // What a case of a group table sets up before its groups run, or checks after them, in the
+  // statement's context.
+  template <class Case>
+  using CaseStep = std::function<void(MatrixPlotContext&, const Case&)>;
+  // Runs the groups alone over each case's statement (of its `keyword`, filled by its `fill`):
+  // they end done and write the case's `written`. `before` sets what earlier groups would have
+  // left in the context; `after` checks what these groups left there.
+  template <class Case, size_t N>
+  void expect_group(const Case (&cases)[N], const MatrixGroups& group,
+                    const std::type_identity_t<CaseStep<Case>>& before = {},
+                    const std::type_identity_t<CaseStep<Case>>& after = {}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      TestStatement statement(c.keyword);
+      c.fill(statement);
+      EXPECT_EQ(run_group(
+                    statement, group,
+                    [&](MatrixPlotContext& context) {
+                      if (before) before(context, c);
+                    },
+                    [&](MatrixPlotContext& context) {
+                      if (after) after(context, c);
+                    }),
+                0);
+      EXPECT_EQ(take(), c.written);
+    }
+  }
   // The same, with the context prepared by the caller first (for marks of earlier steps).
   template <typename Prepare>
   int32_t run_group(const TestStatement& statement, const MatrixGroups& group, Prepare&& prepare) {
@@ -53,6 +81,19 @@ class MatrixPlotWriterTest : public WriterTest {
     set_kind(context);
     prepare(context);
     return group(context).code();
+  }
+  // The same, with the context looked at by the caller afterwards.
+  template <typename Prepare, typename After>
+  int32_t run_group(const TestStatement& statement, const MatrixGroups& group, Prepare&& prepare,
+                    After&& after) {
+    copy_flags(statement);
+    TemplateOut out(text_);
+    MatrixPlotContext context(statement.node(), state_, out, false, slot_count());
+    set_kind(context);
+    prepare(context);
+    const int32_t code = group(context).code();
+    after(context);
+    return code;
   }
 
  private:

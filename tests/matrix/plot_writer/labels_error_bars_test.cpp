@@ -14,25 +14,9 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
-struct GroupCase {
-  const char* what;
-  const char* keyword;
-  void (*fill)(TestStatement&);
-  const char* written;
-};
+using GroupCase = WrittenCase;
 
-class LabelsErrorBarsTest : public MatrixPlotWriterTest {
- protected:
-  void expect_group(std::span<const GroupCase> cases, const MatrixGroups& group) {
-    for (const GroupCase& c : cases) {
-      SCOPED_TRACE(c.what);
-      TestStatement statement(c.keyword);
-      c.fill(statement);
-      EXPECT_EQ(run_group(statement, group), 0);
-      EXPECT_EQ(take(), c.written);
-    }
-  }
-};
+class LabelsErrorBarsTest : public MatrixPlotWriterTest {};
 
 TEST_F(LabelsErrorBarsTest, LabelOptions) {
   const GroupCase cases[] = {

@@ -39,15 +39,9 @@ class StatisticsLinksTest : public MatrixPlotWriterTest {
     EXPECT_EQ(result, expected);
     return take();
   }
-  void expect_cases(std::span<const GroupCase> cases, const MatrixGroups& group) {
-    for (const GroupCase& c : cases) {
-      SCOPED_TRACE(c.what);
-      TestStatement statement(c.keyword);
-      c.fill(statement);
-      std::string label;
-      EXPECT_EQ(run(statement, group, 0, &label), c.written);
-      EXPECT_EQ(label, c.label);
-    }
+  // The legend text the case expects the group to leave.
+  static void leaves_label(MatrixPlotContext& context, const GroupCase& c) {
+    EXPECT_EQ(context.default_legend_label, c.label);
   }
 };
 
@@ -85,7 +79,7 @@ TEST_F(StatisticsLinksTest, StatisticOptions) {
        [](TestStatement& s) { s.number(density::type_normal_mu, 0).number(density::type_normal_sigma, 1); },
        " normal( mu=0 sigma=1)", "Normal, (*ESC*){unicode mu}=0, (*ESC*){unicode sigma}=1"},
   };
-  expect_cases(cases, {write_statistic_options, write_distribution_options});
+  expect_group(cases, {write_statistic_options, write_distribution_options}, {}, leaves_label);
   EXPECT_TRUE(message_ids().empty());
 }
 
@@ -175,7 +169,8 @@ TEST_F(StatisticsLinksTest, LinkModelBarWidthAndArrowheads) {
        " modelName=\"fit (*ESC*){unicode '0022'x}1(*ESC*){unicode '0022'x}\"", ""},
       {"link", "SCATTER", [](TestStatement& s) { s.variable(slot::url, kShop); }, " URL=Shop", ""},
   };
-  expect_cases(cases, {write_url_link, write_model_name, write_bar_width, write_arrowheads});
+  expect_group(cases, {write_url_link, write_model_name, write_bar_width, write_arrowheads}, {},
+               leaves_label);
 
   TestStatement again("SCATTER");
   again.variable(slot::url, kShop);

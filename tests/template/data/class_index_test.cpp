@@ -3,6 +3,7 @@
 #include "host/dataset.h"
 #include "template/data/group_reader.h"
 #include "template/data/sorted_views.h"
+#include "tests/support/render_data.h"
 
 namespace vutest {
 namespace {
@@ -13,11 +14,7 @@ class ClassIndexTest : public RunRecordTest {
     emu::install_render_services(session_.host());
     host::Args none;
     EXPECT_TRUE(host::create_object("rvx", "manager", none, state_.render_manager).ok());
-    host::Args data;
-    data.int32(148, -1).atom(138, host::make_atom("rdata")).atom(296, host::make_atom("rdata"));
-    EXPECT_TRUE(host::create_object("rvx", "data", data, state_.render_data, host::ReleaseStyle::plain,
-                                    state_.render_manager.get())
-                    .ok());
+    EXPECT_TRUE(make_render_data(state_.render_data, "rdata", state_.render_manager.get()).ok());
   }
 
   // Values of the named variable of an opened table, in its order.

@@ -4,6 +4,7 @@
 
 #include "emulator/dataservices/data_services.h"
 #include "host/dataset.h"
+#include "tests/support/render_data.h"
 
 namespace vutest {
 
@@ -18,9 +19,7 @@ void DataStepTest::start_record() {
   state_.category_order = kOrderData;
   state_.pct_level = 1;
   extents_ = AxisExtents{};
-  host::Args flag;
-  flag.int32(2481, 1);
-  EXPECT_TRUE(host::create_object("rvx", "manager", flag, manager_).ok());
+  EXPECT_TRUE(make_render_manager(manager_).ok());
 }
 
 void DataStepTest::open(const std::vector<emu::Variable>& variables,

@@ -8,6 +8,7 @@
 #include "template/data/sorted_views.h"
 #include "template/data/stacked_extents.h"
 #include "template/data/tick_values.h"
+#include "tests/support/render_data.h"
 
 namespace vutest {
 namespace {
@@ -28,7 +29,19 @@ TEST_F(FaultInjectionTest, DataScan) {
         state_.class_var_name = host::make_atom("c");
         state_.group_map_vars = text_list({"g"});
       },
-      [&] { (void)data_scan_extents_and_values(nullptr, state_, extents_, kScanBoth); });
+      [&] {
+        const host::Status scanned = data_scan_extents_and_values(nullptr, state_, extents_, kScanBoth);
+        // Every call of the scan is one it needs: a failed one ends the scan and is passed up.
+        if (injected_failure_reached()) {
+          EXPECT_TRUE(scanned.failed());
+          return;
+        }
+        // The whole scan: three rows, y from 3 to 5.
+        ASSERT_TRUE(scanned.ok());
+        EXPECT_EQ(extents_.obs_count, 3);
+        EXPECT_EQ(extents_.y_min, 3);
+        EXPECT_EQ(extents_.y_max, 5);
+      });
 }
 
 TEST_F(FaultInjectionTest, TickList) {
@@ -39,7 +52,15 @@ TEST_F(FaultInjectionTest, TickList) {
       },
       [&] {
         std::string out;
-        (void)tpl_build_tick_list(nullptr, state_, out);
+        const host::Status built = tpl_build_tick_list(nullptr, state_, out);
+        // A failed call leaves no list to write: it is passed up.
+        if (injected_failure_reached()) {
+          EXPECT_TRUE(built.failed());
+          return;
+        }
+        // The texts in byte order, each quoted, the quote inside escaped as its code point.
+        ASSERT_TRUE(built.ok());
+        EXPECT_EQ(out, "\"a\" \"b\" \"c(*ESC*){unicode '0022'x}d\" ");
       });
 }
 
@@ -50,7 +71,20 @@ TEST_F(FaultInjectionTest, StackedExtents) {
         add_response("r", kRoleY);
         state_.stacked_bars = int_list({2, 3});
       },
-      [&] { (void)data_compute_stacked_extents(state_, extents_, kStackSortKeys); });
+      [&] {
+        const host::Status computed = data_compute_stacked_extents(state_, extents_, kStackSortKeys);
+        if (!injected_failure_reached()) {
+          // Sorted by g, a new g closes the stack: A holds 4 at g=1, then 5 at g=2.
+          ASSERT_TRUE(computed.ok());
+          EXPECT_EQ(extents_.y_min, 4);
+          EXPECT_EQ(extents_.y_max, 5);
+        } else if (computed.ok()) {
+          // Only a failed sort or view lets the step go on (the host is told of it): no stack
+          // was read, so the extents stay as reset.
+          EXPECT_EQ(extents_.y_min, AxisExtents::kLargest);
+          EXPECT_EQ(extents_.y_max, -AxisExtents::kLargest);
+        }
+      });
 }
 
 TEST_F(FaultInjectionTest, SortByKeys) {
@@ -89,11 +123,7 @@ TEST_F(FaultInjectionTest, ClassFormatIndexSort) {
         state_.key_vars = int_list({1});
         host::Args none;
         ASSERT_TRUE(host::create_object("rvx", "manager", none, state_.render_manager).ok());
-        host::Args data;
-        data.int32(148, -1).atom(138, host::make_atom("rdata")).atom(296, host::make_atom("rdata"));
-        ASSERT_TRUE(host::create_object("rvx", "data", data, state_.render_data, host::ReleaseStyle::plain,
-                                        state_.render_manager.get())
-                        .ok());
+        ASSERT_TRUE(make_render_data(state_.render_data, "rdata", state_.render_manager.get()).ok());
       },
       [&] {
         DataSetHandle* view = nullptr;

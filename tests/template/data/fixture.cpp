@@ -125,10 +125,12 @@ void RunRecordTest::walk_failures(const std::function<void()>& setup, const std:
     SCOPED_TRACE("failing call " + std::to_string(n));
     setup();
     const int64_t base = session_.host().failable_calls();
-    session_.host().set_fail_call(base + n);
+    injected_call_ = base + n;
+    session_.host().set_fail_call(injected_call_);
     run();
-    const bool reached = session_.host().failable_calls() >= base + n;
+    const bool reached = injected_failure_reached();
     session_.host().set_fail_call(0);
+    injected_call_ = 0;
     if (after) after();
     end_clean();
     session_.begin_step("next");
@@ -136,6 +138,10 @@ void RunRecordTest::walk_failures(const std::function<void()>& setup, const std:
     if (!reached) return;
   }
   ADD_FAILURE() << "the step never got through";
+}
+
+bool RunRecordTest::injected_failure_reached() {
+  return injected_call_ > 0 && session_.host().failable_calls() >= injected_call_;
 }
 
 // ---------------------------------------------------------------- a renderer data object for the binding

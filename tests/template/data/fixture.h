@@ -44,6 +44,8 @@ class RunRecordTest : public ::testing::Test {
   // sees each outcome before the record is released and the step must end clean.
   void walk_failures(const std::function<void()>& setup, const std::function<void()>& run,
                      const std::function<void()>& after = {});
+  // Inside walk_failures' run: whether the call made to fail has been made yet.
+  bool injected_failure_reached();
 
   HostSession session_;
   std::filesystem::path library_;
@@ -51,6 +53,7 @@ class RunRecordTest : public ::testing::Test {
   GraphState state_;
   AxisExtents extents_;
   bool ended_ = false;
+  int64_t injected_call_ = 0;  // the failable call walk_failures makes fail; 0 outside it
 };
 
 // The variable numbers of the statement's variable list that host_get_variable_list

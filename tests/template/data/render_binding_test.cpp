@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "host/dataset.h"
+#include "host/object_keys.h"
 #include "template/data/data_scan.h"
 #include "template/data/group_reader.h"
 #include "template/data/render_binding.h"
@@ -30,17 +31,20 @@ class BindingTest : public RunRecordTest {
     host::Args none;
     ASSERT_TRUE(host::create_object("rvx", "data", none, state_.render_data).ok());
   }
-  void add_column(const char* name, int32_t type, int32_t length = 8) {
+  // A column of doubles.
+  void add_column(const char* name) {
     host::Args args;
-    args.atom(138, host::make_atom(name)).int32(103, type).int32(289, length);
-    ASSERT_TRUE(state_.render_data.invoke(338, args).ok());
+    args.atom(host::key::name, host::make_atom(name))
+        .int32(host::key::column_type, kColumnNumeric)
+        .int32(host::key::length, sizeof(double));
+    ASSERT_TRUE(state_.render_data.invoke(host::method::add_column, args).ok());
   }
   // The value cell of column k (from 1) after the binding pointed it.
   const void* column_value(int32_t k) {
     host::Args args;
-    args.int32(347, k).out_kind(285, kArgRawPointer);
-    EXPECT_TRUE(state_.render_data.invoke(331, args).ok());
-    return args.result_of(285).as_pointer();
+    args.int32(host::key::column, k).out_kind(host::key::value_pointer, kArgRawPointer);
+    EXPECT_TRUE(state_.render_data.invoke(host::method::describe_column, args).ok());
+    return args.result_of(host::key::value_pointer).as_pointer();
   }
   double column_number(int32_t k) {
     double v = 0;
@@ -61,9 +65,9 @@ class BindingTest : public RunRecordTest {
 TEST_F(BindingTest, InputColumnsFollowRegisteredVariables) {
   DataSetHandle* input = open_input("d", "a,b,c\n1,2,3\n4,5,6\n");
   make_render_data();
-  add_column("c", 5);
-  add_column("a", 5);
-  add_column("__ClsFmtIdx1__", 5);
+  add_column("c");
+  add_column("a");
+  add_column("__ClsFmtIdx1__");
   state_.registered_vars = int_list({3, 1});
   state_.class_index_columns = int_list({2});
   ObsBinding* binding = nullptr;
@@ -83,8 +87,8 @@ TEST_F(BindingTest, InputColumnsFollowRegisteredVariables) {
 TEST_F(BindingTest, DataScanReadsThroughTheInputBinding) {
   DataSetHandle* input = open_input("d", "a,b,c\n1,10,x\n2,20,x\n1,30,x\n");
   make_render_data();
-  add_column("b", 5);
-  add_column("a", 5);
+  add_column("b");
+  add_column("a");
   state_.registered_vars = int_list({2, 1});
   ASSERT_TRUE(data_bind_table_columns(input, state_.render_data.get(), state_, 0, state_.input_binding).ok());
   ASSERT_NE(state_.input_binding, nullptr);
@@ -107,9 +111,9 @@ TEST_F(BindingTest, TableLeavesIndexColumnsUnbound) {
   open_input("in", "x\n0\n");
   DataSetHandle* table = open_data("t", "a,__ClsFmtIdx1__,__ClsFmt\n7,8,9\n");
   make_render_data();
-  add_column("a", 5);
-  add_column("__ClsFmtIdx1__", 5);
-  add_column("__ClsFmt", 5);  // too short to be an index column
+  add_column("a");
+  add_column("__ClsFmtIdx1__");
+  add_column("__ClsFmt");  // too short to be an index column
   ObsBinding* binding = nullptr;
   ASSERT_TRUE(data_bind_table_columns(table, state_.render_data.get(), state_, 1, binding).ok());
   ASSERT_NE(binding, nullptr);

@@ -1,14 +1,19 @@
+// The SYMBOLCHAR and SYMBOLIMAGE writer: the character code or Greek name, the image path,
+// the offsets, scale and rotation, and the text attributes of a character symbol.
 #include <cstring>
 #include <string>
 
-#include "fixture.h"
 #include "host/pool.h"
 #include "template/components/symbols.h"
 #include "template/text/template_out.h"
+#include "tests/template/text/fixture.h"
 
 namespace {
 
 using namespace std::string_literals;
+
+// One step on a host with object and graphics services, as the text writers' tests run.
+using SymbolsTest = TemplateTextTest;
 
 // A SYMBOLCHAR or SYMBOLIMAGE statement as the parser leaves it.
 class SymbolStatement {
@@ -51,7 +56,7 @@ class SymbolStatement {
   OptionSlot slots_[13]{};
 };
 
-TEST_F(TemplateTextTest, SymbolCharWithCodeFreesAndClearsTheCodeSlot) {
+TEST_F(SymbolsTest, SymbolCharWithCodeFreesAndClearsTheCodeSlot) {
   char name[] = "up";
   SymbolStatement statement;
   statement.char_code("'2191'X").text(kSymbolSlots.name, name, SlotName).number(kSymbolSlots.scale, 2);
@@ -64,7 +69,7 @@ TEST_F(TemplateTextTest, SymbolCharWithCodeFreesAndClearsTheCodeSlot) {
   EXPECT_EQ(statement.written(), " NAME=UP /  scale=2 textattrs=( Family=\"Arial\");"s);
 }
 
-TEST_F(TemplateTextTest, SymbolCharGreekNames) {
+TEST_F(SymbolsTest, SymbolCharGreekNames) {
   const char* const expected[48] = {
       "alpha",  "alpha_u",  "beta", "beta_u", "gamma", "gamma_u", "delta", "delta_u", "epsilon", "epsilon_u",
       "zeta",   "zeta_u",   "eta",  "eta_u",  "theta", "theta_u", "iota",  "iota_u",  "kappa",   "kappa_u",
@@ -83,7 +88,7 @@ TEST_F(TemplateTextTest, SymbolCharGreekNames) {
   }
 }
 
-TEST_F(TemplateTextTest, SymbolImageAndOptions) {
+TEST_F(SymbolsTest, SymbolImageAndOptions) {
   // A file name is written as given: "&" and "%" are part of it.
   SymbolStatement image;
   image.text(kSymbolSlots.image, "c:\\pics\\a&b 100%.png").text(kSymbolSlots.name, "Pic", SlotName);

@@ -17,6 +17,7 @@
 #include "template/plot/plot_codes.h"
 #include "tests/matrix/panels/panel_fixture.h"
 #include "tests/support/render_records.h"
+#include "tests/support/render_data.h"
 
 namespace matrixtest {
 namespace {
@@ -47,15 +48,11 @@ struct Record {
   bool has(const std::string& name) const { return !value(name).is_null(); }
 };
 
-class PanelRenderTest : public PanelDataTest {
+class PanelRunTest : public PanelDataTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host::object_root(root_).ok());
-    host::Args data;
-    data.int32(148, -1).atom(138, host::make_atom("VUMatrix")).atom(296, host::make_atom("VUMatrix"));
-    ASSERT_TRUE(host::create_object("rvx", "data", data, state_.render_data, host::ReleaseStyle::plain,
-                                    manager_.get())
-                    .ok());
+    ASSERT_TRUE(vutest::make_render_data(state_.render_data, "VUMatrix", manager_.get()).ok());
     extents_.reset();
   }
   // The variables the writers would have registered as renderer columns.
@@ -136,7 +133,7 @@ const std::vector<std::vector<std::string>> kByRows = {
     {"1", "a", "1", "1"}, {"1", "b", "2", "2"}, {"1", "c", "3", "3"}, {"1", "d", "4", "4"},
     {"1", "e", "5", "5"}, {"2", "a", "6", "6"}, {"2", "b", "7", "7"}, {"2", "c", "8", "8"}};
 
-TEST_F(PanelRenderTest, TwoPagesAndTwoByGroupsFromTheInputRows) {
+TEST_F(PanelRunTest, TwoPagesAndTwoByGroupsFromTheInputRows) {
   open_panels({numeric("G"), character("P", 1), numeric("X"), numeric("Y")}, kByRows, {"P"}, {"G"});
   register_columns({"P", "X", "Y"});
   observations_ = static_cast<int64_t>(kByRows.size());
@@ -169,7 +166,7 @@ TEST_F(PanelRenderTest, TwoPagesAndTwoByGroupsFromTheInputRows) {
   EXPECT_EQ(pages[2].rows, 3u);
 }
 
-TEST_F(PanelRenderTest, OnePageRendersOnceUnderTheUndeclaredName) {
+TEST_F(PanelRunTest, OnePageRendersOnceUnderTheUndeclaredName) {
   open_panels({numeric("G"), character("P", 1), numeric("X"), numeric("Y")}, kByRows, {"P"}, {"G"});
   register_columns({"P", "X", "Y"});
   MatrixRun run;
@@ -187,7 +184,7 @@ TEST_F(PanelRenderTest, OnePageRendersOnceUnderTheUndeclaredName) {
 }
 
 // Ten cells without BY, summarized: the cell tables are joined and drawn on 2 by 2 pages.
-TEST_F(PanelRenderTest, TenSummarizedCellsOnThreePages) {
+TEST_F(PanelRunTest, TenSummarizedCellsOnThreePages) {
   std::vector<std::vector<std::string>> rows;
   for (int i = 0; i < 10; ++i)
     rows.push_back({std::string(1, static_cast<char>('a' + i)), "x", std::to_string(i)});
@@ -222,7 +219,7 @@ TEST_F(PanelRenderTest, TenSummarizedCellsOnThreePages) {
   EXPECT_EQ(drawn[0].value("_offsetmin_"), 0);
 }
 
-TEST_F(PanelRenderTest, MoreCellsThanTheHostAllowsStop) {
+TEST_F(PanelRunTest, MoreCellsThanTheHostAllowsStop) {
   open_panels({character("P", 1), numeric("X"), numeric("Y")},
               {{"a", "1", "1"}, {"b", "2", "2"}, {"c", "3", "3"}}, {"P"});
   OutputLimits* limits = host_get_limits_context(0)->limits;
