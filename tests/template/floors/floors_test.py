@@ -6,7 +6,7 @@
   2  data/                              the passes over the data
   3  plot/                              the plot-writer machinery
   4  components/                        the component writers
-  5  procedure_step.h, procedure_run.*, completion_steps.*   the run that drives them all
+  5  procedure_step.h, procedure_run.*, completion_steps.*, run_objects.*   the run that drives them all
 
 A file includes headers of its own floor and those below, never of a floor above, nor a
 procedure's header (chart/, matrix/ or the names a procedure's grammar makes). Lists every
@@ -21,7 +21,8 @@ import sys
 
 FLOOR_OF_FOLDER = {"text": 1, "data": 2, "plot": 3, "components": 4}
 GROUND = {"template_status.h", "graph_state.h", "graph_state.cpp"}
-RUN = {"procedure_step.h", "procedure_run.h", "procedure_run.cpp", "completion_steps.h", "completion_steps.cpp"}
+RUN = {"procedure_step.h", "procedure_run.h", "procedure_run.cpp", "completion_steps.h", "completion_steps.cpp",
+       "run_objects.h", "run_objects.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 PROCEDURE_HEADER = re.compile(r"^(chart|matrix)/|^(chart|matrix)_options\.h$")
 
