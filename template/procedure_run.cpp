@@ -81,7 +81,7 @@ host::Status ProcedureRun::stop(int32_t completion) {
 host::Status ProcedureRun::fail(host::Status status) {
   if (status.ok() || status.stopped()) return status;
   if (!status.host_failure()) return stop();
-  if (status.code() == kStatusOutOfMemory) return stop(host::kReturnNoMemory);
+  if (is_out_of_memory(status)) return stop(host::kReturnNoMemory);
   host_report_object_error(0, status.code());
   return stop(host::kReturnError);
 }

@@ -45,7 +45,7 @@ void reject(ParseControlBlock& control, const CharacterCodeForm& form, const hos
 }  // namespace
 
 void tpl_fail_parse(ParseControlBlock& control, host::Status status, std::int16_t error_state) {
-  if (status.code() == kStatusOutOfMemory)
+  if (is_out_of_memory(status))
     host_report_no_memory(0);
   else
     host_report_object_error(0, status.code());
