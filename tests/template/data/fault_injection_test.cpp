@@ -1,5 +1,6 @@
 // Each data step with every host call in turn failing: whatever the step gives up on, it
 // leaves no object, handle or block behind.
+#include <algorithm>
 #include <functional>
 
 #include "emulator/render/render.h"
@@ -81,6 +82,9 @@ TEST_F(FaultInjectionTest, StackedExtents) {
         } else if (computed.ok()) {
           // Only a failed sort or view lets the step go on (the host is told of it): no stack
           // was read, so the extents stay as reset.
+          ASSERT_FALSE(session_.host().messages().empty());
+          EXPECT_TRUE(session_.host().messages().back().text.starts_with("ERROR: The host call "))
+              << session_.host().messages().back().text;
           EXPECT_EQ(extents_.y_min, AxisExtents::kLargest);
           EXPECT_EQ(extents_.y_max, -AxisExtents::kLargest);
         }
@@ -96,17 +100,19 @@ TEST_F(FaultInjectionTest, SortByKeys) {
       },
       [&] {
         const int32_t keys[] = {-1};
-        reported_object_errors().clear();
         const size_t messages_before = session_.host().messages().size();
         DataSetHandle* view = nullptr;
         const host::Status sorted = sort_data_by_keys(state_, keys, kSortPlain, view);
         // A view only with success, and none left behind by a failure.
         EXPECT_EQ(sorted.ok(), view != nullptr);
         if (view != nullptr) (void)host::view_finish(view);
-        // A sort or open that fails is reported; nothing else is.
-        EXPECT_LE(reported_object_errors().size(), 1u);
-        // BY groups that cannot be set up are told by (860, 4) and give no view.
+        // A sort or open that fails is reported once, by the host's object-error report; nothing
+        // else is.
         const std::vector<std::string> ids = message_ids(session_.host());
+        EXPECT_LE(std::count_if(ids.begin() + static_cast<std::ptrdiff_t>(messages_before), ids.end(),
+                                [](const std::string& id) { return id == "39-130" || id == "39-131"; }),
+                  1);
+        // BY groups that cannot be set up are told by (860, 4) and give no view.
         if (ids.size() > messages_before && ids.back() == "860-4") {
           ++by_refusals;
           EXPECT_EQ(view, nullptr);
