@@ -7,7 +7,51 @@
 namespace emu::render {
 namespace {
 
-constexpr int32_t kStatisticLength = 8;  // of a box plot's statistic column
+constexpr int32_t kStatisticLength = 8;  // of a box plot's statistic columns
+
+// The statistics DisplayStats= may name, in the order ALL lists them, and what each reads of
+// a box; Standard names N, MEAN and STD.
+struct DisplayedStatistic {
+  std::string_view name;
+  double (*of)(const BoxStatistics&);
+  bool standard;
+};
+constexpr DisplayedStatistic kDisplayedStatistics[] = {
+    {"N", [](const BoxStatistics& s) { return s.n; }, true},
+    {"MEAN", [](const BoxStatistics& s) { return s.mean; }, true},
+    {"STD", [](const BoxStatistics& s) { return s.std_dev; }, true},
+    {"MIN", [](const BoxStatistics& s) { return s.min; }, false},
+    {"Q1", [](const BoxStatistics& s) { return s.q1; }, false},
+    {"MEDIAN", [](const BoxStatistics& s) { return s.median; }, false},
+    {"Q3", [](const BoxStatistics& s) { return s.q3; }, false},
+    {"MAX", [](const BoxStatistics& s) { return s.max; }, false},
+    {"RANGE", [](const BoxStatistics& s) { return s.data_max - s.data_min; }, false},
+    {"IQR", [](const BoxStatistics& s) { return s.q3 - s.q1; }, false},
+    {"DATAMIN", [](const BoxStatistics& s) { return s.data_min; }, false},
+    {"DATAMAX", [](const BoxStatistics& s) { return s.data_max; }, false},
+    {"SUMWGT", [](const BoxStatistics& s) { return s.sum_weights; }, false},
+};
+
+// The statistics DisplayStats= names, in the order given: Standard, ALL or a list of names
+// (the compiler has checked the words). None without the option.
+std::vector<const DisplayedStatistic*> displayed_statistics(const PlotReader& reader) {
+  std::vector<const DisplayedStatistic*> shown;
+  const Entry* entry = reader.entry("DisplayStats");
+  if (entry == nullptr) return shown;
+  auto named = [&](std::string_view word) {
+    for (const DisplayedStatistic& statistic : kDisplayedStatistics)
+      if (same_word(statistic.name, word)) shown.push_back(&statistic);
+  };
+  if (entry->value.kind == ValueKind::List) {
+    for (const Entry& item : entry->value.entries) named(item.value.text);
+  } else if (same_word(entry->value.text, "ALL")) {
+    for (const DisplayedStatistic& statistic : kDisplayedStatistics) shown.push_back(&statistic);
+  } else {
+    for (const DisplayedStatistic& statistic : kDisplayedStatistics)
+      if (statistic.standard) shown.push_back(&statistic);
+  }
+  return shown;
+}
 
 // One box per category (X=, in order of appearance; one box without it) and, within it, per
 // group (Group=, in the order of its attribute map, its sort or its appearance): the rows MIN,
@@ -40,6 +84,10 @@ void compute(PlotContext& plot) {
       plot.warn("whiskerpercentile=" + number_text(*percent) + " is outside 0 to " + number_text(kMostWhiskerPercent) +
                 "; " + number_text(*options.whisker_percent) + " is used");
   }
+  const std::vector<const DisplayedStatistic*> shown = displayed_statistics(reader);
+  std::vector<std::string> shown_names;
+  std::vector<uint64_t> shown_at;
+  std::vector<double> shown_values;
   std::string note;  // said once for the plot, not once per box
   plot.for_each_group(boxes, columns, [&](const PlotGroup& box) {
     const PlotValues& v = box.values;
@@ -65,6 +113,11 @@ void compute(PlotContext& plot) {
     row("Q3", s->q3);
     row("MAX", s->max);
     for (double value : s->outliers) row("", value);
+    for (const DisplayedStatistic* statistic : shown) {
+      shown_names.emplace_back(statistic->name);
+      shown_at.push_back(box.first_row);
+      shown_values.push_back(statistic->of(*s));
+    }
   });
   if (!note.empty()) plot.warn(note);
   if (labels.empty()) {
@@ -74,12 +127,18 @@ void compute(PlotContext& plot) {
   plot.add_copies(plot.column_name(column_prefix::box, column_suffix::x), category, at);
   if (group.column) plot.add_copies(plot.column_name(column_prefix::box, column_suffix::group), group.column, at);
   plot.add_numbers(plot.column_name(column_prefix::box, column_suffix::y), y);
+  if (shown.empty()) return;
+  plot.add_texts(plot.column_name(column_prefix::box, kDisplayedStatisticSuffix), shown_names, kStatisticLength);
+  plot.add_copies(plot.column_name(column_prefix::box, kDisplayedCategorySuffix), category, shown_at);
+  if (group.column)
+    plot.add_copies(plot.column_name(column_prefix::box, kDisplayedGroupSuffix), group.column, shown_at);
+  plot.add_numbers(plot.column_name(column_prefix::box, kDisplayedValueSuffix), shown_values);
 }
 
 constexpr PlotOption kOptions[] = {
-    {"X Y Group Weight Freq Percentile whiskerpercentile extreme", OptionUse::Computed},
-    // The order of the groups is that of Group=; no statistics table is computed.
-    {"grouporder DisplayStats", OptionUse::Ignored},
+    {"X Y Group Weight Freq Percentile whiskerpercentile extreme DisplayStats", OptionUse::Computed},
+    // The order of the groups is that of Group=.
+    {"grouporder", OptionUse::Ignored},
     {"discreteOffset orient display DataLabel DataLabelSplit DataLabelSplitChar DataLabelSplitCharDrop "
      "DataLabelSplitJustify boxWidth capScale spread labelFar intervalBoxWidth connect Meanattrs "
      "Outlierattrs Connectattrs Medianattrs Whiskerattrs Capshape groupdisplay clusterwidth",

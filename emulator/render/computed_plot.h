@@ -138,6 +138,12 @@ class PlotReader {
 
 // A box plot's statistic column and a heat map's cell column end so.
 inline constexpr std::string_view kStatisticSuffix = "_ST";
+// A box plot's table of displayed statistics (DisplayStats=): the statistic's name, its box's
+// category and group, and its value.
+inline constexpr std::string_view kDisplayedStatisticSuffix = "_DST";
+inline constexpr std::string_view kDisplayedCategorySuffix = "_DX";
+inline constexpr std::string_view kDisplayedGroupSuffix = "_DGP";
+inline constexpr std::string_view kDisplayedValueSuffix = "_DV";
 inline constexpr std::string_view kCellSuffix = "_CR";
 
 // ---- numbers ----

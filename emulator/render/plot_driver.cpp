@@ -348,7 +348,8 @@ const std::string& PlotContext::name(std::string_view prefix) const {
   static constexpr std::string_view kSuffixes[] = {
       column_suffix::x,         column_suffix::y,         column_suffix::count, column_suffix::clm_lower,
       column_suffix::clm_upper, column_suffix::cli_lower, column_suffix::cli_upper, column_suffix::group,
-      kStatisticSuffix,         kCellSuffix};
+      kStatisticSuffix,         kCellSuffix,              kDisplayedStatisticSuffix, kDisplayedCategorySuffix,
+      kDisplayedGroupSuffix,    kDisplayedValueSuffix};
   std::string name = free_plot_name(prefix, name_, kSuffixes,
                                     [&](std::string_view column) {
                                       // References find their columns whatever the case.

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,16 +53,6 @@ void expect_clean(const std::vector<emu::StepOutcome>& outcomes) {
   }
 }
 
-// The renderer warnings an example gives: options of its plots that the values do not follow yet.
-std::string not_applied(const std::string& plot, const std::string& option) {
-  return "WARNING: Renderer, " + plot + ": its option " + option +
-         "= is not applied; its values are computed as without it.";
-}
-const std::map<std::string, std::vector<std::string>> kWarnings = {
-    {"plot_kinds",
-     {not_applied("BoxPlot VBOX", "DisplayStats"), not_applied("BoxPlot HBOX", "DisplayStats")}},
-};
-
 class ExampleProgram : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ExampleProgram, RunsCleanAndWritesOnlyIntoItsOwnFolder) {
@@ -73,11 +61,9 @@ TEST_P(ExampleProgram, RunsCleanAndWritesOnlyIntoItsOwnFolder) {
   fs::create_directories(dir);
   const fs::path before = fs::current_path();
   fs::current_path(dir);
-  std::optional<vutest::ExpectRenderWarnings> expected;
-  if (const auto known = kWarnings.find(GetParam()); known != kWarnings.end()) expected.emplace(known->second);
+  // Every renderer warning fails the test: an example draws every option it writes.
   const std::vector<emu::StepOutcome> outcomes =
       run_program(read_file(kExamples / (GetParam() + ".vu")), dir);
-  expected.reset();
   fs::current_path(before);
   expect_clean(outcomes);
 

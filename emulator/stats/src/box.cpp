@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "emu/stats/computed.h"
@@ -128,6 +129,13 @@ std::optional<BoxStatistics> box_statistics(std::span<const double> values, cons
     box.max = high_fence;
   }
   box.mean = std::isfinite(sum) ? sum / n : scaled_sum;
+  box.sum_weights = n;
+  box.n = unit ? static_cast<double>(sorted.size()) : std::accumulate(frequency.begin(), frequency.end(), 0.0);
+  box.data_min = sorted.front();
+  box.data_max = sorted.back();
+  double squares = 0;
+  for (std::size_t i = 0; i < sorted.size(); ++i) squares += weight[i] * (sorted[i] - box.mean) * (sorted[i] - box.mean);
+  box.std_dev = box.n > 1 ? std::sqrt(box.n / (box.n - 1) * squares / n) : std::numeric_limits<double>::quiet_NaN();
   return box;
 }
 

@@ -31,8 +31,7 @@ class LayoutStepTest : public TemplateStepTest {
 };
 
 TEST_F(LayoutStepTest, DisplayedBoxStatistics) {
-  // No statistics table is computed for the box.
-  vutest::ExpectRenderWarnings not_applied({"WARNING: Renderer, BoxPlot VBOX: its option DisplayStats= is not applied; its values are computed as without it."});
+  // The renderer computes the table the option names; no warning.
   EXPECT_EQ(
       plot_statement("vbox units / category=region displaystats", "BoxPlot", {}),
       "BoxPlot X=region Y=units / primary=true LegendLabel=\"units\" NAME=\"VBOX\" DisplayStats=Standard;");

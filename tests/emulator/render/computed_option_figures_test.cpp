@@ -205,6 +205,50 @@ TEST_F(ComputedOptionFigures, BoxPercentileExtremeAndWhiskerPercentile) {
   end_step_clean();
 }
 
+// DisplayStats= adds a table of the box's statistics, in the order written; Standard is N, MEAN
+// and STD, ALL every one. V is 1 to 8 and 30: N 9, mean 66/9, the whiskers 1 and 8, the range
+// 29, the quartiles 3 and 7. STD is sqrt((N / (N - 1)) sum w (v - m)^2 / W), computed below
+// from the rows; with weight=W (1, 2, 1, ...) W is 13 and the mean 86/13.
+TEST_F(ComputedOptionFigures, BoxDisplayedStatistics) {
+  auto deviation = [](bool weighted) {
+    double w_sum = 0, n = 0, sum = 0;
+    for (const Row& row : kRows) {
+      const double w = weighted ? row.w : 1;
+      w_sum += w;
+      n += 1;
+      sum += w * row.v;
+    }
+    const double mean = sum / w_sum;
+    double squares = 0;
+    for (const Row& row : kRows) squares += (weighted ? row.w : 1) * (row.v - mean) * (row.v - mean);
+    return std::sqrt(n / (n - 1) * squares / w_sum);
+  };
+  const double mean = 66.0 / 9, sd = deviation(false);
+  struct Case {
+    const char* options;
+    std::vector<std::string> statistics;
+    std::vector<double> values;
+  };
+  const Case cases[] = {
+      {"DisplayStats=(MEAN N )", {"MEAN", "N"}, {mean, 9}},
+      {"DisplayStats=Standard", {"N", "MEAN", "STD"}, {9, mean, sd}},
+      {"DisplayStats=ALL",
+       {"N", "MEAN", "STD", "MIN", "Q1", "MEDIAN", "Q3", "MAX", "RANGE", "IQR", "DATAMIN", "DATAMAX", "SUMWGT"},
+       {9, mean, sd, 1, 3, 5, 7, 8, 29, 4, 1, 30, 9}},
+      {"weight=W DisplayStats=(MEAN STD SUMWGT N )", {"MEAN", "STD", "SUMWGT", "N"}, {86.0 / 13, deviation(true), 13, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const Computed out = computed(host(), std::string("BoxPlot Y=V / ") + c.options + " name=\"B\";");
+    EXPECT_EQ(out.warnings, std::vector<std::string>{});
+    EXPECT_EQ(texts(out.table, "BOX_B_DST"), c.statistics);
+    expect_near(numbers(out.table, "BOX_B_DV"), c.values, 1e-12);
+  }
+  // Without the option there is no table.
+  EXPECT_FALSE(computed(host(), "BoxPlot Y=V / name=\"B\";").table.find("BOX_B_DST").has_value());
+  end_step_clean();
+}
+
 // Cells of width 4 from 0 (or 1 with xbinstart=3); a value on an edge goes to the cell above.
 TEST_F(ComputedOptionFigures, HeatMapBinsAndColorStatistic) {
   struct Case {

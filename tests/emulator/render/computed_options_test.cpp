@@ -68,7 +68,6 @@ TEST(ComputedPlotOptions, TheOptionsNamedAsNotAppliedWouldChangeTheFigures) {
   };
   const Case ignored[] = {
       {"LoessPlot", "Interpolation"},
-      {"BoxPlot", "DisplayStats"},
   };
   for (const Case& c : ignored)
     EXPECT_EQ(emu::render::option_use(*emu::render::computed_plot_kind(c.statement), c.option), OptionUse::Ignored)
@@ -116,7 +115,8 @@ TEST_F(ComputedOptions, AnOptionNotAppliedIsNamedOncePerPlotAndOnlyWhenWritten) 
   };
   const Case cases[] = {
       // Once for the plot, not once per group.
-      {"BoxPlot Y=Y / group=G displaystats=all name=\"B\";", {not_applied("BoxPlot B", "DisplayStats=")}},
+      {"LoessPlot X=X Y=Y / group=G smooth=1 interpolation=cubic name=\"L\";",
+       {not_applied("LoessPlot L", "Interpolation=")}},
       {"LoessPlot X=X Y=Y / smooth=1 interpolation=cubic name=\"L\";", {not_applied("LoessPlot L", "Interpolation=")}},
       // Options that dress the drawing, or that the values follow, are not named.
       {"RegressionPlot X=X Y=Y / group=G maxpoints=2 lineattrs=(color=red) legendlabel=\"fit\" clm=\"C\" name=\"R\";"
@@ -126,6 +126,7 @@ TEST_F(ComputedOptions, AnOptionNotAppliedIsNamedOncePerPlotAndOnlyWhenWritten) 
       {"DensityPlot X / kernel(c=0.5 weightFunction=quadratic) name=\"D\";", {}},
       {"Histogram X / group=G boundary=upper name=\"H\";", {}},
       {"BoxPlot Y=Y / extreme=true Percentile=1 whiskerpercentile=10 name=\"B\";", {}},
+      {"BoxPlot Y=Y / group=G displaystats=all name=\"B\";", {}},
       {"HeatMap X=X Y=Y / nxbins=4 nybins=3 xbinstart=1 ybinstart=1 colorresponse=Y colorstat=mean name=\"M\";", {}},
       {"Histogram X / nbins=3 scale=count fillattrs=(color=red) name=\"H\";", {}},
   };

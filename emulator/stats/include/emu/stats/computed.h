@@ -394,6 +394,14 @@ struct BoxStatistics {
   double q3 = 0;
   double max = 0;  // the upper whisker's end
   std::vector<double> outliers;  // ascending
+  // For a table of the box's statistics: N = sum f, SUMWGT = W = sum f w, the smallest and
+  // largest value, and STD = sqrt((N / (N - 1)) sum f w (x - mean)^2 / W), the weights taken
+  // relative to their sum as a density's spread takes them (missing when N is 1 or less).
+  double n = 0;
+  double sum_weights = 0;
+  double data_min = 0;
+  double data_max = 0;
+  double std_dev = 0;
   // What a user should know of options the values could not follow (empty when none).
   std::string note;
 };
