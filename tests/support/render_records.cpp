@@ -40,4 +40,17 @@ std::vector<nlohmann::json> read_render_records(const std::filesystem::path& fil
   return resolve_render_records(lines);
 }
 
+std::vector<double> column_numbers(const nlohmann::json& table, const std::string& name) {
+  std::vector<double> values;
+  const nlohmann::json& columns = table.at("columns");
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].at("name") != name) continue;
+    for (const nlohmann::json& row : table.at("rows"))
+      if (row[c].is_number()) values.push_back(row[c].get<double>());
+    return values;
+  }
+  ADD_FAILURE() << "no column " << name;
+  return values;
+}
+
 }  // namespace vu::test

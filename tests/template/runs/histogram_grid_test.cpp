@@ -131,18 +131,6 @@ class HistogramGridTest : public ProgramTest {
   }
 };
 
-// The numbers of the column `name`, missing values left out.
-std::vector<double> numbers(const json& table, const std::string& name) {
-  std::vector<double> values;
-  const json& columns = table.at("columns");
-  for (size_t c = 0; c < columns.size(); ++c) {
-    if (columns[c].at("name") != name) continue;
-    for (const json& row : table.at("rows"))
-      if (row[c].is_number()) values.push_back(row[c].get<double>());
-  }
-  return values;
-}
-
 // The column stems "BIN_<name>" of the histograms, in column order.
 std::vector<std::string> histogram_stems(const json& table) {
   std::vector<std::string> stems;
@@ -157,7 +145,7 @@ std::vector<std::string> histogram_stems(const json& table) {
 std::vector<double> curve(const json& table) {
   for (const json& c : table.at("columns")) {
     const std::string name = c.at("name");
-    if (name.starts_with("NORMLD_") && name.ends_with("__Y")) return numbers(table, name);
+    if (name.starts_with("NORMLD_") && name.ends_with("__Y")) return vu::test::column_numbers(table, name);
   }
   ADD_FAILURE() << "no density curve";
   return {};
@@ -185,8 +173,8 @@ TEST_F(HistogramGridTest, BarsHoldTheirValuesAndLineUpWhereOneLayoutServesAll) {
         for (size_t h = 0; h < stems.size(); ++h) {
           SCOPED_TRACE(stems[h]);
           const Histogram& histogram = histograms[h];
-          const std::vector<double> midpoints = numbers(tables[t], stems[h] + "__X");
-          const std::vector<double> counts = numbers(tables[t], stems[h] + "__COUNT");
+          const std::vector<double> midpoints = vu::test::column_numbers(tables[t], stems[h] + "__X");
+          const std::vector<double> counts = vu::test::column_numbers(tables[t], stems[h] + "__COUNT");
           if (!histogram.draws) {
             EXPECT_TRUE(midpoints.empty());
             continue;
@@ -268,8 +256,8 @@ TEST_F(HistogramGridTest, AStartAboveEveryValueDrawsNothingAsItDoesAlone) {
     ASSERT_EQ(tables.size(), std::size(kCells));
     const std::vector<std::string> stems = histogram_stems(tables[0]);
     ASSERT_EQ(stems.size(), 2u);
-    EXPECT_EQ(numbers(tables[0], stems[1] + "__X"), (std::vector<double>{3062.5, 3787.5}));
-    EXPECT_EQ(numbers(tables[0], stems[1] + "__COUNT"), (std::vector<double>{15, 15}));
+    EXPECT_EQ(vu::test::column_numbers(tables[0], stems[1] + "__X"), (std::vector<double>{3062.5, 3787.5}));
+    EXPECT_EQ(vu::test::column_numbers(tables[0], stems[1] + "__COUNT"), (std::vector<double>{15, 15}));
   }
 }
 

@@ -122,20 +122,6 @@ class SharedBinStepTest : public ProgramTest {
   }
 };
 
-// The numbers of a column, in row order, missing values left out.
-std::vector<double> column(const json& table, const std::string& name) {
-  std::vector<double> values;
-  const json& columns = table.at("columns");
-  for (size_t c = 0; c < columns.size(); ++c) {
-    if (columns[c].at("name") != name) continue;
-    for (const json& row : table.at("rows"))
-      if (row[c].is_number()) values.push_back(row[c].get<double>());
-    return values;
-  }
-  ADD_FAILURE() << "no column " << name;
-  return values;
-}
-
 // The computed-column stem of each histogram in the order of the columns: "BIN_<name>".
 std::vector<std::string> histogram_stems(const json& table) {
   std::vector<std::string> stems;
@@ -164,10 +150,10 @@ TEST_F(SharedBinStepTest, EachHistogramsBinsComeFromItsOwnOptionsAndValues) {
         for (size_t h = 0; h < stems.size(); ++h) {
           SCOPED_TRACE(stems[h]);
           const Bins& expected = c.expected[h][cell];
-          const std::vector<double> midpoints = column(tables[cell], stems[h] + "__X");
+          const std::vector<double> midpoints = vu::test::column_numbers(tables[cell], stems[h] + "__X");
           ASSERT_EQ(midpoints.size(), expected.midpoints.size());
           for (size_t i = 0; i < midpoints.size(); ++i) EXPECT_NEAR(midpoints[i], expected.midpoints[i], 1e-12);
-          EXPECT_EQ(column(tables[cell], stems[h] + "__COUNT"), expected.counts);
+          EXPECT_EQ(vu::test::column_numbers(tables[cell], stems[h] + "__COUNT"), expected.counts);
         }
       }
     }
@@ -204,10 +190,10 @@ TEST_F(SharedBinStepTest, AloneEachHistogramBinsItsOwnValues) {
     ASSERT_EQ(stems.size(), c.expected.size());
     for (size_t h = 0; h < stems.size(); ++h) {
       SCOPED_TRACE(stems[h]);
-      const std::vector<double> midpoints = column(table, stems[h] + "__X");
+      const std::vector<double> midpoints = vu::test::column_numbers(table, stems[h] + "__X");
       ASSERT_EQ(midpoints.size(), c.expected[h].midpoints.size());
       for (size_t i = 0; i < midpoints.size(); ++i) EXPECT_NEAR(midpoints[i], c.expected[h].midpoints[i], 1e-12);
-      EXPECT_EQ(column(table, stems[h] + "__COUNT"), c.expected[h].counts);
+      EXPECT_EQ(vu::test::column_numbers(table, stems[h] + "__COUNT"), c.expected[h].counts);
     }
   }
 }
@@ -233,8 +219,8 @@ TEST_F(SharedBinStepTest, DecimalEdgesFollowTheBoundaryInEveryCell) {
           expected[static_cast<size_t>(bin)] += 1;
         }
         const std::string stem = histogram_stems(tables[cell]).at(0);
-        EXPECT_EQ(column(tables[cell], stem + "__COUNT"), expected) << cell;
-        EXPECT_NEAR(column(tables[cell], stem + "__X").front(), 0.05, 1e-15);
+        EXPECT_EQ(vu::test::column_numbers(tables[cell], stem + "__COUNT"), expected) << cell;
+        EXPECT_NEAR(vu::test::column_numbers(tables[cell], stem + "__X").front(), 0.05, 1e-15);
       }
     }
   }
