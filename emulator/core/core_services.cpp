@@ -19,7 +19,7 @@ namespace svc = host::svc;
 Host& H() { return Host::current(); }
 
 int32_t register_callback(void* routine, void** out_handle, NamedSlotTable* table, void* module_data) {
-  if (H().should_fail("register callback")) return -1;
+  if (H().should_fail("register callback", "register callback", "")) return -1;
   *out_handle = H().new_callback_handle(routine, module_data, table);
   return 0;
 }
@@ -27,7 +27,7 @@ int32_t register_callback(void* routine, void** out_handle, NamedSlotTable* tabl
 int32_t alloc_slot(NamedSlotTable* table, int32_t* out_index, int32_t, void* handle) {
   SlotTable* slots = H().table_of(table);
   if (slots == nullptr) return -1;
-  if (H().should_fail("alloc slot")) return -1;
+  if (H().should_fail("alloc slot", "allocate slot", "slot table")) return -1;
   int32_t index = slots->reserve(handle);
   if (index < 0) return -1;
   *out_index = index;
@@ -82,17 +82,22 @@ void set_return_code(int32_t code, int32_t) { H().set_return_code(code); }
 constexpr int32_t kObjectErrorSet = 39;
 constexpr int32_t kObjectErrorStatus = 130;
 constexpr int32_t kObjectErrorCall = 131;
+constexpr int32_t kObjectErrorPlainCall = 132;  // a call made on no object
 
 void report_object_error(int32_t, int32_t status) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "%08X", static_cast<uint32_t>(status));
   const std::optional<Host::FailedCall> failed = H().take_failed_call(status);
-  std::optional<MessageRecord> record =
-      failed ? H().catalogue().message(kObjectErrorSet, kObjectErrorCall, {failed->call, failed->object, hex})
-             : H().catalogue().message(kObjectErrorSet, kObjectErrorStatus, {hex});
+  const int32_t number = !failed                 ? kObjectErrorStatus
+                         : failed->object.empty() ? kObjectErrorPlainCall
+                                                  : kObjectErrorCall;
+  std::vector<std::string> arguments{hex};
+  if (failed) arguments = failed->object.empty() ? std::vector<std::string>{failed->call, hex}
+                                                 : std::vector<std::string>{failed->call, failed->object, hex};
+  std::optional<MessageRecord> record = H().catalogue().message(kObjectErrorSet, number, arguments);
   if (!record) {
-    H().problem("message " + std::to_string(kObjectErrorSet) + "-" +
-                std::to_string(failed ? kObjectErrorCall : kObjectErrorStatus) + " is not in the catalogue");
+    H().problem("message " + std::to_string(kObjectErrorSet) + "-" + std::to_string(number) +
+                " is not in the catalogue");
     return;
   }
   H().record_message(std::move(*record));

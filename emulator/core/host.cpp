@@ -34,7 +34,7 @@ struct StepScratch {
 
 void* scratch_allocate(ScratchPool* pool, int64_t size) {
   auto* scratch = reinterpret_cast<StepScratch*>(pool);
-  if (scratch->host->should_fail("scratch allocate")) return nullptr;
+  if (scratch->host->should_fail("scratch allocate", "allocate", "scratch pool")) return nullptr;
   void* block = std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
   if (block) {
     scratch->blocks.push_back(block);
@@ -95,7 +95,7 @@ void* TrackedPool::allocate(int64_t size, uint32_t flags) {
     host->problem("pool " + name + ": allocation of negative size " + std::to_string(size));
     return nullptr;
   }
-  if (host->should_fail("pool allocate")) return nullptr;
+  if (host->should_fail("pool allocate", "allocate", "memory pool")) return nullptr;
   void* block = std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
   if (block == nullptr) return nullptr;
   blocks[block] = Block{size, flags, host->place_id()};

@@ -222,9 +222,10 @@ class Host {
 
   // The last call of the step the host answered with a failure, by its own choice (an injected
   // failure) or because it refused it, in the words a user can quote: the call ("add") and the
-  // object it was made on ("list object"). A module that reports a failed host call names it
-  // (host_report_object_error). The status is what the call returned; nullopt when the host
-  // cannot say (the caller turns the failure into a status of its own).
+  // object it was made on ("list object"; empty for a call made on no object, such as loading
+  // a format). A module that reports a failed host call names it (host_report_object_error).
+  // The status is what the call returned; nullopt when the host cannot say (the caller turns
+  // the failure into a status of its own).
   struct FailedCall {
     std::string call;
     std::string object;

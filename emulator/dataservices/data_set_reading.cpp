@@ -297,7 +297,7 @@ int32_t get_variable_list(void* handle, int32_t* out_count, int32_t** out_variab
 int32_t view_enable_by(DataSetHandle* handle) {
   HandleRecord* record = find_handle(handle);
   if (record == nullptr || !record->filled) return 0;
-  if (H().should_fail("enable BY groups")) return 0;
+  if (H().should_fail("enable BY groups", "enable BY groups", "data set")) return 0;
   return 1;
 }
 

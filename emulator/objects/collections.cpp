@@ -225,7 +225,7 @@ void define_collection_classes(ObjectSystem& system) {
       .getter(key::count,
               [](ListObject& self, ObjArg& out) { return deliver_count(out, self.items.size()); });
 
-  ClassInfo& map = system.define<MapObject>("collection", "associativearray")
+  ClassInfo& map = system.define<MapObject>("collection", "associativearray", {.words = "associative array"})
                        .method(method::add, &MapObject::add)
                        .method(method::put, &MapObject::add)
                        .method(method::contains, &MapObject::contains)
@@ -238,7 +238,7 @@ void define_collection_classes(ObjectSystem& system) {
                        });
 
   // Every method comes from the associative array; a kind-28 get delivers through the third word.
-  system.define<MapObject>("collection", "propertytable", {.parent = &map});
+  system.define<MapObject>("collection", "propertytable", {.parent = &map, .words = "property table"});
 }
 
 }  // namespace emu

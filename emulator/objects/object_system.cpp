@@ -1,5 +1,6 @@
 #include <strings.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -88,12 +89,24 @@ int32_t deliver_integer(ObjArg* out, int64_t v) {
 
 // ---------------------------------------------------------------- ClassInfo
 
+namespace {
+
+// An identifier of the host's tables as words of a message: "write_text" -> "write text".
+std::string spaced(std::string_view identifier) {
+  std::string words(identifier);
+  std::replace(words.begin(), words.end(), '_', ' ');
+  return words;
+}
+
+}  // namespace
+
 ClassInfo::ClassInfo(ObjectSystem& system, std::string family, std::string name, Factory factory,
                      ClassOptions options)
     : system_(system),
       family_(std::move(family)),
       name_(std::move(name)),
       label_(family_ + "/" + name_),
+      words_(options.words.empty() ? spaced(name_) : std::string(options.words)),
       factory_(std::move(factory)),
       parent_(options.parent),
       creatable_(options.creatable) {
@@ -296,7 +309,7 @@ namespace {
 // take it as an answer, and a call per row may get it.
 void remember_failure(Host& host, std::string call, const ClassInfo& info, int32_t status) {
   if (status >= 0 || status == kStatusNotFound) return;
-  host.remember_failed_call({std::move(call), info.name() + " object", status});
+  host.remember_failed_call({spaced(call), info.words() + " object", status});
 }
 
 }  // namespace

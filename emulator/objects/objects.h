@@ -115,6 +115,9 @@ struct ClassOptions {
   ClassInfo* parent = nullptr;
   uint32_t bucket_mask = 15;
   bool creatable = true;  // false: made only by other objects (iterators)
+  // What a user calls an object of the class in a message ("associative array"); empty: the
+  // class name, an underscore read as a space.
+  std::string_view words = {};
 };
 
 // One class: the ObjClass record the modules read, and the emulator's tables behind it.
@@ -129,6 +132,7 @@ class ClassInfo {
   const std::string& family() const { return family_; }
   const std::string& name() const { return name_; }
   const std::string& label() const { return label_; }  // "family/name", used in live counts
+  const std::string& words() const { return words_; }  // "memory stream", used in messages
   ClassInfo* parent() const { return parent_; }
   bool creatable() const { return creatable_ && factory_ != nullptr; }
   std::unique_ptr<EmuObject> make() const { return factory_(); }
@@ -156,6 +160,7 @@ class ClassInfo {
   std::string family_;
   std::string name_;
   std::string label_;
+  std::string words_;
   Factory factory_;
   ClassInfo* parent_;
   bool creatable_;

@@ -284,8 +284,8 @@ class FlatFileStreamObject : public StreamObject {
 };
 
 template <class T>
-void define_stream(ObjectSystem& system, const char* name) {
-  system.define<T>("rvx", name)
+void define_stream(ObjectSystem& system, const char* name, std::string_view words) {
+  system.define<T>("rvx", name, {.words = words})
       .method(method::open, &StreamObject::open)
       .method(method::write_text, &StreamObject::write_text)
       .method(method::read_text, &StreamObject::read_text)
@@ -297,8 +297,8 @@ void define_stream(ObjectSystem& system, const char* name) {
 }  // namespace
 
 void define_stream_classes(ObjectSystem& system) {
-  define_stream<MemoryStreamObject>(system, "stream_memory");
-  define_stream<FlatFileStreamObject>(system, "stream_flatfile");
+  define_stream<MemoryStreamObject>(system, "stream_memory", "memory stream");
+  define_stream<FlatFileStreamObject>(system, "stream_flatfile", "flat file stream");
 }
 
 }  // namespace emu

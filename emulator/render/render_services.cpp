@@ -46,7 +46,7 @@ HostObject* get_output_context() { return state().output_context; }
 TextContext* get_limits_context(int32_t) { return &state().text_context; }
 
 TextContext* create_text_context(int32_t) {
-  if (Host::current().should_fail("host_create_text_context")) return nullptr;
+  if (Host::current().should_fail("host_create_text_context", "create text context", "")) return nullptr;
   return &state().text_context;
 }
 

@@ -32,7 +32,7 @@ void define_renderer_classes(ObjectSystem& system) {
       .method(method::get, properties_get)
       .method(method::iterate, properties_iterate);
 
-  system.define<DataObject>("rvx", "data")
+  system.define<DataObject>("rvx", "data", {.words = "render data"})
       .method(method::add_column, data_add_column)
       .method(method::describe_column, data_describe_column)
       .method(method::set_column, data_set_column)
@@ -69,7 +69,7 @@ void define_renderer_classes(ObjectSystem& system) {
 
   system.define<OutputObject>("rvx", "output", {.creatable = false});
 
-  system.define<ManagerObject>("rvx", "manager")
+  system.define<ManagerObject>("rvx", "manager", {.words = "render manager"})
       .method(method::publish, manager_publish)
       .method(method::take_result, manager_take_result)
       .method(method::render, manager_render)
@@ -128,7 +128,7 @@ void define_renderer_classes(ObjectSystem& system) {
       });
   system.define<OutputContextObject>("rvx", "output_context", {.creatable = false});
 
-  system.define<WalkerObject>("Rvx", "Table_helper")
+  system.define<WalkerObject>("Rvx", "Table_helper", {.words = "table walker"})
       .method(method::bind_table, walker_bind)
       .method(method::first, [](WalkerObject& self, Call&) { return walker_move(self, true); })
       .method(method::next, [](WalkerObject& self, Call&) { return walker_move(self, false); })

@@ -263,7 +263,7 @@ void define_template_classes(ObjectSystem& system) {
       .setter(key::no_column_counts, setting(key::no_column_counts))
       .getter(key::template_setting, reading(key::template_setting))
       .getter(key::no_column_counts, reading(key::no_column_counts));
-  system.define<TemplateCompilerObject>("proc", "template").method(method::compile, compile);
+  system.define<TemplateCompilerObject>("proc", "template", {.words = "template compiler"}).method(method::compile, compile);
   // The compiler says why it compiled nothing, also when the host failed it for its own reasons.
   system.find_class("proc", "template", false)
       ->add_failure_report(method::compile, [](EmuObject&, Call& call) {

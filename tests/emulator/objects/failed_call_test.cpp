@@ -1,9 +1,11 @@
 // The ERROR a module's report of a failed host call gives names the call the host answered
-// with that failure and the object it was made on, in the words of the host's tables.
+// with that failure and the object it was made on, in words a user can quote: the class's
+// words ("associative array"), the method's name with its underscores read as spaces.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "host/pool.h"
 #include "tests/emulator/objects/fixture.h"
 
 namespace {
@@ -60,7 +62,7 @@ TEST_F(ObjectsTest, TheReportNamesTheCallTheHostMadeFail) {
          at_last();
          return map.add(Value::text("k"), Value::text("v"));
        },
-       "ERROR: The host call add on the associativearray object failed (status 0x80008003)."},
+       "ERROR: The host call add on the associative array object failed (status 0x80008003)."},
       {"a stream opened",
        [](const std::function<void()>& at_last) {
          host::MemoryStream stream;
@@ -68,7 +70,7 @@ TEST_F(ObjectsTest, TheReportNamesTheCallTheHostMadeFail) {
          at_last();
          return stream.open_write();
        },
-       "ERROR: The host call open on the stream_memory object failed (status 0x80008003)."},
+       "ERROR: The host call open on the memory stream object failed (status 0x80008003)."},
       {"text written to a stream",
        [](const std::function<void()>& at_last) {
          host::MemoryStream stream;
@@ -77,7 +79,19 @@ TEST_F(ObjectsTest, TheReportNamesTheCallTheHostMadeFail) {
          at_last();
          return stream.write("abc");
        },
-       "ERROR: The host call write_text on the stream_memory object failed (status 0x80008003)."},
+       "ERROR: The host call write text on the memory stream object failed (status 0x80008003)."},
+      // A block of the slot pool: the pool is no object of the object system, but the call is
+      // made on it. The caller turns a missing block into a status of its own.
+      {"a block of the slot pool",
+       [](const std::function<void()>& at_last) {
+         MemPool* pool = host_get_slot_pool();
+         at_last();
+         void* block = util_pool_alloc(pool, 16);
+         if (block == nullptr) return host::Status(emu::kStatusFailed);
+         (void)util_free_block(pool, block);
+         return host::Status();
+       },
+       "ERROR: The host call allocate on the memory pool failed (status 0x80008003)."},
   };
   host_.end_step();
   for (const FailedCallCase& c : cases) {
@@ -101,6 +115,18 @@ TEST_F(ObjectsTest, TheReportNamesTheCallTheHostMadeFail) {
   host_.begin_step("t");
 }
 
+TEST_F(ObjectsTest, TheReportNamesACallMadeOnNoObjectByTheCallAlone) {
+  host_.end_step();
+  host_.set_fail_call(1);
+  host_.begin_step("fail");
+  // As a service made on no object (loading a format) fails: its words, no object.
+  ASSERT_TRUE(host_.should_fail("load format", "load format", ""));
+  EXPECT_EQ(reported(host_, emu::kStatusFailed), "ERROR: The host call load format failed (status 0x80008003).");
+  EXPECT_EQ(host_.end_step().problems, std::vector<std::string>{});
+  host_.set_fail_call(0);
+  host_.begin_step("t");
+}
+
 TEST_F(ObjectsTest, TheReportNamesACallTheHostRefused) {
   host::MemoryStream stream;
   ASSERT_TRUE(host::MemoryStream::create(stream).ok());
@@ -108,7 +134,7 @@ TEST_F(ObjectsTest, TheReportNamesACallTheHostRefused) {
   const host::Status status = stream.write("abc");
   ASSERT_EQ(status.code(), emu::kStatusBadState);
   EXPECT_EQ(reported(host_, status.code()),
-            "ERROR: The host call write_text on the stream_memory object failed (status 0x80008005).");
+            "ERROR: The host call write text on the memory stream object failed (status 0x80008005).");
   ASSERT_TRUE(stream.reset().ok());
   // The refusal is a finding of the step as well.
   EXPECT_EQ(host_.end_step().problems.size(), 1u);
