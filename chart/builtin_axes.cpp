@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "chart/chart_tables.h"
+#include "chart/ordered_axis.h"
 #include "chart/component_writers.h"
 #include "chart/plot_kinds.h"
 #include "chart/plot_writer.h"
@@ -119,15 +120,9 @@ host::Status chart_write_driver_axis_options(ChartRun& run) {
   GraphState& graph = run.graph;
   host::Stream& section = run.section(Section::axis_options);
   using namespace chart_axis_text;
-  if (graph.category_order >= opt::plot::code::categoryorder_respasc) {
-    static constexpr std::array<std::string_view, 5> kSortInternal{
-        "", " xaxisopts=(discreteOpts=(sortOrder=_InternalData))",
-        " yaxisopts=(discreteOpts=(sortOrder=_InternalData))",
-        " x2axisopts=(discreteOpts=(sortOrder=_InternalData))",
-        " y2axisopts=(discreteOpts=(sortOrder=_InternalData))"};
-    if (graph.ordered_axis >= 1 && graph.ordered_axis <= 4)
-      VU_TRY(section.write(kSortInternal[graph.ordered_axis]));
-  }
+  const std::string_view internal_order = ordered_axis_row(graph.ordered_axis).internal_order;
+  if (graph.category_order >= kOrderResponseAscending && !internal_order.empty())
+    VU_TRY(section.write(internal_order));
   const bool x_longer = graph.longest_x_label > graph.longest_y_label;
   if (!run.has_axis_statement()) {
     if (state.axes.outsideAxisTable == 0) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "chart/chart_tables.h"
+#include "chart/ordered_axis.h"
 #include "chart/plot_kinds.h"
 #include "chart_options.h"
 #include "host/dataset.h"
@@ -19,6 +20,10 @@
 namespace {
 
 namespace opt = chart_options;
+
+// The template's writers know the response orders by name; CATEGORYORDER= gives them as codes.
+static_assert(opt::plot::code::categoryorder_respasc == kOrderResponseAscending &&
+              opt::plot::code::categoryorder_respdesc == kOrderResponseDescending);
 
 namespace legend_position = opt::legend::code;
 
@@ -116,16 +121,13 @@ host::Status summary_plot(ChartRun& run, const StatementNode* statement, const P
       }
     }
     graph.category_order = tpl::option_code(statement, opt::plot::slot::categoryorder);
-    if (horizontal) {
-      graph.ordered_axis = tpl::has_flag(statement, opt::plot::flag::y2axis) ? 4 : 2;
-    } else {
-      graph.ordered_axis = tpl::has_flag(statement, opt::plot::flag::x2axis) ? 3 : 1;
-    }
+    graph.ordered_axis = ordered_axis_of(
+        horizontal, tpl::has_flag(statement, horizontal ? opt::plot::flag::y2axis : opt::plot::flag::x2axis));
   }
   return host::Status();
 }
 
-// Axis statements: 1 X, 2 Y, 3 X2, 4 Y2 as `ordered_axis` numbers them.
+// Axis statements in the order of OrderedAxis (chart/ordered_axis.h).
 struct AxisFields {
   int axis;
   std::string_view keyword;

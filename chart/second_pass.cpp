@@ -8,6 +8,7 @@
 
 #include "chart/automatic_legends.h"
 #include "chart/chart_tables.h"
+#include "chart/ordered_axis.h"
 #include "chart/component_writers.h"
 #include "chart/plot_kinds.h"
 #include "chart/plot_writer.h"
@@ -22,6 +23,7 @@
 #include "template/data/data_scan.h"
 #include "template/data/render_binding.h"
 #include "template/data/stacked_extents.h"
+#include "template/plot/plot_list_checks.h"
 #include "template/plot/primary_axis.h"
 #include "template/plot/statement_access.h"
 #include "template/plot/statement_dispatch.h"
@@ -35,8 +37,6 @@ namespace {
 
 namespace opt = chart_options;
 
-constexpr int32_t kTypeLinear = 1;
-constexpr int32_t kCycleAllOneKeyword = 1;
 
 // This procedure's own statements: its axes and axis tables, named apart from the panel
 // procedure's. Axis tables stand before the axes whose keywords begin theirs.
@@ -165,10 +165,8 @@ void after_plot_writer(ChartRun& run, const StatementNode* statement) {
       state.plots.orderedAxisUsed == 0) {
     const bool x2 = tpl::has_flag(statement, opt::plot::flag::x2axis);
     const bool y2 = tpl::has_flag(statement, opt::plot::flag::y2axis);
-    const uint32_t axis = graph.ordered_axis;
-    const bool on_axis = state.kind.horizontalChart != 0 ? (axis == 2 && !y2) || (axis == 4 && y2)
-                                                         : (axis == 1 && !x2) || (axis == 3 && x2);
-    if (on_axis) state.plots.orderedAxisUsed = 1;
+    const bool horizontal = state.kind.horizontalChart != 0;
+    if (graph.ordered_axis == ordered_axis_of(horizontal, horizontal ? y2 : x2)) state.plots.orderedAxisUsed = 1;
   }
 }
 
@@ -239,7 +237,7 @@ host::Status dispatch_statements(ChartRun& run) {
   GraphState& graph = run.graph;
   host::Stream& plot = run.section(Section::plot);
   const bool cycle_attrs =
-      tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) || graph.cycling_mode == kCycleAllOneKeyword;
+      tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) || graph.cycling_mode == kCyclingSameKeyword;
   bool histogram_met = false;
   int32_t position = 0;
   // A label or tip may name a variable that a later chart summarizes.
@@ -311,7 +309,7 @@ host::Status dispatch_statements(ChartRun& run) {
           if (!tpl::keyword_is(statement, axis.keyword)) continue;
           run.axis_statements[axis.slot] = statement;
           if (tpl::option_given(statement, opt::axis::slot::type) &&
-              tpl::option_code(statement, opt::axis::slot::type) == kTypeLinear)
+              tpl::option_code(statement, opt::axis::slot::type) == opt::axis::code::type_linear)
             state.axes.*axis.linear_type = true;
           break;
         }

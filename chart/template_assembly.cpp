@@ -16,6 +16,7 @@
 #include "host/services.h"
 #include "host/statement.h"
 #include "template/components/uniform_axes.h"
+#include "template/plot/plot_list_checks.h"
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
 #include "template/text/template_compile.h"
@@ -137,7 +138,7 @@ void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::stri
              host::Stream& main, PoolBlock& buffer) {
   const ProcStatement* procedure = run.procedure;
   const bool cycle_attrs = tpl::has_flag(procedure, opt::proc::flag::cycleattrs);
-  const bool cycling_one = run.graph.cycling_mode == 1;
+  const bool cycling_one = run.graph.cycling_mode == kCyclingSameKeyword;
   const bool no_border = tpl::has_flag(procedure, opt::proc::flag::noborder);
   const bool no_wall = tpl::has_flag(procedure, opt::proc::flag::nowall);
   const bool aspect = tpl::option_given(procedure, opt::proc::slot::aspect);

@@ -11,6 +11,7 @@
 
 #include "chart/chart_tables.h"
 #include "chart/component_writers.h"
+#include "chart/ordered_axis.h"
 #include "chart/plot_kinds.h"
 #include "chart/plot_writer.h"
 #include "chart/role_writer.h"
@@ -46,17 +47,12 @@ void reset_pair(double& low, double& high) {
 bool orders_category_by_response(const ChartRun& run) {
   const ChartRunState& state = run.state;
   const uint32_t axis = run.graph.ordered_axis;
-  if (run.graph.category_order <= 3 || state.kind.summarizedChart == 0) return false;
-  return state.kind.horizontalChart != 0 ? axis == 2 || axis == 4 : axis == 1 || axis == 3;
-}
-
-std::string_view ordered_axis_name(uint32_t axis) {
-  static constexpr std::array<std::string_view, 5> kNames{"", "X", "Y", "X2", "Y2"};
-  return axis <= 4 ? kNames[axis] : std::string_view();
+  if (run.graph.category_order < kOrderResponseAscending || state.kind.summarizedChart == 0) return false;
+  return is_category_side(axis, state.kind.horizontalChart != 0);
 }
 
 void uniform_warning(const ChartRun& run) {
-  const std::string name(ordered_axis_name(run.graph.ordered_axis));
+  const std::string name(ordered_axis_row(run.graph.ordered_axis).name);
   host::message<msg::chart::response_order_not_uniform>(host::ZText{name.c_str()});
 }
 

@@ -18,6 +18,10 @@ namespace {
 
 namespace opt = matrix_options;
 
+// The template's writers know the response orders by name; CATEGORYORDER= gives them as codes.
+static_assert(opt::plot::code::categoryorder_respasc == kOrderResponseAscending &&
+              opt::plot::code::categoryorder_respdesc == kOrderResponseDescending);
+
 void toggle(uint32_t& field) { field = field != 0 ? 0 : 1; }
 
 void bar_type_statement(MatrixRun& run, const StatementNode* statement, const PlotKindRow& row) {

@@ -8,6 +8,7 @@
 
 #include "chart/chart_run.h"
 #include "chart/component_writers.h"
+#include "chart/ordered_axis.h"
 #include "chart_options.h"
 #include "host/object_handles.h"
 #include "template/components/uniform_axes.h"
@@ -71,13 +72,6 @@ constexpr std::array<UniformAxisRow, 4> kAxes{{
      false},
 }};
 
-// By the axis whose categories are ordered by a response statistic (1 X, 2 Y, 3 X2, 4 Y2).
-constexpr std::array<std::string_view, 5> kInternalOrder{
-    "", " xaxisopts=(discreteOpts=(sortOrder=_InternalData))",
-    " yaxisopts=(discreteOpts=(sortOrder=_InternalData))",
-    " x2axisopts=(discreteOpts=(sortOrder=_InternalData))",
-    " y2axisopts=(discreteOpts=(sortOrder=_InternalData))"};
-
 // An option the user did not give takes the shared range; the statement keeps it.
 void fill_absent_number(StatementNode& statement, int option, double value) {
   OptionSlot* slot = tpl::option_slot(&statement, option);
@@ -89,8 +83,9 @@ void fill_absent_number(StatementNode& statement, int option, double value) {
 host::Status write_uniform_axes(GraphState& state, const AxisExtents& extents,
                                 StatementNode* const axis_statements[4], host::Stream& axis_section,
                                 int32_t range_mode, bool integer_ticks, bool reverse_all, bool no_label_fit) {
-  if (state.category_order > 3 && state.ordered_axis >= 1 && state.ordered_axis <= 4)
-    VU_TRY(axis_section.write(kInternalOrder[state.ordered_axis]));
+  const std::string_view internal_order = ordered_axis_row(state.ordered_axis).internal_order;
+  if (state.category_order >= kOrderResponseAscending && !internal_order.empty())
+    VU_TRY(axis_section.write(internal_order));
   for (size_t i = 0; i < kAxes.size(); ++i) {
     const UniformAxisRow& axis = kAxes[i];
     StatementNode* statement = axis_statements[i];

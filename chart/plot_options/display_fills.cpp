@@ -8,6 +8,7 @@
 #include "chart_options.h"
 #include "host/messages.h"
 #include "template/plot/plot_display.h"
+#include "template/plot/plot_list_checks.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 
@@ -104,7 +105,7 @@ void write_fills(ChartPlotContext& context) {
   if (options.any_given(kFillOptions)) {
     write_attribute_bundle(context.out, options, plot_bundle::kFillAttrs,
                            context.confidence_fill ? "GraphConfidence" : "");
-  } else if (state.cycling_mode == 7 && (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm))) {
+  } else if (state.cycling_mode == kCyclingEllipses && (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm))) {
     context.out.text(" FillAttrs=GraphData").integer(state.style_index);
   }
   if (options.any_given(kFillPatternOptions)) write_attribute_bundle(context.out, options, kFillPatternAttrs);

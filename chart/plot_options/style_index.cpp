@@ -2,13 +2,16 @@
 // attributes.
 #include "chart/plot_options/option_groups.h"
 
+#include "template/plot/plot_list_checks.h"
+
 host::Status advance_style_index(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   const uint32_t mode = state.cycling_mode;
-  const bool advance = (mode == 6 && type.has(kMarkSummarizedLine) && state.group_var == 0) ||
-                       (mode == 7 && (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm))) ||
-                       ((mode == 5 || mode == 4) && type.is(PlotKind::density));
+  const bool advance =
+      (mode == kCyclingLines && type.has(kMarkSummarizedLine) && state.group_var == 0) ||
+      (mode == kCyclingEllipses && (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm))) ||
+      ((mode == kCyclingManyDensities || mode == kCyclingTwoDensities) && type.is(PlotKind::density));
   if (advance) ++state.style_index;
   return {};
 }
