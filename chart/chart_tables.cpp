@@ -70,10 +70,21 @@ constexpr AutomaticLegendTable kAutomaticLegends{
     .integer_values = [](const GraphState& graph) { return graph.color_stat_is_count != 0; },
 };
 
+namespace styleattrs = opt::styleattrs::code;
+// A full axis line when the code has no word of its own.
+constexpr EnumWord kAxisExtentWords[] = {{styleattrs::axisextent_full, "full"},
+                                         {styleattrs::axisextent_data, "data"}};
+constexpr EnumWord kAxisBreakSymbols[] = {
+    {styleattrs::axisbreak_bracket, "Bracket"},           {styleattrs::axisbreak_notch, "Notch"},
+    {styleattrs::axisbreak_slantedleft, "SlantedLeft"},   {styleattrs::axisbreak_slantedright, "SlantedRight"},
+    {styleattrs::axisbreak_squiggle, "Squiggle"},         {styleattrs::axisbreak_spark, "Spark"},
+    {styleattrs::axisbreak_z, "Z"}};
+
 // Every STYLEATTRS statement adds its options, and the axis extent and break exist only here.
 constexpr StyleAttributeTable kStyleAttributes = VU_STYLE_ATTRIBUTE_TABLE(
     opt, .axisextent = opt::styleattrs::slot::axisextent, .axisbreak = opt::styleattrs::slot::axisbreak,
-    .every_statement = true, .not_plain_name = msg::chart::not_a_plain_name);
+    .axisextent_words = kAxisExtentWords, .axisbreak_symbols = kAxisBreakSymbols, .every_statement = true,
+    .not_plain_name = msg::chart::not_a_plain_name);
 
 }  // namespace
 

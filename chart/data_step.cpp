@@ -79,10 +79,12 @@ void merge_bar_baseline(ChartRun& run) {
 host::Status chart_bind_and_scan_data(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
-  // Stacked bars that share their ranges across BY groups: the extents start from the stacks.
+  // Stacked bars that share their ranges across BY groups (every UNIFORM= but GROUP shares a
+  // scale): the extents start from the stacks.
   if (tpl::has_flag(run.procedure, chart_options::proc::flag::by) &&
       tpl::option_given(run.procedure, chart_options::proc::slot::uniform) &&
-      tpl::option_code(run.procedure, chart_options::proc::slot::uniform) > 1 && graph.has_stacked_bars != 0)
+      tpl::option_code(run.procedure, chart_options::proc::slot::uniform) != chart_options::proc::code::uniform_group &&
+      graph.has_stacked_bars != 0)
     VU_TRY(data_compute_stacked_extents(graph, run.extents, 1));
   // The renderer reads its columns from the input rows through this binding.
   host::Args none;

@@ -106,7 +106,8 @@ constexpr AutomaticLegendTable kAutomaticLegends{
 // Only the first STYLEATTRS statement is read; the panels have no axis extent or break.
 constexpr StyleAttributeTable kStyleAttributes =
     VU_STYLE_ATTRIBUTE_TABLE(opt, .axisextent = kNoStyleOption, .axisbreak = kNoStyleOption,
-                             .every_statement = false, .not_plain_name = msg::matrix::not_a_plain_name);
+                             .axisextent_words = {}, .axisbreak_symbols = {}, .every_statement = false,
+                             .not_plain_name = msg::matrix::not_a_plain_name);
 
 bool is_plot_statement(const StatementNode& statement) { return matrix_plot_kind(&statement) != nullptr; }
 constexpr auto kSymbolNames = VU_SYMBOL_NAME_OPTIONS(opt, is_plot_statement);

@@ -14,8 +14,6 @@
 namespace {
 
 // AXISBREAK= codes 1 to 7; any other code draws the Z symbol too.
-constexpr std::array<std::string_view, 8> kAxisBreakSymbols{
-    "Z", "Bracket", "Notch", "SlantedLeft", "SlantedRight", "Squiggle", "Spark", "Z"};
 
 void one_statement(const StatementNode* style, TemplateOut& out, const StyleAttributeTable& table,
                    StyleAttributeResult& result, const std::vector<std::string>& refused_symbols) {
@@ -56,14 +54,13 @@ void one_statement(const StatementNode* style, TemplateOut& out, const StyleAttr
   }
   text_list(table.datafillpatterns, " dataFillPatterns=( ", bare_item("DATAFILLPATTERNS"));
   if (table.axisextent != kNoStyleOption && tpl::option_given(style, table.axisextent)) {
-    out.text(" axisLineExtent=").text(tpl::option_code(style, table.axisextent) == 2 ? "data" : "full");
+    const std::string_view extent = enum_word_of(table.axisextent_words, tpl::option_code(style, table.axisextent));
+    out.text(" axisLineExtent=").text(extent.empty() ? table.axisextent_words.front().word : extent);
     result.axis_extent = true;
   }
   if (table.axisbreak != kNoStyleOption && tpl::option_given(style, table.axisbreak)) {
-    const int32_t symbol = tpl::option_code(style, table.axisbreak);
-    out.text(" axisBreakType=axis").text(" axisBreakSymbol=");
-    out.text(symbol >= 1 && symbol <= 7 ? kAxisBreakSymbols[static_cast<size_t>(symbol)]
-                                        : std::string_view("Z"));
+    const std::string_view symbol = enum_word_of(table.axisbreak_symbols, tpl::option_code(style, table.axisbreak));
+    out.text(" axisBreakType=axis").text(" axisBreakSymbol=").text(symbol.empty() ? "Z" : symbol);
   }
   if (tpl::option_given(style, table.backcolor))
     out.text(" BackgroundColor=").color(tpl::option_text(style, table.backcolor));

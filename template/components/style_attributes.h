@@ -3,11 +3,13 @@
 // background colour; the wall colour is handed back for the layout that shows the wall.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "host/abi_parse.h"
 #include "host/messages.h"
+#include "template/plot/option_rows.h"
 
 class TemplateOut;
 
@@ -15,6 +17,9 @@ class TemplateOut;
 struct StyleAttributeTable {
   int datacolors, datacontrastcolors, datasymbols, datalinepatterns, datafillpatterns, backcolor, wallcolor;
   int axisextent, axisbreak;  // kNoStyleOption where the statement has no such option
+  // The template words of their codes, under the procedure's code names: "data" or "full"
+  // (the first word when the code has none), the break symbol ("Z" when it has none).
+  std::span<const EnumWord> axisextent_words, axisbreak_symbols;
   // Whether every STYLEATTRS statement adds its options, or only the first is read.
   bool every_statement;
   // An item of a list written bare that is no plain name, with the option's name.
