@@ -37,8 +37,8 @@ namespace opt = chart_options;
 
 constexpr host::ModuleGrammar kChartGrammar{&vu_grammar_template_chart, &vu_grammar_tables_chart};
 
-// The catalogue text that names the renderer data object, at most this long.
-constexpr int32_t kDataNameNumber = 58;
+// The catalogue word that names the renderer data object, at most this long.
+constexpr host::CatalogueWord kDataName = msg::chart::word_data_name;
 constexpr int64_t kDataNameCapacity = 10;
 
 // The objects VUCHART makes before its phases, in the order it makes them. Its render result
@@ -84,7 +84,7 @@ host::Status run_chart(ChartRun& run) {
   VU_TRY(run.check(run_make_objects(run, std::span<const RunObject>(kChartRunObjects))));
   VU_TRY(run_read_name_literal_option(run, opt::mark::name_literals));
   VU_TRY(chart_read_by_settings(run));
-  VU_TRY(run.check(run_make_render_data(run, msg::chart::catalogue_set, kDataNameNumber, kDataNameCapacity)));
+  VU_TRY(run.check(run_make_render_data(run, kDataName, kDataNameCapacity)));
   VU_TRY(run_collect_attribute_map_ids(run));
   return run_phases(run, kChartPhases);
 }

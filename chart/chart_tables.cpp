@@ -24,12 +24,11 @@ constexpr PrimaryAxisTable kPrimaryAxis{
 };
 
 constexpr SummaryStepTable kSummaryStep{
-    .label_set = msg::chart::catalogue_set,
-    .stat_labels = {51, 52, 1, 89, 92},
-    .percent_label = 90,
-    .frequency_label = 1,
-    .upper_label = 104,
-    .lower_label = 105,
+    .stat_labels = kChartStatisticWords,
+    .percent_label = msg::chart::word_percent_column,
+    .frequency_label = msg::chart::word_frequency,
+    .upper_label = msg::chart::word_upper_limit,
+    .lower_label = msg::chart::word_lower_limit,
     .alpha_differs = msg::chart::one_alpha,
     .freq_with_several_plots = msg::chart::freq_for_all_charts,
     .weight_with_several_plots = msg::chart::weight_for_all_charts,

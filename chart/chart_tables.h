@@ -7,6 +7,13 @@
 #include "template/data/summary_step.h"
 #include "template/plot/primary_axis.h"
 
+// The words that name a statistic in a label: "Height (Mean)", a summary column's label.
+inline constexpr StatisticWords kChartStatisticWords{.sum = msg::chart::word_sum,
+                                                     .mean = msg::chart::word_mean,
+                                                     .frequency = msg::chart::word_frequency,
+                                                     .percent = msg::chart::word_percent,
+                                                     .median = msg::chart::word_median};
+
 const PrimaryAxisTable& chart_primary_axis_table();
 const SummaryStepTable& chart_summary_step_table();
 const ReadBackTable& chart_readback_table();

@@ -7,6 +7,7 @@
 #include "chart/plot_options/option_tables.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
+#include "host/messages.h"
 #include "host/object_handles.h"
 #include "host/services.h"
 #include "host/stub.h"
@@ -167,14 +168,7 @@ const PlotFrameTable& frame_table() {
 
 std::span<const PlotStep> chart_plot_option_groups() { return kOptionGroups; }
 
-std::string catalogue_text(int32_t set, int32_t number) {
-  const char* text = nullptr;
-  int64_t length = 0;
-  if (host_get_message_text(set, number, &text, &length) != 0 || text == nullptr || length <= 0) return {};
-  std::string result(text, static_cast<size_t>(length));
-  while (!result.empty() && result.back() == ' ') result.pop_back();
-  return result;
-}
+std::string catalogue_text(host::CatalogueWord word) { return std::string(host::catalogue_word(word)); }
 
 host::Status chart_write_plot_statement(const StatementNode& statement, GraphState& state, host::Stream& stream,
                                         bool primary) {

@@ -370,8 +370,7 @@ constexpr TemplateFinishTable kFinish{
     .template_name = "vuchart",
     .proc_template_file = opt::proc::slot::tmplout,
     .proc_description = opt::proc::slot::description,
-    .description_set = msg::chart::catalogue_set,
-    .description_number = 59,
+    .description = msg::chart::word_description,
     .description_capacity = kDescriptionCapacity,
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "messages.h"
 #include "named_slots.h"
 #include "objects.h"
 #include "pool.h"
@@ -17,9 +18,9 @@ constexpr std::string_view kControlSlot = "__GCB_GRAPH";
 constexpr std::string_view kOptionsSlot = "__GCB_GOPTIONS";
 constexpr std::string_view kSubLibrarySlots[] = {"__RVX_GSUBLIB", "__GCB_GSUBLIB"};
 constexpr std::string_view kBase36 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+// The catalogue word that replaces a default first title, cut to this many characters.
+constexpr host::CatalogueWord kReplacedTitle = msg::host::word_default_title;
 constexpr int32_t kReplacedTitleMax = 32;
-constexpr int32_t kTitleMessageSet = 205;
-constexpr int32_t kTitleMessageNumber = 121;
 constexpr int32_t kTraceOption = 4163;
 constexpr int64_t kTraceBufferSize = 1024;
 constexpr int32_t kTraceClass = 28;
@@ -49,7 +50,7 @@ void replace_default_title(TitleLine& node, int32_t* out_length, char** out_text
     return;
   const char* message = nullptr;
   int64_t message_length = 0;
-  if (host_get_message_text(kTitleMessageSet, kTitleMessageNumber, &message, &message_length) != 0 ||
+  if (host_get_message_text(kReplacedTitle.set, kReplacedTitle.number, &message, &message_length) != 0 ||
       message == nullptr)
     return;
   int32_t copied = static_cast<int32_t>(std::clamp<int64_t>(message_length, 0, kReplacedTitleMax));

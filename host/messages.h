@@ -6,6 +6,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -14,6 +15,14 @@
 #include "services.h"
 
 namespace host {
+
+// A word fetched for a piece of a label or a legend's words is cut to this many characters,
+// the room the host gives such a piece.
+inline constexpr size_t kWordCapacity = 32;
+
+// The text of a word of the catalogue (msg::chart::word_frequency), cut to `capacity`
+// characters and at trailing blanks; empty when the host has no text for it.
+std::string_view catalogue_word(CatalogueWord word, size_t capacity = std::string_view::npos);
 
 // Another argument list some callers pass: the catalogue's arguments followed by ones its
 // text does not show (the host reads only what its text names).

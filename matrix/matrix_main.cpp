@@ -33,8 +33,8 @@ namespace opt = matrix_options;
 
 constexpr host::ModuleGrammar kMatrixGrammar{&vu_grammar_template_matrix, &vu_grammar_tables_matrix};
 
-// The catalogue text that names the renderer data object, at most this long.
-constexpr int32_t kDataNameNumber = 64;
+// The catalogue word that names the renderer data object, at most this long.
+constexpr host::CatalogueWord kDataName = msg::matrix::word_data_name;
 constexpr int64_t kDataNameCapacity = 10;
 
 host::Status set_manager_state(MatrixRun& run, int32_t state) {
@@ -113,8 +113,7 @@ host::Status run_matrix(MatrixRun& run) {
     run.graph.group_map_mode = 1;
     VU_TRY(run.check(run.dynamic_values.create(run.root)));
   }
-  VU_TRY(
-      run.check(run_make_render_data(run, msg::matrix::catalogue_set, kDataNameNumber, kDataNameCapacity)));
+  VU_TRY(run.check(run_make_render_data(run, kDataName, kDataNameCapacity)));
   VU_TRY(run.check(run_make_objects(run, std::span<const RunObject>(kMatrixRunObjects))));
   VU_TRY(run_collect_attribute_map_ids(run));
   return run_phases(run, kMatrixPhases);

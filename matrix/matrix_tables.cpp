@@ -12,12 +12,11 @@ namespace {
 namespace opt = matrix_options;
 
 constexpr SummaryStepTable kSummaryStep{
-    .label_set = kMatrixMessageSet,
-    .stat_labels = {56, 57, 2, 80, 86},
-    .percent_label = 81,
-    .frequency_label = 2,
-    .upper_label = 93,
-    .lower_label = 94,
+    .stat_labels = kMatrixStatisticWords,
+    .percent_label = msg::matrix::word_percent_column,
+    .frequency_label = msg::matrix::word_frequency,
+    .upper_label = msg::matrix::word_upper_limit,
+    .lower_label = msg::matrix::word_lower_limit,
     .alpha_differs = msg::matrix::one_alpha,
     .freq_with_several_plots = msg::matrix::freq_for_all_charts,
     .weight_with_several_plots = msg::matrix::weight_for_all_charts,

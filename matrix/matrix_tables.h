@@ -12,8 +12,12 @@
 #include "template/plot/primary_axis.h"
 #include "template/procedure_run.h"
 
-// The catalogue set of VUMATRIX's messages, labels and title words.
-inline constexpr int32_t kMatrixMessageSet = msg::matrix::catalogue_set;
+// The words that name a statistic in a label: "Height (Mean)", a summary column's label.
+inline constexpr StatisticWords kMatrixStatisticWords{.sum = msg::matrix::word_sum,
+                                                      .mean = msg::matrix::word_mean,
+                                                      .frequency = msg::matrix::word_frequency,
+                                                      .percent = msg::matrix::word_percent,
+                                                      .median = msg::matrix::word_median};
 
 const SummaryStepTable& matrix_summary_step_table();
 const ReadBackTable& matrix_readback_table();

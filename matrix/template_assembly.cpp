@@ -37,8 +37,7 @@ constexpr TemplateFinishTable kFinish{
     .template_name = "vumatrix",
     .proc_template_file = opt::proc::slot::__tmplout___,
     .proc_description = opt::proc::slot::description,
-    .description_set = msg::matrix::catalogue_set,
-    .description_number = 65,
+    .description = msg::matrix::word_description,
     .description_capacity = 25,
 };
 

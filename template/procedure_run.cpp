@@ -135,9 +135,9 @@ host::Status run_make_manager(ProcedureRun& run) {
   return run.manager.set_attributes(set);
 }
 
-host::Status run_make_render_data(ProcedureRun& run, int32_t set, int32_t number, int64_t capacity) {
+host::Status run_make_render_data(ProcedureRun& run, host::CatalogueWord name_word, int64_t capacity) {
   std::string name(static_cast<size_t>(capacity), '\0');
-  const int32_t got = host_get_message_buffer(name.data(), capacity, set, number);
+  const int32_t got = host_get_message_buffer(name.data(), capacity, name_word.set, name_word.number);
   if (got < 0) return host::Status(got);
   const HostAtom atom =
       host_make_string(name.data(), static_cast<int64_t>(strnlen(name.data(), name.size())));
@@ -334,7 +334,7 @@ host::Status run_finish_and_compile(ProcedureRun& run, host::Stream& main, const
   } else {
     std::string copied(static_cast<size_t>(table.description_capacity), '\0');
     const int32_t got = host_get_message_buffer(copied.data(), table.description_capacity,
-                                                table.description_set, table.description_number);
+                                                table.description.set, table.description.number);
     const size_t copied_length = got < 0 ? 0 : strnlen(copied.data(), copied.size());
     run.description = host_make_string(copied.data(), static_cast<int64_t>(copied_length));
   }

@@ -123,7 +123,7 @@ class ProcedureRun {
 host::Status run_make_manager(ProcedureRun& run);
 // The renderer data object on the manager, named and labelled with catalogue text
 // (set, number) of at most `capacity` characters.
-host::Status run_make_render_data(ProcedureRun& run, int32_t set, int32_t number, int64_t capacity);
+host::Status run_make_render_data(ProcedureRun& run, host::CatalogueWord name, int64_t capacity);
 // Host option 4429: generated names are name literals when it is exactly "ANY"; `mark` is the
 // procedure's statement-flag mark that tells its writers.
 host::Status run_read_name_literal_option(ProcedureRun& run, int mark);
@@ -146,8 +146,7 @@ struct TemplateFinishTable {
   std::string_view template_name;  // the name the template is compiled under
   int proc_template_file;          // option slots of the procedure statement
   int proc_description;
-  int32_t description_set;  // catalogue text of the default description
-  int32_t description_number;
+  host::CatalogueWord description;  // the default description
   int64_t description_capacity;
 };
 

@@ -26,7 +26,7 @@ const FitPlotTable kFitPlot{
     .name_literals_mark = opt::mark::name_literals,
     .write_role = chart_write_role_variable,
     .prediction = tpl_fit_prediction_band<opt::plot::names>(
-        {msg::chart::catalogue_set, 33}, host::message_ref<msg::chart::nothing_to_draw_display>, "; "),
+        msg::chart::word_prediction_limits, host::message_ref<msg::chart::nothing_to_draw_display>, "; "),
     .line = plot_bundle::kLineAttrs,
     .marker = plot_bundle::kMarkerAttrs,
     .marker_fill = plot_bundle::kMarkerFillAttrs,
@@ -42,11 +42,12 @@ const FitPlotTable kFitPlot{
                     .auto_inside_word = "End",
                     .auto_inside_argument = "END",
                     .auto_inside = host::message_ref<msg::chart::automatic_label_inside>},
-    .words = {.confidence = {msg::chart::catalogue_set, 32},
-              .loess = {msg::chart::catalogue_set, 34},
-              .regression = {msg::chart::catalogue_set, 35},
-              .pbspline = {msg::chart::catalogue_set, 36},
-              .smoothing = {860, 42}},
+    .words = {.confidence = msg::chart::word_confidence_limits,
+              .loess = msg::chart::word_loess,
+              .regression = msg::chart::word_regression,
+              .pbspline = msg::chart::word_pbspline,
+              // The word of the smoothing is the panel procedure's: this set has none.
+              .smoothing = msg::matrix::word_smooth},
     .messages = {.other_group =
                      [](std::string_view keyword) {
                        return host::message<msg::chart::fit_group_differs>(keyword, keyword);

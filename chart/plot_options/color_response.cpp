@@ -25,8 +25,11 @@ constexpr ColorResponseTable kColorResponse =
         {.statistic_refused = host::message_ref<msg::chart::color_stat_needs_response>,
          .response_ignored = host::message_ref<msg::chart::color_response_ignored>,
          .character_refused = refuse_character,
-         .title_set = msg::chart::catalogue_set,
-         .title_words = {.sum = 51, .mean = 52, .frequency = 1, .percent = 2, .median = 92},
+         .title_words = {.sum = msg::chart::word_sum,
+                         .mean = msg::chart::word_mean,
+                         .frequency = msg::chart::word_frequency,
+                         .percent = msg::chart::word_percent_title,
+                         .median = msg::chart::word_median},
          .statistic_title_capacity = std::string_view::npos,
          .count_legend = count_legend});
 

@@ -10,9 +10,10 @@
 #include <string>
 
 #include "chart/plot_options/chart_plot_context.h"
+#include "host/message_number.h"
 
-// Text of a catalogue entry, trailing blanks removed; empty when there is none.
-std::string catalogue_text(int32_t set, int32_t number);
+// Text of a catalogue word, trailing blanks removed; empty when there is none.
+std::string catalogue_text(host::CatalogueWord word);
 
 // plot_roles.cpp: between the statement word and " /".
 host::Status write_plot_roles(ChartPlotContext& context);

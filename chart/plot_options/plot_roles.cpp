@@ -6,6 +6,7 @@
 // of the run and the comparison of a SCATTER with the SERIES before it.
 #include "chart/plot_options/option_groups.h"
 
+#include "chart/chart_tables.h"
 #include "chart/plot_options/option_tables.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
@@ -22,10 +23,6 @@
 namespace {
 
 namespace opt = chart_options;
-
-// Catalogue words of labels.
-constexpr int32_t kWordFrequency = 1;
-constexpr int32_t kWordPercentLabel = 132;
 
 // The description of an input variable; a failed lookup is the host's status, passed up.
 std::string label_or_name(const VarInfo& info) {
@@ -231,9 +228,8 @@ host::Status write_second_role(ChartPlotContext& context) {
   context.response_label = label_or_name(*info);
   settle_stat_label(state, *info);
   if (type.has(kMarkSummarizedChart) && state.flag(opt::plot::flag::statlabel)) {
-    const int32_t word =
-        stat_row(options.holds_number(opt::vbar::slot::stat) ? stat : kStatSum).label_message;
-    context.response_label += " (" + catalogue_text(msg::chart::catalogue_set, word) + ")";
+    const StatRow& named = stat_row(options.holds_number(opt::vbar::slot::stat) ? stat : kStatSum);
+    context.response_label += " (" + catalogue_text(kChartStatisticWords.*named.label_word) + ")";
     if (context.primary)
       (type.has(kMarkHorizontal) ? state.longest_x_label : state.longest_y_label) =
           static_cast<int32_t>(context.response_label.size());
@@ -261,7 +257,7 @@ void write_count_role(ChartPlotContext& context) {
         options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatFrequency);
   }
   context.response_label =
-      catalogue_text(msg::chart::catalogue_set, percent ? kWordPercentLabel : kWordFrequency);
+      catalogue_text(percent ? msg::chart::word_percent_response : msg::chart::word_frequency);
 }
 
 // ---------------------------------------------------------------- other roles

@@ -26,13 +26,6 @@ namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
-// Catalogue words of the ellipse types and of the density kinds, the start of the default
-// legend label.
-constexpr int32_t kWordMeanEllipse = 28;
-constexpr int32_t kWordPredictionEllipse = 29;
-constexpr int32_t kWordKernel = 30;
-constexpr int32_t kWordNormal = 31;
-
 constexpr EnumWordRow kScale{slot::scale, "scale", tpl_histogram_scale_words<opt::plot::names>};
 constexpr EnumWord kBoundaryWords[] = {{opt::histogram::code::boundary_upper, "upper"},
                                        {opt::histogram::code::boundary_lower, "lower"}};
@@ -43,9 +36,8 @@ constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::typ
                                           .kernel_weight = opt::density::slot::type_weight,
                                           .normal_mu = opt::density::slot::type_mu,
                                           .normal_sigma = opt::density::slot::type_sigma,
-                                          .word_set = msg::chart::catalogue_set,
-                                          .kernel_word = kWordKernel,
-                                          .normal_word = kWordNormal,
+                                          .kernel_word = msg::chart::word_kernel,
+                                          .normal_word = msg::chart::word_normal,
                                           .c_refused = msg::chart::kernel_c_refused,
                                           .sigma_refused = msg::chart::sigma_refused};
 
@@ -104,8 +96,9 @@ void write_histogram_options(ChartPlotContext& context) {
 void write_ellipse_type(ChartPlotContext& context) {
   const bool mean = context.options.code(opt::ellipse::slot::type) == opt::ellipse::code::type_mean;
   context.out.text(" Type=").text(mean ? "Mean" : "Predicted");
+  // The ellipse's kind starts the default legend label.
   context.default_legend_label +=
-      catalogue_text(msg::chart::catalogue_set, mean ? kWordMeanEllipse : kWordPredictionEllipse);
+      catalogue_text(mean ? msg::chart::word_mean_ellipse : msg::chart::word_prediction_ellipse);
 }
 
 }  // namespace

@@ -24,23 +24,17 @@ static_assert(opt::plot::code::limits_both == kLimitsBoth && opt::plot::code::li
               opt::plot::code::limitstat_stderr == kLimitStatStdErr &&
               opt::plot::code::limitstat_stddev == kLimitStatStdDev);
 
-// Catalogue words of the limits' legend text.
-constexpr int32_t kWordConfidenceLimits = 32;
-constexpr int32_t kWordStandardErrors = 47;
-constexpr int32_t kWordStandardDeviations = 48;
-constexpr int32_t kWordStandardError = 49;
-constexpr int32_t kWordStandardDeviation = 50;
-
 // The legend label of a chart with limits: "Label, 95% Confidence Limits" and the like.
 std::string limit_description(ChartPlotContext& context, const LimitSpec& limit_spec) {
   GraphState& state = context.state;
   if (limit_spec.limit_stat == opt::plot::code::limitstat_stderr ||
       limit_spec.limit_stat == opt::plot::code::limitstat_stddev) {
     const bool several = limit_spec.multiplier > 1;
-    const int32_t word = limit_spec.limit_stat == opt::plot::code::limitstat_stderr
-                             ? (several ? kWordStandardErrors : kWordStandardError)
-                             : (several ? kWordStandardDeviations : kWordStandardDeviation);
-    return tpl_format_g(limit_spec.multiplier) + " " + catalogue_text(msg::chart::catalogue_set, word);
+    const host::CatalogueWord word =
+        limit_spec.limit_stat == opt::plot::code::limitstat_stderr
+            ? (several ? msg::chart::word_standard_errors : msg::chart::word_standard_error)
+            : (several ? msg::chart::word_standard_deviations : msg::chart::word_standard_deviation);
+    return tpl_format_g(limit_spec.multiplier) + " " + catalogue_text(word);
   }
   std::string confidence;
   if (state.limit_alpha > 0) {
@@ -51,7 +45,7 @@ std::string limit_description(ChartPlotContext& context, const LimitSpec& limit_
   } else {
     confidence = "95% ";
   }
-  return confidence + catalogue_text(msg::chart::catalogue_set, kWordConfidenceLimits);
+  return confidence + catalogue_text(msg::chart::word_confidence_limits);
 }
 
 struct ErrorRoleNames {

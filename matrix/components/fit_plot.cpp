@@ -35,7 +35,7 @@ const FitPlotTable kFitPlot{
     .name_literals_mark = opt::mark::name_literals,
     .write_role = matrix_write_role_variable,
     .prediction = tpl_fit_prediction_band<opt::plot::names>(
-        {msg::matrix::catalogue_set, 38}, host::message_ref<msg::matrix::nothing_to_draw_display>, ";"),
+        msg::matrix::word_prediction_limits, host::message_ref<msg::matrix::nothing_to_draw_display>, ";"),
     .line = matrix_bundle::kLineAttrs,
     .marker = matrix_bundle::kMarkerAttrs,
     .marker_fill = matrix_bundle::kMarkerFillAttrs,
@@ -53,11 +53,11 @@ const FitPlotTable kFitPlot{
                     .auto_inside_word = "End",
                     .auto_inside_argument = "END",
                     .auto_inside = host::message_ref<msg::matrix::bad_data_tip_item>},
-    .words = {.confidence = {msg::matrix::catalogue_set, 37},
-              .loess = {msg::matrix::catalogue_set, 39},
-              .regression = {msg::matrix::catalogue_set, 40},
-              .pbspline = {msg::matrix::catalogue_set, 41},
-              .smoothing = {msg::matrix::catalogue_set, 42}},
+    .words = {.confidence = msg::matrix::word_confidence_limits,
+              .loess = msg::matrix::word_loess,
+              .regression = msg::matrix::word_regression,
+              .pbspline = msg::matrix::word_pbspline,
+              .smoothing = msg::matrix::word_smooth},
     .messages = {.other_group =
                      [](std::string_view keyword) {
                        return host::message<msg::matrix::fit_group_differs>(keyword);

@@ -31,8 +31,11 @@ constexpr ColorResponseTable kColorResponse =
         {.statistic_refused = host::message_ref<msg::matrix::color_stat_needs_response>,
          .response_ignored = host::message_ref<msg::matrix::color_response_ignored>,
          .character_refused = refuse_character,
-         .title_set = kMatrixMessageSet,
-         .title_words = {.sum = 56, .mean = 57, .frequency = 2, .percent = 6, .median = 86},
+         .title_words = {.sum = msg::matrix::word_sum,
+                         .mean = msg::matrix::word_mean,
+                         .frequency = msg::matrix::word_frequency,
+                         .percent = msg::matrix::word_percent_title,
+                         .median = msg::matrix::word_median},
          .statistic_title_capacity = kStatisticTitleCapacity,
          .count_legend = count_legend});
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "host/dataset.h"
+#include "host/messages.h"
 #include "host/object_handles.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/plot_options/option_tables.h"
 #include "matrix_options.h"
 #include "template/components/curve_labels.h"
-#include "template/data/summary_engine.h"
 #include "template/plot/role_writer.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
@@ -18,9 +18,8 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
-// The label of a curve that has nothing better to show.
-constexpr int32_t kDefaultLabelSet = msg::matrix::catalogue_set;
-constexpr int32_t kDefaultLabelNumber = 2;
+// The label of a curve that has nothing better to show, and the room it is fetched into.
+constexpr host::CatalogueWord kDefaultLabel = msg::matrix::word_frequency;
 constexpr size_t kDefaultLabelRoom = 256;
 
 namespace series = opt::series::code;
@@ -68,9 +67,7 @@ host::Status write_curve_label_value(MatrixPlotContext& context) {
     out.quoted_text(context.response_label);
     return {};
   }
-  out.text("\"")
-      .text(summary::message_text(kDefaultLabelSet, kDefaultLabelNumber, kDefaultLabelRoom))
-      .text("\"");
+  out.text("\"").text(host::catalogue_word(kDefaultLabel, kDefaultLabelRoom)).text("\"");
   return {};
 }
 

@@ -11,7 +11,6 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
-#include "template/data/summary_engine.h"
 #include "template/plot/hidden_histogram.h"
 #include "template/plot/plot_display.h"
 #include "template/plot/role_writer.h"
@@ -26,17 +25,7 @@ namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 namespace density = opt::density::slot;
 
-// Catalogue words of the legend label, fetched into a field of this size.
-constexpr int32_t kWordSet = msg::matrix::catalogue_set;
-constexpr int32_t kWordMeanEllipse = 33;
-constexpr int32_t kWordPredictionEllipse = 34;
-constexpr int32_t kWordKernel = 35;
-constexpr int32_t kWordNormal = 36;
-constexpr size_t kWordRoom = 32;
-
 namespace histogram = opt::histogram::code;
-
-std::string_view word(int32_t number) { return summary::message_text(kWordSet, number, kWordRoom); }
 
 constexpr EnumWordRow kScale{slot::scale, "scale", tpl_histogram_scale_words<opt::plot::names>};
 constexpr EnumWord kBoundaryWords[] = {{histogram::boundary_upper, "upper"},
@@ -47,9 +36,8 @@ constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::typ
                                           .kernel_weight = density::type_kernel_weight,
                                           .normal_mu = density::type_normal_mu,
                                           .normal_sigma = density::type_normal_sigma,
-                                          .word_set = kWordSet,
-                                          .kernel_word = kWordKernel,
-                                          .normal_word = kWordNormal,
+                                          .kernel_word = msg::matrix::word_kernel,
+                                          .normal_word = msg::matrix::word_normal,
                                           .c_refused = msg::matrix::kernel_c_refused,
                                           .sigma_refused = msg::matrix::sigma_refused};
 
@@ -71,7 +59,9 @@ void write_ellipse_type(MatrixPlotContext& context) {
   const bool mean = context.options.holds_number(opt::ellipse::slot::type) &&
                     context.options.code(opt::ellipse::slot::type) == opt::ellipse::code::type_mean;
   context.out.text(" Type=").text(mean ? "Mean" : "Predicted");
-  context.default_legend_label += word(mean ? kWordMeanEllipse : kWordPredictionEllipse);
+  // The ellipse's kind starts the default legend label.
+  context.default_legend_label += host::catalogue_word(
+      mean ? msg::matrix::word_mean_ellipse : msg::matrix::word_prediction_ellipse, host::kWordCapacity);
 }
 
 void write_box_options(MatrixPlotContext& context) {

@@ -13,7 +13,6 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
-#include "template/data/summary_engine.h"
 #include "template/plot/plot_codes.h"
 #include "template/plot/summary_roles.h"
 #include "template/text/template_numbers.h"
@@ -25,36 +24,28 @@ namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 namespace code = opt::plot::code;
 
-// Catalogue words of labels (in the procedure's message set).
-constexpr int32_t kWordFrequency = 2;
-constexpr int32_t kWordPercentOfFrequency = 108;
-constexpr int32_t kWordConfidenceLimits = 37;
-constexpr int32_t kWordStandardErrors = 52;
-constexpr int32_t kWordStandardDeviations = 53;
-constexpr int32_t kWordStandardError = 54;
-constexpr int32_t kWordStandardDeviation = 55;
-constexpr size_t kWordCapacity = 32;
+// The response label of a chart of counts is fetched into a field of this size.
 constexpr size_t kLabelCapacity = 256;
 
 struct StatWord {
   int32_t stat;
-  int32_t message;
+  host::CatalogueWord StatisticWords::*word;
 };
 // The statistic named in a label; any other value names the sum.
-constexpr StatWord kStatWords[] = {{code::stat_sum, 56},
-                                   {code::stat_mean, 57},
-                                   {code::stat_freq, 2},
-                                   {code::stat_pct, 80},
-                                   {code::stat_median, 86}};
+constexpr StatWord kStatWords[] = {{code::stat_sum, &StatisticWords::sum},
+                                   {code::stat_mean, &StatisticWords::mean},
+                                   {code::stat_freq, &StatisticWords::frequency},
+                                   {code::stat_pct, &StatisticWords::percent},
+                                   {code::stat_median, &StatisticWords::median}};
 
-std::string word(int32_t number, size_t capacity = kWordCapacity) {
-  return std::string(summary::message_text(kMatrixMessageSet, number, capacity));
+std::string word(host::CatalogueWord entry, size_t capacity = host::kWordCapacity) {
+  return std::string(host::catalogue_word(entry, capacity));
 }
 
-int32_t stat_word(int32_t stat) {
+host::CatalogueWord stat_word(int32_t stat) {
   for (const StatWord& row : kStatWords)
-    if (row.stat == stat) return row.message;
-  return kStatWords[0].message;
+    if (row.stat == stat) return kMatrixStatisticWords.*row.word;
+  return kMatrixStatisticWords.*kStatWords[0].word;
 }
 
 int32_t stat_of(const MatrixPlotContext& context) {
@@ -89,12 +80,13 @@ std::string confidence_text(MatrixPlotContext& context) {
 std::string limit_words(MatrixPlotContext& context, const LimitSpec& limits) {
   if (limits.limit_stat == code::limitstat_stderr || limits.limit_stat == code::limitstat_stddev) {
     const bool several = limits.multiplier > 1.0;
-    const int32_t number = limits.limit_stat == code::limitstat_stderr
-                               ? (several ? kWordStandardErrors : kWordStandardError)
-                               : (several ? kWordStandardDeviations : kWordStandardDeviation);
-    return tpl_format_g(limits.multiplier) + " " + word(number);
+    const host::CatalogueWord spread =
+        limits.limit_stat == code::limitstat_stderr
+            ? (several ? msg::matrix::word_standard_errors : msg::matrix::word_standard_error)
+            : (several ? msg::matrix::word_standard_deviations : msg::matrix::word_standard_deviation);
+    return tpl_format_g(limits.multiplier) + " " + word(spread);
   }
-  return confidence_text(context) + word(kWordConfidenceLimits);
+  return confidence_text(context) + word(msg::matrix::word_confidence_limits);
 }
 
 // Bars and dots draw their limits as error roles; a line chart's limits scatter draws them
@@ -186,7 +178,8 @@ host::Status write_count_column(MatrixPlotContext& context) {
     state.order_column = host::make_atom(column);
     state.order_stat = static_cast<uint32_t>(requested);
   }
-  context.response_label = word(percent ? kWordPercentOfFrequency : kWordFrequency, kLabelCapacity);
+  context.response_label =
+      word(percent ? msg::matrix::word_percent_response : msg::matrix::word_frequency, kLabelCapacity);
   return {};
 }
 

@@ -20,7 +20,7 @@ constexpr int32_t kLinearInterpolation = 2;
 struct FitKind {
   std::string_view prefix;
   std::string_view statement;
-  CatalogueWord FitWords::*word;
+  host::CatalogueWord FitWords::*word;
   bool regression;
 };
 constexpr FitKind kFitKinds[] = {
@@ -134,7 +134,7 @@ class FitWriter {
 
   host::Status write_confidence_band(const std::string& level) {
     GraphState& state = fit_.state;
-    const std::string label = level + catalogue_word(table_.words.confidence);
+    const std::string label = level + label_word(table_.words.confidence);
     VU_TRY(tpl_make_band_entry_name(clm_name_));
     out_.text("ModelBand \"").text(clm_name_).text("\" / ");
     const bool attributes = tpl_write_outline_fill_attrs(out_, options_, table_.grammar.confidence);
@@ -187,7 +187,7 @@ class FitWriter {
     std::string label;
     if (kind != nullptr) {
       out_.text(kind->statement);
-      label = catalogue_word(table_.words.*kind->word);
+      label = label_word(table_.words.*kind->word);
     }
     const std::string_view keyword = options_.keyword();
     const FitRules& rules = table_.rules;
@@ -207,7 +207,7 @@ class FitWriter {
     if (options_.holds_number(slots_.smooth)) {
       const double smooth = options_.number(slots_.smooth);
       out_.option("Smooth").number(smooth);
-      TemplateOut(label).text(", ").text(catalogue_word(table_.words.smoothing)).text("=").number(smooth);
+      TemplateOut(label).text(", ").text(label_word(table_.words.smoothing)).text("=").number(smooth);
     }
     VU_TRY(write_fit_legend(label));
     if (fit_.flag(flags_.clm)) out_.text(" clm=\"").text(clm_name_).text("\"");

@@ -71,11 +71,11 @@ struct FitFlags {
 
 // Catalogue words of the band and fit labels.
 struct FitWords {
-  CatalogueWord confidence;
-  CatalogueWord loess;
-  CatalogueWord regression;
-  CatalogueWord pbspline;
-  CatalogueWord smoothing;
+  host::CatalogueWord confidence;
+  host::CatalogueWord loess;
+  host::CatalogueWord regression;
+  host::CatalogueWord pbspline;
+  host::CatalogueWord smoothing;
 };
 
 // Issues the procedure's message that names the statement keyword.
@@ -217,7 +217,8 @@ constexpr BandDisplayFlags tpl_fit_confidence_display() {
 // The prediction band: its options over the names, with the procedure's catalogue word of
 // prediction limits, its message of a band that draws nothing and what ends the statement.
 template <class Plot>
-constexpr PredictionBandTable tpl_fit_prediction_band(CatalogueWord word, host::MessageRef<> nothing_drawn,
+constexpr PredictionBandTable tpl_fit_prediction_band(host::CatalogueWord word,
+                                                      host::MessageRef<> nothing_drawn,
                                                       std::string_view statement_end) {
   using slot = typename Plot::slot;
   using flag = typename Plot::flag;

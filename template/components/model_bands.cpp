@@ -5,15 +5,12 @@
 
 #include "host/genv.h"
 #include "host/object_handles.h"
-#include "template/data/summary_engine.h"
 #include "template/plot/plot_list_checks.h"
 #include "template/text/template_out.h"
 #include "template/text/unique_name.h"
 
 namespace {
 
-// A label piece fetched from the catalogue is cut to this many characters.
-constexpr size_t kWordCapacity = 32;
 constexpr std::string_view kBandLegendBase = "MODELBAND";
 
 // Offsets of the band's options from its base option.
@@ -67,8 +64,8 @@ bool write_fill(TemplateOut& out, const StatementOptions& options, const BandSlo
 
 }  // namespace
 
-std::string catalogue_word(CatalogueWord word) {
-  return std::string(summary::message_text(word.set, word.number, kWordCapacity));
+std::string label_word(host::CatalogueWord word) {
+  return std::string(host::catalogue_word(word, host::kWordCapacity));
 }
 
 bool tpl_write_outline_fill_attrs(TemplateOut& out, const StatementOptions& options, const BandSlots& slots) {
@@ -125,7 +122,7 @@ host::Status tpl_make_band_entry_name(std::string& entry_name) {
 host::Status tpl_write_prediction_band(GraphState& state, const StatementOptions& options, TemplateOut& out,
                                        std::string& label, std::string& entry_name, std::string_view owner,
                                        const PredictionBandTable& table) {
-  label += catalogue_word(table.word);
+  label += label_word(table.word);
   VU_TRY(tpl_make_band_entry_name(entry_name));
   out.text("ModelBand \"").text(entry_name).text("\" / ");
   if (state.flag(table.x2axis_flag)) out.text(" xaxis=x2");

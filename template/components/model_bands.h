@@ -16,13 +16,9 @@
 
 class TemplateOut;
 
-// A text of the host's catalogue, fetched by number.
-struct CatalogueWord {
-  int32_t set;
-  int32_t number;
-};
-// The word cut to the 32 characters a label piece may take, without trailing blanks.
-std::string catalogue_word(CatalogueWord word);
+// A catalogue word cut to the room of a label piece (host::kWordCapacity), without trailing
+// blanks.
+std::string label_word(host::CatalogueWord word);
 
 // The options of one band's outline and fill. From `base` on: the line style element, its
 // colour, its thickness, its pattern, the fill style element and the fill colour.
@@ -68,7 +64,7 @@ struct PredictionBandTable {
   int no_legend_flag;
   int32_t group;                     // GROUP=: without it a band takes a default outline
   int32_t label_text;                // CLI="text": the band's legend label
-  CatalogueWord word;                // appended to the label: the name of prediction limits
+  host::CatalogueWord word;          // appended to the label: the name of prediction limits
   host::MessageRef<> nothing_drawn;  // NOOUTLINE with NOFILL
   std::string_view statement_end = ";";  // what closes the band statement
 };

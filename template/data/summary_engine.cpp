@@ -77,16 +77,6 @@ ClassOrder group_class_order(int32_t group_order, int32_t category_order) {
   }
 }
 
-std::string_view message_text(int32_t set, int32_t number, size_t capacity) {
-  const char* text = nullptr;
-  int64_t length = 0;
-  if (host_get_message_text(set, number, &text, &length) != 0 || text == nullptr || length <= 0) return {};
-  std::string_view view(text, static_cast<size_t>(length));
-  view = view.substr(0, capacity);
-  while (!view.empty() && view.back() == ' ') view.remove_suffix(1);
-  return view;
-}
-
 host::Status Engine::create(HostObject* root, DataSetHandle* input) {
   host::Args none;
   VU_TRY(host::create_object("stat", "summary", none, object_, host::ReleaseStyle::plain, root));

@@ -79,9 +79,6 @@ ClassOrder group_class_order(int32_t group_order, int32_t category_order);
 
 inline int64_t round_up8(int64_t n) { return (n + 7) / 8 * 8; }
 
-// Text of message (set, number), cut at `capacity` characters and at trailing blanks.
-std::string_view message_text(int32_t set, int32_t number, size_t capacity);
-
 // A summary object with the input, FREQ and WEIGHT set; released with the handle.
 class Engine {
  public:

@@ -9,11 +9,11 @@
 namespace {
 
 constexpr std::array<StatRow, 5> kStatRows{{
-    {kStatSum, "Sum", 51},
-    {kStatMean, "Mean", 52},
-    {kStatFrequency, "Frequency", 1},
-    {kStatPercent, "Percent", 89, true},
-    {kStatMedian, "Median", 92, false, true},
+    {kStatSum, "Sum", &StatisticWords::sum},
+    {kStatMean, "Mean", &StatisticWords::mean},
+    {kStatFrequency, "Frequency", &StatisticWords::frequency},
+    {kStatPercent, "Percent", &StatisticWords::percent, true},
+    {kStatMedian, "Median", &StatisticWords::median, false, true},
 }};
 
 host::Status ensure_list(host::List& list) {

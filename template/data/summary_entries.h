@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/message_number.h"
 #include "host/status.h"
 #include "template/graph_state.h"
 
@@ -31,13 +32,19 @@ enum SummaryPlotKind : int32_t {
   kSummaryOther = 4,
 };
 
-// Everything known of one statistic: its word in summary column names and labels and the
-// catalogue entry that names it in a label. Colour statistics (11 to 15) share the rows
-// of their plain statistics.
+// A procedure's catalogue words for the five statistics, as a label or a legend title names
+// them ("Height (Mean)").
+struct StatisticWords {
+  host::CatalogueWord sum, mean, frequency, percent, median;
+};
+
+// Everything known of one statistic: its word in summary column names and the field of a
+// procedure's StatisticWords that names it in a label. Colour statistics (11 to 15) share
+// the rows of their plain statistics.
 struct StatRow {
   int32_t stat;           // StatCode of the plain statistic
   std::string_view word;  // "Sum", "Mean", ...
-  int32_t label_message;  // entry of message set 854 that names it in labels
+  host::CatalogueWord StatisticWords::*label_word;
   bool percent = false;
   bool median = false;
 };

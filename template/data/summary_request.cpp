@@ -126,16 +126,16 @@ host::Status SummaryStep::add_limits(Plot& plot, int32_t n, int64_t variable_han
   if (limit_spec.sides != kLimitsLower) {
     host::Args args;
     args.int32(host::key::column_type, kTypeDouble)
-        .atom(host::key::label, host::make_atom(summary::message_text(
-                                    numbers_.label_set, numbers_.upper_label, kLimitLabelCapacity)))
+        .atom(host::key::label,
+              host::make_atom(host::catalogue_word(numbers_.upper_label, kLimitLabelCapacity)))
         .pointer(host::key::value_pointer, &limit_spec.upper_column);
     VU_TRY(column(args, limit_upper_column(n), -1));
   }
   if (limit_spec.sides != kLimitsUpper) {
     host::Args args;
     args.int32(host::key::column_type, kTypeDouble)
-        .atom(host::key::label, host::make_atom(summary::message_text(
-                                    numbers_.label_set, numbers_.lower_label, kLimitLabelCapacity)))
+        .atom(host::key::label,
+              host::make_atom(host::catalogue_word(numbers_.lower_label, kLimitLabelCapacity)))
         .pointer(host::key::value_pointer, &limit_spec.lower_column);
     VU_TRY(column(args, limit_lower_column(n), -1));
   }
@@ -204,7 +204,7 @@ host::Status SummaryStep::add_statistics() {
                                                     : host::variable_name(*info));
       if (plot.label_flag != 0)
         label_text.append(" (")
-            .append(summary::message_text(numbers_.label_set, stat_label(label.stat), kLabelCapacity))
+            .append(host::catalogue_word(numbers_.stat_labels.*label.label_word, kLabelCapacity))
             .append(")");
       host::Args args;
       args.record(host::key::var_info, &described).atom(host::key::label, host::make_atom(label_text));
@@ -226,8 +226,8 @@ host::Status SummaryStep::add_statistics() {
       if (percent_column_wanted_) {
         host::Args percent;
         percent.int32(host::key::column_type, kTypeDouble)
-            .atom(host::key::label, host::make_atom(summary::message_text(
-                                        numbers_.label_set, numbers_.percent_label, kLabelCapacity)))
+            .atom(host::key::label,
+                  host::make_atom(host::catalogue_word(numbers_.percent_label, kLabelCapacity)))
             .atom(host::key::format, host::make_atom("percentn"))
             .int32(host::key::format_width, percent_format_width(pct_decimals))
             .int32(host::key::format_decimals, pct_decimals);
@@ -237,8 +237,8 @@ host::Status SummaryStep::add_statistics() {
       }
       host::Args frequency;
       frequency.int32(host::key::column_type, kTypeDouble)
-          .atom(host::key::label, host::make_atom(summary::message_text(
-                                      numbers_.label_set, numbers_.frequency_label, kLabelCapacity)));
+          .atom(host::key::label,
+                host::make_atom(host::catalogue_word(numbers_.frequency_label, kLabelCapacity)));
       VU_TRY(column(frequency, "_FREQUENCY_", offset_));
       frequency_column_made_ = true;
     }
@@ -369,16 +369,6 @@ host::Status SummaryStep::check_percent_level() {
     (void)numbers_.group_percent_without_group();
   }
   return {};
-}
-
-int32_t SummaryStep::stat_label(int32_t plain_stat) const {
-  switch (plain_stat) {
-    case kStatMean: return numbers_.stat_labels[1];
-    case kStatFrequency: return numbers_.stat_labels[2];
-    case kStatPercent: return numbers_.stat_labels[3];
-    case kStatMedian: return numbers_.stat_labels[4];
-    default: return numbers_.stat_labels[0];
-  }
 }
 
 bool SummaryStep::is_panel(uint32_t variable) const {

@@ -14,18 +14,17 @@
 #include "host/messages.h"
 #include "host/object_handles.h"
 #include "host/status.h"
+#include "template/data/summary_entries.h"
 #include "template/graph_state.h"
 
-// What the summary step needs of a procedure: the catalogue entries of its column labels
+// What the summary step needs of a procedure: the catalogue words of its column labels
 // and its messages.
 struct SummaryStepTable {
-  int32_t label_set;  // catalogue set of the labels
-  // The statistic named in a column label: sum, mean, frequency, percent, median.
-  std::array<int32_t, 5> stat_labels;
-  int32_t percent_label;    // "Percent"
-  int32_t frequency_label;  // "Frequency"
-  int32_t upper_label;      // upper limit
-  int32_t lower_label;      // lower limit
+  StatisticWords stat_labels;              // the statistic named in a column label
+  host::CatalogueWord percent_label;       // "Percent"
+  host::CatalogueWord frequency_label;     // "Frequency"
+  host::CatalogueWord upper_label;         // upper limit
+  host::CatalogueWord lower_label;         // lower limit
   host::MessageRef<double> alpha_differs;  // with the alpha that holds
   host::MessageRef<> freq_with_several_plots;
   host::MessageRef<> weight_with_several_plots;

@@ -126,7 +126,6 @@ class SummaryStep {
   bool tick_values_wanted() const {
     return numbers_.panel_cells ? !state_.by_group_tables : extents_.obs_count == 0;
   }
-  int32_t stat_label(int32_t plain_stat) const;
   host::Status check_percent_level();
   host::Status add_statistics();
   host::Status add_limits(Plot& plot, int32_t n, int64_t variable_handle);

@@ -5,7 +5,6 @@
 #include "host/dataset.h"
 #include "host/object_handles.h"
 #include "host/status.h"
-#include "template/data/summary_engine.h"
 #include "template/data/summary_entries.h"
 #include "template/plot/group_attribute_maps.h"
 #include "template/text/template_out.h"
@@ -21,14 +20,14 @@ struct ColorStatRow {
   int32_t stat;
   std::string_view message_word;
   std::string_view colorstat_word;
-  int32_t ColorTitleWords::*title_word;
+  host::CatalogueWord StatisticWords::*title_word;
 };
 constexpr ColorStatRow kColorStats[] = {
-    {kColorStatSum, "SUM", "sum", &ColorTitleWords::sum},
-    {kColorStatMean, "MEAN", "mean", &ColorTitleWords::mean},
-    {kColorStatFrequency, "FREQ", "freq", &ColorTitleWords::frequency},
-    {kColorStatPercent, "PCT", "pct", &ColorTitleWords::percent},
-    {kColorStatMedian, "MEDIAN", "sum", &ColorTitleWords::median},
+    {kColorStatSum, "SUM", "sum", &StatisticWords::sum},
+    {kColorStatMean, "MEAN", "mean", &StatisticWords::mean},
+    {kColorStatFrequency, "FREQ", "freq", &StatisticWords::frequency},
+    {kColorStatPercent, "PCT", "pct", &StatisticWords::percent},
+    {kColorStatMedian, "MEDIAN", "sum", &StatisticWords::median},
 };
 const ColorStatRow& color_stat_row(int32_t stat) {
   for (const ColorStatRow& row : kColorStats)
@@ -61,8 +60,8 @@ class ColorWriter {
   }
 
  private:
-  std::string title_word(int32_t number, size_t capacity = kTitleCapacity) const {
-    return std::string(summary::message_text(table_.title_set, number, capacity));
+  static std::string title_word(host::CatalogueWord word, size_t capacity = kTitleCapacity) {
+    return std::string(host::catalogue_word(word, capacity));
   }
 
   void set_title(std::string_view name, HostAtom label) {
@@ -178,7 +177,7 @@ class ColorWriter {
       set_title(name, label.empty() ? nullptr : host::make_atom(label));
       return;
     }
-    const int32_t word = table_.title_words.*(color_stat_row(result_.stat).title_word);
+    const host::CatalogueWord word = table_.title_words.*(color_stat_row(result_.stat).title_word);
     const std::string title = std::string(label.empty() ? name : label) + " (" +
                               title_word(word, table_.statistic_title_capacity) + ")";
     set_title(title, nullptr);

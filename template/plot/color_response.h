@@ -12,17 +12,13 @@
 #include <string_view>
 
 #include "host/messages.h"
+#include "template/data/summary_entries.h"
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/plot_kind.h"
 #include "template/plot/role_writer.h"
 
 class TemplateOut;
-
-// Catalogue entries of the legend titles, by colour statistic.
-struct ColorTitleWords {
-  int32_t sum, mean, frequency, percent, median;
-};
 
 struct ColorResponseTable {
   RoleWriter write_role;
@@ -40,8 +36,7 @@ struct ColorResponseTable {
   void (*character_refused)(std::string_view name);
   host::MessageRef<std::string_view> unknown_range_id;
   host::MessageRef<std::string_view> range_mismatch;
-  int32_t title_set;  // catalogue set of the title words
-  ColorTitleWords title_words;
+  StatisticWords title_words;       // the legend title's word of each colour statistic
   size_t statistic_title_capacity;  // the statistic's word in a title is cut to this length
   // Records whether the continuous legend shows whole numbers (colouring by count).
   void (*count_legend)(GraphState& state, bool counts);
@@ -53,8 +48,7 @@ struct ColorResponseTexts {
   host::MessageRef<std::string_view> statistic_refused;
   host::MessageRef<std::string_view, std::string_view> response_ignored;
   void (*character_refused)(std::string_view name);
-  int32_t title_set;
-  ColorTitleWords title_words;
+  StatisticWords title_words;
   size_t statistic_title_capacity;
   void (*count_legend)(GraphState& state, bool counts);
 };
@@ -75,7 +69,6 @@ constexpr ColorResponseTable tpl_color_response_table(RoleWriter write_role, int
           .character_refused = texts.character_refused,
           .unknown_range_id = host::message_ref<msg::chart::unknown_range_map_id>,
           .range_mismatch = host::message_ref<msg::chart::range_map_conflict>,
-          .title_set = texts.title_set,
           .title_words = texts.title_words,
           .statistic_title_capacity = texts.statistic_title_capacity,
           .count_legend = texts.count_legend};

@@ -1,19 +1,15 @@
 #include "template/plot/plot_display.h"
 
-#include "template/data/summary_engine.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 
 namespace {
 
-// Catalogue words are fetched into a field of this size.
-constexpr size_t kWordRoom = 32;
-
 constexpr EnumWord kWeightFunctionWords[] = {{1, "normal"}, {2, "quadratic"}, {3, "triangular"}};
 
 void write_kernel(TemplateOut& out, const StatementOptions& options, const DensityCurveTable& table,
                   std::string& legend) {
-  legend += summary::message_text(table.word_set, table.kernel_word, kWordRoom);
+  legend += host::catalogue_word(table.kernel_word, host::kWordCapacity);
   out.text(" kernel(");
   if (options.holds_number(table.kernel_c)) {
     const double c = options.number(table.kernel_c);
@@ -30,7 +26,7 @@ void write_kernel(TemplateOut& out, const StatementOptions& options, const Densi
 
 void write_normal(TemplateOut& out, const StatementOptions& options, const DensityCurveTable& table,
                   std::string& legend) {
-  legend += summary::message_text(table.word_set, table.normal_word, kWordRoom);
+  legend += host::catalogue_word(table.normal_word, host::kWordCapacity);
   out.text(" normal(");
   if (options.holds_number(table.normal_mu)) {
     const double mu = options.number(table.normal_mu);

@@ -50,9 +50,8 @@ struct DensityCurveTable {
   int32_t kernel_weight;  // NORMAL 1, QUADRATIC 2, TRIANGULAR 3
   int32_t normal_mu;
   int32_t normal_sigma;
-  int32_t word_set;  // catalogue set of the words
-  int32_t kernel_word;
-  int32_t normal_word;
+  host::CatalogueWord kernel_word;  // the legend's word of each kind
+  host::CatalogueWord normal_word;
   host::MessageRef<> c_refused;      // C= outside (0, 100]
   host::MessageRef<> sigma_refused;  // SIGMA= not above 0
 };

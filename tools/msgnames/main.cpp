@@ -3,7 +3,9 @@
 // "@names SET NAMESPACE" says which namespace under msg:: holds the names of SET; the
 // "@file_not_written SET NUMBER" lines are for the host alone. The header declares each named
 // message as a host::MessageNumber and lists the signatures of all of them
-// (host::kMessageSignatures), so that a call is checked against the catalogue's text.
+// (host::kMessageSignatures), so that a call is checked against the catalogue's text. A name
+// that starts with "word_" names a word the modules fetch into what they write, never issue:
+// it is declared as a host::CatalogueWord, takes no arguments and has no signature to check.
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,7 +25,10 @@ struct Named {
   int number;
   std::string signature;
   std::string name;
+  bool word;  // fetched as text, not issued
 };
+
+constexpr std::string_view kWordPrefix = "word_";
 
 bool is_identifier(const std::string& word) {
   if (word.empty() || !(std::islower(static_cast<unsigned char>(word[0])) || word[0] == '_')) return false;
@@ -78,7 +84,11 @@ int main(int argc, char** argv) {
     if (!(fields >> word) || word[0] != '@') continue;
     const std::string name = word.substr(1);
     if (!is_identifier(name)) fail(where, "'" + name + "' is not a name of lower-case letters, digits and _");
-    named.push_back({set, number, signature == "-" ? "" : signature, name});
+    const bool is_word = name.starts_with(kWordPrefix);
+    // A word is put into a template as it stands: nothing fills it in.
+    if (is_word && signature != "-")
+      fail(where, "the word " + name + " takes no arguments; its signature is -");
+    named.push_back({set, number, signature == "-" ? "" : signature, name, is_word});
   }
   // Sets are declared before or after their messages; the names are checked once all are read.
   std::map<std::string, std::vector<const Named*>> by_space;
@@ -95,23 +105,19 @@ int main(int argc, char** argv) {
   std::ostringstream out;
   out << "// Made by tools/msgnames from the message catalogue; edit the catalogue, not this file.\n"
       << "#pragma once\n\n#include \"host/message_number.h\"\n\nnamespace msg {\n";
-  std::map<std::string, std::set<int>> sets_of;  // namespace -> its catalogue sets
-  for (const auto& [set, space] : namespaces) sets_of[space].insert(set);
   for (const auto& [space, entries] : by_space) {
     out << "\nnamespace " << space << " {\n";
-    // A namespace of one set names it too, for the catalogue's words the modules read.
-    if (sets_of[space].size() == 1)
-      out << "inline constexpr int32_t catalogue_set = " << *sets_of[space].begin() << ";\n";
     for (const Named* entry : entries)
-      out << "inline constexpr ::host::MessageNumber " << entry->name << "{" << entry->set << ", "
-          << entry->number << "};\n";
+      out << "inline constexpr ::host::" << (entry->word ? "CatalogueWord " : "MessageNumber ") << entry->name
+          << "{" << entry->set << ", " << entry->number << "};\n";
     out << "}  // namespace " << space << "\n";
   }
   out << "\n}  // namespace msg\n\nnamespace host {\n\n"
       << "// Every message the modules issue, with the arguments its catalogue text reads.\n"
       << "inline constexpr MessageSignature kMessageSignatures[] = {\n";
   for (const Named& entry : named)
-    out << "    {" << entry.set << ", " << entry.number << ", \"" << entry.signature << "\"},\n";
+    if (!entry.word)
+      out << "    {" << entry.set << ", " << entry.number << ", \"" << entry.signature << "\"},\n";
   out << "};\n\n}  // namespace host\n";
 
   // An unchanged header is left as it is, so that what includes it is not compiled again.

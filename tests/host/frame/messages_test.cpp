@@ -44,6 +44,100 @@ TEST(Messages, EveryModuleMessageIsInTheCatalogueWithItsArguments) {
   }
 }
 
+// Each word the modules fetch by name is the catalogue's text for it, as the template shows
+// it: a name put on the wrong line would put another word in a label.
+TEST(Messages, EachNamedWordIsItsCatalogueText) {
+  vutest::HostSession session;
+  struct Case {
+    host::CatalogueWord word;
+    const char* text;
+  };
+  const Case cases[] = {
+      {msg::host::word_default_title, "The Graph Procedures"},
+      {msg::chart::word_frequency, "Frequency"},
+      {msg::chart::word_sum, "Sum"},
+      {msg::chart::word_mean, "Mean"},
+      {msg::chart::word_median, "Median"},
+      {msg::chart::word_percent, "Percent"},
+      {msg::chart::word_percent_title, "Percent"},
+      {msg::chart::word_percent_column, "Percent"},
+      {msg::chart::word_percent_response, "Percent"},
+      {msg::chart::word_upper_limit, "Upper Limit"},
+      {msg::chart::word_lower_limit, "Lower Limit"},
+      {msg::chart::word_mean_ellipse, "Confidence Ellipse of the Mean"},
+      {msg::chart::word_prediction_ellipse, "Prediction Ellipse"},
+      {msg::chart::word_kernel, "Kernel"},
+      {msg::chart::word_normal, "Normal"},
+      {msg::chart::word_confidence_limits, "Confidence Limits"},
+      {msg::chart::word_prediction_limits, "Prediction Limits"},
+      {msg::chart::word_loess, "Loess"},
+      {msg::chart::word_regression, "Regression"},
+      {msg::chart::word_pbspline, "Penalized B-Spline"},
+      {msg::chart::word_standard_errors, "Standard Errors"},
+      {msg::chart::word_standard_deviations, "Standard Deviations"},
+      {msg::chart::word_standard_error, "Standard Error"},
+      {msg::chart::word_standard_deviation, "Standard Deviation"},
+      {msg::chart::word_data_name, "ChartData"},
+      {msg::chart::word_description, "The VUCHART Procedure"},
+      {msg::matrix::word_frequency, "Frequency"},
+      {msg::matrix::word_sum, "Sum"},
+      {msg::matrix::word_mean, "Mean"},
+      {msg::matrix::word_median, "Median"},
+      {msg::matrix::word_percent, "Percent"},
+      {msg::matrix::word_percent_title, "Percent"},
+      {msg::matrix::word_percent_column, "Percent"},
+      {msg::matrix::word_percent_response, "Percent"},
+      {msg::matrix::word_upper_limit, "Upper Limit"},
+      {msg::matrix::word_lower_limit, "Lower Limit"},
+      {msg::matrix::word_mean_ellipse, "Confidence Ellipse of the Mean"},
+      {msg::matrix::word_prediction_ellipse, "Prediction Ellipse"},
+      {msg::matrix::word_kernel, "Kernel"},
+      {msg::matrix::word_normal, "Normal"},
+      {msg::matrix::word_confidence_limits, "Confidence Limits"},
+      {msg::matrix::word_prediction_limits, "Prediction Limits"},
+      {msg::matrix::word_loess, "Loess"},
+      {msg::matrix::word_regression, "Regression"},
+      {msg::matrix::word_pbspline, "Penalized B-Spline"},
+      {msg::matrix::word_smooth, "Smooth"},
+      {msg::matrix::word_standard_errors, "Standard Errors"},
+      {msg::matrix::word_standard_deviations, "Standard Deviations"},
+      {msg::matrix::word_standard_error, "Standard Error"},
+      {msg::matrix::word_standard_deviation, "Standard Deviation"},
+      {msg::matrix::word_data_name, "MatrixData"},
+      {msg::matrix::word_description, "The VUMATRIX Procedure"},
+  };
+  std::set<std::pair<int32_t, int32_t>> seen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.word.set) + "-" + std::to_string(c.word.number));
+    EXPECT_TRUE(seen.insert({c.word.set, c.word.number}).second) << "two names for one entry";
+    EXPECT_EQ(host::catalogue_word(c.word), c.text);
+  }
+}
+
+// A word is cut to the room it is fetched into, and the blanks the cut leaves at its end are
+// dropped; an entry the catalogue lacks is empty.
+TEST(Messages, AWordIsCutToItsRoom) {
+  vutest::HostSession session;
+  struct Case {
+    size_t capacity;
+    const char* text;
+  };
+  // "Confidence Ellipse of the Mean": 30 characters, a blank after the 10th and the 18th.
+  const Case cases[] = {
+      {host::kWordCapacity, "Confidence Ellipse of the Mean"},
+      {30, "Confidence Ellipse of the Mean"},
+      {29, "Confidence Ellipse of the Mea"},
+      {19, "Confidence Ellipse"},
+      {11, "Confidence"},
+      {0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capacity);
+    EXPECT_EQ(host::catalogue_word(msg::chart::word_mean_ellipse, c.capacity), c.text);
+  }
+  EXPECT_EQ(host::catalogue_word(host::CatalogueWord{854, 9999}), "");
+}
+
 // A message some callers pass more arguments than its text shows: the host reads what the
 // text names and the rest goes unread.
 TEST(Messages, ArgumentsTheTextDoesNotShowAreLeftUnread) {

@@ -1,0 +1,93 @@
+// The message-name generator run on small catalogues: what the header declares for a
+// message and for a word, and the catalogues it refuses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class MessageNamesTest : public ::testing::Test {
+ protected:
+  MessageNamesTest()
+      : dir_(std::filesystem::path(::testing::TempDir()) / ("vumsgnames_" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(dir_);
+  }
+  ~MessageNamesTest() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // Runs the generator on `catalogue`: its exit status, the header in `header`.
+  int generate(const std::string& catalogue, std::string& header) {
+    const std::filesystem::path in = dir_ / "test.catalog";
+    const std::filesystem::path out = dir_ / "message_names.h";
+    std::filesystem::remove(out);
+    std::ofstream(in) << catalogue;
+    const std::string command = std::string(MSGNAMES_PROGRAM) + " '" + in.string() + "' '" + out.string() +
+                                "' 2>'" + (dir_ / "stderr").string() + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream written(out);
+    std::stringstream text;
+    text << written.rdbuf();
+    header = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::filesystem::path dir_;
+};
+
+const char kCatalogue[] =
+    "@names 854 chart\n"
+    "854 18 - @no_variables ERROR: The input data set has no variables.\n"
+    "854 6 TTT @role_needs_number ERROR: %2 needs a numeric variable; %N3 is character.\n"
+    "854 1 - @word_frequency Frequency\n"
+    "854 59 - The VUCHART Procedure\n";
+
+TEST_F(MessageNamesTest, AWordIsDeclaredAsAWordAndHasNoSignature) {
+  std::string header;
+  ASSERT_EQ(generate(kCatalogue, header), 0);
+  // Messages are issued: each is a MessageNumber with its signature listed.
+  EXPECT_NE(header.find("inline constexpr ::host::MessageNumber no_variables{854, 18};\n"), std::string::npos)
+      << header;
+  EXPECT_NE(header.find("inline constexpr ::host::MessageNumber role_needs_number{854, 6};\n"),
+            std::string::npos);
+  EXPECT_NE(header.find("    {854, 18, \"\"},\n"), std::string::npos);
+  EXPECT_NE(header.find("    {854, 6, \"TTT\"},\n"), std::string::npos);
+  // A word is fetched, never issued: no message call may take it, so it is not a
+  // MessageNumber and has no signature.
+  EXPECT_NE(header.find("inline constexpr ::host::CatalogueWord word_frequency{854, 1};\n"),
+            std::string::npos);
+  EXPECT_EQ(header.find("{854, 1, "), std::string::npos);
+  EXPECT_EQ(header.find("MessageNumber word_frequency"), std::string::npos);
+  // An entry without a name is left out.
+  EXPECT_EQ(header.find("854, 59"), std::string::npos);
+}
+
+TEST_F(MessageNamesTest, CataloguesItCannotNameAreRefused) {
+  struct Case {
+    const char* what;
+    const char* catalogue;
+  };
+  const Case cases[] = {
+      {"a word that takes an argument", "@names 854 chart\n854 2 T @word_percent Percent of %1\n"},
+      {"a name given twice in one namespace",
+       "@names 854 chart\n@names 860 chart\n854 1 - @word_sum Sum\n860 56 - @word_sum Sum\n"},
+      {"a named entry of a set without @names", "854 1 - @word_frequency Frequency\n"},
+      {"a name that is not lower case", "@names 854 chart\n854 1 - @Word_frequency Frequency\n"},
+      {"a signature letter the host does not pass", "@names 854 chart\n854 3 X @bad_letter Bad %1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string header;
+    EXPECT_EQ(generate(c.catalogue, header), 1);
+    EXPECT_TRUE(header.empty()) << "no header is written";
+  }
+}
+
+}  // namespace
