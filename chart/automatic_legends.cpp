@@ -15,7 +15,7 @@ namespace opt = chart_options;
 host::Status chart_write_automatic_legends(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
-  if (tpl::has_flag(run.procedure, opt::proc::flag::noautolegend) || state.legends.noLegendStatement != 1)
+  if (tpl::has_flag(run.procedure, opt::proc::flag::noautolegend) || !state.legends.noLegendStatement)
     return host::Status();
   AutomaticLegendNeed need;
   VU_TRY(tpl_automatic_legend_need(

@@ -259,12 +259,12 @@ host::Status chart_first_pass(ChartRun& run) {
        statement = statement->next, ++position) {
     if (tpl::keyword_is(statement, "STYLEATTRS") || tpl::keyword_is(statement, "SYMBOL")) continue;
     if (tpl::keyword_is(statement, "DISCRETELEGEND") || tpl::keyword_is(statement, "KEYLEGEND")) {
-      state.legends.noLegendStatement = 0;
+      state.legends.noLegendStatement = false;
       ++state.legends.discreteLegendCount;
       continue;
     }
     if (tpl::keyword_is(statement, "GRADLEGEND")) {
-      state.legends.noLegendStatement = 0;
+      state.legends.noLegendStatement = false;
       place_gradient_legend(run, statement);
       continue;
     }

@@ -19,6 +19,7 @@
 #include "host/object_handles.h"
 #include "host/object_keys.h"
 #include "host/services.h"
+#include "template/components/legend_bodies.h"
 #include "template/components/symbols.h"
 #include "template/data/data_scan.h"
 #include "template/data/render_binding.h"
@@ -287,7 +288,7 @@ host::Status dispatch_statements(ChartRun& run) {
         break;
       }
       case StatementAction::gradient_legend:
-        if (state.legends.gradientLegendOrdinal < 4) {
+        if (state.legends.gradientLegendOrdinal < kMaxGradientLegends) {
           VU_TRY(run.check_host_call(chart_write_continuous_legends(
                   *statement, graph, run.section(Section::continuous_legend),
                   state.legends.gradientLegendCount, state.legends.gradientLegendOrdinal)));

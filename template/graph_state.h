@@ -35,6 +35,9 @@ enum AxisRoleBit : uint8_t {
 inline constexpr size_t kRoleTextLength = 8;
 inline constexpr size_t kRoleByte = 2;
 
+// Which axis of a pair the primary plot puts its variables on (primary_x_axis, primary_y_axis).
+enum PrimaryAxis : uint32_t { kPrimaryUnknown = 0, kPrimaryFirst = 1, kPrimarySecond = 2 };
+
 // Category orders of category_order.
 enum CategoryOrder : int32_t {
   kOrderData = 1,
@@ -171,7 +174,7 @@ struct GraphState {
   // from the plot writers, a summarized chart's response label.
   int32_t longest_x_label = 0, longest_y_label = 0;
   HostAtom primary_x_name = nullptr, primary_y_name = nullptr;  // the primary plot's X and Y variables
-  uint32_t primary_x_axis = 0, primary_y_axis = 0;  // 1 or 2: the axis the primary plot puts them on
+  uint32_t primary_x_axis = 0, primary_y_axis = 0;  // PrimaryAxis: the axis the primary plot puts them on
 
   // The second pass: the plot writers, with the role writers they call. The component writers
   // of the same pass (below) add to several of these too.

@@ -48,9 +48,9 @@ host::Status saved_axis_text(GraphState& state, bool x_table, std::string& text)
   text.clear();
   host::MemoryStream* saved = nullptr;
   if (x_table)
-    saved = state.primary_x_axis == 2 && state.axis_opts_x2 ? &state.axis_opts_x2 : &state.axis_opts_x;
+    saved = state.primary_x_axis == kPrimarySecond && state.axis_opts_x2 ? &state.axis_opts_x2 : &state.axis_opts_x;
   else
-    saved = state.primary_y_axis == 2 && state.axis_opts_y2 ? &state.axis_opts_y2 : &state.axis_opts_y;
+    saved = state.primary_y_axis == kPrimarySecond && state.axis_opts_y2 ? &state.axis_opts_y2 : &state.axis_opts_y;
   if (!*saved) return {};
   VU_TRY(saved->open_read());
   VU_TRY(saved->read_all(text));
@@ -122,9 +122,9 @@ host::Status chart_write_axis_tables(const StatementNode& statement, GraphState&
   const HostAtom axis_name = call.x_table ? state.primary_x_name : state.primary_y_name;
   if (axis_name != nullptr) call.axis_variable_name = host::atom_text(axis_name);
   if (call.x_table)
-    call.secondary = state.flag(flag::x2axis) || state.primary_x_axis == 2;
+    call.secondary = state.flag(flag::x2axis) || state.primary_x_axis == kPrimarySecond;
   else
-    call.secondary = state.flag(flag::y2axis) || state.primary_y_axis == 2;
+    call.secondary = state.flag(flag::y2axis) || state.primary_y_axis == kPrimarySecond;
   if (!tpl_axis_table_allowed(statement, kChartAxisTables, call, axis_name != nullptr)) return {};
 
   const int32_t location = tpl::option_given(&statement, slot::location)
@@ -139,10 +139,10 @@ host::Status chart_write_axis_tables(const StatementNode& statement, GraphState&
   if (outside_tables == nullptr || !*outside_tables) return {};
   if (position == 0) {
     if (call.x_table)
-      position = state.primary_x_axis == 2 ? opt::axis_table::code::position_top
+      position = state.primary_x_axis == kPrimarySecond ? opt::axis_table::code::position_top
                                            : opt::axis_table::code::position_bottom;
     else
-      position = state.primary_y_axis == 2 ? opt::axis_table::code::position_left
+      position = state.primary_y_axis == kPrimarySecond ? opt::axis_table::code::position_left
                                            : opt::axis_table::code::position_right;
   }
   return write_outside(statement, state, *outside_tables, call, position, value_count, left_columns,

@@ -26,7 +26,7 @@ struct UniformAxisRow {
   double AxisExtents::*low;
   double AxisExtents::*high;
   uint32_t GraphState::*primary_axis;  // the primary plot's axis of this side
-  uint32_t primary_value;              // 1 this axis, 2 its secondary
+  uint32_t primary_value;              // PrimaryAxis: this axis or its secondary
   host::MemoryStream GraphState::*saved;
   bool x_side;
 };
@@ -39,7 +39,7 @@ constexpr std::array<UniformAxisRow, 4> kAxes{{
      &AxisExtents::x_min,
      &AxisExtents::x_max,
      &GraphState::primary_x_axis,
-     1,
+     kPrimaryFirst,
      &GraphState::axis_opts_x,
      true},
     {{" yaxisopts=( type=linear linearopts=(", " yaxisopts=( type=discrete discreteopts=(",
@@ -48,7 +48,7 @@ constexpr std::array<UniformAxisRow, 4> kAxes{{
      &AxisExtents::y_min,
      &AxisExtents::y_max,
      &GraphState::primary_y_axis,
-     1,
+     kPrimaryFirst,
      &GraphState::axis_opts_y,
      false},
     {{" x2axisopts=( type=linear linearopts=(",
@@ -58,7 +58,7 @@ constexpr std::array<UniformAxisRow, 4> kAxes{{
      &AxisExtents::x2_min,
      &AxisExtents::x2_max,
      &GraphState::primary_x_axis,
-     2,
+     kPrimarySecond,
      &GraphState::axis_opts_x2,
      true},
     {{" y2axisopts=( type=linear linearopts=(", " y2axisopts=( type=discrete discreteopts=(",
@@ -67,7 +67,7 @@ constexpr std::array<UniformAxisRow, 4> kAxes{{
      &AxisExtents::y2_min,
      &AxisExtents::y2_max,
      &GraphState::primary_y_axis,
-     2,
+     kPrimarySecond,
      &GraphState::axis_opts_y2,
      false},
 }};
