@@ -9,8 +9,6 @@ namespace {
 // Catalogue words are fetched into a field of this size.
 constexpr size_t kWordRoom = 32;
 
-constexpr EnumWord kWeightFunctionWords[] = {{1, "normal"}, {2, "quadratic"}, {3, "triangular"}};
-
 void write_kernel(TemplateOut& out, const StatementOptions& options, const DensityCurveTable& table,
                   std::string& legend) {
   legend += summary::message_text(table.word_set, table.kernel_word, kWordRoom);
@@ -24,7 +22,7 @@ void write_kernel(TemplateOut& out, const StatementOptions& options, const Densi
       (void)table.c_refused();
     }
   }
-  (void)write_enum_word_row(out, options, {table.kernel_weight, "weightFunction", kWeightFunctionWords});
+  (void)write_enum_word_row(out, options, table.kernel_weight);
   out.text(")");
 }
 
