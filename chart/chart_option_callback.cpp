@@ -94,12 +94,20 @@ host::Status store_inset_pair(OptionBlock* options) {
   return add_text_atom(*list, options[opt::inset::slot::pair_value]);
 }
 
-// A bound of a range by its form code, truncated: 2 open (MIN or MAX), 1 negated, otherwise
-// the number as given. Compared as a double so that no stored value can make the cast undefined.
-double range_bound(const OptionSlot& value, const OptionSlot& form, double open_bound) {
+// The form codes of one side of a range: the open bound (MIN or MAX) and the negated number;
+// any other form is the number as given.
+struct BoundForms {
+  int open;
+  int negative;
+  double open_bound;
+};
+
+// A bound of a range by its form code. Compared as a double so that no stored value can make
+// a cast undefined.
+double range_bound(const OptionSlot& value, const OptionSlot& form, const BoundForms& forms) {
   const double code = slot_number(form);
-  if (code >= 2) return open_bound;
-  if (code >= 1) return -slot_number(value);
+  if (code == forms.open) return forms.open_bound;
+  if (code == forms.negative) return -slot_number(value);
   return slot_number(value);
 }
 
@@ -109,10 +117,14 @@ host::Status store_axis_range(OptionBlock* options) {
   VU_TRY(slot_collection<host::Map>(options[opt::axis::slot::ranges], object));
   BorrowedCollection<host::Map> ranges(object);
   constexpr double kLargest = std::numeric_limits<double>::max();
+  constexpr BoundForms kLow{opt::axis::code::range_low_form_min, opt::axis::code::range_low_form_negative,
+                            -kLargest};
+  constexpr BoundForms kHigh{opt::axis::code::range_high_form_max, opt::axis::code::range_high_form_negative,
+                             kLargest};
   const double low =
-      range_bound(options[opt::axis::slot::range_low], options[opt::axis::slot::range_low_form], -kLargest);
+      range_bound(options[opt::axis::slot::range_low], options[opt::axis::slot::range_low_form], kLow);
   const double high =
-      range_bound(options[opt::axis::slot::range_high], options[opt::axis::slot::range_high_form], kLargest);
+      range_bound(options[opt::axis::slot::range_high], options[opt::axis::slot::range_high_form], kHigh);
   return ranges->add(host::Value::real(low), host::Value::real(high));
 }
 

@@ -43,6 +43,7 @@ constexpr ReadBackTable kReadBack{
     .no_histogram_data = msg::chart::no_histogram_value,
     .no_rendered_rows = msg::chart::readback_failed,
     .shared_bins = {.count = "_NBINS_", .start = "_BINSTART_", .width = "_BINWIDTH_"},
+    .least_bin_count = opt::histogram::range::nbins_low,
 };
 
 constexpr SymbolSlots kSymbolSlots = VU_SYMBOL_SLOTS(opt);

@@ -44,6 +44,7 @@ constexpr ReadBackTable kReadBack{
     .no_histogram_data = msg::matrix::no_histogram_value,
     .no_rendered_rows = msg::matrix::readback_failed,
     .shared_bins = {.count = "_nbins_", .start = "_binstart_", .width = "_binwidth_"},
+    .least_bin_count = opt::histogram::range::nbins_low,
     .refuses_shared_bins = refuses_shared_bins,
 };
 

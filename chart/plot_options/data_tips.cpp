@@ -24,21 +24,15 @@ namespace {
 
 namespace opt = chart_options;
 
-// Entry names of the tips that a list of values names, by value.
-constexpr EnumWord kBoxStatisticTips[] = {{1, " X"},  {2, " N"},  {3, " STD"},  {4, " MIN"},   {5, " MAX"},
-                                          {6, " Q1"}, {7, " Q3"}, {8, " MEAN"}, {9, " MEDIAN"}};
-constexpr EnumWord kHeatMapRoleTips[] = {{1, " X"}, {2, " Y"}, {3, " COLORRESPONSE"}};
-constexpr EnumWord kBarRoleTips[] = {{1, " X"}, {2, " Y"}, {3, " GROUP"}};
-
 struct ValueTipForm {
   int32_t option;
   std::span<const EnumWord> names;
 };
 // Each belongs to other statements; a statement gives at most one of them.
 constexpr ValueTipForm kValueTipForms[] = {
-    {opt::vbox::slot::tip_statistics, kBoxStatisticTips},
-    {opt::heatmap::slot::tip_roles, kHeatMapRoleTips},
-    {opt::vbarbasic::slot::tip_roles, kBarRoleTips},
+    {opt::vbox::slot::tip_statistics, tpl_box_statistic_tips<opt::vbox::names>},
+    {opt::heatmap::slot::tip_roles, tpl_heat_map_role_tips<opt::heatmap::names>},
+    {opt::vbarbasic::slot::tip_roles, tpl_bar_role_tips<opt::vbarbasic::names>},
 };
 
 // A format item of four characters is named upper-cased, from a copy: the parser's record
@@ -60,8 +54,8 @@ void write_tip_formats(ChartPlotContext& context, std::span<const std::string> n
 }
 
 void write_tip_labels(ChartPlotContext& context, std::span<const std::string> names) {
-  tpl_write_tip_labels(context.out, context.options, opt::plot::slot::tiplabel,
-                       opt::plot::slot::tiplabel_kinds, names, refuse_tip_label);
+  tpl_write_tip_labels(context.out, context.options, tpl_tip_label_options<opt::plot::names>, names,
+                       refuse_tip_label);
 }
 
 // TIP=(variables): one role per variable, then the list.

@@ -33,7 +33,7 @@ constexpr EnumWordRow kBoundary{slot::boundary, "boundary", kBoundaryWords};
 
 constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::type_kernel,
                                           .kernel_c = opt::density::slot::type_c,
-                                          .kernel_weight = opt::density::slot::type_weight,
+                                          .kernel_weight = tpl_kernel_weight_row<opt::density::names>,
                                           .normal_mu = opt::density::slot::type_mu,
                                           .normal_sigma = opt::density::slot::type_sigma,
                                           .kernel_word = msg::chart::word_kernel,

@@ -26,10 +26,7 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
-constexpr EnumWord kBoxTips[] = {{1, " X"},  {2, " N"},  {3, " STD"},  {4, " MIN"},   {5, " MAX"},
-                                 {6, " Q1"}, {7, " Q3"}, {8, " MEAN"}, {9, " MEDIAN"}};
-constexpr EnumWord kHeatMapTips[] = {{1, " X"}, {2, " Y"}, {3, " COLORRESPONSE"}};
-constexpr EnumWord kBasicBarTips[] = {{1, " X"}, {2, " Y"}, {3, " GROUP"}};
+constexpr TipLabelOptions kTipLabels = tpl_tip_label_options<opt::plot::names>;
 
 // The plots whose TIP= is a list of codes, with their option and words.
 struct CodedTips {
@@ -38,9 +35,9 @@ struct CodedTips {
   std::span<const EnumWord> words;
 };
 constexpr CodedTips kCodedTips[] = {
-    {PlotKind::box, opt::vbox::slot::tip, kBoxTips},
-    {PlotKind::heatmap, opt::heatmap::slot::tip, kHeatMapTips},
-    {PlotKind::bar_basic, opt::vbarbasic::slot::tip, kBasicBarTips},
+    {PlotKind::box, opt::vbox::slot::tip_statistics, tpl_box_statistic_tips<opt::vbox::names>},
+    {PlotKind::heatmap, opt::heatmap::slot::tip_roles, tpl_heat_map_role_tips<opt::heatmap::names>},
+    {PlotKind::bar_basic, opt::vbarbasic::slot::tip_roles, tpl_bar_role_tips<opt::vbarbasic::names>},
 };
 
 void refuse_variable_tip_item(std::string_view item) { host::message<msg::matrix::bad_data_tip_item>(item); }
@@ -90,8 +87,7 @@ host::Status write_variable_tips(MatrixPlotContext& context, std::span<const int
   out.text(")");
   tpl_write_tip_list(out, listed);
   tpl_write_tip_formats(out, context.options, slot::tipformat, roles, refuse_variable_tip_item);
-  tpl_write_tip_labels(out, context.options, slot::tiplabel, slot::tiplabel_kinds, roles,
-                       refuse_variable_tip_item);
+  tpl_write_tip_labels(out, context.options, kTipLabels, roles, refuse_variable_tip_item);
   return {};
 }
 
@@ -99,8 +95,7 @@ void write_coded_tips(MatrixPlotContext& context, const CodedTips& form) {
   const std::vector<std::string> entries = tpl_tip_words(context.options, form.option, form.words);
   tpl_write_tip_list(context.out, entries);
   tpl_write_tip_formats(context.out, context.options, slot::tipformat, entries, refuse_coded_tip_item);
-  tpl_write_tip_labels(context.out, context.options, slot::tiplabel, slot::tiplabel_kinds, entries,
-                       refuse_coded_tip_item);
+  tpl_write_tip_labels(context.out, context.options, kTipLabels, entries, refuse_coded_tip_item);
 }
 
 }  // namespace

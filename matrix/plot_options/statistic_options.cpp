@@ -33,7 +33,7 @@ constexpr EnumWord kBoundaryWords[] = {{histogram::boundary_upper, "upper"},
 constexpr EnumWordRow kBoundary{slot::boundary, "boundary", kBoundaryWords};
 constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::type_kernel,
                                           .kernel_c = density::type_kernel_c,
-                                          .kernel_weight = density::type_kernel_weight,
+                                          .kernel_weight = tpl_kernel_weight_row<opt::density::names>,
                                           .normal_mu = density::type_normal_mu,
                                           .normal_sigma = density::type_normal_sigma,
                                           .kernel_word = msg::matrix::word_kernel,

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::string_view kAuto = "AUTO";
-constexpr int32_t kQuotedLabel = 1;
 
 // A four-character item that reads AUTO in any case stands for the default.
 bool is_auto(std::string_view item) {
@@ -92,7 +91,7 @@ host::Status write_tips(FitWrite& fit) {
   const std::span<const double> kinds =
       kinds_slot == nullptr ? std::span<const double>() : host::slot_read_numbers(*kinds_slot);
   for (size_t k = 0; k < items.size(); ++k) {
-    const bool quoted = k >= kinds.size() || static_cast<int32_t>(kinds[k]) == kQuotedLabel;
+    const bool quoted = k >= kinds.size() || static_cast<int32_t>(kinds[k]) == slots.tip_label_quoted;
     if (quoted)
       labels.pair(tip_column(k + 1)).quoted_text(items[k]);
     else if (!is_auto(items[k]))

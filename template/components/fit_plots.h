@@ -48,7 +48,8 @@ struct FitSlots {
   int32_t tip;  // the tip variables
   int32_t tip_format;
   int32_t tip_label;
-  int32_t tip_label_kinds;  // per label: 1 quoted text, 2 name
+  int32_t tip_label_kinds;   // per label: quoted text or name
+  int32_t tip_label_quoted;  // the kind of a quoted label
 };
 
 // The flags of a fit statement, in the statement copy of the run record.
@@ -179,7 +180,8 @@ constexpr FitSlots tpl_fit_slots() {
           .tip = Reg::slot::tip,
           .tip_format = slot::tipformat,
           .tip_label = slot::tiplabel,
-          .tip_label_kinds = slot::tiplabel_kinds};
+          .tip_label_kinds = slot::tiplabel_kinds,
+          .tip_label_quoted = Plot::code::tiplabel_kinds_quoted};
 }
 
 template <class Plot>

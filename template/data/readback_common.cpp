@@ -86,7 +86,7 @@ bool add_shared_bin_values(const GraphState& graph, AxisExtents& extents, const 
   }
   // A histogram takes what it leaves out of its bin options from these: one layout for all, or
   // none, and then each histogram derives its own from its own values in each BY group or cell.
-  const SharedHistogramBins shared = tpl_shared_histogram_bins(graph.histogram_asks);
+  const SharedHistogramBins shared = tpl_shared_histogram_bins(graph.histogram_asks, table.least_bin_count);
   if (table.refuses_shared_bins != nullptr && table.refuses_shared_bins(shared)) return false;
   if (shared.layout) {
     dynamics.add(table.shared_bins.count, static_cast<double>(shared.layout->count));

@@ -44,14 +44,16 @@ struct SharedBinNames {
 };
 
 // What the read-backs need of a procedure: the name and label of its publications, the two
-// messages that end a histogram read-back quietly, the names of the shared bin values and the
-// procedure's own refusal of a shared layout (none: every layout is published).
+// messages that end a histogram read-back quietly, the names of the shared bin values, the
+// least count of bins its NBINS= accepts and the procedure's own refusal of a shared layout
+// (none: every layout is published).
 struct ReadBackTable {
   std::string_view output_name;      // "VUChart"
   std::string_view procedure_label;  // "The VUChart Procedure"
   host::MessageRef<> no_histogram_data;
   host::MessageRef<> no_rendered_rows;
   SharedBinNames shared_bins;
+  int32_t least_bin_count;  // no shared layout has fewer bins
   // True after the procedure's message: the layout is not published and the read-back ends.
   bool (*refuses_shared_bins)(const SharedHistogramBins& shared) = nullptr;
 };

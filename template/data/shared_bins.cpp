@@ -12,9 +12,6 @@ namespace {
 // are not pushed into one bin more by binary rounding.
 constexpr double kEdgeSlack = 1e-9;
 
-// NBINS= asks for two bins at least.
-constexpr int32_t kLeastSharedCount = 2;
-
 HistogramLayout automatic_layout(double values, double low, double high) {
   double start_width[2] = {0, 0};
   const int32_t count = util_histogram_bins(values, low, high, start_width);
@@ -138,7 +135,7 @@ std::optional<HistogramLayout> tpl_own_histogram_layout(const HistogramBinAsk& a
   return layout;
 }
 
-SharedHistogramBins tpl_shared_histogram_bins(std::span<const HistogramBinAsk> asks) {
+SharedHistogramBins tpl_shared_histogram_bins(std::span<const HistogramBinAsk> asks, int32_t least_count) {
   std::vector<Taker> takers;
   for (const HistogramBinAsk& ask : asks) {
     // A histogram with nothing to draw in any group, or that gives all three, takes nothing.
@@ -154,7 +151,7 @@ SharedHistogramBins tpl_shared_histogram_bins(std::span<const HistogramBinAsk> a
     candidates.push_back({taker.wish, taker.ask->variable, !taker.ask->gives_any()});
   if (const std::optional<Candidate> joined = joined_candidate(takers)) candidates.push_back(*joined);
   for (const Candidate& candidate : candidates) {
-    if (candidate.layout.count < kLeastSharedCount) continue;
+    if (candidate.layout.count < least_count) continue;
     if (std::all_of(takers.begin(), takers.end(), [&](const Taker& t) { return serves(candidate, t); }))
       return {candidate.layout, candidate.automatic};
   }

@@ -34,8 +34,8 @@ std::optional<HistogramLayout> tpl_own_histogram_layout(const HistogramBinAsk& a
 // each option it leaves out, exactly what its own layout derives; one that gives none takes a
 // layout that another histogram of its variable wants and that holds its values, else wants
 // its own automatic layout. The layout is set when every taker is served so, and never with
-// fewer than two bins (NBINS= asks for two at least; one value needs no shared bar); else it
-// is not set and each histogram derives what it leaves out in each BY group or cell from the
+// fewer than `least_count` bins (the least NBINS= accepts; one value needs no shared bar); else
+// it is not set and each histogram derives what it leaves out in each BY group or cell from the
 // values it draws there. Histograms of other variables never lend a histogram without options
 // their layout: its bars, and the density curve a hidden histogram carries, do not change with
 // a plot of another variable.
@@ -46,4 +46,4 @@ struct SharedHistogramBins {
   // choice, and the renderer names it if it cannot draw it).
   bool automatic = false;
 };
-SharedHistogramBins tpl_shared_histogram_bins(std::span<const HistogramBinAsk> asks);
+SharedHistogramBins tpl_shared_histogram_bins(std::span<const HistogramBinAsk> asks, int32_t least_count);

@@ -9,8 +9,6 @@
 namespace {
 
 constexpr std::string_view kAuto = "AUTO";
-// Kind of a TIPLABEL= item given without quotes.
-constexpr int32_t kUnquotedItem = 2;
 
 bool is_auto(std::string_view item) {
   if (item.size() != kAuto.size()) return false;
@@ -88,14 +86,15 @@ void tpl_write_tip_formats(TemplateOut& out, const StatementOptions& options, in
   }
 }
 
-void tpl_write_tip_labels(TemplateOut& out, const StatementOptions& options, int32_t label_option,
-                          int32_t kinds_option, std::span<const std::string> entries, TipItemRefusal refuse) {
-  const std::vector<std::string_view> labels = text_items(options, label_option);
-  const std::span<const double> kinds = number_items(options, kinds_option);
+void tpl_write_tip_labels(TemplateOut& out, const StatementOptions& options,
+                          const TipLabelOptions& label_options, std::span<const std::string> entries,
+                          TipItemRefusal refuse) {
+  const std::vector<std::string_view> labels = text_items(options, label_options.labels);
+  const std::span<const double> kinds = number_items(options, label_options.kinds);
   TipPairs pairs(out, " tiplabel=(");
   for (size_t k = 0; k < std::min(labels.size(), entries.size()); ++k) {
     const std::string_view label = labels[k];
-    const bool quoted = k >= kinds.size() || static_cast<int32_t>(kinds[k]) != kUnquotedItem;
+    const bool quoted = k >= kinds.size() || static_cast<int32_t>(kinds[k]) != label_options.name_kind;
     if (quoted) {
       pairs.pair(entries[k]).quoted_text(label);
     } else if (!is_auto(label)) {

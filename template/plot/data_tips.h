@@ -22,6 +22,37 @@ std::string tpl_tip_role_name(int32_t position);
 std::vector<std::string> tpl_tip_words(const StatementOptions& options, int32_t option,
                                        std::span<const EnumWord> words);
 
+// The role words of the codes a TIP= list stores, over a procedure's generated names of the
+// statement that has the list: the box statistics (`Box`, the category being the X role),
+// the heat-map roles (`HeatMap`) and the basic bar roles (`Bar`: category X, response Y).
+template <class Box>
+inline constexpr EnumWord tpl_box_statistic_tips[] = {
+    {Box::code::tip_statistics_category, " X"},   {Box::code::tip_statistics_n, " N"},
+    {Box::code::tip_statistics_std, " STD"},      {Box::code::tip_statistics_min, " MIN"},
+    {Box::code::tip_statistics_max, " MAX"},      {Box::code::tip_statistics_q1, " Q1"},
+    {Box::code::tip_statistics_q3, " Q3"},        {Box::code::tip_statistics_mean, " MEAN"},
+    {Box::code::tip_statistics_median, " MEDIAN"}};
+template <class HeatMap>
+inline constexpr EnumWord tpl_heat_map_role_tips[] = {
+    {HeatMap::code::tip_roles_x, " X"},
+    {HeatMap::code::tip_roles_y, " Y"},
+    {HeatMap::code::tip_roles_colorresponse, " COLORRESPONSE"}};
+template <class Bar>
+inline constexpr EnumWord tpl_bar_role_tips[] = {{Bar::code::tip_roles_category, " X"},
+                                                 {Bar::code::tip_roles_response, " Y"},
+                                                 {Bar::code::tip_roles_group, " GROUP"}};
+
+// TIPLABEL=: the option of the labels, the option that holds each label's kind, and the kind
+// of a label given as a name rather than quoted.
+struct TipLabelOptions {
+  int32_t labels;
+  int32_t kinds;
+  int32_t name_kind;
+};
+template <class Plot>
+inline constexpr TipLabelOptions tpl_tip_label_options{Plot::slot::tiplabel, Plot::slot::tiplabel_kinds,
+                                                       Plot::code::tiplabel_kinds_name};
+
 // " tip=(" and the entries, then ")".
 void tpl_write_tip_list(TemplateOut& out, std::span<const std::string> entries);
 
@@ -34,7 +65,7 @@ using TipItemRefusal = void (*)(std::string_view item);
 void tpl_write_tip_formats(TemplateOut& out, const StatementOptions& options, int32_t format_option,
                            std::span<const std::string> entries, TipItemRefusal refuse);
 // " tiplabel=(" entry "=" quoted label ... ")" for the quoted items (escaped as user text);
-// an unquoted AUTO (any case) is skipped, any other unquoted item refused. `kinds_option`
-// holds per item 1 quoted, 2 unquoted.
-void tpl_write_tip_labels(TemplateOut& out, const StatementOptions& options, int32_t label_option,
-                          int32_t kinds_option, std::span<const std::string> entries, TipItemRefusal refuse);
+// an unquoted AUTO (any case) is skipped, any other unquoted item refused.
+void tpl_write_tip_labels(TemplateOut& out, const StatementOptions& options,
+                          const TipLabelOptions& label_options, std::span<const std::string> entries,
+                          TipItemRefusal refuse);

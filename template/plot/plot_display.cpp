@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr EnumWord kWeightFunctionWords[] = {{1, "normal"}, {2, "quadratic"}, {3, "triangular"}};
 
 void write_kernel(TemplateOut& out, const StatementOptions& options, const DensityCurveTable& table,
                   std::string& legend) {
@@ -20,7 +19,7 @@ void write_kernel(TemplateOut& out, const StatementOptions& options, const Densi
       (void)table.c_refused();
     }
   }
-  (void)write_enum_word_row(out, options, {table.kernel_weight, "weightFunction", kWeightFunctionWords});
+  (void)write_enum_word_row(out, options, table.kernel_weight);
   out.text(")");
 }
 

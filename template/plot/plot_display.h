@@ -43,11 +43,22 @@ struct BlockDisplayFlags {
 void tpl_write_block_display(TemplateOut& out, const BlockDisplayFlags& flags, std::string_view whole,
                              const host::MessageRef<>& refused);
 
+// WEIGHT= of TYPE=KERNEL( ... ), the kernel's weight function, over a procedure's generated
+// names of the DENSITY statement.
+template <class Density>
+inline constexpr EnumWord tpl_kernel_weight_words[] = {
+    {Density::code::type_kernel_weight_normal, "normal"},
+    {Density::code::type_kernel_weight_quadratic, "quadratic"},
+    {Density::code::type_kernel_weight_triangular, "triangular"}};
+template <class Density>
+inline constexpr EnumWordRow tpl_kernel_weight_row{Density::slot::type_kernel_weight, "weightFunction",
+                                                   tpl_kernel_weight_words<Density>};
+
 // The options of a density curve and the catalogue words of its legend text.
 struct DensityCurveTable {
   int kernel_flag;  // TYPE=KERNEL; without it the curve is normal
   int32_t kernel_c;
-  int32_t kernel_weight;  // NORMAL 1, QUADRATIC 2, TRIANGULAR 3
+  EnumWordRow kernel_weight;
   int32_t normal_mu;
   int32_t normal_sigma;
   host::CatalogueWord kernel_word;  // the legend's word of each kind

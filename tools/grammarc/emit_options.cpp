@@ -1,5 +1,6 @@
-// The generated header of option names: the numbers of a grammar's option slots and flag
-// bits under the names the grammar source gives them, so that no module file retypes them.
+// The generated header of option names: the numbers of a grammar's option slots, flag bits,
+// keyword-value codes and range bounds under the names the grammar source gives them, so that
+// no module file retypes them.
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -76,10 +77,11 @@ void constants(std::ostringstream& out, const char* scope, const std::vector<Nam
 // takes a statement's names as a type and is written once over either grammar's names. A
 // scope without names is an empty struct, so that shared code can ask for a name it may lack.
 void member_constants(std::ostringstream& out, int slot_count, const std::vector<NamedNumber>& slots,
-                      const std::vector<NamedNumber>& flags, const std::vector<NamedNumber>& codes) {
+                      const std::vector<NamedNumber>& flags, const std::vector<NamedNumber>& codes,
+                      const std::vector<NamedNumber>& ranges) {
   out << "struct names {\n  static constexpr int slot_count = " << slot_count << ";\n";
   const std::pair<const char*, const std::vector<NamedNumber>*> scopes[] = {
-      {"slot", &slots}, {"flag", &flags}, {"code", &codes}};
+      {"slot", &slots}, {"flag", &flags}, {"code", &codes}, {"range", &ranges}};
   for (const auto& [scope, named] : scopes) {
     out << "  struct " << scope << " {\n";
     for (const auto& [name, number] : resolve(*named))
@@ -113,6 +115,7 @@ std::string emit_option_names(const SourceNames& names, const std::string& prefi
       << "// Option slots (namespace slot), flag bits (namespace flag) and keyword-value codes\n"
       << "// (namespace code: option and value) of each statement, named\n"
       << "// after the option's spelling in lower case, \".\" between an option and its sub-option.\n"
+      << "// The bounds of an option's range: namespace range, option then low or high.\n"
       << "#pragma once\n\nnamespace " << prefix << "_options {\n\n";
   std::set<std::string> used;
   for (const auto& statement : names.statements) {
@@ -126,7 +129,9 @@ std::string emit_option_names(const SourceNames& names, const std::string& prefi
     if (statement.procedure) flags.insert(flags.end(), names.by_flags.begin(), names.by_flags.end());
     constants(out, "flag", flags, "");
     constants(out, "code", statement.codes_named, "");
-    member_constants(out, statement.slots + 1, statement.slots_named, flags, statement.codes_named);
+    constants(out, "range", statement.ranges_named, "");
+    member_constants(out, statement.slots + 1, statement.slots_named, flags, statement.codes_named,
+                     statement.ranges_named);
     out << "}  // namespace " << space << "\n";
     for (std::size_t i = 1; i < statement.keywords.size(); ++i)
       if (used.insert(identifier(statement.keywords[i])).second)
@@ -143,10 +148,12 @@ std::string emit_option_names(const SourceNames& names, const std::string& prefi
     const auto slots = common(members, &StatementNames::slots_named);
     const auto flags = common(members, &StatementNames::flags_named);
     const auto codes = common(members, &StatementNames::codes_named);
+    const auto ranges = common(members, &StatementNames::ranges_named);
     constants(out, "slot", slots, "");
     constants(out, "flag", flags, "");
     constants(out, "code", codes, "");
-    member_constants(out, family.slots + 1, slots, flags, codes);
+    constants(out, "range", ranges, "");
+    member_constants(out, family.slots + 1, slots, flags, codes, ranges);
     out << "}  // namespace " << identifier(family.name) << "\n\n";
   }
   if (!names.marks.empty()) {

@@ -35,13 +35,15 @@ struct NamedNumber {
   bool operator==(const NamedNumber&) const = default;
 };
 
-// The names one statement definition gives to its option slots and flag bits.
+// The names one statement definition gives to its option slots, flag bits, keyword-value
+// codes and range bounds.
 struct StatementNames {
   std::vector<std::string> keywords;  // main keyword first
   bool procedure = false;
   int slots = 0;
   std::vector<NamedNumber> slots_named, flags_named;
-  std::vector<NamedNumber> codes_named;  // "OPTION.VALUE": the code of a keyword value
+  std::vector<NamedNumber> codes_named;   // "OPTION.VALUE": the code of a keyword value
+  std::vector<NamedNumber> ranges_named;  // "OPTION.LOW", "OPTION.HIGH": the bounds of its range
 };
 
 // Statements that share one slot numbering: every statement with `slots` slots.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "grammarc.h"
@@ -35,9 +36,25 @@ std::vector<std::string> words_of(const std::string& line) {
   return words;
 }
 
+// A value that a raw rule stores into a slot by SetEnum or AppendEnum, with its name: the
+// keyword just before the action, or the name the action gives itself.
+struct RawCode {
+  std::int16_t slot = 0, value = 0;
+  std::string name;
+};
+
+// What one raw rule's alternatives store and which nonterminals they go on to.
+struct RawRuleNames {
+  std::vector<RawCode> codes;
+  std::vector<std::string> reached;
+};
+
+constexpr std::uint16_t kSetEnum = 33, kAppendEnum = 24;
+
 // Raw productions: rule <name> ::= symbols | symbols ...
-Rhs raw_symbols(const std::string& text, Expander& expander, GrammarBuilder& g) {
+Rhs raw_symbols(const std::string& text, Expander& expander, GrammarBuilder& g, RawRuleNames& names) {
   Rhs rhs;
+  std::string keyword;  // the quoted keyword the actions that follow it belong to
   std::size_t i = 0;
   while (i < text.size()) {
     char c = text[i];
@@ -51,18 +68,22 @@ Rhs raw_symbols(const std::string& text, Expander& expander, GrammarBuilder& g) 
       std::string name = text.substr(i + 1, end - i - 1);
       g.note_nonterminal(name);
       rhs.push_back(N(name));
+      names.reached.push_back(name);
+      keyword.clear();
       i = end + 1;
     } else if (c == '"') {
       std::size_t end = text.find('"', i + 1);
       if (end == std::string::npos) throw SourceError{"unclosed quote"};
       std::string spelling = text.substr(i + 1, end - i - 1);
+      keyword.clear();
       if (spelling == "$$$")
         rhs.push_back(T("E:$$$"));
       else if (spelling.size() == 1 && kPunctuationMarks.find(spelling[0]) != std::string_view::npos)
         rhs.push_back(P(spelling));
-      else if (is_keyword_spelling(spelling))
+      else if (is_keyword_spelling(spelling)) {
         rhs.push_back(Kw(spelling));
-      else
+        keyword = spelling;
+      } else
         throw SourceError{"bad keyword \"" + spelling + "\""};
       i = end + 1;
     } else if (c == '{') {
@@ -75,8 +96,20 @@ Rhs raw_symbols(const std::string& text, Expander& expander, GrammarBuilder& g) 
       for (const auto& named : kOpNames)
         if (words[0] == named.name) op = named.code;
       if (op == 0) op = static_cast<std::uint16_t>(parse_int16(words[0]));
+      // {SetEnum SLOT VALUE NAME}: a value stored after no keyword (a punctuation mark, a token
+      // class) is named by the action itself; the name is no argument.
+      std::string value_name;
+      if (words.size() > 1 && is_keyword_spelling(words.back())) {
+        if (op != kSetEnum && op != kAppendEnum)
+          throw SourceError{"only SetEnum and AppendEnum name their value (\"" + words.back() + "\")"};
+        value_name = words.back();
+        words.pop_back();
+      }
       std::vector<std::int16_t> args;
       for (std::size_t k = 1; k < words.size(); ++k) args.push_back(parse_int16(words[k]));
+      if (value_name.empty()) value_name = keyword;
+      if ((op == kSetEnum || op == kAppendEnum) && args.size() == 2 && !value_name.empty())
+        names.codes.push_back({args[0], args[1], value_name});
       rhs.push_back(expander.A(op, args));
       i = end + 1;
     } else {
@@ -88,9 +121,34 @@ Rhs raw_symbols(const std::string& text, Expander& expander, GrammarBuilder& g) 
       if (std::find(kTokenClasses.begin(), kTokenClasses.end(), word) == kTokenClasses.end())
         throw SourceError{"unknown symbol \"" + word + "\" (quote keywords, <name> nonterminals)"};
       rhs.push_back(C(word));
+      keyword.clear();
     }
   }
   return rhs;
+}
+
+// The values that the raw rules a statement reaches store into a slot it names get the code
+// names "SLOT NAME.VALUE NAME" beside those of its keyword-value forms.
+void name_raw_codes(StatementNames& statement, const std::vector<std::string>& first,
+                    const std::map<std::string, RawRuleNames>& rules) {
+  std::vector<std::string> reached;
+  std::set<std::string> seen;
+  auto visit = [&](const std::string& rule) {
+    if (rules.count(rule) && seen.insert(rule).second) reached.push_back(rule);
+  };
+  for (const auto& rule : first) visit(rule);
+  for (std::size_t k = 0; k < reached.size(); ++k)
+    for (const auto& next : rules.at(reached[k]).reached) visit(next);
+  const std::vector<NamedNumber> slots = statement.slots_named;
+  for (const auto& rule : reached)
+    for (const RawCode& code : rules.at(rule).codes)
+      for (const NamedNumber& slot : slots) {
+        if (slot.number != code.slot) continue;
+        const NamedNumber named{slot.name + "." + code.name, code.value};
+        if (std::find(statement.codes_named.begin(), statement.codes_named.end(), named) ==
+            statement.codes_named.end())
+          statement.codes_named.push_back(named);
+      }
 }
 
 std::vector<std::string> split_spellings(const std::vector<std::string>& words, std::size_t& at) {
@@ -146,6 +204,14 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
   std::string pending_rule;
   int pending_rule_line = 0;
   std::vector<std::pair<int, std::string>> rules;
+  // Per statement, the raw rules its lines name; per raw rule, what it stores and reaches.
+  std::vector<std::vector<std::string>> statement_rules;
+  std::map<std::string, RawRuleNames> rule_names;
+  auto note_rules = [&](const std::vector<std::string>& form) {
+    for (const auto& word : form)
+      if (word.size() > 2 && word.front() == '<' && word.back() == '>')
+        statement_rules.back().push_back(word.substr(1, word.size() - 2));
+  };
 
   std::istringstream input{std::string(text)};
   int line_number = 0;
@@ -210,7 +276,8 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
         s.procedure = head == "procedure";
         s.direct = words.size() > 4 && words[4] == "direct";
         s.line = line_number;
-        g.names.statements.push_back({s.keywords, s.procedure, s.slots, {}, {}, {}});
+        g.names.statements.push_back({s.keywords, s.procedure, s.slots, {}, {}, {}, {}});
+        statement_rules.emplace_back();
         sections.push_back(std::move(s));
         in_required = false;
         continue;
@@ -265,6 +332,7 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
       if (head == "positional") {
         if (words.size() < 3) throw SourceError{"expected: positional SLOT FORM"};
         s.positional.emplace_back(words.begin() + 1, words.end());
+        note_rules(s.positional.back());
         continue;
       }
       if (head == "flag") {
@@ -299,6 +367,14 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
       for (std::size_t i = 1; i + 1 < form.size(); ++i)
         if (form[i] == "size" && form[i + 1] == "unit" && i + 2 < form.size())
           named.slots_named.push_back({spellings[0] + ".UNIT", parse_int16(form[i + 2])});
+      // range LO [to HI]: the bounds by name, "OPTION.LOW" and "OPTION.HIGH"
+      for (std::size_t i = 1; i + 1 < form.size(); ++i) {
+        if (form[i] != "range") continue;
+        named.ranges_named.push_back({spellings[0] + ".LOW", parse_int16(form[i + 1])});
+        if (i + 3 < form.size() && form[i + 2] == "to")
+          named.ranges_named.push_back({spellings[0] + ".HIGH", parse_int16(form[i + 3])});
+      }
+      note_rules(form);
     } catch (const SourceError& error) {
       fail(line_number, error.message);
     }
@@ -343,7 +419,7 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
           bar = alternatives.find('|', bar + 1);
         std::string one =
             alternatives.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        g.add_production(name, raw_symbols(one, expander, g));
+        g.add_production(name, raw_symbols(one, expander, g, rule_names[name]));
         if (bar == std::string::npos) break;
         start = bar + 1;
       }
@@ -352,6 +428,8 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
     }
   }
   if (!g.has_nonterminal("statement")) g.note_nonterminal("statement");
+  for (std::size_t k = 0; k < statement_rules.size(); ++k)
+    name_raw_codes(g.names.statements[k], statement_rules[k], rule_names);
   return g;
 }
 

@@ -35,6 +35,7 @@ constexpr ReadBackTable kTable{
     .no_histogram_data = msg::chart::no_histogram_value,
     .no_rendered_rows = msg::chart::readback_failed,
     .shared_bins = {.count = "_COUNT_", .start = "_FIRST_", .width = "_WIDE_"},
+    .least_bin_count = 2,
     .refuses_shared_bins = refuse_for_test,
 };
 

@@ -33,6 +33,8 @@ HistogramBinAsk of_variable(int32_t variable, HistogramBinAsk a) {
 }
 
 constexpr auto kNone = std::nullopt;
+// The least count of bins NBINS= accepts, in both procedures.
+constexpr int32_t kLeastCount = 2;
 
 struct SharedCase {
   const char* what;
@@ -149,7 +151,7 @@ const SharedCase kCases[] = {
 TEST(SharedBins, TheLayoutIsSetOnlyWhenItServesEveryTaker) {
   for (const SharedCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    const SharedHistogramBins bins = tpl_shared_histogram_bins(c.asks);
+    const SharedHistogramBins bins = tpl_shared_histogram_bins(c.asks, kLeastCount);
     ASSERT_EQ(bins.layout.has_value(), c.layout.has_value());
     if (c.layout) {
       EXPECT_EQ(bins.layout->count, c.layout->count);
@@ -163,10 +165,12 @@ TEST(SharedBins, TheLayoutIsSetOnlyWhenItServesEveryTaker) {
 // A given start or width reaches the renderer as given, and the start a width calls for is
 // exactly half a width above the smallest value: edge values fall where BOUNDARY= says.
 TEST(SharedBins, AStartThatAWidthCallsForIsNotPadded) {
-  const SharedHistogramBins bins = tpl_shared_histogram_bins(std::vector{ask(0, 2.5, 641, kNone, kNone, 0.5)});
+  const SharedHistogramBins bins =
+      tpl_shared_histogram_bins(std::vector{ask(0, 2.5, 641, kNone, kNone, 0.5)}, kLeastCount);
   ASSERT_TRUE(bins.layout.has_value());
   EXPECT_EQ(bins.layout->start, 0.25);
-  const SharedHistogramBins decimal = tpl_shared_histogram_bins(std::vector{ask(0.1, 0.7, 7, kNone, kNone, 0.1)});
+  const SharedHistogramBins decimal =
+      tpl_shared_histogram_bins(std::vector{ask(0.1, 0.7, 7, kNone, kNone, 0.1)}, kLeastCount);
   ASSERT_TRUE(decimal.layout.has_value());
   EXPECT_EQ(decimal.layout->start, 0.1 + 0.05);
   // 0.7 lies on the sixth edge up to a rounding of the decimal width: six bins, not seven.
@@ -208,6 +212,18 @@ TEST(SharedBins, OwnLayoutsFollowWhatTheHistogramGives) {
     EXPECT_DOUBLE_EQ(layout->start, c.layout->start);
     EXPECT_DOUBLE_EQ(layout->width, c.layout->width);
   }
+}
+
+// The least count is the procedure's: two bins asked of a procedure whose NBINS= starts at three
+// are not shared. NBINS=2 over [1, 9] gives bins of 4 from 3 (the count divides the range).
+TEST(SharedBins, NoLayoutHasFewerBinsThanTheLeastCount) {
+  const std::vector<HistogramBinAsk> two_bins{ask(1, 9, 10, 2)};
+  const SharedHistogramBins two = tpl_shared_histogram_bins(two_bins, kLeastCount);
+  ASSERT_TRUE(two.layout.has_value());
+  EXPECT_EQ(two.layout->count, 2);
+  EXPECT_DOUBLE_EQ(two.layout->start, 3);
+  EXPECT_DOUBLE_EQ(two.layout->width, 4);
+  EXPECT_FALSE(tpl_shared_histogram_bins(two_bins, 3).layout.has_value());
 }
 
 }  // namespace

@@ -370,6 +370,176 @@ statement AXIS slots 20 direct
   EXPECT_EQ(header.find("integer"), std::string::npos) << header;
 }
 
+// The header of option names for a grammar source.
+std::string option_names(const std::string& text) {
+  return grammarc::emit_option_names(grammarc::parse_grammar_source(text, "test.grammar").names, "t");
+}
+
+// The text of one namespace scope of the header (from "namespace NAME {" to its end), empty
+// when it is not there; `from` picks a statement's part of the header.
+std::string scope_of(const std::string& header, const std::string& name, const std::string& from = "") {
+  const std::size_t start = header.find(from);
+  if (start == std::string::npos) return "";
+  const std::size_t open = header.find("namespace " + name + " {\n", start);
+  if (open == std::string::npos) return "";
+  const std::size_t close = header.find("}  // namespace " + name + "\n", open);
+  return header.substr(open, close - open);
+}
+
+// A raw rule names the values it stores into a slot the statement names: "SLOT.KEYWORD", for
+// the keyword before the action, through rules it reaches from rules it names.
+const char* kTipGrammar = R"G(
+statement VBOX slots 30
+  required
+  2  X  variable
+  options
+  -  TIP  <tip>
+  slot 20 TIP.STATISTICS
+  slot 21 TIPLABEL.KINDS
+  22 TIPLABEL  <labels>
+statement HEATMAP slots 30
+  required
+  2  X  variable
+  options
+  -  TIP  <roles>
+  slot 20 TIP.ROLES
+rule <tip> ::= "NONE" {SetFlag 70} | "(" <tip-item> <tip-items> ")"
+rule <tip-items> ::= <tip-item> <tip-items> | empty
+rule <tip-item> ::= "CATEGORY" {AppendEnum 20 1} | "N" {AppendEnum 20 2} | "MEAN" {AppendEnum 20 8} | "SPARE" {AppendEnum 25 4}
+rule <labels> ::= "(" <label> ")"
+rule <label> ::= {AppendValue 22 5} QS {AppendEnum 21 1 QUOTED} | {AppendValue 22 5} NAMEX {AppendEnum 21 2}
+rule <roles> ::= "(" <role> ")"
+rule <role> ::= "X" {AppendEnum 20 1} | "COLORRESPONSE" {AppendEnum 20 3}
+)G";
+
+TEST(GrammarCompiler, RawRuleValuesAreNamedInTheStatementsThatReachThem) {
+  const std::string header = option_names(kTipGrammar);
+  const std::string box = scope_of(header, "code", "namespace vbox {");
+  const std::string heat = scope_of(header, "code", "namespace heatmap {");
+  struct Case {
+    const std::string* scope;
+    const char* line;
+    bool present;
+  };
+  const Case cases[] = {
+      // Reached through <tip> and <tip-items>: the codes of TIP.STATISTICS.
+      {&box, "inline constexpr int tip_statistics_category = 1;", true},
+      {&box, "inline constexpr int tip_statistics_n = 2;", true},
+      {&box, "inline constexpr int tip_statistics_mean = 8;", true},
+      // A token class names nothing; the action names its value itself.
+      {&box, "inline constexpr int tiplabel_kinds_quoted = 1;", true},
+      {&box, "tiplabel_kinds_namex", false},
+      // Slot 25 has no name in the statement.
+      {&box, "spare", false},
+      // HEATMAP reaches only <roles>: slot 20 is TIP.ROLES there, and no box statistic.
+      {&heat, "inline constexpr int tip_roles_x = 1;", true},
+      {&heat, "inline constexpr int tip_roles_colorresponse = 3;", true},
+      {&heat, "category", false},
+      {&box, "colorresponse", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.scope->find(c.line) != std::string::npos, c.present) << c.line << "\n" << *c.scope;
+  // The kind 2 of a label given as a name has no name at all.
+  EXPECT_EQ(box.find("tiplabel_kinds", box.find("tiplabel_kinds_quoted") + 1), std::string::npos) << box;
+  // The same names in the statement's `names` struct, for code shared by the procedures.
+  EXPECT_NE(header.find("  struct code {\n    static constexpr int tip_statistics_category = 1;\n"),
+            std::string::npos)
+      << header;
+}
+
+// "-" names nothing by itself; {SetEnum SLOT VALUE NAME} gives the value a name where no
+// keyword does. Only the two enum actions take a name.
+TEST(GrammarCompiler, AValueAfterPunctuationIsNamedByItsAction) {
+  const std::string header = option_names(R"G(
+statement AXIS slots 60 direct
+  options
+  -  RANGES  <ranges>
+  slot 58 RANGE.LOW.FORM
+  slot 59 RANGE.HIGH.FORM
+rule <ranges> ::= "(" <range> ")"
+rule <range> ::= {SetEnum 58 0} {SetEnum 59 0} <low> "-" <high> {ModuleCallback43}
+rule <low> ::= {SetValue 45 1} <numeric> | "-" {SetEnum 58 1 NEGATIVE} {SetValue 45 1} <numeric> | "MIN" {SetEnum 58 2}
+rule <high> ::= {SetValue 46 1} <numeric> | "-" {SetEnum 59 1} {SetValue 46 1} <numeric> | "MAX" {SetEnum 59 2}
+)G");
+  const std::string code = scope_of(header, "code");
+  for (const char* line :
+       {"inline constexpr int range_low_form_negative = 1;", "inline constexpr int range_low_form_min = 2;",
+        "inline constexpr int range_high_form_max = 2;"})
+    EXPECT_NE(code.find(line), std::string::npos) << line << "\n" << header;
+  // The high side's "-" has no name, and the 0 that opens each range follows no keyword.
+  EXPECT_EQ(code.find("= 1;", code.find("range_high")), std::string::npos) << header;
+  EXPECT_EQ(code.find("= 0;"), std::string::npos) << header;
+  try {
+    grammarc::parse_grammar_source("rule <statement> ::= \"A\" {SetValue 4 1 TOTAL} NAMEX\n", "test.grammar");
+    FAIL();
+  } catch (const grammarc::GrammarError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "test.grammar:1: only SetEnum and AppendEnum name their value (\"TOTAL\")");
+  }
+}
+
+// A name that two values of one slot take is written once per value, "_<number>" after it,
+// whether both come from raw rules or one from a keyword-value form.
+TEST(GrammarCompiler, ARawRuleNameWithTwoNumbersKeepsBoth) {
+  const std::string header = option_names(R"G(
+statement SERIES slots 20
+  required
+  2  X  variable
+  options
+  5  MODE  code FAST 2, SLOW 4
+  -  SPEED  <speed>
+  slot 5 MODE
+rule <speed> ::= "FAST" {SetEnum 5 3} | "SLOW" {SetEnum 5 4}
+)G");
+  const std::string code = scope_of(header, "code");
+  for (const char* line : {"inline constexpr int mode_fast_2 = 2;", "inline constexpr int mode_fast_3 = 3;",
+                           "inline constexpr int mode_slow = 4;"})
+    EXPECT_NE(code.find(line), std::string::npos) << line << "\n" << header;
+  EXPECT_EQ(code.find("mode_fast ="), std::string::npos) << header;
+}
+
+// range LO [to HI] names its bounds "option_low" and "option_high", in the statement's
+// scope `range`, in its `names` struct and, where all agree, in the family's.
+TEST(GrammarCompiler, RangeBoundsAreNamed) {
+  const std::string header = option_names(R"G(
+family plot slots 30
+statement HISTOGRAM slots 30
+  positional 2 variable
+  options
+  12 NBINS  integer range 2 to 10000
+  13 SCALE  number range 0
+  14 BARWIDTH  size unit 15 range 0 to 1
+statement DENSITY slots 30
+  positional 2 variable
+  options
+  12 NBINS  integer range 1 to 50
+  13 SCALE  number range 0
+)G");
+  const std::string histogram = scope_of(header, "range", "namespace histogram {");
+  for (const char* line : {"inline constexpr int nbins_low = 2;", "inline constexpr int nbins_high = 10000;",
+                           "inline constexpr int scale_low = 0;", "inline constexpr int barwidth_low = 0;",
+                           "inline constexpr int barwidth_high = 1;"})
+    EXPECT_NE(histogram.find(line), std::string::npos) << line << "\n" << header;
+  EXPECT_EQ(histogram.find("scale_high"), std::string::npos) << header;
+  // The family keeps what means one number in both: SCALE's low bound, not NBINS='s.
+  const std::string family = scope_of(header, "range", "namespace plot {");
+  EXPECT_NE(family.find("inline constexpr int scale_low = 0;"), std::string::npos) << header;
+  EXPECT_EQ(family.find("nbins"), std::string::npos) << header;
+  EXPECT_NE(header.find("  struct range {\n    static constexpr int nbins_low = 2;\n"), std::string::npos)
+      << header;
+}
+
+// Names are for the header only: the tables of a source are the same with and without them.
+TEST(GrammarCompiler, NamingValuesLeavesTheTablesAsTheyAre) {
+  std::string unnamed = kTipGrammar;
+  const std::string quoted = " QUOTED}";
+  unnamed.replace(unnamed.find(quoted), quoted.size(), "}");
+  ASSERT_NE(unnamed, kTipGrammar);
+  EXPECT_EQ(grammarc::emit_cpp(compile_text(kTipGrammar), "t"),
+            grammarc::emit_cpp(compile_text(unnamed), "t"));
+  EXPECT_NE(option_names(kTipGrammar), option_names(unnamed));
+}
+
 TEST(GrammarCompiler, SourceErrorsNameTheLine) {
   try {
     compile_text("statement PLOT slots 3\n  options\n  1 SIZE gizmo\n");
