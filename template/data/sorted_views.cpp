@@ -247,16 +247,14 @@ class ClassIndexCopy {
 
   host::Status fill_rows() {
     VU_TRY(host::view_rewind(state_.input_data, host::RewindMode::FirstObservation));
-    RowCursor cursor{};
-    cursor.handle = state_.input_data;
-    host::Status status;
-    while (fetch_next_row(state_.input_data, cursor, status) != nullptr) {
-      if (!(binding_->flags & kBindingFastCopy)) VU_TRY(host::load_row(binding_));
+    host::RowFetch rows(state_.input_data);
+    while (rows.next() != nullptr) {
+      VU_TRY(host::load_row_unless_copied(binding_));
       for (size_t l = 0; l < classes_.size(); ++l) VU_TRY(index_of(classes_[l], cells_[l]));
       host::Args none;
       VU_TRY(data_object_.invoke(host::method::add_row, none));
     }
-    VU_TRY(status);
+    VU_TRY(rows.status());
     host::Args none;
     return data_object_.invoke(host::method::commit, none);
   }
