@@ -12,6 +12,7 @@
 
 #include "message_names.h"
 #include "services.h"
+#include "status.h"
 
 namespace host {
 
@@ -143,5 +144,20 @@ struct MessageId {
 };
 template <MessageNumber Message>
 inline constexpr MessageId<Message> message_ref{};
+
+// The host's own report of a host call that failed with `status`: it names the call and the
+// object it was made on when it knows them. Nothing for a status that did not fail.
+inline void report_failed_call(Status status) {
+  if (status.failed()) host_report_object_error(0, status.code());
+}
+
+// Message `number` of the host's message set `set` as the host holds it (a word or a label
+// the host translates); empty when the host has none.
+inline std::string_view catalogue_text(int32_t set, int32_t number) {
+  const char* text = nullptr;
+  int64_t length = 0;
+  if (host_get_message_text(set, number, &text, &length) != 0 || text == nullptr || length <= 0) return {};
+  return {text, static_cast<size_t>(length)};
+}
 
 }  // namespace host

@@ -12,8 +12,7 @@
 #include "host/messages.h"
 #include "template/template_status.h"
 #include "host/object_keys.h"
-#include "host/pool.h"
-#include "host/services.h"
+#include "host/render_objects.h"
 #include "host/text_util.h"
 #include "template/data/collection_values.h"
 #include "template/data/group_reader.h"
@@ -23,10 +22,6 @@ namespace {
 
 constexpr char kTempName[] = "tempdata";
 constexpr char kTableClass[] = "base.datastep.table";
-
-void report(host::Status status) {
-  if (status.failed()) host_report_object_error(0, status.code());
-}
 
 // A view made here and not yet handed to the caller: finished when it goes out of scope.
 class OwnedView {
@@ -56,10 +51,10 @@ class OwnedView {
 // Sorts input into view and opens it; any status but Status() is reported, a host failure fails.
 host::Status sort_and_open(DataSetHandle* input, DataSetHandle* view, std::span<const int32_t> signed_keys) {
   host::Status status = host::sort_into(input, view, signed_keys);
-  report(status);
+  host::report_failed_call(status);
   if (status.failed()) return status;
   status = host::open_view(view);
-  report(status);
+  host::report_failed_call(status);
   return status.failed() ? status : host::Status();
 }
 
@@ -144,14 +139,9 @@ class ClassIndexCopy {
   }
 
   host::Status bind_input() {
-    MemPool* pool = state_.render_data.get()->pool;
     row_ =
-        static_cast<std::byte*>(pool->allocate(pool, static_cast<int64_t>(row_size_), pool_flags::kGeneral));
-    if (row_ == nullptr) {
-      host_report_no_memory(static_cast<int64_t>(row_size_));
-      return host::Status(kStatusOutOfMemory);
-    }
-    std::memset(row_, 0, row_size_);
+        static_cast<std::byte*>(host::object_block(state_.render_data.get(), static_cast<int64_t>(row_size_)));
+    if (row_ == nullptr) return host::Status(kStatusOutOfMemory);
     VU_TRY(host::view_begin_read(state_.input_data));
     VU_TRY(host::create_binding(state_.input_data, variable_count_, &binding_));
     std::vector<int32_t> bound;

@@ -6,7 +6,7 @@
 #include "host/dataset.h"
 #include "host/object_keys.h"
 #include "host/pool.h"
-#include "host/services.h"
+#include "host/messages.h"
 #include "template/data/collection_values.h"
 
 namespace summary {
@@ -78,11 +78,7 @@ ClassOrder group_class_order(int32_t group_order, int32_t category_order) {
 }
 
 std::string_view message_text(int32_t set, int32_t number, size_t capacity) {
-  const char* text = nullptr;
-  int64_t length = 0;
-  if (host_get_message_text(set, number, &text, &length) != 0 || text == nullptr || length <= 0) return {};
-  std::string_view view(text, static_cast<size_t>(length));
-  view = view.substr(0, capacity);
+  std::string_view view = host::catalogue_text(set, number).substr(0, capacity);
   while (!view.empty() && view.back() == ' ') view.remove_suffix(1);
   return view;
 }
