@@ -110,6 +110,10 @@ Status declare_read_variables(DataSetHandle* input, std::span<const int32_t> var
 }
 
 Status load_row(ObsBinding* binding) { return from_host(host_binding_load_row(binding, 0)); }
+Status load_row_unless_copied(ObsBinding* binding) {
+  if (binding->flags & kBindingFastCopy) return {};
+  return load_row(binding);
+}
 Status release_binding(ObsBinding* binding) { return from_host(host_binding_release(binding)); }
 Status cursor_next(RowCursor* cursor) { return from_host(host_cursor_next(cursor)); }
 Status cursor_status(RowCursor* cursor, int32_t status) {
@@ -120,6 +124,39 @@ Status view_finish(DataSetHandle* view) { return from_host(host_view_finish(view
 Status view_finish_table(DataSetHandle* view) { return from_host(host_view_finish_table(view, 1)); }
 Status view_rewind(DataSetHandle* view, RewindMode mode) {
   return from_host(host_view_rewind(view, static_cast<int32_t>(mode)));
+}
+
+RowFetch::RowFetch(DataSetHandle* data) { cursor_.handle = data; }
+
+const void* RowFetch::next() {
+  DataSetHandle* data = cursor_.handle;
+  if (data->flags & kHandleFastPath) {
+    if (Status s = cursor_next(&cursor_); s.failed()) {
+      status_ = s;
+      return nullptr;
+    }
+    return data->fast_row;
+  }
+  const int32_t read_status = data->read_row(&cursor_);
+  data->last_status = read_status;
+  if (read_status != 0 || (data->flags & kHandleForceStatus)) {
+    if (Status s = cursor_status(&cursor_, read_status); s.failed()) {
+      status_ = s;
+      return nullptr;
+    }
+  }
+  return data->current_row;
+}
+
+Status statement_by_variables(DataSetHandle* data, std::vector<int32_t>* out_variables) {
+  out_variables->clear();
+  int32_t count = 0;
+  int32_t* variables = nullptr;
+  int32_t* flags = nullptr;
+  VU_TRY(
+      from_host(host_get_variable_list(data, &count, &variables, &flags, 0, 0, 0, kStatementByVariableList)));
+  if (variables != nullptr && count > 0) out_variables->assign(variables, variables + count);
+  return {};
 }
 
 Status view_enable_by(DataSetHandle* view, bool* out_enabled) {

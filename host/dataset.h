@@ -92,6 +92,9 @@ Status bind_variable(ObsBinding* binding, int32_t number, void* buffer, int32_t 
 Status commit_binding(ObsBinding* binding);
 Status declare_read_variables(DataSetHandle* input, std::span<const int32_t> variables);
 Status load_row(ObsBinding* binding);
+// Loads the fetched row into the bound cells, unless the binding is one the host fills itself
+// as it fetches the row (its fast copy): then there is nothing to call.
+Status load_row_unless_copied(ObsBinding* binding);
 Status release_binding(ObsBinding* binding);
 Status cursor_next(RowCursor* cursor);
 Status cursor_status(RowCursor* cursor, int32_t status);
@@ -100,7 +103,35 @@ Status view_finish(DataSetHandle* view);
 Status view_finish_table(DataSetHandle* view);
 Status view_rewind(DataSetHandle* view, RewindMode mode);
 
+// The rows of a pass over a data set, fetched one at a time on the path its handle asks for:
+// through host_cursor_next on the fast path, else through the handle's reader routine, with
+// host_cursor_status after a row the reader gave a status for, or after every row when the
+// handle asks for it. One fetcher serves a pass across its BY groups.
+//
+//   host::RowFetch rows(data);
+//   while (const void* row = rows.next()) { ... }
+//   VU_TRY(rows.status());
+class RowFetch {
+ public:
+  explicit RowFetch(DataSetHandle* data);
+  RowFetch(const RowFetch&) = delete;
+  RowFetch& operator=(const RowFetch&) = delete;
+
+  // The next row as the host holds it, or null at the end of the group or pass and after a
+  // failure (status() then says so).
+  const void* next();
+  Status status() const { return status_; }
+
+ private:
+  RowCursor cursor_{};
+  Status status_;
+};
+
 // ---------------------------------------------------------------- BY groups
+
+// The BY variables the step's statement names for `data`, signed as the statement gives them
+// (negative: descending); empty when it names none.
+Status statement_by_variables(DataSetHandle* data, std::vector<int32_t>* out_variables);
 
 // out_enabled false: BY processing cannot be set up on this view.
 Status view_enable_by(DataSetHandle* view, bool* out_enabled);

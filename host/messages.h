@@ -13,6 +13,7 @@
 
 #include "message_names.h"
 #include "services.h"
+#include "status.h"
 
 namespace host {
 
@@ -152,5 +153,11 @@ struct MessageId {
 };
 template <MessageNumber Message>
 inline constexpr MessageId<Message> message_ref{};
+
+// The host's own report of a host call that failed with `status`: it names the call and the
+// object it was made on when it knows them. Nothing for a status that did not fail.
+inline void report_failed_call(Status status) {
+  if (status.failed()) host_report_object_error(0, status.code());
+}
 
 }  // namespace host

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "dataset.h"
-#include "services.h"
 
 namespace host {
 
-ReadPass::ReadPass(DataSetHandle* data) : data_(data) {
+ReadPass::ReadPass(DataSetHandle* data) : data_(data), rows_(data) {
   status_ = open();
   if (status_.failed()) at_end_ = true;
 }
@@ -40,43 +39,20 @@ Status ReadPass::open() {
   for (int32_t number = 1; number <= count; ++number)
     VU_TRY(bind_variable(binding_, number, row_.data() + offsets_[static_cast<size_t>(number - 1)],
                          variables_[static_cast<size_t>(number - 1)]->length));
-  VU_TRY(commit_binding(binding_));
-  cursor_ = RowCursor{};
-  cursor_.handle = data_;
-  return {};
-}
-
-const void* ReadPass::fetch() {
-  if (data_->flags & kHandleFastPath) {
-    if (Status s = cursor_next(&cursor_); s.failed()) {
-      status_ = s;
-      return nullptr;
-    }
-    return data_->fast_row;
-  }
-  const int32_t read_status = data_->read_row(&cursor_);
-  data_->last_status = read_status;
-  if (read_status != 0 || (data_->flags & kHandleForceStatus)) {
-    if (Status s = cursor_status(&cursor_, read_status); s.failed()) {
-      status_ = s;
-      return nullptr;
-    }
-  }
-  return data_->current_row;
+  return commit_binding(binding_);
 }
 
 const void* ReadPass::next() {
   if (at_end_) return nullptr;
-  if (fetch() == nullptr) {
+  if (rows_.next() == nullptr) {
+    status_ = rows_.status();
     at_end_ = true;
     return nullptr;
   }
-  if (!(binding_->flags & kBindingFastCopy)) {
-    if (Status s = load_row(binding_); s.failed()) {
-      status_ = s;
-      at_end_ = true;
-      return nullptr;
-    }
+  if (Status s = load_row_unless_copied(binding_); s.failed()) {
+    status_ = s;
+    at_end_ = true;
+    return nullptr;
   }
   ++rows_read_;
   return row_.data();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "abi.h"
+#include "dataset.h"
 #include "status.h"
 
 namespace host {
@@ -50,11 +51,10 @@ class ReadPass {
 
  private:
   Status open();
-  const void* fetch();
 
   DataSetHandle* data_;
   ObsBinding* binding_ = nullptr;
-  RowCursor cursor_{};
+  RowFetch rows_;
   std::vector<const VarInfo*> variables_;
   std::vector<size_t> offsets_;
   std::vector<std::byte> row_;

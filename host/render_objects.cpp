@@ -1,10 +1,12 @@
 #include "render_objects.h"
 
 #include <bit>
+#include <cstring>
 
 #include "dataset.h"
 #include "object_keys.h"
 #include "objects.h"
+#include "pool.h"
 #include "services.h"
 
 namespace host {
@@ -172,6 +174,42 @@ Status add_column(HostObject* data, const VarInfo* variable) {
 Status end_columns(HostObject* data) {
   Args none;
   return invoke(data, method::end_columns, none);
+}
+
+Status column_count(HostObject* data, int32_t& count) {
+  Args args;
+  args.out_int32(key::column_count);
+  VU_TRY(get_attributes(data, args));
+  count = args.result(0).as_int32();
+  return {};
+}
+
+Status describe_column(HostObject* data, int32_t number, ColumnDescription& out) {
+  Args args;
+  args.int32(key::column, number).out_int32(key::column_type).out_atom(key::name).out_int32(key::length);
+  VU_TRY(invoke(data, method::describe_column, args));
+  out.type = args.result_of(key::column_type).as_int32();
+  out.name = atom_text(args.result_of(key::name).as_atom());
+  out.length = args.result_of(key::length).as_int32();
+  return {};
+}
+
+Status row_length(HostObject* data, int32_t& length) {
+  Args args;
+  args.out_int32(key::row_length);
+  VU_TRY(get_attributes(data, args));
+  length = args.result(0).as_int32();
+  return {};
+}
+
+void* object_block(HostObject* data, int64_t size) {
+  void* block = util_pool_alloc_flags(data->pool, size, pool_flags::kGeneral);
+  if (block == nullptr) {
+    host_report_no_memory(size);
+    return nullptr;
+  }
+  std::memset(block, 0, static_cast<size_t>(size));
+  return block;
 }
 
 Status point_column(HostObject* data, int32_t number, void* cell) {

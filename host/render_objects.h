@@ -92,6 +92,13 @@ struct ColumnShape {
   int32_t further = 0;
 };
 
+// What a data object says of one of its columns.
+struct ColumnDescription {
+  int32_t type = 0;
+  std::string_view name;  // an atom's text, held by the host
+  int32_t length = 0;     // the stored length of a character column
+};
+
 // "rvx"/"data" with the procedure's name and label, made in `context`.
 Status create_data_object(Object& out, HostObject* context, std::string_view name, std::string_view label);
 // The same outside any context.
@@ -99,6 +106,16 @@ Status create_data_object(Object& out, std::string_view name, std::string_view l
 Status add_column(HostObject* data, const ColumnShape& shape);
 Status add_column(HostObject* data, const VarInfo* variable);
 Status end_columns(HostObject* data);
+// The number of columns the data object holds.
+Status column_count(HostObject* data, int32_t& count);
+// Column `number` (1-based): its type, name and length.
+Status describe_column(HostObject* data, int32_t number, ColumnDescription& out);
+// The row length the data object asks of a row buffer.
+Status row_length(HostObject* data, int32_t& length);
+// A zeroed block of `size` bytes from the data object's own pool, given back with the object
+// (a row buffer its columns point into); null when the pool has none, the lack then reported
+// to the host.
+void* object_block(HostObject* data, int64_t size);
 // Points column `number` (1-based) at the module's cell.
 Status point_column(HostObject* data, int32_t number, void* cell);
 Status label_column(HostObject* data, int32_t number, HostAtom label);

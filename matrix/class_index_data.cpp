@@ -13,7 +13,6 @@
 #include "matrix/panel_layout.h"
 #include "matrix/read_variables.h"
 #include "template/data/collection_values.h"
-#include "template/data/group_reader.h"
 #include "template/data/sorted_views.h"
 #include "template/data/summary_engine.h"
 #include "template/template_status.h"
@@ -197,12 +196,10 @@ class ClassIndexData {
   // gave no row has a missing statistic.
   host::Status copy_rows() {
     std::vector<unsigned char> tuple(static_cast<size_t>(n_) * 8);
-    RowCursor cursor{};
-    cursor.handle = view_;
-    host::Status status;
+    host::RowFetch rows(view_);
     for (int32_t group = 1; host::view_next_group(view_); ++group) {
-      while (fetch_next_row(view_, cursor, status) != nullptr) {
-        if (!(binding_->flags & kBindingFastCopy)) VU_TRY(host::load_row(binding_));
+      while (rows.next() != nullptr) {
+        VU_TRY(host::load_row_unless_copied(binding_));
         for (int32_t j = 0; j < n_; ++j) {
           const int32_t column = index_columns_[static_cast<size_t>(j)];
           if (column < 1 || column > variable_count_) return host::Status(kStatusNotFound);
@@ -214,7 +211,7 @@ class ClassIndexData {
         host::Args none;
         VU_TRY(data_.invoke(host::method::add_row, none));
       }
-      VU_TRY(status);
+      VU_TRY(rows.status());
     }
     host::Args none;
     return data_.invoke(host::method::commit, none);

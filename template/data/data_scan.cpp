@@ -371,18 +371,16 @@ class Scan {
     }));
     DataSetHandle* input = state_.input_data;
     ObsBinding* binding = state_.input_binding;
-    RowCursor cursor{};
-    cursor.handle = input;
-    host::Status status;
+    host::RowFetch rows(input);
     while (host::view_next_group(input)) {
-      while (fetch_next_row(input, cursor, status) != nullptr) {
-        if (!(binding->flags & kBindingFastCopy)) VU_TRY(host::load_row(binding));
+      while (rows.next() != nullptr) {
+        VU_TRY(host::load_row_unless_copied(binding));
         VU_TRY(row());
       }
-      VU_TRY(status);
+      VU_TRY(rows.status());
       extents_.by_group_count += 1;
     }
-    return status;
+    return rows.status();
   }
 
   host::Status read_own_pass() {

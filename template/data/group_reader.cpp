@@ -4,7 +4,7 @@
 
 #include "host/dataset.h"
 
-GroupReader::GroupReader(DataSetHandle* data) : data_(data) {
+GroupReader::GroupReader(DataSetHandle* data) : data_(data), rows_(data) {
   status_ = open();
   at_end_ = status_.failed();
 }
@@ -29,10 +29,7 @@ host::Status GroupReader::open() {
   for (int32_t number = 1; number <= count; ++number)
     VU_TRY(host::bind_variable(binding_, number, row_.data() + offsets_[static_cast<size_t>(number - 1)],
                                variables_[static_cast<size_t>(number - 1)]->length));
-  VU_TRY(host::commit_binding(binding_));
-  cursor_ = RowCursor{};
-  cursor_.handle = data_;
-  return {};
+  return host::commit_binding(binding_);
 }
 
 bool GroupReader::next_group() {
@@ -42,37 +39,17 @@ bool GroupReader::next_group() {
   return true;
 }
 
-const void* fetch_next_row(DataSetHandle* data, RowCursor& cursor, host::Status& status) {
-  if (data->flags & kHandleFastPath) {
-    if (host::Status s = host::cursor_next(&cursor); s.failed()) {
-      status = s;
-      return nullptr;
-    }
-    return data->fast_row;
-  }
-  const int32_t read_status = data->read_row(&cursor);
-  data->last_status = read_status;
-  if (read_status != 0 || (data->flags & kHandleForceStatus)) {
-    if (host::Status s = host::cursor_status(&cursor, read_status); s.failed()) {
-      status = s;
-      return nullptr;
-    }
-  }
-  return data->current_row;
-}
-
 const void* GroupReader::next() {
   if (at_end_) return nullptr;
-  if (fetch_next_row(data_, cursor_, status_) == nullptr) {
+  if (rows_.next() == nullptr) {
+    status_ = rows_.status();
     at_end_ = true;
     return nullptr;
   }
-  if (!(binding_->flags & kBindingFastCopy)) {
-    if (host::Status s = host::load_row(binding_); s.failed()) {
-      status_ = s;
-      at_end_ = true;
-      return nullptr;
-    }
+  if (host::Status s = host::load_row_unless_copied(binding_); s.failed()) {
+    status_ = s;
+    at_end_ = true;
+    return nullptr;
   }
   return row_.data();
 }

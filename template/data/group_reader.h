@@ -13,10 +13,6 @@
 #include "host/dataset.h"
 #include "host/status.h"
 
-// Fetches the next row of `data` through `cursor` on the path the handle asks for; null at
-// the end or when the host fails (status then says so).
-const void* fetch_next_row(DataSetHandle* data, RowCursor& cursor, host::Status& status);
-
 class GroupReader {
  public:
   explicit GroupReader(DataSetHandle* data);
@@ -50,7 +46,7 @@ class GroupReader {
 
   DataSetHandle* data_;
   ObsBinding* binding_ = nullptr;
-  RowCursor cursor_{};
+  host::RowFetch rows_;
   std::vector<const VarInfo*> variables_;
   std::vector<size_t> offsets_;
   std::vector<std::byte> row_;

@@ -5,7 +5,6 @@
 
 #include "host/dataset.h"
 #include "host/render_objects.h"
-#include "template/data/group_reader.h"
 #include "template/template_status.h"
 
 namespace readback {
@@ -46,14 +45,12 @@ host::Status feed_group_rows(GraphState& graph) {
 }
 
 host::Status feed_rows(const RowSource& source) {
-  RowCursor cursor{};
-  cursor.handle = source.rows;
-  host::Status status;
-  while (fetch_next_row(source.rows, cursor, status) != nullptr) {
+  host::RowFetch rows(source.rows);
+  while (rows.next() != nullptr) {
     if (source.binding != nullptr) VU_TRY(host::load_bound_row(source.binding));
     VU_TRY(host::add_row(source.data));
   }
-  return status;
+  return rows.status();
 }
 
 host::Status publish_group(HostObject* manager, HostObject* compiled, GraphState& graph, HostObject* context,

@@ -3,20 +3,16 @@
 #include <cctype>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/dataset.h"
-#include "host/object_keys.h"
-#include "host/services.h"
+#include "host/render_objects.h"
 #include "host/text_util.h"
 #include "template/data/collection_values.h"
 #include "template/template_status.h"
 
 namespace {
-
-constexpr uint32_t kRowBufferFlags = 8192;
 
 struct DateFormat {
   std::string_view name;
@@ -41,40 +37,7 @@ constexpr DateFormat kDateFormats[] = {
 };
 static_assert(std::size(kDateFormats) == 79);
 
-struct ColumnDescription {
-  int32_t type = 0;
-  std::string_view name;
-  int32_t length = 0;
-};
-
-host::Status describe_column(HostObject* object, int32_t index, ColumnDescription& out) {
-  host::Args args;
-  args.int32(host::key::column, index)
-      .out_int32(host::key::column_type)
-      .out_atom(host::key::name)
-      .out_int32(host::key::length);
-  VU_TRY(host::invoke(object, host::method::describe_column, args));
-  out.type = args.result_of(host::key::column_type).as_int32();
-  out.name = host::atom_text(args.result_of(host::key::name).as_atom());
-  out.length = args.result_of(host::key::length).as_int32();
-  return host::Status();
-}
-
-host::Status point_column(HostObject* object, int32_t index, void* value) {
-  host::Args args;
-  args.int32(host::key::column, index).pointer(host::key::value_pointer, value);
-  return host::invoke(object, host::method::set_column, args);
-}
-
-host::Status object_int_attribute(HostObject* object, int16_t key, int32_t& out) {
-  host::Args args;
-  args.out_int32(key);
-  VU_TRY(host::get_attributes(object, args));
-  out = args.result(0).as_int32();
-  return host::Status();
-}
-
-size_t column_width(const ColumnDescription& column) {
+size_t column_width(const host::ColumnDescription& column) {
   return column.type == kColumnNumeric ? sizeof(double) : static_cast<size_t>(std::max(column.length, 1));
 }
 
@@ -82,7 +45,7 @@ host::Status bind_columns(DataSetHandle* data, HostObject* render_data, GraphSta
                           ObsBinding*& out) {
   int32_t n = 0;
   if (table_flag == 0)
-    VU_TRY(object_int_attribute(render_data, host::key::column_count, n));
+    VU_TRY(host::column_count(render_data, n));
   else
     VU_TRY(host::dataset_var_count(data, &n));
   VU_TRY(host::view_begin_read(data));
@@ -90,36 +53,31 @@ host::Status bind_columns(DataSetHandle* data, HostObject* render_data, GraphSta
   VU_TRY(host::create_binding(data, n, &binding));
 
   // The columns, laid out one after the other in the row buffer.
-  std::vector<ColumnDescription> columns(static_cast<size_t>(std::max(n, 0)));
+  std::vector<host::ColumnDescription> columns(static_cast<size_t>(std::max(n, 0)));
   std::vector<size_t> offsets(columns.size());
   size_t place = 0;
   for (int32_t k = 1; k <= n; ++k) {
-    VU_TRY(describe_column(render_data, k, columns[static_cast<size_t>(k - 1)]));
+    VU_TRY(host::describe_column(render_data, k, columns[static_cast<size_t>(k - 1)]));
     offsets[static_cast<size_t>(k - 1)] = place;
     place += (column_width(columns[static_cast<size_t>(k - 1)]) + 7) / 8 * 8;
   }
   int32_t row_length = 0;
-  VU_TRY(object_int_attribute(render_data, host::key::row_length, row_length));
+  VU_TRY(host::row_length(render_data, row_length));
   const size_t buffer_size = std::max({place, static_cast<size_t>(std::max(row_length, 0)), size_t{8}});
   // The buffer lives with the renderer data object.
-  MemPool* pool = render_data->pool;
-  void* buffer = pool->allocate(pool, static_cast<int64_t>(buffer_size), kRowBufferFlags);
-  if (buffer == nullptr) {
-    host_report_no_memory(static_cast<int64_t>(buffer_size));
-    return host::Status(kStatusOutOfMemory);
-  }
-  std::memset(buffer, 0, buffer_size);
+  void* buffer = host::object_block(render_data, static_cast<int64_t>(buffer_size));
+  if (buffer == nullptr) return host::Status(kStatusOutOfMemory);
 
   std::vector<int32_t> bound;
   bound.reserve(columns.size());
   const bool input_columns = table_flag == 0 && data == state.input_data;
   int32_t index_columns_seen = 0;
   for (int32_t k = 1; k <= n; ++k) {
-    const ColumnDescription& column = columns[static_cast<size_t>(k - 1)];
+    const host::ColumnDescription& column = columns[static_cast<size_t>(k - 1)];
     const bool index_column = is_class_index_column(column.name);
     if (table_flag != 0 && index_column) continue;
     void* value = static_cast<std::byte*>(buffer) + offsets[static_cast<size_t>(k - 1)];
-    VU_TRY(point_column(render_data, k, value));
+    VU_TRY(host::point_column(render_data, k, value));
     int32_t variable = k;
     if (input_columns) {
       if (index_column) {
@@ -200,15 +158,11 @@ host::Status data_key_variables_have_format(GraphState& state, bool& formatted) 
 
 host::Status data_check_variables_exist(DataSetHandle* data, DataSetHandle* other, bool& all_exist) {
   all_exist = false;
-  int32_t count = 0;
-  int32_t* variables = nullptr;
-  int32_t* flags = nullptr;
-  const host::Status listed(
-      host_get_variable_list(data, &count, &variables, &flags, 0, 0, 0, host::kStatementByVariableList));
-  if (listed.host_failure()) return listed;
-  int32_t found = 0;
-  for (int32_t i = 0; i < count && variables != nullptr; ++i) {
-    const int32_t number = variables[i] < 0 ? -variables[i] : variables[i];
+  std::vector<int32_t> variables;
+  VU_TRY(host::statement_by_variables(data, &variables));
+  size_t found = 0;
+  for (const int32_t variable : variables) {
+    const int32_t number = variable < 0 ? -variable : variable;
     const VarInfo* info = nullptr;
     VU_TRY(host::get_variable(data, number, &info));
     if (info == nullptr) continue;
@@ -216,6 +170,6 @@ host::Status data_check_variables_exist(DataSetHandle* data, DataSetHandle* othe
     VU_TRY(host::find_variable(other, host::variable_name(*info), &there));
     if (there != 0) ++found;
   }
-  all_exist = found == count;
+  all_exist = found == variables.size();
   return {};
 }

@@ -12,8 +12,7 @@
 #include "host/messages.h"
 #include "template/template_status.h"
 #include "host/object_keys.h"
-#include "host/pool.h"
-#include "host/services.h"
+#include "host/render_objects.h"
 #include "host/text_util.h"
 #include "template/data/collection_values.h"
 #include "template/data/group_reader.h"
@@ -23,10 +22,6 @@ namespace {
 
 constexpr char kTempName[] = "tempdata";
 constexpr char kTableClass[] = "base.datastep.table";
-
-void report(host::Status status) {
-  if (status.failed()) host_report_object_error(0, status.code());
-}
 
 // A view made here and not yet handed to the caller: finished when it goes out of scope.
 class OwnedView {
@@ -56,10 +51,10 @@ class OwnedView {
 // Sorts input into view and opens it; any status but Status() is reported, a host failure fails.
 host::Status sort_and_open(DataSetHandle* input, DataSetHandle* view, std::span<const int32_t> signed_keys) {
   host::Status status = host::sort_into(input, view, signed_keys);
-  report(status);
+  host::report_failed_call(status);
   if (status.failed()) return status;
   status = host::open_view(view);
-  report(status);
+  host::report_failed_call(status);
   return status.failed() ? status : host::Status();
 }
 
@@ -144,14 +139,9 @@ class ClassIndexCopy {
   }
 
   host::Status bind_input() {
-    MemPool* pool = state_.render_data.get()->pool;
     row_ =
-        static_cast<std::byte*>(pool->allocate(pool, static_cast<int64_t>(row_size_), pool_flags::kGeneral));
-    if (row_ == nullptr) {
-      host_report_no_memory(static_cast<int64_t>(row_size_));
-      return host::Status(kStatusOutOfMemory);
-    }
-    std::memset(row_, 0, row_size_);
+        static_cast<std::byte*>(host::object_block(state_.render_data.get(), static_cast<int64_t>(row_size_)));
+    if (row_ == nullptr) return host::Status(kStatusOutOfMemory);
     VU_TRY(host::view_begin_read(state_.input_data));
     VU_TRY(host::create_binding(state_.input_data, variable_count_, &binding_));
     std::vector<int32_t> bound;
@@ -247,16 +237,14 @@ class ClassIndexCopy {
 
   host::Status fill_rows() {
     VU_TRY(host::view_rewind(state_.input_data, host::RewindMode::FirstObservation));
-    RowCursor cursor{};
-    cursor.handle = state_.input_data;
-    host::Status status;
-    while (fetch_next_row(state_.input_data, cursor, status) != nullptr) {
-      if (!(binding_->flags & kBindingFastCopy)) VU_TRY(host::load_row(binding_));
+    host::RowFetch rows(state_.input_data);
+    while (rows.next() != nullptr) {
+      VU_TRY(host::load_row_unless_copied(binding_));
       for (size_t l = 0; l < classes_.size(); ++l) VU_TRY(index_of(classes_[l], cells_[l]));
       host::Args none;
       VU_TRY(data_object_.invoke(host::method::add_row, none));
     }
-    VU_TRY(status);
+    VU_TRY(rows.status());
     host::Args none;
     return data_object_.invoke(host::method::commit, none);
   }

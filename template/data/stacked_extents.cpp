@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/dataset.h"
-#include "host/services.h"
+#include "host/messages.h"
 #include "template/data/collection_values.h"
 #include "template/data/group_reader.h"
 #include "template/data/range_safe.h"
@@ -16,17 +16,6 @@ constexpr char kStackView[] = "_VUCATS_";
 
 // Extent pair of a stacked response: the first of its role bits in this order.
 constexpr uint8_t kStackRoleOrder[] = {kRoleY, kRoleX, kRoleY2, kRoleX2};
-
-host::Status by_variables(DataSetHandle* input, std::vector<int32_t>& out) {
-  int32_t count = 0;
-  int32_t* variables = nullptr;
-  int32_t* flags = nullptr;
-  const int32_t code =
-      host_get_variable_list(input, &count, &variables, &flags, 0, 0, 0, host::kStatementByVariableList);
-  if (code < 0) return host::Status(code);
-  if (variables != nullptr && count > 0) out.assign(variables, variables + count);
-  return host::Status();
-}
 
 // The running sums of one stack.
 struct Stack {
@@ -78,10 +67,6 @@ class CellValue {
   std::string text_;
 };
 
-void report(host::Status status) {
-  if (status.failed()) host_report_object_error(0, status.code());
-}
-
 // Sorts the input by keys and the category into the stacking view and widens by its stacks.
 // A failed sort or view sets `stop` and gives Status() (the failure reported); a variable that
 // cannot be described sets it with Status::user_error().
@@ -116,13 +101,13 @@ host::Status one_pair(GraphState& state, AxisExtents& extents, int32_t mode, con
   DataSetHandle* view = nullptr;
   host::Status status = host::create_utility_view(kStackView, &view);
   if (status.failed()) {
-    report(status);
+    host::report_failed_call(status);
     stop = true;
     return host::Status();
   }
   status = host::sort_into(state.input_data, view, sort_keys);
   if (status.ok()) status = host::open_view(view);
-  report(status);
+  host::report_failed_call(status);
   if (status.failed()) {
     (void)host::view_finish(view);
     stop = true;
@@ -170,7 +155,7 @@ host::Status data_compute_stacked_extents(GraphState& state, AxisExtents& extent
     VU_TRY(host::dataset_sort_keys(state.input_data, &keys));
     if (keys.empty()) return host::Status::user_error();
   } else {
-    VU_TRY(by_variables(state.input_data, keys));
+    VU_TRY(host::statement_by_variables(state.input_data, &keys));
   }
   int32_t count = 0;
   VU_TRY(collection_count(state.stacked_bars, count));

@@ -6,7 +6,7 @@
 #include "host/dataset.h"
 #include "host/object_keys.h"
 #include "host/pool.h"
-#include "host/services.h"
+#include "host/messages.h"
 #include "template/data/collection_values.h"
 
 namespace summary {

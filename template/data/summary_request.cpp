@@ -2,8 +2,8 @@
 
 namespace {
 
-// Host statistic of a plot's StatCode.
-int32_t host_stat_of(int32_t stat, bool has_response) {
+// The summary engine's statistic for a plot's StatCode.
+int32_t engine_statistic(int32_t stat, bool has_response) {
   switch (stat) {
     case kStatMean:
     case kColorStatMean: return summary::kMean;
@@ -245,7 +245,7 @@ host::Status SummaryStep::add_statistics() {
     plot.count_percent = plot.response == 0 && is_percent(plot.stat);
     int64_t variable_handle = 0;
     VU_TRY(engine_.set_analysis(handle, plot.response, variable_handle, median));
-    const int32_t stat = host_stat_of(plot.stat, plot.response != 0);
+    const int32_t stat = engine_statistic(plot.stat, plot.response != 0);
     VU_TRY(engine_.request(handle, stat, variable_handle, offset_, median));
     plot.stat_offset = offset_;
     if (stat == summary::kMean) latest_mean_ = offset_;

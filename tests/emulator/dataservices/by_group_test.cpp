@@ -119,6 +119,27 @@ TEST_F(DataServicesTest, StatementByListIsTheVariableListOfCode85) {
   expect_clean_end();
 }
 
+// The typed call over the same list: the numbers signed as the statement gives them, nothing
+// kept from before, and a handle the host does not know fails.
+TEST_F(DataServicesTest, StatementByVariablesAreTheSignedList) {
+  DataSetHandle* data = open("class", "sex,age,name\nF,12,a\n");
+  std::vector<int32_t> variables{99};
+  ASSERT_TRUE(host::statement_by_variables(data, &variables).ok());
+  EXPECT_TRUE(variables.empty()) << "no BY statement";
+  std::string error;
+  ASSERT_TRUE(emu::set_by_list(data, {{"name", false}, {"age", true}}, false, &error)) << error;
+  ASSERT_TRUE(host::statement_by_variables(data, &variables).ok());
+  // name is variable 3, age variable 2 and descending.
+  EXPECT_EQ(variables, (std::vector<int32_t>{3, -2}));
+  emu::close_data_set(host_, data);
+  DataSetHandle bogus{};
+  EXPECT_TRUE(host::statement_by_variables(&bogus, &variables).host_failure());
+  EXPECT_TRUE(variables.empty());
+  // The host notes the misuse, and nothing else.
+  EXPECT_EQ(host_.end_step().problems,
+            std::vector<std::string>{"data services: a call names an unknown data-set handle"});
+}
+
 TEST_F(DataServicesTest, ModuleSetsUpGroupsAndRewinds) {
   DataSetHandle* data = open("class", "g,id\nB,1\nB,2\nA,3\n");
   bool enabled = false;

@@ -89,7 +89,7 @@ TEST_F(BlockPolygonTest, BlockOptions) {
       {"split characters of another plot", "SCATTER", [](TestStatement& s) { s.text(block::splitchar, "/"); },
        ""},
   };
-  expect_group(cases, write_block_options);
+  expect_group(write_block_options, cases);
   EXPECT_EQ(entries(state_.registered_vars), (std::vector<int32_t>{kRegion, kShop}));
 
   // Blocks drawn without fills have no alternate fill.
@@ -217,7 +217,7 @@ TEST_F(BlockPolygonTest, FringePolygonTextAndBaseLine) {
        },
        " Rotate=10 pad=1 contributeOffsets=None"},
   };
-  expect_group(cases, {write_fringe_and_polygon, write_baseline_line, write_bubble_scale, write_text_pad});
+  expect_group({write_fringe_and_polygon, write_baseline_line, write_bubble_scale, write_text_pad}, cases);
   EXPECT_TRUE(message_ids().empty());
 }
 

@@ -50,7 +50,7 @@ TEST_F(BoxDisplayTest, DisplayListOfTheBoxParts) {
        " display=( caps median fill outliers connect) connect=q3"},
       {"other plots have no box parts", "VBAR", [](TestStatement& s) { s.flag(flag::fill); }, ""},
   };
-  expect_group(cases, {write_box_display_list, write_box_statistics});
+  expect_group({write_box_display_list, write_box_statistics}, cases);
 }
 
 TEST_F(BoxDisplayTest, AllFiveLeftOutClearsNoCapsForTheRestOfTheStatement) {
@@ -106,7 +106,7 @@ TEST_F(BoxDisplayTest, StatisticsTableBundlesWhiskersAndCaps) {
       {"cap shape", "HBOX", [](TestStatement& s) { s.number(slot::capshape, 3); }, " Capshape=BRACKET"},
       {"unknown cap shape", "HBOX", [](TestStatement& s) { s.number(slot::capshape, 9); }, " Capshape=SERIF"},
   };
-  expect_group(cases, {write_box_display_list, write_box_statistics});
+  expect_group({write_box_display_list, write_box_statistics}, cases);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(CurveLabelsTest, CurveLabelAndItsFallbacks) {
        {},
        " Justify=Left"},
   };
-  expect_group(cases, {write_curve_labels, write_step_justify}, set_labels);
+  expect_group({write_curve_labels, write_step_justify}, cases, set_labels);
 }
 
 TEST_F(CurveLabelsTest, GroupVariableOfTheRunLabelsTheCurve) {
@@ -197,7 +197,7 @@ TEST_F(CurveLabelsTest, LegendLabel) {
        {},
        " LegendLabel=\"Phases\""},
   };
-  expect_group(cases, write_legend_label, set_labels);
+  expect_group(write_legend_label, cases, set_labels);
 }
 
 }  // namespace

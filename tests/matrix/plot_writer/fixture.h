@@ -53,7 +53,7 @@ class MatrixPlotWriterTest : public WriterTest {
   // they end done and write the case's `written`. `before` sets what earlier groups would have
   // left in the context; `after` checks what these groups left there.
   template <class Case, size_t N>
-  void expect_group(const Case (&cases)[N], const MatrixGroups& group,
+  void expect_group(const MatrixGroups& group, const Case (&cases)[N],
                     const std::type_identity_t<CaseStep<Case>>& before = {},
                     const std::type_identity_t<CaseStep<Case>>& after = {}) {
     for (const Case& c : cases) {

@@ -57,7 +57,7 @@ TEST_F(GroupLayoutTest, OptionsInTheirOrder) {
        " groupdisplay=cluster BaselineIntercept=1 displayBaseline=on grouporder=ascending clusterwidth=0.5"
        " dataskin=matte"},
   };
-  expect_group(cases, write_group_layout);
+  expect_group(write_group_layout, cases);
 }
 
 TEST_F(GroupLayoutTest, DataSkins) {
@@ -230,7 +230,7 @@ TEST_F(HighLowFillTest, HighLowRolesCapsAndFills) {
       {"high-low options of another plot", "SCATTER",
        [](TestStatement& s) { s.variable(highlow::open, kSales).number(highlow::highcap, 2); }, ""},
   };
-  expect_group(cases, {write_highlow_options, write_fill_gradient});
+  expect_group({write_highlow_options, write_fill_gradient}, cases);
   EXPECT_TRUE(message_ids().empty());
   EXPECT_EQ(entries(state_.registered_vars), (std::vector<int32_t>{kSales, kCost, kRegion, kShop}));
 }

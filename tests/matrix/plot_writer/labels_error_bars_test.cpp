@@ -59,7 +59,7 @@ TEST_F(LabelsErrorBarsTest, LabelOptions) {
        " LabelStrip=true"},
       {"strip of texts", "TEXT", [](TestStatement& s) { s.flag(opt::text::flag::strip); }, " strip=true"},
   };
-  expect_group(cases, write_label_attributes);
+  expect_group(write_label_attributes, cases);
 
   TestStatement characters("SCATTER");
   characters.flag(opt::scatter::flag::labelstrip);
@@ -82,7 +82,7 @@ TEST_F(LabelsErrorBarsTest, ErrorRolesAndCapShape) {
       {"no caps without errors", "SCATTER", [](TestStatement& s) { s.flag(opt::scatter::flag::noerrorcaps); },
        ""},
   };
-  expect_group(cases, write_error_roles);
+  expect_group(write_error_roles, cases);
 
   TestStatement character("SCATTER");
   character.variable(slot::yerrorupper, kRegion);
@@ -111,7 +111,7 @@ TEST_F(LabelsErrorBarsTest, CapScaleAndErrorBarAttributes) {
        },
        " errorBarCapScale=2 ErrorBarAttrs=GraphError( Pattern=4)"},
   };
-  expect_group(cases, write_error_bar_attributes);
+  expect_group(write_error_bar_attributes, cases);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(StatisticsLinksTest, StatisticOptions) {
        [](TestStatement& s) { s.number(density::type_normal_mu, 0).number(density::type_normal_sigma, 1); },
        " normal( mu=0 sigma=1)", "Normal, (*ESC*){unicode mu}=0, (*ESC*){unicode sigma}=1"},
   };
-  expect_group(cases, {write_statistic_options, write_distribution_options}, {}, leaves_label);
+  expect_group({write_statistic_options, write_distribution_options}, cases, {}, leaves_label);
   EXPECT_TRUE(message_ids().empty());
 }
 
@@ -169,7 +169,7 @@ TEST_F(StatisticsLinksTest, LinkModelBarWidthAndArrowheads) {
        " modelName=\"fit (*ESC*){unicode '0022'x}1(*ESC*){unicode '0022'x}\"", ""},
       {"link", "SCATTER", [](TestStatement& s) { s.variable(slot::url, kShop); }, " URL=Shop", ""},
   };
-  expect_group(cases, {write_url_link, write_model_name, write_bar_width, write_arrowheads}, {},
+  expect_group({write_url_link, write_model_name, write_bar_width, write_arrowheads}, cases, {},
                leaves_label);
 
   TestStatement again("SCATTER");

@@ -67,7 +67,7 @@ TEST_F(TextPlotOptionsTest, OptionsInTheirOrder) {
       {"filled texts", "TEXT", [](TestStatement& s) { s.flag(flag::backfill); }, " Display=( Fill)"},
       {"outline of another plot", "SERIES", [](TestStatement& s) { s.flag(flag::outline); }, ""},
   };
-  expect_group(cases, {write_bubble_draw_order, write_label_backlight, write_text_plot_options});
+  expect_group({write_bubble_draw_order, write_label_backlight, write_text_plot_options}, cases);
 }
 
 }  // namespace

@@ -19,11 +19,7 @@ int32_t statement_variable_list(void*, int32_t* out_count, int32_t** out_variabl
   if (out_flags) *out_flags = nullptr;
   return 0;
 }
-std::vector<int32_t> g_object_errors;
-void report_object_error(int32_t, int32_t status) { g_object_errors.push_back(status); }
 }  // namespace
-
-std::vector<int32_t>& reported_object_errors() { return g_object_errors; }
 
 void set_statement_variables(emu::Host& host, std::vector<int32_t> variables) {
   g_statement_variables = std::move(variables);
@@ -33,11 +29,6 @@ void set_statement_variables(emu::Host& host, std::vector<int32_t> variables) {
 RunRecordTest::RunRecordTest() {
   emu::install_object_services(session_.host());
   emu::install_data_services(session_.host());
-  // The emulator has no object-error service yet: the tests record what is reported.
-  if (session_.host().is_trap(host::svc::host_report_object_error::interface_number,
-                              host::svc::host_report_object_error::slot))
-    session_.host().install<host::svc::host_report_object_error>(report_object_error);
-  g_object_errors.clear();
   library_ = std::filesystem::temp_directory_path() /
              ("vu_run_record_" + std::to_string(::getpid()) + "_" + std::to_string(++g_directory_counter));
   std::filesystem::create_directories(library_);

@@ -60,9 +60,6 @@ class RunRecordTest : public ::testing::Test {
 // gives (the BY variables of the input), for tests that need them.
 void set_statement_variables(emu::Host& host, std::vector<int32_t> variables);
 
-// Statuses reported through host_report_object_error in this test.
-std::vector<int32_t>& reported_object_errors();
-
 // Defines a renderer data object class ("rvx"/"data") with the column methods that the
 // binding uses, unless one is defined already.
 void define_test_render_data(emu::ObjectSystem& system);

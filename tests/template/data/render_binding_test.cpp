@@ -4,7 +4,6 @@
 #include "host/dataset.h"
 #include "host/object_keys.h"
 #include "template/data/data_scan.h"
-#include "template/data/group_reader.h"
 #include "template/data/render_binding.h"
 
 namespace vutest {
@@ -51,13 +50,13 @@ class BindingTest : public RunRecordTest {
     std::memcpy(&v, column_value(k), sizeof v);
     return v;
   }
-  // Fetches the next row of data and loads it through the binding.
-  bool load_next(DataSetHandle* data, ObsBinding* binding, RowCursor& cursor) {
-    host::Status status;
-    if (fetch_next_row(data, cursor, status) == nullptr) return false;
-    if (!(binding->flags & kBindingFastCopy)) {
-      EXPECT_TRUE(host::load_row(binding).ok());
+  // Fetches the next row and loads it through the binding.
+  bool load_next(host::RowFetch& rows, ObsBinding* binding) {
+    if (rows.next() == nullptr) {
+      EXPECT_TRUE(rows.status().ok());
+      return false;
     }
+    EXPECT_TRUE(host::load_row_unless_copied(binding).ok());
     return true;
   }
 };
@@ -73,13 +72,12 @@ TEST_F(BindingTest, InputColumnsFollowRegisteredVariables) {
   ObsBinding* binding = nullptr;
   ASSERT_TRUE(data_bind_table_columns(input, state_.render_data.get(), state_, 0, binding).ok());
   ASSERT_NE(binding, nullptr);
-  RowCursor cursor{};
-  cursor.handle = input;
-  ASSERT_TRUE(load_next(input, binding, cursor));
+  host::RowFetch rows(input);
+  ASSERT_TRUE(load_next(rows, binding));
   EXPECT_EQ(column_number(1), 3);
   EXPECT_EQ(column_number(2), 1);
   EXPECT_EQ(column_number(3), 2);  // the index column reads the variable listed for it
-  ASSERT_TRUE(load_next(input, binding, cursor));
+  ASSERT_TRUE(load_next(rows, binding));
   EXPECT_EQ(column_number(1), 6);
   EXPECT_EQ(column_number(2), 4);
 }
@@ -100,9 +98,8 @@ TEST_F(BindingTest, DataScanReadsThroughTheInputBinding) {
   EXPECT_EQ(extents_.y_max, 30);
   EXPECT_EQ(numbers(state_.class_values_num), (std::vector<double>{1, 2}));
   // The binding still serves the driver after the scan.
-  RowCursor cursor{};
-  cursor.handle = input;
-  ASSERT_TRUE(load_next(input, state_.input_binding, cursor));
+  host::RowFetch rows(input);
+  ASSERT_TRUE(load_next(rows, state_.input_binding));
   EXPECT_EQ(column_number(1), 10);
   EXPECT_EQ(column_number(2), 1);
 }
@@ -118,9 +115,8 @@ TEST_F(BindingTest, TableLeavesIndexColumnsUnbound) {
   ASSERT_TRUE(data_bind_table_columns(table, state_.render_data.get(), state_, 1, binding).ok());
   ASSERT_NE(binding, nullptr);
   EXPECT_EQ(column_value(2), nullptr);
-  RowCursor cursor{};
-  cursor.handle = table;
-  ASSERT_TRUE(load_next(table, binding, cursor));
+  host::RowFetch rows(table);
+  ASSERT_TRUE(load_next(rows, binding));
   EXPECT_EQ(column_number(1), 7);
   EXPECT_EQ(column_number(3), 9);
 }
