@@ -127,19 +127,19 @@ host::Status summary_plot(ChartRun& run, const StatementNode* statement, const P
   return host::Status();
 }
 
-// Axis statements in the order of OrderedAxis (chart/ordered_axis.h).
+// Axis statements, each with the number OrderedAxis gives it (chart/ordered_axis.h).
 struct AxisFields {
-  int axis;
+  OrderedAxis axis;
   std::string_view keyword;
   uint32_t GraphState::*kind;
   uint32_t GraphState::*reverse;
   bool horizontal_axis;  // X or X2
 };
 constexpr std::array kAxes{
-    AxisFields{3, "X2AXIS", &GraphState::axis_kind_x2, &GraphState::reverse_x2, true},
-    AxisFields{4, "Y2AXIS", &GraphState::axis_kind_y2, &GraphState::reverse_y2, false},
-    AxisFields{1, "XAXIS", &GraphState::axis_kind_x, &GraphState::reverse_x, true},
-    AxisFields{2, "YAXIS", &GraphState::axis_kind_y, &GraphState::reverse_y, false},
+    AxisFields{kOrderedX2, "X2AXIS", &GraphState::axis_kind_x2, &GraphState::reverse_x2, true},
+    AxisFields{kOrderedY2, "Y2AXIS", &GraphState::axis_kind_y2, &GraphState::reverse_y2, false},
+    AxisFields{kOrderedX, "XAXIS", &GraphState::axis_kind_x, &GraphState::reverse_x, true},
+    AxisFields{kOrderedY, "YAXIS", &GraphState::axis_kind_y, &GraphState::reverse_y, false},
 };
 
 const AxisFields* axis_of(const StatementNode* statement) {
@@ -151,18 +151,24 @@ const AxisFields* axis_of(const StatementNode* statement) {
 
 std::string_view axis_keyword(uint32_t ordered_axis) {
   for (const AxisFields& axis : kAxes) {
-    if (static_cast<uint32_t>(axis.axis) == ordered_axis) return axis.keyword;
+    if (axis.axis == ordered_axis) return axis.keyword;
   }
   return {};
 }
 
+// The axis kind TYPE= asks for; linear for any other code.
+struct TypeKind {
+  int32_t type;
+  AxisKind kind;
+};
+constexpr TypeKind kTypeKinds[] = {{opt::axis::code::type_log, kAxisLog},
+                                   {opt::axis::code::type_time, kAxisTime},
+                                   {opt::axis::code::type_discrete, kAxisDiscrete}};
+
 constexpr uint32_t kindOfType(int32_t type) {
-  switch (type) {
-    case 2: return 23;  // LOG
-    case 3: return 24;  // TIME
-    case 4: return 25;  // DISCRETE
-    default: return 22;
-  }
+  for (const TypeKind& row : kTypeKinds)
+    if (row.type == type) return row.kind;
+  return kAxisLinear;
 }
 
 void axis_statement(ChartRun& run, const StatementNode* statement, const AxisFields& axis) {
