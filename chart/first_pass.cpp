@@ -194,7 +194,7 @@ void axis_statement(ChartRun& run, const StatementNode* statement, const AxisFie
     graph.ordered_axis = static_cast<uint32_t>(axis.axis);
     return;
   }
-  const uint32_t category_axis = run.state.kind.horizontalChart != 0 ? 2 : 1;
+  const uint32_t category_axis = ordered_axis_of(run.state.kind.horizontalChart != 0, false);
   if (graph.ordered_axis == category_axis) {
     std::string_view keyword = tpl::keyword_of(statement);
     host::message<msg::chart::discrete_order_conflict>(

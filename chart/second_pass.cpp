@@ -129,7 +129,8 @@ void plot_bookkeeping(ChartRun& run, const StatementNode* statement, bool& histo
       const int32_t scale = tpl::option_given(statement, opt::density::slot::scale)
                                 ? tpl::option_code(statement, opt::density::slot::scale)
                                 : 0;
-      const bool hidden = !histogram_met && (state.plots.histogramCount > 0 || scale == 1 || scale == 2);
+      const bool hidden = !histogram_met && (state.plots.histogramCount > 0 || scale == opt::density::code::scale_percent ||
+                                              scale == opt::density::code::scale_count);
       graph.set_flag(opt::mark::hidden_histogram, hidden);
     } else {
       graph.set_flag(opt::mark::hidden_histogram, false);

@@ -10,6 +10,7 @@
 #include "chart_options.h"
 #include "host/object_handles.h"
 #include "template/components/axis_sublists.h"
+#include "template/components/uniform_axes.h"
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/statement_access.h"
@@ -63,15 +64,12 @@ uint32_t* typed_kind_field(const StatementNode& statement, GraphState& state) {
   return nullptr;
 }
 
-// View ranges the caller asks for: 1 or 4 the Y axes, 2 or 3 the X axes.
+// The axes whose view range a shared range mode sets: the value axes, Y for histograms, fits
+// and vertical category charts, X for dot and horizontal category charts.
 bool view_range_selected(int32_t view_axis_mode, bool x_side) {
-  switch (view_axis_mode) {
-    case 1:
-    case 4: return !x_side;
-    case 2:
-    case 3: return x_side;
-    default: return false;
-  }
+  if (view_axis_mode == uniform_range::binned || view_axis_mode == uniform_range::vertical_category) return !x_side;
+  if (view_axis_mode == uniform_range::dot || view_axis_mode == uniform_range::horizontal_category) return x_side;
+  return false;
 }
 
 constexpr EnumWord kYLabelPositions[] = {{opt::yaxis::code::labelpos_top, "Top"},

@@ -1,5 +1,6 @@
 // GRADLEGEND: "ContinuousLegend" statements for the plots coloured by a response, one for
 // the named plot or one for every such plot.
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -42,7 +43,7 @@ host::Status write_legends(const StatementNode& statement, GraphState& state, Te
   std::string placement = " Location=Outside";
   if (options.holds_number(slot::position))
     placement += side_text(options.code(slot::position));
-  else if (legend_count > 1 && ordinal >= 0 && ordinal < 4)
+  else if (legend_count > 1 && ordinal >= 0 && ordinal < static_cast<int32_t>(std::size(kSideByOrdinal)))
     placement += side_text(kSideByOrdinal[ordinal]);
   return tpl_write_continuous_legends(statement, state, out, kChartLegend, {"", placement, "", ""});
 }

@@ -1,5 +1,6 @@
 // DISCRETELEGEND and KEYLEGEND: one "DiscreteLegend" statement listing legend entries by the
 // names that plots, reference lines and legend items registered.
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -62,7 +63,7 @@ host::Status write_legend(const StatementNode& statement, GraphState& state, Tem
       if (row.position == position) placement = row.placement;
   } else if (inside) {
     placement = {kAutoAlign};
-  } else if (legend_count >= 2 && ordinal >= 0 && ordinal < 4) {
+  } else if (legend_count >= 2 && ordinal >= 0 && ordinal < static_cast<int32_t>(std::size(kOutsideDefaults))) {
     placement = kOutsideDefaults[ordinal];
   }
   std::string place(placement.text);
