@@ -176,13 +176,20 @@ Status end_columns(HostObject* data) {
   return invoke(data, method::end_columns, none);
 }
 
-Status column_count(HostObject* data, int32_t& count) {
+namespace {
+
+// One whole-number attribute of a data object.
+Status int32_attribute(HostObject* data, int16_t key, int32_t& value) {
   Args args;
-  args.out_int32(key::column_count);
+  args.out_int32(key);
   VU_TRY(get_attributes(data, args));
-  count = args.result(0).as_int32();
+  value = args.result(0).as_int32();
   return {};
 }
+
+}  // namespace
+
+Status column_count(HostObject* data, int32_t& count) { return int32_attribute(data, key::column_count, count); }
 
 Status describe_column(HostObject* data, int32_t number, ColumnDescription& out) {
   Args args;
@@ -194,13 +201,7 @@ Status describe_column(HostObject* data, int32_t number, ColumnDescription& out)
   return {};
 }
 
-Status row_length(HostObject* data, int32_t& length) {
-  Args args;
-  args.out_int32(key::row_length);
-  VU_TRY(get_attributes(data, args));
-  length = args.result(0).as_int32();
-  return {};
-}
+Status row_length(HostObject* data, int32_t& length) { return int32_attribute(data, key::row_length, length); }
 
 void* object_block(HostObject* data, int64_t size) {
   void* block = util_pool_alloc_flags(data->pool, size, pool_flags::kGeneral);
