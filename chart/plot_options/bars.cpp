@@ -22,15 +22,7 @@ constexpr FillGradientTable kFillGradient{
     .interval_bar_width_unit = slot::intervalbarwidth_unit,
 };
 
-// STAT= of basic bars and waterfalls; MEDIAN is a statistic the renderer does not compute for
-// these bars.
-namespace stat = opt::vbarbasic::code;
-constexpr EnumWord kStatWords[] = {{stat::stat_sum, "sum"},
-                                   {stat::stat_mean, "mean"},
-                                   {stat::stat_freq, "freq"},
-                                   {stat::stat_pct, "pct"},
-                                   {stat::stat_proportion, "proportion"}};
-constexpr EnumWordRow kStat{opt::waterfall::slot::stat, "stat", kStatWords};
+constexpr EnumWordRow kStat{opt::waterfall::slot::stat, "stat", tpl_basic_bar_stat_words<opt::vbarbasic::names>};
 
 // The first and last bars take a style element and a colour; the colour follows "("
 // without a blank.

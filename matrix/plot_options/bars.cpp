@@ -14,11 +14,6 @@ namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 namespace code = opt::plot::code;
 
-constexpr EnumWord kBasicBarStats[] = {{code::stat_sum, "sum"},
-                                       {code::stat_mean, "mean"},
-                                       {code::stat_freq, "freq"},
-                                       {code::stat_pct, "pct"},
-                                       {code::stat_proportion, "proportion"}};
 
 // FILLTYPE= of the bars and histograms (BLOCK has one of its own); the rest are shared numbers.
 constexpr FillGradientTable kFillGradient{
@@ -33,7 +28,7 @@ constexpr FillGradientTable kFillGradient{
 host::Status write_bar_statistic(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   if (context.has(kMarkBasicBar) && options.given(opt::vbarbasic::slot::stat))
-    context.out.text(" stat=").text(enum_word_of(kBasicBarStats, options.code(opt::vbarbasic::slot::stat)));
+    context.out.text(" stat=").text(enum_word_of(tpl_basic_bar_stat_words<opt::vbarbasic::names>, options.code(opt::vbarbasic::slot::stat)));
   return {};
 }
 

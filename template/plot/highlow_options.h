@@ -12,6 +12,15 @@
 #include "template/plot/option_rows.h"
 #include "template/plot/role_writer.h"
 
+// STAT= of basic bars and waterfalls, under a statement's generated code names; MEDIAN is a
+// statistic the renderer does not compute for these bars.
+template <class Bar>
+inline constexpr EnumWord tpl_basic_bar_stat_words[] = {{Bar::code::stat_sum, "sum"},
+                                                        {Bar::code::stat_mean, "mean"},
+                                                        {Bar::code::stat_freq, "freq"},
+                                                        {Bar::code::stat_pct, "pct"},
+                                                        {Bar::code::stat_proportion, "proportion"}};
+
 class TemplateOut;
 
 struct HighLowTable {
