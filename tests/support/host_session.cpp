@@ -1,6 +1,9 @@
 #include "tests/support/host_session.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <type_traits>
 
@@ -82,8 +85,8 @@ ExpectRenderWarnings::~ExpectRenderWarnings() {
 }
 
 bool is_render_warning(const emu::MessageRecord& message) {
-  return message.set == kRenderMessageSet &&
-         std::find(std::begin(kRenderWarnings), std::end(kRenderWarnings), message.number) != std::end(kRenderWarnings);
+  return message.set == kRenderMessageSet && std::find(std::begin(kRenderWarnings), std::end(kRenderWarnings),
+                                                       message.number) != std::end(kRenderWarnings);
 }
 
 void check_render_warnings(const std::vector<emu::MessageRecord>& messages) {
@@ -96,6 +99,55 @@ void check_render_warnings(const std::vector<emu::MessageRecord>& messages) {
   }
 }
 
+namespace {
+
+std::string replaced_all(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// With VU_TEST_DUMP=DIR every clean run of a program keeps what it wrote, its program and its
+// log in DIR/SUITE.TEST/K/, the test's own folder replaced by LIB: two builds' whole-step
+// outputs can then be compared file by file (a change meant to alter no output shows none).
+void dump_run(const emu::Host& host, const emu::RunSettings& settings, const std::string& text,
+              size_t first_line) {
+  const char* root = std::getenv("VU_TEST_DUMP");
+  if (root == nullptr || *root == '\0' || settings.fail_call > 0) return;
+  static std::atomic<int> runs{0};
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info == nullptr ? "none" : std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  static std::string last_test;
+  if (name != last_test) runs = 0;
+  last_test = name;
+  std::error_code ignored;
+  // Test programs of both procedures share suite and case names.
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe", ignored).filename().string();
+  const std::filesystem::path dir = std::filesystem::path(root) / program / name / std::to_string(runs++);
+  std::filesystem::create_directories(dir, ignored);
+  const std::string lib = settings.library_dir;
+  std::ofstream(dir / "program.vu", std::ios::binary) << replaced_all(text, lib, "LIB");
+  std::ofstream log(dir / "log.txt", std::ios::binary);
+  for (size_t i = first_line; i < host.log_lines().size(); ++i)
+    log << replaced_all(replaced_all(host.log_lines()[i], settings.out_dir, "OUT"), lib, "LIB") << "\n";
+  if (settings.out_dir.empty()) return;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(settings.out_dir, ignored)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string flat = std::filesystem::relative(entry.path(), settings.out_dir).string();
+    for (char& c : flat)
+      if (c == '/') c = '_';
+    std::ofstream(dir / ("out_" + flat), std::ios::binary)
+        << replaced_all(replaced_all(body, settings.out_dir, "OUT"), lib, "LIB");
+  }
+}
+
+}  // namespace
+
 std::vector<emu::StepOutcome> run_program(emu::Host& host, const emu::RunSettings& settings,
                                           const std::string& text) {
   // The tests run thousands of steps, the fault walks most: loading the module for each took
@@ -105,14 +157,17 @@ std::vector<emu::StepOutcome> run_program(emu::Host& host, const emu::RunSetting
   emu::ProgramRunner runner(host, kept);
   emu::add_service_statements(host, runner);
   const size_t before = host.messages().size();
+  const size_t first_line = host.log_lines().size();
   std::vector<emu::StepOutcome> outcomes = runner.run(text);
+  dump_run(host, settings, text, first_line);
   // A step that a failing host call stopped may have drawn from what it had; the fault
   // tests judge such steps by their own rules.
   const bool stopped_by_fault =
       settings.fail_call > 0 && std::any_of(outcomes.begin(), outcomes.end(),
                                             [](const emu::StepOutcome& o) { return o.return_code != 0; });
   if (!stopped_by_fault)
-    check_render_warnings({host.messages().begin() + static_cast<std::ptrdiff_t>(before), host.messages().end()});
+    check_render_warnings(
+        {host.messages().begin() + static_cast<std::ptrdiff_t>(before), host.messages().end()});
   return outcomes;
 }
 
