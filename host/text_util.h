@@ -1,5 +1,5 @@
-// Routines on counted texts (pointer and length, no terminator) and blank-padded fields,
-// and the histogram bin rule. Positions are 0-based; a blank is the byte 0x20.
+// Routines on counted texts (pointer and length, no terminator) and blank-padded fields.
+// Positions are 0-based; a blank is the byte 0x20.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,6 @@ void util_align_in_field(char* field, int64_t width, char code, int64_t* out_con
 // last is dropped, each doubled quote character inside becomes one. Writes a NUL after the
 // result (for a length of 1 or more) and returns the new length.
 int64_t util_unquote(char* buffer, int64_t length);
-
-// Histogram bins for n observations between two values: returns the bin count;
-// out[0] = start of the first bin, out[1] = bin width.
-int32_t util_histogram_bins(double n, double first, double second, double out[2]);
 
 // The length without trailing blanks.
 int64_t util_trimmed_length(const char* text, int64_t length);

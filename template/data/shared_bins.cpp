@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/text_util.h"
+#include "host/histogram_bin_rule.h"
 
 namespace {
 
@@ -89,14 +89,15 @@ std::optional<T> agreed(const std::vector<Taker>& takers, Takes takes, Field fie
 // value of each, and the layout made of them serves them all. It is no one histogram's: a
 // histogram without options would draw a count of one with the start and width of another.
 std::optional<Candidate> joined_candidate(const std::vector<Taker>& takers) {
-  const auto first = std::find_if(takers.begin(), takers.end(), [](const Taker& t) { return t.ask->gives_any(); });
+  const auto first =
+      std::find_if(takers.begin(), takers.end(), [](const Taker& t) { return t.ask->gives_any(); });
   if (first == takers.end()) return std::nullopt;
-  const auto count = agreed<int32_t>(takers, takes_count, [](const HistogramLayout& l) { return l.count; },
-                                     first->wish.count);
-  const auto start = agreed<double>(takers, takes_start, [](const HistogramLayout& l) { return l.start; },
-                                    first->wish.start);
-  const auto width = agreed<double>(takers, takes_width, [](const HistogramLayout& l) { return l.width; },
-                                    first->wish.width);
+  const auto count = agreed<int32_t>(
+      takers, takes_count, [](const HistogramLayout& l) { return l.count; }, first->wish.count);
+  const auto start = agreed<double>(
+      takers, takes_start, [](const HistogramLayout& l) { return l.start; }, first->wish.start);
+  const auto width = agreed<double>(
+      takers, takes_width, [](const HistogramLayout& l) { return l.width; }, first->wish.width);
   if (!count || !start || !width) return std::nullopt;
   return Candidate{{*count, *start, *width}, 0, false};
 }
