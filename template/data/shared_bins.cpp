@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "host/histogram_bin_rule.h"
@@ -45,12 +47,15 @@ bool takes_count(const HistogramBinAsk& ask) { return !ask.count; }
 bool takes_start(const HistogramBinAsk& ask) { return !ask.start; }
 bool takes_width(const HistogramBinAsk& ask) { return !ask.width; }
 
-// A layout the step could share and the variable of the histogram that wants it (0 when it
-// is no one histogram's).
+// Where a layout the step could share comes from. A histogram without options takes the one a
+// histogram asks for by its options, or the one joined over the values of every histogram
+// without options; the one made of several histograms' options is no one's layout for it (it
+// would draw a count of one with the start and width of another).
+enum class Origin : uint8_t { asked, joined_automatic, joined_options };
+
 struct Candidate {
   HistogramLayout layout;
-  int32_t variable;
-  bool automatic;
+  Origin origin;
 };
 
 // A histogram that takes dynamics, with the layout it wants for itself.
@@ -59,13 +64,26 @@ struct Taker {
   HistogramLayout wish;
 };
 
-// Whether `taker` draws what it asks for when the dynamics hold `candidate`.
+// Whether the values from `low` to `high` fall in more than one of the layout's bars: an inner
+// edge lies strictly between them, so that they do under either BOUNDARY=.
+bool spreads(const HistogramLayout& layout, double low, double high) {
+  const double first_edge = layout.start - layout.width / 2;
+  const double below = (low - first_edge) / layout.width;
+  const double above = (high - first_edge) / layout.width;
+  return std::ceil(above - kEdgeSlack) - std::floor(below + kEdgeSlack) >= 2;
+}
+
+// Whether `taker` draws what it asks for when the dynamics hold `candidate`. One without
+// options takes another layout only where it holds its values and spreads them over more than
+// one bar (one distinct value fills one bar in any layout): bars that gather every value in one
+// are no histogram of them.
 bool serves(const Candidate& candidate, const Taker& taker) {
   const HistogramBinAsk& ask = *taker.ask;
   const HistogramLayout& layout = candidate.layout;
   if (!ask.gives_any())
     return layout == taker.wish ||
-           (ask.variable != 0 && candidate.variable == ask.variable && holds(layout, ask.low, ask.high));
+           (candidate.origin != Origin::joined_options && holds(layout, ask.low, ask.high) &&
+            (ask.low == ask.high || spreads(layout, ask.low, ask.high)));
   return (!takes_count(ask) || layout.count == taker.wish.count) &&
          (!takes_start(ask) || layout.start == taker.wish.start) &&
          (!takes_width(ask) || layout.width == taker.wish.width);
@@ -99,7 +117,23 @@ std::optional<Candidate> joined_candidate(const std::vector<Taker>& takers) {
   const auto width = agreed<double>(
       takers, takes_width, [](const HistogramLayout& l) { return l.width; }, first->wish.width);
   if (!count || !start || !width) return std::nullopt;
-  return Candidate{{*count, *start, *width}, 0, false};
+  return Candidate{{*count, *start, *width}, Origin::joined_options};
+}
+
+// The automatic layout over the values of every histogram without options, whatever their
+// variables: from the smallest value of any to the largest, for as many values as the one with
+// the most has.
+HistogramLayout joined_automatic(const std::vector<Taker>& takers) {
+  double low = std::numeric_limits<double>::max();
+  double high = -std::numeric_limits<double>::max();
+  double values = 0;
+  for (const Taker& taker : takers) {
+    if (taker.ask->gives_any()) continue;
+    low = std::min(low, taker.ask->low);
+    high = std::max(high, taker.ask->high);
+    values = std::max(values, taker.ask->values);
+  }
+  return automatic_layout(values, low, high);
 }
 
 }  // namespace
@@ -147,14 +181,23 @@ SharedHistogramBins tpl_shared_histogram_bins(std::span<const HistogramBinAsk> a
     if (!wish) return {};
     takers.push_back({&ask, *wish});
   }
+  // In statement order, each layout asked by options, and the joined automatic one where the
+  // first histogram without options stands; then the one made of several histograms' options.
   std::vector<Candidate> candidates;
-  for (const Taker& taker : takers)
-    candidates.push_back({taker.wish, taker.ask->variable, !taker.ask->gives_any()});
-  if (const std::optional<Candidate> joined = joined_candidate(takers)) candidates.push_back(*joined);
+  bool joined = false;
+  for (const Taker& taker : takers) {
+    if (taker.ask->gives_any()) {
+      candidates.push_back({taker.wish, Origin::asked});
+    } else if (!joined) {
+      candidates.push_back({joined_automatic(takers), Origin::joined_automatic});
+      joined = true;
+    }
+  }
+  if (const std::optional<Candidate> made = joined_candidate(takers)) candidates.push_back(*made);
   for (const Candidate& candidate : candidates) {
     if (candidate.layout.count < least_count) continue;
     if (std::all_of(takers.begin(), takers.end(), [&](const Taker& t) { return serves(candidate, t); }))
-      return {candidate.layout, candidate.automatic};
+      return {candidate.layout, candidate.origin == Origin::joined_automatic};
   }
   return {};
 }

@@ -29,16 +29,17 @@ struct HistogramLayout {
 // the smallest value's bin).
 std::optional<HistogramLayout> tpl_own_histogram_layout(const HistogramBinAsk& ask);
 
-// The values of the dynamics: one whole layout or nothing. Each histogram that takes a
-// dynamic asks for what its own options and values want: one that gives an option wants, for
-// each option it leaves out, exactly what its own layout derives; one that gives none takes a
-// layout that another histogram of its variable wants and that holds its values, else wants
-// its own automatic layout. The layout is set when every taker is served so, and never with
-// fewer than `least_count` bins (the least NBINS= accepts; one value needs no shared bar); else
-// it is not set and each histogram derives what it leaves out in each BY group or cell from the
-// values it draws there. Histograms of other variables never lend a histogram without options
-// their layout: its bars, and the density curve a hidden histogram carries, do not change with
-// a plot of another variable.
+// The values of the dynamics: one whole layout or nothing, for the whole step. Each histogram
+// that takes a dynamic asks for what its own options and values want: one that gives an option
+// takes only a layout that holds, for each option it leaves out, exactly what its own layout
+// derives; one that gives none takes the layout a histogram asks for by its options, or the
+// automatic one joined over the values of every histogram without options (whatever their
+// variables), when that layout holds its values and spreads them over more than one bar, or
+// when it has one distinct value. The first layout that serves every taker so, never one with
+// fewer than `least_count` bins (the least NBINS= accepts; one value needs no shared bar), is
+// set; when none does, none is set, and every histogram of the step derives what it leaves out
+// in each BY group or cell from the values it draws there: the template text of each is fixed,
+// so one that cannot take the shared layout makes every other bin by itself too.
 struct SharedHistogramBins {
   std::optional<HistogramLayout> layout;
   // The layout is the automatic one of a histogram without options (the host's limit on bins

@@ -67,8 +67,9 @@ struct Case {
 // The layout of one histogram without options over 68 values from 35.2 to 694.5: the cube
 // root of 2 * 68 = 136 gives 6 bins, (694.5 - 35.2) / 6 = 109.88 wide, rounded to 100; the
 // first midpoint is the multiple of 50 above 35.2, 50; 7 bins reach 694.5 (edges 0 .. 700).
-// It is the automatic layout. Two histograms of two variables lend each other nothing, so
-// they share no layout.
+// It is the automatic layout. Two histograms, one of winds from 0.4 to 9.5 and one of values
+// from 100 to 900, share no layout: the one joined over both (bins of 60 from 0) puts every wind
+// in one bar.
 const Case kCases[] = {
     {"a layout goes out under the row's names",
      {without_options(1, 35.2, 694.5, 68)},
@@ -79,7 +80,7 @@ const Case kCases[] = {
      {},
      true},
     {"no shared layout: nothing goes out, the extents are still reset",
-     {without_options(1, 0.4, 9.5, 1117), without_options(2, -7.1, 18.3, 1117)},
+     {without_options(1, 0.4, 9.5, 1117), without_options(2, 100, 900, 1117)},
      true,
      false,
      true,

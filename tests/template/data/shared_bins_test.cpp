@@ -1,8 +1,9 @@
 // The bins shared by the histograms of a run: one whole layout or none. A histogram that
 // gives options takes the rest only where the layout holds exactly what its own values call
-// for; one without options takes a layout another histogram of its variable wants when it holds
-// its values, else only its own automatic one. Every expected figure is worked by hand from
-// the binning rules.
+// for; one without options takes a layout another histogram asks for by its options, or the
+// automatic one joined over every histogram without options, when it holds its values and
+// spreads them over more than one bar (or they are one value). Every expected figure is worked
+// by hand from the binning rules.
 #include "template/data/shared_bins.h"
 
 #include <gtest/gtest.h>
@@ -48,18 +49,39 @@ struct SharedCase {
 //   midpoints from 50 (the multiple of 50 above 35.2), 7 bins reach 694.5.
 // - wind, 1117 values over 0.4 to 9.5: 14 bins of 0.65, rounded to 0.6; midpoints from 0.6 (the
 //   multiple of 0.3 above 0.4); 29 half widths from 0.6 to 9.3 leave 0.2 below and 0.2 above,
-//   so the start stays: 16 bins, edges 0.3 to 9.9. temp, -7.1 to 18.3: its own layout, 1.5
-//   wide from -7.5.
+//   so the start stays: 16 bins, edges 0.3 to 9.9.
+// - wind and temp, 1117 values each over -7.1 to 18.3 together: cube root of 2234 gives 14
+//   bins, (25.4 - 2 * 25.4 / 28) / 13 = 1.81 wide, rounded to 1.5; midpoints from -6.75 (the
+//   multiple of 0.75 above -7.1); 33 half widths to 18 leave 0.35 below and 0.3 above, so the
+//   start moves down to -7.5: 18 bins, edges -8.25 to 18.75.
 // - 300 prices over 10 to 707: 9 bins of 77.4, rounded to 60, midpoints from 30, 12 bins. A
 //   count of 20 wants 34.85 from 27.425; BINSTART=-5 with BINWIDTH=10 wants 72 bins (from -10,
 //   71.7 widths reach 707).
 const SharedCase kCases[] = {
     {"one histogram without options", {ask(35.2, 694.5, 68)}, HistogramLayout{7, 50, 100}, true},
-    // Neither lends the other its layout: wind's bars would not be those it has alone.
-    {"two without options of two variables keep their own",
+    {"two without options of two variables share the layout joined over both",
      {ask(0.4, 9.5, 1117), of_variable(2, ask(-7.1, 18.3, 1117))},
+     HistogramLayout{18, -7.5, 1.5},
+     true},
+    // 1 to 8 and 3 to 13, 8 values each: neither's own bins hold the other's values. Together,
+    // 1 to 13: 3 bins of 4 wide, from 2 (the multiple of 2 above 1), 4 bins reach 13.
+    {"the joined layout where neither's own holds the other",
+     {ask(1, 8, 8), of_variable(2, ask(3, 13, 8))},
+     HistogramLayout{4, 2, 4},
+     true},
+    // Joined over 0.4 to 900: 14 bins of 64.3, rounded to 60, midpoints from 0 (edges -30 to
+    // 930): every wind value falls in the first bar, so the winds bin by themselves, and with
+    // them the other.
+    {"a layout that puts one histogram's values in one bar is not shared",
+     {ask(0.4, 9.5, 1117), of_variable(2, ask(100, 900, 1117))},
      kNone,
      false},
+    // One value fills one bar in any layout that holds it: 6 lies in the third bar of 1 to 8's
+    // own bins, 2 wide from 2.
+    {"one value takes the layout joined over it and another variable",
+     {ask(1, 8, 8), of_variable(2, ask(6, 6, 8))},
+     HistogramLayout{4, 2, 2},
+     true},
     {"two without options of one variable take the first's",
      {ask(0.4, 9.5, 1117), ask(0.4, 9.5, 500)},
      HistogramLayout{16, 0.6, 0.6},
@@ -97,9 +119,36 @@ const SharedCase kCases[] = {
      {ask(35.2, 694.5, 68, 10), ask(35.2, 694.5, 68)},
      HistogramLayout{10, 68.165, 65.93},
      false},
+    // The same bins hold the other variable's values and spread them over ten bars.
     {"a count beside a histogram without options of another variable",
      {ask(35.2, 694.5, 68, 10), of_variable(2, ask(35.2, 694.5, 68))},
+     HistogramLayout{10, 68.165, 65.93},
+     false},
+    // A count of 5 from 59.6 over 32.1 to 59.6 wants bins max(0 / 4.5, 2 * 27.5) = 55 wide,
+    // edges 32.1 to 307.1: every value in the first bar, where the histogram without options
+    // draws 10 bins alone. Nothing is shared; each bins by itself in each cell.
+    {"a count and a start that gather every value in one bar",
+     {ask(32.1, 59.6, 342), ask(32.1, 59.6, 342, 5, 59.6)},
      kNone,
+     false},
+    // From 35 the bins are max(24.6 / 4.5, 2 * 2.9) = 5.8 wide, edges 32.1 to 61.1.
+    {"a count and a start that spread the values",
+     {ask(32.1, 59.6, 342), ask(32.1, 59.6, 342, 5, 35.0)},
+     HistogramLayout{5, 35, 5.8},
+     false},
+    // Bins of 2 from 1 over 0 to 10 (edges 0 to 10) hold 3 to 7 in three bars; bins of 5 hold
+    // 5.5 to 9 in their second alone; 5 lies inside the third bar of 2.
+    {"a width of another variable that spreads the values",
+     {ask(0, 10, 50, kNone, kNone, 2.0), of_variable(2, ask(3, 7, 50))},
+     HistogramLayout{5, 1, 2},
+     false},
+    {"a width of another variable that gathers the values in one bar",
+     {ask(0, 10, 50, kNone, kNone, 5.0), of_variable(2, ask(5.5, 9, 50))},
+     kNone,
+     false},
+    {"a width of another variable beside one value",
+     {ask(0, 10, 50, kNone, kNone, 2.0), of_variable(2, ask(5, 5, 7))},
+     HistogramLayout{5, 1, 2},
      false},
     // A width alone wants 4 bins of 2 from 2; the other variable's automatic bins are 20 wide.
     {"a width and an automatic layout of two variables",
@@ -109,7 +158,8 @@ const SharedCase kCases[] = {
     {"a start whose count and width follow", {ask(1, 8, 8, kNone, 1.0)}, HistogramLayout{4, 1, 2}, false},
     // A histogram whose values are all missing draws nothing and wants nothing.
     {"a histogram with no values beside one without options",
-     {ask(35.2, 694.5, 68), ask(std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 0, 4)},
+     {ask(35.2, 694.5, 68),
+      ask(std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 0, 4)},
      HistogramLayout{7, 50, 100},
      true},
     {"no histogram", {}, kNone, false},
@@ -131,7 +181,7 @@ const SharedCase kCases[] = {
      false},
     // Each layout misses one wish: the automatic count 12 is not 72, the count's start is not
     // -5, the start's count is not 20; the 72 bins of 34.85 that would serve both that give
-    // options are no one's layout for the histogram without them.
+    // options are no one's layout for the histogram without them (they reach 2519 from 10).
     {"no options beside a count and a start with a width, one variable",
      {ask(10, 707, 300), ask(10, 707, 300, 20), ask(10, 707, 300, kNone, -5.0, 10.0)},
      kNone,

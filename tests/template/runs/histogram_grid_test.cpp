@@ -2,7 +2,8 @@
 // UNIFORM=ALL), the hidden histogram of a density among them: its bars hold all its values and
 // reach no further than a bin beyond them unless its own BINSTART= puts them elsewhere; they lie
 // on one grid in every cell wherever one layout serves every histogram of the step; a density's
-// curve does not change with the options of a histogram of another variable.
+// curve does not change with a histogram of another variable whose layouts would gather its
+// values into one bar.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -209,8 +210,9 @@ TEST_F(HistogramGridTest, BarsHoldTheirValuesAndLineUpWhereOneLayoutServesAll) {
 // automatic bins of 30 lengths over a range of 29 are 29/8 / ... rounded to 6 wide in every
 // cell, and the normal curve of 0 ... 29 about its mean (sd = sqrt(77.5)) peaks at the mean,
 // a point of its grid: 100 * 6 / (sd * sqrt(2 pi)). Whatever the body masses' histogram gives,
-// the curve is that one.
-TEST_F(HistogramGridTest, ADensitysCurveDoesNotFollowTheOptionsOfAnotherVariable) {
+// no layout of it, nor the one joined over both variables (bins of 1000 from 0), spreads the
+// lengths over more than one bar: the hidden histogram bins by itself and the curve is that one.
+TEST_F(HistogramGridTest, ADensitysCurveDoesNotFollowAnotherVariableThatGathersItsValues) {
   const char* const kBeside[] = {"histogram mass;", "histogram mass / nbins=3;", "histogram mass / binwidth=1200;",
                                  "histogram mass / binstart=2650 binwidth=100;", "histogram mass / binstart=9000;"};
   const double peak = 100 * 6 / (std::sqrt(77.5) * std::sqrt(2 * std::numbers::pi));

@@ -1,9 +1,12 @@
 // Histograms whose bins are shared across the BY groups of VUCHART (UNIFORM=ALL) and the
-// panel cells of VUMATRIX: each histogram's bins come from its own options and, for what it
-// does not give, from its own values; values on an edge go where BOUNDARY= says in every
-// group and cell. Each case runs in both procedures, and every expected bin is worked by hand
-// from the binning rules (the comments give the figures).
+// panel cells of VUMATRIX: each histogram keeps the bin options it gives; what it leaves out
+// comes from one layout for the whole step where one serves every histogram (those without
+// options take one only where it spreads their values over more than one bar), else from its
+// own values in each group or cell; values on an edge go where BOUNDARY= says in every group
+// and cell. Each case runs in both procedures, and every expected bin is worked by hand from
+// the binning rules (the comments give the figures).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,12 +19,13 @@ namespace {
 
 using json = nlohmann::json;
 
-// Cell a: u 1 to 4, v 10 to 40, p 0, 0.5, 1, 0.3; cell b: u 5 to 8, v 50 to 80,
-// p 1.5, 2, 2.5, 0.5. Sorted by c, as a BY variable must be.
+// Cell a: u 1 to 4, v 10 to 40, p 0, 0.5, 1, 0.3, w 3, 5, 7, 9; cell b: u 5 to 8, v 50 to
+// 80, p 1.5, 2, 2.5, 0.5, w 10 to 13; k is 6 in every row. Sorted by c, as a BY variable must
+// be.
 const char* const kData =
-    "c,u,v,p\n"
-    "a,1,10,0\na,2,20,0.5\na,3,30,1\na,4,40,0.3\n"
-    "b,5,50,1.5\nb,6,60,2\nb,7,70,2.5\nb,8,80,0.5\n";
+    "c,u,v,p,w,k\n"
+    "a,1,10,0,3,6\na,2,20,0.5,5,6\na,3,30,1,7,6\na,4,40,0.3,9,6\n"
+    "b,5,50,1.5,10,6\nb,6,60,2,11,6\nb,7,70,2.5,12,6\nb,8,80,0.5,13,6\n";
 
 // The bins one histogram draws in one cell: midpoints and counts.
 struct Bins {
@@ -37,8 +41,10 @@ struct BinCase {
 };
 
 const BinCase kCases[] = {
-    // Two variables: neither lends the other its layout, each takes the automatic bins of its
-    // values in each cell. u 1 to 4: 2 bins of 1.5 (4 values), midpoints from 1.5 (the multiple
+    // Two variables: the layout joined over both, 8 values over 1 to 80, is 3 bins of 26.3
+    // rounded to 25, midpoints from 0 (edges -12.5 to 87.5), which puts every u in one bar:
+    // nothing is shared, each takes the automatic bins of its values in each cell.
+    // u 1 to 4: 2 bins of 1.5 (4 values), midpoints from 1.5 (the multiple
     // of 0.75 above 1); 3 half widths from 1.5 to 3.75 leave 0.5 below and 0.25 above, so the
     // start moves down to 0.75: 3 bins, edges 0, 1.5, 3, 4.5, and 3 on an edge opens the last.
     // u 5 to 8: from 5.25, 3 half widths leave 0.25 below and 0.5 above: 3 bins, edges 4.5, 6,
@@ -76,6 +82,33 @@ const BinCase kCases[] = {
      "histogram u / nbins=2; histogram u / binwidth=1;",
      {{{{1.75, 3.25}, {2, 2}}, {{5.75, 7.25}, {2, 2}}},
       {{{1.5, 2.5, 3.5}, {1, 1, 2}}, {{5.5, 6.5, 7.5}, {1, 1, 2}}}}},
+    // Two variables that share the layout joined over both: 8 values over 1 to 13, 3 bins of 4
+    // wide, midpoints from 2 (the multiple of 2 above 1), 4 bins reach 13: edges 0, 4, 8, 12, 16.
+    // 12 lies on an edge and goes to the bin above.
+    {"two variables without options on the layout joined over both",
+     "histogram u; histogram w;",
+     {{{{2, 6, 10, 14}, {3, 1, 0, 0}}, {{2, 6, 10, 14}, {0, 3, 1, 0}}},
+      {{{2, 6, 10, 14}, {1, 2, 1, 0}}, {{2, 6, 10, 14}, {0, 0, 2, 2}}}}},
+    // One value beside u: joined over 1 to 8, u's own bins, 2 wide from 2; 6 fills the third.
+    // The renderer uses no given count for one value: its bins from the start reach it.
+    {"one value without options beside another variable",
+     "histogram u; histogram k;",
+     {{{{2, 4, 6, 8}, {2, 2, 0, 0}}, {{2, 4, 6, 8}, {0, 0, 2, 2}}},
+      {{{2, 4, 6}, {0, 0, 4}}, {{2, 4, 6}, {0, 0, 4}}}}},
+    // w's start and width call for 5 bins over 3 to 13 (edges -0.5, 2.5, ... 14.5); they hold
+    // u's 1 to 8 in three bars, so u takes them too.
+    {"another variable's start and width that spread the values",
+     "histogram w / binstart=1 binwidth=3; histogram u;",
+     {{{{1, 4, 7, 10, 13}, {0, 2, 1, 1, 0}}, {{1, 4, 7, 10, 13}, {0, 0, 0, 2, 2}}},
+      {{{1, 4, 7, 10, 13}, {2, 2, 0, 0, 0}}, {{1, 4, 7, 10, 13}, {0, 1, 3, 0, 0}}}}},
+    // A count of 3 from 5 over 1 to 8 wants bins max(3 / 2.5, 2 * 4) = 8 wide (edges 1 to 25):
+    // every u in the first, so the histogram without options bins by itself, and the count and
+    // start lay their width in each cell: over 1 to 4, 8 (edges 1 to 25); over 5 to 8,
+    // max(3 / 2.5, 0) = 1.2 (edges 4.4 to 8, which closes the last bin).
+    {"a count and a start that gather every value in one bar",
+     "histogram u / nbins=3 binstart=5; histogram u;",
+     {{{{5, 13, 21}, {4, 0, 0}}, {{5, 6.2, 7.4}, {1, 1, 2}}},
+      {{{0.75, 2.25, 3.75}, {1, 1, 2}}, {{5.25, 6.75, 8.25}, {1, 2, 1}}}}},
     // One count alone: 2 bins over 1 to 8 in every cell, 3.5 wide from 2.75.
     {"an own count alone", "histogram u / nbins=2;", {{{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}}},
     // A start alone takes the automatic width of 1 to 8, 2, and the count that reaches 8
@@ -94,10 +127,12 @@ const BinCase kCases[] = {
     // keep 0 and 2.5 in the outer bins.
     {"a decimal width, edges to the bin above",
      "histogram p / binwidth=0.5 scale=count;",
-     {{{{0.25, 0.75, 1.25, 1.75, 2.25}, {2, 1, 1, 0, 0}}, {{0.25, 0.75, 1.25, 1.75, 2.25}, {0, 1, 0, 1, 2}}}}},
+     {{{{0.25, 0.75, 1.25, 1.75, 2.25}, {2, 1, 1, 0, 0}},
+       {{0.25, 0.75, 1.25, 1.75, 2.25}, {0, 1, 0, 1, 2}}}}},
     {"a decimal width, edges to the bin below",
      "histogram p / binwidth=0.5 boundary=upper scale=count;",
-     {{{{0.25, 0.75, 1.25, 1.75, 2.25}, {3, 1, 0, 0, 0}}, {{0.25, 0.75, 1.25, 1.75, 2.25}, {1, 0, 1, 1, 1}}}}},
+     {{{{0.25, 0.75, 1.25, 1.75, 2.25}, {3, 1, 0, 0, 0}},
+       {{0.25, 0.75, 1.25, 1.75, 2.25}, {1, 0, 1, 1, 1}}}}},
 };
 
 const char* const kProcedures[] = {
@@ -132,6 +167,25 @@ std::vector<std::string> histogram_stems(const json& table) {
   return stems;
 }
 
+// The bins of each histogram in each of the two cells, in column order: per histogram, cell a
+// then cell b.
+void expect_cell_bins(const std::vector<json>& tables, const std::vector<std::vector<Bins>>& expected) {
+  ASSERT_EQ(tables.size(), 2u);
+  for (size_t cell = 0; cell < 2; ++cell) {
+    SCOPED_TRACE(cell == 0 ? "cell a" : "cell b");
+    const std::vector<std::string> stems = histogram_stems(tables[cell]);
+    ASSERT_EQ(stems.size(), expected.size());
+    for (size_t h = 0; h < stems.size(); ++h) {
+      SCOPED_TRACE(stems[h]);
+      const Bins& bins = expected[h][cell];
+      const std::vector<double> midpoints = vu::test::column_numbers(tables[cell], stems[h] + "__X");
+      ASSERT_EQ(midpoints.size(), bins.midpoints.size());
+      for (size_t i = 0; i < midpoints.size(); ++i) EXPECT_NEAR(midpoints[i], bins.midpoints[i], 1e-12);
+      EXPECT_EQ(vu::test::column_numbers(tables[cell], stems[h] + "__COUNT"), bins.counts);
+    }
+  }
+}
+
 TEST_F(SharedBinStepTest, EachHistogramsBinsComeFromItsOwnOptionsAndValues) {
   for (const char* procedure : kProcedures) {
     for (const BinCase& c : kCases) {
@@ -141,23 +195,70 @@ TEST_F(SharedBinStepTest, EachHistogramsBinsComeFromItsOwnOptionsAndValues) {
       EXPECT_TRUE(step.problems.empty());
       EXPECT_EQ(module_messages(), std::vector<std::string>{});
       EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
-      const std::vector<json> tables = cell_tables();
-      ASSERT_EQ(tables.size(), 2u);
-      for (size_t cell = 0; cell < 2; ++cell) {
-        SCOPED_TRACE(cell == 0 ? "cell a" : "cell b");
-        const std::vector<std::string> stems = histogram_stems(tables[cell]);
-        ASSERT_EQ(stems.size(), c.expected.size());
-        for (size_t h = 0; h < stems.size(); ++h) {
-          SCOPED_TRACE(stems[h]);
-          const Bins& expected = c.expected[h][cell];
-          const std::vector<double> midpoints = vu::test::column_numbers(tables[cell], stems[h] + "__X");
-          ASSERT_EQ(midpoints.size(), expected.midpoints.size());
-          for (size_t i = 0; i < midpoints.size(); ++i) EXPECT_NEAR(midpoints[i], expected.midpoints[i], 1e-12);
-          EXPECT_EQ(vu::test::column_numbers(tables[cell], stems[h] + "__COUNT"), expected.counts);
-        }
-      }
+      expect_cell_bins(cell_tables(), c.expected);
     }
   }
+}
+
+// A density before any histogram stands on a hidden histogram of its variable. VUMATRIX's takes
+// the shared bins as a histogram without options does; VUCHART's takes none and lays its own in
+// each BY group (u's automatic bins per cell, as in the first case above), and the shared
+// layout is then laid for the visible histograms alone.
+TEST_F(SharedBinStepTest, ADensitysHiddenHistogramTakesTheSharedBinsInPanels) {
+  struct HiddenCase {
+    const char* statements;
+    // Per histogram in column order (the hidden one first), the bins of cell a then cell b.
+    std::vector<std::vector<Bins>> panels, by_groups;
+  };
+  const std::vector<Bins> own_u = {{{0.75, 2.25, 3.75}, {1, 1, 2}}, {{5.25, 6.75, 8.25}, {1, 2, 1}}};
+  const HiddenCase cases[] = {
+      // Panels: joined over u and w, 4 bins of 4 from 2. BY groups: w's own automatic bins, 8
+      // values over 3 to 13: 3 bins of 3.33 rounded to 3, midpoints from 4.5; 5 half widths to
+      // 12 leave 1.5 below and 1 above, so the start moves down to 3: 4 bins, edges 1.5 to 13.5.
+      {"density u; histogram w;",
+       {{{{2, 6, 10, 14}, {3, 1, 0, 0}}, {{2, 6, 10, 14}, {0, 3, 1, 0}}},
+        {{{2, 6, 10, 14}, {1, 2, 1, 0}}, {{2, 6, 10, 14}, {0, 0, 2, 2}}}},
+       {own_u, {{{3, 6, 9, 12}, {1, 2, 1, 0}}, {{3, 6, 9, 12}, {0, 0, 1, 3}}}}},
+      // w's 5 bins of 3 from 1 spread u over three bars: the hidden histogram takes them.
+      {"density u; histogram w / binstart=1 binwidth=3;",
+       {{{{1, 4, 7, 10, 13}, {2, 2, 0, 0, 0}}, {{1, 4, 7, 10, 13}, {0, 1, 3, 0, 0}}},
+        {{{1, 4, 7, 10, 13}, {0, 2, 1, 1, 0}}, {{1, 4, 7, 10, 13}, {0, 0, 0, 2, 2}}}},
+       {own_u, {{{1, 4, 7, 10, 13}, {0, 2, 1, 1, 0}}, {{1, 4, 7, 10, 13}, {0, 0, 0, 2, 2}}}}},
+      // 3 bins of 8 from 5 gather every u in one bar: in panels the hidden histogram bins by
+      // itself, and so the count and start lay their width in each cell (8 over 1 to 4, 1.2
+      // over 5 to 8); in BY groups nothing else takes the dynamics and the 3 bins of 8 are shared.
+      {"density u; histogram u / nbins=3 binstart=5;",
+       {own_u, {{{5, 13, 21}, {4, 0, 0}}, {{5, 6.2, 7.4}, {1, 1, 2}}}},
+       {own_u, {{{5, 13, 21}, {4, 0, 0}}, {{5, 13, 21}, {4, 0, 0}}}}},
+  };
+  for (const char* procedure : kProcedures) {
+    const bool panels = std::string_view(procedure).find("vumatrix") != std::string_view::npos;
+    for (const HiddenCase& c : cases) {
+      SCOPED_TRACE(std::string(procedure) + c.statements);
+      const StepResult step = run_step(std::string(procedure) + c.statements + " run;");
+      ASSERT_EQ(step.code, 0);
+      EXPECT_TRUE(step.problems.empty());
+      EXPECT_EQ(module_messages(), std::vector<std::string>{});
+      EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
+      expect_cell_bins(cell_tables(), panels ? c.panels : c.by_groups);
+    }
+  }
+}
+
+// VUMATRIX lays the shared bins once for the step, over the values of every BY group: u 1 to 4
+// in the first BY group and 50 to 80 in the second, 8 values over 1 to 80, get 4 bins of 25 from
+// 0 (edges -12.5 to 87.5) in every cell of both, the first BY group's in one bar.
+TEST_F(SharedBinStepTest, PanelsOfEveryByGroupShareOneLayout) {
+  write_file("e.csv", "g,c,u\n1,a,1\n1,a,2\n1,b,3\n1,b,4\n2,a,50\n2,a,60\n2,b,70\n2,b,80\n");
+  const StepResult step = run_step("proc vumatrix data=e; by g; panelby c; histogram u; run;");
+  ASSERT_EQ(step.code, 0);
+  EXPECT_TRUE(step.problems.empty());
+  EXPECT_EQ(module_messages(), std::vector<std::string>{});
+  const std::vector<json> tables = cell_tables();
+  ASSERT_EQ(tables.size(), 4u);
+  const std::vector<double> midpoints = {0, 25, 50, 75};
+  expect_cell_bins({tables[0], tables[1]}, {{{midpoints, {2, 0, 0, 0}}, {midpoints, {2, 0, 0, 0}}}});
+  expect_cell_bins({tables[2], tables[3]}, {{{midpoints, {0, 0, 2, 0}}, {midpoints, {0, 0, 0, 2}}}});
 }
 
 // The same pairs in one graph of all the rows, where nothing is shared: each histogram's own
@@ -170,10 +271,12 @@ TEST_F(SharedBinStepTest, AloneEachHistogramBinsItsOwnValues) {
   };
   const AloneCase cases[] = {
       {"histogram u; histogram v;", {{{2, 4, 6, 8}, {2, 2, 2, 2}}, {{20, 40, 60, 80}, {2, 2, 2, 2}}}},
-      {"histogram u / binwidth=2; histogram v;", {{{2, 4, 6, 8}, {2, 2, 2, 2}}, {{20, 40, 60, 80}, {2, 2, 2, 2}}}},
+      {"histogram u / binwidth=2; histogram v;",
+       {{{2, 4, 6, 8}, {2, 2, 2, 2}}, {{20, 40, 60, 80}, {2, 2, 2, 2}}}},
       {"histogram u / nbins=2; histogram v / nbins=2;", {{{2.75, 6.25}, {4, 4}}, {{27.5, 62.5}, {4, 4}}}},
       // From 1, bins of the automatic width 2 up to 8, which lies on the last outer edge.
-      {"histogram u / binstart=1; histogram v / binwidth=35;", {{{1, 3, 5, 7}, {1, 2, 2, 3}}, {{27.5, 62.5}, {4, 4}}}},
+      {"histogram u / binstart=1; histogram v / binwidth=35;",
+       {{{1, 3, 5, 7}, {1, 2, 2, 3}}, {{27.5, 62.5}, {4, 4}}}},
   };
   for (const AloneCase& c : cases) {
     SCOPED_TRACE(c.statements);
@@ -184,7 +287,8 @@ TEST_F(SharedBinStepTest, AloneEachHistogramBinsItsOwnValues) {
     for (const auto& entry : std::filesystem::directory_iterator(out_dir))
       if (entry.path().string().ends_with(".renders.jsonl"))
         for (json& record : vu::test::read_render_records(entry.path()))
-          if (record.value("action", "") == "publish" && record.value("template", "") == "vuchart") table = record;
+          if (record.value("action", "") == "publish" && record.value("template", "") == "vuchart")
+            table = record;
     ASSERT_FALSE(table.is_null());
     const std::vector<std::string> stems = histogram_stems(table);
     ASSERT_EQ(stems.size(), c.expected.size());
@@ -192,7 +296,8 @@ TEST_F(SharedBinStepTest, AloneEachHistogramBinsItsOwnValues) {
       SCOPED_TRACE(stems[h]);
       const std::vector<double> midpoints = vu::test::column_numbers(table, stems[h] + "__X");
       ASSERT_EQ(midpoints.size(), c.expected[h].midpoints.size());
-      for (size_t i = 0; i < midpoints.size(); ++i) EXPECT_NEAR(midpoints[i], c.expected[h].midpoints[i], 1e-12);
+      for (size_t i = 0; i < midpoints.size(); ++i)
+        EXPECT_NEAR(midpoints[i], c.expected[h].midpoints[i], 1e-12);
       EXPECT_EQ(vu::test::column_numbers(table, stems[h] + "__COUNT"), c.expected[h].counts);
     }
   }
