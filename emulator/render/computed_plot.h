@@ -174,31 +174,21 @@ void read_plot_columns(const PlotReader& reader, PlotValues& columns, bool posit
 
 // ---- the plot being computed ----
 
-// The first histogram computed for a publication: a density drawn without its own SCALE= and
-// without a histogram of its variable stands on its scale.
-struct HistogramSeen {
-  HistogramScale scale = HistogramScale::Percent;
-  double width = 1;
-  double observations = 0;  // N: the frequencies of the values it counts
-};
-
 // A histogram's SCALE= word (upper case): percent when it is none of the others.
 HistogramScale histogram_scale(const std::string& word);
 
-// The bars a histogram statement draws from a publication's rows, as a density of its variable
-// stands on them: their scale and width; `columns` gets the histogram's variable, FREQ= and
-// WEIGHT=, whose rows' f*w (f without WEIGHT=) the bars add up. None when it draws no bins.
+// The bars a histogram statement draws from a publication's rows, as a density stands on them:
+// their scale and width. None when it draws no bars there (no values, a total weight of 0, or
+// bins that hold none of its values).
 struct HistogramBars {
   HistogramScale scale = HistogramScale::Percent;
   double width = 1;
 };
-std::optional<HistogramBars> histogram_bars(const PlotReader& histogram, PlotValues& columns);
+std::optional<HistogramBars> histogram_bars(const PlotReader& histogram);
 
-// What the publication's histograms have drawn so far: the first one's scale, and each one's
-// bars (none: it drew no bins), so that a density after the histogram of its variable does not
-// bin the values again.
+// The bars each of the publication's histograms has drawn so far (none: it drew no bars), so
+// that a density after a histogram does not bin the values again.
 struct HistogramsDrawn {
-  std::optional<HistogramSeen> first;
   std::map<const Statement*, std::optional<HistogramBars>> bars;
 };
 
@@ -228,13 +218,12 @@ class PlotContext {
   // already bears a name the plot could write, the first <name>_k that meets none. Decided
   // before the plot's first column of the prefix, so that all of them keep it.
   const std::string& name(std::string_view prefix) const;
-  std::optional<HistogramSeen>& histogram_seen() { return drawn_.first; }
   // The histograms the publication draws, in the template's order, and a reader of another
   // statement's options over the same rows.
   std::span<const Statement* const> histograms() const { return histograms_; }
   // The bars of one of them, as `histogram_bars` gives them: those it drew when it was computed
   // before, else binned now.
-  std::optional<HistogramBars> bars_of(const Statement& histogram, PlotValues& columns) const;
+  std::optional<HistogramBars> bars_of(const Statement& histogram) const;
   // The bars the histogram being computed draws.
   void drew_bars(std::optional<HistogramBars> bars) { drawn_.bars[&statement_] = bars; }
   PlotReader reader_of(const Statement& statement) const {

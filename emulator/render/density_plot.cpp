@@ -1,65 +1,29 @@
 #include <algorithm>
-#include <memory>
 
 #include "render/computed_plot.h"
 
 namespace emu::render {
 namespace {
 
-// The histogram a density stands on: the first the publication draws of its variable, one whose
-// bars show first (a histogram of dataTransparency=1 shows none: it only lays out the bins), then
-// one of its Group= column; its bars and the f*w each row adds to them.
-struct OwnHistogram {
-  HistogramBars bars;
-  PlotValues columns;
-};
-
-std::unique_ptr<OwnHistogram> own_histogram(const PlotContext& plot) {
+// The bars a density stands on in its publication (a BY group, a panel cell): those of the first
+// histogram of its own variable that draws bars there, wherever it stands in the template, else
+// those of the first histogram that draws bars. A histogram that draws none is passed over.
+std::optional<HistogramBars> standing_bars(const PlotContext& plot) {
   const std::optional<size_t> x = plot.reader().column("x", true);
-  if (!x) return nullptr;
-  const std::optional<size_t> group = plot.group_role().column;
-  const Statement* own = nullptr;
-  int best = -1;
+  std::optional<HistogramBars> first;  // of the first histogram of any variable that draws bars
   for (const Statement* histogram : plot.histograms()) {
-    const PlotReader reader = plot.reader_of(*histogram);
-    if (reader.column("x", true) != x) continue;
-    const std::optional<double> transparency = reader.number("dataTransparency");
-    const int shown = transparency && *transparency >= 1 ? 0 : 2;
-    const int score = shown + (plot.group_role_of(reader).column == group ? 1 : 0);
-    if (score > best) {
-      own = histogram;
-      best = score;
-    }
+    const bool own = x && plot.reader_of(*histogram).column("x", true) == x;
+    if (!own && first) continue;
+    const std::optional<HistogramBars> bars = plot.bars_of(*histogram);
+    if (own && bars) return bars;
+    if (!first) first = bars;
   }
-  if (own == nullptr) return nullptr;
-  auto found = std::make_unique<OwnHistogram>();
-  const std::optional<HistogramBars> bars = plot.bars_of(*own, found->columns);
-  if (!bars) return nullptr;  // it draws no bars to stand on
-  found->bars = *bars;
-  return found;
+  return first;
 }
 
-// The total of the bars a group's curve overlays: the f*w (f without WEIGHT=) that the
-// histogram's own FREQ= and WEIGHT= give the group's rows whose value it counts.
-double bars_total(const OwnHistogram& own, const PlotGroups& groups, size_t k, uint64_t rows) {
-  const RowWeights weights = own.columns.row_weights();
-  double total = 0;
-  auto add = [&](uint64_t r) {
-    double f = 1, w = 1;
-    if (r < own.columns.x.size() && !std::isnan(own.columns.x[r]) && weights.of_row(r, f, w)) total += f * w;
-  };
-  if (groups.grouped()) {
-    for (uint64_t r : groups.rows(k)) add(r);
-  } else {
-    for (uint64_t r = 0; r < rows; ++r) add(r);
-  }
-  return total;
-}
-
-// The density curve of one group's values; none without values. `own` is the histogram of its
-// variable and `bars` the total of the bars the group's curve overlays.
-std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group, bool grouped,
-                                      const OwnHistogram* own, double bars) {
+// The density curve of one group's values; none without values. `bars`: the bars it stands on.
+std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
+                                      const std::optional<HistogramBars>& bars) {
   const PlotReader& reader = plot.reader();
   const PlotValues& v = group.values;
   const RowWeights row_weights = v.row_weights();
@@ -90,13 +54,10 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   if (reader.has("scale")) {
     const BinSpec bins = automatic_bins(observations, *lo, *hi, binding_resolution(values, observations, *lo, *hi));
     factor = density_scale(histogram_scale(reader.word("scale")), observations, bins.width);
-  } else if (own != nullptr) {
-    factor = density_scale(own->bars.scale, bars, std::ldexp(own->bars.width, exponent));
-  } else if (const std::optional<HistogramSeen>& histogram = plot.histogram_seen()) {
-    // A group's curve stands on its own share of the histogram's observations: a count
-    // histogram counts rows as often as their frequencies say, whatever their weights.
-    factor = density_scale(histogram->scale, grouped ? observations : histogram->observations,
-                           std::ldexp(histogram->width, exponent));
+  } else if (bars) {
+    // On a count scale the curve's area is its own values' total, sum f*w: what bars of its
+    // values with its FREQ= and WEIGHT= add up to, whichever histogram lends it the width.
+    factor = density_scale(bars->scale, total, std::ldexp(bars->width, exponent));
   }
   std::vector<double> y;
   if (!(total > 0)) {
@@ -141,7 +102,7 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
 }
 
 // A normal curve from the weighted mean and standard deviation (or normal(mu= sigma=)), else
-// with kernel(...) the kernel density, per group, on the scale of the histogram of its variable
+// with kernel(...) the kernel density, per group, on the scale of the bars it stands on
 // (README.md).
 void compute(PlotContext& plot) {
   const PlotGroups groups = plot.groups();
@@ -149,14 +110,10 @@ void compute(PlotContext& plot) {
   plot.read_columns(columns, true, false);
   const std::string_view prefix =
       plot.reader().call("kernel") != nullptr ? column_prefix::kernel : column_prefix::normal;
-  const std::unique_ptr<OwnHistogram> own = plot.reader().has("scale") ? nullptr : own_histogram(plot);
+  const std::optional<HistogramBars> bars = plot.reader().has("scale") ? std::nullopt : standing_bars(plot);
   Curves curves;
-  size_t k = 0;
   plot.for_each_group(groups, columns, [&](const PlotGroup& group) {
-    const double bars = own ? bars_total(*own, groups, k, plot.rows()) : 0;
-    ++k;
-    if (std::optional<FitCurve> curve = density_curve(plot, group, groups.grouped(), own.get(), bars))
-      curves.add(*curve, group.first_row);
+    if (std::optional<FitCurve> curve = density_curve(plot, group, bars)) curves.add(*curve, group.first_row);
   });
   if (curves.all.x.empty()) {
     // Each group without values has said so; a table without rows has no group to say it.

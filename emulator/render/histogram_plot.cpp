@@ -13,6 +13,12 @@ BinRequest histogram_request(const PlotReader& reader) {
   return request;
 }
 
+// The bars a density may stand on: none when the histogram draws none.
+std::optional<HistogramBars> bars_drawn(const Histogram& whole, HistogramScale scale) {
+  if (!whole.problem.empty() || whole.midpoints.empty()) return std::nullopt;
+  return HistogramBars{scale, whole.bins.width};
+}
+
 // Bins of the values weighted by FREQ= and WEIGHT=; per group, the bins that all the plot's
 // values give, each group's heights on its own total.
 void compute(PlotContext& plot) {
@@ -29,9 +35,7 @@ void compute(PlotContext& plot) {
     plot.warn("no histogram is drawn: " +
               plot.no_values_reason({{reader.column("x", true), columns.x}}, columns.row_weights()));
   }
-  if (!plot.histogram_seen() && whole.problem.empty())
-    plot.histogram_seen() = HistogramSeen{scale, whole.bins.width, whole.observations};
-  plot.drew_bars(whole.problem.empty() ? std::optional(HistogramBars{scale, whole.bins.width}) : std::nullopt);
+  plot.drew_bars(bars_drawn(whole, scale));
   if (!groups.grouped() || !whole.problem.empty()) {
     plot.add(histogram_table(plot.name(column_prefix::histogram), whole));
     plot.add_group_column(column_prefix::histogram, groups, {});
@@ -58,13 +62,13 @@ void compute(PlotContext& plot) {
 
 }  // namespace
 
-std::optional<HistogramBars> histogram_bars(const PlotReader& histogram, PlotValues& columns) {
+std::optional<HistogramBars> histogram_bars(const PlotReader& histogram) {
+  PlotValues columns;
   read_plot_columns(histogram, columns, true, false);
   // Every group is counted in the bins of all the plot's values: their width is the groups'.
   const HistogramScale scale = histogram_scale(histogram.word("scale"));
-  const Histogram whole = compute_histogram(columns.x, columns.row_weights(), histogram_request(histogram), scale);
-  if (!whole.problem.empty()) return std::nullopt;
-  return HistogramBars{scale, whole.bins.width};
+  return bars_drawn(compute_histogram(columns.x, columns.row_weights(), histogram_request(histogram), scale),
+                    scale);
 }
 
 namespace {

@@ -408,11 +408,9 @@ void PlotContext::add_group_column(std::string_view prefix, const PlotGroups& gr
   if (groups.grouped()) add_copies(column_name(prefix, column_suffix::group), groups.column(), rows);
 }
 
-std::optional<HistogramBars> PlotContext::bars_of(const Statement& histogram, PlotValues& columns) const {
-  const PlotReader reader = reader_of(histogram);
+std::optional<HistogramBars> PlotContext::bars_of(const Statement& histogram) const {
   const auto drawn = drawn_.bars.find(&histogram);
-  if (drawn == drawn_.bars.end()) return histogram_bars(reader, columns);
-  read_plot_columns(reader, columns, true, false);
+  if (drawn == drawn_.bars.end()) return histogram_bars(reader_of(histogram));
   return drawn->second;
 }
 

@@ -69,41 +69,57 @@ void expect_close(double got, double want) { EXPECT_NEAR(got, want, 1e-12 * std:
 const std::vector<DensityCase>& density_cases() {
   static const std::vector<DensityCase> cases = {
       // No histogram: the density's own scale.
-      {"density x / freq=f weight=w", "NORMLD_DENSITY", "", "", false, true, true, false, false, std::nullopt},
-      {"histogram x / binwidth=2 scale=count; density x", "NORMLD_DENSITY", "BIN_Histogram1", "count", false, false,
-       false, false, false, 2.0},
-      // Weighted: the bars total the weights, not the rows.
-      {"histogram x / weight=w binwidth=2 scale=count; density x / weight=w", "NORMLD_DENSITY", "BIN_Histogram1",
-       "count", false, false, true, false, true, 2.0},
-      // Counted: the bars total the frequencies.
+      {"density x / freq=f weight=w", "NORMLD_DENSITY", "", "", false, true, true, std::nullopt},
+      {"histogram x / binwidth=2 scale=count; density x", "NORMLD_DENSITY", "BIN_Histogram1", "count", false,
+       false, false, 2.0},
+      // Weighted: the curve's total is its weights', as bars with the same weights total.
+      {"histogram x / weight=w binwidth=2 scale=count; density x / weight=w", "NORMLD_DENSITY",
+       "BIN_Histogram1", "count", false, false, true, 2.0},
+      // Counted: the frequencies.
       {"histogram x / freq=f binwidth=2 scale=count; density x / freq=f", "NORMLD_DENSITY", "BIN_Histogram1",
-       "count", false, true, false, true, false, 2.0},
-      {"histogram x / freq=f binwidth=2; density x / freq=f", "NORMLD_DENSITY", "BIN_Histogram1", "percent", false,
-       true, false, true, false, 2.0},
+       "count", false, true, false, 2.0},
+      {"histogram x / freq=f binwidth=2; density x / freq=f", "NORMLD_DENSITY", "BIN_Histogram1", "percent",
+       false, true, false, 2.0},
       {"histogram x / weight=w binwidth=2 scale=proportion; density x / weight=w", "NORMLD_DENSITY",
-       "BIN_Histogram1", "proportion", false, false, true, false, true, 2.0},
-      // Grouped: each curve on the bars of its group.
+       "BIN_Histogram1", "proportion", false, false, true, 2.0},
+      // The bars' FREQ= and WEIGHT= are theirs: the curve's total is still its own values' count
+      // (14 rows unweighted, sum f*w weighted), whatever the histogram counts.
+      {"histogram x / freq=f weight=w binwidth=2 scale=count; density x", "NORMLD_DENSITY", "BIN_Histogram1",
+       "count", false, false, false, 2.0},
+      {"histogram x / binwidth=2 scale=count; density x / freq=f weight=w", "NORMLD_DENSITY",
+       "BIN_Histogram1", "count", false, true, true, 2.0},
+      // Grouped: each curve on its own group's total.
       {"histogram x / group=g freq=f weight=w binwidth=2 scale=count; density x / group=g freq=f weight=w",
-       "NORMLD_DENSITY", "BIN_HISTOGRAM", "count", true, true, true, true, true, 2.0},
+       "NORMLD_DENSITY", "BIN_HISTOGRAM", "count", true, true, true, 2.0},
+      {"histogram x / binwidth=2 scale=count; density x / group=g weight=w", "NORMLD_DENSITY",
+       "BIN_Histogram1", "count", true, false, true, 2.0},
       // The histogram of another variable comes first; the density takes its own.
-      {"histogram y / binwidth=5 scale=count; histogram x / weight=w binwidth=2 scale=count; density x / weight=w",
-       "NORMLD_DENSITY", "BIN_HISTOGRAM1", "count", false, false, true, false, true, 2.0},
+      {"histogram y / binwidth=5 scale=count; histogram x / weight=w binwidth=2 scale=count; density x / "
+       "weight=w",
+       "NORMLD_DENSITY", "BIN_HISTOGRAM1", "count", false, false, true, 2.0},
       // A density of another variable first draws its hidden percent histogram.
       {"density y; histogram x / group=g freq=f weight=w scale=count binwidth=2; density x / group=g freq=f "
        "weight=w",
-       "NORMLD_DENSITY1", "BIN_HISTOGRAM", "count", true, true, true, true, true, 2.0},
-      // Two histograms of the variable: the one of the density's groups.
-      {"histogram x / freq=f binwidth=2 scale=count; histogram x / group=g freq=f weight=w binwidth=2 scale=count; "
+       "NORMLD_DENSITY1", "BIN_HISTOGRAM", "count", true, true, true, 2.0},
+      // Two histograms of the variable: the first, whatever its groups.
+      {"histogram x / freq=f binwidth=2 scale=count; histogram x / group=g freq=f weight=w binwidth=3 "
+       "scale=count; "
        "density x / group=g freq=f weight=w",
-       "NORMLD_DENSITY", "BIN_HISTOGRAM1", "count", true, true, true, true, true, 2.0},
+       "NORMLD_DENSITY", "BIN_HISTOGRAM", "count", true, true, true, 2.0},
+      // No histogram of its variable: the first histogram, of whatever variable, lends its width
+      // and scale; the total is the density's own.
+      {"histogram y / binwidth=5 scale=count; density x / weight=w", "NORMLD_DENSITY", "BIN_Histogram1",
+       "count", false, false, true, 5.0},
+      {"histogram y / binwidth=5 scale=proportion; density x / freq=f", "NORMLD_DENSITY", "BIN_Histogram1",
+       "proportion", false, true, false, 5.0},
       // A density before its histogram stands on the hidden histogram drawn for it, in the bins
       // of the histogram rule.
       {"density x / freq=f scale=count; histogram x / freq=f scale=count", "NORMLD_DENSITY", "BIN_Histogram1",
-       "count", false, true, false, true, false, std::nullopt},
-      // Without a SCALE= of its own it stands on the bars that show, not on the hidden ones
-      // (a percent scale of the automatic bins, without weights).
-      {"density x / weight=w; histogram x / weight=w binwidth=2 scale=count", "NORMLD_DENSITY", "BIN_Histogram2",
-       "count", false, false, true, false, true, 2.0},
+       "count", false, true, false, std::nullopt},
+      // The hidden histogram carries the density's scale, the default percent without SCALE=,
+      // and the density stands on it, not on the bars of the histogram after it.
+      {"density x / weight=w; histogram x / weight=w binwidth=2 scale=count", "NORMLD_DENSITY",
+       "BIN_Histogram1", "percent", false, false, true, std::nullopt},
   };
   return cases;
 }
@@ -114,8 +130,8 @@ void check_density(const PublishedTable& table, const DensityCase& c, const std:
   const std::string histogram = c.histogram;
   for (const char* group : c.grouped ? std::vector<const char*>{"B", "A"} : std::vector<const char*>{""}) {
     SCOPED_TRACE(std::string("group ") + group);
-    // The density's mean and deviation of its own rows, the total of the bars they lie on.
-    double n = 0, weight = 0, sum = 0, bars = 0, lo = INFINITY, hi = -INFINITY;
+    // The density's mean and deviation of its own rows, and their total.
+    double n = 0, weight = 0, sum = 0, lo = INFINITY, hi = -INFINITY;
     std::vector<const Row*> used;
     for (const Row& row : rows) {
       if ((!cell.empty() && row.p != cell) || (*group != '\0' && row.g != group)) continue;
@@ -124,7 +140,6 @@ void check_density(const PublishedTable& table, const DensityCase& c, const std:
       n += f;
       weight += f * w;
       sum += f * w * row.x;
-      bars += (c.bars_freq ? row.f : 1) * (c.bars_weight ? row.w : 1);
       lo = std::min(lo, row.x);
       hi = std::max(hi, row.x);
     }
@@ -146,7 +161,8 @@ void check_density(const PublishedTable& table, const DensityCase& c, const std:
         expect_close(width, *c.width);
       }
       const std::string scale = c.scale;
-      factor = scale == "count" ? bars * width : scale == "percent" ? 100 * width : width;
+      // On a count scale the total of the curve's own values, sum f*w (f without WEIGHT=).
+      factor = scale == "count" ? weight * width : scale == "percent" ? 100 * width : width;
     }
     const std::vector<size_t> curve = numbered_rows(table, density + "__X", group, density + "_GP");
     ASSERT_EQ(curve.size(), 201u);

@@ -2,8 +2,9 @@
 // density on the scale of its histogram, holds automatic bins to the values' resolution, names
 // an Alpha= that gives no confidence level, and bins a discrete heat-map axis on its values.
 // Every figure is computed here from the rows by the rule's plain formula: the density from the
-// weighted mean and deviation of its own rows, its scale from the histogram's bars (the rows'
-// frequencies times the histogram's weights), the cells from each row's value on the axis.
+// weighted mean and deviation of its own rows, its scale from the histogram's bars (their width)
+// and, on a count scale, its own rows' frequencies times weights, the cells from each row's value
+// on the axis.
 #pragma once
 
 #include <functional>
@@ -24,7 +25,6 @@ struct DensityCase {
   const char* scale;      // that histogram's: "count", "percent" or "proportion"
   bool grouped;           // both per group of g
   bool density_freq, density_weight;  // the density's FREQ=f and WEIGHT=w
-  bool bars_freq, bars_weight;        // the histogram's
   // The bin width its options give; none when the bars drawn are the histogram rule's own.
   std::optional<double> width;
 };

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numeric>
 
 #include "emu/stats/computed.h"
 #include "emu/stats/missing.h"
+#include "spread_internal.h"
 
 namespace emu {
 namespace {
@@ -113,12 +113,7 @@ std::optional<BoxStatistics> box_statistics(std::span<const double> values, cons
   }
   box.min = box.q3;
   box.max = box.q1;
-  const double n = std::accumulate(weight.begin(), weight.end(), 0.0);
-  double sum = 0, scaled_sum = 0;  // the second for sums beyond the double range
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    const double v = sorted[i];
-    sum += weight[i] * v;
-    scaled_sum += weight[i] * (v / n);
+  for (const double v : sorted) {
     if (v >= low_fence) box.min = std::min(box.min, v);
     if (v <= high_fence) box.max = std::max(box.max, v);
     if (v < low_fence || v > high_fence) box.outliers.push_back(v);
@@ -128,14 +123,16 @@ std::optional<BoxStatistics> box_statistics(std::span<const double> values, cons
     box.min = low_fence;
     box.max = high_fence;
   }
-  box.mean = std::isfinite(sum) ? sum / n : scaled_sum;
-  box.sum_weights = n;
-  box.n = unit ? static_cast<double>(sorted.size()) : std::accumulate(frequency.begin(), frequency.end(), 0.0);
+  // The mean and the STD as a density takes them.
+  const spread::Spread spread = spread::of([&](auto&& add) {
+    for (std::size_t i = 0; i < sorted.size(); ++i) add(sorted[i], unit ? 1.0 : frequency[i], weight[i]);
+  });
+  box.mean = spread.mean;
+  box.sum_weights = spread.weight;
+  box.n = spread.count;
   box.data_min = sorted.front();
   box.data_max = sorted.back();
-  double squares = 0;
-  for (std::size_t i = 0; i < sorted.size(); ++i) squares += weight[i] * (sorted[i] - box.mean) * (sorted[i] - box.mean);
-  box.std_dev = box.n > 1 ? std::sqrt(box.n / (box.n - 1) * squares / n) : std::numeric_limits<double>::quiet_NaN();
+  box.std_dev = spread.std_dev;
   return box;
 }
 

@@ -11,6 +11,7 @@
 #include "emu/stats/computed.h"
 #include "emu/stats/missing.h"
 #include "option_words_internal.h"
+#include "spread_internal.h"
 
 namespace emu {
 namespace {
@@ -36,14 +37,6 @@ Kept kept_values(std::span<const double> values, const RowWeights& row_weights) 
   return kept;
 }
 
-// The variance of a density's curve from the squares S = sum g*(x - mean)^2, N = sum f and
-// W = sum g: (N / (N - 1)) S / W, the weights taken relative to their sum, so that weights all
-// multiplied by one constant give the same curve. N / W is 1 exactly without weights, where
-// this is S / (N - 1) to the bit.
-double spread_variance(double squares, double count, double weight) {
-  return squares * (count / weight) / (count - 1);
-}
-
 }  // namespace
 
 std::vector<double> grid_points(double lo, double hi, std::size_t n) {
@@ -66,24 +59,15 @@ double density_scale(HistogramScale scale, double total, double bin_width) {
 }
 
 std::optional<NormalParameters> estimate_normal(std::span<const double> values, const RowWeights& weights) {
-  // Two passes over the values where they are: a copy would be as large as the data.
-  double count = 0, weight = 0, sum = 0;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    double f = 1, w = 1;
-    if (is_missing(values[i]) || !weights.of_row(i, f, w)) continue;
-    sum += f * w * values[i];
-    weight += f * w;
-    count += f;
-  }
-  if (count < 2 || !(weight > 0)) return std::nullopt;
-  const double mean = sum / weight;
-  double squares = 0;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    double f = 1, w = 1;
-    if (!is_missing(values[i]) && weights.of_row(i, f, w))
-      squares += f * w * (values[i] - mean) * (values[i] - mean);
-  }
-  return NormalParameters{mean, std::sqrt(spread_variance(squares, count, weight))};
+  // Over the values where they are: a copy would be as large as the data.
+  const spread::Spread spread = spread::of([&](auto&& add) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      double f = 1, w = 1;
+      if (!is_missing(values[i]) && weights.of_row(i, f, w)) add(values[i], f, f * w);
+    }
+  });
+  if (std::isnan(spread.std_dev)) return std::nullopt;
+  return NormalParameters{spread.mean, spread.std_dev};
 }
 
 std::vector<double> normal_density(std::span<const double> grid, NormalParameters parameters, double scale) {
@@ -112,32 +96,33 @@ double kernel_bandwidth(std::span<const double> values, const RowWeights& weight
   const double n = kept.unit ? static_cast<double>(kept.values.size())
                              : std::accumulate(kept.frequencies.begin(), kept.frequencies.end(), 0.0);
   if (n < 2) return 1;
-  // The values of positive weight, ascending, with their weights g = f*w (1 each without
-  // frequencies and weights): the quartiles' rule and the standard deviation's sums.
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < kept.values.size(); ++i)
-    if (kept.unit || kept.weights[i] > 0) order.push_back(i);
+  // The values ascending, with their weights g = f*w (1 each without frequencies and weights):
+  // those of positive weight for the quartiles' rule, every one for the standard deviation.
+  std::vector<std::size_t> order(kept.values.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return kept.values[a] < kept.values[b]; });
   std::vector<double> sorted, weight;
   sorted.reserve(order.size());
   weight.reserve(order.size());
   for (std::size_t i : order) {
+    if (!kept.unit && !(kept.weights[i] > 0)) continue;
     sorted.push_back(kept.values[i]);
     weight.push_back(kept.unit ? 1 : kept.weights[i]);
   }
-  // The density's standard deviation, over the sorted values.
-  double sum = 0, total = 0, squares = 0;
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    sum += weight[i] * sorted[i];
-    total += weight[i];
-  }
-  const double mean = total > 0 ? sum / total : 0;
-  for (std::size_t i = 0; i < sorted.size(); ++i) squares += weight[i] * (sorted[i] - mean) * (sorted[i] - mean);
-  const double sd = total > 0 ? std::sqrt(spread_variance(squares, n, total)) : 0;
+  const double sd = spread::of([&](auto&& add) {
+                      for (std::size_t i : order) {
+                        if (kept.unit)
+                          add(kept.values[i], 1.0, 1.0);
+                        else
+                          add(kept.values[i], kept.frequencies[i], kept.weights[i]);
+                      }
+                    }).std_dev;
   const double spread =
-      sorted.empty() ? 0 : (weighted_quantile(sorted, weight, 0.75) - weighted_quantile(sorted, weight, 0.25)) / 1.34;
-  double sigma = sd;
+      sorted.empty()
+          ? 0
+          : (weighted_quantile(sorted, weight, 0.75) - weighted_quantile(sorted, weight, 0.25)) / 1.34;
+  double sigma = sd > 0 ? sd : 0;
   if (spread > 0 && (sigma <= 0 || spread < sigma)) sigma = spread;
   // All values equal: no scale in the data, so a unit bandwidth.
   if (!(sigma > 0)) return 1;

@@ -139,8 +139,9 @@ TEST_F(ComputedPlotsTest, OptionsOfKernelBoxAndHeatMapChangeTheFigures) {
   }
 }
 
-// A density stands on the bars of the histogram of its own variable (and groups), wherever that
-// histogram stands, on the total its FREQ= and WEIGHT= give the bars.
+// A density stands on the bars of the first histogram of its own variable, wherever that histogram
+// stands, else of the first histogram: their width and scale, and on a count scale the total its
+// own FREQ= and WEIGHT= give its values.
 TEST_F(ComputedPlotsTest, ADensityStandsOnTheBarsOfItsOwnHistogram) {
   for (const scales::DensityCase& c : scales::density_cases()) {
     SCOPED_TRACE(c.statements);

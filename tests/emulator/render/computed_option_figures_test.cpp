@@ -88,8 +88,8 @@ TEST_F(ComputedOptionFigures, KernelConstantAndShape) {
   end_step_clean();
 }
 
-// On a count histogram of its variable a density stands on the bars' total times the bin width:
-// the weights' 13 of the histogram's WEIGHT= (9 values).
+// On a count histogram of its variable a density stands on its own total times the bin width:
+// the weights' 13 (9 values), as the bars with the same WEIGHT= total.
 TEST_F(ComputedOptionFigures, DensityOnACountHistogramIsScaledByTheCount) {
   for (const char* density : {"DensityPlot V / weight=W name=\"D\";", "DensityPlot V / weight=W kernel() name=\"D\";"}) {
     SCOPED_TRACE(density);
@@ -104,16 +104,18 @@ TEST_F(ComputedOptionFigures, DensityOnACountHistogramIsScaledByTheCount) {
   end_step_clean();
 }
 
-// A density stands on the histogram of its own variable wherever it stands in the template, on
-// the total of that histogram's bars (9 rows; the weights W total 13); one of its Group= first.
-// Without a histogram of its variable it keeps the first histogram computed before it, or its
-// own density scale.
+// A density stands on the first histogram of its own variable that draws bars, wherever it
+// stands in the template, else on the first histogram that draws bars, of whatever variable:
+// that histogram's width and scale; on a count scale its own total (9 rows; the weights W total
+// 13), whatever the histogram counts. Without a histogram that draws bars, its own density scale.
 TEST_F(ComputedOptionFigures, ADensityFindsTheHistogramOfItsVariable) {
   struct Case {
     const char* statements;
     const char* density;  // the density alone
     double factor;
+    std::vector<std::string> warnings = {};
   };
+  const std::string no_bars = "WARNING: Renderer, Histogram H: no histogram is drawn: ";
   const char* plain = "DensityPlot V / name=\"D\";";
   const char* weighted = "DensityPlot V / weight=W name=\"D\";";
   const Case cases[] = {
@@ -121,20 +123,50 @@ TEST_F(ComputedOptionFigures, ADensityFindsTheHistogramOfItsVariable) {
       {"DensityPlot V / weight=W name=\"D\"; Histogram X / scale=count binwidth=1 name=\"HX\";"
        "Histogram V / scale=count binwidth=2 weight=W name=\"H\";",
        weighted, 13 * 2},
-      // The histogram's weights, not the density's, make the bars' total.
-      {"Histogram V / scale=count binwidth=2 name=\"H\"; DensityPlot V / weight=W name=\"D\";", weighted, 9 * 2},
-      {"Histogram V / scale=count binwidth=2 freq=W name=\"H\"; DensityPlot V / name=\"D\";", plain, 13 * 2},
+      // The density's weights, not the histogram's, make its total.
+      {"Histogram V / scale=count binwidth=2 name=\"H\"; DensityPlot V / weight=W name=\"D\";", weighted,
+       13 * 2},
+      {"Histogram V / scale=count binwidth=2 freq=W name=\"H\"; DensityPlot V / name=\"D\";", plain, 9 * 2},
       {"Histogram V / scale=proportion binwidth=2 name=\"H\"; DensityPlot V / name=\"D\";", plain, 2},
       {"Histogram V / binwidth=0.5 name=\"H\"; DensityPlot V / name=\"D\";", plain, 50},
-      // No histogram of V: the first computed before the density, of whatever variable.
+      // The first of its variable, not a later one.
+      {"Histogram V / scale=proportion binwidth=2 name=\"H\"; Histogram V / scale=count binwidth=3 "
+       "name=\"H2\";"
+       "DensityPlot V / name=\"D\";",
+       plain, 2},
+      // A histogram of its variable that draws no bars is passed over: a start above every
+      // value, a total weight of 0 (Z is 0 in every row).
+      {"Histogram V / scale=count binstart=1000 name=\"H\"; Histogram X / scale=proportion binwidth=3 "
+       "name=\"HX\";"
+       "Histogram V / scale=count binwidth=2 name=\"H2\"; DensityPlot V / name=\"D\";",
+       plain,
+       9 * 2,
+       {no_bars + "its bins hold 0 of the 9 values."}},
+      {"Histogram V / scale=count weight=Z name=\"H\"; Histogram V / scale=proportion binwidth=2 name=\"H2\";"
+       "DensityPlot V / name=\"D\";",
+       plain,
+       2,
+       {no_bars + "every value has the weight 0."}},
+      // No histogram of V that draws bars: the first histogram that does, of whatever variable,
+      // before or after it.
       {"Histogram X / scale=proportion binwidth=3 name=\"HX\"; DensityPlot V / name=\"D\";", plain, 3},
-      {"DensityPlot V / name=\"D\"; Histogram X / scale=proportion binwidth=3 name=\"HX\";", plain, 1},
+      {"DensityPlot V / name=\"D\"; Histogram X / scale=proportion binwidth=3 name=\"HX\";", plain, 3},
+      {"Histogram V / binstart=1000 name=\"H\"; Histogram X / scale=count binwidth=3 name=\"HX\";"
+       "DensityPlot V / weight=W name=\"D\";",
+       weighted,
+       13 * 3,
+       {no_bars + "its bins hold 0 of the 9 values."}},
+      // None draws bars: the density scale.
+      {"Histogram V / binstart=1000 name=\"H\"; DensityPlot V / name=\"D\";",
+       plain,
+       1,
+       {no_bars + "its bins hold 0 of the 9 values."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statements);
     const Computed alone = computed(host(), c.density);
-    const Computed out = computed(host(), c.statements);
-    EXPECT_EQ(out.warnings, std::vector<std::string>{});
+    const Computed out = computed(host(), c.statements, {"Z"});
+    EXPECT_EQ(out.warnings, c.warnings);
     const std::vector<double> base = numbers(alone.table, "NORMLD_D__Y"), scaled = numbers(out.table, "NORMLD_D__Y");
     ASSERT_EQ(scaled.size(), 201u);
     ASSERT_EQ(base.size(), 201u);

@@ -479,6 +479,84 @@ TEST(WeightedDensity, WithoutWeightsTheDeviationIsTheSamplesToTheBit) {
   }
 }
 
+// Values that are all one value have no spread, exactly, whatever the value and the weights'
+// unit: their weighted mean may round away from them (three times 0.1 over 3 is
+// 0.10000000000000002), and the deviation about it is 0, not rounding noise. The normal curve is
+// then missing, the kernel takes the unit bandwidth, and a box's STD is 0 -- one answer in each
+// place. Only the values that weigh count: a row of weight 0 holding another value changes
+// nothing. A box over a single row that weighs has no STD (N = 1).
+TEST(WeightedDensity, EqualValuesHaveNoSpread) {
+  struct Case {
+    const char* what;
+    std::vector<double> values, frequencies, weights;
+    bool box_has_std = true;
+  };
+  const double third = 1.0 / 3;
+  const Case cases[] = {
+      {"three tenths", {0.1, 0.1, 0.1}, {}, {}},
+      {"three threes", {3, 3, 3}, {}, {}},
+      {"tenths with frequencies", {0.1, 0.1, 0.1}, {1, 2, 1}, {}},
+      {"tenths with weights", {0.1, 0.1, 0.1}, {}, {1, 2, 3}},
+      {"tenths with weights in thousands", {0.1, 0.1, 0.1}, {}, {1000, 2000, 3000}},
+      {"tenths with weights in thousandths", {0.1, 0.1, 0.1}, {}, {0.001, 0.002, 0.003}},
+      {"tenths with frequencies and weights", {0.1, 0.1, 0.1}, {2, 1, 3}, {0.3, 0.7, 1.1}},
+      {"thirds with weights", {third, third, third, third}, {}, {0.1, 0.2, 0.3, 0.7}},
+      {"large values with weights", {123456789.1, 123456789.1}, {}, {0.1, 0.7}},
+      {"another value of weight 0", {0.1, 7, 0.1}, {}, {1, 0, 2}},
+      {"one row that weighs", {0.1, 7}, {}, {3, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const emu::RowWeights rows{c.frequencies, c.weights};
+    const std::optional<emu::NormalParameters> p = emu::estimate_normal(c.values, rows);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->std_dev, 0);
+    const std::vector<double> y = emu::normal_density(std::vector<double>{c.values[0]}, *p);
+    ASSERT_EQ(y.size(), 1u);
+    EXPECT_TRUE(std::isnan(y[0]));
+    EXPECT_EQ(emu::silverman_bandwidth(c.values, rows), 1);
+    const std::optional<emu::BoxStatistics> box = emu::box_statistics(c.values, rows);
+    ASSERT_TRUE(box);
+    if (c.box_has_std) {
+      EXPECT_EQ(box->std_dev, 0);
+    } else {
+      EXPECT_TRUE(std::isnan(box->std_dev));
+    }
+  }
+}
+
+// Values that vary by a single step of the doubles keep their spread: the plain formula's,
+// however small, in the normal curve, the kernel's bandwidth and the box's STD alike.
+TEST(WeightedDensity, ValuesThatVaryAnyAmountKeepTheirSpread) {
+  const double above = std::nextafter(0.1, 1.0);
+  struct Case {
+    const char* what;
+    std::vector<double> values, frequencies, weights;
+  };
+  const Case cases[] = {
+      {"a step apart", {0.1, 0.1, above}, {}, {1, 1, 1}},
+      {"a step apart, weighted", {0.1, above, 0.1}, {}, {1000, 2000, 3000}},
+      {"a step apart, with frequencies and weights", {above, 0.1, 0.1}, {2, 1, 3}, {0.3, 0.7, 1.1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PlainDensity plain(c.values, c.frequencies, c.weights);
+    ASSERT_GT(plain.sd, 0);
+    const emu::RowWeights rows{c.frequencies, c.weights};
+    const std::optional<emu::NormalParameters> p = emu::estimate_normal(c.values, rows);
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(p->std_dev, plain.sd, 1e-12 * plain.sd);
+    // The quartiles of two values a step apart may be one value: the deviation alone then sets
+    // the bandwidth.
+    const double iqr = (plain.quantile(0.75) - plain.quantile(0.25)) / 1.34;
+    const double h = 0.9 * (iqr > 0 ? std::min(plain.sd, iqr) : plain.sd) * std::pow(plain.n, -0.2);
+    EXPECT_NEAR(emu::silverman_bandwidth(c.values, rows), h, 1e-12 * h);
+    const std::optional<emu::BoxStatistics> box = emu::box_statistics(c.values, rows);
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->std_dev, plain.sd, 1e-12 * plain.sd);
+  }
+}
+
 TEST(WeightedBox, QuartilesByTheEnginesRule) {
   const auto box = emu::box_statistics(kValues, {kValueFreq, kValueWeight});
   ASSERT_TRUE(box);

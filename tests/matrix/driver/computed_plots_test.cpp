@@ -124,8 +124,9 @@ TEST_F(ComputedPlotsTest, OptionsOfKernelBoxAndHeatMapChangeTheFigures) {
   }
 }
 
-// A density stands on the bars of the histogram of its own variable (and groups) in its panel
-// cell, wherever that histogram stands, on the total its FREQ= and WEIGHT= give the bars.
+// A density stands on the bars of the first histogram of its own variable in its panel cell,
+// wherever that histogram stands, else of the first histogram: their width and scale, and on a
+// count scale the total its own FREQ= and WEIGHT= give its values in the cell.
 TEST_F(ComputedPlotsTest, ADensityStandsOnTheBarsOfItsOwnHistogramInEachCell) {
   for (const scales::DensityCase& c : scales::density_cases()) {
     SCOPED_TRACE(c.statements);
