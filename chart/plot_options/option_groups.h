@@ -7,13 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "chart/plot_options/chart_plot_context.h"
-#include "host/message_number.h"
-
-// Text of a catalogue word, trailing blanks removed; empty when there is none.
-std::string catalogue_text(host::CatalogueWord word);
 
 // plot_roles.cpp: between the statement word and " /".
 host::Status write_plot_roles(ChartPlotContext& context);

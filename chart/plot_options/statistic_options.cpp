@@ -98,7 +98,7 @@ void write_ellipse_type(ChartPlotContext& context) {
   context.out.text(" Type=").text(mean ? "Mean" : "Predicted");
   // The ellipse's kind starts the default legend label.
   context.default_legend_label +=
-      catalogue_text(mean ? msg::chart::word_mean_ellipse : msg::chart::word_prediction_ellipse);
+      host::catalogue_word(mean ? msg::chart::word_mean_ellipse : msg::chart::word_prediction_ellipse);
 }
 
 }  // namespace
