@@ -368,8 +368,8 @@ void compare_subpixel(ChartPlotContext& context) {
     return;
   }
   if (context.subpixel_x != 0 && context.subpixel_x == state.plot_marker_value &&
-      context.subpixel_y == state.plot_line_value && state.line_plot_present < 2)
-    state.line_plot_present = -1;
+      context.subpixel_y == state.plot_line_value && !state.subpixel_forced())
+    state.line_plot_present = LinePlotState::subpixel_off;
   state.scatter_present = 0;
   state.plot_marker_value = 0;
   state.plot_line_value = 0;
