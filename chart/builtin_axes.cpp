@@ -41,7 +41,7 @@ namespace opt = chart_options;
 constexpr std::array<std::string_view, 4> kAxisOptionNames{"xaxisopts", "yaxisopts", "x2axisopts",
                                                            "y2axisopts"};
 
-host::MemoryStream& saved_axis_stream(GraphState& graph, AxisSlot slot) {
+host::MemoryStream& saved_axis_stream(GraphState& graph, ChartAxis slot) {
   switch (slot) {
     case kAxisX: return graph.axis_opts_x;
     case kAxisY: return graph.axis_opts_y;
@@ -50,13 +50,13 @@ host::MemoryStream& saved_axis_stream(GraphState& graph, AxisSlot slot) {
   }
 }
 
-bool is_x_slot(AxisSlot slot) { return slot == kAxisX || slot == kAxisX2; }
+bool is_x_slot(ChartAxis slot) { return slot == kAxisX || slot == kAxisX2; }
 
 // The built-in text of an axis without statement.
-std::string builtin_axis_text(const ChartRun& run, AxisSlot slot) {
+std::string builtin_axis_text(const ChartRun& run, ChartAxis slot) {
   const ChartRunState& state = run.state;
   const GraphState& graph = run.graph;
-  const std::string name(kAxisOptionNames[slot]);
+  const std::string name(kAxisOptionNames[axis_index(slot)]);
   const bool bar_like =
       state.kind.summarizedChart != 0 || state.kind.boxPlot != 0 || state.kind.parmBarChart != 0;
   const bool some_axis = run.has_axis_statement();
@@ -96,7 +96,7 @@ std::string builtin_axis_text(const ChartRun& run, AxisSlot slot) {
 }
 
 // A built-in axis text goes through a private stream that is kept for the axis tables.
-host::Status write_builtin_axis(ChartRun& run, AxisSlot slot) {
+host::Status write_builtin_axis(ChartRun& run, ChartAxis slot) {
   const bool bar_like =
       run.state.kind.summarizedChart != 0 || run.state.kind.boxPlot != 0 || run.state.kind.parmBarChart != 0;
   if (is_x_slot(slot) && !bar_like && run.has_axis_statement()) return host::Status();
@@ -129,35 +129,36 @@ host::Status chart_write_driver_axis_options(ChartRun& run) {
       VU_TRY(section.write(x_longer ? kSplitX : kSplitY));
       VU_TRY(section.write(x_longer ? kSplitX2 : kSplitY2));
     }
-    const std::array<AxisSlot, 3> order = state.kind.horizontalChart != 0
-                                              ? std::array{kAxisY, kAxisY2, kAxisX}
-                                              : std::array{kAxisX, kAxisX2, kAxisY};
-    for (AxisSlot slot : order) VU_TRY(write_builtin_axis(run, slot));
+    const std::array<ChartAxis, 3> order = state.kind.horizontalChart != 0
+                                               ? std::array{kAxisY, kAxisY2, kAxisX}
+                                               : std::array{kAxisX, kAxisX2, kAxisY};
+    for (ChartAxis slot : order) VU_TRY(write_builtin_axis(run, slot));
     return host::Status();
   }
-  for (AxisSlot slot : {kAxisX, kAxisY, kAxisX2, kAxisY2}) {
-    StatementNode* axis = run.axis_statements[slot];
+  for (ChartAxis slot : kChartAxes) {
+    StatementNode* axis = run.axis_statement(slot);
     if (state.axes.outsideAxisTable == 0) {
       const char* split = nullptr;
       switch (slot) {
         case kAxisX:
           if (x_longer)
-            split = run.axis_statements[kAxisX] == nullptr    ? kSplitX
-                    : run.axis_statements[kAxisX2] == nullptr ? kSplitX2
-                                                              : nullptr;
+            split = run.axis_statement(kAxisX) == nullptr    ? kSplitX
+                    : run.axis_statement(kAxisX2) == nullptr ? kSplitX2
+                                                             : nullptr;
           break;
         case kAxisY:
           if (!x_longer)
-            split = run.axis_statements[kAxisY] == nullptr    ? kSplitY
-                    : run.axis_statements[kAxisY2] == nullptr ? kSplitY2
-                                                              : nullptr;
+            split = run.axis_statement(kAxisY) == nullptr    ? kSplitY
+                    : run.axis_statement(kAxisY2) == nullptr ? kSplitY2
+                                                             : nullptr;
           break;
         case kAxisX2:
-          if (x_longer && run.axis_statements[kAxisX2] == nullptr) split = kSplitX2;
+          if (x_longer && run.axis_statement(kAxisX2) == nullptr) split = kSplitX2;
           break;
         case kAxisY2:
-          if (!x_longer && run.axis_statements[kAxisY2] == nullptr) split = kSplitY2;
+          if (!x_longer && run.axis_statement(kAxisY2) == nullptr) split = kSplitY2;
           break;
+        case kAxisNone: break;
       }
       if (split != nullptr) VU_TRY(section.write(split));
     }

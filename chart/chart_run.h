@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "chart/chart_axis.h"
 #include "host/abi.h"
 #include "host/abi_parse.h"
 #include "host/object_handles.h"
@@ -134,8 +135,6 @@ enum class Section : int {
 };
 inline constexpr int kSectionCount = 12;
 
-enum AxisSlot : int { kAxisX, kAxisY, kAxisX2, kAxisY2 };
-
 // Everything one call of chart_main owns. Destroying it releases every object of the run
 // exactly once, in the clean-up order, whichever step the run stopped at.
 class ChartRun final : public ProcedureRun {
@@ -144,6 +143,8 @@ class ChartRun final : public ProcedureRun {
   ~ChartRun();
 
   std::array<StatementNode*, 4> axis_statements{};  // X, Y, X2, Y2 met in the second pass
+  StatementNode*& axis_statement(ChartAxis axis) { return axis_statements[axis_index(axis)]; }
+  StatementNode* axis_statement(ChartAxis axis) const { return axis_statements[axis_index(axis)]; }
   ChartRunState state;
 
   std::array<host::MemoryStream, kSectionCount> sections;

@@ -17,7 +17,8 @@ class Map;
 class Stream;
 }  // namespace host
 
-// Non-zero stops the run (the writer has issued its message).
+// Any failure stops the run: a user error after the writer's own message, or a failed host
+// call's status.
 host::Status chart_write_reference_lines(const StatementNode& statement, GraphState& state,
                                     host::Stream& plot_section);
 host::Status chart_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section);

@@ -127,19 +127,19 @@ host::Status summary_plot(ChartRun& run, const StatementNode* statement, const P
   return host::Status();
 }
 
-// Axis statements, each with the number OrderedAxis gives it (chart/ordered_axis.h).
+// Axis statements, each with the number ChartAxis gives it (chart/chart_axis.h).
 struct AxisFields {
-  OrderedAxis axis;
+  ChartAxis axis;
   std::string_view keyword;
   uint32_t GraphState::*kind;
   uint32_t GraphState::*reverse;
   bool horizontal_axis;  // X or X2
 };
 constexpr std::array kAxes{
-    AxisFields{kOrderedX2, "X2AXIS", &GraphState::axis_kind_x2, &GraphState::reverse_x2, true},
-    AxisFields{kOrderedY2, "Y2AXIS", &GraphState::axis_kind_y2, &GraphState::reverse_y2, false},
-    AxisFields{kOrderedX, "XAXIS", &GraphState::axis_kind_x, &GraphState::reverse_x, true},
-    AxisFields{kOrderedY, "YAXIS", &GraphState::axis_kind_y, &GraphState::reverse_y, false},
+    AxisFields{kAxisX2, "X2AXIS", &GraphState::axis_kind_x2, &GraphState::reverse_x2, true},
+    AxisFields{kAxisY2, "Y2AXIS", &GraphState::axis_kind_y2, &GraphState::reverse_y2, false},
+    AxisFields{kAxisX, "XAXIS", &GraphState::axis_kind_x, &GraphState::reverse_x, true},
+    AxisFields{kAxisY, "YAXIS", &GraphState::axis_kind_y, &GraphState::reverse_y, false},
 };
 
 const AxisFields* axis_of(const StatementNode* statement) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-enum OrderedAxis : uint32_t { kOrderedNone = 0, kOrderedX = 1, kOrderedY = 2, kOrderedX2 = 3, kOrderedY2 = 4 };
+#include "chart/chart_axis.h"
 
 struct OrderedAxisRow {
   std::string_view name;            // the axis statement, as messages name it
@@ -24,17 +24,17 @@ inline constexpr std::array<OrderedAxisRow, 5> kOrderedAxes{{
 
 // The row of an ordered axis; the empty row for none or a number out of range.
 constexpr const OrderedAxisRow& ordered_axis_row(uint32_t axis) {
-  return kOrderedAxes[axis < kOrderedAxes.size() ? axis : kOrderedNone];
+  return kOrderedAxes[axis < kOrderedAxes.size() ? axis : kAxisNone];
 }
 
 // The ordered axis of a plot statement: the category axis of its chart (Y when horizontal),
 // the second one when the statement puts its plot there.
-constexpr OrderedAxis ordered_axis_of(bool horizontal, bool second) {
-  if (horizontal) return second ? kOrderedY2 : kOrderedY;
-  return second ? kOrderedX2 : kOrderedX;
+constexpr ChartAxis ordered_axis_of(bool horizontal, bool second) {
+  if (horizontal) return second ? kAxisY2 : kAxisY;
+  return second ? kAxisX2 : kAxisX;
 }
 
 // Whether `axis` is an ordered axis on the category side of a chart.
 constexpr bool is_category_side(uint32_t axis, bool horizontal) {
-  return axis != kOrderedNone && axis < kOrderedAxes.size() && kOrderedAxes[axis].vertical == horizontal;
+  return axis != kAxisNone && axis < kOrderedAxes.size() && kOrderedAxes[axis].vertical == horizontal;
 }

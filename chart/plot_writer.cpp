@@ -168,8 +168,6 @@ const PlotFrameTable& frame_table() {
 
 std::span<const PlotStep> chart_plot_option_groups() { return kOptionGroups; }
 
-std::string catalogue_text(host::CatalogueWord word) { return std::string(host::catalogue_word(word)); }
-
 host::Status chart_write_plot_statement(const StatementNode& statement, GraphState& state, host::Stream& stream,
                                         bool primary) {
   TemplateOut out(stream);

@@ -53,7 +53,7 @@ constexpr std::array kOwnStatements{
 // Axis statements by slot, with their keywords and remembered-type fields.
 struct AxisRow {
   std::string_view keyword;
-  AxisSlot slot;
+  ChartAxis slot;
   bool AxisRecords::*linear_type;
 };
 constexpr std::array kAxisRows{
@@ -208,8 +208,8 @@ bool reg_on_log_axis(const ChartRun& run) {
   const ChartRunState& state = run.state;
   if (!state.axes.linearFitX.any() || !state.axes.linearFitY.any() || !run.has_axis_statement())
     return false;
-  auto log_axis = [&](AxisSlot slot) {
-    const StatementNode* axis = run.axis_statements[slot];
+  auto log_axis = [&](ChartAxis slot) {
+    const StatementNode* axis = run.axis_statement(slot);
     return axis != nullptr && tpl::option_given(axis, opt::axis::slot::type) &&
            tpl::option_code(axis, opt::axis::slot::type) == opt::axis::code::type_log;
   };
@@ -309,7 +309,7 @@ host::Status dispatch_statements(ChartRun& run) {
       case StatementAction::axis:
         for (const AxisRow& axis : kAxisRows) {
           if (!tpl::keyword_is(statement, axis.keyword)) continue;
-          run.axis_statements[axis.slot] = statement;
+          run.axis_statement(axis.slot) = statement;
           if (tpl::option_given(statement, opt::axis::slot::type) &&
               tpl::option_code(statement, opt::axis::slot::type) == opt::axis::code::type_linear)
             state.axes.*axis.linear_type = true;

@@ -113,12 +113,12 @@ host::Status begingraph(ChartRun& run, TemplateOut& out, std::string& wall_color
   if (graph.include_missing != 0) out.text(" includeMissingDiscrete=true");
   const bool subpixel_switch = run.text_context != nullptr && run.text_context->limits != nullptr &&
                                run.text_context->limits->subpixel != 0;
-  if (!subpixel_switch) graph.line_plot_present = 0;
+  if (!subpixel_switch) graph.line_plot_present = LinePlotState::none;
   if (tpl::has_flag(procedure, opt::proc::flag::subpixel))
     out.text(" subpixel=on");
   else if (tpl::has_flag(procedure, opt::proc::flag::nosubpixel))
     out.text(" subpixel=off");
-  else if (graph.line_plot_present >= 1)
+  else if (graph.subpixel_asked())
     out.text(" subpixel=on");
   if (tpl::has_flag(procedure, opt::proc::flag::noopaque)) out.text(" opaque=false");
   if (run.state.kind.heatMapPresent != 0) out.text(" discreteAxisOffsetPad=false");

@@ -87,8 +87,8 @@ host::Status chart_uniform_scan(ChartRun& run) {
           vertical ? uniform_range::vertical_category : uniform_range::horizontal_category;
     }
     if (state.kind.boxPlot != 0) {
-      auto linear = [&](AxisSlot slot) {
-        const StatementNode* axis = run.axis_statements[slot];
+      auto linear = [&](ChartAxis slot) {
+        const StatementNode* axis = run.axis_statement(slot);
         return axis != nullptr && tpl::option_given(axis, opt::axis::slot::type) &&
                tpl::option_code(axis, opt::axis::slot::type) == opt::axis::code::type_linear;
       };
@@ -196,11 +196,10 @@ host::Status chart_shared_range_axes(ChartRun& run) {
   }
   // A range fixed from the data takes in the lines drawn without clipping.
   VU_TRY(tpl_widen_by_line_positions(run.graph, e, state.kind.horizontalChart != 0));
-  StatementNode* const axes[4] = {run.axis_statements[kAxisX], run.axis_statements[kAxisY],
-                                  run.axis_statements[kAxisX2], run.axis_statements[kAxisY2]};
   // Its messages do not stop the run; a failing host call does.
   const host::Status written = chart_write_uniform_axis_options(
-      run.graph, e, axes, run.section(Section::axis_options), state.uniform.sharedRangeMode,
-      state.plots.integerResponse, state.uniform.reverseSharedAxes, state.axes.outsideAxisTable);
+      run.graph, e, run.axis_statements.data(), run.section(Section::axis_options),
+      state.uniform.sharedRangeMode, state.plots.integerResponse, state.uniform.reverseSharedAxes,
+      state.axes.outsideAxisTable);
   return written.host_failure() ? written : host::Status();
 }

@@ -10,6 +10,7 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/render_objects.h"
+#include "matrix/computed_columns.h"
 #include "matrix/heatmap_bin_sizes.h"
 #include "matrix/matrix_tables.h"
 #include "matrix/read_variables.h"

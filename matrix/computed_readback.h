@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "host/abi.h"
 #include "host/object_handles.h"
@@ -29,17 +28,3 @@ host::Status matrix_render_and_read_computed_data(HostObject* manager, HostObjec
                                                   GraphState& graph, AxisExtents& extents,
                                                   host::List& results, int32_t& count, int32_t mode,
                                                   bool horizontal);
-
-namespace matrix_readback {
-
-// The computed-plot prefixes whose "_GP" columns give a group-row count.
-inline constexpr std::string_view kComputedPrefixes[] = {"BOX_", "LOESS_",  "REGRESSION_", "PBSPLINE_",
-                                                         "BIN_", "NORMLD_", "KERNEL_",     "ELLIPSE_"};
-// Index of the prefix a name begins with, -1 for none.
-int32_t computed_prefix(std::string_view name);
-
-// The statistic label of a box-plot outlier row: "OUTLIER" and three blanks, cut or
-// blank-padded to the column's length (never written past it).
-void write_outlier_label(char* cell, int32_t length);
-
-}  // namespace matrix_readback

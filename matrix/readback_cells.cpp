@@ -1,12 +1,7 @@
 #include "matrix/readback_cells_internal.h"
 
-#include <algorithm>
-#include <cstring>
-#include <string_view>
-
 #include "host/dataset.h"
 #include "host/render_objects.h"
-#include "matrix/computed_readback.h"
 #include "matrix/matrix_tables.h"
 #include "matrix/read_variables.h"
 #include "template/data/collection_values.h"
@@ -14,20 +9,6 @@
 #include "template/template_status.h"
 
 namespace matrix_readback {
-
-int32_t computed_prefix(std::string_view name) {
-  for (size_t i = 0; i < std::size(kComputedPrefixes); ++i)
-    if (name.starts_with(kComputedPrefixes[i])) return static_cast<int32_t>(i);
-  return -1;
-}
-
-void write_outlier_label(char* cell, int32_t length) {
-  constexpr std::string_view kOutlier = "OUTLIER   ";
-  const size_t room = static_cast<size_t>(std::max(length, 0));
-  const size_t have = std::min(room, kOutlier.size());
-  std::memcpy(cell, kOutlier.data(), have);
-  std::memset(cell + have, ' ', room - have);
-}
 
 host::Status bind_input(GraphState& graph) {
   if (graph.input_binding != nullptr || !graph.render_data) return {};

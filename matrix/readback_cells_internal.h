@@ -1,7 +1,6 @@
 // The panel cells of a computed read-back: rendering them through the compiled template,
 // the BY groups' split tables they are rendered from, and the output registry's opener of
-// what a cell produced. (readback_cells.cpp also defines the computed-column helpers that
-// computed_readback.h declares.)
+// what a cell produced.
 // Shared by the read-back of computed columns and the heat-map bin scan; internal to them.
 #pragma once
 

@@ -81,12 +81,12 @@ void begingraph(MatrixRun& run, TemplateOut& out, std::string& wall_color) {
   out.text("begingraph / collation=binary");
   const bool subpixel_default = run.text_context != nullptr && run.text_context->limits != nullptr &&
                                 run.text_context->limits->subpixel != 0;
-  if (!subpixel_default) graph.line_plot_present = 0;
+  if (!subpixel_default) graph.line_plot_present = LinePlotState::none;
   if (tpl::has_flag(procedure, opt::proc::flag::subpixel))
     out.text(" subpixel=on");
   else if (tpl::has_flag(procedure, opt::proc::flag::nosubpixel))
     out.text(" subpixel=off");
-  else if (graph.line_plot_present > 0)
+  else if (graph.subpixel_asked())
     out.text(" subpixel=on");
   if (tpl::has_flag(procedure, opt::proc::flag::noopaque)) out.text(" opaque=false");
   if (flags.heatmap_seen) out.text(" discreteAxisOffsetPad=false");

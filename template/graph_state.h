@@ -133,6 +133,15 @@ struct HistogramScaleSeen {
   std::string_view scale;
 };
 
+// What the run knows of its line-type plots, from which the template asks for sub-pixel
+// rendering or not.
+enum class LinePlotState : int32_t {
+  subpixel_off = -1,    // a plot switched the default off (markers on a line, a scatter over a series)
+  none = 0,             // no line-type plot yet
+  present = 1,          // a line-type plot: sub-pixel rendering by default
+  subpixel_forced = 2,  // asked for by the procedure or the output at set-up: no plot switches it off
+};
+
 // The run record. Every field starts at zero. The blocks follow the phases of a run in their
 // order, each field in the block of the phase that mainly writes it; another phase that writes
 // it too is named in its comment. A collection that the driver makes at set-up is listed where
@@ -239,9 +248,8 @@ struct GraphState {
   host::List plot_carried_vars;   // DATALABEL= variables
   host::List plot_carried_vars2;  // TIP= variables
   // What one plot keeps for the next.
-  // 1 a line-type plot, -1 subpixel rendering switched off by a plot, 2 forced at set-up; the
-  // template assembly returns it to 0 when the subpixel switch is off.
-  int32_t line_plot_present = 0;
+  // The template assembly returns it to none when the output's subpixel switch is off.
+  LinePlotState line_plot_present = LinePlotState::none;
   int32_t scatter_present = 0;  // a SCATTER or SERIES kept its X and Y for the next one's comparison
   int32_t plot_marker_value = 0, plot_line_value = 0;  // those X and Y variables
   // The own bin options of each shared-bins histogram; the data scan adds what it finds of
@@ -313,6 +321,10 @@ struct GraphState {
   // Flag N of stmt_flags: byte N/8, mask 0x80 >> N%8.
   bool flag(int number) const;
   void set_flag(int number, bool on = true);
+  // Sub-pixel rendering was forced at set-up, whatever the plots ask.
+  bool subpixel_forced() const { return line_plot_present == LinePlotState::subpixel_forced; }
+  // Sub-pixel rendering is asked for: forced, or by a line-type plot that no plot switched off.
+  bool subpixel_asked() const { return line_plot_present == LinePlotState::present || subpixel_forced(); }
 };
 
 // Frees every collection, stream and object the record refers to (maps are cleared first)

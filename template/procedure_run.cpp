@@ -1,7 +1,6 @@
 #include "template/procedure_run.h"
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,6 +23,12 @@ constexpr std::string_view kGraphTableName = "___graph___";
 constexpr int32_t kOptionNameLiterals = 4429;
 // What the host gives for a variable it cannot describe.
 constexpr int32_t kStatusUndescribable = 129140;
+
+// A catalogue word as the host's message buffer of `room` bytes holds it: one character less,
+// the last byte ending the text.
+std::string_view catalogue_word_within(host::CatalogueWord word, int64_t room) {
+  return host::catalogue_word(word, room > 1 ? static_cast<size_t>(room - 1) : 0);
+}
 
 DataSetHandle* data_set_option(const ProcStatement* procedure, int number) {
   const OptionSlot* slot = tpl::option_slot(procedure, number);
@@ -136,11 +141,9 @@ host::Status run_make_manager(ProcedureRun& run) {
 }
 
 host::Status run_make_render_data(ProcedureRun& run, host::CatalogueWord name_word, int64_t capacity) {
-  std::string name(static_cast<size_t>(capacity), '\0');
-  const int32_t got = host_get_message_buffer(name.data(), capacity, name_word.set, name_word.number);
-  if (got < 0) return host::Status(got);
-  const HostAtom atom =
-      host_make_string(name.data(), static_cast<int64_t>(strnlen(name.data(), name.size())));
+  const std::string_view name = catalogue_word_within(name_word, capacity);
+  if (name.empty()) return host::Status(kStatusNotFound);
+  const HostAtom atom = host_make_string(name.data(), static_cast<int64_t>(name.size()));
   if (atom == nullptr) return host::Status(kStatusOutOfMemory);
   host::Args args;
   args.atom(host::key::name, atom).atom(host::key::label, atom).int32(host::key::data_option, -1);
@@ -332,11 +335,9 @@ host::Status run_finish_and_compile(ProcedureRun& run, host::Stream& main, const
     run.description = host_make_string(description.data(), static_cast<int64_t>(description.size()));
     if (run.description == nullptr) run.description = host_make_string(" ", 1);
   } else {
-    std::string copied(static_cast<size_t>(table.description_capacity), '\0');
-    const int32_t got = host_get_message_buffer(copied.data(), table.description_capacity,
-                                                table.description.set, table.description.number);
-    const size_t copied_length = got < 0 ? 0 : strnlen(copied.data(), copied.size());
-    run.description = host_make_string(copied.data(), static_cast<int64_t>(copied_length));
+    const std::string_view copied = catalogue_word_within(table.description, table.description_capacity);
+    run.description =
+        host_make_string(copied.empty() ? "" : copied.data(), static_cast<int64_t>(copied.size()));
   }
   // The renderer gets the description with every output: without it there is no run.
   if (run.description == nullptr) return run.stop(host::kReturnNoMemory);

@@ -122,7 +122,7 @@ class ProcedureRun {
 // is saved and set to 1 for the run.
 host::Status run_make_manager(ProcedureRun& run);
 // The renderer data object on the manager, named and labelled with catalogue text
-// (set, number) of at most `capacity` characters.
+// (set, number) as a message buffer of `capacity` bytes holds it (one character less).
 host::Status run_make_render_data(ProcedureRun& run, host::CatalogueWord name, int64_t capacity);
 // Host option 4429: generated names are name literals when it is exactly "ANY"; `mark` is the
 // procedure's statement-flag mark that tells its writers.
@@ -147,7 +147,7 @@ struct TemplateFinishTable {
   int proc_template_file;          // option slots of the procedure statement
   int proc_description;
   host::CatalogueWord description;  // the default description
-  int64_t description_capacity;
+  int64_t description_capacity;     // as a message buffer's bytes: one character less
 };
 
 // The joined text of the closed main section read back into run.template_text, shown in

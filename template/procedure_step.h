@@ -35,7 +35,7 @@ template <class Run>
 host::Status run_phases(Run& run, const RunPhases<Run>& phases) {
   if ((run.text_context->limits != nullptr && run.text_context->limits->subpixel == 1) ||
       tpl::has_flag(run.procedure, phases.proc_subpixel))
-    run.graph.line_plot_present = 2;
+    run.graph.line_plot_present = LinePlotState::subpixel_forced;
   tpl_forget_refused_symbols(run.procedure->next, phases.symbol_slots(), phases.symbol_name_options(),
                              run.graph.refused_symbols);
   for (const RunPhase<Run> phase : phases.in_order) VU_TRY(phase(run));

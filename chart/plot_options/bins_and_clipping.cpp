@@ -24,28 +24,27 @@ constexpr NumberUnitRow kHeatMapBins[] = {
     {opt::heatmap::slot::ybinstart, 0, "ybinstart"}, {opt::heatmap::slot::ybinsize, 0, "ybinsize"},
 };
 
+// A histogram's bins among the bins and clipping: when axis scales are shared across BY groups
+// all three, each one not given read from the BY group's dynamics; otherwise only whether the
+// axis shows the bins (the bins given follow BOUNDARY=: write_given_histogram_bins).
 void write_histogram_bins(ChartPlotContext& context) {
   GraphState& state = context.state;
   TemplateOut& out = context.out;
-  if (!state.flag(opt::mark::shared_ranges)) {
-    const bool single_with_bins =
-        state.flag(opt::histogram::flag::showbins) && !state.flag(opt::mark::several_histograms);
-    out.text(single_with_bins ? " binaxis=true" : " binaxis=false");
+  if (state.flag(opt::mark::shared_ranges)) {
+    tpl_write_histogram_bins(out, context.options, kHistogramBinOptions, opt::plot::slot::x,
+                             state.histogram_asks);
     return;
   }
-  write_histogram_bin_options(context);
+  const bool single_with_bins =
+      state.flag(opt::histogram::flag::showbins) && !state.flag(opt::mark::several_histograms);
+  out.text(single_with_bins ? " binaxis=true" : " binaxis=false");
 }
 
 }  // namespace
 
-void write_histogram_bin_options(ChartPlotContext& context) {
-  GraphState& state = context.state;
+void write_given_histogram_bins(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
-  if (state.flag(opt::mark::shared_ranges)) {
-    tpl_write_histogram_bins(out, options, kHistogramBinOptions, opt::plot::slot::x, state.histogram_asks);
-    return;
-  }
   // A start or width the user gives reaches the renderer as given.
   for (const HistogramBin& bin : kHistogramBinOptions) {
     if (!options.holds_number(bin.option)) continue;

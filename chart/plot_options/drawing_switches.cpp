@@ -82,7 +82,7 @@ host::Status write_drawing_switches(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
 
-  if (type.is(PlotKind::scatter) && state.line_plot_present != 2) out.text(" subpixel=off");
+  if (type.is(PlotKind::scatter) && !state.subpixel_forced()) out.text(" subpixel=off");
   if (type.has(kMarkOwnDataBar)) VU_TRY(write_limit_roles(context));
   tpl_write_color_model(out, options, kColorModelStyle, kColorModelList);
   if (type.is(PlotKind::highlow) && options.code(opt::highlow::slot::type) == opt::highlow::code::type_bar) {

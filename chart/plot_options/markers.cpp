@@ -30,7 +30,7 @@ host::Status write_line_markers(ChartPlotContext& context) {
   GraphState& state = context.state;
   if (state.flag(opt::plot::flag::markers) && !context.type.is(PlotKind::scatter)) {
     context.out.text(" display=(markers)");
-    if (state.line_plot_present != 2) state.line_plot_present = -1;
+    if (!state.subpixel_forced()) state.line_plot_present = LinePlotState::subpixel_off;
   }
   return {};
 }

@@ -7,13 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "chart/plot_options/chart_plot_context.h"
-#include "host/message_number.h"
-
-// Text of a catalogue word, trailing blanks removed; empty when there is none.
-std::string catalogue_text(host::CatalogueWord word);
 
 // plot_roles.cpp: between the statement word and " /".
 host::Status write_plot_roles(ChartPlotContext& context);
@@ -30,10 +25,10 @@ host::Status write_band_type(ChartPlotContext& context);     // the step form of
 host::Status write_step_justify(ChartPlotContext& context);  // JUSTIFY= of step plots
 // bins_and_clipping.cpp
 host::Status write_bins_and_clipping(ChartPlotContext& context);  // discrete offset, bins, clipping
-// The histogram's NBINS=, BINSTART= and BINWIDTH=: with the bins and clipping when axis scales
-// are shared across BY groups (a bin not given then read from the BY group's dynamics), else
-// with the distribution options after BOUNDARY=.
-void write_histogram_bin_options(ChartPlotContext& context);
+// The histogram's NBINS=, BINSTART= and BINWIDTH= as the statement gives them, written after
+// BOUNDARY= when axis scales are not shared across BY groups (when they are, the bins and
+// clipping write the bins, a bin not given read from the BY group's dynamics).
+void write_given_histogram_bins(ChartPlotContext& context);
 // summary_statistics.cpp
 host::Status write_summary_statistics(ChartPlotContext& context);  // summary entry and limits
 // axes_and_orientation.cpp

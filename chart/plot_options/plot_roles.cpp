@@ -229,7 +229,9 @@ host::Status write_second_role(ChartPlotContext& context) {
   settle_stat_label(state, *info);
   if (type.has(kMarkSummarizedChart) && state.flag(opt::plot::flag::statlabel)) {
     const StatRow& named = stat_row(options.holds_number(opt::vbar::slot::stat) ? stat : kStatSum);
-    context.response_label += " (" + catalogue_text(kChartStatisticWords.*named.label_word) + ")";
+    context.response_label.append(" (")
+        .append(host::catalogue_word(kChartStatisticWords.*named.label_word))
+        .append(")");
     if (context.primary)
       (type.has(kMarkHorizontal) ? state.longest_x_label : state.longest_y_label) =
           static_cast<int32_t>(context.response_label.size());
@@ -257,7 +259,7 @@ void write_count_role(ChartPlotContext& context) {
         options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatFrequency);
   }
   context.response_label =
-      catalogue_text(percent ? msg::chart::word_percent_response : msg::chart::word_frequency);
+      host::catalogue_word(percent ? msg::chart::word_percent_response : msg::chart::word_frequency);
 }
 
 // ---------------------------------------------------------------- other roles
@@ -366,8 +368,8 @@ void compare_subpixel(ChartPlotContext& context) {
     return;
   }
   if (context.subpixel_x != 0 && context.subpixel_x == state.plot_marker_value &&
-      context.subpixel_y == state.plot_line_value && state.line_plot_present < 2)
-    state.line_plot_present = -1;
+      context.subpixel_y == state.plot_line_value && !state.subpixel_forced())
+    state.line_plot_present = LinePlotState::subpixel_off;
   state.scatter_present = 0;
   state.plot_marker_value = 0;
   state.plot_line_value = 0;

@@ -90,7 +90,7 @@ void write_histogram_options(ChartPlotContext& context) {
   tpl_note_histogram_scale(state, options, slot::x, kScale);
   write_enum_word_row(out, options, kBoundary);
   // With scales shared across BY groups the bins were written with the bins and clipping.
-  if (!state.flag(opt::mark::shared_ranges)) write_histogram_bin_options(context);
+  if (!state.flag(opt::mark::shared_ranges)) write_given_histogram_bins(context);
 }
 
 void write_ellipse_type(ChartPlotContext& context) {
@@ -98,7 +98,7 @@ void write_ellipse_type(ChartPlotContext& context) {
   context.out.text(" Type=").text(mean ? "Mean" : "Predicted");
   // The ellipse's kind starts the default legend label.
   context.default_legend_label +=
-      catalogue_text(mean ? msg::chart::word_mean_ellipse : msg::chart::word_prediction_ellipse);
+      host::catalogue_word(mean ? msg::chart::word_mean_ellipse : msg::chart::word_prediction_ellipse);
 }
 
 }  // namespace

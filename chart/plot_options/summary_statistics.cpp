@@ -34,7 +34,7 @@ std::string limit_description(ChartPlotContext& context, const LimitSpec& limit_
         limit_spec.limit_stat == opt::plot::code::limitstat_stderr
             ? (several ? msg::chart::word_standard_errors : msg::chart::word_standard_error)
             : (several ? msg::chart::word_standard_deviations : msg::chart::word_standard_deviation);
-    return tpl_format_g(limit_spec.multiplier) + " " + catalogue_text(word);
+    return tpl_format_g(limit_spec.multiplier) + " " + std::string(host::catalogue_word(word));
   }
   std::string confidence;
   if (state.limit_alpha > 0) {
@@ -45,7 +45,7 @@ std::string limit_description(ChartPlotContext& context, const LimitSpec& limit_
   } else {
     confidence = "95% ";
   }
-  return confidence + catalogue_text(msg::chart::word_confidence_limits);
+  return confidence.append(host::catalogue_word(msg::chart::word_confidence_limits));
 }
 
 struct ErrorRoleNames {

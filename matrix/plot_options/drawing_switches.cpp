@@ -65,7 +65,7 @@ host::Status write_drawing_switches(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
 
-  if (context.is(PlotKind::scatter) && state.line_plot_present != 2) out.text(" subpixel=off");
+  if (context.is(PlotKind::scatter) && !state.subpixel_forced()) out.text(" subpixel=off");
   if (state.flag(flag::nozerobars)) out.text(" displayZeroLengthBar=false");
   if (state.flag(flag::smoothconnect)) out.text(" smoothconnect=true");
   tpl_write_jitter(out, options, state.stmt_flags, kJitter);

@@ -34,7 +34,7 @@ host::Status write_line_markers(MatrixPlotContext& context) {
   if (!context.is(PlotKind::scatter) && state.flag(opt::plot::flag::markers)) {
     context.out.text(" display=(markers)");
     // Markers on a line switch the default sub-pixel rendering off.
-    if (state.line_plot_present < 2) state.line_plot_present = -1;
+    if (!state.subpixel_forced()) state.line_plot_present = LinePlotState::subpixel_off;
   }
   return {};
 }

@@ -332,8 +332,8 @@ void compare_scatter(MatrixPlotContext& context, int32_t compare_x, int32_t comp
   GraphState& state = context.state;
   if (!compares_scatter(context) || state.scatter_present == 0) return;
   if (compare_x != 0 && compare_x == state.plot_marker_value && compare_y == state.plot_line_value &&
-      state.line_plot_present < 2)
-    state.line_plot_present = -1;
+      !state.subpixel_forced())
+    state.line_plot_present = LinePlotState::subpixel_off;
   state.scatter_present = 0;
   state.plot_marker_value = 0;
   state.plot_line_value = 0;

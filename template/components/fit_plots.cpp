@@ -65,7 +65,7 @@ class FitWriter {
   host::Status write() {
     GraphState& state = fit_.state;
     // Curves are drawn smoother with subpixel rendering; a switch forced by the run stays.
-    if (state.line_plot_present != 2) state.line_plot_present = 1;
+    if (!state.subpixel_forced()) state.line_plot_present = LinePlotState::present;
     check_group();
     VU_TRY(name_fit());
     if (state.dattrmap_usable != 0 && options_.given(slots_.attr_id))

@@ -10,7 +10,7 @@ namespace {
 
 // Plots that draw lines ask the driver for subpixel rendering.
 void request_subpixel(GraphState& state) {
-  if (state.line_plot_present == 0) state.line_plot_present = 1;
+  if (state.line_plot_present == LinePlotState::none) state.line_plot_present = LinePlotState::present;
 }
 
 // What the keyword dispatch records besides the row's marks.

@@ -12,7 +12,7 @@
 #include "host/objects.h"
 #include "host/services.h"
 #include "template/template_status.h"
-#include "template/text/template_out.h"
+#include "template/text/template_names.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "host/abi.h"
 #include "host/status.h"
+#include "template/text/template_names.h"
 
 namespace host {
 class Stream;
@@ -83,10 +84,3 @@ class TemplateOut {
 
 // Appends the name of an atom as a name literal; an empty or unreadable name appends an empty piece.
 void tpl_write_name_literal(host::Stream& stream, HostAtom name);
-
-// The name literal form of a name: 'name'n with each single quote doubled; empty for an empty name.
-std::string tpl_name_literal(std::string_view name);
-
-// A plain name: a letter or underscore, then letters, digits and underscores. Any other name
-// (one holding a blank, say) can stand in a template only as a name literal.
-bool tpl_is_plain_name(std::string_view name);

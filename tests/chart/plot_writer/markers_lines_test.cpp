@@ -24,11 +24,11 @@ TEST_F(MarkersLinesTest, MarkersDisplayOfLinePlots) {
   series.flag(opt::plot::flag::markers);
   EXPECT_EQ(written(series),
             "SeriesPlot X=Sales Y=Cost / display=(markers) LegendLabel=\"Cost\" NAME=\"SERIES\";");
-  EXPECT_EQ(state_.line_plot_present, -1) << "markers need no subpixel rendering";
-  state_.line_plot_present = 2;
+  EXPECT_EQ(state_.line_plot_present, LinePlotState::subpixel_off) << "markers need no subpixel rendering";
+  state_.line_plot_present = LinePlotState::subpixel_forced;
   EXPECT_EQ(written(series),
             "SeriesPlot X=Sales Y=Cost / display=(markers) LegendLabel=\"Cost\" NAME=\"SERIES1\";");
-  EXPECT_EQ(state_.line_plot_present, 2) << "asked for by the driver";
+  EXPECT_EQ(state_.line_plot_present, LinePlotState::subpixel_forced) << "asked for by the driver";
 }
 
 TEST_F(MarkersLinesTest, SeveralLineChartsCycleTheirStyle) {

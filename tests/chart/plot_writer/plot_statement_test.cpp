@@ -138,9 +138,10 @@ TEST_F(PlotWriterTest, SubpixelRequestOfSeriesThenScatter) {
   TestStatement same("SCATTER");
   same.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kCost);
   ASSERT_EQ(write(series), 0);
-  EXPECT_EQ(state_.line_plot_present, 1);
+  EXPECT_EQ(state_.line_plot_present, LinePlotState::present);
   ASSERT_EQ(write(same), 0);
-  EXPECT_EQ(state_.line_plot_present, -1) << "the same X and Y need no subpixel rendering";
+  EXPECT_EQ(state_.line_plot_present, LinePlotState::subpixel_off)
+      << "the same X and Y need no subpixel rendering";
   EXPECT_EQ(state_.plot_marker_value, 0);
   take();
 }
@@ -152,13 +153,13 @@ TEST_F(PlotWriterTest, SubpixelRequestKeptForOtherVariablesOrWhenAsked) {
   other.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kWeight);
   ASSERT_EQ(write(series), 0);
   ASSERT_EQ(write(other), 0);
-  EXPECT_EQ(state_.line_plot_present, 1);
-  state_.line_plot_present = 2;
+  EXPECT_EQ(state_.line_plot_present, LinePlotState::present);
+  state_.line_plot_present = LinePlotState::subpixel_forced;
   ASSERT_EQ(write(series), 0);
   TestStatement same("SCATTER");
   same.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kCost);
   ASSERT_EQ(write(same), 0);
-  EXPECT_EQ(state_.line_plot_present, 2) << "asked by the driver";
+  EXPECT_EQ(state_.line_plot_present, LinePlotState::subpixel_forced) << "asked by the driver";
   take();
 }
 

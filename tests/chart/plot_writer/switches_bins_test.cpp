@@ -88,11 +88,11 @@ TEST_F(SwitchesTest, ScatterSubpixelSwitch) {
   xy_roles(scatter);
   ASSERT_EQ(write(scatter), 0);
   EXPECT_EQ(take(), "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"SCATTER\";");
-  state_.line_plot_present = 2;
+  state_.line_plot_present = LinePlotState::subpixel_forced;
   ASSERT_EQ(write(scatter), 0);
   EXPECT_EQ(take(), "ScatterPlot X=Sales Y=Cost / LegendLabel=\"Cost\" NAME=\"SCATTER1\";")
       << "subpixel rendering asked for the graph";
-  state_.line_plot_present = 0;
+  state_.line_plot_present = LinePlotState::none;
   TestStatement dot("DOT");
   dot.variable(opt::plot::slot::x, kRegion).flag(opt::mark::cycle_attrs);
   ASSERT_EQ(write(dot), 0);

@@ -351,7 +351,7 @@ TEST_F(FitPlotTest, PrimaryPlotAndRecordedVariables) {
   // The first plot that named its variables keeps them.
   (void)fit();
   EXPECT_EQ(state_.matrix_y_var, static_cast<uint32_t>(kCost));
-  EXPECT_EQ(state_.line_plot_present, 1);
+  EXPECT_EQ(state_.line_plot_present, LinePlotState::present);
   EXPECT_EQ(state_.style_index, 4);
 }
 

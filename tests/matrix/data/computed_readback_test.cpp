@@ -10,6 +10,7 @@
 
 #include "host/object_keys.h"
 #include "host/services.h"
+#include "matrix/computed_columns.h"
 #include "matrix/computed_readback.h"
 #include "matrix/heatmap_bin_sizes.h"
 #include "template/data/render_binding.h"

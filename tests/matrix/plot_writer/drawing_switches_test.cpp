@@ -115,7 +115,7 @@ TEST_F(DrawingSwitchesTest, ConnectOrderWhenTheInputKeepsItsOwnOrder) {
 }
 
 TEST_F(DrawingSwitchesTest, ForcedSubpixelAndPrimaryPlot) {
-  state_.line_plot_present = 2;
+  state_.line_plot_present = LinePlotState::subpixel_forced;
   TestStatement scatter("SCATTER");
   EXPECT_EQ(options(scatter), "");
   copy_flags(scatter);
@@ -250,14 +250,14 @@ TEST_F(DrawingSwitchesTest, OrientationMarkersAndDiscreteAxes) {
     c.fill(statement);
     EXPECT_EQ(orientation(statement), c.written);
   }
-  EXPECT_EQ(state_.line_plot_present, 0);
+  EXPECT_EQ(state_.line_plot_present, LinePlotState::none);
   TestStatement series("SERIES");
   series.flag(flag::markers);
   EXPECT_EQ(orientation(series), " display=(markers)");
-  EXPECT_EQ(state_.line_plot_present, -1);
-  state_.line_plot_present = 2;
+  EXPECT_EQ(state_.line_plot_present, LinePlotState::subpixel_off);
+  state_.line_plot_present = LinePlotState::subpixel_forced;
   EXPECT_EQ(orientation(series), " display=(markers)");
-  EXPECT_EQ(state_.line_plot_present, 2);
+  EXPECT_EQ(state_.line_plot_present, LinePlotState::subpixel_forced);
 }
 
 }  // namespace

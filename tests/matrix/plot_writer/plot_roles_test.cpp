@@ -247,19 +247,19 @@ TEST_F(PlotRolesTest, ScatterOnTheSeriesPointsSwitchesSubpixelOff) {
   TestStatement series("SERIES");
   series.variable(slot::x, kDay).variable(slot::y, kCost);
   EXPECT_EQ(write(series), 0);
-  EXPECT_EQ(state_.line_plot_present, 1);
+  EXPECT_EQ(state_.line_plot_present, LinePlotState::present);
   EXPECT_EQ(state_.plot_marker_value, kDay);
   EXPECT_EQ(state_.plot_line_value, kCost);
 
   TestStatement scatter("SCATTER");
   scatter.variable(slot::x, kDay).variable(slot::y, kCost);
   EXPECT_EQ(write(scatter), 0);
-  EXPECT_EQ(state_.line_plot_present, -1);
+  EXPECT_EQ(state_.line_plot_present, LinePlotState::subpixel_off);
   EXPECT_EQ(state_.scatter_present, 0);
   EXPECT_EQ(state_.plot_marker_value, 0);
 
   // A third plot opens a new comparison; forced sub-pixel rendering stays.
-  state_.line_plot_present = 2;
+  state_.line_plot_present = LinePlotState::subpixel_forced;
   TestStatement again("SCATTER");
   again.variable(slot::x, kSales).variable(slot::y, kCost);
   EXPECT_EQ(write(again), 0);
@@ -267,7 +267,7 @@ TEST_F(PlotRolesTest, ScatterOnTheSeriesPointsSwitchesSubpixelOff) {
   TestStatement last("SERIES");
   last.variable(slot::x, kSales).variable(slot::y, kCost);
   EXPECT_EQ(write(last), 0);
-  EXPECT_EQ(state_.line_plot_present, 2);
+  EXPECT_EQ(state_.line_plot_present, LinePlotState::subpixel_forced);
 }
 
 TEST_F(PlotRolesTest, BlockAndColourRolesThroughAttributeMaps) {

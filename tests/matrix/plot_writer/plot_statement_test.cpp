@@ -220,14 +220,14 @@ TEST_F(PlotStatementTest, BlockTurnsOnWhatItDrawsByDefault) {
 TEST_F(PlotStatementTest, DispatchRecordsItsMarksInTheRunRecord) {
   TestStatement series("SERIES");
   EXPECT_EQ(write(series), 0);
-  EXPECT_EQ(state_.line_plot_present, 1);
+  EXPECT_EQ(state_.line_plot_present, LinePlotState::present);
   EXPECT_EQ(state_.scatter_present, 0);
 
-  state_.line_plot_present = 2;  // sub-pixel forced by the procedure stays
+  state_.line_plot_present = LinePlotState::subpixel_forced;  // sub-pixel forced by the procedure stays
   state_.plot_marker_value = kSales;
   TestStatement scatter("SCATTER");
   EXPECT_EQ(write(scatter), 0);
-  EXPECT_EQ(state_.line_plot_present, 2);
+  EXPECT_EQ(state_.line_plot_present, LinePlotState::subpixel_forced);
   // The dispatch opened the comparison with the earlier plot; the roles closed it.
   EXPECT_EQ(state_.scatter_present, 0);
   EXPECT_EQ(state_.plot_marker_value, 0);

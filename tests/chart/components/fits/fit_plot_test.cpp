@@ -310,7 +310,7 @@ TEST_F(FitPlotTest, PrimaryFlagGoesOnTheMarkersOrOnTheLine) {
   EXPECT_EQ(fit(1, 1),
             "RegressionPlot X=x Y=y / primary=true NAME=\"REG1\" LegendLabel=\"Regression\""
             " Maxpoints=2; ");
-  EXPECT_EQ(graph().line_plot_present, 1);
+  EXPECT_EQ(graph().line_plot_present, LinePlotState::present);
   EXPECT_EQ(graph().style_index, 3);
 }
 
