@@ -2,8 +2,9 @@
 // table: every column a plot, layout or attribute variable names is in the table or is a
 // declared dynamic or a defined attribute variable, a legend names plots that exist, a fit
 // is drawn from numbers, a time axis not from texts, a log axis from positive values, a view
-// range from its minimum up to its maximum, and tick values of the kind the axis shows.
-// Each finding is a message naming the statement, the BY group and the panel cell.
+// range from its minimum up to its maximum, and tick values of the kind the axis shows (the
+// axes' checks are in axis_checks.h). Each finding is a message naming the statement, the BY group and the
+// panel cell.
 #pragma once
 
 #include <set>

@@ -50,23 +50,39 @@ void LibraryTest::write_file(const std::string& name, const std::string& text) c
   out << text;
 }
 
-TemplateStepTest::TemplateStepTest(const std::string& prefix) : LibraryTest(prefix), out_dir(dir / "out") {
-  std::filesystem::create_directories(out_dir);
+StepTest::StepTest(const std::string& prefix, bool with_output_folder) : LibraryTest(prefix) {
+  if (with_output_folder) {
+    out_dir = dir / "out";
+    std::filesystem::create_directories(out_dir);
+  }
   emu::install_all_services(host);
 }
 
-std::vector<emu::StepOutcome> TemplateStepTest::run_program(const std::string& program, int64_t fail_call) {
+std::vector<emu::StepOutcome> StepTest::run_program(const std::string& program, int64_t fail_call) {
   host.messages().clear();
-  std::filesystem::remove_all(out_dir);
-  std::filesystem::create_directories(out_dir);
+  if (!out_dir.empty()) {
+    std::filesystem::remove_all(out_dir);
+    std::filesystem::create_directories(out_dir);
+  }
   return vutest::run_program(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), fail_call}, program);
 }
 
-emu::StepOutcome TemplateStepTest::run(const std::string& program, int64_t fail_call) {
+emu::StepOutcome StepTest::run(const std::string& program, int64_t fail_call) {
   std::vector<emu::StepOutcome> outcomes = run_program(program, fail_call);
   EXPECT_EQ(outcomes.size(), 1u) << program;
   return outcomes.empty() ? emu::StepOutcome{} : outcomes.front();
 }
+
+void StepTest::expect_step(const std::string& program, int32_t code,
+                           const std::vector<std::string>& messages) {
+  SCOPED_TRACE(program);
+  const emu::StepOutcome outcome = run(program);
+  EXPECT_EQ(outcome.return_code, code);
+  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+  EXPECT_EQ(module_messages(host), messages);
+}
+
+bool StepTest::logged(const std::string& text) const { return vutest::logged(host, text); }
 
 std::string TemplateStepTest::template_text() const {
   std::filesystem::path file;
@@ -77,11 +93,7 @@ std::string TemplateStepTest::template_text() const {
 
 std::string TemplateStepTest::compiled_template(const std::string& program,
                                                 const std::vector<std::string>& messages) {
-  SCOPED_TRACE(program);
-  const emu::StepOutcome outcome = run(program);
-  EXPECT_EQ(outcome.return_code, 0);
-  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-  EXPECT_EQ(module_messages(host), messages);
+  expect_step(program, 0, messages);
   return template_text();
 }
 
@@ -115,12 +127,8 @@ void TemplateStepTest::expect_template(const std::string& program, const std::st
 
 void TemplateStepTest::expect_stop(const std::string& program, const std::vector<std::string>& messages,
                                    int32_t code) {
-  SCOPED_TRACE(program);
-  const emu::StepOutcome outcome = run(program);
-  EXPECT_EQ(outcome.return_code, code);
-  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-  EXPECT_EQ(module_messages(host), messages);
-  EXPECT_EQ(template_text(), "");
+  expect_step(program, code, messages);
+  EXPECT_EQ(template_text(), "") << program;
 }
 
 int64_t TemplateStepTest::walk_failing_calls(const std::string& program,
@@ -151,8 +159,6 @@ int64_t TemplateStepTest::walk_failing_calls(const std::string& program,
   }
   return failed_calls;
 }
-
-bool TemplateStepTest::logged(const std::string& text) const { return vutest::logged(host, text); }
 
 bool logged(const emu::Host& host, const std::string& text) {
   return std::any_of(host.log_lines().begin(), host.log_lines().end(),

@@ -23,15 +23,30 @@ class LibraryTest : public ::testing::Test {
   std::filesystem::path dir;
 };
 
-// Whole steps through the program runner with every service, the template of each step
-// written to `out_dir`.
-class TemplateStepTest : public LibraryTest {
+// Whole steps through the program runner with every service and the built modules. With an
+// output folder (`out_dir`) each step writes its template and render records there; without
+// one the steps are judged by their outcome, messages and log.
+class StepTest : public LibraryTest {
  protected:
-  explicit TemplateStepTest(const std::string& prefix);
+  StepTest(const std::string& prefix, bool with_output_folder);
   // All steps of the program; `fail_call` makes that failable host call of each step fail.
   std::vector<emu::StepOutcome> run_program(const std::string& program, int64_t fail_call = 0);
   // The one step of the program.
   emu::StepOutcome run(const std::string& program, int64_t fail_call = 0);
+  // A one-step program that ends with `code` and these module messages and leaves nothing
+  // behind.
+  void expect_step(const std::string& program, int32_t code, const std::vector<std::string>& messages);
+  bool logged(const std::string& text) const;
+
+  emu::Host host;
+  std::filesystem::path out_dir;  // empty without an output folder
+};
+
+// Whole steps through the program runner with every service, the template of each step
+// written to `out_dir`.
+class TemplateStepTest : public StepTest {
+ protected:
+  explicit TemplateStepTest(const std::string& prefix) : StepTest(prefix, true) {}
   // The template of the last run; empty when none was compiled.
   std::string template_text() const;
   // The template of a run that ends 0 with these module messages and leaves nothing behind.
@@ -56,10 +71,7 @@ class TemplateStepTest : public LibraryTest {
   // it leaves behind is the injected failure's own, or `registration_leftover` after a failed
   // registration. Returns how many calls failed.
   int64_t walk_failing_calls(const std::string& program, const std::string& registration_leftover = "");
-  bool logged(const std::string& text) const;
 
-  emu::Host host;
-  std::filesystem::path out_dir;
   bool one_plot_statement = false;  // what expect_template allows between `before` and `after`
 };
 

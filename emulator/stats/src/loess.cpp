@@ -11,21 +11,13 @@
 #include "emu/stats/computed.h"
 #include "emu/stats/missing.h"
 #include "fit_internal.h"
+#include "loess_internal.h"
 
 namespace emu {
+namespace loess_detail {
 namespace {
 
 using fit_detail::Points;
-
-// The pairs in ascending order of x (ties in the order given), with their frequencies and
-// weights: the nearest points of any x are a run of them. `g` is the weight a local fit gives a
-// pair besides its kernel: its frequency times its weight, times its robustness weight once the
-// iterations have begun; a pair whose g has fallen to 0 still takes its places in the
-// neighbourhoods, as an outlier does in Cleveland's iterations.
-struct Sorted {
-  std::vector<double> x, y, f, g;
-  double slots = 0;  // the sum of the frequencies: the places a neighbourhood counts
-};
 
 Sorted sorted_points(const Points& points) {
   std::vector<std::size_t> order(points.x.size());
@@ -44,51 +36,10 @@ Sorted sorted_points(const Points& points) {
   return sorted;
 }
 
-double tricube(double distance, double reach) {
-  if (reach <= 0) return distance == 0 ? 1 : 0;
-  if (!(distance < reach)) return 0;
-  const double r = distance / reach;
-  const double inner = 1 - r * r * r;
-  return inner * inner * inner;
-}
-
 // A quadratic term whose squared norm over the neighbourhood falls below this fraction of the
 // norm it had before it was made orthogonal to the constant and the line is rounding noise:
 // the neighbourhood's x values cannot tell a parabola from a line.
 constexpr double kDependentNorm = 1e-20;
-
-// The local fit at x0: the points within its reach are sorted[begin, end); each weighs
-// t_j = g_j tricube(|x_j - x0| / reach). The local polynomial is taken in u = x - centre (the
-// weighted mean of the x values) in the polynomials P0 = 1, P1 = u, P2 = u^2 - a u - b,
-// orthogonal in these weights (a = sum t u^3 / sum t u^2, b = sum t u^2 / sum t), so no normal
-// equations are solved. The fitted value at x0 is sum l_j y_j with
-// l_j = t_j sum_k P_k(u0) P_k(u_j) / |P_k|^2 and the local polynomial's slope there is
-// sum t_j sum_k P_k'(u0) P_k(u_j) / |P_k|^2 y_j; `level` and `slope` are these sums over k.
-// A neighbourhood with a single x value allows only the local mean, one whose x values cannot
-// hold a parabola the local line.
-struct LocalFit {
-  std::size_t begin = 0, end = 0;
-  double x0 = 0;
-  double reach = 0;  // 0: only the points at x0 weigh, 1 each
-  double total = 0;  // sum t_j
-  double centre = 0;
-  double a = 0, b = 0;
-  double c0 = 0, c1 = 0, c2 = 0;  // P_k(u0) / |P_k|^2
-  double d1 = 0, d2 = 0;          // P_k'(u0) / |P_k|^2
-
-  bool defined() const { return total > 0; }
-  // t_j / g_j, the weight of a point apart from its own frequency and weight.
-  double kernel(const Sorted& s, std::size_t j) const { return tricube(std::fabs(s.x[j] - x0), reach); }
-  double p2(double u) const { return (u - a) * u - b; }
-  double level(double x) const {
-    const double u = x - centre;
-    return c0 + c1 * u + c2 * p2(u);
-  }
-  double slope(double x) const {
-    const double u = x - centre;
-    return d1 * u + d2 * p2(u);
-  }
-};
 
 // The reach of the nearest floor(span N) observations (at least 2; each point counts as often
 // as its frequency), or, for a span of 1 or more, the largest distance times the span. The
@@ -231,36 +182,6 @@ std::array<double, 4> hermite(double t, double h) {
   return {2 * t3 - 3 * t2 + 1, (t3 - 2 * t2 + t) * h, -2 * t3 + 3 * t2, (t3 - t2) * h};
 }
 
-// The smoother as a linear operator on the y values: "operator rows", each the fitted value or
-// the slope of one local fit, and for each pair the combination of operator rows that gives
-// its fitted value. Exact: every pair its own local fit. Interpolated: the value and slope of
-// the local fits at the vertices of a k-d tree with cells of at most 0.2 span n pairs, combined
-// between two vertices by cubic Hermite weights; the pairs of a cell one of whose vertices has
-// no fit (no point within its reach weighs) take their own local fits. Operator rows come in
-// the order of their x, so the neighbourhoods' first and last points never go back.
-struct Operator {
-  struct Row {
-    std::size_t fit = 0;
-    bool slope = false;
-  };
-  struct Mix {
-    std::uint32_t count = 0;  // 0: the pair has no fitted value
-    std::array<std::uint32_t, 4> row{};
-    std::array<double, 4> weight{};
-  };
-  std::vector<LocalFit> fits;
-  std::vector<Row> rows;
-  std::vector<Mix> pairs;
-
-  const LocalFit& fit_of(std::size_t r) const { return fits[rows[r].fit]; }
-  // Operator row r's coefficient of y_j.
-  double share(const Sorted& s, std::size_t r, std::size_t j) const {
-    const LocalFit& fit = fit_of(r);
-    if (!fit.defined() || s.g[j] == 0) return 0;
-    return s.g[j] * fit.kernel(s, j) * (rows[r].slope ? fit.slope(s.x[j]) : fit.level(s.x[j]));
-  }
-};
-
 std::uint32_t add_rows(Operator& op, const LocalFit& fit, bool with_slope) {
   const auto first = static_cast<std::uint32_t>(op.rows.size());
   op.fits.push_back(fit);
@@ -324,7 +245,8 @@ Operator make_operator(const Sorted& s, double span, int degree, std::size_t int
                                         : exact_operator(s, span, degree);
 }
 
-// The fitted value at every pair (missing where there is none).
+}  // namespace
+
 std::vector<double> fitted_values(const Sorted& s, const Operator& op) {
   std::vector<double> values(op.rows.size(), 0.0);
   for (std::size_t r = 0; r < op.rows.size(); ++r) {
@@ -342,180 +264,7 @@ std::vector<double> fitted_values(const Sorted& s, const Operator& op) {
   return fitted;
 }
 
-// What the span search and the limits need of the smoother's operator L over the pairs that
-// weigh: the weighted residual sum of squares, and, in the metric of the weights, with
-// C = G^1/2 L G^-1/2 and S = C + C' - C'C, tr C, delta1 = N - 2 tr C + tr C'C and
-// delta2 = N - 2 tr S + tr S^2 (as the pairs repeated by their frequencies give them).
-struct OperatorStatistics {
-  double n = 0;  // N
-  double rss = 0;
-  double trace = 0;
-  double delta1 = 0, delta2 = 0;
-};
-
-OperatorStatistics search_statistics(const Sorted& s, const Operator& op) {
-  OperatorStatistics stats;
-  const std::vector<double> fitted = fitted_values(s, op);
-  for (std::size_t i = 0; i < s.x.size(); ++i) {
-    if (s.g[i] == 0) continue;
-    stats.n += s.f[i];
-    const double residual = s.y[i] - fitted[i];
-    stats.rss += s.g[i] * residual * residual;
-    const Operator::Mix& mix = op.pairs[i];
-    for (std::uint32_t k = 0; k < mix.count; ++k) stats.trace += mix.weight[k] * op.share(s, mix.row[k], i);
-  }
-  return stats;
-}
-
-// A square matrix whose row r holds values only in the columns first[r] ... end(r) - 1.
-struct RangeRows {
-  std::vector<std::size_t> first;
-  std::vector<std::vector<double>> values;
-  explicit RangeRows(std::size_t n) : first(n, 0), values(n) {}
-  double& at(std::size_t r, std::size_t c) { return values[r][c - first[r]]; }
-  double get(std::size_t r, std::size_t c) const {
-    return c >= first[r] && c - first[r] < values[r].size() ? values[r][c - first[r]] : 0;
-  }
-  std::size_t end(std::size_t r) const { return first[r] + values[r].size(); }
-};
-
-// Gathers the entries of a RangeRows in two passes: the first (`shape`) widens each row's
-// range to the columns it will hold, the second (`add`) adds the values.
-class RangeBuilder {
- public:
-  explicit RangeBuilder(std::size_t n)
-      : lo_(n, std::numeric_limits<std::size_t>::max()), hi_(n, 0), matrix_(n) {}
-  void widen(std::size_t r, std::size_t c) {
-    lo_[r] = std::min(lo_[r], c);
-    hi_[r] = std::max(hi_[r], c);
-  }
-  void shape() {
-    for (std::size_t r = 0; r < lo_.size(); ++r) {
-      if (lo_[r] > hi_[r]) continue;
-      matrix_.first[r] = lo_[r];
-      matrix_.values[r].assign(hi_[r] - lo_[r] + 1, 0.0);
-    }
-  }
-  void add(std::size_t r, std::size_t c, double value) { matrix_.at(r, c) += value; }
-  RangeRows take() { return std::move(matrix_); }
-
- private:
-  std::vector<std::size_t> lo_, hi_;
-  RangeRows matrix_;
-};
-
-// tr(A B).
-double trace_of_product(const RangeRows& a, const RangeRows& b) {
-  double sum = 0;
-  for (std::size_t r = 0; r < a.first.size(); ++r)
-    for (std::size_t c = a.first[r]; c < a.end(r); ++c) sum += a.get(r, c) * b.get(c, r);
-  return sum;
-}
-
-// A B: row r of the product is the sum of B's rows c weighted by A(r, c).
-RangeRows product(const RangeRows& a, const RangeRows& b) {
-  RangeBuilder out(a.first.size());
-  for (const bool filling : {false, true}) {
-    for (std::size_t r = 0; r < a.first.size(); ++r) {
-      for (std::size_t c = a.first[r]; c < a.end(r); ++c) {
-        const double factor = a.get(r, c);
-        if (factor == 0) continue;
-        for (std::size_t d = b.first[c]; d < b.end(c); ++d) {
-          if (filling) {
-            out.add(r, d, factor * b.get(c, d));
-          } else {
-            out.widen(r, d);
-          }
-        }
-      }
-    }
-    if (!filling) out.shape();
-  }
-  return out.take();
-}
-
-// The statistics of the limits. With U = G^1/2 H (H the pairs' combinations of operator rows)
-// and W' = R G^-1/2 (R the operator rows), C = U W', and every trace needed is one of the
-// small matrices Gu = U'U = H'GH, Gw = W'W = R G^-1 R' and P = W'U = R H:
-// tr C = tr P, tr C'C = tr(Gu Gw), tr C^2 = tr(P P), tr CC'C = tr(Gw Gu P),
-// tr (C'C)^2 = tr(Gu Gw Gu Gw), and tr S^2 = 2 tr C^2 + 2 tr C'C - 4 tr CC'C + tr (C'C)^2.
-// An operator row meets only the operator rows whose neighbourhoods meet its own, so the
-// matrices are held by their rows' ranges and the cost grows with the pairs, not their square.
-OperatorStatistics limit_statistics(const Sorted& s, const Operator& op) {
-  OperatorStatistics stats = search_statistics(s, op);
-  const std::size_t k = op.rows.size(), n = s.x.size();
-  // The operator rows that give each pair that weighs a share, with the share: pair j's are
-  // entries offsets[j] ... offsets[j + 1] - 1.
-  std::vector<std::size_t> offsets(n + 1, 0);
-  for (std::size_t r = 0; r < k; ++r) {
-    const LocalFit& fit = op.fit_of(r);
-    for (std::size_t j = fit.begin; j < fit.end; ++j) offsets[j + 1] += s.g[j] > 0 ? 1 : 0;
-  }
-  std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
-  std::vector<std::uint32_t> covering(offsets.back());
-  std::vector<double> shares(offsets.back());
-  std::vector<std::size_t> next(offsets.begin(), offsets.end() - 1);
-  for (std::size_t r = 0; r < k; ++r) {
-    const LocalFit& fit = op.fit_of(r);
-    for (std::size_t j = fit.begin; j < fit.end; ++j) {
-      if (s.g[j] == 0) continue;
-      covering[next[j]] = static_cast<std::uint32_t>(r);
-      shares[next[j]++] = op.share(s, r, j);
-    }
-  }
-
-  RangeBuilder gw(k), gu(k), p(k);
-  for (const bool filling : {false, true}) {
-    for (std::size_t j = 0; j < n; ++j) {
-      if (s.g[j] == 0) continue;
-      const Operator::Mix& mix = op.pairs[j];
-      for (std::size_t a = offsets[j]; a < offsets[j + 1]; ++a) {
-        for (std::size_t b = offsets[j]; b < offsets[j + 1]; ++b) {
-          if (filling) {
-            gw.add(covering[a], covering[b], shares[a] * shares[b] / s.g[j]);
-          } else {
-            gw.widen(covering[a], covering[b]);
-          }
-        }
-        for (std::uint32_t b = 0; b < mix.count; ++b) {
-          if (filling) {
-            p.add(covering[a], mix.row[b], shares[a] * mix.weight[b]);
-          } else {
-            p.widen(covering[a], mix.row[b]);
-          }
-        }
-      }
-      for (std::uint32_t a = 0; a < mix.count; ++a) {
-        for (std::uint32_t b = 0; b < mix.count; ++b) {
-          if (filling) {
-            gu.add(mix.row[a], mix.row[b], s.g[j] * mix.weight[a] * mix.weight[b]);
-          } else {
-            gu.widen(mix.row[a], mix.row[b]);
-          }
-        }
-      }
-    }
-    if (!filling) {
-      gw.shape();
-      gu.shape();
-      p.shape();
-    }
-  }
-  const RangeRows gram_w = gw.take(), gram_u = gu.take(), rh = p.take();
-
-  double trace = 0;
-  for (std::size_t r = 0; r < k; ++r) trace += rh.get(r, r);
-  const double trace_ctc = trace_of_product(gram_u, gram_w);
-  const double trace_cc = trace_of_product(rh, rh);
-  const double trace_cctc = trace_of_product(gram_w, product(gram_u, rh));
-  const RangeRows uw = product(gram_u, gram_w);
-  const double trace_ctc2 = trace_of_product(uw, uw);
-  const double trace_s = 2 * trace - trace_ctc;
-  const double trace_s2 = 2 * trace_cc + 2 * trace_ctc - 4 * trace_cctc + trace_ctc2;
-  stats.delta1 = stats.n - 2 * trace + trace_ctc;
-  stats.delta2 = stats.n - 2 * trace_s + trace_s2;
-  return stats;
-}
+namespace {
 
 // Hurvich, Simonoff and Tsai: log(RSS / n) + 1 + 2 (tr L + 1) / (n - tr L - 2).
 std::optional<double> aicc_of_span(const Sorted& s, double span, int degree, std::size_t interpolate_above) {
@@ -591,6 +340,19 @@ Sorted reweighted(const Sorted& s, double span, int degree, int iterations, std:
 }
 
 }  // namespace
+}  // namespace loess_detail
+
+using fit_detail::Points;
+using loess_detail::choose_span;
+using loess_detail::evaluate;
+using loess_detail::limit_statistics;
+using loess_detail::local_fit;
+using loess_detail::LocalValue;
+using loess_detail::make_operator;
+using loess_detail::OperatorStatistics;
+using loess_detail::reweighted;
+using loess_detail::Sorted;
+using loess_detail::sorted_points;
 
 std::optional<double> loess_aicc_span(std::span<const double> x, std::span<const double> y,
                                       const RowWeights& weights, int degree) {

@@ -11,19 +11,6 @@
 
 namespace chart_test {
 
-StepTest::StepTest() { emu::install_all_services(host); }
-
-std::vector<emu::StepOutcome> StepTest::run_program(const std::string& program, int64_t fail_call) {
-  host.messages().clear();
-  return vutest::run_program(host, {VU_TEST_MODULE_DIR, dir.string(), "", fail_call}, program);
-}
-
-emu::StepOutcome StepTest::run_step(const std::string& program) {
-  std::vector<emu::StepOutcome> outcomes = run_program(program);
-  EXPECT_EQ(outcomes.size(), 1u);
-  return outcomes.empty() ? emu::StepOutcome{} : outcomes.front();
-}
-
 PassTest::PassTest() {
   emu::install_all_services(session.host());
   // The services place their records at step start: begin a step now that they are installed.

@@ -32,13 +32,10 @@ using vutest::module_messages;
 
 // Whole steps run through the program runner with the built module. Unlike TemplateStepTest
 // it gives the runner no output folder: these steps are judged by their outcome and messages.
-class StepTest : public LibraryTest {
+class StepTest : public vutest::StepTest {
  protected:
-  StepTest();
-  std::vector<emu::StepOutcome> run_program(const std::string& program, int64_t fail_call = 0);
-  emu::StepOutcome run_step(const std::string& program);
-  bool logged(const std::string& text) const { return vutest::logged(host, text); }
-  emu::Host host;
+  StepTest() : vutest::StepTest("vuchart", false) {}
+  void write_standard_data() const { write_file("a.csv", kStandardData); }
 };
 
 // Whole steps through the program runner, read back from the template that the compiler

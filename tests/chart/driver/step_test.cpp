@@ -21,13 +21,6 @@ void set_observation_limit(emu::Host& host, int64_t limit) {
 class ChartStepTest : public StepTest {
  protected:
   void SetUp() override { write_standard_data(); }
-  void expect_step(const std::string& program, int32_t code, const Messages& expected) {
-    SCOPED_TRACE(program);
-    emu::StepOutcome outcome = run_step(program);
-    EXPECT_EQ(outcome.return_code, code);
-    EXPECT_EQ(module_messages(host), expected);
-    EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-  }
 };
 
 TEST_F(ChartStepTest, RunWithAPlotEndsDone) {
@@ -70,7 +63,7 @@ TEST_F(ChartStepTest, DataOutOfByOrderEndsTheStepWithTheHostsError) {
   };
   for (const char* program : programs) {
     SCOPED_TRACE(program);
-    const emu::StepOutcome outcome = run_step(program);
+    const emu::StepOutcome outcome = run(program);
     EXPECT_EQ(outcome.return_code, 112);
     EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
     EXPECT_TRUE(std::any_of(host.messages().begin(), host.messages().end(),
@@ -107,7 +100,7 @@ TEST_F(ChartStepTest, CallbackCollectionsAreReleasedOnEveryPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const emu::StepOutcome outcome = run_step(c.program);
+    const emu::StepOutcome outcome = run(c.program);
     EXPECT_EQ(outcome.return_code, c.code);
     EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
   }
@@ -119,7 +112,7 @@ TEST_F(ChartStepTest, EmptyTemplateFileNameIsReported) {
   for (const char* program : {"proc vuchart data=a tmplout=''; scatter x=x y=y; run;",
                               "proc vuchart data=a tmplout=\"\"; scatter x=x y=y; run;"}) {
     SCOPED_TRACE(program);
-    const emu::StepOutcome outcome = run_step(program);
+    const emu::StepOutcome outcome = run(program);
     EXPECT_EQ(outcome.return_code, 0);
     EXPECT_EQ(module_messages(host), Messages{"860-45"});
     EXPECT_EQ(outcome.problems, Messages{"The template file '' could not be written."});

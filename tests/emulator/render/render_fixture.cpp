@@ -12,6 +12,7 @@
 #include "host/abi.h"
 #include "host/objects.h"
 #include "host/service_types.h"
+#include "tests/support/render_data.h"
 
 namespace rendertest {
 
@@ -76,6 +77,12 @@ DataSetHandle* RenderFixture::open_rows(const std::vector<emu::Variable>& variab
     }
   }
   return emu::open_data_set(host(), std::move(data));
+}
+
+host::Object make_manager() {
+  host::Object manager;
+  EXPECT_TRUE(vutest::make_render_manager(manager).ok());
+  return manager;
 }
 
 Compiled compile_template(const std::string& text, const std::string& name) {

@@ -41,6 +41,10 @@ class RenderFixture : public ::testing::Test {
   vutest::HostSession session_;
 };
 
+// The render manager of a step, made on the object root as a driver makes it; a failure is a
+// test failure.
+host::Object make_manager();
+
 // The compile call of a driver: root create of proc/template, then compile.
 struct Compiled {
   host::Object compiler;

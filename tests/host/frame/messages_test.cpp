@@ -19,8 +19,9 @@ TEST(Messages, TextArgumentsArePassedAsLengthAndPointer) {
   EXPECT_EQ(record.set, 854);
   EXPECT_EQ(record.number, 81);
   EXPECT_EQ(record.args, (std::vector<std::string>{"Name"}));
-  EXPECT_EQ(record.text,
-            "WARNING: Variable Name is already used with another attribute map; the attribute map is not used.");
+  EXPECT_EQ(
+      record.text,
+      "WARNING: Variable Name is already used with another attribute map; the attribute map is not used.");
 }
 
 // Every message the modules may issue is in the catalogue, and the catalogue's text reads
@@ -41,76 +42,6 @@ TEST(Messages, EveryModuleMessageIsInTheCatalogueWithItsArguments) {
     SCOPED_TRACE(std::to_string(extra.message.set) + "-" + std::to_string(extra.message.number));
     const std::string_view arguments = host::message_signature(extra.message);
     EXPECT_EQ(extra.arguments.substr(0, arguments.size()), arguments);
-  }
-}
-
-// Each word the modules fetch by name is the catalogue's text for it, as the template shows
-// it: a name put on the wrong line would put another word in a label.
-TEST(Messages, EachNamedWordIsItsCatalogueText) {
-  vutest::HostSession session;
-  struct Case {
-    host::CatalogueWord word;
-    const char* text;
-  };
-  const Case cases[] = {
-      {msg::host::word_default_title, "The Graph Procedures"},
-      {msg::chart::word_frequency, "Frequency"},
-      {msg::chart::word_sum, "Sum"},
-      {msg::chart::word_mean, "Mean"},
-      {msg::chart::word_median, "Median"},
-      {msg::chart::word_percent, "Percent"},
-      {msg::chart::word_percent_title, "Percent"},
-      {msg::chart::word_percent_column, "Percent"},
-      {msg::chart::word_percent_response, "Percent"},
-      {msg::chart::word_upper_limit, "Upper Limit"},
-      {msg::chart::word_lower_limit, "Lower Limit"},
-      {msg::chart::word_mean_ellipse, "Confidence Ellipse of the Mean"},
-      {msg::chart::word_prediction_ellipse, "Prediction Ellipse"},
-      {msg::chart::word_kernel, "Kernel"},
-      {msg::chart::word_normal, "Normal"},
-      {msg::chart::word_confidence_limits, "Confidence Limits"},
-      {msg::chart::word_prediction_limits, "Prediction Limits"},
-      {msg::chart::word_loess, "Loess"},
-      {msg::chart::word_regression, "Regression"},
-      {msg::chart::word_pbspline, "Penalized B-Spline"},
-      {msg::chart::word_standard_errors, "Standard Errors"},
-      {msg::chart::word_standard_deviations, "Standard Deviations"},
-      {msg::chart::word_standard_error, "Standard Error"},
-      {msg::chart::word_standard_deviation, "Standard Deviation"},
-      {msg::chart::word_data_name, "ChartData"},
-      {msg::chart::word_description, "The VUCHART Procedure"},
-      {msg::matrix::word_frequency, "Frequency"},
-      {msg::matrix::word_sum, "Sum"},
-      {msg::matrix::word_mean, "Mean"},
-      {msg::matrix::word_median, "Median"},
-      {msg::matrix::word_percent, "Percent"},
-      {msg::matrix::word_percent_title, "Percent"},
-      {msg::matrix::word_percent_column, "Percent"},
-      {msg::matrix::word_percent_response, "Percent"},
-      {msg::matrix::word_upper_limit, "Upper Limit"},
-      {msg::matrix::word_lower_limit, "Lower Limit"},
-      {msg::matrix::word_mean_ellipse, "Confidence Ellipse of the Mean"},
-      {msg::matrix::word_prediction_ellipse, "Prediction Ellipse"},
-      {msg::matrix::word_kernel, "Kernel"},
-      {msg::matrix::word_normal, "Normal"},
-      {msg::matrix::word_confidence_limits, "Confidence Limits"},
-      {msg::matrix::word_prediction_limits, "Prediction Limits"},
-      {msg::matrix::word_loess, "Loess"},
-      {msg::matrix::word_regression, "Regression"},
-      {msg::matrix::word_pbspline, "Penalized B-Spline"},
-      {msg::matrix::word_smooth, "Smooth"},
-      {msg::matrix::word_standard_errors, "Standard Errors"},
-      {msg::matrix::word_standard_deviations, "Standard Deviations"},
-      {msg::matrix::word_standard_error, "Standard Error"},
-      {msg::matrix::word_standard_deviation, "Standard Deviation"},
-      {msg::matrix::word_data_name, "MatrixData"},
-      {msg::matrix::word_description, "The VUMATRIX Procedure"},
-  };
-  std::set<std::pair<int32_t, int32_t>> seen;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.word.set) + "-" + std::to_string(c.word.number));
-    EXPECT_TRUE(seen.insert({c.word.set, c.word.number}).second) << "two names for one entry";
-    EXPECT_EQ(host::catalogue_word(c.word), c.text);
   }
 }
 
@@ -188,7 +119,8 @@ TEST(Messages, CatalogueLinesAreChecked) {
     std::ofstream(path) << mark << " 854 2\n854 1 T one\n";
     EXPECT_THROW(emu::MessageCatalogue().load_file(path), std::runtime_error) << mark << " of no message";
     std::ofstream(path) << "854 1 T one\n" << mark << " 854\n";
-    EXPECT_THROW(emu::MessageCatalogue().load_file(path), std::runtime_error) << mark << " without its number";
+    EXPECT_THROW(emu::MessageCatalogue().load_file(path), std::runtime_error)
+        << mark << " without its number";
   }
   // A mark may stand before the message it marks; only that message is marked, in its own set.
   std::ofstream(path) << "@file_not_written 854 1\n@refuses_character 854 2\n854 1 T one\n854 2 T two %N1\n";

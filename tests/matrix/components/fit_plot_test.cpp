@@ -15,7 +15,7 @@ namespace {
 
 using Messages = std::vector<std::string>;
 
-class FitPlotTest : public MatrixComponentTest {
+class FitPlotTest : public MatrixComponentTest, protected FitCaseRunner {
  protected:
   FitPlotTest() { EXPECT_TRUE(host::Map::create(state_.name_use_counter).ok()); }
   ~FitPlotTest() override {
@@ -41,16 +41,11 @@ class FitPlotTest : public MatrixComponentTest {
     host_.messages().clear();
     return ids;
   }
-  // Each statement alone, in a run record of its own.
-  void run_cases(std::span<const FitCase> cases) {
-    for (const FitCase& c : cases) {
-      SCOPED_TRACE(c.statement);
-      fresh_names();
-      parse_all(c.statement);
-      EXPECT_EQ(fit(), c.expected);
-      EXPECT_EQ(messages(), c.messages);
-      EXPECT_EQ(result_, 0);
-    }
+  vutest::FitWritten write_alone(const std::string& statement) override {
+    fresh_names();
+    parse_all(statement);
+    std::string text = fit();
+    return {std::move(text), messages(), result_};
   }
   void fresh_names() {
     ASSERT_TRUE(graph_state_release(state_).ok());

@@ -115,7 +115,8 @@ TEST_F(LinesAndTablesTest, UnclippedLinesWidenTheDataRangeOfTheirAxis) {
       {"panelby h; vbar g / response=y; refline 3 / noclip;", {{"_yviewmin_", 0}, {"_yviewmax_", 5}}},
       {"panelby h; vbar g / response=y; refline 30 / noclip;", {{"_yviewmin_", 0}, {"_yviewmax_", 30}}},
       // Horizontal bars draw their response on X.
-      {"panelby h; hbar g / response=y; refline 30 / axis=x noclip;", {{"_xviewmin_", 0}, {"_xviewmax_", 30}}},
+      {"panelby h; hbar g / response=y; refline 30 / axis=x noclip;",
+       {{"_xviewmin_", 0}, {"_xviewmax_", 30}}},
       {"panelby h; hbar g / response=y; refline 30 / axis=y noclip;", {{"_xviewmin_", 0}, {"_xviewmax_", 5}}},
   };
   for (const Case& c : cases) {
@@ -142,7 +143,8 @@ TEST_F(LinesAndTablesTest, NegativeLineValuesAndUnnamedTipFormats) {
   const std::string text = compiled_template(
       "proc vumatrix data=a; panelby g / columns=2 rows=1; scatter x=x y=y / tip=(x y) tipformat=(8.2 $10.);"
       " refline -5 0.5 / axis=x; refline 1 -2.5; refline 1 to -1 by -2; run;");
-  EXPECT_NE(text.find(" tip=( _tipvar1_ _tipvar2_) tipformat=( _tipvar1_=8.2 _tipvar2_=$10.)"), std::string::npos)
+  EXPECT_NE(text.find(" tip=( _tipvar1_ _tipvar2_) tipformat=( _tipvar1_=8.2 _tipvar2_=$10.)"),
+            std::string::npos)
       << text;
   expect_ends_with(text,
                    "ReferenceLine x=-5 / clip=true;ReferenceLine x=0.5 / clip=true;"
@@ -184,68 +186,12 @@ TEST_F(LinesAndTablesTest, ColumnsOfLinesAreCarriedOnceIntoTheSummaryTables) {
   }
 }
 
-// Every column that the statements beside summarized charts name is in the tables drawn:
-// the column of a chart's statistic, or the variable carried as it is.
-TEST_F(LinesAndTablesTest, ColumnsNamedBesideSummarizedChartsAreInTheTablesDrawn) {
-  write_file("s.csv",
-             "m,r,p,units,rev\n1,E,Pens,120,360.5\n1,W,Pens,95,290\n1,E,Books,40,820\n"
-             "2,E,Pens,130,395\n2,W,Books,55,1130.25\n2,W,Pens,88,270\n");
-  struct Case {
-    const char* statements;
-    std::vector<std::pair<std::string, std::string>> named;  // template text, the column it names
-    Messages messages;
-  };
-  const Case cases[] = {
-      {"vbar r / response=rev; vline r / response=units datalabel=rev;",
-       {{" DataLabel=_Sum1_rev_", "_Sum1_rev_"}}, {}},
-      {"vbar r / response=rev datalabel=units; vline r / response=units;",
-       {{" DataLabel=_Sum2_units_", "_Sum2_units_"}}, {}},
-      {"vbar r / response=rev tip=(units p); vline r / response=units;",
-       {{"_tipvar1_=_Sum2_units_", "_Sum2_units_"}, {"_tipvar2_=  p", "p"}}, {}},
-      {"vbar r / response=rev; vline r / response=units tip=(rev);", {{"_tipvar1_=_Sum1_rev_", "_Sum1_rev_"}}, {}},
-      {"vbar r; colaxistable units; refline units / label=p;",
-       {{"ReferenceLine Y=units", "units"}, {"CURVELABEL=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}},
-       {}},
-      {"vline r / response=rev; dropline x='E' y=100 / label=p;", {{" Label=p", "p"}}, {}},
-      {"vline r / response=rev; dropline x=r y=units / label=m;", {{"Y=units", "units"}, {" Label=m", "m"}}, {}},
-      // A parametric line's point and slope.
-      {"vbar r / response=rev; lineparm x=units y=0 slope=rev;",
-       {{"LineParm X=units Y=0 slope=rev", "units"}, {"", "rev"}},
-       {}},
-      {"vbar r / response=rev; colaxistable units / colorgroup=p;",
-       {{" colorGroup=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}},
-       {}},
-      {"vbar r / response=rev group=p groupdisplay=cluster stat=mean limits=both;",
-       {{" ErrorUpper=_ERRORUPPER1_", "_ERRORUPPER1_"}, {" ErrorLower=_ERRORLOWER1_", "_ERRORLOWER1_"}},
-       {}},
-      {"vbar r / response=rev group=p stat=mean limits=both;", {}, {"860-26"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.statements);
-    const std::string text =
-        compiled_template(std::string("proc vumatrix data=s; panelby m; ") + c.statements + " run;", c.messages);
-    const auto tables = render_columns();
-    ASSERT_FALSE(tables.empty());
-    for (const auto& [written, column] : c.named) {
-      EXPECT_NE(text.find(written), std::string::npos) << written << " in " << text;
-      for (const std::vector<std::string>& names : tables)
-        EXPECT_EQ(std::count(names.begin(), names.end(), column), 1) << column << " in "
-                                                                      << ::testing::PrintToString(names);
-    }
-    if (!c.messages.empty()) {
-      EXPECT_EQ(text.find("ErrorUpper="), std::string::npos) << text;
-      EXPECT_EQ(text.find("Confidence Limits"), std::string::npos) << text;
-    }
-    for (const emu::MessageRecord& record : host.messages())
-      EXPECT_FALSE(record.set == 970 && record.number == 4) << record.text;
-  }
-}
-
 TEST_F(LinesAndTablesTest, ProblemsOfTheStatementsEndTheRun) {
   // One wording wherever the offset is checked, whichever message number says it.
   const std::pair<const char*, const char*> offsets[] = {
       {"proc vumatrix data=a; panelby g; scatter x=x y=y; refline 1 / discreteoffset=0.75; run;", "860-71"},
-      {"proc vumatrix data=a; panelby g; scatter x=x y=y; dropline x=1 y=2 / discreteoffset=-1; run;", "854-67"},
+      {"proc vumatrix data=a; panelby g; scatter x=x y=y; dropline x=1 y=2 / discreteoffset=-1; run;",
+       "854-67"},
       {"proc vumatrix data=a; panelby g; scatter x=x y=y / discreteoffset=0.6; run;", "860-71"},
   };
   for (const auto& [program, id] : offsets) {

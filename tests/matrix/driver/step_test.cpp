@@ -11,13 +11,6 @@ namespace {
 class MatrixRunTest : public MatrixStepTest {
  protected:
   void SetUp() override { write_file("a.csv", "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,5,b,p\n"); }
-  void expect_step(const std::string& program, int32_t code, const Messages& expected) {
-    SCOPED_TRACE(program);
-    const emu::StepOutcome outcome = run(program);
-    EXPECT_EQ(outcome.return_code, code);
-    EXPECT_EQ(module_messages(), expected);
-    EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-  }
 };
 
 TEST_F(MatrixRunTest, PanelsWithAPlotCompileAndEndDone) {

@@ -1,149 +1,20 @@
 // Summarized charts through whole VUMATRIX steps: the "Summary" table of every panel cell
 // and the table that is drawn, checked against statistics that the test computes itself
 // from the rows of the data set; percent levels and their decimals, stacked extents, and
-// the FREQ, WEIGHT and alpha warnings.
+// the FREQ, WEIGHT and alpha warnings (statistics near the end of the double range in
+// summary_range_run_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
-#include "tests/matrix/driver/step_fixture.h"
-#include "tests/support/render_records.h"
+#include "tests/matrix/driver/summary_run_fixture.h"
 
 namespace matrix_test {
 namespace {
-
-using Json = nlohmann::json;
-
-struct Row {
-  std::string by, panel, category, group;
-  double response;
-  double freq;
-};
-
-// Two BY groups, two panel values, three categories, two groups; responses of both signs.
-// Panel Q of BY group v has no row of category C.
-std::vector<Row> test_rows() {
-  std::vector<Row> rows;
-  for (int i = 0; i < 48; ++i) {
-    Row row;
-    row.by = i < 24 ? "u" : "v";
-    row.panel = (i % 5) < 3 ? "P" : "Q";
-    row.category = std::string(1, "ABC"[(i * 3 + i / 4) % 3]);
-    if (row.by == "v" && row.panel == "Q" && row.category == "C") row.category = "A";
-    row.group = (i * 5) % 7 < 3 ? "x" : "y";
-    row.response = static_cast<double>((i * 13) % 17) - 4.5;
-    row.freq = 1 + i % 3;
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-std::string csv_of(const std::vector<Row>& rows) {
-  std::string text = "b,p,c,g,r,f\n";
-  for (const Row& row : rows) {
-    char numbers[64];
-    std::snprintf(numbers, sizeof numbers, "%g,%g", row.response, row.freq);
-    text += row.by + "," + row.panel + "," + row.category + "," + row.group + "," + numbers + "\n";
-  }
-  return text;
-}
-
-// What the test computes of one class combination.
-struct Stats {
-  double sum = 0, weighted_sum = 0, count = 0, weighted_count = 0;
-  std::vector<double> values;
-  double mean() const { return sum / count; }
-  double std_dev() const {
-    double squares = 0;
-    for (double v : values) squares += (v - mean()) * (v - mean());
-    return std::sqrt(squares / (count - 1));
-  }
-};
-
-// (BY value, panel value, category, group); parts left empty are summed over.
-using Key = std::tuple<std::string, std::string, std::string, std::string>;
-
-std::map<Key, Stats> stats_of(const std::vector<Row>& rows, bool with_by, bool with_group) {
-  std::map<Key, Stats> out;
-  for (const Row& row : rows) {
-    Stats& s = out[{with_by ? row.by : "", row.panel, row.category, with_group ? row.group : ""}];
-    s.sum += row.response;
-    s.weighted_sum += row.response * row.freq;
-    s.count += 1;
-    s.weighted_count += row.freq;
-    s.values.push_back(row.response);
-  }
-  return out;
-}
-
-struct Table {
-  std::string action, output;
-  Json columns, rows, dynamic;
-  bool has(const std::string& name) const {
-    return std::any_of(columns.begin(), columns.end(), [&](const Json& c) { return c.at("name") == name; });
-  }
-  size_t column(const std::string& name) const {
-    for (size_t c = 0; c < columns.size(); ++c)
-      if (columns[c].at("name") == name) return c;
-    ADD_FAILURE() << "no column " << name;
-    return 0;
-  }
-  std::string text(size_t row, const std::string& name) const { return rows.at(row).at(column(name)); }
-  double number(size_t row, const std::string& name) const {
-    const Json& cell = rows.at(row).at(column(name));
-    return cell.is_number() ? cell.get<double>() : NAN;
-  }
-  Json dynamic_value(const std::string& name) const {
-    for (const Json& pair : dynamic)
-      if (pair.at("name") == name) return pair.at("value");
-    return Json();
-  }
-};
-
-class SummaryRunTest : public MatrixStepTest {
- protected:
-  SummaryRunTest() : rows_(test_rows()) { write_file("d.csv", csv_of(rows_)); }
-
-  // Runs one step that must end done and leave nothing behind; its render records.
-  std::vector<Table> records_of(const std::string& program) {
-    SCOPED_TRACE(program);
-    const emu::StepOutcome outcome = run(program);
-    EXPECT_EQ(outcome.return_code, 0);
-    for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
-    std::vector<Table> out;
-    for (const auto& entry : std::filesystem::directory_iterator(out_dir)) {
-      if (!entry.path().string().ends_with(".renders.jsonl")) continue;
-      for (const Json& record : vu::test::read_render_records(entry.path()))
-        out.push_back({record.at("action"), record.at("output"), record.at("columns"), record.at("rows"),
-                       record.at("dynamic")});
-    }
-    return out;
-  }
-  static std::vector<Table> with_output(const std::vector<Table>& records, const std::string& output) {
-    std::vector<Table> out;
-    for (const Table& t : records)
-      if (t.output == output) out.push_back(t);
-    return out;
-  }
-  // The drawn tables: one per BY group.
-  static std::vector<Table> drawn(const std::vector<Table>& records) {
-    std::vector<Table> out;
-    for (const Table& t : records)
-      if (t.action == "render") out.push_back(t);
-    return out;
-  }
-
-  std::vector<Row> rows_;
-};
 
 double mean_of(const Stats& s) { return s.mean(); }
 double sum_of(const Stats& s) { return s.sum; }
@@ -555,8 +426,8 @@ TEST_F(SummaryRunTest, EachByGroupIsDrawnFromItsOwnCells) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.options) + " " + c.statement);
-    const std::vector<Table> records = records_of(
-        std::string("proc vumatrix data=m") + c.options + "; by b; panelby p; " + c.statement + "; run;");
+    const std::vector<Table> records = records_of(std::string("proc vumatrix data=m") + c.options +
+                                                  "; by b; panelby p; " + c.statement + "; run;");
     EXPECT_EQ(module_messages(), Messages{"860-46"});
     EXPECT_EQ(message_args("860-46"), std::vector<std::string>{"b=D"});
     const std::vector<Table> pictures = drawn(records);
@@ -572,115 +443,6 @@ TEST_F(SummaryRunTest, EachByGroupIsDrawnFromItsOwnCells) {
         EXPECT_NEAR(pictures[k].number(r, c.column), std::get<2>(want.rows[r]), 1e-12);
       }
     }
-  }
-}
-
-// Responses near the end of the double range, cell by cell: the mean of three values of 1e308
-// is drawn although their sum is not; the sum is missing with a note naming its cell and
-// category; the shares of a total beyond the range are taken all the same.
-TEST_F(SummaryRunTest, StatisticsNearTheEndOfTheDoubleRange) {
-  write_file("big.csv", "p,c,y\nP,A,1e308\nP,A,1e308\nP,A,1e308\nP,B,1\nQ,A,1e308\nQ,B,1e308\n");
-  const std::string note =
-      "NOTE: Summary engine: the sum of y for p=P, c=A is beyond the range of numbers; it is missing.";
-  struct Case {
-    const char* statement;
-    const char* column;
-    std::vector<double> expected;  // per row of the drawn table; NaN: missing
-    std::vector<std::string> notes;
-  };
-  const Case cases[] = {
-      {"vbar c / response=y stat=mean", "_Mean1_y_", {1e308, 1, 1e308, 1e308}, {}},
-      {"vbar c / response=y", "_Sum1_y_", {NAN, 1, 1e308, 1e308}, {note}},
-      // The graph's total is 2e308 + 1 (P's A has no sum).
-      {"vbar c / response=y stat=percent", "_Percent1_y_", {NAN, 0.5 / 1e308, 0.5, 0.5}, {note}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.statement);
-    const std::vector<Table> records =
-        records_of(std::string("proc vumatrix data=big; panelby p; ") + c.statement + "; run;");
-    std::vector<std::string> notes;
-    for (const emu::MessageRecord& record : host.messages())
-      if (record.set == 970) notes.push_back(record.text);
-    EXPECT_EQ(notes, c.notes);
-    EXPECT_EQ(module_messages(), Messages{});
-    const std::vector<Table> pictures = drawn(records);
-    ASSERT_EQ(pictures.size(), 1u);
-    ASSERT_EQ(pictures[0].rows.size(), c.expected.size());
-    for (size_t r = 0; r < c.expected.size(); ++r) {
-      const double value = pictures[0].number(r, c.column);
-      if (std::isnan(c.expected[r])) {
-        EXPECT_TRUE(std::isnan(value)) << r << " " << value;
-      } else {
-        EXPECT_NEAR(value, c.expected[r], 1e-12 * c.expected[r]) << r;
-      }
-    }
-  }
-}
-
-// Limits near the end of the double range, cell by cell: a limit is computed from the mean and
-// a spread without an overflow on the way, and is missing with a note naming the statistic and
-// its cell and category when it is beyond the range (or its spread is).
-TEST_F(SummaryRunTest, LimitsNearTheEndOfTheDoubleRange) {
-  // P's A: mean 1e308, no spread; P's B: mean 2, deviation sqrt(2), standard error 1;
-  // Q's A: mean 1.7e308 / 3, deviation 1.7e308 sqrt(4/3) (beyond the range), standard error
-  // 1.7e308 * 2/3.
-  write_file("big.csv", "p,c,y\nP,A,1e308\nP,A,1e308\nP,A,1e308\nP,B,1\nP,B,3\n"
-                        "Q,A,1.7e308\nQ,A,-1.7e308\nQ,A,1.7e308\n");
-  const std::string beyond = " of y for p=Q, c=A is beyond the range of numbers; it is missing.";
-  constexpr double kT975df1 = 12.706204736174694;
-  struct Case {
-    const char* limitstat;
-    std::vector<double> upper, lower;  // per row of the drawn table; NaN: missing
-    std::vector<std::string> notes;
-    Messages module_notes = {};
-  };
-  const Case cases[] = {
-      {"stddev",
-       {1e308, 2 + std::sqrt(2.0), NAN},
-       {1e308, 2 - std::sqrt(2.0), NAN},
-       {"NOTE: Summary engine: the standard deviation" + beyond}},
-      // The mean plus the standard error fits although the deviation does not.
-      {"stderr", {1e308, 3, 1.7e308}, {1e308, 1, -1.7e308 / 3}, {}},
-      // Two standard errors above the mean are beyond the range (2.83e308): the module's own
-      // limit is missing with a note like the engine's; two below are -1.7e308.
-      {"stderr numstd=2",
-       {1e308, 4, NAN},
-       {1e308, 0, -1.7e308},
-       {"NOTE: The upper limit of y for p=Q, c=A is beyond the range of numbers; it is missing."},
-       {"860-187"}},
-      {"clm",
-       {1e308, 2 + kT975df1, NAN},
-       {1e308, 2 - kT975df1, NAN},
-       {"NOTE: Summary engine: the upper confidence limit" + beyond,
-        "NOTE: Summary engine: the lower confidence limit" + beyond}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.limitstat);
-    const std::vector<Table> records = records_of(
-        std::string("proc vumatrix data=big; panelby p; vbar c / response=y stat=mean limits=both limitstat=") +
-        c.limitstat + "; run;");
-    std::vector<std::string> notes;
-    for (const emu::MessageRecord& record : host.messages())
-      if (record.set == 970 || record.set == 860) notes.push_back(record.text);
-    EXPECT_EQ(notes, c.notes);
-    EXPECT_EQ(module_messages(), c.module_notes);
-    const std::vector<Table> pictures = drawn(records);
-    ASSERT_EQ(pictures.size(), 1u);
-    ASSERT_EQ(pictures[0].rows.size(), c.upper.size());
-    for (const auto& [column, expected] :
-         {std::pair{"_ERRORUPPER1_", &c.upper}, std::pair{"_ERRORLOWER1_", &c.lower}}) {
-      for (size_t r = 0; r < expected->size(); ++r) {
-        const double value = pictures[0].number(r, column);
-        const double want = (*expected)[r];
-        if (std::isnan(want)) {
-          EXPECT_TRUE(std::isnan(value)) << column << " " << r << " " << value;
-        } else {
-          EXPECT_NEAR(value, want, 1e-12 * std::fabs(want)) << column << " " << r;
-        }
-      }
-    }
-    // The mean of Q's A is drawn all the same.
-    EXPECT_NEAR(pictures[0].number(2, "_Mean1_y_"), 1.7e308 / 3, 1e-12 * 1.7e308);
   }
 }
 

@@ -1,9 +1,11 @@
 // A label, tip or statistic table that names a variable some summarized chart of the step
 // summarizes shows that chart's statistic, whether the chart stands before or after the
 // statement that names the variable; a variable that no chart summarizes stays a column of
-// its own. Each case runs in both statement orders, in both procedures.
+// its own. Each case runs in both procedures (the first table's in both statement orders).
+#include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -122,6 +124,20 @@ class SummaryColumnTest : public ProgramTest {
     return values;
   }
 
+  // The column names of each table the step drew.
+  std::vector<std::vector<std::string>> drawn_columns() {
+    std::vector<std::vector<std::string>> tables;
+    const std::filesystem::path file =
+        out_dir / ("step" + std::to_string(host.step_number()) + ".renders.jsonl");
+    for (const json& record : vu::test::read_render_records(file)) {
+      if (record.at("action") != "render") continue;
+      std::vector<std::string> names;
+      for (const json& column : record.at("columns")) names.push_back(column.at("name").get<std::string>());
+      tables.push_back(std::move(names));
+    }
+    return tables;
+  }
+
   void expect_drawn(const std::string& column, const Values& expected) {
     const Values values = drawn(column);
     ASSERT_EQ(values.size(), expected.size()) << column;
@@ -145,6 +161,78 @@ TEST_F(SummaryColumnTest, LabelsAndTipsShowTheStatisticInEitherStatementOrder) {
         const std::string& named = panels ? order.panels : order.chart;
         EXPECT_NE(text.find(named), std::string::npos) << named << " in " << text;
         expect_drawn(column, panels ? c.statistic->panels : c.statistic->whole);
+      }
+    }
+  }
+}
+
+// Every column that the statements beside summarized charts name is in the tables drawn: the
+// column of a chart's statistic, or the variable carried as it is.
+TEST_F(SummaryColumnTest, ColumnsNamedBesideSummarizedChartsAreInTheTablesDrawn) {
+  struct Procedure {
+    std::string head;
+    std::string category_axis_table;  // the statement of a table along the category axis
+  };
+  const Procedure procedures[] = {{"proc vuchart data=s; ", "xaxistable"},
+                                  {"proc vumatrix data=s; panelby m; ", "colaxistable"}};
+  struct Case {
+    std::string statements;                                  // AXISTABLE: the procedure's category_axis_table
+    std::vector<std::pair<std::string, std::string>> named;  // template text, the column it names
+    std::vector<std::string> messages = {};
+  };
+  const Case cases[] = {
+      // A label of an earlier chart's response shows that chart's statistic.
+      {"vbar r / response=rev; vline r / response=units datalabel=rev;",
+       {{" DataLabel=_Sum1_rev_", "_Sum1_rev_"}}},
+      // So does a label of a later chart's response; a variable no chart summarizes is carried.
+      {"vbar r / response=rev datalabel=units; vline r / response=units;",
+       {{" DataLabel=_Sum2_units_", "_Sum2_units_"}}},
+      {"vbar r / response=rev tip=(units p); vline r / response=units;",
+       {{"_tipvar1_=_Sum2_units_", "_Sum2_units_"}, {"_tipvar2_=  p", "p"}}},
+      {"vbar r / response=rev tip=(units m); vline r / response=units;",
+       {{"_tipvar1_=_Sum2_units_", "_Sum2_units_"}, {"_tipvar2_=  m", "m"}}},
+      {"vbar r / response=rev; vline r / response=units tip=(rev);",
+       {{"_tipvar1_=_Sum1_rev_", "_Sum1_rev_"}}},
+      // Lines at a column that an axis table summarises, and their labels.
+      {"vbar r; AXISTABLE units; refline units / label=p;",
+       {{"ReferenceLine Y=units", "units"}, {"CURVELABEL=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}}},
+      {"vline r / response=rev; dropline x='E' y=100 / label=p;", {{" Label=p", "p"}}},
+      {"vline r / response=rev; dropline x=r y=units / label=m;", {{"Y=units", "units"}, {" Label=m", "m"}}},
+      // A parametric line's point and slope.
+      {"vbar r / response=rev; lineparm x=m y=units slope=1;",
+       {{"LineParm X=m Y=units slope=1", "m"}, {"", "units"}}},
+      {"vbar r / response=rev; lineparm x=0 y=0 slope=units;", {{"LineParm X=0 Y=0 slope=units", "units"}}},
+      {"vbar r / response=rev; lineparm x=units y=0 slope=rev;",
+       {{"LineParm X=units Y=0 slope=rev", "units"}, {"", "rev"}}},
+      {"vbar r / response=rev; AXISTABLE units / colorgroup=p;",
+       {{" colorGroup=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}}},
+      // Limits of clustered groups have their columns; stacked groups draw none.
+      {"vbar r / response=rev group=p groupdisplay=cluster stat=mean limits=both;",
+       {{" ErrorUpper=_ERRORUPPER1_", "_ERRORUPPER1_"}, {" ErrorLower=_ERRORLOWER1_", "_ERRORLOWER1_"}}},
+      {"vbar r / response=rev group=p stat=mean limits=both;",
+       {},
+       {"WARNING: Limits are not drawn for stacked grouped bars; use GROUPDISPLAY=CLUSTER to draw them."}},
+  };
+  for (const Procedure& procedure : procedures) {
+    for (const Case& c : cases) {
+      std::string statements = c.statements;
+      if (const size_t at = statements.find("AXISTABLE"); at != std::string::npos)
+        statements.replace(at, 9, procedure.category_axis_table);
+      const std::string program = procedure.head + statements + " run;";
+      SCOPED_TRACE(program);
+      const std::string text = template_told(program, c.messages);
+      const std::vector<std::vector<std::string>> tables = drawn_columns();
+      ASSERT_FALSE(tables.empty());
+      for (const auto& [written, column] : c.named) {
+        EXPECT_NE(text.find(written), std::string::npos) << written << " in " << text;
+        for (const std::vector<std::string>& names : tables)
+          EXPECT_EQ(std::count(names.begin(), names.end(), column), 1)
+              << column << " in " << ::testing::PrintToString(names);
+      }
+      // Stacked bars draw no limits: neither roles nor a legend text that names them.
+      if (!c.messages.empty()) {
+        EXPECT_EQ(text.find("ErrorUpper="), std::string::npos) << text;
+        EXPECT_EQ(text.find("Confidence Limits"), std::string::npos) << text;
       }
     }
   }

@@ -1,5 +1,6 @@
 // The message-name generator run on small catalogues: what the header declares for a
-// message and for a word, and the catalogues it refuses.
+// message and for a word, and the catalogues it refuses; and run on the project's catalogue:
+// each word's name stands for the text of its own entry, as the modules fetch it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,8 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "host/messages.h"
+#include "tests/support/host_session.h"
 
 namespace {
 
@@ -87,6 +93,71 @@ TEST_F(MessageNamesTest, CataloguesItCannotNameAreRefused) {
     std::string header;
     EXPECT_EQ(generate(c.catalogue, header), 1);
     EXPECT_TRUE(header.empty()) << "no header is written";
+  }
+}
+
+// A word of the project's catalogue: the entry that names it, and the text that follows.
+struct CatalogueWordLine {
+  std::string space, name, text;
+  int32_t set = 0, number = 0;
+};
+
+std::vector<CatalogueWordLine> catalogue_words(const std::string& catalogue) {
+  std::map<int32_t, std::string> spaces;  // by set, from the "@names SET NAMESPACE" lines
+  std::vector<CatalogueWordLine> words;
+  std::istringstream lines(catalogue);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string first;
+    fields >> first;
+    if (first == "@names") {
+      int32_t set = 0;
+      fields >> set;
+      fields >> spaces[set];
+      continue;
+    }
+    if (first.empty() || first[0] == '#' || first[0] == '@') continue;
+    CatalogueWordLine word;
+    std::string signature, name;
+    word.set = std::stoi(first);
+    fields >> word.number >> signature >> name;
+    if (name.rfind("@word_", 0) != 0) continue;
+    word.name = name.substr(1);
+    std::getline(fields >> std::ws, word.text);
+    words.push_back(word);
+  }
+  for (CatalogueWordLine& word : words) word.space = spaces[word.set];
+  return words;
+}
+
+// The generator run on the project's catalogue names each word in its set's namespace by the
+// set and number of the entry that gives the name, and the host gives that entry's whole
+// text for it (not cut to the room a word is fetched into): a wording changes in the
+// catalogue alone.
+TEST_F(MessageNamesTest, EachWordOfTheCatalogueIsItsOwnEntrysText) {
+  std::ifstream in(MESSAGE_CATALOGUE);
+  std::stringstream catalogue;
+  catalogue << in.rdbuf();
+  std::string header;
+  ASSERT_EQ(generate(catalogue.str(), header), 0);
+  const std::vector<CatalogueWordLine> words = catalogue_words(catalogue.str());
+  // The header declares no other word.
+  size_t declared = 0;
+  for (size_t at = header.find("::host::CatalogueWord "); at != std::string::npos;
+       at = header.find("::host::CatalogueWord ", at + 1))
+    ++declared;
+  EXPECT_EQ(declared, words.size());
+  vutest::HostSession session;
+  for (const CatalogueWordLine& word : words) {
+    SCOPED_TRACE(word.space + "::" + word.name);
+    const size_t open = header.find("namespace " + word.space + " {\n");
+    const size_t close = header.find("}  // namespace " + word.space + "\n", open);
+    ASSERT_NE(open, std::string::npos) << header;
+    const std::string declaration = "inline constexpr ::host::CatalogueWord " + word.name + "{" +
+                                    std::to_string(word.set) + ", " + std::to_string(word.number) + "};\n";
+    const size_t at = header.find(declaration, open);
+    EXPECT_TRUE(at != std::string::npos && at < close) << declaration;
+    EXPECT_EQ(host::catalogue_word(host::CatalogueWord{word.set, word.number}), word.text);
   }
 }
 

@@ -16,18 +16,14 @@ using vutest::kLevel;
 using vutest::kPercent;
 using vutest::kQuote;
 
-class FitPlotTest : public ComponentTest {
+class FitPlotTest : public ComponentTest, protected vutest::FitCaseRunner {
  protected:
-  // Each statement alone in a run of its own; not expect_written, as a fit's run needs the
-  // name counter and style index that prepare_fits adds.
-  void run_cases(std::span<const FitCase> cases) {
-    for (const FitCase& c : cases) {
-      SCOPED_TRACE(c.statement);
-      prepare_fits(c.statement + ";");
-      EXPECT_EQ(fit(0), c.expected);
-      EXPECT_EQ(messages(), c.messages);
-      EXPECT_EQ(result, 0);
-    }
+  // Not expect_written, as a fit's run needs the name counter and style index that
+  // prepare_fits adds.
+  vutest::FitWritten write_alone(const std::string& statement) override {
+    prepare_fits(statement + ";");
+    std::string text = fit(0);
+    return {std::move(text), messages(), result};
   }
   void prepare_fits(const std::string& statements, const std::string& procedure_options = "") {
     prepare(statements, procedure_options);

@@ -6,8 +6,6 @@
 namespace annotation_test {
 namespace {
 
-using Messages = std::vector<std::string>;
-
 class AnnotationDriverTest : public AnnotationTest {};
 
 struct RunCase {
@@ -43,7 +41,8 @@ TEST_F(AnnotationDriverTest, RowsBecomeStatementsAndRunsAreClosed) {
       {"each TEXT row starts a statement of its own", "function,label,x1,y1\nTEXT,a,1,1\nTEXT,b,2,2\n",
        "DrawText  \"a\" / X=1 Y=1;DrawText  \"b\" / X=2 Y=2;"},
       {"a TEXT row without its position is left out, and so are its pieces",
-       "function,label,x1,y1\nTEXT,a,1,\nTEXTCONT,b,,\nTEXT,c,2,2\n", "DrawText  \"c\" / X=2 Y=2;",
+       "function,label,x1,y1\nTEXT,a,1,\nTEXTCONT,b,,\nTEXT,c,2,2\n",
+       "DrawText  \"c\" / X=2 Y=2;",
        {"854-70", "854-69"}},
       {"TEXTCONT without a text run is skipped", "function,label\nTEXTCONT,a\n", "", {"854-69"}},
       {"a polygon ends at a TEXTCONT row, which then has no run",
@@ -55,14 +54,19 @@ TEST_F(AnnotationDriverTest, RowsBecomeStatementsAndRunsAreClosed) {
        " Draw X=3 Y=3 /;",
        {"854-70", "854-69"}},
       {"a blank continuation piece is one blank",
-       "function,label,x1,y1\nTEXT,a,1,1\nTEXTCONT,,,\nTEXTCONT,b,,\n", "DrawText  \"a\"' ' \"b\" / X=1 Y=1;"},
+       "function,label,x1,y1\nTEXT,a,1,1\nTEXTCONT,,,\nTEXTCONT,b,,\n",
+       "DrawText  \"a\"' ' \"b\" / X=1 Y=1;"},
       {"function values ignore case and trailing blanks, not leading blanks",
        "Function,Label,x1,y1\ntext,a,1,1\nText ,b,2,2\n\" TEXT\",c,3,3\nLine,d,4,4\n",
        "DrawText  \"a\" / X=1 Y=1;DrawText  \"b\" / X=2 Y=2;",
        {"854-186", "854-70"}},
       {"an unknown function is reported, an unknown column ignored",
-       "function,label,shade,x1,y1\nCIRCLE,a,dark,1,1\nPOLYCONT,b,dark,1,1\n", " Draw X=1 Y=1 /;", {"854-186"}},
-      {"without a function column every row is reported", "label,x1,y1\na,1,1\nb,2,2\n", "",
+       "function,label,shade,x1,y1\nCIRCLE,a,dark,1,1\nPOLYCONT,b,dark,1,1\n",
+       " Draw X=1 Y=1 /;",
+       {"854-186"}},
+      {"without a function column every row is reported",
+       "label,x1,y1\na,1,1\nb,2,2\n",
+       "",
        {"854-187", "854-187"}},
       {"a numeric fill colour column is reported once and not used",
        "function,x1,y1,width,height,fillcolor\nRECTANGLE,0,0,1,1,3\nRECTANGLE,0,0,1,1,\nOVAL,0,0,2,2,5\n",
@@ -70,7 +74,9 @@ TEST_F(AnnotationDriverTest, RowsBecomeStatementsAndRunsAreClosed) {
        " DrawOval X=0 Y=0 WIDTH=2 HEIGHT=2 /;",
        {"854-184"}},
       {"a numeric function column is reported once, each of its rows too",
-       "function,x1,y1\n1,0,0\n2,1,1\n", "", {"854-184", "854-187", "854-187"}},
+       "function,x1,y1\n1,0,0\n2,1,1\n",
+       "",
+       {"854-184", "854-187", "854-187"}},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -84,7 +90,8 @@ TEST_F(AnnotationDriverTest, RowsBecomeStatementsAndRunsAreClosed) {
 
 // The messages about rows name them by their place in the data set.
 TEST_F(AnnotationDriverTest, RowsLeftOutAreNamedByTheirNumber) {
-  (void)write_annotations("function,x1,y1,x2,y2,label\nLINE,0,0,1,1,\nARROW,0,0,1,,\nSPIRAL,,,,,\nTEXTCONT,,,,,a\n");
+  (void)write_annotations(
+      "function,x1,y1,x2,y2,label\nLINE,0,0,1,1,\nARROW,0,0,1,,\nSPIRAL,,,,,\nTEXTCONT,,,,,a\n");
   ASSERT_EQ(messages(), (Messages{"854-70", "854-186", "854-69"}));
   EXPECT_EQ(message_args(0), (std::vector<std::string>{"ARROW", "2", "Y2"}));
   EXPECT_EQ(message_args(1), (std::vector<std::string>{"SPIRAL", "3"}));

@@ -9,9 +9,6 @@ namespace annotation_test {
 namespace {
 
 using C = AnnoColumn;
-using Messages = std::vector<std::string>;
-
-const double kMissing = std::numeric_limits<double>::quiet_NaN();
 
 struct CheckCase {
   const char* what;

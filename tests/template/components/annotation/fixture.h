@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,11 @@
 #include "tests/support/host_session.h"
 
 namespace annotation_test {
+
+using Messages = std::vector<std::string>;
+
+// A missing numeric value.
+inline const double kMissing = std::numeric_limits<double>::quiet_NaN();
 
 // A numeric or a character value of one column.
 AnnoValue number(double value);
