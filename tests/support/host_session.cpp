@@ -108,6 +108,8 @@ std::string replaced_all(std::string text, const std::string& from, const std::s
   return text;
 }
 
+}  // namespace
+
 // With VU_TEST_DUMP=DIR every clean run of a program keeps what it wrote, its program and its
 // log in DIR/SUITE.TEST/K/, the test's own folder replaced by LIB: two builds' whole-step
 // outputs can then be compared file by file (a change meant to alter no output shows none).
@@ -145,8 +147,6 @@ void dump_run(const emu::Host& host, const emu::RunSettings& settings, const std
         << replaced_all(replaced_all(body, settings.out_dir, "OUT"), lib, "LIB");
   }
 }
-
-}  // namespace
 
 std::vector<emu::StepOutcome> run_program(emu::Host& host, const emu::RunSettings& settings,
                                           const std::string& text) {

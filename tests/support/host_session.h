@@ -56,6 +56,10 @@ bool is_render_warning(const emu::MessageRecord& message);
 
 // Runs a program as vuhost does and checks its renderer warnings (but not those of a run in
 // which a failing host call stopped a step).
+// With VU_TEST_DUMP=DIR set, keeps what a clean run of `text` wrote, its program and its log
+// (the host's log lines from `first_line`) under DIR, for comparing two builds' outputs.
+void dump_run(const emu::Host& host, const emu::RunSettings& settings, const std::string& text,
+              size_t first_line);
 std::vector<emu::StepOutcome> run_program(emu::Host& host, const emu::RunSettings& settings,
                                           const std::string& text);
 

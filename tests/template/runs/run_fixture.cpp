@@ -2,6 +2,7 @@
 
 #include "emulator/core/all_services.h"
 #include "emulator/core/program.h"
+#include "tests/support/host_session.h"
 
 namespace runs_test {
 namespace {
@@ -19,8 +20,10 @@ std::vector<StepResult> ProgramTest::run(const std::string& program) {
   host.messages().clear();
   std::filesystem::remove_all(out_dir);
   std::filesystem::create_directories(out_dir);
-  emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), 0});
+  const emu::RunSettings settings{VU_TEST_MODULE_DIR, dir.string(), out_dir.string(), 0};
+  emu::ProgramRunner runner(host, settings);
   emu::add_service_statements(host, runner);
+  const size_t first_line = host.log_lines().size();
   // The host numbers its steps over its whole life: this program's first is the next one.
   const int32_t first_step = host.step_number() + 1;
   std::vector<StepResult> results;
@@ -31,6 +34,7 @@ std::vector<StepResult> ProgramTest::run(const std::string& program) {
     if (std::filesystem::exists(file)) result.template_text = vutest::file_text(file);
     results.push_back(std::move(result));
   }
+  vutest::dump_run(host, settings, program, first_line);
   return results;
 }
 
