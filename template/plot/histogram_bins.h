@@ -1,5 +1,6 @@
 // The bins of a histogram, which both procedures write alike from their own option numbers:
-// what the histogram gives of its own bins as numbers, the rest as the run's bin dynamics.
+// what the histogram gives of its own bins as numbers, the rest as the run's bin dynamics, and
+// the side of a bin its edge values fall to.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,15 @@
 #include "template/plot/option_rows.h"
 
 class TemplateOut;
+
+// BOUNDARY=: which side of a bin a value on its edge falls to, over a procedure's HISTOGRAM
+// names.
+template <class Histogram>
+inline constexpr EnumWord tpl_histogram_boundary_words[] = {{Histogram::code::boundary_upper, "upper"},
+                                                            {Histogram::code::boundary_lower, "lower"}};
+template <class Histogram>
+inline constexpr EnumWordRow tpl_histogram_boundary_row{Histogram::slot::boundary, "boundary",
+                                                        tpl_histogram_boundary_words<Histogram>};
 
 // One bin option of a histogram and the dynamic variable that stands in for it.
 enum class BinOption : uint8_t { count, start, width };
