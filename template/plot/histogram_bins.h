@@ -3,12 +3,14 @@
 // the side of a bin its edge values fall to.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "host/messages.h"
+#include "template/data/readback_common.h"
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
 
@@ -31,6 +33,17 @@ struct HistogramBin {
   std::string_view dynamic;
   BinOption kind;
 };
+// NBINS=, BINSTART= and BINWIDTH= over a procedure's HISTOGRAM names, each standing in for the
+// shared bin it names in `dynamics` when not given.
+template <class Histogram>
+constexpr std::array<HistogramBin, 3> tpl_histogram_bin_options(const SharedBinNames& dynamics) {
+  using slot = typename Histogram::slot;
+  return {{{slot::nbins, "nbins", dynamics.count, BinOption::count},
+           {slot::binstart, "binstart", dynamics.start, BinOption::start},
+           {slot::binwidth, "binwidth", dynamics.width, BinOption::width}}};
+}
+// "dynamic" and the three names, ";": the declaration of the shared bins in the template.
+void tpl_write_shared_bin_dynamics(TemplateOut& out, const SharedBinNames& names);
 // " name=" and each bin's number or dynamic, in the rows' order (the count first), then
 // " binaxis=false". What the histogram gives of its own bins (a count only when it is a whole
 // number of bins) and the variable (`variable_option`) whose values it bins are added to
