@@ -42,7 +42,7 @@ constexpr ReadBackTable kReadBack{
     .procedure_label = "The VUChart Procedure",
     .no_histogram_data = msg::chart::no_histogram_value,
     .no_rendered_rows = msg::chart::readback_failed,
-    .shared_bins = {.count = "_NBINS_", .start = "_BINSTART_", .width = "_BINWIDTH_"},
+    .shared_bins = kChartSharedBins,
     .least_bin_count = opt::histogram::range::nbins_low,
 };
 
@@ -74,11 +74,13 @@ namespace styleattrs = opt::styleattrs::code;
 // A full axis line when the code has no word of its own.
 constexpr EnumWord kAxisExtentWords[] = {{styleattrs::axisextent_full, "full"},
                                          {styleattrs::axisextent_data, "data"}};
-constexpr EnumWord kAxisBreakSymbols[] = {
-    {styleattrs::axisbreak_bracket, "Bracket"},           {styleattrs::axisbreak_notch, "Notch"},
-    {styleattrs::axisbreak_slantedleft, "SlantedLeft"},   {styleattrs::axisbreak_slantedright, "SlantedRight"},
-    {styleattrs::axisbreak_squiggle, "Squiggle"},         {styleattrs::axisbreak_spark, "Spark"},
-    {styleattrs::axisbreak_z, "Z"}};
+constexpr EnumWord kAxisBreakSymbols[] = {{styleattrs::axisbreak_bracket, "Bracket"},
+                                          {styleattrs::axisbreak_notch, "Notch"},
+                                          {styleattrs::axisbreak_slantedleft, "SlantedLeft"},
+                                          {styleattrs::axisbreak_slantedright, "SlantedRight"},
+                                          {styleattrs::axisbreak_squiggle, "Squiggle"},
+                                          {styleattrs::axisbreak_spark, "Spark"},
+                                          {styleattrs::axisbreak_z, "Z"}};
 
 // Every STYLEATTRS statement adds its options, and the axis extent and break exist only here.
 constexpr StyleAttributeTable kStyleAttributes = VU_STYLE_ATTRIBUTE_TABLE(

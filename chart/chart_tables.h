@@ -14,6 +14,13 @@ inline constexpr StatisticWords kChartStatisticWords{.sum = msg::chart::word_sum
                                                      .percent = msg::chart::word_percent,
                                                      .median = msg::chart::word_median};
 
+// The dynamics of the bins that the histograms of a BY run share: declared and published in
+// upper case, named in lower case by the bin options of the histograms that take them.
+inline constexpr SharedBinNames kChartSharedBins{
+    .count = "_NBINS_", .start = "_BINSTART_", .width = "_BINWIDTH_"};
+inline constexpr SharedBinNames kChartSharedBinOptions{
+    .count = "_nbins_", .start = "_binstart_", .width = "_binwidth_"};
+
 const PrimaryAxisTable& chart_primary_axis_table();
 const SummaryStepTable& chart_summary_step_table();
 const ReadBackTable& chart_readback_table();

@@ -12,6 +12,7 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/objects.h"
+#include "template/components/axis_sublists.h"
 #include "template/components/legend_bodies.h"
 #include "template/plot/plot_list_checks.h"
 #include "template/plot/primary_axis.h"
@@ -59,8 +60,8 @@ void place_gradient_legend(ChartRun& run, StatementNode* legend) {
   }
   if (!placed) {
     int32_t chosen = legend_position::position_left;
-    for (int32_t candidate : {legend_position::position_right, legend_position::position_bottom,
-                              legend_position::position_top}) {
+    for (int32_t candidate :
+         {legend_position::position_right, legend_position::position_bottom, legend_position::position_top}) {
       if (state.legends.legendPositionUsed[candidate] == 0) {
         chosen = candidate;
         break;
@@ -157,17 +158,9 @@ std::string_view axis_keyword(uint32_t ordered_axis) {
 }
 
 // The axis kind TYPE= asks for; linear for any other code.
-struct TypeKind {
-  int32_t type;
-  AxisKind kind;
-};
-constexpr TypeKind kTypeKinds[] = {{opt::axis::code::type_log, kAxisLog},
-                                   {opt::axis::code::type_time, kAxisTime},
-                                   {opt::axis::code::type_discrete, kAxisDiscrete}};
-
 constexpr uint32_t kindOfType(int32_t type) {
-  for (const TypeKind& row : kTypeKinds)
-    if (row.type == type) return row.kind;
+  for (const AxisTypeRow& row : tpl_axis_types<opt::axis::names>)
+    if (row.code == type) return row.kind;
   return kAxisLinear;
 }
 

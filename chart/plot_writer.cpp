@@ -25,7 +25,7 @@ constexpr HiddenHistogramTable kHiddenHistogram =
     tpl_hidden_histogram_table<opt::plot::names>({.write_role = chart_write_role_variable,
                                                   .hidden_histogram_mark = opt::mark::hidden_histogram,
                                                   .count_mark = opt::mark::count_response,
-                                                  .bin_dynamics = false,
+                                                  .bin_dynamics = nullptr,
                                                   .scale_before_roles = false,
                                                   .x2axis_flag = opt::plot::flag::x2axis,
                                                   .y2axis_flag = opt::plot::flag::y2axis});
@@ -38,8 +38,9 @@ host::Status write_hidden_histogram(ChartPlotContext& context) {
 host::Status open_block(ChartPlotContext& context) {
   if (!context.is(PlotKind::block)) return host::Status();
   GraphState& state = context.state;
-  static constexpr EnumWord kMarginAlign[] = {{opt::block::code::position_top, "InnerMargin / align=top; "},
-                                              {opt::block::code::position_bottom, "InnerMargin / align=bottom; "}};
+  static constexpr EnumWord kMarginAlign[] = {
+      {opt::block::code::position_top, "InnerMargin / align=top; "},
+      {opt::block::code::position_bottom, "InnerMargin / align=bottom; "}};
   const std::string_view margin =
       enum_word_of(kMarginAlign, context.options.code(opt::block::slot::position));
   if (!margin.empty()) {

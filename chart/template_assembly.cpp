@@ -16,6 +16,7 @@
 #include "host/services.h"
 #include "host/statement.h"
 #include "template/components/uniform_axes.h"
+#include "template/plot/histogram_bins.h"
 #include "template/plot/plot_list_checks.h"
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
@@ -169,9 +170,11 @@ void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::stri
 bool column_counts_wanted(const ChartRun& run) {
   const ChartRunState& state = run.state;
   const bool by = tpl::has_flag(run.procedure, opt::proc::flag::by);
-  if (by && !(state.kind.histogramOrDensity != 0 && state.uniform.sharedRangeMode != uniform_range::fixed)) return false;
+  if (by && !(state.kind.histogramOrDensity != 0 && state.uniform.sharedRangeMode != uniform_range::fixed))
+    return false;
   if (state.kind.boxPlot != 0 || state.plots.fitWritten != 0) return false;
-  if (state.kind.histogramOrDensity != 0 && state.uniform.sharedRangeMode == uniform_range::fixed) return false;
+  if (state.kind.histogramOrDensity != 0 && state.uniform.sharedRangeMode == uniform_range::fixed)
+    return false;
   return state.plots.labelledColumnRefline == 0 && state.kind.computedHeatMap == 0 &&
          state.kind.ellipseSeen == 0;
 }
@@ -310,7 +313,8 @@ host::Status join_sections(ChartRun& run, JoinPlan& plan) {
     if (state.uniform.sharedRangeMode != uniform_range::fixed &&
         (state.uniform.sharedRangeMode == uniform_range::dot || state.uniform.axisScalesShared))
       out.text("dynamic __VIEWMIN__ __VIEWMAX__;").text("dynamic __VIEWMIN2__ __VIEWMAX2__;");
-    if (state.uniform.sharedRangeMode == uniform_range::binned) out.text("dynamic _NBINS_ _BINSTART_ _BINWIDTH_;");
+    if (state.uniform.sharedRangeMode == uniform_range::binned)
+      tpl_write_shared_bin_dynamics(out, kChartSharedBins);
     if (run.dynamic_values) {
       if (host::Status declared = declare_dynamic_values(run.dynamic_values.values, out); declared.failed())
         return run.fail(declared);

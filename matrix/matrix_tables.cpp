@@ -43,7 +43,7 @@ constexpr ReadBackTable kReadBack{
     .procedure_label = "The VUMatrix Procedure",
     .no_histogram_data = msg::matrix::no_histogram_value,
     .no_rendered_rows = msg::matrix::readback_failed,
-    .shared_bins = {.count = "_nbins_", .start = "_binstart_", .width = "_binwidth_"},
+    .shared_bins = kMatrixSharedBins,
     .least_bin_count = opt::histogram::range::nbins_low,
     .refuses_shared_bins = refuses_shared_bins,
 };
@@ -104,10 +104,9 @@ constexpr AutomaticLegendTable kAutomaticLegends{
 };
 
 // Only the first STYLEATTRS statement is read; the panels have no axis extent or break.
-constexpr StyleAttributeTable kStyleAttributes =
-    VU_STYLE_ATTRIBUTE_TABLE(opt, .axisextent = kNoStyleOption, .axisbreak = kNoStyleOption,
-                             .axisextent_words = {}, .axisbreak_symbols = {}, .every_statement = false,
-                             .not_plain_name = msg::matrix::not_a_plain_name);
+constexpr StyleAttributeTable kStyleAttributes = VU_STYLE_ATTRIBUTE_TABLE(
+    opt, .axisextent = kNoStyleOption, .axisbreak = kNoStyleOption, .axisextent_words = {},
+    .axisbreak_symbols = {}, .every_statement = false, .not_plain_name = msg::matrix::not_a_plain_name);
 
 bool is_plot_statement(const StatementNode& statement) { return matrix_plot_kind(&statement) != nullptr; }
 constexpr auto kSymbolNames = VU_SYMBOL_NAME_OPTIONS(opt, is_plot_statement);

@@ -19,6 +19,11 @@ inline constexpr StatisticWords kMatrixStatisticWords{.sum = msg::matrix::word_s
                                                       .percent = msg::matrix::word_percent,
                                                       .median = msg::matrix::word_median};
 
+// The dynamics of the bins that the histograms of a run share, as the template declares,
+// publishes and names them.
+inline constexpr SharedBinNames kMatrixSharedBins{
+    .count = "_nbins_", .start = "_binstart_", .width = "_binwidth_"};
+
 const SummaryStepTable& matrix_summary_step_table();
 const ReadBackTable& matrix_readback_table();
 const PrimaryAxisTable& matrix_primary_axis_table();

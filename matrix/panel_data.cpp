@@ -24,6 +24,12 @@ namespace {
 
 constexpr int32_t kLargeCellCount = 1000;
 
+// The SORT= codes of PANELBY that turn a class key round.
+namespace sort_code = matrix_options::panelby::code;
+constexpr PanelSortDescending kPanelSort{
+    .descending = sort_code::sort_descending,
+    .by_statistic = {sort_code::sort_descmean, sort_code::sort_descmedian, sort_code::sort_descfreq}};
+
 // The sort step needs the manager in the record while it runs; the run keeps owning it.
 class LentManager {
  public:
@@ -146,7 +152,8 @@ class PanelSort {
   host::Status sort(int32_t type) {
     const std::vector<int32_t> by = by_.numbers;
     DataSetHandle* view = nullptr;
-    if (sort_data_by_keys(state_, std::span<const int32_t>(by), type, view).failed()) return sort_failed();
+    if (sort_data_by_keys(state_, std::span<const int32_t>(by), type, view, kPanelSort).failed())
+      return sort_failed();
     replace_input(view);
     return {};
   }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "host/status.h"
+#include "matrix/matrix_tables.h"
 #include "matrix/plot_kinds.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/role_writer.h"
@@ -99,7 +100,7 @@ constexpr HiddenHistogramTable kHiddenHistogram =
     tpl_hidden_histogram_table<opt::plot::names>({.write_role = matrix_write_role_variable,
                                                   .hidden_histogram_mark = opt::mark::hidden_histogram,
                                                   .count_mark = opt::mark::integer_response,
-                                                  .bin_dynamics = true,
+                                                  .bin_dynamics = &kMatrixSharedBins,
                                                   .scale_before_roles = true,
                                                   .x2axis_flag = -1,
                                                   .y2axis_flag = -1});
@@ -156,8 +157,8 @@ const PlotFrameTable& frame_table() {
 std::span<const PlotStep> matrix_plot_role_steps() { return kRoleSteps; }
 std::span<const PlotStep> matrix_plot_option_groups() { return kOptionGroups; }
 
-host::Status matrix_write_plot_statement(const StatementNode& statement, GraphState& state, host::Stream& stream,
-                                         bool primary) {
+host::Status matrix_write_plot_statement(const StatementNode& statement, GraphState& state,
+                                         host::Stream& stream, bool primary) {
   TemplateOut out(stream);
   return matrix_write_plot_statement(statement, state, out, primary);
 }

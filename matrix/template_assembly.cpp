@@ -13,6 +13,7 @@
 #include "matrix/matrix_tables.h"
 #include "matrix/panel_layout.h"
 #include "matrix_options.h"
+#include "template/plot/histogram_bins.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/pads.h"
 #include "template/plot/plot_list_checks.h"
@@ -278,7 +279,7 @@ host::Status SectionJoin::dynamic_declarations(bool offset_flag) {
   out_.text("dynamic _x2viewmin_ _x2viewmax_ _y2viewmin_ _y2viewmax_;");
   out_.text("dynamic _panelnumber_ __byline__;");
   if (offset_flag) out_.text("dynamic _offsetmin_ _offsetmax_;");
-  if (flags_.histogram_present) out_.text("dynamic _nbins_ _binstart_ _binwidth_;");
+  if (flags_.histogram_present) tpl_write_shared_bin_dynamics(out_, kMatrixSharedBins);
   if (flags_.heatmap_binned) out_.text("dynamic _xbinsize_ _ybinsize_;");
   int32_t dynamic_count = 0;
   if (run_.dynamic_values) {

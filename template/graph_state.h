@@ -47,6 +47,17 @@ enum CategoryOrder : int32_t {
   kOrderResponseDescending = 5,
 };
 
+// The group display and group order codes of group_display and group_order: the codes of the
+// plot statements' GROUPDISPLAY= and GROUPORDER=, kept as given (each procedure's tables check
+// that its grammar numbers them so).
+enum GroupDisplay : uint32_t { kGroupDisplayStack = 1, kGroupDisplayCluster = 2, kGroupDisplayOverlay = 3 };
+enum GroupOrder : uint32_t {
+  kGroupOrderData = 1,
+  kGroupOrderAscending = 2,
+  kGroupOrderDescending = 3,
+  kGroupOrderReverseData = 4,
+};
+
 // Values of the identifier sets dattrmap_ids and rattrmap_ids.
 inline constexpr int32_t kAttrMapUsable = 1;
 inline constexpr int32_t kAttrMapDropped = 2;  // a row of the map is faulty: the writer drops the map
@@ -204,8 +215,8 @@ struct GraphState {
   uint32_t group_var = 0;              // the GROUP= variable of the run (0 none); also the fit writers
   HostAtom group_var_name = nullptr;   // its name
   HostAtom group_var_label = nullptr;  // its label, or its name without one
-  uint32_t group_order = 0;            // GROUPORDER: 1 data, 2 ascending, 3 descending, 4 reverse data
-  uint32_t group_display = 0;          // GROUPDISPLAY: 1 stack, 2 cluster
+  uint32_t group_order = 0;            // GroupOrder, 0 none
+  uint32_t group_display = 0;          // GroupDisplay, 0 none
   // Attribute maps that the roles refer to (their writers run after the data scan).
   host::Map discrete_attr_vars;  // variable name -> its attribute variable of the discrete map
   host::Map range_attr_vars;     // variable name -> its attribute variable of the range map

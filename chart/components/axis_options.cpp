@@ -22,9 +22,8 @@ namespace opt = chart_options;
 namespace slot = opt::axis::slot;
 namespace flag = opt::axis::flag;
 
-constexpr AxisSublistTable kChartAxisSublists =
-    tpl_axis_sublist_table<opt::axis::names>(host::message_ref<msg::chart::bad_log_base>,
-                                            host::message_ref<msg::chart::text_values_not_discrete>);
+constexpr AxisSublistTable kChartAxisSublists = tpl_axis_sublist_table<opt::axis::names>(
+    host::message_ref<msg::chart::bad_log_base>, host::message_ref<msg::chart::text_values_not_discrete>);
 
 // One axis: how its keyword is recognized and where its records live.
 struct AxisRow {
@@ -67,19 +66,15 @@ uint32_t* typed_kind_field(const StatementNode& statement, GraphState& state) {
 // The axes whose view range a shared range mode sets: the value axes, Y for histograms, fits
 // and vertical category charts, X for dot and horizontal category charts.
 bool view_range_selected(int32_t view_axis_mode, bool x_side) {
-  if (view_axis_mode == uniform_range::binned || view_axis_mode == uniform_range::vertical_category) return !x_side;
-  if (view_axis_mode == uniform_range::dot || view_axis_mode == uniform_range::horizontal_category) return x_side;
+  if (view_axis_mode == uniform_range::binned || view_axis_mode == uniform_range::vertical_category)
+    return !x_side;
+  if (view_axis_mode == uniform_range::dot || view_axis_mode == uniform_range::horizontal_category)
+    return x_side;
   return false;
 }
 
-constexpr EnumWord kYLabelPositions[] = {{opt::yaxis::code::labelpos_top, "Top"},
-                                         {opt::yaxis::code::labelpos_bottom, "Bottom"},
-                                         {opt::yaxis::code::labelpos_center, "Center"},
-                                         {opt::yaxis::code::labelpos_datacenter, "DataCenter"}};
-constexpr EnumWord kXLabelPositions[] = {{opt::xaxis::code::labelpos_left, "Left"},
-                                         {opt::xaxis::code::labelpos_right, "Right"},
-                                         {opt::xaxis::code::labelpos_center, "Center"},
-                                         {opt::xaxis::code::labelpos_datacenter, "DataCenter"}};
+constexpr auto& kYLabelPositions = tpl_y_axis_label_positions<opt::yaxis::names>;
+constexpr auto& kXLabelPositions = tpl_x_axis_label_positions<opt::xaxis::names>;
 // Label positions at an end of the axis leave no room for a split label.
 // The first two codes are the two ends on either axis (LEFT and RIGHT, TOP and BOTTOM).
 constexpr int32_t kFirstEndLabelPosition = opt::xaxis::code::labelpos_left;
@@ -91,17 +86,9 @@ constexpr EnumWord kTickStyles[] = {{opt::axis::code::tickstyle_outside, "Outsid
                                     {opt::axis::code::tickstyle_inside, "Inside"},
                                     {opt::axis::code::tickstyle_across, "Across"}};
 
-constexpr EnumWord kHAlignWords[] = {{opt::yaxis::code::valueshalign_left, "left"},
-                                     {opt::yaxis::code::valueshalign_center, "center"},
-                                     {opt::yaxis::code::valueshalign_right, "right"}};
+constexpr auto& kHAlignWords = tpl_axis_values_halign_words<opt::yaxis::names>;
 
-struct TypeRow {
-  int32_t code;
-  uint32_t kind;
-  std::string_view word;
-};
-constexpr TypeRow kTypes[] = {
-    {1, kAxisLinear, "linear"}, {2, kAxisLog, "log"}, {3, kAxisTime, "time"}, {4, kAxisDiscrete, "discrete"}};
+constexpr auto& kTypes = tpl_axis_types<opt::axis::names>;
 
 constexpr BundleMemberSlot kLabelMembers[] = {
     {BundleMember::color, slot::labelattrs_color},
@@ -174,8 +161,8 @@ CommonResult write_common_options(TemplateOut& out, const StatementNode& stateme
                                       std::pair{opt::xaxis::slot::labelpos, std::span(kXLabelPositions)}}) {
     if (!options.given(option)) continue;
     const int32_t code = options.code(option);
-    if (write_enum_word_row(out, options, {option, "LabelPosition", words}) && code >= kFirstEndLabelPosition &&
-        code <= kLastEndLabelPosition)
+    if (write_enum_word_row(out, options, {option, "LabelPosition", words}) &&
+        code >= kFirstEndLabelPosition && code <= kLastEndLabelPosition)
       no_split = true;
   }
   if (options.given(slot::label)) out.option("Label").quoted_text(label_text(options));
@@ -200,15 +187,15 @@ CommonResult write_common_options(TemplateOut& out, const StatementNode& stateme
   }
   if (options.given(slot::type)) {
     const int32_t code = options.code(slot::type);
-    for (const TypeRow& type : kTypes) {
+    for (const AxisTypeRow& type : kTypes) {
       if (type.code != code) continue;
       out.option("type").text(type.word);
       result.kind = type.kind;
       if (uint32_t* field = typed_kind_field(statement, state)) *field = type.kind;
     }
   } else {
-    const TypeRow* known = nullptr;
-    for (const TypeRow& type : kTypes)
+    const AxisTypeRow* known = nullptr;
+    for (const AxisTypeRow& type : kTypes)
       if (type.kind == result.kind) known = &type;
     out.option("type").text(known != nullptr ? known->word : "auto");
   }
@@ -255,6 +242,6 @@ host::Status write_axis_options(const StatementNode& statement, GraphState& stat
 }  // namespace
 
 host::Status chart_write_axis_options(const StatementNode& statement, GraphState& state,
-                                 host::Stream& axis_section, int32_t view_axis_mode) {
+                                      host::Stream& axis_section, int32_t view_axis_mode) {
   return write_axis_options(statement, state, axis_section, view_axis_mode);
 }

@@ -42,6 +42,7 @@ constexpr InsetTable kChartInset{
     .text_style = slot::textattrs_style,
     .label_align = slot::labelalign,
     .value_align = slot::valuealign,
+    .align = tpl_inset_align_codes<opt::inset::names>(),
     .back_color = slot::backcolor,
     .border_flag = opt::inset::flag::border,
     .opaque_flag = opt::inset::flag::opaque,
@@ -51,6 +52,7 @@ constexpr InsetTable kChartInset{
 
 }  // namespace
 
-host::Status chart_write_inset(const StatementNode& statement, GraphState& state, host::Stream& plot_section) {
+host::Status chart_write_inset(const StatementNode& statement, GraphState& state,
+                               host::Stream& plot_section) {
   return tpl_write_inset(statement, state, plot_section, kChartInset);
 }

@@ -1,5 +1,6 @@
 // Plot option group: the arrowheads of vectors and line plots: their shape and where they
 // sit (the direction of a vector's arrows, the ends of a line that carry them).
+#include "template/plot/arrowheads.h"
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
 #include "template/text/template_out.h"
@@ -7,22 +8,10 @@
 namespace {
 
 namespace opt = chart_options;
-namespace slot = opt::plot::slot;
 
-namespace code = opt::plot::code;
-
-constexpr EnumWord kShapeWords[] = {{code::arrowheadshape_open, "open"},
-                                    {code::arrowheadshape_closed, "closed"},
-                                    {code::arrowheadshape_filled, "filled"},
-                                    {code::arrowheadshape_barbed, "barbed"}};
-constexpr EnumWordRow kArrowheadShape{slot::arrowheadshape, "ArrowheadShape", kShapeWords};
-
-constexpr EnumWord kDirectionWords[] = {
-    {code::arrowdirection_in, "in"}, {code::arrowdirection_out, "out"}, {code::arrowdirection_both, "both"}};
-constexpr EnumWordRow kArrowDirection{slot::arrowdirection, "ArrowDirection", kDirectionWords, "none"};
-constexpr EnumWord kPositionWords[] = {
-    {code::arrowheadpos_start, "start"}, {code::arrowheadpos_end, "end"}, {code::arrowheadpos_both, "both"}};
-constexpr EnumWordRow kArrowheadPosition{slot::arrowheadpos, "ArrowHeadPosition", kPositionWords, "none"};
+constexpr const EnumWordRow& kArrowheadShape = tpl_arrowhead_shape_row<opt::plot::names>;
+constexpr const EnumWordRow& kArrowDirection = tpl_arrow_direction_row<opt::plot::names>;
+constexpr const EnumWordRow& kArrowheadPosition = tpl_arrowhead_position_row<opt::plot::names>;
 
 bool draws_arrowheads(const PlotKindView& type) {
   return type.is(PlotKind::series) || type.is(PlotKind::spline) || type.is(PlotKind::step) ||

@@ -17,12 +17,14 @@ namespace slot = opt::plot::slot;
 
 constexpr FillGradientTable kFillGradient{
     .fill_type = opt::vbarparm::slot::filltype,
+    .fill_type_words = tpl_fill_gradient_type_words<opt::vbarparm::names>,
     .fill_end_color = slot::fillendcolor,
     .interval_bar_width = slot::intervalbarwidth,
     .interval_bar_width_unit = slot::intervalbarwidth_unit,
 };
 
-constexpr EnumWordRow kStat{opt::waterfall::slot::stat, "stat", tpl_basic_bar_stat_words<opt::vbarbasic::names>};
+constexpr EnumWordRow kStat{opt::waterfall::slot::stat, "stat",
+                            tpl_basic_bar_stat_words<opt::vbarbasic::names>};
 
 // The first and last bars take a style element and a colour; the colour follows "("
 // without a blank.

@@ -1,5 +1,6 @@
 // Plot option group: where a plot's data sits and what of it is drawn: the discrete offset,
 // the bins of histograms and heat maps, and the clipping of ellipses and parametric lines.
+#include "chart/chart_tables.h"
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
 #include "host/messages.h"
@@ -12,11 +13,8 @@ namespace opt = chart_options;
 
 // NBINS=, BINSTART= and BINWIDTH= of a histogram; in a graph whose axis scales are shared
 // across BY groups a bin not given is the dynamic the driver fills in per BY group.
-constexpr HistogramBin kHistogramBinOptions[] = {
-    {opt::histogram::slot::nbins, "nbins", "_nbins_", BinOption::count},
-    {opt::histogram::slot::binstart, "binstart", "_binstart_", BinOption::start},
-    {opt::histogram::slot::binwidth, "binwidth", "_binwidth_", BinOption::width},
-};
+constexpr auto kHistogramBinOptions =
+    tpl_histogram_bin_options<opt::histogram::names>(kChartSharedBinOptions);
 
 constexpr NumberUnitRow kHeatMapBins[] = {
     {opt::heatmap::slot::nxbins, 0, "nxbins"},       {opt::heatmap::slot::xbinstart, 0, "xbinstart"},

@@ -10,11 +10,6 @@ namespace {
 
 namespace opt = chart_options;
 
-void refuse_character(std::string_view name) {
-  host::message<msg::chart::role_needs_number>(std::string_view(" COLORRESPONSE"),
-                                               std::string_view("COLORRESPONSE="), name);
-}
-
 void count_legend(GraphState& state, bool counts) { state.color_stat_is_count = counts ? 1 : 0; }
 
 // Only the option numbers agree with the panel procedure's table; the messages, title words
@@ -24,7 +19,7 @@ constexpr ColorResponseTable kColorResponse =
         chart_write_role_variable, opt::mark::name_literals,
         {.statistic_refused = host::message_ref<msg::chart::color_stat_needs_response>,
          .response_ignored = host::message_ref<msg::chart::color_response_ignored>,
-         .character_refused = refuse_character,
+         .character_refused = host::message_ref<msg::chart::role_needs_number>,
          .title_words = {.sum = msg::chart::word_sum,
                          .mean = msg::chart::word_mean,
                          .frequency = msg::chart::word_frequency,

@@ -8,6 +8,7 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_handles.h"
+#include "template/components/curve_labels.h"
 #include "template/plot/role_writer.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
@@ -19,13 +20,11 @@ namespace slot = opt::plot::slot;
 
 namespace code = opt::plot::code;
 
-constexpr EnumWord kJustifyWords[] = {
-    {code::splitjustify_left, "Left"}, {code::splitjustify_right, "Right"}, {code::splitjustify_center, "Center"}};
-constexpr EnumWordRow kSplitJustify{slot::splitjustify, "CurveLabelSplitJustify", kJustifyWords};
+constexpr EnumWordRow kSplitJustify{slot::splitjustify, "CurveLabelSplitJustify",
+                                    tpl_split_justify_words<opt::plot::names>};
 
 // The CURVELABELPOS= words the template takes as they are; AUTO and END depend on the plot.
-constexpr EnumWord kPositionWords[] = {
-    {code::curvelabelpos_min, "Min"}, {code::curvelabelpos_max, "Max"}, {code::curvelabelpos_start, "Start"}};
+constexpr auto& kPositionWords = tpl_curve_label_position_words<opt::plot::names>;
 
 // What the line plots carry after " CurveLabel=".
 // A variable's name stands plain when it is a plain name and the run writes no name literals,

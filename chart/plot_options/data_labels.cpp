@@ -18,7 +18,7 @@ namespace slot = opt::plot::slot;
 namespace label_position = opt::plot::code;  // DATALABELPOS=
 
 const EnumWordRow kDataLabelPosition{slot::datalabelpos, "dataLabelPosition",
-                                     tpl_data_label_position_words()};
+                                     tpl_data_label_position_words<opt::plot::names>};
 
 constexpr DataLabelTable kDataLabels =
     tpl_data_label_table<opt::plot::names, opt::vbar::names, opt::histogram::names>(chart_write_role_variable,

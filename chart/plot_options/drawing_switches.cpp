@@ -10,6 +10,7 @@
 #include "chart_options.h"
 #include "template/plot/color_model.h"
 #include "template/plot/jitter.h"
+#include "template/plot/plot_display.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -60,10 +61,7 @@ bool breaks_at_missing(const PlotKindView& type) {
          type.is(PlotKind::step);
 }
 
-constexpr EnumWord kJustifyWords[] = {{opt::step::code::justify_left, "Left"},
-                                      {opt::step::code::justify_right, "Right"},
-                                      {opt::step::code::justify_center, "Center"}};
-constexpr EnumWordRow kJustify{opt::step::slot::justify, "Justify", kJustifyWords, "Center"};
+constexpr const EnumWordRow& kJustify = tpl_step_justify_row<opt::step::names>;
 
 }  // namespace
 
@@ -110,7 +108,8 @@ host::Status write_drawing_switches(ChartPlotContext& context) {
 }
 
 host::Status write_band_type(ChartPlotContext& context) {
-  if (context.type.is(PlotKind::band) && context.options.code(opt::band::slot::type) == opt::band::code::type_step)
+  if (context.type.is(PlotKind::band) &&
+      context.options.code(opt::band::slot::type) == opt::band::code::type_step)
     context.out.text(" type=step");
   return {};
 }

@@ -11,15 +11,9 @@ namespace {
 namespace opt = chart_options;
 namespace slot = opt::polygon::slot;
 
-namespace location = opt::polygon::code;  // LABELLOC=
-constexpr EnumWord kLabelLocationWords[] = {{location::labelloc_insidebbox, "insideBBox"},
-                                            {location::labelloc_outsidebbox, "outsideBBox"},
-                                            {location::labelloc_outside, "outside"}};
-constexpr int32_t kOutsideLocations[] = {location::labelloc_outsidebbox, location::labelloc_outside};
-
-constexpr PolygonTable kPolygon = tpl_polygon_table<opt::polygon::names>(
-    slot::rotate_232, slot::rotate_233, kLabelLocationWords, kOutsideLocations, chart_write_role_variable,
-    host::message_ref<msg::chart::center_label_outside>);
+constexpr PolygonTable kPolygon =
+    tpl_polygon_table<opt::polygon::names>(slot::rotate_232, slot::rotate_233, chart_write_role_variable,
+                                           host::message_ref<msg::chart::center_label_outside>);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "chart/plot_options/option_groups.h"
 #include "chart/plot_options/option_tables.h"
 #include "chart_options.h"
+#include "template/plot/data_labels.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -12,11 +13,7 @@ namespace {
 namespace opt = chart_options;
 namespace slot = opt::plot::slot;
 
-constexpr EnumWord kFitPolicyWords[] = {{opt::plot::code::seglabelfitpolicy_thin, "Thin"},
-                                        {opt::plot::code::seglabelfitpolicy_none, "None"},
-                                        {opt::plot::code::seglabelfitpolicy_noclip, "NoClip"}};
-constexpr EnumWordRow kSegmentLabelFitPolicy{slot::seglabelfitpolicy, "segmentLabelFitPolicy",
-                                             kFitPolicyWords};
+constexpr const EnumWordRow& kSegmentLabelFitPolicy = tpl_segment_label_fit_policy_row<opt::plot::names>;
 
 // The data-label bundle under the name each statement gives it.
 BundleSpec data_label_bundle(const PlotKindView& type) {

@@ -15,6 +15,7 @@
 #include "host/object_handles.h"
 #include "host/status.h"
 #include "template/components/drop_lines.h"
+#include "template/plot/color_response.h"
 #include "template/plot/group_attribute_maps.h"
 #include "template/plot/summary_roles.h"
 #include "template/text/template_numbers.h"
@@ -385,8 +386,7 @@ host::Status write_heatmap_color_roles(ChartPlotContext& context) {
     VU_TRY(describe_variable(state, variable, info));
     const std::string_view name = host::variable_name(*info);
     if (!host::is_numeric(*info)) {
-      host::message<msg::chart::role_needs_number>(std::string_view(" COLORRESPONSE"),
-                                                   std::string_view("COLORRESPONSE="), name);
+      host::message<msg::chart::role_needs_number>(kColorResponseRole, kColorResponseOption, name);
       return host::Status::user_error();
     }
     state.color_response_name = host::make_atom(name);

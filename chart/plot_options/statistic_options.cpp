@@ -14,6 +14,7 @@
 #include "host/messages.h"
 #include "host/object_handles.h"
 #include "template/plot/hidden_histogram.h"
+#include "template/plot/histogram_bins.h"
 #include "template/plot/plot_display.h"
 #include "template/plot/role_writer.h"
 #include "template/plot/weight_freq.h"
@@ -27,9 +28,7 @@ namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
 constexpr EnumWordRow kScale{slot::scale, "scale", tpl_histogram_scale_words<opt::plot::names>};
-constexpr EnumWord kBoundaryWords[] = {{opt::histogram::code::boundary_upper, "upper"},
-                                       {opt::histogram::code::boundary_lower, "lower"}};
-constexpr EnumWordRow kBoundary{slot::boundary, "boundary", kBoundaryWords};
+constexpr const EnumWordRow& kBoundary = tpl_histogram_boundary_row<opt::histogram::names>;
 
 constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::type_kernel,
                                           .kernel_c = opt::density::slot::type_c,
@@ -80,7 +79,8 @@ void write_histogram_options(ChartPlotContext& context) {
   if (context.type.is(PlotKind::density)) {
     // The density curve draws in the scale of the histogram before it.
     if (options.given(opt::density::slot::scale) && !state.flag(opt::mark::hidden_histogram) &&
-        state.flag(opt::mark::several_histograms) && tpl_density_scale_differs(state, options, slot::x, kScale))
+        state.flag(opt::mark::several_histograms) &&
+        tpl_density_scale_differs(state, options, slot::x, kScale))
       host::message<msg::chart::density_scale_ignored>();
     return;
   }

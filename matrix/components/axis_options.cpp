@@ -24,9 +24,8 @@ namespace code = opt::axis::code;
 using enum BundleMember;
 
 constexpr AxisSublistTable kMatrixAxisSublists = [] {
-  AxisSublistTable table =
-      tpl_axis_sublist_table<opt::axis::names>(host::message_ref<msg::matrix::bad_log_base>,
-                                            host::message_ref<msg::matrix::text_values_not_discrete>);
+  AxisSublistTable table = tpl_axis_sublist_table<opt::axis::names>(
+      host::message_ref<msg::matrix::bad_log_base>, host::message_ref<msg::matrix::text_values_not_discrete>);
   table.into_discrete_and_linear = true;
   table.any_tick_list_counts = true;
   table.text_list_open = "(";
@@ -47,14 +46,8 @@ struct AxisRow {
   bool column;
 };
 
-constexpr EnumWord kRowLabelPositions[] = {{opt::rowaxis::code::labelpos_top, "Top"},
-                                           {opt::rowaxis::code::labelpos_bottom, "Bottom"},
-                                           {opt::rowaxis::code::labelpos_center, "Center"},
-                                           {opt::rowaxis::code::labelpos_datacenter, "DataCenter"}};
-constexpr EnumWord kColumnLabelPositions[] = {{opt::colaxis::code::labelpos_left, "Left"},
-                                              {opt::colaxis::code::labelpos_right, "Right"},
-                                              {opt::colaxis::code::labelpos_center, "Center"},
-                                              {opt::colaxis::code::labelpos_datacenter, "DataCenter"}};
+constexpr auto& kRowLabelPositions = tpl_y_axis_label_positions<opt::rowaxis::names>;
+constexpr auto& kColumnLabelPositions = tpl_x_axis_label_positions<opt::colaxis::names>;
 
 constexpr AxisRow kRowAxis{
     " rowAxisOpts=(", &GraphState::axis_kind_y,     &GraphState::log_base_y, "_yviewmin_",
@@ -63,20 +56,10 @@ constexpr AxisRow kColumnAxis{
     " columnAxisOpts=(", &GraphState::axis_kind_x,     &GraphState::log_base_x, "_xviewmin_",
     "_xviewmax_",        opt::colaxis::slot::labelpos, kColumnLabelPositions,   true};
 
-constexpr EnumWord kHAlignWords[] = {{opt::rowaxis::code::valueshalign_left, "left"},
-                                     {opt::rowaxis::code::valueshalign_center, "center"},
-                                     {opt::rowaxis::code::valueshalign_right, "right"}};
+constexpr auto& kHAlignWords = tpl_axis_values_halign_words<opt::rowaxis::names>;
 constexpr std::string_view kHAlignOther = "right";
 
-struct TypeRow {
-  int32_t code;
-  uint32_t kind;
-  std::string_view word;
-};
-constexpr TypeRow kTypes[] = {{code::type_linear, kAxisLinear, "linear"},
-                              {code::type_log, kAxisLog, "log"},
-                              {code::type_time, kAxisTime, "time"},
-                              {code::type_discrete, kAxisDiscrete, "discrete"}};
+constexpr auto& kTypes = tpl_axis_types<opt::axis::names>;
 
 constexpr BundleMemberSlot kLabelMembers[] = {{color, slot::labelattrs_color},
                                               {size, slot::labelattrs_size, slot::labelattrs_size_unit},
@@ -171,7 +154,7 @@ void write_offset(TemplateOut& out, const StatementOptions& options, const Graph
 uint32_t write_type(TemplateOut& out, const StatementOptions& options, uint32_t recorded) {
   const bool given = options.given(slot::type);
   const int32_t type_code = options.code(slot::type);
-  for (const TypeRow& type : kTypes) {
+  for (const AxisTypeRow& type : kTypes) {
     if (given ? type.code != type_code : type.kind != recorded) continue;
     out.option("type").text(type.word);
     return type.kind;
@@ -232,6 +215,6 @@ host::Status write_axis(const StatementNode& statement, GraphState& state, host:
 }  // namespace
 
 host::Status matrix_write_axis_options(const StatementNode& statement, GraphState& state,
-                                  host::Stream& main_section, int32_t horizontal) {
+                                       host::Stream& main_section, int32_t horizontal) {
   return write_axis(statement, state, main_section, horizontal != 0);
 }

@@ -22,11 +22,6 @@ static_assert(reg::slot::datalabel == opt::loess::slot::datalabel &&
               reg::slot::datalabel == opt::pbspline::slot::datalabel);
 static_assert(reg::slot::tip == opt::loess::slot::tip && reg::slot::tip == opt::pbspline::slot::tip);
 
-// END and any other code place the label at the curve's end.
-constexpr EnumWord kCurveLabelPositions[] = {{reg::code::curvelabelpos_min, "Min"},
-                                             {reg::code::curvelabelpos_max, "Max"},
-                                             {reg::code::curvelabelpos_start, "Start"}};
-
 // What the grammar names is built by the core; the rest is this procedure's own: its bundles,
 // label positions, catalogue words, messages and the order it writes a fit's parts in.
 // Not constexpr: it copies the plot writer's bundles, which are constant-initialized.
@@ -43,11 +38,14 @@ const FitPlotTable kFitPlot{
     .data_label_attributes = matrix_bundle::kDataLabelAttrs,
     // The fit statements have no label location, so the renderer never places a label
     // inside and the position's inside rule (word, argument and message) is never used.
-    .curve_label = {.split = {slot::splitchar, slot::splitjustify, flag::splitcharnodrop},
+    .curve_label = {.split = tpl_curve_label_split_slots<opt::plot::names>,
                     .attributes = matrix_bundle::kCurveLabelAttrs,
                     .location = 0,
+                    .location_inside = 0,
+                    .location_outside = 0,
                     .position = slot::curvelabelpos,
-                    .position_words = kCurveLabelPositions,
+                    // END and any other code place the label at the curve's end.
+                    .position_words = tpl_curve_label_position_words<reg::names>,
                     .other_position_word = "End",
                     .auto_position = -1,
                     .auto_inside_word = "End",

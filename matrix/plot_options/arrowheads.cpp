@@ -1,5 +1,6 @@
 // Plot option group: the arrowheads of vectors and line plots: their shape and where they
 // sit (the direction of a vector's arrows, the ends of a line that carry them).
+#include "template/plot/arrowheads.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 #include "template/text/template_out.h"
@@ -7,26 +8,11 @@
 namespace {
 
 namespace opt = matrix_options;
-namespace slot = opt::plot::slot;
 
-namespace vector = opt::vector::code;
-constexpr EnumWord kShapeWords[] = {{vector::arrowheadshape_open, "open"},
-                                    {vector::arrowheadshape_closed, "closed"},
-                                    {vector::arrowheadshape_filled, "filled"},
-                                    {vector::arrowheadshape_barbed, "barbed"}};
-constexpr EnumWordRow kArrowheadShape{slot::arrowheadshape, "ArrowheadShape", kShapeWords};
 // ARROWDIRECTION= of vectors and ARROWHEADPOS= of line plots share one option.
-constexpr EnumWord kDirectionWords[] = {{vector::arrowdirection_in, "in"},
-                                        {vector::arrowdirection_out, "out"},
-                                        {vector::arrowdirection_both, "both"}};
-constexpr EnumWordRow kArrowDirection{opt::vector::slot::arrowdirection, "ArrowDirection", kDirectionWords,
-                                      "none"};
-namespace series = opt::series::code;
-constexpr EnumWord kPositionWords[] = {{series::arrowheadpos_start, "start"},
-                                       {series::arrowheadpos_end, "end"},
-                                       {series::arrowheadpos_both, "both"}};
-constexpr EnumWordRow kArrowheadPosition{opt::series::slot::arrowheadpos, "ArrowHeadPosition", kPositionWords,
-                                         "none"};
+constexpr const EnumWordRow& kArrowheadShape = tpl_arrowhead_shape_row<opt::vector::names>;
+constexpr const EnumWordRow& kArrowDirection = tpl_arrow_direction_row<opt::vector::names>;
+constexpr const EnumWordRow& kArrowheadPosition = tpl_arrowhead_position_row<opt::series::names>;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // and heat maps (a bin not given comes from the run's bin dynamics), the clipping of ellipses
 // and parametric lines, and the discrete offset.
 #include "host/messages.h"
+#include "matrix/matrix_tables.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 #include "template/plot/histogram_bins.h"
@@ -15,11 +16,7 @@ namespace flag = opt::plot::flag;
 
 // NBINS=, BINSTART= and BINWIDTH= of a histogram; a bin not given is the dynamic that the
 // read-back step fills.
-constexpr HistogramBin kHistogramBinOptions[] = {
-    {slot::nbins, "nbins", "_nbins_", BinOption::count},
-    {slot::binstart, "binstart", "_binstart_", BinOption::start},
-    {slot::binwidth, "binwidth", "_binwidth_", BinOption::width},
-};
+constexpr auto kHistogramBinOptions = tpl_histogram_bin_options<opt::histogram::names>(kMatrixSharedBins);
 
 // A bin size not given comes from the sizes the run computes for every panel cell.
 void write_heat_map_bins(MatrixPlotContext& context) {

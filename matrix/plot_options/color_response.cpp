@@ -13,11 +13,6 @@ namespace {
 
 namespace opt = matrix_options;
 
-void refuse_character(std::string_view name) {
-  host::message<msg::matrix::role_needs_number>(std::string_view(" COLORRESPONSE"),
-                                                std::string_view("COLORRESPONSE="), name);
-}
-
 void count_legend(GraphState& state, bool counts) { state.heat_map_present = counts ? 1 : 0; }
 
 // A statistic's word in a legend title is at most ten characters.
@@ -30,7 +25,7 @@ constexpr ColorResponseTable kColorResponse =
         matrix_write_role_variable, opt::mark::name_literals,
         {.statistic_refused = host::message_ref<msg::matrix::color_stat_needs_response>,
          .response_ignored = host::message_ref<msg::matrix::color_response_ignored>,
-         .character_refused = refuse_character,
+         .character_refused = host::message_ref<msg::matrix::role_needs_number>,
          .title_words = {.sum = msg::matrix::word_sum,
                          .mean = msg::matrix::word_mean,
                          .frequency = msg::matrix::word_frequency,

@@ -22,14 +22,11 @@ namespace slot = opt::plot::slot;
 constexpr host::CatalogueWord kDefaultLabel = msg::matrix::word_frequency;
 constexpr size_t kDefaultLabelRoom = 256;
 
-namespace series = opt::series::code;
 // END and any other code place the label at the curve's end.
-constexpr EnumWord kPositionWords[] = {{series::curvelabelpos_min, "Min"},
-                                       {series::curvelabelpos_max, "Max"},
-                                       {series::curvelabelpos_start, "Start"}};
-constexpr EnumWordRow kPosition{slot::curvelabelpos, "CurveLabelPosition", kPositionWords, "End"};
+constexpr EnumWordRow kPosition{slot::curvelabelpos, "CurveLabelPosition",
+                                tpl_curve_label_position_words<opt::series::names>, "End"};
 
-constexpr CurveLabelSplitSlots kSplit{slot::splitchar, slot::splitjustify, opt::plot::flag::splitcharnodrop};
+constexpr const CurveLabelSplitSlots& kSplit = tpl_curve_label_split_slots<opt::plot::names>;
 
 constexpr QuotedTextRow kBandLabels[] = {{opt::band::slot::curvelabelupper, "CurveLabelUpper"},
                                          {opt::band::slot::curvelabellower, "CurveLabelLower"}};

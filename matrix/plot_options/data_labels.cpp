@@ -15,16 +15,17 @@ namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
 constexpr DataLabelTable kDataLabels =
-    tpl_data_label_table<opt::plot::names, opt::vbar::names, opt::histogram::names>(matrix_write_role_variable,
-                                                                                   opt::mark::name_literals);
+    tpl_data_label_table<opt::plot::names, opt::vbar::names, opt::histogram::names>(
+        matrix_write_role_variable, opt::mark::name_literals);
 
 // Split labels without a position of their own go to the top right of the point, except on
 // blocks, boxes and bars.
 void write_position(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::datalabelpos)) {
-    write_enum_word_row(context.out, options,
-                        {slot::datalabelpos, "dataLabelPosition", tpl_data_label_position_words()});
+    write_enum_word_row(
+        context.out, options,
+        {slot::datalabelpos, "dataLabelPosition", tpl_data_label_position_words<opt::plot::names>});
     return;
   }
   if (!options.given(slot::splitchar) || context.is(PlotKind::block) || context.has(kMarkBoxPlot) ||
@@ -47,7 +48,8 @@ host::Status write_data_label_values(MatrixPlotContext& context) {
                            .summary_ordinal = context.summary_ordinal,
                            .color_response = context.color_legend};
   VU_TRY(tpl_write_data_label_column(context.out, context.state, context.options, kDataLabels, plot));
-  tpl_write_data_label_fit_and_split(context.out, context.state, context.options, kDataLabels, context.type.row);
+  tpl_write_data_label_fit_and_split(context.out, context.state, context.options, kDataLabels,
+                                     context.type.row);
   return {};
 }
 

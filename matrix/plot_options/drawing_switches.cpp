@@ -9,6 +9,7 @@
 #include "matrix_options.h"
 #include "template/plot/color_model.h"
 #include "template/plot/jitter.h"
+#include "template/plot/plot_display.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -49,9 +50,7 @@ bool extends(const MatrixPlotContext& context) {
   return context.is(PlotKind::band) && context.numeric_upper_limit && context.numeric_lower_limit;
 }
 
-constexpr EnumWord kJustifyWords[] = {{opt::step::code::justify_left, "Left"},
-                                      {opt::step::code::justify_right, "Right"}};
-constexpr EnumWordRow kJustify{opt::step::slot::justify, "Justify", kJustifyWords, "Center"};
+constexpr const EnumWordRow& kJustify = tpl_step_justify_row<opt::step::names>;
 
 }  // namespace
 

@@ -12,14 +12,9 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::polygon::slot;
 
-namespace location = opt::polygon::code;
-constexpr EnumWord kLabelLocationWords[] = {{location::labelloc_insidebbox, "insideBBox"},
-                                            {location::labelloc_outsidebbox, "outsideBBox"}};
-constexpr int32_t kOutsideLocations[] = {location::labelloc_outsidebbox};
-
-constexpr PolygonTable kPolygon = tpl_polygon_table<opt::polygon::names>(
-    slot::rotate_212, slot::rotate_213, kLabelLocationWords, kOutsideLocations, matrix_write_role_variable,
-    host::message_ref<msg::matrix::center_label_outside>);
+constexpr PolygonTable kPolygon =
+    tpl_polygon_table<opt::polygon::names>(slot::rotate_212, slot::rotate_213, matrix_write_role_variable,
+                                           host::message_ref<msg::matrix::center_label_outside>);
 
 }  // namespace
 

@@ -40,7 +40,7 @@ host::Status write_group_role(MatrixPlotContext& context) {
   GraphState& state = context.state;
   if (context.category_given && state.group_var == 0) return refuse_group_change(state);
   context.group_given = true;
-  if (context.has(kMarkSummarizedLine) && state.group_var != 0 && state.group_display == 1)
+  if (context.has(kMarkSummarizedLine) && state.group_var != 0 && state.group_display == kGroupDisplayStack)
     (void)host::message<msg::matrix::line_groups_side_by_side>();
 
   const int32_t variable = context.options.variable(slot::group);
@@ -48,8 +48,8 @@ host::Status write_group_role(MatrixPlotContext& context) {
   VU_TRY(describe_variable(state, variable, info));
   const std::string_view name = host::variable_name(*info);
   state.group_var_name = host::make_atom(name);
-  VU_TRY(tpl_write_group_role_row(context.out, state, kGroupAttrTable, context.options,
-                                                      kGroupRole, variable, name, kUnknownId, kMismatch));
+  VU_TRY(tpl_write_group_role_row(context.out, state, kGroupAttrTable, context.options, kGroupRole, variable,
+                                  name, kUnknownId, kMismatch));
 
   if (state.group_var_label == nullptr) {
     const std::string_view label = host::variable_label(*info);

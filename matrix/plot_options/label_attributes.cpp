@@ -4,6 +4,7 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/plot_options/option_tables.h"
 #include "matrix_options.h"
+#include "template/plot/data_labels.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -11,12 +12,7 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
-namespace code = opt::vbar::code;
-constexpr EnumWord kFitPolicyWords[] = {{code::seglabelfitpolicy_thin, "Thin"},
-                                        {code::seglabelfitpolicy_none, "None"},
-                                        {code::seglabelfitpolicy_noclip, "NoClip"}};
-constexpr EnumWordRow kSegmentLabelFitPolicy{slot::seglabelfitpolicy, "segmentLabelFitPolicy",
-                                             kFitPolicyWords};
+constexpr const EnumWordRow& kSegmentLabelFitPolicy = tpl_segment_label_fit_policy_row<opt::vbar::names>;
 
 // The label texts of each plot go by the name of what they label.
 const BundleSpec& label_text_bundle(const MatrixPlotContext& context) {

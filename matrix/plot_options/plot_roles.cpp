@@ -15,6 +15,7 @@
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
 #include "template/components/drop_lines.h"
+#include "template/plot/color_response.h"
 #include "template/plot/group_attribute_maps.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
@@ -306,9 +307,13 @@ host::Status write_further_roles(MatrixPlotContext& context) {
     VU_TRY(tpl_carry_line_variables(context.state, context.options, {slot::x, slot::y, slot::upper}));
   if (const host::Status r = write_lower(context); r.failed()) return r;
   if (context.is(PlotKind::ellipse_parm)) {
-    if (const host::Status r = write_number_or_variable(context, slot::semimajor, " SemiMajor=", " SEMIMAJOR="); r.failed())
+    if (const host::Status r =
+            write_number_or_variable(context, slot::semimajor, " SemiMajor=", " SEMIMAJOR=");
+        r.failed())
       return r;
-    if (const host::Status r = write_number_or_variable(context, slot::semiminor, " SemiMinor=", " SEMIMINOR="); r.failed())
+    if (const host::Status r =
+            write_number_or_variable(context, slot::semiminor, " SemiMinor=", " SEMIMINOR=");
+        r.failed())
       return r;
   }
   if (context.is(PlotKind::bubble))
@@ -320,8 +325,11 @@ host::Status write_further_roles(MatrixPlotContext& context) {
   if (context.is(PlotKind::vector) || context.is(PlotKind::ellipse_parm))
     if (const host::Status r = write_origins(context); r.failed()) return r;
   if (context.is(PlotKind::highlow)) {
-    if (const host::Status r = write_variable_role(context, slot::high, along_x ? "XHIGH" : "YHIGH"); r.failed()) return r;
-    if (const host::Status r = write_variable_role(context, slot::low, along_x ? "XLOW" : "YLOW"); r.failed()) return r;
+    if (const host::Status r = write_variable_role(context, slot::high, along_x ? "XHIGH" : "YHIGH");
+        r.failed())
+      return r;
+    if (const host::Status r = write_variable_role(context, slot::low, along_x ? "XLOW" : "YLOW"); r.failed())
+      return r;
   }
   return {};
 }
@@ -347,8 +355,8 @@ host::Status write_color_response_role(MatrixPlotContext& context) {
   const VarInfo* info = nullptr;
   VU_TRY(describe_variable(state, variable, info));
   if (!host::is_numeric(*info)) {
-    host::message<msg::matrix::role_needs_number>(
-        std::string_view(" COLORRESPONSE"), std::string_view("COLORRESPONSE="), host::variable_name(*info));
+    host::message<msg::matrix::role_needs_number>(kColorResponseRole, kColorResponseOption,
+                                                  host::variable_name(*info));
     return host::Status::user_error();
   }
   const std::string_view name = host::variable_name(*info);
@@ -412,8 +420,7 @@ host::Status write_plot_roles(MatrixPlotContext& context) {
   VU_TRY(write_second_role(context, compare_y));
   VU_TRY(write_further_roles(context));
   compare_scatter(context, compare_x, compare_y);
-  if (context.is(PlotKind::text))
-    VU_TRY(write_variable_role(context, slot::text, " text="));
+  if (context.is(PlotKind::text)) VU_TRY(write_variable_role(context, slot::text, " text="));
   if (context.is(PlotKind::heatmap_parm)) return write_heatmap_color_roles(context);
   return {};
 }

@@ -12,6 +12,7 @@
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
 #include "template/plot/hidden_histogram.h"
+#include "template/plot/histogram_bins.h"
 #include "template/plot/plot_display.h"
 #include "template/plot/role_writer.h"
 #include "template/plot/weight_freq.h"
@@ -25,12 +26,8 @@ namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 namespace density = opt::density::slot;
 
-namespace histogram = opt::histogram::code;
-
 constexpr EnumWordRow kScale{slot::scale, "scale", tpl_histogram_scale_words<opt::plot::names>};
-constexpr EnumWord kBoundaryWords[] = {{histogram::boundary_upper, "upper"},
-                                       {histogram::boundary_lower, "lower"}};
-constexpr EnumWordRow kBoundary{slot::boundary, "boundary", kBoundaryWords};
+constexpr const EnumWordRow& kBoundary = tpl_histogram_boundary_row<opt::histogram::names>;
 constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::type_kernel,
                                           .kernel_c = density::type_kernel_c,
                                           .kernel_weight = tpl_kernel_weight_row<opt::density::names>,

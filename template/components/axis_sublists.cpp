@@ -28,46 +28,20 @@ constexpr std::array<SublistRow, 4> kJoinOrder{{
     {AxisSublist::time, " timeopts=("},
 }};
 
-constexpr EnumWord kFitPolicyWords[] = {
-    {1, "None"},
-    {2, "Thin"},
-    {3, "Rotate"},
-    {4, "RotateThin"},
-    {5, "RotateAlways"},
-    {6, "Stagger"},
-    {7, "StaggerRotate"},
-    {8, "StaggerThin"},
-    {9, "Split"},
-    {10, "SplitAlways"},
-    {11, "SplitRotate"},
-    {12, "StackedAlways"},
-    {13, "StackedAlwaysThin"},
-};
 constexpr std::string_view kDefaultFitPolicy = "SplitRotate";
-// Fit policies beyond these only a discrete axis takes.
-constexpr int32_t kLastContinuousFitPolicy = 8;
-
-constexpr EnumWord kColorBandWords[] = {{1, "none"}, {2, "odd"}, {3, "even"}};
-constexpr EnumWord kSplitJustifyWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
-constexpr EnumWord kLogValuesTypeWords[] = {{1, "Expanded"}, {2, "Exponent"}};
-constexpr EnumWord kLogStyleWords[] = {{1, "LogExpand"}, {2, "LogExponent"}, {3, "Linear"}};
-constexpr EnumWord kIntervalWords[] = {
-    {1, "AUTO"}, {2, "SECOND"},    {3, "MINUTE"}, {4, "HOUR"},     {5, "DAY"},       {6, "TENDAY"},
-    {7, "WEEK"}, {8, "SEMIMONTH"}, {9, "MONTH"},  {10, "QUARTER"}, {11, "SEMIYEAR"}, {12, "YEAR"},
-};
-constexpr EnumWord kRotationWords[] = {{1, "Diagonal"}, {2, "Vertical"}, {3, "Diagonal2"}};
 constexpr std::string_view kDefaultRotation = "Diagonal";
 
-constexpr int32_t kValuesTypeExponent = 2;
-
-// Log bases: the code the statement gives, the word written and the record kept.
-struct LogBaseRow {
-  int32_t code;
+// Log bases: the base as the statement gives it in numbers, the word written and the record
+// kept; the natural base is given by the code of E.
+struct LogBase {
+  int32_t number;
   std::string_view word;
   uint32_t record;
 };
-constexpr LogBaseRow kLogBases[] = {{1, "e", 1}, {2, "2", 2}, {10, "10", 10}};
-constexpr LogBaseRow kDefaultLogBase{10, "10", 10};
+constexpr LogBase kNumberedLogBases[] = {{.number = 2, .word = "2", .record = 2},
+                                         {.number = 10, .word = "10", .record = 10}};
+constexpr LogBase kDefaultLogBase = kNumberedLogBases[1];
+constexpr LogBase kNaturalLogBase{.number = 0, .word = "e", .record = 1};
 
 constexpr std::string_view kSortData = " sortOrder=data";
 constexpr std::string_view kSortFormatted = " sortOrder=ascendingFormatted";
@@ -167,7 +141,9 @@ struct SublistWriter {
                              AxisSublist::discrete}) != &sublists.stream(AxisSublist::discrete)) {
         std::string texts;
         for (int32_t i = 0; i < count; ++i)
-          texts.append(i > 0 ? " '" : "'").append(host::slot_text_list_item(*slot, i).value_or("")).append("'");
+          texts.append(i > 0 ? " '" : "'")
+              .append(host::slot_text_list_item(*slot, i).value_or(""))
+              .append("'");
         (void)table.text_values_not_discrete(call.keyword, texts);
         return;
       }
@@ -303,9 +279,10 @@ struct SublistWriter {
       return;
     }
     const int32_t code = options.code(table.fit_policy);
-    std::string_view word = enum_word_of(kFitPolicyWords, code);
+    std::string_view word = enum_word_of(table.fit_policy_words, code);
+    const bool continuous = !word.empty() && std::ranges::find(table.discrete_fit_policies, code) ==
+                                                 table.discrete_fit_policies.end();
     if (word.empty()) word = kDefaultFitPolicy;
-    const bool continuous = code >= 1 && code <= kLastContinuousFitPolicy;
     for (AxisSublist sublist : {AxisSublist::discrete, AxisSublist::linear, AxisSublist::time}) {
       if (sublist != AxisSublist::discrete && !continuous) continue;
       if (sublist == AxisSublist::time && !call.x_side) continue;
@@ -344,7 +321,7 @@ struct SublistWriter {
     if (!out) return;
     if (options.given(table.color_bands)) {
       color_bands = true;
-      write_enum_word_row(*out, options, {table.color_bands, "colorbands", kColorBandWords});
+      write_enum_word_row(*out, options, {table.color_bands, "colorbands", table.color_band_words});
     }
     const BundleMemberSlot band_members[] = {{BundleMember::color, table.color_bands_color},
                                              {BundleMember::transparency, table.color_bands_transparency}};
@@ -353,7 +330,8 @@ struct SublistWriter {
     if (flag(table.split_char_no_drop)) out->option("TickValueSplitCharDrop").text("false");
     if (options.given(table.split_char))
       out->option("TickValueSplitChar").quoted_text(options.text(table.split_char));
-    write_enum_word_row(*out, options, {table.split_justify, "TickValueSplitJustify", kSplitJustifyWords});
+    write_enum_word_row(*out, options,
+                        {table.split_justify, "TickValueSplitJustify", table.split_justify_words});
     if (call.in_between) out->option("tickType").text("inBetween");
     sort_order(*out);
     note(out);
@@ -362,15 +340,16 @@ struct SublistWriter {
   void log_options() {
     SublistOut out = this->out({AxisSublist::log});
     if (!out) return;
-    const bool exponent = options.code(table.log_values_type) == kValuesTypeExponent;
-    write_enum_word_row(*out, options, {table.log_values_type, "valuesType", kLogValuesTypeWords});
+    const bool exponent = options.code(table.log_values_type) == table.log_values_exponent;
+    write_enum_word_row(*out, options, {table.log_values_type, "valuesType", table.log_values_type_words});
     uint32_t record = exponent ? kDefaultLogBase.record : 0;
     if (options.given(table.log_base)) {
       const int32_t code = options.code(table.log_base);
-      const LogBaseRow* base = &kDefaultLogBase;
-      const auto found = std::find_if(std::begin(kLogBases), std::end(kLogBases),
-                                      [code](const LogBaseRow& row) { return row.code == code; });
-      if (found != std::end(kLogBases))
+      const LogBase* base = &kDefaultLogBase;
+      const auto found = std::ranges::find(kNumberedLogBases, code, &LogBase::number);
+      if (code == table.log_base_e)
+        base = &kNaturalLogBase;
+      else if (found != std::end(kNumberedLogBases))
         base = &*found;
       else
         (void)table.bad_log_base();
@@ -378,7 +357,7 @@ struct SublistWriter {
       if (exponent) record = base->record;
     }
     if (exponent && call.log_base != nullptr) *call.log_base = record;
-    write_enum_word_row(*out, options, {table.log_style, "TickIntervalStyle", kLogStyleWords});
+    write_enum_word_row(*out, options, {table.log_style, "TickIntervalStyle", table.log_style_words});
     note(out);
   }
 
@@ -393,8 +372,9 @@ struct SublistWriter {
     SublistOut out = this->out({AxisSublist::time});
     if (!out) return;
     if (call.x_side && flag(table.no_time_split)) out->option("SplitTickValue").text("false");
-    write_enum_word_row(*out, options, {table.interval, "Interval", kIntervalWords});
-    write_enum_word_row(*out, options, {table.minor_interval, "MinorTickInterval", kIntervalWords});
+    write_enum_word_row(*out, options, {table.interval, "Interval", table.interval_words});
+    write_enum_word_row(*out, options,
+                        {table.minor_interval, "MinorTickInterval", table.minor_interval_words});
     note(out);
   }
 
@@ -429,7 +409,7 @@ struct SublistWriter {
 
   void tick_rotation() {
     if (!call.x_side || !options.given(table.values_rotate)) return;
-    std::string_view word = enum_word_of(kRotationWords, options.code(table.values_rotate));
+    std::string_view word = enum_word_of(table.rotation_words, options.code(table.values_rotate));
     if (word.empty()) word = kDefaultRotation;
     for (AxisSublist sublist : targets({AxisSublist::discrete, AxisSublist::time, AxisSublist::linear})) {
       SublistOut out = this->out({sublist});

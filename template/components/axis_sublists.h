@@ -10,16 +10,105 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "host/messages.h"
 #include "host/object_handles.h"
 #include "host/status.h"
 #include "template/graph_state.h"
+#include "template/plot/option_rows.h"
 #include "template/plot/statement_names.h"
 
 class StatementOptions;
 class TemplateOut;
+
+// The words of a time interval option's AUTO, SECOND, MINUTE, HOUR, DAY, TENDAY, WEEK,
+// SEMIMONTH, MONTH, QUARTER, SEMIYEAR and YEAR.
+constexpr std::array<EnumWord, 12> tpl_time_interval_words(const std::array<int32_t, 12>& codes) {
+  constexpr std::string_view kWords[] = {"AUTO", "SECOND",    "MINUTE", "HOUR",    "DAY",      "TENDAY",
+                                         "WEEK", "SEMIMONTH", "MONTH",  "QUARTER", "SEMIYEAR", "YEAR"};
+  std::array<EnumWord, 12> words{};
+  for (size_t i = 0; i < words.size(); ++i) words[i] = {codes[i], kWords[i]};
+  return words;
+}
+// The interval words of option OPTION in code scope `scope`.
+#define VU_TIME_INTERVAL_WORDS(scope, option)                                                      \
+  tpl_time_interval_words({scope::option##_auto, scope::option##_second, scope::option##_minute,   \
+                           scope::option##_hour, scope::option##_day, scope::option##_tenday,      \
+                           scope::option##_week, scope::option##_semimonth, scope::option##_month, \
+                           scope::option##_quarter, scope::option##_semiyear, scope::option##_year})
+
+// The words of the axis statements' enumerated options, over a procedure's axis names.
+template <class Axis>
+inline constexpr EnumWord tpl_axis_fit_policy_words[] = {
+    {Axis::code::fitpolicy_none, "None"},
+    {Axis::code::fitpolicy_thin, "Thin"},
+    {Axis::code::fitpolicy_rotate, "Rotate"},
+    {Axis::code::fitpolicy_rotatethin, "RotateThin"},
+    {Axis::code::fitpolicy_rotatealways, "RotateAlways"},
+    {Axis::code::fitpolicy_stagger, "Stagger"},
+    {Axis::code::fitpolicy_staggerrotate, "StaggerRotate"},
+    {Axis::code::fitpolicy_staggerthin, "StaggerThin"},
+    {Axis::code::fitpolicy_split, "Split"},
+    {Axis::code::fitpolicy_splitalways, "SplitAlways"},
+    {Axis::code::fitpolicy_splitrotate, "SplitRotate"},
+    {Axis::code::fitpolicy_stackedalways, "StackedAlways"},
+    {Axis::code::fitpolicy_stackedalwaysthin, "StackedAlwaysThin"},
+};
+// The fit policies only a discrete axis takes.
+template <class Axis>
+inline constexpr int32_t tpl_axis_discrete_fit_policies[] = {
+    Axis::code::fitpolicy_split, Axis::code::fitpolicy_splitalways, Axis::code::fitpolicy_splitrotate,
+    Axis::code::fitpolicy_stackedalways, Axis::code::fitpolicy_stackedalwaysthin};
+template <class Axis>
+inline constexpr EnumWord tpl_axis_color_band_words[] = {{Axis::code::colorbands_none, "none"},
+                                                         {Axis::code::colorbands_odd, "odd"},
+                                                         {Axis::code::colorbands_even, "even"}};
+template <class Axis>
+inline constexpr EnumWord tpl_axis_log_values_type_words[] = {{Axis::code::logvtype_expanded, "Expanded"},
+                                                              {Axis::code::logvtype_exponent, "Exponent"}};
+template <class Axis>
+inline constexpr EnumWord tpl_axis_log_style_words[] = {{Axis::code::logstyle_logexpand, "LogExpand"},
+                                                        {Axis::code::logstyle_logexponent, "LogExponent"},
+                                                        {Axis::code::logstyle_linear, "Linear"}};
+template <class Axis>
+inline constexpr auto tpl_axis_interval_words = VU_TIME_INTERVAL_WORDS(Axis::code, interval);
+template <class Axis>
+inline constexpr auto tpl_axis_minor_interval_words = VU_TIME_INTERVAL_WORDS(Axis::code, minorinterval);
+template <class Axis>
+inline constexpr EnumWord tpl_axis_rotation_words[] = {{Axis::code::valuesrotate_diagonal, "Diagonal"},
+                                                       {Axis::code::valuesrotate_vertical, "Vertical"},
+                                                       {Axis::code::valuesrotate_diagonal2, "Diagonal2"}};
+
+// TYPE= of an axis statement: its code, the axis kind it makes and the template's word.
+struct AxisTypeRow {
+  int32_t code;
+  uint32_t kind;
+  std::string_view word;
+};
+template <class Axis>
+inline constexpr AxisTypeRow tpl_axis_types[] = {{Axis::code::type_linear, kAxisLinear, "linear"},
+                                                 {Axis::code::type_log, kAxisLog, "log"},
+                                                 {Axis::code::type_time, kAxisTime, "time"},
+                                                 {Axis::code::type_discrete, kAxisDiscrete, "discrete"}};
+
+// LABELPOS= of a horizontal axis (`XAxis`) and of a vertical one (`YAxis`), and VALUESHALIGN=
+// of a vertical axis, each over the names of a procedure's axis statement.
+template <class XAxis>
+inline constexpr EnumWord tpl_x_axis_label_positions[] = {{XAxis::code::labelpos_left, "Left"},
+                                                          {XAxis::code::labelpos_right, "Right"},
+                                                          {XAxis::code::labelpos_center, "Center"},
+                                                          {XAxis::code::labelpos_datacenter, "DataCenter"}};
+template <class YAxis>
+inline constexpr EnumWord tpl_y_axis_label_positions[] = {{YAxis::code::labelpos_top, "Top"},
+                                                          {YAxis::code::labelpos_bottom, "Bottom"},
+                                                          {YAxis::code::labelpos_center, "Center"},
+                                                          {YAxis::code::labelpos_datacenter, "DataCenter"}};
+template <class YAxis>
+inline constexpr EnumWord tpl_axis_values_halign_words[] = {{YAxis::code::valueshalign_left, "left"},
+                                                            {YAxis::code::valueshalign_center, "center"},
+                                                            {YAxis::code::valueshalign_right, "right"}};
 
 // What the procedures' axis statements differ in.
 struct AxisSublistTable {
@@ -40,6 +129,13 @@ struct AxisSublistTable {
       minor_grid_pattern;
   int32_t values_format;
   int32_t values_rotate;
+  // The words of their codes.
+  std::span<const EnumWord> fit_policy_words;
+  std::span<const int32_t> discrete_fit_policies;  // those only a discrete axis takes
+  std::span<const EnumWord> color_band_words, split_justify_words, log_values_type_words, log_style_words,
+      interval_words, minor_interval_words, rotation_words;
+  int32_t log_values_exponent;  // LOGVTYPE=EXPONENT
+  int32_t log_base_e;           // LOGBASE=E
   // Flag bits of the statement's copy.
   int values_hint, integer, split_char_no_drop, minor, no_time_split, minor_grid;
   // A number list of tick values longer than the renderer takes.
@@ -74,6 +170,10 @@ constexpr AxisSublistTable tpl_axis_sublist_table(
     host::MessageRef<std::string_view, std::string_view> text_values_not_discrete) {
   using slot = typename Names::slot;
   using flag = typename Names::flag;
+  using code = typename Names::code;
+  // DISCRETEORDER= is kept as the run's category order.
+  static_assert(code::discreteorder_data == kOrderData && code::discreteorder_formatted == kOrderFormatted &&
+                code::discreteorder_unformatted == kOrderUnformatted);
   return {
       .values = slot::values,
       .values_display = slot::valuesdisplay,
@@ -103,6 +203,17 @@ constexpr AxisSublistTable tpl_axis_sublist_table(
       .minor_grid_pattern = slot::minorgridattrs_pattern,
       .values_format = slot::valuesformat,
       .values_rotate = slot::valuesrotate,
+      .fit_policy_words = tpl_axis_fit_policy_words<Names>,
+      .discrete_fit_policies = tpl_axis_discrete_fit_policies<Names>,
+      .color_band_words = tpl_axis_color_band_words<Names>,
+      .split_justify_words = tpl_split_justify_words<Names>,
+      .log_values_type_words = tpl_axis_log_values_type_words<Names>,
+      .log_style_words = tpl_axis_log_style_words<Names>,
+      .interval_words = tpl_axis_interval_words<Names>,
+      .minor_interval_words = tpl_axis_minor_interval_words<Names>,
+      .rotation_words = tpl_axis_rotation_words<Names>,
+      .log_values_exponent = code::logvtype_exponent,
+      .log_base_e = code::logbase_e,
       .values_hint = flag::valueshint,
       .integer = flag::integer,
       .split_char_no_drop = flag::splitcharnodrop,

@@ -15,21 +15,6 @@
 
 namespace {
 
-// LABELPOS= codes: the far end of the axis for TOP and RIGHT, the near end for BOTTOM and LEFT.
-constexpr int32_t kLabelTop = 1;
-constexpr int32_t kLabelRight = 4;
-constexpr int32_t kLabelBottom = 2;
-constexpr int32_t kLabelLeft = 3;
-
-// POSITION= codes (1 top, 2 bottom, 3 left, 4 right) and the margin side each gives.
-constexpr int32_t kPositionTop = 1;
-constexpr int32_t kPositionBottom = 2;
-constexpr int32_t kPositionRight = 4;
-constexpr std::array<std::string_view, 5> kMarginSides{"", "top", "bottom", "left", "right"};
-
-constexpr EnumWord kClassDisplayWords[] = {{1, "stack"}, {2, "cluster"}};
-constexpr EnumWord kAlignWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
-
 bool holds_text(const StatementOptions& options, int32_t option) {
   const OptionSlot* slot = options.slot(option);
   return slot != nullptr && slot->kind == SlotText;
@@ -47,8 +32,9 @@ void write_label_position(TemplateOut& out, const StatementOptions& options, con
   bool far_end = !call.x_table && table.y_labels_at_far_end;
   if (options.holds_number(table.label_pos)) {
     const int32_t code = options.code(table.label_pos);
-    if (code == kLabelTop || code == kLabelRight) far_end = true;
-    if (code == kLabelBottom || code == kLabelLeft) far_end = false;
+    // The far end of the axis for TOP and RIGHT, the near end for BOTTOM and LEFT.
+    if (code == table.sides.top || code == table.sides.right) far_end = true;
+    if (code == table.sides.bottom || code == table.sides.left) far_end = false;
   }
   out.option("labelPosition").text(far_end != reversed ? "max" : "min");
 }
@@ -165,7 +151,7 @@ void write_display(TemplateOut& out, const GraphState& state, const AxisTableTab
 host::Status write_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
                            const AxisTableTable& table, const AxisTableCall& call, bool numeric_value,
                            RoleWriter write_role) {
-  (void)write_enum_word_row(out, options, {table.class_display, "classdisplay", kClassDisplayWords});
+  (void)write_enum_word_row(out, options, {table.class_display, "classdisplay", kGroupDisplayWords});
   const std::array<FlagSwitchRow, 3> switches{{{table.no_missing_char_flag, " showMissing=false"},
                                                {table.no_missing_class_flag, " includeMissingClass=false"},
                                                {table.drop_on_missing_flag, " droponmissing=true"}}};
@@ -183,13 +169,7 @@ host::Status write_options(TemplateOut& out, const StatementOptions& options, Gr
   (void)write_attribute_bundle(out, options, table.title_attributes);
   (void)write_attribute_bundle(out, options, table.label_attributes);
   (void)write_attribute_bundle(out, options, table.value_attributes);
-  const std::array<EnumWordRow, 6> alignments{{{table.value_halign, "ValueHalign", kAlignWords},
-                                               {table.value_justify, "ValueJustify", kAlignWords},
-                                               {table.label_halign, "LabelHalign", kAlignWords},
-                                               {table.label_justify, "LabelJustify", kAlignWords},
-                                               {table.title_halign, "TitleHalign", kAlignWords},
-                                               {table.title_justify, "TitleJustify", kAlignWords}}};
-  for (const EnumWordRow& row : alignments) (void)write_enum_word_row(out, options, row);
+  for (const EnumWordRow& row : table.alignments) (void)write_enum_word_row(out, options, row);
   if (options.has_text(table.name)) out.option("NAME").quoted_text(options.text(table.name));
   (void)write_number_unit_row(out, options, {table.indent, table.indent_unit, "Indent"});
   if (options.holds_variable(table.indent_weight)) {
@@ -291,15 +271,28 @@ bool tpl_axis_table_allowed(const StatementNode& statement, const AxisTableTable
 
 void tpl_write_axis_table_margin_head(TemplateOut& out, const GraphState& state, const AxisTableTable& table,
                                       const AxisTableCall& call, int32_t position) {
+  struct Margin {
+    int32_t position;
+    std::string_view side;
+    bool along_x;
+  };
+  const Margin margins[] = {{table.sides.top, "top", true},
+                            {table.sides.bottom, "bottom", true},
+                            {table.sides.left, "left", false},
+                            {table.sides.right, "right", false}};
   std::string_view side;
   bool along_x = call.x_table;
-  if (position >= kPositionTop && position <= kPositionRight) {
-    side = kMarginSides[static_cast<size_t>(position)];
-    along_x = position == kPositionTop || position == kPositionBottom;
-  } else if (call.x_table) {
-    side = call.secondary ? "top" : "bottom";
-  } else {
-    side = call.secondary ? "left" : "right";
+  for (const Margin& margin : margins) {
+    if (margin.position != position) continue;
+    side = margin.side;
+    along_x = margin.along_x;
+  }
+  // Without a position of its own, the secondary side of the table's axis, else the primary one.
+  if (side.empty()) {
+    if (call.x_table)
+      side = call.secondary ? "top" : "bottom";
+    else
+      side = call.secondary ? "left" : "right";
   }
   out.text("InnerMargin / align=").text(side);
   if ((along_x ? state.color_bands_x : state.color_bands_y) == 0) out.text(" opaque=true");

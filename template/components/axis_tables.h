@@ -6,12 +6,15 @@
 // outside the graph is the procedure's own affair.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "host/abi_parse.h"
 #include "host/messages.h"
 #include "host/status.h"
+#include "template/data/summary_entries.h"
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/pads.h"
@@ -24,13 +27,28 @@ class TemplateOut;
 // the statistic and the entry's ordinal. Status(), or a failure after its message (nothing
 // written).
 using SummaryRoleWriter = host::Status (*)(TemplateOut& out, int32_t response, GraphState& graph,
-                                      std::string_view keyword, int32_t stat, int32_t ordinal);
+                                           std::string_view keyword, int32_t stat, int32_t ordinal);
 
 // Where the statement's texts go: the side names that the missing-axis message names, and
 // how many keyword characters the refusal on the response axis shows.
 struct AxisTableSideNames {
   std::string_view x;
   std::string_view y;
+};
+
+// The sides that LABELPOS= and POSITION= name.
+// Statistics of the STAT= option, kept as the summary entry's statistic.
+enum AxisTableStat : int32_t {
+  kTableStatSum = kColorStatSum,
+  kTableStatMean = kColorStatMean,
+  kTableStatFrequency = kColorStatFrequency,
+  kTableStatPercent = kColorStatPercent,
+  kTableStatMedian = kColorStatMedian,
+};
+
+// The sides that LABELPOS= and POSITION= name.
+struct AxisTableSides {
+  int32_t top, bottom, left, right;
 };
 
 struct AxisTableTable {
@@ -48,7 +66,9 @@ struct AxisTableTable {
   int32_t stat;
   int32_t text_group;
   int32_t text_group_id;
-  int32_t value_halign, value_justify, label_halign, label_justify, title_halign, title_justify;
+  AxisTableSides sides;  // the codes of both
+  // VALUEHALIGN=, VALUEJUSTIFY=, LABELHALIGN=, LABELJUSTIFY=, TITLEHALIGN= and TITLEJUSTIFY=.
+  std::array<EnumWordRow, 6> alignments;
   int32_t class_display;
   int32_t class_order;
   int32_t label_text;
@@ -95,9 +115,30 @@ template <class Names>
 inline constexpr auto kAxisTableValueMembers = VU_TEXT_BUNDLE_MEMBERS(Names::slot, valueattrs);
 
 template <class Names>
+inline constexpr std::array<EnumWord, 3> kAxisTableAlignWords[] = {
+    VU_JUSTIFY_WORDS(Names::code, valuehalign), VU_JUSTIFY_WORDS(Names::code, valuejustify),
+    VU_JUSTIFY_WORDS(Names::code, labelhalign), VU_JUSTIFY_WORDS(Names::code, labeljustify),
+    VU_JUSTIFY_WORDS(Names::code, titlehalign), VU_JUSTIFY_WORDS(Names::code, titlejustify)};
+
+template <class Names>
 constexpr AxisTableTable tpl_axis_table_table(int name_literals_mark) {
   using slot = typename Names::slot;
   using flag = typename Names::flag;
+  using code = typename Names::code;
+  static_assert(code::labelpos_top == code::position_top && code::labelpos_bottom == code::position_bottom &&
+                code::labelpos_left == code::position_left && code::labelpos_right == code::position_right);
+  // The statistic is kept as the summary entry's code; CLASSDISPLAY= and CLASSORDER= write the
+  // words of the run's group display and group order.
+  static_assert(code::stat_sum == kTableStatSum && code::stat_mean == kTableStatMean &&
+                code::stat_freq == kTableStatFrequency && code::stat_pct == kTableStatPercent &&
+                code::stat_median == kTableStatMedian);
+  static_assert(code::classdisplay_stack == kGroupDisplayStack &&
+                code::classdisplay_cluster == kGroupDisplayCluster);
+  static_assert(code::classorder_data == kGroupOrderData &&
+                code::classorder_ascending == kGroupOrderAscending &&
+                code::classorder_descending == kGroupOrderDescending &&
+                code::classorder_reversedata == kGroupOrderReverseData);
+  constexpr const auto& align = kAxisTableAlignWords<Names>;
   return {
       .slot_count = Names::slot_count,
       .values = slot::values,
@@ -113,12 +154,13 @@ constexpr AxisTableTable tpl_axis_table_table(int name_literals_mark) {
       .stat = slot::stat,
       .text_group = slot::textgroup,
       .text_group_id = slot::textgroupid,
-      .value_halign = slot::valuehalign,
-      .value_justify = slot::valuejustify,
-      .label_halign = slot::labelhalign,
-      .label_justify = slot::labeljustify,
-      .title_halign = slot::titlehalign,
-      .title_justify = slot::titlejustify,
+      .sides = {code::position_top, code::position_bottom, code::position_left, code::position_right},
+      .alignments = {{{slot::valuehalign, "ValueHalign", align[0]},
+                      {slot::valuejustify, "ValueJustify", align[1]},
+                      {slot::labelhalign, "LabelHalign", align[2]},
+                      {slot::labeljustify, "LabelJustify", align[3]},
+                      {slot::titlehalign, "TitleHalign", align[4]},
+                      {slot::titlejustify, "TitleJustify", align[5]}}},
       .class_display = slot::classdisplay,
       .class_order = slot::classorder,
       .label_text = slot::label,
@@ -158,15 +200,6 @@ constexpr AxisTableTable tpl_axis_table_table(int name_literals_mark) {
   };
 }
 
-// Statistics of the STAT= option.
-enum AxisTableStat : int32_t {
-  kTableStatSum = 11,
-  kTableStatMean = 12,
-  kTableStatFrequency = 13,
-  kTableStatPercent = 14,
-  kTableStatMedian = 15,
-};
-
 // One table as the caller placed it.
 struct AxisTableCall {
   bool x_table = false;     // lined up with the horizontal axis
@@ -185,9 +218,8 @@ bool tpl_axis_table_allowed(const StatementNode& statement, const AxisTableTable
                             const AxisTableCall& call, bool has_axis_variable);
 
 // "InnerMargin / align=SIDE", " opaque=true" unless the axis along the margin has colour
-// bands, " Separator=true" and "; ". `position` is the POSITION= code (1 top, 2 bottom,
-// 3 left, 4 right) or 0 for the table's own side: the secondary side of its axis (top,
-// left) or else the primary one (bottom, right).
+// bands, " Separator=true" and "; ". `position` is the POSITION= code or 0 for the table's own side: the
+// secondary side of its axis (top, left) or else the primary one (bottom, right).
 void tpl_write_axis_table_margin_head(TemplateOut& out, const GraphState& state, const AxisTableTable& table,
                                       const AxisTableCall& call, int32_t position);
 
@@ -195,14 +227,15 @@ void tpl_write_axis_table_margin_head(TemplateOut& out, const GraphState& state,
 // the failure of a role (a user error already reported, or a host failure); the statement is
 // then unfinished and the caller leaves out the whole text it was
 // written into. Summarized values are recorded as entries of the run's summary lists.
-host::Status tpl_write_axis_table_statement(TemplateOut& out, const StatementNode& statement, GraphState& state,
-                                       const AxisTableTable& table, const AxisTableCall& call,
-                                       int32_t variable, RoleWriter write_role,
-                                       SummaryRoleWriter write_summary_role);
+host::Status tpl_write_axis_table_statement(TemplateOut& out, const StatementNode& statement,
+                                            GraphState& state, const AxisTableTable& table,
+                                            const AxisTableCall& call, int32_t variable,
+                                            RoleWriter write_role, SummaryRoleWriter write_summary_role);
 
 // A table inside the graph: the margin head, one "AxisTable" statement per value variable
 // and " EndInnerMargin;", appended to `section` only once the whole text is made. Returns
 // Status(), or the failure of a role; the section then holds nothing of the table.
-host::Status tpl_write_inner_axis_table(const StatementNode& statement, GraphState& state, host::Stream& section,
-                                   const AxisTableTable& table, const AxisTableCall& call, int32_t position,
-                                   RoleWriter write_role, SummaryRoleWriter write_summary_role);
+host::Status tpl_write_inner_axis_table(const StatementNode& statement, GraphState& state,
+                                        host::Stream& section, const AxisTableTable& table,
+                                        const AxisTableCall& call, int32_t position, RoleWriter write_role,
+                                        SummaryRoleWriter write_summary_role);

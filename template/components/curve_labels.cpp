@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr EnumWord kJustifyWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
-constexpr EnumWord kLocationWords[] = {{1, "Inside"}, {2, "Outside"}};
-constexpr const EnumWord& kInside = kLocationWords[0];
-
 // The split options of the label kind `owner` ("CurveLabel", "DataLabel").
 bool write_label_split(TemplateOut& out, const StatementOptions& options, std::span<const uint8_t, 32> flags,
                        const CurveLabelSplitSlots& slots, std::string_view owner) {
@@ -20,7 +16,7 @@ bool write_label_split(TemplateOut& out, const StatementOptions& options, std::s
   out.option(prefix + "SplitChar").quoted_text(options.text(slots.split_char));
   if (flag_is_set(flags, slots.no_drop_flag)) out.text(" ").text(prefix).text("SplitCharDrop=false");
   const std::string justify = prefix + "SplitJustify";
-  (void)write_enum_word_row(out, options, {slots.split_justify, justify, kJustifyWords});
+  (void)write_enum_word_row(out, options, {slots.split_justify, justify, slots.justify_words});
   return true;
 }
 
@@ -40,8 +36,9 @@ void tpl_write_curve_label_place(TemplateOut& out, const StatementOptions& optio
                                  const CurveLabelTable& table) {
   bool inside = false;
   if (table.location > 0 && options.holds_number(table.location)) {
-    inside = options.code(table.location) == kInside.code;
-    (void)write_enum_word_row(out, options, {table.location, "CurveLabelLocation", kLocationWords});
+    inside = options.code(table.location) == table.location_inside;
+    const EnumWord words[] = {{table.location_inside, "Inside"}, {table.location_outside, "Outside"}};
+    (void)write_enum_word_row(out, options, {table.location, "CurveLabelLocation", words});
   }
   if (!options.holds_number(table.position)) return;
   const int32_t code = options.code(table.position);

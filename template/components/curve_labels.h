@@ -9,19 +9,35 @@
 #include "host/messages.h"
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/option_rows.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
 
 struct CurveLabelSplitSlots {
   int32_t split_char;     // SPLITCHAR=
-  int32_t split_justify;  // SPLITJUSTIFY=: LEFT 1, RIGHT 2, CENTER 3
+  int32_t split_justify;  // SPLITJUSTIFY=
   int no_drop_flag;       // SPLITCHARNODROP
+  std::span<const EnumWord> justify_words;
 };
+
+// The split options of a statement, over its generated names.
+template <class Names>
+inline constexpr CurveLabelSplitSlots tpl_curve_label_split_slots{
+    Names::slot::splitchar, Names::slot::splitjustify, Names::flag::splitcharnodrop,
+    tpl_split_justify_words<Names>};
+
+// CURVELABELPOS= MIN, MAX and START, which the template takes as they are (AUTO and END
+// depend on the plot), over the generated names of a statement with curve labels.
+template <class Names>
+inline constexpr EnumWord tpl_curve_label_position_words[] = {{Names::code::curvelabelpos_min, "Min"},
+                                                              {Names::code::curvelabelpos_max, "Max"},
+                                                              {Names::code::curvelabelpos_start, "Start"}};
 
 struct CurveLabelTable {
   CurveLabelSplitSlots split;
-  BundleSpec attributes;  // the label's text attributes
-  int32_t location;       // INSIDE 1, OUTSIDE 2; 0 when the statement has no location
+  BundleSpec attributes;                      // the label's text attributes
+  int32_t location;                           // 0 when the statement has no location
+  int32_t location_inside, location_outside;  // its INSIDE and OUTSIDE codes
   int32_t position;
   std::span<const EnumWord> position_words;
   std::string_view other_position_word;  // for a code without a word; empty: nothing written

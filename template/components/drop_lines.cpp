@@ -5,13 +5,12 @@
 
 namespace {
 
-constexpr EnumWord kDropToWords[] = {{1, "x"}, {2, "y"}, {3, "both"}};
-
 bool flag(const GraphState& state, int number) { return flag_is_set(state.stmt_flags, number); }
 
 // One coordinate of the point.
-host::Status write_coordinate(TemplateOut& out, const StatementOptions& options, int32_t option, LineAxis axis,
-                         GraphState& state, const DropLineTable& table, RoleWriter write_role) {
+host::Status write_coordinate(TemplateOut& out, const StatementOptions& options, int32_t option,
+                              LineAxis axis, GraphState& state, const DropLineTable& table,
+                              RoleWriter write_role) {
   const std::string_view role = axis.x ? " X=" : " Y=";
   if (options.holds_variable(option))
     return write_role(out, role, options.variable(option), state, options.keyword());
@@ -39,8 +38,9 @@ host::Status tpl_carry_line_variables(GraphState& state, const StatementOptions&
   return {};
 }
 
-host::Status tpl_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
-                            const DropLineTable& table, RoleWriter write_role) {
+host::Status tpl_write_drop_line(const StatementNode& statement, GraphState& state,
+                                 host::Stream& plot_section, const DropLineTable& table,
+                                 RoleWriter write_role) {
   StatementOptions options(statement, table.slot_count);
   TemplateOut out(plot_section);
   const bool x2 = flag(state, table.x2axis_flag);
@@ -58,7 +58,7 @@ host::Status tpl_write_drop_line(const StatementNode& statement, GraphState& sta
     out.option("DataTransparency").number(options.number(table.transparency));
   VU_TRY(tpl_write_discrete_offset(out, options, table.discrete_offset, "DiscreteOffset",
                                    table.offset_out_of_range));
-  (void)write_enum_word_row(out, options, {table.drop_to, "DropTo", kDropToWords});
+  (void)write_enum_word_row(out, options, {table.drop_to, "DropTo", table.drop_to_words});
   if (options.holds_variable(table.label)) {
     VU_TRY(write_role(out, " Label=", options.variable(table.label), state, options.keyword()));
   } else if (options.given(table.label)) {

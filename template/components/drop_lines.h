@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "host/abi_parse.h"
 #include "host/messages.h"
@@ -21,7 +22,8 @@ struct DropLineTable {
   int32_t slot_count;
   int32_t x;  // X= and Y=: a variable, a number or a quoted text
   int32_t y;
-  int32_t drop_to;  // X 1, Y 2, BOTH 3
+  int32_t drop_to;
+  std::span<const EnumWord> drop_to_words;
   int32_t name;
   int32_t legend_label;
   int32_t label;  // a quoted text or a variable
@@ -47,6 +49,10 @@ inline constexpr BundleMemberSlot kDropLineLineMembers[] = {
     {BundleMember::thickness, Names::slot::lineattrs_thickness, Names::slot::lineattrs_thickness_unit}};
 
 template <class Names>
+inline constexpr EnumWord tpl_drop_to_words[] = {
+    {Names::code::dropto_x, "x"}, {Names::code::dropto_y, "y"}, {Names::code::dropto_both, "both"}};
+
+template <class Names>
 constexpr DropLineTable tpl_drop_line_table() {
   using slot = typename Names::slot;
   using flag = typename Names::flag;
@@ -55,12 +61,13 @@ constexpr DropLineTable tpl_drop_line_table() {
       .x = slot::x,
       .y = slot::y,
       .drop_to = slot::dropto,
+      .drop_to_words = tpl_drop_to_words<Names>,
       .name = slot::name,
       .legend_label = slot::legendlabel,
       .label = slot::label,
       .discrete_offset = slot::discreteoffset,
       .transparency = slot::transparency,
-      .dataskin = {slot::dataskin, "DataSkin", kDataSkinWords},
+      .dataskin = {slot::dataskin, "DataSkin", tpl_data_skin_words<Names>},
       .x2axis_flag = VU_NAME_OR_NONE(flag, x2axis),
       .y2axis_flag = VU_NAME_OR_NONE(flag, y2axis),
       .noclip_flag = flag::noclip,
@@ -81,5 +88,6 @@ host::Status tpl_carry_line_variables(GraphState& state, const StatementOptions&
 // axes and the coordinate variables in the run record. Returns Status(),
 // Status::user_error() after the offset message, the role writer's failure, or a host
 // failure.
-host::Status tpl_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
-                            const DropLineTable& table, RoleWriter write_role);
+host::Status tpl_write_drop_line(const StatementNode& statement, GraphState& state,
+                                 host::Stream& plot_section, const DropLineTable& table,
+                                 RoleWriter write_role);

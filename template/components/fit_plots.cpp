@@ -14,7 +14,6 @@ namespace {
 constexpr size_t kMessageKeyword = 8;
 constexpr size_t kNameKeyword = 32;
 constexpr std::string_view kDefaultLevel = "95% ";
-constexpr int32_t kLinearInterpolation = 2;
 
 // The fit line of each keyword, by the keyword's prefix.
 struct FitKind {
@@ -71,8 +70,7 @@ class FitWriter {
     if (state.dattrmap_usable != 0 && options_.given(slots_.attr_id))
       fit_.attr_id = options_.text(slots_.attr_id);
     if (fit_.flag(flags_.clm) || fit_.flag(flags_.cli)) VU_TRY(write_bands());
-    if (!fit_.flag(flags_.no_markers))
-      VU_TRY(fit_write_markers(fit_));
+    if (!fit_.flag(flags_.no_markers)) VU_TRY(fit_write_markers(fit_));
     VU_TRY(write_fit_line());
     ++state.style_index;
     return {};
@@ -194,15 +192,13 @@ class FitWriter {
     VU_TRY(table_.write_role(out_, " X=", options_.variable(slots_.x), state, keyword));
     VU_TRY(table_.write_role(out_, " Y=", options_.variable(slots_.y), state, keyword));
     keep_variable(rules.y_variable, slots_.y);
-    if (fit_.flag(flags_.no_markers))
-      VU_TRY(fit_fetch_y_variable(fit_));
+    if (fit_.flag(flags_.no_markers)) VU_TRY(fit_fetch_y_variable(fit_));
     out_.text(" /");
     if (fit_.flag(flags_.no_markers) && fit_.primary) out_.text(" primary=true");
     write_axes();
     if (options_.holds_number(slots_.transparency))
       out_.option("DataTransparency").number(options_.number(slots_.transparency));
-    if (rules.group_before_line_attributes && fit_.grouped())
-      VU_TRY(fit_write_line_group(fit_));
+    if (rules.group_before_line_attributes && fit_.grouped()) VU_TRY(fit_write_line_group(fit_));
     write_line_attributes();
     if (options_.holds_number(slots_.smooth)) {
       const double smooth = options_.number(slots_.smooth);
@@ -222,9 +218,8 @@ class FitWriter {
       out_.option("Reweight").integer(whole(options_.number(slots_.reweight)));
     if (options_.holds_number(slots_.interpolation))
       out_.option("Interpolation")
-          .text(options_.code(slots_.interpolation) == kLinearInterpolation ? "Linear" : "Cubic");
-    if (!rules.group_before_line_attributes && fit_.grouped())
-      VU_TRY(fit_write_line_group(fit_));
+          .text(options_.code(slots_.interpolation) == slots_.linear_interpolation ? "Linear" : "Cubic");
+    if (!rules.group_before_line_attributes && fit_.grouped()) VU_TRY(fit_write_line_group(fit_));
     if (fit_.flag(flags_.curve_label)) write_curve_label();
     if (options_.holds_number(slots_.max_points)) {
       out_.option("Maxpoints").integer(whole(options_.number(slots_.max_points)));
@@ -333,7 +328,7 @@ host::Status fit_fetch_y_variable(FitWrite& fit) {
 }
 
 host::Status tpl_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
-                           int32_t primary, const FitPlotTable& table) {
+                                int32_t primary, const FitPlotTable& table) {
   FitWriter writer(statement, state, plot_section, primary, table);
   return writer.write();
 }

@@ -20,6 +20,7 @@
 #include "template/plot/line_styles.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/role_writer.h"
+#include "template/plot/statement_names.h"
 
 // The option slots of a fit statement.
 struct FitSlots {
@@ -38,7 +39,8 @@ struct FitSlots {
   int32_t smooth;
   int32_t weight;
   int32_t reweight;
-  int32_t interpolation;  // CUBIC 1, LINEAR 2
+  int32_t interpolation;
+  int32_t linear_interpolation;  // its LINEAR (any other code is cubic)
   int32_t max_points;
   int32_t freq;
   int32_t knots;
@@ -145,7 +147,10 @@ struct FitPlotTable {
 template <class Plot>
 constexpr int tpl_secondary_axis_flag(bool x) {
   using flag = typename Plot::flag;
-  if constexpr (requires { flag::x2axis; flag::y2axis; }) {
+  if constexpr (requires {
+                  flag::x2axis;
+                  flag::y2axis;
+                }) {
     return x ? flag::x2axis : flag::y2axis;
   } else {
     return -1;
@@ -171,6 +176,7 @@ constexpr FitSlots tpl_fit_slots() {
           .weight = slot::weight,
           .reweight = slot::reweight,
           .interpolation = slot::interpolation,
+          .linear_interpolation = Plot::code::interpolation_linear,
           .max_points = slot::maxpoints,
           .freq = slot::freq,
           .knots = slot::nknots,
@@ -238,18 +244,9 @@ constexpr PredictionBandTable tpl_fit_prediction_band(host::CatalogueWord word,
           .statement_end = statement_end};
 }
 
-// DATALABELPOS= of the fits: TOP 2 to CENTER 10.
+// DATALABELPOS= of the fits.
 template <class Reg>
-inline constexpr EnumWord tpl_fit_data_label_positions[] = {
-    {Reg::code::datalabelpos_top, "Top"},
-    {Reg::code::datalabelpos_bottom, "Bottom"},
-    {Reg::code::datalabelpos_left, "Left"},
-    {Reg::code::datalabelpos_right, "Right"},
-    {Reg::code::datalabelpos_topleft, "TopLeft"},
-    {Reg::code::datalabelpos_topright, "TopRight"},
-    {Reg::code::datalabelpos_bottomleft, "BottomLeft"},
-    {Reg::code::datalabelpos_bottomright, "BottomRight"},
-    {Reg::code::datalabelpos_center, "Center"}};
+inline constexpr auto tpl_fit_data_label_positions = VU_LABEL_PLACE_WORDS(Reg::code, datalabelpos);
 
 template <class Plot, class Reg>
 constexpr FitGrammar tpl_fit_grammar() {
@@ -265,4 +262,4 @@ constexpr FitGrammar tpl_fit_grammar() {
 // run's primary plot. Returns Status(), the first failure of a role (the statements written
 // so far stay in the section), or a host failure.
 host::Status tpl_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
-                           int32_t primary, const FitPlotTable& table);
+                                int32_t primary, const FitPlotTable& table);

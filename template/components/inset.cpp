@@ -21,10 +21,6 @@ constexpr std::string_view kAutoAlign =
     " autoAlign=(TopLeft TopRight BottomRight BottomLeft Bottom Top Right Left)";
 constexpr std::string_view kUnicodeFamily = "family=GraphUnicodeText:FontFamily";
 
-constexpr int32_t kAlignLeft = 1;
-constexpr int32_t kAlignRight = 3;
-constexpr EnumWord kAlignWords[] = {{1, " halign=left"}, {2, " halign=center"}, {3, " halign=right"}};
-
 // The inset's texts in order; an item of the pair list without an atom is absent.
 struct InsetTexts {
   bool pairs = false;
@@ -151,7 +147,7 @@ int32_t tpl_inset_column_gutter(int64_t title_length, int64_t longest_label, int
 }
 
 host::Status tpl_write_inset(const StatementNode& statement, GraphState& state, host::Stream& stream,
-                        const InsetTable& table) {
+                             const InsetTable& table) {
   const StatementOptions options(statement, table.slot_count);
   // The texts are rich texts: without the host's text context they cannot be written as
   // the user gave them.
@@ -211,17 +207,20 @@ host::Status tpl_write_inset(const StatementNode& statement, GraphState& state, 
                                 table.text_family, table.text_weight, table.text_style};
   const int32_t label_align = options.holds_number(table.label_align) ? options.code(table.label_align) : 0;
   const int32_t value_align = options.holds_number(table.value_align) ? options.code(table.value_align) : 0;
+  const EnumWord align_words[] = {{table.align.left, " halign=left"},
+                                  {table.align.center, " halign=center"},
+                                  {table.align.right, " halign=right"}};
   for (size_t i = 0; i < texts.items.size(); ++i) {
     if (!texts.items[i] || texts.items[i]->empty()) continue;
     const bool label = texts.pairs && i % 2 == 0;
     out.text("Entry");
-    const std::string_view align = enum_word_of(kAlignWords, label ? label_align : value_align);
+    const std::string_view align = enum_word_of(align_words, label ? label_align : value_align);
     out.text(!align.empty() ? align : texts.pairs && !label ? " halign=right" : " halign=left");
     write_rich(out, context, *texts.items[i]);
     out.text(" / textattrs=");
     write_entry_bundle(out, options, entry_bundle, unicode);
-    if (texts.pairs && !label && value_align == kAlignLeft) out.text(" pad=(left=0)");
-    if (label && label_align == kAlignRight) out.text(" pad=(right=0)");
+    if (texts.pairs && !label && value_align == table.align.left) out.text(" pad=(left=0)");
+    if (label && label_align == table.align.right) out.text(" pad=(right=0)");
     out.text(";");
   }
   out.text("endlayout;endlayout;");

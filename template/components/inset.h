@@ -16,6 +16,21 @@
 #include "host/status.h"
 #include "template/graph_state.h"
 
+// LEFT, CENTER and RIGHT of LABELALIGN= and VALUEALIGN=.
+struct InsetAlignCodes {
+  int32_t left, center, right;
+};
+
+// The alignment codes over a procedure's INSET names; its two options must number them alike.
+template <class Inset>
+constexpr InsetAlignCodes tpl_inset_align_codes() {
+  using code = typename Inset::code;
+  static_assert(code::labelalign_left == code::valuealign_left &&
+                code::labelalign_center == code::valuealign_center &&
+                code::labelalign_right == code::valuealign_right);
+  return {code::labelalign_left, code::labelalign_center, code::labelalign_right};
+}
+
 struct InsetTable {
   int32_t slot_count;
   int32_t texts;  // text list
@@ -26,7 +41,8 @@ struct InsetTable {
   int32_t title_attrs, title_color, title_size, title_size_unit, title_family, title_weight, title_style;
   // The entries' text bundle.
   int32_t text_attrs, text_color, text_size, text_size_unit, text_family, text_weight, text_style;
-  int32_t label_align, value_align;  // 1 left, 2 center, 3 right
+  int32_t label_align, value_align;
+  InsetAlignCodes align;  // the codes of both
   int32_t back_color;
   int border_flag;  // of the statement copy
   int opaque_flag;  // of the statement itself
@@ -43,4 +59,4 @@ int32_t tpl_inset_column_gutter(int64_t title_length, int64_t longest_label, int
 // Writes the whole inset into `stream` at once. Returns Status(), or the host failure of a
 // failing call (then nothing is written).
 host::Status tpl_write_inset(const StatementNode& statement, GraphState& state, host::Stream& stream,
-                        const InsetTable& table);
+                             const InsetTable& table);

@@ -16,12 +16,6 @@ using enum BundleMember;
 constexpr double kGoldenAspect = -999;
 constexpr std::string_view kGroupEntry = "<Group>";
 
-constexpr EnumWord kTypeWords[] = {{1, "fill"},        {2, "line"},        {3, "marker"},
-                                   {4, "fillcolor"},   {5, "linecolor"},   {6, "linepattern"},
-                                   {7, "markercolor"}, {8, "markersymbol"}};
-constexpr EnumWord kSortWords[] = {{1, "ascendingFormatted"}, {2, "descendingFormatted"}, {3, "reverseauto"}};
-constexpr EnumWord kExtractScaleWords[] = {{1, "default"}, {2, "scientific"}};
-
 // A text style bundle: " name=", the style element, then "(" the members ")".
 void write_text_bundle(TemplateOut& out, const StatementOptions& options, std::string_view name,
                        const LegendTextSlots& slots) {
@@ -95,7 +89,8 @@ void write_continuous_legend(TemplateOut& out, const StatementOptions& options, 
   write_text_bundle(out, options, " TitleAttrs=", table.title_attrs);
   if (state.flag(table.extract_scale_flag)) {
     out.text(" extractscale=true");
-    (void)write_enum_word_row(out, options, {table.extract_scale, "extractscaletype", kExtractScaleWords});
+    (void)write_enum_word_row(out, options,
+                              {table.extract_scale, "extractscaletype", table.extract_scale_words});
   }
   if (!tpl_write_pad(out, options, "outerpad", table.outer_pad)) out.text(frame.default_pad);
   if (state.flag(table.integer)) out.text(" Integer=true");
@@ -136,7 +131,7 @@ host::Status tpl_write_discrete_legend(const StatementNode& statement, GraphStat
     out.option("across").number(options.number(table.across));
   else if (!across && down && options.number(table.down) > 0)
     out.option("down").number(options.number(table.down)).text(" order=columnMajor");
-  (void)write_enum_word_row(out, options, {table.type, "type", kTypeWords});
+  (void)write_enum_word_row(out, options, {table.type, "type", table.type_words});
   out.text(frame.placement);
 
   if (options.given(table.title))
@@ -153,7 +148,7 @@ host::Status tpl_write_discrete_legend(const StatementNode& statement, GraphStat
     out.text(")");
   }
   if (options.holds_number(table.sort_order))
-    (void)write_enum_word_row(out, options, {table.sort_order, "sortorder", kSortWords, "auto"});
+    (void)write_enum_word_row(out, options, {table.sort_order, "sortorder", table.sort_order_words, "auto"});
   write_item_size(out, options, table);
   (void)tpl_write_pad(out, options, "outerpad", table.outer_pad);
   write_border(out, state, table.border, table.no_border);

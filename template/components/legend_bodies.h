@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "host/abi_parse.h"
 #include "host/messages.h"
 #include "host/status.h"
 #include "template/graph_state.h"
+#include "template/plot/option_rows.h"
 #include "template/plot/pads.h"
 
 class TemplateOut;
@@ -24,12 +26,34 @@ struct LegendTextSlots {
   int32_t style, color, size, size_unit, family, weight, font_style;
 };
 
+// The words of TYPE= and SORTORDER= of LEGEND, and of EXTRACTSCALE= of GRADLEGEND, over a
+// procedure's names of those statements.
+template <class Legend>
+inline constexpr EnumWord tpl_legend_type_words[] = {{Legend::code::type_fill, "fill"},
+                                                     {Legend::code::type_line, "line"},
+                                                     {Legend::code::type_marker, "marker"},
+                                                     {Legend::code::type_fillcolor, "fillcolor"},
+                                                     {Legend::code::type_linecolor, "linecolor"},
+                                                     {Legend::code::type_linepattern, "linepattern"},
+                                                     {Legend::code::type_markercolor, "markercolor"},
+                                                     {Legend::code::type_markersymbol, "markersymbol"}};
+template <class Legend>
+inline constexpr EnumWord tpl_legend_sort_order_words[] = {
+    {Legend::code::sortorder_ascending, "ascendingFormatted"},
+    {Legend::code::sortorder_descending, "descendingFormatted"},
+    {Legend::code::sortorder_reverseauto, "reverseauto"}};
+template <class GradLegend>
+inline constexpr EnumWord tpl_legend_extract_scale_words[] = {
+    {GradLegend::code::extractscale_default, "default"},
+    {GradLegend::code::extractscale_scientific, "scientific"}};
+
 struct DiscreteLegendTable {
   int32_t slot_count;
   int32_t names;  // text list: the entries to show
   int32_t across, down, type, title;
   LegendTextSlots title_attrs, value_attrs;
   int32_t exclude, sort_order;
+  std::span<const EnumWord> type_words, sort_order_words;
   int32_t line_length, line_length_unit, fill_height, fill_height_unit, scale, fill_aspect;
   PadSlots outer_pad;
   // Flags of the statement's copy.
@@ -59,6 +83,8 @@ struct DiscreteLegendTable {
     .title = opt::legend::slot::title, .title_attrs = VU_LEGEND_TEXT_SLOTS(opt::legend::slot, titleattrs), \
     .value_attrs = VU_LEGEND_TEXT_SLOTS(opt::legend::slot, valueattrs),                                    \
     .exclude = opt::legend::slot::exclude, .sort_order = opt::legend::slot::sortorder,                     \
+    .type_words = tpl_legend_type_words<opt::legend::names>,                                               \
+    .sort_order_words = tpl_legend_sort_order_words<opt::legend::names>,                                   \
     .line_length = opt::legend::slot::linelength, .line_length_unit = opt::legend::slot::linelength_unit,  \
     .fill_height = opt::legend::slot::fillheight, .fill_height_unit = opt::legend::slot::fillheight_unit,  \
     .scale = opt::legend::slot::scale, .fill_aspect = opt::legend::slot::fillaspect,                       \
@@ -88,6 +114,7 @@ struct ContinuousLegendTable {
   int32_t title;
   LegendTextSlots title_attrs;
   int32_t extract_scale;  // the scale type
+  std::span<const EnumWord> extract_scale_words;
   PadSlots outer_pad;
   // Flags of the statement's copy.
   int no_title, extract_scale_flag, integer, border, no_border;
@@ -99,6 +126,7 @@ struct ContinuousLegendTable {
     .title = opt::gradlegend::slot::title,                                                                 \
     .title_attrs = VU_LEGEND_TEXT_SLOTS(opt::gradlegend::slot, titleattrs),                                \
     .extract_scale = opt::gradlegend::slot::extractscale,                                                  \
+    .extract_scale_words = tpl_legend_extract_scale_words<opt::gradlegend::names>,                         \
     .outer_pad = VU_LEGEND_OUTER_PAD_SLOTS(opt::gradlegend::slot),                                         \
     .no_title = opt::gradlegend::flag::notitle, .extract_scale_flag = opt::gradlegend::flag::extractscale, \
     .integer = opt::gradlegend::flag::integer, .border = opt::gradlegend::flag::border,                    \

@@ -16,12 +16,9 @@
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/primary_axis.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
-
-// " DataSkin=" words of both line writers: NONE 1 to MATTE 6.
-inline constexpr EnumWord kDataSkinWords[] = {{1, "none"},  {2, "pressed"}, {3, "sheen"},
-                                              {4, "crisp"}, {5, "gloss"},   {6, "matte"}};
 
 // The axis that a line is drawn against.
 struct LineAxis {
@@ -107,8 +104,12 @@ template <class Names>
 constexpr ReferenceLineTable tpl_reference_line_table(const ReferenceLineOwn& own) {
   using slot = typename Names::slot;
   using flag = typename Names::flag;
-  int32_t location = 0;
-  if constexpr (requires { slot::labelloc; }) location = slot::labelloc;
+  int32_t location = 0, inside = 0, outside = 0;
+  if constexpr (requires { slot::labelloc; }) {
+    location = slot::labelloc;
+    inside = Names::code::labelloc_inside;
+    outside = Names::code::labelloc_outside;
+  }
   return {
       .slot_count = Names::slot_count,
       .values = slot::values,
@@ -121,7 +122,7 @@ constexpr ReferenceLineTable tpl_reference_line_table(const ReferenceLineOwn& ow
       .discrete_offset = slot::discreteoffset,
       .discrete_thickness = slot::discretethickness,
       .transparency = slot::transparency,
-      .dataskin = {slot::dataskin, own.dataskin_name, kDataSkinWords},
+      .dataskin = {slot::dataskin, own.dataskin_name, tpl_data_skin_words<Names>},
       .label_flag = flag::label,
       .noclip_flag = flag::noclip,
       .name_literals_mark = own.name_literals_mark,
@@ -130,9 +131,11 @@ constexpr ReferenceLineTable tpl_reference_line_table(const ReferenceLineOwn& ow
       .line_attributes = own.line_attributes,
       .curve_label =
           {
-              .split = {slot::splitchar, slot::splitjustify, flag::splitcharnodrop},
+              .split = tpl_curve_label_split_slots<Names>,
               .attributes = {" CurveLabelAttrs=", slot::labelattrs, own.label_members, kBundleCloseWithBlank},
               .location = location,
+              .location_inside = inside,
+              .location_outside = outside,
               .position = slot::labelpos,
               .position_words = own.position_words,
               .other_position_word = own.other_position_word,
@@ -151,5 +154,5 @@ constexpr ReferenceLineTable tpl_reference_line_table(const ReferenceLineOwn& ow
 // Status(), Status::user_error() after the offset message, the role writer's failure, or a
 // host failure.
 host::Status tpl_write_reference_lines(const StatementNode& statement, GraphState& state,
-                                  host::Stream& plot_section, const ReferenceLineTable& table,
-                                  RoleWriter write_role);
+                                       host::Stream& plot_section, const ReferenceLineTable& table,
+                                       RoleWriter write_role);

@@ -9,6 +9,7 @@
 #include "host/services.h"
 #include "host/stub.h"
 #include "template/components/character_code.h"
+#include "template/plot/attribute_bundles.h"
 #include "template/plot/statement_access.h"
 #include "template/text/template_out.h"
 #include "template/text/text_escape.h"
@@ -125,8 +126,8 @@ host::Status tpl_write_symbol_definition(StatementNode* statement, TemplateOut& 
     if (family || weight || style) {
       out.text("(");
       if (family) out.option("Family").quoted_text(slot_text(slots[numbers.family]));
-      if (weight) out.option("Weight").text(slot_code(slots[numbers.weight]) == 2 ? "bold" : "normal");
-      if (style) out.option("Style").text(slot_code(slots[numbers.style]) == 2 ? "italic" : "normal");
+      if (weight) out.option("Weight").text(font_weight_word(slot_code(slots[numbers.weight])));
+      if (style) out.option("Style").text(font_style_word(slot_code(slots[numbers.style])));
       out.text(")");
     }
   }

@@ -36,11 +36,12 @@ bool is_character_type(int32_t type);
 }  // namespace readback
 
 // The names under which a procedure's templates take the bins its histograms share (see
-// template/data/shared_bins.h): the dynamics of NBINS=, BINSTART= and BINWIDTH=.
+// template/data/shared_bins.h): the dynamics of NBINS=, BINSTART= and BINWIDTH=, "_nbins_",
+// "_binstart_" and "_binwidth_" in the case the procedure writes them where they are used.
 struct SharedBinNames {
-  std::string_view count;  // "_NBINS_"
-  std::string_view start;  // "_BINSTART_"
-  std::string_view width;  // "_BINWIDTH_"
+  std::string_view count;
+  std::string_view start;
+  std::string_view width;
 };
 
 // What the read-backs need of a procedure: the name and label of its publications, the two
@@ -94,11 +95,12 @@ host::Status feed_group_rows(GraphState& graph);
 // feeds it the group's rows, commits them and takes the publication; `location` receives the
 // produced table's atom.
 host::Status publish_rows(HostObject* manager, HostObject* compiled, const RowSource& source,
-                          HostObject* context, const host::DynamicValues& dynamics, const ReadBackTable& table,
-                          HostAtom& location);
+                          HostObject* context, const host::DynamicValues& dynamics,
+                          const ReadBackTable& table, HostAtom& location);
 // The same for the input rows and the renderer data object of the run.
 host::Status publish_group(HostObject* manager, HostObject* compiled, GraphState& graph, HostObject* context,
-                           const host::DynamicValues& dynamics, const ReadBackTable& table, HostAtom& location);
+                           const host::DynamicValues& dynamics, const ReadBackTable& table,
+                           HostAtom& location);
 
 // Publishes the bins the step's histograms share as dynamic values under the procedure's names
 // (nothing when they share none) and resets the extents for the read-back to widen. False when

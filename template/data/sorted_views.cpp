@@ -10,13 +10,13 @@
 
 #include "host/dataset.h"
 #include "host/messages.h"
-#include "template/template_status.h"
 #include "host/object_keys.h"
 #include "host/render_objects.h"
 #include "host/text_util.h"
 #include "template/data/collection_values.h"
 #include "template/data/group_reader.h"
 #include "template/data/render_binding.h"
+#include "template/template_status.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ class ClassIndexCopy {
 
   host::Status build(DataSetHandle*& out) {
     out = nullptr;
-    if (!state_.render_manager || !state_.render_data || state_.input_data == nullptr) return host::Status(kStatusNotFound);
+    if (!state_.render_manager || !state_.render_data || state_.input_data == nullptr)
+      return host::Status(kStatusNotFound);
     VU_TRY(host::List::create(state_.class_index_columns));
     VU_TRY(create_table());
     VU_TRY(copy_input_columns());
@@ -139,8 +140,8 @@ class ClassIndexCopy {
   }
 
   host::Status bind_input() {
-    row_ =
-        static_cast<std::byte*>(host::object_block(state_.render_data.get(), static_cast<int64_t>(row_size_)));
+    row_ = static_cast<std::byte*>(
+        host::object_block(state_.render_data.get(), static_cast<int64_t>(row_size_)));
     if (row_ == nullptr) return host::Status(kStatusOutOfMemory);
     VU_TRY(host::view_begin_read(state_.input_data));
     VU_TRY(host::create_binding(state_.input_data, variable_count_, &binding_));
@@ -299,8 +300,6 @@ class ClassIndexCopy {
 
 }  // namespace
 
-bool is_descending_statistic_code(int32_t code) { return code == 8 || code == 10 || code == 12; }
-
 std::string_view sort_view_name(int32_t type) {
   if (type <= kSortPlain) return kViewKeySort;
   if (type == kSortIndexColumns) return kViewIndexColumnSort;
@@ -313,7 +312,7 @@ host::Status sort_add_class_format_index(GraphState& state, int32_t class_count,
 }
 
 host::Status sort_data_by_keys(GraphState& state, std::span<const int32_t> keys, int32_t type,
-                               DataSetHandle*& sorted) {
+                               DataSetHandle*& sorted, const PanelSortDescending& panel_sort) {
   sorted = nullptr;
   int32_t n = 0;
   VU_TRY(collection_count(state.key_vars, n));
@@ -336,7 +335,9 @@ host::Status sort_data_by_keys(GraphState& state, std::span<const int32_t> keys,
     for (int32_t i = 1; i <= n; ++i) {
       int32_t column = 0;
       VU_TRY(list_int(state.class_index_columns, i, column));
-      const bool descending = i == 1 && type == kSortIndexColumns && is_descending_statistic_code(first_code);
+      const bool descending =
+          i == 1 && type == kSortIndexColumns &&
+          std::ranges::find(panel_sort.by_statistic, first_code) != panel_sort.by_statistic.end();
       signed_keys.push_back(descending ? -column : column);
     }
   } else {
@@ -344,7 +345,7 @@ host::Status sort_data_by_keys(GraphState& state, std::span<const int32_t> keys,
       int32_t variable = 0, code = 0;
       VU_TRY(list_int(state.key_vars, i, variable));
       if (state.panel_sort_mode && state.panel_sort_codes) VU_TRY(list_int(state.panel_sort_codes, i, code));
-      signed_keys.push_back(code == kPanelSortDescending ? -variable : variable);
+      signed_keys.push_back(code == panel_sort.descending ? -variable : variable);
     }
   }
 

@@ -3,6 +3,7 @@
 // re-sort of a summary table by one or two variables.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,8 +34,15 @@ std::string_view sort_view_name(int32_t type);
 // keys, sets up BY groups on them. Except for type -1 the record keeps the whole key list,
 // negative numbers descending, and its count. `sorted` stays null after a failure: a failing
 // host call is passed up; a sort or BY set-up the host refuses has been reported (user error).
+// The panel procedure's sort codes that turn a key round: the descending order of a class
+// key, and the descending orders by a statistic that the index-column sort gives its first
+// key. Without them no key is turned round by its code.
+struct PanelSortDescending {
+  int32_t descending = -1;
+  std::array<int32_t, 3> by_statistic{-1, -1, -1};
+};
 host::Status sort_data_by_keys(GraphState& state, std::span<const int32_t> keys, int32_t type,
-                               DataSetHandle*& sorted);
+                               DataSetHandle*& sorted, const PanelSortDescending& panel_sort = {});
 
 // Builds and opens "tempdata": the input with one column "__ClsFmtIdx<c>__" per class
 // variable holding the position of the row's formatted class value among the distinct
@@ -47,13 +55,9 @@ host::Status sort_add_class_format_index(GraphState& state, int32_t class_count,
 host::Status sort_data_by_two_vars(DataSetHandle* data, int32_t first, int32_t second, bool descending,
                                    DataSetHandle*& sorted);
 
-// Panel sort codes that make a class key descending.
-inline constexpr int32_t kPanelSortDescending = 4;
 // The name of the C-th class-format index column of a sorted view.
 std::string index_column_name(int32_t c);
 
 // Adds the numeric index column NAME to TABLE, its value read from *CELL, and the same column
 // to the renderer's data object when one is given.
 host::Status add_index_column(host::Object& table, host::Object* renderer, HostAtom name, double* cell);
-
-bool is_descending_statistic_code(int32_t code);  // 8 DESCMEAN, 10 DESCMEDIAN, 12 DESCFREQ

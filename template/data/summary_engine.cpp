@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "host/dataset.h"
+#include "host/messages.h"
 #include "host/object_keys.h"
 #include "host/pool.h"
-#include "host/messages.h"
 #include "template/data/collection_values.h"
 
 namespace summary {
@@ -69,10 +69,10 @@ ClassOrder category_class_order(int32_t category_order) {
 ClassOrder group_class_order(int32_t group_order, int32_t category_order) {
   const int32_t sorted = category_order == kOrderFormatted ? kClassOrderFormatted : kClassOrderInternal;
   switch (group_order) {
-    case 1: return {kClassOrderData, false};  // DATA
-    case 2: return {sorted, false};
-    case 3: return {sorted, true};
-    case 4: return {kClassOrderData, false};  // REVERSEDATA
+    case kGroupOrderData: return {kClassOrderData, false};
+    case kGroupOrderAscending: return {sorted, false};
+    case kGroupOrderDescending: return {sorted, true};
+    case kGroupOrderReverseData: return {kClassOrderData, false};
     default: return {kClassOrderInternal, false};
   }
 }

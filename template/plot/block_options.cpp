@@ -4,13 +4,6 @@
 
 namespace {
 
-constexpr EnumWord kFitPolicyWords[] = {
-    {1, "truncate"}, {2, "shrink"}, {3, "split"}, {4, "splitalways"}, {5, "none"}};
-constexpr EnumWord kHAlignWords[] = {{1, "left"}, {2, "center"}, {3, "right"}, {4, "start"}};
-constexpr EnumWord kVAlignWords[] = {{1, "top"}, {2, "center"}, {3, "bottom"}};
-constexpr EnumWord kFillTypeWords[] = {{1, "multicolor"}, {2, "alternate"}};
-constexpr EnumWord kLabelPositionWords[] = {{1, "left"}, {2, "right"}, {3, "top"}, {4, "bottom"}};
-
 struct Role {
   int32_t BlockTable::*option;
   std::string_view role;
@@ -43,11 +36,13 @@ void write_alternate_fill(TemplateOut& out, const StatementOptions& options, con
 }  // namespace
 
 host::Status tpl_write_block_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                                const BlockTable& table, ElementKind element,
-                                std::string_view v_align_default) {
-  write_with_default(out, options, {table.fit_policy, "valueFitPolicy", kFitPolicyWords, "split"}, "split");
-  write_with_default(out, options, {table.h_align, "valueHAlign", kHAlignWords, "center"}, "center");
-  write_with_default(out, options, {table.v_align, "valueVAlign", kVAlignWords, "center"}, v_align_default);
+                                     const BlockTable& table, ElementKind element,
+                                     std::string_view v_align_default) {
+  write_with_default(out, options, {table.fit_policy, "valueFitPolicy", table.fit_policy_words, "split"},
+                     "split");
+  write_with_default(out, options, {table.h_align, "valueHAlign", table.h_align_words, "center"}, "center");
+  write_with_default(out, options, {table.v_align, "valueVAlign", table.v_align_words, "center"},
+                     v_align_default);
   if (state.flag(table.label_flag) && options.given(table.label))
     out.option("Label").quoted_text(options.text(table.label));
   for (const Role& role : kRoles) {
@@ -55,9 +50,10 @@ host::Status tpl_write_block_options(TemplateOut& out, const StatementOptions& o
     if (!options.holds_variable(option)) continue;
     VU_TRY(table.write_role(out, role.role, options.variable(option), state, {}));
   }
-  write_enum_word_row(out, options, {table.fill_type, "fillType", kFillTypeWords, "multicolor"});
+  write_enum_word_row(out, options, {table.fill_type, "fillType", table.fill_type_words, "multicolor"});
   if (element == ElementKind::fills) write_alternate_fill(out, options, table);
-  write_enum_word_row(out, options, {table.label_position, "labelPosition", kLabelPositionWords, "left"});
+  write_enum_word_row(out, options,
+                      {table.label_position, "labelPosition", table.label_position_words, "left"});
   // The split characters land inside a quoted string: escaped like every user text.
   if (options.given(table.split_char))
     out.option("ValueSplitChar").quoted_text(options.text(table.split_char));

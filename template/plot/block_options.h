@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "template/graph_state.h"
@@ -14,6 +15,32 @@
 #include "template/plot/role_writer.h"
 
 class TemplateOut;
+
+// The template's words of the block's enumerated options, over a procedure's BLOCK names.
+template <class Block>
+inline constexpr EnumWord tpl_block_fit_policy_words[] = {
+    {Block::code::valuefitpolicy_truncate, "truncate"},
+    {Block::code::valuefitpolicy_shrink, "shrink"},
+    {Block::code::valuefitpolicy_split, "split"},
+    {Block::code::valuefitpolicy_splitalways, "splitalways"},
+    {Block::code::valuefitpolicy_none, "none"}};
+template <class Block>
+inline constexpr EnumWord tpl_block_h_align_words[] = {{Block::code::valuehalign_left, "left"},
+                                                       {Block::code::valuehalign_center, "center"},
+                                                       {Block::code::valuehalign_right, "right"},
+                                                       {Block::code::valuehalign_start, "start"}};
+template <class Block>
+inline constexpr EnumWord tpl_block_v_align_words[] = {{Block::code::valuevalign_top, "top"},
+                                                       {Block::code::valuevalign_center, "center"},
+                                                       {Block::code::valuevalign_bottom, "bottom"}};
+template <class Block>
+inline constexpr EnumWord tpl_block_fill_type_words[] = {{Block::code::filltype_multicolor, "multicolor"},
+                                                         {Block::code::filltype_alternate, "alternate"}};
+template <class Block>
+inline constexpr EnumWord tpl_block_label_position_words[] = {{Block::code::labelpos_left, "left"},
+                                                              {Block::code::labelpos_right, "right"},
+                                                              {Block::code::labelpos_top, "top"},
+                                                              {Block::code::labelpos_bottom, "bottom"}};
 
 struct BlockTable {
   int32_t fit_policy, h_align, v_align;
@@ -27,6 +54,9 @@ struct BlockTable {
   int split_char_no_drop_flag;
   int extend_missing_flag;
   RoleWriter write_role;
+  // The words of the codes of VALUEFITPOLICY=, VALUEHALIGN=, VALUEVALIGN=, FILLTYPE= and LABELPOS=.
+  std::span<const EnumWord> fit_policy_words, h_align_words, v_align_words, fill_type_words,
+      label_position_words;
 };
 
 // The table over a procedure's BLOCK names (its generated `names`) and its role writer.
@@ -51,6 +81,11 @@ constexpr BlockTable tpl_block_table(RoleWriter write_role) {
       .split_char_no_drop_flag = flag::splitcharnodrop,
       .extend_missing_flag = flag::extendmissing,
       .write_role = write_role,
+      .fit_policy_words = tpl_block_fit_policy_words<Names>,
+      .h_align_words = tpl_block_h_align_words<Names>,
+      .v_align_words = tpl_block_v_align_words<Names>,
+      .fill_type_words = tpl_block_fill_type_words<Names>,
+      .label_position_words = tpl_block_label_position_words<Names>,
   };
 }
 
@@ -58,5 +93,5 @@ constexpr BlockTable tpl_block_table(RoleWriter write_role) {
 // is given. The alternate fill is written only for a plot drawn as fills. Status(), or the
 // role writer's failure.
 host::Status tpl_write_block_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                                const BlockTable& table, ElementKind element,
-                                std::string_view v_align_default);
+                                     const BlockTable& table, ElementKind element,
+                                     std::string_view v_align_default);

@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr EnumWord kConnectWords[] = {{1, "mean"}, {2, "median"}, {3, "q1"},
-                                      {4, "q3"},   {5, "min"},    {6, "max"}};
-constexpr EnumWord kCapShapeWords[] = {{1, "SERIF"}, {2, "LINE"}, {3, "BRACKET"}, {4, "NONE"}};
-
 // The statistics as the parser keeps them: ALL first is written bare, any other list in
 // parentheses; every item is followed by a blank. The flag without a list asks for the
 // standard set.
@@ -58,7 +54,7 @@ void tpl_write_box_display_list(TemplateOut& out, GraphState& state, const State
 
 void tpl_write_box_statistics(TemplateOut& out, const GraphState& state, const StatementOptions& options,
                               const BoxDisplayTable& table) {
-  write_enum_word_row(out, options, {table.connect, "connect", kConnectWords});
+  write_enum_word_row(out, options, {table.connect, "connect", table.connect_words});
   write_displayed_statistics(out, state, options, table);
   write_attribute_bundle(out, options, *table.mean);
   write_attribute_bundle(out, options, *table.outlier);
@@ -66,5 +62,5 @@ void tpl_write_box_statistics(TemplateOut& out, const GraphState& state, const S
   write_attribute_bundle(out, options, *table.median);
   write_number_unit_row(out, options, {table.whiskerpct, 0, "whiskerpercentile"});
   write_attribute_bundle(out, options, *table.whisker);
-  write_enum_word_row(out, options, {table.capshape, "Capshape", kCapShapeWords, "SERIF"});
+  write_enum_word_row(out, options, {table.capshape, "Capshape", table.capshape_words, "SERIF"});
 }

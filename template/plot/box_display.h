@@ -6,12 +6,25 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/option_rows.h"
 
 class TemplateOut;
+
+// The words of CONNECT= and CAPSHAPE= over a procedure's names of its plot statements.
+template <class Plot>
+inline constexpr EnumWord tpl_box_connect_words[] = {
+    {Plot::code::connect_mean, "mean"}, {Plot::code::connect_median, "median"},
+    {Plot::code::connect_q1, "q1"},     {Plot::code::connect_q3, "q3"},
+    {Plot::code::connect_min, "min"},   {Plot::code::connect_max, "max"}};
+template <class Plot>
+inline constexpr EnumWord tpl_box_cap_shape_words[] = {{Plot::code::capshape_serif, "SERIF"},
+                                                       {Plot::code::capshape_line, "LINE"},
+                                                       {Plot::code::capshape_bracket, "BRACKET"},
+                                                       {Plot::code::capshape_none, "NONE"}};
 
 struct BoxDisplayTable {
   // Flags of the statement copy.
@@ -21,6 +34,7 @@ struct BoxDisplayTable {
   int32_t displaystats_list;  // the list of statistic names
   int32_t whiskerpct;
   int32_t capshape;
+  std::span<const EnumWord> connect_words, capshape_words;
   // The bundles of the mean and outlier markers and of the connect, median and whisker lines.
   const BundleSpec* mean;
   const BundleSpec* outlier;
@@ -58,7 +72,8 @@ inline constexpr BundleMemberSlot tpl_box_whisker_members[] = {
     {BundleMember::pattern, Plot::slot::whiskerattrs_pattern}};
 
 template <class Plot>
-inline constexpr BundleSpec tpl_box_mean_attrs{" Meanattrs=", Plot::slot::meanattrs, tpl_box_mean_members<Plot>};
+inline constexpr BundleSpec tpl_box_mean_attrs{" Meanattrs=", Plot::slot::meanattrs,
+                                               tpl_box_mean_members<Plot>};
 template <class Plot>
 inline constexpr BundleSpec tpl_box_outlier_attrs{" Outlierattrs=", Plot::slot::outlierattrs,
                                                   tpl_box_outlier_members<Plot>};
@@ -86,6 +101,8 @@ inline constexpr BoxDisplayTable tpl_box_display_table{.notches = Plot::flag::no
                                                        .displaystats_list = Plot::slot::displaystats,
                                                        .whiskerpct = Plot::slot::whiskerpct,
                                                        .capshape = Plot::slot::capshape,
+                                                       .connect_words = tpl_box_connect_words<Plot>,
+                                                       .capshape_words = tpl_box_cap_shape_words<Plot>,
                                                        .mean = &tpl_box_mean_attrs<Plot>,
                                                        .outlier = &tpl_box_outlier_attrs<Plot>,
                                                        .connect_line = &tpl_box_connect_attrs<Plot>,

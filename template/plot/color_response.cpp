@@ -126,7 +126,7 @@ class ColorWriter {
   // has no attribute variable of another identifier); `plain` writes it otherwise.
   template <typename Plain>
   host::Status write_through_range_map(int32_t variable, std::string_view key, std::string_view name,
-                                  Plain plain) {
+                                       Plain plain) {
     const GroupAttrTable attr_table{table_.write_role, table_.name_literals_mark};
     const GroupAttrRole role{.role = " colorResponse=",
                              .variable = variable,
@@ -188,7 +188,7 @@ class ColorWriter {
     const VarInfo* info = nullptr;
     VU_TRY(describe_variable(state_, variable, info));
     if (!host::is_numeric(*info)) {
-      table_.character_refused(host::variable_name(*info));
+      (void)table_.character_refused(kColorResponseRole, kColorResponseOption, host::variable_name(*info));
       return host::Status::user_error();
     }
     VU_TRY(summarized_ ? write_summary_color(variable, *info) : write_plain_color(variable, *info));
@@ -232,8 +232,8 @@ int32_t tpl_summarized_color_stat(const StatementOptions& options, int32_t color
 }
 
 host::Status tpl_write_color_response(TemplateOut& out, GraphState& state, const StatementOptions& options,
-                                 const ColorResponseTable& table, const ColorResponsePlot& plot,
-                                 ColorResponseResult& result) {
+                                      const ColorResponseTable& table, const ColorResponsePlot& plot,
+                                      ColorResponseResult& result) {
   result = {};
   return ColorWriter(out, state, options, table, plot, result).write();
 }

@@ -20,6 +20,10 @@
 
 class TemplateOut;
 
+// The role and the option that a character colour response is refused under.
+inline constexpr std::string_view kColorResponseRole = " COLORRESPONSE";
+inline constexpr std::string_view kColorResponseOption = "COLORRESPONSE=";
+
 struct ColorResponseTable {
   RoleWriter write_role;
   int name_literals_mark;
@@ -32,8 +36,8 @@ struct ColorResponseTable {
   // A basic bar coloured by count or percent names a colour response too: the statistic's
   // word ("FREQ", "PCT") and the statement keyword.
   host::MessageRef<std::string_view, std::string_view> response_ignored;
-  // A character colour response, given the variable's name.
-  void (*character_refused)(std::string_view name);
+  // A character colour response: the role, the option and the variable's name.
+  host::MessageRef<std::string_view, std::string_view, std::string_view> character_refused;
   host::MessageRef<std::string_view> unknown_range_id;
   host::MessageRef<std::string_view> range_mismatch;
   StatisticWords title_words;       // the legend title's word of each colour statistic
@@ -47,7 +51,7 @@ struct ColorResponseTable {
 struct ColorResponseTexts {
   host::MessageRef<std::string_view> statistic_refused;
   host::MessageRef<std::string_view, std::string_view> response_ignored;
-  void (*character_refused)(std::string_view name);
+  host::MessageRef<std::string_view, std::string_view, std::string_view> character_refused;
   StatisticWords title_words;
   size_t statistic_title_capacity;
   void (*count_legend)(GraphState& state, bool counts);
@@ -102,5 +106,5 @@ int32_t tpl_summarized_color_stat(const StatementOptions& options, int32_t color
 // Writes the colour options of the statement. Status(), Status::user_error() after the
 // message for a character colour response, the role writer's failure, or a host failure.
 host::Status tpl_write_color_response(TemplateOut& out, GraphState& state, const StatementOptions& options,
-                                 const ColorResponseTable& table, const ColorResponsePlot& plot,
-                                 ColorResponseResult& result);
+                                      const ColorResponseTable& table, const ColorResponsePlot& plot,
+                                      ColorResponseResult& result);

@@ -12,15 +12,6 @@
 
 namespace {
 
-constexpr EnumWord kHistogramLabelWords[] = {{1, "None"},    {2, "Auto"},       {3, "Count"},
-                                             {4, "Percent"}, {5, "Proportion"}, {6, "Density"}};
-constexpr EnumWord kFitPolicyWords[] = {
-    {1, "None"}, {2, "Split"}, {3, "SplitAlways"}, {4, "Rotate"}, {5, "InsidePreferred"}};
-constexpr EnumWord kSplitJustifyWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
-constexpr EnumWord kPositionWords[] = {{2, "Top"},        {3, "Bottom"},      {4, "Left"},
-                                       {5, "Right"},      {6, "TopLeft"},     {7, "TopRight"},
-                                       {8, "BottomLeft"}, {9, "BottomRight"}, {10, "Center"}};
-
 bool has(const PlotKindRow* row, PlotMark mark) { return row != nullptr && row->has(mark); }
 bool is(const PlotKindRow* row, PlotKind kind) { return row != nullptr && row->is(kind); }
 
@@ -59,8 +50,8 @@ void write_column(TemplateOut& out, const GraphState& state, const DataLabelTabl
 // another chart, before or after this one); any other variable is carried into the summary
 // table as it is, under its own name.
 host::Status write_label_variable(TemplateOut& out, GraphState& state, const StatementOptions& options,
-                             const DataLabelTable& table, const DataLabelPlot& plot,
-                             const LabelColumn& label) {
+                                  const DataLabelTable& table, const DataLabelPlot& plot,
+                                  const LabelColumn& label) {
   const int32_t variable = options.variable(table.label_option);
   const bool summarized = has(plot.row, kMarkSummarizedChart);
   const bool own_column = variable == options.variable(table.response_option) ||
@@ -88,13 +79,13 @@ host::Status write_label_variable(TemplateOut& out, GraphState& state, const Sta
 void tpl_write_histogram_label_type(TemplateOut& out, const StatementOptions& options,
                                     const DataLabelTable& table) {
   const std::string_view word =
-      enum_word_of(kHistogramLabelWords, options.code(table.histogram_label_option));
+      enum_word_of(table.histogram_label_words, options.code(table.histogram_label_option));
   out.text(" DataLabelType=")
       .text(options.given(table.histogram_label_option) && !word.empty() ? word : "Auto");
 }
 
 host::Status tpl_write_data_label_column(TemplateOut& out, GraphState& state, const StatementOptions& options,
-                                    const DataLabelTable& table, const DataLabelPlot& plot) {
+                                         const DataLabelTable& table, const DataLabelPlot& plot) {
   const PlotKindRow* row = plot.row;
   const bool summarized = has(row, kMarkSummarizedChart);
   const bool bar_chart = has(row, kMarkBarChart);
@@ -134,7 +125,7 @@ void tpl_write_data_label_fit_and_split(TemplateOut& out, const GraphState& stat
   const bool basic_bar = has(row, kMarkBasicBar);
   const bool policy = options.holds_number(table.fit_policy_option);
   if (policy) {
-    const std::string_view word = enum_word_of(kFitPolicyWords, options.code(table.fit_policy_option));
+    const std::string_view word = enum_word_of(table.fit_policy_words, options.code(table.fit_policy_option));
     if (!word.empty()) out.text(basic_bar ? " barLabelFitPolicy=" : " dataLabelFitPolicy=").text(word);
   }
   if (!options.given(table.split_char_option)) return;
@@ -146,7 +137,5 @@ void tpl_write_data_label_fit_and_split(TemplateOut& out, const GraphState& stat
   out.text(" DataLabelSplitChar=").quoted_text(options.text(table.split_char_option));
   if (state.flag(table.splitcharnodrop_flag)) out.text(" DataLabelSplitCharDrop=false");
   write_enum_word_row(out, options,
-                      {table.split_justify_option, "DataLabelSplitJustify", kSplitJustifyWords});
+                      {table.split_justify_option, "DataLabelSplitJustify", table.split_justify_words});
 }
-
-std::span<const EnumWord> tpl_data_label_position_words() { return kPositionWords; }

@@ -12,8 +12,39 @@
 #include "template/plot/option_rows.h"
 #include "template/plot/plot_kind.h"
 #include "template/plot/role_writer.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
+
+// DATALABELPOS= of the plot statements.
+template <class Plot>
+inline constexpr auto tpl_data_label_position_words = VU_LABEL_PLACE_WORDS(Plot::code, datalabelpos);
+// DATALABEL= of a histogram: the label type.
+template <class Histogram>
+inline constexpr EnumWord tpl_histogram_label_words[] = {
+    {Histogram::code::datalabel_none, "None"},
+    {Histogram::code::datalabel_auto, "Auto"},
+    {Histogram::code::datalabel_count, "Count"},
+    {Histogram::code::datalabel_percent, "Percent"},
+    {Histogram::code::datalabel_proportion, "Proportion"},
+    {Histogram::code::datalabel_density, "Density"}};
+template <class Plot>
+inline constexpr EnumWord tpl_data_label_fit_policy_words[] = {
+    {Plot::code::datalabelfitpolicy_none, "None"},
+    {Plot::code::datalabelfitpolicy_split, "Split"},
+    {Plot::code::datalabelfitpolicy_splitalways, "SplitAlways"},
+    {Plot::code::datalabelfitpolicy_rotate, "Rotate"},
+    {Plot::code::datalabelfitpolicy_insidepreferred, "InsidePreferred"}};
+
+// SEGLABELFITPOLICY= of the bar statements, over a procedure's names of a bar statement.
+template <class Bar>
+inline constexpr EnumWord tpl_segment_label_fit_policy_words[] = {
+    {Bar::code::seglabelfitpolicy_thin, "Thin"},
+    {Bar::code::seglabelfitpolicy_none, "None"},
+    {Bar::code::seglabelfitpolicy_noclip, "NoClip"}};
+template <class Bar>
+inline constexpr EnumWordRow tpl_segment_label_fit_policy_row{
+    Bar::slot::seglabelfitpolicy, "segmentLabelFitPolicy", tpl_segment_label_fit_policy_words<Bar>};
 
 struct DataLabelTable {
   RoleWriter write_role;
@@ -28,6 +59,7 @@ struct DataLabelTable {
   int32_t fit_policy_option;
   int32_t split_char_option;
   int32_t split_justify_option;
+  std::span<const EnumWord> histogram_label_words, fit_policy_words, split_justify_words;
 };
 
 // The table over a procedure's generated names of its plot statements, its bars (whose
@@ -47,7 +79,10 @@ constexpr DataLabelTable tpl_data_label_table(RoleWriter write_role, int name_li
           .colorstat_option = Bar::slot::colorstat,
           .fit_policy_option = slot::datalabelfitpolicy,
           .split_char_option = slot::splitchar,
-          .split_justify_option = slot::splitjustify};
+          .split_justify_option = slot::splitjustify,
+          .histogram_label_words = tpl_histogram_label_words<Histogram>,
+          .fit_policy_words = tpl_data_label_fit_policy_words<Plot>,
+          .split_justify_words = tpl_split_justify_words<Plot>};
 }
 
 // The statement as the data labels see it.
@@ -66,12 +101,9 @@ void tpl_write_histogram_label_type(TemplateOut& out, const StatementOptions& op
 // the role writer's failure, or a host failure (a variable the input cannot describe among
 // them).
 host::Status tpl_write_data_label_column(TemplateOut& out, GraphState& state, const StatementOptions& options,
-                                    const DataLabelTable& table, const DataLabelPlot& plot);
+                                         const DataLabelTable& table, const DataLabelPlot& plot);
 
 // The fit policy, then the split options when SPLITCHAR= is given.
 void tpl_write_data_label_fit_and_split(TemplateOut& out, const GraphState& state,
                                         const StatementOptions& options, const DataLabelTable& table,
                                         const PlotKindRow* row);
-
-// The words of DATALABELPOS= (TOP 2 to CENTER 10).
-std::span<const EnumWord> tpl_data_label_position_words();

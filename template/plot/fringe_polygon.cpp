@@ -3,23 +3,13 @@
 #include <algorithm>
 #include <string_view>
 
-#include "host/statement.h"
 #include "template/text/template_out.h"
 
 namespace {
 
-constexpr int32_t kLabelCenter = 1;
-constexpr EnumWord kLabelPositionWords[] = {
-    {kLabelCenter, "Center"}, {2, "xMin"}, {3, "xMax"}, {4, "yMin"}, {5, "yMax"}};
-constexpr EnumWord kRotateLabelWords[] = {{1, "Auto"}, {2, "None"}, {3, "Vertical"}};
-constexpr EnumWord kSplitJustifyWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
-
-constexpr EnumWord kContributeWords[] = {{1, "All"}, {2, "None"}};
-constexpr EnumWord kContributeSideWords[] = {{1, " XMIN"}, {2, " XMAX"}, {3, " YMIN"}, {4, " YMAX"}};
-
 // A number or a variable; an offset is a distance along its axis, so it keeps its exact value.
 host::Status write_offset(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                     const PolygonTable& table, int32_t option, std::string_view role) {
+                          const PolygonTable& table, int32_t option, std::string_view role) {
   if (options.holds_variable(option)) return table.write_role(out, role, options.variable(option), state, {});
   if (options.holds_number(option)) out.text(role).data_number(options.number(option));
   return {};
@@ -30,16 +20,16 @@ void write_label_place(TemplateOut& out, const StatementOptions& options, const 
   bool outside = false;
   if (write_enum_word_row(out, options,
                           {table.label_location, "labelLocation", table.label_location_words,
-                           enum_word_of(table.label_location_words, 1)})) {
+                           enum_word_of(table.label_location_words, table.default_label_location)})) {
     const int32_t location = options.code(table.label_location);
     outside = std::ranges::find(table.outside_locations, location) != table.outside_locations.end();
   }
   if (!options.given(table.label_position)) return;
-  if (options.code(table.label_position) == kLabelCenter && outside) {
+  if (options.code(table.label_position) == table.centred_label_position && outside) {
     table.centred_outside();
     return;
   }
-  write_enum_word_row(out, options, {table.label_position, "labelPosition", kLabelPositionWords});
+  write_enum_word_row(out, options, {table.label_position, "labelPosition", table.label_position_words});
 }
 
 void write_label_split(TemplateOut& out, const StatementOptions& options, const GraphState& state,
@@ -48,7 +38,7 @@ void write_label_split(TemplateOut& out, const StatementOptions& options, const 
   // The split characters land inside a quoted string: escaped like every user text.
   out.text(" LabelSplit=true").option("LabelSplitChar").quoted_text(options.text(table.split_char));
   if (state.flag(table.split_char_no_drop_flag)) out.text(" LabelSplitCharDrop=false");
-  write_enum_word_row(out, options, {table.split_justify, "LabelSplitJustify", kSplitJustifyWords});
+  write_enum_word_row(out, options, {table.split_justify, "LabelSplitJustify", table.split_justify_words});
 }
 
 }  // namespace
@@ -59,7 +49,7 @@ void tpl_write_fringe_height(TemplateOut& out, const StatementOptions& options, 
 }
 
 host::Status tpl_write_polygon_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                                  const PolygonTable& table, int32_t id_variable) {
+                                       const PolygonTable& table, int32_t id_variable) {
   VU_TRY(write_offset(out, options, state, table, table.x_offset, " xOffset="));
   VU_TRY(write_offset(out, options, state, table, table.y_offset, " yOffset="));
   write_label_place(out, options, table);
@@ -70,28 +60,17 @@ host::Status tpl_write_polygon_options(TemplateOut& out, const StatementOptions&
     }
   }
   VU_TRY(tpl_write_rotation(out, options, state, table));
-  write_enum_word_row(out, options, {table.rotate_label, "RotateLabel", kRotateLabelWords, "Auto"});
+  write_enum_word_row(out, options, {table.rotate_label, "RotateLabel", table.rotate_label_words, "Auto"});
   write_label_split(out, options, state, table);
   return {};
 }
 
 host::Status tpl_write_rotation(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                           const PolygonTable& table) {
+                                const PolygonTable& table) {
   if (options.holds_number(table.rotate_number)) {
     out.text(" Rotate=").number(options.number(table.rotate_number));
     return {};
   }
   if (!options.holds_variable(table.rotate_variable)) return {};
   return table.write_role(out, " Rotate=", options.variable(table.rotate_variable), state, {});
-}
-
-void tpl_write_offset_contribution(TemplateOut& out, const StatementOptions& options, int32_t all_or_none,
-                                   int32_t sides) {
-  if (write_enum_word_row(out, options, {all_or_none, "contributeOffsets", kContributeWords, "All"})) return;
-  const OptionSlot* listed = options.slot(sides);
-  if (listed == nullptr) return;
-  out.text(" contributeOffsets=(");
-  for (double code : host::slot_read_numbers(*listed))
-    out.text(enum_word_of(kContributeSideWords, static_cast<int32_t>(code)));
-  out.text(")");
 }

@@ -1,7 +1,6 @@
 // The height of a fringe plot's marks; the polygon plot's offsets and its label with the
-// label's place, rotation and splitting; the rotation of text plots and which sides of
-// their texts add to the axis offsets. Both procedures write them alike from their own
-// option numbers.
+// label's place, rotation and splitting; the rotation of text plots. Both procedures write
+// them alike from their own option numbers.
 #pragma once
 
 #include <cstdint>
@@ -11,50 +10,83 @@
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/role_writer.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
+
+// The words of LABELPOS= and ROTATELABEL=, over a procedure's POLYGON names.
+template <class Polygon>
+inline constexpr EnumWord tpl_polygon_label_position_words[] = {{Polygon::code::labelpos_center, "Center"},
+                                                                {Polygon::code::labelpos_xmin, "xMin"},
+                                                                {Polygon::code::labelpos_xmax, "xMax"},
+                                                                {Polygon::code::labelpos_ymin, "yMin"},
+                                                                {Polygon::code::labelpos_ymax, "yMax"}};
+template <class Polygon>
+inline constexpr EnumWord tpl_polygon_rotate_label_words[] = {
+    {Polygon::code::rotatelabel_auto, "Auto"},
+    {Polygon::code::rotatelabel_none, "None"},
+    {Polygon::code::rotatelabel_vertical, "Vertical"}};
+
+// LABELLOC=, and the locations that lie outside the polygon's box; a grammar without OUTSIDE
+// has -1 for it.
+template <class Polygon>
+inline constexpr EnumWord tpl_polygon_label_location_words[] = {
+    {Polygon::code::labelloc_insidebbox, "insideBBox"},
+    {Polygon::code::labelloc_outsidebbox, "outsideBBox"},
+    {VU_NAME_OR_NONE(Polygon::code, labelloc_outside), "outside"}};
+template <class Polygon>
+inline constexpr int32_t tpl_polygon_outside_locations[] = {Polygon::code::labelloc_outsidebbox,
+                                                            VU_NAME_OR_NONE(Polygon::code, labelloc_outside)};
 
 struct PolygonTable {
   int32_t x_offset, y_offset;  // a number or a variable
   int32_t label_location;
-  std::span<const EnumWord> label_location_words;  // the procedure's locations
-  std::span<const int32_t> outside_locations;      // locations outside the polygon's box
+  std::span<const EnumWord> label_location_words;
+  std::span<const int32_t> outside_locations;  // locations outside the polygon's box
+  int32_t default_label_location;              // the location written for a code without a word
   int32_t label_position;
+  int32_t centred_label_position;  // the LABELPOS= code of a label centred in the polygon
+  std::span<const EnumWord> label_position_words;
   int label_flag;
   int32_t label;  // the label variable
   int32_t rotate_number, rotate_variable;
   int32_t rotate_label;
+  std::span<const EnumWord> rotate_label_words;
   int32_t split_char;
   int split_char_no_drop_flag;
   int32_t split_justify;
+  std::span<const EnumWord> split_justify_words;
   RoleWriter write_role;
   host::MessageRef<> centred_outside;  // a centred label with the label outside the box
 };
 
 // The table over a procedure's POLYGON names (its generated `names`). The procedure gives the
-// rest: the two ROTATE= slots (the grammar numbers them apart), its label locations and
-// those outside the box, its role writer and its message.
+// rest: the two ROTATE= slots (the grammar numbers them apart), its role writer and its
+// message.
 template <class Names>
 constexpr PolygonTable tpl_polygon_table(int32_t rotate_number, int32_t rotate_variable,
-                                         std::span<const EnumWord> label_location_words,
-                                         std::span<const int32_t> outside_locations, RoleWriter write_role,
-                                         host::MessageRef<> centred_outside) {
+                                         RoleWriter write_role, host::MessageRef<> centred_outside) {
   using slot = typename Names::slot;
   using flag = typename Names::flag;
   return {.x_offset = slot::xoffset,
           .y_offset = slot::yoffset,
           .label_location = slot::labelloc,
-          .label_location_words = label_location_words,
-          .outside_locations = outside_locations,
+          .label_location_words = tpl_polygon_label_location_words<Names>,
+          .outside_locations = tpl_polygon_outside_locations<Names>,
+          .default_label_location = Names::code::labelloc_insidebbox,
           .label_position = slot::labelpos,
+          .centred_label_position = Names::code::labelpos_center,
+          .label_position_words = tpl_polygon_label_position_words<Names>,
           .label_flag = flag::label,
           .label = slot::label,
           .rotate_number = rotate_number,
           .rotate_variable = rotate_variable,
           .rotate_label = slot::rotatelabel,
+          .rotate_label_words = tpl_polygon_rotate_label_words<Names>,
           .split_char = slot::splitchar,
           .split_char_no_drop_flag = flag::splitcharnodrop,
           .split_justify = slot::splitjustify,
+          .split_justify_words = tpl_split_justify_words<Names>,
           .write_role = write_role,
           .centred_outside = centred_outside};
 }
@@ -66,13 +98,9 @@ void tpl_write_fringe_height(TemplateOut& out, const StatementOptions& options, 
 // The polygon options in their order; `id_variable` labels the polygons when the label
 // flag names no variable. Status(), or the role writer's failure.
 host::Status tpl_write_polygon_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                                  const PolygonTable& table, int32_t id_variable);
+                                       const PolygonTable& table, int32_t id_variable);
 
 // " Rotate=" with the number, or the role with the variable. Status(), or the role writer's
 // failure.
 host::Status tpl_write_rotation(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                           const PolygonTable& table);
-
-// " contributeOffsets=" with All or None, or "(" and the listed sides in list order, ")".
-void tpl_write_offset_contribution(TemplateOut& out, const StatementOptions& options, int32_t all_or_none,
-                                   int32_t sides);
+                                const PolygonTable& table);

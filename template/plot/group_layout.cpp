@@ -4,10 +4,6 @@
 
 namespace {
 
-constexpr EnumWord kDisplayBaselineWords[] = {{1, "auto"}, {2, "on"}, {3, "off"}};
-constexpr EnumWord kDataSkinWords[] = {{1, "none"},  {2, "pressed"}, {3, "sheen"},
-                                       {4, "crisp"}, {5, "gloss"},   {6, "matte"}};
-
 bool write_group_display(TemplateOut& out, const StatementOptions& options, GraphState& state,
                          const GroupLayoutTable& table, const GroupLayoutPlot& plot) {
   bool stacked = false;
@@ -38,7 +34,7 @@ void write_group_order(TemplateOut& out, const StatementOptions& options, GraphS
   if (state.input_unusable != 0 && plot.summarized && plot.group_given &&
       state.category_order >= kOrderResponseAscending) {
     out.text(" grouporder=_InternalData");
-    state.group_order = 1;
+    state.group_order = kGroupOrderData;
   }
 }
 
@@ -57,10 +53,11 @@ GroupLayoutResult tpl_write_group_layout(TemplateOut& out, const StatementOption
     result.baseline = options.number(table.baseline);
     out.text(" BaselineIntercept=").data_number(result.baseline);
   }
-  write_enum_word_row(out, options, {table.display_baseline, "displayBaseline", kDisplayBaselineWords});
+  write_enum_word_row(out, options,
+                      {table.display_baseline, "displayBaseline", table.display_baseline_words});
   write_group_order(out, options, state, table, plot);
   write_number_unit_row(out, options, {table.cluster_width, 0, "clusterwidth"});
-  write_enum_word_row(out, options, {table.data_skin, "dataskin", kDataSkinWords});
+  write_enum_word_row(out, options, {table.data_skin, "dataskin", table.data_skin_words});
   return result;
 }
 

@@ -9,17 +9,23 @@
 
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
 
-// Group display codes of group_display.
-inline constexpr int32_t kGroupDisplayStack = 1;
-
 // The template's words of the group display and group order codes, wherever they are written.
 inline constexpr EnumWord kGroupDisplayWords[] = {
-    {kGroupDisplayStack, "stack"}, {2, "cluster"}, {3, "overlay"}};
-inline constexpr EnumWord kGroupOrderWords[] = {
-    {1, "data"}, {2, "ascending"}, {3, "descending"}, {4, "reversedata"}};
+    {kGroupDisplayStack, "stack"}, {kGroupDisplayCluster, "cluster"}, {kGroupDisplayOverlay, "overlay"}};
+inline constexpr EnumWord kGroupOrderWords[] = {{kGroupOrderData, "data"},
+                                                {kGroupOrderAscending, "ascending"},
+                                                {kGroupOrderDescending, "descending"},
+                                                {kGroupOrderReverseData, "reversedata"}};
+
+// DISPLAYBASELINE= over a procedure's names of its plot statements.
+template <class Plot>
+inline constexpr EnumWord tpl_display_baseline_words[] = {{Plot::code::displaybaseline_auto, "auto"},
+                                                          {Plot::code::displaybaseline_on, "on"},
+                                                          {Plot::code::displaybaseline_off, "off"}};
 
 // The procedure's option numbers and flag.
 struct GroupLayoutTable {
@@ -33,24 +39,39 @@ struct GroupLayoutTable {
   int32_t group_order;
   int32_t cluster_width;
   int32_t data_skin;
+  std::span<const EnumWord> display_baseline_words, data_skin_words;
 };
 
-// The table over a procedure's generated names of its plot statements.
+// The table over a procedure's generated names of its plot statements. The run record keeps
+// GROUPDISPLAY= and GROUPORDER= codes as given: the grammar must number them as the run record
+// does.
 template <class Plot>
-inline constexpr GroupLayoutTable tpl_group_layout_table{
-    .proportional_flag = Plot::flag::proportional,
-    .radius_min = Plot::slot::bradiusmin,
-    .radius_min_unit = Plot::slot::bradiusmin_unit,
-    .radius_max = Plot::slot::bradiusmax,
-    .radius_max_unit = Plot::slot::bradiusmax_unit,
-    .group_display = Plot::slot::groupdisplay,
-    .group = Plot::slot::group,
-    .baseline = Plot::slot::baseline,
-    .display_baseline = Plot::slot::displaybaseline,
-    .group_order = Plot::slot::grouporder,
-    .cluster_width = Plot::slot::clusterwidth,
-    .data_skin = Plot::slot::dataskin,
-};
+inline constexpr GroupLayoutTable tpl_group_layout_table = [] {
+  using code = typename Plot::code;
+  static_assert(code::groupdisplay_stack == kGroupDisplayStack &&
+                code::groupdisplay_cluster == kGroupDisplayCluster &&
+                code::groupdisplay_overlay == kGroupDisplayOverlay);
+  static_assert(code::grouporder_data == kGroupOrderData &&
+                code::grouporder_ascending == kGroupOrderAscending &&
+                code::grouporder_descending == kGroupOrderDescending &&
+                code::grouporder_reversedata == kGroupOrderReverseData);
+  return GroupLayoutTable{
+      .proportional_flag = Plot::flag::proportional,
+      .radius_min = Plot::slot::bradiusmin,
+      .radius_min_unit = Plot::slot::bradiusmin_unit,
+      .radius_max = Plot::slot::bradiusmax,
+      .radius_max_unit = Plot::slot::bradiusmax_unit,
+      .group_display = Plot::slot::groupdisplay,
+      .group = Plot::slot::group,
+      .baseline = Plot::slot::baseline,
+      .display_baseline = Plot::slot::displaybaseline,
+      .group_order = Plot::slot::grouporder,
+      .cluster_width = Plot::slot::clusterwidth,
+      .data_skin = Plot::slot::dataskin,
+      .display_baseline_words = tpl_display_baseline_words<Plot>,
+      .data_skin_words = tpl_data_skin_words<Plot>,
+  };
+}();
 
 // What the statement is, as far as these options care.
 struct GroupLayoutPlot {
@@ -80,12 +101,14 @@ GroupLayoutResult tpl_write_group_layout(TemplateOut& out, const StatementOption
 
 // The absolute scale of bubbles (ABSSCALE) and the order in which they are drawn
 // (DRAWORDER=), over a procedure's generated names of the BUBBLE statement.
-inline constexpr EnumWord kBubbleDrawOrderWords[] = {{1, "Size"}, {2, "Data"}};
+template <class Bubble>
+inline constexpr EnumWord tpl_bubble_draw_order_words[] = {{Bubble::code::draworder_size, "Size"},
+                                                           {Bubble::code::draworder_data, "Data"}};
 template <class Bubble>
 inline constexpr FlagSwitchRow tpl_bubble_scale_row{Bubble::flag::absscale, " RelativeScale=false"};
 template <class Bubble>
 inline constexpr EnumWordRow tpl_bubble_draw_order_row{Bubble::slot::draworder, "DrawOrder",
-                                                       kBubbleDrawOrderWords};
+                                                       tpl_bubble_draw_order_words<Bubble>};
 
 // Keeps the smaller of a recorded baseline and a new one.
 void tpl_record_smallest_baseline(double& smallest, int32_t& set, double baseline);

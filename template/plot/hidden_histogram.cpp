@@ -23,7 +23,8 @@ bool flag_set(const GraphState& state, int flag) { return flag >= 0 && state.fla
 constexpr std::string_view kDefaultScale = "percent";
 
 std::string_view scale_word(const StatementOptions& options, const EnumWordRow& scale) {
-  return options.holds_number(scale.option) ? enum_word_of(scale.words, options.code(scale.option)) : kDefaultScale;
+  return options.holds_number(scale.option) ? enum_word_of(scale.words, options.code(scale.option))
+                                            : kDefaultScale;
 }
 
 }  // namespace
@@ -57,8 +58,13 @@ host::Status tpl_write_hidden_histogram(PlotWriteContext& context, const HiddenH
   if (options.holds_variable(table.x_option))
     VU_TRY(table.write_role(out, " X=", options.variable(table.x_option), state, context.keyword));
   out.text(" /").text(" dataTransparency=1");
-  if (table.bin_dynamics) {
-    out.text(" nbins=_nbins_").text(" binstart=_binstart_").text(" binwidth=_binwidth_");
+  if (const SharedBinNames* bins = table.bin_dynamics) {
+    out.text(" nbins=")
+        .text(bins->count)
+        .text(" binstart=")
+        .text(bins->start)
+        .text(" binwidth=")
+        .text(bins->width);
     // It takes all three, and the shared bins must serve it as any histogram of the step.
     HistogramBinAsk& ask = state.histogram_asks.emplace_back();
     if (options.holds_variable(table.x_option)) ask.variable = options.variable(table.x_option);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/status.h"
+#include "template/data/readback_common.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/plot_write_context.h"
 #include "template/plot/role_writer.h"
@@ -23,9 +24,10 @@ struct HiddenHistogramTable {
   int32_t x_option, group_option, freq_option;
   EnumWordRow scale;
   int32_t scale_count;  // the code of COUNT
-  // The panels bin the histogram by the run's bin dynamics and write SCALE= before the group
-  // and frequency roles; the single cell writes it after them and names the secondary axes.
-  bool bin_dynamics;
+  // The panels bin the histogram by the run's bin dynamics, named here (null: the histogram
+  // bins itself), and write SCALE= before the group and frequency roles; the single cell
+  // writes it after them and names the secondary axes.
+  const SharedBinNames* bin_dynamics;
   bool scale_before_roles;
   int x2axis_flag, y2axis_flag;  // -1 when the procedure has no secondary axes
 };
@@ -35,7 +37,7 @@ struct HiddenHistogramRules {
   RoleWriter write_role;
   int hidden_histogram_mark;
   int count_mark;
-  bool bin_dynamics;
+  const SharedBinNames* bin_dynamics;
   bool scale_before_roles;
   int x2axis_flag, y2axis_flag;
 };

@@ -44,3 +44,7 @@ void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
   }
   out.text(" binaxis=false");
 }
+
+void tpl_write_shared_bin_dynamics(TemplateOut& out, const SharedBinNames& names) {
+  out.text("dynamic ").text(names.count).text(" ").text(names.start).text(" ").text(names.width).text(";");
+}

@@ -1,17 +1,29 @@
 // The bins of a histogram, which both procedures write alike from their own option numbers:
-// what the histogram gives of its own bins as numbers, the rest as the run's bin dynamics.
+// what the histogram gives of its own bins as numbers, the rest as the run's bin dynamics, and
+// the side of a bin its edge values fall to.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "host/messages.h"
+#include "template/data/readback_common.h"
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
 
 class TemplateOut;
+
+// BOUNDARY=: which side of a bin a value on its edge falls to, over a procedure's HISTOGRAM
+// names.
+template <class Histogram>
+inline constexpr EnumWord tpl_histogram_boundary_words[] = {{Histogram::code::boundary_upper, "upper"},
+                                                            {Histogram::code::boundary_lower, "lower"}};
+template <class Histogram>
+inline constexpr EnumWordRow tpl_histogram_boundary_row{Histogram::slot::boundary, "boundary",
+                                                        tpl_histogram_boundary_words<Histogram>};
 
 // One bin option of a histogram and the dynamic variable that stands in for it.
 enum class BinOption : uint8_t { count, start, width };
@@ -21,6 +33,17 @@ struct HistogramBin {
   std::string_view dynamic;
   BinOption kind;
 };
+// NBINS=, BINSTART= and BINWIDTH= over a procedure's HISTOGRAM names, each standing in for the
+// shared bin it names in `dynamics` when not given.
+template <class Histogram>
+constexpr std::array<HistogramBin, 3> tpl_histogram_bin_options(const SharedBinNames& dynamics) {
+  using slot = typename Histogram::slot;
+  return {{{slot::nbins, "nbins", dynamics.count, BinOption::count},
+           {slot::binstart, "binstart", dynamics.start, BinOption::start},
+           {slot::binwidth, "binwidth", dynamics.width, BinOption::width}}};
+}
+// "dynamic" and the three names, ";": the declaration of the shared bins in the template.
+void tpl_write_shared_bin_dynamics(TemplateOut& out, const SharedBinNames& names);
 // " name=" and each bin's number or dynamic, in the rows' order (the count first), then
 // " binaxis=false". What the histogram gives of its own bins (a count only when it is a whole
 // number of bins) and the variable (`variable_option`) whose values it bins are added to

@@ -1,7 +1,7 @@
 // Option forms that the plot writers of both procedures write alike: the display list of a
-// plot that is no box or block plot, and the distribution of a density curve with the words
-// it adds to the plot's legend text. Each procedure passes its own option numbers and
-// messages.
+// plot that is no box or block plot, the distribution of a density curve with the words it
+// adds to the plot's legend text, and the justification of a step plot. Each procedure passes
+// its own option numbers and messages.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,16 @@
 
 #include "host/messages.h"
 #include "template/plot/option_rows.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
+
+// JUSTIFY= of a step plot over a procedure's STEP names; a code without a word is centred.
+template <class Step>
+inline constexpr auto tpl_step_justify_words = VU_JUSTIFY_WORDS(Step::code, justify);
+template <class Step>
+inline constexpr EnumWordRow tpl_step_justify_row{Step::slot::justify, "Justify",
+                                                  tpl_step_justify_words<Step>, "Center"};
 
 // The display flags of a plot.
 struct PlotDisplayFlags {

@@ -1,11 +1,19 @@
 #include "template/plot/text_options.h"
 
-#include "template/plot/fringe_polygon.h"
+#include "host/statement.h"
 #include "template/text/template_out.h"
 
 void tpl_write_text_pad(TemplateOut& out, const StatementOptions& options, const TextPlotTable& table) {
   tpl_write_pad(out, options, "pad", table.pad);
-  tpl_write_offset_contribution(out, options, table.offsets_all_or_none, table.offsets_sides);
+  if (write_enum_word_row(out, options,
+                          {table.offsets_all_or_none, "contributeOffsets", table.offsets_words, "All"}))
+    return;
+  const OptionSlot* listed = options.slot(table.offsets_sides);
+  if (listed == nullptr) return;
+  out.text(" contributeOffsets=(");
+  for (double code : host::slot_read_numbers(*listed))
+    out.text(enum_word_of(table.offset_side_words, static_cast<int32_t>(code)));
+  out.text(")");
 }
 
 host::Status tpl_write_text_position(TemplateOut& out, const StatementOptions& options, GraphState& state,

@@ -5,28 +5,47 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "host/status.h"
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/pads.h"
 #include "template/plot/role_writer.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
 
-inline constexpr EnumWord kTextPositionWords[] = {{1, "Top"},         {2, "TopRight"}, {3, "Right"},
-                                                  {4, "BottomRight"}, {5, "Bottom"},   {6, "BottomLeft"},
-                                                  {7, "Left"},        {8, "TopLeft"},  {9, "Center"}};
-inline constexpr EnumWord kTextVCenterWords[] = {{1, "bbox"}, {2, "baseline"}};
-inline constexpr EnumWord kTextSplitPolicyWords[] = {{1, "none"}, {2, "split"}, {3, "splitalways"}};
-inline constexpr EnumWord kTextSplitJustifyWords[] = {{1, "Left"}, {2, "Right"}, {3, "Center"}};
-inline constexpr EnumWord kTextClusterAxisWords[] = {{1, "X"}, {2, "Y"}};
+// The words of the TEXT statement's enumerated options, over a procedure's TEXT names.
+template <class Text>
+inline constexpr auto tpl_text_position_words = VU_LABEL_PLACE_WORDS(Text::code, position);
+template <class Text>
+inline constexpr EnumWord tpl_text_vcenter_words[] = {{Text::code::vcenter_bbox, "bbox"},
+                                                      {Text::code::vcenter_baseline, "baseline"}};
+template <class Text>
+inline constexpr EnumWord tpl_text_split_policy_words[] = {
+    {Text::code::splitpolicy_none, "none"},
+    {Text::code::splitpolicy_split, "split"},
+    {Text::code::splitpolicy_splitalways, "splitalways"}};
+// CONTRIBUTEOFFSETS= ALL or NONE, or the list of sides.
+template <class Text>
+inline constexpr EnumWord tpl_text_offsets_words[] = {{Text::code::contributeoffsets_all, "All"},
+                                                      {Text::code::contributeoffsets_none, "None"}};
+template <class Text>
+inline constexpr EnumWord tpl_text_offset_side_words[] = {{Text::code::contributeoffsets_xmin, " XMIN"},
+                                                          {Text::code::contributeoffsets_xmax, " XMAX"},
+                                                          {Text::code::contributeoffsets_ymin, " YMIN"},
+                                                          {Text::code::contributeoffsets_ymax, " YMAX"}};
+template <class Text>
+inline constexpr EnumWord tpl_text_cluster_axis_words[] = {{Text::code::clusteraxis_x, "X"},
+                                                           {Text::code::clusteraxis_y, "Y"}};
 
 struct TextPlotTable {
   RoleWriter write_role;
   PadSlots pad;
   int32_t offsets_all_or_none, offsets_sides;  // the two slots of CONTRIBUTEOFFSETS=
-  int32_t position;                            // a word, or a variable written as a role
+  std::span<const EnumWord> offsets_words, offset_side_words;
+  int32_t position;  // a word, or a variable written as a role
   EnumWordRow position_word;
   NumberUnitRow split_width;
   EnumWordRow vcenter;
@@ -57,28 +76,30 @@ constexpr TextPlotTable tpl_text_plot_table(RoleWriter write_role, int32_t offse
                   slot::pad_bottom_unit},
           .offsets_all_or_none = offsets_all_or_none,
           .offsets_sides = offsets_sides,
+          .offsets_words = tpl_text_offsets_words<Text>,
+          .offset_side_words = tpl_text_offset_side_words<Text>,
           .position = slot::position,
-          .position_word = {slot::position, "position", kTextPositionWords},
+          .position_word = {slot::position, "position", tpl_text_position_words<Text>},
           .split_width = {slot::splitwidth, 0, "splitwidth"},
-          .vcenter = {slot::vcenter, "vcenter", kTextVCenterWords, "bbox"},
+          .vcenter = {slot::vcenter, "vcenter", tpl_text_vcenter_words<Text>, "bbox"},
           .size_response = slot::sizeresponse,
           .size_min = {slot::sizemin, slot::sizemin_unit, "SizeMin"},
           .size_max = slot::sizemax,
           .size_max_unit = slot::sizemax_unit,
           .size_max_response = slot::sizemaxresponse,
-          .split_policy = {slot::splitpolicy, "splitpolicy", kTextSplitPolicyWords, "none"},
+          .split_policy = {slot::splitpolicy, "splitpolicy", tpl_text_split_policy_words<Text>, "none"},
           .split_char = {slot::splitchar, "SplitChar"},
           .split_char_no_drop_flag = flag::splitcharnodrop,
-          .split_justify = {slot::splitjustify, "SplitJustify", kTextSplitJustifyWords},
-          .cluster_axis = {slot::clusteraxis, "clusteraxis", kTextClusterAxisWords, "X"},
+          .split_justify = {slot::splitjustify, "SplitJustify", tpl_split_justify_words<Text>},
+          .cluster_axis = {slot::clusteraxis, "clusteraxis", tpl_text_cluster_axis_words<Text>, "X"},
           .outline_flag = flag::outline,
           .backfill_flag = flag::backfill,
           .backlight_flag = flag::backlight,
           .backlight = slot::backlight};
 }
 
-// " pad=" around the texts and " contributeOffsets=": which of its sides add to the axis
-// offsets.
+// " pad=" around the texts and " contributeOffsets=": All or None, or "(" and the sides of the
+// texts that add to the axis offsets in list order, ")".
 void tpl_write_text_pad(TemplateOut& out, const StatementOptions& options, const TextPlotTable& table);
 
 // Where each text sits beside its point (" position=" a variable's role or a word), its split

@@ -355,7 +355,7 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
       if (form.size() < 2) throw SourceError{"missing value form for " + spellings[0]};
       entry_for(entries, order, spellings).forms.push_back(form);
       if (words[0] != "-") named.slots_named.push_back({spellings[0], parse_int16(words[0])});
-      if (form[1] == "code")
+      if (form[1] == "code" || form[1] == "codelist")
         for (std::size_t i = 2; i + 1 < form.size(); ++i) {
           if (form[i] == ",") continue;
           if (form[i] == "or") break;  // another form follows the keyword values

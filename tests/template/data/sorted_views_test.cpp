@@ -6,6 +6,9 @@
 namespace vutest {
 namespace {
 
+// The codes that turn a key round, numbered as the panel procedure's grammar numbers them.
+constexpr PanelSortDescending kPanelSort{.descending = 4, .by_statistic = {8, 10, 12}};
+
 class SortedViewsTest : public RunRecordTest {
  protected:
   // Input variables 1..7 named v1..v7.
@@ -86,7 +89,7 @@ TEST_F(SortedViewsTest, PanelSortCodeDescendingWithoutCallerKeys) {
   state_.panel_sort_codes = int_list({4, 0});
   state_.panel_sort_mode = 1;
   DataSetHandle* view = nullptr;
-  ASSERT_TRUE(sort_data_by_keys(state_, {}, kSortPlain, view).ok());
+  ASSERT_TRUE(sort_data_by_keys(state_, {}, kSortPlain, view, kPanelSort).ok());
   ASSERT_NE(view, nullptr);
   // v4 descending, then v7: rows 2 (v4=2), then v4=1 by v7: row 3 (1), rows 1 and 4 (2).
   EXPECT_EQ(column(view, 5), (std::vector<double>{2, 3, 1, 4}));
@@ -101,7 +104,7 @@ TEST_F(SortedViewsTest, IndexColumnsWithDescendingStatisticCode) {
   state_.class_index_columns = int_list({3, 7});
   state_.panel_sort_codes = int_list({12});
   DataSetHandle* view = nullptr;
-  ASSERT_TRUE(sort_data_by_keys(state_, {}, kSortIndexColumns, view).ok());
+  ASSERT_TRUE(sort_data_by_keys(state_, {}, kSortIndexColumns, view, kPanelSort).ok());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view_name(view), "_VUSRT3_");
   EXPECT_EQ(state_.sort_keys, (std::vector<int32_t>{-3, 7}));

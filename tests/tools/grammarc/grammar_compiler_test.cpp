@@ -344,20 +344,23 @@ rule <display> ::= "NONE" {SetFlag 11}
                grammarc::GrammarError);
 }
 
-// Keyword values get their codes named, "option_value"; the first spelling of a value with
-// a second one names it, and a form after "or" is no keyword value.
+// Keyword values get their codes named, "option_value", those of a list of keywords as well;
+// the first spelling of a value with a second one names it, and a form after "or" is no
+// keyword value.
 TEST(GrammarCompiler, KeywordValueCodesAreNamed) {
   const grammarc::GrammarBuilder source = grammarc::parse_grammar_source(R"G(
 statement AXIS slots 20 direct
   options
   12 LOCATION  code INSIDE 1, OUTSIDE/OUT 2
   13 LINEATTRS.PATTERN  code SOLID 1, DASH 20 or integer
+  14 SIDES  codelist XMIN 1, YMAX 4
 )G",
                                                                          "test.grammar");
   const std::string header = grammarc::emit_option_names(source.names, "t");
   for (const char* line :
        {"namespace code {", "inline constexpr int location_inside = 1;",
-        "inline constexpr int location_outside = 2;", "inline constexpr int lineattrs_pattern_dash = 20;"})
+        "inline constexpr int location_outside = 2;", "inline constexpr int lineattrs_pattern_dash = 20;",
+        "inline constexpr int sides_xmin = 1;", "inline constexpr int sides_ymax = 4;"})
     EXPECT_NE(header.find(line), std::string::npos) << line << "\n" << header;
   EXPECT_EQ(header.find("location_out ="), std::string::npos) << header;
   // The same names as members of the statement's `names` struct, the form shared code takes;

@@ -57,6 +57,17 @@ enum Slot : int32_t {
 };
 enum Flag : int { kLabelFlag = 9, kNoClip = 10, kNoDrop = 11, kLiterals = 12 };
 
+// Its keyword codes, in the form the shared word tables take a grammar's names; numbered
+// unlike the procedures' grammars.
+struct Codes {
+  struct code {
+    static constexpr int dataskin_none = 11, dataskin_pressed = 12, dataskin_sheen = 13, dataskin_crisp = 14,
+                         dataskin_gloss = 15, dataskin_matte = 16;
+    static constexpr int dropto_x = 21, dropto_y = 22, dropto_both = 23;
+  };
+};
+constexpr auto kJustifyWords = tpl_justify_words(31, 32, 33);
+
 using enum BundleMember;
 constexpr BundleMemberSlot kLineMembers[] = {
     {color, kLineColor}, {pattern, kLinePattern}, {thickness, kLineWidth, kLineWidthUnit}};
@@ -77,16 +88,18 @@ constexpr ReferenceLineTable kLines{
     .discrete_offset = kOffset,
     .discrete_thickness = kThickness,
     .transparency = kTransparency,
-    .dataskin = {kSkin, "dataskin", kDataSkinWords},
+    .dataskin = {kSkin, "dataskin", tpl_data_skin_words<Codes>},
     .label_flag = kLabelFlag,
     .noclip_flag = kNoClip,
     .name_literals_mark = kLiterals,
     .x2axis_mark = -1,
     .y2axis_mark = -1,
     .line_attributes = {" Lineattrs=", kLineStyle, kLineMembers},
-    .curve_label = {.split = {kSplit, kJustify, kNoDrop},
+    .curve_label = {.split = {kSplit, kJustify, kNoDrop, kJustifyWords},
                     .attributes = {" CurveLabelAttrs=", kLabelStyle, kLabelMembers, kBundleCloseWithBlank},
                     .location = 0,
+                    .location_inside = 0,
+                    .location_outside = 0,
                     .position = kPosition,
                     .position_words = kPositions,
                     .other_position_word = "Max",
@@ -103,12 +116,13 @@ constexpr DropLineTable kDrop{
     .x = kX,
     .y = kY,
     .drop_to = kDropTo,
+    .drop_to_words = tpl_drop_to_words<Codes>,
     .name = kName,
     .legend_label = kLegendLabel,
     .label = kLabelText,
     .discrete_offset = kOffset,
     .transparency = kTransparency,
-    .dataskin = {kSkin, "DataSkin", kDataSkinWords},
+    .dataskin = {kSkin, "DataSkin", tpl_data_skin_words<Codes>},
     .x2axis_flag = -1,
     .y2axis_flag = -1,
     .noclip_flag = kNoClip,
@@ -170,7 +184,7 @@ class Statement {
 // A role writer that names variable N "vN"; variable 99 fails.
 std::vector<std::string> g_roles;
 host::Status fake_role(TemplateOut& out, std::string_view role, int32_t variable, GraphState&,
-                  std::string_view keyword) {
+                       std::string_view keyword) {
   g_roles.push_back(std::string(keyword) + std::string(role) + std::to_string(variable));
   if (variable == 99) return host::Status::user_error();
   out.text(role).text("v" + std::to_string(variable));
@@ -219,7 +233,11 @@ class LineCoreTest : public ::testing::Test {
 
 TEST_F(LineCoreTest, ReferenceLinesWithAnotherProceduresNumbers) {
   Statement statement("REFLINE");
-  statement.numbers(kValues, {1, 2}).number(kAxis, 2).flag(kLabelFlag).flag(kNoClip).number(kSkin, 3);
+  statement.numbers(kValues, {1, 2})
+      .number(kAxis, 2)
+      .flag(kLabelFlag)
+      .flag(kNoClip)
+      .number(kSkin, Codes::code::dataskin_sheen);
   statement.text(kName, "n").number(kPosition, 1).number(kTransparency, 0.5);
   EXPECT_EQ(write(statement),
             "ReferenceLine x=1 / clip=false dataskin=sheen NAME=\"n\" LegendLabel=\"Reference Line\""
@@ -233,7 +251,7 @@ TEST_F(LineCoreTest, ReferenceLinesWithAnotherProceduresNumbers) {
 
 TEST_F(LineCoreTest, APositionWithoutAWordTakesTheTablesOtherWord) {
   Statement statement("REFLINE");
-  statement.number(kValues, 7).number(kPosition, 3).text(kSplit, "/").number(kJustify, 2).flag(kNoDrop);
+  statement.number(kValues, 7).number(kPosition, 3).text(kSplit, "/").number(kJustify, 32).flag(kNoDrop);
   statement.text(kLabelFamily, "Mono").text(kLabelStyle, "GraphLabelText", SlotName);
   EXPECT_EQ(write(statement),
             "ReferenceLine y=7 / clip=true CurveLabelSplit=true CurveLabelSplitChar=\"/\""
@@ -256,7 +274,7 @@ TEST_F(LineCoreTest, DropLineWithAnotherProceduresNumbers) {
   Statement statement("DROPLINE");
   statement.number(kX, 1.5)
       .variable(kY, 3)
-      .number(kDropTo, 2)
+      .number(kDropTo, Codes::code::dropto_y)
       .flag(kNoClip)
       .text(kLineStyle, "GraphFit", SlotName);
   statement.text(kLabelText, "a&b", SlotName).number(kLabelSize, 9).number(kLabelSizeUnit, 6);
