@@ -91,7 +91,7 @@ TEST_F(ObjectsTest, TheReportNamesTheCallTheHostMadeFail) {
          (void)util_free_block(pool, block);
          return host::Status();
        },
-       "ERROR: The host call allocate on the memory pool failed (status 0x80008003)."},
+       "ERROR: The host call allocate 16 bytes on the memory pool failed (status 0x80008003)."},
   };
   host_.end_step();
   for (const FailedCallCase& c : cases) {
