@@ -16,6 +16,11 @@ namespace {
 
 Host* g_current = nullptr;
 
+// A block asked of a pool as the ERROR of a failed call names it: "allocate 24 bytes".
+std::string allocate_words(int64_t size) {
+  return "allocate " + std::to_string(size) + (size == 1 ? " byte" : " bytes");
+}
+
 void* pool_allocate(MemPool* pool, int64_t size, uint32_t flags) {
   return reinterpret_cast<TrackedPool*>(pool)->allocate(size, flags);
 }
@@ -34,7 +39,8 @@ struct StepScratch {
 
 void* scratch_allocate(ScratchPool* pool, int64_t size) {
   auto* scratch = reinterpret_cast<StepScratch*>(pool);
-  if (scratch->host->should_fail("scratch allocate", "allocate", "scratch pool")) return nullptr;
+  const auto words = [&] { return allocate_words(size); };
+  if (scratch->host->should_fail("scratch allocate", words, "scratch pool")) return nullptr;
   void* block = std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
   if (block) {
     scratch->blocks.push_back(block);
@@ -79,7 +85,8 @@ void report_by_place(Host& host, const std::map<int32_t, size_t>& counts, const 
 std::string place_suffix(const ReadingPlace& place) {
   std::string text;
   if (!place.by_group.empty()) text = "BY group " + place.by_group;
-  if (!place.panel_cell.empty()) text += (text.empty() ? "" : "; ") + std::string("panel cell ") + place.panel_cell;
+  if (!place.panel_cell.empty())
+    text += (text.empty() ? "" : "; ") + std::string("panel cell ") + place.panel_cell;
   return text.empty() ? text : " (" + text + ")";
 }
 
@@ -95,7 +102,8 @@ void* TrackedPool::allocate(int64_t size, uint32_t flags) {
     host->problem("pool " + name + ": allocation of negative size " + std::to_string(size));
     return nullptr;
   }
-  if (host->should_fail("pool allocate", "allocate", "memory pool")) return nullptr;
+  const auto words = [&] { return allocate_words(size); };
+  if (host->should_fail("pool allocate", words, "memory pool")) return nullptr;
   void* block = std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
   if (block == nullptr) return nullptr;
   blocks[block] = Block{size, flags, host->place_id()};
@@ -293,7 +301,8 @@ StepReport Host::end_step() {
   auto* scratch = reinterpret_cast<StepScratch*>(scratch_);
   std::map<int32_t, size_t> scratch_left;
   for (int32_t place : scratch->places) ++scratch_left[place];
-  report_by_place(*this, scratch_left, "scratch pool: ", " block(s) not released at step end", step_problems_);
+  report_by_place(*this, scratch_left, "scratch pool: ", " block(s) not released at step end",
+                  step_problems_);
   scratch_release_to(scratch_, 0);
   delete scratch;
   scratch_ = nullptr;
@@ -401,7 +410,8 @@ bool Host::counts_failing_call() {
 }
 
 void Host::note_injected_failure(const std::string& what) {
-  log(std::string("NOTE: host: injected failure of call ") + std::to_string(failable_calls_) + " (" + what + ")");
+  log(std::string("NOTE: host: injected failure of call ") + std::to_string(failable_calls_) + " (" + what +
+      ")");
 }
 
 bool Host::should_fail(const char* what) {

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -219,6 +220,15 @@ class Host {
   // The same for a call the ERROR of a failed host call names when the module reports it:
   // `call` made on `object` ("get variable", "data set"), remembered when it fails.
   bool should_fail(const char* what, std::string_view call, std::string_view object);
+  // The same when the call's words say what it reads ("get variable Height"): `call` makes
+  // them only for the call that fails.
+  template <typename Words>
+  requires std::is_invocable_r_v<std::string, Words&>
+  bool should_fail(const char* what, Words&& call, std::string_view object) {
+    if (!should_fail(what)) return false;
+    remember_failed_call({call(), std::string(object), std::nullopt});
+    return true;
+  }
 
   // The last call of the step the host answered with a failure, by its own choice (an injected
   // failure) or because it refused it, in the words a user can quote: the call ("add") and the
@@ -304,7 +314,7 @@ class Host {
   // Files the host refused in the step that no message has said were not written yet.
   int32_t refused_files_unanswered_ = 0;
   std::map<std::string, std::map<int32_t, int64_t>> live_objects_;  // by family, then place
-  std::vector<ReadingPlace> places_{ReadingPlace{}};                 // 0: no place
+  std::vector<ReadingPlace> places_{ReadingPlace{}};                // 0: no place
   int32_t place_id_ = 0;
   std::vector<std::function<void()>> step_begin_hooks_;
   std::vector<std::function<void(StepReport&)>> step_end_hooks_;

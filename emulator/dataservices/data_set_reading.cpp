@@ -18,11 +18,25 @@ constexpr int32_t kByTextCutMessageNumber = 4;
 
 // ---------------------------------------------------------------- variables and attributes
 
+namespace {
+
+// A variable as the ERROR of a failed call names it: "variable Height" ("variable 7" for a
+// number the data set does not have).
+std::string variable_words(const HandleRecord& record, int32_t number) {
+  if (number < 1 || static_cast<size_t>(number) > record.infos.size() ||
+      record.infos[static_cast<size_t>(number - 1)].name == nullptr)
+    return "variable " + std::to_string(number);
+  return "variable " + std::string(record.infos[static_cast<size_t>(number - 1)].name);
+}
+
+}  // namespace
+
 int32_t get_variable(DataSetHandle* handle, int32_t number, VarInfo** out_info) {
   if (out_info) *out_info = nullptr;
   HandleRecord* record = find_handle(handle);
   if (record == nullptr || out_info == nullptr) return kFailure;
-  if (H().should_fail("get variable", "get variable", "data set")) return kFailure;
+  const auto words = [&] { return "get " + variable_words(*record, number); };
+  if (H().should_fail("get variable", words, "data set")) return kFailure;
   if (number < 1 || static_cast<size_t>(number) > record->infos.size()) return kStatusNotFound;
   *out_info = &record->infos[static_cast<size_t>(number - 1)];
   record->state->last_described = handle;
@@ -33,22 +47,49 @@ int32_t get_variable(DataSetHandle* handle, int32_t number, VarInfo** out_info) 
 int32_t dataset_var_count(DataSetHandle* handle, int32_t* out_count) {
   HandleRecord* record = find_handle(handle);
   if (record == nullptr || out_count == nullptr) return kFailure;
-  if (H().should_fail("data-set variable count", "variable count", "data set")) return kFailure;
+  if (H().should_fail("data-set variable count", "get variable count", "data set")) return kFailure;
   *out_count = static_cast<int32_t>(record->data->variable_count());
   return 0;
 }
 
+namespace {
+
+// Each attribute's width and its words in the ERROR of a failed call ("get row length"). The
+// sort order (56) is a record of its own, written apart.
 struct AttributeWidth {
   int32_t code;
   int32_t bytes;
+  std::string_view words;
 };
-constexpr AttributeWidth kAttributeWidths[] = {{3, 8},  {8, 4},  {24, 8}, {28, 4}, {35, 4},
-                                               {41, 8}, {45, 4}, {95, 4}, {159, 4}};
+constexpr AttributeWidth kAttributeWidths[] = {
+    {3, 8, "observation count"},
+    {8, 4, "row length"},
+    {24, 8, "alternate observation count"},
+    {28, 4, "observation count known flag"},
+    {35, 4, "alternate count flag"},
+    {41, 8, "observation limit"},
+    {45, 4, "variable check flag"},
+    {56, 0, "sort order"},
+    {95, 4, "variable count"},
+    {159, 4, "unusable flag"},
+};
+
+const AttributeWidth* attribute_width(int32_t code) {
+  const auto* width = std::find_if(std::begin(kAttributeWidths), std::end(kAttributeWidths),
+                                   [&](const AttributeWidth& w) { return w.code == code; });
+  return width == std::end(kAttributeWidths) ? nullptr : width;
+}
+
+}  // namespace
 
 int32_t dataset_attribute(DataSetHandle* handle, int32_t code, void* out_value) {
   HandleRecord* record = find_handle(handle);
   if (record == nullptr || out_value == nullptr) return kFailure;
-  if (H().should_fail("data-set attribute", "get attribute", "data set")) return kFailure;
+  const AttributeWidth* width = attribute_width(code);
+  auto words = [&] {
+    return width ? "get " + std::string(width->words) : "get attribute " + std::to_string(code);
+  };
+  if (H().should_fail("data-set attribute", words, "data set")) return kFailure;
   if (code == static_cast<int32_t>(host::DataSetAttr::SortDescription)) {
     host::DataSetSortDescription description{};
     if (!record->sort_keys.empty()) {
@@ -59,10 +100,8 @@ int32_t dataset_attribute(DataSetHandle* handle, int32_t code, void* out_value) 
     std::memcpy(out_value, &description, sizeof description);
     return 0;
   }
-  const auto* width = std::find_if(std::begin(kAttributeWidths), std::end(kAttributeWidths),
-                                   [&](const AttributeWidth& w) { return w.code == code; });
   const std::optional<int64_t> value = record->data->attribute(code);
-  if (width == std::end(kAttributeWidths) || !value) {
+  if (width == nullptr || width->bytes == 0 || !value) {
     H().problem("data services: data-set attribute " + std::to_string(code) + " is not known");
     return kFailure;
   }
@@ -127,7 +166,8 @@ int32_t bind_variable(::ObsBinding* binding, int32_t number, int32_t, void* buff
                       int32_t, int32_t) {
   BindingRecord* record = find_binding(binding);
   if (record == nullptr) return kFailure;
-  if (H().should_fail("bind variable", "bind variable", "data set")) return kFailure;
+  const auto words = [&] { return "bind " + variable_words(*record->owner, number); };
+  if (H().should_fail("bind variable", words, "data set")) return kFailure;
   if (number < 1 || length < 1) {
     H().problem("data services: variable " + std::to_string(number) + " bound with length " +
                 std::to_string(length));

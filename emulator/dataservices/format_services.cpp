@@ -24,7 +24,8 @@ int32_t load_format(NamedSlotTable*, const char* name, int32_t name_length, int3
   if (out_format_word) *out_format_word = nullptr;
   if (name == nullptr || name_length < 1 || out_format == nullptr || out_format_word == nullptr)
     return kFailure;
-  if (H().should_fail("load format", "load format", "")) return kFailure;
+  const auto words = [&] { return "load format " + std::string(name, static_cast<size_t>(name_length)); };
+  if (H().should_fail("load format", words, "")) return kFailure;
   const std::string text(name, static_cast<size_t>(name_length));
   std::optional<FormatSpec> format_spec = parse_format(text);
   if (!format_spec) {

@@ -29,7 +29,7 @@ int32_t create_utility_view(DataSetHandle** out_view, void* view_request, int32_
 
 int32_t sort(void* sort_request, DataSetHandle* input, void*, int32_t) {
   if (sort_request == nullptr) return kFailure;
-  if (H().should_fail("sort", "sort", "data set")) return kFailure;
+  if (H().should_fail("sort", "sort rows", "data set")) return kFailure;
   SortRequest request;
   try {
     request = decode_sort_request(std::span<const std::byte, SortRequestLayout::size>(

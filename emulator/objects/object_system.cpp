@@ -98,6 +98,48 @@ std::string spaced(std::string_view identifier) {
   return words;
 }
 
+// What a user reads for a call whose method name is a bare verb: the verb and what the call
+// makes or reads ("add entry"). A class whose method means more says so where it defines it;
+// a method not listed here is its name read as words ("write text"). The root's create names
+// the class it makes (ObjectSystem::create_words).
+struct MethodWords {
+  method::Method number;
+  std::string_view words;
+};
+constexpr MethodWords kMethodWords[] = {
+    {method::add, "add entry"},
+    {method::find, "find entry"},
+    {method::contains, "look up entry"},
+    {method::get, "get entry"},
+    {method::get_typed, "get entry"},
+    {method::put, "put entry"},
+    {method::insert_at, "insert entry"},
+    {method::iterate, "create iterator"},
+    {method::clear, "clear entries"},
+    {method::first, "get first entry"},
+    {method::next, "get next entry"},
+    {method::commit, "commit rows"},
+    {method::publish, "publish table"},
+    {method::render, "render graph"},
+    {method::compile, "compile template"},
+};
+
+std::string method_words(uint32_t number) {
+  for (const MethodWords& method : kMethodWords)
+    if (method.number == number) return std::string(method.words);
+  return spaced(method_name(number));
+}
+
+// The attributes an attribute call reads or sets, by their names: "get current key and
+// current value"; the one that failed when a single attribute did.
+std::string attribute_words(std::string_view verb, int32_t count, const ObjArg* args) {
+  std::string words(verb);
+  if (count == 0) return words + " attributes";
+  for (int32_t i = 0; i < count; ++i)
+    words += (i == 0 ? " " : i + 1 == count ? " and " : ", ") + spaced(key_name(args[i].key));
+  return words;
+}
+
 }  // namespace
 
 ClassInfo::ClassInfo(ObjectSystem& system, std::string family, std::string name, Factory factory,
@@ -130,14 +172,16 @@ const Method* ClassInfo::failure_report(uint32_t number) const {
   return found == failure_reports_.end() ? nullptr : &found->second;
 }
 
-void ClassInfo::add_method(uint32_t number, Method method) {
+void ClassInfo::add_method(uint32_t number, Method method, std::string_view words) {
+  std::string said = words.empty() ? method_words(number) : std::string(words);
   for (MethodSlot& slot : slots_) {
     if (slot.number == number) {
       slot.method = std::move(method);
+      slot.words = std::move(said);
       return;
     }
   }
-  MethodSlot& slot = slots_.emplace_back(MethodSlot{this, number, std::move(method)});
+  MethodSlot& slot = slots_.emplace_back(MethodSlot{this, number, std::move(method), std::move(said)});
   ObjMethodEntry*& bucket = buckets_[number & record_.bucket_mask];
   ObjMethodEntry& entry = entries_.emplace_back();
   entry.next = bucket;
@@ -302,14 +346,40 @@ std::string method_name(uint32_t number) {
   return "method " + std::to_string(number);
 }
 
+std::string key_name(int16_t number) {
+  struct NamedKey {
+    int16_t number;
+    std::string_view name;
+  };
+  static constexpr NamedKey kKeys[] = {
+#define VU_KEY(number, name) {number, #name},
+#define VU_METHOD(number, name)
+#include "host/object_keys.def"
+#undef VU_KEY
+#undef VU_METHOD
+  };
+  for (const NamedKey& key : kKeys)
+    if (key.number == number) return std::string(key.name);
+  return "key " + std::to_string(number);
+}
+
+std::string ObjectSystem::create_words(const Call& call) {
+  const std::optional<std::string_view> family = call.text(call.find(key::family));
+  const std::optional<std::string_view> name = call.text(call.find(key::class_name));
+  if (!family || !name) return "create";
+  const ClassInfo* info = find_class(*family, *name, false);
+  return "create " + (info ? info->words() : spaced(*name));
+}
+
 namespace {
 
-// The words of the ERROR that reports a call the host answered with a failure: the call and
-// the object's class ("add", "list object"). A not-found answer is no refusal: the modules
-// take it as an answer, and a call per row may get it.
-void remember_failure(Host& host, std::string call, const ClassInfo& info, int32_t status) {
+// The words of the ERROR that reports a call the host answered with a failure: the call with
+// what it made or read, and the object's class ("add entry", "list object"). A not-found
+// answer is no refusal: the modules take it as an answer, and a call per row may get it.
+template <typename Words>
+void remember_failure(Host& host, Words&& call, const ClassInfo& info, int32_t status) {
   if (status >= 0 || status == kStatusNotFound) return;
-  host.remember_failed_call({spaced(call), info.words() + " object", status});
+  host.remember_failed_call({call(), info.words() + " object", status});
 }
 
 }  // namespace
@@ -326,22 +396,25 @@ int32_t ObjectSystem::method_entry(HostObject* handle, void* data, uint32_t, int
     if (object == nullptr) return host::kStatusNoObject;
   }
   if (count < 0 || (count > 0 && args == nullptr)) return kStatusBadArgument;
-  auto what = [&] { return "method " + std::to_string(slot->number) + " of " + object->class_info().label(); };
+  auto what = [&] {
+    return "method " + std::to_string(slot->number) + " of " + object->class_info().label();
+  };
   Call call{system, count, args};
+  auto words = [&] { return slot->number == method::create ? system.create_words(call) : slot->words; };
   if (system.host_.should_fail_described(what)) {
     if (const Method* report = slot->owner->failure_report(slot->number)) (void)(*report)(*object, call);
-    remember_failure(system.host_, method_name(slot->number), object->class_info(), kStatusFailed);
+    remember_failure(system.host_, words, object->class_info(), kStatusFailed);
     return kStatusFailed;
   }
   // Whatever a method's code throws fails this call and is reported at step end; it never
   // unwinds through the module that called it.
   try {
     const int32_t status = slot->method(*object, call);
-    if (status < 0) remember_failure(system.host_, method_name(slot->number), object->class_info(), status);
+    if (status < 0) remember_failure(system.host_, words, object->class_info(), status);
     return status;
   } catch (const std::exception& error) {
     system.host_.problem(what() + " failed: " + error.what());
-    remember_failure(system.host_, method_name(slot->number), object->class_info(), kStatusFailed);
+    remember_failure(system.host_, words, object->class_info(), kStatusFailed);
     return kStatusFailed;
   }
 }
@@ -354,14 +427,16 @@ int32_t ObjectSystem::set_attributes_entry(HostObject* handle, void* data, uint3
   if (object == nullptr) return host::kStatusNoObject;
   if (count < 0 || (count > 0 && args == nullptr)) return kStatusBadArgument;
   if (system.host_.should_fail(("set attributes of " + info->label()).c_str())) {
-    remember_failure(system.host_, "set attributes", object->class_info(), kStatusFailed);
+    const auto all = [&] { return attribute_words("set", count, args); };
+    remember_failure(system.host_, all, object->class_info(), kStatusFailed);
     return kStatusFailed;
   }
   for (int32_t i = 0; i < count; ++i) {
     const Setter* setter = object->class_info().setter(args[i].key);
     if (setter == nullptr) return kStatusNotFound;
     if (int32_t status = (*setter)(*object, args[i]); status < 0) {
-      remember_failure(system.host_, "set attributes", object->class_info(), status);
+      const auto refused = [&] { return attribute_words("set", 1, &args[i]); };
+      remember_failure(system.host_, refused, object->class_info(), status);
       return status;
     }
   }
@@ -376,14 +451,16 @@ int32_t ObjectSystem::get_attributes_entry(HostObject* handle, void* data, uint3
   if (object == nullptr) return host::kStatusNoObject;
   if (count < 0 || (count > 0 && args == nullptr)) return kStatusBadArgument;
   if (system.host_.should_fail(("get attributes of " + info->label()).c_str())) {
-    remember_failure(system.host_, "get attributes", object->class_info(), kStatusFailed);
+    const auto all = [&] { return attribute_words("get", count, args); };
+    remember_failure(system.host_, all, object->class_info(), kStatusFailed);
     return kStatusFailed;
   }
   for (int32_t i = 0; i < count; ++i) {
     const Getter* getter = object->class_info().getter(args[i].key);
     if (getter == nullptr) return kStatusNotFound;
     if (int32_t status = (*getter)(*object, args[i]); status < 0) {
-      remember_failure(system.host_, "get attributes", object->class_info(), status);
+      const auto refused = [&] { return attribute_words("get", 1, &args[i]); };
+      remember_failure(system.host_, refused, object->class_info(), status);
       return status;
     }
   }

@@ -38,6 +38,9 @@ namespace method = host::method;
 // The name the modules give a method number ("add" for 164), from host/object_keys.def;
 // "method N" for a number they do not name.
 std::string method_name(uint32_t number);
+// The name the modules give an argument key or attribute ("row_length" for 335), from
+// host/object_keys.def; "key N" for a number they do not name.
+std::string key_name(int16_t number);
 
 // A key's number as messages about a call show it: "(1810)".
 inline std::string key_number(key::Key k) { return "(" + std::to_string(static_cast<int>(k)) + ")"; }
@@ -138,8 +141,10 @@ class ClassInfo {
   std::unique_ptr<EmuObject> make() const { return factory_(); }
   bool is_a(const ClassInfo& other) const;
 
-  // Later definitions of the same number replace earlier ones in this class.
-  void add_method(uint32_t number, Method method);
+  // Later definitions of the same number replace earlier ones in this class. `words`: what a
+  // user reads for the call when it fails ("get first row"), where the class means more by
+  // the method than the object system's own words for it say.
+  void add_method(uint32_t number, Method method, std::string_view words = {});
   // What the host says when a call of method `number` fails for a reason of its own (the
   // fault-injection switch): a method that reports its own failures reports this one too.
   void add_failure_report(uint32_t number, Method report) { failure_reports_[number] = std::move(report); }
@@ -154,6 +159,7 @@ class ClassInfo {
     ClassInfo* owner;
     uint32_t number;
     Method method;
+    std::string words;  // the call in a failure's ERROR ("add entry")
   };
   friend class ObjectSystem;
   ObjectSystem& system_;
@@ -178,22 +184,28 @@ template <class T>
 class ClassBuilder {
  public:
   explicit ClassBuilder(ClassInfo& info) : info_(info) {}
-  ClassBuilder& method(uint32_t number, int32_t (T::*fn)(Call&)) {
-    info_.add_method(number, [fn](EmuObject& self, Call& call) {
-      T* object = as(self);
-      return object ? (object->*fn)(call) : kStatusBadArgument;
-    });
+  ClassBuilder& method(uint32_t number, int32_t (T::*fn)(Call&), std::string_view words = {}) {
+    info_.add_method(
+        number,
+        [fn](EmuObject& self, Call& call) {
+          T* object = as(self);
+          return object ? (object->*fn)(call) : kStatusBadArgument;
+        },
+        words);
     return *this;
   }
   // Any callable taking (T&, Call&), kept as it is: a method runs once per row fed, and a
   // function wrapped in a second std::function cost a call through each.
   template <class F>
-    requires std::is_invocable_r_v<int32_t, F&, T&, Call&>
-  ClassBuilder& method(uint32_t number, F fn) {
-    info_.add_method(number, [fn = std::move(fn)](EmuObject& self, Call& call) mutable {
-      T* object = as(self);
-      return object ? std::invoke(fn, *object, call) : kStatusBadArgument;
-    });
+  requires std::is_invocable_r_v<int32_t, F&, T&, Call&> ClassBuilder& method(uint32_t number, F fn,
+                                                                              std::string_view words = {}) {
+    info_.add_method(
+        number,
+        [fn = std::move(fn)](EmuObject& self, Call& call) mutable {
+          T* object = as(self);
+          return object ? std::invoke(fn, *object, call) : kStatusBadArgument;
+        },
+        words);
     return *this;
   }
   ClassBuilder& getter(int16_t key, std::function<int32_t(T&, ObjArg&)> fn) {
@@ -261,6 +273,8 @@ class ObjectSystem {
   // The create method (147) of the root, for other creators too (e.g. a renderer manager):
   // 143 family, 146 class, 144 out object, plus the class's own arguments.
   int32_t create_method(EmuObject& creator, Call& call);
+  // A create call in words a user reads: "create memory stream", the class named by its words.
+  std::string create_words(const Call& call);
   // Release entry: on_release, live count, destruction. Failure for an object not alive.
   int32_t release(HostObject* handle);
 

@@ -29,7 +29,7 @@ int32_t refuse(const char* method_name, const std::string& problem, int32_t stat
 
 void define_renderer_classes(ObjectSystem& system) {
   system.define<PropertiesObject>("rvx", "column_properties", {.creatable = false})
-      .method(method::get, properties_get)
+      .method(method::get, properties_get, "get property")
       .method(method::iterate, properties_iterate);
 
   system.define<DataObject>("rvx", "data", {.words = "render data"})
@@ -44,7 +44,7 @@ void define_renderer_classes(ObjectSystem& system) {
       .method(method::add_row, data_add_row)
       .method(method::commit, data_commit)
       .method(method::attach_data, data_attach)
-      .method(method::run, data_run)
+      .method(method::run, data_run, "read rows")
       .getter(key::row_length,
               [](DataObject& self, ObjArg& out) {
                 put_integer(&out, static_cast<int64_t>(self.row_length));
@@ -74,8 +74,8 @@ void define_renderer_classes(ObjectSystem& system) {
       .method(method::take_result, manager_take_result)
       .method(method::render, manager_render)
       .method(method::set_state, manager_set_state)
-      .method(method::open, manager_open)
-      .method(method::close, manager_close)
+      .method(method::open, manager_open, "open produced table")
+      .method(method::close, manager_close, "close produced table")
       .method(method::begin_output, manager_begin_output)
       .method(method::take_document, manager_take_document)
       .method(method::create,
@@ -130,12 +130,17 @@ void define_renderer_classes(ObjectSystem& system) {
 
   system.define<WalkerObject>("Rvx", "Table_helper", {.words = "table walker"})
       .method(method::bind_table, walker_bind)
-      .method(method::first, [](WalkerObject& self, Call&) { return walker_move(self, true); })
-      .method(method::next, [](WalkerObject& self, Call&) { return walker_move(self, false); })
-      .method(method::finish, [](WalkerObject& self, Call&) {
-        self.table_handle = nullptr;
-        return 0;
-      });
+      .method(
+          method::first, [](WalkerObject& self, Call&) { return walker_move(self, true); }, "get first row")
+      .method(
+          method::next, [](WalkerObject& self, Call&) { return walker_move(self, false); }, "get next row")
+      .method(
+          method::finish,
+          [](WalkerObject& self, Call&) {
+            self.table_handle = nullptr;
+            return 0;
+          },
+          "finish walk");
 }
 
 // The host-lifetime objects behind the services of interface 329.

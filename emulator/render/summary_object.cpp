@@ -257,7 +257,7 @@ void define_summary_class(ObjectSystem& system) {
                                                static_cast<std::size_t>(positional_integer(c, 3)));
                         return 0;
                       }))
-      .method(method::run, run)
+      .method(method::run, run, "run summary")
       .method(method::summary_open_results, guarded("summary_open_results",
                                                     [](Self& s, Call& c) {
                                                       s.engine.open_results(positional_integer(c, 0));

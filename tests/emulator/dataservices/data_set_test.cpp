@@ -203,8 +203,9 @@ TEST_F(LibraryTest, ARefusalNotesTheValueThatMadeAVariableCharacter) {
   struct Case {
     const char* name;
     std::string csv;
-    int32_t described;    // the variable described last, after the other
-    const char* refused;  // the annotation column refused; null: RESPONSE= refuses the variable described last
+    int32_t described;  // the variable described last, after the other
+    const char*
+        refused;  // the annotation column refused; null: RESPONSE= refuses the variable described last
     std::vector<std::string> messages;
   };
   const auto role_refusal = [](const std::string& name) {
@@ -253,7 +254,8 @@ TEST_F(LibraryTest, ARefusalNotesTheValueThatMadeAVariableCharacter) {
     write(std::string(c.name) + ".csv", c.csv);
     const std::size_t before = host_.messages().size();
     std::string error;
-    DataSetHandle* data = emu::open_data_set_in(host_, dir_, c.name == std::string("long") ? "work.long" : c.name, &error);
+    DataSetHandle* data =
+        emu::open_data_set_in(host_, dir_, c.name == std::string("long") ? "work.long" : c.name, &error);
     ASSERT_NE(data, nullptr) << error;
     auto told = [&] {
       const std::vector<std::string> texts = message_texts();
@@ -266,7 +268,8 @@ TEST_F(LibraryTest, ARefusalNotesTheValueThatMadeAVariableCharacter) {
     // Refused twice: told once.
     for (int twice = 0; twice < 2; ++twice) {
       if (c.refused == nullptr)
-        (void)host::message<msg::chart::role_needs_number>(std::string_view(" RESPONSE"), std::string_view("RESPONSE="),
+        (void)host::message<msg::chart::role_needs_number>(std::string_view(" RESPONSE"),
+                                                           std::string_view("RESPONSE="),
                                                            std::string_view(info->name, info->name_length));
       else
         (void)host::message<msg::chart::annotation_column_character>(std::string_view(c.refused));
@@ -354,9 +357,8 @@ TEST_F(DataServicesTest, OnlyAResultTableTakesTheFinishOfAResultTable) {
   EXPECT_TRUE(host::view_finish_table(data).failed());
   ASSERT_TRUE(host::view_finish(data).ok());
   const emu::StepReport report = host_.end_step();
-  EXPECT_EQ(report.problems,
-            std::vector<std::string>{
-                "data services: host_view_finish_table ends a pass over an opened result table, and plain is none"});
+  EXPECT_EQ(report.problems, std::vector<std::string>{"data services: host_view_finish_table ends a pass "
+                                                      "over an opened result table, and plain is none"});
 }
 
 TEST_F(DataServicesTest, UnknownHandleIsAProblemNotACrash) {
@@ -386,8 +388,9 @@ TEST_F(DataServicesTest, ClosedHandleAndReleasedBindingAreUnknownAfterRepeatedCa
   emu::close_data_set(host_, data);
   EXPECT_LT(host_dataset_var_count(data, &count), 0);
   const emu::StepReport report = host_.end_step();
-  EXPECT_EQ(report.problems, (std::vector<std::string>{"data services: a call names an unknown binding",
-                                                       "data services: a call names an unknown data-set handle"}));
+  EXPECT_EQ(report.problems,
+            (std::vector<std::string>{"data services: a call names an unknown binding",
+                                      "data services: a call names an unknown data-set handle"}));
 }
 
 struct FormatCase {
@@ -444,6 +447,19 @@ TEST_F(DataServicesTest, FormatDefaultsAndCharacterValues) {
 
   host::LoadedFormat none;
   EXPECT_LT(host::load_format("", &none).code(), 0);
+  expect_clean_end();
+}
+
+TEST_F(DataServicesTest, AFailedFormatLoadIsReportedWithTheFormat) {
+  host_.set_fail_call(1);
+  host::LoadedFormat format;
+  const host::Status status = host::load_format("DOLLAR8.2", &format);
+  EXPECT_LT(status.code(), 0);
+  host::report_failed_call(status);
+  ASSERT_FALSE(host_.messages().empty());
+  EXPECT_EQ(host_.messages().back().text,
+            "ERROR: The host call load format DOLLAR8.2 failed (status 0xFFFFFFFF).");
+  host_.set_fail_call(0);
   expect_clean_end();
 }
 

@@ -6,6 +6,7 @@
 #include "data/stored_number.h"
 #include "fixture.h"
 #include "host/dataset.h"
+#include "host/messages.h"
 #include "host/read_pass.h"
 
 namespace vutest {
@@ -199,16 +200,26 @@ TEST_F(DataServicesTest, RewindReadsTheDataAgain) {
 }
 
 TEST_F(DataServicesTest, ReadPassStopsCleanlyOnEveryInjectedFailure) {
-  // Count, row length, begin, binding, three descriptions, three binds, commit.
-  // Walk the failable calls of opening a pass: each failure ends it without rows or leftovers.
-  for (int64_t n = 1; n <= 11; ++n) {
-    SCOPED_TRACE(n);
+  // Walk the failable calls of opening a pass: each failure ends it without rows or leftovers,
+  // and its report names the call with what it reads or makes, a variable by its name.
+  const char* const kFailedCalls[] = {
+      "get variable count", "get row length",  "begin read",     "create binding",
+      "get variable name",  "get variable x",  "get variable y", "bind variable name",
+      "bind variable x",    "bind variable y", "commit binding",
+  };
+  int64_t n = 0;
+  for (const char* call : kFailedCalls) {
+    SCOPED_TRACE(call);
     DataSetHandle* data = open("t", kCsv, kSidecar);
-    host_.set_fail_call(n);
+    host_.set_fail_call(++n);
     {
       host::ReadPass pass(data);
       EXPECT_TRUE(pass.status().failed());
       EXPECT_EQ(pass.next(), nullptr);
+      host::report_failed_call(pass.status());
+      ASSERT_FALSE(host_.messages().empty());
+      EXPECT_EQ(host_.messages().back().text,
+                std::string("ERROR: The host call ") + call + " on the data set failed (status 0xFFFFFFFF).");
     }
     host_.set_fail_call(0);
     emu::close_data_set(host_, data);

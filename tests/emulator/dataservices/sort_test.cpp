@@ -1,5 +1,6 @@
 #include "fixture.h"
 #include "host/dataset.h"
+#include "host/messages.h"
 #include "host/read_pass.h"
 
 namespace vutest {
@@ -126,17 +127,23 @@ TEST_F(DataServicesTest, ViewLeftOpenIsReported) {
 }
 
 TEST_F(DataServicesTest, SortFailuresLeaveNothingBehind) {
-  // Failable calls in order: create view, sort, open.
-  for (int64_t n = 1; n <= 3; ++n) {
-    SCOPED_TRACE(n);
+  // The failable calls in order, each reported by what it makes.
+  const char* const kFailedCalls[] = {"create view", "sort rows", "open view"};
+  int64_t n = 0;
+  for (const char* call : kFailedCalls) {
+    SCOPED_TRACE(call);
     DataSetHandle* input = open("in", kCsv);
-    host_.set_fail_call(n);
+    host_.set_fail_call(++n);
     DataSetHandle* view = nullptr;
     host::Status status = host::create_utility_view("_VUSORT_", &view);
     const int32_t keys[] = {1};
     if (status.ok()) status = host::sort_into(input, view, keys);
     if (status.ok()) status = host::open_view(view);
     EXPECT_LT(status.code(), 0);
+    host::report_failed_call(status);
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back().text,
+              std::string("ERROR: The host call ") + call + " on the data set failed (status 0xFFFFFFFF).");
     if (view) {
       EXPECT_TRUE(host::view_finish(view).ok());
     }
