@@ -59,9 +59,9 @@ TEST_F(DiscreteMapTest, IdentifiersMatchIgnoringCaseAndNameTheMapInUpperCase) {
                 kEnd);
 }
 
-// A row without a value is left out with its message (it was written as a quoted blank or
-// period by the type of the map's variable); _MISSING_ stands for the blank and the missing
-// value.
+// A row without a value is the entry of the missing value: a quoted blank for a map of a
+// character variable, a quoted period for a numeric one (by the type of the variable the map's
+// reference names last); _MISSING_ stands for the blank and the missing value at once.
 TEST_F(DiscreteMapTest, OtherMissingBlankAndEscapedValues) {
   set_graphics_option("MISSING", "?");
   refer(state_.discrete_attr_vars, "X", "A_X");
@@ -69,16 +69,13 @@ TEST_F(DiscreteMapTest, OtherMissingBlankAndEscapedValues) {
   EXPECT_EQ(
       write(open_data("m", "ID,VALUE\nA,_other_\nA,_MISSING_\nA,\nA,\"a\"\"b&c%\"\nB,\n")),
       "DiscreteAttrVar attrvar=A_X var=X attrmap=\"__ATTRMAP__A\";DiscreteAttrMap name=\"__ATTRMAP__A\" /;"
-      "Value Other /;Value \" \" \"?\" /;"
+      "Value Other /;Value \" \" \"?\" /;Value \" \" /;"
       "Value \"a(*ESC*){unicode '0022'x}b(*ESC*){unicode '0026'x}c(*ESC*){unicode '0025'x}\" /;" +
           kEnd +
           "DiscreteAttrVar attrvar=B_N var=N attrmap=\"__ATTRMAP__B\";DiscreteAttrMap name=\"__ATTRMAP__B\" "
-          "/;" +
+          "/;Value \".\" /;" +
           kEnd);
-  ASSERT_EQ(messages(), (Texts{"854-231", "854-231"}));
-  EXPECT_EQ(message_args(0), (Texts{"A", "3"}));
-  EXPECT_EQ(message_args(1), (Texts{"B", "5"}));
-  clear_messages();
+  EXPECT_TRUE(messages().empty());
   // A missing-value character that would end the quoted text is escaped.
   set_graphics_option("MISSING", "\"");
   EXPECT_EQ(
@@ -91,13 +88,13 @@ TEST_F(DiscreteMapTest, OtherMissingBlankAndEscapedValues) {
 
 TEST_F(DiscreteMapTest, NumericValuesAreWrittenInTheirExactForm) {
   refer(state_.discrete_attr_vars, "N", "M_N");
+  // The missing value of the third row is the missing value's entry.
   EXPECT_EQ(
       write(open_data("m", "ID,VALUE\nM,0.30000000000000004\nM,2\nM,\n")),
       "DiscreteAttrVar attrvar=M_N var=N attrmap=\"__ATTRMAP__M\";DiscreteAttrMap name=\"__ATTRMAP__M\" /;"
-      "Value \"0.30000000000000004\" /;Value \"2\" /;" +
+      "Value \"0.30000000000000004\" /;Value \"2\" /;Value \".\" /;" +
           kEnd);
-  // The missing value of the third row is no value.
-  EXPECT_EQ(messages(), Texts{"854-231"});
+  EXPECT_TRUE(messages().empty());
 }
 
 // A value that an earlier row of the same map lists is left out: the first row gives its
@@ -139,31 +136,35 @@ TEST_F(DiscreteMapTest, TheFirstRowOfAValueGivesItsAttributes) {
        "Value Other /;",
        {"854-232"},
        {{"A", "_OTHER_", "1", "2"}}},
-      {"a repeat of another map is no repeat",
-       "ID,VALUE\nA,a\nB,a\n",
-       "Value \"a\" /;",
-       {},
-       {}},
+      {"the missing value twice: a blank is named as empty",
+       "ID,VALUE\nA,\nA,a\nA,\n",
+       "Value \" \" /;Value \"a\" /;",
+       {"854-232"},
+       {{"A", "", "1", "3"}}},
+      {"a repeat of another map is no repeat", "ID,VALUE\nA,a\nB,a\n", "Value \"a\" /;", {}, {}},
   };
   for (const RepeatCase& c : cases) {
     SCOPED_TRACE(c.what);
     clear_messages();
     const std::string text = write(open_data(std::string("r") + std::to_string(&c - cases), c.csv));
-    const std::string map_a = std::string("DiscreteAttrMap name=\"__ATTRMAP__A\" /") +
-                              (std::string(c.csv).find("true") != std::string::npos ? " ignoreCase=true" : "") +
-                              ";" + c.values + kEnd;
+    const std::string map_a =
+        std::string("DiscreteAttrMap name=\"__ATTRMAP__A\" /") +
+        (std::string(c.csv).find("true") != std::string::npos ? " ignoreCase=true" : "") + ";" + c.values +
+        kEnd;
     EXPECT_NE(text.find(map_a), std::string::npos) << text;
     ASSERT_EQ(messages(), c.messages);
     for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(message_args(i), c.args[i]);
   }
-  // Numbers: 1 and 1.0 are written alike, so they are one value.
+  // Numbers: 1 and 1.0 are written alike, so they are one value; so are two missing ones.
   clear_messages();
-  EXPECT_EQ(write(open_data("n", "ID,VALUE\nB,1\nB,1.0\nB,2\n")),
-            "DiscreteAttrVar attrvar=B_N var=N attrmap=\"__ATTRMAP__B\";DiscreteAttrMap name=\"__ATTRMAP__B\" "
-            "/;Value \"1\" /;Value \"2\" /;" +
-                kEnd);
-  ASSERT_EQ(messages(), Texts{"854-232"});
+  EXPECT_EQ(
+      write(open_data("n", "ID,VALUE\nB,1\nB,1.0\nB,2\nB,\nB,.\n")),
+      "DiscreteAttrVar attrvar=B_N var=N attrmap=\"__ATTRMAP__B\";DiscreteAttrMap name=\"__ATTRMAP__B\" "
+      "/;Value \"1\" /;Value \"2\" /;Value \".\" /;" +
+          kEnd);
+  ASSERT_EQ(messages(), (Texts{"854-232", "854-232"}));
   EXPECT_EQ(message_args(0), (Texts{"B", "1", "1", "2"}));
+  EXPECT_EQ(message_args(1), (Texts{"B", "", "4", "5"}));
 }
 
 // A colour column that the data set reader read as numbers holds codes of eight digits: each
@@ -175,8 +176,8 @@ TEST_F(DiscreteMapTest, NumbersOfAColourColumnAreCodesOfEightDigits) {
   // 0.7961 (203, CB); green 1 - (0.502 x 0.7961 + 0.2039) = 0.3965 (101, 65); blue 1 -
   // (0.0706 x 0.7961 + 0.2039) = 0.7399 (189, BD). 99999999: c = m = y = k = 0x99 (0.6):
   // 1 - (0.6 x 0.4 + 0.6) = 0.16 (41, 29).
-  const std::string text = write(open_data(
-      "m", "ID,VALUE,MARKERCOLOR,FILLCOLOR\nM,a,00000000,99999999\nM,b,00801234,\nM,c,1.5,-1\n"));
+  const std::string text = write(
+      open_data("m", "ID,VALUE,MARKERCOLOR,FILLCOLOR\nM,a,00000000,99999999\nM,b,00801234,\nM,c,1.5,-1\n"));
   EXPECT_EQ(text, kHeadM +
                       "Value \"a\" / markerattrs=( color=CXFFFFFF) fillattrs=( color=CX292929);"
                       "Value \"b\" / markerattrs=( color=CXCB65BD);"
