@@ -83,7 +83,6 @@ constexpr AttrGroup kAttrGroups[] = {
 };
 
 constexpr std::string_view kDataSetName = "DATTRMAP";  // as messages name the data set
-constexpr std::string_view kSortExpression = "eval(sort(";
 
 // Normalizes an attribute-variable name that holds "(" through the host, as the writers
 // that register such names do.
@@ -189,11 +188,7 @@ class DiscreteMapWriter {
       out.text(" attrmap=").quoted_name(map_name).text(";");
       started = true;
       // The missing value's entry is written as the variable's type has it.
-      if (!reference.key.starts_with(kSortExpression)) {
-        uint32_t type = 0;
-        VU_TRY(attrmap::input_variable_type(state_.input_data, reference.key, type));
-        if (type != 0) last_type_ = type;
-      }
+      if (reference.key_type != 0) last_type_ = reference.key_type;
     }
     if (!started) return host::Status();
 
@@ -225,7 +220,7 @@ class DiscreteMapWriter {
       const double number = columns_.number(value_);
       if (!is_missing_value(number)) {
         head_out.text("Value \"").data_number(number).text("\" /");
-        shown = tpl_format_exact(number);
+        shown = tpl_format_as_held(number);
       }
     } else if (const std::string_view text = columns_.text(value_); !text.empty()) {
       shown = text;
@@ -289,7 +284,8 @@ class DiscreteMapWriter {
       case AttrKind::style:
         // Each style column replaces what an earlier one set, also with a blank.
         pending.clear();
-        if (!text.empty() && attrmap::plain_or_reported(attr.column, text)) pending = text;
+        if (!text.empty() && attrmap::plain_or_reported(attr.column, text, kDataSetName, row_))
+          pending = text;
         return;
       case AttrKind::color: {
         std::string scratch;
@@ -300,7 +296,7 @@ class DiscreteMapWriter {
         return;
       }
       case AttrKind::word:
-        if (text.empty() || !attrmap::plain_or_reported(attr.column, text)) return;
+        if (text.empty() || !attrmap::plain_or_reported(attr.column, text, kDataSetName, row_)) return;
         open_group();
         out.text(attr.option).text(text);
         return;
@@ -311,13 +307,17 @@ class DiscreteMapWriter {
         return;
       case AttrKind::size:
       case AttrKind::transparency: {
+        // A blank text gives no size, as a missing number gives none.
         if (!numeric) {
-          host::message<msg::chart::dattrmap_column_not_numeric>(host::ZText{attr.column});
+          if (!text.empty())
+            host::message<msg::chart::dattrmap_column_not_numeric>(host::ZText{attr.column}, text, row_);
           return;
         }
         const double value = columns_.number(column);
         if (attr.kind == AttrKind::transparency && (is_missing_value(value) || value < 0 || value > 1)) {
-          host::message<msg::chart::dattrmap_value_not_fraction>(host::ZText{attr.column});
+          const std::string shown = is_missing_value(value) ? std::string(".") : tpl_format_as_held(value);
+          host::message<msg::chart::dattrmap_value_not_fraction>(host::ZText{attr.column},
+                                                                 std::string_view(shown), row_);
           return;
         }
         // A missing size or thickness is no size: the attribute is left out.
@@ -328,7 +328,7 @@ class DiscreteMapWriter {
       }
       case AttrKind::pattern: {
         if (!numeric) {
-          if (text.empty() || !attrmap::plain_or_reported(attr.column, text)) return;
+          if (text.empty() || !attrmap::plain_or_reported(attr.column, text, kDataSetName, row_)) return;
           open_group();
           out.text(attr.option).text(text);
           return;
@@ -369,7 +369,7 @@ class DiscreteMapWriter {
 host::Status attrmap_write_discrete_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
                                          host::Stream& map_section, int name_literals_mark) {
   std::vector<Reference> references;
-  VU_TRY(attrmap::read_references(state.discrete_attr_vars, references));
+  VU_TRY(attrmap::read_references(state.discrete_attr_vars, state.input_data, references));
   if (references.empty()) return {};
   host::ReadPass pass(map_data);
   host::Status status = pass.status();

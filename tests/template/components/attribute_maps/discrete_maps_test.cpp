@@ -311,12 +311,20 @@ TEST_F(DiscreteMapTest, EveryAttributeForm) {
   }
 }
 
-TEST_F(DiscreteMapTest, MessagesNameTheColumnAndTheValue) {
+// Each message about a row names its column, its value and its row; a blank text is no size,
+// as a missing number is none.
+TEST_F(DiscreteMapTest, MessagesNameTheColumnTheValueAndTheRow) {
   refer(state_.discrete_attr_vars, "X", "M_X");
-  (void)write(open_data("m", "ID,VALUE,markersize,MARKERSYMBOL\nM,a,big,star burst\nM,b,small,\n"));
-  ASSERT_EQ(messages(), (Texts{"854-170", "854-110", "854-110"}));
-  EXPECT_EQ(message_args(0), (Texts{"MARKERSYMBOL", "star burst"}));
-  EXPECT_EQ(message_args(1), Texts{"MARKERSIZE"});
+  (void)write(
+      open_data("m",
+                "ID,VALUE,markersize,MARKERSYMBOL,FILLTRANSPARENCY\nM,a,big,star burst,0.5\nM,b,small,,2\n"
+                "M,c,,,.\n"));
+  ASSERT_EQ(messages(), (Texts{"854-170", "854-110", "854-110", "854-111", "854-111"}));
+  EXPECT_EQ(message_args(0), (Texts{"MARKERSYMBOL", "star burst", "DATTRMAP", "1"}));
+  EXPECT_EQ(message_args(1), (Texts{"MARKERSIZE", "big", "1"}));
+  EXPECT_EQ(message_args(2), (Texts{"MARKERSIZE", "small", "2"}));
+  EXPECT_EQ(message_args(3), (Texts{"FILLTRANSPARENCY", "2", "2"}));
+  EXPECT_EQ(message_args(4), (Texts{"FILLTRANSPARENCY", ".", "3"}));
 }
 
 TEST_F(DiscreteMapTest, AStyleElementIsNotCarriedIntoTheNextGroupOrRow) {
