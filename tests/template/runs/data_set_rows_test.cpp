@@ -227,5 +227,40 @@ TEST_F(DataSetRowsTest, RangeMapRowsAreNamedWithTheirValueAndMap) {
   }
 }
 
+// A map none of whose values is a value of its group gives the group no attributes: the
+// renderer names it, with the values it lists. One value of the group is enough.
+TEST_F(DataSetRowsTest, AMapThatMatchesNoValueOfItsGroupIsNamed) {
+  write_file("diet.csv", "x,y,diet,p\n1,2,Diet 1,u\n2,3,Diet 2,u\n3,5,Diet 3,v\n4,4,Diet 4,v\n");
+  const char* steps[] = {
+      "proc vuchart data=diet dattrmap=m; scatter x=x y=y / group=diet attrid=Diet; run;",
+      "proc vumatrix data=diet dattrmap=m; panelby p; scatter x=x y=y / group=diet attrid=Diet; run;",
+  };
+  struct MatchCase {
+    const char* csv;
+    std::vector<std::string> told;
+  };
+  const MatchCase cases[] = {
+      {"ID,VALUE,MARKERCOLOR\nDiet,1,red\nDiet,2,blue\nDiet,3,green\nDiet,4,yellow\n",
+       {"WARNING: Renderer, DiscreteAttrVar Diet_DIET: the attribute map __ATTRMAP__DIET lists the values "
+        "\"1\" "
+        "\"2\" \"3\" \"4\", none of which is a value of diet; it gives diet no attributes."}},
+      {"ID,VALUE,MARKERCOLOR\nDiet,Diet 9,red\nDiet,Diet 4,blue\n", {}},
+      // Values that differ in case only match when the map ignores case.
+      {"ID,VALUE,MARKERCOLOR,NOCASE\nDiet,DIET 1,red,true\n", {}},
+      {"ID,VALUE,MARKERCOLOR\nDiet,_OTHER_,red\n", {}},
+  };
+  for (const MatchCase& c : cases) {
+    write_data_set("m", c.csv);
+    for (const char* step : steps) {
+      SCOPED_TRACE(c.csv);
+      const StepResult result = run_step(step);
+      EXPECT_EQ(result.code, 0);
+      EXPECT_EQ(result.problems, std::vector<std::string>{});
+      EXPECT_EQ(module_message_texts(), std::vector<std::string>{});
+      EXPECT_EQ(renderer_messages(), c.told);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace runs_test
