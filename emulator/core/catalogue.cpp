@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host.h"
+#include "text/shown_name.h"
 
 namespace emu {
 
@@ -119,7 +120,7 @@ std::string MessageCatalogue::fill(std::string_view text, const std::vector<std:
       continue;
     }
     const size_t k = static_cast<size_t>(text[digit] - '1');
-    if (k < args.size()) out += name && args[k].empty() ? "''" : args[k];
+    if (k < args.size()) out += name ? shown_name(args[k]) : args[k];
     i = digit;
   }
   return out;

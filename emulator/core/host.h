@@ -109,8 +109,9 @@ class MessageCatalogue {
   void add(int32_t set, int32_t number, std::string signature, std::string text);
   const Entry* find(int32_t set, int32_t number) const;
   // The entry's text with its arguments in place of %1, %2 ...; an argument in a place
-  // written %N1, %N2 ... names something, and an empty one is shown as '' so that the
-  // message has no hole where the name belongs.
+  // written %N1, %N2 ... names something and is shown as shown_name shows it: an empty one
+  // as '' so that the message has no hole where the name belongs, and one with a blank at its
+  // start or end in quotes, so that the blank is seen.
   static std::string fill(std::string_view text, const std::vector<std::string>& args);
   // The message (set, number) filled with `args`; nullopt when the catalogue lacks it.
   std::optional<MessageRecord> message(int32_t set, int32_t number, std::vector<std::string> args) const;

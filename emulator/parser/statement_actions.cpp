@@ -4,11 +4,13 @@
 
 #include "interval_steps.h"
 #include "statement_parser_internal.h"
+#include "text/shown_name.h"
 
 namespace vu::parser {
 
 using detail::TableFault;
 using detail::upper;
+using emu::shown_name;
 
 namespace {
 
@@ -186,7 +188,7 @@ void StatementParser::Impl::add_variable(std::int32_t number) {
   const auto& info = vars[static_cast<std::size_t>(number - 1)];
   if (collection.k == 1 && !info.numeric) {
     host.refused_as_number(input, number);
-    semantic("variable " + info.name + " is not numeric");
+    semantic("variable " + shown_name(info.name) + " is not numeric");
     return;
   }
   collection.numbers->push_back(number);
@@ -209,7 +211,7 @@ std::optional<std::int32_t> StatementParser::Impl::find_variable(const std::stri
     set_error();
     return std::nullopt;
   }
-  semantic("variable " + name + " not found");
+  semantic("variable " + shown_name(name) + " not found");
   return std::nullopt;
 }
 
@@ -257,7 +259,8 @@ void StatementParser::Impl::variable_form(int form) {
       auto b = a ? find_variable(words[1]) : std::nullopt;
       if (!a || !b) return;
       if (*a > *b) {
-        semantic("variable " + words[0] + " comes after " + words[1] + " in the data set");
+        semantic("variable " + shown_name(words[0]) + " comes after " + shown_name(words[1]) +
+                 " in the data set");
         return;
       }
       for (auto i = *a; i <= *b; ++i) {

@@ -1,5 +1,6 @@
 #include "render/reference_checks.h"
 
+#include <bit>
 #include <map>
 #include <optional>
 #include <set>
@@ -177,7 +178,10 @@ class Checker {
     for (const Statement& statement : statements) {
       if (const Entry* name = statement.find("name"); name != nullptr && !name->value.text.empty()) {
         named_.insert(upper(name->value.text));
-        if (statement.is("DiscreteAttrMap")) discrete_maps_.insert(upper(name->value.text));
+        if (statement.is("DiscreteAttrMap")) {
+          discrete_maps_.insert(upper(name->value.text));
+          discrete_map_statements_.emplace(upper(name->value.text), &statement);
+        }
         if (statement.is("RangeAttrMap")) range_maps_.insert(upper(name->value.text));
       }
       collect(statement.children);
@@ -202,9 +206,53 @@ class Checker {
           ok = false;
         }
         if (ok) defined_.insert(&statement);
+        if (ok && discrete && !one_panel_cell_) check_map_values(statement, *variable, *map);
       }
       define_variables(statement.children);
     }
+  }
+
+  // A discrete attribute map none of whose values is a value of the column its attribute
+  // variable stands for gives that column no attributes: it is named. Values are compared as
+  // the map lists them with the column's formatted values, without their blanks, ignoring
+  // case when the map says so; a map with an Other entry takes every value. The table of one
+  // panel cell is not judged so: a panel graph's map serves the values of all its cells.
+  void check_map_values(const Statement& attribute_variable, const Entry& variable, const Entry& map) {
+    if (!is_name(variable.value) || table_.row_count() == 0) return;
+    const auto found = discrete_map_statements_.find(upper(map.value.text));
+    if (found == discrete_map_statements_.end()) return;
+    const Statement& map_statement = *found->second;
+    const Entry* ignore_case = map_statement.find("ignoreCase");
+    const bool no_case = ignore_case != nullptr && same_word(ignore_case->value.text, "true");
+    auto key = [&](std::string_view text) {
+      while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+      while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+      return no_case ? upper(text) : std::string(text);
+    };
+    std::set<std::string> listed;
+    std::vector<const Entry*> shown;
+    for (const Statement& entry : map_statement.children) {
+      if (!entry.is("Value")) continue;
+      for (const Entry& item : entry.items) {
+        if (!item.name.empty()) continue;
+        if (item.value.kind != ValueKind::String) return;  // Other: every value takes it
+        listed.insert(key(item.value.text));
+        shown.push_back(&item);
+      }
+    }
+    const std::optional<size_t> c = column(variable.value.text);
+    if (listed.empty() || !c) return;
+    // Each distinct cell is formatted once.
+    const bool text = is_text_type(table_.columns[*c].type);
+    std::set<std::string, std::less<>> texts_seen;
+    std::set<uint64_t> numbers_seen;
+    for (uint64_t r = 0; r < table_.row_count(); ++r) {
+      const bool first = text ? texts_seen.emplace(table_.text(r, *c)).second
+                              : numbers_seen.insert(std::bit_cast<uint64_t>(table_.number(r, *c))).second;
+      if (first && listed.count(key(formatted_cell(table_.columns[*c], table_.cell(r, *c)))) != 0) return;
+    }
+    issue(kMessageMapValuesUnused, {attribute_subject(attribute_variable), place_, map.value.text,
+                                    shown_values(shown), table_.columns[*c].variable()});
   }
 
   std::string attribute_subject(const Statement& statement) const {
@@ -328,8 +376,9 @@ class Checker {
   const std::string place_;
   const bool one_panel_cell_;  // the table holds the rows of one panel cell
   DrawPlan plan_;
-  std::set<std::string> named_, discrete_maps_, range_maps_;  // upper case
-  std::set<const Statement*> defined_;                        // attribute variables that can be used
+  std::set<std::string> named_, discrete_maps_, range_maps_;         // upper case
+  std::map<std::string, const Statement*> discrete_map_statements_;  // by name in upper case
+  std::set<const Statement*> defined_;                               // attribute variables that can be used
   std::map<const Statement*, AxisColumns> axis_columns_;
 };
 

@@ -41,6 +41,7 @@ inline constexpr int32_t kMessageTickValuesNoValue = 19;     // axis, place, val
 // axis, place, values, the type they are for, the variable's kind, the variable, the axis type
 inline constexpr int32_t kMessageTickValuesOtherType = 20;
 inline constexpr int32_t kMessageTickValuesNotDrawn = 21;  // axis, place, values, variable
+inline constexpr int32_t kMessageMapValuesUnused = 40;     // attribute variable, place, map, values, variable
 
 // The step's return code when a host procedure stops on an error.
 inline constexpr int32_t kReturnCodeStopped = 112;

@@ -1,11 +1,13 @@
 #include "template/components/annotation_columns.h"
 
 #include <algorithm>
+#include <string>
 
 #include "host/abi.h"
 #include "host/messages.h"
 #include "host/services.h"
 #include "template/graph_state.h"
+#include "template/text/template_numbers.h"
 #include "template/text/text_escape.h"
 
 namespace {
@@ -39,11 +41,14 @@ using R = AnnoRule;
 using F = AnnoTextForm;
 constexpr int32_t N = kAnnoNumeric;
 constexpr int32_t T = kAnnoCharacter;
+// The colour columns take text, and numbers: the data set reader reads a column of colour codes
+// of eight decimal digits as numbers, which every data set's colours are read back from alike.
+constexpr int32_t A = kAnnoAnyType;
 
 // name, expected type, rule, text form, exact number, coordinate, keywords
 constexpr AnnoColumnInfo kAnnoColumns[] = {
     {C::TextStyleElement, "TEXTSTYLEELEMENT", T, R::StyleElement, F::Bare, false, 0, {}},
-    {C::TextColor, "TEXTCOLOR", T, R::Color, F::Color, false, 0, {}},
+    {C::TextColor, "TEXTCOLOR", A, R::Color, F::Color, false, 0, {}},
     {C::TextFont, "TEXTFONT", T, R::None, F::Quoted, false, 0, {}},
     {C::TextSize, "TEXTSIZE", N, R::Positive, F::Bare, false, 0, {}},
     {C::TextWeight, "TEXTWEIGHT", T, R::Keyword, F::Bare, false, 0, kWeights},
@@ -52,8 +57,8 @@ constexpr AnnoColumnInfo kAnnoColumns[] = {
     {C::Y1, "Y1", N, R::None, F::Bare, true, kAnnoY, {}},
     {C::X2, "X2", N, R::None, F::Bare, true, kAnnoX2, {}},
     {C::Y2, "Y2", N, R::None, F::Bare, true, kAnnoY2, {}},
-    {C::X1Space, "X1SPACE", T, R::Keyword, F::Bare, false, 0, kSpaces},
-    {C::Y1Space, "Y1SPACE", T, R::Keyword, F::Bare, false, 0, kSpaces},
+    {C::X1Space, "X1SPACE", T, R::CoordinateSpace, F::Bare, false, 0, kSpaces},
+    {C::Y1Space, "Y1SPACE", T, R::CoordinateSpace, F::Bare, false, 0, kSpaces},
     {C::DiscreteOffset, "DISCRETEOFFSET", N, R::CategoryOffset, F::Bare, false, 0, {}},
     {C::Layer, "LAYER", T, R::Keyword, F::Bare, false, 0, kLayers},
     {C::Transparency, "TRANSPARENCY", N, R::UnitInterval, F::Bare, false, 0, {}},
@@ -61,11 +66,11 @@ constexpr AnnoColumnInfo kAnnoColumns[] = {
     {C::Border, "BORDER", T, R::Keyword, F::Bare, false, 0, kBooleans},
     {C::XAxis, "XAXIS", T, R::Keyword, F::Bare, false, 0, kXAxes},
     {C::YAxis, "YAXIS", T, R::Keyword, F::Bare, false, 0, kYAxes},
-    {C::DrawSpace, "DRAWSPACE", T, R::Keyword, F::Bare, false, 0, kSpaces},
+    {C::DrawSpace, "DRAWSPACE", T, R::DrawSpace, F::Bare, false, 0, kSpaces},
     {C::FillStyleElement, "FILLSTYLEELEMENT", T, R::StyleElement, F::Bare, false, 0, {}},
-    {C::FillColor, "FILLCOLOR", T, R::Color, F::Color, false, 0, {}},
+    {C::FillColor, "FILLCOLOR", A, R::Color, F::Color, false, 0, {}},
     {C::LineStyleElement, "LINESTYLEELEMENT", T, R::StyleElement, F::Bare, false, 0, {}},
-    {C::LineColor, "LINECOLOR", T, R::Color, F::Color, false, 0, {}},
+    {C::LineColor, "LINECOLOR", A, R::Color, F::Color, false, 0, {}},
     {C::LineThickness, "LINETHICKNESS", N, R::Positive, F::Bare, false, 0, {}},
     {C::Rotate, "ROTATE", N, R::None, F::Bare, false, 0, {}},
     {C::Anchor, "ANCHOR", T, R::Keyword, F::Bare, false, 0, kAnchors},
@@ -78,8 +83,8 @@ constexpr AnnoColumnInfo kAnnoColumns[] = {
     {C::Shape, "SHAPE", T, R::Keyword, F::Bare, false, 0, kShapes},
     {C::Direction, "DIRECTION", T, R::Keyword, F::Bare, false, 0, kDirections},
     {C::CornerRadius, "CORNERRADIUS", N, R::UnitInterval, F::Bare, false, 0, {}},
-    {C::X2Space, "X2SPACE", T, R::Keyword, F::Bare, false, 0, kSpaces},
-    {C::Y2Space, "Y2SPACE", T, R::Keyword, F::Bare, false, 0, kSpaces},
+    {C::X2Space, "X2SPACE", T, R::CoordinateSpace, F::Bare, false, 0, kSpaces},
+    {C::Y2Space, "Y2SPACE", T, R::CoordinateSpace, F::Bare, false, 0, kSpaces},
     {C::XC1, "XC1", T, R::None, F::Quoted, false, kAnnoX, {}},
     {C::YC1, "YC1", T, R::None, F::Quoted, false, kAnnoY, {}},
     {C::XC2, "XC2", T, R::None, F::Quoted, false, kAnnoX2, {}},
@@ -164,50 +169,78 @@ void anno_report_column_type(std::string_view name, bool numeric) {
     (void)host::message<msg::chart::annotation_column_character>(name);
 }
 
-bool anno_column_value_usable(AnnoColumn column, const AnnoValue& value) {
+bool anno_value_of_its_type(AnnoColumn column, const AnnoValue& value) {
+  const int32_t expected = anno_column_info(column).expected_type;
+  return expected == kAnnoAnyType || expected == (value.numeric ? kAnnoNumeric : kAnnoCharacter);
+}
+
+bool anno_column_value_usable(AnnoColumn column, const AnnoValue& value, const AnnoUse& use) {
   const AnnoColumnInfo& info = anno_column_info(column);
-  const int32_t type = value.numeric ? kAnnoNumeric : kAnnoCharacter;
-  if (info.expected_type != kAnnoAnyType && info.expected_type != type) {
+  if (!anno_value_of_its_type(column, value)) {
     anno_report_column_type(info.name, value.numeric);
     return false;
   }
   const std::string_view text = value.numeric ? std::string_view() : value.text;
   const double number = value.numeric ? value.number : 0.0;
   const bool missing = value.numeric && is_missing_value(number);
-  // (854, 72) names a value; a blank one is refused without a word.
-  auto refuse_value = [&] {
-    if (!blank(text)) (void)host::message<msg::chart::annotation_value_invalid>(text, info.name);
+  // A number as the data hold it, for the messages that name a refused one.
+  const std::string number_text = value.numeric && !missing ? tpl_format_as_held(number) : std::string();
+  const std::string_view shown(number_text);
+  const bool option = use.statement.empty();
+  // A text that is not one of the rule's words; a blank one is refused without a word.
+  auto refuse_word = [&](auto message) {
+    if (!blank(text)) (void)message();
     return false;
+  };
+  auto not_valid = [&] {
+    return host::message<msg::chart::annotation_value_invalid>(text, info.name, use.row);
   };
   switch (info.rule) {
     case AnnoRule::None: return true;
-    case AnnoRule::Keyword: return is_keyword(info.keywords, text) || refuse_value();
-    case AnnoRule::StyleElement: return anno_name_token(text) || refuse_value();
+    case AnnoRule::Keyword: return is_keyword(info.keywords, text) || refuse_word(not_valid);
+    case AnnoRule::DrawSpace:
+      return is_keyword(info.keywords, text) || refuse_word([&] {
+               return host::message<msg::chart::annotation_draw_space_invalid>(text, use.row);
+             });
+    case AnnoRule::CoordinateSpace:
+      return is_keyword(info.keywords, text) || refuse_word([&] {
+               return host::message<msg::chart::annotation_coordinate_space_invalid>(text, info.name,
+                                                                                     use.row);
+             });
+    case AnnoRule::StyleElement: return anno_name_token(text) || refuse_word(not_valid);
     case AnnoRule::LinePattern:
       if (!value.numeric)
-        return is_keyword(info.keywords, text) || pattern_number_text(text) || refuse_value();
+        return is_keyword(info.keywords, text) || pattern_number_text(text) || refuse_word(not_valid);
       if (missing || (number >= kFirstPattern && number <= kLastPattern)) return true;
-      (void)host::message<msg::chart::annotation_line_pattern>();
+      (void)host::message<msg::chart::annotation_line_pattern>(shown, use.row);
       return false;
     case AnnoRule::Positive:
       if (missing) return false;
       if (number > 0) return true;
-      (void)host::message<msg::chart::annotation_not_positive>(info.name);
+      if (option)
+        (void)host::message<msg::chart::annotation_not_positive>(shown, info.name, use.row);
+      else
+        (void)host::message<msg::chart::annotation_position_not_positive>(use.statement, use.row, info.name,
+                                                                          shown);
       return false;
     case AnnoRule::UnitInterval:
       if (missing || (number >= 0 && number <= 1)) return true;
-      (void)host::message<msg::chart::annotation_not_fraction>(info.name);
+      (void)host::message<msg::chart::annotation_not_fraction>(shown, info.name, use.row);
       return false;
     case AnnoRule::CategoryOffset:
       if (missing || (number >= -0.5 && number <= 0.5)) return true;
-      (void)host::message<msg::chart::annotation_not_offset>(info.name);
+      (void)host::message<msg::chart::annotation_not_offset>(shown, info.name, use.row);
       return false;
     case AnnoRule::Color:
-      // Any other text is read as a colour as it is written: an unknown one is drawn gray.
-      return !blank(text);
+      // Any other text is read as a colour as it is written, and a number as the code it reads
+      // as: an unknown one is drawn gray.
+      return value.numeric ? !missing : !blank(text);
     case AnnoRule::Link:
       if (tpl_link_usable(text)) return true;
-      (void)host::message<msg::chart::annotation_text_unsafe>(info.name);
+      if (option)
+        (void)host::message<msg::chart::annotation_text_unsafe>(text, info.name, use.row);
+      else
+        (void)host::message<msg::chart::annotation_file_unsafe>(use.statement, use.row, info.name, text);
       return false;
   }
   return true;

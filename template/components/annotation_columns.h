@@ -74,14 +74,16 @@ inline constexpr int32_t kAnnoCharacter = 2;
 // What a value must be to be written.
 enum class AnnoRule : uint8_t {
   None,
-  Keyword,         // one of the column's keywords, ignoring case
-  LinePattern,     // a pattern name or a pattern number from 1 to 46
-  Positive,        // above 0
-  UnitInterval,    // 0 to 1
-  CategoryOffset,  // -0.5 to 0.5
-  Color,           // not blank: a colour, or a style reference token:token
-  StyleElement,    // a style element name: one name token
-  Link,            // a file or link: no double quote and no control character
+  Keyword,          // one of the column's keywords, ignoring case
+  DrawSpace,        // a drawing space: the whole statement's
+  CoordinateSpace,  // a drawing space: one coordinate's
+  LinePattern,      // a pattern name or a pattern number from 1 to 46
+  Positive,         // above 0
+  UnitInterval,     // 0 to 1
+  CategoryOffset,   // -0.5 to 0.5
+  Color,            // not blank: a colour, or a style reference token:token; a number: its code
+  StyleElement,     // a style element name: one name token
+  Link,             // a file or link: no double quote and no control character
 };
 
 // How a character value is written.
@@ -138,10 +140,24 @@ struct AnnoRow {
   AnnoValue& operator[](AnnoColumn column) { return values[static_cast<size_t>(column)]; }
 };
 
-// True when the value may be written. A rejected value is reported by its message, except a
-// blank value and a missing number where the rule says so: the writer then leaves the value
-// or the row out, and the step goes on.
-bool anno_column_value_usable(AnnoColumn column, const AnnoValue& value);
+// What becomes of the row when the check refuses one of its values, which the message says
+// with the row's number: an option is left out and the row drawn without it; a value the
+// statement cannot do without (a rectangle's size, an image's file) keeps the row from being
+// drawn, and the message names the statement.
+struct AnnoUse {
+  int64_t row = 0;                  // from 1
+  std::string_view statement = {};  // the row's function when it is not drawn; empty for an option
+};
+
+// True when the value may be written. A rejected value is reported by its message, which names
+// the value, its column and row and what becomes of the row, except a blank value and a missing
+// number where the rule says so: the writer then leaves the value or the row out, and the step
+// goes on.
+bool anno_column_value_usable(AnnoColumn column, const AnnoValue& value, const AnnoUse& use);
+
+// False for a value of a column whose type is not the one the column needs: the driver reads
+// such a column as absent, and a writer takes such a value as none.
+bool anno_value_of_its_type(AnnoColumn column, const AnnoValue& value);
 
 // Reports a column (or the `function` column) whose type is not the one it needs: one
 // message names the column and what it holds.

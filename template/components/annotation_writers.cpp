@@ -199,7 +199,22 @@ static_assert(std::size(kTextGroups) <= kMostGroups && std::size(kBoxGroups) <= 
 
 constexpr std::string_view kDataSetName = "annotation";  // as messages name the data set
 
+// A colour the template reads as one word stands as given: a style reference
+// (GraphData1:ContrastColor) or a known colour whose name is one name token; any other as its
+// colour code, an unknown one gray and named with its row.
+void write_color(const AnnoColumnInfo& info, std::string_view color, int64_t row_number, TemplateOut& out) {
+  if (tpl_is_style_color_reference(color))
+    out.text(color);
+  else
+    out.data_color(color, {kDataSetName, info.name, row_number}, anno_name_token(color));
+}
+
 void write_value(const AnnoColumnInfo& info, const AnnoValue& value, int64_t row_number, TemplateOut& out) {
+  if (value.numeric && info.text_form == AnnoTextForm::Color) {
+    // A colour column the data set reader read as numbers holds codes of eight digits.
+    write_color(info, tpl_color_text_of_number(value.number), row_number, out);
+    return;
+  }
   if (value.numeric) {
     if (info.exact_number)
       out.data_number(value.number);
@@ -217,14 +232,7 @@ void write_value(const AnnoColumnInfo& info, const AnnoValue& value, int64_t row
       else
         out.text("(").text(value.text).text(")");
       return;
-    case AnnoTextForm::Color:
-      // Read as every colour is; a style reference (GraphData1:ContrastColor) and a known
-      // colour whose name is one name token stand as given.
-      if (tpl_is_style_color_reference(value.text))
-        out.text(value.text);
-      else
-        out.data_color(value.text, {kDataSetName, info.name, row_number}, anno_name_token(value.text));
-      return;
+    case AnnoTextForm::Color: write_color(info, value.text, row_number, out); return;
   }
 }
 
@@ -261,7 +269,7 @@ void write_options(const AnnoRow& row, std::span<const AnnoOption> entries, std:
     for (size_t g = 0; g < groups.size(); ++g)
       if (in_group(groups[g].member, entry.column) && !state[g].open) dropped = true;
     if (dropped) continue;
-    if (checked && !anno_column_value_usable(entry.column, value)) continue;
+    if (checked && !anno_column_value_usable(entry.column, value, {row.number})) continue;
     for (size_t g = 0; g < groups.size(); ++g) {
       const AnnoGroup& group = groups[g];
       if (in_group(group.style, entry.column)) state[g].style = true;
@@ -288,14 +296,10 @@ constexpr std::pair<uint8_t, std::string_view> kCoordinateNames[] = {
     {kAnnoY2, "Y2"}, {kAnnoWidth, "WIDTH"}, {kAnnoHeight, "HEIGHT"},
 };
 
-// A row that is left out is reported with its number: for a value it lacks, or for one that
-// its check refused (after the check's own message).
+// A row that is left out for a value it lacks is reported with its number. One left out for a
+// value the check refused has the check's message, which names the row.
 host::Status row_lacks(std::string_view keyword, const AnnoRow& row, std::string_view column) {
   (void)host::message<msg::chart::annotation_value_missing>(keyword, row.number, column);
-  return host::Status::user_error();
-}
-host::Status row_refused(std::string_view keyword, const AnnoRow& row, std::string_view column) {
-  (void)host::message<msg::chart::annotation_value_unusable>(keyword, row.number, column);
   return host::Status::user_error();
 }
 
@@ -305,10 +309,10 @@ host::Status check_positions(std::string_view keyword, std::span<const AnnoOptio
   uint8_t given = 0;
   for (const AnnoOption& position : positions) {
     const AnnoValue& value = row[position.column];
-    // A missing number or a blank text gives no coordinate.
-    if (value.empty()) continue;
-    if (!anno_column_value_usable(position.column, value))
-      return row_refused(keyword, row, anno_column_info(position.column).name);
+    // A missing number or a blank text gives no coordinate, nor does a value of the wrong type.
+    if (value.empty() || !anno_value_of_its_type(position.column, value)) continue;
+    if (!anno_column_value_usable(position.column, value, {row.number, keyword}))
+      return host::Status::user_error();
     given |= anno_column_info(position.column).coordinate;
   }
   for (const auto& [coordinate, name] : kCoordinateNames)
@@ -332,9 +336,9 @@ host::Status write_shape(const AnnoStatement& statement, const AnnoRow& row, Tem
 bool label_usable(const AnnoRow& row, std::string_view keyword, bool starts_text) {
   const AnnoValue& label = row[C::Label];
   const std::string_view column = anno_column_info(C::Label).name;
-  if (!label.present || (starts_text && label.empty())) return row_lacks(keyword, row, column).ok();
-  if (!anno_column_value_usable(C::Label, label)) return row_refused(keyword, row, column).ok();
-  return true;
+  if (!label.present || !anno_value_of_its_type(C::Label, label) || (starts_text && label.empty()))
+    return row_lacks(keyword, row, column).ok();
+  return anno_column_value_usable(C::Label, label, {row.number, keyword});
 }
 
 // The text attributes and the label of one piece of a text.
@@ -393,8 +397,8 @@ host::Status anno_write_draw_image(const AnnoRow& row, TemplateOut& out) {
   const AnnoValue& image = row[C::Image];
   const std::string_view column = anno_column_info(C::Image).name;
   // A blank file name names no image.
-  if (image.empty()) return row_lacks("IMAGE", row, column);
-  if (!anno_column_value_usable(C::Image, image)) return row_refused("IMAGE", row, column);
+  if (image.empty() || !anno_value_of_its_type(C::Image, image)) return row_lacks("IMAGE", row, column);
+  if (!anno_column_value_usable(C::Image, image, {row.number, "IMAGE"})) return host::Status::user_error();
   out.text(" DrawImage ");
   write_value(anno_column_info(C::Image), image, row.number, out);
   out.text(" /");

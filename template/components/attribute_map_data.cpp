@@ -57,8 +57,7 @@ std::string_view MapColumns::color(int32_t column, std::string& scratch) const {
   if (!numeric(column)) return text(column);
   const double value = number(column);
   if (is_missing_value(value)) return {};
-  scratch = tpl_color_code_of_number(value);
-  if (scratch.empty()) scratch = tpl_format_g(value);
+  scratch = tpl_color_text_of_number(value);
   return scratch;
 }
 
@@ -79,7 +78,7 @@ host::Status input_variable_type(DataSetHandle* input, std::string_view name, ui
   return host::Status();
 }
 
-host::Status read_references(host::Map& registry, std::vector<Reference>& out) {
+host::Status read_references(host::Map& registry, DataSetHandle* input, std::vector<Reference>& out) {
   out.clear();
   int32_t count = 0;
   VU_TRY(collection_count(registry, count));
@@ -95,14 +94,18 @@ host::Status read_references(host::Map& registry, std::vector<Reference>& out) {
     Reference reference;
     reference.key = std::string(host::atom_text(key.as_atom()));
     reference.attr_var = std::string(host::atom_text(value.as_atom()));
+    // An expression is no input variable.
+    if (input != nullptr && !reference.key.starts_with("eval(sort("))
+      VU_TRY(input_variable_type(input, reference.key, reference.key_type));
     out.push_back(std::move(reference));
   }
   return host::Status();
 }
 
-bool plain_or_reported(std::string_view column, std::string_view value) {
+bool plain_or_reported(std::string_view column, std::string_view value, std::string_view data_set,
+                       int64_t row) {
   if (tpl_is_plain_token(value)) return true;
-  host::message<msg::chart::attribute_map_value_not_word>(column, value);
+  host::message<msg::chart::attribute_map_value_not_word>(column, value, data_set, row);
   return false;
 }
 

@@ -1,9 +1,10 @@
 // Discrete attribute maps from the DATTRMAP data set: for every map that a registered
 // reference uses, its DiscreteAttrVar statements and a DiscreteAttrMap block with one
-// Value statement per row. A row without a value, or with a value an earlier row of its
-// map lists, is left out with a warning: the first row that lists a value gives its
-// attributes. A map goes to the section in one piece, closed, also when a host call fails
-// while it is read, so the section always compiles.
+// Value statement per row. A row without a value is the entry of the missing value: a blank
+// for a map of a character variable, a period for a numeric one. A row with a value an
+// earlier row of its map lists is left out with a warning: the first row that lists a value
+// gives its attributes. A map goes to the section in one piece, closed, also when a host call
+// fails while it is read, so the section always compiles.
 #include <array>
 #include <cmath>
 #include <span>
@@ -186,6 +187,8 @@ class DiscreteMapWriter {
         out.name(reference.key);
       out.text(" attrmap=").quoted_name(map_name).text(";");
       started = true;
+      // The missing value's entry is written as the variable's type has it.
+      if (reference.key_type != 0) last_type_ = reference.key_type;
     }
     if (!started) return host::Status();
 
@@ -207,17 +210,17 @@ class DiscreteMapWriter {
     return value.starts_with(word);
   }
 
-  // The head of the row's Value statement, up to " /"; `kept` false when the row is left out,
-  // for lack of a value or for a value an earlier row of the map lists (each named by message).
+  // The head of the row's Value statement, up to " /"; `kept` false when the row is left out
+  // for a value an earlier row of the map lists (named by message).
   host::Status value_statement(std::string_view id, TemplateOut& out, bool& kept) {
     std::string head;
     TemplateOut head_out(head);
-    std::string shown;  // the value as messages name it
+    std::string shown;  // the value as messages name it: empty for the missing value
     if (columns_.numeric(value_)) {
       const double number = columns_.number(value_);
       if (!is_missing_value(number)) {
         head_out.text("Value \"").data_number(number).text("\" /");
-        shown = tpl_format_g(number);
+        shown = tpl_format_as_held(number);
       }
     } else if (const std::string_view text = columns_.text(value_); !text.empty()) {
       shown = text;
@@ -230,12 +233,13 @@ class DiscreteMapWriter {
         head_out.text("Value ").quoted_text(text).text(" /");
       }
     }
+    // No value: the missing value of the map's variable, a blank text or a missing number.
+    if (head.empty())
+      head_out.text("Value ")
+          .quoted_text(last_type_ == static_cast<uint32_t>(kVarCharacter) ? " " : ".")
+          .text(" /");
     VU_TRY(head_out.status());
     kept = false;
-    if (head.empty()) {
-      host::message<msg::chart::dattrmap_value_missing>(attrmap::trim(id), row_);
-      return host::Status();
-    }
     // Values that the map cannot tell apart are one value: with ignoreCase=true, also two
     // that differ in case only.
     const auto [first, added] = first_rows_.try_emplace(ignore_case_ ? attrmap::upper(head) : head, row_);
@@ -280,7 +284,8 @@ class DiscreteMapWriter {
       case AttrKind::style:
         // Each style column replaces what an earlier one set, also with a blank.
         pending.clear();
-        if (!text.empty() && attrmap::plain_or_reported(attr.column, text)) pending = text;
+        if (!text.empty() && attrmap::plain_or_reported(attr.column, text, kDataSetName, row_))
+          pending = text;
         return;
       case AttrKind::color: {
         std::string scratch;
@@ -291,7 +296,7 @@ class DiscreteMapWriter {
         return;
       }
       case AttrKind::word:
-        if (text.empty() || !attrmap::plain_or_reported(attr.column, text)) return;
+        if (text.empty() || !attrmap::plain_or_reported(attr.column, text, kDataSetName, row_)) return;
         open_group();
         out.text(attr.option).text(text);
         return;
@@ -302,13 +307,17 @@ class DiscreteMapWriter {
         return;
       case AttrKind::size:
       case AttrKind::transparency: {
+        // A blank text gives no size, as a missing number gives none.
         if (!numeric) {
-          host::message<msg::chart::dattrmap_column_not_numeric>(host::ZText{attr.column});
+          if (!text.empty())
+            host::message<msg::chart::dattrmap_column_not_numeric>(host::ZText{attr.column}, text, row_);
           return;
         }
         const double value = columns_.number(column);
         if (attr.kind == AttrKind::transparency && (is_missing_value(value) || value < 0 || value > 1)) {
-          host::message<msg::chart::dattrmap_value_not_fraction>(host::ZText{attr.column});
+          const std::string shown = is_missing_value(value) ? std::string(".") : tpl_format_as_held(value);
+          host::message<msg::chart::dattrmap_value_not_fraction>(host::ZText{attr.column},
+                                                                 std::string_view(shown), row_);
           return;
         }
         // A missing size or thickness is no size: the attribute is left out.
@@ -319,7 +328,7 @@ class DiscreteMapWriter {
       }
       case AttrKind::pattern: {
         if (!numeric) {
-          if (text.empty() || !attrmap::plain_or_reported(attr.column, text)) return;
+          if (text.empty() || !attrmap::plain_or_reported(attr.column, text, kDataSetName, row_)) return;
           open_group();
           out.text(attr.option).text(text);
           return;
@@ -348,6 +357,8 @@ class DiscreteMapWriter {
   std::string pending_;   // its statements so far
   std::string previous_id_;
   bool ignore_case_ = false;  // of the current map
+  // The type of the input variable a reference most recently matched: 1 numeric, 2 character.
+  uint32_t last_type_ = 0;
   // The first row of each value of the current map, by the head of its Value statement.
   std::unordered_map<std::string, int64_t> first_rows_;
   int64_t row_ = 0;  // the data set's row being read, from 1
@@ -358,7 +369,7 @@ class DiscreteMapWriter {
 host::Status attrmap_write_discrete_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
                                     host::Stream& map_section, int name_literals_mark) {
   std::vector<Reference> references;
-  VU_TRY(attrmap::read_references(state.discrete_attr_vars, references));
+  VU_TRY(attrmap::read_references(state.discrete_attr_vars, state.input_data, references));
   if (references.empty()) return {};
   host::ReadPass pass(map_data);
   host::Status status = pass.status();

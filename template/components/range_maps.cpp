@@ -3,9 +3,14 @@
 // statement per row, its colours read as every colour is. A map is held back until its
 // block is complete: a row that cannot be written drops the whole map, its RangeAttrVar
 // statements included, and a failed host call drops the map it was building, so the
-// section never names a map it lacks.
+// section never names a map it lacks. The message of a row that drops its map names the row,
+// its value and the map. Ranges are written as given, also one that runs down (150-130) and
+// so holds no value, and ranges that overlap (1-5, 3-8): those are named once the map is
+// written; ranges that only share an end (1-3, 3-5) are the usual way to join them.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +21,7 @@
 #include "template/components/attribute_map_data.h"
 #include "template/components/attribute_maps.h"
 #include "template/text/color_text.h"
+#include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 #include "template/text/text_escape.h"
 
@@ -72,27 +78,61 @@ int32_t model_number(std::string_view name, std::string_view prefix) {
   return error == std::errc() && stop == digits.data() + digits.size() && number > 0 ? number : 0;
 }
 
-// A fault of a row that keeps its map from being written, by its message; null: none.
-using RowFault = const host::MessageRef<>*;
-
-constexpr host::MessageRef<> kMinMissing{msg::chart::rattrmap_min_missing};
-constexpr host::MessageRef<> kMinNotAWord{msg::chart::rattrmap_min_not_a_value};
-constexpr host::MessageRef<> kMinNotANumber{msg::chart::rattrmap_min_invalid};
-constexpr host::MessageRef<> kMaxNotAWord{msg::chart::rattrmap_max_not_a_value};
-constexpr host::MessageRef<> kMaxMissing{msg::chart::rattrmap_max_invalid};
-constexpr host::MessageRef<> kNoMaxColumn{msg::chart::rattrmap_no_max};
+// A fault of a row that keeps its map from being written.
+enum class RowFault : uint8_t {
+  none,
+  min_missing,       // a missing number or a blank text
+  min_not_a_word,    // a text that starts like no number and is no word
+  min_not_a_number,  // a text that starts like a number and is none
+  max_not_a_word,
+  max_missing,  // also a text that starts like a number and is none
+  no_max_column,
+};
 
 // How an end of a range is read, and the fault of each way it can be wrong.
 struct EndRule {
   std::string_view number_prefix;    // written before a number
   std::span<const BoundWord> words;  // the words it may be instead
-  RowFault missing;                  // a missing number or a blank text
-  RowFault not_a_word;               // a text that starts like no number and is no word
-  RowFault not_a_number;             // a text that starts like a number and is none
+  RowFault missing;
+  RowFault not_a_word;
+  RowFault not_a_number;
+  double open_end;  // the value an end given as its first word stands for
 };
 
-constexpr EndRule kLowEnd{"Range ", kLowWords, &kMinMissing, &kMinNotAWord, &kMinNotANumber};
-constexpr EndRule kHighEnd{"", kHighWords, &kMaxMissing, &kMaxNotAWord, &kMaxMissing};
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr EndRule kLowEnd{
+    "Range ",  kLowWords, RowFault::min_missing, RowFault::min_not_a_word, RowFault::min_not_a_number,
+    -kInfinity};
+constexpr EndRule kHighEnd{
+    "", kHighWords, RowFault::max_missing, RowFault::max_not_a_word, RowFault::max_missing, kInfinity};
+
+// One end of a range as far as it is known before the data are drawn: a number, or an open
+// end (_MIN_, _MAX_); the other words (_NEGMAX_, _MAXABS_ ...) stand for values of the data.
+struct RangeEnd {
+  bool known = false;
+  double value = 0;
+  bool excluded = false;
+  std::string shown;  // as the data set gives it
+};
+
+// A row's range, for the checks of its ends against each other and against the map's other
+// ranges.
+struct RangeSpan {
+  RangeEnd low, high;
+  bool known() const { return low.known && high.known; }
+  // Holds no value: its ends run down (150-130), or meet at an excluded one.
+  bool empty() const {
+    return low.value > high.value || (low.value == high.value && (low.excluded || high.excluded));
+  }
+  // The range as the data set gives it: 150-130, _MIN_-3, 1<-3.
+  std::string shown() const {
+    return low.shown + (low.excluded ? "<" : "") + "-" + (high.excluded ? "<" : "") + high.shown;
+  }
+  // Shares more than an end with `other`: adjoining ranges (1-3, 3-5) do not overlap.
+  bool overlaps(const RangeSpan& other) const {
+    return std::max(low.value, other.low.value) < std::min(high.value, other.high.value);
+  }
+};
 
 // The bounds of a row's range, from MIN, MAX, EXCLUDEMIN and EXCLUDEMAX. The map writer and
 // the reading of the identifiers judge a row alike: a map with a faulty row is dropped, and
@@ -108,33 +148,50 @@ class RangeBounds {
 
   bool usable() const { return min_ != 0; }
 
-  // Writes the bounds of the current row up to " /"; its fault, or null.
-  RowFault write(TemplateOut& out) const {
+  // Writes the bounds of the current row up to " /", and sets `span` from them; the row's
+  // fault, or none. A whole-row word (_OTHER_ ...) gives no span.
+  RowFault write(TemplateOut& out, RangeSpan& span) const {
+    span = RangeSpan{};
     if (!columns_.numeric(min_)) {
       if (const BoundWord* whole = word_of(kWholeRowWords, columns_.text(min_))) {
         out.text(whole->text);
-        return nullptr;
+        return RowFault::none;
       }
     }
-    if (RowFault fault = bound(out, min_, kLowEnd)) return fault;
-    if (excluded(exclude_min_)) out.text("<");
+    if (RowFault fault = bound(out, min_, kLowEnd, span.low); fault != RowFault::none) return fault;
+    span.low.excluded = excluded(exclude_min_);
+    if (span.low.excluded) out.text("<");
     out.text("-");
-    if (excluded(exclude_max_)) out.text("<");
-    if (max_ == 0) return &kNoMaxColumn;
-    if (RowFault fault = bound(out, max_, kHighEnd)) return fault;
+    const bool high_excluded = excluded(exclude_max_);
+    if (high_excluded) out.text("<");
+    if (max_ == 0) return RowFault::no_max_column;
+    if (RowFault fault = bound(out, max_, kHighEnd, span.high); fault != RowFault::none) return fault;
+    span.high.excluded = high_excluded;
     out.text(" /");
-    return nullptr;
+    return RowFault::none;
+  }
+
+  // The value a fault concerns, as the data set gives it: empty for a missing number.
+  std::string faulty_value(RowFault fault) const {
+    const bool low = fault == RowFault::min_missing || fault == RowFault::min_not_a_word ||
+                     fault == RowFault::min_not_a_number;
+    const int32_t column = low ? min_ : max_;
+    if (column == 0) return {};
+    if (!columns_.numeric(column)) return std::string(columns_.text(column));
+    const double value = columns_.number(column);
+    return is_missing_value(value) ? std::string() : tpl_format_as_held(value);
   }
 
  private:
   // One end: a number, a number written as text, or one of the end's words.
-  RowFault bound(TemplateOut& out, int32_t column, const EndRule& rule) const {
+  RowFault bound(TemplateOut& out, int32_t column, const EndRule& rule, RangeEnd& end) const {
     double value = 0;
     if (columns_.numeric(column)) {
       value = columns_.number(column);
       if (is_missing_value(value)) return rule.missing;
       out.text(rule.number_prefix).data_number(value);
-      return nullptr;
+      end = {true, value, false, tpl_format_as_held(value)};
+      return RowFault::none;
     }
     const std::string_view text = columns_.text(column);
     if (text.empty()) return rule.missing;
@@ -144,12 +201,14 @@ class RangeBounds {
       const BoundWord* word = word_of(rule.words, text);
       if (word == nullptr) return rule.not_a_word;
       out.text(word->text);
-      return nullptr;
+      end = {word == rule.words.data(), rule.open_end, false, std::string(text)};
+      return RowFault::none;
     }
     // Digits, points and signs alone do not make a number ("1-2", "1.2.3").
     if (other > 0 || !read_number(text, value)) return rule.not_a_number;
     out.text(rule.number_prefix).data_number(value);
-    return nullptr;
+    end = {true, value, false, std::string(text)};
+    return RowFault::none;
   }
 
   // An end is excluded by a numeric 1 or the word "true".
@@ -161,6 +220,22 @@ class RangeBounds {
 
   const MapColumns& columns_;
   int32_t min_, max_, exclude_min_, exclude_max_;
+};
+
+// A range of a map that holds no value (no earlier range), or that overlaps an earlier one.
+struct SpanNote {
+  std::string map_id;  // as the data set gives it
+  std::string shown;
+  int64_t row;
+  std::string earlier;  // the earlier range it overlaps, or empty
+  int64_t earlier_row;
+  void tell() const {
+    if (earlier.empty())
+      host::message<msg::chart::rattrmap_range_empty>(std::string_view(map_id), std::string_view(shown), row);
+    else
+      host::message<msg::chart::rattrmap_ranges_overlap>(std::string_view(map_id), std::string_view(earlier),
+                                                         earlier_row, std::string_view(shown), row);
+  }
 };
 
 // One colour model: its numbered columns, else its style column.
@@ -217,7 +292,7 @@ class RangeMapWriter {
     const std::string_view id = columns_.text(id_);
     if (started_ && attrmap::same_ignoring_case(id, previous_id_)) {
       if (dropped_) return host::Status();
-      return range_statement();
+      return range_statement(id);
     }
     dropped_ = false;
     VU_TRY(finish_map());
@@ -242,13 +317,17 @@ class RangeMapWriter {
     if (!started_) return out.status();
     out.text("RangeAttrMap name=").quoted_name(map_name).text(";");
     VU_TRY(out.status());
-    return range_statement();
+    return range_statement(id);
   }
 
-  // Appends the held map, closed, to the section.
+  // Appends the held map, closed, to the section; its ranges that hold no value or overlap
+  // are named now that it is written.
   host::Status finish_map() {
     started_ = false;
+    spans_.clear();
     if (pending_.empty()) return host::Status();
+    for (const SpanNote& note : notes_) note.tell();
+    notes_.clear();
     pending_ += "EndRangeAttrMap;";
     const host::Status written = section_.write(pending_);
     pending_.clear();
@@ -257,17 +336,67 @@ class RangeMapWriter {
 
   void drop() {
     pending_.clear();
+    notes_.clear();
     dropped_ = true;
   }
 
-  host::Status range_statement() {
+  // Names the fault that drops the current map, with its row and value.
+  void report(RowFault fault, std::string_view id) const {
+    const std::string map_id(attrmap::trim(id));
+    const std::string value = bounds_.faulty_value(fault);
+    const std::string_view shown(value);
+    switch (fault) {
+      case RowFault::none: return;
+      case RowFault::min_missing:
+        host::message<msg::chart::rattrmap_min_missing>(std::string_view(map_id), row_);
+        return;
+      case RowFault::min_not_a_word:
+        host::message<msg::chart::rattrmap_min_not_a_value>(std::string_view(map_id), shown, row_);
+        return;
+      case RowFault::min_not_a_number:
+        host::message<msg::chart::rattrmap_min_invalid>(std::string_view(map_id), shown, row_);
+        return;
+      case RowFault::max_not_a_word:
+        host::message<msg::chart::rattrmap_max_not_a_value>(std::string_view(map_id), shown, row_);
+        return;
+      case RowFault::max_missing:
+        host::message<msg::chart::rattrmap_max_invalid>(std::string_view(map_id), shown, row_);
+        return;
+      case RowFault::no_max_column:
+        host::message<msg::chart::rattrmap_no_max>(std::string_view(map_id), row_);
+        return;
+    }
+  }
+
+  // A range that holds no value, or one that overlaps an earlier range of its map: written as
+  // given, and named.
+  void check_span(const RangeSpan& span, std::string_view id) {
+    if (!span.known()) return;
+    SpanNote note{std::string(attrmap::trim(id)), span.shown(), row_, {}, 0};
+    if (span.empty()) {
+      notes_.push_back(std::move(note));
+      return;
+    }
+    for (const KeptSpan& earlier : spans_) {
+      if (!span.overlaps(earlier.span)) continue;
+      note.earlier = earlier.span.shown();
+      note.earlier_row = earlier.row;
+      notes_.push_back(std::move(note));
+      break;
+    }
+    spans_.push_back({span, row_});
+  }
+
+  host::Status range_statement(std::string_view id) {
     std::string statement;
     TemplateOut out(statement);
-    if (const RowFault fault = bounds_.write(out)) {
-      (*fault)();
+    RangeSpan span;
+    if (const RowFault fault = bounds_.write(out, span); fault != RowFault::none) {
+      report(fault, id);
       drop();
       return host::Status();
     }
+    check_span(span, id);
     for (ColorModel& model : models_) color_model(out, model);
     single_color(out, color_, " rangeColor=");
     single_color(out, alt_color_, " RangeAltColor=");
@@ -293,7 +422,7 @@ class RangeMapWriter {
     }
     if (model.style == 0 || columns_.numeric(model.style)) return;
     const std::string_view style = columns_.text(model.style);
-    if (style.empty() || !attrmap::plain_or_reported(model.style_column, style)) return;
+    if (style.empty() || !attrmap::plain_or_reported(model.style_column, style, kDataSetName, row_)) return;
     out.text(model.style_option).text(style);
   }
 
@@ -335,6 +464,12 @@ class RangeMapWriter {
   int64_t row_ = 0;  // the data set's row being read, from 1
   std::string previous_id_;
   std::string pending_;  // the map's RangeAttrVar statements and its block so far
+  struct KeptSpan {
+    RangeSpan span;
+    int64_t row;
+  };
+  std::vector<KeptSpan> spans_;  // the current map's ranges that hold values, known ends only
+  std::vector<SpanNote> notes_;  // what is said of the current map's ranges once it is written
 };
 
 }  // namespace
@@ -342,7 +477,7 @@ class RangeMapWriter {
 host::Status attrmap_write_range_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
                                  host::Stream& map_section, int name_literals_mark) {
   std::vector<Reference> references;
-  VU_TRY(attrmap::read_references(state.range_attr_vars, references));
+  VU_TRY(attrmap::read_references(state.range_attr_vars, nullptr, references));
   if (references.empty()) return {};
   host::ReadPass pass(map_data);
   host::Status status = pass.status();
@@ -374,7 +509,8 @@ host::Status attrmap_collect_range_ids(HostObject*, DataSetHandle* map_data, Gra
     if (value.empty()) continue;
     std::string scratch;
     TemplateOut out(scratch);
-    const bool faulty = bounds.write(out) != nullptr;
+    RangeSpan span;
+    const bool faulty = bounds.write(out, span) != RowFault::none;
     const host::Value key = host::Value::atom(host::make_atom(value));
     host::Value known;
     bool found = false;

@@ -13,6 +13,7 @@
 #include "host/services.h"
 #include "template/template_status.h"
 #include "template/text/template_names.h"
+#include "template/text/template_numbers.h"
 
 namespace {
 
@@ -50,6 +51,11 @@ std::string tpl_color_code_of_number(double value) {
   char digits[kDigitColorCodeLength + 1];
   std::snprintf(digits, sizeof digits, "%08lld", static_cast<long long>(value));
   return std::string(digits, kDigitColorCodeLength);
+}
+
+std::string tpl_color_text_of_number(double value) {
+  std::string code = tpl_color_code_of_number(value);
+  return code.empty() ? tpl_format_as_held(value) : code;
 }
 
 bool tpl_is_style_color_reference(std::string_view text) {

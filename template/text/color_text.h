@@ -31,6 +31,12 @@ bool tpl_is_eight_digit_color_code(std::string_view text);
 // number, or 1e8 and above, as 12345E67 reads) was written as no such code: empty.
 std::string tpl_color_code_of_number(double value);
 
+// The colour a number of a colour column stands for, for every data set that gives colours (the
+// attribute maps and the annotation alike): the code of eight digits it reads as, else the
+// number as the data hold it (123456789, not 1.23457e+08), which no colour is and which the
+// message naming an unknown colour shows as the user wrote it. Not for a missing number.
+std::string tpl_color_text_of_number(double value);
+
 // A reference to a colour of the style, two names joined by a colon
 // (GraphData1:ContrastColor), which a data set may give where a colour stands.
 bool tpl_is_style_color_reference(std::string_view text);

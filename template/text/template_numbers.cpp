@@ -36,3 +36,16 @@ std::string tpl_format_exact(double value) {
   if (plain_end - plain < general_end - general) return std::string(plain, plain_end);
   return std::string(general, general_end);
 }
+
+std::string tpl_format_as_held(double value) {
+  // Up to 2^53 every whole number is one double, and its digits read back to it.
+  constexpr double kLargestWhole = 9007199254740992.0;
+  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) <= kLargestWhole) {
+    char digits[kNumberRoom];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 0).ptr;
+    return std::string(digits, end);
+  }
+  char shortest[kNumberRoom];
+  const auto end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
+  return std::string(shortest, end);
+}

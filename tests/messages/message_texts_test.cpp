@@ -441,8 +441,7 @@ TEST_F(MessageTextTest, AnnotationRowsLeftOutAreToldByNumber) {
       {"rows that cannot be drawn", "proc vuchart data=a vuanno=rows; scatter x=x y=y; run;", 0,
        {"WARNING: The annotation TEXT row 2 has no X1 value; it is not drawn.",
         "WARNING: The annotation LINE row 3 has no Y2 value; it is not drawn.",
-        "WARNING: The annotation column WIDTH must be above 0; its value is not used.",
-        "WARNING: The annotation RECTANGLE row 4 is not drawn: its WIDTH value cannot be used.",
+        "WARNING: The annotation RECTANGLE row 4 is not drawn: its WIDTH value 0 is not above 0.",
         "WARNING: The annotation row 5 has the FUNCTION value CIRCLE, which is not TEXT, TEXTCONT, LINE, "
         "ARROW, RECTANGLE, OVAL, POLYGON, POLYLINE, POLYCONT or IMAGE; the row is not drawn.",
         "WARNING: The annotation row 6 has no FUNCTION value; it is not drawn.",

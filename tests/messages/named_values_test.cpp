@@ -222,4 +222,29 @@ TEST_F(NamedValuesTest, EveryMessageNamesWhatItIsAbout) {
   });
 }
 
+// A name whose blank at its start or end would be unseen is shown in quotes: it is that blank
+// that keeps it from naming the variable. A quote inside such a name is doubled.
+TEST_F(NamedValuesTest, ANameWithABlankAtItsEndIsQuoted) {
+  write_file("months.csv", "x,month name\n1,2\n2,3\n");
+  const std::string colour = " is not recognized; gray (CX808080) is used instead.";
+  expect_cases({
+      {"a trailing blank",
+       "proc vuchart data=months; scatter x=x y='month name 'n; run;",
+       112,
+       {"ERROR: line 1, column 41: variable 'month name ' not found"}},
+      {"a leading blank under panels",
+       "proc vumatrix data=months; panelby x; scatter x=x y=' month name'n; run;",
+       112,
+       {"ERROR: line 1, column 53: variable ' month name' not found"}},
+      {"a name without blanks around it stands as it is",
+       "proc vuchart data=months; scatter x=x y=month; run;",
+       112,
+       {"ERROR: line 1, column 41: variable month not found"}},
+      {"a colour with a trailing blank and a quote",
+       "proc vuchart data=d; scatter x=x y=y / markerattrs=(color=\"navy's \"); run;",
+       0,
+       {"WARNING: The color 'navy''s '" + colour}},
+  });
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
-// The rows of a DATTRMAP map: a row without a value, or with a value that an earlier row of
-// its map lists, is left out with a warning that names the map, the value and the rows; the
-// first row of a value gives its attributes. Each case is run by each procedure.
+// The rows of a DATTRMAP map: a row without a value is the entry of the missing value, a
+// quoted blank for a character group and a quoted period for a numeric one; a row with a value
+// that an earlier row of its map lists is left out with a warning that names the map, the
+// value and the rows, the first row of a value giving its attributes. Each case is run by
+// each procedure.
 #include <string>
 #include <vector>
 
@@ -22,21 +24,34 @@ struct ValueCase {
   std::vector<std::string> told;
 };
 
-const char kNoValue[] =
-    " of the DATTRMAP data set; the row is left out (_MISSING_ stands for a missing value).";
-
 const ValueCase kCases[] = {
-    {"a blank value",
+    {"a blank value of a character group",
      "g",
      "ID,VALUE,MARKERCOLOR\nKind,a,red\nKind,,blue\nKind,b,green\n",
-     // red FF0000, green 00FF00 (the colour table's green)
-     "Value \"a\" / markerattrs=( color=CXFF0000);Value \"b\" / markerattrs=( color=CX00FF00);",
-     {std::string("WARNING: The attribute map Kind has no VALUE in row 2") + kNoValue}},
+     // red FF0000, blue 0000FF, green 00FF00 (the colour table's green)
+     "Value \"a\" / markerattrs=( color=CXFF0000);Value \" \" / markerattrs=( color=CX0000FF);"
+     "Value \"b\" / markerattrs=( color=CX00FF00);",
+     {}},
+    {"a blank value of a numeric group",
+     "n",
+     // "none" makes VALUE a character column
+     "ID,VALUE,MARKERCOLOR\nKind,2,red\nKind,none,green\nKind,,blue\n",
+     "Value \"2\" / markerattrs=( color=CXFF0000);Value \"none\" / markerattrs=( color=CX00FF00);"
+     "Value \".\" / markerattrs=( color=CX0000FF);",
+     {}},
     {"a missing number",
      "n",
      "ID,VALUE,MARKERCOLOR\nKind,1,red\nKind,.,blue\nKind,2,green\n",
-     "Value \"1\" / markerattrs=( color=CXFF0000);Value \"2\" / markerattrs=( color=CX00FF00);",
-     {std::string("WARNING: The attribute map Kind has no VALUE in row 2") + kNoValue}},
+     "Value \"1\" / markerattrs=( color=CXFF0000);Value \".\" / markerattrs=( color=CX0000FF);"
+     "Value \"2\" / markerattrs=( color=CX00FF00);",
+     {}},
+    {"the missing value listed twice",
+     "g",
+     "ID,VALUE,MARKERCOLOR\nKind,a,red\nKind,,blue\nKind,b,green\nKind,,yellow\n",
+     "Value \"a\" / markerattrs=( color=CXFF0000);Value \" \" / markerattrs=( color=CX0000FF);"
+     "Value \"b\" / markerattrs=( color=CX00FF00);",
+     {"WARNING: The attribute map Kind lists the value '' in row 2 and again in row 4 of the DATTRMAP data "
+      "set; the first, row 2, is used and row 4 is left out."}},
     {"a value listed twice: the first row wins",
      "g",
      "ID,VALUE,MARKERCOLOR\nKind,a,red\nKind,b,green\nKind,a,blue\n",
@@ -61,7 +76,7 @@ class MapValuesTest : public ProgramTest {
   MapValuesTest() { write_file("d.csv", "x,y,g,n,p\n1,2,a,1,u\n2,3,a,1,u\n3,5,b,2,v\n4,4,b,2,v\n"); }
 };
 
-TEST_F(MapValuesTest, RowsWithoutAValueOrWithARepeatedOneAreLeftOutAndNamed) {
+TEST_F(MapValuesTest, TheMissingValueIsAnEntryAndARepeatedValueIsLeftOutAndNamed) {
   for (const ValueCase& c : kCases) {
     write_data_set("m", c.csv);
     for (std::string program : kPrograms) {

@@ -68,11 +68,17 @@ TEST_F(AnnotationDriverTest, RowsBecomeStatementsAndRunsAreClosed) {
        "label,x1,y1\na,1,1\nb,2,2\n",
        "",
        {"854-187", "854-187"}},
-      {"a numeric fill colour column is reported once and not used",
-       "function,x1,y1,width,height,fillcolor\nRECTANGLE,0,0,1,1,3\nRECTANGLE,0,0,1,1,\nOVAL,0,0,2,2,5\n",
+      {"a numeric layer column is reported once and not used",
+       "function,x1,y1,width,height,layer\nRECTANGLE,0,0,1,1,3\nRECTANGLE,0,0,1,1,\nOVAL,0,0,2,2,5\n",
        " DrawRectangle X=0 Y=0 WIDTH=1 HEIGHT=1 /; DrawRectangle X=0 Y=0 WIDTH=1 HEIGHT=1 /;"
        " DrawOval X=0 Y=0 WIDTH=2 HEIGHT=2 /;",
        {"854-184"}},
+      // 00000003 and 00000005: black only, k = 3/255 and 5/255: each component 1 - k, 252 (FC)
+      // and 250 (FA).
+      {"a numeric fill colour column holds colour codes of eight digits",
+       "function,x1,y1,width,height,fillcolor\nRECTANGLE,0,0,1,1,3\nRECTANGLE,0,0,1,1,\nOVAL,0,0,2,2,5\n",
+       " DrawRectangle X=0 Y=0 WIDTH=1 HEIGHT=1 / fillAttrs=( COLOR=CXFCFCFC); DrawRectangle X=0 Y=0 WIDTH=1 "
+       "HEIGHT=1 /; DrawOval X=0 Y=0 WIDTH=2 HEIGHT=2 / fillAttrs=( COLOR=CXFAFAFA);"},
       {"a numeric function column is reported once, each of its rows too",
        "function,x1,y1\n1,0,0\n2,1,1\n",
        "",

@@ -258,6 +258,45 @@ TEST_F(StatementWritersTest, ColoursAreWrittenAsOneWord) {
   }
 }
 
+// A colour column the data set reader read as numbers is read as the attribute maps read one:
+// a whole number from 0 to 99999999 is the code of its eight digits, its leading zeros put back
+// (CMYK: each of c, m, y becomes 1 - min(1, x (1 - k) + k)); any other number is an unknown
+// colour, named as the data hold it.
+TEST_F(StatementWritersTest, ColoursReadAsNumbersAreCodesOfEightDigits) {
+  const Cells base = {{C::X1, number(0)}, {C::Y1, number(0)}, {C::X2, number(1)}, {C::Y2, number(1)}};
+  struct NumberCase {
+    double colour;
+    const char* written;
+    const char* named;  // in the unknown colour's message, or empty
+  };
+  const NumberCase cases[] = {
+      // 00000000: no ink, white.
+      {0, " lineAttrs=( COLOR=CXFFFFFF)", ""},
+      // 00801234: k 52/255 = 0.2039; red 0.7961 (CB), green 1 - (0.502 x 0.7961 + 0.2039) = 0.3965
+      // (65), blue 1 - (0.0706 x 0.7961 + 0.2039) = 0.7399 (BD).
+      {801234, " lineAttrs=( COLOR=CXCB65BD)", ""},
+      {123456789, " lineAttrs=( COLOR=CX808080)", "123456789"},
+      {2.5, " lineAttrs=( COLOR=CX808080)", "2.5"},
+      {-1, " lineAttrs=( COLOR=CX808080)", "-1"},
+  };
+  for (const NumberCase& c : cases) {
+    SCOPED_TRACE(c.colour);
+    clear_messages();
+    Cells cells = base;
+    cells.push_back({C::LineColor, number(c.colour)});
+    std::string written;
+    TemplateOut out(written);
+    ASSERT_TRUE(anno_write_draw_line(make_row(cells), out).ok());
+    EXPECT_EQ(written, std::string(" DrawLine X1=0 Y1=0 X2=1 Y2=1 /") + c.written + ";");
+    if (*c.named == '\0') {
+      EXPECT_EQ(messages(), Messages{});
+    } else {
+      ASSERT_EQ(messages(), Messages{"854-77"});
+      EXPECT_EQ(message_args(0), (std::vector<std::string>{c.named, "LINECOLOR", "annotation", "1"}));
+    }
+  }
+}
+
 TEST_F(StatementWritersTest, RefusedOptionsAreLeftOutAndTheStatementStillWritten) {
   const Cells base = {{C::X1, number(0)}, {C::Y1, number(0)}, {C::X2, number(1)}, {C::Y2, number(1)}};
   struct OptionCase {
@@ -272,7 +311,7 @@ TEST_F(StatementWritersTest, RefusedOptionsAreLeftOutAndTheStatementStillWritten
       {C::LinePattern, number(0.5), {"854-73"}},
       {C::LinePattern, text("47"), {"854-72"}},
       {C::Layer, text("top"), {"854-72"}},
-      {C::LineColor, number(1), {"854-184"}},
+      {C::Layer, number(1), {"854-184"}},
       {C::LineStyleElement, text("Graph Data1"), {"854-72"}},
       {C::Url, text("a\"b"), {"854-160"}},
       {C::Url, text("a\x7f"), {"854-160"}},
@@ -356,26 +395,27 @@ TEST_F(StatementWritersTest, ARefusedPositionDropsTheRowWithItsOwnMessage) {
     std::vector<std::string> row_left_out;  // the arguments of the row's message
   };
   const PositionCase cases[] = {
+      // A value of the wrong type is none, as the driver reads its column as absent.
       {"character X1",
        anno_write_draw_line,
        {{C::X1, text("a")}, {C::Y1, one}, {C::X2, one}, {C::Y2, one}},
-       {"854-71", "854-185"},
+       {"854-70"},
        {"LINE", "1", "X1"}},
-      {"numeric XC2",
+      {"numeric XC2 without X2",
        anno_write_draw_arrow,
-       {{C::X1, one}, {C::Y1, one}, {C::X2, one}, {C::Y2, one}, {C::XC2, number(4)}},
-       {"854-184", "854-185"},
-       {"ARROW", "1", "XC2"}},
+       {{C::X1, one}, {C::Y1, one}, {C::Y2, one}, {C::XC2, number(4)}},
+       {"854-70"},
+       {"ARROW", "1", "X2"}},
       {"width 0",
        anno_write_draw_rectangle,
        {{C::X1, one}, {C::Y1, one}, {C::Width, number(0)}, {C::Height, one}},
-       {"854-74", "854-185"},
-       {"RECTANGLE", "1", "WIDTH"}},
+       {"854-242"},
+       {"RECTANGLE", "1", "WIDTH", "0"}},
       {"negative height",
        anno_write_draw_oval,
        {{C::X1, one}, {C::Y1, one}, {C::Width, one}, {C::Height, number(-2)}},
-       {"854-74", "854-185"},
-       {"OVAL", "1", "HEIGHT"}},
+       {"854-242"},
+       {"OVAL", "1", "HEIGHT", "-2"}},
   };
   for (const PositionCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -385,7 +425,7 @@ TEST_F(StatementWritersTest, ARefusedPositionDropsTheRowWithItsOwnMessage) {
     EXPECT_EQ(c.writer(make_row(c.cells), out).code(), 1);
     EXPECT_EQ(written, "");
     EXPECT_EQ(messages(), c.messages);
-    EXPECT_EQ(message_args(1), c.row_left_out);
+    EXPECT_EQ(message_args(0), c.row_left_out);
   }
 }
 
@@ -423,7 +463,7 @@ TEST_F(StatementWritersTest, ImagesQuoteTheirFileAsItStands) {
         {C::HeightUnit, text("PERCENT")},
         {C::Url, text("i.html")}},
        ""},
-      {"a file with a quote is not drawn", {{C::Image, text("a\"b.png")}}, "", {"854-160", "854-185"}},
+      {"a file with a quote is not drawn", {{C::Image, text("a\"b.png")}}, "", {"854-243"}},
       {"a blank file is not drawn", {{C::Image, text("")}}, "", {"854-70"}},
       {"no file", {{C::Width, number(2)}}, "", {"854-70"}},
   };

@@ -141,7 +141,7 @@ TEST_F(TextWritersTest, TextNeedsATextLabelAndAPosition) {
        {"TEXT", "1", "LABEL"}},
       {"a numeric label",
        {{C::Label, number(3)}, {C::X1, one}, {C::Y1, one}},
-       {"854-184", "854-185"},
+       {"854-70"},
        {"TEXT", "1", "LABEL"}},
       {"no position", {{C::Label, text("a")}}, {"854-70"}, {"TEXT", "1", "X1"}},
       {"a missing Y",

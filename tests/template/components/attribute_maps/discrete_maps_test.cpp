@@ -59,9 +59,9 @@ TEST_F(DiscreteMapTest, IdentifiersMatchIgnoringCaseAndNameTheMapInUpperCase) {
                 kEnd);
 }
 
-// A row without a value is left out with its message (it was written as a quoted blank or
-// period by the type of the map's variable); _MISSING_ stands for the blank and the missing
-// value.
+// A row without a value is the entry of the missing value: a quoted blank for a map of a
+// character variable, a quoted period for a numeric one (by the type of the variable the map's
+// reference names last); _MISSING_ stands for the blank and the missing value at once.
 TEST_F(DiscreteMapTest, OtherMissingBlankAndEscapedValues) {
   set_graphics_option("MISSING", "?");
   refer(state_.discrete_attr_vars, "X", "A_X");
@@ -69,16 +69,13 @@ TEST_F(DiscreteMapTest, OtherMissingBlankAndEscapedValues) {
   EXPECT_EQ(
       write(open_data("m", "ID,VALUE\nA,_other_\nA,_MISSING_\nA,\nA,\"a\"\"b&c%\"\nB,\n")),
       "DiscreteAttrVar attrvar=A_X var=X attrmap=\"__ATTRMAP__A\";DiscreteAttrMap name=\"__ATTRMAP__A\" /;"
-      "Value Other /;Value \" \" \"?\" /;"
+      "Value Other /;Value \" \" \"?\" /;Value \" \" /;"
       "Value \"a(*ESC*){unicode '0022'x}b(*ESC*){unicode '0026'x}c(*ESC*){unicode '0025'x}\" /;" +
           kEnd +
           "DiscreteAttrVar attrvar=B_N var=N attrmap=\"__ATTRMAP__B\";DiscreteAttrMap name=\"__ATTRMAP__B\" "
-          "/;" +
+          "/;Value \".\" /;" +
           kEnd);
-  ASSERT_EQ(messages(), (Texts{"854-231", "854-231"}));
-  EXPECT_EQ(message_args(0), (Texts{"A", "3"}));
-  EXPECT_EQ(message_args(1), (Texts{"B", "5"}));
-  clear_messages();
+  EXPECT_TRUE(messages().empty());
   // A missing-value character that would end the quoted text is escaped.
   set_graphics_option("MISSING", "\"");
   EXPECT_EQ(
@@ -91,13 +88,13 @@ TEST_F(DiscreteMapTest, OtherMissingBlankAndEscapedValues) {
 
 TEST_F(DiscreteMapTest, NumericValuesAreWrittenInTheirExactForm) {
   refer(state_.discrete_attr_vars, "N", "M_N");
+  // The missing value of the third row is the missing value's entry.
   EXPECT_EQ(
       write(open_data("m", "ID,VALUE\nM,0.30000000000000004\nM,2\nM,\n")),
       "DiscreteAttrVar attrvar=M_N var=N attrmap=\"__ATTRMAP__M\";DiscreteAttrMap name=\"__ATTRMAP__M\" /;"
-      "Value \"0.30000000000000004\" /;Value \"2\" /;" +
+      "Value \"0.30000000000000004\" /;Value \"2\" /;Value \".\" /;" +
           kEnd);
-  // The missing value of the third row is no value.
-  EXPECT_EQ(messages(), Texts{"854-231"});
+  EXPECT_TRUE(messages().empty());
 }
 
 // A value that an earlier row of the same map lists is left out: the first row gives its
@@ -139,6 +136,11 @@ TEST_F(DiscreteMapTest, TheFirstRowOfAValueGivesItsAttributes) {
        "Value Other /;",
        {"854-232"},
        {{"A", "_OTHER_", "1", "2"}}},
+      {"the missing value twice: a blank is named as empty",
+       "ID,VALUE\nA,\nA,a\nA,\n",
+       "Value \" \" /;Value \"a\" /;",
+       {"854-232"},
+       {{"A", "", "1", "3"}}},
       {"a repeat of another map is no repeat",
        "ID,VALUE\nA,a\nB,a\n",
        "Value \"a\" /;",
@@ -156,14 +158,15 @@ TEST_F(DiscreteMapTest, TheFirstRowOfAValueGivesItsAttributes) {
     ASSERT_EQ(messages(), c.messages);
     for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(message_args(i), c.args[i]);
   }
-  // Numbers: 1 and 1.0 are written alike, so they are one value.
+  // Numbers: 1 and 1.0 are written alike, so they are one value; so are two missing ones.
   clear_messages();
-  EXPECT_EQ(write(open_data("n", "ID,VALUE\nB,1\nB,1.0\nB,2\n")),
+  EXPECT_EQ(write(open_data("n", "ID,VALUE\nB,1\nB,1.0\nB,2\nB,\nB,.\n")),
             "DiscreteAttrVar attrvar=B_N var=N attrmap=\"__ATTRMAP__B\";DiscreteAttrMap name=\"__ATTRMAP__B\" "
-            "/;Value \"1\" /;Value \"2\" /;" +
+            "/;Value \"1\" /;Value \"2\" /;Value \".\" /;" +
                 kEnd);
-  ASSERT_EQ(messages(), Texts{"854-232"});
+  ASSERT_EQ(messages(), (Texts{"854-232", "854-232"}));
   EXPECT_EQ(message_args(0), (Texts{"B", "1", "1", "2"}));
+  EXPECT_EQ(message_args(1), (Texts{"B", "", "4", "5"}));
 }
 
 // A colour column that the data set reader read as numbers holds codes of eight digits: each
@@ -310,12 +313,20 @@ TEST_F(DiscreteMapTest, EveryAttributeForm) {
   }
 }
 
-TEST_F(DiscreteMapTest, MessagesNameTheColumnAndTheValue) {
+// Each message about a row names its column, its value and its row; a blank text is no size,
+// as a missing number is none.
+TEST_F(DiscreteMapTest, MessagesNameTheColumnTheValueAndTheRow) {
   refer(state_.discrete_attr_vars, "X", "M_X");
-  (void)write(open_data("m", "ID,VALUE,markersize,MARKERSYMBOL\nM,a,big,star burst\nM,b,small,\n"));
-  ASSERT_EQ(messages(), (Texts{"854-170", "854-110", "854-110"}));
-  EXPECT_EQ(message_args(0), (Texts{"MARKERSYMBOL", "star burst"}));
-  EXPECT_EQ(message_args(1), Texts{"MARKERSIZE"});
+  (void)write(
+      open_data("m",
+                "ID,VALUE,markersize,MARKERSYMBOL,FILLTRANSPARENCY\nM,a,big,star burst,0.5\nM,b,small,,2\n"
+                "M,c,,,.\n"));
+  ASSERT_EQ(messages(), (Texts{"854-170", "854-110", "854-110", "854-111", "854-111"}));
+  EXPECT_EQ(message_args(0), (Texts{"MARKERSYMBOL", "star burst", "DATTRMAP", "1"}));
+  EXPECT_EQ(message_args(1), (Texts{"MARKERSIZE", "big", "1"}));
+  EXPECT_EQ(message_args(2), (Texts{"MARKERSIZE", "small", "2"}));
+  EXPECT_EQ(message_args(3), (Texts{"FILLTRANSPARENCY", "2", "2"}));
+  EXPECT_EQ(message_args(4), (Texts{"FILLTRANSPARENCY", ".", "3"}));
 }
 
 TEST_F(DiscreteMapTest, AStyleElementIsNotCarriedIntoTheNextGroupOrRow) {

@@ -66,7 +66,8 @@ TEST_F(RangeMapTest, EveryBoundFormAndMessage) {
       {"MIN,MAX,excludemin,excludemax", "1,2,true,1", "", "Range 1<-<2 /;", {}},
       {"MIN,MAX,excludemin,excludemax", "1,2,truer,2", "", "Range 1-2 /;", {}},
       // Bounds that identify data keep every digit.
-      {"MIN,MAX", "0.30000000000000004,1e-300", "", "Range 0.30000000000000004-1e-300 /;", {}},
+      // (a range that runs down, named as such)
+      {"MIN,MAX", "0.30000000000000004,1e-300", "", "Range 0.30000000000000004-1e-300 /;", {"854-244"}},
       {"MIN,MAX", "0.30000000000000004,1", kMinText, "Range 0.30000000000000004-1 /;", {}},
       {"MIN,MAX,COLORMODEL1,COLORMODEL2",
        "0,1,white,red",
@@ -139,9 +140,9 @@ TEST_F(RangeMapTest, NumbersThatAreNoColourCodes) {
             kHeadR +
                 "Range 0-1 / rangecolormodel=(CX808080 ) rangeColor=CX808080;Range 1-2 / rangeColor=CX808080;" +
                 kEnd);
-  // Each value once, in its first row: 1e8 has nine digits.
+  // Each value once, in its first row, named as the data hold it: 100000000 has nine digits.
   ASSERT_EQ(messages(), (Texts{"854-77", "854-77"}));
-  EXPECT_EQ(message_args(0), (Texts{"1e+08", "COLORMODEL1", "RATTRMAP", "1"}));
+  EXPECT_EQ(message_args(0), (Texts{"100000000", "COLORMODEL1", "RATTRMAP", "1"}));
   EXPECT_EQ(message_args(1), (Texts{"2.5", "COLOR", "RATTRMAP", "1"}));
 }
 
@@ -164,6 +165,85 @@ TEST_F(RangeMapTest, ARowThatCannotBeWrittenDropsItsWholeMap) {
                 kEnd);
   // Only the first bad row is reported: the rest of the map is skipped.
   EXPECT_EQ(messages(), Texts{"854-119"});
+}
+
+// The message of a row that drops its map names the map as the row gives it, the row and its
+// value (empty for a missing one).
+TEST_F(RangeMapTest, TheRowThatDropsAMapIsNamedWithItsValue) {
+  refer(state_.range_attr_vars, "Y", "R_Y");
+  struct DropCase {
+    const char* csv;
+    const char* sidecar;
+    const char* message;
+    Texts args;
+  };
+  const DropCase cases[] = {
+      {"ID,MIN,MAX\nR,0,1\nR,,2\n", "", "854-117", {"R", "2"}},
+      {"ID,MIN,MAX\nR,abc,2\n", "", "854-118", {"R", "abc", "1"}},
+      {"ID,MIN,MAX\nR,1e5,2\n", kMinText, "854-119", {"R", "1e5", "1"}},
+      {"ID,MIN,MAX\nR,0,abc\n", "", "854-120", {"R", "abc", "1"}},
+      {"ID,MIN,MAX\nR,0,1\nr,0,5x\n", "", "854-121", {"r", "5x", "2"}},
+      {"ID,MIN,MAX\nR,0,.\n", R"({"variables": {"MAX": {"type": "numeric"}}})", "854-121", {"R", "", "1"}},
+      {"ID,MIN\nR,0\n", "", "854-125", {"R", "1"}},
+  };
+  int n = 0;
+  for (const DropCase& c : cases) {
+    SCOPED_TRACE(c.csv);
+    clear_messages();
+    EXPECT_EQ(write(open_data("d" + std::to_string(++n), c.csv, c.sidecar)), "");
+    ASSERT_EQ(messages(), Texts{c.message});
+    EXPECT_EQ(message_args(0), c.args);
+  }
+}
+
+// Ranges are written as given. One that holds no value (its ends run down, or meet at an end
+// that is excluded) and one that overlaps an earlier range of its map are named once the map
+// is written; ranges that share an end only are how ranges are joined. Ends that stand for
+// values of the data (_NEGMAX_, _MAXABS_ ...) are not judged.
+TEST_F(RangeMapTest, RangesThatHoldNoValueOrOverlapAreWrittenAndNamed) {
+  refer(state_.range_attr_vars, "Y", "R_Y");
+  struct SpanCase {
+    const char* what;
+    const char* rows;  // after the header ID,MIN,MAX,excludemax
+    const char* ranges;
+    Texts messages;
+    std::vector<Texts> args;
+  };
+  const SpanCase cases[] = {
+      {"a range that runs down", "R,150,130,0\n", "Range 150-130 /;", {"854-244"}, {{"R", "150-130", "1"}}},
+      {"ends that meet at an excluded one", "R,3,3,1\n", "Range 3-<3 /;", {"854-244"}, {{"R", "3-<3", "1"}}},
+      {"ends that meet", "R,3,3,0\n", "Range 3-3 /;", {}, {}},
+      {"ranges that share an end", "R,1,3,0\nR,3,5,0\n", "Range 1-3 /;Range 3-5 /;", {}, {}},
+      {"ranges that overlap",
+       "R,1,5,0\nR,7,9,0\nR,3,8,0\n",
+       "Range 1-5 /;Range 7-9 /;Range 3-8 /;",
+       {"854-245"},
+       {{"R", "1-5", "1", "3-8", "3"}}},
+      {"open ends",
+       "R,_min_,5,0\nR,3,_MAX_,0\n",
+       "Range min -5 /;Range 3-max  /;",
+       {"854-245"},
+       {{"R", "_min_-5", "1", "3-_MAX_", "2"}}},
+      {"ends of the data", "R,_negmax_,5,0\nR,3,8,0\n", "Range negmax -5 /;Range 3-8 /;", {}, {}},
+      {"a range that runs down overlaps nothing",
+       "R,1,5,0\nR,4,2,0\n",
+       "Range 1-5 /;Range 4-2 /;",
+       {"854-244"},
+       {{"R", "4-2", "2"}}},
+  };
+  int n = 0;
+  for (const SpanCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_messages();
+    EXPECT_EQ(write(open_data("s" + std::to_string(++n), std::string("ID,MIN,MAX,excludemax\n") + c.rows)),
+              kHeadR + c.ranges + kEnd);
+    ASSERT_EQ(messages(), c.messages);
+    for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(message_args(i), c.args[i]);
+  }
+  // A map that a later row drops says nothing of its ranges.
+  clear_messages();
+  EXPECT_EQ(write(open_data("dropped", "ID,MIN,MAX\nR,1,5\nR,3,8\nR,abc,9\n")), "");
+  EXPECT_EQ(messages(), Texts{"854-118"});
 }
 
 TEST_F(RangeMapTest, IdentifiersIgnoreCaseAndNamesMayBeLiterals) {
