@@ -100,22 +100,10 @@ class AxisChecker {
     return list;
   }
 
-  // The values of a list as written: texts in double quotes, numbers as they stand.
-  static std::string shown_values(const std::vector<const Entry*>& entries) {
-    std::string shown;
-    size_t count = 0;
-    for (const Entry* entry : entries) {
-      if (count++ == kShownTickValues) return shown + " ...";
-      if (!shown.empty()) shown += ' ';
-      shown += entry->value.kind == ValueKind::String ? "\"" + std::string(entry->value.text) + "\""
-                                                      : std::string(entry->value.text);
-    }
-    return shown;
-  }
   static std::string shown_values(const Value& list) {
     std::vector<const Entry*> entries;
     for (const Entry& entry : list.entries) entries.push_back(&entry);
-    return shown_values(entries);
+    return shown_list_values(entries);
   }
 
   // Tick values the axis cannot show: a list for another type of axis than the one its
@@ -142,7 +130,7 @@ class AxisChecker {
                                             table_.columns[shown.column].variable()});
       } else if (const std::vector<const Entry*> missed = numbers_not_drawn(*list, columns);
                  !missed.empty()) {
-        issue(kMessageTickValuesNotDrawn, {std::string(kAxisNames[a]), place_, shown_values(missed),
+        issue(kMessageTickValuesNotDrawn, {std::string(kAxisNames[a]), place_, shown_list_values(missed),
                                            table_.columns[shown.column].variable()});
       }
       return;
@@ -267,6 +255,18 @@ class AxisChecker {
 };
 
 }  // namespace
+
+std::string shown_list_values(const std::vector<const Entry*>& entries) {
+  std::string shown;
+  size_t count = 0;
+  for (const Entry* entry : entries) {
+    if (count++ == kShownTickValues) return shown + " ...";
+    if (!shown.empty()) shown += ' ';
+    shown += entry->value.kind == ValueKind::String ? "\"" + std::string(entry->value.text) + "\""
+                                                    : std::string(entry->value.text);
+  }
+  return shown;
+}
 
 const AxisOwner* axis_owner(const Statement& statement) {
   if (!statement.is("layout")) return nullptr;

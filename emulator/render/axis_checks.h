@@ -14,8 +14,9 @@
 #include "render/reference_checks.h"
 
 namespace emu {
+struct Entry;
 struct Statement;
-}
+}  // namespace emu
 
 namespace emu::render {
 
@@ -46,6 +47,10 @@ struct AxisCheckContext {
   const std::string& place;
   bool one_panel_cell;  // the table holds the rows of one panel cell
 };
+
+// The values of a list as written, texts in double quotes and numbers as they stand, the
+// first ten of a longer list followed by " ...".
+std::string shown_list_values(const std::vector<const Entry*>& entries);
 
 // The checks of the owner's axes by the columns its plots draw on them: time and log axes,
 // and tick values.

@@ -252,7 +252,7 @@ class Checker {
       if (first && listed.count(key(formatted_cell(table_.columns[*c], table_.cell(r, *c)))) != 0) return;
     }
     issue(kMessageMapValuesUnused, {attribute_subject(attribute_variable), place_, map.value.text,
-                                    shown_values(shown), table_.columns[*c].variable()});
+                                    shown_list_values(shown), table_.columns[*c].variable()});
   }
 
   std::string attribute_subject(const Statement& statement) const {
