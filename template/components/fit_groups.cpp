@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/dataset.h"
-#include "template/components/fit_plot_parts.h"
+#include "template/components/fit_plots_internal.h"
 #include "template/data/render_binding.h"
 
 namespace {

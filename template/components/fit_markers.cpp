@@ -6,7 +6,7 @@
 
 #include "host/statement.h"
 #include "host/text_util.h"
-#include "template/components/fit_plot_parts.h"
+#include "template/components/fit_plots_internal.h"
 #include "template/plot/plot_list_checks.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "host/dataset.h"
 #include "host/genv.h"
-#include "template/components/fit_plot_parts.h"
+#include "template/components/fit_plots_internal.h"
 #include "template/text/unique_name.h"
 
 namespace {
