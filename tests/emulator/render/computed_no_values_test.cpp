@@ -48,7 +48,9 @@ std::vector<std::string> warnings(emu::Host& host, const std::string& statements
   const emu::render::DrawPlan plan = emu::render::check_references(*compiled.tmpl, table);
   emu::render::add_computed_columns(*compiled.tmpl, {}, table, plan);
   std::vector<std::string> texts;
-  for (const emu::MessageRecord& message : host.messages()) texts.push_back(message.text);
+  // The warnings alone: what WEIGHT= leaves out of the rows is a note of its own.
+  for (const emu::MessageRecord& message : host.messages())
+    if (message.text.rfind("WARNING: ", 0) == 0) texts.push_back(message.text);
   host.messages().clear();
   return texts;
 }
