@@ -35,6 +35,18 @@ constexpr SummaryStepTable kSummaryStep{
     .group_percent_without_group = msg::chart::group_percent_needs_group,
     .upper_limit_beyond_range = msg::chart::upper_limit_beyond_range,
     .lower_limit_beyond_range = msg::chart::lower_limit_beyond_range,
+    .nothing_drawn =
+        {
+            .left_by_freq = msg::chart::nothing_left_by_freq,
+            .left_by_freq_or_class = msg::chart::nothing_left_by_freq_or_class,
+            .left_by_freq_or_classes = msg::chart::nothing_left_by_freq_or_classes,
+            .left_by_class = msg::chart::nothing_left_by_class,
+            .left_by_classes = msg::chart::nothing_left_by_classes,
+            .chart_without_values = msg::chart::chart_without_values,
+            .chart_weights_leave_nothing = msg::chart::chart_weights_leave_nothing,
+            .chart_weights_leave_no_mean = msg::chart::chart_weights_leave_no_mean,
+            .by_group = msg::chart::word_by_group,
+        },
 };
 
 constexpr ReadBackTable kReadBack{

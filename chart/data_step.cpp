@@ -134,8 +134,10 @@ host::Status chart_data_step(ChartRun& run) {
     // One produced table per BY group in the result list.
     const int32_t extents_flag = state.kind.barChart != 0 || state.uniform.sharedRangeMode != uniform_range::fixed ? 1 : 0;
     VU_TRY(host::List::create(run.result_list, run.root));
+    const SummaryPlaces places{.horizontal = state.kind.horizontalChart != 0,
+                               .by_run = tpl::has_flag(run.procedure, chart_options::proc::flag::by)};
     VU_TRY(data_summarize_plot_data(run.manager.get(), graph, run.extents, run.result_list, extents_flag,
-                                    chart_summary_step_table()));
+                                    chart_summary_step_table(), places));
     if (state.kind.barChart != 0) merge_bar_baseline(run);
   }
   return host::Status();

@@ -116,7 +116,10 @@ host::Status cell_tables(MatrixRun& run) {
     VU_TRY(matrix_render_and_read_computed_data(run.manager.get(), run.compiled_template, graph, run.extents,
                                                 run.result_list, count, mode, flags.horizontal));
   } else {
-    VU_TRY(matrix_summarize_plot_data(run.manager.get(), graph, run.extents, run.result_list, count));
+    const SummaryPlaces places{.horizontal = flags.horizontal,
+                               .by_run = run.by_run(),
+                               .by_variables = run.panel_by_variables.size()};
+    VU_TRY(matrix_summarize_plot_data(run.manager.get(), graph, run.extents, run.result_list, count, places));
   }
   if (count == 0) return host::Status::user_error();
   if (!run.by_run()) {

@@ -37,6 +37,7 @@ class CellCounter {
   host::Status run() {
     if (!state_.cell_table_counts) VU_TRY(host::List::create(state_.cell_table_counts));
     state_.panel_view_groups.clear();
+    state_.panel_cells.clear();
     if (count_.lattice) {
       VU_TRY(host::List::create(state_.panel_row_levels));
       VU_TRY(host::List::create(state_.panel_col_levels));
@@ -122,6 +123,7 @@ class CellCounter {
     }
     VU_TRY(state_.cell_table_counts.add(host::Value::int32(cells)));
     state_.panel_view_groups.push_back(cells + left_out);
+    state_.panel_cells.push_back(cells);
     return engine_.close_results();
   }
 

@@ -242,7 +242,7 @@ class GroupDrawer {
         (void)host::view_next_group(graph_.input_data);
         refresh_group_values();
       }
-      if (table != nullptr) {
+      if (table != nullptr && has_cells(g)) {
         VU_TRY(render_table(table));
         int64_t pages = 1;
         VU_TRY(further_pages(g, cells, pages));
@@ -255,15 +255,28 @@ class GroupDrawer {
             VU_TRY(render_table(table));
           }
         }
-      } else if (by_) {
-        const std::string line = has_by_line_item() ? host::by_line_text(graph_.input_data) : std::string();
-        (void)host::message<msg::matrix::by_group_has_no_data>(std::string_view(line));
       } else {
-        (void)host::message<msg::matrix::no_data_to_draw>();
+        say_nothing_drawn();
       }
       if (by_) VU_TRY(summary::set_manager_state(run_.manager.get(), 1));
     }
     return host::Status();
+  }
+
+  // A BY group (or a run) whose panel values are all missing, without PANELBY MISSING, has no
+  // cell to draw: it is not drawn, as a group without data is not.
+  bool has_cells(int32_t group) const {
+    const std::vector<int32_t>& cells = graph_.panel_cells;
+    return static_cast<size_t>(group) > cells.size() || cells[static_cast<size_t>(group - 1)] > 0;
+  }
+
+  void say_nothing_drawn() const {
+    if (by_) {
+      const std::string line = has_by_line_item() ? host::by_line_text(graph_.input_data) : std::string();
+      (void)host::message<msg::matrix::by_group_has_no_data>(std::string_view(line));
+    } else {
+      (void)host::message<msg::matrix::no_data_to_draw>();
+    }
   }
 
   host::Status publish_page() {
@@ -319,6 +332,10 @@ class GroupDrawer {
     else
       VU_TRY(count_rows_per_column());
     for (int32_t g = 1; host::view_next_group(graph_.input_data); ++g) {
+      if (!has_cells(g)) {
+        say_nothing_drawn();
+        continue;
+      }
       if (by_) refresh_group_values();
       limits_->page_counter = kPagesUnknown;
       set_panel_number(1);

@@ -8,6 +8,7 @@
 #include "host/abi.h"
 #include "host/object_handles.h"
 #include "host/status.h"
+#include "template/data/summary_step.h"
 #include "template/graph_state.h"
 
 // Appends one entry per panel cell to `results` (the cell's "Summary" or re-sorted
@@ -16,4 +17,4 @@
 // passed up for the driver to report, so that the run ends instead of drawing wrong
 // percentages.
 host::Status matrix_summarize_plot_data(HostObject* manager, GraphState& state, AxisExtents& extents,
-                                        host::List& results, int32_t& count);
+                                        host::List& results, int32_t& count, const SummaryPlaces& places);

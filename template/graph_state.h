@@ -307,6 +307,8 @@ struct GraphState {
   // Per BY group: the groups of the input read cell by cell, that is its cells and each
   // combination of panel values holding a missing value that the cells leave out.
   std::vector<int32_t> panel_view_groups;
+  // Per BY group: its panel cells as counted (0: every panel value missing, no cell to draw).
+  std::vector<int32_t> panel_cells;
   host::List panel_row_levels;  // LATTICE, per BY group: distinct values of the row variable
   host::List panel_col_levels;  // LATTICE, per BY group: distinct values of the column variable
 

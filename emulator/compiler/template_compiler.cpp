@@ -1,5 +1,7 @@
 #include "compiler/template_compiler.h"
 
+#include <atomic>
+
 #include "compiler/parse_failure.h"
 #include "compiler/structure_reader.h"
 
@@ -46,6 +48,8 @@ CompileResult compile(std::string_view text) {
   compiler::StructureReader parser(reader, end_of(text));
   try {
     result.tmpl = parser.run();
+    static std::atomic<std::uint64_t> compiled{0};
+    result.tmpl->serial = ++compiled;
   } catch (const compiler::TokenFailure&) {
     result.error = reader.error();
     result.error->statement = parser.statement_name();

@@ -2,6 +2,7 @@
 // the begingraph settings and the statement tree inside begingraph.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,6 +103,9 @@ struct Template {
   Statement graph;                           // begingraph: options are the settings,
                                              // children the body of the graph
   std::shared_ptr<const TreeStore> store;    // the texts and lists of `graph`
+  // One number per compiled text in the process: whoever draws it can tell two templates apart
+  // after the first is gone (the renderer tells what a plot found once per template and place).
+  std::uint64_t serial = 0;
   bool declares(std::string_view dynamic_name) const;
   const Entry* setting(std::string_view name) const { return graph.find(name); }
 };

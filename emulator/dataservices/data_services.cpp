@@ -20,6 +20,7 @@ void end_of_step(State& state, StepReport& report) {
   state.grouped.clear();
   state.statement_by_names.clear();
   state.panel_names.clear();
+  state.step_input.reset();
   for (auto& record : state.handles) record->bindings.clear();
   state.binding_index.clear();
   state.handle_index.clear();

@@ -70,6 +70,11 @@ bool set_by_list(DataSetHandle* handle, const std::vector<ByVariableName>& varia
 // named by their values, also when the module groups the rows by columns of its own.
 void set_panel_cell_variables(Host& host, std::vector<std::string> names);
 
+// The data set the step's procedure reads (its DATA=), until the step ends: FREQ= and WEIGHT=
+// are told over its rows, whichever copy of them a summary or a render reads.
+void set_step_input(DataSetHandle* handle);
+std::shared_ptr<const DataSet> step_input(Host& host);
+
 // The data set behind a handle (null for an unknown handle), e.g. a sort result.
 const DataSet* data_set_of(DataSetHandle* handle);
 // The rows of a handle's current BY group ([first, end) of its data set); all rows when

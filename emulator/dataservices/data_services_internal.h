@@ -101,6 +101,8 @@ struct State {
   std::vector<std::pair<HandleRecord*, ReadingPlace>> grouped;
   // The variables the step's graph draws its panel cells by (set_panel_cell_variables).
   std::vector<std::string> panel_names;
+  // The data set the step's procedure reads (set_step_input), until the step ends.
+  std::shared_ptr<const DataSet> step_input;
   // The variable the step described last (host_get_variable), and its handle: a procedure
   // describes a variable and then refuses it, with a message that may not name it.
   const void* last_described = nullptr;

@@ -430,6 +430,15 @@ void set_panel_cell_variables(Host& host, std::vector<std::string> names) {
   if (State* state = state_of(host)) state->panel_names = std::move(names);
 }
 
+void set_step_input(DataSetHandle* handle) {
+  if (HandleRecord* record = find_handle(handle)) record->state->step_input = record->data;
+}
+
+std::shared_ptr<const DataSet> step_input(Host& host) {
+  State* state = state_of(host);
+  return state ? state->step_input : nullptr;
+}
+
 bool set_by_list(DataSetHandle* handle, const std::vector<ByVariableName>& variables, bool notsorted,
                  std::string* error) {
   HandleRecord* record = find_handle(handle);

@@ -300,7 +300,10 @@ int32_t run_parser(GrammarDescriptor* grammar, ParseControlBlock* control, int32
     host.log("ERROR: No DATA= data set is given and this host has no default input data set.");
     if (control->error_state == 0) control->error_state = kStoppedErrorState;
   }
-  if (control->error_state == 0) hand_by_list(state, parse, *control);
+  if (control->error_state == 0) {
+    set_step_input(static_cast<DataSetHandle*>(parse.parser->input_data_set()));
+    hand_by_list(state, parse, *control);
+  }
   view.parser = parse.parser.get();
   if (state.observer.after_parse && !state.observer.after_parse(view) && control->error_state == 0)
     control->error_state = kStoppedErrorState;

@@ -125,6 +125,7 @@ class PlotReader {
   bool has(std::string_view name) const { return entry(name) != nullptr; }
   // An option written as name(...) among the options, e.g. kernel(c=1).
   const Value* call(std::string_view name) const;
+  const Table& table() const { return table_; }
 
  private:
   const Statement& statement_;

@@ -29,6 +29,8 @@ struct DataAccess {
   // A readable handle on `data`; null when it cannot be made.
   std::function<DataSetHandle*(std::shared_ptr<const DataSet> data)> open_table;
   std::function<void(DataSetHandle*)> close_table;
+  // The data set the step's procedure reads (its DATA=); null when unknown.
+  std::function<std::shared_ptr<const DataSet>()> step_input;
 };
 
 void set_data_access(DataAccess access);

@@ -48,6 +48,7 @@ void use_host_data_services(Host& host) {
     return data ? open_result_table(host, DataSet(*data)) : nullptr;
   };
   access.close_table = [&host](DataSetHandle* handle) { close_data_set(host, handle); };
+  access.step_input = [&host] { return emu::step_input(host); };
   set_data_access(std::move(access));
 }
 

@@ -264,8 +264,14 @@ HistogramScale histogram_scale(const std::string& word) {
   return HistogramScale::Percent;
 }
 
+// A plot of a template computed again for the same place (a panel procedure's heat map is
+// rendered once for its bin sizes, then for its cells; pages repeat their cells) says what it
+// found once.
 void PlotContext::warn(const std::string& why) const {
-  issue(kMessageComputeWarning, {names_.subject(statement_), reading_place_suffix(), why});
+  const std::string subject = names_.subject(statement_), place = reading_place_suffix();
+  if (first_time_in_step("computed\n" + std::to_string(tmpl_.serial) + "\n" + subject + "\n" + place + "\n" +
+                         why))
+    issue(kMessageComputeWarning, {subject, place, why});
 }
 
 std::string PlotContext::no_values_reason(std::initializer_list<Needed> needed, const RowWeights& weights) const {
@@ -330,8 +336,19 @@ PlotGroups PlotContext::groups() const { return groups_of({group_role()}); }
 void read_plot_columns(const PlotReader& reader, PlotValues& columns, bool positional_x, bool with_y) {
   columns.x = reader.numbers(reader.column("x", positional_x), columns.copies[0]);
   if (with_y) columns.y = reader.numbers(reader.column("y"), columns.copies[1]);
-  columns.frequencies = reader.numbers(reader.numeric_column("freq"), columns.copies[2]);
-  columns.weights = reader.numbers(reader.numeric_column("weight"), columns.copies[3]);
+  const std::optional<size_t> frequency = reader.numeric_column("freq");
+  const std::optional<size_t> weight = reader.numeric_column("weight");
+  columns.frequencies = reader.numbers(frequency, columns.copies[2]);
+  columns.weights = reader.numbers(weight, columns.copies[3]);
+  // What the roles do to the step's rows is told once, whichever plot reads them first.
+  const auto tell = [&reader](RowWeightRole role, std::optional<size_t> column,
+                              std::span<const double> values) {
+    if (!column) return;
+    tell_row_weights(role, reader.table().columns[*column].name,
+                     [values] { return std::vector<double>(values.begin(), values.end()); });
+  };
+  tell(RowWeightRole::frequency, frequency, columns.frequencies);
+  tell(RowWeightRole::weight, weight, columns.weights);
 }
 
 std::string PlotContext::in_group(const PlotGroups& groups, size_t k) const {

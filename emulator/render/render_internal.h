@@ -42,6 +42,14 @@ inline constexpr int32_t kMessageTickValuesNoValue = 19;     // axis, place, val
 inline constexpr int32_t kMessageTickValuesOtherType = 20;
 inline constexpr int32_t kMessageTickValuesNotDrawn = 21;  // axis, place, values, variable
 inline constexpr int32_t kMessageMapValuesUnused = 40;     // attribute variable, place, map, values, variable
+// What FREQ= (WEIGHT=) does to the step's rows: variable, rows left out, rows, their causes,
+// and the rows it counts by their whole part (that weigh 0).
+inline constexpr int32_t kMessageFrequencyLeavesOut = 50;
+inline constexpr int32_t kMessageFrequencyLeavesOutAndCuts = 51;
+inline constexpr int32_t kMessageFrequencyCuts = 52;  // variable, rows cut, rows
+inline constexpr int32_t kMessageWeightLeavesOut = 53;
+inline constexpr int32_t kMessageWeightLeavesOutAndZero = 54;
+inline constexpr int32_t kMessageWeightZero = 55;  // variable, rows of weight 0, rows
 
 // The step's return code when a host procedure stops on an error.
 inline constexpr int32_t kReturnCodeStopped = 112;
@@ -59,6 +67,11 @@ void define_template_classes(ObjectSystem& system);
 void define_renderer_classes(ObjectSystem& system);
 
 void note_summary_run();
+// Tells once per step and variable what FREQ= or WEIGHT= does to the rows of the step's data
+// set (the variable's values `at_hand`, where it is read, when that data set lacks it).
+enum class RowWeightRole { frequency, weight };
+using ValuesAtHand = std::function<std::vector<double>()>;
+void tell_row_weights(RowWeightRole role, const std::string& variable, const ValuesAtHand& at_hand);
 // True the first time in a step that `text` is told: the passes of a step that summarize the
 // same data (percent totals, the summary itself) tell a statistic beyond range once.
 bool first_time_in_step(const std::string& text);

@@ -49,6 +49,8 @@ class SummaryObject : public EmuObject {
  public:
   SummaryEngine engine;
   DataSetHandle* input = nullptr;
+  int frequency_variable = 0;
+  int weight_variable = 0;
 
   // Runs `body`, turning the engine's complaints into a message and a negative status.
   template <class F>
@@ -64,6 +66,20 @@ class SummaryObject : public EmuObject {
 
 int64_t positional_integer(Call& call, int n) { return integer_of(call.positional(n)).value_or(0); }
 
+// FREQ= and WEIGHT= of a run are told once a step, over the rows of the step's data set.
+void tell_weights(const SummaryObject& self, const GroupRowSource& source) {
+  const auto tell = [&source](RowWeightRole role, int variable) {
+    if (variable < 1 || variable > source.variable_count()) return;
+    tell_row_weights(role, source.variable_name(variable), [&source, variable] {
+      std::vector<double> values(source.row_count());
+      for (std::size_t row = 0; row < values.size(); ++row) values[row] = source.number(row, variable);
+      return values;
+    });
+  };
+  tell(RowWeightRole::frequency, self.frequency_variable);
+  tell(RowWeightRole::weight, self.weight_variable);
+}
+
 int32_t run(SummaryObject& self, Call&) {
   return self.guarded("run", [&] {
     const DataAccess& access = data_access();
@@ -73,8 +89,10 @@ int32_t run(SummaryObject& self, Call&) {
                                               std::to_string(key::summary_input) + ")"});
       return kStatusBadArgument;
     }
-    self.engine.run(GroupRowSource(*rows));
+    const GroupRowSource source(*rows);
+    self.engine.run(source);
     note_summary_run();
+    tell_weights(self, source);
     for (const BeyondRange& beyond : self.engine.beyond_range()) {
       if (first_time_in_step(beyond.statistic + '\n' + beyond.variable + '\n' + beyond.category))
         issue(kMessageSummaryBeyond, {beyond.statistic, beyond.variable, beyond.category});
@@ -121,14 +139,18 @@ void define_summary_class(ObjectSystem& system) {
       .setter(key::frequency_variable,
               [](Self& self, const ObjArg& in) {
                 return self.guarded("FREQ", [&] {
-                  self.engine.set_frequency_variable(static_cast<int>(integer_of(&in).value_or(0)));
+                  const int variable = static_cast<int>(integer_of(&in).value_or(0));
+                  self.engine.set_frequency_variable(variable);
+                  self.frequency_variable = variable;
                   return 0;
                 });
               })
       .setter(key::weight_variable,
               [](Self& self, const ObjArg& in) {
                 return self.guarded("WEIGHT", [&] {
-                  self.engine.set_weight_variable(static_cast<int>(integer_of(&in).value_or(0)));
+                  const int variable = static_cast<int>(integer_of(&in).value_or(0));
+                  self.engine.set_weight_variable(variable);
+                  self.weight_variable = variable;
                   return 0;
                 });
               })

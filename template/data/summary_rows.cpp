@@ -54,26 +54,32 @@ host::Status SummaryStep::class_text(const unsigned char* row, std::string& text
   text.clear();
   for (const ClassColumn& column : class_columns_) {
     if (!text.empty()) text += ", ";
-    text.append(column.name).append("=");
     std::string value;
-    if (column.numeric) {
-      host::LoadedFormat format;
-      VU_TRY(host::load_format(column.format.empty() ? std::string_view("BEST") : column.format, &format));
-      const host::FormatRecord* record = format.record;
-      const int32_t width = column.format_width >= 1 ? column.format_width
-                            : record                 ? record->default_width
-                                                     : 0;
-      const int32_t decimals = column.format_decimals >= 1 ? column.format_decimals
-                               : record                    ? record->default_decimals
-                                                           : 0;
-      VU_TRY(host::format_number(cell(row, column.offset), width, decimals, format, &value));
-    } else {
-      value.assign(reinterpret_cast<const char*>(row + column.offset), static_cast<size_t>(column.length));
-    }
-    const size_t first = value.find_first_not_of(' ');
-    text.append(first == std::string::npos ? std::string_view()
-                                           : trimmed(std::string_view(value).substr(first)));
+    VU_TRY(value_text(row, column, value));
+    text.append(column.name).append("=").append(value);
   }
+  return {};
+}
+
+// A class value as a note names it: a text as it stands, a number through its variable's
+// format (BEST without one), without leading and trailing blanks.
+host::Status SummaryStep::value_text(const unsigned char* row, const ClassColumn& column,
+                                     std::string& text) const {
+  std::string value;
+  if (column.numeric) {
+    host::LoadedFormat format;
+    VU_TRY(host::load_format(column.format.empty() ? std::string_view("BEST") : column.format, &format));
+    const host::FormatRecord* record = format.record;
+    const int32_t width = column.format_width >= 1 ? column.format_width : record ? record->default_width : 0;
+    const int32_t decimals = column.format_decimals >= 1 ? column.format_decimals
+                             : record                    ? record->default_decimals
+                                                         : 0;
+    VU_TRY(host::format_number(cell(row, column.offset), width, decimals, format, &value));
+  } else {
+    value.assign(reinterpret_cast<const char*>(row + column.offset), static_cast<size_t>(column.length));
+  }
+  const size_t first = value.find_first_not_of(' ');
+  text = first == std::string::npos ? std::string_view() : trimmed(std::string_view(value).substr(first));
   return {};
 }
 

@@ -41,6 +41,7 @@ host::Status SummaryStep::summarize_group(HostAtom reference) {
   while (!end) {
     VU_TRY(engine_.row_data(table_, row_));
     VU_TRY(process_row(row_, frequency));
+    note_drawn(row_);
     ++rows;
     VU_TRY(engine_.next_row(table_, end, frequency));
   }
@@ -91,6 +92,7 @@ host::Status SummaryStep::by_loop() {
     const host::Status closed = engine_.close_results();
     VU_TRY(status);
     VU_TRY(closed);
+    VU_TRY(tell_nothing_drawn());
   }
   return {};
 }
@@ -108,6 +110,7 @@ host::Status SummaryStep::run() {
   for (Plot& plot : plots_) (void)plot.totals.reset();
   (void)data_.reset();
   (void)engine_.release();
+  (void)probe_.release();
   return status;
 }
 
@@ -133,7 +136,7 @@ void StackPair::flush(double& low, double& high) {
 
 host::Status data_summarize_plot_data(HostObject* manager, GraphState& state, AxisExtents& extents,
                                       host::List& result_list, int32_t extents_flag,
-                                      const SummaryStepTable& table) {
-  SummaryStep step(manager, state, extents, result_list, extents_flag, table);
+                                      const SummaryStepTable& table, const SummaryPlaces& places) {
+  SummaryStep step(manager, state, extents, result_list, extents_flag, table, places);
   return step.run();
 }

@@ -17,6 +17,34 @@
 #include "template/data/summary_entries.h"
 #include "template/graph_state.h"
 
+// A group of the input the step reads (a BY group, or a panel cell) left with nothing to
+// draw, and why: the place comes first, " (BY group b=1; panel cell p=A)" or empty.
+struct NothingDrawnMessages {
+  using Text = std::string_view;
+  // No summary row: FREQ= left out every row, or a missing category or group value did.
+  host::MessageRef<Text, Text> left_by_freq;
+  host::MessageRef<Text, Text, Text> left_by_freq_or_class;
+  host::MessageRef<Text, Text, Text, Text> left_by_freq_or_classes;
+  host::MessageRef<Text, Text> left_by_class;
+  host::MessageRef<Text, Text, Text> left_by_classes;
+  // A chart whose statistic is missing in every row: its keyword, its response, the place
+  // and WEIGHT=, the rows a sum keeps (a weight not negative) or those a mean keeps (above 0).
+  host::MessageRef<Text, Text, Text> chart_without_values;
+  host::MessageRef<Text, Text, Text, Text> chart_weights_leave_nothing;
+  host::MessageRef<Text, Text, Text, Text> chart_weights_leave_no_mean;
+  host::CatalogueWord by_group;                                  // "BY group"
+  std::optional<host::CatalogueWord> panel_cell = std::nullopt;  // "panel cell"
+};
+
+// Where the step's groups are: what the place of a message names.
+struct SummaryPlaces {
+  bool horizontal = false;  // the charts are HBAR, HLINE and DOT, else VBAR, VLINE and DOT
+  bool by_run = false;      // the step has a BY statement
+  // Panel cells: the leading BY variables of the input's groups (the step's BY statement);
+  // the others name the cell.
+  size_t by_variables = 0;
+};
+
 // What the summary step needs of a procedure: the catalogue words of its column labels
 // and its messages.
 struct SummaryStepTable {
@@ -33,6 +61,7 @@ struct SummaryStepTable {
   // the response variable and the class values of the row.
   host::MessageRef<std::string_view, std::string_view> upper_limit_beyond_range;
   host::MessageRef<std::string_view, std::string_view> lower_limit_beyond_range;
+  NothingDrawnMessages nothing_drawn;
   // Panel cells: the input's BY groups are panel cells, the panel variables (key_vars) lead
   // the class variables, PCTLEVEL=CELL takes one total per cell, and PCTLEVEL=BY needs BY
   // split tables (else this message and GRAPH).
@@ -65,6 +94,10 @@ struct StackPair {
 // without summary rows) and, with `extents_flag`, widens the response extents. The
 // result is a failure when a percent-total pass failed: its percentages would be wrong,
 // so the step leaves no tables and the caller ends the run.
+//
+// A group without a summary row, and a chart whose statistic no row of a group has, are told
+// (`table.nothing_drawn`, at `places`); a group of a panel procedure that is no cell (its panel
+// values missing without PANELBY MISSING) is not.
 host::Status data_summarize_plot_data(HostObject* manager, GraphState& state, AxisExtents& extents,
                                       host::List& result_list, int32_t extents_flag,
-                                      const SummaryStepTable& table);
+                                      const SummaryStepTable& table, const SummaryPlaces& places);

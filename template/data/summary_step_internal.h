@@ -67,6 +67,7 @@ struct Plot {
   bool count_percent = false;  // a PERCENT plot without response: its value is "_PERCENT_"
   host::List totals;
   int32_t total_exponent = 0;  // the totals are in units of 2^total_exponent
+  bool drew = false;           // a row of the current group has its statistic
   bool has_limit_statistics() const {
     return limits != nullptr &&
            (limits->work[kUpperOffset] | limits->work[kLowerOffset] | limits->work[kSpreadOffset]) != 0;
@@ -104,8 +105,9 @@ inline host::Status list_int(host::List& list, int32_t index, int32_t& out) {
 class SummaryStep {
  public:
   SummaryStep(HostObject* manager, GraphState& state, AxisExtents& extents, host::List& result,
-              int32_t extents_flag, const SummaryStepTable& table)
+              int32_t extents_flag, const SummaryStepTable& table, const SummaryPlaces& places)
       : numbers_(table),
+        places_(places),
         manager_(manager),
         state_(state),
         extents_(extents),
@@ -148,8 +150,18 @@ class SummaryStep {
   void add_class_column(const VarInfo& info, int64_t offset, int32_t length);
   host::Status class_text(const unsigned char* row, std::string& text) const;
   host::Status tell_beyond_range(const Plot& plot, bool upper, const unsigned char* row);
+  host::Status value_text(const unsigned char* row, const ClassColumn& column, std::string& value) const;
+  // What the current group left without anything to draw (summary_nothing_drawn.cpp).
+  void note_drawn(const unsigned char* row);
+  host::Status tell_nothing_drawn();
+  host::Status tell_no_row(std::string_view place);
+  host::Status tell_charts_without_values(std::string_view place, const std::vector<const Plot*>& charts);
+  host::Status probe_cell(bool& is_cell);
+  host::Status place_text(const unsigned char* row, std::string& place) const;
+  host::Status class_name(uint32_t variable, std::string& name) const;
 
   const SummaryStepTable& numbers_;
+  const SummaryPlaces& places_;
   HostObject* manager_;
   GraphState& state_;
   AxisExtents& extents_;
@@ -199,6 +211,12 @@ class SummaryStep {
   bool group_category_known_ = false;
   bool group_new_unit_ = false;
   std::vector<unsigned char> group_previous_;
+
+  // A panel cell's values when its summary has no row: a summary of the panel variables
+  // alone, missing values kept, laid out as the main summary's panel slots.
+  Engine probe_;
+  int64_t probe_table_ = 0;
+  unsigned char* probe_row_ = nullptr;
 
   // Stacked extents: per plot the primary and second-axis stacks.
   std::vector<std::array<StackPair, 2>> stacks_;

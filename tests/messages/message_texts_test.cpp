@@ -242,7 +242,7 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
       {"a BY group whose panel values are all missing",
        "proc vumatrix data=blank; by b; panelby p; vbar c / response=y; run;",
        0,
-       {"WARNING: The BY group b= has no data to draw."}},
+       {"WARNING: No graph is drawn for the BY group b=: it has no data to draw."}},
   };
   expect_cases(cases);
 }

@@ -151,7 +151,8 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y, s
                   whole_text(static_cast<double>(request.most_cells)) + " the renderer draws";
     return map;
   }
-  if (map.statistic == CellStatistic::Percent && !(total > 0)) {
+  // Cells of rows that all weigh 0 would show nothing but zeros (or no mean): none is drawn.
+  if (!(total > 0)) {
     map.problem = "every value has the weight 0";
     return map;
   }

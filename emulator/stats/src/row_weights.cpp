@@ -22,6 +22,24 @@ bool RowWeights::of_row(std::size_t i, double& frequency, double& weight) const 
   return true;
 }
 
+void FrequencyTally::add(double frequency) {
+  ++rows;
+  double f = 1, w = 1;
+  if (!RowWeights{std::span(&frequency, 1), {}}.of_row(0, f, w))
+    ++(is_missing(frequency) ? missing : below_one);
+  else if (f != frequency)
+    ++fractional;
+}
+
+void WeightTally::add(double weight) {
+  ++rows;
+  double f = 1, w = 1;
+  if (!RowWeights{{}, std::span(&weight, 1)}.of_row(0, f, w))
+    ++(is_missing(weight) ? missing : negative);
+  else if (w == 0)
+    ++zero;
+}
+
 double weighted_value_reaching(std::span<const double> sorted, std::span<const double> weights, double target) {
   if (sorted.empty()) return missing_value();
   double cumulative = 0;

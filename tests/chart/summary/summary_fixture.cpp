@@ -28,7 +28,7 @@ host::Status SummaryTest::run(int32_t extents_flag) {
     EXPECT_TRUE(host::List::create(result_).ok());
   }
   return data_summarize_plot_data(manager_.get(), state_, extents_, result_, extents_flag,
-                                  chart_summary_step_table());
+                                  chart_summary_step_table(), SummaryPlaces{});
 }
 
 void SummaryTest::next_case() {

@@ -48,7 +48,9 @@ std::vector<std::string> warnings(emu::Host& host, const std::string& statements
   const emu::render::DrawPlan plan = emu::render::check_references(*compiled.tmpl, table);
   emu::render::add_computed_columns(*compiled.tmpl, {}, table, plan);
   std::vector<std::string> texts;
-  for (const emu::MessageRecord& message : host.messages()) texts.push_back(message.text);
+  // The warnings alone: what WEIGHT= leaves out of the rows is a note of its own.
+  for (const emu::MessageRecord& message : host.messages())
+    if (message.text.rfind("WARNING: ", 0) == 0) texts.push_back(message.text);
   host.messages().clear();
   return texts;
 }
@@ -83,6 +85,11 @@ TEST_F(ComputedNoValues, EachPlotSaysWhyItHasNoValues) {
       {"HeatMap X=X Y=Y / freq=Z name=\"M\";", true,
        "WARNING: Renderer, HeatMap M: no heat map is drawn: every row with values of both X and Y is left out by "
        "FREQ=Z (below 1 or missing)."},
+      // Rows that all weigh 0 leave a heat map nothing to show, as they leave a histogram.
+      {"HeatMap X=X Y=Y / weight=Z name=\"M\";", true,
+       "WARNING: Renderer, HeatMap M: no heat map is drawn: every value has the weight 0."},
+      {"Histogram Y / weight=Z name=\"H\";", true,
+       "WARNING: Renderer, Histogram H: no histogram is drawn: every value has the weight 0."},
       // A table without rows: every plot, grouped or not.
       {"Histogram X / name=\"H\";", false,
        "WARNING: Renderer, Histogram H: no histogram is drawn: no row has a value of X."},

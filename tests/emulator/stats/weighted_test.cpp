@@ -269,6 +269,21 @@ TEST(WeightedHistogram, AllWeightsZeroDrawNoBins) {
   EXPECT_EQ(h.problem, "every value has the weight 0");
 }
 
+// A heat map whose rows all weigh 0 draws no cell, whatever its cells would show: counts and
+// sums of 0, percentages and means of nothing.
+TEST(WeightedHeatMap, AllWeightsZeroDrawNoCells) {
+  const std::vector<double> zero(10, 0.0);
+  for (const emu::CellStatistic statistic : {emu::CellStatistic::Frequency, emu::CellStatistic::Percent,
+                                             emu::CellStatistic::Sum, emu::CellStatistic::Mean}) {
+    SCOPED_TRACE(static_cast<int>(statistic));
+    emu::HeatMapRequest request;
+    request.statistic = statistic;
+    const emu::HeatMap map = emu::compute_heat_map(kValues, kValues, kValues, {{}, zero}, request);
+    EXPECT_TRUE(map.value.empty());
+    EXPECT_EQ(map.problem, "every value has the weight 0");
+  }
+}
+
 // Bins given by their count and the first bin's midpoint reach the largest value: 10 bins from
 // 46 over 46 ... 230 are 184 / 9.5 wide, the last one ending at 230.
 TEST(Histogram, CountAndStartCoverEveryValue) {

@@ -34,7 +34,9 @@ class MatrixSummaryTest : public MatrixTest {
     EXPECT_TRUE(summary_append_entry(state_, entry, ordinal).ok());
     return entry.limits;
   }
-  host::Status run() { return matrix_summarize_plot_data(manager_.get(), state_, extents_, result_, count_); }
+  host::Status run() {
+    return matrix_summarize_plot_data(manager_.get(), state_, extents_, result_, count_, SummaryPlaces{});
+  }
   std::vector<PublishedTable> tables() const { return published("Summary"); }
 
   int32_t count_ = -1;

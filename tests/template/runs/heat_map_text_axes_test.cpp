@@ -240,19 +240,23 @@ TEST_F(HeatMapTextAxisTest, BinOptionsOfATextAxisAreNamed) {
 TEST_F(HeatMapTextAxisTest, APlotWithoutValuesSaysWhy) {
   struct Case {
     const char* statement;
-    const char* warning;  // % stands for the place
+    const char* warning;         // % stands for the place
+    const char* note = nullptr;  // what FREQ= leaves out of the step's rows, told first
   };
+  const char kFreqNote[] = "NOTE: FREQ=z leaves out 8 of the 8 rows (8 below 1).";
   const Case cases[] = {
       {"histogram sl / freq=z",
-       "WARNING: Renderer, Histogram1 (%): no histogram is drawn: every row with a value of sl is left out by FREQ=z "
-       "(below 1 or missing)."},
+       "WARNING: Renderer, Histogram1 (%): no histogram is drawn: every row with a value of sl is left out by "
+       "FREQ=z (below 1 or missing).",
+       kFreqNote},
       {"vbox m", "WARNING: Renderer, BoxPlot VBOX (%): it has no values: no row has a value of m."},
       {"heatmap x=species y=m",
        "WARNING: Renderer, HeatMap HEATMAP (%): no heat map is drawn: no row has values of both species and m."},
       // w is positive in every row: z alone leaves them out.
       {"heatmap x=species y=k / freq=z weight=w",
-       "WARNING: Renderer, HeatMap HEATMAP (%): no heat map is drawn: every row with values of both species and k is "
-       "left out by FREQ=z (below 1 or missing)."},
+       "WARNING: Renderer, HeatMap HEATMAP (%): no heat map is drawn: every row with values of both species "
+       "and k is left out by FREQ=z (below 1 or missing).",
+       kFreqNote},
   };
   for (const char* procedure : kProcedures) {
     const bool panel = std::string(procedure).find("vumatrix") != std::string::npos;
@@ -262,6 +266,7 @@ TEST_F(HeatMapTextAxisTest, APlotWithoutValuesSaysWhy) {
       ASSERT_EQ(step.code, 0);
       EXPECT_TRUE(step.problems.empty());
       std::vector<std::string> expected;
+      if (c.note != nullptr) expected.push_back(c.note);
       for (const char* group : {"c=a", "c=b"}) {
         std::string text = c.warning;
         text.replace(text.find('%'), 1, (panel ? "panel cell " : "BY group ") + std::string(group));

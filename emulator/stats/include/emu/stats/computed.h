@@ -82,6 +82,26 @@ struct RowWeights {
   bool weighted() const { return !weights.empty(); }
 };
 
+// What the rules above do to the rows of one FREQ= or WEIGHT= column, counted by the same
+// rule (RowWeights::of_row): how many rows it leaves out and why, and what it does to the
+// rows it keeps.
+struct FrequencyTally {
+  std::uint64_t rows = 0;
+  std::uint64_t missing = 0;     // left out: no frequency
+  std::uint64_t below_one = 0;   // left out: below 1 once cut (0.99, 0, negative)
+  std::uint64_t fractional = 0;  // kept, counted by the whole part (1.5 once)
+  void add(double frequency);
+  std::uint64_t left_out() const { return missing + below_one; }
+};
+struct WeightTally {
+  std::uint64_t rows = 0;
+  std::uint64_t missing = 0;   // left out: no weight
+  std::uint64_t negative = 0;  // left out
+  std::uint64_t zero = 0;      // kept, adding nothing
+  void add(double weight);
+  std::uint64_t left_out() const { return missing + negative; }
+};
+
 // The smallest sorted value whose cumulative weight reaches `target`, or the mean of it and
 // the next when it equals the target exactly: the one rule behind every weighted quantile.
 double weighted_value_reaching(std::span<const double> sorted, std::span<const double> weights, double target);
