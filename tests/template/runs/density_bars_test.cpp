@@ -269,7 +269,8 @@ const StandCase kStandCases[] = {
      "BIN_HISTOGRAM1_",
      "proportion",
      400,
-     {"WARNING: Renderer, Histogram HISTOGRAM (%s): no histogram is drawn: every value has the weight 0."}},
+     {"NOTE: WEIGHT=z adds nothing for the 40 of the 40 rows of weight 0.",
+      "WARNING: Renderer, Histogram HISTOGRAM (%s): no histogram is drawn: every value has the weight 0."}},
     // Beside a histogram of its own variable with the same FREQ= and WEIGHT=, its total is the
     // bars' total.
     {"histogram ozone / binwidth=10 scale=count freq=f weight=w; density ozone / freq=f weight=w;",
@@ -290,10 +291,14 @@ TEST_F(DensityBarsTest, ADensityStandsOnTheFirstHistogramThatDrawsBars) {
       ASSERT_EQ(step.code, 0);
       EXPECT_TRUE(step.problems.empty());
       EXPECT_EQ(module_messages(), std::vector<std::string>{});
+      // A text without a place is the step's, told once; the others once per cell.
       std::vector<std::string> warnings;
+      for (const std::string& text : c.warnings)
+        if (text.find("%s") == std::string::npos) warnings.push_back(text);
       for (const char* cell : {"a", "b"})
         for (std::string text : c.warnings)
-          warnings.push_back(text.replace(text.find("%s"), 2, std::string(procedure.place) + cell));
+          if (text.find("%s") != std::string::npos)
+            warnings.push_back(text.replace(text.find("%s"), 2, std::string(procedure.place) + cell));
       EXPECT_EQ(renderer_messages(), warnings);
       const std::vector<json> tables = cell_tables(procedure);
       ASSERT_EQ(tables.size(), 2u);
