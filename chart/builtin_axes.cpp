@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "chart/chart_tables.h"
-#include "chart/ordered_axis.h"
 #include "chart/component_writers.h"
+#include "chart/ordered_axis.h"
 #include "chart/plot_kinds.h"
 #include "chart/plot_writer.h"
 #include "chart/role_writer.h"

@@ -45,12 +45,12 @@ constexpr int64_t kDataNameCapacity = 10;
 // list is made by the data step of each run mode, its summary axes with the other summary
 // lists by the first pass; the panel objects and legend streams are VUMATRIX's alone.
 constexpr RunObject kChartRunObjects[] = {
-    RunObject::sections,           RunObject::registered_vars,    RunObject::stacked_bars,
-    RunObject::plot_carried_vars,  RunObject::carried_vars,       RunObject::key_vars,
-    RunObject::response_roles,     RunObject::legend_names,       RunObject::color_response_plots,
-    RunObject::name_use_counter,   RunObject::discrete_attr_vars, RunObject::range_attr_vars,
-    RunObject::group_attr_vars,    RunObject::group_map_vars,     RunObject::dattrmap_ids,
-    RunObject::rattrmap_ids,       RunObject::string_manager,
+    RunObject::sections,          RunObject::registered_vars,    RunObject::stacked_bars,
+    RunObject::plot_carried_vars, RunObject::carried_vars,       RunObject::key_vars,
+    RunObject::response_roles,    RunObject::legend_names,       RunObject::color_response_plots,
+    RunObject::name_use_counter,  RunObject::discrete_attr_vars, RunObject::range_attr_vars,
+    RunObject::group_attr_vars,   RunObject::group_map_vars,     RunObject::dattrmap_ids,
+    RunObject::rattrmap_ids,      RunObject::string_manager,
 };
 
 // VUCHART's phases: it has no panels, so nothing comes between the statement passes and the

@@ -60,8 +60,8 @@ host::Status chart_completion_steps(ChartRun& run) {
                                         chart_completion_table()));
   VU_TRY(deferred_axis_tables(run));
   VU_TRY(chart_shared_range_axes(run));
-  VU_TRY(run_write_maps_and_annotation(run, run.section(Section::attribute_map), run.section(Section::annotation),
-                                       chart_completion_table()));
+  VU_TRY(run_write_maps_and_annotation(run, run.section(Section::attribute_map),
+                                       run.section(Section::annotation), chart_completion_table()));
   run_set_percent_settings(run, chart_completion_table());
   return host::Status();
 }

@@ -83,7 +83,8 @@ host::Status chart_bind_and_scan_data(ChartRun& run) {
   // scale): the extents start from the stacks.
   if (tpl::has_flag(run.procedure, chart_options::proc::flag::by) &&
       tpl::option_given(run.procedure, chart_options::proc::slot::uniform) &&
-      tpl::option_code(run.procedure, chart_options::proc::slot::uniform) != chart_options::proc::code::uniform_group &&
+      tpl::option_code(run.procedure, chart_options::proc::slot::uniform) !=
+          chart_options::proc::code::uniform_group &&
       graph.has_stacked_bars != 0)
     VU_TRY(data_compute_stacked_extents(graph, run.extents, 1));
   // The renderer reads its columns from the input rows through this binding.
@@ -132,7 +133,8 @@ host::Status chart_data_step(ChartRun& run) {
   }
   if (state.kind.summarizedChart != 0) {
     // One produced table per BY group in the result list.
-    const int32_t extents_flag = state.kind.barChart != 0 || state.uniform.sharedRangeMode != uniform_range::fixed ? 1 : 0;
+    const int32_t extents_flag =
+        state.kind.barChart != 0 || state.uniform.sharedRangeMode != uniform_range::fixed ? 1 : 0;
     VU_TRY(host::List::create(run.result_list, run.root));
     const SummaryPlaces places{.horizontal = state.kind.horizontalChart != 0,
                                .by_run = tpl::has_flag(run.procedure, chart_options::proc::flag::by)};

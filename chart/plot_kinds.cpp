@@ -13,7 +13,9 @@ const PlotListTable& chart_plot_list_table() {
 
 std::span<const PlotKindRow> chart_plot_kinds() { return tpl_plot_kinds(PlotProcedure::chart); }
 
-const PlotKindRow* chart_plot_kind(std::string_view keyword) { return find_plot_kind(chart_plot_kinds(), keyword); }
+const PlotKindRow* chart_plot_kind(std::string_view keyword) {
+  return find_plot_kind(chart_plot_kinds(), keyword);
+}
 
 const PlotKindRow* chart_plot_kind(const StatementNode* statement) {
   return chart_plot_kind(tpl::keyword_of(statement));

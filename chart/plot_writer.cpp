@@ -169,8 +169,8 @@ const PlotFrameTable& frame_table() {
 
 std::span<const PlotStep> chart_plot_option_groups() { return kOptionGroups; }
 
-host::Status chart_write_plot_statement(const StatementNode& statement, GraphState& state, host::Stream& stream,
-                                        bool primary) {
+host::Status chart_write_plot_statement(const StatementNode& statement, GraphState& state,
+                                        host::Stream& stream, bool primary) {
   TemplateOut out(stream);
   return chart_write_plot_statement(statement, state, out, primary);
 }

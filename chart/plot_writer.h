@@ -17,8 +17,8 @@ class Stream;
 
 // Writes one plot statement to the plot section. A user error (after its message) or a failed
 // host call's status leaves it unfinished; the driver then ends the run.
-host::Status chart_write_plot_statement(const StatementNode& statement, GraphState& state, host::Stream& stream,
-                                        bool primary);
+host::Status chart_write_plot_statement(const StatementNode& statement, GraphState& state,
+                                        host::Stream& stream, bool primary);
 host::Status chart_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
                                         bool primary);
 

@@ -58,8 +58,8 @@ class GroupDrawer {
     // Two records per pair: BY line, four view-range bounds, tick list, the map's pairs.
     int64_t capacity = 0;
     if (by_)
-      capacity = 2 + (state_.uniform.sharedRangeMode != uniform_range::fixed ? 8 : 0) + (categories_ ? 2 : 0) +
-                 2 * int64_t{map_entries};
+      capacity = 2 + (state_.uniform.sharedRangeMode != uniform_range::fixed ? 8 : 0) +
+                 (categories_ ? 2 : 0) + 2 * int64_t{map_entries};
     else if (categories_)
       capacity = 2;
     if (values_.allocate(run_.root, capacity).failed()) return out_of_memory();
@@ -105,7 +105,8 @@ class GroupDrawer {
     if (state_.uniform.sharedRangeMode == uniform_range::fixed) return false;
     const int32_t u = state_.uniform.appliedUniform;
     if (u == 0 || u == uniform::uniform_scale || u == uniform::uniform_all) return true;
-    if (state_.kind.horizontalChart != 0) return u == uniform::uniform_xscale || u == uniform::uniform_xscalegroup;
+    if (state_.kind.horizontalChart != 0)
+      return u == uniform::uniform_xscale || u == uniform::uniform_xscalegroup;
     return u == uniform::uniform_yscale || u == uniform::uniform_yscalegroup;
   }
 

@@ -16,9 +16,9 @@ const RoleWriterTable& chart_role_writer_table();
 // main roles of a statement and empty otherwise. Status(), or the failure the shared writer
 // gives.
 host::Status chart_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable,
-                                  GraphState& state, std::string_view keyword);
+                                       GraphState& state, std::string_view keyword);
 
 // The summary role of a statement keyword: " X=" for DOT and the horizontal limit overlay
 // ("HLIMIT"), " VALUE=" for XAXISTABLE and YAXISTABLE, " Y=" otherwise.
 host::Status chart_write_summary_role(TemplateOut& out, int32_t response, GraphState& state,
-                                 std::string_view keyword, int32_t stat, int32_t ordinal);
+                                      std::string_view keyword, int32_t stat, int32_t ordinal);

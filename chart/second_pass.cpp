@@ -8,8 +8,8 @@
 
 #include "chart/automatic_legends.h"
 #include "chart/chart_tables.h"
-#include "chart/ordered_axis.h"
 #include "chart/component_writers.h"
+#include "chart/ordered_axis.h"
 #include "chart/plot_kinds.h"
 #include "chart/plot_writer.h"
 #include "chart/role_writer.h"
@@ -37,7 +37,6 @@
 namespace {
 
 namespace opt = chart_options;
-
 
 // This procedure's own statements: its axes and axis tables, named apart from the panel
 // procedure's. Axis tables stand before the axes whose keywords begin theirs.
@@ -129,8 +128,9 @@ void plot_bookkeeping(ChartRun& run, const StatementNode* statement, bool& histo
       const int32_t scale = tpl::option_given(statement, opt::density::slot::scale)
                                 ? tpl::option_code(statement, opt::density::slot::scale)
                                 : 0;
-      const bool hidden = !histogram_met && (state.plots.histogramCount > 0 || scale == opt::density::code::scale_percent ||
-                                              scale == opt::density::code::scale_count);
+      const bool hidden =
+          !histogram_met && (state.plots.histogramCount > 0 || scale == opt::density::code::scale_percent ||
+                             scale == opt::density::code::scale_count);
       graph.set_flag(opt::mark::hidden_histogram, hidden);
     } else {
       graph.set_flag(opt::mark::hidden_histogram, false);
@@ -168,7 +168,8 @@ void after_plot_writer(ChartRun& run, const StatementNode* statement) {
     const bool x2 = tpl::has_flag(statement, opt::plot::flag::x2axis);
     const bool y2 = tpl::has_flag(statement, opt::plot::flag::y2axis);
     const bool horizontal = state.kind.horizontalChart != 0;
-    if (graph.ordered_axis == ordered_axis_of(horizontal, horizontal ? y2 : x2)) state.plots.orderedAxisUsed = 1;
+    if (graph.ordered_axis == ordered_axis_of(horizontal, horizontal ? y2 : x2))
+      state.plots.orderedAxisUsed = 1;
   }
 }
 
@@ -185,8 +186,9 @@ host::Status axis_tables_now(ChartRun& run) {
         state.kind.summarizedChart == 0) {
       int32_t left = 0, right = 0;
       // A table's own messages leave it out; a failing host call ends the run.
-      VU_TRY(run.check_host_call(chart_write_axis_tables(*statement, graph, run.section(Section::plot), nullptr, 0,
-                                      state.kind.horizontalChart, left, right)));
+      VU_TRY(
+          run.check_host_call(chart_write_axis_tables(*statement, graph, run.section(Section::plot), nullptr,
+                                                      0, state.kind.horizontalChart, left, right)));
     } else {
       // A failing host call here would leave a column unbound and the graph drawn without it.
       VU_TRY(tpl_register_axis_table_columns(run.root, statement, graph, state.kind.summarizedChart != 0,
@@ -206,8 +208,7 @@ host::Status axis_tables_now(ChartRun& run) {
 // A linear REG on an axis declared LOG.
 bool reg_on_log_axis(const ChartRun& run) {
   const ChartRunState& state = run.state;
-  if (!state.axes.linearFitX.any() || !state.axes.linearFitY.any() || !run.has_axis_statement())
-    return false;
+  if (!state.axes.linearFitX.any() || !state.axes.linearFitY.any() || !run.has_axis_statement()) return false;
   auto log_axis = [&](ChartAxis slot) {
     const StatementNode* axis = run.axis_statement(slot);
     return axis != nullptr && tpl::option_given(axis, opt::axis::slot::type) &&
@@ -274,8 +275,8 @@ host::Status dispatch_statements(ChartRun& run) {
         VU_TRY(run.check(chart_write_drop_line(*statement, graph, plot)));
         break;
       case StatementAction::legend_item:
-        VU_TRY(run.check(legend_write_legend_item(
-                *statement, graph, run.section(Section::legend_item), chart_legend_item_table())));
+        VU_TRY(run.check(legend_write_legend_item(*statement, graph, run.section(Section::legend_item),
+                                                  chart_legend_item_table())));
         break;
       case StatementAction::discrete_legend: {
         const bool inside =
@@ -283,16 +284,16 @@ host::Status dispatch_statements(ChartRun& run) {
             tpl::option_code(statement, opt::legend::slot::location) == opt::legend::code::location_inside;
         // A legend's own warnings do not stop the run; a failing host call does.
         VU_TRY(run.check_host_call(chart_write_discrete_legend(
-                *statement, graph, run.section(inside ? Section::inside_legend : Section::outside_legend),
-                state.legends.discreteLegendCount, state.legends.discreteLegendOrdinal)));
+            *statement, graph, run.section(inside ? Section::inside_legend : Section::outside_legend),
+            state.legends.discreteLegendCount, state.legends.discreteLegendOrdinal)));
         if (!inside) outer_legend_rule(run, statement);
         break;
       }
       case StatementAction::gradient_legend:
         if (state.legends.gradientLegendOrdinal < kMaxGradientLegends) {
           VU_TRY(run.check_host_call(chart_write_continuous_legends(
-                  *statement, graph, run.section(Section::continuous_legend),
-                  state.legends.gradientLegendCount, state.legends.gradientLegendOrdinal)));
+              *statement, graph, run.section(Section::continuous_legend), state.legends.gradientLegendCount,
+              state.legends.gradientLegendOrdinal)));
         }
         ++state.legends.gradientLegendOrdinal;
         break;

@@ -138,13 +138,15 @@ host::Status chart_uniform_scan(ChartRun& run) {
       }
     }
     group_rule();
-  } else if (u == uniform::uniform_xscalegroup || u == uniform::uniform_yscalegroup || u == uniform::uniform_all) {
+  } else if (u == uniform::uniform_xscalegroup || u == uniform::uniform_yscalegroup ||
+             u == uniform::uniform_all) {
     state.uniform.scanContents = kScanBoth;
     if (by_response) {
       if (u == uniform::uniform_all) {
         uniform_warning(run);
         state.uniform.appliedUniform = vertical ? uniform::uniform_yscalegroup : uniform::uniform_xscalegroup;
-      } else if ((vertical && u == uniform::uniform_xscalegroup) || (!vertical && u == uniform::uniform_yscalegroup)) {
+      } else if ((vertical && u == uniform::uniform_xscalegroup) ||
+                 (!vertical && u == uniform::uniform_yscalegroup)) {
         uniform_warning(run);
         widen();
         state.uniform.scanContents = kScanGroupValues;

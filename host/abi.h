@@ -327,4 +327,3 @@ struct TextContext {
   OutputLimits* limits;
   HostObject* member;  // get-attributes key 2620 gives the output-item opener
 };
-

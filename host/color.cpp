@@ -228,7 +228,8 @@ ColorCacheEntry* color_get_cache() {
 bool color_cache_holds(const char* text, int64_t length) {
   const ColorCacheEntry* root = color_get_cache();
   return root != nullptr && root->text_length == length &&
-         (length == 0 || (root->text != nullptr && std::memcmp(root->text, text, static_cast<size_t>(length)) == 0));
+         (length == 0 ||
+          (root->text != nullptr && std::memcmp(root->text, text, static_cast<size_t>(length)) == 0));
 }
 
 int32_t color_parse_spec(const char* text, int64_t length, ColorSpec* color_spec, int32_t) {

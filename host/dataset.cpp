@@ -214,7 +214,8 @@ bool by_substitute(DataSetHandle* data, std::string& text) {
     result.append(text, at, mark - at);
     size_t end = std::min({text.find_first_of("# \t\r\n", mark + 1), text.size(), mark + kByWordPiece});
     // Never half a character.
-    while (end > mark + 1 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    while (end > mark + 1 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+      --end;
     replaced = substitute_piece(data, std::string_view(text).substr(mark, end - mark), result) || replaced;
     at = end;
   }

@@ -155,7 +155,8 @@ host::Status genv_make_graph_entry_name(char* out_name) {
   out_name[5] = base36_digit((sequence / 1296) % 37);
   out_name[6] = base36_digit(((sequence % 1296) / 36) % 37);
   out_name[7] = base36_digit((sequence % 36) % 37);
-  if (block == nullptr) return control.block == nullptr ? host::Status() : host::Status(host::kStatusNoObject);
+  if (block == nullptr)
+    return control.block == nullptr ? host::Status() : host::Status(host::kStatusNoObject);
   std::memcpy(block->graph_prefix, out_name + 1, 4);
   block->graph_sequence = static_cast<int32_t>(sequence);
   return {};

@@ -63,7 +63,6 @@ constinit ModuleDescriptor g_descriptor = {
 
 }  // namespace
 
-
 }  // namespace host
 
 VU_EXPORT const ModuleDescriptor* mcn_main(HostContext* context, void* module_data) {

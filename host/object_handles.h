@@ -77,7 +77,7 @@ class Args {
   Args& out_int64(int16_t key);
   Args& out_double(int16_t key);
   Args& out_atom(int16_t key);
-  Args& out_any(int16_t key);    // kind 2: the callee sets the kind
+  Args& out_any(int16_t key);  // kind 2: the callee sets the kind
   Args& out_kind(int16_t key, uint8_t kind);
 
   int32_t count() const { return static_cast<int32_t>(records_.size()); }

@@ -78,7 +78,8 @@ Status publish_through_template(HostObject* manager, const TemplatePublication& 
       .atom(key::label, make_atom(publication.label))
       .object(key::context, publication.context)
       .int32(key::final, 1);
-  const std::vector<ObjArg>& dynamics = (publication.dynamics != nullptr ? *publication.dynamics : kNone).records();
+  const std::vector<ObjArg>& dynamics =
+      (publication.dynamics != nullptr ? *publication.dynamics : kNone).records();
   args.typed_values(key::dynamics, dynamics.data(), static_cast<int64_t>(dynamics.size()));
   VU_TRY(invoke(manager, method::publish, args));
   output = args.result(0).as_object();
@@ -189,7 +190,9 @@ Status int32_attribute(HostObject* data, int16_t key, int32_t& value) {
 
 }  // namespace
 
-Status column_count(HostObject* data, int32_t& count) { return int32_attribute(data, key::column_count, count); }
+Status column_count(HostObject* data, int32_t& count) {
+  return int32_attribute(data, key::column_count, count);
+}
 
 Status describe_column(HostObject* data, int32_t number, ColumnDescription& out) {
   Args args;
@@ -201,7 +204,9 @@ Status describe_column(HostObject* data, int32_t number, ColumnDescription& out)
   return {};
 }
 
-Status row_length(HostObject* data, int32_t& length) { return int32_attribute(data, key::row_length, length); }
+Status row_length(HostObject* data, int32_t& length) {
+  return int32_attribute(data, key::row_length, length);
+}
 
 void* object_block(HostObject* data, int64_t size) {
   void* block = util_pool_alloc_flags(data->pool, size, pool_flags::kGeneral);

@@ -32,7 +32,7 @@ host::Status matrix_completion_steps(MatrixRun& run) {
       run, run.section(MatrixSection::title), run.section(MatrixSection::footnote), run.by_run(), table)));
   VU_TRY(deferred_axis_tables(run));
   VU_TRY(run.check(run_write_maps_and_annotation(run, run.section(MatrixSection::attribute_map),
-                                                      run.section(MatrixSection::annotation), table)));
+                                                 run.section(MatrixSection::annotation), table)));
   run_set_percent_settings(run, table);
   return host::Status();
 }

@@ -84,7 +84,8 @@ class ComputedReadBack {
   host::Status read_cell(HostObject* opener, HostAtom location, bool& stop);
   host::Status survey_columns(const readback::ProducedItem& item, int64_t& rows, bool& has_values);
   host::Status note_group_rows(const RenderedColumnInfo& column, int64_t values);
-  host::Status publish_cell(RenderedColumnInfo* chain, int64_t rows, int64_t held, HostAtom* location, bool& stop);
+  host::Status publish_cell(RenderedColumnInfo* chain, int64_t rows, int64_t held, HostAtom* location,
+                            bool& stop);
   host::Status add_panel_row(RenderedColumnInfo* chain);
   host::Status copy_rows(RenderedColumnInfo* chain, int64_t rows, bool& stop);
   host::Status copy_row(RenderedColumnInfo* chain, int64_t r, bool& stop);
@@ -169,7 +170,8 @@ host::Status ComputedReadBack::define_columns(HostObject* opener, const std::vec
 
 // Each cell table is read as a data set for this, its pass ended with view_finish_table.
 host::Status ComputedReadBack::define_table_columns(const std::vector<HostAtom>& cells,
-                                                    std::vector<HostAtom>& defined, std::vector<HostAtom>& fits) {
+                                                    std::vector<HostAtom>& defined,
+                                                    std::vector<HostAtom>& fits) {
   HostObject* document = nullptr;
   VU_TRY(host::take_document(compiled_, document));
   for (HostAtom location : cells) {
@@ -384,7 +386,8 @@ host::Status ComputedReadBack::note_group_rows(const RenderedColumnInfo& column,
   bool held = false;
   VU_TRY(graph_.group_column_map.contains(host::Value::atom(column.name), held));
   if (held)
-    VU_TRY(graph_.group_column_map.put(host::Value::atom(column.name), host::Value::int32(static_cast<int32_t>(values))));
+    VU_TRY(graph_.group_column_map.put(host::Value::atom(column.name),
+                                       host::Value::int32(static_cast<int32_t>(values))));
   return {};
 }
 

@@ -23,8 +23,7 @@ using namespace matrix_readback;
 
 // The smallest bin increments of the heat-map columns of the cells.
 host::Status scan_increments(HostObject* opener, const std::vector<HostAtom>& cells, HostObject* context,
-                             HostObject* compiled, host::ScratchMark& scratch, double& x_min,
-                             double& y_min) {
+                             HostObject* compiled, host::ScratchMark& scratch, double& x_min, double& y_min) {
   const HostAtom x_key = host::context_atom(context, "XBIN_INCREMENT");
   const HostAtom y_key = host::context_atom(context, "YBIN_INCREMENT");
   for (HostAtom location : cells) {

@@ -79,9 +79,8 @@ constexpr RunObject kMatrixRunObjects[] = {
 
 // VUMATRIX's phases: it sizes and sorts its panel grid before the data is bound.
 constexpr RunPhase<MatrixRun> kMatrixPhaseOrder[] = {
-    matrix_first_pass,         matrix_second_pass,       matrix_prepare_panel_data,
-    matrix_bind_and_scan_data, matrix_completion_steps,  matrix_assemble_template,
-    matrix_data_step,          matrix_render_groups,
+    matrix_first_pass,       matrix_second_pass,       matrix_prepare_panel_data, matrix_bind_and_scan_data,
+    matrix_completion_steps, matrix_assemble_template, matrix_data_step,          matrix_render_groups,
 };
 
 const RunPhases<MatrixRun> kMatrixPhases{

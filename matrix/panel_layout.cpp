@@ -101,8 +101,7 @@ class PanelLayoutWriter {
           described.failed())
         return described;
       if (variable.info == nullptr) return host::Status(kStatusNotFound);
-      if (host::Status registered = register_variable(variable); registered.failed())
-        return registered;
+      if (host::Status registered = register_variable(variable); registered.failed()) return registered;
       variables_.push_back(variable);
       write_class_variable(i, variable);
     }
@@ -308,7 +307,7 @@ host::Status matrix_write_panel_layout(const StatementNode& statement, GraphStat
 }
 
 host::Status matrix_write_panel_layout(const StatementNode& statement, GraphState& state,
-                                  host::Stream& layout_section) {
+                                       host::Stream& layout_section) {
   TemplateOut out(layout_section);
   return matrix_write_panel_layout(statement, state, out);
 }

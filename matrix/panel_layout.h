@@ -31,7 +31,7 @@ enum PanelSortMode : int32_t {
 // Status(), or Status::user_error() after message (860, 20) or (860, 66); a failing host call
 // gives its status.
 host::Status matrix_write_panel_layout(const StatementNode& statement, GraphState& state,
-                                  host::Stream& layout_section);
+                                       host::Stream& layout_section);
 host::Status matrix_write_panel_layout(const StatementNode& statement, GraphState& state, TemplateOut& out);
 
 // The template sort keyword of a PANELBY sort code and the panel sort mode it sets

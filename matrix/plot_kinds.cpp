@@ -13,7 +13,9 @@ const PlotListTable& matrix_plot_list_table() {
 
 std::span<const PlotKindRow> matrix_plot_kinds() { return tpl_plot_kinds(PlotProcedure::matrix); }
 
-const PlotKindRow* matrix_plot_kind(std::string_view keyword) { return find_plot_kind(matrix_plot_kinds(), keyword); }
+const PlotKindRow* matrix_plot_kind(std::string_view keyword) {
+  return find_plot_kind(matrix_plot_kinds(), keyword);
+}
 
 const PlotKindRow* matrix_plot_kind(const StatementNode* statement) {
   return matrix_plot_kind(tpl::keyword_of(statement));

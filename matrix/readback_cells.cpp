@@ -20,11 +20,13 @@ readback::RowSource input_source(GraphState& graph) {
 }
 
 host::Status render_cells(HostObject* manager, HostObject* compiled, const readback::RowSource& source,
-                          HostObject* context, const host::DynamicValues& dynamics, std::vector<HostAtom>& cells) {
+                          HostObject* context, const host::DynamicValues& dynamics,
+                          std::vector<HostAtom>& cells) {
   cells.clear();
   while (host::view_next_group(source.rows)) {
     HostAtom location = nullptr;
-    VU_TRY(readback::publish_rows(manager, compiled, source, context, dynamics, matrix_readback_table(), location));
+    VU_TRY(readback::publish_rows(manager, compiled, source, context, dynamics, matrix_readback_table(),
+                                  location));
     cells.push_back(location);
   }
   return host::view_rewind(source.rows, host::RewindMode::FirstObservation);

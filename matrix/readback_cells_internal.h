@@ -23,7 +23,8 @@ readback::RowSource input_source(GraphState& graph);
 // Renders every panel cell (BY group of the source's rows) through the compiled template and
 // returns the produced tables' names in cell order; the rows are rewound afterwards.
 host::Status render_cells(HostObject* manager, HostObject* compiled, const readback::RowSource& source,
-                          HostObject* context, const host::DynamicValues& dynamics, std::vector<HostAtom>& cells);
+                          HostObject* context, const host::DynamicValues& dynamics,
+                          std::vector<HostAtom>& cells);
 
 // One BY group's split table, read cell by cell through a data object of its own; the
 // binding, the table and the object go however the group ends.

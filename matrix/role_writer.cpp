@@ -33,13 +33,13 @@ constexpr RoleWriterTable kRoleWriter{
 const RoleWriterTable& matrix_role_writer_table() { return kRoleWriter; }
 
 host::Status matrix_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable,
-                                   GraphState& state, std::string_view keyword) {
+                                        GraphState& state, std::string_view keyword) {
   return tpl_write_role_variable(out, role, variable, state, role_statement_of(matrix_plot_kinds(), keyword),
                                  matrix_role_writer_table());
 }
 
 host::Status matrix_write_summary_role(TemplateOut& out, int32_t response, GraphState& state,
-                                  std::string_view keyword, int32_t stat, int32_t ordinal) {
+                                       std::string_view keyword, int32_t stat, int32_t ordinal) {
   return tpl_write_summary_role(out, response, state,
                                 summary_role_of(keyword, "COLAXISTABLE", "ROWAXISTABLE"), keyword, stat,
                                 ordinal, matrix_role_writer_table());

@@ -37,9 +37,9 @@ host::Status axis_tables(MatrixRun& run) {
         return run.check(written);
     } else {
       // A failing host call here would leave a column unbound and the graph drawn without it.
-      VU_TRY(run.check(tpl_register_axis_table_columns(run.root, statement, graph, true,
-                                                            flags.horizontal, matrix_write_role_variable,
-                                                            matrix_primary_axis_table())));
+      VU_TRY(run.check(tpl_register_axis_table_columns(run.root, statement, graph, true, flags.horizontal,
+                                                       matrix_write_role_variable,
+                                                       matrix_primary_axis_table())));
       flags.axis_tables_deferred = true;
     }
   }

@@ -32,7 +32,6 @@ constexpr std::array kOwnStatements{
     StatementActionRow{"COLAXIS", StatementAction::axis},
 };
 
-
 host::Status discrete_legend(MatrixRun& run, StatementNode* statement) {
   MatrixRunFlags& flags = run.flags;
   host::MemoryStream stream;
@@ -47,8 +46,7 @@ host::Status discrete_legend(MatrixRun& run, StatementNode* statement) {
   }
   flags.legend_positions |= legend_position_bit(position);
   VU_TRY(run.check(stream.close()));
-  VU_TRY(
-      run.check(run.legend_streams.add(host::Value::object(stream.get()), host::Value::int32(position))));
+  VU_TRY(run.check(run.legend_streams.add(host::Value::object(stream.get()), host::Value::int32(position))));
   // The map owns the stream from here on.
   (void)stream.detach();
   return host::Status();
@@ -56,8 +54,7 @@ host::Status discrete_legend(MatrixRun& run, StatementNode* statement) {
 
 host::Status fit_plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
   MatrixRunFlags& flags = run.flags;
-  VU_TRY(
-      run.check(matrix_write_fit_plot(*statement, run.graph, run.section(MatrixSection::plot), primary)));
+  VU_TRY(run.check(matrix_write_fit_plot(*statement, run.graph, run.section(MatrixSection::plot), primary)));
   flags.fit_present = true;
   flags.plot_written = true;
   const bool reg = tpl::keyword_is(statement, "REG");
@@ -95,7 +92,8 @@ host::Status panelby(MatrixRun& run, StatementNode* statement) {
       slot_set_number(*uniscale, flags.uniscale);
     }
   }
-  VU_TRY(run.check(matrix_write_panel_layout(*statement, run.graph, run.section(MatrixSection::panel_layout))));
+  VU_TRY(
+      run.check(matrix_write_panel_layout(*statement, run.graph, run.section(MatrixSection::panel_layout))));
   flags.panelby_seen = true;
   const bool no_border = tpl::has_flag(statement, flag::noborder);
   const bool no_wall = tpl::has_flag(statement, flag::nowall);
@@ -163,8 +161,8 @@ host::Status plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
   // The integer-response mark shares its bit with a statement flag (NOCAPS of box plots):
   // only a mark that the writer set during this call counts.
   const bool marked_before = graph.flag(opt::mark::integer_response);
-  VU_TRY(run.check(matrix_write_plot_statement(*statement, graph, run.section(MatrixSection::plot),
-                                                 primary != 0)));
+  VU_TRY(run.check(
+      matrix_write_plot_statement(*statement, graph, run.section(MatrixSection::plot), primary != 0)));
   if (!marked_before && graph.flag(opt::mark::integer_response)) flags.integer_response = true;
   if ((flags.box_present || flags.summarised_present) && graph.ordered_axis != 0 &&
       !flags.category_confirmed) {
@@ -178,7 +176,7 @@ host::Status plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
 }  // namespace
 
 host::Status matrix_write_statement(MatrixRun& run, StatementNode* statement, StatementAction action,
-                               int32_t primary) {
+                                    int32_t primary) {
   MatrixRunFlags& flags = run.flags;
   GraphState& graph = run.graph;
   host::MemoryStream& plot_section = run.section(MatrixSection::plot);
@@ -190,11 +188,11 @@ host::Status matrix_write_statement(MatrixRun& run, StatementNode* statement, St
       return run.check(matrix_write_drop_line(*statement, graph, plot_section));
     case StatementAction::legend_item:
       return run.check(legend_write_legend_item(*statement, graph, run.section(MatrixSection::legend_item),
-                                                  matrix_legend_item_table()));
+                                                matrix_legend_item_table()));
     case StatementAction::gradient_legend:
       if (flags.gradlegends_written < kMaxGradientLegends)
         VU_TRY(run.check_host_call(matrix_write_continuous_legends(
-                                      *statement, graph, run.section(MatrixSection::continuous_legend))));
+            *statement, graph, run.section(MatrixSection::continuous_legend))));
       flags.auto_legend_allowed = false;
       ++flags.gradlegends_written;
       break;

@@ -16,4 +16,4 @@ bool matrix_is_axis_table(const StatementNode* statement);
 // Hands the statement to its writer; `primary` is 1 for the primary plot. A writer's user
 // error or a failing host call stops the run, as each writer's rule says.
 host::Status matrix_write_statement(MatrixRun& run, StatementNode* statement, StatementAction action,
-                               int32_t primary);
+                                    int32_t primary);

@@ -166,8 +166,8 @@ host::Status run_read_name_literal_option(ProcedureRun& run, int mark) {
   char* buffer = value;
   int64_t length = sizeof value;
   NamedSlotTable* table = host::step_table();
-  VU_TRY(run.check(host::Status(
-      host_get_system_option(0, kOptionNameLiterals, 0, 0, 0, &buffer, &length, 0, table))));
+  VU_TRY(run.check(
+      host::Status(host_get_system_option(0, kOptionNameLiterals, 0, 0, 0, &buffer, &length, 0, table))));
   run.literal_names = length == 3 && std::string_view(buffer, 3) == "ANY";
   return host::Status();
 }
@@ -201,7 +201,8 @@ host::Status run_check_input_data(ProcedureRun& run, const DataSetCheckTable& ta
   if (use_alternate != 0 || count_known == 0) {
     int32_t unused = 0;
     VU_TRY(run.check(host::dataset_var_count(input, &unused)));
-    VU_TRY(run.check(host::dataset_attribute(input, host::DataSetAttr::AlternateObservationCount, &observations)));
+    VU_TRY(run.check(
+        host::dataset_attribute(input, host::DataSetAttr::AlternateObservationCount, &observations)));
   } else {
     VU_TRY(run.check(host::dataset_attribute(input, host::DataSetAttr::ObservationCount, &observations)));
     if (observations == 0) host::message<msg::matrix::no_observations>();
@@ -218,7 +219,8 @@ host::Status run_check_input_data(ProcedureRun& run, const DataSetCheckTable& ta
   run.text_context = host_create_text_context(0);
   // The host makes the record from its memory: without it, memory ran out, which the driver
   // reports as it ends the step.
-  if (run.text_context == nullptr || run.text_context->limits == nullptr) return run.stop(host::kReturnNoMemory);
+  if (run.text_context == nullptr || run.text_context->limits == nullptr)
+    return run.stop(host::kReturnNoMemory);
   const int64_t most = static_cast<int32_t>(run.text_context->limits->max_observations);
   if (most < observations) {
     host::message<msg::host::too_many_observations>(most, observations);
@@ -270,7 +272,9 @@ host::Status run_check_optional_data_sets(ProcedureRun& run, const DataSetCheckT
 host::Status run_collect_attribute_map_ids(ProcedureRun& run) {
   // A host failure while the identifiers are read ends the run: the statements would
   // otherwise be told that identifiers the data set holds are missing.
-  auto host_failure_only = [](host::Status status) { return status.host_failure() ? status : host::Status(); };
+  auto host_failure_only = [](host::Status status) {
+    return status.host_failure() ? status : host::Status();
+  };
   if (run.graph.dattrmap_usable != 0)
     VU_TRY(run.check(host_failure_only(
         attrmap_collect_ids(run.root, run.dattrmap_data, run.graph, run.graph.dattrmap_ids))));
@@ -343,7 +347,7 @@ host::Status run_finish_and_compile(ProcedureRun& run, host::Stream& main, const
   if (run.description == nullptr) return run.stop(host::kReturnNoMemory);
 
   VU_TRY(run.check(tpl_compile_template(run.root, text, length, table.template_name, run.template_compiler,
-                                          run.compiled_template)));
+                                        run.compiled_template)));
   if (run.compiled_template == nullptr) return run.stop();
   host::Args setting;
   setting.int32(host::key::template_setting, 1);

@@ -91,7 +91,9 @@ class ProcedureRun {
   host::Status check(host::Status status) { return status.ok() ? status : fail(status); }
   // For a writer whose own messages leave out what they name and do not stop the run: only a
   // failing host call does.
-  host::Status check_host_call(host::Status status) { return status.host_failure() ? fail(status) : host::Status(); }
+  host::Status check_host_call(host::Status status) {
+    return status.host_failure() ? fail(status) : host::Status();
+  }
   // The completion code of the run's steps' result, the one place where what reaches the
   // driver is mapped: a success or a stop keeps the run's code, any other failure is failed
   // here (so a failed host call passed up from anywhere is reported). Then everything of the

@@ -13,8 +13,8 @@
 #include "template/procedure_run.h"
 
 enum class RunObject : uint8_t {
-  sections,              // the run's section streams, each opened for writing
-  registered_vars,       // lists and maps of the run record (GraphState)
+  sections,         // the run's section streams, each opened for writing
+  registered_vars,  // lists and maps of the run record (GraphState)
   stacked_bars,
   plot_carried_vars,
   carried_vars,
@@ -47,6 +47,7 @@ host::Status run_open_sections(std::span<host::MemoryStream> sections, HostObjec
 template <class Run>
 host::Status run_make_objects(Run& run, std::span<const RunObject> in_order) {
   for (const RunObject object : in_order)
-    VU_TRY(object == RunObject::sections ? run_open_sections(run.sections, run.root) : run_make_object(run, object));
+    VU_TRY(object == RunObject::sections ? run_open_sections(run.sections, run.root)
+                                         : run_make_object(run, object));
   return {};
 }

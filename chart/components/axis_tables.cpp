@@ -48,9 +48,11 @@ host::Status saved_axis_text(GraphState& state, bool x_table, std::string& text)
   text.clear();
   host::MemoryStream* saved = nullptr;
   if (x_table)
-    saved = state.primary_x_axis == kPrimarySecond && state.axis_opts_x2 ? &state.axis_opts_x2 : &state.axis_opts_x;
+    saved = state.primary_x_axis == kPrimarySecond && state.axis_opts_x2 ? &state.axis_opts_x2
+                                                                         : &state.axis_opts_x;
   else
-    saved = state.primary_y_axis == kPrimarySecond && state.axis_opts_y2 ? &state.axis_opts_y2 : &state.axis_opts_y;
+    saved = state.primary_y_axis == kPrimarySecond && state.axis_opts_y2 ? &state.axis_opts_y2
+                                                                         : &state.axis_opts_y;
   if (!*saved) return {};
   VU_TRY(saved->open_read());
   VU_TRY(saved->read_all(text));
@@ -59,7 +61,7 @@ host::Status saved_axis_text(GraphState& state, bool x_table, std::string& text)
 
 // The "AxisTable" statement of value variable `index`.
 host::Status write_statement(TemplateOut& out, const StatementNode& statement, GraphState& state,
-                        const AxisTableCall& call, int32_t index) {
+                             const AxisTableCall& call, int32_t index) {
   const int32_t variable = tpl::option_variable(&statement, slot::values, index);
   return tpl_write_axis_table_statement(out, statement, state, kChartAxisTables, call, variable,
                                         chart_write_role_variable, chart_write_summary_role);
@@ -84,8 +86,8 @@ host::Status hand_over(const std::vector<std::string>& overlays, host::Map& outs
 }
 
 host::Status write_outside(const StatementNode& statement, GraphState& state, host::Map& outside_tables,
-                      const AxisTableCall& call, int32_t position, int32_t value_count, int32_t& left_columns,
-                      int32_t& right_columns) {
+                           const AxisTableCall& call, int32_t position, int32_t value_count,
+                           int32_t& left_columns, int32_t& right_columns) {
   std::string axis_text;
   VU_TRY(saved_axis_text(state, call.x_table, axis_text));
   const OverlaySide& side = call.x_table ? kXOverlay : kYOverlay;
@@ -111,9 +113,10 @@ host::Status write_outside(const StatementNode& statement, GraphState& state, ho
 
 }  // namespace
 
-host::Status chart_write_axis_tables(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
-                                host::Map* outside_tables, int32_t summarized, int32_t horizontal,
-                                int32_t& left_columns, int32_t& right_columns) {
+host::Status chart_write_axis_tables(const StatementNode& statement, GraphState& state,
+                                     host::Stream& plot_section, host::Map* outside_tables,
+                                     int32_t summarized, int32_t horizontal, int32_t& left_columns,
+                                     int32_t& right_columns) {
   AxisTableCall call;
   call.x_table = tpl::keyword_is(&statement, "XAXISTABLE");
   call.summarized = summarized != 0;
@@ -140,10 +143,10 @@ host::Status chart_write_axis_tables(const StatementNode& statement, GraphState&
   if (position == 0) {
     if (call.x_table)
       position = state.primary_x_axis == kPrimarySecond ? opt::axis_table::code::position_top
-                                           : opt::axis_table::code::position_bottom;
+                                                        : opt::axis_table::code::position_bottom;
     else
       position = state.primary_y_axis == kPrimarySecond ? opt::axis_table::code::position_left
-                                           : opt::axis_table::code::position_right;
+                                                        : opt::axis_table::code::position_right;
   }
   return write_outside(statement, state, *outside_tables, call, position, value_count, left_columns,
                        right_columns);

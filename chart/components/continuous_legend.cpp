@@ -26,8 +26,8 @@ constexpr Side kSides[] = {{side_code::position_top, " valign=top orient=horizon
                            {side_code::position_right, " halign=right"},
                            {side_code::position_bottom, " valign=bottom orient=horizontal"},
                            {side_code::position_left, " halign=left"}};
-constexpr int32_t kSideByOrdinal[] = {side_code::position_right, side_code::position_top, side_code::position_bottom,
-                                      side_code::position_left};
+constexpr int32_t kSideByOrdinal[] = {side_code::position_right, side_code::position_top,
+                                      side_code::position_bottom, side_code::position_left};
 
 constexpr ContinuousLegendTable kChartLegend = VU_CONTINUOUS_LEGEND_TABLE(opt);
 
@@ -51,8 +51,8 @@ host::Status write_legends(const StatementNode& statement, GraphState& state, Te
 }  // namespace
 
 host::Status chart_write_continuous_legends(const StatementNode& statement, GraphState& state,
-                                       host::Stream& continuous_section, int32_t legend_count,
-                                       int32_t ordinal) {
+                                            host::Stream& continuous_section, int32_t legend_count,
+                                            int32_t ordinal) {
   TemplateOut out(continuous_section);
   return write_legends(statement, state, out, legend_count, ordinal);
 }

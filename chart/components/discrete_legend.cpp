@@ -63,7 +63,8 @@ host::Status write_legend(const StatementNode& statement, GraphState& state, Tem
       if (row.position == position) placement = row.placement;
   } else if (inside) {
     placement = {kAutoAlign};
-  } else if (legend_count >= 2 && ordinal >= 0 && ordinal < static_cast<int32_t>(std::size(kOutsideDefaults))) {
+  } else if (legend_count >= 2 && ordinal >= 0 &&
+             ordinal < static_cast<int32_t>(std::size(kOutsideDefaults))) {
     placement = kOutsideDefaults[ordinal];
   }
   std::string place(placement.text);
@@ -79,8 +80,8 @@ host::Status write_legend(const StatementNode& statement, GraphState& state, Tem
 }  // namespace
 
 host::Status chart_write_discrete_legend(const StatementNode& statement, GraphState& state,
-                                    host::Stream& legend_section, int32_t legend_count,
-                                    int32_t outside_ordinal) {
+                                         host::Stream& legend_section, int32_t legend_count,
+                                         int32_t outside_ordinal) {
   TemplateOut out(legend_section);
   return write_legend(statement, state, out, legend_count, outside_ordinal);
 }

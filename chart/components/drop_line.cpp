@@ -10,6 +10,7 @@ constexpr DropLineTable kDropLine = tpl_drop_line_table<chart_options::dropline:
 
 }  // namespace
 
-host::Status chart_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section) {
+host::Status chart_write_drop_line(const StatementNode& statement, GraphState& state,
+                                   host::Stream& plot_section) {
   return tpl_write_drop_line(statement, state, plot_section, kDropLine, chart_write_role_variable);
 }

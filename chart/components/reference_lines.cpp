@@ -52,7 +52,7 @@ const ReferenceLineTable kReferenceLines = tpl_reference_line_table<opt::refline
 }  // namespace
 
 host::Status chart_write_reference_lines(const StatementNode& statement, GraphState& state,
-                                    host::Stream& plot_section) {
+                                         host::Stream& plot_section) {
   return tpl_write_reference_lines(statement, state, plot_section, kReferenceLines,
                                    chart_write_role_variable);
 }

@@ -108,8 +108,8 @@ host::Status write_uniform_axes(GraphState& state, const AxisExtents& extents,
       fill_absent_number(*statement, opt::axis::slot::max, high);
     }
     if (range_mode == uniform_range::dot && !axis.x_side) state.set_flag(opt::axis::flag::grid);
-    const bool invert =
-        reverse_all || (!axis.x_side && (range_mode == uniform_range::dot || range_mode == uniform_range::horizontal_category));
+    const bool invert = reverse_all || (!axis.x_side && (range_mode == uniform_range::dot ||
+                                                         range_mode == uniform_range::horizontal_category));
     const bool reversed = state.flag(opt::axis::flag::reverse);
     if (invert) state.set_flag(opt::axis::flag::reverse, !reversed);
     if (no_label_fit) state.set_flag(opt::mark::outside_table);
@@ -123,9 +123,10 @@ host::Status write_uniform_axes(GraphState& state, const AxisExtents& extents,
 }  // namespace
 
 host::Status chart_write_uniform_axis_options(GraphState& state, AxisExtents& extents,
-                                         StatementNode* const axis_statements[4], host::Stream& axis_section,
-                                         int32_t range_mode, int32_t integer_ticks, int32_t reverse_all,
-                                         int32_t no_label_fit) {
+                                              StatementNode* const axis_statements[4],
+                                              host::Stream& axis_section, int32_t range_mode,
+                                              int32_t integer_ticks, int32_t reverse_all,
+                                              int32_t no_label_fit) {
   const host::Status written = write_uniform_axes(state, extents, axis_statements, axis_section, range_mode,
                                                   integer_ticks != 0, reverse_all != 0, no_label_fit != 0);
   return written;

@@ -36,8 +36,8 @@ host::Status write_error_roles(ChartPlotContext& context) {
   for (const ErrorRole& error : kErrorRoles) {
     const std::string_view role = step ? error.step_role : error.scatter_role;
     if (role.empty() || !context.options.holds_variable(error.option)) continue;
-    VU_TRY(chart_write_role_variable(
-        context.out, role, context.options.variable(error.option), context.state, {}));
+    VU_TRY(chart_write_role_variable(context.out, role, context.options.variable(error.option), context.state,
+                                     {}));
     written = true;
   }
   if (written && context.state.flag(opt::scatter::flag::noerrorcaps))

@@ -17,7 +17,8 @@ constexpr const GroupLayoutTable& kGroupLayout = tpl_group_layout_table<opt::plo
 // The smallest baseline of the primary response axis widens that axis.
 void record_baseline(ChartPlotContext& context, double baseline) {
   GraphState& state = context.state;
-  const bool secondary = context.type.has(kMarkHorizontal) ? state.flag(flag::x2axis) : state.flag(flag::y2axis);
+  const bool secondary =
+      context.type.has(kMarkHorizontal) ? state.flag(flag::x2axis) : state.flag(flag::y2axis);
   if (!secondary) tpl_record_smallest_baseline(state.bar_baseline, state.bar_baseline_set, baseline);
 }
 

@@ -1,8 +1,8 @@
 // Plot option groups of heat maps: their bin axes, missing colour and value positions,
 // written first of all options, and their discrete axes, written after the axis switches.
+#include "template/plot/heat_map_axes.h"
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
-#include "template/plot/heat_map_axes.h"
 #include "template/text/template_out.h"
 
 namespace {

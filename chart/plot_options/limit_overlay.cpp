@@ -1,11 +1,11 @@
 // After the statement: the limits of a summarized line chart, drawn by the shared limit
 // overlay (template/plot/limit_overlay.h) over this procedure's numbers.
+#include "template/plot/limit_overlay.h"
 #include "chart/plot_options/option_groups.h"
 #include "chart/plot_options/option_tables.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
 #include "host/messages.h"
-#include "template/plot/limit_overlay.h"
 
 namespace {
 

@@ -74,7 +74,8 @@ struct TableFrame {
 
 bool reversed(const ChartPlotContext& context) {
   const GraphState& state = context.state;
-  if (context.type.has(kMarkHorizontal)) return state.flag(flag::y2axis) ? state.reverse_y2 != 0 : state.reverse_y != 0;
+  if (context.type.has(kMarkHorizontal))
+    return state.flag(flag::y2axis) ? state.reverse_y2 != 0 : state.reverse_y != 0;
   return state.flag(flag::x2axis) ? state.reverse_x2 != 0 : state.reverse_x != 0;
 }
 
@@ -170,7 +171,8 @@ host::Status write_label_variable_value(ChartPlotContext& context, int32_t stat)
   if (!column.empty()) {
     context.out.text(" value=");
     write_variable_name(context.out, state, column, opt::mark::name_literals);
-  } else if (const host::Status result = chart_write_role_variable(context.out, " value=", variable, state, {});
+  } else if (const host::Status result =
+                 chart_write_role_variable(context.out, " value=", variable, state, {});
              result.failed()) {
     return result;
   }
@@ -249,7 +251,8 @@ host::Status write_stat_label_tables(ChartPlotContext& context) {
   // The column under the statistic at the bottom and the right, the other one beyond it. A
   // table is written only for a limit column that the chart has.
   const bool lower_first = placement.lower_first;
-  const bool limit_tables = frame.sides != 0 && (!frame.grouped || state.group_display == opt::plot::code::groupdisplay_cluster);
+  const bool limit_tables =
+      frame.sides != 0 && (!frame.grouped || state.group_display == opt::plot::code::groupdisplay_cluster);
   const std::string& first = lower_first ? frame.lower : frame.upper;
   const std::string& second = lower_first ? frame.upper : frame.lower;
   const bool first_exists = lower_first ? lower_exists(frame.sides) : upper_exists(frame.sides);

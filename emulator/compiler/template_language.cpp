@@ -128,7 +128,8 @@ std::vector<std::string_view> context_options(std::string_view context) {
   std::vector<std::string_view> names;
   for (const OptionRule& rule : kOptionRules) {
     bool here = false;
-    for_each_context(rule.where, [&](std::string_view c) { here = here || equals_ignoring_case(c, context); });
+    for_each_context(rule.where,
+                     [&](std::string_view c) { here = here || equals_ignoring_case(c, context); });
     if (!here) continue;
     if (rule.names.empty()) names.emplace_back();
     for_each_word(rule.names, [&](std::string_view name) { names.push_back(name); });

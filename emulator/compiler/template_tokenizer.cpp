@@ -84,7 +84,9 @@ Token TokenReader::start(TokenKind kind) const {
   return t;
 }
 
-void TokenReader::finish(Token& t) const { t.text = std::string(text_.substr(t.pos.offset, at_ - t.pos.offset)); }
+void TokenReader::finish(Token& t) const {
+  t.text = std::string(text_.substr(t.pos.offset, at_ - t.pos.offset));
+}
 
 // A colour code that no identifier or number spells: "#" and six hexadecimal digits, or
 // eight hexadecimal digits starting with a digit and holding a letter (80FF0000), also when

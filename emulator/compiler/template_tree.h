@@ -55,13 +55,21 @@ class TreeText {
   std::size_t find(char c, std::size_t from = 0) const { return view().find(c, from); }
   std::size_t find(std::string_view s, std::size_t from = 0) const { return view().find(s, from); }
   std::size_t rfind(std::string_view s, std::size_t from = npos) const { return view().rfind(s, from); }
-  std::string_view substr(std::size_t from, std::size_t count = npos) const { return view().substr(from, count); }
+  std::string_view substr(std::size_t from, std::size_t count = npos) const {
+    return view().substr(from, count);
+  }
 
   friend bool operator==(const TreeText& a, const TreeText& b) { return a.view() == b.view(); }
   friend bool operator==(const TreeText& a, std::string_view b) { return a.view() == b; }
-  friend std::string operator+(const TreeText& a, std::string_view b) { return std::string(a.view()).append(b); }
-  friend std::string operator+(std::string_view a, const TreeText& b) { return std::string(a).append(b.view()); }
-  friend std::string operator+(const TreeText& a, const TreeText& b) { return std::string(a.view()).append(b.view()); }
+  friend std::string operator+(const TreeText& a, std::string_view b) {
+    return std::string(a.view()).append(b);
+  }
+  friend std::string operator+(std::string_view a, const TreeText& b) {
+    return std::string(a).append(b.view());
+  }
+  friend std::string operator+(const TreeText& a, const TreeText& b) {
+    return std::string(a.view()).append(b.view());
+  }
   friend std::ostream& operator<<(std::ostream& out, const TreeText& t) { return out << t.view(); }
 
  private:

@@ -79,8 +79,9 @@ void MessageCatalogue::load_file(const std::string& path) {
   // A mark may stand before or after its message, but the message must be there.
   for (const auto& [mark, message, at] : marked) {
     if (find(message.first, message.second) == nullptr)
-      throw std::runtime_error(path + ":" + std::to_string(at) + ": message " + std::to_string(message.first) +
-                               " " + std::to_string(message.second) + " is marked but not in the catalogue");
+      throw std::runtime_error(path + ":" + std::to_string(at) + ": message " +
+                               std::to_string(message.first) + " " + std::to_string(message.second) +
+                               " is marked but not in the catalogue");
     (this->*(mark->members)).insert(message);
   }
 }

@@ -88,12 +88,13 @@ void report_object_error(int32_t, int32_t status) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "%08X", static_cast<uint32_t>(status));
   const std::optional<Host::FailedCall> failed = H().take_failed_call(status);
-  const int32_t number = !failed                 ? kObjectErrorStatus
+  const int32_t number = !failed                  ? kObjectErrorStatus
                          : failed->object.empty() ? kObjectErrorPlainCall
                                                   : kObjectErrorCall;
   std::vector<std::string> arguments{hex};
-  if (failed) arguments = failed->object.empty() ? std::vector<std::string>{failed->call, hex}
-                                                 : std::vector<std::string>{failed->call, failed->object, hex};
+  if (failed)
+    arguments = failed->object.empty() ? std::vector<std::string>{failed->call, hex}
+                                       : std::vector<std::string>{failed->call, failed->object, hex};
   std::optional<MessageRecord> record = H().catalogue().message(kObjectErrorSet, number, arguments);
   if (!record) {
     H().problem("message " + std::to_string(kObjectErrorSet) + "-" + std::to_string(number) +

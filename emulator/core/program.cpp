@@ -55,12 +55,15 @@ std::string unfinished_end_error(const ProgramItem& item) {
     case Unfinished::comment_statement: inside = "a comment statement that begins here, with no \";\""; break;
     case Unfinished::quoted_text: inside = "a quoted text that begins here, with no closing quote"; break;
     case Unfinished::statement:
-    case Unfinished::no: inside = "the statement " + statement_name(statement.text) + " that begins here, with no \";\""; break;
+    case Unfinished::no:
+      inside = "the statement " + statement_name(statement.text) + " that begins here, with no \";\"";
+      break;
   }
   std::string text = "ERROR: line " + std::to_string(statement.unfinished_line) + ", column " +
                      std::to_string(statement.unfinished_column) + ": the program ends inside " + inside;
   if (!item.step.procedure.empty())
-    text += "; the " + item.step.procedure + " step of line " + std::to_string(item.step.line) + " is not run";
+    text +=
+        "; the " + item.step.procedure + " step of line " + std::to_string(item.step.line) + " is not run";
   else if (statement.unfinished == Unfinished::statement)
     text += "; it is not run";
   else if (!statement.text.empty())
@@ -102,8 +105,8 @@ std::vector<ProgramStatement> split_statements(const std::string& whole_text) {
   size_t start_at = 0;  // where the current statement starts
   // The text ends inside what begins at `at`: the statement so far (`so_far`) is the last one.
   auto end_unfinished = [&](Unfinished what, size_t at, const std::string& so_far) {
-    ProgramStatement last{trim(so_far), start_line, start_column, what, line,
-                          static_cast<int>(utf8_column(text, at))};
+    ProgramStatement last{trim(so_far), start_line, start_column,
+                          what,         line,       static_cast<int>(utf8_column(text, at))};
     if (at_statement_start) {
       last.line = line;
       last.column = static_cast<int>(at - line_start) + 1;
@@ -148,7 +151,8 @@ std::vector<ProgramStatement> split_statements(const std::string& whole_text) {
       // A doubled quote inside a quoted text stands for one quote.
       while (true) {
         j = text.find(c, j);
-        if (j == std::string::npos) return end_unfinished(Unfinished::quoted_text, i, current + text.substr(i));
+        if (j == std::string::npos)
+          return end_unfinished(Unfinished::quoted_text, i, current + text.substr(i));
         if (j + 1 < text.size() && text[j + 1] == c) {
           j += 2;
           continue;
@@ -369,8 +373,8 @@ std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
       if (result == StatementResult::Unknown)
         // A misspelt PROC, or the rest of a comment that ended at its first "*/", would
         // otherwise pass for a program that ran nothing and succeeded.
-        host_.log("ERROR: line " + std::to_string(statement.line) + ", column " + std::to_string(statement.column) +
-                  ": statement " + statement_name(statement.text) +
+        host_.log("ERROR: line " + std::to_string(statement.line) + ", column " +
+                  std::to_string(statement.column) + ": statement " + statement_name(statement.text) +
                   " is neither a host statement nor in a procedure step; it is not run.");
       if (result != StatementResult::Run) ++statement_errors_;
       continue;
@@ -381,7 +385,8 @@ std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
     std::string module_name = module_for_procedure(item.step.procedure);
     if (module_name.empty() && host_procedure == procedures_.end()) {
       const std::string& named = item.step.statements.front().text;
-      const bool quoted = item.step.procedure.empty() && !named.empty() && (named[0] == '"' || named[0] == '\'');
+      const bool quoted =
+          item.step.procedure.empty() && !named.empty() && (named[0] == '"' || named[0] == '\'');
       host_.log("ERROR: line " + std::to_string(item.step.line) + ": procedure " + statement_name(named) +
                 " not found" + (quoted ? ": a procedure is named by a word, without quotes." : "."));
       outcome.return_code = 112;

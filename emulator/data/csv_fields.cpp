@@ -52,9 +52,7 @@ LineScan scan_line(std::string_view text, std::size_t start, std::vector<std::si
   // Handles the byte at i, one of the four the scan stops at; true when the line is known.
   auto stop_at = [&](std::size_t i) {
     switch (data[i]) {
-      case ',':
-        commas.push_back(i);
-        return false;
+      case ',': commas.push_back(i); return false;
       case '\r':
         if (i + 1 < size && data[i + 1] == '\n') return false;  // a carriage return ending the line
         break;
@@ -78,8 +76,8 @@ LineScan scan_line(std::string_view text, std::size_t start, std::vector<std::si
   std::size_t at = start;
   for (; at + 8 <= size; at += 8) {
     const std::uint64_t word = load_word(data + at);
-    std::uint64_t hits = bytes_equal(word, ',') | bytes_equal(word, '\n') | bytes_equal(word, '"') |
-                         bytes_equal(word, '\r');
+    std::uint64_t hits =
+        bytes_equal(word, ',') | bytes_equal(word, '\n') | bytes_equal(word, '"') | bytes_equal(word, '\r');
     for (; hits != 0; hits &= hits - 1)
       if (stop_at(at + static_cast<std::size_t>(std::countr_zero(hits)) / 8)) return scan;
   }
@@ -110,7 +108,8 @@ bool read_number(std::string_view field, double& value) {
   std::uint64_t digits = 0;
   int count = 0;
   int decimals = 0;
-  for (; p != end && *p >= '0' && *p <= '9'; ++p, ++count) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  for (; p != end && *p >= '0' && *p <= '9'; ++p, ++count)
+    digits = digits * 10 + static_cast<unsigned>(*p - '0');
   if (p != end && *p == '.') {
     for (++p; p != end && *p >= '0' && *p <= '9'; ++p, ++count, ++decimals)
       digits = digits * 10 + static_cast<unsigned>(*p - '0');

@@ -38,7 +38,8 @@ std::uint64_t count_quotes(std::string_view range) {
   std::uint64_t quotes = 0;
   const char* const end = range.data() + range.size();
   for (const char* at = range.data();
-       (at = static_cast<const char*>(std::memchr(at, '"', static_cast<std::size_t>(end - at)))) != nullptr; ++at)
+       (at = static_cast<const char*>(std::memchr(at, '"', static_cast<std::size_t>(end - at)))) != nullptr;
+       ++at)
     ++quotes;
   return quotes;
 }
@@ -97,8 +98,8 @@ void join_stats(CsvPass& whole, const std::vector<CsvPass>& pieces) {
 
 }  // namespace
 
-std::optional<PiecesRead> read_in_pieces(std::string_view csv_text, std::string_view label, const Sidecar* sidecar,
-                                         FileBytes* owner) {
+std::optional<PiecesRead> read_in_pieces(std::string_view csv_text, std::string_view label,
+                                         const Sidecar* sidecar, FileBytes* owner) {
   const std::size_t threads = std::min(worker_threads(), csv_text.size() / kPieceBytes);
   if (threads < 2) return std::nullopt;
 
@@ -132,8 +133,7 @@ std::optional<PiecesRead> read_in_pieces(std::string_view csv_text, std::string_
   const std::size_t header_end = whole.stopped_at;
   // The header must end its line alone (no record begun after a lone carriage return).
   if (whole.error || whole.records != 1 || header_end == 0 || header_end >= text.size() ||
-      text[header_end - 1] != '\n' ||
-      text.substr(0, header_end - 1).find_first_of('\r') < header_end - 2)
+      text[header_end - 1] != '\n' || text.substr(0, header_end - 1).find_first_of('\r') < header_end - 2)
     return std::nullopt;
 
   // A range whose start lies outside quotes starts a piece; the others join the piece before.
@@ -158,7 +158,8 @@ std::optional<PiecesRead> read_in_pieces(std::string_view csv_text, std::string_
   const std::uint64_t header_newlines = whole.line - 1;
   std::vector<std::uint64_t> first_place(bounds.size() + 1, 0);
   for (std::size_t i = 0; i < bounds.size(); ++i) {
-    const std::uint64_t lines = bounds[i].newlines - (i == 0 ? header_newlines : 0) + (i + 1 == bounds.size());
+    const std::uint64_t lines =
+        bounds[i].newlines - (i == 0 ? header_newlines : 0) + (i + 1 == bounds.size());
     first_place[i + 1] = first_place[i] + lines;
   }
   whole.storage.resize(whole.names.size());

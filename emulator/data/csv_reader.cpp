@@ -35,7 +35,9 @@ bool is_missing_text(std::string_view field) { return field.empty() || field == 
 
 // A place for the pass's next value of the column; false when there is none (the pass
 // has failed then).
-bool make_room(CsvPass& pass, ColumnBuilder& column) { return column.count < column.room || grow(pass, column); }
+bool make_room(CsvPass& pass, ColumnBuilder& column) {
+  return column.count < column.room || grow(pass, column);
+}
 
 void put_number(CsvPass& pass, ColumnBuilder& column, double value) {
   if (make_room(pass, column)) column.storage->numbers[column.first + column.count++] = value;
@@ -117,7 +119,8 @@ void collect_texts(CsvPass& pass, std::string_view text, std::size_t column) {
   run_csv_parser(text, {on_field, on_record, &collector}, nullptr);
 }
 
-void start_columns(CsvPass& pass, std::uint64_t first, std::uint64_t rows, std::vector<ColumnStorage>* storage) {
+void start_columns(CsvPass& pass, std::uint64_t first, std::uint64_t rows,
+                   std::vector<ColumnStorage>* storage) {
   pass.may_grow = storage == nullptr;
   if (!storage) {
     storage = &pass.storage;
@@ -170,7 +173,8 @@ void end_record(CsvPass& pass) {
 }  // namespace
 
 void on_field(void* bytes, std::size_t size, void* context) {
-  take_value(*static_cast<CsvPass*>(context), std::string_view(static_cast<const char*>(bytes), bytes ? size : 0));
+  take_value(*static_cast<CsvPass*>(context),
+             std::string_view(static_cast<const char*>(bytes), bytes ? size : 0));
 }
 
 void on_record(int, void* context) { end_record(*static_cast<CsvPass*>(context)); }
@@ -230,7 +234,9 @@ void run_csv_parser(std::string_view text, CsvCallbacks callbacks, CsvPass* pass
     } else if (line.plain && !in_quotes) {
       split_plain_line(
           text, start, line, commas, pass,
-          [&](std::string_view value) { callbacks.field(const_cast<char*>(value.data()), value.size(), callbacks.context); },
+          [&](std::string_view value) {
+            callbacks.field(const_cast<char*>(value.data()), value.size(), callbacks.context);
+          },
           [&] { callbacks.record('\n', callbacks.context); });
     } else {
       const auto line_text = text.substr(start, line.next - start);
@@ -291,7 +297,8 @@ std::vector<Column> take_columns(CsvPass& whole, std::span<CsvPass> passes, std:
     Column& column = columns[c];
     // A column that holds a text in some piece holds texts in all of them (the pieces that
     // read only numbers in it have read its texts again).
-    if (std::all_of(passes.begin(), passes.end(), [&](const CsvPass& pass) { return pass.columns[c].store_numbers; })) {
+    if (std::all_of(passes.begin(), passes.end(),
+                    [&](const CsvPass& pass) { return pass.columns[c].store_numbers; })) {
       storage.numbers.resize(close_gaps(storage.numbers, passes, c));
       column.numbers = std::move(storage.numbers);
     } else {

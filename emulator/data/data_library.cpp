@@ -105,8 +105,7 @@ std::vector<TextColumnNote> text_column_notes(const CsvPass& pass, const std::ve
   std::vector<TextColumnNote> notes;
   for (std::size_t i = 0; i < variables.size(); ++i) {
     const ColumnStats& stats = pass.columns[i].stats;
-    if (stats.numeric || stats.numbers == 0 || declared_character(sidecar, variables[i].name))
-      continue;
+    if (stats.numeric || stats.numbers == 0 || declared_character(sidecar, variables[i].name)) continue;
     notes.push_back({variables[i].name, stats.first_text, stats.first_text_row, stats.first_text_line,
                      stats.numbers, stats.values});
   }

@@ -2,8 +2,8 @@
 
 #include "data/data_set.h"
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +34,8 @@ DataSet load_data_set(const std::filesystem::path& library, std::string_view nam
                       std::vector<TextColumnNote>* notes = nullptr);
 
 // Reads one CSV file and its sidecar (same name, .json, found ignoring case).
-DataSet read_data_set_file(const std::filesystem::path& csv_path, std::vector<TextColumnNote>* notes = nullptr);
+DataSet read_data_set_file(const std::filesystem::path& csv_path,
+                           std::vector<TextColumnNote>* notes = nullptr);
 
 // Builds a data set from texts; the labels name the texts in errors.
 DataSet parse_data_set(std::string_view name, std::string_view csv_text, std::string_view csv_label,

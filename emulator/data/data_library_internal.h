@@ -1,5 +1,5 @@
-// What the files of the data-set reader share: the sidecar's entries, and the state of a pass of the CSV reader over a
-// whole file or a piece of it.
+// What the files of the data-set reader share: the sidecar's entries, and the state of a pass of the CSV
+// reader over a whole file or a piece of it.
 #pragma once
 
 #include "data/data_error.h"
@@ -48,9 +48,10 @@ bool declared_character(const Sidecar* sidecar, std::string_view name);
 
 // One line of CSV text as the quick path sees it.
 struct LineScan {
-  std::size_t content_end = 0;  // where its values end: its newline, a carriage return just before it, or the text's end
-  std::size_t next = 0;         // where the next line starts (the text's size after the last)
-  bool newline = false;         // it ends with a newline
+  std::size_t content_end =
+      0;  // where its values end: its newline, a carriage return just before it, or the text's end
+  std::size_t next = 0;  // where the next line starts (the text's size after the last)
+  bool newline = false;  // it ends with a newline
   // No quote and no carriage return but one just before the newline: its values are what
   // stands between its commas, without the blanks (spaces, tabs) around them.
   bool plain = false;
@@ -124,8 +125,8 @@ struct CsvPass {
   // Records of the text that are the header: 1 for the whole file, 0 for a piece of its
   // rows read on its own (its records count from 1 all the same).
   std::uint64_t header_records = 1;
-  bool stop_after_header = false;  // ends the pass at the end of the header's line
-  std::size_t stopped_at = 0;      // where it ended
+  bool stop_after_header = false;   // ends the pass at the end of the header's line
+  std::size_t stopped_at = 0;       // where it ended
   std::uint64_t expected_rows = 0;  // the one-pass reader's places per column, at first
   std::vector<std::string> names;
   std::vector<ColumnBuilder> columns;
@@ -158,7 +159,8 @@ void collect_texts(CsvPass& pass, std::string_view text, std::size_t column);
 
 // The pass's columns, once the header has named them: `rows` places each from `first` on in
 // `storage` (one per column), the pass's own storage when null (sized here; it may grow).
-void start_columns(CsvPass& pass, std::uint64_t first, std::uint64_t rows, std::vector<ColumnStorage>* storage);
+void start_columns(CsvPass& pass, std::uint64_t first, std::uint64_t rows,
+                   std::vector<ColumnStorage>* storage);
 
 // The columns' values once the passes over the text are done: the rows of each pass one
 // after the other (`passes` the pieces of the whole, or the whole itself), moved out of the

@@ -148,7 +148,8 @@ std::string DataView::by_line(std::string_view missing_text) const {
   return group_values(0, by_.variables.size(), missing_text);
 }
 
-std::string DataView::group_values(std::size_t first, std::size_t count, std::string_view missing_text) const {
+std::string DataView::group_values(std::size_t first, std::size_t count,
+                                   std::string_view missing_text) const {
   std::string line;
   if (!in_group_) return line;
   for (std::size_t i = first; i < by_.variables.size() && i < first + count; ++i) {
@@ -170,8 +171,7 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
 // parenthesised part right after them.
 std::string_view by_word(std::string_view rest) {
   std::size_t end = 1;
-  while (end < rest.size() &&
-         (std::isalnum(static_cast<unsigned char>(rest[end])) != 0 || rest[end] == '_'))
+  while (end < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[end])) != 0 || rest[end] == '_'))
     ++end;
   if (end < rest.size() && rest[end] == '(') {
     const std::size_t close = rest.find(')', end);
@@ -231,8 +231,7 @@ bool DataView::substitute_by_references(std::string& text, std::string_view miss
 }
 
 bool DataView::substitute_by_references(char* buffer, std::size_t capacity, std::size_t& length,
-                                        std::string_view missing_text,
-                                        std::vector<std::string>* unknown,
+                                        std::string_view missing_text, std::vector<std::string>* unknown,
                                         std::string* whole) const {
   std::string text(buffer, std::min(length, capacity));
   if (!substitute_by_references(text, missing_text, unknown)) return false;

@@ -27,7 +27,8 @@ constexpr std::array kFormatRules{
     FormatRule{"F", FormatKind::Fixed, 8, 1, kWidestNumericFormat},
     FormatRule{"BEST", FormatKind::Best, 12, 1, kWidestNumericFormat},
     FormatRule{"$", FormatKind::Character, 0, 1, 32767},
-    FormatRule{"DATE", FormatKind::Date, 9, 5, 11},  FormatRule{"DATETIME", FormatKind::DateTime, 18, 13, 40},
+    FormatRule{"DATE", FormatKind::Date, 9, 5, 11},
+    FormatRule{"DATETIME", FormatKind::DateTime, 18, 13, 40},
 };
 
 constexpr int kBestDefaultWidth = 12;
@@ -219,9 +220,10 @@ ResolvedFormat resolve_format(const FormatSpec& format_spec) {
   ResolvedFormat resolved;
   if (rule == kFormatRules.end()) {
     resolved.kind = format_spec.is_character() ? FormatKind::Character : FormatKind::Best;
-    resolved.width = format_spec.is_character()
-                         ? format_spec.width
-                         : (format_spec.width > 0 ? std::min(format_spec.width, kWidestNumericFormat) : kBestDefaultWidth);
+    resolved.width =
+        format_spec.is_character()
+            ? format_spec.width
+            : (format_spec.width > 0 ? std::min(format_spec.width, kWidestNumericFormat) : kBestDefaultWidth);
     resolved.note = "Format " + format_spec.text() + " is not known; " +
                     (format_spec.is_character()
                          ? std::string("$") + (resolved.width > 0 ? std::to_string(resolved.width) : "") + "."

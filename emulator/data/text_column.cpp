@@ -36,7 +36,8 @@ std::size_t hash_of(std::string_view value) {
     h = load32(bytes) << 32 | load32(bytes + size - 4);
   } else if (size > 0) {
     h = std::uint64_t{static_cast<unsigned char>(bytes[0])} << 16 |
-        std::uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 | static_cast<unsigned char>(bytes[size - 1]);
+        std::uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 |
+        static_cast<unsigned char>(bytes[size - 1]);
   }
   h ^= size * 0x9E3779B97F4A7C15ULL;
   h ^= h >> 33;
@@ -104,8 +105,8 @@ std::uint32_t TextEntries::intern(std::string_view value, std::uint64_t rows) {
   return code;
 }
 
-TextColumn::TextColumn(std::vector<TextEntries> parts, CodeVector codes, std::span<const std::uint64_t> part_rows,
-                       std::size_t threads)
+TextColumn::TextColumn(std::vector<TextEntries> parts, CodeVector codes,
+                       std::span<const std::uint64_t> part_rows, std::size_t threads)
     : codes_(std::move(codes)) {
   if (parts.empty() || parts.size() != part_rows.size())
     throw std::invalid_argument("a text column needs the rows of each of its parts");
@@ -117,8 +118,9 @@ TextColumn::TextColumn(std::vector<TextEntries> parts, CodeVector codes, std::sp
   std::uint64_t entries = 0;
   for (const TextEntries& part : parts) entries += part.size();
   // The parts' dictionaries become one unless the whole would have stopped its lookups.
-  const bool join = std::all_of(parts.begin(), parts.end(), [](const TextEntries& part) { return part.deduplicated(); }) &&
-                    (entries < TextEntries::kDictionaryLimit || entries * 2 <= codes_.size());
+  const bool join =
+      std::all_of(parts.begin(), parts.end(), [](const TextEntries& part) { return part.deduplicated(); }) &&
+      (entries < TextEntries::kDictionaryLimit || entries * 2 <= codes_.size());
   // new_code[p][k]: the code here of entry k of part p; empty where the codes stay.
   std::vector<std::vector<std::uint32_t>> new_code(parts.size());
   if (join) {
@@ -141,12 +143,12 @@ TextColumn::TextColumn(std::vector<TextEntries> parts, CodeVector codes, std::sp
   } else {
     if (entries > kMostCodes) too_many_values();
     part_first_.assign(parts.size(), 0);
-    for (std::size_t p = 1; p < parts.size(); ++p)
-      part_first_[p] = part_first_[p - 1] + parts[p - 1].size();
+    for (std::size_t p = 1; p < parts.size(); ++p) part_first_[p] = part_first_[p - 1] + parts[p - 1].size();
     parts_ = std::move(parts);
   }
-  const bool renumber = std::any_of(new_code.begin(), new_code.end(), [](const auto& map) { return !map.empty(); }) ||
-                        part_first_.size() > 1;
+  const bool renumber =
+      std::any_of(new_code.begin(), new_code.end(), [](const auto& map) { return !map.empty(); }) ||
+      part_first_.size() > 1;
   if (!renumber) return;
   parallel_for(part_rows.size(), threads, [&](std::size_t p) {
     std::uint32_t* first = codes_.data() + part_begin[p];

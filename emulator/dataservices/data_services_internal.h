@@ -55,7 +55,7 @@ struct HandleRecord {
   ReadSettings settings;
   bool notsorted = false;
   bool live = true;
-  bool filled = true;  // false for a utility view that no sort has filled yet
+  bool filled = true;         // false for a utility view that no sort has filled yet
   bool result_table = false;  // a renderer's result table opened for reading back
   bool by_failed = false;
   // The data's BY order is reported once: a step that reads its groups again (a scan before

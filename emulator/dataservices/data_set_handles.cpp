@@ -309,7 +309,8 @@ std::string shown_value(std::string_view value) {
   std::size_t characters = 0;
   for (std::size_t at = 0; at < value.size(); ++at) {
     const bool starts_character = (static_cast<unsigned char>(value[at]) & 0xC0) != 0x80;
-    if (starts_character && characters++ == kShownValueCharacters) return std::string(value.substr(0, at)) + "...";
+    if (starts_character && characters++ == kShownValueCharacters)
+      return std::string(value.substr(0, at)) + "...";
   }
   return std::string(value);
 }

@@ -524,8 +524,9 @@ ProgramRunner::StatementResult GraphicsHost::handle_statement(const ProgramState
 
 void register_graphics_statements(ProgramRunner& runner, Host&) {
   for (const char* keyword : {"TITLE", "FOOTNOTE", "NOTE", "OPTIONS"})
-    runner.on_statement(
-        keyword, [](const ProgramStatement& statement) { return graphics_host().handle_statement(statement); });
+    runner.on_statement(keyword, [](const ProgramStatement& statement) {
+      return graphics_host().handle_statement(statement);
+    });
 }
 
 }  // namespace emu

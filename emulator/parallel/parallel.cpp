@@ -60,7 +60,8 @@ void parallel_for(std::size_t count, std::size_t threads, const std::function<vo
     }
   };
   std::vector<std::thread> helpers;
-  const std::size_t helper_count = std::min(std::max<std::size_t>(threads, 1), count) - std::min<std::size_t>(1, count);
+  const std::size_t helper_count =
+      std::min(std::max<std::size_t>(threads, 1), count) - std::min<std::size_t>(1, count);
   for (std::size_t i = 0; i < helper_count; ++i) {
     try {
       helpers.emplace_back(work);

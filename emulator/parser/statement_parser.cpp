@@ -298,7 +298,8 @@ bool StatementParser::Impl::report_unknown_word(const Token& t, const std::vecto
   for (std::uint16_t code : codes) {
     if (code < TokFirstKeyword || code >= n) continue;
     std::string name = display(code);
-    if (std::find(keywords.begin(), keywords.end(), name) == keywords.end()) keywords.push_back(std::move(name));
+    if (std::find(keywords.begin(), keywords.end(), name) == keywords.end())
+      keywords.push_back(std::move(name));
   }
   if (keywords.size() <= kMostListed) return false;
   const std::string word = upper(t.text);
@@ -322,7 +323,8 @@ bool StatementParser::Impl::report_unknown_word(const Token& t, const std::vecto
   std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.common > b.common;
   });
-  const bool any_close = std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.close; });
+  const bool any_close =
+      std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.close; });
   std::vector<std::string> closest;
   for (const Candidate& c : candidates)
     if (closest.size() < kClosestListed && (c.close || !any_close)) closest.push_back(keywords[c.index]);
@@ -331,13 +333,14 @@ bool StatementParser::Impl::report_unknown_word(const Token& t, const std::vecto
   // an option, of the statement or of the option whose parenthesised list it is in.
   std::string what, lead = "the closest option names are";
   if (statement_tokens.empty()) {
-    what = (procedure_name.empty() ? std::string("the procedure") : procedure_name) + " has no statement " + word;
+    what = (procedure_name.empty() ? std::string("the procedure") : procedure_name) + " has no statement " +
+           word;
     lead = "the closest statement names are";
   } else {
     const auto& seen = statement_tokens;
     const std::size_t size = seen.size();
-    const std::string statement = "the " + std::string(proc_statement ? "PROC " : "") + seen.front().second +
-                                  " statement";
+    const std::string statement =
+        "the " + std::string(proc_statement ? "PROC " : "") + seen.front().second + " statement";
     if (seen.back().first == TokEquals && size >= 2) {
       what = seen[size - 2].second + "= of " + statement + " takes no value " + word;
       lead = "the closest values are";

@@ -23,13 +23,13 @@ struct VariableInfo {
 struct Diagnostic {
   enum class Kind { Syntax, Semantic, Internal };
   Kind kind = Kind::Syntax;
-  int line = 0;                       // from 1
-  int column = 0;                     // from 1
-  std::string token;                  // the offending token as written; empty at the end of the text
-  std::string message;                // what is wrong
-  std::vector<std::string> expected;  // for syntax errors: what the grammar accepts there
+  int line = 0;                            // from 1
+  int column = 0;                          // from 1
+  std::string token;                       // the offending token as written; empty at the end of the text
+  std::string message;                     // what is wrong
+  std::vector<std::string> expected;       // for syntax errors: what the grammar accepts there
   std::string expected_lead = "expected";  // the words before them: all, or the closest few
-  std::string text() const;           // one line: "line L, column C: message ..."
+  std::string text() const;                // one line: "line L, column C: message ..."
 };
 
 enum class TraceKind { Syntax, Semantic };

@@ -63,7 +63,8 @@ void compute(PlotContext& plot) {
   const std::optional<size_t> response = reader.column("y");
   const std::optional<size_t> category = reader.column("x");
   if (!response || is_text_type(plot.table().columns[*response].type)) {
-    plot.warn(response ? "it has no values: Y= names the character variable " + plot.table().columns[*response].name
+    plot.warn(response ? "it has no values: Y= names the character variable " +
+                             plot.table().columns[*response].name
                        : std::string("it has no values: it has no Y= variable"));
     return;
   }
@@ -81,8 +82,8 @@ void compute(PlotContext& plot) {
   if (auto percent = reader.number("whiskerpercentile"); percent && !std::isnan(*percent)) {
     options.whisker_percent = std::clamp(*percent, 0.0, kMostWhiskerPercent);
     if (*options.whisker_percent != *percent)
-      plot.warn("whiskerpercentile=" + number_text(*percent) + " is outside 0 to " + number_text(kMostWhiskerPercent) +
-                "; " + number_text(*options.whisker_percent) + " is used");
+      plot.warn("whiskerpercentile=" + number_text(*percent) + " is outside 0 to " +
+                number_text(kMostWhiskerPercent) + "; " + number_text(*options.whisker_percent) + " is used");
   }
   const std::vector<const DisplayedStatistic*> shown = displayed_statistics(reader);
   std::vector<std::string> shown_names;
@@ -125,10 +126,12 @@ void compute(PlotContext& plot) {
   }
   plot.add_texts(plot.column_name(column_prefix::box, kStatisticSuffix), labels, kStatisticLength);
   plot.add_copies(plot.column_name(column_prefix::box, column_suffix::x), category, at);
-  if (group.column) plot.add_copies(plot.column_name(column_prefix::box, column_suffix::group), group.column, at);
+  if (group.column)
+    plot.add_copies(plot.column_name(column_prefix::box, column_suffix::group), group.column, at);
   plot.add_numbers(plot.column_name(column_prefix::box, column_suffix::y), y);
   if (shown.empty()) return;
-  plot.add_texts(plot.column_name(column_prefix::box, kDisplayedStatisticSuffix), shown_names, kStatisticLength);
+  plot.add_texts(plot.column_name(column_prefix::box, kDisplayedStatisticSuffix), shown_names,
+                 kStatisticLength);
   plot.add_copies(plot.column_name(column_prefix::box, kDisplayedCategorySuffix), category, shown_at);
   if (group.column)
     plot.add_copies(plot.column_name(column_prefix::box, kDisplayedGroupSuffix), group.column, shown_at);

@@ -206,9 +206,18 @@ class PlotContext {
  public:
   PlotContext(const Template& tmpl, const TemplateNames& names, const DynamicValues& dynamics,
               const Statement& statement, const PlotReader& reader, Table& table, uint64_t rows,
-              std::span<const Statement* const> histograms, HistogramsDrawn& drawn, std::vector<std::string>& added)
-      : tmpl_(tmpl), names_(names), dynamics_(dynamics), statement_(statement), reader_(reader), table_(table),
-        rows_(rows), histograms_(histograms), drawn_(drawn), added_(added),
+              std::span<const Statement* const> histograms, HistogramsDrawn& drawn,
+              std::vector<std::string>& added)
+      : tmpl_(tmpl),
+        names_(names),
+        dynamics_(dynamics),
+        statement_(statement),
+        reader_(reader),
+        table_(table),
+        rows_(rows),
+        histograms_(histograms),
+        drawn_(drawn),
+        added_(added),
         name_(names.plot_name(statement)) {}
 
   const Statement& statement() const { return statement_; }
@@ -237,7 +246,7 @@ class PlotContext {
   // warning says it: no row holds them all, every row that does is left out by FREQ= or WEIGHT=,
   // or every one kept weighs 0.
   struct Needed {
-    std::optional<size_t> column;   // names it
+    std::optional<size_t> column;    // names it
     std::span<const double> values;  // row by row, a blank text as missing
   };
   std::string no_values_reason(std::initializer_list<Needed> needed, const RowWeights& weights) const;
@@ -337,7 +346,8 @@ FitCurve missing_curve(std::vector<double> x, bool limits_of_mean, bool limits_o
 FitOptions fit_options(const PlotReader& reader);
 
 // What a fit plot computes of one group's values (given scaled to about 1).
-using FitGroup = std::function<FitCurve(const PlotGroup& group, std::span<const double> x, std::span<const double> y)>;
+using FitGroup =
+    std::function<FitCurve(const PlotGroup& group, std::span<const double> x, std::span<const double> y)>;
 // The fit of each group, scaled back, with the warnings of curves and limits that cannot be
 // computed, added as the plot's columns under `prefix`.
 void compute_fit(PlotContext& plot, std::string_view prefix, const FitOptions& options, const FitGroup& fit);

@@ -40,7 +40,8 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
     observations += f;
   }
   if (present.empty()) {
-    plot.warn(group.in_group + "it has no values: " + plot.no_values_reason({{reader.column("x", true), v.x}}, row_weights));
+    plot.warn(group.in_group +
+              "it has no values: " + plot.no_values_reason({{reader.column("x", true), v.x}}, row_weights));
     return std::nullopt;
   }
   const RowWeights kept{frequencies, weights};
@@ -52,7 +53,8 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   // The density of the scaled values, times 2^exponent, is that of the values.
   double factor = std::ldexp(1.0, exponent);
   if (reader.has("scale")) {
-    const BinSpec bins = automatic_bins(observations, *lo, *hi, binding_resolution(values, observations, *lo, *hi));
+    const BinSpec bins =
+        automatic_bins(observations, *lo, *hi, binding_resolution(values, observations, *lo, *hi));
     factor = density_scale(histogram_scale(reader.word("scale")), observations, bins.width);
   } else if (bars) {
     // On a count scale the curve's area is its own values' total, sum f*w: what bars of its
@@ -129,7 +131,8 @@ void compute(PlotContext& plot) {
 
 constexpr PlotOption kOptions[] = {
     {"", OptionUse::Computed},
-    {"Group Weight Freq normal normal.mu normal.sigma kernel kernel.c kernel.weightFunction", OptionUse::Computed},
+    {"Group Weight Freq normal normal.mu normal.sigma kernel kernel.c kernel.weightFunction",
+     OptionUse::Computed},
 };
 
 }  // namespace

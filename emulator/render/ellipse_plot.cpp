@@ -15,7 +15,8 @@ void compute(PlotContext& plot) {
   plot.read_columns(columns, false, true);
   const double alpha = reader.number("alpha").value_or(0.05);
   const std::optional<std::string> no_level = alpha_without_level(reader);
-  if (no_level) plot.warn("it has no values: " + *no_level + "; the ellipse and its legend entry are not drawn");
+  if (no_level)
+    plot.warn("it has no values: " + *no_level + "; the ellipse and its legend entry are not drawn");
   const bool of_mean = reader.word("type") == "MEAN";
   std::vector<double> outline_x, outline_y;
   std::vector<uint64_t> at;
@@ -32,8 +33,9 @@ void compute(PlotContext& plot) {
   });
   if (groups.count() == 0 && !no_level) {
     // A table without rows has no group to say it.
-    plot.warn("it has no values: " + plot.no_values_reason({{reader.column("x"), columns.x}, {reader.column("y"), columns.y}},
-                                                           columns.row_weights()));
+    plot.warn("it has no values: " +
+              plot.no_values_reason({{reader.column("x"), columns.x}, {reader.column("y"), columns.y}},
+                                    columns.row_weights()));
   }
   plot.add_numbers(plot.column_name(column_prefix::ellipse, column_suffix::x), outline_x);
   plot.add_numbers(plot.column_name(column_prefix::ellipse, column_suffix::y), outline_y);

@@ -40,15 +40,17 @@ void compute_fit(PlotContext& plot, std::string_view prefix, const FitOptions& o
   if (columns.x.empty() || columns.x.size() != columns.y.size()) {
     // Only a table without rows (the checks do not draw a fit of texts) has no values to read.
     const PlotReader& reader = plot.reader();
-    plot.warn("it has no values: " + plot.no_values_reason({{reader.column("x"), columns.x}, {reader.column("y"), columns.y}},
-                                                           columns.row_weights()));
+    plot.warn("it has no values: " +
+              plot.no_values_reason({{reader.column("x"), columns.x}, {reader.column("y"), columns.y}},
+                                    columns.row_weights()));
     return;
   }
   // Limits asked for at an Alpha= that gives no level are drawn at none: the curves keep them
   // missing, and the plot says so once.
   std::optional<std::string> no_level;
   if (options.clm || options.cli) no_level = alpha_without_level(plot.reader());
-  if (no_level) plot.warn("its limits are missing: " + *no_level + "; their bands and legend entries are not drawn");
+  if (no_level)
+    plot.warn("its limits are missing: " + *no_level + "; their bands and legend entries are not drawn");
   Curves curves;
   plot.for_each_group(groups, columns, [&](const PlotGroup& group) {
     const PlotValues& v = group.values;

@@ -18,7 +18,8 @@ constexpr AxisOptions kAxisY{"Y", "nybins", "ybinstart", "ybinsize", "discretey"
 // An axis's bins as NXBINS= (NYBINS=), XBINSTART= and XBINSIZE= ask for them.
 BinRequest axis_request(const PlotReader& reader, const AxisOptions& axis) {
   BinRequest request;
-  if (auto n = reader.number(axis.bins); n && *n >= 1) request.count = static_cast<int64_t>(std::min(*n, 9.0e18));
+  if (auto n = reader.number(axis.bins); n && *n >= 1)
+    request.count = static_cast<int64_t>(std::min(*n, 9.0e18));
   if (auto first = reader.number(axis.start); first && !std::isnan(*first)) request.start = *first;
   if (auto width = reader.number(axis.size); width && *width > 0) request.width = *width;
   return request;
@@ -29,8 +30,8 @@ BinRequest axis_request(const PlotReader& reader, const AxisOptions& axis) {
 // categories), a blank text as missing; the cells' code midpoints are written back as the texts
 // of the rows that first show them.
 struct TextAxis {
-  std::optional<size_t> column;  // none for an axis of numbers
-  std::vector<double> codes;     // per data row
+  std::optional<size_t> column;      // none for an axis of numbers
+  std::vector<double> codes;         // per data row
   std::vector<uint64_t> first_rows;  // per code
 };
 
@@ -123,7 +124,8 @@ void compute(PlotContext& plot) {
 }
 
 constexpr PlotOption kOptions[] = {
-    {"X Y Weight Freq xbinsize ybinsize nxbins nybins xbinstart ybinstart ColorResponse colorstat discretex discretey",
+    {"X Y Weight Freq xbinsize ybinsize nxbins nybins xbinstart ybinstart ColorResponse colorstat discretex "
+     "discretey",
      OptionUse::Computed},
     {"xBinAxis yBinAxis xEndLabels yEndLabels includemissingcolor xValues yValues ColorModel",
      OptionUse::Drawn},

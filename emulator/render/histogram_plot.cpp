@@ -6,7 +6,8 @@ namespace {
 // The options the bins follow.
 BinRequest histogram_request(const PlotReader& reader) {
   BinRequest request;
-  if (auto n = reader.number("nbins"); n && *n >= 1) request.count = static_cast<int64_t>(std::min(*n, 9.0e18));
+  if (auto n = reader.number("nbins"); n && *n >= 1)
+    request.count = static_cast<int64_t>(std::min(*n, 9.0e18));
   if (auto start = reader.number("binstart")) request.start = *start;
   if (auto width = reader.number("binwidth"); width && *width > 0) request.width = *width;
   if (auto boundary = bin_boundary(reader.word("boundary"))) request.boundary = *boundary;

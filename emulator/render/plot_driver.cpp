@@ -21,7 +21,9 @@ std::optional<size_t> column_named(const Table& table, std::string_view name) {
   return std::nullopt;
 }
 
-bool is_name(const Value& value) { return value.kind == ValueKind::Name || value.kind == ValueKind::NameLiteral; }
+bool is_name(const Value& value) {
+  return value.kind == ValueKind::Name || value.kind == ValueKind::NameLiteral;
+}
 
 // The values a DiscreteAttrMap of that name lists, in order.
 std::vector<std::string> map_values(const Statements& statements, std::string_view map) {
@@ -39,8 +41,8 @@ std::vector<std::string> map_values(const Statements& statements, std::string_vi
   return {};
 }
 
-GroupRole resolve_group(const Template& tmpl, const TemplateNames& names, const Table& table, const Value& value,
-                        int depth = 0) {
+GroupRole resolve_group(const Template& tmpl, const TemplateNames& names, const Table& table,
+                        const Value& value, int depth = 0) {
   GroupRole role;
   if (depth > 4) return role;  // an attribute variable standing for itself
   if (is_name(value)) {
@@ -107,7 +109,8 @@ class ClassLevels {
       // The values the attribute map lists come first, in its order.
       std::vector<size_t> place(first_rows_.size(), role.map_order.size());
       for (size_t level = 0; level < first_rows_.size(); ++level) {
-        const std::string shown = formatted_cell(table.columns[column], table.cell(first_rows_[level], column));
+        const std::string shown =
+            formatted_cell(table.columns[column], table.cell(first_rows_[level], column));
         for (size_t m = 0; m < role.map_order.size(); ++m)
           if (role.map_order[m] == shown) {
             place[level] = m;
@@ -148,7 +151,8 @@ PlotGroups::PlotGroups(const Table& table, uint64_t rows, const std::vector<Grou
   present.erase(std::unique(present.begin(), present.end()), present.end());
   std::vector<size_t> group(rows);
   for (uint64_t r = 0; r < rows; ++r)
-    group[r] = static_cast<size_t>(std::lower_bound(present.begin(), present.end(), keys[r]) - present.begin());
+    group[r] =
+        static_cast<size_t>(std::lower_bound(present.begin(), present.end(), keys[r]) - present.begin());
   starts_.assign(present.size() + 1, 0);
   for (uint64_t r = 0; r < rows; ++r) ++starts_[group[r] + 1];
   std::partial_sum(starts_.begin(), starts_.end(), starts_.begin());
@@ -210,7 +214,8 @@ std::optional<double> PlotReader::number_of(const Value& value) const {
   if (value.kind == ValueKind::Number) return value.is_missing() ? std::nullopt : std::optional(value.number);
   if (value.kind == ValueKind::Dynamic || value.kind == ValueKind::Name) {
     for (const auto& [dynamic, cell] : dynamics_)
-      if (same_word(dynamic, value.text) && std::holds_alternative<double>(cell)) return std::get<double>(cell);
+      if (same_word(dynamic, value.text) && std::holds_alternative<double>(cell))
+        return std::get<double>(cell);
   }
   return std::nullopt;
 }
@@ -274,7 +279,8 @@ void PlotContext::warn(const std::string& why) const {
     issue(kMessageComputeWarning, {subject, place, why});
 }
 
-std::string PlotContext::no_values_reason(std::initializer_list<Needed> needed, const RowWeights& weights) const {
+std::string PlotContext::no_values_reason(std::initializer_list<Needed> needed,
+                                          const RowWeights& weights) const {
   std::string named;
   size_t rows = needed.size() == 0 ? 0 : needed.begin()->values.size();
   for (const Needed& one : needed) {
@@ -288,7 +294,8 @@ std::string PlotContext::no_values_reason(std::initializer_list<Needed> needed, 
   const RowWeights by_weight{{}, weights.weights};
   bool valued = false, kept = false, frequency_drops = false, weight_drops = false;
   for (size_t i = 0; i < rows; ++i) {
-    if (std::any_of(needed.begin(), needed.end(), [&](const Needed& one) { return std::isnan(one.values[i]); }))
+    if (std::any_of(needed.begin(), needed.end(),
+                    [&](const Needed& one) { return std::isnan(one.values[i]); }))
       continue;
     valued = true;
     double f = 1, w = 1;
@@ -302,7 +309,8 @@ std::string PlotContext::no_values_reason(std::initializer_list<Needed> needed, 
   const auto name_role = [&](bool drops, std::string_view role, std::string_view what) {
     const std::optional<size_t> column = reader_.numeric_column(role);
     if (!drops || !column) return;
-    by += (by.empty() ? "" : " or ") + upper(role) + "=" + table_.columns[*column].name + " (" + std::string(what) + ")";
+    by += (by.empty() ? "" : " or ") + upper(role) + "=" + table_.columns[*column].name + " (" +
+          std::string(what) + ")";
   };
   name_role(frequency_drops, "freq", "below 1 or missing");
   name_role(weight_drops, "weight", "negative or missing");
@@ -313,10 +321,12 @@ int PlotContext::whole_option(std::string_view option, int fallback, std::pair<i
   const std::optional<double> given = reader_.number(option);
   if (!given || std::isnan(*given)) return fallback;
   const double cut = std::trunc(*given);
-  const int held = cut < range.first ? range.first : cut > range.second ? range.second : static_cast<int>(cut);
+  const int held = cut < range.first    ? range.first
+                   : cut > range.second ? range.second
+                                        : static_cast<int>(cut);
   if (held != cut)
-    warn(std::string(option) + "=" + number_text(*given) + " is outside " + std::to_string(range.first) + " to " +
-         std::to_string(range.second) + "; " + std::to_string(held) + " is used");
+    warn(std::string(option) + "=" + number_text(*given) + " is outside " + std::to_string(range.first) +
+         " to " + std::to_string(range.second) + "; " + std::to_string(held) + " is used");
   return held;
 }
 
@@ -362,17 +372,18 @@ const std::string& PlotContext::name(std::string_view prefix) const {
   if (auto found = free_names_.find(prefix); found != free_names_.end()) return found->second;
   // Every ending a computed plot writes: a data column bearing any of them moves the plot's
   // name, so the columns a plot writes never meet one.
-  static constexpr std::string_view kSuffixes[] = {
-      column_suffix::x,         column_suffix::y,         column_suffix::count, column_suffix::clm_lower,
-      column_suffix::clm_upper, column_suffix::cli_lower, column_suffix::cli_upper, column_suffix::group,
-      kStatisticSuffix,         kCellSuffix,              kDisplayedStatisticSuffix, kDisplayedCategorySuffix,
-      kDisplayedGroupSuffix,    kDisplayedValueSuffix};
-  std::string name = free_plot_name(prefix, name_, kSuffixes,
-                                    [&](std::string_view column) {
-                                      // References find their columns whatever the case.
-                                      return std::any_of(table_.columns.begin(), table_.columns.end(),
-                                                         [&](const ColumnDescription& c) { return same_word(c.name, column); });
-                                    });
+  static constexpr std::string_view kSuffixes[] = {column_suffix::x,          column_suffix::y,
+                                                   column_suffix::count,      column_suffix::clm_lower,
+                                                   column_suffix::clm_upper,  column_suffix::cli_lower,
+                                                   column_suffix::cli_upper,  column_suffix::group,
+                                                   kStatisticSuffix,          kCellSuffix,
+                                                   kDisplayedStatisticSuffix, kDisplayedCategorySuffix,
+                                                   kDisplayedGroupSuffix,     kDisplayedValueSuffix};
+  std::string name = free_plot_name(prefix, name_, kSuffixes, [&](std::string_view column) {
+    // References find their columns whatever the case.
+    return std::any_of(table_.columns.begin(), table_.columns.end(),
+                       [&](const ColumnDescription& c) { return same_word(c.name, column); });
+  });
   return free_names_.emplace(std::string(prefix), std::move(name)).first->second;
 }
 
@@ -455,7 +466,8 @@ class Driver {
     for (const Statement& statement : statements) {
       if (!plan.drawn(statement)) continue;
       if (statement.keyword != nullptr)
-        if (const ComputedPlotKind* kind = computed_plot_kind(statement.keyword->name)) compute(statement, *kind);
+        if (const ComputedPlotKind* kind = computed_plot_kind(statement.keyword->name))
+          compute(statement, *kind);
       walk(statement.children, plan);
     }
   }
@@ -485,8 +497,8 @@ class Driver {
 
 }  // namespace
 
-std::vector<std::string> add_computed_columns(const Template& tmpl, const DynamicValues& dynamics, Table& table,
-                                              const DrawPlan& plan) {
+std::vector<std::string> add_computed_columns(const Template& tmpl, const DynamicValues& dynamics,
+                                              Table& table, const DrawPlan& plan) {
   Driver driver(tmpl, dynamics, table);
   driver.find_histograms(tmpl.graph.children, plan);
   driver.walk(tmpl.graph.children, plan);

@@ -27,8 +27,7 @@ void compute_nothing(PlotContext&) {}
 std::optional<OptionUse> listed_use(std::span<const PlotOption> options, std::string_view name) {
   for (const PlotOption& option : options) {
     // "" (the values standing alone) is listed alone.
-    if (name.empty() ? option.names.empty() : listed(option.names, name))
-      return option.use;
+    if (name.empty() ? option.names.empty() : listed(option.names, name)) return option.use;
   }
   return std::nullopt;
 }

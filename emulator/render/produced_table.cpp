@@ -272,7 +272,8 @@ uint64_t Table::values_digest() const {
     }
     // The rows after the stored numbers are missing.
     const std::vector<double>& numbers = storage[c].numbers;
-    for (uint64_t r = 0; r < rows_; ++r) mix(std::bit_cast<uint64_t>(r < numbers.size() ? numbers[r] : number(r, c)));
+    for (uint64_t r = 0; r < rows_; ++r)
+      mix(std::bit_cast<uint64_t>(r < numbers.size() ? numbers[r] : number(r, c)));
   }
   return digest;
 }

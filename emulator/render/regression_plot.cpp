@@ -14,7 +14,8 @@ void compute(PlotContext& plot) {
                 if (!curve.y.empty() && curve.fitted_degree < degree)
                   plot.warn(group.in_group + "its distinct X values determine a polynomial of degree " +
                             std::to_string(curve.fitted_degree) +
-                            " at most; that polynomial is drawn instead of one of degree " + std::to_string(degree));
+                            " at most; that polynomial is drawn instead of one of degree " +
+                            std::to_string(degree));
                 return curve;
               });
 }

@@ -26,18 +26,18 @@ inline constexpr int32_t kMessageTemplateCompiled = 6;   // template name
 inline constexpr int32_t kMessageSummaryBeyond = 7;      // statistic, variable, category
 // The renderer's warnings and notes name the statement and then the place (BY group and
 // panel cell, see reading_place_suffix) before what they say.
-inline constexpr int32_t kMessageComputeWarning = 4;        // plot, place, what became of its values
-inline constexpr int32_t kMessageUnknownName = 8;           // statement, place, option, name, effect
-inline constexpr int32_t kMessageUnknownLegendEntry = 9;    // legend, place, entry
-inline constexpr int32_t kMessageUnknownAttributeMap = 10;   // attribute variable, place, map
-inline constexpr int32_t kMessageCharacterFitRole = 11;     // fit, place, role, variable
-inline constexpr int32_t kMessageTimeAxisFallback = 12;     // axis, place, variable, plot
-inline constexpr int32_t kMessageLogAxisFallback = 13;      // axis, place, value, variable, plot
-inline constexpr int32_t kMessageViewRangeReversed = 14;    // axis, place, minimum, maximum
-inline constexpr int32_t kMessageCharacterNumericRole = 16;  // plot, place, role, variable
-inline constexpr int32_t kMessageUnknownFormat = 17;         // statement, option, format
+inline constexpr int32_t kMessageComputeWarning = 4;          // plot, place, what became of its values
+inline constexpr int32_t kMessageUnknownName = 8;             // statement, place, option, name, effect
+inline constexpr int32_t kMessageUnknownLegendEntry = 9;      // legend, place, entry
+inline constexpr int32_t kMessageUnknownAttributeMap = 10;    // attribute variable, place, map
+inline constexpr int32_t kMessageCharacterFitRole = 11;       // fit, place, role, variable
+inline constexpr int32_t kMessageTimeAxisFallback = 12;       // axis, place, variable, plot
+inline constexpr int32_t kMessageLogAxisFallback = 13;        // axis, place, value, variable, plot
+inline constexpr int32_t kMessageViewRangeReversed = 14;      // axis, place, minimum, maximum
+inline constexpr int32_t kMessageCharacterNumericRole = 16;   // plot, place, role, variable
+inline constexpr int32_t kMessageUnknownFormat = 17;          // statement, option, format
 inline constexpr int32_t kMessageUnknownVariableFormat = 18;  // statement, option, format, variable
-inline constexpr int32_t kMessageTickValuesNoValue = 19;     // axis, place, values, variable
+inline constexpr int32_t kMessageTickValuesNoValue = 19;      // axis, place, values, variable
 // axis, place, values, the type they are for, the variable's kind, the variable, the axis type
 inline constexpr int32_t kMessageTickValuesOtherType = 20;
 inline constexpr int32_t kMessageTickValuesNotDrawn = 21;  // axis, place, values, variable

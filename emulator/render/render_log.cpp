@@ -55,7 +55,8 @@ char* put_number(char* out, double value) {
   }
   // "d.ddde+XX": the digits and the exponent of the first.
   char scientific[32];
-  const auto written = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+  const auto written =
+      std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
   char digits[24];
   int k = 0;
   const char* p = scientific;
@@ -236,14 +237,16 @@ void append_render_record(RenderRecord record) {
   std::shared_ptr<const Table> table;
   if (record.table != nullptr) {
     const auto produced = produced_tables().find(record.table->name);
-    if (produced != produced_tables().end() && produced->second.get() == record.table) table = produced->second;
+    if (produced != produced_tables().end() && produced->second.get() == record.table)
+      table = produced->second;
   }
   record.rows_of.clear();
   if (table) {
     const auto earlier = step_file.written.find(table->values_identity());
     if (earlier != step_file.written.end()) {
       const std::shared_ptr<const Table> written = earlier->second.table.lock();
-      if (written && written->values_identity() == table->values_identity()) record.rows_of = earlier->second.name;
+      if (written && written->values_identity() == table->values_identity())
+        record.rows_of = earlier->second.name;
     }
   }
 
@@ -259,7 +262,9 @@ void append_render_record(RenderRecord record) {
   // panel run.
   std::string buffer;
   buffer.reserve(std::size_t{64} << 10);
-  auto sink = [&out](const std::string& block) { out.write(block.data(), static_cast<std::streamsize>(block.size())); };
+  auto sink = [&out](const std::string& block) {
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  };
   write_record(record, buffer, sink);
   buffer += '\n';
   sink(buffer);

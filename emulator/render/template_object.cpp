@@ -114,7 +114,8 @@ class FormatCheck {
   // The variable a role stands for by the statement's rolename=(ROLE=VARIABLE ...); a name
   // that is no role there is the variable itself.
   static std::string variable_of(const Statement& statement, std::string_view role) {
-    if (const Entry* roles = statement.find("rolename"); roles != nullptr && roles->value.kind == ValueKind::List)
+    if (const Entry* roles = statement.find("rolename");
+        roles != nullptr && roles->value.kind == ValueKind::List)
       for (const Entry& named : roles->value.entries)
         if (same_word(named.name, role)) return named.value.text;
     return std::string(role);
@@ -166,7 +167,8 @@ int32_t compile(TemplateCompilerObject& self, Call& call) {
     issue(kMessageCompileError,
           {name, std::to_string(error.pos.line), std::to_string(error.pos.column),
            error.statement.empty() ? std::string() : ", in the statement " + error.statement, error.problem,
-           source.empty() ? std::string() : " The text there: \"" + excerpt_around(source, error.pos.offset) + "\"."});
+           source.empty() ? std::string()
+                          : " The text there: \"" + excerpt_around(source, error.pos.offset) + "\"."});
     note_compile(false);
     return kStatusFailed;
   }
@@ -263,7 +265,8 @@ void define_template_classes(ObjectSystem& system) {
       .setter(key::no_column_counts, setting(key::no_column_counts))
       .getter(key::template_setting, reading(key::template_setting))
       .getter(key::no_column_counts, reading(key::no_column_counts));
-  system.define<TemplateCompilerObject>("proc", "template", {.words = "template compiler"}).method(method::compile, compile);
+  system.define<TemplateCompilerObject>("proc", "template", {.words = "template compiler"})
+      .method(method::compile, compile);
   // The compiler says why it compiled nothing, also when the host failed it for its own reasons.
   system.find_class("proc", "template", false)
       ->add_failure_report(method::compile, [](EmuObject&, Call& call) {

@@ -28,7 +28,7 @@ constexpr AxisTableTable kMatrixAxisTables = [] {
 }  // namespace
 
 host::Status matrix_write_axis_tables(const StatementNode& statement, GraphState& state,
-                                 host::Stream& plot_section, int32_t summarized, int32_t horizontal) {
+                                      host::Stream& plot_section, int32_t summarized, int32_t horizontal) {
   AxisTableCall call;
   call.x_table = tpl::keyword_is(&statement, "COLAXISTABLE");
   call.summarized = summarized != 0;

@@ -37,44 +37,46 @@ enum MatrixDefaultAxisKind : int32_t {
 // " columnAxisOpts=( ... )") into the panel layout statement. `horizontal` is non-zero when
 // the run's summarized charts have their categories on the row axis.
 host::Status matrix_write_axis_options(const StatementNode& statement, GraphState& state,
-                                  host::Stream& main_section, int32_t horizontal);
+                                       host::Stream& main_section, int32_t horizontal);
 
 // The fixed option list of an axis that has no statement (`axis`: a MatrixAxis; `kind`: a
 // MatrixDefaultAxisKind).
 host::Status matrix_write_default_axis_options(int32_t axis, GraphState& state, host::Stream& main_section,
-                                          int32_t kind);
+                                               int32_t kind);
 
 // LOESS, REG or PBSPLINE: the bands of its limits, a "ScatterPlot" of its observations and
 // the fit itself, into the plot section; `primary` is non-zero for the run's primary plot.
 // Status(), the failure of a role (after its message), or a host failure; any status but
 // Status() stops the run.
-host::Status matrix_write_fit_plot(const StatementNode& statement, GraphState& state, host::Stream& plot_section,
-                              int32_t primary);
+host::Status matrix_write_fit_plot(const StatementNode& statement, GraphState& state,
+                                   host::Stream& plot_section, int32_t primary);
 
 // DISCRETELEGEND or KEYLEGEND: one "DiscreteLegend" statement, or nothing, into the
 // legend's own stream (the driver places it in the sidebar of its side).
 host::Status matrix_write_discrete_legend(const StatementNode& statement, GraphState& state,
-                                     host::Stream& legend_stream);
+                                          host::Stream& legend_stream);
 
 // GRADLEGEND: one sidebar with a "ContinuousLegend" per plot the statement asks for, on the
 // side the first pass stored into its POSITION=.
 host::Status matrix_write_continuous_legends(const StatementNode& statement, GraphState& state,
-                                        host::Stream& continuous_section);
+                                             host::Stream& continuous_section);
 
 // INSET: the inset options of the panel layout (" inset=( ... ) insetOpts=( ... )"); its
 // variables become renderer columns and are listed in GraphState::inset_vars when the list
 // exists.
-host::Status matrix_write_inset(const StatementNode& statement, GraphState& state, host::Stream& inset_section);
+host::Status matrix_write_inset(const StatementNode& statement, GraphState& state,
+                                host::Stream& inset_section);
 
 // REFLINE: one "ReferenceLine" statement per listed value, or one for the value column,
 // into the plot section. Records the value and label columns, the literal positions of
 // lines drawn without clipping and the legend name in the run record.
 host::Status matrix_write_reference_lines(const StatementNode& statement, GraphState& state,
-                                     host::Stream& plot_section);
+                                          host::Stream& plot_section);
 
 // DROPLINE: one "Dropline" statement into the plot section; records the literal positions
 // of an unclipped line and the coordinate columns in the run record.
-host::Status matrix_write_drop_line(const StatementNode& statement, GraphState& state, host::Stream& plot_section);
+host::Status matrix_write_drop_line(const StatementNode& statement, GraphState& state,
+                                    host::Stream& plot_section);
 
 // COLAXISTABLE or ROWAXISTABLE: an inner margin of the panel cell with one "AxisTable"
 // statement per value variable, into the plot section. `summarized` is non-zero in a run of
@@ -82,4 +84,4 @@ host::Status matrix_write_drop_line(const StatementNode& statement, GraphState& 
 // are horizontal. A table the run cannot show (no primary plot variable on its axis, the
 // response axis of summarized charts) is left out after its message, with Status().
 host::Status matrix_write_axis_tables(const StatementNode& statement, GraphState& state,
-                                 host::Stream& plot_section, int32_t summarized, int32_t horizontal);
+                                      host::Stream& plot_section, int32_t summarized, int32_t horizontal);

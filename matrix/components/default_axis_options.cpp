@@ -33,7 +33,7 @@ constexpr std::array<DefaultAxisRow, 4> kAxes{{
 }  // namespace
 
 host::Status matrix_write_default_axis_options(int32_t axis, GraphState& state, host::Stream& main_section,
-                                          int32_t kind) {
+                                               int32_t kind) {
   if (axis < kMatrixAxisRow || axis > kMatrixAxisColumn2) return {};
   const DefaultAxisRow& row = kAxes[static_cast<size_t>(axis - kMatrixAxisRow)];
   // A column axis whose roles made it discrete fits its tick values by splitting them.

@@ -12,6 +12,6 @@ constexpr DropLineTable kDropLine = tpl_drop_line_table<matrix_options::dropline
 }  // namespace
 
 host::Status matrix_write_drop_line(const StatementNode& statement, GraphState& state,
-                               host::Stream& plot_section) {
+                                    host::Stream& plot_section) {
   return tpl_write_drop_line(statement, state, plot_section, kDropLine, matrix_write_role_variable);
 }

@@ -115,6 +115,7 @@ host::Status write_inset(const StatementNode& statement, GraphState& state, host
 
 }  // namespace
 
-host::Status matrix_write_inset(const StatementNode& statement, GraphState& state, host::Stream& inset_section) {
+host::Status matrix_write_inset(const StatementNode& statement, GraphState& state,
+                                host::Stream& inset_section) {
   return write_inset(statement, state, inset_section);
 }

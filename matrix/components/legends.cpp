@@ -53,17 +53,16 @@ const Side& side_of(const StatementOptions& options) {
 }  // namespace
 
 host::Status matrix_write_discrete_legend(const StatementNode& statement, GraphState& state,
-                                     host::Stream& legend_stream) {
+                                          host::Stream& legend_stream) {
   TemplateOut out(legend_stream);
   return tpl_write_discrete_legend(statement, state, out, legend::kTable, {});
 }
 
 host::Status matrix_write_continuous_legends(const StatementNode& statement, GraphState& state,
-                                        host::Stream& continuous_section) {
+                                             host::Stream& continuous_section) {
   const StatementOptions options(statement, gradient::kTable.slot_count);
   const gradient::Side& side = gradient::side_of(options);
   TemplateOut out(continuous_section);
   return tpl_write_continuous_legends(statement, state, out, gradient::kTable,
-                                      {side.head, side.placement, side.default_pad, " EndSideBar;"})
-      ;
+                                      {side.head, side.placement, side.default_pad, " EndSideBar;"});
 }

@@ -76,7 +76,7 @@ host::Status write_variable_tips(MatrixPlotContext& context, std::span<const int
   for (size_t k = 0; k < variables.size(); ++k) {
     out.text(roles[k]).text("=");
     VU_TRY(summarized ? write_summarized_tip(context, variables[k])
-                                      : matrix_write_role_variable(out, "  ", variables[k], state, {}));
+                      : matrix_write_role_variable(out, "  ", variables[k], state, {}));
   }
   std::vector<std::string> listed = roles;
   if (summarized && !context.frequency_column.empty()) {

@@ -36,7 +36,7 @@ host::Status write_error_roles(MatrixPlotContext& context) {
     if (!options.holds_variable(error.option)) continue;
     given = true;
     VU_TRY(matrix_write_role_variable(context.out, step ? error.step_role : error.other_role,
-                                                      options.variable(error.option), context.state, {}));
+                                      options.variable(error.option), context.state, {}));
   }
   if (given && context.state.flag(opt::scatter::flag::noerrorcaps))
     context.out.text(" ErrorBarCapShape=none");

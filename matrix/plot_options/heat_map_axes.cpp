@@ -1,8 +1,8 @@
 // Plot option groups of heat maps: their bin axes, missing colour and value positions
 // (after the connection order), and their discrete axes (after the markers of line plots).
+#include "template/plot/heat_map_axes.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
-#include "template/plot/heat_map_axes.h"
 #include "template/text/template_out.h"
 
 namespace {

@@ -43,8 +43,8 @@ host::Status write_marker_options(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   if (options.holds_variable(slot::markerchar)) {
     context.marker_char = true;
-    VU_TRY(matrix_write_role_variable(
-        context.out, " MarkerCharacter=", options.variable(slot::markerchar), context.state, {}));
+    VU_TRY(matrix_write_role_variable(context.out, " MarkerCharacter=", options.variable(slot::markerchar),
+                                      context.state, {}));
   }
   tpl_write_plot_markers(context, kMarkers);
   return {};

@@ -127,7 +127,7 @@ void load_row(const host::ReadPass& pass, const AnnoLayout& layout, AnnoRow& row
 }  // namespace
 
 host::Status anno_write_annotations(HostObject*, DataSetHandle* annotation_data, GraphState&,
-                               host::Stream& annotation_section) {
+                                    host::Stream& annotation_section) {
   host::ReadPass pass(annotation_data);
   if (pass.status().failed()) return pass.status();
   const AnnoLayout layout = find_columns(pass);
@@ -151,7 +151,8 @@ host::Status anno_write_annotations(HostObject*, DataSetHandle* annotation_data,
   AnnoRow row;
   while (pass.next() != nullptr) {
     if (row.number == 0)
-      for (const MistypedColumn& column : layout.mistyped) anno_report_column_type(column.name, column.numeric);
+      for (const MistypedColumn& column : layout.mistyped)
+        anno_report_column_type(column.name, column.numeric);
     load_row(pass, layout, row);
     ++row.number;
     const std::string_view value =

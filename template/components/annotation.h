@@ -17,4 +17,4 @@
 // reports it. Rows that cannot be drawn are reported row by row and do not fail the call.
 // The run record is not used.
 host::Status anno_write_annotations(HostObject* root, DataSetHandle* annotation_data, GraphState& state,
-                               host::Stream& annotation_section);
+                                    host::Stream& annotation_section);

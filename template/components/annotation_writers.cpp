@@ -304,8 +304,8 @@ host::Status row_lacks(std::string_view keyword, const AnnoRow& row, std::string
 }
 
 // Succeeds when every coordinate in `required` is given by a usable value of the position list.
-host::Status check_positions(std::string_view keyword, std::span<const AnnoOption> positions, uint8_t required,
-                        const AnnoRow& row) {
+host::Status check_positions(std::string_view keyword, std::span<const AnnoOption> positions,
+                             uint8_t required, const AnnoRow& row) {
   uint8_t given = 0;
   for (const AnnoOption& position : positions) {
     const AnnoValue& value = row[position.column];
@@ -358,7 +358,7 @@ void write_label_piece(const AnnoRow& row, const TextContext* context, TemplateO
 }  // namespace
 
 host::Status anno_write_draw_text(const AnnoRow& row, const TextContext* context, TemplateOut& out,
-                             TemplateOut& options) {
+                                  TemplateOut& options) {
   if (!label_usable(row, "TEXT", true)) return host::Status::user_error();
   // A text is placed at its position: without one there is nowhere to draw it.
   VU_TRY(check_positions("TEXT", kPointPositions, kPoint, row));
@@ -377,12 +377,18 @@ host::Status anno_write_text_continuation(const AnnoRow& row, const TextContext*
   return {};
 }
 
-host::Status anno_write_draw_line(const AnnoRow& row, TemplateOut& out) { return write_shape(kLine, row, out); }
-host::Status anno_write_draw_arrow(const AnnoRow& row, TemplateOut& out) { return write_shape(kArrow, row, out); }
+host::Status anno_write_draw_line(const AnnoRow& row, TemplateOut& out) {
+  return write_shape(kLine, row, out);
+}
+host::Status anno_write_draw_arrow(const AnnoRow& row, TemplateOut& out) {
+  return write_shape(kArrow, row, out);
+}
 host::Status anno_write_draw_rectangle(const AnnoRow& row, TemplateOut& out) {
   return write_shape(kRectangle, row, out);
 }
-host::Status anno_write_draw_oval(const AnnoRow& row, TemplateOut& out) { return write_shape(kOval, row, out); }
+host::Status anno_write_draw_oval(const AnnoRow& row, TemplateOut& out) {
+  return write_shape(kOval, row, out);
+}
 host::Status anno_write_begin_polygon(const AnnoRow& row, TemplateOut& out) {
   return write_shape(kPolygon, row, out);
 }

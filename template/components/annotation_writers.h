@@ -16,7 +16,7 @@ class TemplateOut;
 // TEXT: "DrawText", the text attributes and the label pieces go to `out`; the options part
 // and the closing ";" go to `options`, to follow the last piece of the text run.
 host::Status anno_write_draw_text(const AnnoRow& row, const TextContext* context, TemplateOut& out,
-                             TemplateOut& options);
+                                  TemplateOut& options);
 // TEXTCONT: one more label piece, with its own text attributes, of the open "DrawText".
 host::Status anno_write_text_continuation(const AnnoRow& row, const TextContext* context, TemplateOut& out);
 

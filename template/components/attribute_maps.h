@@ -27,8 +27,8 @@ host::Status attrmap_collect_range_ids(HostObject* root, DataSetHandle* map_data
 // use; nothing is read or written without references. `name_literals_mark` is the
 // procedure's flag that has generated variable names written as name literals.
 host::Status attrmap_write_discrete_maps(HostObject* root, DataSetHandle* map_data, GraphState& state,
-                                    host::Stream& map_section, int name_literals_mark);
+                                         host::Stream& map_section, int name_literals_mark);
 host::Status attrmap_write_range_maps(HostObject* root, DataSetHandle* map_data, GraphState& state,
-                                 host::Stream& map_section, int name_literals_mark);
+                                      host::Stream& map_section, int name_literals_mark);
 host::Status attrmap_write_group_maps(GraphState& state, host::Stream& map_section, int32_t cycle_attrs,
-                                 int name_literals_mark);
+                                      int name_literals_mark);

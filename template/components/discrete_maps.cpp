@@ -367,7 +367,7 @@ class DiscreteMapWriter {
 }  // namespace
 
 host::Status attrmap_write_discrete_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
-                                    host::Stream& map_section, int name_literals_mark) {
+                                         host::Stream& map_section, int name_literals_mark) {
   std::vector<Reference> references;
   VU_TRY(attrmap::read_references(state.discrete_attr_vars, state.input_data, references));
   if (references.empty()) return {};

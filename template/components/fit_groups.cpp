@@ -50,7 +50,8 @@ host::Status fit_write_line_group(FitWrite& fit) {
   // Groups the input is not known to be sorted by are sorted in the template: a failed read
   // of the order costs only that sort, which the note tells.
   bool sorted = false;
-  if (data_is_sorted_by_variable(state, variable, sorted).failed()) (void)fit.table.messages.sort_order_unknown();
+  if (data_is_sorted_by_variable(state, variable, sorted).failed())
+    (void)fit.table.messages.sort_order_unknown();
   const bool literals = state.flag(fit.table.name_literals_mark);
   const std::string upper = tpl_upper_name(name);
   std::string expression = upper;
@@ -69,7 +70,8 @@ host::Status fit_write_line_group(FitWrite& fit) {
   std::string attr_name;
   VU_TRY(tpl_decide_group_attr_way(state, group_table(fit), role, way, attr_name));
   if (way == GroupAttrWay::plain && !sorted) role.role = " Group=eval(sort(";
-  const host::Status written = tpl_write_group_attr_role(fit.out, state, group_table(fit), role, way, attr_name);
+  const host::Status written =
+      tpl_write_group_attr_role(fit.out, state, group_table(fit), role, way, attr_name);
   // The plain role of an unsorted input is closed even when the role failed.
   if (way == GroupAttrWay::plain && !sorted) fit.out.text(", RETAIN=ALL))");
   VU_TRY(written);

@@ -133,7 +133,8 @@ host::Status write_data_labels(FitWrite& fit) {
   const bool split_given = tpl_write_data_label_split(out, fit.options, fit.state.stmt_flags, split);
   if (fit.options.holds_number(slots.data_label_position)) {
     (void)write_enum_word_row(
-        out, fit.options, {slots.data_label_position, "dataLabelPosition", fit.table.grammar.data_label_positions});
+        out, fit.options,
+        {slots.data_label_position, "dataLabelPosition", fit.table.grammar.data_label_positions});
   } else if (split_given) {
     out.text(" dataLabelPosition=TopRight");
     (void)fit.table.messages.split_label_position();
@@ -171,11 +172,9 @@ host::Status fit_write_markers(FitWrite& fit) {
   if (fit.options.holds_number(slots.transparency))
     out.option("DataTransparency").number(fit.options.number(slots.transparency));
   VU_TRY(write_tips(fit));
-  if (fit.grouped())
-    VU_TRY(fit_write_marker_group(fit));
+  if (fit.grouped()) VU_TRY(fit_write_marker_group(fit));
   write_marker_attributes(fit);
-  if (fit.flag(flags.data_label))
-    VU_TRY(write_data_labels(fit));
+  if (fit.flag(flags.data_label)) VU_TRY(write_data_labels(fit));
   VU_TRY(write_frequency(fit));
   out.text(fit.table.rules.statement_end);
   return out.status();

@@ -131,7 +131,7 @@ class GroupMapWriter {
 }  // namespace
 
 host::Status attrmap_write_group_maps(GraphState& state, host::Stream& map_section, int32_t,
-                                 int name_literals_mark) {
+                                      int name_literals_mark) {
   int32_t entries = 0;
   VU_TRY(collection_count(state.group_values, entries));
   if (entries <= 0) return {};

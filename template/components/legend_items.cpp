@@ -10,7 +10,7 @@ constexpr std::string_view kEmptyEntry = "<Empty>";
 }  // namespace
 
 host::Status legend_write_legend_item(const StatementNode& statement, GraphState& state,
-                                 host::Stream& legend_item_section, const LegendItemTable& table) {
+                                      host::Stream& legend_item_section, const LegendItemTable& table) {
   StatementOptions options(statement, table.slot_count);
   if (options.given(table.name) && options.text(table.name).empty()) {
     (void)table.empty_name();

@@ -88,4 +88,4 @@ struct LegendItemTable {
 // the table's warning. Returns Status(), or a host failure (the text written so far stays in
 // the section).
 host::Status legend_write_legend_item(const StatementNode& statement, GraphState& state,
-                                 host::Stream& legend_item_section, const LegendItemTable& table);
+                                      host::Stream& legend_item_section, const LegendItemTable& table);

@@ -62,10 +62,10 @@ struct PredictionBandTable {
   int x2axis_flag;  // -1 when the procedure has none
   int y2axis_flag;
   int no_legend_flag;
-  int32_t group;                     // GROUP=: without it a band takes a default outline
-  int32_t label_text;                // CLI="text": the band's legend label
-  host::CatalogueWord word;          // appended to the label: the name of prediction limits
-  host::MessageRef<> nothing_drawn;  // NOOUTLINE with NOFILL
+  int32_t group;                         // GROUP=: without it a band takes a default outline
+  int32_t label_text;                    // CLI="text": the band's legend label
+  host::CatalogueWord word;              // appended to the label: the name of prediction limits
+  host::MessageRef<> nothing_drawn;      // NOOUTLINE with NOFILL
   std::string_view statement_end = ";";  // what closes the band statement
 };
 

@@ -475,7 +475,7 @@ class RangeMapWriter {
 }  // namespace
 
 host::Status attrmap_write_range_maps(HostObject*, DataSetHandle* map_data, GraphState& state,
-                                 host::Stream& map_section, int name_literals_mark) {
+                                      host::Stream& map_section, int name_literals_mark) {
   std::vector<Reference> references;
   VU_TRY(attrmap::read_references(state.range_attr_vars, nullptr, references));
   if (references.empty()) return {};

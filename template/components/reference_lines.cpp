@@ -262,8 +262,8 @@ host::Status tpl_widen_by_line_positions(GraphState& state, AxisExtents& extents
 }
 
 host::Status tpl_write_reference_lines(const StatementNode& statement, GraphState& state,
-                                  host::Stream& plot_section, const ReferenceLineTable& table,
-                                  RoleWriter write_role) {
+                                       host::Stream& plot_section, const ReferenceLineTable& table,
+                                       RoleWriter write_role) {
   ReferenceLineWriter writer(statement, state, plot_section, table, write_role);
   return writer.write();
 }

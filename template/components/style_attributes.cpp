@@ -54,12 +54,14 @@ void one_statement(const StatementNode* style, TemplateOut& out, const StyleAttr
   }
   text_list(table.datafillpatterns, " dataFillPatterns=( ", bare_item("DATAFILLPATTERNS"));
   if (table.axisextent != kNoStyleOption && tpl::option_given(style, table.axisextent)) {
-    const std::string_view extent = enum_word_of(table.axisextent_words, tpl::option_code(style, table.axisextent));
+    const std::string_view extent =
+        enum_word_of(table.axisextent_words, tpl::option_code(style, table.axisextent));
     out.text(" axisLineExtent=").text(extent.empty() ? table.axisextent_words.front().word : extent);
     result.axis_extent = true;
   }
   if (table.axisbreak != kNoStyleOption && tpl::option_given(style, table.axisbreak)) {
-    const std::string_view symbol = enum_word_of(table.axisbreak_symbols, tpl::option_code(style, table.axisbreak));
+    const std::string_view symbol =
+        enum_word_of(table.axisbreak_symbols, tpl::option_code(style, table.axisbreak));
     out.text(" axisBreakType=axis").text(" axisBreakSymbol=").text(symbol.empty() ? "Z" : symbol);
   }
   if (tpl::option_given(style, table.backcolor))
@@ -71,7 +73,8 @@ void one_statement(const StatementNode* style, TemplateOut& out, const StyleAttr
 }  // namespace
 
 void tpl_write_style_attributes(const ProcStatement* procedure, TemplateOut& out,
-                                const StyleAttributeTable& table, const std::vector<std::string>& refused_symbols,
+                                const StyleAttributeTable& table,
+                                const std::vector<std::string>& refused_symbols,
                                 StyleAttributeResult& result) {
   for (const StatementNode* statement = procedure->next; statement != nullptr; statement = statement->next) {
     if (!tpl::keyword_is(statement, "STYLEATTRS")) continue;

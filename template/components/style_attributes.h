@@ -51,5 +51,6 @@ struct StyleAttributeResult {
 // each written with a leading blank.
 // Symbols in `refused_symbols` (definitions that were refused) are left out of DATASYMBOLS.
 void tpl_write_style_attributes(const ProcStatement* procedure, TemplateOut& out,
-                                const StyleAttributeTable& table, const std::vector<std::string>& refused_symbols,
+                                const StyleAttributeTable& table,
+                                const std::vector<std::string>& refused_symbols,
                                 StyleAttributeResult& result);

@@ -43,7 +43,8 @@ class ReadBack {
     context_ = host::output_context();
     limits_ = host::limits_context();
     nobs_atom_ = host::context_atom(context_, "___NOBS___");
-    if (histogram() && settings_.compute_bins && !readback::add_shared_bin_values(graph_, extents_, table_, dynamics_))
+    if (histogram() && settings_.compute_bins &&
+        !readback::add_shared_bin_values(graph_, extents_, table_, dynamics_))
       return host::Status();
     VU_TRY(make_objects());
     readback::RenderState state(manager_);
@@ -121,7 +122,8 @@ class ReadBack {
       if (!wanted) continue;
       if (first_group_) {
         VU_TRY(readback::add_column_like(own_table_.get(), *column));
-        if (names_ && widens(host::atom_text(column->name))) VU_TRY(names_.add(host::Value::atom(column->name)));
+        if (names_ && widens(host::atom_text(column->name)))
+          VU_TRY(names_.add(host::Value::atom(column->name)));
       }
       int64_t column_rows = 0;
       VU_TRY(readback::column_row_count(*column, nobs_atom_, column_rows));
@@ -150,7 +152,8 @@ class ReadBack {
     if (!histogram()) return host::Status();
     VU_TRY(host::commit_rows(own_table_.get()));
     VU_TRY(host::take_table_publication(manager_, output));
-    if (results_ != nullptr && own_location != nullptr) VU_TRY(results_->add(host::Value::atom(own_location)));
+    if (results_ != nullptr && own_location != nullptr)
+      VU_TRY(results_->add(host::Value::atom(own_location)));
     return host::Status();
   }
 

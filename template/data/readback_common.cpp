@@ -29,10 +29,13 @@ bool is_character_type(int32_t type) {
   return type == kTypeChar1 || type == kTypeChar || type == kTypeCharProduced;
 }
 
-RenderState::RenderState(HostObject* manager) : manager_(manager) { status_ = host::set_render_state(manager_, 1); }
+RenderState::RenderState(HostObject* manager) : manager_(manager) {
+  status_ = host::set_render_state(manager_, 1);
+}
 
 RenderState::~RenderState() {
-  if (!ended_) (void)host::set_render_state(manager_, 0);  // a pass that stopped early already has its failure
+  if (!ended_)
+    (void)host::set_render_state(manager_, 0);  // a pass that stopped early already has its failure
 }
 
 host::Status RenderState::end() {
@@ -54,18 +57,20 @@ host::Status feed_rows(const RowSource& source) {
 }
 
 host::Status publish_group(HostObject* manager, HostObject* compiled, GraphState& graph, HostObject* context,
-                           const host::DynamicValues& dynamics, const ReadBackTable& table, HostAtom& location) {
+                           const host::DynamicValues& dynamics, const ReadBackTable& table,
+                           HostAtom& location) {
   return publish_rows(manager, compiled, {graph.input_data, graph.input_binding, graph.render_data.get()},
                       context, dynamics, table, location);
 }
 
 host::Status publish_rows(HostObject* manager, HostObject* compiled, const RowSource& source,
-                          HostObject* context, const host::DynamicValues& dynamics, const ReadBackTable& table,
-                          HostAtom& location) {
+                          HostObject* context, const host::DynamicValues& dynamics,
+                          const ReadBackTable& table, HostAtom& location) {
   location = nullptr;
   HostObject* output = nullptr;
   VU_TRY(host::publish_through_template(
-      manager, {source.data, compiled, table.output_name, table.procedure_label, context, &dynamics}, output));
+      manager, {source.data, compiled, table.output_name, table.procedure_label, context, &dynamics},
+      output));
   host::Status fed = feed_rows(source);
   const host::Status committed = host::commit_rows(source.data);
   // The publication is taken even after a failed feed, so the manager keeps nothing open.

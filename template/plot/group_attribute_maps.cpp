@@ -102,7 +102,7 @@ host::Status tpl_decide_group_attr_way(GraphState& state, const GroupAttrTable& 
 }
 
 host::Status tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
-                                  const GroupAttrRole& role) {
+                                       const GroupAttrRole& role) {
   GroupAttrWay way = GroupAttrWay::plain;
   std::string attr_name;
   VU_TRY(tpl_decide_group_attr_way(state, table, role, way, attr_name));
@@ -110,7 +110,8 @@ host::Status tpl_write_group_attr_role(TemplateOut& out, GraphState& state, cons
 }
 
 host::Status tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
-                                  const GroupAttrRole& role, GroupAttrWay way, std::string_view attr_name) {
+                                       const GroupAttrRole& role, GroupAttrWay way,
+                                       std::string_view attr_name) {
   if (way == GroupAttrWay::plain) return table.write_role(out, role.role, role.variable, state, {});
   // The renderer needs the variable's column although the role names another variable.
   VU_TRY(table.write_role(out, " ", role.variable, state, {}));
@@ -131,11 +132,10 @@ host::Status tpl_write_group_attr_role(TemplateOut& out, GraphState& state, cons
 }
 
 host::Status tpl_write_group_role_row(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
-                                 const StatementOptions& options, const GroupRoleRow& row, int32_t variable,
-                                 std::string_view name, const GroupAttrMessage& unknown_id,
-                                 const GroupAttrMessage& mismatch) {
-  if (state.group_column_map)
-    VU_TRY(state.group_column_map.put(atom_value(name), host::Value::int32(1)));
+                                      const StatementOptions& options, const GroupRoleRow& row,
+                                      int32_t variable, std::string_view name,
+                                      const GroupAttrMessage& unknown_id, const GroupAttrMessage& mismatch) {
+  if (state.group_column_map) VU_TRY(state.group_column_map.put(atom_value(name), host::Value::int32(1)));
   const std::string upper = tpl_upper_name(name);
   const GroupAttrRole role{.role = row.role,
                            .variable = variable,
@@ -148,15 +148,15 @@ host::Status tpl_write_group_role_row(TemplateOut& out, GraphState& state, const
 }
 
 host::Status tpl_write_group_role_rows(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
-                                  const StatementOptions& options, std::span<const GroupRoleRow> rows,
-                                  const GroupAttrMessage& unknown_id, const GroupAttrMessage& mismatch) {
+                                       const StatementOptions& options, std::span<const GroupRoleRow> rows,
+                                       const GroupAttrMessage& unknown_id, const GroupAttrMessage& mismatch) {
   for (const GroupRoleRow& row : rows) {
     if (!options.holds_variable(row.option)) continue;
     const int32_t variable = options.variable(row.option);
     const VarInfo* info = nullptr;
     VU_TRY(describe_variable(state, variable, info));
-    VU_TRY(tpl_write_group_role_row(out, state, table, options, row, variable,
-                                                    host::variable_name(*info), unknown_id, mismatch));
+    VU_TRY(tpl_write_group_role_row(out, state, table, options, row, variable, host::variable_name(*info),
+                                    unknown_id, mismatch));
   }
   return {};
 }

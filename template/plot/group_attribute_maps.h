@@ -79,9 +79,10 @@ host::Status tpl_decide_group_attr_way(GraphState& state, const GroupAttrTable& 
 // record the reference; the plain way is the role writer's. Returns Status(), the role
 // writer's failure, or a host failure.
 host::Status tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
-                                  const GroupAttrRole& role);
+                                       const GroupAttrRole& role);
 host::Status tpl_write_group_attr_role(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
-                                  const GroupAttrRole& role, GroupAttrWay way, std::string_view attr_name);
+                                       const GroupAttrRole& role, GroupAttrWay way,
+                                       std::string_view attr_name);
 
 // A group role of a plot statement: its variable option, the option of its attribute-map
 // identifier and its role text.
@@ -96,15 +97,15 @@ struct GroupRoleRow {
 // attributes across BY groups, and a run that counts the values of its group variables
 // (group_column_map) lists the variable. Returns as tpl_write_group_attr_role.
 host::Status tpl_write_group_role_row(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
-                                 const StatementOptions& options, const GroupRoleRow& row, int32_t variable,
-                                 std::string_view name, const GroupAttrMessage& unknown_id,
-                                 const GroupAttrMessage& mismatch);
+                                      const StatementOptions& options, const GroupRoleRow& row,
+                                      int32_t variable, std::string_view name,
+                                      const GroupAttrMessage& unknown_id, const GroupAttrMessage& mismatch);
 // The single-attribute groups of series plots: each row whose option holds a variable, in
 // order. Returns Status(), or the first failure (a variable the input cannot describe is a
 // host failure).
 host::Status tpl_write_group_role_rows(TemplateOut& out, GraphState& state, const GroupAttrTable& table,
-                                  const StatementOptions& options, std::span<const GroupRoleRow> rows,
-                                  const GroupAttrMessage& unknown_id, const GroupAttrMessage& mismatch);
+                                       const StatementOptions& options, std::span<const GroupRoleRow> rows,
+                                       const GroupAttrMessage& unknown_id, const GroupAttrMessage& mismatch);
 // The attribute variable that an earlier group role made for the run's group variable
 // (group_var_name): its discrete map's attribute variable, else its automatic one; empty
 // when it has neither. Only host failures fail.

@@ -45,7 +45,9 @@ bool tpl_write_line_attributes(TemplateOut& out, const StatementOptions& options
     const bool own_style = options.given(table.line->style_option);
     const std::string style = own_style ? std::string() : take_default_style();
     const bool fit_thickness = plot.style.density && !own_style && kind != LineStyleDefault::graph_fit;
-    const BundleSpec& bundle = fit_thickness ? *table.density_line : fills ? *table.line_as_outline : *table.line;
+    const BundleSpec& bundle = fit_thickness ? *table.density_line
+                               : fills       ? *table.line_as_outline
+                                             : *table.line;
     write_attribute_bundle(out, options, bundle, style);
   } else {
     switch (kind) {

@@ -50,7 +50,8 @@ inline constexpr BundleSpec tpl_fit_thickness_line_attrs{" Lineattrs=", Plot::sl
 // its bar names.
 template <class Plot>
 inline constexpr int32_t tpl_line_options[] = {Plot::slot::lineattrs, Plot::slot::lineattrs_color,
-                                               Plot::slot::lineattrs_pattern, Plot::slot::lineattrs_thickness};
+                                               Plot::slot::lineattrs_pattern,
+                                               Plot::slot::lineattrs_thickness};
 template <class Bar>
 inline constexpr int32_t tpl_bar_outline_options[] = {Bar::slot::outlineattrs, Bar::slot::outlineattrs_color,
                                                       Bar::slot::outlineattrs_thickness};

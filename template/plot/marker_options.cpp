@@ -45,6 +45,6 @@ void tpl_write_plot_markers(PlotWriteContext& context, const MarkerTable& table)
     write_attribute_bundle(context.out, context.options, *table.character);
   const bool markers = context.element == ElementKind::markers ||
                        (context.element == ElementKind::lines && state.flag(table.markers_flag));
-  tpl_write_filled_outlined_markers(context.out, context.options, markers, state.flag(table.filled_outlined_flag),
-                                    *table.fill, *table.outline);
+  tpl_write_filled_outlined_markers(context.out, context.options, markers,
+                                    state.flag(table.filled_outlined_flag), *table.fill, *table.outline);
 }

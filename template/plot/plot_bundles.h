@@ -53,7 +53,8 @@ inline constexpr BundleMemberSlot tpl_segment_label_members[] = {
     {BundleMember::style, Plot::slot::seglabelattrs_style}};
 
 template <class Plot>
-inline constexpr BundleSpec tpl_marker_attrs{" Markerattrs=", Plot::slot::markerattrs, tpl_marker_members<Plot>};
+inline constexpr BundleSpec tpl_marker_attrs{" Markerattrs=", Plot::slot::markerattrs,
+                                             tpl_marker_members<Plot>};
 template <class Plot>
 inline constexpr BundleSpec tpl_marker_char_attrs{" MarkerCharacterAttrs=", Plot::slot::markercharattrs,
                                                   tpl_marker_char_members<Plot>};

@@ -5,7 +5,6 @@
 
 namespace {
 
-
 void write_kernel(TemplateOut& out, const StatementOptions& options, const DensityCurveTable& table,
                   std::string& legend) {
   legend += host::catalogue_word(table.kernel_word, host::kWordCapacity);

@@ -31,10 +31,10 @@ void record_dispatch(PlotWriteContext& context, const PlotFrameTable& table) {
     case PlotKind::heatmap: table.record_heat_map(state); break;
     default: break;
   }
-  context.confidence_fill = std::ranges::find(table.confidence_fill_kinds, kind) !=
-                            table.confidence_fill_kinds.end();
-  const bool categories = (context.has(kMarkBarChart) && !context.has(kMarkBasicBar)) ||
-                          context.has(kMarkSummarizedChart);
+  context.confidence_fill =
+      std::ranges::find(table.confidence_fill_kinds, kind) != table.confidence_fill_kinds.end();
+  const bool categories =
+      (context.has(kMarkBarChart) && !context.has(kMarkBasicBar)) || context.has(kMarkSummarizedChart);
   if (categories && state.category_var != 0) context.category_given = true;
   if (context.has(kMarkSummarizedLine) && context.has(kMarkHorizontal)) {
     const bool y2 = table.y2axis_flag >= 0 && state.flag(table.y2axis_flag);

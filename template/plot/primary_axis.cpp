@@ -58,8 +58,10 @@ host::Status tpl_find_primary_axis_variables(const StatementNode* plot, bool hor
     name = v.name;
     longest = std::max(longest, v.label_length);
   }
-  graph.primary_x_axis = statement_flag(graph.stmt_flags.data(), numbers.plot_x2axis_flag) ? kPrimarySecond : kPrimaryFirst;
-  graph.primary_y_axis = statement_flag(graph.stmt_flags.data(), numbers.plot_y2axis_flag) ? kPrimarySecond : kPrimaryFirst;
+  graph.primary_x_axis =
+      statement_flag(graph.stmt_flags.data(), numbers.plot_x2axis_flag) ? kPrimarySecond : kPrimaryFirst;
+  graph.primary_y_axis =
+      statement_flag(graph.stmt_flags.data(), numbers.plot_y2axis_flag) ? kPrimarySecond : kPrimaryFirst;
   return host::Status();
 }
 

@@ -157,8 +157,9 @@ host::Status store_axis_bits(GraphState& state, std::string_view name, uint8_t a
                                   host::Value::text(std::string_view(value.data(), value.size())));
 }
 
-host::Status tpl_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable, GraphState& state,
-                                RoleStatement statement, const RoleWriterTable& table) {
+host::Status tpl_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable,
+                                     GraphState& state, RoleStatement statement,
+                                     const RoleWriterTable& table) {
   const VarInfo* info = nullptr;
   VU_TRY(describe_variable(state, variable, info));
   const std::string_view name = host::variable_name(*info);

@@ -81,8 +81,8 @@ struct RoleWriterTable {
 // The procedure's own role writer: writes `role` and the variable's name and registers the
 // variable; `keyword` is empty for roles that are not the statement's main roles. Status(),
 // Status::user_error() after its message, or a host failure.
-using RoleWriter = host::Status (*)(TemplateOut& out, std::string_view role, int32_t variable, GraphState& graph,
-                               std::string_view keyword);
+using RoleWriter = host::Status (*)(TemplateOut& out, std::string_view role, int32_t variable,
+                                    GraphState& graph, std::string_view keyword);
 
 // The statement whose main roles are written. With no statement no keyword rule applies;
 // a statement that is no plot (an axis table) has no kind row.
@@ -98,8 +98,9 @@ RoleStatement role_statement_of(std::span<const PlotKindRow> kinds, std::string_
 // Returns Status(), or Status::user_error() after the table's refusal message for a character
 // variable in a numeric role (then nothing is written); a variable the input cannot describe
 // is a host failure (no message).
-host::Status tpl_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable, GraphState& state,
-                                RoleStatement statement, const RoleWriterTable& table);
+host::Status tpl_write_role_variable(TemplateOut& out, std::string_view role, int32_t variable,
+                                     GraphState& state, RoleStatement statement,
+                                     const RoleWriterTable& table);
 
 // The name of a variable or of a column made from it, as the run writes names: as a name
 // literal under the mark, and also without it when it is no plain name.

@@ -47,4 +47,5 @@ inline constexpr std::array kSharedStatementActions{
 
 // The action of a statement: the procedure's own rows, then the shared rows, the first row
 // whose keyword the statement's keyword begins with; a plot when no row matches.
-StatementAction tpl_statement_action(std::span<const StatementActionRow> own_rows, const StatementNode* statement);
+StatementAction tpl_statement_action(std::span<const StatementActionRow> own_rows,
+                                     const StatementNode* statement);

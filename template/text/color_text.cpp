@@ -116,12 +116,14 @@ void tpl_report_unknown_color(std::string_view given) {
   (void)host::message<msg::chart::color_not_recognized>(given);
 }
 
-host::Status tpl_data_color_to_cx(std::string_view text, const DataColorPlace& place, char* out, bool& known) {
+host::Status tpl_data_color_to_cx(std::string_view text, const DataColorPlace& place, char* out,
+                                  bool& known) {
   VU_TRY(tpl_color_cache_ready());
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   known = tpl_color_to_cx(text, out);
   if (known) return {};
-  if (!color_cache_holds(text.data(), static_cast<int64_t>(text.size()))) return host::Status(kStatusOutOfMemory);
+  if (!color_cache_holds(text.data(), static_cast<int64_t>(text.size())))
+    return host::Status(kStatusOutOfMemory);
   if (g_reported_colors == nullptr || g_reported_colors->first_time(place.data_set, text))
     (void)host::message<msg::chart::data_color_not_recognized>(text, place.column, place.data_set, place.row);
   std::memcpy(out, kUnknownColorCx, kCxTextLength);

@@ -83,7 +83,8 @@ TemplateOut& TemplateOut::color(std::string_view colour_text) {
   return *this;
 }
 
-TemplateOut& TemplateOut::data_color(std::string_view colour_text, const DataColorPlace& place, bool as_given) {
+TemplateOut& TemplateOut::data_color(std::string_view colour_text, const DataColorPlace& place,
+                                     bool as_given) {
   char cx_text[kCxTextLength];
   bool known = false;
   if (host::Status read = tpl_data_color_to_cx(colour_text, place, cx_text, known); read.failed()) {

@@ -79,67 +79,96 @@ std::string texts_not_discrete(const std::string& statement, const std::string& 
 }
 
 std::string no_category(const std::string& values, const std::string& variable) {
-  return "WARNING: Renderer, X axis: the tick values " + values + " name none of the values of the character "
-         "variable " + variable + " that the axis shows; no category is shown.";
+  return "WARNING: Renderer, X axis: the tick values " + values +
+         " name none of the values of the character "
+         "variable " +
+         variable + " that the axis shows; no category is shown.";
 }
 
 TEST_F(NamedValuesTest, TickValuesOfTheWrongKindNameTheAxisAndTheValues) {
   expect_cases({
       // Numbers on an axis of texts: quoted as the category list takes them, they name none.
-      {"numbers on a category axis of texts", "proc vuchart data=d; vbar g / response=y; xaxis values=(1 2 3); run;",
-       0, {no_category("\"1\" \"2\" \"3\"", "g")}},
+      {"numbers on a category axis of texts",
+       "proc vuchart data=d; vbar g / response=y; xaxis values=(1 2 3); run;",
+       0,
+       {no_category("\"1\" \"2\" \"3\"", "g")}},
       {"numbers on a panel category axis of texts",
-       "proc vumatrix data=d; panelby p; vbar g / response=y; colaxis values=(1 2 3); run;", 0,
+       "proc vumatrix data=d; panelby p; vbar g / response=y; colaxis values=(1 2 3); run;",
+       0,
        {no_category("\"1\" \"2\" \"3\"", "g")}},
       // Texts where the axis is not discrete: left out by the axis writer, which says so.
-      {"texts on a linear axis", "proc vuchart data=d; scatter x=x y=y; xaxis values=('young' 'old'); run;", 0,
+      {"texts on a linear axis",
+       "proc vuchart data=d; scatter x=x y=y; xaxis values=('young' 'old'); run;",
+       0,
        {texts_not_discrete("XAXIS", "'young' 'old'")}},
-      {"texts on a linear Y axis", "proc vuchart data=d; scatter x=x y=y; yaxis values=('a'); run;", 0,
+      {"texts on a linear Y axis",
+       "proc vuchart data=d; scatter x=x y=y; yaxis values=('a'); run;",
+       0,
        {texts_not_discrete("YAXIS", "'a'")}},
       {"texts on a panel axis typed linear",
-       "proc vumatrix data=d; panelby p; scatter x=x y=y; colaxis values=('young' 'old') type=linear; run;", 0,
+       "proc vumatrix data=d; panelby p; scatter x=x y=y; colaxis values=('young' 'old') type=linear; run;",
+       0,
        {texts_not_discrete("COLAXIS", "'young' 'old'")}},
       // The panel axis of undecided type is drawn linear for its numbers: the axis writer
       // leaves the texts out and says so, as on a linear axis. (It once wrote them into its
       // discrete list, and the renderer said they were not shown.)
       {"texts on an undecided panel axis of numbers",
-       "proc vumatrix data=d; panelby p; scatter x=x y=y; colaxis values=('young' 'old'); run;", 0,
+       "proc vumatrix data=d; panelby p; scatter x=x y=y; colaxis values=('young' 'old'); run;",
+       0,
        {texts_not_discrete("COLAXIS", "'young' 'old'")}},
       {"texts on an undecided panel axis of a fit",
-       "proc vumatrix data=d; panelby p; loess x=x y=y; colaxis values=('young' 'old'); run;", 0,
+       "proc vumatrix data=d; panelby p; loess x=x y=y; colaxis values=('young' 'old'); run;",
+       0,
        {texts_not_discrete("COLAXIS", "'young' 'old'")}},
       {"texts on an undecided panel row axis of numbers",
-       "proc vumatrix data=d; panelby p; scatter x=x y=y; rowaxis values=('a'); run;", 0,
+       "proc vumatrix data=d; panelby p; scatter x=x y=y; rowaxis values=('a'); run;",
+       0,
        {texts_not_discrete("ROWAXIS", "'a'")}},
       // Numbers on a discrete axis of numbers that are none of its values: the renderer names them.
       {"numbers a discrete axis of numbers does not show",
-       "proc vuchart data=d; scatter x=x y=y; xaxis type=discrete values=(2 7); run;", 0,
+       "proc vuchart data=d; scatter x=x y=y; xaxis type=discrete values=(2 7); run;",
+       0,
        {"WARNING: Renderer, X axis: the tick values \"7\" match no value of the numeric variable x on the "
         "discrete axis; they are not shown."}},
       // Values of the right kind say nothing.
-      {"texts naming categories", "proc vuchart data=d; vbar g / response=y; xaxis values=('b' 'x'); run;", 0,
+      {"texts naming categories",
+       "proc vuchart data=d; vbar g / response=y; xaxis values=('b' 'x'); run;",
+       0,
        {}},
       {"texts naming panel categories",
-       "proc vumatrix data=d; panelby p; vbar g / response=y; colaxis values=('b'); run;", 0, {}},
+       "proc vumatrix data=d; panelby p; vbar g / response=y; colaxis values=('b'); run;",
+       0,
+       {}},
       {"numbers naming categories that read as numbers",
-       "proc vuchart data=digits; vbar g / response=y; xaxis values=(2 1); run;", 0, {}},
+       "proc vuchart data=digits; vbar g / response=y; xaxis values=(2 1); run;",
+       0,
+       {}},
       {"numbers naming panel categories that read as numbers",
-       "proc vumatrix data=digits; panelby g; vbar g / response=y; colaxis values=(2 1); run;", 0, {}},
-      {"numbers on a linear axis", "proc vuchart data=d; scatter x=x y=y; xaxis values=(0 to 10 by 5); run;", 0,
+       "proc vumatrix data=digits; panelby g; vbar g / response=y; colaxis values=(2 1); run;",
+       0,
+       {}},
+      {"numbers on a linear axis",
+       "proc vuchart data=d; scatter x=x y=y; xaxis values=(0 to 10 by 5); run;",
+       0,
        {}},
       {"numbers on an undecided panel axis of numbers",
-       "proc vumatrix data=d; panelby p; scatter x=x y=y; colaxis values=(0 to 10 by 5); run;", 0, {}},
+       "proc vumatrix data=d; panelby p; scatter x=x y=y; colaxis values=(0 to 10 by 5); run;",
+       0,
+       {}},
   });
 }
 
 const std::string kOddNote =
-    "NOTE: Variable y of data set odd is character: its value \"inf\" in data row 2 (line 3 of the file) does not "
+    "NOTE: Variable y of data set odd is character: its value \"inf\" in data row 2 (line 3 of the file) "
+    "does not "
     "read as a number, though 4 of its 8 non-missing values do.";
 const std::string kFewNote =
-    "NOTE: Variable w of data set few is character: its value \"n/a\" in data row 1 (line 2 of the file) does not "
+    "NOTE: Variable w of data set few is character: its value \"n/a\" in data row 1 (line 2 of the file) "
+    "does not "
     "read as a number, though 1 of its 4 non-missing values do.";
 const std::string kCommaNote =
-    "NOTE: Variable q of data set comma is character: its value \"1,234\" in data row 1 (line 2 of the file) does "
+    "NOTE: Variable q of data set comma is character: its value \"1,234\" in data row 1 (line 2 of the file) "
+    "does "
     "not read as a number, though 2 of its 3 non-missing values do.";
 
 // The refusal names what the user wrote for the role (the option, or the statement for the
@@ -150,75 +179,120 @@ std::string needs_number(const std::string& subject, const std::string& variable
 
 TEST_F(NamedValuesTest, AVariableMadeCharacterIsNamedWithTheValueThatMadeItSo) {
   expect_cases({
-      {"half of the values odd", "proc vuchart data=odd; vbar g / response=y; run;", 112,
+      {"half of the values odd",
+       "proc vuchart data=odd; vbar g / response=y; run;",
+       112,
        {kOddNote, needs_number("RESPONSE=", "y")}},
-      {"half of the values odd under panels", "proc vumatrix data=odd; panelby g; vbar g / response=y; run;", 112,
+      {"half of the values odd under panels",
+       "proc vumatrix data=odd; panelby g; vbar g / response=y; run;",
+       112,
        {kOddNote, needs_number("RESPONSE=", "y")}},
-      {"one number among texts", "proc vuchart data=few; histogram w; run;", 112,
+      {"one number among texts",
+       "proc vuchart data=few; histogram w; run;",
+       112,
        {kFewNote, needs_number("The HISTOGRAM statement", "w")}},
-      {"one number among texts under panels", "proc vumatrix data=few; panelby g; histogram w; run;", 112,
+      {"one number among texts under panels",
+       "proc vumatrix data=few; panelby g; histogram w; run;",
+       112,
        {kFewNote, needs_number("The HISTOGRAM statement", "w")}},
-      {"a thousands separator", "proc vuchart data=comma; highlow x=g high=q low=q; run;", 112,
+      {"a thousands separator",
+       "proc vuchart data=comma; highlow x=g high=q low=q; run;",
+       112,
        {kCommaNote, needs_number("HIGH=", "q")}},
-      {"a thousands separator under panels", "proc vumatrix data=comma; panelby g; vbox q; run;", 112,
+      {"a thousands separator under panels",
+       "proc vumatrix data=comma; panelby g; vbox q; run;",
+       112,
        {kCommaNote, needs_number("The VBOX statement", "q")}},
       // A variable of texts alone is refused without a note.
       {"texts only", "proc vuchart data=d; vbar g / response=g; run;", 112, {needs_number("RESPONSE=", "g")}},
-      {"texts only under panels", "proc vumatrix data=d; panelby p; vbar g / response=g; run;", 112,
+      {"texts only under panels",
+       "proc vumatrix data=d; panelby p; vbar g / response=g; run;",
+       112,
        {needs_number("RESPONSE=", "g")}},
   });
 }
 
 TEST_F(NamedValuesTest, EveryMessageNamesWhatItIsAbout) {
   const std::string empty_legend_entry =
-      "WARNING: Renderer, DiscreteLegend1: no plot or legend item is named ''; its legend entry is not drawn.";
-  const std::string empty_colour = "WARNING: The color '' is not recognized; gray (CX808080) is used instead.";
+      "WARNING: Renderer, DiscreteLegend1: no plot or legend item is named ''; its legend entry is not "
+      "drawn.";
+  const std::string empty_colour =
+      "WARNING: The color '' is not recognized; gray (CX808080) is used instead.";
   const std::string tip_format =
-      "WARNING: Renderer, ScatterPlot: tipformat= gives the variable g the format bogus9., which the host does not "
+      "WARNING: Renderer, ScatterPlot: tipformat= gives the variable g the format bogus9., which the host "
+      "does not "
       "know; the default format is used.";
   // A summarized chart draws the statistic's column of its response; its tip is the
   // response the user named.
   const std::string summary_tip_format =
-      "WARNING: Renderer, BarChartParm: tipformat= gives the variable y the format bogus9., which the host does "
+      "WARNING: Renderer, BarChartParm: tipformat= gives the variable y the format bogus9., which the host "
+      "does "
       "not know; the default format is used.";
   // The sums of y by g are 2 (a) and -3 (b): the log axis cannot show -3, the sum of y.
   const std::string summary_log_axis =
-      "NOTE: Renderer, Y axis: a log axis cannot show the value -3 of y in BarChartParm VBAR; a linear axis is "
+      "NOTE: Renderer, Y axis: a log axis cannot show the value -3 of y in BarChartParm VBAR; a linear axis "
+      "is "
       "drawn instead.";
   expect_cases({
-      {"a quoted procedure name", "proc \"vuchart\" data=d; scatter x=x y=y; run;", 112,
+      {"a quoted procedure name",
+       "proc \"vuchart\" data=d; scatter x=x y=y; run;",
+       112,
        {"ERROR: line 1: procedure \"vuchart\" not found: a procedure is named by a word, without quotes."}},
-      {"a quoted panel procedure name", "proc 'vumatrix' data=d; panelby p; scatter x=x y=y; run;", 112,
+      {"a quoted panel procedure name",
+       "proc 'vumatrix' data=d; panelby p; scatter x=x y=y; run;",
+       112,
        {"ERROR: line 1: procedure 'vumatrix' not found: a procedure is named by a word, without quotes."}},
       {"no procedure name", "proc ; run;", 112, {"ERROR: line 1: procedure '' not found."}},
-      {"an empty data set name", "proc vuchart data=''; scatter x=x y=y; run;", 112,
+      {"an empty data set name",
+       "proc vuchart data=''; scatter x=x y=y; run;",
+       112,
        {"ERROR: line 1, column 19: data set '' in the library folder " + library() +
         " cannot be opened: a data set needs a name"}},
-      {"an empty data set name under panels", "proc vumatrix data=''; panelby p; scatter x=x y=y; run;", 112,
+      {"an empty data set name under panels",
+       "proc vumatrix data=''; panelby p; scatter x=x y=y; run;",
+       112,
        {"ERROR: line 1, column 20: data set '' in the library folder " + library() +
         " cannot be opened: a data set needs a name"}},
-      {"an empty colour", "proc vuchart data=d; scatter x=x y=y / markerattrs=(color=''); run;", 0,
+      {"an empty colour",
+       "proc vuchart data=d; scatter x=x y=y / markerattrs=(color=''); run;",
+       0,
        {empty_colour}},
       {"an empty colour under panels",
-       "proc vumatrix data=d; panelby p; scatter x=x y=y / markerattrs=(color=''); run;", 0, {empty_colour}},
-      {"an empty plot and legend name", "proc vuchart data=d; scatter x=x y=y / name=''; keylegend ''; run;", 0,
+       "proc vumatrix data=d; panelby p; scatter x=x y=y / markerattrs=(color=''); run;",
+       0,
+       {empty_colour}},
+      {"an empty plot and legend name",
+       "proc vuchart data=d; scatter x=x y=y / name=''; keylegend ''; run;",
+       0,
        {empty_legend_entry}},
       {"an empty plot and legend name under panels",
-       "proc vumatrix data=d; panelby p; scatter x=x y=y / name=''; keylegend ''; run;", 0, {empty_legend_entry}},
+       "proc vumatrix data=d; panelby p; scatter x=x y=y / name=''; keylegend ''; run;",
+       0,
+       {empty_legend_entry}},
       {"a tip format the host does not know",
-       "proc vuchart data=d; scatter x=x y=y / tip=(g x) tipformat=(bogus9. best.); run;", 0, {tip_format}},
+       "proc vuchart data=d; scatter x=x y=y / tip=(g x) tipformat=(bogus9. best.); run;",
+       0,
+       {tip_format}},
       {"a tip format the host does not know under panels",
-       "proc vumatrix data=d; panelby p; scatter x=x y=y / tip=(g x) tipformat=(bogus9. best.); run;", 0,
+       "proc vumatrix data=d; panelby p; scatter x=x y=y / tip=(g x) tipformat=(bogus9. best.); run;",
+       0,
        {tip_format}},
       {"a tip format the host does not know on a summarized chart",
-       "proc vuchart data=d; vbar g / response=y tip=(y) tipformat=(bogus9.); run;", 0, {summary_tip_format}},
-      {"a tip format the host does not know on a summarized chart under panels",
-       "proc vumatrix data=d; panelby p; vbar g / response=y tip=(y) tipformat=(bogus9.); run;", 0,
+       "proc vuchart data=d; vbar g / response=y tip=(y) tipformat=(bogus9.); run;",
+       0,
        {summary_tip_format}},
-      {"a log axis of a summarized response", "proc vuchart data=neg; vbar g / response=y; yaxis type=log; run;",
-       0, {summary_log_axis}},
+      {"a tip format the host does not know on a summarized chart under panels",
+       "proc vumatrix data=d; panelby p; vbar g / response=y tip=(y) tipformat=(bogus9.); run;",
+       0,
+       {summary_tip_format}},
+      {"a log axis of a summarized response",
+       "proc vuchart data=neg; vbar g / response=y; yaxis type=log; run;",
+       0,
+       {summary_log_axis}},
       {"a log axis of a summarized response under panels",
-       "proc vumatrix data=neg; panelby p; vbar g / response=y; rowaxis type=log; run;", 0, {summary_log_axis}},
+       "proc vumatrix data=neg; panelby p; vbar g / response=y; rowaxis type=log; run;",
+       0,
+       {summary_log_axis}},
   });
 }
 

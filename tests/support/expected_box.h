@@ -37,7 +37,8 @@ inline ExpectedBox expected_box(std::vector<double> values) {
     }
   }
   const double mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
-  box.statistics = {{"MIN", low}, {"Q1", q1}, {"MEDIAN", quantile(0.5)}, {"MEAN", mean}, {"Q3", q3}, {"MAX", high}};
+  box.statistics = {{"MIN", low},   {"Q1", q1}, {"MEDIAN", quantile(0.5)},
+                    {"MEAN", mean}, {"Q3", q3}, {"MAX", high}};
   return box;
 }
 

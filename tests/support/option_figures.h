@@ -30,12 +30,22 @@ struct Figures {
 inline const std::vector<Figures>& figures() {
   static const std::vector<Figures> cases = {
       {"density y / type=kernel(c=0.5 weight=quadratic)",
-       {{"KERNEL_DENSITY__Y", {{0, 0.04937720273132353}, {100, 0.06846507375512091}, {200, 0.02488927797841216}}}}},
+       {{"KERNEL_DENSITY__Y",
+         {{0, 0.04937720273132353}, {100, 0.06846507375512091}, {200, 0.02488927797841216}}}}},
       // MIN Q1 MEDIAN MEAN Q3 MAX, then the values beyond the whiskers.
       {"vbox y / percentile=1 whiskerpct=20",
        {{"BOX_VBOX__Y",
-         {{0, 1.92}, {1, 2.6}, {2, 6.2}, {3, 7.0}, {4, 9.55}, {5, 10.52}, {6, 0.4}, {7, 1.2}, {8, 12.2},
-          {9, 13.8}, {10, 16.1}}}}},
+         {{0, 1.92},
+          {1, 2.6},
+          {2, 6.2},
+          {3, 7.0},
+          {4, 9.55},
+          {5, 10.52},
+          {6, 0.4},
+          {7, 1.2},
+          {8, 12.2},
+          {9, 13.8},
+          {10, 16.1}}}}},
       // The bins run from the first given on past the largest value (NXBINS= is the chart's alone).
       {"heatmap x=x y=y / xbinstart=2.5 xbinsize=3 ybinstart=5 ybinsize=10 colorresponse=w colorstat=mean",
        {{"BIN2D_HEATMAP__X", {{0, 2.5}, {1, 5.5}, {2, 5.5}, {3, 8.5}}},
@@ -48,7 +58,8 @@ inline const std::vector<Figures>& figures() {
 inline void check(const PublishedTable& table, const Figures& figures) {
   for (const auto& [column, values] : figures.columns) {
     SCOPED_TRACE(column);
-    for (const auto& [row, value] : values) EXPECT_NEAR(table.number(row, column), value, 1e-12) << "row " << row;
+    for (const auto& [row, value] : values)
+      EXPECT_NEAR(table.number(row, column), value, 1e-12) << "row " << row;
   }
 }
 

@@ -50,11 +50,12 @@ std::vector<Row> rows_of(const std::string& csv) {
 }
 
 // The rows of the table whose `column` is a number, of group `group` ("" for all).
-std::vector<size_t> numbered_rows(const PublishedTable& table, const std::string& column, const std::string& group,
-                                  const std::string& group_column) {
+std::vector<size_t> numbered_rows(const PublishedTable& table, const std::string& column,
+                                  const std::string& group, const std::string& group_column) {
   std::vector<size_t> found;
   for (size_t r = 0; r < table.rows.size(); ++r)
-    if (!table.is_null(r, column) && (group.empty() || table.text(r, group_column) == group)) found.push_back(r);
+    if (!table.is_null(r, column) && (group.empty() || table.text(r, group_column) == group))
+      found.push_back(r);
   return found;
 }
 
@@ -146,7 +147,8 @@ void check_density(const PublishedTable& table, const DensityCase& c, const std:
     const double mean = sum / weight;
     double squares = 0;
     for (const Row* row : used)
-      squares += (c.density_freq ? row->f : 1) * (c.density_weight ? row->w : 1) * (row->x - mean) * (row->x - mean);
+      squares +=
+          (c.density_freq ? row->f : 1) * (c.density_weight ? row->w : 1) * (row->x - mean) * (row->x - mean);
     // The weights taken relative to their sum: (N / (N - 1)) sum g (x - mean)^2 / W.
     const double sd = std::sqrt(n / (n - 1) * squares / weight);
 
@@ -156,7 +158,8 @@ void check_density(const PublishedTable& table, const DensityCase& c, const std:
       // the midpoints' difference).
       const std::vector<size_t> bins = numbered_rows(table, histogram + "__X", "", "");
       ASSERT_GE(bins.size(), 2u);
-      const double width = table.number(bins[1], histogram + "__X") - table.number(bins[0], histogram + "__X");
+      const double width =
+          table.number(bins[1], histogram + "__X") - table.number(bins[0], histogram + "__X");
       if (c.width) {
         expect_close(width, *c.width);
       }
@@ -202,8 +205,8 @@ std::vector<Person> population_rows() {
 std::string population_csv() {
   std::string csv = "age,year,sex,people,p\n";
   for (const Person& row : population_rows())
-    csv += std::to_string(static_cast<int>(row.age)) + "," + std::to_string(static_cast<int>(row.year)) + "," +
-           row.sex + "," + std::to_string(static_cast<long>(row.people)) + ",all\n";
+    csv += std::to_string(static_cast<int>(row.age)) + "," + std::to_string(static_cast<int>(row.year)) +
+           "," + row.sex + "," + std::to_string(static_cast<long>(row.people)) + ",all\n";
   return csv;
 }
 
@@ -233,7 +236,8 @@ double people_total() {
 std::vector<Cell> cells_of(const PublishedTable& table, const std::string& prefix) {
   std::vector<Cell> out;
   for (size_t r : numbered_rows(table, prefix + "_CR", "", ""))
-    out.push_back({table.number(r, prefix + "__X"), table.number(r, prefix + "__Y"), table.number(r, prefix + "_CR")});
+    out.push_back(
+        {table.number(r, prefix + "__X"), table.number(r, prefix + "__Y"), table.number(r, prefix + "_CR")});
   return out;
 }
 
@@ -259,15 +263,30 @@ const std::vector<AlphaCase>& alpha_cases() {
       ellipse + "1" + level + no_ellipse, ellipse + "0" + level + no_ellipse, limits + "0" + level + no_bands,
       limits + "1" + level + no_bands};
   static const std::vector<AlphaCase> cases = {
-      {"scatter x=x y=y; ellipse x=x y=y / alpha=1", "Ellipse ELLIPSE", texts[0].c_str(), {},
+      {"scatter x=x y=y; ellipse x=x y=y / alpha=1",
+       "Ellipse ELLIPSE",
+       texts[0].c_str(),
+       {},
        {"ELLIPSE_ELLIPSE__X", "ELLIPSE_ELLIPSE__Y"}},
-      {"scatter x=x y=y; ellipse x=x y=y / alpha=0", "Ellipse ELLIPSE", texts[1].c_str(), {},
+      {"scatter x=x y=y; ellipse x=x y=y / alpha=0",
+       "Ellipse ELLIPSE",
+       texts[1].c_str(),
+       {},
        {"ELLIPSE_ELLIPSE__X", "ELLIPSE_ELLIPSE__Y"}},
-      {"reg x=x y=y / clm alpha=0", "RegressionPlot REG", texts[2].c_str(), {"REGRESSION_REG__Y"},
+      {"reg x=x y=y / clm alpha=0",
+       "RegressionPlot REG",
+       texts[2].c_str(),
+       {"REGRESSION_REG__Y"},
        {"REGRESSION_REG__CLMLL", "REGRESSION_REG__CLMLU"}},
-      {"reg x=x y=y / cli alpha=1", "RegressionPlot REG", texts[3].c_str(), {"REGRESSION_REG__Y"},
+      {"reg x=x y=y / cli alpha=1",
+       "RegressionPlot REG",
+       texts[3].c_str(),
+       {"REGRESSION_REG__Y"},
        {"REGRESSION_REG__CLILL", "REGRESSION_REG__CLILU"}},
-      {"reg x=x y=y / clm cli alpha=0", "RegressionPlot REG", texts[2].c_str(), {"REGRESSION_REG__Y"},
+      {"reg x=x y=y / clm cli alpha=0",
+       "RegressionPlot REG",
+       texts[2].c_str(),
+       {"REGRESSION_REG__Y"},
        {"REGRESSION_REG__CLMLL", "REGRESSION_REG__CLMLU", "REGRESSION_REG__CLILL", "REGRESSION_REG__CLILU"}},
   };
   return cases;
@@ -278,7 +297,8 @@ std::string alpha_warning(const AlphaCase& c, const std::string& place) {
 }
 
 void check_alpha(const PublishedTable& table, const AlphaCase& c) {
-  for (const std::string& column : c.drawn) EXPECT_FALSE(numbered_rows(table, column, "", "").empty()) << column;
+  for (const std::string& column : c.drawn)
+    EXPECT_FALSE(numbered_rows(table, column, "", "").empty()) << column;
   for (const std::string& column : c.not_drawn) {
     // The column is there (the template names it) and holds nothing.
     ASSERT_NE(std::find(table.names.begin(), table.names.end(), column), table.names.end()) << column;
@@ -293,15 +313,18 @@ const std::vector<DiscreteCase>& discrete_cases() {
   static const std::vector<DiscreteCase> cases = {
       {"heatmap x=x y=y / discretex discretey weight=w", own, own, true},
       // Y in bins 5 wide on the multiples of 5.
-      {"heatmap x=x y=y / discretex ybinsize=5", own, [](double y) { return std::floor(y / 5) * 5 + 2.5; }, false},
-      {"heatmap x=x y=y / discretey xbinsize=4", [](double x) { return std::floor(x / 4) * 4 + 2; }, own, false},
+      {"heatmap x=x y=y / discretex ybinsize=5", own, [](double y) { return std::floor(y / 5) * 5 + 2.5; },
+       false},
+      {"heatmap x=x y=y / discretey xbinsize=4", [](double x) { return std::floor(x / 4) * 4 + 2; }, own,
+       false},
   };
   return cases;
 }
 
 void check_discrete(const PublishedTable& table, const DiscreteCase& c) {
   std::map<std::pair<double, double>, double> cells;
-  for (const Row& row : rows_of(options::kData)) cells[{c.at_x(row.x), c.at_y(row.y)}] += c.weighted ? row.w : 1;
+  for (const Row& row : rows_of(options::kData))
+    cells[{c.at_x(row.x), c.at_y(row.y)}] += c.weighted ? row.w : 1;
   std::vector<Cell> want;
   for (const auto& [at, value] : cells) want.push_back({at.first, at.second, value});
   expect_cells(cells_of(table, "BIN2D_HEATMAP"), want);

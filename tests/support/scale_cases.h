@@ -20,10 +20,10 @@ namespace vutest::scales {
 
 struct DensityCase {
   const char* statements;
-  const char* density;    // its computed columns' start, e.g. "NORMLD_DENSITY1"
-  const char* histogram;  // those of the histogram it stands on; "" for none
-  const char* scale;      // that histogram's: "count", "percent" or "proportion"
-  bool grouped;           // both per group of g
+  const char* density;                // its computed columns' start, e.g. "NORMLD_DENSITY1"
+  const char* histogram;              // those of the histogram it stands on; "" for none
+  const char* scale;                  // that histogram's: "count", "percent" or "proportion"
+  bool grouped;                       // both per group of g
   bool density_freq, density_weight;  // the density's FREQ=f and WEIGHT=w
   // The bin width its options give; none when the bars drawn are the histogram rule's own.
   std::optional<double> width;

@@ -12,8 +12,8 @@ namespace vutest::weighted {
 namespace {
 
 // The rows of the table whose column `column` holds `value` and whose `present` is a number.
-std::vector<size_t> rows_where(const PublishedTable& table, const std::string& column, const std::string& value,
-                               const std::string& present) {
+std::vector<size_t> rows_where(const PublishedTable& table, const std::string& column,
+                               const std::string& value, const std::string& present) {
   std::vector<size_t> rows;
   for (size_t r = 0; r < table.rows.size(); ++r)
     if (table.text(r, column) == value && !table.is_null(r, present)) rows.push_back(r);

@@ -75,7 +75,8 @@ std::optional<BoxStatistics> box_statistics(std::span<const double> values, cons
     every_weight_one = every_weight_one && w == 1;
   }
   if (order.empty()) return std::nullopt;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
   // Weights of 1 are no weights: the values count whole times, as often as their frequencies.
   const bool weighted = !every_weight_one;
   const bool unit = weights.frequencies.empty() && !weighted;
@@ -92,7 +93,8 @@ std::optional<BoxStatistics> box_statistics(std::span<const double> values, cons
   const int definition = std::clamp(options.percentile_definition, 1, kPercentileDefinitions);
   if (weighted && definition != kDefaultPercentileDefinition) box.note = kWeightedPercentileNote;
   auto at = [&](double percent) {
-    return weighted ? weighted_percent(sorted, weight, percent) : percentile(sorted, frequency, percent, definition);
+    return weighted ? weighted_percent(sorted, weight, percent)
+                    : percentile(sorted, frequency, percent, definition);
   };
   box.q1 = at(25);
   box.median = at(50);

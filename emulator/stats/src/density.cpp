@@ -135,7 +135,9 @@ double silverman_bandwidth(std::span<const double> values, const RowWeights& wei
 
 std::optional<KernelShape> kernel_shape(std::string_view word) {
   constexpr std::array<std::pair<std::string_view, KernelShape>, 3> kWords = {
-      {{"normal", KernelShape::Normal}, {"quadratic", KernelShape::Quadratic}, {"triangular", KernelShape::Triangular}}};
+      {{"normal", KernelShape::Normal},
+       {"quadratic", KernelShape::Quadratic},
+       {"triangular", KernelShape::Triangular}}};
   return option_words::find(kWords, word);
 }
 
@@ -159,7 +161,8 @@ double kernel_weight(KernelShape shape, double t) {
 }
 
 std::vector<double> kernel_density(std::span<const double> values, std::span<const double> grid,
-                                   double bandwidth, double scale, const RowWeights& weights, KernelShape shape) {
+                                   double bandwidth, double scale, const RowWeights& weights,
+                                   KernelShape shape) {
   const Kept kept = kept_values(values, weights);
   const double total = kept.unit ? static_cast<double>(kept.values.size())
                                  : std::accumulate(kept.weights.begin(), kept.weights.end(), 0.0);

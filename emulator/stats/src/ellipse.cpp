@@ -8,8 +8,8 @@
 
 namespace emu {
 
-std::optional<Ellipse> ellipse_of(std::span<const double> x, std::span<const double> y, const RowWeights& weights,
-                                  double alpha, bool of_mean) {
+std::optional<Ellipse> ellipse_of(std::span<const double> x, std::span<const double> y,
+                                  const RowWeights& weights, double alpha, bool of_mean) {
   // Frequency times weight of each pair, and N, the frequencies' sum.
   std::vector<double> xs, ys, g;
   double n = 0, total = 0;
@@ -36,7 +36,8 @@ std::optional<Ellipse> ellipse_of(std::span<const double> x, std::span<const dou
   e.a = std::sqrt(sxx);
   e.b = e.a > 0 ? sxy / e.a : 0;
   e.c = std::sqrt(std::max(syy - e.b * e.b, 0.0));
-  if (n < 3 || !(total > 0) || !(e.a > 0) || !(e.c > 0) || !std::isfinite(sxx + syy + sxy)) return std::nullopt;
+  if (n < 3 || !(total > 0) || !(e.a > 0) || !(e.c > 0) || !std::isfinite(sxx + syy + sxy))
+    return std::nullopt;
   // The F(2, n - 2) quantile in closed form; the mean's ellipse is sqrt(n + 1) times smaller.
   const double m = n - 2;
   const double f = m / 2 * (std::pow(alpha, -2 / m) - 1);
@@ -44,7 +45,8 @@ std::optional<Ellipse> ellipse_of(std::span<const double> x, std::span<const dou
   return e;
 }
 
-void ellipse_outline(const Ellipse& ellipse, std::size_t points, std::vector<double>& x, std::vector<double>& y) {
+void ellipse_outline(const Ellipse& ellipse, std::size_t points, std::vector<double>& x,
+                     std::vector<double>& y) {
   for (std::size_t i = 0; i < points; ++i) {
     const double t = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(points - 1);
     x.push_back(ellipse.mean_x + ellipse.radius * ellipse.a * std::cos(t));

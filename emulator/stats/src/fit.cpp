@@ -4,8 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <string>
 #include <limits>
+#include <string>
 
 #include "emu/stats/computed.h"
 #include "emu/stats/missing.h"
@@ -33,7 +33,8 @@ Points present_pairs(std::span<const double> x, std::span<const double> y, const
   std::sort(positive.begin(), positive.end());
   points.lo = positive.front();
   points.hi = positive.back();
-  points.distinct_x = static_cast<std::size_t>(std::unique(positive.begin(), positive.end()) - positive.begin());
+  points.distinct_x =
+      static_cast<std::size_t>(std::unique(positive.begin(), positive.end()) - positive.begin());
   return points;
 }
 
@@ -49,8 +50,9 @@ void add_limits(FitCurve& curve, const std::vector<double>& mean_se, double sigm
   const double t = std::isfinite(sigma) ? t_quantile(probability, df) : missing_value();
   const bool defined = !is_missing(t);
   if (!defined && (options.clm || options.cli))
-    curve.limits_problem = df > 0 && std::isfinite(sigma) && !(probability < 1) ? alpha_problem(options.alpha)
-                                                                                : std::string(kNoErrorDegreesProblem);
+    curve.limits_problem = df > 0 && std::isfinite(sigma) && !(probability < 1)
+                               ? alpha_problem(options.alpha)
+                               : std::string(kNoErrorDegreesProblem);
   auto limit = [&curve](double y, double half_width, double sign) {
     const double value = y + sign * half_width;
     if (std::isfinite(value)) return value;
@@ -253,11 +255,10 @@ FitCurve regression_curve(std::span<const double> x, std::span<const double> y, 
     curve.y.push_back(fit->predict(g));
     mean_se.push_back(fit->error_df > 0 ? std::sqrt(fit->mse * fit->leverage(g)) : missing_value());
   }
-  fit_detail::add_limits(curve, mean_se, fit->error_df > 0 ? std::sqrt(fit->mse) : missing_value(), fit->error_df,
-             options);
+  fit_detail::add_limits(curve, mean_se, fit->error_df > 0 ? std::sqrt(fit->mse) : missing_value(),
+                         fit->error_df, options);
   return curve;
 }
-
 
 ComputedTable fit_table(std::string_view prefix, std::string_view plot_name, const FitCurve& curve) {
   ComputedTable table = curve_table(prefix, plot_name, curve.x, curve.y);

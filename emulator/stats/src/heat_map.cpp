@@ -75,8 +75,9 @@ Axis lay_axis(const BinRequest& request, bool discrete, std::span<const double> 
       for (std::size_t i : rows)
         if (!visit(values[i])) return;
     };
-    const double resolution =
-        bins::automatic_width(request) ? bins::binding_resolution(each, rows.size(), observations, lo, hi) : 0;
+    const double resolution = bins::automatic_width(request)
+                                  ? bins::binding_resolution(each, rows.size(), observations, lo, hi)
+                                  : 0;
     axis.bins = axis_bins(request, observations, lo, hi, resolution);
     return axis;
   }
@@ -98,16 +99,18 @@ bool usable(const BinSpec& bins) {
 }  // namespace
 
 std::optional<CellStatistic> cell_statistic(std::string_view word) {
-  constexpr std::array<std::pair<std::string_view, CellStatistic>, 5> kWords = {{{"sum", CellStatistic::Sum},
-                                                                                 {"mean", CellStatistic::Mean},
-                                                                                 {"freq", CellStatistic::Frequency},
-                                                                                 {"pct", CellStatistic::Percent},
-                                                                                 {"percent", CellStatistic::Percent}}};
+  constexpr std::array<std::pair<std::string_view, CellStatistic>, 5> kWords = {
+      {{"sum", CellStatistic::Sum},
+       {"mean", CellStatistic::Mean},
+       {"freq", CellStatistic::Frequency},
+       {"pct", CellStatistic::Percent},
+       {"percent", CellStatistic::Percent}}};
   return option_words::find(kWords, word);
 }
 
-HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y, std::span<const double> response,
-                         const RowWeights& weights, const HeatMapRequest& request) {
+HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y,
+                         std::span<const double> response, const RowWeights& weights,
+                         const HeatMapRequest& request) {
   HeatMap map;
   const bool responded = !response.empty();
   map.statistic = request.statistic.value_or(responded ? CellStatistic::Sum : CellStatistic::Frequency);
@@ -198,7 +201,9 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y, s
       case CellStatistic::Frequency: map.value.push_back(weight); break;
       case CellStatistic::Percent: map.value.push_back(100 * weight / total); break;
       case CellStatistic::Sum: map.value.push_back(responses); break;
-      case CellStatistic::Mean: map.value.push_back(response_weight > 0 ? responses / response_weight : missing_value()); break;
+      case CellStatistic::Mean:
+        map.value.push_back(response_weight > 0 ? responses / response_weight : missing_value());
+        break;
     }
     begin = end;
   }

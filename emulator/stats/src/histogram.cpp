@@ -55,7 +55,8 @@ struct RuleSteps {
 std::optional<RuleSteps> rule_steps(double observation_count, double a, double b) {
   const double lo = std::min(a, b);
   const double hi = std::max(a, b);
-  if (!(observation_count > 0) || !(hi - lo > (std::fabs(lo) + std::fabs(hi)) * kFlatRange)) return std::nullopt;
+  if (!(observation_count > 0) || !(hi - lo > (std::fabs(lo) + std::fabs(hi)) * kFlatRange))
+    return std::nullopt;
 
   const double c = std::cbrt(2 * observation_count);
   // Fewer than one observation would give one bin and divide by zero below.
@@ -211,7 +212,8 @@ double rule_width(double observations, double lo, double hi) {
   return rule ? rule->width : 0;
 }
 
-BinSpec derive(const BinRequest& request, double observations, double lo, double hi, int scale, double resolution) {
+BinSpec derive(const BinRequest& request, double observations, double lo, double hi, int scale,
+               double resolution) {
   // One distinct value fills one bar whatever count is asked for: its bins are derived as if
   // none were (a plot's bins shared by its groups excepted).
   const bool counted = request.count && (lo != hi || request.shared);
@@ -259,8 +261,8 @@ BinSpec derive(const BinRequest& request, double observations, double lo, double
 
 }  // namespace bins
 
-Histogram compute_histogram(std::span<const double> values, const RowWeights& weights, const BinRequest& request,
-                            HistogramScale scale) {
+Histogram compute_histogram(std::span<const double> values, const RowWeights& weights,
+                            const BinRequest& request, HistogramScale scale) {
   Histogram result;
   Counted used{values, weights, 0};
   std::size_t count = 0;
@@ -289,8 +291,8 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
   double resolution = 0;
   if (bins::automatic_width(request)) {
     resolution = bins::binding_resolution(
-        [&](const auto& visit) { used.each_while([&](double x, double, double) { return visit(x); }); }, count,
-        observations, lo, hi);
+        [&](const auto& visit) { used.each_while([&](double x, double, double) { return visit(x); }); },
+        count, observations, lo, hi);
   }
   std::optional<std::string> problem =
       place_in_bins(used, bins::derive(request, observations, lo, hi, exponent, resolution), exponent,

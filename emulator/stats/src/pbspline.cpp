@@ -73,7 +73,8 @@ std::optional<BandMatrix> band_cholesky(const BandMatrix& m) {
     l.at(j, 0) = std::sqrt(diagonal);
     for (std::size_t i = j + 1; i < m.n && i <= j + m.width; ++i) {
       double value = m.at(j, i - j);
-      for (std::size_t k = i > m.width ? i - m.width : 0; k < j; ++k) value -= l.at(k, i - k) * l.at(k, j - k);
+      for (std::size_t k = i > m.width ? i - m.width : 0; k < j; ++k)
+        value -= l.at(k, i - k) * l.at(k, j - k);
       l.at(j, i - j) = value / l.at(j, j - j);
     }
   }
@@ -179,7 +180,8 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, co
     // tr H = tr((B'GB + lambda P)^-1 B'GB), from the inverse's band.
     s.inverse = band_inverse(*factor);
     for (std::size_t i = 0; i < m; ++i)
-      for (std::size_t j = i > width ? i - width : 0; j < m && j <= i + width; ++j) s.trace += s.inverse(i, j) * btb(j, i);
+      for (std::size_t j = i > width ? i - width : 0; j < m && j <= i + width; ++j)
+        s.trace += s.inverse(i, j) * btb(j, i);
     s.factor = std::move(*factor);
     return s;
   };

@@ -40,7 +40,8 @@ void WeightTally::add(double weight) {
     ++zero;
 }
 
-double weighted_value_reaching(std::span<const double> sorted, std::span<const double> weights, double target) {
+double weighted_value_reaching(std::span<const double> sorted, std::span<const double> weights,
+                               double target) {
   if (sorted.empty()) return missing_value();
   double cumulative = 0;
   for (std::size_t i = 0; i < sorted.size(); ++i) {

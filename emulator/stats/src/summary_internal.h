@@ -52,13 +52,13 @@ struct CompensatedSum {
 // its rounding. The sums are plain (scales 0) unless they left the double range, when a
 // pass of their own takes them again scaled (`rescaled`: sum f*w'*x' and sum f*w').
 struct Accumulator {
-  double n = 0;            // sum f
-  CompensatedSum sumw;     // sum f*w
-  CompensatedSum sum;      // sum f*w*x
-  CompensatedSum squares;  // sum f*w'*(x' - m')^2
+  double n = 0;               // sum f
+  CompensatedSum sumw;        // sum f*w
+  CompensatedSum sum;         // sum f*w*x
+  CompensatedSum squares;     // sum f*w'*(x' - m')^2
   CompensatedSum deviations;  // sum f*w'*(x' - m')
-  double mean = 0;         // m', once the sums are complete
-  double largest_x = 0;    // of |x|
+  double mean = 0;            // m', once the sums are complete
+  double largest_x = 0;       // of |x|
   double largest_w = 0;
   int x_scale = 0;
   int w_scale = 0;
@@ -76,7 +76,9 @@ struct Accumulator {
   // After the first pass: the scales of the squares, and whether the sums need a pass of
   // their own (true then, with the sums emptied for it).
   bool choose_scales(bool weighted);
-  void add_scaled(double f, double w, double x) { add_weighted(f, std::ldexp(w, w_scale), std::ldexp(x, x_scale)); }
+  void add_scaled(double f, double w, double x) {
+    add_weighted(f, std::ldexp(w, w_scale), std::ldexp(x, x_scale));
+  }
   // A block's rows taken again scaled, before its squares: its own accumulator set up as
   // this one (scales and mean), with empty sums.
   Accumulator for_block() const;

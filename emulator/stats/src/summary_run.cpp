@@ -168,7 +168,8 @@ class RowReader {
     }
     std::size_t level = kLeftOut;
     if (spec.include_missing || !rows_.is_missing(row, spec.variable)) {
-      auto [it, inserted] = levels.index.try_emplace(rows_.formatted(row, spec.variable), levels.levels.size());
+      auto [it, inserted] =
+          levels.index.try_emplace(rows_.formatted(row, spec.variable), levels.levels.size());
       if (inserted) levels.levels.push_back({row, it->first});
       level = it->second;
     }
@@ -270,7 +271,8 @@ void add_block(Block& block, TableCells& table) {
     } else {
       Cell& into = table.cells[number];
       into.frequency += cell.frequency;
-      for (std::size_t s = 0; s < cell.values.size(); ++s) into.values[s].add_block(std::move(cell.values[s]));
+      for (std::size_t s = 0; s < cell.values.size(); ++s)
+        into.values[s].add_block(std::move(cell.values[s]));
     }
     block.table_cell[k] = number;
   }
@@ -298,7 +300,8 @@ std::vector<Accumulator> pass_over(const RowReader& reader, const TableRequest& 
     const Cell& cell = table.cells[block.table_cell[here]];
     for (std::size_t s = 0; s < slot_count; ++s) {
       double x = 0;
-      if (reader.value(row, s, x)) add(cell.values[s], values[here * slot_count + s], request.slots[s], f, w, x);
+      if (reader.value(row, s, x))
+        add(cell.values[s], values[here * slot_count + s], request.slots[s], f, w, x);
     }
   }
   return values;
@@ -393,7 +396,8 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table,
       slots.push_back(request.slots.size());
       request.slots.push_back({variable, analysis.is_median});
     }
-    for (const StatRequest& stat : analysis.requests) request.squares = request.squares || needs_squares(stat.code);
+    for (const StatRequest& stat : analysis.requests)
+      request.squares = request.squares || needs_squares(stat.code);
   }
   const std::size_t slot_count = request.slots.size();
   const RowReader reader(rows, request);
@@ -436,7 +440,8 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table,
     for (Accumulator& values : cell.values) rescue = values.choose_scales(weight_variable_ != 0) || rescue;
   if (rescue) {
     later_pass(
-        [](const Accumulator& whole, Accumulator& part, const TableRequest::Slot&, double f, double w, double x) {
+        [](const Accumulator& whole, Accumulator& part, const TableRequest::Slot&, double f, double w,
+           double x) {
           if (whole.rescaled) part.add_scaled(f, w, x);
         },
         [](Accumulator& whole, const Accumulator& part) {

@@ -185,8 +185,8 @@ TEST_F(OutsideLayoutTest, LegendSides) {
       {LegendSide::right, "layout gridded / columns=2 columngutter=5;",
        "layout gridded / rowgutter=5;L;endlayout;endlayout;"},
       {LegendSide::bottom, "layout gridded / rowgutter=5;", "L;endlayout;"},
-      {LegendSide::left, "layout gridded / columns=2 columngutter=5;layout gridded / rowgutter=5;L;endlayout;",
-       "endlayout;"},
+      {LegendSide::left,
+       "layout gridded / columns=2 columngutter=5;layout gridded / rowgutter=5;L;endlayout;", "endlayout;"},
       // No outer layout: the legends stand inside the overlay, after the plots.
       {LegendSide::none, "", ""},
   };

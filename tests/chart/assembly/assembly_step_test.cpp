@@ -249,8 +249,9 @@ TEST_F(AssemblyStepTest, OutsideLegendsStandOnTheSideTheirPositionNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
     const std::string position = c.position;
-    const std::string text = compiled_template("proc vuchart data=s; scatter x=units y=revenue; keylegend / position=" +
-                                               position + "; keylegend / position=" + position + "; run;");
+    const std::string text =
+        compiled_template("proc vuchart data=s; scatter x=units y=revenue; keylegend / position=" + position +
+                          "; keylegend / position=" + position + "; run;");
     ASSERT_EQ(text.rfind(kHead + c.outer, 0), 0u) << text;
     const size_t legend = text.find("DiscreteLegend");
     const size_t overlay = text.find("layout overlay");

@@ -27,8 +27,8 @@ void ComponentTest::prepare(const std::string& statements, const std::string& pr
   ASSERT_TRUE(host::StringManager::create(g.string_manager, run().root).ok());
 }
 
-std::string ComponentTest::write(int n,
-                                 const std::function<host::Status(const StatementNode&, host::Stream&)>& write) {
+std::string ComponentTest::write(
+    int n, const std::function<host::Status(const StatementNode&, host::Stream&)>& write) {
   const StatementNode* statement = body(n);
   EXPECT_NE(statement, nullptr);
   if (statement == nullptr) return {};

@@ -19,7 +19,7 @@ struct RoleCall {
 std::vector<RoleCall> g_calls;
 
 host::Status record_role(TemplateOut&, std::string_view role, int32_t variable, GraphState&,
-                    std::string_view keyword) {
+                         std::string_view keyword) {
   g_calls.push_back({std::string(role), variable, std::string(keyword)});
   return {};
 }

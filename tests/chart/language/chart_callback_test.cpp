@@ -127,14 +127,14 @@ class ChartRanges : public ChartCallback, public testing::WithParamInterface<Ran
       return;
     }
     objects.extend(*array).method(host::method::add, std::function<int32_t(emu::EmuObject&, emu::Call&)>(
-                                                       [this](emu::EmuObject&, emu::Call& call) {
-                                                         const ObjArg* low = call.positional(0);
-                                                         const ObjArg* high = call.positional(1);
-                                                         if (!low || !high || call.count != 2)
-                                                           return emu::kStatusBadArgument;
-                                                         added.emplace_back(*low, *high);
-                                                         return 0;
-                                                       }));
+                                                         [this](emu::EmuObject&, emu::Call& call) {
+                                                           const ObjArg* low = call.positional(0);
+                                                           const ObjArg* high = call.positional(1);
+                                                           if (!low || !high || call.count != 2)
+                                                             return emu::kStatusBadArgument;
+                                                           added.emplace_back(*low, *high);
+                                                           return 0;
+                                                         }));
   }
   static double real(const ObjArg& record) {
     double value;
@@ -235,7 +235,8 @@ TEST_F(ChartCallback, ACollectionThatCannotBeMadeOrExtendedFailsTheParse) {
       if (said.size() > said_before) {
         // The report of the failed host call (39-131 names the call the host made fail, 39-130
         // gives the status alone), or lack of memory.
-        EXPECT_TRUE(said.back() == "39-131" || said.back() == "39-130" || said.back() == "205-1") << said.back();
+        EXPECT_TRUE(said.back() == "39-131" || said.back() == "39-130" || said.back() == "205-1")
+            << said.back();
       }
     }
   }

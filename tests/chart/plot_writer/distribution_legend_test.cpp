@@ -172,8 +172,8 @@ TEST_F(OptionGroupTest, CharacterWeightOrFreqStopsTheStatement) {
               1);
     ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"});
     const bool weight = option == slot::weight;
-    EXPECT_EQ(message_args(0), (std::vector<std::string>{weight ? " WEIGHT=" : " FREQ=", weight ? "WEIGHT=" : "FREQ=",
-                                                         "Region"}));
+    EXPECT_EQ(message_args(0), (std::vector<std::string>{
+                                   weight ? " WEIGHT=" : " FREQ=", weight ? "WEIGHT=" : "FREQ=", "Region"}));
     EXPECT_EQ(state_.weight_var + state_.freq_var, 0u);
   }
 }

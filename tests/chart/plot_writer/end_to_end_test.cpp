@@ -76,7 +76,8 @@ TEST_F(EndToEndTest, EveryPlotStatementBecomesACompilableTemplateStatement) {
     std::memcpy(state_.stmt_flags.data(), node->flags.bytes, state_.stmt_flags.size());
     std::string text;
     TemplateOut out(text);
-    ASSERT_EQ(chart_write_plot_statement(*node, state_, out, node == control_.procedure_statement->next).code(), 0)
+    ASSERT_EQ(
+        chart_write_plot_statement(*node, state_, out, node == control_.procedure_statement->next).code(), 0)
         << c.statement;
     const size_t name_at = text.find(c.name);
     ASSERT_NE(name_at, std::string::npos) << c.statement << " -> " << text;

@@ -25,8 +25,9 @@ class ParsedOptionsTest : public StepTest {
     const std::filesystem::path out = dir / "out";
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
-    const std::vector<emu::StepOutcome> outcomes = vutest::run_program(
-        host, {VU_TEST_MODULE_DIR, dir.string(), out.string(), 0}, "proc vuchart data=d; " + statement + "; run;");
+    const std::vector<emu::StepOutcome> outcomes =
+        vutest::run_program(host, {VU_TEST_MODULE_DIR, dir.string(), out.string(), 0},
+                            "proc vuchart data=d; " + statement + "; run;");
     EXPECT_EQ(outcomes.size(), 1u);
     if (outcomes.empty()) return {};
     EXPECT_EQ(outcomes[0].return_code, 0) << statement;
@@ -53,7 +54,8 @@ TEST_F(ParsedOptionsTest, TipsGroupsAndSwitchesReachTheTemplate) {
        " tip=( MEAN N) tipformat=( N=comma5.1) tiplabel=( MEAN=\"Average\")",
        {}},
       {"needle x=r y=r / tip=(r c) tipformat=(best dollar8.2) x2axis",
-       " / primary=true xaxis=x2 rolename=( _tipvar1_=  r _tipvar2_=  c) tip=( _tipvar1_ _tipvar2_) tipformat=( "
+       " / primary=true xaxis=x2 rolename=( _tipvar1_=  r _tipvar2_=  c) tip=( _tipvar1_ _tipvar2_) "
+       "tipformat=( "
        "_tipvar2_=dollar8.2)",
        {"854-94"}},
       {"scatter x=r y=r / tip=(r c g) tipformat=(8.2 $10. 5.)",
@@ -80,8 +82,9 @@ TEST_F(ParsedOptionsTest, TipsGroupsAndSwitchesReachTheTemplate) {
 TEST_F(ParsedOptionsTest, AMissingSlopeIsDrawnEitherWay) {
   for (const char* slope : {"missing", "."}) {
     SCOPED_TRACE(slope);
-    const std::string text = template_of(std::string("lineparm x=1 y=0 slope=") + slope +
-                                         " / curvelabel; ellipseparm semimajor=2 semiminor=1 / slope=" + slope);
+    const std::string text =
+        template_of(std::string("lineparm x=1 y=0 slope=") + slope +
+                    " / curvelabel; ellipseparm semimajor=2 semiminor=1 / slope=" + slope);
     for (const char* fragment : {"LineParm X=1 Y=0 slope=. /", " CurveLabel=\"slope=.\"",
                                  "EllipseParm slope=0 SemiMajor=2 SemiMinor=1 XOrigin=0 YOrigin=0 /"})
       EXPECT_NE(text.find(fragment), std::string::npos) << fragment << "\n" << text;

@@ -300,7 +300,8 @@ TEST_F(SwitchesTest, HistogramBinsSharedAcrossByGroups) {
        "in k$\";"},
       {"start and width of nine digits, as given",
        [](TestStatement& s) {
-         s.number(opt::histogram::slot::binstart, 0.123456789).number(opt::histogram::slot::binwidth, 1.23456789);
+         s.number(opt::histogram::slot::binstart, 0.123456789)
+             .number(opt::histogram::slot::binwidth, 1.23456789);
        },
        "Histogram Sales / nbins=_nbins_ binstart=0.123456789 binwidth=1.23456789 binaxis=false "
        "LegendLabel=\"Sales in k$\";"},

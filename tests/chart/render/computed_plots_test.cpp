@@ -56,7 +56,8 @@ TEST_F(ComputedPlotsTest, GroupedAndWeightedPlotsMatchTheIndependentFigures) {
        [](const auto& table) { weighted::check_fits(table, "REGRESSION_REG", "", false); }},
       {"loess x=x y=y / group=g smooth=1 weight=w",
        [](const auto& table) { weighted::check_fits(table, "LOESS_LOESS", "", true); }},
-      {"vbox y / category=g freq=f weight=w", [](const auto& table) { weighted::check_boxes(table, "BOX_VBOX", ""); }},
+      {"vbox y / category=g freq=f weight=w",
+       [](const auto& table) { weighted::check_boxes(table, "BOX_VBOX", ""); }},
       {"density y / freq=f weight=w",
        [](const auto& table) { weighted::check_density(table, "NORMLD_DENSITY", ""); }},
       {"ellipse x=x y=y / group=g freq=f",
@@ -103,7 +104,8 @@ TEST_F(ComputedPlotsTest, ASplineSmoothnessAtTheLeastEndOfTheSearchIsNoted) {
 // Bins one wide from 1 hold each group's frequencies (numpy.histogram of x with the
 // frequencies as weights); the groups come as the rows show them.
 TEST_F(ComputedPlotsTest, GroupedHistogramCountsEachGroupInTheSameBins) {
-  const vutest::PublishedTable table = drawn("histogram x / group=g freq=f binstart=1 binwidth=1 scale=count");
+  const vutest::PublishedTable table =
+      drawn("histogram x / group=g freq=f binstart=1 binwidth=1 scale=count");
   const double counts[2][8] = {{2, 1, 1, 3, 1, 2, 0, 0}, {1, 3, 2, 1, 4, 1, 2, 1}};
   const char* groups[2] = {"B", "A"};
   for (size_t k = 0; k < 16; ++k) {
@@ -154,8 +156,9 @@ TEST_F(ComputedPlotsTest, ADensityStandsOnTheBarsOfItsOwnHistogram) {
 TEST_F(ComputedPlotsTest, LargeFrequenciesGetNoBinNarrowerThanTheValuesGap) {
   write_file("population.csv", scales::population_csv());
   const auto own = [](double v) { return v; };
-  scales::expect_cells(scales::cells_of(drawn("heatmap x=age y=year / freq=people", "population"), "BIN2D_HEATMAP"),
-                       scales::population_cells(own, own));
+  scales::expect_cells(
+      scales::cells_of(drawn("heatmap x=age y=year / freq=people", "population"), "BIN2D_HEATMAP"),
+      scales::population_cells(own, own));
   const vutest::PublishedTable bars = drawn("histogram age / freq=people scale=count", "population");
   const std::vector<double> people = scales::people_by_age();
   ASSERT_EQ(people.size(), 19u);
@@ -183,7 +186,8 @@ TEST_F(ComputedPlotsTest, AWeightedDensityLiesOnItsWeightedCountHistogram) {
   for (int i = 0; i < 40; ++i) {
     hp.push_back(60 + (i * 37) % 61 + (i * 11) % 53 + (i * 7) % 47);
     lbs.push_back(1613 + (i * 523) % 3500);
-    csv += std::to_string(static_cast<int>(hp.back())) + "," + std::to_string(static_cast<int>(lbs.back())) + "\n";
+    csv += std::to_string(static_cast<int>(hp.back())) + "," + std::to_string(static_cast<int>(lbs.back())) +
+           "\n";
   }
   write_file("cars.csv", csv);
   const vutest::PublishedTable table =
@@ -217,7 +221,8 @@ TEST_F(ComputedPlotsTest, AWeightedDensityLiesOnItsWeightedCountHistogram) {
   ASSERT_FALSE(table.is_null(200, y));
   for (size_t k = 0; k <= 200; k += 20) {
     const double z = (table.number(k, x) - mean) / sd;
-    EXPECT_NEAR(table.number(k, y), total * width * std::exp(-z * z / 2) / (sd * std::sqrt(2 * std::numbers::pi)),
+    EXPECT_NEAR(table.number(k, y),
+                total * width * std::exp(-z * z / 2) / (sd * std::sqrt(2 * std::numbers::pi)),
                 1e-9 * table.number(k, y));
   }
   // Its spread and area read back from three points: log y = a + b x + c x^2, c = -1 / (2 s^2),
@@ -232,7 +237,8 @@ TEST_F(ComputedPlotsTest, AWeightedDensityLiesOnItsWeightedCountHistogram) {
   const double area = std::exp(a - b * b / (4 * c)) * spread * std::sqrt(2 * std::numbers::pi);
   EXPECT_NEAR(area / width, bars, 1e-6 * bars);
   const double bars_spread = std::sqrt(bars_squares / bars);
-  EXPECT_NEAR(spread * spread + width * width / 12, bars_spread * bars_spread, 0.1 * bars_spread * bars_spread);
+  EXPECT_NEAR(spread * spread + width * width / 12, bars_spread * bars_spread,
+              0.1 * bars_spread * bars_spread);
 }
 
 // One distinct value fills one bar whatever NBINS= says (three rows of 3): the rule's single bin

@@ -111,8 +111,8 @@ TEST_F(ProgramStatements, StatementsTheHostRefusesAreNamedWithTheirPosition) {
 // comment ends at its first "*/": what follows is program text.
 TEST_F(ProgramStatements, StatementsTheHostDoesNotKnowAreErrorsThatNameThem) {
   auto unknown = [](int line, int column, const std::string& name) {
-    return "ERROR: line " + std::to_string(line) + ", column " + std::to_string(column) + ": statement " + name +
-           " is neither a host statement nor in a procedure step; it is not run.";
+    return "ERROR: line " + std::to_string(line) + ", column " + std::to_string(column) + ": statement " +
+           name + " is neither a host statement nor in a procedure step; it is not run.";
   };
   struct Case {
     const char* what;
@@ -121,30 +121,43 @@ TEST_F(ProgramStatements, StatementsTheHostDoesNotKnowAreErrorsThatNameThem) {
     std::vector<int32_t> codes;  // of the steps that ran
   };
   const Case cases[] = {
-      {"a misspelt PROC", "prc vuchart data=body; scatter x=height y=height; run;",
-       {unknown(1, 1, "PRC"), unknown(1, 24, "SCATTER")}, {}},
-      {"a misspelt PROC of the panel procedure", "prc vumatrix data=body;\n  panelby height;\nrun;",
-       {unknown(1, 1, "PRC"), unknown(2, 3, "PANELBY")}, {}},
+      {"a misspelt PROC",
+       "prc vuchart data=body; scatter x=height y=height; run;",
+       {unknown(1, 1, "PRC"), unknown(1, 24, "SCATTER")},
+       {}},
+      {"a misspelt PROC of the panel procedure",
+       "prc vumatrix data=body;\n  panelby height;\nrun;",
+       {unknown(1, 1, "PRC"), unknown(2, 3, "PANELBY")},
+       {}},
       {"a comment in a comment swallows PROC",
        "/* a /* b */ c */ proc vuchart data=body; scatter x=height y=height; run;",
-       {unknown(1, 14, "C"), unknown(1, 43, "SCATTER")}, {}},
+       {unknown(1, 14, "C"), unknown(1, 43, "SCATTER")},
+       {}},
       {"the same before the panel procedure",
        "/* a\n /* b */\n c */ proc vumatrix data=body; panelby height; scatter x=height y=height; run;",
-       {unknown(3, 2, "C"), unknown(3, 32, "PANELBY"), unknown(3, 48, "SCATTER")}, {}},
-      {"a comment ends at its first end", "/* a /* b */ proc vuchart data=body; scatter x=height y=height; run;",
-       {}, {0}},
+       {unknown(3, 2, "C"), unknown(3, 32, "PANELBY"), unknown(3, 48, "SCATTER")},
+       {}},
+      {"a comment ends at its first end",
+       "/* a /* b */ proc vuchart data=body; scatter x=height y=height; run;",
+       {},
+       {0}},
       {"a word that only begins like a host statement",
        "notes 'n'; proc vumatrix data=body; panelby height; scatter x=height y=height; run;",
-       {unknown(1, 1, "NOTES")}, {0}},
+       {unknown(1, 1, "NOTES")},
+       {0}},
       {"a statement that begins with no word", "%let a=1;", {unknown(1, 1, "\"%let\"")}, {}},
       // A numbered title is a title, a title followed by other letters is no host statement.
       {"a title followed by letters", "titles 'x';\ntitle2 'y';", {unknown(1, 1, "TITLES")}, {}},
-      {"a host statement the host refuses", "title11 'x';",
-       {"ERROR: line 1: TITLE11: TITLE takes a line number from 1 to 10, not '11'; the statement is ignored."},
+      {"a host statement the host refuses",
+       "title11 'x';",
+       {"ERROR: line 1: TITLE11: TITLE takes a line number from 1 to 10, not '11'; the statement is "
+        "ignored."},
        {}},
       // RUN and QUIT end a step; outside one they ask for nothing.
-      {"RUN and QUIT outside a step", "run; quit; proc vuchart data=body; scatter x=height y=height; run; run;",
-       {}, {0}},
+      {"RUN and QUIT outside a step",
+       "run; quit; proc vuchart data=body; scatter x=height y=height; run; run;",
+       {},
+       {0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

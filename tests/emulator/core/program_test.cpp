@@ -162,9 +162,10 @@ TEST(ProgramRunner, AnUnfinishedEndIsAnErrorAfterTheStepsBeforeIt) {
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_EQ(outcomes[0].procedure, "NOSUCH");
   ASSERT_FALSE(host.log_lines().empty());
-  EXPECT_EQ(host.log_lines().back(),
-            "ERROR: line 3, column 5: the program ends inside a quoted text that begins here, with no closing "
-            "quote; the NOSUCH2 step of line 2 is not run.");
+  EXPECT_EQ(
+      host.log_lines().back(),
+      "ERROR: line 3, column 5: the program ends inside a quoted text that begins here, with no closing "
+      "quote; the NOSUCH2 step of line 2 is not run.");
 }
 
 TEST(ProgramRunner, AProgramThatIsNotUtf8RunsNoStep) {

@@ -46,8 +46,8 @@ Split reference_split(const std::string& text) {
   EXPECT_EQ(csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI), 0);
   Collector collector;
   Split split;
-  split.refused = csv_parse(&parser, text.data(), text.size(), collect_value, collect_record, &collector) !=
-                  text.size();
+  split.refused =
+      csv_parse(&parser, text.data(), text.size(), collect_value, collect_record, &collector) != text.size();
   if (!split.refused) split.refused = csv_fini(&parser, collect_value, collect_record, &collector) != 0;
   csv_free(&parser);
   split.records = std::move(collector.records);
@@ -84,35 +84,36 @@ TEST(CsvSplitTest, TrickyTextsSplitAsLibcsvSplitsThem) {
   const std::string long_value(5000, 'v');
   const std::string texts[] = {
       "a,b\n1,2\n",
-      "a,b\n1,2",                              // no newline at the end
-      "a,b\r\n1,2\r\n",                        // carriage return and newline
-      "a,b\r1,2\r",                            // lone carriage returns
-      "a,b\r\n1,2\r3,4\n5,6\r\r\n",            // both, and one after the other
-      "a,b\n,\n,,\n\n",                        // empty values and a blank line
-      "a,b\n  \n\t\n \r\n1,2\n",               // lines of blanks only
-      " a , b \n\t1\t,\t2 \n",                 // blanks around values
-      "a,b\n\"x\",\"y\"\n",                    // quoted values
-      "a,b\n\"x,y\",\"say \"\"hi\"\"\"\n",     // a comma and doubled quotes inside quotes
-      "a,b\n\"\",\"\"\"\"\n",                  // empty quoted value, a lone doubled quote
-      "a,b\n\"line\none\",2\nplain,3\n",       // a line break inside quotes, then a plain line
-      "a,b\n\"x\n\ny\nz\",2\n3,4\n",           // plain lines inside quotes
-      "a,b\n\"x\r\ny\",2\r\n3,4\r\n",          // carriage returns inside quotes
-      "a,b\n  \"x\"  ,  \"y\"\t\n",            // blanks around quoted values
-      "\xEF\xBB\xBF" "a,b\n1,2\n",             // a byte-order mark is a value's bytes here
-      "a,b\n1,2,3\n4\n5,6\n",                  // ragged rows
-      "a,b\n1,2,\n,\n",                        // a trailing comma
+      "a,b\n1,2",                           // no newline at the end
+      "a,b\r\n1,2\r\n",                     // carriage return and newline
+      "a,b\r1,2\r",                         // lone carriage returns
+      "a,b\r\n1,2\r3,4\n5,6\r\r\n",         // both, and one after the other
+      "a,b\n,\n,,\n\n",                     // empty values and a blank line
+      "a,b\n  \n\t\n \r\n1,2\n",            // lines of blanks only
+      " a , b \n\t1\t,\t2 \n",              // blanks around values
+      "a,b\n\"x\",\"y\"\n",                 // quoted values
+      "a,b\n\"x,y\",\"say \"\"hi\"\"\"\n",  // a comma and doubled quotes inside quotes
+      "a,b\n\"\",\"\"\"\"\n",               // empty quoted value, a lone doubled quote
+      "a,b\n\"line\none\",2\nplain,3\n",    // a line break inside quotes, then a plain line
+      "a,b\n\"x\n\ny\nz\",2\n3,4\n",        // plain lines inside quotes
+      "a,b\n\"x\r\ny\",2\r\n3,4\r\n",       // carriage returns inside quotes
+      "a,b\n  \"x\"  ,  \"y\"\t\n",         // blanks around quoted values
+      "\xEF\xBB\xBF"
+      "a,b\n1,2\n",            // a byte-order mark is a value's bytes here
+      "a,b\n1,2,3\n4\n5,6\n",  // ragged rows
+      "a,b\n1,2,\n,\n",        // a trailing comma
       "a\n" + long_value + "\n\"" + long_value + "\"\n" + long_value,  // very long values
-      "a,b,c,d,e,f,g,h,i,j\n1,2,3,4,5,6,7,8,9,10\n,,,,,,,,,\n",          // lines longer than a word
-      "abcdefg,\"h\"\n12345678,\"9\n\"\n",     // a quote just past a word's bytes
-      "a,b\n1,\"x",                            // a quote never closed
-      "a,b\n1,\"x\n2,3\n",                     // ... across lines
-      "a,b\n1,x\"y\n",                         // a quote inside an unquoted value
-      "a,b\n1,\"x\"y\n",                       // text after a closing quote
-      "a,b\n1,\"x\" \"\n",                     // a quote after blanks after a closing quote
-      "a,b\n1,2\n\"",                          // a lone quote at the very end
-      "\n\n\na,b\n\n1,2\n\n",                  // blank lines before the header
-      "a,b\n\"1\",2\n3,4\n\"5\"\n",            // a quoted line between plain ones
-      std::string("a,b\n1,\0,\n", 10),         // a zero byte is a value's byte
+      "a,b,c,d,e,f,g,h,i,j\n1,2,3,4,5,6,7,8,9,10\n,,,,,,,,,\n",        // lines longer than a word
+      "abcdefg,\"h\"\n12345678,\"9\n\"\n",                             // a quote just past a word's bytes
+      "a,b\n1,\"x",                                                    // a quote never closed
+      "a,b\n1,\"x\n2,3\n",                                             // ... across lines
+      "a,b\n1,x\"y\n",                                                 // a quote inside an unquoted value
+      "a,b\n1,\"x\"y\n",                                               // text after a closing quote
+      "a,b\n1,\"x\" \"\n",              // a quote after blanks after a closing quote
+      "a,b\n1,2\n\"",                   // a lone quote at the very end
+      "\n\n\na,b\n\n1,2\n\n",           // blank lines before the header
+      "a,b\n\"1\",2\n3,4\n\"5\"\n",     // a quoted line between plain ones
+      std::string("a,b\n1,\0,\n", 10),  // a zero byte is a value's byte
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(::testing::PrintToString(text.substr(0, 60)));
@@ -186,12 +187,61 @@ void expect_full_reading(const std::string& text) {
 
 TEST(CsvSplitTest, NumbersReadAsTheFullReadingReadsThem) {
   const char* texts[] = {
-      "0", "-0", "0.0", "-0.0", "1", "+1", "-1", "1.", ".5", "-.5", "+.5", "007", "00012.50",
-      "123.456", "0.1", "0.3", "2.675", "9007199254740992", "9007199254740993", "18446744073709551615",
-      "1234567890123456789", "12345678901234567890", "0.1234567890123456789", "1.0000000000000000000001",
-      "0.0000000000000000000001", "0.00000000000000000000001", "1e3", "1E-3", "+1e+3", "1.5e308", "1e999",
-      "1e-400", "4.9e-324", "inf", "-inf", "nan", "infinity", "0x10", "1,234", "1.2.3", "--1", "+-1", "-+1",
-      "++1", ".", "-", "+", "-.", "1e", "e1", "1 ", " 1", "1-", "12a", "\xC2\xB9",
+      "0",
+      "-0",
+      "0.0",
+      "-0.0",
+      "1",
+      "+1",
+      "-1",
+      "1.",
+      ".5",
+      "-.5",
+      "+.5",
+      "007",
+      "00012.50",
+      "123.456",
+      "0.1",
+      "0.3",
+      "2.675",
+      "9007199254740992",
+      "9007199254740993",
+      "18446744073709551615",
+      "1234567890123456789",
+      "12345678901234567890",
+      "0.1234567890123456789",
+      "1.0000000000000000000001",
+      "0.0000000000000000000001",
+      "0.00000000000000000000001",
+      "1e3",
+      "1E-3",
+      "+1e+3",
+      "1.5e308",
+      "1e999",
+      "1e-400",
+      "4.9e-324",
+      "inf",
+      "-inf",
+      "nan",
+      "infinity",
+      "0x10",
+      "1,234",
+      "1.2.3",
+      "--1",
+      "+-1",
+      "-+1",
+      "++1",
+      ".",
+      "-",
+      "+",
+      "-.",
+      "1e",
+      "e1",
+      "1 ",
+      " 1",
+      "1-",
+      "12a",
+      "\xC2\xB9",
   };
   for (const char* text : texts) expect_full_reading(text);
   // Decimals of every length and scale the quick reading takes, and a little past them.

@@ -149,10 +149,15 @@ TEST(DataLibraryTest, NotesTheValueThatMadeAColumnOfNumbersCharacter) {
       {"the first of several", "k,v\n1,1\n2,x\n3,3\n4,y\n5,5\n6,6\n", nullptr, {{"v", "x", 2, 3, 4, 6}}},
       {"missing values are not counted", "k,v\n1,.\n2,\n3,1\n4,2\n5,x\n", nullptr, {{"v", "x", 5, 6, 2, 3}}},
       {"rows and lines apart", "k,v\n\n1,\"a\nb\"\n2,x\n\n3,y\n4z,w\n", nullptr, {{"k", "4z", 4, 8, 3, 4}}},
-      {"two variables", "a,b\n1,x\n2,2\ny,3\n4,4\n", nullptr, {{"a", "y", 3, 4, 3, 4}, {"b", "x", 1, 2, 3, 4}}},
+      {"two variables",
+       "a,b\n1,x\n2,2\ny,3\n4,4\n",
+       nullptr,
+       {{"a", "y", 3, 4, 3, 4}, {"b", "x", 1, 2, 3, 4}}},
       {"as many texts as numbers", "k,v\n1,x\n2,2\n", nullptr, {{"v", "x", 1, 2, 1, 2}}},
-      {"odd values and numbers half and half", "k,v\n1,inf\n2,1\n3,nan\n4,2\n5,1e999\n6,3\n7,0x10\n8,4\n",
-       nullptr, {{"v", "inf", 1, 2, 4, 8}}},
+      {"odd values and numbers half and half",
+       "k,v\n1,inf\n2,1\n3,nan\n4,2\n5,1e999\n6,3\n7,0x10\n8,4\n",
+       nullptr,
+       {{"v", "inf", 1, 2, 4, 8}}},
       {"mostly texts", "k,v\n1,a\n2,b\n3,1\n", nullptr, {{"v", "a", 1, 2, 1, 3}}},
       {"missing values with one text", "k,v\n1,.\n2,\n3,1\n4,x\n", nullptr, {{"v", "x", 4, 5, 1, 2}}},
       {"texts only", "k,v\n1,a\n2,b\n", nullptr, {}},
@@ -352,7 +357,8 @@ TEST(DataLibraryTest, LargeFileGivesTheSameRowsWhateverTheThreads) {
 TEST(DataLibraryTest, LoneCarriageReturnsEndRowsOfALargeFile) {
   constexpr int kRows = 300000;
   std::string csv = "k,v\n";
-  for (int i = 0; i < kRows; ++i) csv += std::to_string(i) + ",v" + std::to_string(i % 9) + (i % 3 ? "\r" : "\n");
+  for (int i = 0; i < kRows; ++i)
+    csv += std::to_string(i) + ",v" + std::to_string(i % 9) + (i % 3 ? "\r" : "\n");
   const vutest::ScopedThreadCount count("4");
   const auto data = parse(csv);
   ASSERT_EQ(data.row_count(), static_cast<std::uint64_t>(kRows));
@@ -404,8 +410,10 @@ TEST(DataLibraryTest, LargeFileProblemsNameTheirLineExactly) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"short row", with_row(late, "1,2\n"), "", "t.csv:" + line_text(late) + ": row has 2 values where the header has 3"},
-      {"long row", with_row(late, "1,2,3,4\n"), "", "t.csv:" + line_text(late) + ": row has more than the 3 values of the header"},
+      {"short row", with_row(late, "1,2\n"), "",
+       "t.csv:" + line_text(late) + ": row has 2 values where the header has 3"},
+      {"long row", with_row(late, "1,2,3,4\n"), "",
+       "t.csv:" + line_text(late) + ": row has more than the 3 values of the header"},
       {"quote inside a value", with_row(late, "1,ab\"c,3\n"), "",
        "t.csv:" + line_text(late) + ": malformed quoted value (a quote must open the value and close it)"},
       {"unterminated quote", file.text + "1,\"abc\n", "",
@@ -414,9 +422,11 @@ TEST(DataLibraryTest, LargeFileProblemsNameTheirLineExactly) {
       {"quote opened in one row runs on", with_row(1000, "1,\"ab,3\n"), "",
        "t.csv:" + std::to_string(file.line_of[1067] + 1) +
            ": malformed quoted value (a quote must open the value and close it)"},
-      {"non-UTF-8 byte", with_row(late, "1,\xFF,3\n"), "", "t.csv:" + line_text(late) + ": byte 0xFF is not valid UTF-8"},
+      {"non-UTF-8 byte", with_row(late, "1,\xFF,3\n"), "",
+       "t.csv:" + line_text(late) + ": byte 0xFF is not valid UTF-8"},
       {"text in a declared numeric column", file.text, R"({"variables": {"c": {"type": "numeric"}}})",
-       "t.csv:" + line_text(LargeFile::kRows - 5) + ": variable c is declared numeric but holds the text \"late\""},
+       "t.csv:" + line_text(LargeFile::kRows - 5) +
+           ": variable c is declared numeric but holds the text \"late\""},
       {"text longer than declared", file.text, R"({"variables": {"b": {"length": 20}}})",
        "t.csv:" + line_text(100007) + ": a value of b is longer than its declared length 20"},
   };

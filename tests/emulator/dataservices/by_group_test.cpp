@@ -242,8 +242,10 @@ TEST_F(DataServicesTest, ByTextLongerThanTheBufferIsCutAndTold) {
   };
   auto told = [](const std::string& text, int whole, int shown) {
     return "WARNING: The title text " + text + " is " + std::to_string(whole) +
-           " characters long with its BY values, more than the host's substitution buffer holds; it is cut to its "
-           "first " + std::to_string(shown) + " characters.";
+           " characters long with its BY values, more than the host's substitution buffer holds; it is cut "
+           "to its "
+           "first " +
+           std::to_string(shown) + " characters.";
   };
   ASSERT_TRUE(host::view_next_group(data));
   const Case first_group[] = {

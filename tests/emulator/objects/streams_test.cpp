@@ -199,12 +199,14 @@ TEST_F(FlatFileTest, MissingDirectoryFailsAtOpen) {
   };
   const Case cases[] = {
       {dir_ / "no" / "such" / "f.txt", true,
-       "the file \"" + (dir_ / "no/such/f.txt").string() + "\" could not be written: No such file or directory"},
+       "the file \"" + (dir_ / "no/such/f.txt").string() +
+           "\" could not be written: No such file or directory"},
       {dir_ / "plain" / "f.txt", true,
        "the file \"" + (dir_ / "plain/f.txt").string() + "\" could not be written: Not a directory"},
       {dir_ / "folder", false,
-       "the file \"" + (dir_ / "folder").string() + "\" could not be written: it cannot replace what is there: Is a "
-       "directory"},
+       "the file \"" + (dir_ / "folder").string() +
+           "\" could not be written: it cannot replace what is there: Is a "
+           "directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
@@ -228,7 +230,8 @@ TEST_F(FlatFileTest, MissingDirectoryFailsAtOpen) {
     EXPECT_TRUE(stream.open_read().failed());
   }
   EXPECT_TRUE(host_.end_step().problems.empty());
-  EXPECT_EQ(host_.log_lines().back(), "NOTE: host: stream_flatfile: cannot open \"" + (dir_ / "absent.txt").string() +
+  EXPECT_EQ(host_.log_lines().back(), "NOTE: host: stream_flatfile: cannot open \"" +
+                                          (dir_ / "absent.txt").string() +
                                           "\" for reading: No such file or directory.");
   EXPECT_EQ(files(), (std::vector<std::string>{"folder", "plain"}));
 }

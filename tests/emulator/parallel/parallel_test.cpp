@@ -76,8 +76,8 @@ TEST(WorkerThreadsTest, TheEnvironmentOrTheProcessorsAllowedSetTheThreads) {
     const char* given;    // null: not set
     std::size_t threads;  // 0: the processors allowed
   };
-  const Case cases[] = {{nullptr, 0}, {"1", 1}, {"3", 3}, {"256", 256}, {"100000", 256},
-                        {"0", 0},     {"", 0},  {"4x", 0}, {"-2", 0},   {"two", 0}};
+  const Case cases[] = {{nullptr, 0}, {"1", 1}, {"3", 3},  {"256", 256}, {"100000", 256},
+                        {"0", 0},     {"", 0},  {"4x", 0}, {"-2", 0},    {"two", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("VUHOST_THREADS=") + (c.given ? c.given : "(not set)"));
     const vutest::ScopedThreadCount threads(c.given);

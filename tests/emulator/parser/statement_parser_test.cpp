@@ -267,7 +267,10 @@ TEST_F(ParserTest, AnUnknownWordListsTheClosestNames) {
   };
   const Case cases[] = {
       {"testplot;\nplot x=age y=age / tick=(1 2);", "the closest option names are", {"\"TICKS\""}, 1},
-      {"testplot;\nplot x=age y=age / legendlabl='a';", "the closest option names are", {"\"LEGENDLABEL\""}, 1},
+      {"testplot;\nplot x=age y=age / legendlabl='a';",
+       "the closest option names are",
+       {"\"LEGENDLABEL\""},
+       1},
       {"testplot;\nplot x=age y=age / bogus=1;", "the closest option names are", {}, 4},
       // LINEATTRS= takes two options: both are listed, as before.
       {"testplot;\nplot x=age y=age / lineattrs=(colr=red);", "expected", {"\"COLOR\"", "\"THICKNESS\""}, 2},
@@ -295,8 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownOption", "testplot;\nplot x=age y=age / markersise=1;", Diagnostic::Kind::Syntax, 2,
                   20, "syntax error at \"markersise\": the PLOT statement has no option MARKERSISE",
                   "\"MARKERSIZE\""},
-        ErrorCase{"OptionCloseToNone", "testplot;\nplot x=age y=age / bogus=1;", Diagnostic::Kind::Syntax, 2, 20,
-                  "syntax error at \"bogus\": the PLOT statement has no option BOGUS", ""},
+        ErrorCase{"OptionCloseToNone", "testplot;\nplot x=age y=age / bogus=1;", Diagnostic::Kind::Syntax, 2,
+                  20, "syntax error at \"bogus\": the PLOT statement has no option BOGUS", ""},
         ErrorCase{"ValueAboveRange", "testplot; plot x=age y=age / markersize=101;",
                   Diagnostic::Kind::Semantic, 1, 41, "out of range: it must be from 1 to 100", ""},
         ErrorCase{"ValueBelowRange", "testplot pctndec=-1;", Diagnostic::Kind::Semantic, 1, 18,

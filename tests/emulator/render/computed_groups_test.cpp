@@ -24,9 +24,10 @@ struct Row {
   const char* g;
   double x, y, f, w, z;
 };
-const Row kRows[] = {{"c", 1, 1, 1, 1, 1},  {"c", 2, 2, 2, 1, 1},   {"c", 3, 3, 1, 2, 1}, {"c", 4, 4, 1, 1, 1},
-                     {"a", 1, 10, 1, 1, 1}, {"a", 2, 8, 1, 0.5, 1}, {"a", 3, 6, 3, 1, 1}, {"a", 4, 4, 1, 1, 1},
-                     {"a", 5, 2, 1, 1, 1},  {"b", 1, 3, 2, 1, 1},   {"b", 2, 5, 1, 1, 0}, {"b", 3, 7, 1, 1, 0},
+const Row kRows[] = {{"c", 1, 1, 1, 1, 1}, {"c", 2, 2, 2, 1, 1},  {"c", 3, 3, 1, 2, 1},
+                     {"c", 4, 4, 1, 1, 1}, {"a", 1, 10, 1, 1, 1}, {"a", 2, 8, 1, 0.5, 1},
+                     {"a", 3, 6, 3, 1, 1}, {"a", 4, 4, 1, 1, 1},  {"a", 5, 2, 1, 1, 1},
+                     {"b", 1, 3, 2, 1, 1}, {"b", 2, 5, 1, 1, 0},  {"b", 3, 7, 1, 1, 0},
                      {"b", 4, 9, 1, 3, 0}};
 
 double line(const std::string& group, double x) {
@@ -38,7 +39,8 @@ double line(const std::string& group, double x) {
 emu::render::Table group_table() {
   emu::render::Table table;
   table.columns.push_back({"G", "", "", 6, 1, 0, 0, 0, {}});
-  for (const char* name : {"X", "Y", "F", "W", "Z"}) table.columns.push_back({name, "", "", 5, 8, 0, 0, 0, {}});
+  for (const char* name : {"X", "Y", "F", "W", "Z"})
+    table.columns.push_back({name, "", "", 5, 8, 0, 0, 0, {}});
   table.fill_columns();
   for (const Row& row : kRows) {
     const uint64_t r = table.append_row();
@@ -55,8 +57,8 @@ emu::render::Table group_table() {
 
 // The table with the columns computed for the statements (inside an overlay, after `before`).
 emu::render::Table computed(const std::string& statements, const std::string& before = "") {
-  const emu::CompileResult compiled =
-      emu::compile("define statgraph g;begingraph;" + before + "layout overlay;" + statements + "endlayout;endgraph;end;");
+  const emu::CompileResult compiled = emu::compile(
+      "define statgraph g;begingraph;" + before + "layout overlay;" + statements + "endlayout;endgraph;end;");
   EXPECT_TRUE(compiled.ok()) << (compiled.error ? compiled.error->message() : "");
   emu::render::Table table = group_table();
   if (!compiled.ok()) return table;
@@ -83,9 +85,9 @@ TEST_F(ComputedGroups, FitsDrawOneCurvePerGroupInTheGroupsOrder) {
     std::vector<std::string> order;
   };
   const Case orders[] = {
-      {"G", {"c", "a", "b"}},                       // as the rows show them
+      {"G", {"c", "a", "b"}},                          // as the rows show them
       {"eval(sort(G, RETAIN=ALL))", {"a", "b", "c"}},  // ascending
-      {"AV", {"b", "c", "a"}},                      // the map's values first
+      {"AV", {"b", "c", "a"}},                         // the map's values first
   };
   // A span of 1 keeps every loess fit local-linear through each group's few points; a loess
   // takes weights but no frequencies.
@@ -95,7 +97,8 @@ TEST_F(ComputedGroups, FitsDrawOneCurvePerGroupInTheGroupsOrder) {
   for (const auto& [fit, prefix] : fits) {
     for (const Case& c : orders) {
       SCOPED_TRACE(fit + "group=" + c.group);
-      const emu::render::Table table = computed(fit + "group=" + c.group + " weight=W clm=\"B\" name=\"F\";", kMap);
+      const emu::render::Table table =
+          computed(fit + "group=" + c.group + " weight=W clm=\"B\" name=\"F\";", kMap);
       const std::vector<std::string> groups = texts(table, prefix + "_GP");
       const std::vector<double> x = numbers(table, prefix + "__X"), y = numbers(table, prefix + "__Y");
       ASSERT_EQ(groups.size(), 3 * 201u);
@@ -119,7 +122,8 @@ TEST_F(ComputedGroups, HistogramsShareTheBinsAndCountTheirOwnWeights) {
   EXPECT_EQ(blocks(texts(table, "BIN_H_GP")), (std::vector<std::string>{"c", "a", "b"}));
   EXPECT_EQ(numbers(table, "BIN_H__X"), (std::vector<double>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5}));
   // c: 1 2 2 1 of 6; a: 1 0.5 3 1 1 of 6.5; b: 2 1 1 3 of 7.
-  EXPECT_EQ(numbers(table, "BIN_H__COUNT"), (std::vector<double>{1, 2, 2, 1, 0, 1, 0.5, 3, 1, 1, 2, 1, 1, 3, 0}));
+  EXPECT_EQ(numbers(table, "BIN_H__COUNT"),
+            (std::vector<double>{1, 2, 2, 1, 0, 1, 0.5, 3, 1, 1, 2, 1, 1, 3, 0}));
   const std::vector<double> percents = numbers(table, "BIN_H__Y");
   ASSERT_EQ(percents.size(), 15u);
   EXPECT_NEAR(percents[1], 100 * 2 / 6.0, 1e-12);
@@ -188,7 +192,8 @@ TEST_F(ComputedGroups, EllipsesPerGroupAndHeatMapCellsOfWeights) {
 TEST_F(ComputedGroups, AGroupWithoutACurveIsNamed) {
   {
     vutest::ExpectRenderWarnings expected(
-        {"WARNING: Renderer, RegressionPlot R: in its group G=b, it has no values: the data do not determine the "
+        {"WARNING: Renderer, RegressionPlot R: in its group G=b, it has no values: the data do not determine "
+         "the "
          "curve."});
     const emu::render::Table table = computed("RegressionPlot X=X Y=Y / group=G weight=Z name=\"R\";");
     EXPECT_EQ(blocks(texts(table, "REGRESSION_R_GP")), (std::vector<std::string>{"c", "a"}));

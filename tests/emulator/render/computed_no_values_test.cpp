@@ -34,7 +34,8 @@ std::vector<std::string> warnings(emu::Host& host, const std::string& statements
   if (!compiled.ok()) return {};
   emu::render::Table table;
   table.columns.push_back({"G", "", "", 6, 1, 0, 0, 0, {}});
-  for (const char* name : {"X", "Y", "M", "Z", "N"}) table.columns.push_back({name, "", "", 5, 8, 0, 0, 0, {}});
+  for (const char* name : {"X", "Y", "M", "Z", "N"})
+    table.columns.push_back({name, "", "", 5, 8, 0, 0, 0, {}});
   table.fill_columns();
   for (const Row& row : kRows) {
     if (!rows) break;
@@ -65,16 +66,20 @@ TEST_F(ComputedNoValues, EachPlotSaysWhyItHasNoValues) {
       // Group b has no X: its curve alone is missing.
       {"DensityPlot X / group=G name=\"D\";", true,
        "WARNING: Renderer, DensityPlot D: in its group G=b, it has no values: no row has a value of X."},
-      {"DensityPlot M / name=\"D\";", true, "WARNING: Renderer, DensityPlot D: it has no values: no row has a value of M."},
+      {"DensityPlot M / name=\"D\";", true,
+       "WARNING: Renderer, DensityPlot D: it has no values: no row has a value of M."},
       {"Histogram M / name=\"H\";", true,
        "WARNING: Renderer, Histogram H: no histogram is drawn: no row has a value of M."},
       {"Histogram Y / weight=N name=\"H\";", true,
-       "WARNING: Renderer, Histogram H: no histogram is drawn: every row with a value of Y is left out by WEIGHT=N "
+       "WARNING: Renderer, Histogram H: no histogram is drawn: every row with a value of Y is left out by "
+       "WEIGHT=N "
        "(negative or missing)."},
       {"Histogram Y / freq=Z weight=N name=\"H\";", true,
-       "WARNING: Renderer, Histogram H: no histogram is drawn: every row with a value of Y is left out by FREQ=Z "
+       "WARNING: Renderer, Histogram H: no histogram is drawn: every row with a value of Y is left out by "
+       "FREQ=Z "
        "(below 1 or missing) or WEIGHT=N (negative or missing)."},
-      {"BoxPlot Y=M / name=\"B\";", true, "WARNING: Renderer, BoxPlot B: it has no values: no row has a value of M."},
+      {"BoxPlot Y=M / name=\"B\";", true,
+       "WARNING: Renderer, BoxPlot B: it has no values: no row has a value of M."},
       // A weight of 0 keeps a row in the count, but a box is made of what weighs.
       {"BoxPlot Y=Y / weight=Z name=\"B\";", true,
        "WARNING: Renderer, BoxPlot B: it has no values: every row with a value of Y has the weight 0."},
@@ -83,7 +88,8 @@ TEST_F(ComputedNoValues, EachPlotSaysWhyItHasNoValues) {
       {"HeatMap X=G Y=M / name=\"M\";", true,
        "WARNING: Renderer, HeatMap M: no heat map is drawn: no row has values of both G and M."},
       {"HeatMap X=X Y=Y / freq=Z name=\"M\";", true,
-       "WARNING: Renderer, HeatMap M: no heat map is drawn: every row with values of both X and Y is left out by "
+       "WARNING: Renderer, HeatMap M: no heat map is drawn: every row with values of both X and Y is left "
+       "out by "
        "FREQ=Z (below 1 or missing)."},
       // Rows that all weigh 0 leave a heat map nothing to show, as they leave a histogram.
       {"HeatMap X=X Y=Y / weight=Z name=\"M\";", true,
@@ -101,7 +107,8 @@ TEST_F(ComputedNoValues, EachPlotSaysWhyItHasNoValues) {
        "WARNING: Renderer, LoessPlot L: it has no values: no row has values of both X and Y."},
       {"Ellipse X=X Y=Y / group=G name=\"E\";", false,
        "WARNING: Renderer, Ellipse E: it has no values: no row has values of both X and Y."},
-      {"BoxPlot Y=Y / name=\"B\";", false, "WARNING: Renderer, BoxPlot B: it has no values: no row has a value of Y."},
+      {"BoxPlot Y=Y / name=\"B\";", false,
+       "WARNING: Renderer, BoxPlot B: it has no values: no row has a value of Y."},
       {"HeatMap X=G Y=Y / name=\"M\";", false,
        "WARNING: Renderer, HeatMap M: no heat map is drawn: no row has values of both G and Y."},
   };

@@ -35,7 +35,8 @@ Computed computed(emu::Host& host, const std::string& statements, const std::vec
       emu::compile("define statgraph g;begingraph;layout overlay;" + statements + "endlayout;endgraph;end;");
   EXPECT_TRUE(compiled.ok()) << (compiled.error ? compiled.error->message() : "");
   emu::render::Table& table = out.table;
-  for (const char* name : {"X", "Y", "V", "R", "W"}) table.columns.push_back({name, "", "", 5, 8, 0, 0, 0, {}});
+  for (const char* name : {"X", "Y", "V", "R", "W"})
+    table.columns.push_back({name, "", "", 5, 8, 0, 0, 0, {}});
   // Data columns bearing names a computed plot could take, each holding 0.
   for (const std::string& name : more) table.columns.push_back({name, "", "", 5, 8, 0, 0, 0, {}});
   table.fill_columns();
@@ -74,7 +75,8 @@ TEST_F(ComputedOptionFigures, KernelConstantAndShape) {
   const Case cases[] = {
       {"kernel()", 0.06835723937990607, 0.09701885669511653, 0.025604621240703992},
       {"kernel(c=0.3)", 0.09411772441978274, 0.11080646982336743, 0.07681386372211198},
-      {"kernel(c=2 weightFunction=quadratic)", 0.05917079317621358, 0.06759840763540448, 0.009687173207850565},
+      {"kernel(c=2 weightFunction=quadratic)", 0.05917079317621358, 0.06759840763540448,
+       0.009687173207850565},
       {"kernel(weightFunction=triangular)", 0.06922093722211096, 0.09480494471867512, 0.026201892762466355},
   };
   for (const Case& c : cases) {
@@ -91,13 +93,16 @@ TEST_F(ComputedOptionFigures, KernelConstantAndShape) {
 // On a count histogram of its variable a density stands on its own total times the bin width:
 // the weights' 13 (9 values), as the bars with the same WEIGHT= total.
 TEST_F(ComputedOptionFigures, DensityOnACountHistogramIsScaledByTheCount) {
-  for (const char* density : {"DensityPlot V / weight=W name=\"D\";", "DensityPlot V / weight=W kernel() name=\"D\";"}) {
+  for (const char* density :
+       {"DensityPlot V / weight=W name=\"D\";", "DensityPlot V / weight=W kernel() name=\"D\";"}) {
     SCOPED_TRACE(density);
-    const std::string column = std::string(density).find("kernel") != std::string::npos ? "KERNEL_D__Y" : "NORMLD_D__Y";
+    const std::string column =
+        std::string(density).find("kernel") != std::string::npos ? "KERNEL_D__Y" : "NORMLD_D__Y";
     const std::vector<double> alone = numbers(computed(host(), density).table, column);
-    const std::vector<double> scaled =
-        numbers(computed(host(), std::string("Histogram V / scale=count binwidth=2 weight=W name=\"H\";") + density).table,
-                column);
+    const std::vector<double> scaled = numbers(
+        computed(host(), std::string("Histogram V / scale=count binwidth=2 weight=W name=\"H\";") + density)
+            .table,
+        column);
     ASSERT_EQ(alone.size(), scaled.size());
     for (size_t i = 0; i < alone.size(); ++i) EXPECT_NEAR(scaled[i], 13 * 2 * alone[i], 1e-12) << i;
   }
@@ -146,7 +151,8 @@ TEST_F(ComputedOptionFigures, ADensityFindsTheHistogramOfItsVariable) {
        "DensityPlot V / name=\"D\";",
        plain,
        2,
-       {"NOTE: WEIGHT=Z adds nothing for the 9 of the 9 rows of weight 0.", no_bars + "every value has the weight 0."}},
+       {"NOTE: WEIGHT=Z adds nothing for the 9 of the 9 rows of weight 0.",
+        no_bars + "every value has the weight 0."}},
       // No histogram of V that draws bars: the first histogram that does, of whatever variable,
       // before or after it.
       {"Histogram X / scale=proportion binwidth=3 name=\"HX\"; DensityPlot V / name=\"D\";", plain, 3},
@@ -167,7 +173,8 @@ TEST_F(ComputedOptionFigures, ADensityFindsTheHistogramOfItsVariable) {
     const Computed alone = computed(host(), c.density);
     const Computed out = computed(host(), c.statements, {"Z"});
     EXPECT_EQ(out.warnings, c.warnings);
-    const std::vector<double> base = numbers(alone.table, "NORMLD_D__Y"), scaled = numbers(out.table, "NORMLD_D__Y");
+    const std::vector<double> base = numbers(alone.table, "NORMLD_D__Y"),
+                              scaled = numbers(out.table, "NORMLD_D__Y");
     ASSERT_EQ(scaled.size(), 201u);
     ASSERT_EQ(base.size(), 201u);
     for (size_t i = 0; i < scaled.size(); i += 50) EXPECT_NEAR(scaled[i], c.factor * base[i], 1e-12) << i;
@@ -189,8 +196,8 @@ TEST_F(ComputedOptionFigures, HistogramBoundary) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.boundary);
     const Computed out =
-        computed(host(), std::string("Histogram X / scale=count nbins=5 binstart=2 binwidth=2 ") + c.boundary +
-                             " name=\"H\";");
+        computed(host(), std::string("Histogram X / scale=count nbins=5 binstart=2 binwidth=2 ") +
+                             c.boundary + " name=\"H\";");
     EXPECT_EQ(out.warnings, std::vector<std::string>{});
     EXPECT_EQ(numbers(out.table, "BIN_H__X"), (std::vector<double>{2, 4, 6, 8, 10}));
     EXPECT_EQ(numbers(out.table, "BIN_H__COUNT"), c.counts);
@@ -231,9 +238,9 @@ TEST_F(ComputedOptionFigures, BoxPercentileExtremeAndWhiskerPercentile) {
   expect_near(numbers(beyond.table, "BOX_B__Y"), {3, 3, 5, mean, 7, 7, 1, 2, 8, 30}, 1e-13);
   // Weighted values take definition 5, and the renderer says so once.
   const Computed weighted = computed(host(), "BoxPlot Y=V / weight=W Percentile=1 name=\"B\";");
-  EXPECT_EQ(weighted.warnings,
-            std::vector<std::string>{"WARNING: Renderer, BoxPlot B: its Percentile= definition is not applied: "
-                                     "weighted values take their quantiles by definition 5."});
+  EXPECT_EQ(weighted.warnings, std::vector<std::string>{
+                                   "WARNING: Renderer, BoxPlot B: its Percentile= definition is not applied: "
+                                   "weighted values take their quantiles by definition 5."});
   end_step_clean();
 }
 
@@ -265,9 +272,12 @@ TEST_F(ComputedOptionFigures, BoxDisplayedStatistics) {
       {"DisplayStats=(MEAN N )", {"MEAN", "N"}, {mean, 9}},
       {"DisplayStats=Standard", {"N", "MEAN", "STD"}, {9, mean, sd}},
       {"DisplayStats=ALL",
-       {"N", "MEAN", "STD", "MIN", "Q1", "MEDIAN", "Q3", "MAX", "RANGE", "IQR", "DATAMIN", "DATAMAX", "SUMWGT"},
+       {"N", "MEAN", "STD", "MIN", "Q1", "MEDIAN", "Q3", "MAX", "RANGE", "IQR", "DATAMIN", "DATAMAX",
+        "SUMWGT"},
        {9, mean, sd, 1, 3, 5, 7, 8, 29, 4, 1, 30, 9}},
-      {"weight=W DisplayStats=(MEAN STD SUMWGT N )", {"MEAN", "STD", "SUMWGT", "N"}, {86.0 / 13, deviation(true), 13, 9}},
+      {"weight=W DisplayStats=(MEAN STD SUMWGT N )",
+       {"MEAN", "STD", "SUMWGT", "N"},
+       {86.0 / 13, deviation(true), 13, 9}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -291,7 +301,10 @@ TEST_F(ComputedOptionFigures, HeatMapBinsAndColorStatistic) {
   const char* bins = "nxbins=3 xbinsize=4 nybins=3 ybinsize=4 ybinstart=2 ";
   const Case cases[] = {
       {"xbinstart=2", x, y, {2, 1, 1, 2, 1, 1, 1}},
-      {"xbinstart=2 colorstat=pct", x, y, {200.0 / 9, 100.0 / 9, 100.0 / 9, 200.0 / 9, 100.0 / 9, 100.0 / 9, 100.0 / 9}},
+      {"xbinstart=2 colorstat=pct",
+       x,
+       y,
+       {200.0 / 9, 100.0 / 9, 100.0 / 9, 200.0 / 9, 100.0 / 9, 100.0 / 9, 100.0 / 9}},
       {"xbinstart=2 ColorResponse=R", x, y, {30, 30, 40, 110, 70, 80, 90}},
       {"xbinstart=2 ColorResponse=R colorstat=sum", x, y, {30, 30, 40, 110, 70, 80, 90}},
       {"xbinstart=2 ColorResponse=R colorstat=mean", x, y, {15, 30, 40, 55, 70, 80, 90}},
@@ -301,16 +314,18 @@ TEST_F(ComputedOptionFigures, HeatMapBinsAndColorStatistic) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
-    const Computed out = computed(host(), std::string("HeatMap X=X Y=Y / ") + bins + c.options + " name=\"M\";");
+    const Computed out =
+        computed(host(), std::string("HeatMap X=X Y=Y / ") + bins + c.options + " name=\"M\";");
     EXPECT_EQ(out.warnings, std::vector<std::string>{});
     EXPECT_EQ(numbers(out.table, "BIN2D_M__X"), c.x);
     EXPECT_EQ(numbers(out.table, "BIN2D_M__Y"), c.y);
     expect_near(numbers(out.table, "BIN2D_M_CR"), c.value, 1e-12);
   }
   const Computed too_many = computed(host(), "HeatMap X=X Y=Y / nxbins=10000 nybins=10000 name=\"M\";");
-  EXPECT_EQ(too_many.warnings,
-            std::vector<std::string>{"WARNING: Renderer, HeatMap M: no heat map is drawn: it would need 100000000 "
-                                     "cells, more than the 1000000 the renderer draws."});
+  EXPECT_EQ(
+      too_many.warnings,
+      std::vector<std::string>{"WARNING: Renderer, HeatMap M: no heat map is drawn: it would need 100000000 "
+                               "cells, more than the 1000000 the renderer draws."});
   EXPECT_EQ(numbers(too_many.table, "BIN2D_M_CR"), std::vector<double>{});
   end_step_clean();
 }
@@ -326,17 +341,27 @@ TEST_F(ComputedOptionFigures, AlphaWithoutAConfidenceLevel) {
   const std::string level = "Alpha=% is not above 0 and below 1, as a confidence level needs; ";
   const std::string ellipse = "WARNING: Renderer, Ellipse E: it has no values: " + level +
                               "the ellipse and its legend entry are not drawn.";
-  const std::string bands = "its limits are missing: " + level + "their bands and legend entries are not drawn.";
+  const std::string bands =
+      "its limits are missing: " + level + "their bands and legend entries are not drawn.";
   const std::string reg = "WARNING: Renderer, RegressionPlot R: " + bands;
   const std::string loess = "WARNING: Renderer, LoessPlot L: " + bands;
   const Case cases[] = {
       {"Ellipse X=X Y=Y / alpha=% name=\"E\";", ellipse.c_str(), {"ELLIPSE_E__X", "ELLIPSE_E__Y"}, {}},
-      {"Ellipse X=X Y=Y / type=mean alpha=% name=\"E\";", ellipse.c_str(), {"ELLIPSE_E__X", "ELLIPSE_E__Y"}, {}},
-      {"RegressionPlot X=X Y=Y / clm=\"M\" alpha=% name=\"R\";", reg.c_str(), {"REGRESSION_R__CLMLL", "REGRESSION_R__CLMLU"},
+      {"Ellipse X=X Y=Y / type=mean alpha=% name=\"E\";",
+       ellipse.c_str(),
+       {"ELLIPSE_E__X", "ELLIPSE_E__Y"},
+       {}},
+      {"RegressionPlot X=X Y=Y / clm=\"M\" alpha=% name=\"R\";",
+       reg.c_str(),
+       {"REGRESSION_R__CLMLL", "REGRESSION_R__CLMLU"},
        {"REGRESSION_R__Y"}},
-      {"RegressionPlot X=X Y=Y / cli=\"P\" alpha=% name=\"R\";", reg.c_str(), {"REGRESSION_R__CLILL", "REGRESSION_R__CLILU"},
+      {"RegressionPlot X=X Y=Y / cli=\"P\" alpha=% name=\"R\";",
+       reg.c_str(),
+       {"REGRESSION_R__CLILL", "REGRESSION_R__CLILU"},
        {"REGRESSION_R__Y"}},
-      {"LoessPlot X=X Y=Y / clm=\"M\" alpha=% name=\"L\";", loess.c_str(), {"LOESS_L__CLMLL", "LOESS_L__CLMLU"},
+      {"LoessPlot X=X Y=Y / clm=\"M\" alpha=% name=\"L\";",
+       loess.c_str(),
+       {"LOESS_L__CLMLL", "LOESS_L__CLMLU"},
        {"LOESS_L__Y"}},
       {"RegressionPlot X=X Y=Y / alpha=% name=\"R\";", nullptr, {}, {"REGRESSION_R__Y"}},
   };
@@ -351,7 +376,8 @@ TEST_F(ComputedOptionFigures, AlphaWithoutAConfidenceLevel) {
       const Computed out = computed(host(), statement);
       EXPECT_EQ(out.warnings,
                 c.warning ? std::vector<std::string>{with(c.warning, alpha)} : std::vector<std::string>{});
-      for (const std::string& column : c.missing) EXPECT_TRUE(all_missing(numbers(out.table, column))) << column;
+      for (const std::string& column : c.missing)
+        EXPECT_TRUE(all_missing(numbers(out.table, column))) << column;
       for (const std::string& column : c.drawn) {
         const std::vector<double> values = numbers(out.table, column);
         EXPECT_FALSE(values.empty() || all_missing(values)) << column;
@@ -372,20 +398,24 @@ TEST_F(ComputedOptionFigures, ComputedColumnsNeverMeetADataColumn) {
   const Case cases[] = {
       {"Histogram X / scale=count nbins=5 binstart=2 binwidth=2 name=\"H\";", {"BIN_H__X"}, "BIN_H_2__COUNT"},
       // Case does not tell names apart, and every name _2 would take is tried.
-      {"Histogram X / scale=count nbins=5 binstart=2 binwidth=2 name=\"H\";", {"bin_h__count", "BIN_H_2__Y"},
+      {"Histogram X / scale=count nbins=5 binstart=2 binwidth=2 name=\"H\";",
+       {"bin_h__count", "BIN_H_2__Y"},
        "BIN_H_3__COUNT"},
       {"HeatMap X=X Y=Y / nxbins=3 xbinsize=4 xbinstart=2 nybins=3 ybinsize=4 ybinstart=2 name=\"M\";",
-       {"BIN2D_M_CR"}, "BIN2D_M_2_CR"},
+       {"BIN2D_M_CR"},
+       "BIN2D_M_2_CR"},
       {"BoxPlot Y=V / name=\"B\";", {"BOX_B_ST"}, "BOX_B_2__Y"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
     const Computed out = computed(host(), c.statement, c.data);
     EXPECT_EQ(out.warnings, std::vector<std::string>{});
-    for (const std::string& data : c.data) EXPECT_EQ(numbers(out.table, data), std::vector<double>(9, 0)) << data;
+    for (const std::string& data : c.data)
+      EXPECT_EQ(numbers(out.table, data), std::vector<double>(9, 0)) << data;
     EXPECT_FALSE(numbers(out.table, c.counts).empty());
   }
-  const std::vector<double> counts = numbers(computed(host(), cases[0].statement, cases[0].data).table, "BIN_H_2__COUNT");
+  const std::vector<double> counts =
+      numbers(computed(host(), cases[0].statement, cases[0].data).table, "BIN_H_2__COUNT");
   EXPECT_EQ(counts, (std::vector<double>{2, 2, 2, 2, 1}));
   end_step_clean();
 }

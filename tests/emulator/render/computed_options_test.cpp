@@ -17,8 +17,9 @@ namespace {
 
 using emu::render::OptionUse;
 
-constexpr const char* kComputedPlots[] = {"Histogram", "DensityPlot", "RegressionPlot", "LoessPlot", "PBSplinePlot",
-                                          "Ellipse",   "BoxPlot",     "HeatMap",        "ModelBand"};
+constexpr const char* kComputedPlots[] = {"Histogram", "DensityPlot",  "RegressionPlot",
+                                          "LoessPlot", "PBSplinePlot", "Ellipse",
+                                          "BoxPlot",   "HeatMap",      "ModelBand"};
 
 TEST(ComputedPlotOptions, EveryOptionTheLanguageGivesAComputedPlotHasItsUse) {
   for (const char* statement : kComputedPlots) {
@@ -33,7 +34,8 @@ TEST(ComputedPlotOptions, EveryOptionTheLanguageGivesAComputedPlotHasItsUse) {
           << ", which it neither computes with, draws with nor warns about";
   }
   // The members of a list the plot computes with are walked as options of their own.
-  const std::vector<std::string> density = emu::render::table_options(*emu::render::computed_plot_kind("DensityPlot"));
+  const std::vector<std::string> density =
+      emu::render::table_options(*emu::render::computed_plot_kind("DensityPlot"));
   for (const char* member : {"kernel.c", "kernel.weightFunction", "normal.mu", "normal.sigma"})
     EXPECT_NE(std::find(density.begin(), density.end(), member), density.end()) << member;
 }
@@ -53,9 +55,9 @@ TEST(ComputedPlotOptions, EveryUseAPlotDeclaresIsOfOneOfItsOptions) {
       while (!names.empty()) {
         const std::string_view name = names.substr(0, names.find(' '));
         names.remove_prefix(std::min(names.size(), name.size() + 1));
-        EXPECT_TRUE(std::any_of(options.begin(), options.end(),
-                                [&](const std::string& o) { return emu::equals_ignoring_case(o, name); }))
-            << name;
+        EXPECT_TRUE(std::any_of(options.begin(), options.end(), [&](const std::string& o) {
+          return emu::equals_ignoring_case(o, name);
+        })) << name;
       }
     }
   }
@@ -70,7 +72,8 @@ TEST(ComputedPlotOptions, TheOptionsNamedAsNotAppliedWouldChangeTheFigures) {
       {"LoessPlot", "Interpolation"},
   };
   for (const Case& c : ignored)
-    EXPECT_EQ(emu::render::option_use(*emu::render::computed_plot_kind(c.statement), c.option), OptionUse::Ignored)
+    EXPECT_EQ(emu::render::option_use(*emu::render::computed_plot_kind(c.statement), c.option),
+              OptionUse::Ignored)
         << c.statement << " " << c.option;
 }
 
@@ -117,9 +120,11 @@ TEST_F(ComputedOptions, AnOptionNotAppliedIsNamedOncePerPlotAndOnlyWhenWritten) 
       // Once for the plot, not once per group.
       {"LoessPlot X=X Y=Y / group=G smooth=1 interpolation=cubic name=\"L\";",
        {not_applied("LoessPlot L", "Interpolation=")}},
-      {"LoessPlot X=X Y=Y / smooth=1 interpolation=cubic name=\"L\";", {not_applied("LoessPlot L", "Interpolation=")}},
+      {"LoessPlot X=X Y=Y / smooth=1 interpolation=cubic name=\"L\";",
+       {not_applied("LoessPlot L", "Interpolation=")}},
       // Options that dress the drawing, or that the values follow, are not named.
-      {"RegressionPlot X=X Y=Y / group=G maxpoints=2 lineattrs=(color=red) legendlabel=\"fit\" clm=\"C\" name=\"R\";"
+      {"RegressionPlot X=X Y=Y / group=G maxpoints=2 lineattrs=(color=red) legendlabel=\"fit\" clm=\"C\" "
+       "name=\"R\";"
        "ModelBand \"C\" / display=(fill);",
        {}},
       {"DensityPlot X / kernel() name=\"D\";", {}},
@@ -127,7 +132,9 @@ TEST_F(ComputedOptions, AnOptionNotAppliedIsNamedOncePerPlotAndOnlyWhenWritten) 
       {"Histogram X / group=G boundary=upper name=\"H\";", {}},
       {"BoxPlot Y=Y / extreme=true Percentile=1 whiskerpercentile=10 name=\"B\";", {}},
       {"BoxPlot Y=Y / group=G displaystats=all name=\"B\";", {}},
-      {"HeatMap X=X Y=Y / nxbins=4 nybins=3 xbinstart=1 ybinstart=1 colorresponse=Y colorstat=mean name=\"M\";", {}},
+      {"HeatMap X=X Y=Y / nxbins=4 nybins=3 xbinstart=1 ybinstart=1 colorresponse=Y colorstat=mean "
+       "name=\"M\";",
+       {}},
       {"Histogram X / nbins=3 scale=count fillattrs=(color=red) name=\"H\";", {}},
   };
   for (const Case& c : cases) {

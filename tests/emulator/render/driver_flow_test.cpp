@@ -214,8 +214,9 @@ TEST_F(DriverFlowTest, SummaryCompileRenderAndReadBack) {
       R"j("dynamic":[{"name":"__BYLINE__","value":"G=2"}],"table":"Summary#2","columns":[{"name":"C","label":"","type":"character","nobs":1},)j"
       R"j({"name":"_Sum1_Y_","label":"Y (Sum)","type":"numeric","nobs":1}],"rows_of":"Summary#2"})j");
   // The rows of Summary#2 are those of its publication, written before its render.
-  EXPECT_TRUE(lines[1].ends_with(R"j("table":"Summary#2","columns":[{"name":"C","label":"","type":"character","nobs":1},)j"
-                                 R"j({"name":"_Sum1_Y_","label":"Y (Sum)","type":"numeric","nobs":1}],"rows":[["a",24.0]]})j"))
+  EXPECT_TRUE(lines[1].ends_with(
+      R"j("table":"Summary#2","columns":[{"name":"C","label":"","type":"character","nobs":1},)j"
+      R"j({"name":"_Sum1_Y_","label":"Y (Sum)","type":"numeric","nobs":1}],"rows":[["a",24.0]]})j"))
       << lines[1];
   EXPECT_EQ(template_file(),
             "define statgraph vuchart;dynamic _NBINS_ _BINSTART_ _BINWIDTH_;begingraph;layout overlay;"

@@ -45,19 +45,32 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 // KEYLEGEND names what it is given; a title joins its pieces with blanks; an annotation text
 // holds a piece for each TEXTCONT row.
 TEST_F(ProcedureTemplateTest, ManyEntriesCompileAndAreDrawn) {
-  write_file("anno.csv", "function,x1,y1,label,drawspace\ntext,50,50,first,graphpercent\n" +
-                             pieces(299, [](int k) { return "textcont,,,piece" + std::to_string(k) + ","; }, "\n"));
-  const std::string scatters = pieces(256, [](int) { return "scatter x=x y=y;"; }, " ");
+  write_file("anno.csv",
+             "function,x1,y1,label,drawspace\ntext,50,50,first,graphpercent\n" +
+                 pieces(
+                     299, [](int k) { return "textcont,,,piece" + std::to_string(k) + ","; }, "\n"));
+  const std::string scatters = pieces(
+      256, [](int) { return "scatter x=x y=y;"; }, " ");
   const std::string automatic_legend =
       "DiscreteLegend " + quoted("SCATTER") +
-      pieces(255, [](int k) { return " " + quoted("SCATTER" + std::to_string(k + 1)); }, "") + ";";
-  const std::string named = pieces(300, [](int k) { return "scatter x=x y=y / name=\"p" + std::to_string(k + 1) + "\";"; }, " ");
-  const std::string names = pieces(300, [](int k) { return quoted("p" + std::to_string(k + 1)); }, " ");
+      pieces(
+          255, [](int k) { return " " + quoted("SCATTER" + std::to_string(k + 1)); }, "") +
+      ";";
+  const std::string named = pieces(
+      300, [](int k) { return "scatter x=x y=y / name=\"p" + std::to_string(k + 1) + "\";"; }, " ");
+  const std::string names = pieces(
+      300, [](int k) { return quoted("p" + std::to_string(k + 1)); }, " ");
   const std::string legend = "DiscreteLegend " + names.substr(0, names.size() - 1) + " /";
   const std::string annotation =
-      quoted("first") + pieces(299, [](int k) { return " " + quoted("piece" + std::to_string(k)); }, "") + " /";
-  const std::string title_pieces = pieces(1000, [](int k) { return quoted("t" + std::to_string(k + 1)); }, " ");
-  const std::string joined_title = pieces(999, [](int k) { return "t" + std::to_string(k + 1) + " "; }, "") + "t1000";
+      quoted("first") +
+      pieces(
+          299, [](int k) { return " " + quoted("piece" + std::to_string(k)); }, "") +
+      " /";
+  const std::string title_pieces = pieces(
+      1000, [](int k) { return quoted("t" + std::to_string(k + 1)); }, " ");
+  const std::string joined_title = pieces(
+                                       999, [](int k) { return "t" + std::to_string(k + 1) + " "; }, "") +
+                                   "t1000";
   struct Case {
     std::string what;
     std::string program;
@@ -67,7 +80,8 @@ TEST_F(ProcedureTemplateTest, ManyEntriesCompileAndAreDrawn) {
       {"256 overlaid plots and their legend", "proc vuchart data=a; " + scatters + " run;", automatic_legend},
       {"256 plots in each panel and their legend", "proc vumatrix data=a; panelby g; " + scatters + " run;",
        automatic_legend},
-      {"a key legend of 300 names", "proc vuchart data=a; " + named + " keylegend " + names + "; run;", legend},
+      {"a key legend of 300 names", "proc vuchart data=a; " + named + " keylegend " + names + "; run;",
+       legend},
       {"a key legend of 300 names under panels",
        "proc vumatrix data=a; panelby g; " + named + " keylegend " + names + "; run;", legend},
       {"a title of 1,000 pieces", "title1 " + title_pieces + "; proc vuchart data=a; scatter x=x y=y; run;",
@@ -75,7 +89,8 @@ TEST_F(ProcedureTemplateTest, ManyEntriesCompileAndAreDrawn) {
       {"a title of 1,000 pieces over panels",
        "title1 " + title_pieces + "; proc vumatrix data=a; panelby g; scatter x=x y=y; run;",
        "EntryTitle " + quoted(joined_title) + ";"},
-      {"an annotation text of 300 pieces", "proc vuchart data=a vuanno=anno; scatter x=x y=y; run;", annotation},
+      {"an annotation text of 300 pieces", "proc vuchart data=a vuanno=anno; scatter x=x y=y; run;",
+       annotation},
       {"an annotation text of 300 pieces under panels",
        "proc vumatrix data=a vuanno=anno; panelby g; scatter x=x y=y; run;", annotation},
   };
@@ -98,25 +113,34 @@ TEST_F(ProcedureTemplateTest, FormatsWithoutAPeriodCompileAndAnUnknownOneIsNamed
     std::string warning;  // empty when the host knows every format
   };
   const std::vector<Case> cases = {
-      {"a known axis format without a period", "proc vuchart data=a; scatter x=x y=y; yaxis valuesformat=best; run;",
-       {"TickValueFormat=best"}, ""},
-      {"an unknown segment label format", "proc vuchart data=a; vbar g / response=y seglabel seglabelformat=dollar; run;",
+      {"a known axis format without a period",
+       "proc vuchart data=a; scatter x=x y=y; yaxis valuesformat=best; run;",
+       {"TickValueFormat=best"},
+       ""},
+      {"an unknown segment label format",
+       "proc vuchart data=a; vbar g / response=y seglabel seglabelformat=dollar; run;",
        {" SegmentLabelFormat=dollar"},
-       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the default "
+       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the "
+       "default "
        "format is used."},
-      {"an unknown bar label format", "proc vuchart data=a; vbarbasic g / response=y datalabel datalabelformat=comma; run;",
+      {"an unknown bar label format",
+       "proc vuchart data=a; vbarbasic g / response=y datalabel datalabelformat=comma; run;",
        {" BarLabelFormat=comma"},
-       "WARNING: Renderer, BarChart: BarLabelFormat=comma names no format the host knows; the default format is "
+       "WARNING: Renderer, BarChart: BarLabelFormat=comma names no format the host knows; the default format "
+       "is "
        "used."},
       {"one warning for every BY group",
        "proc vuchart data=a; by g; vbar g / response=y seglabel seglabelformat=dollar; run;",
        {" SegmentLabelFormat=dollar"},
-       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the default "
+       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the "
+       "default "
        "format is used."},
       {"panels with both formats",
-       "proc vumatrix data=a; panelby g; vbar g / response=y seglabel seglabelformat=dollar; rowaxis valuesformat=best; run;",
+       "proc vumatrix data=a; panelby g; vbar g / response=y seglabel seglabelformat=dollar; rowaxis "
+       "valuesformat=best; run;",
        {"TickValueFormat=best", " SegmentLabelFormat=dollar"},
-       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the default "
+       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the "
+       "default "
        "format is used."},
   };
   for (const Case& c : cases) {

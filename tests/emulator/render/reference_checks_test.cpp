@@ -52,14 +52,15 @@ std::set<std::string> undrawn_names(const emu::Statements& statements, const emu
 
 struct CheckCase {
   const char* what;
-  const char* before;   // statements before the layout (attribute maps and variables)
-  const char* layout;   // the layout statement, e.g. "layout overlay"
-  const char* inside;   // statements inside it
+  const char* before;  // statements before the layout (attribute maps and variables)
+  const char* layout;  // the layout statement, e.g. "layout overlay"
+  const char* inside;  // statements inside it
   std::vector<std::string> messages;
   std::set<std::string> undrawn;
 };
 
-const std::string kNotAColumn = ", which is neither a column of the table nor a dynamic or attribute variable; ";
+const std::string kNotAColumn =
+    ", which is neither a column of the table nor a dynamic or attribute variable; ";
 
 TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
   const CheckCase cases[] = {
@@ -135,20 +136,28 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
        {"WARNING: Renderer, RegressionPlot R: the fit's X= names the character variable C; the plot is not "
         "drawn."},
        {"R"}},
-      {"numeric roles naming a character variable", "", "layout overlay",
+      {"numeric roles naming a character variable",
+       "",
+       "layout overlay",
        "BubblePlot X=X Y=Y Size=C / name=\"B\";SeriesPlot X=X Y=Y / LineThicknessResponse=C name=\"S\";"
        "Histogram X / weight=C freq=N name=\"H\";",
-       {"WARNING: Renderer, BubblePlot B: Size= names the character variable C where a number is needed; the plot "
+       {"WARNING: Renderer, BubblePlot B: Size= names the character variable C where a number is needed; the "
+        "plot "
         "is drawn without it.",
-        "WARNING: Renderer, SeriesPlot S: LineThicknessResponse= names the character variable C where a number is "
+        "WARNING: Renderer, SeriesPlot S: LineThicknessResponse= names the character variable C where a "
+        "number is "
         "needed; the plot is drawn without it.",
-        "WARNING: Renderer, Histogram H: Weight= names the character variable C where a number is needed; the plot "
+        "WARNING: Renderer, Histogram H: Weight= names the character variable C where a number is needed; "
+        "the plot "
         "is drawn without it."},
        {}},
-      {"a sorted group of a column that is missing", "", "layout overlay",
+      {"a sorted group of a column that is missing",
+       "",
+       "layout overlay",
        "LoessPlot X=X Y=Y / group=eval(sort(Gone, RETAIN=ALL)) name=\"L\";"
        "LoessPlot X=X Y=Y / group=eval(sort(C, RETAIN=ALL)) name=\"K\";",
-       {"WARNING: Renderer, LoessPlot L: Group= names Gone" + kNotAColumn + "the plot is not drawn."}, {"L"}},
+       {"WARNING: Renderer, LoessPlot L: Group= names Gone" + kNotAColumn + "the plot is not drawn."},
+       {"L"}},
       {"a time axis of a character variable",
        "",
        "layout overlay / xaxisopts=(type=time)",
@@ -195,7 +204,8 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
        "",
        "layout overlay / xaxisopts=(type=discrete discreteopts=(tickvaluelist=(\"1\" \"2\" \"3\")))",
        "ScatterPlot X=C Y=Y / name=\"S\";",
-       {"WARNING: Renderer, X axis: the tick values \"1\" \"2\" \"3\" name none of the values of the character "
+       {"WARNING: Renderer, X axis: the tick values \"1\" \"2\" \"3\" name none of the values of the "
+        "character "
         "variable C that the axis shows; no category is shown."},
        {}},
       {"many tick values that name no value, on an undecided axis of texts",
@@ -242,7 +252,8 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
       {"tick values of both kinds, and the category list given at render time",
        "",
        "layout overlay / xaxisopts=(discreteopts=(tickvaluelist=(\"1\")) linearopts=(tickvaluelist=(1))) "
-       "x2axisopts=(type=discrete discreteopts=(tickvaluelist=_ref_)) yaxisopts=(type=log logopts=(tickvaluelist=(2 4)))",
+       "x2axisopts=(type=discrete discreteopts=(tickvaluelist=_ref_)) yaxisopts=(type=log "
+       "logopts=(tickvaluelist=(2 4)))",
        "ScatterPlot X=X Y=Y / name=\"S\";ScatterPlot X=C Y=Y / xaxis=x2 name=\"T\";",
        {},
        {}},
@@ -257,8 +268,8 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
   const emu::render::Table table = small_table();
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string text = std::string("define statgraph g;dynamic _ref_;begingraph;") + c.before + c.layout + ";" +
-                             c.inside + "endlayout;endgraph;end;";
+    const std::string text = std::string("define statgraph g;dynamic _ref_;begingraph;") + c.before +
+                             c.layout + ";" + c.inside + "endlayout;endgraph;end;";
     const emu::CompileResult compiled = emu::compile(text);
     ASSERT_TRUE(compiled.ok()) << text;
     host().messages().clear();

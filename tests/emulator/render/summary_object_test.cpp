@@ -278,7 +278,8 @@ TEST_F(SummaryObjectTest, EachRunSummarisesTheCurrentByGroup) {
 TEST_F(SummaryObjectTest, ALargeByGroupGivesTheSameResultsOnOneThreadAndOnEight) {
   std::vector<std::vector<std::string>> rows{{"1", "A", "1"}, {"1", "B", "2"}};
   for (int i = 0; i < 70000; ++i)
-    rows.push_back({"2", std::string(1, static_cast<char>('A' + i * 7 % 3)), std::to_string(1000 + i % 997) + ".1"});
+    rows.push_back(
+        {"2", std::string(1, static_cast<char>('A' + i * 7 % 3)), std::to_string(1000 + i % 997) + ".1"});
   DataSetHandle* input = open_rows({numeric("By"), character("G", 1), numeric("X")}, rows);
   std::string error;
   ASSERT_TRUE(emu::set_by_list(input, {{"By", false}}, false, &error)) << error;

@@ -48,7 +48,8 @@ TEST_F(TemplateObjectTest, MalformedTextsAreRefusedWithPlaceAndProblem) {
   };
   const std::vector<Case> cases = {
       {"unknown statement", "define statgraph g;\nbegingraph;\nFoo;\nendgraph;\nend;",
-       "ERROR: Template vuchart could not be compiled: line 3, column 1: unknown statement keyword \"Foo\". The "
+       "ERROR: Template vuchart could not be compiled: line 3, column 1: unknown statement keyword \"Foo\". "
+       "The "
        "text there: \"...raph g; begingraph; Foo; endgraph; end;\"."},
       {"missing end", "define statgraph g;\nbegingraph;\nendgraph;\n",
        "ERROR: Template vuchart could not be compiled: line 1, column 1: define statgraph opened here is not "
@@ -60,7 +61,8 @@ TEST_F(TemplateObjectTest, MalformedTextsAreRefusedWithPlaceAndProblem) {
        "define statgraph g;begingraph;layout overlay;" + repeated("ReferenceLine y=1;", 16) +
            "ScatterPlot X=a Y=b / bogus=1;endlayout;endgraph;end;",
        "ERROR: Template vuchart could not be compiled: line 1, column 356, in the statement ScatterPlot: "
-       "\"bogus\" is not an option of ScatterPlot. The text there: \"...atterPlot X=a Y=b / bogus=1;endlayout;"
+       "\"bogus\" is not an option of ScatterPlot. The text there: \"...atterPlot X=a Y=b / "
+       "bogus=1;endlayout;"
        "endgraph;end;\"."},
       {"a fault past accented text",
        "define statgraph g;begingraph;EntryTitle \"Größe\" halign=middle;endgraph;end;",

@@ -15,8 +15,8 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 // plain means and covariances (divisor n - 1), the covariance's Cholesky factor, and the
 // radius from Boost's F(2, n - 2) quantile: r^2 = 2 (n - 1) / (n (n - 2)) F(1 - alpha),
 // times n + 1 for a prediction ellipse.
-emu::Ellipse reference(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& f,
-                       double alpha, bool of_mean) {
+emu::Ellipse reference(const std::vector<double>& x, const std::vector<double>& y,
+                       const std::vector<double>& f, double alpha, bool of_mean) {
   std::vector<double> xs, ys;
   for (size_t i = 0; i < x.size(); ++i)
     for (int k = 0; k < (f.empty() ? 1 : static_cast<int>(f[i])); ++k)
@@ -55,10 +55,25 @@ TEST(Ellipse, MomentsAndRadiusAgreeWithTheirDefinition) {
       // F(2, 2) at 0.9 is 9, r^2 = 0.75 * 9.
       {"a tilted cloud, the mean's ellipse at alpha 0.1", {0, 1, 2, 3}, {0, 1, 3, 2}, {}, 0.1, true},
       // As the six rows (0,0) (0,0) (2,0) (0,2) (2,2) (2,2): n = 6, sxx = syy = 1.2, sxy = 0.4.
-      {"frequencies count each row as often as they say", {0, 2, 0, 2}, {0, 0, 2, 2}, {2, 1, 1, 2}, 0.05, false},
+      {"frequencies count each row as often as they say",
+       {0, 2, 0, 2},
+       {0, 0, 2, 2},
+       {2, 1, 1, 2},
+       0.05,
+       false},
       // A frequency below 1 leaves its row out, a fraction is cut to a whole number.
-      {"frequencies cut and rows left out", {0, 2, 0, 2, 9}, {0, 0, 2, 2, 9}, {2, 1, 1, 2.7, 0.5}, 0.05, true},
-      {"pairs with a missing value are left out", {0, 2, NaN, 0, 2, 5}, {0, 0, 4, 2, 2, NaN}, {}, 0.05, false},
+      {"frequencies cut and rows left out",
+       {0, 2, 0, 2, 9},
+       {0, 0, 2, 2, 9},
+       {2, 1, 1, 2.7, 0.5},
+       0.05,
+       true},
+      {"pairs with a missing value are left out",
+       {0, 2, NaN, 0, 2, 5},
+       {0, 0, 4, 2, 2, NaN},
+       {},
+       0.05,
+       false},
   };
   for (const EllipseCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,8 +119,8 @@ TEST(Ellipse, PairsThatDetermineNone) {
 }
 
 TEST(Ellipse, OutlineClosesOnTheEllipse) {
-  const std::optional<emu::Ellipse> e = emu::ellipse_of(std::vector<double>{0, 1, 2, 3},
-                                                        std::vector<double>{0, 1, 3, 2}, {}, 0.05, false);
+  const std::optional<emu::Ellipse> e =
+      emu::ellipse_of(std::vector<double>{0, 1, 2, 3}, std::vector<double>{0, 1, 3, 2}, {}, 0.05, false);
   ASSERT_TRUE(e.has_value());
   std::vector<double> x{-1}, y{-1};  // appended to what is there
   emu::ellipse_outline(*e, 201, x, y);

@@ -502,8 +502,9 @@ TEST_F(NoisySine, AnExtremeOptionIsNamedAsTheCause) {
   emu::FitOptions fit;
   fit.alpha = 1e-300;
   fit.clm = true;
-  EXPECT_EQ(emu::regression_curve(std::vector<double>{1, 2}, std::vector<double>{3, 5}, 1, fit).limits_problem,
-            emu::kNoErrorDegreesProblem);
+  EXPECT_EQ(
+      emu::regression_curve(std::vector<double>{1, 2}, std::vector<double>{3, 5}, 1, fit).limits_problem,
+      emu::kNoErrorDegreesProblem);
 }
 
 TEST(Smoothers, OneDistinctXGivesNoCurve) {

@@ -57,12 +57,9 @@ TEST(Histogram, AutomaticBinsAreNoNarrowerThanTheValuesResolution) {
     double start, width;
   };
   const Case cases[] = {
-      {3e9, 0, 90, 5, 19, 0, 5},
-      {3e9, 1850, 1990, 10, 15, 1850, 10},
-      {1000, 0, 9, 1, 10, 0, 1},
-      {1000, 0, 9, 0.7, 12, 0, 0.8},
-      {100, 0, 10, 0.1, 7, 0.75, 1.5},
-      {700, 0.1, 0.7, 0.3 - 0.2, 7, 0.1, 0.1},
+      {3e9, 0, 90, 5, 19, 0, 5},         {3e9, 1850, 1990, 10, 15, 1850, 10},
+      {1000, 0, 9, 1, 10, 0, 1},         {1000, 0, 9, 0.7, 12, 0, 0.8},
+      {100, 0, 10, 0.1, 7, 0.75, 1.5},   {700, 0.1, 0.7, 0.3 - 0.2, 7, 0.1, 0.1},
       {700, 0.1, 0.7, 0, 13, 0.1, 0.05},
   };
   for (const Case& c : cases) {
@@ -88,8 +85,8 @@ TEST(Histogram, AutomaticBinsAreNoNarrowerThanTheValuesResolution) {
   const emu::Histogram h = emu::compute_histogram(ages, {millions, {}}, {}, emu::HistogramScale::Count);
   EXPECT_EQ(h.bins.width, 5);
   EXPECT_EQ(h.bins.count, 19);
-  const emu::Histogram given =
-      emu::compute_histogram(ages, {millions, {}}, {std::nullopt, std::nullopt, 0.5}, emu::HistogramScale::Count);
+  const emu::Histogram given = emu::compute_histogram(ages, {millions, {}}, {std::nullopt, std::nullopt, 0.5},
+                                                      emu::HistogramScale::Count);
   EXPECT_EQ(given.bins.width, 0.5);
   EXPECT_EQ(given.bins.count, 180);
 }
@@ -112,8 +109,10 @@ TEST(Histogram, TheResolutionsCapIsDecidedAsTheSortOfEveryValueDecidesIt) {
   std::vector<Case> cases;
   for (const double first : {48.0, 50.0})
     for (const double d : {-1e-3, -1e-15, 0.0, 1e-15, 5e-10, 9.99e-10, 1e-9, 1.001e-9, 2e-9, 1e-6, 1e-3})
-      cases.push_back({"gap 8 (1 + " + ::testing::PrintToString(d) + ")", {0, first, first + 8 * (1 + d), 100},
-                       d > 1e-9, 200});
+      cases.push_back({"gap 8 (1 + " + ::testing::PrintToString(d) + ")",
+                       {0, first, first + 8 * (1 + d), 100},
+                       d > 1e-9,
+                       200});
   const std::vector<double> tenths = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
   std::vector<double> ages, continuous;
   for (int age = 0; age <= 90; age += 5) ages.push_back(age);
@@ -178,7 +177,8 @@ TEST(Histogram, TheResolutionsCapIsDecidedAsTheSortOfEveryValueDecidesIt) {
   }
   // 19 ages with 3 million people each: 19 bins of 5 centred on the ages.
   const double people = 19 * 3e6;
-  const emu::BinSpec census = emu::automatic_bins(people, 0, 90, emu::binding_resolution(ages, people, 0, 90));
+  const emu::BinSpec census =
+      emu::automatic_bins(people, 0, 90, emu::binding_resolution(ages, people, 0, 90));
   EXPECT_EQ(census.count, 19);
   EXPECT_EQ(census.start, 0);
   EXPECT_EQ(census.width, 5);
@@ -251,7 +251,8 @@ TEST(Histogram, GivenBinsCountValuesWithTheTopEdgeInTheLastBin) {
 TEST(Histogram, FrequenciesWeightCountsAndDropBadRows) {
   const std::vector<double> values = {0, 0.5, 1, 1.5, 3, 3, M};
   const std::vector<double> freq = {1, 2, 0, 1, 1, M, 1};
-  const emu::Histogram h = emu::compute_histogram(values, emu::RowWeights{freq, {}}, {3, 0.5, 1}, emu::HistogramScale::Proportion);
+  const emu::Histogram h =
+      emu::compute_histogram(values, emu::RowWeights{freq, {}}, {3, 0.5, 1}, emu::HistogramScale::Proportion);
   EXPECT_EQ(h.counts, (std::vector<double>{3, 1, 1}));
   EXPECT_EQ(h.total, 5);
   EXPECT_NEAR(h.heights[0], 0.6, 1e-12);

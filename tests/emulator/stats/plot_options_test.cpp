@@ -42,23 +42,55 @@ TEST(DensityOptions, BandwidthConstantAndKernelShape) {
   const emu::RowWeights freq{kDensityFreq, {}};
   const emu::RowWeights both{kDensityFreq, kDensityWeight};
   const Case cases[] = {
-      {"default kernel", none, 0.9, S::Normal, 1.1441987664827384,
+      {"default kernel",
+       none,
+       0.9,
+       S::Normal,
+       1.1441987664827384,
        {0.08224862633175728, 0.14818618058439884, 0.1391214584175336, 0.07064097925528143}},
-      {"c=0.3", none, 0.3, S::Normal, 0.38139958882757946,
+      {"c=0.3",
+       none,
+       0.3,
+       S::Normal,
+       0.38139958882757946,
        {0.11619231866272127, 0.21311219368158732, 0.12249284113121844, 0.1240115849503095}},
-      {"quadratic", none, 0.9, S::Quadratic, 1.1441987664827384,
+      {"quadratic",
+       none,
+       0.9,
+       S::Quadratic,
+       1.1441987664827384,
        {0.08205740175836353, 0.1447690532137763, 0.13898365207631272, 0.0599532963748959}},
-      {"c=2 triangular", none, 2.0, S::Triangular, 2.5426639255171963,
+      {"c=2 triangular",
+       none,
+       2.0,
+       S::Triangular,
+       2.5426639255171963,
        {0.07740444494364414, 0.10977409387154989, 0.1123520221273904, 0.06742329761081553}},
-      {"frequencies", freq, 0.9, S::Normal, 1.0697341690492739,
+      {"frequencies",
+       freq,
+       0.9,
+       S::Normal,
+       1.0697341690492739,
        {0.06672286408925732, 0.1791356209507189, 0.14590517209167486, 0.07333801977031837}},
-      {"frequencies, c=0.3 quadratic", freq, 0.3, S::Quadratic, 0.35657805634975803,
+      {"frequencies, c=0.3 quadratic",
+       freq,
+       0.3,
+       S::Quadratic,
+       0.35657805634975803,
        {0.0671882937294327, 0.2763074617913949, 0.06613144122455601, 0.09799333571038371}},
       // The weighted deviation takes the weights relative to their sum (N = 14, W = 17):
       // sqrt((14 / 13) S / 17) = 2.4395, below the quartiles' spread (plain Python).
-      {"weights, triangular", both, 0.9, S::Triangular, 1.295152591412727,
+      {"weights, triangular",
+       both,
+       0.9,
+       S::Triangular,
+       1.295152591412727,
        {0.08204941960913888, 0.1506138409404779, 0.11963723577725811, 0.08954582256003313}},
-      {"weights, c=2", both, 2.0, S::Normal, 2.8781168698060604,
+      {"weights, c=2",
+       both,
+       2.0,
+       S::Normal,
+       2.8781168698060604,
        {0.07266189800098428, 0.10014509483134156, 0.1032780043530854, 0.06836386584846431}},
   };
   for (const Case& c : cases) {
@@ -77,7 +109,8 @@ TEST(DensityOptions, WeightsOfOneChangeNothing) {
   const std::vector<double> grid = {0.4, 2.5, 4.0, 7.4};
   const double plain = emu::kernel_bandwidth(kDensityValues);
   const std::vector<double> plain_y = emu::kernel_density(kDensityValues, grid, plain);
-  for (const emu::RowWeights& ones : {emu::RowWeights{kOnes, {}}, emu::RowWeights{{}, kOnes}, emu::RowWeights{kOnes, kOnes}}) {
+  for (const emu::RowWeights& ones :
+       {emu::RowWeights{kOnes, {}}, emu::RowWeights{{}, kOnes}, emu::RowWeights{kOnes, kOnes}}) {
     EXPECT_EQ(emu::kernel_bandwidth(kDensityValues, ones), plain);
     EXPECT_EQ(emu::kernel_density(kDensityValues, grid, plain, 1, ones), plain_y);
   }
@@ -85,7 +118,8 @@ TEST(DensityOptions, WeightsOfOneChangeNothing) {
 
 TEST(DensityOptions, EveryShapeIntegratesToOneWithUnitVariance) {
   const std::vector<double> grid = emu::grid_points(-10, 10, 200001);
-  for (emu::KernelShape shape : {emu::KernelShape::Normal, emu::KernelShape::Quadratic, emu::KernelShape::Triangular}) {
+  for (emu::KernelShape shape :
+       {emu::KernelShape::Normal, emu::KernelShape::Quadratic, emu::KernelShape::Triangular}) {
     double area = 0, variance = 0;
     for (std::size_t i = 1; i < grid.size(); ++i) {
       const double t = (grid[i] + grid[i - 1]) / 2, step = grid[i] - grid[i - 1];
@@ -173,14 +207,15 @@ TEST(HistogramOptions, AutomaticBinsCountFrequencies) {
   EXPECT_EQ(doubled.bins.width, 2);
   EXPECT_EQ(rows.bins.width, 3);
   EXPECT_EQ(doubled.observations, 20);
-  const emu::Histogram repeated = emu::compute_histogram(values, {hundreds, {}}, {}, emu::HistogramScale::Count);
+  const emu::Histogram repeated =
+      emu::compute_histogram(values, {hundreds, {}}, {}, emu::HistogramScale::Count);
   EXPECT_EQ(repeated.bins.width, 1);
   EXPECT_EQ(repeated.bins.count, 10);
   EXPECT_EQ(repeated.bins.start, 0);
   EXPECT_EQ(repeated.observations, 1000);
   // Weights of 1 change nothing.
-  const emu::Histogram ones = emu::compute_histogram(values, {{}, std::vector<double>(10, 1.0)}, {},
-                                                     emu::HistogramScale::Percent);
+  const emu::Histogram ones =
+      emu::compute_histogram(values, {{}, std::vector<double>(10, 1.0)}, {}, emu::HistogramScale::Percent);
   const emu::Histogram plain = emu::compute_histogram(values, {}, {}, emu::HistogramScale::Percent);
   EXPECT_EQ(ones.counts, plain.counts);
   EXPECT_EQ(ones.heights, plain.heights);
@@ -213,20 +248,66 @@ TEST(BoxOptions, PercentileDefinitionsExtremeAndWhiskerPercentile) {
       {"extreme", {}, {5, true, none}, 0.7, 2.8, 4.95, 7.4, 30, 7.1, {}, false},
       // Whiskers at the 10th and 90th percentiles, wherever the values lie.
       {"whisker percentile 10", {}, {5, false, 10.0}, 0.95, 2.8, 4.95, 7.4, 19.95, 7.1, {0.7, 30}, false},
-      {"whisker percentile 10, definition 1", {}, {1, false, 10.0}, 0.7, 2.0, 4.4, 6.7, 9.9, 7.1, {30}, false},
-      {"whisker percentile 10, definition 4", {}, {4, false, 10.0}, 0.75, 2.4, 4.95, 8.025, 27.99, 7.1, {0.7, 30},
+      {"whisker percentile 10, definition 1",
+       {},
+       {1, false, 10.0},
+       0.7,
+       2.0,
+       4.4,
+       6.7,
+       9.9,
+       7.1,
+       {30},
+       false},
+      {"whisker percentile 10, definition 4",
+       {},
+       {4, false, 10.0},
+       0.75,
+       2.4,
+       4.95,
+       8.025,
+       27.99,
+       7.1,
+       {0.7, 30},
        false},
       {"whisker percentile 0", {}, {5, false, 0.0}, 0.7, 2.8, 4.95, 7.4, 30, 7.1, {}, false},
       // The values repeated by their frequencies: n = 14.
       {"frequencies", {freq, {}}, {}, 0.7, 3.1, 4.95, 7.4, 9.9, 6.621428571428572, {30}, false},
-      {"frequencies, definition 2", {freq, {}}, {2, false, none}, 0.7, 3.1, 4.4, 6.0, 9.9, 6.621428571428572, {30},
+      {"frequencies, definition 2",
+       {freq, {}},
+       {2, false, none},
+       0.7,
+       3.1,
+       4.4,
+       6.0,
+       9.9,
+       6.621428571428572,
+       {30},
        false},
       {"weights of 1, definition 3", {{}, ones}, {3, false, none}, 0.7, 2.8, 4.4, 7.4, 9.9, 7.1, {30}, false},
       // Weighted values take definition 5's weighted form, and say so.
-      {"weights, definition 3", {{}, weight}, {3, false, none}, 0.7, 1.2, 4.4, 6.0, 9.9, 4.9361702127659575, {30},
+      {"weights, definition 3",
+       {{}, weight},
+       {3, false, none},
+       0.7,
+       1.2,
+       4.4,
+       6.0,
+       9.9,
+       4.9361702127659575,
+       {30},
        true},
-      {"weights, whisker percentile 10", {{}, weight}, {5, false, 10.0}, 1.2, 1.2, 4.4, 6.0, 9.9,
-       4.9361702127659575, {0.7, 30}, false},
+      {"weights, whisker percentile 10",
+       {{}, weight},
+       {5, false, 10.0},
+       1.2,
+       1.2,
+       4.4,
+       6.0,
+       9.9,
+       4.9361702127659575,
+       {0.7, 30},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -283,7 +364,8 @@ TEST(HeatMapOptions, BinsAndColourStatistic) {
     bool response;
     std::vector<Cell> cells;
   };
-  emu::HeatMapRequest mean = four, sum = four, pct = four, freq_with_response = four, start = four, size = four;
+  emu::HeatMapRequest mean = four, sum = four, pct = four, freq_with_response = four, start = four,
+                      size = four;
   mean.statistic = S::Mean;
   sum.statistic = S::Sum;
   pct.statistic = S::Percent;
@@ -299,34 +381,99 @@ TEST(HeatMapOptions, BinsAndColourStatistic) {
   const Case cases[] = {
       {"frequencies", four, false, frequencies},
       {"frequency asked for with a response", freq_with_response, true, frequencies},
-      {"sum, the default with a response", four, true,
-       {{0.5, 0.5, 5}, {0.5, 1.5, 1}, {0.5, 3.5, 6}, {1.5, 2.5, 4}, {1.5, 3.5, 0}, {2.5, 0.5, 3}, {2.5, 2.5, 18},
-        {2.5, 3.5, 12}, {3.5, 0.5, 8}, {3.5, 1.5, 0}, {3.5, 2.5, 2}, {3.5, 3.5, 3}}},
-      {"sum", sum, true,
-       {{0.5, 0.5, 5}, {0.5, 1.5, 1}, {0.5, 3.5, 6}, {1.5, 2.5, 4}, {1.5, 3.5, 0}, {2.5, 0.5, 3}, {2.5, 2.5, 18},
-        {2.5, 3.5, 12}, {3.5, 0.5, 8}, {3.5, 1.5, 0}, {3.5, 2.5, 2}, {3.5, 3.5, 3}}},
+      {"sum, the default with a response",
+       four,
+       true,
+       {{0.5, 0.5, 5},
+        {0.5, 1.5, 1},
+        {0.5, 3.5, 6},
+        {1.5, 2.5, 4},
+        {1.5, 3.5, 0},
+        {2.5, 0.5, 3},
+        {2.5, 2.5, 18},
+        {2.5, 3.5, 12},
+        {3.5, 0.5, 8},
+        {3.5, 1.5, 0},
+        {3.5, 2.5, 2},
+        {3.5, 3.5, 3}}},
+      {"sum",
+       sum,
+       true,
+       {{0.5, 0.5, 5},
+        {0.5, 1.5, 1},
+        {0.5, 3.5, 6},
+        {1.5, 2.5, 4},
+        {1.5, 3.5, 0},
+        {2.5, 0.5, 3},
+        {2.5, 2.5, 18},
+        {2.5, 3.5, 12},
+        {3.5, 0.5, 8},
+        {3.5, 1.5, 0},
+        {3.5, 2.5, 2},
+        {3.5, 3.5, 3}}},
       // A cell whose responses are all missing or weigh 0 has no mean.
-      {"mean", mean, true,
-       {{0.5, 0.5, 5}, {0.5, 1.5, 1}, {0.5, 3.5, 6}, {1.5, 2.5, 2}, {1.5, 3.5, nan}, {2.5, 0.5, 3}, {2.5, 2.5, 9},
-        {2.5, 3.5, 4}, {3.5, 0.5, 8}, {3.5, 1.5, nan}, {3.5, 2.5, 2}, {3.5, 3.5, 1}}},
+      {"mean",
+       mean,
+       true,
+       {{0.5, 0.5, 5},
+        {0.5, 1.5, 1},
+        {0.5, 3.5, 6},
+        {1.5, 2.5, 2},
+        {1.5, 3.5, nan},
+        {2.5, 0.5, 3},
+        {2.5, 2.5, 9},
+        {2.5, 3.5, 4},
+        {3.5, 0.5, 8},
+        {3.5, 1.5, nan},
+        {3.5, 2.5, 2},
+        {3.5, 3.5, 1}}},
       {"mean without a response counts", mean, false, frequencies},
-      {"percent", pct, false,
-       {{0.5, 0.5, 5.882352941176471}, {0.5, 1.5, 5.882352941176471}, {0.5, 3.5, 5.882352941176471},
-        {1.5, 2.5, 11.764705882352942}, {1.5, 3.5, 5.882352941176471}, {2.5, 0.5, 5.882352941176471},
-        {2.5, 2.5, 11.764705882352942}, {2.5, 3.5, 17.647058823529413}, {3.5, 0.5, 5.882352941176471},
-        {3.5, 1.5, 0}, {3.5, 2.5, 5.882352941176471}, {3.5, 3.5, 17.647058823529413}}},
-      {"x bin start", start, false,
-       {{0, 0.5, 1}, {0, 3.5, 1}, {1, 1.5, 1}, {1, 2.5, 2}, {2, 2.5, 2}, {2, 3.5, 4}, {3, 0.5, 1}, {3, 1.5, 0},
-        {4, 0.5, 1}, {4, 2.5, 1}, {4, 3.5, 3}}},
-      {"x bin size", size, false,
-       {{1, 0.5, 1}, {1, 1.5, 1}, {1, 2.5, 2}, {1, 3.5, 2}, {3, 0.5, 2}, {3, 1.5, 0}, {3, 2.5, 3}, {3, 3.5, 3},
+      {"percent",
+       pct,
+       false,
+       {{0.5, 0.5, 5.882352941176471},
+        {0.5, 1.5, 5.882352941176471},
+        {0.5, 3.5, 5.882352941176471},
+        {1.5, 2.5, 11.764705882352942},
+        {1.5, 3.5, 5.882352941176471},
+        {2.5, 0.5, 5.882352941176471},
+        {2.5, 2.5, 11.764705882352942},
+        {2.5, 3.5, 17.647058823529413},
+        {3.5, 0.5, 5.882352941176471},
+        {3.5, 1.5, 0},
+        {3.5, 2.5, 5.882352941176471},
+        {3.5, 3.5, 17.647058823529413}}},
+      {"x bin start",
+       start,
+       false,
+       {{0, 0.5, 1},
+        {0, 3.5, 1},
+        {1, 1.5, 1},
+        {1, 2.5, 2},
+        {2, 2.5, 2},
+        {2, 3.5, 4},
+        {3, 0.5, 1},
+        {3, 1.5, 0},
+        {4, 0.5, 1},
+        {4, 2.5, 1},
+        {4, 3.5, 3}}},
+      {"x bin size",
+       size,
+       false,
+       {{1, 0.5, 1},
+        {1, 1.5, 1},
+        {1, 2.5, 2},
+        {1, 3.5, 2},
+        {3, 0.5, 2},
+        {3, 1.5, 0},
+        {3, 2.5, 3},
+        {3, 3.5, 3},
         {5, 3.5, 3}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const emu::HeatMap map =
-        emu::compute_heat_map(x, y, c.response ? std::span<const double>(r) : std::span<const double>(), weights,
-                              c.request);
+    const emu::HeatMap map = emu::compute_heat_map(
+        x, y, c.response ? std::span<const double>(r) : std::span<const double>(), weights, c.request);
     expect_cells(map, c.cells);
   }
 }
@@ -364,7 +511,12 @@ TEST(HeatMapOptions, DecimalEdgesAutomaticBinsAndLimits) {
   tenths.y.width = 1;
   const emu::HeatMap map = emu::compute_heat_map(x, y, {}, {}, tenths);
   EXPECT_EQ(map.x_bins.count, 7);
-  expect_cells(map, {{0.15, 1.5, 1}, {0.25, 1.5, 1}, {0.35, 1.5, 1}, {0.45, 1.5, 1}, {0.55, 1.5, 1}, {0.65, 1.5, 1},
+  expect_cells(map, {{0.15, 1.5, 1},
+                     {0.25, 1.5, 1},
+                     {0.35, 1.5, 1},
+                     {0.45, 1.5, 1},
+                     {0.55, 1.5, 1},
+                     {0.65, 1.5, 1},
                      {0.75, 1.5, 1}});
   // Automatic bins count the frequencies, as a histogram's do, and are no narrower than the
   // values' gap: 700 observations would ask for 13 bins, 7 of 0.1 centred on the values hold them.

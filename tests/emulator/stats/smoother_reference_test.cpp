@@ -66,7 +66,8 @@ std::vector<double> loess_row(const std::vector<double>& x, double x0, double sp
   for (size_t i = 0; i < n; ++i) sxx += w[i] * (x[i] - mean) * (x[i] - mean);
   const bool linear = sxx > 1e-12 * (mean * mean + 1) * total;
   std::vector<double> row(n);
-  for (size_t i = 0; i < n; ++i) row[i] = w[i] / total + (linear ? w[i] * (x0 - mean) * (x[i] - mean) / sxx : 0);
+  for (size_t i = 0; i < n; ++i)
+    row[i] = w[i] / total + (linear ? w[i] * (x0 - mean) * (x[i] - mean) / sxx : 0);
   return row;
 }
 
@@ -281,13 +282,14 @@ std::vector<double> basis_at(double x, double lo, double step, int degree, size_
   b[std::min(static_cast<size_t>(offset) + static_cast<size_t>(degree), size - 1)] = 1;
   for (size_t d = 1; d <= static_cast<size_t>(degree); ++d)
     for (size_t j = 0; j + d < b.size(); ++j)
-      b[j] = (x - t[j]) / (t[j + d] - t[j]) * b[j] + (t[j + d + 1] - x) / (t[j + d + 1] - t[j + 1]) * b[j + 1];
+      b[j] =
+          (x - t[j]) / (t[j + d] - t[j]) * b[j] + (t[j + d + 1] - x) / (t[j + d + 1] - t[j + 1]) * b[j + 1];
   b.resize(size);
   return b;
 }
 
-ReferenceCurve reference_spline(const std::vector<double>& x, const std::vector<double>& y, int knots, int degree,
-                                std::optional<double> lambda, const std::vector<double>& grid) {
+ReferenceCurve reference_spline(const std::vector<double>& x, const std::vector<double>& y, int knots,
+                                int degree, std::optional<double> lambda, const std::vector<double>& grid) {
   const double lo = *std::min_element(x.begin(), x.end()), hi = *std::max_element(x.begin(), x.end());
   const double step = (hi - lo) / (knots + 1);
   const size_t m = static_cast<size_t>(knots + degree + 1), n = x.size();
@@ -340,7 +342,8 @@ ReferenceCurve reference_spline(const std::vector<double>& x, const std::vector<
     for (int s = -24; s <= 24; ++s) {
       auto fit = solve(base * std::pow(10.0, s / 4.0));
       if (!fit || !(static_cast<double>(n) - fit->trace > 1e-8 * static_cast<double>(n))) continue;
-      const double score = static_cast<double>(n) * fit->rss / std::pow(static_cast<double>(n) - fit->trace, 2);
+      const double score =
+          static_cast<double>(n) * fit->rss / std::pow(static_cast<double>(n) - fit->trace, 2);
       if (score < best_score) {
         best_score = score;
         best = fit;
@@ -372,7 +375,7 @@ TEST(PbsplineAgainstDenseSystem, CurvesAndLimits) {
     x.push_back((i * 17) % 60 * 0.1);
     y.push_back(std::sin(x.back()) + 0.1 * ((i * 7) % 5 - 2));
   }
-  const SplineCase cases[] = {{10, 3, std::nullopt}, {20, 3, 0.5}, {3, 0, std::nullopt}, {8, 1, 2.0},
+  const SplineCase cases[] = {{10, 3, std::nullopt}, {20, 3, 0.5},         {3, 0, std::nullopt}, {8, 1, 2.0},
                               {12, 5, std::nullopt}, {0, 3, std::nullopt}, {30, 2, 1e-3}};
   for (const SplineCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.knots << " knots, degree " << c.degree);

@@ -30,8 +30,8 @@ TEST(RowWeights, FrequenciesAreCutAndBadRowsLeftOut) {
     bool kept;
     double frequency, weight;
   };
-  const Row expected[] = {{true, 1, 1},  {true, 2, 0.5},  {false, 0, 0}, {false, 0, 0},
-                          {false, 0, 0}, {false, 0, 0},   {true, 3, 0},  {false, 0, 0}};
+  const Row expected[] = {{true, 1, 1},  {true, 2, 0.5}, {false, 0, 0}, {false, 0, 0},
+                          {false, 0, 0}, {false, 0, 0},  {true, 3, 0},  {false, 0, 0}};
   for (size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);
     double f = 0, w = 0;
@@ -73,7 +73,8 @@ TEST_P(WeightedLeastSquares, MatchNumpy) {
   const auto fit = emu::fit_polynomial(kX, kY, c.degree, weights);
   ASSERT_TRUE(fit);
   ASSERT_EQ(fit->coefficients.size(), c.coefficients.size());
-  for (size_t k = 0; k < c.coefficients.size(); ++k) EXPECT_NEAR(fit->coefficients[k], c.coefficients[k], 1e-12);
+  for (size_t k = 0; k < c.coefficients.size(); ++k)
+    EXPECT_NEAR(fit->coefficients[k], c.coefficients[k], 1e-12);
   EXPECT_NEAR(fit->mse, c.mse, 1e-15);
   EXPECT_EQ(fit->error_df, c.df);
   const double at[3] = {1, 4.5, 8};
@@ -94,62 +95,61 @@ TEST_P(WeightedLeastSquares, MatchNumpy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Regression, WeightedLeastSquares,
-    ::testing::Values(
-        LeastSquaresCase{"Frequencies",
-                         true,
-                         false,
-                         1,
-                         {0.03368421052631885, 1.996842105263157},
-                         0.024874493927125454,
-                         13,
-                         {2.030526315789476, 9.019473684210526, 16.008421052631576},
-                         {0.006022245898146163, 0.0016692094608992077, 0.006938674621777103}},
-        LeastSquaresCase{"FrequenciesQuadratic",
-                         true,
-                         false,
-                         2,
-                         {-0.08433403805487667, 2.064614164904816, -0.0076374207188112},
-                         0.02578567653276945,
-                         12,
-                         {1.9726427061311282, 9.05177193446087, 15.943784355179735},
-                         {0.012440362335682808, 0.0036599414019432724, 0.014920802678687096}},
-        // With weights alone N stays the row count.
-        LeastSquaresCase{"Weights",
-                         false,
-                         true,
-                         1,
-                         {0.05623257666268031, 1.9965750696933502},
-                         0.038111973981149655,
-                         6,
-                         {2.0528076463560305, 9.040820390282756, 16.02883313420948},
-                         {0.013796807785290735, 0.003889364130891914, 0.009228227869589403}},
-        LeastSquaresCase{"WeightsQuadratic",
-                         false,
-                         true,
-                         2,
-                         {0.2207330045450135, 1.9083744318731235, 0.00892563581858665},
-                         0.04219098733197945,
-                         5,
-                         {2.138033072236724, 8.989162073300449, 16.05896915191955},
-                         {0.03257041406741992, 0.010660583550275589, 0.012378634132600916}},
-        LeastSquaresCase{"Both",
-                         true,
-                         true,
-                         1,
-                         {0.09772605192479568, 1.9891316025067152},
-                         0.027564423937745317,
-                         13,
-                         {2.086857654431511, 9.048818263205014, 16.010778871978516},
-                         {0.006322296699060296, 0.001615122244158845, 0.00525130654785336}},
-        LeastSquaresCase{"BothQuadratic",
-                         true,
-                         true,
-                         2,
-                         {0.11492138474945757, 1.9803647027031877, 0.00089674429777273745},
-                         0.029839879600067978,
-                         12,
-                         {2.096182831750418, 9.044721618943699, 16.015230641432414},
-                         {0.01686461079253791, 0.0036823228075810372, 0.00796849052202348}}),
+    ::testing::Values(LeastSquaresCase{"Frequencies",
+                                       true,
+                                       false,
+                                       1,
+                                       {0.03368421052631885, 1.996842105263157},
+                                       0.024874493927125454,
+                                       13,
+                                       {2.030526315789476, 9.019473684210526, 16.008421052631576},
+                                       {0.006022245898146163, 0.0016692094608992077, 0.006938674621777103}},
+                      LeastSquaresCase{"FrequenciesQuadratic",
+                                       true,
+                                       false,
+                                       2,
+                                       {-0.08433403805487667, 2.064614164904816, -0.0076374207188112},
+                                       0.02578567653276945,
+                                       12,
+                                       {1.9726427061311282, 9.05177193446087, 15.943784355179735},
+                                       {0.012440362335682808, 0.0036599414019432724, 0.014920802678687096}},
+                      // With weights alone N stays the row count.
+                      LeastSquaresCase{"Weights",
+                                       false,
+                                       true,
+                                       1,
+                                       {0.05623257666268031, 1.9965750696933502},
+                                       0.038111973981149655,
+                                       6,
+                                       {2.0528076463560305, 9.040820390282756, 16.02883313420948},
+                                       {0.013796807785290735, 0.003889364130891914, 0.009228227869589403}},
+                      LeastSquaresCase{"WeightsQuadratic",
+                                       false,
+                                       true,
+                                       2,
+                                       {0.2207330045450135, 1.9083744318731235, 0.00892563581858665},
+                                       0.04219098733197945,
+                                       5,
+                                       {2.138033072236724, 8.989162073300449, 16.05896915191955},
+                                       {0.03257041406741992, 0.010660583550275589, 0.012378634132600916}},
+                      LeastSquaresCase{"Both",
+                                       true,
+                                       true,
+                                       1,
+                                       {0.09772605192479568, 1.9891316025067152},
+                                       0.027564423937745317,
+                                       13,
+                                       {2.086857654431511, 9.048818263205014, 16.010778871978516},
+                                       {0.006322296699060296, 0.001615122244158845, 0.00525130654785336}},
+                      LeastSquaresCase{"BothQuadratic",
+                                       true,
+                                       true,
+                                       2,
+                                       {0.11492138474945757, 1.9803647027031877, 0.00089674429777273745},
+                                       0.029839879600067978,
+                                       12,
+                                       {2.096182831750418, 9.044721618943699, 16.015230641432414},
+                                       {0.01686461079253791, 0.0036823228075810372, 0.00796849052202348}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A row of weight 0 tells a fit nothing: the fit, its limits and their error degrees of
@@ -174,7 +174,8 @@ TEST(WeightedRegression, AZeroWeightLeavesTheFit) {
   emu::PbsplineOptions spline;
   spline.interior_knots = 3;
   spline.lambda = 1;
-  EXPECT_EQ(emu::pbspline_curve(x, y, spline, {{}, weight}).y, emu::pbspline_curve(kX, kY, spline, {{}, kWeight}).y);
+  EXPECT_EQ(emu::pbspline_curve(x, y, spline, {{}, weight}).y,
+            emu::pbspline_curve(kX, kY, spline, {{}, kWeight}).y);
   // No value that weighs: no curve.
   EXPECT_FALSE(emu::fit_polynomial(kX, kY, 1, {{}, std::vector<double>(8, 0.0)}));
 }
@@ -190,7 +191,8 @@ TEST(Frequencies, AreRepeatedRowsInEveryFit) {
       y.push_back(kY[i] + 0.3 * std::sin(3.0 * static_cast<double>(i)));
     }
   std::vector<double> rows_y;
-  for (size_t i = 0; i < kX.size(); ++i) rows_y.push_back(kY[i] + 0.3 * std::sin(3.0 * static_cast<double>(i)));
+  for (size_t i = 0; i < kX.size(); ++i)
+    rows_y.push_back(kY[i] + 0.3 * std::sin(3.0 * static_cast<double>(i)));
   const emu::RowWeights frequencies{kFreq, {}};
   emu::FitOptions fit;
   fit.clm = fit.cli = true;
@@ -233,9 +235,11 @@ class WeightedHistogram : public ::testing::TestWithParam<HistogramCase> {};
 
 TEST_P(WeightedHistogram, MatchesNumpy) {
   const HistogramCase& c = GetParam();
-  const emu::RowWeights weights{c.frequencies ? std::span<const double>(kValueFreq) : std::span<const double>(),
-                                c.weights ? std::span<const double>(kValueWeight) : std::span<const double>()};
-  const emu::Histogram h = emu::compute_histogram(kValues, weights, {5, 0.5, 1}, emu::HistogramScale::Percent);
+  const emu::RowWeights weights{
+      c.frequencies ? std::span<const double>(kValueFreq) : std::span<const double>(),
+      c.weights ? std::span<const double>(kValueWeight) : std::span<const double>()};
+  const emu::Histogram h =
+      emu::compute_histogram(kValues, weights, {5, 0.5, 1}, emu::HistogramScale::Percent);
   ASSERT_TRUE(h.problem.empty()) << h.problem;
   EXPECT_EQ(h.counts, c.counts);
   EXPECT_EQ(h.total, c.total);
@@ -250,8 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     false,
                                     {2, 4, 3, 2, 7},
                                     18,
-                                    {11.11111111111111, 22.22222222222222, 16.666666666666668, 11.11111111111111,
-                                     38.888888888888886}},
+                                    {11.11111111111111, 22.22222222222222, 16.666666666666668,
+                                     11.11111111111111, 38.888888888888886}},
                       HistogramCase{"Weights",
                                     false,
                                     true,
@@ -289,7 +293,8 @@ TEST(WeightedHeatMap, AllWeightsZeroDrawNoCells) {
 TEST(Histogram, CountAndStartCoverEveryValue) {
   std::vector<double> values;
   for (int i = 0; i < 400; ++i) values.push_back(46 + (i * 7) % 185);
-  const emu::Histogram h = emu::compute_histogram(values, {}, {10, 46, std::nullopt}, emu::HistogramScale::Count);
+  const emu::Histogram h =
+      emu::compute_histogram(values, {}, {10, 46, std::nullopt}, emu::HistogramScale::Count);
   ASSERT_TRUE(h.problem.empty()) << h.problem;
   EXPECT_EQ(h.bins.count, 10);
   EXPECT_EQ(h.bins.start, 46);
@@ -298,7 +303,8 @@ TEST(Histogram, CountAndStartCoverEveryValue) {
   for (double c : h.counts) sum += c;
   EXPECT_EQ(sum, 400);
   // A start above the smallest value widens the bins until the first one reaches it.
-  const emu::Histogram wide = emu::compute_histogram(values, {}, {4, 100, std::nullopt}, emu::HistogramScale::Count);
+  const emu::Histogram wide =
+      emu::compute_histogram(values, {}, {4, 100, std::nullopt}, emu::HistogramScale::Count);
   ASSERT_TRUE(wide.problem.empty()) << wide.problem;
   EXPECT_DOUBLE_EQ(wide.bins.width, 108);
   EXPECT_EQ(wide.counts.front() + wide.counts[1] + wide.counts[2] + wide.counts[3], 400);
@@ -316,8 +322,9 @@ class WeightedNormal : public ::testing::TestWithParam<NormalCase> {};
 
 TEST_P(WeightedNormal, MatchesNumpy) {
   const NormalCase& c = GetParam();
-  const auto p = emu::estimate_normal(kValues, {c.frequencies ? std::span<const double>(kValueFreq) : std::span<const double>(),
-                                                c.weights ? std::span<const double>(kValueWeight) : std::span<const double>()});
+  const auto p = emu::estimate_normal(
+      kValues, {c.frequencies ? std::span<const double>(kValueFreq) : std::span<const double>(),
+                c.weights ? std::span<const double>(kValueWeight) : std::span<const double>()});
   ASSERT_TRUE(p);
   EXPECT_NEAR(p->mean, c.mean, 1e-14);
   EXPECT_NEAR(p->std_dev, c.sd, 1e-14);
@@ -327,11 +334,12 @@ TEST_P(WeightedNormal, MatchesNumpy) {
 // relative to their sum W (plain Python). With frequencies alone W = N = 18: the sample deviation
 // of the repeated values. (The deviations over N - 1 alone, 1.7303 with the weights and 1.6952
 // with both, grew with the weights' size.)
-INSTANTIATE_TEST_SUITE_P(Density, WeightedNormal,
-                         ::testing::Values(NormalCase{"Frequencies", true, false, 2.983333333333333, 1.4793679095359293},
-                                           NormalCase{"Weights", false, true, 3.17843137254902, 1.5324114485699154},
-                                           NormalCase{"Both", true, true, 3.0925, 1.6082231243353824}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Density, WeightedNormal,
+    ::testing::Values(NormalCase{"Frequencies", true, false, 2.983333333333333, 1.4793679095359293},
+                      NormalCase{"Weights", false, true, 3.17843137254902, 1.5324114485699154},
+                      NormalCase{"Both", true, true, 3.0925, 1.6082231243353824}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The kernel density at 1, 2.5 and 4: with frequencies, Silverman's bandwidth from the
 // quartiles of the repeated values (numpy.percentile); with weights, from the deviation
@@ -346,7 +354,9 @@ TEST(WeightedKernel, MatchesNumpy) {
   };
   const Case cases[] = {
       {{kValueFreq, {}}, 0.7469029971503206, {0.13245389505223484, 0.19568539543790275, 0.21973973442195704}},
-      {{kValueFreq, kValueWeight}, 0.8119593942181403, {0.12670649420460164, 0.164235504233946, 0.2119142117581769}},
+      {{kValueFreq, kValueWeight},
+       0.8119593942181403,
+       {0.12670649420460164, 0.164235504233946, 0.2119142117581769}},
   };
   for (const Case& c : cases) {
     const double h = emu::silverman_bandwidth(kValues, c.weights);
@@ -364,7 +374,8 @@ struct PlainDensity {
   double n = 0, total = 0, mean = 0, sd = 0, bandwidth = 0;
   std::vector<double> values, g;
 
-  PlainDensity(const std::vector<double>& x, const std::vector<double>& f, const std::vector<double>& w) : values(x) {
+  PlainDensity(const std::vector<double>& x, const std::vector<double>& f, const std::vector<double>& w)
+      : values(x) {
     double sum = 0, squares = 0;
     for (size_t i = 0; i < x.size(); ++i) {
       g.push_back((f.empty() ? 1 : f[i]) * w[i]);
@@ -381,7 +392,8 @@ struct PlainDensity {
     std::vector<std::pair<double, double>> sorted;
     for (size_t i = 0; i < values.size(); ++i)
       if (g[i] > 0) sorted.emplace_back(values[i], g[i]);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     double reached = 0;
     for (size_t i = 0; i < sorted.size(); ++i) {
       reached += sorted[i].second;
@@ -487,7 +499,8 @@ TEST(WeightedDensity, WithoutWeightsTheDeviationIsTheSamplesToTheBit) {
     double squares = 0;
     for (size_t i = 0; i < kValues.size(); ++i)
       squares += (frequencies ? kValueFreq[i] : 1) * (kValues[i] - mean) * (kValues[i] - mean);
-    const auto p = emu::estimate_normal(kValues, {frequencies ? std::span<const double>(kValueFreq) : std::span<const double>(), {}});
+    const auto p = emu::estimate_normal(
+        kValues, {frequencies ? std::span<const double>(kValueFreq) : std::span<const double>(), {}});
     ASSERT_TRUE(p);
     EXPECT_EQ(p->mean, mean);
     EXPECT_EQ(p->std_dev, std::sqrt(squares / (n - 1)));
@@ -584,7 +597,8 @@ TEST(WeightedBox, QuartilesByTheEnginesRule) {
   EXPECT_EQ(box->max, 5);
   // Rows of weight 0 add nothing: 60 is no outlier, 50 (three times) ends the whisker.
   const std::vector<double> values = {1, 2, 3, 4, 50, 60};
-  const auto outlier = emu::box_statistics(values, {std::vector<double>{1, 1, 1, 1, 3, 1}, std::vector<double>{1, 1, 1, 1, 1, 0}});
+  const auto outlier = emu::box_statistics(
+      values, {std::vector<double>{1, 1, 1, 1, 3, 1}, std::vector<double>{1, 1, 1, 1, 1, 0}});
   ASSERT_TRUE(outlier);
   EXPECT_EQ(outlier->outliers, std::vector<double>{});
   EXPECT_EQ(outlier->max, 50);

@@ -176,7 +176,8 @@ TEST_F(ComputedReadBackTest, SharedBinsWithoutAnyHistogramValueStopWithMessage9)
 
 TEST_F(ComputedReadBackTest, MoreBinsThanTheHostAllowsStopWithMessage107) {
   set_up(two_panels(2, 2), kHistogram, kBinDynamics);
-  state_.histogram_asks.front().values = 1e21;  // the rule's bin count for so many values exceeds the host's limit
+  state_.histogram_asks.front().values =
+      1e21;  // the rule's bin count for so many values exceeds the host's limit
   ASSERT_TRUE(run(kShareAll).ok());
   EXPECT_EQ(count_, 0);
   EXPECT_EQ(message_count("860-107"), 1);
@@ -381,7 +382,9 @@ TEST_F(ComputedReadBackTest, PropertiesOfOutlierPositionsBecomeColumnsOfTheirOwn
       {"BOX_B_OX", 2.5, true}, {"BOX_B_OGP", 1, true}, {"BOX_B_OXY", 3, false}, {"SIZE", 4, false}};
   for (const Property& p : properties) {
     host::Args set;
-    set.int32(host::key::column, 4).atom(host::key::property, host::make_atom(p.name)).real(host::key::value, p.value);
+    set.int32(host::key::column, 4)
+        .atom(host::key::property, host::make_atom(p.name))
+        .real(host::key::value, p.value);
     ASSERT_TRUE(state_.render_data.invoke(host::method::set_column, set).ok());
   }
   ASSERT_TRUE(run(kShareNone).ok());

@@ -197,7 +197,8 @@ TEST_F(MatrixSummaryTest, ALimitSpecOfAGroupedBarGetsItsLimitColumns) {
   EXPECT_EQ(message_count("860-26"), 0);
   const std::vector<PublishedTable> t = tables();
   ASSERT_EQ(t.size(), 1u);
-  EXPECT_EQ(t[0].names, (std::vector<std::string>{"P", "C", "G", "_Mean1_V_", "_ERRORUPPER1_", "_ERRORLOWER1_"}));
+  EXPECT_EQ(t[0].names,
+            (std::vector<std::string>{"P", "C", "G", "_Mean1_V_", "_ERRORUPPER1_", "_ERRORLOWER1_"}));
 }
 
 // A failed summary run of the percent pass ends the step with its status, passed up unreported

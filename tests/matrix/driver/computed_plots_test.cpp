@@ -46,16 +46,24 @@ TEST_F(ComputedPlotsTest, GroupedAndWeightedPlotsOfEachCellMatchTheIndependentFi
   };
   const Case cases[] = {
       {"reg x=x y=y / group=g freq=f weight=w clm",
-       [](const auto& table, const std::string& cell) { weighted::check_fits(table, "REGRESSION_REG", cell, false); }},
+       [](const auto& table, const std::string& cell) {
+         weighted::check_fits(table, "REGRESSION_REG", cell, false);
+       }},
       {"loess x=x y=y / group=g smooth=1 weight=w",
-       [](const auto& table, const std::string& cell) { weighted::check_fits(table, "LOESS_LOESS", cell, true); }},
+       [](const auto& table, const std::string& cell) {
+         weighted::check_fits(table, "LOESS_LOESS", cell, true);
+       }},
       {"vbox y / category=g freq=f weight=w",
        [](const auto& table, const std::string& cell) { weighted::check_boxes(table, "BOX_VBOX", cell); }},
       {"density y / freq=f weight=w",
-       [](const auto& table, const std::string& cell) { weighted::check_density(table, "NORMLD_DENSITY", cell); }},
+       [](const auto& table, const std::string& cell) {
+         weighted::check_density(table, "NORMLD_DENSITY", cell);
+       }},
       // An ellipse is drawn over another plot.
       {"scatter x=x y=y; ellipse x=x y=y / group=g freq=f",
-       [](const auto& table, const std::string& cell) { weighted::check_ellipses(table, "ELLIPSE_ELLIPSE", cell); }},
+       [](const auto& table, const std::string& cell) {
+         weighted::check_ellipses(table, "ELLIPSE_ELLIPSE", cell);
+       }},
       {"histogram x / group=g freq=f weight=w",
        [](const auto& table, const std::string& cell) {
          weighted::check_histogram_totals(table, "BIN_HISTOGRAM", cell);
@@ -63,7 +71,8 @@ TEST_F(ComputedPlotsTest, GroupedAndWeightedPlotsOfEachCellMatchTheIndependentFi
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
-    const emu::StepOutcome outcome = run(std::string("proc vumatrix data=w; panelby p; ") + c.statement + "; run;");
+    const emu::StepOutcome outcome =
+        run(std::string("proc vumatrix data=w; panelby p; ") + c.statement + "; run;");
     ASSERT_EQ(outcome.return_code, 0);
     for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
     EXPECT_EQ(module_messages(), Messages{});
@@ -102,8 +111,9 @@ TEST_F(ComputedPlotsTest, FitOptionsAndWeightsMatchTheIndependentFigures) {
     const vutest::PublishedTable& table = cells.front();
     fits::check_curve_ends(table, c);
   }
-  const std::string note = "WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell p=u): " +
-                           std::string(emu::kLeastSmoothingNote) + ".";
+  const std::string note =
+      "WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell p=u): " + std::string(emu::kLeastSmoothingNote) +
+      ".";
   const vutest::ExpectRenderWarnings expected({note});
   ASSERT_EQ(run("proc vumatrix data=fits; panelby p; pbspline x=x y=z / nknots=10; run;").return_code, 0);
 }
@@ -114,7 +124,8 @@ TEST_F(ComputedPlotsTest, OptionsOfKernelBoxAndHeatMapChangeTheFigures) {
   write_file("o.csv", vutest::options::kData);
   for (const vutest::options::Figures& figures : vutest::options::figures()) {
     SCOPED_TRACE(figures.statement);
-    const emu::StepOutcome outcome = run(std::string("proc vumatrix data=o; panelby p; ") + figures.statement + "; run;");
+    const emu::StepOutcome outcome =
+        run(std::string("proc vumatrix data=o; panelby p; ") + figures.statement + "; run;");
     ASSERT_EQ(outcome.return_code, 0);
     for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
     EXPECT_EQ(module_messages(), Messages{});
@@ -130,7 +141,8 @@ TEST_F(ComputedPlotsTest, OptionsOfKernelBoxAndHeatMapChangeTheFigures) {
 TEST_F(ComputedPlotsTest, ADensityStandsOnTheBarsOfItsOwnHistogramInEachCell) {
   for (const scales::DensityCase& c : scales::density_cases()) {
     SCOPED_TRACE(c.statements);
-    const emu::StepOutcome outcome = run(std::string("proc vumatrix data=w; panelby p; ") + c.statements + "; run;");
+    const emu::StepOutcome outcome =
+        run(std::string("proc vumatrix data=w; panelby p; ") + c.statements + "; run;");
     ASSERT_EQ(outcome.return_code, 0);
     for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
     EXPECT_EQ(module_messages(), Messages{});
@@ -161,7 +173,8 @@ TEST_F(ComputedPlotsTest, LargeFrequenciesGetNoBinNarrowerThanTheValuesGap) {
                        scales::population_cells([](double age) { return std::floor(age / 5) * 5 + 2.5; },
                                                 [](double year) { return std::floor(year / 10) * 10 + 5; }));
 
-  ASSERT_EQ(run("proc vumatrix data=population; panelby p; histogram age / freq=people scale=count; run;").return_code,
+  ASSERT_EQ(run("proc vumatrix data=population; panelby p; histogram age / freq=people scale=count; run;")
+                .return_code,
             0);
   EXPECT_EQ(module_messages(), Messages{});
   for (const vutest::PublishedTable& bars : cell_tables()) {
@@ -187,7 +200,8 @@ TEST_F(ComputedPlotsTest, AnAlphaWithoutALevelIsNamedAndDrawsNothing) {
     SCOPED_TRACE(c.statement);
     const std::string warning = scales::alpha_warning(c, " (panel cell p=u)");
     const vutest::ExpectRenderWarnings expected({warning});
-    const emu::StepOutcome outcome = run(std::string("proc vumatrix data=o; panelby p; ") + c.statement + "; run;");
+    const emu::StepOutcome outcome =
+        run(std::string("proc vumatrix data=o; panelby p; ") + c.statement + "; run;");
     ASSERT_EQ(outcome.return_code, 0);
     EXPECT_EQ(module_messages(), Messages{});
     EXPECT_TRUE(logged(warning));
@@ -201,7 +215,8 @@ TEST_F(ComputedPlotsTest, ADiscreteHeatMapAxisHasABinPerValue) {
   write_file("o.csv", vutest::options::kData);
   for (const scales::DiscreteCase& c : scales::discrete_cases()) {
     SCOPED_TRACE(c.statement);
-    const emu::StepOutcome outcome = run(std::string("proc vumatrix data=o; panelby p; ") + c.statement + "; run;");
+    const emu::StepOutcome outcome =
+        run(std::string("proc vumatrix data=o; panelby p; ") + c.statement + "; run;");
     ASSERT_EQ(outcome.return_code, 0);
     EXPECT_EQ(module_messages(), Messages{});
     for (const vutest::PublishedTable& cell : cell_tables()) scales::check_discrete(cell, c);

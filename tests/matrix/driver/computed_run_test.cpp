@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <tuple>
 #include <numeric>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/matrix/driver/step_fixture.h"
-#include "tests/support/render_records.h"
 #include "tests/support/expected_box.h"
+#include "tests/support/render_records.h"
 
 namespace matrix_test {
 namespace {
@@ -138,11 +138,13 @@ TEST_F(ComputedRunTest, AGroupedBoxPlotReadsBackOneBoxPerCategoryAndGroupInEvery
         for (int k = 0; k < 10 - group; ++k) {
           // Nine values in a box of group 1, eight in one of group 2 (whose quartiles fall
           // between two values); one far value in cell A, category hi, group 2.
-          const double y = (k == 7 && std::string(panel) == "A" && std::string(category) == "hi" && group == 2)
-                               ? 100
-                               : (k * 7 + group * 3 + (panel[0] - 'A') * 5) % 11 + (category[0] == 'h' ? 20 : 0);
+          const double y =
+              (k == 7 && std::string(panel) == "A" && std::string(category) == "hi" && group == 2)
+                  ? 100
+                  : (k * 7 + group * 3 + (panel[0] - 'A') * 5) % 11 + (category[0] == 'h' ? 20 : 0);
           values[{panel, category, group}].push_back(y);
-          csv += std::string(panel) + "," + category + "," + std::to_string(group) + "," + std::to_string(y) + "\n";
+          csv += std::string(panel) + "," + category + "," + std::to_string(group) + "," + std::to_string(y) +
+                 "\n";
         }
   write_file("b.csv", csv);
   const emu::StepOutcome outcome = run("proc vumatrix data=b; panelby p; vbox y / category=c group=g; run;");
@@ -178,7 +180,8 @@ TEST_F(ComputedRunTest, AGroupedBoxPlotReadsBackOneBoxPerCategoryAndGroupInEvery
     ASSERT_EQ(read.count(key), 1u);
     const vutest::ExpectedBox& got = read.at(key);
     ASSERT_EQ(got.statistics.size(), expected.statistics.size());
-    for (const auto& [label, v] : expected.statistics) EXPECT_NEAR(got.statistics.at(label), v, 1e-9) << label;
+    for (const auto& [label, v] : expected.statistics)
+      EXPECT_NEAR(got.statistics.at(label), v, 1e-9) << label;
     EXPECT_EQ(got.outliers, expected.outliers);
   }
   EXPECT_EQ(read.at({"A", "hi", 2}).outliers, std::vector<double>{100});
@@ -204,11 +207,14 @@ TEST_P(SharedBinCountTest, EveryCellCountsAllItsValues) {
     double from, step;
     int n;
   };
-  const Cell cells[] = {{1, "Biscoe", 13.1, 0.3, 12}, {1, "Dream", 17.0, 0.25, 9},
-                        {2, "Biscoe", 14.0, 0.2, 7},  {2, "Torgersen", 19.5, 0.1, 20}};
+  const Cell cells[] = {{1, "Biscoe", 13.1, 0.3, 12},
+                        {1, "Dream", 17.0, 0.25, 9},
+                        {2, "Biscoe", 14.0, 0.2, 7},
+                        {2, "Torgersen", 19.5, 0.1, 20}};
   for (const Cell& cell : cells)
     for (int i = 0; i < cell.n; ++i)
-      csv += std::to_string(cell.year) + "," + cell.island + "," + std::to_string(cell.from + i * cell.step) + "\n";
+      csv += std::to_string(cell.year) + "," + cell.island + "," + std::to_string(cell.from + i * cell.step) +
+             "\n";
   write_file("penguins.csv", csv);
   const emu::StepOutcome outcome =
       run(std::string("proc vumatrix data=penguins; by year; panelby island; ") + c.statements + " run;");
@@ -269,7 +275,8 @@ TEST_P(OwnBinOptionsTest, EveryHistogramCountsEveryValueOfEveryCell) {
     csv += std::string(day % 2 == 0 ? "north" : "south") + "," + std::to_string(13 + day) + "," +
            std::to_string(day * 13 / 17 - 4) + "\n";
   write_file("weather.csv", csv);
-  const std::string program = std::string("proc vumatrix data=weather; panelby station; ") + GetParam() + " run;";
+  const std::string program =
+      std::string("proc vumatrix data=weather; panelby station; ") + GetParam() + " run;";
   SCOPED_TRACE(program);
   const emu::StepOutcome outcome = run(program);
   EXPECT_EQ(outcome.return_code, 0);

@@ -116,14 +116,21 @@ TEST_F(FitRunTest, FitsThroughFewRowsDrawTheirCurvesInEveryCell) {
     std::function<double(double)> second_cell;  // null: not checked
   };
   const Case cases[] = {
-      {"reg x=Height y=Weight / degree=2", "REGRESSION_REG", false,
-       {"WARNING: Renderer, RegressionPlot REG (panel cell P=1): its distinct X values determine a polynomial of "
+      {"reg x=Height y=Weight / degree=2",
+       "REGRESSION_REG",
+       false,
+       {"WARNING: Renderer, RegressionPlot REG (panel cell P=1): its distinct X values determine a "
+        "polynomial of "
         "degree 1 at most; that polynomial is drawn instead of one of degree 2."},
        parabola},
-      {"pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm", "PBSPLINE_PBSPLINE", true,
-       {"WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=1): its limits are missing: the fit leaves too "
+      {"pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm",
+       "PBSPLINE_PBSPLINE",
+       true,
+       {"WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=1): its limits are missing: the fit leaves "
+        "too "
         "few error degrees of freedom.",
-        "WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=2): its limits are missing: the fit leaves too "
+        "WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=2): its limits are missing: the fit leaves "
+        "too "
         "few error degrees of freedom."},
        nullptr},
   };
@@ -220,10 +227,12 @@ TEST_F(FitRunTest, AnUnreadableSortOrderIsNotedAndTheGroupsAreSorted) {
     met = met && outcome.return_code == 0;
     if (!met) continue;
     ASSERT_EQ(module_messages(), Messages{"860-185"});
-    EXPECT_EQ(host.messages().front().text,
-              "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted "
-              "before they are fitted.");
-    EXPECT_NE(template_text().find(" Group=eval(sort(g, RETAIN=ALL)) "), std::string::npos) << template_text();
+    EXPECT_EQ(
+        host.messages().front().text,
+        "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted "
+        "before they are fitted.");
+    EXPECT_NE(template_text().find(" Group=eval(sort(g, RETAIN=ALL)) "), std::string::npos)
+        << template_text();
   }
   EXPECT_TRUE(met);
 }

@@ -25,8 +25,10 @@ std::string stock_rows(bool by) {
     const std::string lead = by ? std::to_string(year) + "," : "";
     for (int s = 0; s < 4; ++s)
       for (int day = 1; day <= 8; ++day)
-        csv += lead + symbols[s] + "," + std::to_string(day) + "," + std::to_string((day * 3 + s) % 8 + 10) + "\n";
-    for (int day = 1; day <= 12; ++day) csv += lead + "E," + std::to_string(day) + "," + std::to_string(30 + day % 5) + "\n";
+        csv += lead + symbols[s] + "," + std::to_string(day) + "," + std::to_string((day * 3 + s) % 8 + 10) +
+               "\n";
+    for (int day = 1; day <= 12; ++day)
+      csv += lead + "E," + std::to_string(day) + "," + std::to_string(30 + day % 5) + "\n";
   }
   return csv;
 }
@@ -103,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"ascmean", "histogram price;"}, OrderCase{"descmean", "histogram price;"},
                       OrderCase{"ascmedian", "histogram price;"}, OrderCase{"descmedian", "histogram price;"},
                       OrderCase{"descfreq", "density price;"}, OrderCase{"descfreq", "vbox price;"},
-                      OrderCase{"descmean", "reg x=day y=price;"}, OrderCase{"descmean", "loess x=day y=price;"},
+                      OrderCase{"descmean", "reg x=day y=price;"},
+                      OrderCase{"descmean", "loess x=day y=price;"},
                       OrderCase{"descmean", "pbspline x=day y=price;"},
                       OrderCase{"descmedian", "scatter x=day y=price; ellipse x=day y=price;"}),
     [](const ::testing::TestParamInfo<OrderCase>& info) {

@@ -16,8 +16,8 @@
 #include "template/data/summary_step.h"
 #include "template/plot/plot_codes.h"
 #include "tests/matrix/panels/panel_fixture.h"
-#include "tests/support/render_records.h"
 #include "tests/support/render_data.h"
+#include "tests/support/render_records.h"
 
 namespace matrixtest {
 namespace {

@@ -75,7 +75,9 @@ TEST_F(CurveLabelsTest, CurveLabelAndItsFallbacks) {
        " CurveLabel=\"slope=2\" CurveLabelPosition=Max"},
       {"missing slope of a parametric line",
        "LINEPARM",
-       [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel).number(slot::slope, module_missing_value()); },
+       [](TestStatement& s) {
+         s.flag(opt::plot::flag::curvelabel).number(slot::slope, module_missing_value());
+       },
        {},
        " CurveLabel=\"slope=.\" CurveLabelPosition=Max"},
       {"slope variable",

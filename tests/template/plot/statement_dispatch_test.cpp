@@ -29,12 +29,12 @@ TEST(StatementDispatch, SharedStatementsAndOwnRowsFirst) {
     StatementAction action;
   };
   const Case cases[] = {
-      {"STYLEATTRS", StatementAction::style_attrs}, {"REFLINE", StatementAction::reference_line},
-      {"DROPLINE", StatementAction::drop_line},     {"LEGENDITEM", StatementAction::legend_item},
-      {"KEYLEGEND", StatementAction::discrete_legend}, {"DISCRETELEGEND", StatementAction::discrete_legend},
+      {"STYLEATTRS", StatementAction::style_attrs},     {"REFLINE", StatementAction::reference_line},
+      {"DROPLINE", StatementAction::drop_line},         {"LEGENDITEM", StatementAction::legend_item},
+      {"KEYLEGEND", StatementAction::discrete_legend},  {"DISCRETELEGEND", StatementAction::discrete_legend},
       {"GRADLEGEND", StatementAction::gradient_legend}, {"INSET", StatementAction::inset},
-      {"SYMBOLCHAR", StatementAction::symbol},     {"REG", StatementAction::fit_plot},
-      {"YAXISTABLE", StatementAction::axis_table}, {"YAXIS", StatementAction::axis},
+      {"SYMBOLCHAR", StatementAction::symbol},          {"REG", StatementAction::fit_plot},
+      {"YAXISTABLE", StatementAction::axis_table},      {"YAXIS", StatementAction::axis},
   };
   // A procedure's own rows are searched first: its axis table before the axis it begins with.
   constexpr StatementActionRow kOwn[] = {{"YAXISTABLE", StatementAction::axis_table},
@@ -50,7 +50,8 @@ TEST(StatementDispatch, SharedStatementsAndOwnRowsFirst) {
 TEST(StatementDispatch, NoSharedRowHidesALaterOne) {
   for (size_t later = 0; later < kSharedStatementActions.size(); ++later)
     for (size_t earlier = 0; earlier < later; ++earlier)
-      EXPECT_FALSE(kSharedStatementActions[later].keyword.starts_with(kSharedStatementActions[earlier].keyword))
+      EXPECT_FALSE(
+          kSharedStatementActions[later].keyword.starts_with(kSharedStatementActions[earlier].keyword))
           << kSharedStatementActions[later].keyword;
 }
 

@@ -42,16 +42,21 @@ TEST(RunEnd, WhatReachesTheEndBecomesTheCompletionCode) {
       {"a quiet end", [](EndedRun& run) { return run.end_quietly(); }, 0, {}},
       {"a stop with an error", [](EndedRun& run) { return run.stop(); }, 112, {}},
       {"a user error passed up", [](EndedRun&) { return host::Status::user_error(); }, 112, {}},
-      {"a failed host call passed up", [](EndedRun&) { return host::Status(-7); }, 112,
+      {"a failed host call passed up",
+       [](EndedRun&) { return host::Status(-7); },
+       112,
        {"ERROR: A host object, sort or view call failed (status 0xFFFFFFF9)."}},
-      {"a failed host call the step failed on itself", [](EndedRun& run) { return run.fail(host::Status(-7)); },
-       112, {"ERROR: A host object, sort or view call failed (status 0xFFFFFFF9)."}},
+      {"a failed host call the step failed on itself",
+       [](EndedRun& run) { return run.fail(host::Status(-7)); },
+       112,
+       {"ERROR: A host object, sort or view call failed (status 0xFFFFFFF9)."}},
       {"a checked call that failed",
        [](EndedRun& run) -> host::Status {
          VU_TRY(run.check(host::Status(-7)));
          return host::Status();
        },
-       112, {"ERROR: A host object, sort or view call failed (status 0xFFFFFFF9)."}},
+       112,
+       {"ERROR: A host object, sort or view call failed (status 0xFFFFFFF9)."}},
       // The driver reports memory that ran out as it ends the step.
       {"memory that ran out", [](EndedRun&) { return host::Status(kStatusOutOfMemory); }, 1016, {}},
   };

@@ -60,7 +60,8 @@ const PiecesCase kCases[] = {
     {"a piece whose colour is not known is drawn gray",
      "function,x1,y1,label,textcolor\nTEXT,1,2,a,red\nTEXTCONT,,,b,light\nTEXTCONT,,,c,Light\n",
      "",
-     "DrawText  TEXTATTRS=( COLOR=red)  \"a\" TEXTATTRS=( COLOR=CX808080)  \"b\" TEXTATTRS=( COLOR=CX808080)  "
+     "DrawText  TEXTATTRS=( COLOR=red)  \"a\" TEXTATTRS=( COLOR=CX808080)  \"b\" TEXTATTRS=( COLOR=CX808080) "
+     " "
      "\"c\" / X=1 Y=2;",
      {"WARNING: The color light in column TEXTCOLOR of the annotation data set, first in row 2, is not "
       "recognized; gray (CX808080) is used instead."}},

@@ -23,7 +23,8 @@ constexpr EmptyTextCase kEmptyTexts[] = {
      "proc vuchart data=d; scatter x=x y=y; loess x=x y=y; run;"},
     {"proc vuchart data=d; scatter x=x y=y; pbspline x=x y=y / name=''; run;",
      "proc vuchart data=d; scatter x=x y=y; pbspline x=x y=y; run;"},
-    {"proc vuchart data=d; reg x=x y=y / group=g name=''; run;", "proc vuchart data=d; reg x=x y=y / group=g; run;"},
+    {"proc vuchart data=d; reg x=x y=y / group=g name=''; run;",
+     "proc vuchart data=d; reg x=x y=y / group=g; run;"},
     {"proc vuchart data=d; scatter x=x y=y; dropline x=2 y=3 / name=''; run;",
      "proc vuchart data=d; scatter x=x y=y; dropline x=2 y=3; run;"},
     {"proc vuchart data=d; scatter x=x y=y; xaxistable y / name=''; run;",
@@ -64,7 +65,8 @@ TEST_F(EmptyTextTest, AnEmptyNameOrTitleDrawsWhatLeavingItOutDraws) {
 }
 
 TEST_F(EmptyTextTest, AnUnnamedFitKeepsItsEntryInTheAutomaticLegend) {
-  const std::string text = compiled_template("proc vuchart data=d; scatter x=x y=y; reg x=x y=y / name=''; run;");
+  const std::string text =
+      compiled_template("proc vuchart data=d; scatter x=x y=y; reg x=x y=y / name=''; run;");
   EXPECT_NE(text.find("RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\""), std::string::npos)
       << text;
   EXPECT_NE(text.find("DiscreteLegend \"SCATTER\" \"REG\""), std::string::npos) << text;

@@ -38,7 +38,8 @@ std::string penguins() {
   std::string csv = "sp,mass,flipper\n";
   for (const CellData& cell : kCells)
     for (int i = 0; i < kRows; ++i)
-      csv += std::string(cell.name) + "," + std::to_string(mass(cell, i)) + "," + std::to_string(flipper(cell, i)) + "\n";
+      csv += std::string(cell.name) + "," + std::to_string(mass(cell, i)) + "," +
+             std::to_string(flipper(cell, i)) + "\n";
   return csv;
 }
 
@@ -73,7 +74,8 @@ struct GridCase {
   std::vector<Histogram> panels, by_groups;
 };
 
-const Histogram kMass{"mass"}, kFlipper{"flipper"}, kMassOnGrid{"mass", true}, kFlipperOnGrid{"flipper", true};
+const Histogram kMass{"mass"}, kFlipper{"flipper"}, kMassOnGrid{"mass", true},
+    kFlipperOnGrid{"flipper", true};
 
 const GridCase kCases[] = {
     // The hidden histogram of flipper lengths wants its automatic bins, body masses theirs 1200
@@ -163,7 +165,8 @@ TEST_F(HistogramGridTest, BarsHoldTheirValuesAndLineUpWhereOneLayoutServesAll) {
       const std::vector<Histogram>& histograms = procedure.panels ? c.panels : c.by_groups;
       // Only a histogram that draws nothing is named by the renderer.
       for (const std::string& text : renderer_messages())
-        EXPECT_NE(text.find("no histogram is drawn: its bins hold 0 of the 30 values"), std::string::npos) << text;
+        EXPECT_NE(text.find("no histogram is drawn: its bins hold 0 of the 30 values"), std::string::npos)
+            << text;
       const std::vector<json> tables = cell_tables();
       ASSERT_EQ(tables.size(), std::size(kCells));
       std::map<size_t, std::vector<double>> first_cell_midpoints;
@@ -213,8 +216,9 @@ TEST_F(HistogramGridTest, BarsHoldTheirValuesAndLineUpWhereOneLayoutServesAll) {
 // no layout of it, nor the one joined over both variables (bins of 1000 from 0), spreads the
 // lengths over more than one bar: the hidden histogram bins by itself and the curve is that one.
 TEST_F(HistogramGridTest, ADensitysCurveDoesNotFollowAnotherVariableThatGathersItsValues) {
-  const char* const kBeside[] = {"histogram mass;", "histogram mass / nbins=3;", "histogram mass / binwidth=1200;",
-                                 "histogram mass / binstart=2650 binwidth=100;", "histogram mass / binstart=9000;"};
+  const char* const kBeside[] = {
+      "histogram mass;", "histogram mass / nbins=3;", "histogram mass / binwidth=1200;",
+      "histogram mass / binstart=2650 binwidth=100;", "histogram mass / binstart=9000;"};
   const double peak = 100 * 6 / (std::sqrt(77.5) * std::sqrt(2 * std::numbers::pi));
   for (const Procedure& procedure : kProcedures) {
     std::vector<std::vector<double>> first;
@@ -225,7 +229,8 @@ TEST_F(HistogramGridTest, ADensitysCurveDoesNotFollowAnotherVariableThatGathersI
       ASSERT_EQ(step.code, 0);
       EXPECT_EQ(module_messages(), std::vector<std::string>{});
       // Only the body masses' histogram may be named (a start above every mass).
-      for (const std::string& text : renderer_messages()) EXPECT_EQ(text.find("flipper"), std::string::npos) << text;
+      for (const std::string& text : renderer_messages())
+        EXPECT_EQ(text.find("flipper"), std::string::npos) << text;
       const std::vector<json> tables = cell_tables();
       ASSERT_EQ(tables.size(), std::size(kCells));
       std::vector<std::vector<double>> curves;
@@ -248,10 +253,10 @@ TEST_F(HistogramGridTest, AStartAboveEveryValueDrawsNothingAsItDoesAlone) {
     ASSERT_EQ(run_step(std::string(procedure.text) + "histogram flipper / binstart=250; run;").code, 0);
     const std::vector<std::string> alone = places_and_reasons();
     EXPECT_EQ(alone.size(), std::size(kCells));
-    ASSERT_EQ(
-        run_step(std::string(procedure.text) + "histogram flipper / binstart=250; histogram mass / nbins=2; run;")
-            .code,
-        0);
+    ASSERT_EQ(run_step(std::string(procedure.text) +
+                       "histogram flipper / binstart=250; histogram mass / nbins=2; run;")
+                  .code,
+              0);
     EXPECT_EQ(places_and_reasons(), alone);
     // Two bins over each cell's own masses: 2700 to 4150 is 725 wide from 3062.5.
     const std::vector<json> tables = cell_tables();
@@ -267,7 +272,8 @@ TEST_F(HistogramGridTest, AStartAboveEveryValueDrawsNothingAsItDoesAlone) {
 // its own variable, else the first. Its own SCALE= is named as ignored only when it differs.
 TEST_F(HistogramGridTest, ADensitysScaleIsNamedOnlyWhenItDiffersFromItsHistograms) {
   const char* const kIgnored =
-      "WARNING: SCALE= is ignored for a density curve that follows a histogram; the histogram's scale is used.";
+      "WARNING: SCALE= is ignored for a density curve that follows a histogram; the histogram's scale is "
+      "used.";
   struct ScaleCase {
     const char* statements;
     bool named;
@@ -286,7 +292,8 @@ TEST_F(HistogramGridTest, ADensitysScaleIsNamedOnlyWhenItDiffersFromItsHistogram
     for (const ScaleCase& c : cases) {
       SCOPED_TRACE(std::string(procedure.text) + c.statements);
       ASSERT_EQ(run_step(std::string(procedure.text) + c.statements + " run;").code, 0);
-      EXPECT_EQ(module_message_texts(), c.named ? std::vector<std::string>{kIgnored} : std::vector<std::string>{});
+      EXPECT_EQ(module_message_texts(),
+                c.named ? std::vector<std::string>{kIgnored} : std::vector<std::string>{});
     }
   }
 }

@@ -122,20 +122,17 @@ TEST_F(MapColoursTest, DiscreteMapsTakeCodesReadAsNumbers) {
 // an annotation), it does so only when the table knows it.
 struct PlaceCase {
   const char* colour;
-  const char* code;       // as statement options and discrete maps write it
-  const char* as_given;   // as range maps and annotations write it
+  const char* code;      // as statement options and discrete maps write it
+  const char* as_given;  // as range maps and annotations write it
   bool unknown;
 };
 
 // dark (lightness 0.37) red (hue 120) at full saturation: m2 = 2 x 0.37 = 0.74 and m1 = 0, so
 // red is 0.74 x 255 + 0.5 = 189 (BD). light (0.67) gray (saturation 0): 0.67 x 255 + 0.5 = 171 (AB).
 const PlaceCase kPlaceCases[] = {
-    {"darkred", "CXBD0000", "darkred", false},
-    {"dark red", "CXBD0000", "CXBD0000", false},
-    {"dark-red", "CXBD0000", "CXBD0000", false},
-    {"lightgray", "CXABABAB", "lightgray", false},
-    {"CX336699", "CX336699", "CX336699", false},
-    {"navy", "CX808080", "CX808080", true},
+    {"darkred", "CXBD0000", "darkred", false},   {"dark red", "CXBD0000", "CXBD0000", false},
+    {"dark-red", "CXBD0000", "CXBD0000", false}, {"lightgray", "CXABABAB", "lightgray", false},
+    {"CX336699", "CX336699", "CX336699", false}, {"navy", "CX808080", "CX808080", true},
 };
 
 TEST_F(MapColoursTest, EveryPlaceReadsAColourByOneTable) {
@@ -150,33 +147,38 @@ TEST_F(MapColoursTest, EveryPlaceReadsAColourByOneTable) {
     const std::string colour = c.colour;
     write_data_set("m", "ID,VALUE,MARKERCOLOR\nKind,a," + colour + "\nKind,b," + colour + "\n");
     write_data_set("r", "ID,MIN,MAX,COLOR\nHeat,1,3," + colour + "\nHeat,3,5," + colour + "\n");
-    write_data_set("a", "function,x1,y1,label,textcolor\nTEXT,1,2,a," + colour + "\nTEXT,1,3,b," + colour + "\n");
+    write_data_set("a",
+                   "function,x1,y1,label,textcolor\nTEXT,1,2,a," + colour + "\nTEXT,1,3,b," + colour + "\n");
     std::vector<std::string> told;
     if (c.unknown) {
       const std::string gray = " is not recognized; gray (CX808080) is used instead.";
       told = {"WARNING: The color " + colour + gray,
-              "WARNING: The color " + colour + " in column MARKERCOLOR of the DATTRMAP data set, first in row 1," + gray,
-              "WARNING: The color " + colour + " in column COLOR of the RATTRMAP data set, first in row 1," + gray,
-              "WARNING: The color " + colour + " in column TEXTCOLOR of the annotation data set, first in row 1," +
-                  gray};
+              "WARNING: The color " + colour +
+                  " in column MARKERCOLOR of the DATTRMAP data set, first in row 1," + gray,
+              "WARNING: The color " + colour + " in column COLOR of the RATTRMAP data set, first in row 1," +
+                  gray,
+              "WARNING: The color " + colour +
+                  " in column TEXTCOLOR of the annotation data set, first in row 1," + gray};
     }
     const std::string code = c.code;
     const std::string as_given = c.as_given;
     for (std::string program : programs) {
       program.replace(program.find('%'), 1, colour);
       const std::string text = template_told(program, told);
-      EXPECT_NE(statement_of(text, "ScatterPlot").find(" Markerattrs=( Color=" + code + ")"), std::string::npos)
+      EXPECT_NE(statement_of(text, "ScatterPlot").find(" Markerattrs=( Color=" + code + ")"),
+                std::string::npos)
           << text;
-      EXPECT_NE(text.find("Value \"a\" / markerattrs=( color=" + code + ");Value \"b\" / markerattrs=( color=" +
-                          code + ");"),
+      EXPECT_NE(text.find("Value \"a\" / markerattrs=( color=" + code +
+                          ");Value \"b\" / markerattrs=( color=" + code + ");"),
                 std::string::npos)
           << text;
       EXPECT_NE(text.find("Range 1-3 / rangeColor=" + as_given + ";Range 3-5 / rangeColor=" + as_given + ";"),
                 std::string::npos)
           << text;
-      EXPECT_NE(text.find("DrawText  TEXTATTRS=( COLOR=" + as_given + ")  \"a\" / X=1 Y=2;DrawText  TEXTATTRS=( COLOR=" +
-                          as_given + ")  \"b\" / X=1 Y=3;"),
-                std::string::npos)
+      EXPECT_NE(
+          text.find("DrawText  TEXTATTRS=( COLOR=" + as_given +
+                    ")  \"a\" / X=1 Y=2;DrawText  TEXTATTRS=( COLOR=" + as_given + ")  \"b\" / X=1 Y=3;"),
+          std::string::npos)
           << text;
     }
   }

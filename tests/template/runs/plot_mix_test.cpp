@@ -11,7 +11,8 @@ namespace {
 
 const std::string kKinds = " statements request plots that cannot be drawn together in one graph.";
 const std::string kOrientations =
-    " statements draw one vertically, the other horizontally; a graph with a summarized chart cannot hold both.";
+    " statements draw one vertically, the other horizontally; a graph with a summarized chart cannot hold "
+    "both.";
 
 std::string kinds(const std::string& earlier, const std::string& later) {
   return "ERROR: The " + earlier + " and " + later + kKinds;
@@ -34,7 +35,8 @@ TEST_F(PlotMixTest, PlotsThatCannotShareAGraphAreNamed) {
   const Case cases[] = {
       {"proc vuchart data=d; vbox y; vline g / response=y; run;", "854-24", kinds("VBOX", "VLINE")},
       {"proc vuchart data=d; scatter x=x y=y; vbar g; run;", "854-24", kinds("SCATTER", "VBAR")},
-      {"proc vuchart data=d; vbar g; hbarparm category=g response=y; run;", "854-24", kinds("VBAR", "HBARPARM")},
+      {"proc vuchart data=d; vbar g; hbarparm category=g response=y; run;", "854-24",
+       kinds("VBAR", "HBARPARM")},
       {"proc vuchart data=d; vbarparm category=g response=y; hbarparm category=g response=y; run;", "854-24",
        kinds("VBARPARM", "HBARPARM")},
       {"proc vuchart data=d; hbox y; fringe x; run;", "854-24", kinds("HBOX", "FRINGE")},
@@ -49,7 +51,8 @@ TEST_F(PlotMixTest, PlotsThatCannotShareAGraphAreNamed) {
       // with that plot, though an earlier plot cannot go with it either.
       {"proc vuchart data=d; scatter x=x y=y; needle x=x y=y; hbar g; run;", "854-22",
        orientations("NEEDLE", "HBAR")},
-      {"proc vumatrix data=d; panelby p; vbox y; vline g / response=y; run;", "854-24", kinds("VBOX", "VLINE")},
+      {"proc vumatrix data=d; panelby p; vbox y; vline g / response=y; run;", "854-24",
+       kinds("VBOX", "VLINE")},
       {"proc vumatrix data=d; panelby p; histogram x; density x; loess x=x y=y; run;", "854-24",
        kinds("HISTOGRAM", "LOESS")},
       {"proc vumatrix data=d; panelby p; dot g; vline g; run;", "854-22", orientations("DOT", "VLINE")},

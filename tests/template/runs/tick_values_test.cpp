@@ -23,16 +23,19 @@ constexpr const char* kNoCategory =
 
 constexpr TickValuesCase kTickValues[] = {
     {"proc vuchart data=d; vbar g / response=y; xaxis values=(1 2 3); run;",
-     " xaxisopts=( type=discrete discreteopts=( tickvaluelist=( \"1\" \"2\" \"3\" ) TickValueFitPolicy=SplitRotate ) )",
+     " xaxisopts=( type=discrete discreteopts=( tickvaluelist=( \"1\" \"2\" \"3\" ) "
+     "TickValueFitPolicy=SplitRotate ) )",
      kNoCategory},
     {"proc vuchart data=d; vbar g / response=y; xaxis values=('b' 'a'); run;",
-     " xaxisopts=( type=discrete discreteopts=( tickvaluelist=(  \"b\" \"a\") TickValueFitPolicy=SplitRotate ) )",
+     " xaxisopts=( type=discrete discreteopts=( tickvaluelist=(  \"b\" \"a\") TickValueFitPolicy=SplitRotate "
+     ") )",
      nullptr},
     {"proc vuchart data=d; vbar g / response=y; xaxis; run;",
      " xaxisopts=( type=discrete discreteopts=( TickValueFitPolicy=SplitRotate tickValueList=_ticklist_ ) )",
      nullptr},
     {"proc vumatrix data=d; panelby p; vbar g / response=y; colaxis values=(1 2 3); run;",
-     " columnAxisOpts=( display=all altdisplay=all type=discrete discreteopts=( tickvaluelist=( \"1\" \"2\" \"3\" )"
+     " columnAxisOpts=( display=all altdisplay=all type=discrete discreteopts=( tickvaluelist=( \"1\" \"2\" "
+     "\"3\" )"
      " TickValueFitPolicy=SplitRotate ) )",
      kNoCategory},
     {"proc vumatrix data=d; panelby p; vbar g / response=y; colaxis values=('b' 'a'); run;",
@@ -40,7 +43,8 @@ constexpr TickValuesCase kTickValues[] = {
      " TickValueFitPolicy=SplitRotate ) )",
      nullptr},
     {"proc vumatrix data=d; panelby p; vbar g / response=y; colaxis; run;",
-     " columnAxisOpts=( display=all altdisplay=all type=discrete discreteopts=( TickValueFitPolicy=SplitRotate"
+     " columnAxisOpts=( display=all altdisplay=all type=discrete discreteopts=( "
+     "TickValueFitPolicy=SplitRotate"
      " tickValueList=_ticklist_ tickValueListPolicy=Union ) )",
      nullptr},
 };
@@ -57,7 +61,8 @@ TEST_F(TickValuesTest, TheUsersValuesHoldOverTheCategoryList) {
     EXPECT_EQ(step.code, 0);
     EXPECT_EQ(step.problems, std::vector<std::string>{});
     EXPECT_EQ(module_messages(), std::vector<std::string>{});
-    EXPECT_EQ(renderer_messages(), c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+    EXPECT_EQ(renderer_messages(),
+              c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
     EXPECT_NE(step.template_text.find(c.axis), std::string::npos) << step.template_text;
   }
 }
@@ -129,7 +134,8 @@ const WrongValuesCase kWrongValues[] = {
     {"proc vuchart data=n; vbar g / response=y; yaxis type=discrete values=('a' 'b'); run;",
      " yaxisopts=( labelFitPolicy=Split type=discrete discreteopts=( tickvaluelist=(  \"a\" \"b\") ) )",
      {},
-     {"WARNING: Renderer, Y axis: the tick values \"a\" \"b\" match no value of the numeric variable y on the "
+     {"WARNING: Renderer, Y axis: the tick values \"a\" \"b\" match no value of the numeric variable y on "
+      "the "
       "discrete axis; they are not shown."}},
     // Each BY group's axis shows its own values: 1 and 2 in p=u, 3 and 4 in p=v.
     {"proc vuchart data=n; by p; scatter x=x y=y; xaxis type=discrete values=(1 4); run;",

@@ -42,7 +42,8 @@ class VuhostRunTest : public ::testing::Test {
  protected:
   VuhostRunTest() {
     static std::atomic<int> counter{0};
-    dir_ = fs::path(::testing::TempDir()) / ("vuhost_run_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    dir_ = fs::path(::testing::TempDir()) /
+           ("vuhost_run_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     std::ofstream(dir_ / "a.csv") << "x,y,g\n1,2,a\n2,3,a\n3,5,b\n";
@@ -126,29 +127,74 @@ TEST_F(VuhostRunTest, AFileTheRunCouldNotWriteMakesTheStatusOne) {
   const std::string absolute = (dir_ / "none/t.vu").string();
   const char no_such[] = "No such file or directory";
   std::vector<Case> cases = {
-      {"VUCHART into a missing folder", chart("no/such/folder/t.vu"), Refused::host, "no/such/folder/t.vu",
-       missing, no_such, {"VUCHART"}},
-      {"VUMATRIX into a missing folder", matrix("'no/such/folder/t.vu'"), Refused::host,
-       "no/such/folder/t.vu", missing, no_such, {"VUMATRIX"}},
-      {"a path under a regular file", chart("a.csv/t.vu"), Refused::host, "a.csv/t.vu",
-       (out() / "a.csv/t.vu").string(), "Not a directory", {"VUCHART"}},
-      {"an absolute path into a missing folder", chart(absolute), Refused::host, absolute, absolute, no_such,
+      {"VUCHART into a missing folder",
+       chart("no/such/folder/t.vu"),
+       Refused::host,
+       "no/such/folder/t.vu",
+       missing,
+       no_such,
        {"VUCHART"}},
-      {"a folder that is there", chart("t.vu"), Refused::nobody, "", (out() / "t.vu").string(), "",
+      {"VUMATRIX into a missing folder",
+       matrix("'no/such/folder/t.vu'"),
+       Refused::host,
+       "no/such/folder/t.vu",
+       missing,
+       no_such,
+       {"VUMATRIX"}},
+      {"a path under a regular file",
+       chart("a.csv/t.vu"),
+       Refused::host,
+       "a.csv/t.vu",
+       (out() / "a.csv/t.vu").string(),
+       "Not a directory",
        {"VUCHART"}},
-      {"the second of two steps", chart("t.vu") + matrix("'no/such/folder/t.vu'"), Refused::host,
-       "no/such/folder/t.vu", missing, no_such, {"VUCHART", "VUMATRIX"}},
+      {"an absolute path into a missing folder",
+       chart(absolute),
+       Refused::host,
+       absolute,
+       absolute,
+       no_such,
+       {"VUCHART"}},
+      {"a folder that is there",
+       chart("t.vu"),
+       Refused::nobody,
+       "",
+       (out() / "t.vu").string(),
+       "",
+       {"VUCHART"}},
+      {"the second of two steps",
+       chart("t.vu") + matrix("'no/such/folder/t.vu'"),
+       Refused::host,
+       "no/such/folder/t.vu",
+       missing,
+       no_such,
+       {"VUCHART", "VUMATRIX"}},
       {"VUCHART TMPLOUT=''", chart(""), Refused::module, "''", "", "", {"VUCHART"}},
       {"VUMATRIX __TMPLOUT__=\"\"", matrix("\"\""), Refused::module, "''", "", "", {"VUMATRIX"}},
       // The log shows the control character as \xHH.
-      {"a control character in the path", chart("t\x01.vu"), Refused::module, "t\\x01.vu", "", "",
+      {"a control character in the path",
+       chart("t\x01.vu"),
+       Refused::module,
+       "t\\x01.vu",
+       "",
+       "",
        {"VUCHART"}},
-      {"the second of two steps, refused by the module", chart("t.vu") + chart(""), Refused::module, "''", "",
-       "", {"VUCHART", "VUCHART"}},
+      {"the second of two steps, refused by the module",
+       chart("t.vu") + chart(""),
+       Refused::module,
+       "''",
+       "",
+       "",
+       {"VUCHART", "VUCHART"}},
   };
   if (geteuid() != 0)
-    cases.push_back({"a read-only folder", chart("ro/t.vu"), Refused::host, "ro/t.vu",
-                     (out() / "ro/t.vu").string(), "Permission denied", {"VUCHART"}});
+    cases.push_back({"a read-only folder",
+                     chart("ro/t.vu"),
+                     Refused::host,
+                     "ro/t.vu",
+                     (out() / "ro/t.vu").string(),
+                     "Permission denied",
+                     {"VUCHART"}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // The output folder holds what a path needs to fail: a regular file, a read-only folder.
@@ -206,35 +252,59 @@ TEST_F(VuhostRunTest, AProgramThatEndsUnfinishedRunsItsCompleteSteps) {
     std::string error;  // the last line of the log
   };
   const std::vector<Case> cases = {
-      {"a comment never closed", chart + matrix + "/* the end\n  of it", {"VUCHART", "VUMATRIX"},
+      {"a comment never closed",
+       chart + matrix + "/* the end\n  of it",
+       {"VUCHART", "VUMATRIX"},
        "ERROR: line 3, column 1: the program ends inside a comment that begins here, with no \"*/\"."},
       {"a comment closed twice, the second inside a step",
-       chart + "proc vuchart data=a; scatter x=x y=y; /* run;", {"VUCHART"},
+       chart + "proc vuchart data=a; scatter x=x y=y; /* run;",
+       {"VUCHART"},
        "ERROR: line 2, column 39: the program ends inside a comment that begins here, with no \"*/\"; the "
        "VUCHART step of line 2 is not run."},
-      {"a statement without its semicolon in a step", chart + "proc vumatrix data=a;\n  panelby g", {"VUCHART"},
-       "ERROR: line 3, column 3: the program ends inside the statement PANELBY that begins here, with no \";\"; "
+      {"a statement without its semicolon in a step",
+       chart + "proc vumatrix data=a;\n  panelby g",
+       {"VUCHART"},
+       "ERROR: line 3, column 3: the program ends inside the statement PANELBY that begins here, with no "
+       "\";\"; "
        "the VUMATRIX step of line 2 is not run."},
-      {"RUN without its semicolon", chart + matrix + "proc vuchart data=a; scatter x=x y=y; run",
+      {"RUN without its semicolon",
+       chart + matrix + "proc vuchart data=a; scatter x=x y=y; run",
        {"VUCHART", "VUMATRIX"},
-       "ERROR: line 3, column 39: the program ends inside the statement RUN that begins here, with no \";\"; the "
+       "ERROR: line 3, column 39: the program ends inside the statement RUN that begins here, with no \";\"; "
+       "the "
        "VUCHART step of line 3 is not run."},
-      {"a PROC statement without its semicolon", matrix + "proc vuchart data=a", {"VUMATRIX"},
-       "ERROR: line 2, column 1: the program ends inside the statement PROC that begins here, with no \";\"; the "
+      {"a PROC statement without its semicolon",
+       matrix + "proc vuchart data=a",
+       {"VUMATRIX"},
+       "ERROR: line 2, column 1: the program ends inside the statement PROC that begins here, with no \";\"; "
+       "the "
        "VUCHART step of line 2 is not run."},
-      {"a quoted text never closed", chart + "title 'Sales;\n", {"VUCHART"},
-       "ERROR: line 2, column 7: the program ends inside a quoted text that begins here, with no closing quote; "
+      {"a quoted text never closed",
+       chart + "title 'Sales;\n",
+       {"VUCHART"},
+       "ERROR: line 2, column 7: the program ends inside a quoted text that begins here, with no closing "
+       "quote; "
        "the statement TITLE is not run."},
-      {"a host statement without its semicolon", chart + "footnote 'Source'", {"VUCHART"},
-       "ERROR: line 2, column 1: the program ends inside the statement FOOTNOTE that begins here, with no \";\"; "
+      {"a host statement without its semicolon",
+       chart + "footnote 'Source'",
+       {"VUCHART"},
+       "ERROR: line 2, column 1: the program ends inside the statement FOOTNOTE that begins here, with no "
+       "\";\"; "
        "it is not run."},
-      {"a comment statement without its semicolon", chart + "* a note\n  that goes on", {"VUCHART"},
-       "ERROR: line 2, column 1: the program ends inside a comment statement that begins here, with no \";\"."},
-      {"a comment inside a host statement", chart + "title 'a' /* b", {"VUCHART"},
+      {"a comment statement without its semicolon",
+       chart + "* a note\n  that goes on",
+       {"VUCHART"},
+       "ERROR: line 2, column 1: the program ends inside a comment statement that begins here, with no "
+       "\";\"."},
+      {"a comment inside a host statement",
+       chart + "title 'a' /* b",
+       {"VUCHART"},
        "ERROR: line 2, column 11: the program ends inside a comment that begins here, with no \"*/\"; the "
        "statement TITLE is not run."},
       // Columns count characters: "é" is one.
-      {"the first line", "title '\xC3\xA9t\xC3\xA9' /* open\n" + chart, {},
+      {"the first line",
+       "title '\xC3\xA9t\xC3\xA9' /* open\n" + chart,
+       {},
        "ERROR: line 1, column 13: the program ends inside a comment that begins here, with no \"*/\"; the "
        "statement TITLE is not run."},
   };

@@ -277,10 +277,14 @@ INSTANTIATE_TEST_SUITE_P(
             " xaxisopts=( type=discrete discreteopts=( tickvaluelist=(  \"A\" \"B(*ESC*){unicode '0026'x}C\")"
             " tickdisplaylist=( \"Alpha\" \"5(*ESC*){unicode '0025'x}\") TickValueFitPolicy=SplitRotate ) )"},
         // Texts on an axis that is not discrete are left out with a warning.
-        Case{"xaxis values=('A' 'B') valuesdisplay=('a' 'b');", kind(kAxisLinear),
-             " xaxisopts=( type=linear )", {"854-200"}},
-        Case{"xaxis values=('A' 'B');", kind(0),
-             " xaxisopts=( type=auto discreteopts=( TickValueFitPolicy=SplitRotate ) )", {"854-200"}},
+        Case{"xaxis values=('A' 'B') valuesdisplay=('a' 'b');",
+             kind(kAxisLinear),
+             " xaxisopts=( type=linear )",
+             {"854-200"}},
+        Case{"xaxis values=('A' 'B');",
+             kind(0),
+             " xaxisopts=( type=auto discreteopts=( TickValueFitPolicy=SplitRotate ) )",
+             {"854-200"}},
         Case{"xaxis valuesdisplay=('a' 'b');", kind(kAxisDiscrete),
              " xaxisopts=( type=discrete discreteopts=( TickValueFitPolicy=SplitRotate ) )"}));
 

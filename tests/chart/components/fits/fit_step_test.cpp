@@ -9,8 +9,8 @@
 
 #include "tests/chart/components/component_fixture.h"
 #include "tests/support/band_names.h"
-#include "tests/support/silent_failure.h"
 #include "tests/support/host_session.h"
+#include "tests/support/silent_failure.h"
 
 namespace chart_test {
 namespace {
@@ -102,7 +102,8 @@ TEST_F(FitStepTest, GroupedRegressionWithBothBandsSharesTheRangeOfTheComputedFit
       }
     }
   }
-  EXPECT_EQ(computed, 2 * 2 * 201 * 5) << "curve, confidence and prediction limits of both g groups of both BY groups";
+  EXPECT_EQ(computed, 2 * 2 * 201 * 5)
+      << "curve, confidence and prediction limits of both g groups of both BY groups";
   EXPECT_LT(low, 1.0) << "the prediction limits reach below the data";
   EXPECT_GT(high, 9.0) << "and above it";
   const std::vector<std::string> lines = {"batch=1", "batch=2"};
@@ -122,7 +123,9 @@ TEST_F(FitStepTest, EveryOptionOfTheThreeStatementsCompiles) {
              "6,6.1,b,six,1\n7,5.8,a,seven,2\n8,7.4,b,eight,1\n9,8,a,nine,2\n10,8.3,b,ten,1\n"
              "11,9.6,a,eleven,2\n12,9.1,b,twelve,1\n");
   // The curve is an exact local fit at each of its points.
-  vutest::ExpectRenderWarnings not_applied({"WARNING: Renderer, LoessPlot Lo: its option Interpolation= is not applied; its values are computed as without it."});
+  vutest::ExpectRenderWarnings not_applied(
+      {"WARNING: Renderer, LoessPlot Lo: its option Interpolation= is not applied; its values are computed "
+       "as without it."});
   const emu::StepOutcome outcome = run(
       "proc vuchart data=c; "
       "loess x=x y=y / name='Lo' legendlabel='Local fit' smooth=0.6 degree=2 reweight=2 interpolation=linear"
@@ -267,10 +270,12 @@ TEST_F(FitStepTest, AnUnreadableSortOrderIsNotedAndTheGroupsAreSorted) {
     met = logged(note) && outcome.return_code == 0;
     if (!met) continue;
     ASSERT_EQ(module_messages(host), std::vector<std::string>{"854-188"});
-    EXPECT_EQ(host.messages().front().text,
-              "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted "
-              "before they are fitted.");
-    EXPECT_NE(template_text().find(" Group=eval(sort(g, RETAIN=ALL)) "), std::string::npos) << template_text();
+    EXPECT_EQ(
+        host.messages().front().text,
+        "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted "
+        "before they are fitted.");
+    EXPECT_NE(template_text().find(" Group=eval(sort(g, RETAIN=ALL)) "), std::string::npos)
+        << template_text();
   }
   EXPECT_TRUE(met);
 }

@@ -36,10 +36,10 @@ TEST_F(LegendStepTest, AReferenceLineNameListedByAnInsideLegend) {
 }
 
 TEST_F(LegendStepTest, AZeroAspectIsLeftOutWithItsWarning) {
-  expect_template(
-      "proc vuchart data=a; scatter x=x y=y; keylegend 'SCATTER' / fillaspect=0; run;",
-      kHead + kOverlayHead + kScatterXY + "DiscreteLegend \"SCATTER\" / Location=Outside itemsize=();" + kTail,
-      {"854-181"});
+  expect_template("proc vuchart data=a; scatter x=x y=y; keylegend 'SCATTER' / fillaspect=0; run;",
+                  kHead + kOverlayHead + kScatterXY +
+                      "DiscreteLegend \"SCATTER\" / Location=Outside itemsize=();" + kTail,
+                  {"854-181"});
 }
 
 TEST_F(LegendStepTest, AGradientLegendWithoutAColouredPlotWritesNothing) {

@@ -38,11 +38,12 @@ TEST_F(LineStepTest, ReferenceLinesAtValuesTextsAndAColumn) {
 // A value list takes signed numbers anywhere, as first value, after another value and
 // after TO and BY; each line is drawn at the value as written.
 TEST_F(LineStepTest, ReferenceLinesAtNegativeValues) {
-  expect_plots("proc vuchart data=a; scatter x=x y=y; refline -5 0.5 / axis=x; refline 1 -2.5;"
-               " refline 1 to -1 by -2; run;",
-               "ReferenceLine x=-5 / clip=true;ReferenceLine x=0.5 / clip=true;"
-               "ReferenceLine y=1 / clip=true;ReferenceLine y=-2.5 / clip=true;"
-               "ReferenceLine y=1 / clip=true;ReferenceLine y=-1 / clip=true;");
+  expect_plots(
+      "proc vuchart data=a; scatter x=x y=y; refline -5 0.5 / axis=x; refline 1 -2.5;"
+      " refline 1 to -1 by -2; run;",
+      "ReferenceLine x=-5 / clip=true;ReferenceLine x=0.5 / clip=true;"
+      "ReferenceLine y=1 / clip=true;ReferenceLine y=-2.5 / clip=true;"
+      "ReferenceLine y=1 / clip=true;ReferenceLine y=-1 / clip=true;");
 }
 
 TEST_F(LineStepTest, ReferenceLineWarningsLetTheRunGoOn) {

@@ -108,9 +108,10 @@ TEST_F(AnnotationEndToEndTest, RowsThatCannotBeDrawnAreReportedAndTheGraphStillD
             std::string::npos)
       << run.log;
   // A colour the colour table does not know is drawn gray, as every unknown colour.
-  EXPECT_NE(run.log.find("WARNING: The color not a colour in column LINECOLOR of the annotation data set, first "
-                         "in row 3, is not recognized; gray (CX808080) is used instead."),
-            std::string::npos)
+  EXPECT_NE(
+      run.log.find("WARNING: The color not a colour in column LINECOLOR of the annotation data set, first "
+                   "in row 3, is not recognized; gray (CX808080) is used instead."),
+      std::string::npos)
       << run.log;
   const std::string tail = "DrawText  \"ok\" / X=1 Y=1 borderAttrs=( COLOR=CX808080);endlayout;endgraph;end;";
   ASSERT_GE(run.template_text.size(), tail.size()) << run.template_text;

@@ -141,29 +141,27 @@ TEST_F(DiscreteMapTest, TheFirstRowOfAValueGivesItsAttributes) {
        "Value \" \" /;Value \"a\" /;",
        {"854-232"},
        {{"A", "", "1", "3"}}},
-      {"a repeat of another map is no repeat",
-       "ID,VALUE\nA,a\nB,a\n",
-       "Value \"a\" /;",
-       {},
-       {}},
+      {"a repeat of another map is no repeat", "ID,VALUE\nA,a\nB,a\n", "Value \"a\" /;", {}, {}},
   };
   for (const RepeatCase& c : cases) {
     SCOPED_TRACE(c.what);
     clear_messages();
     const std::string text = write(open_data(std::string("r") + std::to_string(&c - cases), c.csv));
-    const std::string map_a = std::string("DiscreteAttrMap name=\"__ATTRMAP__A\" /") +
-                              (std::string(c.csv).find("true") != std::string::npos ? " ignoreCase=true" : "") +
-                              ";" + c.values + kEnd;
+    const std::string map_a =
+        std::string("DiscreteAttrMap name=\"__ATTRMAP__A\" /") +
+        (std::string(c.csv).find("true") != std::string::npos ? " ignoreCase=true" : "") + ";" + c.values +
+        kEnd;
     EXPECT_NE(text.find(map_a), std::string::npos) << text;
     ASSERT_EQ(messages(), c.messages);
     for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(message_args(i), c.args[i]);
   }
   // Numbers: 1 and 1.0 are written alike, so they are one value; so are two missing ones.
   clear_messages();
-  EXPECT_EQ(write(open_data("n", "ID,VALUE\nB,1\nB,1.0\nB,2\nB,\nB,.\n")),
-            "DiscreteAttrVar attrvar=B_N var=N attrmap=\"__ATTRMAP__B\";DiscreteAttrMap name=\"__ATTRMAP__B\" "
-            "/;Value \"1\" /;Value \"2\" /;Value \".\" /;" +
-                kEnd);
+  EXPECT_EQ(
+      write(open_data("n", "ID,VALUE\nB,1\nB,1.0\nB,2\nB,\nB,.\n")),
+      "DiscreteAttrVar attrvar=B_N var=N attrmap=\"__ATTRMAP__B\";DiscreteAttrMap name=\"__ATTRMAP__B\" "
+      "/;Value \"1\" /;Value \"2\" /;Value \".\" /;" +
+          kEnd);
   ASSERT_EQ(messages(), (Texts{"854-232", "854-232"}));
   EXPECT_EQ(message_args(0), (Texts{"B", "1", "1", "2"}));
   EXPECT_EQ(message_args(1), (Texts{"B", "", "4", "5"}));
@@ -178,8 +176,8 @@ TEST_F(DiscreteMapTest, NumbersOfAColourColumnAreCodesOfEightDigits) {
   // 0.7961 (203, CB); green 1 - (0.502 x 0.7961 + 0.2039) = 0.3965 (101, 65); blue 1 -
   // (0.0706 x 0.7961 + 0.2039) = 0.7399 (189, BD). 99999999: c = m = y = k = 0x99 (0.6):
   // 1 - (0.6 x 0.4 + 0.6) = 0.16 (41, 29).
-  const std::string text = write(open_data(
-      "m", "ID,VALUE,MARKERCOLOR,FILLCOLOR\nM,a,00000000,99999999\nM,b,00801234,\nM,c,1.5,-1\n"));
+  const std::string text = write(
+      open_data("m", "ID,VALUE,MARKERCOLOR,FILLCOLOR\nM,a,00000000,99999999\nM,b,00801234,\nM,c,1.5,-1\n"));
   EXPECT_EQ(text, kHeadM +
                       "Value \"a\" / markerattrs=( color=CXFFFFFF) fillattrs=( color=CX292929);"
                       "Value \"b\" / markerattrs=( color=CXCB65BD);"

@@ -75,9 +75,10 @@ TEST_F(GroupMapTest, ASortExpressionOfAFitNamesTheSameMap) {
 TEST_F(GroupMapTest, ASortExpressionBoundAloneGetsItsMap) {
   group("G", {"a", "b"}, "");
   refer(state_.group_attr_vars, "eval(sort(G, RETAIN=ALL))", "__ATTRVAR1__");
-  EXPECT_EQ(write(),
-            "DiscreteAttrVar attrvar=__ATTRVAR1__ var=eval(sort(G, RETAIN=ALL)) attrmap=\"__ATTRMAP__\";"
-            "DiscreteAttrMap name=\"__ATTRMAP__\" / autocycleattrs=1;Value \"a\";Value \"b\";EndDiscreteAttrMap;");
+  EXPECT_EQ(
+      write(),
+      "DiscreteAttrVar attrvar=__ATTRVAR1__ var=eval(sort(G, RETAIN=ALL)) attrmap=\"__ATTRMAP__\";"
+      "DiscreteAttrMap name=\"__ATTRMAP__\" / autocycleattrs=1;Value \"a\";Value \"b\";EndDiscreteAttrMap;");
 }
 
 TEST_F(GroupMapTest, NameLiteralsForEveryVariable) {

@@ -92,8 +92,11 @@ TEST_F(RangeMapTest, EveryBoundFormAndMessage) {
        {}},
       // A colour that is one word of the template, a name or a code of eight digits, is written
       // as given; any other is written as its colour code, an unknown one gray with its message.
-      {"MIN,MAX,COLOR,ALTCOLOR", "0,1,00000000,80FF0000", R"({"variables": {"COLOR": {"type": "character"}}})",
-       "Range 0-1 / rangeColor=00000000 RangeAltColor=80FF0000;", {}},
+      {"MIN,MAX,COLOR,ALTCOLOR",
+       "0,1,00000000,80FF0000",
+       R"({"variables": {"COLOR": {"type": "character"}}})",
+       "Range 0-1 / rangeColor=00000000 RangeAltColor=80FF0000;",
+       {}},
       {"MIN,MAX,COLOR", "0,1,light blue", "", "Range 0-1 / rangeColor=CX5757FF;", {}},
       {"MIN,MAX,COLORMODEL1,COLORMODEL2,COLORMODEL3,ALTCOLOR",
        "0,1,very light blue,dark-red,light_green,dark red",
@@ -108,7 +111,10 @@ TEST_F(RangeMapTest, EveryBoundFormAndMessage) {
        {"854-77"}},
       // A known colour stands as given only when the colour table knows it: a name of one word
       // it does not know is drawn gray like any unknown colour.
-      {"MIN,MAX,COLOR,ALTCOLOR", "0,1,navy,darkred", "", "Range 0-1 / rangeColor=CX808080 RangeAltColor=darkred;",
+      {"MIN,MAX,COLOR,ALTCOLOR",
+       "0,1,navy,darkred",
+       "",
+       "Range 0-1 / rangeColor=CX808080 RangeAltColor=darkred;",
        {"854-77"}},
       // A reference to a colour of the style stands as given.
       {"MIN,MAX,COLOR", "0,1,GraphData1:Color", "", "Range 0-1 / rangeColor=GraphData1:Color;", {}},
@@ -135,11 +141,13 @@ TEST_F(RangeMapTest, EveryBoundFormAndMessage) {
 TEST_F(RangeMapTest, NumbersThatAreNoColourCodes) {
   refer(state_.range_attr_vars, "Y", "R_Y");
   ReportedColors reported;  // as a run holds them
-  EXPECT_EQ(write(open_data("m", "ID,MIN,MAX,COLOR,COLORMODEL1,COLORMODEL2,COLORMODEL3\n"
-                                 "R,0,1,2.5,100000000,,7\nR,1,2,2.5,,,\n")),
-            kHeadR +
-                "Range 0-1 / rangecolormodel=(CX808080 ) rangeColor=CX808080;Range 1-2 / rangeColor=CX808080;" +
-                kEnd);
+  EXPECT_EQ(
+      write(open_data("m",
+                      "ID,MIN,MAX,COLOR,COLORMODEL1,COLORMODEL2,COLORMODEL3\n"
+                      "R,0,1,2.5,100000000,,7\nR,1,2,2.5,,,\n")),
+      kHeadR +
+          "Range 0-1 / rangecolormodel=(CX808080 ) rangeColor=CX808080;Range 1-2 / rangeColor=CX808080;" +
+          kEnd);
   // Each value once, in its first row, named as the data hold it: 100000000 has nine digits.
   ASSERT_EQ(messages(), (Texts{"854-77", "854-77"}));
   EXPECT_EQ(message_args(0), (Texts{"100000000", "COLORMODEL1", "RATTRMAP", "1"}));

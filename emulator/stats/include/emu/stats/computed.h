@@ -104,7 +104,8 @@ struct WeightTally {
 
 // The smallest sorted value whose cumulative weight reaches `target`, or the mean of it and
 // the next when it equals the target exactly: the one rule behind every weighted quantile.
-double weighted_value_reaching(std::span<const double> sorted, std::span<const double> weights, double target);
+double weighted_value_reaching(std::span<const double> sorted, std::span<const double> weights,
+                               double target);
 
 // The p-quantile by the summary engine's rule for weighted data: the smallest value whose
 // cumulative weight reaches p of the total, or, when it equals p of the total exactly, the
@@ -181,8 +182,8 @@ struct Histogram {
 // Missing values are skipped, as are the rows `weights` leaves out. A bin's count is the
 // sum of frequency times weight of its values, `total` that of all values; whether the bins
 // hold every value is judged by the frequencies.
-Histogram compute_histogram(std::span<const double> values, const RowWeights& weights, const BinRequest& request,
-                            HistogramScale scale);
+Histogram compute_histogram(std::span<const double> values, const RowWeights& weights,
+                            const BinRequest& request, HistogramScale scale);
 ComputedTable histogram_table(std::string_view plot_name, const Histogram& histogram);
 
 // ---- Heat maps -------------------------------------------------------------
@@ -222,8 +223,9 @@ struct HeatMap {
 // Rows with a missing x or y are skipped, as are the rows `weights` leaves out. With g = f*w
 // over a cell's rows: Frequency sum g; Percent 100 sum g / W over all rows; Sum sum g*r and Mean
 // sum g*r / sum g over the rows whose response r is not missing (missing when they weigh 0).
-HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y, std::span<const double> response,
-                         const RowWeights& weights, const HeatMapRequest& request);
+HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y,
+                         std::span<const double> response, const RowWeights& weights,
+                         const HeatMapRequest& request);
 
 // ---- Densities -----------------------------------------------------------
 
@@ -243,7 +245,8 @@ struct NormalParameters {
 // sum g*x / W, variance (N / (N - 1)) sum g*(x - mean)^2 / W with N the sum of the frequencies
 // and W = sum g, the weights taken relative to their sum (README.md); nullopt when N <= 1 or W
 // is 0.
-std::optional<NormalParameters> estimate_normal(std::span<const double> values, const RowWeights& weights = {});
+std::optional<NormalParameters> estimate_normal(std::span<const double> values,
+                                                const RowWeights& weights = {});
 
 std::vector<double> normal_density(std::span<const double> grid, NormalParameters parameters,
                                    double scale = 1);
@@ -335,9 +338,9 @@ struct PolynomialFit {
   int degree = 1;                    // asked for
   int fitted_degree = 1;             // the highest power the distinct x values determine
   std::vector<double> coefficients;  // intercept first, in powers of x (fitted_degree + 1)
-  std::size_t n = 0;      // pairs used
-  double observations = 0;  // N: their frequencies' sum
-  double lo = 0, hi = 0;  // range of x
+  std::size_t n = 0;                 // pairs used
+  double observations = 0;           // N: their frequencies' sum
+  double lo = 0, hi = 0;             // range of x
   double error_df = 0;
   double mse = 0;  // residual mean square; missing without error degrees of freedom
   double predict(double x) const;
@@ -412,7 +415,7 @@ struct BoxStatistics {
   double median = 0;
   double mean = 0;
   double q3 = 0;
-  double max = 0;  // the upper whisker's end
+  double max = 0;                // the upper whisker's end
   std::vector<double> outliers;  // ascending
   // For a table of the box's statistics: N = sum f, SUMWGT = W = sum f w, the smallest and
   // largest value, and STD = sqrt((N / (N - 1)) sum f w (x - mean)^2 / W), the weights taken
@@ -476,10 +479,11 @@ struct Ellipse {
 // their mean (`of_mean`), at level 1 - alpha, the rows weighted by FREQ= and WEIGHT=; nullopt
 // when the pairs do not determine one (fewer than 3 observations, no weight, X or Y constant,
 // the two on a line, or moments beyond the doubles).
-std::optional<Ellipse> ellipse_of(std::span<const double> x, std::span<const double> y, const RowWeights& weights,
-                                  double alpha, bool of_mean);
+std::optional<Ellipse> ellipse_of(std::span<const double> x, std::span<const double> y,
+                                  const RowWeights& weights, double alpha, bool of_mean);
 // The outline's `points` points at equal angles from 0 to 2 pi, the last the first, appended
 // to `x` and `y`.
-void ellipse_outline(const Ellipse& ellipse, std::size_t points, std::vector<double>& x, std::vector<double>& y);
+void ellipse_outline(const Ellipse& ellipse, std::size_t points, std::vector<double>& x,
+                     std::vector<double>& y);
 
 }  // namespace emu
