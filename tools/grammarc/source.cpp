@@ -320,6 +320,13 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
       }
       auto& entries = in_required ? s.required : s.options;
       auto& order = in_required ? s.required_order : s.option_order;
+      // Required options come in any order: each set of them still to come is a rule of its
+      // own, 2^N rules for N options, so a required part is kept small.
+      const auto within_required_limit = [&] {
+        if (in_required && s.required_order.size() > kMostRequiredOptions)
+          throw SourceError{"a required part holds at most " + std::to_string(kMostRequiredOptions) +
+                            " options, which may come in any order"};
+      };
       if (head == "default") {
         if (words.size() < 3 || words[1] != "dataset")
           throw SourceError{"expected: default dataset SLOT params"};
@@ -343,6 +350,7 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
         auto spellings = split_spellings(words, at);
         if (at != words.size()) throw SourceError{"unexpected \"" + words[at] + "\" after flag option"};
         entry_for(entries, order, spellings).flag_bits.push_back(bit);
+        within_required_limit();
         named.flags_named.push_back({spellings[0], bit});
         continue;
       }
@@ -354,6 +362,7 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
       form.insert(form.end(), words.begin() + static_cast<long>(at), words.end());
       if (form.size() < 2) throw SourceError{"missing value form for " + spellings[0]};
       entry_for(entries, order, spellings).forms.push_back(form);
+      within_required_limit();
       if (words[0] != "-") named.slots_named.push_back({spellings[0], parse_int16(words[0])});
       if (form[1] == "code" || form[1] == "codelist")
         for (std::size_t i = 2; i + 1 < form.size(); ++i) {

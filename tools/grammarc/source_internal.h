@@ -31,6 +31,9 @@ inline constexpr std::array<const char*, 19> kTokenClasses = {
 inline constexpr std::string_view kPunctuationMarks = "%(),-/:=";
 // The flag bit the BY statement sets on the procedure statement.
 inline constexpr std::int16_t kByFlag = 7;
+// The most options a required part may list: they come in any order, one rule for each set of
+// them still to come (2^N), and beyond this the grammar grows past any use.
+inline constexpr std::size_t kMostRequiredOptions = 10;
 
 struct NamedOp {
   const char* name;

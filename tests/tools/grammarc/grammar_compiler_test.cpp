@@ -555,4 +555,24 @@ TEST(GrammarCompiler, SourceErrorsNameTheLine) {
   EXPECT_THROW(compile_text("rule <statement> ::= <missing>\n"), grammarc::GrammarError);
 }
 
+// Required options come in any order, one rule per set of them still to come: a required part
+// of ten compiles; an eleventh is refused on its own line rather than growing the grammar to
+// millions of rules (a source that lost its "options" line put nineteen there).
+TEST(GrammarCompiler, ARequiredPartHoldsAtMostTenOptions) {
+  const auto plot = [](int options) {
+    std::string text = "statement PLOT slots 30\n  required\n";
+    for (int i = 1; i <= options; ++i)
+      text += "  " + std::to_string(i) + " OPT" + std::to_string(i) + " variable\n";
+    return text;
+  };
+  EXPECT_NO_THROW(compile_text(plot(10)));
+  try {
+    compile_text(plot(11));
+    FAIL();
+  } catch (const grammarc::GrammarError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "test.grammar:13: a required part holds at most 10 options, which may come in any order");
+  }
+}
+
 }  // namespace
