@@ -2,114 +2,19 @@
 // words that say what happened and what the step did about it, at the level the step's
 // return code bears out (a step that ends with 112 says why with an ERROR).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
-#include <filesystem>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "emulator/core/all_services.h"
-#include "emulator/core/host.h"
-#include "emulator/core/program.h"
+#include "tests/messages/message_steps.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-// The data sets the programs read. "a" is sorted by g; "u" is not.
-const std::pair<const char*, const char*> kFiles[] = {
-    {"a.csv", "x,y,n,g,c\n1,2,3,a,p\n2,3,4,a,q\n3,5,5,b,p\n"},
-    {"u.csv", "x,y,g\n1,2,b\n2,3,a\n3,5,b\n"},
-    {"miss.csv", "x,y,g\n.,1,a\n.,3,a\n.,2,b\n"},
-    {"num.csv", "a,b\n1,2\n2,3\n"},
-    // A range attribute map without MIN, a discrete one with an unknown colour three times.
-    {"r.csv", "id,max,color\nr,10,red\n"},
-    {"d.csv", "id,value,fillcolor,linecolor\nm,a,bogus,bogus\nm,b,red,Bogus\n"},
-    // Annotation rows that cannot be drawn, each for its own reason.
-    {"rows.csv",
-     "function,x1,y1,x2,y2,label,width,height\n"
-     "TEXT,1,2,,,Hello,,\n"
-     "TEXT,,,,,Nowhere,,\n"
-     "LINE,0,0,1,,,,\n"
-     "RECTANGLE,0,0,,,,0,1\n"
-     "CIRCLE,1,1,,,,,\n"
-     ",1,1,,,,,\n"
-     "TEXTCONT,,,,,more,,\n"
-     "IMAGE,1,1,,,,,\n"},
-    // Columns of the wrong type, used on every row.
-    {"types.csv", "function,x1,y1,label,textsize\nTEXT,a,1,Hi,big\nTEXT,b,2,Ho,big\n"},
-    {"labels.csv", "Function,x1,y1,label\nTEXT,1,1,7\nTEXT,2,2,8\n"},
-    // Category A's mean is 0 and its deviation sqrt(2) 1e308: two deviations are beyond the
-    // range of numbers. The BY group ' ' has only missing panel values.
-    {"big.csv", "p,c,y\nP,A,1e308\nP,A,-1e308\nP,B,1\nP,B,3\n"},
-    {"blank.csv", "b,p,c,y\n ,,u,2\n ,,v,3\nB,q,u,2\n"},
-    // One value of y does not read as a number.
-    {"oneinf.csv", "g,y\na,1\na,\nb,inf\nb,4\n"},
-};
-
-// A one-step program, the return code it ends with and its log.
-struct Case {
-  const char* what;
-  std::string program;
-  int32_t code;
-  Lines log;
-};
-
-class MessageTextTest : public ::testing::Test {
- protected:
-  MessageTextTest() {
-    static std::atomic<int> counter{0};
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("vumessages_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "out");
-    for (const auto& [name, text] : kFiles) std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
-  ~MessageTextTest() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
-  // The log of the program, without the line that ends each step, and each step's code.
-  // Every step must leave nothing behind.
-  Lines run(const std::string& program, std::vector<int32_t>& codes) {
-    emu::Host host;
-    emu::install_all_services(host);
-    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir_.string(), (dir_ / "out").string(), 0});
-    emu::add_service_statements(host, runner);
-    codes.clear();
-    for (const emu::StepOutcome& outcome : runner.run(program)) {
-      codes.push_back(outcome.return_code);
-      EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-    }
-    Lines lines;
-    for (const std::string& line : host.log_lines())
-      if (line.rfind("NOTE: PROCEDURE ", 0) != 0) lines.push_back(line);
-    return lines;
-  }
-
-  std::string template_of_step(int step) const {
-    std::ifstream in(dir_ / "out" / ("step" + std::to_string(step) + ".template"), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  std::string lib() const { return dir_.string(); }
-
-  void expect_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.what);
-      std::vector<int32_t> codes;
-      const Lines log = run(c.program, codes);
-      EXPECT_EQ(codes, std::vector<int32_t>{c.code});
-      EXPECT_EQ(log, c.log);
-    }
-  }
-
-  std::filesystem::path dir_;
-};
+using vumessages::Case;
+using vumessages::Lines;
+using vumessages::MessageTextTest;
 
 const char kNoHistogramValue[] =
     "WARNING: No histogram value is present: the histogram variable holds only missing values. Nothing is "
@@ -564,116 +469,6 @@ TEST_F(MessageTextTest, AnUnknownColourIsToldOncePerValue) {
        {kBogus, "WARNING: The color other is not recognized; gray (CX808080) is used instead."}},
   };
   expect_cases(cases);
-}
-
-// A #BY word the host does not know stays in the title as written, and the log says so once.
-TEST_F(MessageTextTest, AnUnknownByWordOfATitleIsToldOnce) {
-  const std::vector<Case> cases = {
-      {"a title over two BY groups",
-       "title 'Sales for #BYVAL(g), #byval1 and #BYVALUE';\nproc vuchart data=a; by g; scatter x=x y=y; run;",
-       0,
-       {"WARNING: The title word #BYVAL(g) is not known and is shown as written; the known forms are "
-        "#BYVALn, "
-        "#BYVARn and #BYLINE.",
-        "WARNING: The title word #BYVALUE is not known and is shown as written; the known forms are #BYVALn, "
-        "#BYVARn and #BYLINE."}},
-      {"known words only",
-       "title '#BYVAR1 is #BYVAL1 (#BYLINE)';\nproc vuchart data=a; by g; scatter x=x y=y; run;",
-       0,
-       {}},
-  };
-  expect_cases(cases);
-}
-
-// A BY title longer than the host's 256-character buffer keeps its BY values and its end, in
-// both procedures, with nothing said about a word cut in two.
-TEST_F(MessageTextTest, ALongByTitleIsKeptWhole) {
-  const std::string long_text(300, 'z');
-  const std::string title = "title '" + long_text + " #BYVAL1 and #byvar1 end';\n";
-  for (const char* step : {"proc vuchart data=a; by g; scatter x=x y=y; run;",
-                           "proc vumatrix data=a; by g; panelby c; scatter x=x y=y; run;"}) {
-    SCOPED_TRACE(step);
-    std::vector<int32_t> codes;
-    EXPECT_EQ(run(title + step, codes), Lines{});
-    EXPECT_EQ(codes, std::vector<int32_t>{0});
-    std::ifstream in(dir_ / "out" / "step1.renders.jsonl", std::ios::binary);
-    const std::string renders((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const char* group : {"a", "b"})
-      EXPECT_NE(renders.find(long_text + " " + group + " and g end"), std::string::npos) << group;
-  }
-}
-
-// A BY value or a BY line longer than the host's 256-character substitution buffer is cut to
-// it, in both procedures, and the log names the cut once a step: the word, its length with the
-// values and what is shown. The text around it is kept.
-TEST_F(MessageTextTest, ALongByValueOrByLineIsCutAndTold) {
-  const std::string value(300, 'w'), first_h(102, 'a'), second_h(102, 'b');
-  std::ofstream(dir_ / "long.csv") << "g,h,x,y,c\n"
-                                   << value << "," << first_h << ",1,2,p\n"
-                                   << value << "," << second_h << ",2,3,q\n";
-  const std::string titles = "title 'V: #BYVAL1 :E';\ntitle2 'L: #BYLINE :E';\n";
-  const Lines told = {
-      "WARNING: The title text #BYVAL1 is 300 characters long with its BY values, more than the host's "
-      "substitution buffer holds; it is cut to its first 256 characters.",
-      "WARNING: The title text #BYLINE is 408 characters long with its BY values, more than the host's "
-      "substitution buffer holds; it is cut to its first 256 characters."};
-  for (const char* step : {"proc vuchart data=long; by g h; scatter x=x y=y; run;",
-                           "proc vumatrix data=long; by g h; panelby c; scatter x=x y=y; run;"}) {
-    SCOPED_TRACE(step);
-    std::vector<int32_t> codes;
-    EXPECT_EQ(run(titles + step, codes), told);
-    EXPECT_EQ(codes, std::vector<int32_t>{0});
-    std::ifstream in(dir_ / "out" / "step1.renders.jsonl", std::ios::binary);
-    const std::string renders((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(renders.find("\"V: " + value.substr(0, 256) + " :E\""), std::string::npos);
-    for (const std::string& h : {first_h, second_h}) {
-      const std::string line = "g=" + value + ", h=" + h;
-      EXPECT_NE(renders.find("\"L: " + line.substr(0, 256) + " :E\""), std::string::npos);
-      // The BY line the renderer is given whole is not cut.
-      EXPECT_NE(renders.find("\"" + line + "\""), std::string::npos);
-    }
-  }
-}
-
-// Program text echoed into the log keeps the log text: a control character shows as \xHH.
-TEST_F(MessageTextTest, ControlCharactersOfTheProgramAreShownEscaped) {
-  std::vector<int32_t> codes;
-  const std::string program =
-      std::string("options debug=SYN;\nproc vuchart data=a; scatter x=x y=y / legendlabel='a") + '\0' +
-      "b'; run;\nproc vuchart data=a; scatter x=x\x1b y=y; run;\n";
-  const Lines log = run(program, codes);
-  EXPECT_EQ(codes, (std::vector<int32_t>{0, 112}));
-  for (const std::string& line : log)
-    EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
-      return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    })) << line;
-  EXPECT_TRUE(std::any_of(log.begin(), log.end(),
-                          [](const std::string& line) { return line.find("a\\x00b") != std::string::npos; }));
-  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
-    return line.find("ERROR: line 3") == 0 && line.find("\\x1b") != std::string::npos;
-  }));
-}
-
-// A character a reader cannot see is shown by its bytes too: a no-break space a word processor
-// typed, a zero-width space. A character that shows stays as it is.
-TEST_F(MessageTextTest, InvisibleCharactersOfTheProgramAreShownEscaped) {
-  std::vector<int32_t> codes;
-  const std::string program =
-      "proc vuchart\xc2\xa0"
-      "data=a; scatter x=x y=y; run;\n"
-      "proc vuchart data=a; scatter\xe2\x80\x8b x=x y=y; run;\n"
-      "proc vuchart data=a; scatter x=x y=y / markerattrs=(color=caf\xc3\xa9); run;\n";
-  const Lines log = run(program, codes);
-  EXPECT_EQ(codes, (std::vector<int32_t>{112, 112, 0}));
-  auto logged = [&](const std::string& part) {
-    return std::any_of(log.begin(), log.end(),
-                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
-  };
-  EXPECT_TRUE(logged("ERROR: line 1, column 6: syntax error at \"vuchart\\xc2\\xa0data\": "));
-  EXPECT_TRUE(logged("ERROR: line 2, column 22: syntax error at \"scatter\\xe2\\x80\\x8b\": "));
-  EXPECT_TRUE(logged("WARNING: The color caf\xc3\xa9 is not recognized; gray (CX808080) is used instead."));
-  EXPECT_FALSE(logged("\xc2\xa0"));
-  EXPECT_FALSE(logged("\xe2\x80\x8b"));
 }
 
 }  // namespace

@@ -14,14 +14,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// One program of one step, the code it ends with and its log (without the line that ends
-// the step).
-struct Case {
-  const char* what;
-  std::string program;
-  int32_t code;
-  Lines log;
-};
+using Case = vutest::LogCase;
 
 class NamedValuesTest : public vutest::TemplateStepTest {
  protected:
@@ -46,27 +39,10 @@ class NamedValuesTest : public vutest::TemplateStepTest {
 
   void expect_cases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(c.what);
-      // The test support takes a legend entry that names no plot, and a log axis drawn
-      // linear, for a fault of the module; here each is the user's doing (an empty name,
-      // values below 0), expected as the log shows it.
-      Lines warnings;
-      for (const std::string& line : c.log)
-        if (line.find("no plot or legend item is named") != std::string::npos ||
-            line.find("a log axis cannot show") != std::string::npos)
-          warnings.push_back(line);
-      const vutest::ExpectRenderWarnings expected(warnings);
-      const size_t from = host.log_lines().size();
-      const emu::StepOutcome outcome = run(c.program);
-      EXPECT_EQ(outcome.return_code, c.code);
-      EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-      Lines log;
-      for (size_t i = from; i < host.log_lines().size(); ++i)
-        if (host.log_lines()[i].rfind("NOTE: PROCEDURE ", 0) != 0) log.push_back(host.log_lines()[i]);
-      EXPECT_EQ(log, c.log);
+      expect_log(c);
       // A step that ends well drew from a template the host compiled.
       if (c.code == 0) {
-        EXPECT_NE(template_text().find("endgraph;"), std::string::npos);
+        EXPECT_NE(template_text().find("endgraph;"), std::string::npos) << c.what;
       }
     }
   }

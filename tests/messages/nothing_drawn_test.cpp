@@ -44,41 +44,14 @@ class NothingDrawnTest : public vutest::TemplateStepTest {
     write_file("hz.csv", "p,x,y,w\nP,1,2,0\nP,2,3,0\nQ,1,1,1\nQ,2,2,0\n");
   }
 
-  // The log of a one-step program without the line that ends the step; the step must end with
-  // return code 0 and leave nothing behind.
-  Lines log_of(const std::string& program) {
-    const size_t first = host.log_lines().size();
-    const std::vector<emu::StepOutcome> outcomes = run_program(program);
-    EXPECT_EQ(outcomes.size(), 1u);
-    for (const emu::StepOutcome& outcome : outcomes) {
-      EXPECT_EQ(outcome.return_code, 0);
-      EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-    }
-    return lines_since(first);
-  }
-  // The log's lines from `first` on, without the lines that end the steps.
-  Lines lines_since(size_t first) const {
-    Lines lines;
-    for (size_t k = first; k < host.log_lines().size(); ++k)
-      if (host.log_lines()[k].rfind("NOTE: PROCEDURE ", 0) != 0) lines.push_back(host.log_lines()[k]);
-    return lines;
-  }
-
+  // Each case is a step that ends with return code 0 and writes this log.
   struct Case {
     const char* what;
     std::string program;
     Lines log;
   };
-  // Each case's log, word for word; the renderer warnings among it are expected.
   void expect_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.what);
-      Lines warnings;
-      for (const std::string& line : c.log)
-        if (line.rfind("WARNING: Renderer", 0) == 0) warnings.push_back(line);
-      const vutest::ExpectRenderWarnings expected(warnings);
-      EXPECT_EQ(log_of(c.program), c.log);
-    }
+    for (const Case& c : cases) expect_log({c.what, c.program, 0, c.log});
   }
 };
 
@@ -290,7 +263,7 @@ TEST_F(NothingDrawnTest, FreqAndWeightAreCountedOncePerStepAndVariable) {
       "response=x weight=w; run;");
   ASSERT_EQ(steps.size(), 2u);
   Lines notes;
-  for (const std::string& line : lines_since(first))
+  for (const std::string& line : log_since(first))
     if (line.rfind("NOTE: WEIGHT=", 0) == 0) notes.push_back(line);
   EXPECT_EQ(notes, (Lines{"NOTE: WEIGHT=w leaves out 1 of the 3 rows (1 negative).", kWeight}));
 }

@@ -69,8 +69,15 @@ std::vector<Expectation>& expectations() {
   static std::vector<Expectation> active;
   return active;
 }
+int& scopes_judging_by_log() {
+  static int scopes = 0;
+  return scopes;
+}
 
 }  // namespace
+
+JudgeRenderWarningsByLog::JudgeRenderWarningsByLog() { ++scopes_judging_by_log(); }
+JudgeRenderWarningsByLog::~JudgeRenderWarningsByLog() { --scopes_judging_by_log(); }
 
 ExpectRenderWarnings::ExpectRenderWarnings(std::vector<std::string> texts) : first_(expectations().size()) {
   for (std::string& text : texts) expectations().push_back({std::move(text), false});
@@ -90,6 +97,7 @@ bool is_render_warning(const emu::MessageRecord& message) {
 }
 
 void check_render_warnings(const std::vector<emu::MessageRecord>& messages) {
+  if (scopes_judging_by_log() > 0) return;
   for (const emu::MessageRecord& message : messages) {
     if (!is_render_warning(message)) continue;
     bool expected = false;

@@ -50,6 +50,15 @@ class ExpectRenderWarnings {
  private:
   size_t first_;  // of this scope's expectations among all in scope
 };
+// While one is in scope the renderer's warnings fail no test: the test compares the whole log,
+// and the log's lines say which warnings it expects.
+class JudgeRenderWarningsByLog {
+ public:
+  JudgeRenderWarningsByLog();
+  ~JudgeRenderWarningsByLog();
+  JudgeRenderWarningsByLog(const JudgeRenderWarningsByLog&) = delete;
+  JudgeRenderWarningsByLog& operator=(const JudgeRenderWarningsByLog&) = delete;
+};
 // Fails the test for each renderer warning among `messages` that no expectation holds.
 void check_render_warnings(const std::vector<emu::MessageRecord>& messages);
 bool is_render_warning(const emu::MessageRecord& message);

@@ -84,6 +84,23 @@ void StepTest::expect_step(const std::string& program, int32_t code,
 
 bool StepTest::logged(const std::string& text) const { return vutest::logged(host, text); }
 
+void StepTest::expect_log(const LogCase& c) {
+  SCOPED_TRACE(c.what);
+  const JudgeRenderWarningsByLog judged_by_log;
+  const size_t first = host.log_lines().size();
+  const emu::StepOutcome outcome = run(c.program);
+  EXPECT_EQ(outcome.return_code, c.code);
+  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+  EXPECT_EQ(log_since(first), c.log);
+}
+
+std::vector<std::string> StepTest::log_since(size_t first) const {
+  std::vector<std::string> lines;
+  for (size_t k = first; k < host.log_lines().size(); ++k)
+    if (host.log_lines()[k].rfind("NOTE: PROCEDURE ", 0) != 0) lines.push_back(host.log_lines()[k]);
+  return lines;
+}
+
 std::string TemplateStepTest::template_text() const {
   std::filesystem::path file;
   for (const auto& entry : std::filesystem::directory_iterator(out_dir))

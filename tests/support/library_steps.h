@@ -14,6 +14,15 @@
 
 namespace vutest {
 
+// A one-step program, the return code it ends with and its log word for word, without the
+// lines that end steps.
+struct LogCase {
+  const char* what;
+  std::string program;
+  int32_t code;
+  std::vector<std::string> log;
+};
+
 // A fresh library folder per test, named PREFIX_SUITE_TEST_PROCESS_COUNT; removed at the end.
 class LibraryTest : public ::testing::Test {
  protected:
@@ -37,6 +46,12 @@ class StepTest : public LibraryTest {
   // behind.
   void expect_step(const std::string& program, int32_t code, const std::vector<std::string>& messages);
   bool logged(const std::string& text) const;
+  // The case's program runs as one step that ends with its code, leaves nothing behind and
+  // writes its log. The renderer's warnings are judged by that log: there they are the user's
+  // doing (an empty name, values a log axis cannot show), not a fault of the modules.
+  void expect_log(const LogCase& c);
+  // The host's log lines from `first` on, without the lines that end the steps.
+  std::vector<std::string> log_since(size_t first) const;
 
   emu::Host host;
   std::filesystem::path out_dir;  // empty without an output folder
