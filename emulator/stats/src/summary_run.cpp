@@ -160,16 +160,16 @@ class RowReader {
   }
   // The level of the row's value of class c among `levels`, or kLeftOut.
   std::size_t level(std::size_t row, std::size_t c, ClassLevels& levels) const {
-    const SummaryEngine::ClassSpec& spec = *request_.classes[c];
-    const std::optional<std::uint64_t> value_key = rows_.value_key(row, spec.variable);
+    const SummaryEngine::ClassSpec& class_variable = *request_.classes[c];
+    const std::optional<std::uint64_t> value_key = rows_.value_key(row, class_variable.variable);
     if (value_key) {
       const auto known = levels.by_key.find(*value_key);
       if (known != levels.by_key.end()) return known->second;
     }
     std::size_t level = kLeftOut;
-    if (spec.include_missing || !rows_.is_missing(row, spec.variable)) {
+    if (class_variable.include_missing || !rows_.is_missing(row, class_variable.variable)) {
       auto [it, inserted] =
-          levels.index.try_emplace(rows_.formatted(row, spec.variable), levels.levels.size());
+          levels.index.try_emplace(rows_.formatted(row, class_variable.variable), levels.levels.size());
       if (inserted) levels.levels.push_back({row, it->first});
       level = it->second;
     }
