@@ -1,7 +1,6 @@
 // What FREQ= and WEIGHT= do to the rows of a step, told once per step and variable: however
 // many summaries, plots and renders apply a variable, the user reads one count of the rows it
 // leaves out, and why, over the data set the procedure reads.
-#include <cctype>
 #include <string>
 
 #include "data/data_set.h"
@@ -9,6 +8,7 @@
 #include "render/arguments.h"
 #include "render/data_access.h"
 #include "render/render_internal.h"
+#include "text/upper.h"
 
 namespace emu::render {
 namespace {
@@ -38,11 +38,6 @@ Tally tally_of(const std::string& variable, const ValuesAtHand& at_hand) {
     for (const double value : at_hand()) tally.add(value);
   }
   return tally;
-}
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 }  // namespace

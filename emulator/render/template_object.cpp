@@ -16,6 +16,7 @@
 #include "render/render.h"
 #include "render/render_internal.h"
 #include "render/template_names.h"
+#include "text/upper.h"
 
 namespace emu::render {
 namespace {
@@ -99,7 +100,7 @@ class FormatCheck {
       if (rule == nullptr) continue;
       const Value& value = entry.value;
       if ((rule->forms & kFormat) && (value.kind == ValueKind::Name || value.kind == ValueKind::Number)) {
-        if (known(value.text) || !warned_.insert(upper_text(value.text)).second) continue;
+        if (known(value.text) || !warned_.insert(upper(value.text)).second) continue;
         if (rule->names == "*" && !where.list.empty())
           by_variable_.push_back({where.subject, std::string(where.list) + "=", std::string(value.text),
                                   variable_of(*where.statement, entry.name)});
@@ -128,13 +129,6 @@ class FormatCheck {
     name_only.name = format->name;
     name_only.width = format->name.empty() ? format->width : 0;
     return resolve_format(name_only).note.empty();
-  }
-
-  static std::string upper_text(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
   }
 
   std::vector<VariableFormat>& by_variable_;
