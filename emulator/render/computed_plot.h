@@ -187,6 +187,14 @@ struct HistogramBars {
 };
 std::optional<HistogramBars> histogram_bars(const PlotReader& histogram);
 
+// A histogram the publication draws and, for a hidden one, the density it was written for: a
+// histogram of dataTransparency=1 (bars that do not show) that stands right before a
+// DensityPlot of its variable, as a procedure writes it for the density's bins and SCALE=.
+struct PublicationHistogram {
+  const Statement* statement = nullptr;
+  const Statement* written_for = nullptr;  // the density; none for any other histogram
+};
+
 // The bars each of the publication's histograms has drawn so far (none: it drew no bars), so
 // that a density after a histogram does not bin the values again.
 struct HistogramsDrawn {
@@ -206,7 +214,7 @@ class PlotContext {
  public:
   PlotContext(const Template& tmpl, const TemplateNames& names, const DynamicValues& dynamics,
               const Statement& statement, const PlotReader& reader, Table& table, uint64_t rows,
-              std::span<const Statement* const> histograms, HistogramsDrawn& drawn,
+              std::span<const PublicationHistogram> histograms, HistogramsDrawn& drawn,
               std::vector<std::string>& added)
       : tmpl_(tmpl),
         names_(names),
@@ -228,9 +236,9 @@ class PlotContext {
   // already bears a name the plot could write, the first <name>_k that meets none. Decided
   // before the plot's first column of the prefix, so that all of them keep it.
   const std::string& name(std::string_view prefix) const;
-  // The histograms the publication draws, in the template's order, and a reader of another
-  // statement's options over the same rows.
-  std::span<const Statement* const> histograms() const { return histograms_; }
+  // The histograms the publication draws, in the template's order (each hidden one with the
+  // density it was written for), and a reader of another statement's options over the same rows.
+  std::span<const PublicationHistogram> histograms() const { return histograms_; }
   // The bars of one of them, as `histogram_bars` gives them: those it drew when it was computed
   // before, else binned now.
   std::optional<HistogramBars> bars_of(const Statement& histogram) const;
@@ -303,7 +311,7 @@ class PlotContext {
   const PlotReader& reader_;
   Table& table_;
   const uint64_t rows_;  // the data rows: computed columns may make the table longer
-  std::span<const Statement* const> histograms_;
+  std::span<const PublicationHistogram> histograms_;
   HistogramsDrawn& drawn_;
   std::vector<std::string>& added_;
   const std::string name_;

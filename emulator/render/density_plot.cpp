@@ -6,15 +6,18 @@ namespace emu::render {
 namespace {
 
 // The bars a density stands on in its publication (a BY group, a panel cell): those of the first
-// histogram of its own variable that draws bars there, wherever it stands in the template, else
-// those of the first histogram that draws bars. A histogram that draws none is passed over.
+// histogram of its own variable that draws bars there, wherever it stands in the template, its
+// own hidden one included, else those of the first histogram that shows its bars and draws
+// some. A histogram that draws none is passed over, and one written for another density is
+// never its bars: one density's SCALE= does not move another's curve.
 std::optional<HistogramBars> standing_bars(const PlotContext& plot) {
   const std::optional<size_t> x = plot.reader().column("x", true);
   std::optional<HistogramBars> first;  // of the first histogram of any variable that draws bars
-  for (const Statement* histogram : plot.histograms()) {
-    const bool own = x && plot.reader_of(*histogram).column("x", true) == x;
+  for (const PublicationHistogram& histogram : plot.histograms()) {
+    if (histogram.written_for != nullptr && histogram.written_for != &plot.statement()) continue;
+    const bool own = x && plot.reader_of(*histogram.statement).column("x", true) == x;
     if (!own && first) continue;
-    const std::optional<HistogramBars> bars = plot.bars_of(*histogram);
+    const std::optional<HistogramBars> bars = plot.bars_of(*histogram.statement);
     if (own && bars) return bars;
     if (!first) first = bars;
   }
@@ -29,7 +32,7 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   const RowWeights row_weights = v.row_weights();
   // The values the weights keep, with their frequencies and weights.
   std::vector<double> present, frequencies, weights;
-  double total = 0, observations = 0;
+  double total = 0;
   for (size_t i = 0; i < v.x.size(); ++i) {
     double f = 1, w = 1;
     if (std::isnan(v.x[i]) || !row_weights.of_row(i, f, w)) continue;
@@ -37,7 +40,6 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
     if (!v.frequencies.empty()) frequencies.push_back(f);
     if (!v.weights.empty()) weights.push_back(w);
     total += f * w;
-    observations += f;
   }
   if (present.empty()) {
     plot.warn(group.in_group +
@@ -52,11 +54,7 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   const std::vector<double> x = scaled(grid, -exponent);
   // The density of the scaled values, times 2^exponent, is that of the values.
   double factor = std::ldexp(1.0, exponent);
-  if (reader.has("scale")) {
-    const BinSpec bins =
-        automatic_bins(observations, *lo, *hi, binding_resolution(values, observations, *lo, *hi));
-    factor = density_scale(histogram_scale(reader.word("scale")), observations, bins.width);
-  } else if (bars) {
+  if (bars) {
     // On a count scale the curve's area is its own values' total, sum f*w: what bars of its
     // values with its FREQ= and WEIGHT= add up to, whichever histogram lends it the width.
     factor = density_scale(bars->scale, total, std::ldexp(bars->width, exponent));
@@ -112,7 +110,7 @@ void compute(PlotContext& plot) {
   plot.read_columns(columns, true, false);
   const std::string_view prefix =
       plot.reader().call("kernel") != nullptr ? column_prefix::kernel : column_prefix::normal;
-  const std::optional<HistogramBars> bars = plot.reader().has("scale") ? std::nullopt : standing_bars(plot);
+  const std::optional<HistogramBars> bars = standing_bars(plot);
   Curves curves;
   plot.for_each_group(groups, columns, [&](const PlotGroup& group) {
     if (std::optional<FitCurve> curve = density_curve(plot, group, bars)) curves.add(*curve, group.first_row);

@@ -452,12 +452,14 @@ class Driver {
       : tmpl_(tmpl), names_(tmpl), dynamics_(dynamics), table_(table), rows_(table.row_count()) {}
 
   // The histograms the plan draws, in the template's order: a density finds its own among
-  // them, wherever it stands.
+  // them, wherever it stands, and passes over those written for another density.
   void find_histograms(const Statements& statements, const DrawPlan& plan) {
-    for (const Statement& statement : statements) {
+    for (auto at = statements.begin(); at != statements.end(); ++at) {
+      const Statement& statement = *at;
       if (!plan.drawn(statement)) continue;
-      if (statement.keyword != nullptr && computed_plot_kind(statement.keyword->name) == &kHistogramPlot)
-        histograms_.push_back(&statement);
+      if (is_kind(statement, kHistogramPlot))
+        histograms_.push_back(
+            {&statement, written_for(statement, at + 1 != statements.end() ? &at[1] : nullptr)});
       find_histograms(statement.children, plan);
     }
   }
@@ -486,12 +488,27 @@ class Driver {
     }
   }
 
+  static bool is_kind(const Statement& statement, const ComputedPlotKind& kind) {
+    return statement.keyword != nullptr && computed_plot_kind(statement.keyword->name) == &kind;
+  }
+
+  // The density a hidden histogram was written for: bars that do not show (dataTransparency=1)
+  // right before a DensityPlot of the same variable, as the procedures write them for a
+  // density's bins and SCALE=. None for any other histogram.
+  const Statement* written_for(const Statement& histogram, const Statement* next) const {
+    if (next == nullptr || !is_kind(*next, kDensityPlot)) return nullptr;
+    const PlotReader bars(histogram, dynamics_, table_, rows_, names_);
+    if (bars.number("dataTransparency") != 1.0) return nullptr;
+    const std::optional<size_t> x = bars.column("x", true);
+    return x && x == PlotReader(*next, dynamics_, table_, rows_, names_).column("x", true) ? next : nullptr;
+  }
+
   const Template& tmpl_;
   const TemplateNames names_;
   const DynamicValues& dynamics_;
   Table& table_;
   const uint64_t rows_;
-  std::vector<const Statement*> histograms_;
+  std::vector<PublicationHistogram> histograms_;
   HistogramsDrawn drawn_;
 };
 

@@ -182,6 +182,71 @@ TEST_F(ComputedOptionFigures, ADensityFindsTheHistogramOfItsVariable) {
   end_step_clean();
 }
 
+// A histogram of dataTransparency=1 right before a DensityPlot of its variable is that density's
+// hidden histogram: the density stands on it, and no other density does, of its variable or
+// not; that density D then stands on the first other histogram that draws bars, else on the
+// density scale. Any other histogram, transparent or not, lends its bars as a histogram does.
+TEST_F(ComputedOptionFigures, AHiddenHistogramServesOnlyItsDensity) {
+  struct Case {
+    const char* statements;
+    double factor;  // D's curve over D alone (9 rows of V)
+  };
+  const Case cases[] = {
+      // Its own hidden histogram, of any scale.
+      {"Histogram V / dataTransparency=1 scale=count binwidth=2 name=\"H\"; DensityPlot V / name=\"D\";",
+       9 * 2},
+      {"Histogram V / dataTransparency=1 binwidth=2 name=\"H\"; DensityPlot V / name=\"D\";", 100 * 2},
+      {"Histogram V / dataTransparency=1 scale=proportion binwidth=2 name=\"H\"; DensityPlot V / name=\"D\";",
+       2},
+      // Its own hidden histogram before a visible one of its variable: the first of its variable.
+      {"Histogram V / dataTransparency=1 scale=count binwidth=2 name=\"H\"; DensityPlot V / name=\"D\";"
+       "Histogram V / scale=proportion binwidth=3 name=\"H2\";",
+       9 * 2},
+      // Another density's hidden histogram, of another variable or of its own: the density scale.
+      {"Histogram X / dataTransparency=1 scale=count binwidth=3 name=\"HX\"; DensityPlot X / name=\"DX\";"
+       "DensityPlot V / name=\"D\";",
+       1},
+      {"Histogram V / dataTransparency=1 scale=count binwidth=3 name=\"H0\"; DensityPlot V / name=\"D0\";"
+       "DensityPlot V / name=\"D\";",
+       1},
+      {"DensityPlot V / name=\"D\"; Histogram V / dataTransparency=1 scale=percent binwidth=3 name=\"H0\";"
+       "DensityPlot V / name=\"D0\";",
+       1},
+      // ... passed over for a visible histogram after it, of whatever variable.
+      {"Histogram X / dataTransparency=1 scale=count binwidth=3 name=\"HX\"; DensityPlot X / name=\"DX\";"
+       "Histogram R / scale=proportion binwidth=5 name=\"HR\"; DensityPlot V / name=\"D\";",
+       5},
+      {"Histogram V / dataTransparency=1 scale=count binwidth=3 name=\"H0\"; DensityPlot V / name=\"D0\";"
+       "DensityPlot V / name=\"D\"; Histogram X / scale=count binwidth=4 name=\"HX\";",
+       9 * 4},
+      // Not written for a density: transparent bars before a density of another variable, or
+      // before no density, and bars not wholly transparent before a density of their variable.
+      {"Histogram X / dataTransparency=1 scale=proportion binwidth=3 name=\"HX\"; DensityPlot V / "
+       "name=\"D\";",
+       3},
+      {"DensityPlot V / name=\"D\"; Histogram X / dataTransparency=1 scale=proportion binwidth=3 "
+       "name=\"HX\";",
+       3},
+      {"Histogram X / dataTransparency=0.5 scale=proportion binwidth=3 name=\"HX\"; DensityPlot X / "
+       "name=\"DX\";"
+       "DensityPlot V / name=\"D\";",
+       3},
+  };
+  const std::vector<double> alone =
+      numbers(computed(host(), "DensityPlot V / name=\"D\";").table, "NORMLD_D__Y");
+  ASSERT_EQ(alone.size(), 201u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    const Computed out = computed(host(), c.statements);
+    EXPECT_EQ(out.warnings, std::vector<std::string>{});
+    const std::vector<double> scaled = numbers(out.table, "NORMLD_D__Y");
+    ASSERT_EQ(scaled.size(), 201u);
+    for (size_t i = 0; i < scaled.size(); i += 50)
+      EXPECT_NEAR(scaled[i], c.factor * alone[i], 1e-12 * c.factor * alone[i]) << i;
+  }
+  end_step_clean();
+}
+
 // Bins [1,3) [3,5) ... of X = 1 to 9: BOUNDARY= says to which bin the values on an edge go.
 TEST_F(ComputedOptionFigures, HistogramBoundary) {
   struct Case {

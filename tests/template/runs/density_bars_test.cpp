@@ -1,9 +1,10 @@
 // A density's curve in whole steps of both procedures, per BY group (VUCHART) and per panel cell
 // (VUMATRIX): values that are all one value draw no normal spike and the kernel's unit bandwidth,
 // whatever the value and the weights' unit; a curve stands on the first histogram of its own
-// variable that draws bars in its cell, else on the first histogram that draws bars, taking that
-// histogram's width and scale and, on a count scale, its own count of its values. Every expected
-// curve is computed here from the rows by the plain formulas.
+// variable that draws bars in its cell (its own hidden one included), else on the first
+// histogram that draws bars, never on a hidden one written for another density, taking that
+// histogram's width and scale and, on a count scale, its own count of its values; with none, on
+// the density scale. Every expected curve is computed here from the rows by the plain formulas.
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -203,15 +204,17 @@ TEST_F(DensityBarsTest, TheWeightsUnitDoesNotChangeTheCurve) {
 }
 
 // The histogram a density stands on, in each cell: its width and scale, and on a count scale the
-// density's own total (sum f*w of its values, f without WEIGHT=, 1 without either).
+// density's own total (sum f*w of its values, f without WEIGHT=, 1 without either); none, the
+// density scale.
 struct StandCase {
   const char* statements;
   double Row::*variable;  // the density's
   bool freq, weight;      // its FREQ=f, WEIGHT=w
-  const char* histogram;  // the computed columns' start of the bars it stands on
+  const char* histogram;  // the computed columns' start of the bars it stands on; none: no bars
   const char* scale;
   double width;                       // those bars' width; 0: read from their midpoints
   std::vector<std::string> warnings;  // per cell, "%s" for the cell's place
+  const char* density = "NORMLD_";    // the start of the density's computed columns
 };
 
 const StandCase kStandCases[] = {
@@ -281,6 +284,79 @@ const StandCase kStandCases[] = {
      "count",
      10,
      {}},
+    // A density that no histogram precedes, with SCALE= count or percent, stands on the hidden
+    // histogram written for it (automatic bins, its SCALE=); with SCALE=proportion none is
+    // written: the density scale.
+    {"density flipper / scale=count;", &Row::flipper, false, false, "BIN_Histogram1_", "count", 0, {}},
+    {"density ozone / scale=count freq=f weight=w;",
+     &Row::ozone,
+     true,
+     true,
+     "BIN_Histogram1_",
+     "count",
+     0,
+     {}},
+    {"density flipper / scale=percent;", &Row::flipper, false, false, "BIN_Histogram1_", "percent", 0, {}},
+    {"density flipper / scale=proportion;", &Row::flipper, false, false, nullptr, "", 0, {}},
+    // Its own hidden histogram comes before a visible one of its variable after it.
+    {"density mass / scale=count; histogram mass / binwidth=400 scale=proportion;",
+     &Row::mass,
+     false,
+     false,
+     "BIN_Histogram1_",
+     "count",
+     0,
+     {}},
+    // A hidden histogram written for another density is never the bars of this one, of another
+    // variable or of the same: without a histogram of its own, the density scale.
+    {"density flipper / scale=count; density mass;",
+     &Row::mass,
+     false,
+     false,
+     nullptr,
+     "",
+     0,
+     {},
+     "NORMLD_DENSITY1_"},
+    {"density flipper / scale=percent; density mass;",
+     &Row::mass,
+     false,
+     false,
+     nullptr,
+     "",
+     0,
+     {},
+     "NORMLD_DENSITY1_"},
+    {"density flipper / scale=count; density flipper;",
+     &Row::flipper,
+     false,
+     false,
+     nullptr,
+     "",
+     0,
+     {},
+     "NORMLD_DENSITY1_"},
+    // ... and a visible histogram of another variable after the hidden one lends its bars.
+    {"density flipper / scale=count; histogram temp / scale=proportion; density mass;",
+     &Row::mass,
+     false,
+     false,
+     "BIN_Histogram2_",
+     "proportion",
+     0,
+     {},
+     "NORMLD_DENSITY1_"},
+    // With a histogram after both, each density has a hidden histogram of its own: the body
+    // masses' (percent, the scale of a density without SCALE=), not the flippers' count bars.
+    {"density flipper / scale=count; density mass; histogram temp;",
+     &Row::mass,
+     false,
+     false,
+     "BIN_Histogram2_",
+     "percent",
+     0,
+     {},
+     "NORMLD_DENSITY1_"},
 };
 
 TEST_F(DensityBarsTest, ADensityStandsOnTheFirstHistogramThatDrawsBars) {
@@ -306,18 +382,21 @@ TEST_F(DensityBarsTest, ADensityStandsOnTheFirstHistogramThatDrawsBars) {
         const std::string cell = t == 0 ? "a" : "b";
         SCOPED_TRACE("cell " + cell);
         const json& table = tables[t];
-        const std::vector<double> midpoints =
-            vu::test::column_numbers(table, std::string(c.histogram) + "_X");
-        ASSERT_GE(midpoints.size(), 2u);
-        const double width = midpoints[1] - midpoints[0];
-        if (c.width > 0) {
-          EXPECT_NEAR(width, c.width, 1e-9 * c.width);
-        }
         const Figures own = figures(cell, c.variable, c.freq, c.weight);
-        const std::string scale = c.scale;
-        const double factor = scale == "count" ? own.total * width : scale == "percent" ? 100 * width : width;
-        const std::vector<double> x = vu::test::column_numbers(table, column_named(table, "NORMLD_", "__X"));
-        const std::vector<double> y = vu::test::column_numbers(table, column_named(table, "NORMLD_", "__Y"));
+        double factor = 1;
+        if (c.histogram != nullptr) {
+          const std::vector<double> midpoints =
+              vu::test::column_numbers(table, std::string(c.histogram) + "_X");
+          ASSERT_GE(midpoints.size(), 2u);
+          const double width = midpoints[1] - midpoints[0];
+          if (c.width > 0) {
+            EXPECT_NEAR(width, c.width, 1e-9 * c.width);
+          }
+          const std::string scale = c.scale;
+          factor = scale == "count" ? own.total * width : scale == "percent" ? 100 * width : width;
+        }
+        const std::vector<double> x = vu::test::column_numbers(table, column_named(table, c.density, "__X"));
+        const std::vector<double> y = vu::test::column_numbers(table, column_named(table, c.density, "__Y"));
         ASSERT_EQ(x.size(), 201u);
         ASSERT_EQ(y.size(), 201u);
         for (size_t k : {size_t{0}, size_t{70}, size_t{100}, size_t{200}}) {
