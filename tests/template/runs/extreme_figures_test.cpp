@@ -59,18 +59,6 @@ class ExtremeFiguresTest : public ProgramTest {
  protected:
   ExtremeFiguresTest() { write_file("d.csv", data_csv()); }
 
-  // The tables of the cells a and b, in that order.
-  std::vector<json> cell_tables(const Procedure& procedure) const {
-    std::vector<json> tables;
-    for (const auto& entry : std::filesystem::directory_iterator(out_dir)) {
-      if (!entry.path().string().ends_with(".renders.jsonl")) continue;
-      for (json& record : vu::test::read_render_records(entry.path()))
-        if (record.value("action", "") == "publish" && record.value("template", "") == procedure.table)
-          tables.push_back(std::move(record));
-    }
-    return tables;
-  }
-
   // Runs the step in each procedure: return code 0, nothing left behind, no module message, and
   // the renderer's messages `warnings` ("%s" the cell's place, each told per cell); then
   // `check(table)` on each cell's table.
@@ -90,7 +78,7 @@ class ExtremeFiguresTest : public ProgramTest {
       EXPECT_EQ(renderer_messages(), told);
       // The panel procedure publishes a heat map's cells once for its bin sizes, then to draw:
       // the last two tables are the cells drawn.
-      const std::vector<json> tables = cell_tables(procedure);
+      const std::vector<json> tables = vu::test::published_tables(out_dir, procedure.table);
       ASSERT_EQ(tables.size(), statements.starts_with("heatmap") && procedure.place[0] == 'p' ? 4u : 2u);
       for (size_t t = tables.size() - 2; t < tables.size(); ++t) check(tables[t]);
     }
