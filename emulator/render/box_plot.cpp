@@ -89,7 +89,8 @@ void compute(PlotContext& plot) {
   std::vector<std::string> shown_names;
   std::vector<uint64_t> shown_at;
   std::vector<double> shown_values;
-  std::string note;  // said once for the plot, not once per box
+  std::string note;     // said once for the plot, not once per box
+  bool beyond = false;  // a box left out as beyond the range of numbers, which has said so
   plot.for_each_group(boxes, columns, [&](const PlotGroup& box) {
     const PlotValues& v = box.values;
     std::vector<double> values, frequencies, weights;
@@ -101,6 +102,14 @@ void compute(PlotContext& plot) {
     }
     const std::optional<BoxStatistics> s = box_statistics(values, RowWeights{frequencies, weights}, options);
     if (!s) return;
+    // Its count N or total weight SUMWGT, when it shows them, beyond the range of numbers.
+    if (std::any_of(shown.begin(), shown.end(), [&](const DisplayedStatistic* statistic) {
+          return (statistic->name == "N" || statistic->name == "SUMWGT") && std::isinf(statistic->of(*s));
+        })) {
+      plot.warn_beyond_range(box.in_group, response);
+      beyond = true;
+      return;
+    }
     if (note.empty()) note = s->note;
     auto row = [&](const char* label, double value) {
       labels.emplace_back(label);
@@ -121,7 +130,7 @@ void compute(PlotContext& plot) {
     }
   });
   if (!note.empty()) plot.warn(note);
-  if (labels.empty()) {
+  if (labels.empty() && !beyond) {
     plot.warn("it has no values: " + plot.no_values_reason({{response, columns.y}}, columns.row_weights()));
   }
   plot.add_texts(plot.column_name(column_prefix::box, kStatisticSuffix), labels, kStatisticLength);

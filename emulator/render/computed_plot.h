@@ -249,6 +249,9 @@ class PlotContext {
   }
 
   void warn(const std::string& why) const;
+  // What the plot draws of `variable` (in the group `in_group` names), weighted by its FREQ= and
+  // WEIGHT=, lies beyond the range of numbers (WeightScale): it is not drawn, and this says so.
+  void warn_beyond_range(const std::string& in_group, std::optional<size_t> variable) const;
   // Why a plot computed from the rows that hold a number in each of `needed` and that the plot's
   // FREQ= and WEIGHT= (`weights`, the same rows) keep has found nothing to compute from, as its
   // warning says it: no row holds them all, every row that does is left out by FREQ= or WEIGHT=,

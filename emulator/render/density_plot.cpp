@@ -24,6 +24,16 @@ std::optional<HistogramBars> standing_bars(const PlotContext& plot) {
   return first;
 }
 
+// Whether the values that weigh (`weights` beside them, none: all) are all one value.
+bool one_value(const std::vector<double>& values, const std::vector<double>& weights) {
+  for (size_t i = 0, first = values.size(); i < values.size(); ++i) {
+    if (!weights.empty() && !(weights[i] > 0)) continue;
+    if (first < values.size() && values[i] != values[first]) return false;
+    if (first == values.size()) first = i;
+  }
+  return true;
+}
+
 // The density curve of one group's values; none without values. `bars`: the bars it stands on.
 std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
                                       const std::optional<HistogramBars>& bars) {
@@ -33,13 +43,14 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   // The values the weights keep, with their frequencies and weights.
   std::vector<double> present, frequencies, weights;
   double total = 0;
+  const WeightScale weight_scale = emu::weight_scale(row_weights, v.x.size());
   for (size_t i = 0; i < v.x.size(); ++i) {
     double f = 1, w = 1;
     if (std::isnan(v.x[i]) || !row_weights.of_row(i, f, w)) continue;
     present.push_back(v.x[i]);
     if (!v.frequencies.empty()) frequencies.push_back(f);
     if (!v.weights.empty()) weights.push_back(w);
-    total += f * w;
+    total += weight_scale.of(f, w);
   }
   if (present.empty()) {
     plot.warn(group.in_group +
@@ -47,17 +58,21 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
     return std::nullopt;
   }
   const RowWeights kept{frequencies, weights};
-  const int exponent = range_scale_exponent(largest_magnitude(present));
+  // Values that weigh and are all one value keep their own units, where the kernel's unit
+  // bandwidth is 1 (nothing of theirs overflows); others near the ends of the range are scaled.
+  const int exponent = one_value(present, weights) ? 0 : range_scale_exponent(largest_magnitude(present));
   const std::vector<double> values = scaled(std::move(present), exponent);
   auto [lo, hi] = std::minmax_element(values.begin(), values.end());
   const std::vector<double> grid = grid_points(*lo, *hi, kCurvePoints);
   const std::vector<double> x = scaled(grid, -exponent);
   // The density of the scaled values, times 2^exponent, is that of the values.
   double factor = std::ldexp(1.0, exponent);
+  int count_exponent = 0;  // a count scale's curve, in the weights' units, is scaled back so
   if (bars) {
     // On a count scale the curve's area is its own values' total, sum f*w: what bars of its
     // values with its FREQ= and WEIGHT= add up to, whichever histogram lends it the width.
     factor = density_scale(bars->scale, total, std::ldexp(bars->width, exponent));
+    if (bars->scale == HistogramScale::Count) count_exponent = weight_scale.exponent;
   }
   std::vector<double> y;
   if (!(total > 0)) {
@@ -89,6 +104,14 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   } else {
     plot.warn(group.in_group + "its values are missing: a single value has no spread");
     return missing_curve(x, false, false);
+  }
+  // A count scale's heights in the weights' own units beyond the range of numbers.
+  if (count_exponent != 0 && !any_infinite(y)) {
+    for (double& height : y) height = std::ldexp(height, -count_exponent);
+    if (any_infinite(y)) {
+      plot.warn_beyond_range(group.in_group, reader.column("x", true));
+      return missing_curve(x, false, false);
+    }
   }
   if (any_infinite(x) || any_infinite(y) || !std::isfinite(factor)) {
     plot.warn(group.in_group + "its values are missing: " + std::string(kTooFar));

@@ -28,6 +28,10 @@ void compute(PlotContext& plot) {
       plot.warn(group.in_group + "it has no values: the data do not determine an ellipse");
       return;
     }
+    if (ellipse->beyond_range) {
+      plot.warn_beyond_range(group.in_group, reader.column("x"));
+      return;
+    }
     ellipse_outline(*ellipse, kCurvePoints, outline_x, outline_y);
     at.resize(outline_x.size(), group.first_row);
   });

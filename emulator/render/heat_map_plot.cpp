@@ -107,8 +107,14 @@ void compute(PlotContext& plot) {
   std::vector<double> response_copy;
   const std::span<const double> response =
       reader.numbers(reader.numeric_column("ColorResponse"), response_copy);
-  const HeatMap map = compute_heat_map(columns.x, columns.y, response, columns.row_weights(), request);
-  if (!map.problem.empty()) {
+  HeatMap map = compute_heat_map(columns.x, columns.y, response, columns.row_weights(), request);
+  if (map.beyond_range) {
+    // A cell's sum of f*w (or of f*w times the response) is beyond the range of numbers.
+    const bool of_response =
+        !response.empty() && (map.statistic == CellStatistic::Sum || map.statistic == CellStatistic::Mean);
+    plot.warn_beyond_range("", of_response ? reader.numeric_column("ColorResponse") : x_column);
+    map = HeatMap{};
+  } else if (!map.problem.empty()) {
     plot.warn("no heat map is drawn: " + map.problem);
   } else if (map.value.empty()) {
     plot.warn("no heat map is drawn: " +

@@ -14,9 +14,15 @@ BinRequest histogram_request(const PlotReader& reader) {
   return request;
 }
 
+// Counts beyond the range of numbers cannot be drawn as count heights (percentages of them can).
+bool beyond_range(const Histogram& histogram, HistogramScale scale) {
+  return histogram.beyond_range && scale == HistogramScale::Count;
+}
+
 // The bars a density may stand on: none when the histogram draws none.
-std::optional<HistogramBars> bars_drawn(const Histogram& whole, HistogramScale scale) {
-  if (!whole.problem.empty() || whole.midpoints.empty()) return std::nullopt;
+std::optional<HistogramBars> bars_drawn(const Histogram& whole, HistogramScale scale, bool grouped) {
+  if (!whole.problem.empty() || whole.midpoints.empty() || (!grouped && beyond_range(whole, scale)))
+    return std::nullopt;
   return HistogramBars{scale, whole.bins.width};
 }
 
@@ -29,15 +35,19 @@ void compute(PlotContext& plot) {
   plot.read_columns(columns, true, false);
   const BinRequest request = histogram_request(reader);
   const HistogramScale scale = histogram_scale(reader.word("scale"));
-  const Histogram whole = compute_histogram(columns.x, columns.row_weights(), request, scale);
+  Histogram whole = compute_histogram(columns.x, columns.row_weights(), request, scale);
   if (!whole.problem.empty()) {
     plot.warn("no histogram is drawn: " + whole.problem);
   } else if (whole.midpoints.empty()) {
     plot.warn("no histogram is drawn: " +
               plot.no_values_reason({{reader.column("x", true), columns.x}}, columns.row_weights()));
   }
-  plot.drew_bars(bars_drawn(whole, scale));
+  plot.drew_bars(bars_drawn(whole, scale, groups.grouped()));
   if (!groups.grouped() || !whole.problem.empty()) {
+    if (!groups.grouped() && beyond_range(whole, scale)) {
+      plot.warn_beyond_range("", reader.column("x", true));
+      whole = Histogram{};
+    }
     plot.add(histogram_table(plot.name(column_prefix::histogram), whole));
     plot.add_group_column(column_prefix::histogram, groups, {});
     return;
@@ -52,6 +62,10 @@ void compute(PlotContext& plot) {
   plot.for_each_group(groups, columns, [&](const PlotGroup& group) {
     const Histogram part = compute_histogram(group.values.x, group.values.row_weights(), shared, scale);
     if (!part.problem.empty()) plot.warn(group.in_group + "no histogram is drawn: " + part.problem);
+    if (beyond_range(part, scale)) {
+      plot.warn_beyond_range(group.in_group, reader.column("x", true));
+      return;
+    }
     append(all.midpoints, part.midpoints);
     append(all.heights, part.heights);
     append(all.counts, part.counts);
@@ -69,7 +83,7 @@ std::optional<HistogramBars> histogram_bars(const PlotReader& histogram) {
   // Every group is counted in the bins of all the plot's values: their width is the groups'.
   const HistogramScale scale = histogram_scale(histogram.word("scale"));
   return bars_drawn(compute_histogram(columns.x, columns.row_weights(), histogram_request(histogram), scale),
-                    scale);
+                    scale, histogram.has("group"));
 }
 
 namespace {

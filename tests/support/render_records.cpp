@@ -40,6 +40,18 @@ std::vector<nlohmann::json> read_render_records(const std::filesystem::path& fil
   return resolve_render_records(lines);
 }
 
+std::vector<nlohmann::json> published_tables(const std::filesystem::path& folder,
+                                             const std::string& template_name) {
+  std::vector<nlohmann::json> tables;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.path().string().ends_with(".renders.jsonl")) continue;
+    for (nlohmann::json& record : read_render_records(entry.path()))
+      if (record.value("action", "") == "publish" && record.value("template", "") == template_name)
+        tables.push_back(std::move(record));
+  }
+  return tables;
+}
+
 std::vector<double> column_numbers(const nlohmann::json& table, const std::string& name) {
   std::vector<double> values;
   const nlohmann::json& columns = table.at("columns");

@@ -15,6 +15,10 @@ namespace vu::test {
 std::vector<nlohmann::json> resolve_render_records(const std::vector<std::string>& lines);
 // The records of one file; none when it does not exist.
 std::vector<nlohmann::json> read_render_records(const std::filesystem::path& file);
+// The tables published with the template `template_name` in every stepK.renders.jsonl of
+// `folder`, in the order of the files and their records.
+std::vector<nlohmann::json> published_tables(const std::filesystem::path& folder,
+                                             const std::string& template_name);
 // The numbers of a record's column `name`, in row order, missing values (null) left out; a
 // table without the column is a test failure.
 std::vector<double> column_numbers(const nlohmann::json& table, const std::string& name);

@@ -82,12 +82,13 @@ std::optional<BoxStatistics> box_statistics(std::span<const double> values, cons
   const bool unit = weights.frequencies.empty() && !weighted;
   std::vector<double> sorted, frequency, weight;
   sorted.reserve(order.size());
+  const WeightScale scale = weight_scale(weights, values.size());
   for (std::size_t i : order) {
     sorted.push_back(values[i]);
     double f = 1, w = 1;
     (void)weights.of_row(i, f, w);
     if (!unit) frequency.push_back(f);
-    weight.push_back(f * w);
+    weight.push_back(scale.of(f, w));
   }
   BoxStatistics box;
   const int definition = std::clamp(options.percentile_definition, 1, kPercentileDefinitions);
@@ -130,7 +131,7 @@ std::optional<BoxStatistics> box_statistics(std::span<const double> values, cons
     for (std::size_t i = 0; i < sorted.size(); ++i) add(sorted[i], unit ? 1.0 : frequency[i], weight[i]);
   });
   box.mean = spread.mean;
-  box.sum_weights = spread.weight;
+  box.sum_weights = scale.back(spread.weight);
   box.n = spread.count;
   box.data_min = sorted.front();
   box.data_max = sorted.back();

@@ -16,7 +16,7 @@
 namespace emu {
 namespace {
 
-// The values the weights keep, each with its frequency and its weight f*w.
+// The values the weights keep, each with its frequency and its weight f*w (scaled, WeightScale).
 struct Kept {
   std::vector<double> values, frequencies, weights;
   bool unit = true;  // every frequency and weight 1
@@ -25,13 +25,14 @@ struct Kept {
 Kept kept_values(std::span<const double> values, const RowWeights& row_weights) {
   Kept kept;
   kept.unit = row_weights.frequencies.empty() && row_weights.weights.empty();
+  const WeightScale scale = weight_scale(row_weights, values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
     double f = 1, w = 1;
     if (is_missing(values[i]) || !row_weights.of_row(i, f, w)) continue;
     kept.values.push_back(values[i]);
     if (!kept.unit) {
       kept.frequencies.push_back(f);
-      kept.weights.push_back(f * w);
+      kept.weights.push_back(scale.of(f, w));
     }
   }
   return kept;
@@ -60,10 +61,11 @@ double density_scale(HistogramScale scale, double total, double bin_width) {
 
 std::optional<NormalParameters> estimate_normal(std::span<const double> values, const RowWeights& weights) {
   // Over the values where they are: a copy would be as large as the data.
+  const WeightScale scale = weight_scale(weights, values.size());
   const spread::Spread spread = spread::of([&](auto&& add) {
     for (std::size_t i = 0; i < values.size(); ++i) {
       double f = 1, w = 1;
-      if (!is_missing(values[i]) && weights.of_row(i, f, w)) add(values[i], f, f * w);
+      if (!is_missing(values[i]) && weights.of_row(i, f, w)) add(values[i], f, scale.of(f, w));
     }
   });
   if (std::isnan(spread.std_dev)) return std::nullopt;

@@ -19,6 +19,7 @@ Points present_pairs(std::span<const double> x, std::span<const double> y, const
   Points points;
   points.unit = weights.frequencies.empty() && weights.weights.empty();
   const std::size_t n = std::min(x.size(), y.size());
+  points.scale = weight_scale(weights, n);
   for (std::size_t i = 0; i < n; ++i) {
     double f = 1, w = 1;
     if (is_missing(x[i]) || is_missing(y[i]) || !weights.of_row(i, f, w) || !(f * w > 0)) continue;
@@ -26,7 +27,7 @@ Points present_pairs(std::span<const double> x, std::span<const double> y, const
     points.x.push_back(x[i]);
     points.y.push_back(y[i]);
     points.f.push_back(f);
-    points.g.push_back(f * w);
+    points.g.push_back(points.scale.of(f, w));
   }
   if (points.x.empty()) return points;
   std::vector<double> positive = points.x;
@@ -238,6 +239,7 @@ std::optional<PolynomialFit> fit_polynomial(std::span<const double> x, std::span
   // The observation count of the limits is the sum of the frequencies of the rows that weigh
   // (their count without frequencies).
   fit.error_df = points.n - static_cast<double>(p);
+  fit.weight_scale = points.scale;
   fit.mse = fit.error_df > 0 ? weighted_dot(residual, residual, points) / fit.error_df : missing_value();
   return fit;
 }
@@ -255,8 +257,10 @@ FitCurve regression_curve(std::span<const double> x, std::span<const double> y, 
     curve.y.push_back(fit->predict(g));
     mean_se.push_back(fit->error_df > 0 ? std::sqrt(fit->mse * fit->leverage(g)) : missing_value());
   }
-  fit_detail::add_limits(curve, mean_se, fit->error_df > 0 ? std::sqrt(fit->mse) : missing_value(),
-                         fit->error_df, options);
+  // A prediction limit adds sigma^2, that of an observation of weight 1 in the weights' own units.
+  fit_detail::add_limits(
+      curve, mean_se, fit->error_df > 0 ? fit->weight_scale.back_root(std::sqrt(fit->mse)) : missing_value(),
+      fit->error_df, options);
   return curve;
 }
 

@@ -121,6 +121,7 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y,
   std::vector<std::size_t> rows;
   double observations = 0, total = 0;
   double x_lo = 0, x_hi = 0, y_lo = 0, y_hi = 0;
+  const WeightScale scale = weight_scale(weights, std::min(x.size(), y.size()));
   for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
     double f = 1, w = 1;
     if (is_missing(x[i]) || is_missing(y[i]) || !weights.of_row(i, f, w)) continue;
@@ -134,7 +135,7 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y,
     y_hi = std::max(y_hi, y[i]);
     rows.push_back(i);
     observations += f;
-    total += f * w;
+    total += scale.of(f, w);
   }
   if (rows.empty()) return map;
 
@@ -179,6 +180,13 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y,
   }
   std::stable_sort(placed.begin(), placed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Responses near the ends of the double range are summed scaled, as the weights are.
+  double largest_response = 0;
+  if (responded)
+    for (std::size_t i : rows)
+      if (i < response.size() && !is_missing(response[i]))
+        largest_response = std::max(largest_response, std::fabs(response[i]));
+  const int response_exponent = range_scale_exponent(largest_response);
   const double y_count = static_cast<double>(map.y_bins.count);
   for (std::size_t begin = 0; begin < placed.size();) {
     const double cell = placed[begin].first;
@@ -188,22 +196,30 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y,
       const std::size_t i = placed[end].second;
       double f = 1, w = 1;
       (void)weights.of_row(i, f, w);
-      weight += f * w;
+      const double g = scale.of(f, w);
+      weight += g;
       if (responded && i < response.size() && !is_missing(response[i])) {
-        responses += f * w * response[i];
-        response_weight += f * w;
+        responses += g * std::ldexp(response[i], response_exponent);
+        response_weight += g;
       }
     }
     const double ix = std::floor(cell / y_count);
     map.x.push_back(x_axis.midpoint(ix));
     map.y.push_back(y_axis.midpoint(cell - ix * y_count));
     switch (map.statistic) {
-      case CellStatistic::Frequency: map.value.push_back(weight); break;
+      case CellStatistic::Frequency: map.value.push_back(scale.back(weight)); break;
       case CellStatistic::Percent: map.value.push_back(100 * weight / total); break;
-      case CellStatistic::Sum: map.value.push_back(responses); break;
-      case CellStatistic::Mean:
-        map.value.push_back(response_weight > 0 ? responses / response_weight : missing_value());
+      case CellStatistic::Sum:
+        map.value.push_back(std::ldexp(responses, -response_exponent - scale.exponent));
         break;
+      case CellStatistic::Mean:
+        map.value.push_back(response_weight > 0 ? std::ldexp(responses / response_weight, -response_exponent)
+                                                : missing_value());
+        break;
+    }
+    if (std::isinf(map.value.back())) {
+      map.beyond_range = true;
+      map.value.back() = missing_value();
     }
     begin = end;
   }

@@ -132,25 +132,26 @@ std::string count_text(double count) {
 
 // The values a histogram counts with their frequencies and weights, read where they are (a
 // copy would be as large as the data): missing values are skipped, as are the rows the
-// weights leave out. Values are handed out scaled by 2^exponent.
+// weights leave out. Values are handed out scaled by 2^exponent, f*w as `scale` scales it.
 struct Counted {
   std::span<const double> values;
   const RowWeights& weights;
   int exponent = 0;
+  WeightScale scale{};
 
-  // Visits (x, f, w) in turn until visit returns false.
+  // Visits (x, f, g) in turn until visit returns false, g = f*w scaled.
   template <typename Visit>
   void each_while(const Visit& visit) const {
     for (std::size_t i = 0; i < values.size(); ++i) {
       double f = 1, w = 1;
       if (is_missing(values[i]) || !weights.of_row(i, f, w)) continue;
-      if (!visit(std::ldexp(values[i], exponent), f, w)) return;
+      if (!visit(std::ldexp(values[i], exponent), f, scale.of(f, w))) return;
     }
   }
   template <typename Visit>
   void each(const Visit& visit) const {
-    each_while([&](double x, double f, double w) {
-      visit(x, f, w);
+    each_while([&](double x, double f, double g) {
+      visit(x, f, g);
       return true;
     });
   }
@@ -175,10 +176,10 @@ std::optional<std::string> place_in_bins(const Counted& used, const BinSpec& bin
   // (kRangePad of it) leaves just outside.
   const double outer_slack = std::max(bins::kEdgeSlack, kRangePad * static_cast<double>(n));
   const double last = static_cast<double>(n - 1);
-  used.each([&](double x, double f, double w) {
+  used.each([&](double x, double f, double g) {
     const double index = bins::index_of((x - left) / bins.width, last, boundary, outer_slack);
     if (index < 0) return;
-    counts[static_cast<std::size_t>(index)] += f * w;
+    counts[static_cast<std::size_t>(index)] += g;
     counted += f;
   });
   // The frequencies are added in the same order as for their total: equal when all are in.
@@ -264,11 +265,11 @@ BinSpec derive(const BinRequest& request, double observations, double lo, double
 Histogram compute_histogram(std::span<const double> values, const RowWeights& weights,
                             const BinRequest& request, HistogramScale scale) {
   Histogram result;
-  Counted used{values, weights, 0};
+  Counted used{values, weights, 0, weight_scale(weights, values.size())};
   std::size_t count = 0;
   double largest = 0, frequency_total = 0;
-  used.each([&](double x, double f, double w) {
-    result.total += f * w;
+  used.each([&](double x, double f, double g) {
+    result.total += g;
     frequency_total += f;
     largest = std::max(largest, std::fabs(x));
     ++count;
@@ -309,17 +310,25 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
   }
   if (!problem && !(result.total > 0)) problem = "every value has the weight 0";
   if (problem) {
-    result = Histogram{{}, {}, {}, {}, result.total, frequency_total, std::move(*problem)};
+    result = Histogram{{}, {}, {}, {}, used.scale.back(result.total), frequency_total, std::move(*problem)};
     return result;
   }
   result.observations = frequency_total;
-  for (const double count : result.counts) {
+  // Heights relative to the total are taken of the scaled sums; the counts are scaled back.
+  for (double& count : result.counts) {
     switch (scale) {
-      case HistogramScale::Count: result.heights.push_back(count); break;
+      case HistogramScale::Count: break;
       case HistogramScale::Percent: result.heights.push_back(100 * count / result.total); break;
       case HistogramScale::Proportion: result.heights.push_back(count / result.total); break;
     }
+    count = used.scale.back(count);
+    if (std::isinf(count)) {
+      result.beyond_range = true;
+      count = missing_value();
+    }
+    if (scale == HistogramScale::Count) result.heights.push_back(count);
   }
+  result.total = used.scale.back(result.total);
   return result;
 }
 

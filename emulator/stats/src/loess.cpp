@@ -397,7 +397,9 @@ FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const
     mean_se.push_back(is_missing(sigma) || is_missing(local.variance) ? missing_value()
                                                                       : sigma * std::sqrt(local.variance));
   }
-  if (limits) fit_detail::add_limits(curve, mean_se, sigma, curve.limits_df, options.fit);
+  // A prediction limit adds sigma^2, that of an observation of weight 1 in the weights' own units.
+  if (limits)
+    fit_detail::add_limits(curve, mean_se, points.scale.back_root(sigma), curve.limits_df, options.fit);
   return curve;
 }
 

@@ -187,7 +187,8 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, co
   };
 
   std::optional<Solution> best;
-  double lambda = options.lambda ? *options.lambda : 0;
+  // A given Smooth= weighs against B'GB, of the scaled weights: scaled with them.
+  double lambda = options.lambda ? std::ldexp(*options.lambda, points.scale.exponent) : 0;
   // The middle of the search's range: relative to the sizes of B'GB and P.
   double btb_trace = 0, penalty_trace = 0;
   for (std::size_t i = 0; i < m; ++i) {
@@ -201,7 +202,7 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, co
     const std::optional<Solution> moderate = solve(base);
     if (moderate && std::all_of(moderate->coefficients.begin(), moderate->coefficients.end(),
                                 [](double c) { return std::isfinite(c); }))
-      curve.curve_problem = smoothing_problem(lambda, lambda > base);
+      curve.curve_problem = smoothing_problem(points.scale.back(lambda), lambda > base);
   };
   if (options.lambda) {
     // A penalty this many times the data's weight leaves of the data only rounding noise: the
@@ -254,7 +255,7 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, co
     blame_smoothing();
     return curve;
   }
-  curve.smoothing = lambda;
+  curve.smoothing = points.scale.back(lambda);
 
   const double df = fit_detail::error_degrees(points.n - best->trace, points.n);
   const double sigma = df > 0 ? std::sqrt(best->rss / df) : missing_value();
@@ -276,7 +277,9 @@ FitCurve pbspline_curve(std::span<const double> x, std::span<const double> y, co
   }
   if (std::all_of(curve.y.begin(), curve.y.end(), [](double value) { return is_missing(value); }))
     blame_smoothing();
-  if (options.fit.clm || options.fit.cli) fit_detail::add_limits(curve, mean_se, sigma, df, options.fit);
+  // A prediction limit adds sigma^2, that of an observation of weight 1 in the weights' own units.
+  if (options.fit.clm || options.fit.cli)
+    fit_detail::add_limits(curve, mean_se, points.scale.back_root(sigma), df, options.fit);
   return curve;
 }
 

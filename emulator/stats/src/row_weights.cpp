@@ -1,5 +1,6 @@
 // Frequencies and weights of the rows a computed plot uses, and quantiles of weighted values.
 
+#include <algorithm>
 #include <cmath>
 
 #include "emu/stats/computed.h"
@@ -20,6 +21,48 @@ bool RowWeights::of_row(std::size_t i, double& frequency, double& weight) const 
     weight = weights[i];
   }
   return true;
+}
+
+namespace {
+
+// Products f*w within 2^-kPlainWeights ... 2^kPlainWeights are summed as they are: their
+// products with values scaled within 2^-450 ... 2^450 (`range_scale_exponent`), squared, and
+// their sums over as many rows as a table holds stay normal numbers.
+constexpr int kPlainWeights = 64;
+
+// The binary exponent of f*w (f*w = m 2^e, 0.5 <= m < 1), without forming the product.
+int product_exponent(double f, double w) {
+  int ef = 0, ew = 0, em = 0;
+  const double mf = std::frexp(f, &ef), mw = std::frexp(w, &ew);
+  (void)std::frexp(mf * mw, &em);
+  return ef + ew + em;
+}
+
+}  // namespace
+
+double WeightScale::of(double f, double w) const {
+  if (exponent == 0) return f * w;
+  int ef = 0, ew = 0;
+  const double mf = std::frexp(f, &ef), mw = std::frexp(w, &ew);
+  return std::ldexp(mf * mw, ef + ew + exponent);
+}
+
+WeightScale weight_scale(const RowWeights& weights, std::size_t rows) {
+  WeightScale scale;
+  if (weights.frequencies.empty() && weights.weights.empty()) return scale;
+  bool any = false;
+  int largest = 0;
+  for (std::size_t i = 0; i < rows; ++i) {
+    double f = 1, w = 1;
+    if (!weights.of_row(i, f, w) || !(w > 0) || !std::isfinite(f) || !std::isfinite(w)) continue;
+    const int e = product_exponent(f, w);
+    largest = any ? std::max(largest, e) : e;
+    any = true;
+  }
+  if (!any || (largest >= -kPlainWeights && largest <= kPlainWeights)) return scale;
+  // The largest product to 1/4 ... 1, by an even power.
+  scale.exponent = -largest - (largest % 2 != 0 ? 1 : 0);
+  return scale;
 }
 
 void FrequencyTally::add(double frequency) {

@@ -166,6 +166,7 @@ TEST_F(RendererTest, ExtremeValuesGiveComputedValuesOrMissingValuesAndAWarning) 
     const char* warning;     // part of the warning's text; null: none
   };
   const double tiny = 1e-320;  // subnormal
+  const double kPhi0 = 1 / std::sqrt(2 * M_PI);
   // 1, -1 and 0.5 times 1e300: mean 1/6 and deviation sqrt(13/12) times 1e300.
   auto big_density = [](double u) {
     const double sd = std::sqrt(13.0 / 12), z = (u - 1.0 / 6) / sd;
@@ -193,6 +194,25 @@ TEST_F(RendererTest, ExtremeValuesGiveComputedValuesOrMissingValuesAndAWarning) 
        {},
        "too large or too close"},
       {"DensityPlot X / name=\"D\"", {3, 3, 3}, {}, "NORMLD_D__Y", {}, "the values do not vary"},
+      // Equal values at any magnitude: the unit bandwidth in their own units, phi(0) at the value.
+      {"DensityPlot X / kernel() name=\"D\"",
+       {1e-300, 1e-300, 1e-300},
+       {},
+       "KERNEL_D__Y",
+       {kPhi0, kPhi0, kPhi0},
+       nullptr},
+      {"DensityPlot X / kernel() name=\"D\"",
+       {-1e300, -1e300},
+       {},
+       "KERNEL_D__Y",
+       {kPhi0, kPhi0, kPhi0},
+       nullptr},
+      {"DensityPlot X / kernel() name=\"D\"",
+       {tiny, tiny},
+       {},
+       "KERNEL_D__Y",
+       {kPhi0, kPhi0, kPhi0},
+       nullptr},
       {"DensityPlot X / name=\"D\"", {3}, {}, "NORMLD_D__Y", {}, "a single value has no spread"},
       // Fits of y = x: the same straight line at any scale.
       {"RegressionPlot X=X Y=Y / name=\"R\"",

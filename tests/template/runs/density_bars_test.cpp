@@ -77,14 +77,7 @@ class DensityBarsTest : public ProgramTest {
 
   // The tables of the cells a and b, in that order.
   std::vector<json> cell_tables(const Procedure& procedure) const {
-    std::vector<json> tables;
-    for (const auto& entry : std::filesystem::directory_iterator(out_dir)) {
-      if (!entry.path().string().ends_with(".renders.jsonl")) continue;
-      for (json& record : vu::test::read_render_records(entry.path()))
-        if (record.value("action", "") == "publish" && record.value("template", "") == procedure.table)
-          tables.push_back(std::move(record));
-    }
-    return tables;
+    return vu::test::published_tables(out_dir, procedure.table);
   }
 };
 

@@ -6,6 +6,7 @@
 // ending for plotted values and on "LL"/"LU" for limit values, and every
 // column's value count is its "___NOBS___" property.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -81,6 +82,26 @@ struct RowWeights {
   bool of_row(std::size_t i, double& frequency, double& weight) const;
   bool weighted() const { return !weights.empty(); }
 };
+
+// Sums of products f*w far from 1 (two weights of 1e308, frequencies of 1e300) overflow, or lose
+// their precision, where what is computed of them fits a double. The computations take the
+// products scaled by a power of two 2^exponent that brings the largest to about 1 when it lies
+// beyond 2^-64 ... 2^64 (`weight_scale`), as the summary engine does: exact, so that every
+// other weight gives the same bits as plain sums, and what is relative to the total weight (a
+// mean, a percentage, a curve's shape) is the same whatever the weights' size. What is in the
+// weights' own units (a count, a total weight) is scaled back, and is infinite when it lies
+// beyond the range of numbers.
+struct WeightScale {
+  int exponent = 0;  // even, so that the square root of a weighted sum scales back exactly
+  // f*w*2^exponent, without overflow on the way.
+  double of(double f, double w) const;
+  // A sum of scaled products in the weights' own units, and the root of one.
+  double back(double scaled) const { return std::ldexp(scaled, -exponent); }
+  double back_root(double scaled_root) const { return std::ldexp(scaled_root, -exponent / 2); }
+};
+// The scale of the first `rows` rows that `weights` keeps; none (exponent 0) without FREQ= and
+// WEIGHT=.
+WeightScale weight_scale(const RowWeights& weights, std::size_t rows);
 
 // What the rules above do to the rows of one FREQ= or WEIGHT= column, counted by the same
 // rule (RowWeights::of_row): how many rows it leaves out and why, and what it does to the
@@ -177,6 +198,10 @@ struct Histogram {
   // Why there are no bins although there are values: no binning holds every value
   // (the counts always add up to `total`). Empty otherwise.
   std::string problem;
+  // A count, a sum of f*w, lies beyond the range of numbers (WeightScale): it is missing, and
+  // the heights of a count scale cannot be drawn; those of a percent or proportion scale are
+  // still right.
+  bool beyond_range = false;
 };
 
 // Missing values are skipped, as are the rows `weights` leaves out. A bin's count is the
@@ -218,6 +243,9 @@ struct HeatMap {
   CellStatistic statistic = CellStatistic::Frequency;
   // Why there are no cells although there are values (empty otherwise).
   std::string problem;
+  // A cell's value lies beyond the range of numbers (a sum of f*w or of f*w*r, WeightScale): it
+  // is missing, and the heat map cannot be drawn.
+  bool beyond_range = false;
 };
 
 // Rows with a missing x or y are skipped, as are the rows `weights` leaves out. With g = f*w
@@ -355,6 +383,8 @@ struct PolynomialFit {
   double scale = 1;
   std::vector<double> alpha, beta;
   std::vector<double> norms;  // sum over the points of f*w*P_k^2
+  // The norms and `mse` are of f*w scaled so (WeightScale): their quotients are the weights'.
+  WeightScale weight_scale;
   std::vector<double> basis_coefficients;
 
  private:
@@ -473,6 +503,8 @@ struct Ellipse {
   double mean_x = 0, mean_y = 0;
   double a = 0, b = 0, c = 0;
   double radius = 0;
+  // Its size, of FREQ= and WEIGHT= (WeightScale), lies beyond the range of numbers: no outline.
+  bool beyond_range = false;
 };
 
 // The prediction ellipse of the pairs with both values present, or the confidence ellipse of
