@@ -228,7 +228,8 @@ TEST_F(DataSetRowsTest, RangeMapRowsAreNamedWithTheirValueAndMap) {
 }
 
 // A map none of whose values is a value of its group gives the group no attributes: the
-// renderer names it, with the values it lists. One value of the group is enough.
+// renderer names it by its identifier, with the values it lists and a value of the group as
+// the map would have to list it. One value of the group is enough.
 TEST_F(DataSetRowsTest, AMapThatMatchesNoValueOfItsGroupIsNamed) {
   write_file("diet.csv", "x,y,diet,p\n1,2,Diet 1,u\n2,3,Diet 2,u\n3,5,Diet 3,v\n4,4,Diet 4,v\n");
   const char* steps[] = {
@@ -241,9 +242,9 @@ TEST_F(DataSetRowsTest, AMapThatMatchesNoValueOfItsGroupIsNamed) {
   };
   const MatchCase cases[] = {
       {"ID,VALUE,MARKERCOLOR\nDiet,1,red\nDiet,2,blue\nDiet,3,green\nDiet,4,yellow\n",
-       {"WARNING: Renderer, DiscreteAttrVar Diet_DIET: the attribute map __ATTRMAP__DIET lists the values "
-        "\"1\" "
-        "\"2\" \"3\" \"4\", none of which is a value of diet; it gives diet no attributes."}},
+       {"WARNING: Renderer, attribute map Diet: none of its values \"1\" \"2\" \"3\" \"4\" is a formatted "
+        "value "
+        "of diet (such as \"Diet 1\"); it gives diet no attributes."}},
       {"ID,VALUE,MARKERCOLOR\nDiet,Diet 9,red\nDiet,Diet 4,blue\n", {}},
       // Values that differ in case only match when the map ignores case.
       {"ID,VALUE,MARKERCOLOR,NOCASE\nDiet,DIET 1,red,true\n", {}},
