@@ -203,6 +203,16 @@ const RangeCase kRangeCases[] = {
      {"WARNING: The range 150-130 in row 1 of the RATTRMAP data set (range attribute map Heat) runs down "
       "from its "
       "MIN to a lower MAX and holds no value; it is written as given."}},
+    {"a range whose MAX is its MIN",
+     "ID,MIN,MAX,COLOR\nHeat,150,150,red\n",
+     "Range 150-150 / rangeColor=red;",
+     {"WARNING: The range 150-150 in row 1 of the RATTRMAP data set (range attribute map Heat) has a MAX "
+      "equal to its MIN, so it holds that one value only; it is written as given."}},
+    {"a range whose MAX is its MIN, an end excluded",
+     "ID,MIN,MAX,EXCLUDEMIN,COLOR\nHeat,1,3,0,red\nHeat,3,3,1,green\n",
+     "Range 1-3 / rangeColor=red;Range 3<-3 / rangeColor=green;",
+     {"WARNING: The range 3<-3 in row 2 of the RATTRMAP data set (range attribute map Heat) has a MAX equal "
+      "to its MIN and excludes that end, so it holds no value; it is written as given."}},
     {"ranges that overlap",
      "ID,MIN,MAX,COLOR\nHeat,1,3,red\nHeat,3,5,green\nHeat,2,4,blue\n",
      "Range 1-3 / rangeColor=red;Range 3-5 / rangeColor=green;Range 2-4 / rangeColor=blue;",
