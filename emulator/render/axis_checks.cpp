@@ -148,13 +148,14 @@ class AxisChecker {
     }
   }
 
-  // Whether a tick value of the list is a value of a text column on the axis.
+  // Whether a tick value of the list, its escapes turned back into their characters, is a
+  // value of a text column on the axis.
   bool names_a_value(const Value& list, const std::vector<AxisColumn>& columns) const {
-    std::set<std::string_view> values;
+    std::set<std::string, std::less<>> values;
     for (const Entry& entry : list.entries) {
-      std::string_view text = entry.value.text;
-      while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-      values.insert(text);
+      std::string text = unescape_template_string(entry.value.text);
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      values.insert(std::move(text));
     }
     if (values.empty()) return true;
     for (const AxisColumn& on : columns) {
@@ -262,8 +263,9 @@ std::string shown_list_values(const std::vector<const Entry*>& entries) {
   for (const Entry* entry : entries) {
     if (count++ == kShownTickValues) return shown + " ...";
     if (!shown.empty()) shown += ' ';
-    shown += entry->value.kind == ValueKind::String ? "\"" + std::string(entry->value.text) + "\""
-                                                    : std::string(entry->value.text);
+    shown += entry->value.kind == ValueKind::String
+                 ? "\"" + unescape_template_string(entry->value.text) + "\""
+                 : std::string(entry->value.text);
   }
   return shown;
 }

@@ -48,8 +48,9 @@ struct AxisCheckContext {
   bool one_panel_cell;  // the table holds the rows of one panel cell
 };
 
-// The values of a list as written, texts in double quotes and numbers as they stand, the
-// first ten of a longer list followed by " ...".
+// The values of a list, texts in double quotes as the data hold them (their escapes turned
+// back into their characters) and numbers as they stand, the first ten of a longer list
+// followed by " ...".
 std::string shown_list_values(const std::vector<const Entry*>& entries);
 
 // The checks of the owner's axes by the columns its plots draw on them: time and log axes,

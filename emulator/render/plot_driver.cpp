@@ -6,6 +6,7 @@
 #include <map>
 #include <numeric>
 
+#include "compiler/template_compiler.h"
 #include "emu/stats/missing.h"
 #include "render/arguments.h"
 #include "render/computed_plot.h"
@@ -25,7 +26,8 @@ bool is_name(const Value& value) {
   return value.kind == ValueKind::Name || value.kind == ValueKind::NameLiteral;
 }
 
-// The values a DiscreteAttrMap of that name lists, in order.
+// The values a DiscreteAttrMap of that name lists, in order, as the data hold them (the
+// escapes of its texts turned back into their characters).
 std::vector<std::string> map_values(const Statements& statements, std::string_view map) {
   for (const Statement& statement : statements) {
     if (statement.is("DiscreteAttrMap")) {
@@ -33,7 +35,8 @@ std::vector<std::string> map_values(const Statements& statements, std::string_vi
       if (name == nullptr || !same_word(name->value.text, map)) continue;
       std::vector<std::string> values;
       for (const Statement& value : statement.children)
-        if (value.is("Value") && !value.items.empty()) values.push_back(value.items.front().value.text);
+        if (value.is("Value") && !value.items.empty())
+          values.push_back(unescape_template_string(value.items.front().value.text));
       return values;
     }
     if (std::vector<std::string> found = map_values(statement.children, map); !found.empty()) return found;

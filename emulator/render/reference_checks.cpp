@@ -1,6 +1,7 @@
 #include "render/reference_checks.h"
 
 #include <bit>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,6 +16,7 @@
 #include "render/axis_checks.h"
 #include "render/render_internal.h"
 #include "render/template_names.h"
+#include "text/shown_name.h"
 #include "text/upper.h"
 
 namespace emu::render {
@@ -214,9 +216,11 @@ class Checker {
 
   // A discrete attribute map none of whose values is a value of the column its attribute
   // variable stands for gives that column no attributes: it is named. Values are compared as
-  // the map lists them with the column's formatted values, without their blanks, ignoring
-  // case when the map says so; a map with an Other entry takes every value. The table of one
-  // panel cell is not judged so: a panel graph's map serves the values of all its cells.
+  // the map and the table hold them: the map's texts with their escapes turned back into the
+  // characters they stand for, the column's values formatted, both without their blanks,
+  // ignoring case when the map says so; a map with an Other entry takes every value. The
+  // message shows a formatted value of the column, since the map matches those. The table of
+  // one panel cell is not judged so: a panel graph's map serves the values of all its cells.
   void check_map_values(const Statement& attribute_variable, const Entry& variable, const Entry& map) {
     if (!is_name(variable.value) || table_.row_count() == 0) return;
     const auto found = discrete_map_statements_.find(upper(map.value.text));
@@ -225,8 +229,7 @@ class Checker {
     const Entry* ignore_case = map_statement.find("ignoreCase");
     const bool no_case = ignore_case != nullptr && same_word(ignore_case->value.text, "true");
     auto key = [&](std::string_view text) {
-      while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-      while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+      text = without_blanks(text);
       return no_case ? upper(text) : std::string(text);
     };
     std::set<std::string> listed;
@@ -236,23 +239,64 @@ class Checker {
       for (const Entry& item : entry.items) {
         if (!item.name.empty()) continue;
         if (item.value.kind != ValueKind::String) return;  // Other: every value takes it
-        listed.insert(key(item.value.text));
+        listed.insert(key(unescape_template_string(item.value.text)));
         shown.push_back(&item);
       }
     }
     const std::optional<size_t> c = column(variable.value.text);
     if (listed.empty() || !c) return;
-    // Each distinct cell is formatted once.
+    // Each distinct cell is formatted once. The value shown is the first one that is not
+    // missing, else the first.
     const bool text = is_text_type(table_.columns[*c].type);
     std::set<std::string, std::less<>> texts_seen;
     std::set<uint64_t> numbers_seen;
+    std::optional<std::string> example;
+    bool example_missing = false;
     for (uint64_t r = 0; r < table_.row_count(); ++r) {
       const bool first = text ? texts_seen.emplace(table_.text(r, *c)).second
                               : numbers_seen.insert(std::bit_cast<uint64_t>(table_.number(r, *c))).second;
-      if (first && listed.count(key(formatted_cell(table_.columns[*c], table_.cell(r, *c)))) != 0) return;
+      if (!first) continue;
+      const std::string formatted = formatted_cell(table_.columns[*c], table_.cell(r, *c));
+      if (listed.count(key(formatted)) != 0) return;
+      const bool missing =
+          text ? without_blanks(table_.text(r, *c)).empty() : std::isnan(table_.number(r, *c));
+      if (!example || (example_missing && !missing)) {
+        example = std::string(without_blanks(formatted));
+        example_missing = missing;
+      }
     }
-    issue(kMessageMapValuesUnused, {attribute_subject(attribute_variable), place_, map.value.text,
-                                    shown_list_values(shown), table_.columns[*c].variable()});
+    issue(kMessageMapValuesUnused,
+          {map_subject(attribute_variable, variable, map), place_, shown_list_values(shown),
+           table_.columns[*c].variable(), "\"" + example.value_or("") + "\""});
+  }
+
+  static std::string_view without_blanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+  }
+
+  // The attribute map as the program names it. A procedure names the map of its DATTRMAP
+  // rows of identifier ID "__ATTRMAP__ID" (ID in upper case) and the attribute variable that
+  // binds the variable V to it "ID_V", ID as the program gave it (blanks of V written as "_"
+  // where names are name literals): that map is named by that ID. Any other map, as a PROC
+  // TEMPLATE program writes it, by its statement and name.
+  static std::string map_subject(const Statement& attribute_variable, const Entry& variable,
+                                 const Entry& map) {
+    constexpr std::string_view kProcedureMapPrefix = "__ATTRMAP__";
+    const Entry* name = attribute_variable.find("attrvar");
+    std::string suffix = "_" + variable.value.text;
+    if (variable.value.kind == ValueKind::NameLiteral)
+      for (char& ch : suffix)
+        if (ch == ' ') ch = '_';
+    if (name != nullptr && name->value.text.size() > suffix.size()) {
+      const std::string_view attr_var = name->value.text;
+      const std::string_view id = attr_var.substr(0, attr_var.size() - suffix.size());
+      if (same_word(attr_var.substr(id.size()), suffix) &&
+          same_word(map.value.text, std::string(kProcedureMapPrefix) + std::string(id)))
+        return "attribute map " + shown_name(id);
+    }
+    return "DiscreteAttrMap " + shown_name(map.value.text);
   }
 
   std::string attribute_subject(const Statement& statement) const {

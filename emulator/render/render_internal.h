@@ -43,7 +43,8 @@ inline constexpr int32_t kMessageTickValuesNoValue = 19;      // axis, place, va
 // axis, place, values, the type they are for, the variable's kind, the variable, the axis type
 inline constexpr int32_t kMessageTickValuesOtherType = 20;
 inline constexpr int32_t kMessageTickValuesNotDrawn = 21;  // axis, place, values, variable
-inline constexpr int32_t kMessageMapValuesUnused = 40;     // attribute variable, place, map, values, variable
+// attribute map, place, its values, the variable, a formatted value of the variable
+inline constexpr int32_t kMessageMapValuesUnused = 40;
 // What FREQ= (WEIGHT=) does to the step's rows: variable, rows left out, rows, their causes,
 // and the rows it counts by their whole part (that weigh 0).
 inline constexpr int32_t kMessageFrequencyLeavesOut = 50;

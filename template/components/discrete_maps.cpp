@@ -215,7 +215,7 @@ class DiscreteMapWriter {
   host::Status value_statement(std::string_view id, TemplateOut& out, bool& kept) {
     std::string head;
     TemplateOut head_out(head);
-    std::string shown;  // the value as messages name it: empty for the missing value
+    std::string shown;  // the value as messages name it: as the statement writes it
     if (columns_.numeric(value_)) {
       const double number = columns_.number(value_);
       if (!is_missing_value(number)) {
@@ -234,10 +234,10 @@ class DiscreteMapWriter {
       }
     }
     // No value: the missing value of the map's variable, a blank text or a missing number.
-    if (head.empty())
-      head_out.text("Value ")
-          .quoted_text(last_type_ == static_cast<uint32_t>(kVarCharacter) ? " " : ".")
-          .text(" /");
+    if (head.empty()) {
+      shown = last_type_ == static_cast<uint32_t>(kVarCharacter) ? " " : ".";
+      head_out.text("Value ").quoted_text(shown).text(" /");
+    }
     VU_TRY(head_out.status());
     kept = false;
     // Values that the map cannot tell apart are one value: with ignoreCase=true, also two

@@ -5,8 +5,9 @@
 // statements included, and a failed host call drops the map it was building, so the
 // section never names a map it lacks. The message of a row that drops its map names the row,
 // its value and the map. Ranges are written as given, also one that runs down (150-130) and
-// so holds no value, and ranges that overlap (1-5, 3-8): those are named once the map is
-// written; ranges that only share an end (1-3, 3-5) are the usual way to join them.
+// so holds no value, one whose MAX equals its MIN (3-3, one value; 3-<3, none), and ranges
+// that overlap (1-5, 3-8): those are named once the map is written; ranges that only share an
+// end (1-3, 3-5) are the usual way to join them.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -115,14 +116,23 @@ struct RangeEnd {
   std::string shown;  // as the data set gives it
 };
 
+// What a range's ends make of it where that is not a span of values: each is named.
+enum class SpanShape : uint8_t {
+  spread,        // from its MIN up to a higher MAX
+  runs_down,     // to a lower MAX (150-130): no value
+  one_value,     // MAX equal to MIN (3-3): that one value
+  end_excluded,  // MAX equal to MIN, an end excluded (3-<3): no value
+};
+
 // A row's range, for the checks of its ends against each other and against the map's other
 // ranges.
 struct RangeSpan {
   RangeEnd low, high;
   bool known() const { return low.known && high.known; }
-  // Holds no value: its ends run down (150-130), or meet at an excluded one.
-  bool empty() const {
-    return low.value > high.value || (low.value == high.value && (low.excluded || high.excluded));
+  SpanShape shape() const {
+    if (low.value > high.value) return SpanShape::runs_down;
+    if (low.value < high.value) return SpanShape::spread;
+    return low.excluded || high.excluded ? SpanShape::end_excluded : SpanShape::one_value;
   }
   // The range as the data set gives it: 150-130, _MIN_-3, 1<-3.
   std::string shown() const {
@@ -222,19 +232,28 @@ class RangeBounds {
   int32_t min_, max_, exclude_min_, exclude_max_;
 };
 
-// A range of a map that holds no value (no earlier range), or that overlaps an earlier one.
+// A range of a map whose ends are not a span of values (its shape), or that overlaps an
+// earlier one (spread, and the earlier range named).
 struct SpanNote {
   std::string map_id;  // as the data set gives it
   std::string shown;
   int64_t row;
+  SpanShape shape;
   std::string earlier;  // the earlier range it overlaps, or empty
   int64_t earlier_row;
   void tell() const {
-    if (earlier.empty())
-      host::message<msg::chart::rattrmap_range_empty>(std::string_view(map_id), std::string_view(shown), row);
-    else
-      host::message<msg::chart::rattrmap_ranges_overlap>(std::string_view(map_id), std::string_view(earlier),
-                                                         earlier_row, std::string_view(shown), row);
+    const std::string_view id(map_id), range(shown);
+    switch (shape) {
+      case SpanShape::runs_down: host::message<msg::chart::rattrmap_range_empty>(id, range, row); return;
+      case SpanShape::one_value: host::message<msg::chart::rattrmap_range_one_value>(id, range, row); return;
+      case SpanShape::end_excluded:
+        host::message<msg::chart::rattrmap_range_end_excluded>(id, range, row);
+        return;
+      case SpanShape::spread:
+        host::message<msg::chart::rattrmap_ranges_overlap>(id, std::string_view(earlier), earlier_row, range,
+                                                           row);
+        return;
+    }
   }
 };
 
@@ -368,12 +387,13 @@ class RangeMapWriter {
     }
   }
 
-  // A range that holds no value, or one that overlaps an earlier range of its map: written as
-  // given, and named.
+  // A range whose ends are not a span of values, or one that overlaps an earlier range of its
+  // map: written as given, and named. Only spans are held against the later ranges: a range
+  // of one value shares no more than an end with any.
   void check_span(const RangeSpan& span, std::string_view id) {
     if (!span.known()) return;
-    SpanNote note{std::string(attrmap::trim(id)), span.shown(), row_, {}, 0};
-    if (span.empty()) {
+    SpanNote note{std::string(attrmap::trim(id)), span.shown(), row_, span.shape(), {}, 0};
+    if (note.shape != SpanShape::spread) {
       notes_.push_back(std::move(note));
       return;
     }

@@ -1,8 +1,9 @@
 // Whole steps of both procedures, read back from the log word for word: tick values of the
 // wrong kind for their axis are named with the axis and the values, a variable of numbers
 // that a few values made character is named with the first of them before its role refuses
-// it, no message has a hole where a name belongs, and a column the procedure made for a
-// variable (a summarized response) is named by the variable.
+// it, no message has a hole where a name belongs, a column the procedure made for a
+// variable (a summarized response) is named by the variable, and an attribute map by the
+// identifier the program gave it.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ class NamedValuesTest : public vutest::TemplateStepTest {
     write_file("comma.csv", "g,q\na,\"1,234\"\na,2\nb,3\n");
     // A response whose sum is below 0 for one category.
     write_file("neg.csv", "y,g,p\n2,a,u\n-1,b,u\n-2,b,u\n");
+    // Categories holding characters a template writes as escapes.
+    write_file("signs.csv", "y,g,p\n1,50%,u\n2,a&b,v\n");
   }
 
   // The library folder as the host names it.
@@ -115,6 +118,19 @@ TEST_F(NamedValuesTest, TickValuesOfTheWrongKindNameTheAxisAndTheValues) {
        "proc vumatrix data=d; panelby p; vbar g / response=y; colaxis values=('b'); run;",
        0,
        {}},
+      // Texts are compared, and shown, as the data hold them, not as the template writes them.
+      {"texts with signs naming categories",
+       "proc vuchart data=signs; vbar g / response=y; xaxis values=('50%' 'x'); run;",
+       0,
+       {}},
+      {"texts with signs naming panel categories",
+       "proc vumatrix data=signs; panelby p; vbar g / response=y; colaxis values=('a&b'); run;",
+       0,
+       {}},
+      {"texts with signs naming no category",
+       "proc vuchart data=signs; vbar g / response=y; xaxis values=('5%' 'a&'); run;",
+       0,
+       {no_category("\"5%\" \"a&\"", "g")}},
       {"numbers naming categories that read as numbers",
        "proc vuchart data=digits; vbar g / response=y; xaxis values=(2 1); run;",
        0,
@@ -269,6 +285,109 @@ TEST_F(NamedValuesTest, EveryMessageNamesWhatItIsAbout) {
        "proc vumatrix data=neg; panelby p; vbar g / response=y; rowaxis type=log; run;",
        0,
        {summary_log_axis}},
+  });
+}
+
+// An attribute map none of whose values is a formatted value of its variable gives the
+// variable no attributes. The renderer names the map by the identifier the program gave it
+// (ATTRID=), the values it lists and a value of the variable as the map would have to list it:
+// formatted ("4.0" for 4 of format 5.1). Values are compared as the map and the data hold them,
+// also those with characters that the template writes as escapes (a tab, a percent sign).
+TEST_F(NamedValuesTest, AnAttributeMapThatMatchesNoValueIsNamedAsTheProgramNamesIt) {
+  write_file("cars.csv", "mpg,cyl,p\n30,4,u\n20,6,u\n15,8,v\n28,.,v\n");
+  write_file("cars.json", R"({"variables": {"cyl": {"format": "5.1"}}})");
+  write_file("counts.csv", "ID,VALUE,MARKERCOLOR\nCyl,4,red\nCyl,6,blue\nCyl,8,green\n");
+  // A map lists numbers as "%g" writes them ("4"): it lists "4.0" as a text.
+  write_file("formatted.csv", "ID,VALUE,MARKERCOLOR\nCyl,4.0,red\nCyl,12.0,blue\n");
+  write_file("formatted.json", R"({"variables": {"VALUE": {"type": "character"}}})");
+  // A BY group whose first value is missing shows a value that is not.
+  write_file("late.csv", "mpg,cyl,p\n28,.,u\n30,4,u\n15,8,v\n12,8,v\n");
+  write_file("late.json", R"({"variables": {"cyl": {"format": "5.1"}}})");
+  write_file("odd.csv", "x,y,g,p\n1,2,\"a\tb\",u\n2,3,50%,v\n");
+  write_file("tabs.csv", "ID,VALUE,MARKERCOLOR\nodd,\"a\tb\",red\nodd,\"c\td\",blue\n");
+  write_file("signs.csv", "ID,VALUE,MARKERCOLOR\nodd,x,red\nodd,50%,blue\n");
+  write_file("others.csv", "ID,VALUE,MARKERCOLOR\nodd,\"c\td\",red\nodd,75%,blue\n");
+  write_file("teams.csv", "x,y,Big Team\n1,2,u\n2,3,v\n");
+  write_file("fills.csv", "ID,VALUE,MARKERCOLOR\nfills,w,red\n");
+  const std::string counts =
+      "WARNING: Renderer, attribute map Cyl: none of its values \"4\" \"6\" \"8\" is a formatted value of "
+      "cyl "
+      "(such as \"4.0\"); it gives cyl no attributes.";
+  // The log shows a tab as its byte, \x09.
+  const std::string others =
+      "WARNING: Renderer, attribute map odd: none of its values \"c\\x09d\" \"75%\" is a formatted value of "
+      "g (such as \"a\\x09b\"); it gives g no attributes.";
+  const std::string fills =
+      "WARNING: Renderer, attribute map fills: none of its values \"w\" is a formatted value of Big Team "
+      "(such "
+      "as \"u\"); it gives Big Team no attributes.";
+  expect_cases({
+      {"numbers the format shows otherwise",
+       "proc vuchart data=cars dattrmap=counts; scatter x=mpg y=mpg / group=cyl attrid=Cyl; run;",
+       0,
+       {counts}},
+      {"numbers the format shows otherwise, under panels",
+       "proc vumatrix data=cars dattrmap=counts; panelby p; scatter x=mpg y=mpg / group=cyl attrid=Cyl; run;",
+       0,
+       {counts}},
+      {"numbers as the format shows them",
+       "proc vuchart data=cars dattrmap=formatted; scatter x=mpg y=mpg / group=cyl attrid=Cyl; run;",
+       0,
+       {}},
+      {"numbers as the format shows them, under panels",
+       "proc vumatrix data=cars dattrmap=formatted; panelby p; scatter x=mpg y=mpg / group=cyl attrid=Cyl; "
+       "run;",
+       0,
+       {}},
+      // Each BY group is judged by its own values, and shows one that is not missing.
+      {"BY groups",
+       "proc vuchart data=late dattrmap=formatted; by p; scatter x=mpg y=mpg / group=cyl attrid=Cyl; run;",
+       0,
+       {"WARNING: Renderer, attribute map Cyl (BY group p=v): none of its values \"4.0\" \"12.0\" is a "
+        "formatted value of cyl (such as \"8.0\"); it gives cyl no attributes."}},
+      {"BY groups under panels",
+       "proc vumatrix data=late dattrmap=counts; by p; panelby mpg; scatter x=mpg y=mpg / group=cyl "
+       "attrid=Cyl; run;",
+       0,
+       {"WARNING: Renderer, attribute map Cyl (BY group p=u): none of its values \"4\" \"6\" \"8\" is a "
+        "formatted value of cyl (such as \"4.0\"); it gives cyl no attributes.",
+        "WARNING: Renderer, attribute map Cyl (BY group p=v): none of its values \"4\" \"6\" \"8\" is a "
+        "formatted value of cyl (such as \"8.0\"); it gives cyl no attributes."}},
+      {"a tab in a value",
+       "proc vuchart data=odd dattrmap=tabs; scatter x=x y=y / group=g attrid=odd; run;",
+       0,
+       {}},
+      {"a tab in a value, under panels",
+       "proc vumatrix data=odd dattrmap=tabs; panelby p; scatter x=x y=y / group=g attrid=odd; run;",
+       0,
+       {}},
+      {"a percent sign in a value",
+       "proc vuchart data=odd dattrmap=signs; scatter x=x y=y / group=g attrid=odd; run;",
+       0,
+       {}},
+      {"a percent sign in a value, under panels",
+       "proc vumatrix data=odd dattrmap=signs; panelby p; scatter x=x y=y / group=g attrid=odd; run;",
+       0,
+       {}},
+      {"such values matching none",
+       "proc vuchart data=odd dattrmap=others; scatter x=x y=y / group=g attrid=odd; run;",
+       0,
+       {others}},
+      {"such values matching none, under panels",
+       "proc vumatrix data=odd dattrmap=others; panelby p; scatter x=x y=y / group=g attrid=odd; run;",
+       0,
+       {others}},
+      // A name with a blank in it: the map is named by its identifier all the same.
+      {"a variable named by a name literal",
+       "options varnames=any; proc vuchart data=teams dattrmap=fills; scatter x=x y=y / group='Big Team'n "
+       "attrid=fills; run;",
+       0,
+       {fills}},
+      {"a variable named by a name literal, under panels",
+       "options varnames=any; proc vumatrix data=teams dattrmap=fills; panelby x; scatter x=x y=y / "
+       "group='Big Team'n attrid=fills; run;",
+       0,
+       {fills}},
   });
 }
 

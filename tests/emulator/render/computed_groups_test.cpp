@@ -114,6 +114,18 @@ TEST_F(ComputedGroups, FitsDrawOneCurvePerGroupInTheGroupsOrder) {
   end_step_clean();
 }
 
+// The map orders the groups by the values its texts stand for: escapes turned back into their
+// characters ("(*ESC*){unicode '0062'x}" is b).
+TEST_F(ComputedGroups, AMapsEscapedTextsOrderTheGroupsByTheirValues) {
+  const emu::render::Table table =
+      computed("RegressionPlot X=X Y=Y / group=AV name=\"F\";",
+               "DiscreteAttrVar attrvar=AV var=G attrmap=\"M\";DiscreteAttrMap name=\"M\";"
+               "Value \"(*ESC*){unicode '0062'x}\";Value \"(*ESC*){unicode '0063'x}\";EndDiscreteAttrMap;");
+  EXPECT_EQ(blocks(texts(table, "REGRESSION_F_GP")), (std::vector<std::string>{"b", "c", "a"}));
+  EXPECT_TRUE(host().messages().empty()) << host().messages().front().text;
+  end_step_clean();
+}
+
 // Bins that all the values give (here 1 ... 5, the first bin's midpoint 1), each group's
 // counts the sums of frequency times weight, its percents of its own total.
 TEST_F(ComputedGroups, HistogramsShareTheBinsAndCountTheirOwnWeights) {

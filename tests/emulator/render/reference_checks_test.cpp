@@ -104,6 +104,42 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
        "ScatterPlot X=X Y=Y / group=AV name=\"S\";",
        {},
        {}},
+      // A map none of whose values is a formatted value of its column is named by its statement;
+      // its texts are compared and shown as the data hold them, escapes turned back.
+      {"an attribute map that matches no value",
+       "DiscreteAttrVar attrvar=AV var=c attrmap=\"M\";DiscreteAttrMap name=\"M\";Value \"z\";"
+       "Value \"(*ESC*){unicode '0025'x}y\";EndDiscreteAttrMap;",
+       "layout overlay",
+       "ScatterPlot X=X Y=Y / group=AV name=\"S\";",
+       {"WARNING: Renderer, DiscreteAttrMap M: none of its values \"z\" \"%y\" is a formatted value of C "
+        "(such as \"a\"); it gives C no attributes."},
+       {}},
+      {"an attribute map whose escaped text is a value",
+       "DiscreteAttrVar attrvar=AV var=c attrmap=\"M\";DiscreteAttrMap name=\"M\";Value \"z\";"
+       "Value \"(*ESC*){unicode '0062'x}\";EndDiscreteAttrMap;",
+       "layout overlay",
+       "ScatterPlot X=X Y=Y / group=AV name=\"S\";",
+       {},
+       {}},
+      // A map named and bound as a procedure names and binds the map of its identifier K9
+      // ("__ATTRMAP__K9", "K9_C") is named by that identifier, as the attribute variable
+      // gives it.
+      {"an attribute map of an identifier that matches no value",
+       "DiscreteAttrVar attrvar=k9_C var=C attrmap=\"__ATTRMAP__K9\";DiscreteAttrMap name=\"__ATTRMAP__K9\";"
+       "Value \"z\";EndDiscreteAttrMap;",
+       "layout overlay",
+       "ScatterPlot X=X Y=Y / group=k9_C name=\"S\";",
+       {"WARNING: Renderer, attribute map k9: none of its values \"z\" is a formatted value of C (such as "
+        "\"a\"); it gives C no attributes."},
+       {}},
+      {"an attribute map that another identifier's variable binds",
+       "DiscreteAttrVar attrvar=K9_C var=C attrmap=\"__ATTRMAP__K8\";DiscreteAttrMap name=\"__ATTRMAP__K8\";"
+       "Value \"z\";EndDiscreteAttrMap;",
+       "layout overlay",
+       "ScatterPlot X=X Y=Y / group=K9_C name=\"S\";",
+       {"WARNING: Renderer, DiscreteAttrMap __ATTRMAP__K8: none of its values \"z\" is a formatted value of "
+        "C (such as \"a\"); it gives C no attributes."},
+       {}},
       {"an attribute variable of a column that is missing",
        "DiscreteAttrVar attrvar=AV var=Gone attrmap=\"M\";DiscreteAttrMap name=\"M\";Value "
        "\"a\";EndDiscreteAttrMap;",

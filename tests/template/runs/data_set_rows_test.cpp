@@ -203,6 +203,16 @@ const RangeCase kRangeCases[] = {
      {"WARNING: The range 150-130 in row 1 of the RATTRMAP data set (range attribute map Heat) runs down "
       "from its "
       "MIN to a lower MAX and holds no value; it is written as given."}},
+    {"a range whose MAX is its MIN",
+     "ID,MIN,MAX,COLOR\nHeat,150,150,red\n",
+     "Range 150-150 / rangeColor=red;",
+     {"WARNING: The range 150-150 in row 1 of the RATTRMAP data set (range attribute map Heat) has a MAX "
+      "equal to its MIN, so it holds that one value only; it is written as given."}},
+    {"a range whose MAX is its MIN, an end excluded",
+     "ID,MIN,MAX,EXCLUDEMIN,COLOR\nHeat,1,3,0,red\nHeat,3,3,1,green\n",
+     "Range 1-3 / rangeColor=red;Range 3<-3 / rangeColor=green;",
+     {"WARNING: The range 3<-3 in row 2 of the RATTRMAP data set (range attribute map Heat) has a MAX equal "
+      "to its MIN and excludes that end, so it holds no value; it is written as given."}},
     {"ranges that overlap",
      "ID,MIN,MAX,COLOR\nHeat,1,3,red\nHeat,3,5,green\nHeat,2,4,blue\n",
      "Range 1-3 / rangeColor=red;Range 3-5 / rangeColor=green;Range 2-4 / rangeColor=blue;",
@@ -228,7 +238,8 @@ TEST_F(DataSetRowsTest, RangeMapRowsAreNamedWithTheirValueAndMap) {
 }
 
 // A map none of whose values is a value of its group gives the group no attributes: the
-// renderer names it, with the values it lists. One value of the group is enough.
+// renderer names it by its identifier, with the values it lists and a value of the group as
+// the map would have to list it. One value of the group is enough.
 TEST_F(DataSetRowsTest, AMapThatMatchesNoValueOfItsGroupIsNamed) {
   write_file("diet.csv", "x,y,diet,p\n1,2,Diet 1,u\n2,3,Diet 2,u\n3,5,Diet 3,v\n4,4,Diet 4,v\n");
   const char* steps[] = {
@@ -241,9 +252,9 @@ TEST_F(DataSetRowsTest, AMapThatMatchesNoValueOfItsGroupIsNamed) {
   };
   const MatchCase cases[] = {
       {"ID,VALUE,MARKERCOLOR\nDiet,1,red\nDiet,2,blue\nDiet,3,green\nDiet,4,yellow\n",
-       {"WARNING: Renderer, DiscreteAttrVar Diet_DIET: the attribute map __ATTRMAP__DIET lists the values "
-        "\"1\" "
-        "\"2\" \"3\" \"4\", none of which is a value of diet; it gives diet no attributes."}},
+       {"WARNING: Renderer, attribute map Diet: none of its values \"1\" \"2\" \"3\" \"4\" is a formatted "
+        "value "
+        "of diet (such as \"Diet 1\"); it gives diet no attributes."}},
       {"ID,VALUE,MARKERCOLOR\nDiet,Diet 9,red\nDiet,Diet 4,blue\n", {}},
       // Values that differ in case only match when the map ignores case.
       {"ID,VALUE,MARKERCOLOR,NOCASE\nDiet,DIET 1,red,true\n", {}},

@@ -1,8 +1,8 @@
 // The rows of a DATTRMAP map: a row without a value is the entry of the missing value, a
 // quoted blank for a character group and a quoted period for a numeric one; a row with a value
 // that an earlier row of its map lists is left out with a warning that names the map, the
-// value and the rows, the first row of a value giving its attributes. Each case is run by
-// each procedure.
+// value as the map writes it and the rows, the first row of a value giving its attributes.
+// Each case is run by each procedure.
 #include <string>
 #include <vector>
 
@@ -50,8 +50,22 @@ const ValueCase kCases[] = {
      "ID,VALUE,MARKERCOLOR\nKind,a,red\nKind,,blue\nKind,b,green\nKind,,yellow\n",
      "Value \"a\" / markerattrs=( color=CXFF0000);Value \" \" / markerattrs=( color=CX0000FF);"
      "Value \"b\" / markerattrs=( color=CX00FF00);",
-     {"WARNING: The attribute map Kind lists the value '' in row 2 and again in row 4 of the DATTRMAP data "
+     {"WARNING: The attribute map Kind lists the value ' ' in row 2 and again in row 4 of the DATTRMAP data "
       "set; the first, row 2, is used and row 4 is left out."}},
+    {"the missing value of a numeric group listed twice, as a period and as nothing",
+     "n",
+     "ID,VALUE,MARKERCOLOR\nKind,1,red\nKind,.,blue\nKind,2,green\nKind,,yellow\n",
+     "Value \"1\" / markerattrs=( color=CXFF0000);Value \".\" / markerattrs=( color=CX0000FF);"
+     "Value \"2\" / markerattrs=( color=CX00FF00);",
+     {"WARNING: The attribute map Kind lists the value . in row 2 and again in row 4 of the DATTRMAP data "
+      "set; the first, row 2, is used and row 4 is left out."}},
+    {"the missing value of a numeric group listed twice in a column of texts",
+     "n",
+     "ID,VALUE,MARKERCOLOR\nKind,,red\nKind,none,blue\nKind,1,green\nKind,,red\n",
+     "Value \".\" / markerattrs=( color=CXFF0000);Value \"none\" / markerattrs=( color=CX0000FF);"
+     "Value \"1\" / markerattrs=( color=CX00FF00);",
+     {"WARNING: The attribute map Kind lists the value . in row 1 and again in row 4 of the DATTRMAP data "
+      "set; the first, row 1, is used and row 4 is left out."}},
     {"a value listed twice: the first row wins",
      "g",
      "ID,VALUE,MARKERCOLOR\nKind,a,red\nKind,b,green\nKind,a,blue\n",

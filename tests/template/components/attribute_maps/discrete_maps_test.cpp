@@ -136,11 +136,11 @@ TEST_F(DiscreteMapTest, TheFirstRowOfAValueGivesItsAttributes) {
        "Value Other /;",
        {"854-232"},
        {{"A", "_OTHER_", "1", "2"}}},
-      {"the missing value twice: a blank is named as empty",
+      {"the missing value twice: named as the map writes it, a blank",
        "ID,VALUE\nA,\nA,a\nA,\n",
        "Value \" \" /;Value \"a\" /;",
        {"854-232"},
-       {{"A", "", "1", "3"}}},
+       {{"A", " ", "1", "3"}}},
       {"a repeat of another map is no repeat", "ID,VALUE\nA,a\nB,a\n", "Value \"a\" /;", {}, {}},
   };
   for (const RepeatCase& c : cases) {
@@ -155,7 +155,8 @@ TEST_F(DiscreteMapTest, TheFirstRowOfAValueGivesItsAttributes) {
     ASSERT_EQ(messages(), c.messages);
     for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(message_args(i), c.args[i]);
   }
-  // Numbers: 1 and 1.0 are written alike, so they are one value; so are two missing ones.
+  // Numbers: 1 and 1.0 are written alike, so they are one value; so are two missing ones,
+  // named as the map writes them, a period.
   clear_messages();
   EXPECT_EQ(
       write(open_data("n", "ID,VALUE\nB,1\nB,1.0\nB,2\nB,\nB,.\n")),
@@ -164,7 +165,7 @@ TEST_F(DiscreteMapTest, TheFirstRowOfAValueGivesItsAttributes) {
           kEnd);
   ASSERT_EQ(messages(), (Texts{"854-232", "854-232"}));
   EXPECT_EQ(message_args(0), (Texts{"B", "1", "1", "2"}));
-  EXPECT_EQ(message_args(1), (Texts{"B", "", "4", "5"}));
+  EXPECT_EQ(message_args(1), (Texts{"B", ".", "4", "5"}));
 }
 
 // A colour column that the data set reader read as numbers holds codes of eight digits: each

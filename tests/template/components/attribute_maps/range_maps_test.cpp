@@ -205,9 +205,10 @@ TEST_F(RangeMapTest, TheRowThatDropsAMapIsNamedWithItsValue) {
 }
 
 // Ranges are written as given. One that holds no value (its ends run down, or meet at an end
-// that is excluded) and one that overlaps an earlier range of its map are named once the map
-// is written; ranges that share an end only are how ranges are joined. Ends that stand for
-// values of the data (_NEGMAX_, _MAXABS_ ...) are not judged.
+// that is excluded), one that holds one value (its ends meet) and one that overlaps an
+// earlier range of its map are named once the map is written; ranges that share an end only
+// are how ranges are joined. Ends that stand for values of the data (_NEGMAX_, _MAXABS_ ...)
+// are not judged.
 TEST_F(RangeMapTest, RangesThatHoldNoValueOrOverlapAreWrittenAndNamed) {
   refer(state_.range_attr_vars, "Y", "R_Y");
   struct SpanCase {
@@ -219,8 +220,20 @@ TEST_F(RangeMapTest, RangesThatHoldNoValueOrOverlapAreWrittenAndNamed) {
   };
   const SpanCase cases[] = {
       {"a range that runs down", "R,150,130,0\n", "Range 150-130 /;", {"854-244"}, {{"R", "150-130", "1"}}},
-      {"ends that meet at an excluded one", "R,3,3,1\n", "Range 3-<3 /;", {"854-244"}, {{"R", "3-<3", "1"}}},
-      {"ends that meet", "R,3,3,0\n", "Range 3-3 /;", {}, {}},
+      {"ends that meet at an excluded one", "R,3,3,1\n", "Range 3-<3 /;", {"854-247"}, {{"R", "3-<3", "1"}}},
+      {"ends that meet", "R,3,3,0\n", "Range 3-3 /;", {"854-246"}, {{"R", "3-3", "1"}}},
+      // An end given as a text is judged by the number it is, and shown as given.
+      {"ends that meet, one written as a text",
+       "R,3,3.0,0\nR,4,_maxabs_,0\n",
+       "Range 3-3 /;Range 4-maxabs  /;",
+       {"854-246"},
+       {{"R", "3-3.0", "1"}}},
+      // One value inside a span shares no more than a point with it: only its ends are named.
+      {"ends that meet inside another range",
+       "R,1,5,0\nR,3,3,0\nR,4,4,1\n",
+       "Range 1-5 /;Range 3-3 /;Range 4-<4 /;",
+       {"854-246", "854-247"},
+       {{"R", "3-3", "2"}, {"R", "4-<4", "3"}}},
       {"ranges that share an end", "R,1,3,0\nR,3,5,0\n", "Range 1-3 /;Range 3-5 /;", {}, {}},
       {"ranges that overlap",
        "R,1,5,0\nR,7,9,0\nR,3,8,0\n",
