@@ -33,6 +33,14 @@ double snap_down(double value, double eps) {
   return below + 2 * eps >= value + eps ? below : value;
 }
 
+// The same for a width, which stays above 0: the rule's width for a huge observation count
+// (frequencies of 1e23 and more) lies below eps and keeps its value, so that the values'
+// resolution holds it as it holds the width of a smaller count.
+double snap_width(double width, double eps) {
+  const double snapped = snap_down(width, eps);
+  return snapped > 0 ? snapped : width;
+}
+
 }  // namespace
 
 namespace {
@@ -75,7 +83,7 @@ std::optional<RuleSteps> rule_steps(double observation_count, double a, double b
   for (double step : kNiceSteps) {
     if (step <= o + 0.0001) t = step;
   }
-  return RuleSteps{lo, hi, d, eps, snap_down(w * t / o, eps)};
+  return RuleSteps{lo, hi, d, eps, snap_width(w * t / o, eps)};
 }
 
 }  // namespace

@@ -326,6 +326,24 @@ TEST(Histogram, AValueOnAnEdgeLiesInTheBarItsBoundaryGivesIt) {
   }
 }
 
+// Frequencies of any size give the bins that large frequencies give: eight values 1 to 8 with the
+// same frequency each are held to their resolution, 8 bins of 1 centred on the values, where
+// the rule's own width for 8e23 observations and more (3e-8) is below the slack of its rounding
+// to whole numbers.
+TEST(Histogram, FrequenciesOfAnySizeGiveTheSameBins) {
+  const std::vector<double> values = {1, 2, 3, 4, 5, 6, 7, 8};
+  for (const double frequency : {1e6, 1e22, 1e23, 1e24, 1e100, 1e300}) {
+    SCOPED_TRACE(frequency);
+    const std::vector<double> frequencies(values.size(), frequency);
+    const emu::Histogram h =
+        emu::compute_histogram(values, {frequencies, {}}, {}, emu::HistogramScale::Count);
+    EXPECT_EQ(h.problem, "");
+    EXPECT_EQ(h.midpoints, values);
+    EXPECT_EQ(h.counts, frequencies);
+    EXPECT_EQ(h.bins.width, 1);
+  }
+}
+
 TEST(Histogram, FrequenciesWeightCountsAndDropBadRows) {
   const std::vector<double> values = {0, 0.5, 1, 1.5, 3, 3, M};
   const std::vector<double> freq = {1, 2, 0, 1, 1, M, 1};

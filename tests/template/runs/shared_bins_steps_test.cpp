@@ -431,5 +431,34 @@ TEST_F(SharedBinStepTest, AValueOnAnEdgeLiesInItsBoundarysBarInEveryCell) {
   }
 }
 
+// Frequencies of any size give the same bins: the values 1 to 8 with one frequency each. Alone,
+// the renderer's automatic bins are held to the values' gap of 1: 8 bins of 1 centred on the
+// values, for 8e6 observations as for 8e300. In panels the shared layout counts the 8 rows: 3
+// bins of 2.33 rounded to 2, from 2 (edges 1, 3, 5, 7, 9), two values a bin.
+TEST_F(SharedBinStepTest, FrequenciesOfAnySizeGiveTheSameBins) {
+  for (const char* frequency : {"1e6", "1e23", "1e24", "1e100", "1e300"}) {
+    SCOPED_TRACE(frequency);
+    const double f = std::stod(frequency);
+    std::string csv = "c,x,f\n";
+    for (int x = 1; x <= 8; ++x) csv += "a," + std::to_string(x) + "," + frequency + "\n";
+    write_file("freq.csv", csv);
+    ASSERT_EQ(run_step("proc vuchart data=freq; histogram x / freq=f; run;").code, 0);
+    EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
+    std::vector<json> tables = records_of("vuchart");
+    ASSERT_EQ(tables.size(), 1u);
+    std::string stem = histogram_stems(tables[0]).at(0);
+    EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__X"),
+              (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__COUNT"), std::vector<double>(8, f));
+    ASSERT_EQ(run_step("proc vumatrix data=freq; panelby c; histogram x / freq=f; run;").code, 0);
+    EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
+    tables = cell_tables();
+    ASSERT_EQ(tables.size(), 1u);
+    stem = histogram_stems(tables[0]).at(0);
+    EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__X"), (std::vector<double>{2, 4, 6, 8}));
+    EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__COUNT"), std::vector<double>(4, 2 * f));
+  }
+}
+
 }  // namespace
 }  // namespace runs_test
