@@ -512,6 +512,22 @@ TEST(HeatMapOptions, DiscreteAxesBinOnTheirValues) {
   EXPECT_EQ(single.x_bins.width, 2);
 }
 
+// A start and a size lay bins from the start past the largest value: 10 on the edge of the
+// bins of 5 from 2.5 (edges 0, 5, 10) opens a third, [10, 15); a given count keeps two bins and
+// the top edge closes the last.
+TEST(HeatMapOptions, BinsFromAStartReachPastTheLargestValue) {
+  const std::vector<double> x = {0, 10}, y = {1, 1};
+  emu::HeatMapRequest request;
+  request.x = {std::nullopt, 2.5, 5.0};
+  emu::HeatMap map = emu::compute_heat_map(x, y, {}, {}, request);
+  EXPECT_EQ(map.x_bins.count, 3);
+  expect_cells(map, {{2.5, 1, 1}, {12.5, 1, 1}});
+  request.x.count = 2;
+  map = emu::compute_heat_map(x, y, {}, {}, request);
+  EXPECT_EQ(map.x_bins.count, 2);
+  expect_cells(map, {{2.5, 1, 1}, {7.5, 1, 1}});
+}
+
 TEST(HeatMapOptions, DecimalEdgesAutomaticBinsAndLimits) {
   // xbinsize=0.1: each decimal value on its own edge opens its own bin.
   const std::vector<double> x = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
