@@ -122,6 +122,7 @@ struct HistogramBinAsk {
   std::optional<int32_t> count;  // NBINS=, when a whole number of bins
   std::optional<double> start;   // BINSTART=, the first midpoint
   std::optional<double> width;   // BINWIDTH=
+  bool upper = false;            // BOUNDARY=UPPER: a value on an edge falls to the bin below it
   int32_t variable = 0;          // the input variable it bins; 0 when unknown
   double low = std::numeric_limits<double>::max();
   double high = -std::numeric_limits<double>::max();

@@ -30,6 +30,7 @@ void write_histogram_bins(ChartPlotContext& context) {
   TemplateOut& out = context.out;
   if (state.flag(opt::mark::shared_ranges)) {
     tpl_write_histogram_bins(out, context.options, kHistogramBinOptions, opt::plot::slot::x,
+                             tpl_histogram_boundary_upper<opt::histogram::names>(context.options),
                              state.histogram_asks);
     return;
   }

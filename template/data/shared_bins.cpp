@@ -14,19 +14,35 @@ namespace {
 // are not pushed into one bin more by binary rounding.
 constexpr double kEdgeSlack = 1e-9;
 
+// Where `x` lies in the layout's bins, in widths from the first bin's lower edge.
+double position(const HistogramLayout& layout, double x) {
+  return (x - (layout.start - layout.width / 2)) / layout.width;
+}
+
+bool on_edge(double position, double edge) { return std::fabs(position - edge) <= kEdgeSlack; }
+
+// Under BOUNDARY=UPPER a value on the first edge belongs to a bin below it: the bins of a layout
+// whose start is derived take it in.
+void reach_below(HistogramLayout& layout, double low) {
+  if (!on_edge(position(layout, low), 0) || layout.count == std::numeric_limits<int32_t>::max()) return;
+  layout.start -= layout.width;
+  layout.count += 1;
+}
+
 HistogramLayout automatic_layout(double values, double low, double high) {
   double start_width[2] = {0, 0};
   const int32_t count = util_histogram_bins(values, low, high, start_width);
   return {count, start_width[0], start_width[1]};
 }
 
-// The bins of `width` from the first midpoint `start` that reach the largest value, which
-// belongs to the last bin even on its upper edge; none when they cannot be counted.
-std::optional<int32_t> bins_reaching(double start, double width, double high) {
-  const double reach = (high - (start - width / 2)) / width;
+// The bins of `width` from the first midpoint `start` up to the one the largest value falls in
+// by BOUNDARY= (on an edge, the bin above under LOWER, the one below under UPPER); none when
+// they cannot be counted.
+std::optional<int32_t> bins_reaching(double start, double width, double high, bool upper) {
+  const double reach = position({1, start, width}, high);
   if (!std::isfinite(reach)) return std::nullopt;
   const double edge = std::nearbyint(reach);
-  const double needed = std::fabs(reach - edge) <= kEdgeSlack ? edge : std::ceil(reach);
+  const double needed = on_edge(reach, edge) ? (upper ? edge : edge + 1) : std::ceil(reach);
   if (needed > std::numeric_limits<int32_t>::max()) return std::nullopt;
   return needed >= 1 ? static_cast<int32_t>(needed) : 1;
 }
@@ -37,10 +53,17 @@ bool usable(const HistogramLayout& layout) {
 
 // Whether the layout's bins hold every value from `low` to `high`, the outer edges included.
 bool holds(const HistogramLayout& layout, double low, double high) {
-  const double first_edge = layout.start - layout.width / 2;
-  const double below = (low - first_edge) / layout.width;
-  const double above = (high - first_edge) / layout.width;
-  return below >= -kEdgeSlack && above <= static_cast<double>(layout.count) + kEdgeSlack;
+  return position(layout, low) >= -kEdgeSlack &&
+         position(layout, high) <= static_cast<double>(layout.count) + kEdgeSlack;
+}
+
+// The bar of a value that the layout holds: on an inner edge the one BOUNDARY= gives it, on an
+// outer edge the outer bar.
+double bar_of(const HistogramLayout& layout, double x, bool upper) {
+  const double at = position(layout, x);
+  const double edge = std::nearbyint(at);
+  const double bar = on_edge(at, edge) ? (upper ? edge - 1 : edge) : std::floor(at);
+  return std::clamp(bar, 0.0, static_cast<double>(layout.count - 1));
 }
 
 bool takes_count(const HistogramBinAsk& ask) { return !ask.count; }
@@ -64,13 +87,12 @@ struct Taker {
   HistogramLayout wish;
 };
 
-// Whether the values from `low` to `high` fall in more than one of the layout's bars: an inner
-// edge lies strictly between them, so that they do under either BOUNDARY=.
-bool spreads(const HistogramLayout& layout, double low, double high) {
-  const double first_edge = layout.start - layout.width / 2;
-  const double below = (low - first_edge) / layout.width;
-  const double above = (high - first_edge) / layout.width;
-  return std::ceil(above - kEdgeSlack) - std::floor(below + kEdgeSlack) >= 2;
+// Whether the values from `low` to `high` fall in more than one of the layout's bars, each where
+// the histogram's BOUNDARY= puts it: over bins of 10 with edges 0, 10, 20 and 30, the values 10
+// to 20 fill two bars under either (10 and 20 on edges: [10, 20) and [20, 30), or (0, 10] and
+// (10, 20]); 10 to 15 fill one under LOWER and two under UPPER.
+bool spreads(const HistogramLayout& layout, double low, double high, bool upper) {
+  return bar_of(layout, high, upper) > bar_of(layout, low, upper);
 }
 
 // Whether `taker` draws what it asks for when the dynamics hold `candidate`. One without
@@ -83,7 +105,7 @@ bool serves(const Candidate& candidate, const Taker& taker) {
   if (!ask.gives_any())
     return layout == taker.wish ||
            (candidate.origin != Origin::joined_options && holds(layout, ask.low, ask.high) &&
-            (ask.low == ask.high || spreads(layout, ask.low, ask.high)));
+            (ask.low == ask.high || spreads(layout, ask.low, ask.high, ask.upper)));
   return (!takes_count(ask) || layout.count == taker.wish.count) &&
          (!takes_start(ask) || layout.start == taker.wish.start) &&
          (!takes_width(ask) || layout.width == taker.wish.width);
@@ -133,7 +155,12 @@ HistogramLayout joined_automatic(const std::vector<Taker>& takers) {
     high = std::max(high, taker.ask->high);
     values = std::max(values, taker.ask->values);
   }
-  return automatic_layout(values, low, high);
+  HistogramLayout layout = automatic_layout(values, low, high);
+  // A smallest value on the first edge takes a bin below it where its histogram says UPPER, as
+  // the histogram's own automatic bins do.
+  for (const Taker& taker : takers)
+    if (!taker.ask->gives_any() && taker.ask->upper) reach_below(layout, taker.ask->low);
+  return layout;
 }
 
 }  // namespace
@@ -144,8 +171,12 @@ std::optional<HistogramLayout> tpl_own_histogram_layout(const HistogramBinAsk& a
   const double hi = ask.high;
   // One distinct value fills one bar, however many bins are asked for.
   const std::optional<int32_t> count = lo < hi ? ask.count : std::nullopt;
-  const HistogramLayout automatic = automatic_layout(ask.values, lo, hi);
-  if (!count && !ask.start && !ask.width) return automatic;
+  HistogramLayout automatic = automatic_layout(ask.values, lo, hi);
+  if (!count && !ask.start && !ask.width) {
+    // The rule's bins reach past the largest value; the smallest may lie on their first edge.
+    if (ask.upper) reach_below(automatic, lo);
+    return automatic;
+  }
   HistogramLayout layout;
   if (ask.width) {
     layout.width = *ask.width;
@@ -158,11 +189,16 @@ std::optional<HistogramLayout> tpl_own_histogram_layout(const HistogramBinAsk& a
   } else {
     layout.width = automatic.width;
   }
-  layout.start = ask.start ? *ask.start : lo + layout.width / 2;
+  // A count fixes both ends: bins from the smallest value's edge. Without one, the smallest
+  // value's bin: the value on its lower edge, or under UPPER on its upper edge.
+  if (ask.start)
+    layout.start = *ask.start;
+  else
+    layout.start = count || !ask.upper ? lo + layout.width / 2 : lo - layout.width / 2;
   if (count) {
     layout.count = *count;
   } else {
-    const std::optional<int32_t> reaching = bins_reaching(layout.start, layout.width, hi);
+    const std::optional<int32_t> reaching = bins_reaching(layout.start, layout.width, hi, ask.upper);
     if (!reaching) return std::nullopt;
     layout.count = *reaching;
   }

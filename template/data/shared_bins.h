@@ -20,13 +20,15 @@ struct HistogramLayout {
   bool operator==(const HistogramLayout&) const = default;
 };
 
-// The layout one histogram gets over its own values with what it gives and nothing shared:
-// a width alone starts half a width above the smallest value and counts bins up to the
-// largest; a count alone divides the range; a count with a start reaches both ends from the
-// start; a start alone takes the automatic width; nothing given is the automatic layout. A
-// count over one distinct value is not used: one bar holds it. None when its values or
-// options give no layout a double can hold, or none that holds every value (a start above
-// the smallest value's bin).
+// The layout one histogram gets over its own values with what it gives and nothing shared,
+// the renderer's: a width alone starts from the smallest value's bin (the value on its lower
+// edge, under BOUNDARY=UPPER on its upper edge); a count alone divides the range; a count with
+// a start reaches both ends from the start; a start alone takes the automatic width; nothing
+// given is the automatic layout (under UPPER with a bin below a smallest value on its first
+// edge). Without a count the bins reach the bar the largest value falls in by BOUNDARY=: on an
+// edge, under LOWER, the bin above it. A count over one distinct value is not used: one bar
+// holds it. None when its values or options give no layout a double can hold, or none that
+// holds every value (a start above the smallest value's bin).
 std::optional<HistogramLayout> tpl_own_histogram_layout(const HistogramBinAsk& ask);
 
 // The values of the dynamics: one whole layout or nothing, for the whole step. Each histogram
@@ -34,12 +36,14 @@ std::optional<HistogramLayout> tpl_own_histogram_layout(const HistogramBinAsk& a
 // takes only a layout that holds, for each option it leaves out, exactly what its own layout
 // derives; one that gives none takes the layout a histogram asks for by its options, or the
 // automatic one joined over the values of every histogram without options (whatever their
-// variables), when that layout holds its values and spreads them over more than one bar, or
-// when it has one distinct value. The first layout that serves every taker so, never one with
-// fewer than `least_count` bins (the least NBINS= accepts; one value needs no shared bar), is
-// set; when none does, none is set, and every histogram of the step derives what it leaves out
-// in each BY group or cell from the values it draws there: the template text of each is fixed,
-// so one that cannot take the shared layout makes every other bin by itself too.
+// variables), when that layout holds its values and puts its smallest and largest value in
+// different bars (each where its BOUNDARY= puts a value on an edge), or when it has one
+// distinct value. A histogram that gives all three takes nothing and offers no layout. The
+// first layout that serves every taker so, never one with fewer than `least_count` bins (the
+// least NBINS= accepts; one value needs no shared bar), is set; when none does, none is set,
+// and every histogram of the step derives what it leaves out in each BY group or cell from the
+// values it draws there: the template text of each is fixed, so one that cannot take the
+// shared layout makes every other bin by itself too.
 struct SharedHistogramBins {
   std::optional<HistogramLayout> layout;
   // The layout is the automatic one of a histogram without options (the host's limit on bins

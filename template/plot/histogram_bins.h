@@ -24,6 +24,12 @@ inline constexpr EnumWord tpl_histogram_boundary_words[] = {{Histogram::code::bo
 template <class Histogram>
 inline constexpr EnumWordRow tpl_histogram_boundary_row{Histogram::slot::boundary, "boundary",
                                                         tpl_histogram_boundary_words<Histogram>};
+// Whether the histogram gives BOUNDARY=UPPER: a value on an edge falls to the bin below it.
+template <class Histogram>
+bool tpl_histogram_boundary_upper(const StatementOptions& options) {
+  return options.holds_number(Histogram::slot::boundary) &&
+         options.code(Histogram::slot::boundary) == Histogram::code::boundary_upper;
+}
 
 // One bin option of a histogram and the dynamic variable that stands in for it.
 enum class BinOption : uint8_t { count, start, width };
@@ -46,10 +52,11 @@ constexpr std::array<HistogramBin, 3> tpl_histogram_bin_options(const SharedBinN
 void tpl_write_shared_bin_dynamics(TemplateOut& out, const SharedBinNames& names);
 // " name=" and each bin's number or dynamic, in the rows' order (the count first), then
 // " binaxis=false". What the histogram gives of its own bins (a count only when it is a whole
-// number of bins) and the variable (`variable_option`) whose values it bins are added to
-// `asks`, from which the shared bins are laid out.
+// number of bins), the side its edge values fall to (`upper`: BOUNDARY=UPPER) and the variable
+// (`variable_option`) whose values it bins are added to `asks`, from which the shared bins are
+// laid out.
 void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
-                              std::span<const HistogramBin> bins, int32_t variable_option,
+                              std::span<const HistogramBin> bins, int32_t variable_option, bool upper,
                               std::vector<HistogramBinAsk>& asks);
 // A bin width of 0 or less would leave the histogram without bars: it is reported by
 // `refused` and used up, so that the statement is written as if it had not been given.

@@ -94,13 +94,16 @@ double binding_resolution(const Each& each, std::size_t count, double observatio
 // are not moved into the neighbouring bin by the binary rounding of the edge.
 inline constexpr double kEdgeSlack = 1e-9;
 
+// Whether a value at `position` bin widths above the first bin's lower edge lies on `edge`.
+inline bool on_edge(double position, double edge) { return std::fabs(position - edge) <= kEdgeSlack; }
+
 // The bin among 0 ... last of a value at `position` bin widths above the first bin's lower
 // edge, or -1 outside them. A value on an edge between two bins goes where `boundary` says;
 // on an outer edge, or within `outer_slack` widths outside it, to the outer bin.
 inline double index_of(double position, double last, BinBoundary boundary, double outer_slack) {
   const double edge = std::nearbyint(position);
   double index = std::floor(position);
-  if (std::fabs(position - edge) <= kEdgeSlack) index = boundary == BinBoundary::Lower ? edge : edge - 1;
+  if (on_edge(position, edge)) index = boundary == BinBoundary::Lower ? edge : edge - 1;
   if (index < 0 && position >= -outer_slack) index = 0;
   if (index > last && position <= last + 1 + outer_slack) index = last;
   return index >= 0 && index <= last ? index : -1;

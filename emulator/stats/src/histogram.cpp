@@ -33,6 +33,14 @@ double snap_down(double value, double eps) {
   return below + 2 * eps >= value + eps ? below : value;
 }
 
+// The same for a width, which stays above 0: the rule's width for a huge observation count
+// (frequencies of 1e23 and more) lies below eps and keeps its value, so that the values'
+// resolution holds it as it holds the width of a smaller count.
+double snap_width(double width, double eps) {
+  const double snapped = snap_down(width, eps);
+  return snapped > 0 ? snapped : width;
+}
+
 }  // namespace
 
 namespace {
@@ -75,7 +83,7 @@ std::optional<RuleSteps> rule_steps(double observation_count, double a, double b
   for (double step : kNiceSteps) {
     if (step <= o + 0.0001) t = step;
   }
-  return RuleSteps{lo, hi, d, eps, snap_down(w * t / o, eps)};
+  return RuleSteps{lo, hi, d, eps, snap_width(w * t / o, eps)};
 }
 
 }  // namespace
@@ -123,6 +131,10 @@ BinSpec automatic_bins(double observation_count, double a, double b, double reso
 }
 
 namespace {
+
+// The widths outside the outer edges within which a value still counts in the outer bin: the
+// values that the binning rule's padding of the range (kRangePad of it) leaves just outside.
+double outer_slack(double bins) { return std::max(bins::kEdgeSlack, kRangePad * bins); }
 
 std::string count_text(double count) {
   char text[32];
@@ -172,12 +184,10 @@ std::optional<std::string> place_in_bins(const Counted& used, const BinSpec& bin
   const auto n = static_cast<std::size_t>(bins.count);
   std::vector<double> counts(n, 0);
   double counted = 0;
-  // The outer edges also hold the values that the binning rule's padding of the range
-  // (kRangePad of it) leaves just outside.
-  const double outer_slack = std::max(bins::kEdgeSlack, kRangePad * static_cast<double>(n));
+  const double slack = outer_slack(static_cast<double>(n));
   const double last = static_cast<double>(n - 1);
   used.each([&](double x, double f, double g) {
-    const double index = bins::index_of((x - left) / bins.width, last, boundary, outer_slack);
+    const double index = bins::index_of((x - left) / bins.width, last, boundary, slack);
     if (index < 0) return;
     counts[static_cast<std::size_t>(index)] += g;
     counted += f;
@@ -217,8 +227,10 @@ BinSpec derive(const BinRequest& request, double observations, double lo, double
                double resolution) {
   // One distinct value fills one bar whatever count is asked for: its bins are derived as if
   // none were (a plot's bins shared by its groups excepted).
-  const bool counted = request.count && (lo != hi || request.shared);
+  const bool one_value = lo == hi && !request.shared;
+  const bool counted = request.count && !one_value;
   const std::int64_t count = counted ? *request.count : 0;
+  const bool upper = request.boundary == BinBoundary::Upper;
   const BinSpec automatic = automatic_bins(observations, lo, hi, resolution);
   const std::optional<double> width =
       request.width && *request.width > 0 ? std::optional(std::ldexp(*request.width, scale)) : std::nullopt;
@@ -237,26 +249,41 @@ BinSpec derive(const BinRequest& request, double observations, double lo, double
   } else {
     bins.width = automatic.width;
   }
-  if (request.start) {
-    bins.start = std::ldexp(*request.start, scale);
-  } else if (counted || request.width) {
-    bins.start = lo + bins.width / 2;
-  } else {
-    bins.start = automatic.start;
-  }
   if (count > 0) {
+    // A count fixes both ends: bins from the smallest value's edge that reach the largest.
     bins.count = count;
-  } else if (!request.width && !request.start) {
-    bins.count = automatic.count;
-  } else {
-    // The largest value belongs to the last bin even on its upper edge, a decimal edge that
-    // binary rounding may put a hair below it included.
-    const double reach = (hi - (bins.start - bins.width / 2)) / bins.width;
-    const double edge = std::nearbyint(reach);
-    const double needed = std::fabs(reach - edge) <= kEdgeSlack ? edge : std::ceil(reach);
-    // A count past the limit is refused by the caller; it must not wrap around here.
-    bins.count = needed >= 1 ? static_cast<std::int64_t>(std::min(needed, 9.0e18)) : 1;
+    bins.start = request.start ? std::ldexp(*request.start, scale) : lo + bins.width / 2;
+    return bins;
   }
+  if (!request.start && !request.width) {
+    // The rule's bins, which reach past the largest value; under BOUNDARY=UPPER a smallest value
+    // on their first edge lies in a bin below them.
+    bins = automatic;
+    if (upper && bins::on_edge((lo - (bins.start - bins.width / 2)) / bins.width, 0)) {
+      bins.start -= bins.width;
+      bins.count += 1;
+    }
+    return bins;
+  }
+  // The smallest value's bin, the value on its lower edge (under BOUNDARY=UPPER its upper), or
+  // the bins from the given start.
+  if (request.start)
+    bins.start = std::ldexp(*request.start, scale);
+  else
+    bins.start = upper ? lo - bins.width / 2 : lo + bins.width / 2;
+  // Bins up to the one the largest value falls in by BOUNDARY= (on an edge under LOWER, the bin
+  // above it), a decimal edge that binary rounding puts a hair off the value included.
+  const double reach = (hi - (bins.start - bins.width / 2)) / bins.width;
+  const double edge = std::nearbyint(reach);
+  double needed = bins::on_edge(reach, edge) ? (upper ? edge : edge + 1) : std::ceil(reach);
+  // One value on bins given whole: the bins up to the bar their count puts it in, which is its
+  // bar among other values too (on their top edge, the last bin's).
+  if (one_value && request.count && request.start && width) {
+    const auto given = static_cast<double>(*request.count);
+    if (reach <= given + outer_slack(given)) needed = std::min(needed, given);
+  }
+  // A count past the limit is refused by the caller; it must not wrap around here.
+  bins.count = needed >= 1 ? static_cast<std::int64_t>(std::min(needed, 9.0e18)) : 1;
   return bins;
 }
 

@@ -88,7 +88,8 @@ TEST(Histogram, AutomaticBinsAreNoNarrowerThanTheValuesResolution) {
   const emu::Histogram given = emu::compute_histogram(ages, {millions, {}}, {std::nullopt, std::nullopt, 0.5},
                                                       emu::HistogramScale::Count);
   EXPECT_EQ(given.bins.width, 0.5);
-  EXPECT_EQ(given.bins.count, 180);
+  // From 0.25 (0 on the first lower edge) to [90, 90.5), which holds 90.
+  EXPECT_EQ(given.bins.count, 181);
 }
 
 // The resolution's cap is decided in one pass (binding_resolution) to exactly the bins that
@@ -248,6 +249,101 @@ TEST(Histogram, GivenBinsCountValuesWithTheTopEdgeInTheLastBin) {
   for (double height : h.heights) EXPECT_NEAR(height, 100.0 / 3, 1e-12);
 }
 
+// A value on an edge lies in the bar BOUNDARY= gives it: lower [a, b), upper (a, b]. Bins that
+// are derived reach past the values by that rule; only an end that the options fix (a given
+// count's top, a given start's bottom) holds a value on its outer edge in the outer bar. A cell's
+// one value lies in the bar that the layout gives it among other values: the layout a graph
+// shares gives all three options, whose count one value does not use.
+TEST(Histogram, AValueOnAnEdgeLiesInTheBarItsBoundaryGivesIt) {
+  using B = emu::BinBoundary;
+  const std::optional<double> none;
+  const auto request = [](std::optional<std::int64_t> count, std::optional<double> start,
+                          std::optional<double> width, B boundary) {
+    return emu::BinRequest{count, start, width, 1'000'000, boundary};
+  };
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    emu::BinRequest request;
+    std::vector<double> midpoints, counts;
+  };
+  std::vector<double> ramp;  // 0, 10/99, ..., 10: the rule's 7 bins of 1.5 from 0.75, edges 0 to 10.5
+  for (int i = 0; i < 100; ++i) ramp.push_back(i * 10.0 / 99);
+  const std::vector<double> zeros(53, 0.0);
+  const Case cases[] = {
+      // 20 bins of 3 from -1.5 (edges -3, 0, 3, ...): 0 lies in [0, 3) among other values and
+      // alone, where the bins end with its bar.
+      {"shared layout, zeros alone", zeros, request(20, -1.5, 3, B::Lower), {-1.5, 1.5}, {0, 53}},
+      {"shared layout, zeros among others",
+       {0, 0, 5.1, 55.9},
+       request(20, -1.5, 3, B::Lower),
+       {-1.5, 1.5,  4.5,  7.5,  10.5, 13.5, 16.5, 19.5, 22.5, 25.5,
+        28.5, 31.5, 34.5, 37.5, 40.5, 43.5, 46.5, 49.5, 52.5, 55.5},
+       {0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"shared layout, zeros alone, upper", zeros, request(20, -1.5, 3, B::Upper), {-1.5}, {53}},
+      // BINSTART=-6 BINWIDTH=4: edges -8, -4, 0, 4; 0 belongs to [0, 4), with the count a layout
+      // over other values gives and without it.
+      {"start and width, zeros", zeros, request(none, -6, 4, B::Lower), {-6, -2, 2}, {0, 0, 53}},
+      {"start, width and a count, zeros", zeros, request(16, -6, 4, B::Lower), {-6, -2, 2}, {0, 0, 53}},
+      {"start and width, zeros, upper", zeros, request(none, -6, 4, B::Upper), {-6, -2}, {0, 53}},
+      // From 4 of width 2 (edges 3, 5, 7): 5 belongs to [5, 7).
+      {"a layout from 4 of width 2, fives", {5, 5, 5}, request(3, 4, 2, B::Lower), {4, 6}, {0, 3}},
+      {"from 4 of width 2, fives and others", {4, 5, 8}, request(3, 4, 2, B::Lower), {4, 6, 8}, {1, 1, 1}},
+      // A given count's top edge holds its value in the last bar, alone as among others.
+      {"on a given count's top edge", {10, 10}, request(5, 1, 2, B::Lower), {1, 3, 5, 7, 9}, {0, 0, 0, 0, 2}},
+      {"on a given count's top edge among others",
+       {0.5, 10},
+       request(5, 1, 2, B::Lower),
+       {1, 3, 5, 7, 9},
+       {1, 0, 0, 0, 1}},
+      // A given start's first edge holds its value in the first bar under upper.
+      {"on a given start's first edge, upper", {0, 3}, request(none, 1, 2, B::Upper), {1, 3}, {1, 1}},
+      // A width alone starts with the smallest value's bar and ends with the largest value's.
+      {"a width alone", {0, 10}, request(none, none, 5, B::Lower), {2.5, 7.5, 12.5}, {1, 0, 1}},
+      {"a width alone, upper", {0, 10}, request(none, none, 5, B::Upper), {-2.5, 2.5, 7.5}, {1, 0, 1}},
+      {"a width alone, one value", {4, 4}, request(none, none, 2, B::Lower), {5}, {2}},
+      {"a width alone, one value, upper", {4, 4}, request(none, none, 2, B::Upper), {3}, {2}},
+      // A start: bins from it up to the largest value's bar (edges -1, 1, ...: 1 on the second
+      // edge, 9 on the sixth).
+      {"a start and a width", {1, 9}, request(none, 0, 2, B::Lower), {0, 2, 4, 6, 8, 10}, {0, 1, 0, 0, 0, 1}},
+      {"a start and a width, upper", {1, 9}, request(none, 0, 2, B::Upper), {0, 2, 4, 6, 8}, {1, 0, 0, 0, 1}},
+      // The rule's bins pad the largest value; under upper the smallest, 0 on the first edge, gets
+      // a bin below them.
+      {"automatic", ramp, {}, {0.75, 2.25, 3.75, 5.25, 6.75, 8.25, 9.75}, {15, 15, 15, 15, 15, 15, 10}},
+      {"automatic, upper",
+       ramp,
+       request(none, none, none, B::Upper),
+       {-0.75, 0.75, 2.25, 3.75, 5.25, 6.75, 8.25, 9.75},
+       {1, 14, 15, 15, 15, 15, 15, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const emu::Histogram h = emu::compute_histogram(c.values, {}, c.request, emu::HistogramScale::Count);
+    EXPECT_EQ(h.problem, "");
+    ASSERT_EQ(h.midpoints.size(), c.midpoints.size());
+    for (size_t i = 0; i < c.midpoints.size(); ++i) EXPECT_NEAR(h.midpoints[i], c.midpoints[i], 1e-12) << i;
+    EXPECT_EQ(h.counts, c.counts);
+  }
+}
+
+// Frequencies of any size give the bins that large frequencies give: eight values 1 to 8 with the
+// same frequency each are held to their resolution, 8 bins of 1 centred on the values, where
+// the rule's own width for 8e23 observations and more (3e-8) is below the slack of its rounding
+// to whole numbers.
+TEST(Histogram, FrequenciesOfAnySizeGiveTheSameBins) {
+  const std::vector<double> values = {1, 2, 3, 4, 5, 6, 7, 8};
+  for (const double frequency : {1e6, 1e22, 1e23, 1e24, 1e100, 1e300}) {
+    SCOPED_TRACE(frequency);
+    const std::vector<double> frequencies(values.size(), frequency);
+    const emu::Histogram h =
+        emu::compute_histogram(values, {frequencies, {}}, {}, emu::HistogramScale::Count);
+    EXPECT_EQ(h.problem, "");
+    EXPECT_EQ(h.midpoints, values);
+    EXPECT_EQ(h.counts, frequencies);
+    EXPECT_EQ(h.bins.width, 1);
+  }
+}
+
 TEST(Histogram, FrequenciesWeightCountsAndDropBadRows) {
   const std::vector<double> values = {0, 0.5, 1, 1.5, 3, 3, M};
   const std::vector<double> freq = {1, 2, 0, 1, 1, M, 1};
@@ -324,9 +420,10 @@ TEST(Histogram, CountsAddUpToTheValuesOrThereIsNoHistogram) {
       {{0, 1},
        {1'000'000'000'000, std::nullopt, std::nullopt},
        "it would need 1000000000000 bins, more than the 1000000 the renderer draws"},
+      // 1 lies on the edge 10^12 widths up: the bin above it is the last.
       {{0, 1},
        {std::nullopt, std::nullopt, 1e-12},
-       "it would need 1000000000000 bins, more than the 1000000 the renderer draws"},
+       "it would need 1000000000001 bins, more than the 1000000 the renderer draws"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.values));

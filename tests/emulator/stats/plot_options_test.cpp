@@ -169,9 +169,19 @@ TEST(HistogramOptions, BoundaryFrequenciesAndDecimalEdges) {
       {"lower", values, {6, 0.15, 0.1, 1'000'000, B::Lower}, 6, {1, 1, 2, 1, 1, 2}},
       // Upper: to the bin below; the smallest stays in the first bin.
       {"upper", values, {6, 0.15, 0.1, 1'000'000, B::Upper}, 6, {2, 2, 1, 1, 1, 1}},
-      // A width alone reaches the largest value on a decimal edge with no extra bin.
-      {"width, lower", values, {std::nullopt, std::nullopt, 0.1, 1'000'000, B::Lower}, 6, {1, 1, 2, 1, 1, 2}},
-      {"width, upper", values, {std::nullopt, std::nullopt, 0.1, 1'000'000, B::Upper}, 6, {2, 2, 1, 1, 1, 1}},
+      // A width alone lays its bins past the values by the boundary, and a decimal edge that
+      // rounding puts a hair off a value adds no bin more: under lower from 0.15 (0.1 on the
+      // first bin's lower edge) to [0.7, 0.8); under upper from 0.05, (0, 0.1], to (0.6, 0.7].
+      {"width, lower",
+       values,
+       {std::nullopt, std::nullopt, 0.1, 1'000'000, B::Lower},
+       7,
+       {1, 1, 2, 1, 1, 1, 1}},
+      {"width, upper",
+       values,
+       {std::nullopt, std::nullopt, 0.1, 1'000'000, B::Upper},
+       7,
+       {1, 1, 2, 1, 1, 1, 1}},
       // No value on an inner edge: the boundary changes nothing.
       {"off edges, lower", off_edges, {6, 0.15, 0.1, 1'000'000, B::Lower}, 6, {1, 1, 2, 1, 1, 2}},
       {"off edges, upper", off_edges, {6, 0.15, 0.1, 1'000'000, B::Upper}, 6, {1, 1, 2, 1, 1, 2}},
@@ -500,6 +510,22 @@ TEST(HeatMapOptions, DiscreteAxesBinOnTheirValues) {
   const emu::HeatMap single = emu::compute_heat_map(one, y, {}, {}, request);
   EXPECT_EQ(single.x_bins.count, 1);
   EXPECT_EQ(single.x_bins.width, 2);
+}
+
+// A start and a size lay bins from the start past the largest value: 10 on the edge of the
+// bins of 5 from 2.5 (edges 0, 5, 10) opens a third, [10, 15); a given count keeps two bins and
+// the top edge closes the last.
+TEST(HeatMapOptions, BinsFromAStartReachPastTheLargestValue) {
+  const std::vector<double> x = {0, 10}, y = {1, 1};
+  emu::HeatMapRequest request;
+  request.x = {std::nullopt, 2.5, 5.0};
+  emu::HeatMap map = emu::compute_heat_map(x, y, {}, {}, request);
+  EXPECT_EQ(map.x_bins.count, 3);
+  expect_cells(map, {{2.5, 1, 1}, {12.5, 1, 1}});
+  request.x.count = 2;
+  map = emu::compute_heat_map(x, y, {}, {}, request);
+  EXPECT_EQ(map.x_bins.count, 2);
+  expect_cells(map, {{2.5, 1, 1}, {7.5, 1, 1}});
 }
 
 TEST(HeatMapOptions, DecimalEdgesAutomaticBinsAndLimits) {

@@ -1,9 +1,9 @@
 // The bins shared by the histograms of a run: one whole layout or none. A histogram that
 // gives options takes the rest only where the layout holds exactly what its own values call
 // for; one without options takes a layout another histogram asks for by its options, or the
-// automatic one joined over every histogram without options, when it holds its values and
-// spreads them over more than one bar (or they are one value). Every expected figure is worked
-// by hand from the binning rules.
+// automatic one joined over every histogram without options, when it holds its values and puts
+// its smallest and largest in different bars by its BOUNDARY= (or they are one value). Every
+// expected figure is worked by hand from the binning rules.
 #include "template/data/shared_bins.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,12 @@ HistogramBinAsk ask(double low, double high, double values, std::optional<int32_
 // The same histogram of another variable.
 HistogramBinAsk of_variable(int32_t variable, HistogramBinAsk a) {
   a.variable = variable;
+  return a;
+}
+
+// The same histogram with BOUNDARY=UPPER: a value on an edge falls to the bin below it.
+HistogramBinAsk upper(HistogramBinAsk a) {
+  a.upper = true;
   return a;
 }
 
@@ -86,9 +92,14 @@ const SharedCase kCases[] = {
      {ask(0.4, 9.5, 1117), ask(0.4, 9.5, 500)},
      HistogramLayout{16, 0.6, 0.6},
      true},
-    // A width alone starts half a width above the smallest value; 2.5 lies on the fifth
-    // bin's upper edge and closes it.
-    {"a width alone", {ask(0, 2.5, 641, kNone, kNone, 0.5)}, HistogramLayout{5, 0.25, 0.5}, false},
+    // A width alone starts half a width above the smallest value; 2.5 lies on the sixth edge
+    // and falls to the bin above it, [2.5, 3).
+    {"a width alone", {ask(0, 2.5, 641, kNone, kNone, 0.5)}, HistogramLayout{6, 0.25, 0.5}, false},
+    // Under UPPER 0 lies on the first bin's upper edge, (-0.5, 0], and 2.5 closes the sixth.
+    {"a width alone, upper",
+     {upper(ask(0, 2.5, 641, kNone, kNone, 0.5))},
+     HistogramLayout{6, -0.25, 0.5},
+     false},
     {"a count alone divides the range", {ask(35, 60, 40, 5)}, HistogramLayout{5, 37.5, 5}, false},
     // 0.25 - 0.3 to 9.5 is 15.9 widths of 0.6.
     {"a start alone takes the automatic width",
@@ -136,11 +147,11 @@ const SharedCase kCases[] = {
      {ask(32.1, 59.6, 342), ask(32.1, 59.6, 342, 5, 35.0)},
      HistogramLayout{5, 35, 5.8},
      false},
-    // Bins of 2 from 1 over 0 to 10 (edges 0 to 10) hold 3 to 7 in three bars; bins of 5 hold
-    // 5.5 to 9 in their second alone; 5 lies inside the third bar of 2.
+    // Bins of 2 from 1 over 0 to 10 (edges 0 to 12: 10 falls in [10, 12)) hold 3 to 7 in three
+    // bars; bins of 5 hold 5.5 to 9 in their second alone; 5 lies inside the third bar of 2.
     {"a width of another variable that spreads the values",
      {ask(0, 10, 50, kNone, kNone, 2.0), of_variable(2, ask(3, 7, 50))},
-     HistogramLayout{5, 1, 2},
+     HistogramLayout{6, 1, 2},
      false},
     {"a width of another variable that gathers the values in one bar",
      {ask(0, 10, 50, kNone, kNone, 5.0), of_variable(2, ask(5.5, 9, 50))},
@@ -148,14 +159,46 @@ const SharedCase kCases[] = {
      false},
     {"a width of another variable beside one value",
      {ask(0, 10, 50, kNone, kNone, 2.0), of_variable(2, ask(5, 5, 7))},
-     HistogramLayout{5, 1, 2},
+     HistogramLayout{6, 1, 2},
+     false},
+    // Bins of 10 from 5 over 1 to 25 (edges 0, 10, 20, 30). Values 10 to 20 of another variable
+    // lie on two edges and fill two bars by either boundary, [10, 20) and [20, 30), or (0, 10]
+    // and (10, 20]; 10 to 15 fill one bar under LOWER, two under UPPER.
+    {"values on two edges fill two bars",
+     {ask(1, 25, 50, kNone, 5.0, 10.0), of_variable(2, ask(10, 20, 50))},
+     HistogramLayout{3, 5, 10},
+     false},
+    {"values on two edges fill two bars under upper",
+     {ask(1, 25, 50, kNone, 5.0, 10.0), upper(of_variable(2, ask(10, 20, 50)))},
+     HistogramLayout{3, 5, 10},
+     false},
+    {"values from an edge into the bar above fill one bar under lower",
+     {ask(1, 25, 50, kNone, 5.0, 10.0), of_variable(2, ask(10, 15, 50))},
+     kNone,
+     false},
+    {"values from an edge into the bar above fill two under upper",
+     {ask(1, 25, 50, kNone, 5.0, 10.0), upper(of_variable(2, ask(10, 15, 50)))},
+     HistogramLayout{3, 5, 10},
      false},
     // A width alone wants 4 bins of 2 from 2; the other variable's automatic bins are 20 wide.
     {"a width and an automatic layout of two variables",
      {ask(1, 8, 8, kNone, kNone, 2.0), of_variable(2, ask(10, 80, 8))},
      kNone,
      false},
-    {"a start whose count and width follow", {ask(1, 8, 8, kNone, 1.0)}, HistogramLayout{4, 1, 2}, false},
+    // The automatic width of 8 values over 1 to 8 is 2: from 1 (edges 0, 2, ..., 8) 8 falls to
+    // the bin above its edge.
+    {"a start whose count and width follow", {ask(1, 8, 8, kNone, 1.0)}, HistogramLayout{5, 1, 2}, false},
+    {"a start whose count and width follow, upper",
+     {upper(ask(1, 8, 8, kNone, 1.0))},
+     HistogramLayout{4, 1, 2},
+     false},
+    // 100 values over 0 to 10: the rule's 7 bins of 1.5 from 0.75 have 0 on their first edge,
+    // which under UPPER belongs to a bin below them.
+    {"the automatic layout, upper", {upper(ask(0, 10, 100))}, HistogramLayout{8, -0.75, 1.5}, true},
+    {"the joined automatic layout, one of them upper",
+     {ask(2, 10, 100), upper(of_variable(2, ask(0, 9, 100)))},
+     HistogramLayout{8, -0.75, 1.5},
+     true},
     // A histogram whose values are all missing draws nothing and wants nothing.
     {"a histogram with no values beside one without options",
      {ask(35.2, 694.5, 68),
@@ -186,11 +229,11 @@ const SharedCase kCases[] = {
      {ask(10, 707, 300), ask(10, 707, 300, 20), ask(10, 707, 300, kNone, -5.0, 10.0)},
      kNone,
      false},
-    // Bins of 2 from 0 reach 9 in 5; a count of 4 wants bins of 2 from 2: the count of one and
-    // the start and width of the other serve both.
+    // Bins of 2 from 0 (edges -1, 1, ..., 9) take 9 in a sixth bin, [9, 11); a count of 4 wants
+    // bins of 2 from 2: the count of one and the start and width of the other serve both.
     {"two that give what the other takes",
      {ask(1, 9, 10, kNone, 0.0, 2.0), ask(1, 9, 10, 4)},
-     HistogramLayout{5, 2, 2},
+     HistogramLayout{6, 2, 2},
      false},
     // One value fills one bar whatever NBINS= says, and one bar is not a layout to share.
     {"a count over one value", {ask(42, 42, 5, 10)}, kNone, false},
@@ -213,18 +256,30 @@ TEST(SharedBins, TheLayoutIsSetOnlyWhenItServesEveryTaker) {
 }
 
 // A given start or width reaches the renderer as given, and the start a width calls for is
-// exactly half a width above the smallest value: edge values fall where BOUNDARY= says.
+// exactly half a width above the smallest value (below it under UPPER): edge values fall where
+// BOUNDARY= says.
 TEST(SharedBins, AStartThatAWidthCallsForIsNotPadded) {
   const SharedHistogramBins bins =
       tpl_shared_histogram_bins(std::vector{ask(0, 2.5, 641, kNone, kNone, 0.5)}, kLeastCount);
   ASSERT_TRUE(bins.layout.has_value());
   EXPECT_EQ(bins.layout->start, 0.25);
+  const SharedHistogramBins above =
+      tpl_shared_histogram_bins(std::vector{upper(ask(0, 2.5, 641, kNone, kNone, 0.5))}, kLeastCount);
+  ASSERT_TRUE(above.layout.has_value());
+  EXPECT_EQ(above.layout->start, -0.25);
+  // 0.7 lies on an edge up to a rounding of the decimal width, the seventh from 0.1 and the
+  // eighth from 0: under LOWER it opens a seventh bin, [0.7, 0.8), under UPPER it closes the
+  // seventh, (0.6, 0.7]; a hair off the edge adds no bin more.
   const SharedHistogramBins decimal =
       tpl_shared_histogram_bins(std::vector{ask(0.1, 0.7, 7, kNone, kNone, 0.1)}, kLeastCount);
   ASSERT_TRUE(decimal.layout.has_value());
   EXPECT_EQ(decimal.layout->start, 0.1 + 0.05);
-  // 0.7 lies on the sixth edge up to a rounding of the decimal width: six bins, not seven.
-  EXPECT_EQ(decimal.layout->count, 6);
+  EXPECT_EQ(decimal.layout->count, 7);
+  const SharedHistogramBins decimal_upper =
+      tpl_shared_histogram_bins(std::vector{upper(ask(0.1, 0.7, 7, kNone, kNone, 0.1))}, kLeastCount);
+  ASSERT_TRUE(decimal_upper.layout.has_value());
+  EXPECT_EQ(decimal_upper.layout->start, 0.1 - 0.05);
+  EXPECT_EQ(decimal_upper.layout->count, 7);
 }
 
 struct OwnCase {
@@ -247,6 +302,15 @@ TEST(SharedBins, OwnLayoutsFollowWhatTheHistogramGives) {
       // One value fills one bar whatever the count: the automatic single bin, as wide as the
       // value, on it.
       {"a count over one value", ask(42, 42, 5, 10), HistogramLayout{1, 42, 42}},
+      // A width over one value: its bin, the value on its lower edge, under UPPER its upper.
+      {"a count and a width over one value", ask(42, 42, 5, 10, kNone, 2.0), HistogramLayout{1, 43, 2}},
+      {"a count and a width over one value, upper", upper(ask(42, 42, 5, 10, kNone, 2.0)),
+       HistogramLayout{1, 41, 2}},
+      // A width alone from the smallest value's bin to the largest value's: 10 on an edge.
+      {"a width alone", ask(0, 10, 20, kNone, kNone, 5.0), HistogramLayout{3, 2.5, 5}},
+      {"a width alone, upper", upper(ask(0, 10, 20, kNone, kNone, 5.0)), HistogramLayout{3, -2.5, 5}},
+      // A count fixes both ends under either boundary: 10 closes the last of 2 bins of 5.
+      {"a count alone, upper", upper(ask(0, 10, 20, 2)), HistogramLayout{2, 2.5, 5}},
       // Bins from a start above the smallest value's bin leave values out.
       {"a start above every value", ask(1, 9, 10, kNone, 12.0), kNone},
       {"a start and a width above the smallest value", ask(1, 9, 10, kNone, 4.0, 2.0), kNone},

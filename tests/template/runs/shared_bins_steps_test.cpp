@@ -70,18 +70,18 @@ const BinCase kCases[] = {
     {"a count beside no options of its variable",
      "histogram u; histogram u / nbins=2;",
      {{{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}, {{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}}},
-    // The start's layout, 4 bins of 2 from 1, likewise.
+    // The start's layout, 5 bins of 2 from 1 (8 on the edge 8 opens the fifth), likewise.
     {"a start beside no options of its variable",
      "histogram u / binstart=1; histogram u;",
-     {{{{1, 3, 5, 7}, {1, 2, 1, 0}}, {{1, 3, 5, 7}, {0, 0, 1, 3}}},
-      {{{1, 3, 5, 7}, {1, 2, 1, 0}}, {{1, 3, 5, 7}, {0, 0, 1, 3}}}}},
+     {{{{1, 3, 5, 7, 9}, {1, 2, 1, 0, 0}}, {{1, 3, 5, 7, 9}, {0, 0, 1, 2, 1}}},
+      {{{1, 3, 5, 7, 9}, {1, 2, 1, 0, 0}}, {{1, 3, 5, 7, 9}, {0, 0, 1, 2, 1}}}}},
     // The count wants the start 2.75, the width 1 the start 1.5: nothing is shared, neither
     // takes the other's width or start. Per cell: 2 bins over 1 to 4 (1.5 wide from 1.75); bins
-    // of 1 from 1.5 up to 4, which closes the third.
+    // of 1 from 1.5 up to 4, which lies on an edge and opens a fourth.
     {"a count and a width of one variable",
      "histogram u / nbins=2; histogram u / binwidth=1;",
      {{{{1.75, 3.25}, {2, 2}}, {{5.75, 7.25}, {2, 2}}},
-      {{{1.5, 2.5, 3.5}, {1, 1, 2}}, {{5.5, 6.5, 7.5}, {1, 1, 2}}}}},
+      {{{1.5, 2.5, 3.5, 4.5}, {1, 1, 1, 1}}, {{5.5, 6.5, 7.5, 8.5}, {1, 1, 1, 1}}}}},
     // Two variables that share the layout joined over both: 8 values over 1 to 13, 3 bins of 4
     // wide, midpoints from 2 (the multiple of 2 above 1), 4 bins reach 13: edges 0, 4, 8, 12, 16.
     // 12 lies on an edge and goes to the bin above.
@@ -112,27 +112,30 @@ const BinCase kCases[] = {
     // One count alone: 2 bins over 1 to 8 in every cell, 3.5 wide from 2.75.
     {"an own count alone", "histogram u / nbins=2;", {{{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}}},
     // A start alone takes the automatic width of 1 to 8, 2, and the count that reaches 8
-    // from edge 0: 4.
+    // from edge 0: on the edge 8 it opens a fifth bin.
     {"an own start alone",
      "histogram u / binstart=1;",
-     {{{{1, 3, 5, 7}, {1, 2, 1, 0}}, {{1, 3, 5, 7}, {0, 0, 1, 3}}}}},
+     {{{{1, 3, 5, 7, 9}, {1, 2, 1, 0, 0}}, {{1, 3, 5, 7, 9}, {0, 0, 1, 2, 1}}}}},
     // A width alone: from 1 + 1, four bins reach 8.
     {"an own width alone",
      "histogram u / binwidth=2;",
      {{{{2, 4, 6, 8}, {2, 2, 0, 0}}, {{2, 4, 6, 8}, {0, 0, 2, 2}}}}},
+    // Under UPPER the smallest value's bin has it on its upper edge: from 1 - 1, (-1, 1], to
+    // (7, 9].
     {"an own width alone, edges to the bin below",
      "histogram u / binwidth=2 boundary=upper;",
-     {{{{2, 4, 6, 8}, {3, 1, 0, 0}}, {{2, 4, 6, 8}, {0, 1, 2, 1}}}}},
-    // Decimal widths: the edges 0, 0.5, ... 2.5 hold 0.5, 1, 1.5, 2 exactly; the outer edges
-    // keep 0 and 2.5 in the outer bins.
+     {{{{0, 2, 4, 6, 8}, {1, 2, 1, 0, 0}}, {{0, 2, 4, 6, 8}, {0, 0, 1, 2, 1}}}}},
+    // Decimal widths: the edges 0, 0.5, ... 2.5 hold the values exactly, each in the bin its
+    // boundary gives it: under LOWER from [0, 0.5) to [2.5, 3), under UPPER from (-0.5, 0] to
+    // (2, 2.5].
     {"a decimal width, edges to the bin above",
      "histogram p / binwidth=0.5 scale=count;",
-     {{{{0.25, 0.75, 1.25, 1.75, 2.25}, {2, 1, 1, 0, 0}},
-       {{0.25, 0.75, 1.25, 1.75, 2.25}, {0, 1, 0, 1, 2}}}}},
+     {{{{0.25, 0.75, 1.25, 1.75, 2.25, 2.75}, {2, 1, 1, 0, 0, 0}},
+       {{0.25, 0.75, 1.25, 1.75, 2.25, 2.75}, {0, 1, 0, 1, 1, 1}}}}},
     {"a decimal width, edges to the bin below",
      "histogram p / binwidth=0.5 boundary=upper scale=count;",
-     {{{{0.25, 0.75, 1.25, 1.75, 2.25}, {3, 1, 0, 0, 0}},
-       {{0.25, 0.75, 1.25, 1.75, 2.25}, {1, 0, 1, 1, 1}}}}},
+     {{{{-0.25, 0.25, 0.75, 1.25, 1.75, 2.25}, {1, 2, 1, 0, 0, 0}},
+       {{-0.25, 0.25, 0.75, 1.25, 1.75, 2.25}, {0, 1, 0, 1, 1, 1}}}}},
 };
 
 const char* const kProcedures[] = {
@@ -144,17 +147,19 @@ class SharedBinStepTest : public ProgramTest {
  protected:
   SharedBinStepTest() { write_file("d.csv", kData); }
 
-  // The read-back copies of the renderer's tables, one per BY group or cell.
-  std::vector<json> cell_tables() const {
+  // The publications of a template, in the order of the records.
+  std::vector<json> records_of(const std::string& template_name) const {
     std::vector<json> tables;
     for (const auto& entry : std::filesystem::directory_iterator(out_dir)) {
       if (!entry.path().string().ends_with(".renders.jsonl")) continue;
       for (json& record : vu::test::read_render_records(entry.path()))
-        if (record.value("action", "") == "publish" && record.value("template", "") == "Base.Document.Table")
+        if (record.value("action", "") == "publish" && record.value("template", "") == template_name)
           tables.push_back(std::move(record));
     }
     return tables;
   }
+  // The read-back copies of the renderer's tables, one per BY group or cell.
+  std::vector<json> cell_tables() const { return records_of("Base.Document.Table"); }
 };
 
 // The computed-column stem of each histogram in the order of the columns: "BIN_<name>".
@@ -274,9 +279,10 @@ TEST_F(SharedBinStepTest, AloneEachHistogramBinsItsOwnValues) {
       {"histogram u / binwidth=2; histogram v;",
        {{{2, 4, 6, 8}, {2, 2, 2, 2}}, {{20, 40, 60, 80}, {2, 2, 2, 2}}}},
       {"histogram u / nbins=2; histogram v / nbins=2;", {{{2.75, 6.25}, {4, 4}}, {{27.5, 62.5}, {4, 4}}}},
-      // From 1, bins of the automatic width 2 up to 8, which lies on the last outer edge.
+      // From 1, bins of the automatic width 2 up to 8, which lies on an edge and opens a fifth;
+      // from 10 + 17.5, bins of 35 up to 80, on the edge of a third.
       {"histogram u / binstart=1; histogram v / binwidth=35;",
-       {{{1, 3, 5, 7}, {1, 2, 2, 3}}, {{27.5, 62.5}, {4, 4}}}},
+       {{{1, 3, 5, 7, 9}, {1, 2, 2, 2, 1}}, {{27.5, 62.5, 97.5}, {4, 3, 1}}}},
   };
   for (const AloneCase& c : cases) {
     SCOPED_TRACE(c.statements);
@@ -303,9 +309,9 @@ TEST_F(SharedBinStepTest, AloneEachHistogramBinsItsOwnValues) {
   }
 }
 
-// Tenths on edges a tenth apart: 25 bins from 0.05 over 0 to 2.5, each value on an edge,
-// counted here in whole tenths t: to the bin above, t (the largest closes the last bin); to
-// the bin below, t - 1 (the smallest opens the first).
+// Tenths on edges a tenth apart, each value on an edge, counted here in whole tenths t: to the
+// bin above, from 0.05 (0 on the first lower edge) 26 bins, t in the bin t; to the bin below,
+// from -0.05 (0 on the first upper edge) 26 bins, t again in the bin t.
 TEST_F(SharedBinStepTest, DecimalEdgesFollowTheBoundaryInEveryCell) {
   const std::vector<std::vector<int>> tenths = {{0, 5, 10, 3}, {15, 20, 25, 5}};
   for (const char* procedure : kProcedures) {
@@ -318,16 +324,139 @@ TEST_F(SharedBinStepTest, DecimalEdgesFollowTheBoundaryInEveryCell) {
       const std::vector<json> tables = cell_tables();
       ASSERT_EQ(tables.size(), 2u);
       for (size_t cell = 0; cell < 2; ++cell) {
-        std::vector<double> expected(25, 0);
-        for (const int t : tenths[cell]) {
-          const int bin = upper ? (t == 0 ? 0 : t - 1) : (t == 25 ? 24 : t);
-          expected[static_cast<size_t>(bin)] += 1;
-        }
+        std::vector<double> expected(26, 0);
+        for (const int t : tenths[cell]) expected[static_cast<size_t>(t)] += 1;
         const std::string stem = histogram_stems(tables[cell]).at(0);
         EXPECT_EQ(vu::test::column_numbers(tables[cell], stem + "__COUNT"), expected) << cell;
-        EXPECT_NEAR(vu::test::column_numbers(tables[cell], stem + "__X").front(), 0.05, 1e-15);
+        EXPECT_NEAR(vu::test::column_numbers(tables[cell], stem + "__X").front(), upper ? -0.05 : 0.05,
+                    1e-15);
       }
     }
+  }
+}
+
+// Three cells of weather: drizzle and sun have no precipitation, rain 0, 5.1 and 7.6; highs
+// -1.6 to 8; cylinders 5, 5 / 4, 6, 8 / 5, 6, 5; a 1 to 25 and b 10 to 20.
+const char* const kWeather =
+    "weather,precipitation,temp_max,cyl,a,b\n"
+    "drizzle,0,-1.6,5,1,10\ndrizzle,0,2.5,5,5,12\n"
+    "rain,0,4.4,4,9,20\nrain,5.1,6.1,6,12,15\nrain,7.6,8,8,14,10\n"
+    "sun,0,3.3,5,18,20\nsun,0,5,6,22,11\nsun,0,1.2,5,25,19\n";
+
+// A value on an edge lies in the bar BOUNDARY= gives it (LOWER [a, b), UPPER (a, b]) in every
+// cell, a cell of that value alone among them, as in a graph without cells: the bars reach past
+// it. Per histogram, the bins of the drizzle, rain and sun cells.
+TEST_F(SharedBinStepTest, AValueOnAnEdgeLiesInItsBoundarysBarInEveryCell) {
+  write_file("wx.csv", kWeather);
+  struct EdgeCase {
+    const char* statements;
+    std::vector<std::vector<Bins>> expected;
+  };
+  const EdgeCase cases[] = {
+      // Joined over -1.6 to 8, 8 values: 3 bins of 3.2 rounded to 3, midpoints from -1.5 (the
+      // multiple of 1.5 above -1.6); 6 half widths to 6 leave 0.1 below and 0.5 above: 4 bins,
+      // edges -3, 0, 3, 6, 9. 0 lies on an edge and belongs to [0, 3), midpoint 1.5: a cell of
+      // zeros draws the bins up to it. The highs: -1.6 and 2.5; 4.4, 6.1, 8; 3.3, 5, 1.2.
+      {"histogram precipitation; histogram temp_max;",
+       {{{{-1.5, 1.5}, {0, 2}}, {{-1.5, 1.5, 4.5, 7.5}, {0, 1, 1, 1}}, {{-1.5, 1.5}, {0, 3}}},
+        {{{-1.5, 1.5, 4.5, 7.5}, {1, 1, 0, 0}},
+         {{-1.5, 1.5, 4.5, 7.5}, {0, 0, 1, 2}},
+         {{-1.5, 1.5, 4.5, 7.5}, {0, 1, 2, 0}}}}},
+      // Under UPPER 0 belongs to (-3, 0], midpoint -1.5.
+      {"histogram precipitation / boundary=upper; histogram temp_max;",
+       {{{{-1.5}, {2}}, {{-1.5, 1.5, 4.5, 7.5}, {1, 0, 1, 1}}, {{-1.5}, {3}}},
+        {{{-1.5, 1.5, 4.5, 7.5}, {1, 1, 0, 0}},
+         {{-1.5, 1.5, 4.5, 7.5}, {0, 0, 1, 2}},
+         {{-1.5, 1.5, 4.5, 7.5}, {0, 1, 2, 0}}}}},
+      // From -6 of width 4 (edges -8, -4, 0, 4, 8): 4 bins reach 7.6; 0 belongs to [0, 4).
+      {"histogram precipitation / binstart=-6 binwidth=4;",
+       {{{{-6, -2, 2}, {0, 0, 2}}, {{-6, -2, 2, 6}, {0, 0, 1, 2}}, {{-6, -2, 2}, {0, 0, 3}}}}},
+      {"histogram precipitation / binstart=-6 binwidth=4 boundary=upper;",
+       {{{{-6, -2}, {0, 2}}, {{-6, -2, 2, 6}, {0, 1, 0, 2}}, {{-6, -2}, {0, 3}}}}},
+      // From 4 of width 2 (edges 3, 5, 7, 9): 5 belongs to [5, 7), midpoint 6.
+      {"histogram cyl / binstart=4 binwidth=2;",
+       {{{{4, 6}, {0, 2}}, {{4, 6, 8}, {1, 1, 1}}, {{4, 6, 8}, {0, 3, 0}}}}},
+      // a from 5 of width 10 (edges 0, 10, 20, 30) puts b's 10 to 20 in two bars, [10, 20) and
+      // [20, 30): b takes a's layout.
+      {"histogram a / binstart=5 binwidth=10; histogram b;",
+       {{{{5, 15, 25}, {2, 0, 0}}, {{5, 15, 25}, {1, 2, 0}}, {{5, 15, 25}, {0, 1, 2}}},
+        {{{5, 15, 25}, {0, 2, 0}}, {{5, 15, 25}, {0, 2, 1}}, {{5, 15, 25}, {0, 2, 1}}}}},
+  };
+  const char* const procedures[] = {"proc vuchart data=wx uniform=all; by weather; ",
+                                    "proc vumatrix data=wx; panelby weather; "};
+  for (const char* procedure : procedures) {
+    for (const EdgeCase& c : cases) {
+      SCOPED_TRACE(std::string(procedure) + c.statements);
+      const StepResult step = run_step(std::string(procedure) + c.statements + " run;");
+      ASSERT_EQ(step.code, 0);
+      EXPECT_TRUE(step.problems.empty());
+      EXPECT_EQ(module_messages(), std::vector<std::string>{});
+      EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
+      const std::vector<json> tables = cell_tables();
+      ASSERT_EQ(tables.size(), 3u);
+      for (size_t cell = 0; cell < tables.size(); ++cell) {
+        SCOPED_TRACE(cell);
+        const std::vector<std::string> stems = histogram_stems(tables[cell]);
+        ASSERT_EQ(stems.size(), c.expected.size());
+        for (size_t h = 0; h < stems.size(); ++h) {
+          const Bins& bins = c.expected[h][cell];
+          const std::vector<double> midpoints = vu::test::column_numbers(tables[cell], stems[h] + "__X");
+          ASSERT_EQ(midpoints.size(), bins.midpoints.size()) << stems[h];
+          for (size_t i = 0; i < midpoints.size(); ++i) EXPECT_NEAR(midpoints[i], bins.midpoints[i], 1e-12);
+          EXPECT_EQ(vu::test::column_numbers(tables[cell], stems[h] + "__COUNT"), bins.counts) << stems[h];
+        }
+      }
+    }
+  }
+  // Without cells, the drizzle rows alone on the same bins: the same bars.
+  write_file("zeros.csv", "precipitation\n0\n0\n");
+  struct AloneCase {
+    const char* statement;
+    Bins expected;
+  };
+  const AloneCase alone[] = {
+      {"histogram precipitation / nbins=4 binstart=-1.5 binwidth=3;", {{-1.5, 1.5}, {0, 2}}},
+      {"histogram precipitation / nbins=4 binstart=-1.5 binwidth=3 boundary=upper;", {{-1.5}, {2}}},
+      {"histogram precipitation / binstart=-6 binwidth=4;", {{-6, -2, 2}, {0, 0, 2}}},
+  };
+  for (const AloneCase& c : alone) {
+    SCOPED_TRACE(c.statement);
+    ASSERT_EQ(run_step(std::string("proc vuchart data=zeros; ") + c.statement + " run;").code, 0);
+    EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
+    const std::vector<json> tables = records_of("vuchart");
+    ASSERT_EQ(tables.size(), 1u);
+    const std::string stem = histogram_stems(tables[0]).at(0);
+    EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__X"), c.expected.midpoints);
+    EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__COUNT"), c.expected.counts);
+  }
+}
+
+// Frequencies of any size give the same bins: the values 1 to 8 with one frequency each. Alone,
+// the renderer's automatic bins are held to the values' gap of 1: 8 bins of 1 centred on the
+// values, for 8e6 observations as for 8e300. In panels the shared layout counts the 8 rows: 3
+// bins of 2.33 rounded to 2, from 2 (edges 1, 3, 5, 7, 9), two values a bin.
+TEST_F(SharedBinStepTest, FrequenciesOfAnySizeGiveTheSameBins) {
+  for (const char* frequency : {"1e6", "1e23", "1e24", "1e100", "1e300"}) {
+    SCOPED_TRACE(frequency);
+    const double f = std::stod(frequency);
+    std::string csv = "c,x,f\n";
+    for (int x = 1; x <= 8; ++x) csv += "a," + std::to_string(x) + "," + frequency + "\n";
+    write_file("freq.csv", csv);
+    ASSERT_EQ(run_step("proc vuchart data=freq; histogram x / freq=f; run;").code, 0);
+    EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
+    std::vector<json> tables = records_of("vuchart");
+    ASSERT_EQ(tables.size(), 1u);
+    std::string stem = histogram_stems(tables[0]).at(0);
+    EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__X"),
+              (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__COUNT"), std::vector<double>(8, f));
+    ASSERT_EQ(run_step("proc vumatrix data=freq; panelby c; histogram x / freq=f; run;").code, 0);
+    EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
+    tables = cell_tables();
+    ASSERT_EQ(tables.size(), 1u);
+    stem = histogram_stems(tables[0]).at(0);
+    EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__X"), (std::vector<double>{2, 4, 6, 8}));
+    EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__COUNT"), std::vector<double>(4, 2 * f));
   }
 }
 
