@@ -173,9 +173,10 @@ TEST_F(ExtremeFiguresTest, WeightsWhoseSumsLeaveTheRangeDrawWhatFits) {
   expect_step("histogram x / weight=w binwidth=10 binstart=10 scale=count;",
               {beyond("Histogram1", "x", "WEIGHT=w")},
               [](const json& table) { EXPECT_EQ(column(table, "BIN_", "__Y"), std::vector<double>{}); });
-  // Bars of y, 1 wide from 1 to 4 (the last holds 4): a row each, each count 1e308 a double.
+  // Bars of y, 1 wide from 1 to 5 (4 on an edge opens the bar above it): a row each in three
+  // of them, each count 1e308 a double.
   expect_step("histogram y / weight=w binwidth=1 scale=count;", {}, [](const json& table) {
-    EXPECT_EQ(column(table, "BIN_", "__Y"), (std::vector<double>{1e308, 1e308, 1e308}));
+    EXPECT_EQ(column(table, "BIN_", "__Y"), (std::vector<double>{1e308, 1e308, 0, 1e308}));
   });
   // The normal curve of the weighted values, on the density scale, and on count bars of y 1
   // wide: its area there is its own total, 3e308, no double, but every height of the curve is.
