@@ -278,19 +278,15 @@ using namespace data_services_detail;
 
 namespace {
 
-// Which data set could not be opened, from which library folder, and why: a file that is
-// not there, or the file, line and problem of one that cannot be read.
+// Which data set could not be opened, from which library folder, and why: no file of its
+// name, several, one that is a folder, or the file, line and problem of one that cannot be read.
 std::string cannot_open_text(const std::filesystem::path& library, std::string_view name,
                              const std::exception& failure) {
   std::error_code ignored;
   const std::filesystem::path folder = std::filesystem::absolute(library, ignored).lexically_normal();
   std::string why = failure.what();
-  const size_t dot = name.rfind('.');
-  const std::string_view member = dot == std::string_view::npos ? name : name.substr(dot + 1);
-  if (member.empty()) {
-    why = "a data set needs a name";
-  } else if (!find_data_set_file(library, name)) {
-    why = "the folder has no file " + std::string(member) + ".csv";
+  if (const FileLookup found = look_up_data_set_file(library, name); !found.file) {
+    why = found.problem;
   } else if (const auto* bad = dynamic_cast<const DataError*>(&failure)) {
     const std::filesystem::path file =
         std::filesystem::absolute(bad->file(), ignored).lexically_normal().lexically_proximate(folder);
