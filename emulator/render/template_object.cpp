@@ -152,7 +152,8 @@ int32_t compile(TemplateCompilerObject& self, Call& call) {
   }
   put_pointer(out, nullptr);
   std::string_view source(text ? text : "", static_cast<size_t>(*length));
-  write_output_file("step" + std::to_string(Host::current().step_number()) + ".template", source, false);
+  write_output_file(step_file_name(Host::current().step_number(), StepFileKind::template_text), source,
+                    false);
   CompileResult result = emu::compile(source);
   if (!result.ok()) {
     // The user never sees the text a procedure writes: the statement at fault and the text
@@ -219,7 +220,7 @@ void run_template_step(const ProgramStep& step) {
     return;
   }
   const std::string text = step_text_in_place(step, 1);
-  write_output_file("step" + std::to_string(host.step_number()) + ".template", text, false);
+  write_output_file(step_file_name(host.step_number(), StepFileKind::template_text), text, false);
   CompileResult result = emu::compile(text);
   if (!result.ok()) {
     CompileError error = *result.error;
