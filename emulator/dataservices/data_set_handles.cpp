@@ -160,7 +160,9 @@ ReadingPlace place_of(const HandleRecord& record) {
   const std::string missing = record.state->missing_text ? record.state->missing_text() : std::string(".");
   std::string cell = panel_cell_by_its_variables(record, leading, missing);
   if (cell.empty()) cell = record.view->group_values(leading, variables.size() - leading, missing);
-  return {record.view->group_values(0, leading, missing), std::move(cell)};
+  std::string by_group = record.view->group_values(0, leading, missing);
+  if (by_group.empty()) by_group = record.rows_by_group;
+  return {std::move(by_group), std::move(cell)};
 }
 
 // Tells the host where it reads after the handle entered a group or left it.
@@ -378,9 +380,12 @@ DataSetHandle* open_data_set(Host& host, DataSet data) {
   return add_handle(host, std::move(name), std::make_shared<const DataSet>(std::move(data)), true);
 }
 
-DataSetHandle* open_result_table(Host& host, DataSet data) {
+DataSetHandle* open_result_table(Host& host, DataSet data, std::string by_group) {
   DataSetHandle* handle = open_data_set(host, std::move(data));
-  if (HandleRecord* record = find_handle(handle)) record->result_table = true;
+  if (HandleRecord* record = find_handle(handle)) {
+    record->result_table = true;
+    record->rows_by_group = std::move(by_group);
+  }
   return handle;
 }
 

@@ -178,8 +178,11 @@ int32_t compile(TemplateCompilerObject& self, Call& call) {
   self.compiled.push_back(compiled);
   put_pointer(out, compiled->handle());
   note_compile(true);
-  // Messages name a panel cell by what the template draws its cells by.
-  set_panel_cell_variables(Host::current(), panel_cell_variables(compiled->tmpl));
+  // Messages name a panel cell by what the template draws its cells by, each variable once.
+  PanelCellVariables panel = panel_cell_variables(compiled->tmpl);
+  for (const PanelCellVariables::Repeat& repeat : panel.repeated)
+    issue(kMessageClassVariableRepeated, {repeat.layout, repeat.options, repeat.name});
+  set_panel_cell_variables(Host::current(), std::move(panel.names));
   return 0;
 }
 
