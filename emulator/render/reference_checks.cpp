@@ -132,6 +132,20 @@ void names_in(const Value& value, std::vector<const Value*>& out) {
   }
 }
 
+// Calls `each` with the option and each class variable a layout names (a data panel's
+// classvars=, a lattice's rowvar= and columnvar=).
+template <class Each>
+void for_each_class_variable(const Statement& statement, Each&& each) {
+  for (const ClassLayout& layout : kClassLayouts) {
+    if (!same_word(layout.kind, statement.kind)) continue;
+    const Entry* entry = statement.find(layout.option);
+    if (entry == nullptr) continue;
+    std::vector<const Value*> names;
+    names_in(entry->value, names);
+    for (const Value* name : names) each(layout.option, *name);
+  }
+}
+
 class Checker {
  public:
   Checker(const Template& tmpl, const TemplateNames& names, const Table& table, const DynamicValues& dynamics)
@@ -281,19 +295,12 @@ class Checker {
   }
 
   void check_layout(const Statement& statement) {
-    for (const ClassLayout& layout : kClassLayouts) {
-      if (!same_word(layout.kind, statement.kind)) continue;
-      const Entry* entry = statement.find(layout.option);
-      if (entry == nullptr) continue;
-      std::vector<const Value*> names;
-      names_in(entry->value, names);
-      for (const Value* name : names)
-        if (!column(name->text)) {
-          issue(kMessageUnknownName, {subject(statement), place_, std::string(layout.option) + "=",
-                                      name->text, "the layout is not drawn"});
-          leave_out(statement);
-        }
-    }
+    for_each_class_variable(statement, [&](std::string_view option, const Value& name) {
+      if (column(name.text)) return;
+      issue(kMessageUnknownName,
+            {subject(statement), place_, std::string(option) + "=", name.text, "the layout is not drawn"});
+      leave_out(statement);
+    });
   }
 
   // The axis (0 X, 1 Y, 2 X2, 3 Y2) a role of the plot draws on, or nullopt.
@@ -393,27 +400,20 @@ void collect_panel_variables(const Statements& statements, PanelCellVariables& o
     if (statement.is("layout")) {
       // The layout's names with the options naming them, each once.
       std::vector<std::pair<std::string, std::string>> named;
-      for (const ClassLayout& layout : kClassLayouts) {
-        if (!same_word(layout.kind, statement.kind)) continue;
-        const Entry* entry = statement.find(layout.option);
-        if (entry == nullptr) continue;
-        std::vector<const Value*> names;
-        names_in(entry->value, names);
-        for (const Value* name : names) {
-          const std::string option = std::string(layout.option) + "=";
-          const auto earlier = std::find_if(
-              named.begin(), named.end(), [&](const auto& one) { return same_word(one.first, name->text); });
-          if (earlier == named.end()) {
-            named.emplace_back(name->text, option);
-            out.names.push_back(name->text);
-          } else if (std::none_of(out.repeated.begin(), out.repeated.end(),
-                                  [&](const auto& repeat) { return same_word(repeat.name, name->text); })) {
-            out.repeated.push_back({"layout " + statement.kind,
-                                    earlier->second == option ? option : earlier->second + " and " + option,
-                                    earlier->first});
-          }
+      for_each_class_variable(statement, [&](std::string_view layout_option, const Value& name) {
+        const std::string option = std::string(layout_option) + "=";
+        const auto earlier = std::find_if(named.begin(), named.end(),
+                                          [&](const auto& one) { return same_word(one.first, name.text); });
+        if (earlier == named.end()) {
+          named.emplace_back(name.text, option);
+          out.names.push_back(name.text);
+        } else if (std::none_of(out.repeated.begin(), out.repeated.end(),
+                                [&](const auto& repeat) { return same_word(repeat.name, name.text); })) {
+          out.repeated.push_back({"layout " + statement.kind,
+                                  earlier->second == option ? option : earlier->second + " and " + option,
+                                  earlier->first});
         }
-      }
+      });
     }
     collect_panel_variables(statement.children, out);
   }
