@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <utility>
 
 #include "text/log_text.h"
+#include "text/upper.h"
 
 namespace emu {
 namespace {
@@ -81,6 +83,39 @@ void report_by_place(Host& host, const std::map<int32_t, size_t>& counts, const 
 }
 
 }  // namespace
+
+namespace {
+// A step's files: the prefix, the step's number, the ending by StepFileKind.
+constexpr std::string_view kStepFilePrefix = "step";
+constexpr std::string_view kStepFileEndings[] = {".template", ".renders.jsonl"};
+}  // namespace
+
+std::string step_file_name(int step, StepFileKind file) {
+  return std::string(kStepFilePrefix) + std::to_string(step) +
+         std::string(kStepFileEndings[static_cast<size_t>(file)]);
+}
+
+bool names_step_file(const RunFolders& folders, const std::string& path) {
+  if (folders.out_dir.empty()) return false;
+  std::filesystem::path file(path);
+  if (file.is_relative()) file = std::filesystem::path(folders.out_dir) / file;
+  // The name: "step", digits, one of the endings; letters of any case, as a folder that
+  // ignores case would take them.
+  const std::string name = upper(file.filename().string());
+  const std::string step = upper(kStepFilePrefix);
+  if (!name.starts_with(step)) return false;
+  size_t digits = step.size();
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+  if (digits == step.size()) return false;
+  const std::string_view ending = std::string_view(name).substr(digits);
+  if (std::none_of(std::begin(kStepFileEndings), std::end(kStepFileEndings),
+                   [&](std::string_view known) { return upper(known) == ending; }))
+    return false;
+  // The folder: the output folder itself, whatever `.`, `..` or links lead there (a folder
+  // that is not there is not it: vuhost makes the output folder before the first step).
+  std::error_code error;
+  return std::filesystem::equivalent(file.parent_path(), std::filesystem::path(folders.out_dir), error);
+}
 
 std::string place_suffix(const ReadingPlace& place) {
   std::string text;

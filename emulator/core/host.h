@@ -143,6 +143,16 @@ struct RunFolders {
   std::string out_dir;  // empty: write nothing
 };
 
+// The files a run writes for itself into its output folder, a pair for each step K:
+// stepK.template and stepK.renders.jsonl.
+enum class StepFileKind { template_text, render_records };
+std::string step_file_name(int step, StepFileKind file);
+// Whether a path names a file of that form, of any step, in letters of any case, in the output
+// folder however the path reaches it (relative paths are taken from that folder): a file a
+// program asks for never replaces one of them, written or still to be written. False without
+// an output folder, where the run writes none.
+bool names_step_file(const RunFolders& folders, const std::string& path);
+
 struct HostOptions {
   std::string catalogue_path;  // empty: the built-in default catalogue file
   bool echo_log = false;       // print log lines as they are written

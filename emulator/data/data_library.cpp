@@ -112,16 +112,36 @@ std::vector<TextColumnNote> text_column_notes(const CsvPass& pass, const std::ve
   return notes;
 }
 
-std::optional<std::filesystem::path> find_ignoring_case(const std::filesystem::path& folder,
-                                                        const std::string& file_name) {
+// The one entry of the folder named `file_name` when case is ignored. Several such entries
+// (Twins.csv and twins.csv) or one that is not a file leave it unfound, with the problem said:
+// whatever the spelling, a name never picks one of them by the folder's order or by case.
+FileLookup look_up_ignoring_case(const std::filesystem::path& folder, const std::string& file_name) {
   std::error_code ec;
-  const auto exact = folder / file_name;
-  if (std::filesystem::is_regular_file(exact, ec)) return exact;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    if (entry.is_regular_file(ec) && equal_ignoring_case(entry.path().filename().string(), file_name))
-      return entry.path();
+  std::vector<std::filesystem::directory_entry> matches;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (equal_ignoring_case(entry.path().filename().string(), file_name)) matches.push_back(entry);
+  if (matches.empty()) return {std::nullopt, 0, "the folder has no file " + file_name};
+  const auto told = [](const std::filesystem::directory_entry& entry) {
+    std::error_code ignored;
+    const std::string name = entry.path().filename().string();
+    if (entry.is_directory(ignored)) return name + " (a folder)";
+    if (!entry.is_regular_file(ignored)) return name + " (not a file)";
+    return name;
+  };
+  if (matches.size() == 1) {
+    if (matches.front().is_regular_file(ec)) return {matches.front().path(), 1, {}};
+    const std::string name = matches.front().path().filename().string();
+    return {std::nullopt, 1,
+            "the entry " + name +
+                (matches.front().is_directory(ec) ? " is a folder, not a file" : " is not a file")};
   }
-  return std::nullopt;
+  std::sort(matches.begin(), matches.end(),
+            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+  std::string listed;
+  for (const auto& entry : matches) listed += (listed.empty() ? "" : ", ") + told(entry);
+  return {std::nullopt, matches.size(),
+          "the folder has " + std::to_string(matches.size()) + " entries named " + file_name +
+              " when case is ignored: " + listed};
 }
 
 // parse_data_set; `owner`, when given, holds csv_text and may be freed on the way.
@@ -184,33 +204,39 @@ DataSet parse_data_set(std::string_view name, std::string_view csv_text, std::st
   return parse(name, csv_text, csv_label, sidecar_text, sidecar_label, nullptr, notes);
 }
 
-std::optional<std::filesystem::path> find_data_set_file(const std::filesystem::path& library,
-                                                        std::string_view name) {
+FileLookup look_up_data_set_file(const std::filesystem::path& library, std::string_view name) {
   const auto dot = name.rfind('.');
   const auto member = dot == std::string_view::npos ? name : name.substr(dot + 1);
-  if (member.empty()) return std::nullopt;
-  return find_ignoring_case(library, std::string(member) + ".csv");
+  if (member.empty()) return {std::nullopt, 0, "a data set needs a name"};
+  return look_up_ignoring_case(library, std::string(member) + ".csv");
+}
+
+std::optional<std::filesystem::path> find_data_set_file(const std::filesystem::path& library,
+                                                        std::string_view name) {
+  return look_up_data_set_file(library, name).file;
 }
 
 DataSet read_data_set_file(const std::filesystem::path& csv_path, std::vector<TextColumnNote>* notes) {
   FileBytes csv = read_file(csv_path);
   auto sidecar_name = csv_path.filename();
   sidecar_name.replace_extension(".json");
-  const auto sidecar_path = find_ignoring_case(csv_path.parent_path().empty() ? "." : csv_path.parent_path(),
-                                               sidecar_name.string());
+  const std::filesystem::path folder = csv_path.parent_path().empty() ? "." : csv_path.parent_path();
+  // No entry of the sidecar's name is a data set without one; two, or one that is not a
+  // file, would leave its labels and formats to chance.
+  const FileLookup sidecar = look_up_ignoring_case(folder, sidecar_name.string());
+  if (!sidecar.file && sidecar.entries > 0) throw DataError(csv_path.string(), 0, sidecar.problem);
   std::optional<std::string> sidecar_text;
-  if (sidecar_path) sidecar_text = std::string(read_file(*sidecar_path).text());
+  if (sidecar.file) sidecar_text = std::string(read_file(*sidecar.file).text());
   return parse(csv_path.stem().string(), csv.text(), csv_path.string(),
-               sidecar_text ? &*sidecar_text : nullptr, sidecar_path ? sidecar_path->string() : std::string(),
+               sidecar_text ? &*sidecar_text : nullptr, sidecar.file ? sidecar.file->string() : std::string(),
                &csv, notes);
 }
 
 DataSet load_data_set(const std::filesystem::path& library, std::string_view name,
                       std::vector<TextColumnNote>* notes) {
-  const auto path = find_data_set_file(library, name);
-  if (!path)
-    throw DataError((library / std::string(name)).string(), 0, "no data set of this name in the library");
-  return read_data_set_file(*path, notes);
+  const FileLookup found = look_up_data_set_file(library, name);
+  if (!found.file) throw DataError((library / std::string(name)).string(), 0, found.problem);
+  return read_data_set_file(*found.file, notes);
 }
 
 }  // namespace emu

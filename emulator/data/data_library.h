@@ -23,8 +23,17 @@ struct TextColumnNote {
   std::uint64_t values = 0;   // its values that are not missing
 };
 
-// The file of a data set in a library folder: name "x" or "lib.x" means x.csv,
-// found ignoring case. nullopt when there is none.
+// What a folder holds under a file's name when case is ignored.
+struct FileLookup {
+  std::optional<std::filesystem::path> file;  // the one entry of the name, a file
+  std::size_t entries = 0;                    // the entries of the name, whatever they are
+  std::string problem;  // why there is no file: no entry, several, or one that is not a file
+};
+
+// The file of a data set in a library folder: name "x" or "lib.x" means x.csv, found
+// ignoring case; the folder must hold exactly one entry of that name, and it a file.
+FileLookup look_up_data_set_file(const std::filesystem::path& library, std::string_view name);
+// look_up_data_set_file's file; nullopt when there is none.
 std::optional<std::filesystem::path> find_data_set_file(const std::filesystem::path& library,
                                                         std::string_view name);
 
@@ -33,7 +42,8 @@ std::optional<std::filesystem::path> find_data_set_file(const std::filesystem::p
 DataSet load_data_set(const std::filesystem::path& library, std::string_view name,
                       std::vector<TextColumnNote>* notes = nullptr);
 
-// Reads one CSV file and its sidecar (same name, .json, found ignoring case).
+// Reads one CSV file and its sidecar (same name, .json, found ignoring case; several entries
+// of that name, or one that is not a file, are a DataError).
 DataSet read_data_set_file(const std::filesystem::path& csv_path,
                            std::vector<TextColumnNote>* notes = nullptr);
 

@@ -47,7 +47,9 @@ DataSetHandle* open_data_set(Host& host, DataSet data);
 // The same for a result table the renderer produced, opened for reading back: a read-back
 // pass over it ends with host_view_finish_table (or host_view_finish), and only such a
 // handle takes host_view_finish_table.
-DataSetHandle* open_result_table(Host& host, DataSet data);
+// `by_group` names the BY group whose rows the table holds (empty: none known); where the
+// handle's own view names none, the host's reading place names that one.
+DataSetHandle* open_result_table(Host& host, DataSet data, std::string by_group = {});
 // The host's side of finishing a handle it opened; the handle is invalid afterwards.
 void close_data_set(Host& host, DataSetHandle* handle);
 
@@ -56,8 +58,9 @@ void close_data_set(Host& host, DataSetHandle* handle);
 // which value made it so, once a handle.
 void note_number_refused(Host& host, DataSetHandle* handle, int32_t number);
 
-// The step's BY statement for the input handle. Names match ignoring case. False with
-// *error naming the variable when one is not in the data set.
+// The step's BY statement for the input handle. Names match ignoring case; a variable named
+// again is kept once, where it is first named, with warning 990-5. False with *error naming
+// the variable when one is not in the data set.
 struct ByVariableName {
   std::string name;
   bool descending = false;

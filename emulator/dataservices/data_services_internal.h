@@ -57,6 +57,9 @@ struct HandleRecord {
   bool live = true;
   bool filled = true;         // false for a utility view that no sort has filled yet
   bool result_table = false;  // a renderer's result table opened for reading back
+  // The BY group a result table's rows come from (a BY group's split table grouped by its
+  // panel cells names no BY variable of its own); empty when none is known.
+  std::string rows_by_group;
   bool by_failed = false;
   // The data's BY order is reported once: a step that reads its groups again (a scan before
   // the rendering) meets the same fault and says nothing new.
@@ -111,6 +114,7 @@ struct State {
 
 // The host's own messages about data sets (messages.catalog).
 constexpr int32_t kDataSetMessageSet = 990;
+constexpr int32_t kByVariableRepeatedMessage = 5;
 
 std::map<Host*, std::unique_ptr<State>>& states();
 State* state_of(Host& host);

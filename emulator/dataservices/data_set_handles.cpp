@@ -160,7 +160,9 @@ ReadingPlace place_of(const HandleRecord& record) {
   const std::string missing = record.state->missing_text ? record.state->missing_text() : std::string(".");
   std::string cell = panel_cell_by_its_variables(record, leading, missing);
   if (cell.empty()) cell = record.view->group_values(leading, variables.size() - leading, missing);
-  return {record.view->group_values(0, leading, missing), std::move(cell)};
+  std::string by_group = record.view->group_values(0, leading, missing);
+  if (by_group.empty()) by_group = record.rows_by_group;
+  return {std::move(by_group), std::move(cell)};
 }
 
 // Tells the host where it reads after the handle entered a group or left it.
@@ -278,19 +280,15 @@ using namespace data_services_detail;
 
 namespace {
 
-// Which data set could not be opened, from which library folder, and why: a file that is
-// not there, or the file, line and problem of one that cannot be read.
+// Which data set could not be opened, from which library folder, and why: no file of its
+// name, several, one that is a folder, or the file, line and problem of one that cannot be read.
 std::string cannot_open_text(const std::filesystem::path& library, std::string_view name,
                              const std::exception& failure) {
   std::error_code ignored;
   const std::filesystem::path folder = std::filesystem::absolute(library, ignored).lexically_normal();
   std::string why = failure.what();
-  const size_t dot = name.rfind('.');
-  const std::string_view member = dot == std::string_view::npos ? name : name.substr(dot + 1);
-  if (member.empty()) {
-    why = "a data set needs a name";
-  } else if (!find_data_set_file(library, name)) {
-    why = "the folder has no file " + std::string(member) + ".csv";
+  if (const FileLookup found = look_up_data_set_file(library, name); !found.file) {
+    why = found.problem;
   } else if (const auto* bad = dynamic_cast<const DataError*>(&failure)) {
     const std::filesystem::path file =
         std::filesystem::absolute(bad->file(), ignored).lexically_normal().lexically_proximate(folder);
@@ -382,9 +380,12 @@ DataSetHandle* open_data_set(Host& host, DataSet data) {
   return add_handle(host, std::move(name), std::make_shared<const DataSet>(std::move(data)), true);
 }
 
-DataSetHandle* open_result_table(Host& host, DataSet data) {
+DataSetHandle* open_result_table(Host& host, DataSet data, std::string by_group) {
   DataSetHandle* handle = open_data_set(host, std::move(data));
-  if (HandleRecord* record = find_handle(handle)) record->result_table = true;
+  if (HandleRecord* record = find_handle(handle)) {
+    record->result_table = true;
+    record->rows_by_group = std::move(by_group);
+  }
   return handle;
 }
 

@@ -1,6 +1,7 @@
 #include "emulator/dataservices/data_services_internal.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -447,18 +448,31 @@ bool set_by_list(DataSetHandle* handle, const std::vector<ByVariableName>& varia
     return false;
   }
   std::vector<int32_t> keys;
+  std::vector<std::string> names;
+  std::vector<size_t> told;
   for (const ByVariableName& by : variables) {
     const size_t number = record->data->find_variable(by.name);
     if (number == 0) {
       if (error) *error = "BY variable " + by.name + " is not in data set " + record->name;
       return false;
     }
+    // A variable named again splits no group further and would show twice wherever a group
+    // is named: it is kept once, where it is first named, and said so once.
+    if (std::any_of(keys.begin(), keys.end(),
+                    [&](int32_t key) { return std::abs(key) == static_cast<int32_t>(number); })) {
+      if (std::find(told.begin(), told.end(), number) == told.end()) {
+        told.push_back(number);
+        issue_host_message(*record->state->host, kDataSetMessageSet, kByVariableRepeatedMessage,
+                           {record->data->variable(number).name});
+      }
+      continue;
+    }
     keys.push_back(by.descending ? -static_cast<int32_t>(number) : static_cast<int32_t>(number));
+    names.push_back(by.name);
   }
   record->notsorted = notsorted;
   record->statement_by = keys;
-  record->state->statement_by_names.clear();
-  for (const ByVariableName& by : variables) record->state->statement_by_names.push_back(by.name);
+  record->state->statement_by_names = std::move(names);
   record->statement_by_flags.clear();
   for (int32_t key : keys) record->statement_by_flags.push_back(key < 0 ? 1 : 0);
   record->view->set_by(ByList::from_signed(keys, notsorted));

@@ -19,6 +19,9 @@ namespace {
 
 constexpr uint8_t kOpenWrite = 79;
 constexpr uint8_t kOpenRead = 73;
+// Why a file the program asks for is refused when it would replace one of the run's own.
+constexpr const char* kStepFileRefused =
+    "the run keeps the names stepK.template and stepK.renders.jsonl of the output folder for its own files";
 
 // The text of a stream, kept in blocks filled in turn: a long text grows without being copied
 // and takes at most about one block more than its length.
@@ -184,10 +187,12 @@ class FlatFileStreamObject : public StreamObject {
     if (path->empty()) return rejected_path(*path, "the path is empty");
     for (unsigned char c : *path)
       if (c < 0x20 || c == 0x7F) return rejected_path(*path, "the path holds a control character");
+    const RunFolders& folders = Host::current().run_folders();
+    if (names_step_file(folders, std::string(*path))) return rejected_path(*path, kStepFileRefused);
     // A relative path names a file of the run's output folder, the host's working folder:
     // a program writes its files there wherever vuhost was started, never beside the program.
     std::filesystem::path file(*path);
-    const std::string& out_dir = Host::current().run_folders().out_dir;
+    const std::string& out_dir = folders.out_dir;
     if (file.is_relative() && !out_dir.empty()) file = std::filesystem::path(out_dir) / file;
     path_ = file.string();
     return 0;

@@ -44,7 +44,8 @@ std::string number_text(double value) {
 class AxisChecker {
  public:
   explicit AxisChecker(const AxisCheckContext& context)
-      : table_(context.table),
+      : template_serial_(context.template_serial),
+        table_(context.table),
         names_(context.names),
         dynamics_(context.dynamics),
         place_(context.place),
@@ -248,6 +249,11 @@ class AxisChecker {
   }
 
  private:
+  void issue(int32_t number, const std::vector<std::string>& args) const {
+    issue_once(template_serial_, number, args);
+  }
+
+  const uint64_t template_serial_;
   const Table& table_;
   const TemplateNames& names_;
   const DynamicValues& dynamics_;

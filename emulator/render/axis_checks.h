@@ -41,6 +41,7 @@ using AxisColumns = std::array<std::vector<AxisColumn>, 4>;
 // What the axis checks read: the table about to be drawn, the template's names, the dynamic
 // values given, and the place that messages name.
 struct AxisCheckContext {
+  uint64_t template_serial;  // messages are told once per template and place
   const Table& table;
   const TemplateNames& names;
   const DynamicValues& dynamics;

@@ -24,7 +24,9 @@ DataAccess default_access() {
     if (it == registry().end()) return std::nullopt;
     return it->second.rows;
   };
-  access.open_table = [](std::shared_ptr<const DataSet> data) { return register_data_set(std::move(data)); };
+  access.open_table = [](std::shared_ptr<const DataSet> data, const std::string&) {
+    return register_data_set(std::move(data));
+  };
   access.close_table = [](DataSetHandle* handle) { unregister_data_set(handle); };
   return access;
 }

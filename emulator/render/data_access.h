@@ -26,8 +26,9 @@ struct GroupRows {
 struct DataAccess {
   // Rows of the handle's current BY group (all rows without BY groups); nullopt when unknown.
   std::function<std::optional<GroupRows>(DataSetHandle*)> rows_of;
-  // A readable handle on `data`; null when it cannot be made.
-  std::function<DataSetHandle*(std::shared_ptr<const DataSet> data)> open_table;
+  // A readable handle on `data`, whose rows are those of the BY group `by_group` names (empty:
+  // none known); null when it cannot be made.
+  std::function<DataSetHandle*(std::shared_ptr<const DataSet> data, const std::string& by_group)> open_table;
   std::function<void(DataSetHandle*)> close_table;
   // The data set the step's procedure reads (its DATA=); null when unknown.
   std::function<std::shared_ptr<const DataSet>()> step_input;

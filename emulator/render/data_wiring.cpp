@@ -44,8 +44,9 @@ void use_host_data_services(Host& host) {
     if (auto rows = current_group_rows(handle)) return GroupRows{rows->data, rows->first, rows->end};
     return std::nullopt;
   };
-  access.open_table = [&host](std::shared_ptr<const DataSet> data) -> DataSetHandle* {
-    return data ? open_result_table(host, DataSet(*data)) : nullptr;
+  access.open_table = [&host](std::shared_ptr<const DataSet> data,
+                              const std::string& by_group) -> DataSetHandle* {
+    return data ? open_result_table(host, DataSet(*data), by_group) : nullptr;
   };
   access.close_table = [&host](DataSetHandle* handle) { close_data_set(host, handle); };
   access.step_input = [&host] { return emu::step_input(host); };

@@ -276,10 +276,7 @@ HistogramScale histogram_scale(const std::string& word) {
 // rendered once for its bin sizes, then for its cells; pages repeat their cells) says what it
 // found once.
 void PlotContext::warn(const std::string& why) const {
-  const std::string subject = names_.subject(statement_), place = reading_place_suffix();
-  if (first_time_in_step("computed\n" + std::to_string(tmpl_.serial) + "\n" + subject + "\n" + place + "\n" +
-                         why))
-    issue(kMessageComputeWarning, {subject, place, why});
+  issue_once(tmpl_.serial, kMessageComputeWarning, {names_.subject(statement_), reading_place_suffix(), why});
 }
 
 void PlotContext::warn_beyond_range(const std::string& in_group, std::optional<size_t> variable) const {

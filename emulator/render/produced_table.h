@@ -61,6 +61,10 @@ class Table {
   std::vector<ColumnDescription> columns;
   std::vector<uint64_t> value_counts;  // per column: its "___NOBS___"
   std::vector<bool> referenced;        // per column: the template uses it
+  // The BY group whose rows it holds, as the host names the group it read them from; a
+  // handle opened on the table names that group where its own view does not. Empty when
+  // none is known.
+  std::string by_group;
 
   std::optional<size_t> find(std::string_view column_name) const;
   // Appends a column (missing in every existing row); returns its index.

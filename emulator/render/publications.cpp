@@ -82,6 +82,7 @@ int32_t manager_take_result(ManagerObject& self, Call& call) {
   Table table = std::move(output->rows);
   table.name = unique_table_name(output->name);
   table.label = output->label;
+  table.by_group = Host::current().reading_place().by_group;
   table.fill_value_counts();
   std::optional<CompiledTemplateView> view = compiled_template(output->template_handle);
   if (view) {
@@ -156,7 +157,8 @@ int32_t manager_open(ManagerObject& self, Call& call) {
   if (table == nullptr)
     return refuse("open", "there is no produced table named " + name.value_or("(none)"), kStatusNotFound);
   const DataAccess& access = data_access();
-  DataSetHandle* handle = access.open_table ? access.open_table(data_set_from_table(*table)) : nullptr;
+  DataSetHandle* handle =
+      access.open_table ? access.open_table(data_set_from_table(*table), table->by_group) : nullptr;
   if (handle == nullptr)
     return refuse("open", "table " + *name + " cannot be opened for reading", kStatusFailed);
   self.opened.insert(handle);
@@ -181,11 +183,16 @@ int32_t manager_begin_output(ManagerObject&, Call& call) {
   Table joined;
   joined.name = unique_table_name(text_of(call.find(key::name)).value_or("Output"));
   joined.label = text_of(call.find(key::label)).value_or("");
+  // The joined rows are of one BY group when every cell's are.
+  bool first_cell = true;
   for (int64_t i = 0; atoms != nullptr && i < tables->length; ++i) {
     if (atoms[i] == nullptr || !call.system.is_atom(atoms[i])) continue;
     std::shared_ptr<const Table> cell = table_named(atoms[i]->text);
     if (cell == nullptr)
       return refuse("begin_output", "there is no produced table named " + atoms[i]->text, kStatusNotFound);
+    if (first_cell) joined.by_group = cell->by_group;
+    if (cell->by_group != joined.by_group) joined.by_group.clear();
+    first_cell = false;
     std::vector<size_t> place;
     for (const ColumnDescription& column : cell->columns) {
       std::optional<size_t> at = joined.find(column.name);

@@ -134,6 +134,20 @@ void names_in(const Value& value, std::vector<const Value*>& out) {
   }
 }
 
+// Calls `each` with the option and each class variable a layout names (a data panel's
+// classvars=, a lattice's rowvar= and columnvar=).
+template <class Each>
+void for_each_class_variable(const Statement& statement, Each&& each) {
+  for (const ClassLayout& layout : kClassLayouts) {
+    if (!same_word(layout.kind, statement.kind)) continue;
+    const Entry* entry = statement.find(layout.option);
+    if (entry == nullptr) continue;
+    std::vector<const Value*> names;
+    names_in(entry->value, names);
+    for (const Value* name : names) each(layout.option, *name);
+  }
+}
+
 class Checker {
  public:
   Checker(const Template& tmpl, const TemplateNames& names, const Table& table, const DynamicValues& dynamics)
@@ -325,19 +339,12 @@ class Checker {
   }
 
   void check_layout(const Statement& statement) {
-    for (const ClassLayout& layout : kClassLayouts) {
-      if (!same_word(layout.kind, statement.kind)) continue;
-      const Entry* entry = statement.find(layout.option);
-      if (entry == nullptr) continue;
-      std::vector<const Value*> names;
-      names_in(entry->value, names);
-      for (const Value* name : names)
-        if (!column(name->text)) {
-          issue(kMessageUnknownName, {subject(statement), place_, std::string(layout.option) + "=",
-                                      name->text, "the layout is not drawn"});
-          leave_out(statement);
-        }
-    }
+    for_each_class_variable(statement, [&](std::string_view option, const Value& name) {
+      if (column(name.text)) return;
+      issue(kMessageUnknownName,
+            {subject(statement), place_, std::string(option) + "=", name.text, "the layout is not drawn"});
+      leave_out(statement);
+    });
   }
 
   // The axis (0 X, 1 Y, 2 X2, 3 Y2) a role of the plot draws on, or nullopt.
@@ -411,7 +418,13 @@ class Checker {
     }
   }
 
-  AxisCheckContext axis_context() const { return {table_, names_, dynamics_, place_, one_panel_cell_}; }
+  AxisCheckContext axis_context() const {
+    return {tmpl_.serial, table_, names_, dynamics_, place_, one_panel_cell_};
+  }
+  // What the template's checks find is told once per template, place and words.
+  void issue(int32_t number, const std::vector<std::string>& args) const {
+    issue_once(tmpl_.serial, number, args);
+  }
 
   const Template& tmpl_;
   const TemplateNames& names_;
@@ -426,26 +439,36 @@ class Checker {
   std::map<const Statement*, AxisColumns> axis_columns_;
 };
 
-void collect_panel_variables(const Statements& statements, std::vector<std::string>& out) {
+void collect_panel_variables(const Statements& statements, PanelCellVariables& out) {
   for (const Statement& statement : statements) {
-    if (statement.is("layout"))
-      for (const ClassLayout& layout : kClassLayouts)
-        if (same_word(layout.kind, statement.kind))
-          if (const Entry* entry = statement.find(layout.option)) {
-            std::vector<const Value*> names;
-            names_in(entry->value, names);
-            for (const Value* name : names) out.push_back(name->text);
-          }
+    if (statement.is("layout")) {
+      // The layout's names with the options naming them, each once.
+      std::vector<std::pair<std::string, std::string>> named;
+      for_each_class_variable(statement, [&](std::string_view layout_option, const Value& name) {
+        const std::string option = std::string(layout_option) + "=";
+        const auto earlier = std::find_if(named.begin(), named.end(),
+                                          [&](const auto& one) { return same_word(one.first, name.text); });
+        if (earlier == named.end()) {
+          named.emplace_back(name.text, option);
+          out.names.push_back(name.text);
+        } else if (std::none_of(out.repeated.begin(), out.repeated.end(),
+                                [&](const auto& repeat) { return same_word(repeat.name, name.text); })) {
+          out.repeated.push_back({"layout " + statement.kind,
+                                  earlier->second == option ? option : earlier->second + " and " + option,
+                                  earlier->first});
+        }
+      });
+    }
     collect_panel_variables(statement.children, out);
   }
 }
 
 }  // namespace
 
-std::vector<std::string> panel_cell_variables(const Template& tmpl) {
-  std::vector<std::string> names;
-  collect_panel_variables(tmpl.graph.children, names);
-  return names;
+PanelCellVariables panel_cell_variables(const Template& tmpl) {
+  PanelCellVariables variables;
+  collect_panel_variables(tmpl.graph.children, variables);
+  return variables;
 }
 
 std::string reading_place_suffix() { return place_suffix(Host::current().reading_place()); }

@@ -36,8 +36,19 @@ using DynamicValues = std::vector<std::pair<std::string, Cell>>;
 DrawPlan check_references(const Template& tmpl, const Table& table, const DynamicValues& dynamics = {});
 
 // The variables a template draws its panel cells by: a data panel's class variables, a
-// lattice's row and column variables, in order.
-std::vector<std::string> panel_cell_variables(const Template& tmpl);
+// lattice's row and column variables, in order, each once; and each variable a layout names
+// more than once (classvars=(g g), or rowvar= and columnvar= naming one variable), which
+// forms its cells once.
+struct PanelCellVariables {
+  struct Repeat {
+    std::string layout;   // "layout datapanel"
+    std::string options;  // "classvars=", "rowvar= and columnvar="
+    std::string name;
+  };
+  std::vector<std::string> names;
+  std::vector<Repeat> repeated;
+};
+PanelCellVariables panel_cell_variables(const Template& tmpl);
 
 // How messages name where the host was reading: " (BY group ...; panel cell ...)" or "".
 std::string reading_place_suffix();

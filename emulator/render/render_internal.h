@@ -38,6 +38,7 @@ inline constexpr int32_t kMessageLogAxisFallback = 13;        // axis, place, va
 inline constexpr int32_t kMessageViewRangeReversed = 14;      // axis, place, minimum, maximum
 inline constexpr int32_t kMessageCharacterNumericRole = 16;   // plot, place, role, variable
 inline constexpr int32_t kMessageUnknownFormat = 17;          // statement, option, format
+inline constexpr int32_t kMessageClassVariableRepeated = 30;  // layout, options, variable
 inline constexpr int32_t kMessageUnknownVariableFormat = 18;  // statement, option, format, variable
 inline constexpr int32_t kMessageTickValuesNoValue = 19;      // axis, place, values, variable
 // axis, place, values, the type they are for, the variable's kind, the variable, the axis type
@@ -78,6 +79,11 @@ void tell_row_weights(RowWeightRole role, const std::string& variable, const Val
 // True the first time in a step that `text` is told: the passes of a step that summarize the
 // same data (percent totals, the summary itself) tell a statistic beyond range once.
 bool first_time_in_step(const std::string& text);
+// Issues a renderer message once per step for the template drawn (by its serial) and the
+// message's words, the place among them: a template drawn again for the same place (a panel
+// cell read for its computed values, then drawn with them; a page repeating its cells) says
+// what it found there once.
+void issue_once(uint64_t template_serial, int32_t number, const std::vector<std::string>& args);
 void note_compile(bool ok);
 void note_publish();
 void note_render();

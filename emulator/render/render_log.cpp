@@ -229,7 +229,7 @@ void append_render_record(RenderRecord record) {
   // Without an output folder nothing is written: the record is not even built.
   const std::string dir = render_output_dir();
   if (dir.empty()) return;
-  const std::string name = "step" + std::to_string(Host::current().step_number()) + ".renders.jsonl";
+  const std::string name = step_file_name(Host::current().step_number(), StepFileKind::render_records);
   const std::filesystem::path path = std::filesystem::path(dir) / name;
   const auto [file, started] = files.try_emplace(path.string());
   StepFile& step_file = file->second;

@@ -119,6 +119,12 @@ namespace render {
 
 void note_summary_run() { ++state().counters.summary_runs; }
 bool first_time_in_step(const std::string& text) { return state().told.insert(text).second; }
+
+void issue_once(uint64_t template_serial, int32_t number, const std::vector<std::string>& args) {
+  std::string told = "told\n" + std::to_string(template_serial) + "\n" + std::to_string(number);
+  for (const std::string& arg : args) told += "\n" + arg;
+  if (first_time_in_step(told)) issue(number, args);
+}
 void note_compile(bool ok) { ++(ok ? state().counters.compiles : state().counters.failed_compiles); }
 void note_publish() { ++state().counters.publishes; }
 void note_render() { ++state().counters.renders; }

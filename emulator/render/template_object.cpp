@@ -152,7 +152,8 @@ int32_t compile(TemplateCompilerObject& self, Call& call) {
   }
   put_pointer(out, nullptr);
   std::string_view source(text ? text : "", static_cast<size_t>(*length));
-  write_output_file("step" + std::to_string(Host::current().step_number()) + ".template", source, false);
+  write_output_file(step_file_name(Host::current().step_number(), StepFileKind::template_text), source,
+                    false);
   CompileResult result = emu::compile(source);
   if (!result.ok()) {
     // The user never sees the text a procedure writes: the statement at fault and the text
@@ -177,8 +178,11 @@ int32_t compile(TemplateCompilerObject& self, Call& call) {
   self.compiled.push_back(compiled);
   put_pointer(out, compiled->handle());
   note_compile(true);
-  // Messages name a panel cell by what the template draws its cells by.
-  set_panel_cell_variables(Host::current(), panel_cell_variables(compiled->tmpl));
+  // Messages name a panel cell by what the template draws its cells by, each variable once.
+  PanelCellVariables panel = panel_cell_variables(compiled->tmpl);
+  for (const PanelCellVariables::Repeat& repeat : panel.repeated)
+    issue(kMessageClassVariableRepeated, {repeat.layout, repeat.options, repeat.name});
+  set_panel_cell_variables(Host::current(), std::move(panel.names));
   return 0;
 }
 
@@ -219,7 +223,7 @@ void run_template_step(const ProgramStep& step) {
     return;
   }
   const std::string text = step_text_in_place(step, 1);
-  write_output_file("step" + std::to_string(host.step_number()) + ".template", text, false);
+  write_output_file(step_file_name(host.step_number(), StepFileKind::template_text), text, false);
   CompileResult result = emu::compile(text);
   if (!result.ok()) {
     CompileError error = *result.error;

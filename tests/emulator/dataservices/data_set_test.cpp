@@ -194,6 +194,60 @@ TEST_F(LibraryTest, AnOpenErrorNamesTheDataSetTheLibraryAndTheReason) {
   expect_clean_end();
 }
 
+// A name picks one entry of the folder, the one its file name matches when case is ignored:
+// where several match (the files Twins.csv and twins.csv, or a file and a folder) every spelling
+// of the name is an error naming each of them, a folder marked as one; a lone entry that is a
+// folder is told as one. A sidecar follows the same rule. One file of the name is read, however
+// the name is spelt.
+TEST_F(LibraryTest, ANameMatchingSeveralEntriesOrAFolderIsAnError) {
+  write("Twins.csv", "a\n1\n2\n");
+  write("twins.csv", "a\n1\n2\n3\n");
+  fs::create_directories(dir_ / "bad_folder.csv");
+  write("mixed.csv", "a\n1\n");
+  fs::create_directories(dir_ / "MIXED.csv");
+  write("paired.csv", "a\n1\n");
+  write("paired.json", "{}\n");
+  write("Paired.json", "{}\n");
+  write("boxed.csv", "a\n1\n");
+  fs::create_directories(dir_ / "boxed.json");
+  write("Single.csv", "a\n1\n2\n3\n4\n");
+  struct Case {
+    const char* name;
+    std::string reason;  // empty: the data set opens
+  };
+  const Case cases[] = {
+      {"twins", "the folder has 2 entries named twins.csv when case is ignored: Twins.csv, twins.csv"},
+      {"Twins", "the folder has 2 entries named Twins.csv when case is ignored: Twins.csv, twins.csv"},
+      {"work.TWINS", "the folder has 2 entries named TWINS.csv when case is ignored: Twins.csv, twins.csv"},
+      {"bad_folder", "the entry bad_folder.csv is a folder, not a file"},
+      {"BAD_FOLDER", "the entry bad_folder.csv is a folder, not a file"},
+      {"mixed",
+       "the folder has 2 entries named mixed.csv when case is ignored: MIXED.csv (a folder), mixed.csv"},
+      {"paired",
+       "paired.csv: the folder has 2 entries named paired.json when case is ignored: Paired.json, "
+       "paired.json"},
+      {"boxed", "boxed.csv: the entry boxed.json is a folder, not a file"},
+      {"single", ""},
+      {"SINGLE", ""},
+  };
+  const std::string folder = fs::absolute(dir_).lexically_normal().string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    DataSetHandle* handle = emu::open_data_set_in(host_, dir_, c.name, &error);
+    if (c.reason.empty()) {
+      ASSERT_NE(handle, nullptr) << error;
+      EXPECT_EQ(emu::data_set_of(handle)->row_count(), 4u);
+      emu::close_data_set(host_, handle);
+      continue;
+    }
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(error, std::string("data set ") + c.name + " in the library folder " + folder +
+                         " cannot be opened: " + c.reason);
+  }
+  expect_clean_end();
+}
+
 // A variable of numbers that other values made character is named with the value that made it
 // so, quoted and cut when long (at a character's start), once, when a statement refuses it
 // where it needs numbers: the variable the refusal names, else the one described last.

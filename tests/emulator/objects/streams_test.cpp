@@ -186,6 +186,64 @@ TEST_F(FlatFileTest, BadPathsAreRefusedAtCreate) {
   }
 }
 
+// The names stepK.template and stepK.renders.jsonl of the output folder are the run's own, for
+// any step and in any case, however a path reaches that folder: the host refuses them at
+// create, and what is there stays whole. The same names elsewhere, and other names there, are
+// files like any other; without an output folder the run writes none of its own.
+TEST_F(FlatFileTest, TheRunsOwnFilesAreRefused) {
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out / "sub");
+  fs::create_symlink(out, dir_ / "alias");
+  std::ofstream(out / "step1.template", std::ios::binary) << "the run's";
+  const std::string why =
+      "the run keeps the names stepK.template and stepK.renders.jsonl of the output folder for its own "
+      "files";
+  struct Case {
+    std::string path;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"step1.template", true},
+      {"step2.renders.jsonl", true},
+      {"step12.template", true},
+      {"STEP1.Template", true},
+      {"Step3.RENDERS.JSONL", true},
+      {"./step1.template", true},
+      {"sub/../step1.template", true},
+      {(out / "step1.renders.jsonl").string(), true},
+      {(dir_ / "alias" / "step2.template").string(), true},
+      {"../out/step9.renders.jsonl", true},
+      {"step1.templates", false},
+      {"step.template", false},
+      {"stepA.template", false},
+      {"step1.renders.json", false},
+      {"step1.template.vu", false},
+      {"sub/step1.template", false},
+      {"../step1.template", false},
+  };
+  for (const bool with_output_folder : {true, false}) {
+    host_.set_run_folders({dir_.string(), with_output_folder ? out.string() : std::string()});
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.path + (with_output_folder ? "" : " without an output folder"));
+      // Without an output folder a relative path is taken from the current folder: only the
+      // absolute ones are tried there.
+      if (!with_output_folder && fs::path(c.path).is_relative()) continue;
+      const bool refused = c.refused && with_output_folder;
+      {
+        host::FlatFileStream stream;
+        EXPECT_EQ(host::FlatFileStream::create(stream, c.path).failed(), refused);
+      }
+      const std::vector<std::string> findings =
+          refused ? std::vector<std::string>{"the file \"" + c.path + "\" could not be written: " + why + "."}
+                  : std::vector<std::string>{};
+      EXPECT_EQ(host_.end_step().problems, findings);
+      session_.begin_step();
+    }
+  }
+  std::ifstream in(out / "step1.template", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the run's");
+}
+
 // A file the host cannot write fails the call that finds it (the open in a missing folder or
 // under a regular file, the close over a folder) and is a finding of the step, which vuhost's
 // exit status counts; the step's own code is the module's. A file it cannot read is not.

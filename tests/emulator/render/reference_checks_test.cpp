@@ -348,6 +348,37 @@ TEST_F(ReferenceChecks, AViewRangeOfDynamicsIsJudgedByTheirValues) {
   end_step_clean();
 }
 
+// A layout that names a class variable again forms its cells by it once: the variable is kept
+// where it is first named (in any case), and the repeat is reported once with the layout and the
+// options that name it.
+TEST(PanelCellVariables, AClassVariableNamedAgainIsKeptOnce) {
+  struct Case {
+    const char* layout;
+    std::vector<std::string> names;
+    std::string repeated;  // "layout|options|variable", empty when none is
+  };
+  const Case cases[] = {
+      {"datapanel classvars=(p q)", {"p", "q"}, ""},
+      {"datapanel classvars=(p P q p)", {"p", "q"}, "layout datapanel|classvars=|p"},
+      {"datalattice rowvar=p columnvar=p", {"p"}, "layout datalattice|rowvar= and columnvar=|p"},
+      {"datalattice rowvar=p columnvar='P'n", {"p"}, "layout datalattice|rowvar= and columnvar=|p"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    const emu::CompileResult compiled =
+        emu::compile(std::string("define statgraph g;begingraph;layout ") + c.layout +
+                     ";layout prototype;ScatterPlot X=X Y=Y;endlayout;endlayout;"
+                     "endgraph;end;");
+    ASSERT_TRUE(compiled.ok());
+    const emu::render::PanelCellVariables variables = emu::render::panel_cell_variables(*compiled.tmpl);
+    EXPECT_EQ(variables.names, c.names);
+    std::string repeated;
+    for (const auto& repeat : variables.repeated)
+      repeated += (repeated.empty() ? "" : ";") + repeat.layout + "|" + repeat.options + "|" + repeat.name;
+    EXPECT_EQ(repeated, c.repeated);
+  }
+}
+
 // A panel cell is named by the variables the template draws its cells by, also when the host
 // reads the cells grouped by other columns (an index the module ordered the cells by), as
 // long as the cell holds one value of each; else by what the rows are grouped by.
@@ -366,11 +397,8 @@ TEST_F(ReferenceChecks, APanelCellIsNamedByTheVariablesTheTemplateDrawsItsCellsB
       "define statgraph g;begingraph;layout datalattice rowvar=p columnvar='q'n;layout prototype;"
       "ScatterPlot X=X Y=Y;endlayout;endlayout;endgraph;end;");
   ASSERT_TRUE(lattice.ok());
-  EXPECT_EQ(emu::render::panel_cell_variables(*lattice.tmpl), (std::vector<std::string>{"p", "q"}));
-  // The finding whose place is read: a name the table lacks.
-  const emu::CompileResult compiled = emu::compile(
-      "define statgraph g;begingraph;layout overlay;Histogram X / freq=f name=\"H\";endlayout;endgraph;end;");
-  ASSERT_TRUE(compiled.ok());
+  EXPECT_EQ(emu::render::panel_cell_variables(*lattice.tmpl).names, (std::vector<std::string>{"p", "q"}));
+  EXPECT_TRUE(emu::render::panel_cell_variables(*lattice.tmpl).repeated.empty());
   struct Case {
     std::vector<std::string> panel_variables;
     std::vector<std::string> places;  // of the three groups
@@ -388,6 +416,12 @@ TEST_F(ReferenceChecks, APanelCellIsNamedByTheVariablesTheTemplateDrawsItsCellsB
   };
   const emu::render::Table table = small_table();
   for (const Case& c : cases) {
+    // The finding whose place is read: a name the table lacks. A finding is told once per
+    // template and place, and cases name the same places: each draws a template of its own.
+    const emu::CompileResult compiled = emu::compile(
+        "define statgraph g;begingraph;layout overlay;Histogram X / freq=f "
+        "name=\"H\";endlayout;endgraph;end;");
+    ASSERT_TRUE(compiled.ok());
     emu::set_panel_cell_variables(host(), c.panel_variables);
     std::vector<std::string> places;
     for (int group = 0; group < 3; ++group) {

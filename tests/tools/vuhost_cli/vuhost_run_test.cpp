@@ -239,6 +239,95 @@ TEST_F(VuhostRunTest, AFileTheRunCouldNotWriteMakesTheStatusOne) {
   }
 }
 
+// A template file that names one of the run's own files (stepK.template or stepK.renders.jsonl
+// of the output folder, of this step, an earlier or a later one, however spelt) is refused by
+// the host as a file it cannot write is: the warnings name it, the step draws its graph and
+// ends with 0, the exit status is 1, and every file of the run holds what the run wrote.
+TEST_F(VuhostRunTest, ATemplateFileNamingTheRunsOwnFilesIsRefused) {
+  const auto chart = [](const std::string& name) {
+    return "proc vuchart data=a tmplout='" + name + "'; scatter x=x y=y; run;\n";
+  };
+  const auto matrix = [](const std::string& name) {
+    return "proc vumatrix data=a __tmplout__='" + name + "'; panelby g; scatter x=x y=y; run;\n";
+  };
+  const std::string plain_chart = "proc vuchart data=a; scatter x=x y=y; run;\n";
+  const std::string plain_matrix = "proc vumatrix data=a; panelby g; scatter x=x y=y; run;\n";
+  const std::string why =
+      "the run keeps the names stepK.template and stepK.renders.jsonl of the output folder for its own "
+      "files";
+  struct Case {
+    const char* what;
+    std::string program;
+    Lines steps;       // each step's procedure
+    size_t refusing;   // the step, from 1, whose file is refused
+    std::string name;  // the path as the program gives it
+  };
+  const std::string absolute = (out() / "step1.renders.jsonl").string();
+  const std::vector<Case> cases = {
+      {"VUCHART, its own render records",
+       chart("step1.renders.jsonl"),
+       {"VUCHART"},
+       1,
+       "step1.renders.jsonl"},
+      {"VUMATRIX, its own template", matrix("step1.template"), {"VUMATRIX"}, 1, "step1.template"},
+      {"VUCHART, a later step's template",
+       chart("step2.template") + plain_matrix,
+       {"VUCHART", "VUMATRIX"},
+       1,
+       "step2.template"},
+      {"VUMATRIX, a later step's records in capitals",
+       matrix("STEP2.RENDERS.JSONL") + plain_chart,
+       {"VUMATRIX", "VUCHART"},
+       1,
+       "STEP2.RENDERS.JSONL"},
+      {"VUCHART, an earlier step's records through ..",
+       plain_matrix + chart("../out/step1.renders.jsonl"),
+       {"VUMATRIX", "VUCHART"},
+       2,
+       "../out/step1.renders.jsonl"},
+      {"VUMATRIX, an earlier step's records by an absolute path",
+       plain_chart + matrix(absolute),
+       {"VUCHART", "VUMATRIX"},
+       2,
+       absolute},
+      {"VUCHART, an earlier step's template through ./",
+       plain_chart + chart("./Step1.template"),
+       {"VUCHART", "VUCHART"},
+       2,
+       "./Step1.template"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_out();
+    const VuhostRun run = vuhost(c.program);
+    Lines expected;
+    Lines files;
+    for (size_t k = 1; k <= c.steps.size(); ++k) {
+      if (k == c.refusing) {
+        const std::string host_line = "the file \"" + c.name + "\" could not be written: " + why + ".";
+        expected.push_back("WARNING: host: " + host_line);
+        expected.push_back(not_written(c.name));
+        expected.push_back("NOTE: host: step left a problem: " + host_line);
+      }
+      expected.push_back(ended(c.steps[k - 1], static_cast<int>(k)));
+      files.push_back("step" + std::to_string(k) + ".renders.jsonl");
+      files.push_back("step" + std::to_string(k) + ".template");
+    }
+    EXPECT_EQ(run.log, expected);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(written(), files);
+    // Each file holds the run's own text: a template, and one publication record a line.
+    for (size_t k = 1; k <= c.steps.size(); ++k) {
+      const std::string step = "step" + std::to_string(k);
+      EXPECT_EQ(read_file(out() / (step + ".template")).rfind("define statgraph ", 0), 0u) << step;
+      const Lines records = lines_of(read_file(out() / (step + ".renders.jsonl")));
+      ASSERT_FALSE(records.empty()) << step;
+      for (const std::string& record : records) EXPECT_EQ(record.rfind("{\"action\":", 0), 0u) << step;
+    }
+  }
+}
+
 // A program that ends inside a comment, a quoted text or a statement without its ";" runs its
 // complete steps; the unfinished end is an error that names its place and what is not run, and
 // the exit status is 1. Nothing goes to stderr: the run was made.
