@@ -27,8 +27,9 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   const PlotReader& reader = plot.reader();
   const PlotValues& v = group.values;
   const RowWeights row_weights = v.row_weights();
-  // The values the weights keep, with their frequencies and weights.
+  // The values the weights keep, with their frequencies and weights; which of them weigh.
   std::vector<double> present, frequencies, weights;
+  std::vector<bool> weighs;
   double total = 0, observations = 0;
   for (size_t i = 0; i < v.x.size(); ++i) {
     double f = 1, w = 1;
@@ -36,6 +37,7 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
     present.push_back(v.x[i]);
     if (!v.frequencies.empty()) frequencies.push_back(f);
     if (!v.weights.empty()) weights.push_back(w);
+    weighs.push_back(f * w > 0);
     total += f * w;
     observations += f;
   }
@@ -47,14 +49,22 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   const RowWeights kept{frequencies, weights};
   const int exponent = range_scale_exponent(largest_magnitude(present));
   const std::vector<double> values = scaled(std::move(present), exponent);
-  auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+  // The curve spans the values that weigh, and they alone decide its bins' resolution: a row of
+  // weight 0 counts in N only (stats README, "Rows of weight 0"). None weighs: no curve is drawn
+  // (below), over the values' range.
+  std::vector<double> weighing;
+  if (std::find(weighs.begin(), weighs.end(), false) != weighs.end())
+    for (size_t i = 0; i < values.size(); ++i)
+      if (weighs[i]) weighing.push_back(values[i]);
+  const std::vector<double>& spanned = weighing.empty() ? values : weighing;
+  auto [lo, hi] = std::minmax_element(spanned.begin(), spanned.end());
   const std::vector<double> grid = grid_points(*lo, *hi, kCurvePoints);
   const std::vector<double> x = scaled(grid, -exponent);
   // The density of the scaled values, times 2^exponent, is that of the values.
   double factor = std::ldexp(1.0, exponent);
   if (reader.has("scale")) {
     const BinSpec bins =
-        automatic_bins(observations, *lo, *hi, binding_resolution(values, observations, *lo, *hi));
+        automatic_bins(observations, *lo, *hi, binding_resolution(spanned, observations, *lo, *hi));
     factor = density_scale(histogram_scale(reader.word("scale")), observations, bins.width);
   } else if (bars) {
     // On a count scale the curve's area is its own values' total, sum f*w: what bars of its
@@ -63,7 +73,7 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   }
   std::vector<double> y;
   if (!(total > 0)) {
-    plot.warn(group.in_group + "its values are missing: every value has the weight 0");
+    plot.warn(group.in_group + "its values are missing: " + std::string(kAllOfWeight0));
     return missing_curve(x, false, false);
   }
   if (const Value* kernel = reader.call("kernel")) {

@@ -64,7 +64,8 @@ host::Status write_bins_and_clipping(MatrixPlotContext& context) {
   if (context.is(PlotKind::histogram)) {
     tpl_refuse_bad_bin_width(context.options, slot::binwidth,
                              host::message_ref<msg::matrix::bin_width_not_positive>);
-    tpl_write_histogram_bins(out, options, kHistogramBinOptions, slot::x, state.histogram_asks);
+    tpl_write_histogram_bins(out, options, kHistogramBinOptions, {slot::x, slot::weight, slot::freq},
+                             state.histogram_asks);
   }
   if (context.is(PlotKind::heatmap)) write_heat_map_bins(context);
   if (context.is(PlotKind::ellipse) || context.is(PlotKind::ellipse_parm)) out.text(" clip=true");

@@ -73,19 +73,16 @@ TEST_F(NothingDrawnTest, AChartWithoutValuesSaysWhy) {
       {"means of nothing in BY group 2",
        "proc vuchart data=w; by b; hbar c / response=y stat=mean weight=w; run;",
        {kWeightNote,
-        "WARNING: The HBAR chart of y draws nothing (BY group b=2): every row either has no value of y or is "
-        "left "
-        "out by WEIGHT=w (negative, 0 or missing)."}},
+        "WARNING: The HBAR chart of y draws nothing (BY group b=2): every row either has no value of y, is "
+        "left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."}},
       {"two charts, one note",
        "proc vuchart data=w; by b; vbar c / response=y stat=mean weight=w; vline c / response=y stat=median "
        "weight=w; run;",
        {"WARNING: The WEIGHT variable is applied to all summarized charts.", kWeightNote,
-        "WARNING: The VBAR chart of y draws nothing (BY group b=2): every row either has no value of y or is "
-        "left "
-        "out by WEIGHT=w (negative, 0 or missing).",
-        "WARNING: The VLINE chart of y draws nothing (BY group b=2): every row either has no value of y or "
-        "is left "
-        "out by WEIGHT=w (negative, 0 or missing)."}},
+        "WARNING: The VBAR chart of y draws nothing (BY group b=2): every row either has no value of y, is "
+        "left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing.",
+        "WARNING: The VLINE chart of y draws nothing (BY group b=2): every row either has no value of y, is "
+        "left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."}},
       {"no response value in BY group 1",
        "proc vuchart data=noy; by b; vline c / response=y; run;",
        {"WARNING: The VLINE chart of y draws nothing (BY group b=1): no row has a value of y."}},
@@ -99,14 +96,11 @@ TEST_F(NothingDrawnTest, AChartWithoutValuesSaysWhy) {
        "proc vumatrix data=w; by b; panelby p; dot c / response=y stat=mean weight=w; run;",
        {kWeightNote,
         "WARNING: The DOT chart of y draws nothing (BY group b=1; panel cell p=P): every row either has no "
-        "value "
-        "of y or is left out by WEIGHT=w (negative, 0 or missing).",
+        "value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing.",
         "WARNING: The DOT chart of y draws nothing (BY group b=2; panel cell p=P): every row either has no "
-        "value "
-        "of y or is left out by WEIGHT=w (negative, 0 or missing).",
+        "value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing.",
         "WARNING: The DOT chart of y draws nothing (BY group b=2; panel cell p=Q): every row either has no "
-        "value "
-        "of y or is left out by WEIGHT=w (negative, 0 or missing)."}},
+        "value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."}},
       {"no response value in a panel cell of BY group 1",
        "proc vumatrix data=noy; by b; panelby p; vline c / response=y; run;",
        {"WARNING: The VLINE chart of y draws nothing (BY group b=1; panel cell p=P): no row has a value of "
@@ -201,18 +195,18 @@ TEST_F(NothingDrawnTest, AHeatMapOfRowsOfWeight0IsNotDrawn) {
       {"panel cell",
        "proc vumatrix data=hz; panelby p; heatmap x=x y=y / weight=w; run;",
        {kNote,
-        "WARNING: Renderer, HeatMap HEATMAP (panel cell p=P): no heat map is drawn: every value has the "
-        "weight 0."}},
+        "WARNING: Renderer, HeatMap HEATMAP (panel cell p=P): no heat map is drawn: every value is of weight "
+        "0, which adds nothing."}},
       {"BY group",
        "proc vuchart data=hz; by p; heatmap x=x y=y / weight=w; run;",
        {kNote,
-        "WARNING: Renderer, HeatMap HEATMAP (BY group p=P): no heat map is drawn: every value has the weight "
-        "0."}},
+        "WARNING: Renderer, HeatMap HEATMAP (BY group p=P): no heat map is drawn: every value is of weight "
+        "0, which adds nothing."}},
       {"a histogram alike",
        "proc vuchart data=hz; by p; histogram x / weight=w; run;",
        {kNote,
-        "WARNING: Renderer, Histogram1 (BY group p=P): no histogram is drawn: every value has the weight "
-        "0."}},
+        "WARNING: Renderer, Histogram1 (BY group p=P): no histogram is drawn: every value is of weight 0, "
+        "which adds nothing."}},
   });
 }
 
