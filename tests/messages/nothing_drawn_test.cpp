@@ -114,6 +114,11 @@ TEST_F(NothingDrawnTest, AChartWithoutValuesSaysWhy) {
 // not told.
 TEST_F(NothingDrawnTest, AGroupWithoutRowsSaysWhy) {
   const char kNoGraph[] = "WARNING: No graph is drawn: there is no data to draw.";
+  // The rows a missing category, group or panel value leaves out, once per step and variable.
+  const auto missing = [](const char* variable, const char* rows, const char* statement) {
+    return std::string("NOTE: A missing value of ") + variable + " leaves out " + rows +
+           " rows; the MISSING option of the " + statement + " statement keeps them.";
+  };
   // A column without a value reads as numbers.
   const char kNumbers[] = "NOTE: The numeric category variable c has no format; BEST6. is used.";
   expect_cases({
@@ -123,6 +128,7 @@ TEST_F(NothingDrawnTest, AGroupWithoutRowsSaysWhy) {
         "WARNING: Nothing is drawn (BY group b=2): every row is left out by FREQ=f (below 1 or missing) or "
         "has a "
         "missing value of c.",
+        missing("c", "1 of the 9", "VBAR"),
         "WARNING: No graph is drawn for the BY group b=2: it has no data to draw."}},
       {"with a group variable",
        "proc vuchart data=f; by b; vbar c / response=y group=g freq=f; run;",
@@ -130,10 +136,11 @@ TEST_F(NothingDrawnTest, AGroupWithoutRowsSaysWhy) {
         "WARNING: Nothing is drawn (BY group b=2): every row is left out by FREQ=f (below 1 or missing) or "
         "has a "
         "missing value of c or g.",
+        missing("c", "1 of the 9", "VBAR"),
         "WARNING: No graph is drawn for the BY group b=2: it has no data to draw."}},
       {"cells left out by FREQ=",
        "proc vumatrix data=f; by b; panelby p; vbar c / response=y freq=f; run;",
-       {kFrequencyNote,
+       {missing("p", "1 of the 9", "PANELBY"), kFrequencyNote,
         "WARNING: Nothing is drawn (BY group b=2; panel cell p=P): every row is left out by FREQ=f (below 1 "
         "or "
         "missing) or has a missing value of c.",
@@ -146,6 +153,7 @@ TEST_F(NothingDrawnTest, AGroupWithoutRowsSaysWhy) {
         "WARNING: Nothing is drawn (BY group b=3; panel cell p=Q): every row is left out by FREQ=f (below 1 "
         "or "
         "missing) or has a missing value of c.",
+        missing("c", "1 of the 9", "VBAR"),
         "WARNING: No graph is drawn for the BY group b=2: it has no data to draw.",
         "WARNING: No graph is drawn for the BY group b=3: it has no data to draw."}},
       {"MISSING keeps the categories",
@@ -159,14 +167,16 @@ TEST_F(NothingDrawnTest, AGroupWithoutRowsSaysWhy) {
         "WARNING: Nothing is drawn (panel cell p=P): every row is left out by FREQ=f (below 1 or missing)."}},
       {"no category value",
        "proc vuchart data=nocat; vbar c / response=y; run;",
-       {kNumbers, "WARNING: Nothing is drawn: every row has a missing value of c.", kNoGraph}},
+       {kNumbers, "WARNING: Nothing is drawn: every row has a missing value of c.",
+        missing("c", "2 of the 2", "VBAR"), kNoGraph}},
       {"no row with both a category and a group value",
        "proc vuchart data=nocls; vbar c / response=y group=g; run;",
-       {"WARNING: Nothing is drawn: every row has a missing value of c or g.", kNoGraph}},
+       {"WARNING: Nothing is drawn: every row has a missing value of c or g.",
+        missing("c", "1 of the 2", "VBAR"), missing("g", "1 of the 2", "VBAR"), kNoGraph}},
       {"no category value in a cell",
        "proc vumatrix data=nocat; panelby p; vbar c / response=y; run;",
        {kNumbers, "WARNING: Nothing is drawn (panel cell p=P): every row has a missing value of c.",
-        kNoGraph}},
+        missing("c", "2 of the 2", "VBAR"), kNoGraph}},
   });
 }
 
@@ -174,8 +184,16 @@ TEST_F(NothingDrawnTest, AGroupWithoutRowsSaysWhy) {
 // draws no graph and says so, as VUCHART does for a graph without data, whether it draws the
 // rows, what the renderer computes or summaries.
 TEST_F(NothingDrawnTest, NoPanelValueDrawsNoGraph) {
-  const Lines graph = {"WARNING: No graph is drawn: there is no data to draw."};
-  const Lines by_group = {"WARNING: No graph is drawn for the BY group b=2: it has no data to draw."};
+  const Lines graph = {
+      "NOTE: A missing value of p leaves out 2 of the 2 rows; the MISSING option of the PANELBY statement "
+      "keeps "
+      "them.",
+      "WARNING: No graph is drawn: there is no data to draw."};
+  const Lines by_group = {
+      "NOTE: A missing value of p leaves out 2 of the 3 rows; the MISSING option of the PANELBY statement "
+      "keeps "
+      "them.",
+      "WARNING: No graph is drawn for the BY group b=2: it has no data to draw."};
   expect_cases({
       {"rows", "proc vumatrix data=nop; panelby p; scatter x=x y=y; run;", graph},
       {"computed", "proc vumatrix data=nop; panelby p; histogram x; run;", graph},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "emu/stats/computed.h"
+#include "emu/stats/summary.h"
 
 namespace {
 
@@ -121,6 +122,36 @@ TEST(RowsOfWeight0, AllOfWeight0DrawNothing) {
   const emu::HeatMap map = emu::compute_heat_map(kY, kY, {}, {{}, zero}, {});
   EXPECT_EQ(map.problem, "every value is of weight 0, which adds nothing");
   EXPECT_FALSE(emu::box_statistics(kY, {{}, zero}));
+}
+
+// WEIGHT= enters a summary only through a statistic of an analysis variable: a count of rows
+// (variable 0, as a chart without a response asks) takes none.
+TEST(RowsOfWeight0, ASummaryOfCountsDoesNotWeigh) {
+  struct Case {
+    const char* what;
+    int weight_variable;
+    int analysis_variable;
+    int statistic;
+    bool weighs;
+  };
+  const Case cases[] = {
+      {"a count of rows", 3, 0, static_cast<int>(emu::StatCode::Count), false},
+      {"a sum", 3, 2, static_cast<int>(emu::StatCode::Sum), true},
+      {"a count of a variable", 3, 2, static_cast<int>(emu::StatCode::Count), true},
+      {"a sum without WEIGHT=", 0, 2, static_cast<int>(emu::StatCode::Sum), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    emu::SummaryEngine engine;
+    engine.set_weight_variable(c.weight_variable);
+    const emu::SummaryHandle table = engine.new_table();
+    const emu::SummaryHandle analysis = engine.new_analysis();
+    const emu::SummaryHandle variable = engine.set_analysis(analysis, c.analysis_variable);
+    engine.request_stat(analysis, c.statistic, variable, 0);
+    EXPECT_FALSE(engine.weighs());  // not until a table takes the analysis
+    engine.table_add_analysis(table, analysis);
+    EXPECT_EQ(engine.weighs(), c.weighs);
+  }
 }
 
 }  // namespace
