@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/dataset.h"
+#include "host/messages.h"
 #include "template/data/collection_values.h"
 #include "template/data/summary_engine.h"
 #include "template/template_status.h"
@@ -17,6 +18,8 @@ struct PanelSlot {
   int64_t offset = 0;
   int32_t length = 0;
   bool numeric = true;
+  std::string name;         // of the panel variable
+  double missing_rows = 0;  // the rows whose value of it is missing
 };
 
 // A class value as a key of a value set: the bytes of a text, or the double of a number
@@ -55,7 +58,9 @@ class CellCounter {
       count_.rows = static_cast<int64_t>(run_rows_.size());
     }
     VU_TRY(host::view_rewind(state_.input_data, host::RewindMode::FirstObservation));
-    return engine_.release();
+    VU_TRY(engine_.release());
+    tell_missing_rows();
+    return {};
   }
 
  private:
@@ -71,7 +76,7 @@ class CellCounter {
       VU_TRY(host::get_variable(state_.input_data, variable, &info));
       if (info == nullptr) return host::Status(kStatusNotFound);
       PanelSlot slot{row_size_, host::is_numeric(*info) ? 8 : std::max(info->length, 1),
-                     host::is_numeric(*info)};
+                     host::is_numeric(*info), std::string(host::variable_name(*info))};
       VU_TRY(engine_.add_class(variable, summary::kClassOrderInternal, 1, table_, slot.offset));
       slots_.push_back(slot);
       row_size_ += summary::round_up8(slot.length);
@@ -79,16 +84,37 @@ class CellCounter {
     return {};
   }
 
+  static bool is_missing(const unsigned char* row, const PanelSlot& slot) {
+    if (!slot.numeric) {
+      const auto* text = reinterpret_cast<const char*>(row + slot.offset);
+      return std::all_of(text, text + slot.length, [](char c) { return c == ' '; });
+    }
+    double value = 0;
+    std::memcpy(&value, row + slot.offset, sizeof value);
+    return is_missing_value(value);
+  }
   bool holds_missing(const unsigned char* row) const {
-    return std::any_of(slots_.begin(), slots_.end(), [row](const PanelSlot& slot) {
-      if (!slot.numeric) {
-        const auto* text = reinterpret_cast<const char*>(row + slot.offset);
-        return std::all_of(text, text + slot.length, [](char c) { return c == ' '; });
-      }
-      double value = 0;
-      std::memcpy(&value, row + slot.offset, sizeof value);
-      return is_missing_value(value);
-    });
+    return std::any_of(slots_.begin(), slots_.end(),
+                       [row](const PanelSlot& slot) { return is_missing(row, slot); });
+  }
+
+  // The rows a missing panel value leaves out (without PANELBY MISSING), once per step and
+  // variable, over every BY group: the cells are formed here, before any plot reads its rows.
+  void count_missing_rows(const unsigned char* row, double rows) {
+    all_rows_ += rows;
+    for (PanelSlot& slot : slots_)
+      if (is_missing(row, slot)) slot.missing_rows += rows;
+  }
+  void tell_missing_rows() const {
+    std::set<std::string> told;
+    for (const PanelSlot& slot : slots_) {
+      if (slot.missing_rows == 0 || !told.insert(slot.name).second) continue;
+      const std::string rows = std::to_string(static_cast<uint64_t>(slot.missing_rows));
+      const std::string all = std::to_string(static_cast<uint64_t>(all_rows_));
+      (void)host::message<msg::matrix::missing_value_leaves_out>(
+          std::string_view(slot.name), std::string_view(rows), std::string_view(all),
+          std::string_view("PANELBY"));
+    }
   }
 
   host::Status count_group(unsigned char* row) {
@@ -100,6 +126,7 @@ class CellCounter {
     VU_TRY(engine_.first_row(table_, end, frequency));
     while (!end) {
       VU_TRY(engine_.row_data(table_, row));
+      if (state_.panel_missing == 0) count_missing_rows(row, frequency);
       if (state_.panel_missing == 0 && holds_missing(row)) {
         ++left_out;
         VU_TRY(engine_.next_row(table_, end, frequency));
@@ -133,6 +160,7 @@ class CellCounter {
   int64_t table_ = 0;
   int64_t row_size_ = 0;
   std::vector<PanelSlot> slots_;  // of the panel variables, in panel order
+  double all_rows_ = 0;
   std::set<std::string> run_columns_, run_rows_, group_columns_, group_rows_;
 };
 

@@ -124,6 +124,10 @@ struct HistogramBinAsk {
   std::optional<double> width;   // BINWIDTH=
   bool upper = false;            // BOUNDARY=UPPER: a value on an edge falls to the bin below it
   int32_t variable = 0;          // the input variable it bins; 0 when unknown
+  // Its WEIGHT= and FREQ= variables (0 none): a row they leave out is none of its values, and a
+  // row of weight 0 counts among them but sets no part of their range, as the renderer bins.
+  int32_t weight = 0;
+  int32_t frequency = 0;
   double low = std::numeric_limits<double>::max();
   double high = -std::numeric_limits<double>::max();
   double values = 0;  // the values that are not missing

@@ -29,7 +29,8 @@ void write_histogram_bins(ChartPlotContext& context) {
   GraphState& state = context.state;
   TemplateOut& out = context.out;
   if (state.flag(opt::mark::shared_ranges)) {
-    tpl_write_histogram_bins(out, context.options, kHistogramBinOptions, opt::plot::slot::x,
+    tpl_write_histogram_bins(out, context.options, kHistogramBinOptions,
+                             {opt::plot::slot::x, opt::plot::slot::weight, opt::plot::slot::freq},
                              tpl_histogram_boundary_upper<opt::histogram::names>(context.options),
                              state.histogram_asks);
     return;

@@ -40,8 +40,9 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   const PlotReader& reader = plot.reader();
   const PlotValues& v = group.values;
   const RowWeights row_weights = v.row_weights();
-  // The values the weights keep, with their frequencies and weights.
+  // The values the weights keep, with their frequencies and weights; which of them weigh.
   std::vector<double> present, frequencies, weights;
+  std::vector<bool> weighs;
   double total = 0;
   const WeightScale weight_scale = emu::weight_scale(row_weights, v.x.size());
   for (size_t i = 0; i < v.x.size(); ++i) {
@@ -50,6 +51,7 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
     present.push_back(v.x[i]);
     if (!v.frequencies.empty()) frequencies.push_back(f);
     if (!v.weights.empty()) weights.push_back(w);
+    weighs.push_back(f * w > 0);
     total += weight_scale.of(f, w);
   }
   if (present.empty()) {
@@ -62,7 +64,14 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   // bandwidth is 1 (nothing of theirs overflows); others near the ends of the range are scaled.
   const int exponent = one_value(present, weights) ? 0 : range_scale_exponent(largest_magnitude(present));
   const std::vector<double> values = scaled(std::move(present), exponent);
-  auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+  // The curve spans the values that weigh: a row of weight 0 counts in N only (stats README,
+  // "Rows of weight 0"). None weighs: no curve is drawn (below), over the values' range.
+  std::vector<double> weighing;
+  if (std::find(weighs.begin(), weighs.end(), false) != weighs.end())
+    for (size_t i = 0; i < values.size(); ++i)
+      if (weighs[i]) weighing.push_back(values[i]);
+  const std::vector<double>& spanned = weighing.empty() ? values : weighing;
+  auto [lo, hi] = std::minmax_element(spanned.begin(), spanned.end());
   const std::vector<double> grid = grid_points(*lo, *hi, kCurvePoints);
   const std::vector<double> x = scaled(grid, -exponent);
   // The density of the scaled values, times 2^exponent, is that of the values.
@@ -76,7 +85,7 @@ std::optional<FitCurve> density_curve(PlotContext& plot, const PlotGroup& group,
   }
   std::vector<double> y;
   if (!(total > 0)) {
-    plot.warn(group.in_group + "its values are missing: every value has the weight 0");
+    plot.warn(group.in_group + "its values are missing: " + std::string(kAllOfWeight0));
     return missing_curve(x, false, false);
   }
   if (const Value* kernel = reader.call("kernel")) {

@@ -316,7 +316,7 @@ std::string PlotContext::no_values_reason(std::initializer_list<Needed> needed,
     weight_drops = weight_drops || !by_weight.of_row(i, f, w);
   }
   if (!valued) return "no row has " + of;
-  if (kept) return "every row with " + of + " has the weight 0";
+  if (kept) return "every row with " + of + " is of weight 0, which adds nothing";
   std::string by;
   const auto name_role = [&](bool drops, std::string_view role, std::string_view what) {
     const std::optional<size_t> column = reader_.numeric_column(role);

@@ -66,7 +66,9 @@ class SummaryObject : public EmuObject {
 
 int64_t positional_integer(Call& call, int n) { return integer_of(call.positional(n)).value_or(0); }
 
-// FREQ= and WEIGHT= of a run are told once a step, over the rows of the step's data set.
+// FREQ= and WEIGHT= of a run are told once a step, over the rows of the step's data set;
+// WEIGHT= only where a statistic of the summary applies it (a chart that counts rows does not,
+// and its procedure says so).
 void tell_weights(const SummaryObject& self, const GroupRowSource& source) {
   const auto tell = [&source](RowWeightRole role, int variable) {
     if (variable < 1 || variable > source.variable_count()) return;
@@ -77,7 +79,7 @@ void tell_weights(const SummaryObject& self, const GroupRowSource& source) {
     });
   };
   tell(RowWeightRole::frequency, self.frequency_variable);
-  tell(RowWeightRole::weight, self.weight_variable);
+  if (self.engine.weighs()) tell(RowWeightRole::weight, self.weight_variable);
 }
 
 int32_t run(SummaryObject& self, Call&) {

@@ -64,7 +64,7 @@ host::Status write_bins_and_clipping(MatrixPlotContext& context) {
   if (context.is(PlotKind::histogram)) {
     tpl_refuse_bad_bin_width(context.options, slot::binwidth,
                              host::message_ref<msg::matrix::bin_width_not_positive>);
-    tpl_write_histogram_bins(out, options, kHistogramBinOptions, slot::x,
+    tpl_write_histogram_bins(out, options, kHistogramBinOptions, {slot::x, slot::weight, slot::freq},
                              tpl_histogram_boundary_upper<opt::histogram::names>(options),
                              state.histogram_asks);
   }

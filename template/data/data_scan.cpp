@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -136,10 +138,12 @@ struct Cell {
   double number() const { return host::stored_number(at, length); }
 };
 
-// A histogram's variable, whose own range the shared bins are laid over.
+// A histogram's variable, whose own range the shared bins are laid over, and its WEIGHT= and
+// FREQ= variables' cells (none without them).
 struct Binned {
   HistogramBinAsk* ask;
   Cell cell;
+  std::optional<Cell> weight, frequency;
 };
 
 struct CategoryScan {
@@ -233,7 +237,7 @@ class Scan {
       if (ask.variable == 0) continue;
       const VarInfo* info = nullptr;
       VU_TRY(host::get_variable(state_.input_data, ask.variable, &info));
-      if (info != nullptr && host::is_numeric(*info)) binned_.push_back({&ask, {}});
+      if (info != nullptr && host::is_numeric(*info)) binned_.push_back({&ask, {}, {}, {}});
     }
     // Stacked sums computed just before stay and are only widened.
     if (!state_.has_stacked_bars) extents_.reset();
@@ -319,7 +323,11 @@ class Scan {
       }
       responses_.push_back(response);
     }
-    for (Binned& binned : binned_) VU_TRY(resolve(binned.ask->variable, binned.cell));
+    for (Binned& binned : binned_) {
+      VU_TRY(resolve(binned.ask->variable, binned.cell));
+      if (binned.ask->weight != 0) VU_TRY(resolve(binned.ask->weight, binned.weight.emplace()));
+      if (binned.ask->frequency != 0) VU_TRY(resolve(binned.ask->frequency, binned.frequency.emplace()));
+    }
     return host::Status();
   }
 
@@ -338,10 +346,16 @@ class Scan {
     for (Binned& binned : binned_) {
       const double value = binned.cell.number();
       if (is_missing_value(value)) continue;
+      // The renderer's rule of FREQ= and WEIGHT=: a frequency below 1 once cut, or a negative or
+      // missing weight, leaves the row out; a row of weight 0 counts but sets no range.
+      const double f = binned.frequency ? std::trunc(binned.frequency->number()) : 1;
+      const double w = binned.weight ? binned.weight->number() : 1;
+      if (is_missing_value(f) || !(f >= 1) || is_missing_value(w) || w < 0) continue;
       HistogramBinAsk& ask = *binned.ask;
+      ask.values += 1;
+      if (!(w > 0)) continue;
       ask.low = std::min(ask.low, value);
       ask.high = std::max(ask.high, value);
-      ask.values += 1;
     }
     return host::Status();
   }

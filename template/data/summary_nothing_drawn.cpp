@@ -5,32 +5,6 @@
 #include "template/data/summary_step_internal.h"
 
 namespace summary_step_detail {
-namespace {
-
-// The statement a summarized chart comes from.
-struct ChartKeyword {
-  int32_t kind;  // SummaryPlotKind
-  std::string_view vertical, horizontal;
-};
-constexpr ChartKeyword kChartKeywords[] = {
-    {kSummaryBar, "VBAR", "HBAR"},
-    {kSummaryLine, "VLINE", "HLINE"},
-    {kSummaryDot, "DOT", "DOT"},
-};
-
-const ChartKeyword* chart_keyword(int32_t kind) {
-  for (const ChartKeyword& row : kChartKeywords)
-    if (row.kind == kind) return &row;
-  return nullptr;
-}
-
-bool is_missing_class_value(const unsigned char* row, const ClassColumn& column) {
-  if (column.numeric) return is_missing_value(cell(row, column.offset));
-  const auto* text = reinterpret_cast<const char*>(row + column.offset);
-  return std::all_of(text, text + column.length, [](char c) { return c == ' '; });
-}
-
-}  // namespace
 
 void SummaryStep::note_drawn(const unsigned char* row) {
   for (Plot& plot : plots_)
@@ -155,8 +129,7 @@ host::Status SummaryStep::tell_charts_without_values(std::string_view place,
   if (state_.weight_var != 0) VU_TRY(class_name(state_.weight_var, weight));
   for (const Plot* chart : charts) {
     const Plot& plot = *chart;
-    const ChartKeyword* keyword = chart_keyword(plot.kind);
-    const std::string_view statement = places_.horizontal ? keyword->horizontal : keyword->vertical;
+    const std::string_view statement = keyword(plot);
     std::string response;
     VU_TRY(class_name(static_cast<uint32_t>(plot.response), response));
     if (!told.insert(std::string(statement) + "\n" + response).second) continue;

@@ -318,6 +318,7 @@ host::Status SummaryStep::set_up() {
     if (state_.freq_var != 0) (void)numbers_.freq_with_several_plots();
     if (state_.weight_var != 0) (void)numbers_.weight_with_several_plots();
   }
+  VU_TRY(tell_weight_not_used());
   if (!numbers_.percent_checks_first) VU_TRY(check_percent_level());
   VU_TRY(by_groups_.start(state_, numbers_.panel_cells));
   bool first_percent = true;

@@ -57,6 +57,7 @@ host::Status SummaryStep::by_loop() {
   extents_.reset();
   VU_TRY(summary::set_manager_state(manager_, 1));
   const HostAtom table_class = host::make_atom("base.document.table");
+  VU_TRY(start_missing_count());
   while (host::view_next_group(state_.input_data)) {
     if (cat_sort_wanted_)
       cat_sort_current_ =
@@ -74,6 +75,7 @@ host::Status SummaryStep::by_loop() {
     HostObject* output = publish.result(0).as_object();
     group_rows_ = 0;
     host::Status status = summarize_group(reference);
+    if (status.ok()) status = count_missing_rows();
     (void)by_groups_.end_view_group();
     if (output != nullptr) {
       host::Args take;
@@ -94,6 +96,7 @@ host::Status SummaryStep::by_loop() {
     VU_TRY(closed);
     VU_TRY(tell_nothing_drawn());
   }
+  tell_missing_rows();
   return {};
 }
 
@@ -111,6 +114,7 @@ host::Status SummaryStep::run() {
   (void)data_.reset();
   (void)engine_.release();
   (void)probe_.release();
+  (void)missing_count_.release();
   return status;
 }
 

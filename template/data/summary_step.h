@@ -56,6 +56,14 @@ struct SummaryStepTable {
   host::MessageRef<double> alpha_differs;  // with the alpha that holds
   host::MessageRef<> freq_with_several_plots;
   host::MessageRef<> weight_with_several_plots;
+  // WEIGHT= that no chart applies, every one counting rows: the variable and the charts'
+  // keywords, one ("VBAR") or several ("VBAR and VLINE").
+  host::MessageRef<std::string_view, std::string_view> weight_not_used;
+  host::MessageRef<std::string_view, std::string_view> weight_not_used_by_charts;
+  // Rows a missing category or group value leaves out: the variable, those rows, the step's
+  // rows and the statement whose MISSING option keeps them.
+  host::MessageRef<std::string_view, std::string_view, std::string_view, std::string_view>
+      missing_value_leaves_out;
   host::MessageRef<> group_percent_without_group;
   // A limit the step computes from a mean and a spread that is beyond the range of numbers:
   // the response variable and the class values of the row.

@@ -56,6 +56,22 @@ inline std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+// The statement a summarized chart comes from.
+struct ChartKeyword {
+  int32_t kind;  // SummaryPlotKind
+  std::string_view vertical, horizontal;
+};
+inline constexpr ChartKeyword kChartKeywords[] = {
+    {kSummaryBar, "VBAR", "HBAR"},
+    {kSummaryLine, "VLINE", "HLINE"},
+    {kSummaryDot, "DOT", "DOT"},
+};
+inline const ChartKeyword* chart_keyword(int32_t kind) {
+  for (const ChartKeyword& row : kChartKeywords)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+
 struct Plot {
   int32_t response = 0;
   int32_t stat = 0;
@@ -84,6 +100,12 @@ struct ClassColumn {
   int32_t format_width;
   int32_t format_decimals;
 };
+
+inline bool is_missing_class_value(const unsigned char* row, const ClassColumn& column) {
+  if (column.numeric) return is_missing_value(cell(row, column.offset));
+  const auto* text = reinterpret_cast<const char*>(row + column.offset);
+  return std::all_of(text, text + column.length, [](char c) { return c == ' '; });
+}
 
 // A column of the summary table and where its value lives.
 struct BoundColumn {
@@ -159,6 +181,12 @@ class SummaryStep {
   host::Status probe_cell(bool& is_cell);
   host::Status place_text(const unsigned char* row, std::string& place) const;
   host::Status class_name(uint32_t variable, std::string& name) const;
+  // What the step's options leave out of its rows, told once (summary_left_out.cpp).
+  std::string_view keyword(const Plot& plot) const;
+  host::Status tell_weight_not_used();
+  host::Status start_missing_count();
+  host::Status count_missing_rows();
+  void tell_missing_rows();
 
   const SummaryStepTable& numbers_;
   const SummaryPlaces& places_;
@@ -217,6 +245,19 @@ class SummaryStep {
   Engine probe_;
   int64_t probe_table_ = 0;
   unsigned char* probe_row_ = nullptr;
+
+  // The rows a missing category or group value leaves out (without MISSING): a summary of those
+  // classes alone, missing values kept, without FREQ=, whose row counts are rows.
+  struct MissingRows {
+    uint32_t variable;
+    ClassColumn column;  // in the counting summary's row
+    double rows = 0;
+  };
+  Engine missing_count_;
+  int64_t missing_table_ = 0;
+  unsigned char* missing_row_ = nullptr;
+  std::vector<MissingRows> missing_rows_;
+  double all_rows_ = 0;
 
   // Stacked extents: per plot the primary and second-axis stacks.
   std::vector<std::array<StackPair, 2>> stacks_;

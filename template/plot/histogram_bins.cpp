@@ -19,10 +19,12 @@ void tpl_refuse_bad_bin_width(StatementOptions& options, int32_t width_option, h
 }
 
 void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
-                              std::span<const HistogramBin> bins, int32_t variable_option, bool upper,
+                              std::span<const HistogramBin> bins, HistogramRoleOptions roles, bool upper,
                               std::vector<HistogramBinAsk>& asks) {
   HistogramBinAsk& ask = asks.emplace_back();
-  ask.variable = options.variable(variable_option);
+  ask.variable = options.variable(roles.variable);
+  ask.weight = options.variable(roles.weight);
+  ask.frequency = options.variable(roles.freq);
   ask.upper = upper;
   for (const HistogramBin& bin : bins) {
     out.option(bin.name);

@@ -52,11 +52,14 @@ constexpr std::array<HistogramBin, 3> tpl_histogram_bin_options(const SharedBinN
 void tpl_write_shared_bin_dynamics(TemplateOut& out, const SharedBinNames& names);
 // " name=" and each bin's number or dynamic, in the rows' order (the count first), then
 // " binaxis=false". What the histogram gives of its own bins (a count only when it is a whole
-// number of bins), the side its edge values fall to (`upper`: BOUNDARY=UPPER) and the variable
-// (`variable_option`) whose values it bins are added to `asks`, from which the shared bins are
-// laid out.
+// number of bins), the side its edge values fall to (`upper`: BOUNDARY=UPPER), and the options
+// (`roles`) of the variable whose values it bins and of its WEIGHT= and FREQ= variables are
+// added to `asks`, from which the shared bins are laid out.
+struct HistogramRoleOptions {
+  int32_t variable, weight, freq;
+};
 void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
-                              std::span<const HistogramBin> bins, int32_t variable_option, bool upper,
+                              std::span<const HistogramBin> bins, HistogramRoleOptions roles, bool upper,
                               std::vector<HistogramBinAsk>& asks);
 // A bin width of 0 or less would leave the histogram without bars: it is reported by
 // `refused` and used up, so that the statement is written as if it had not been given.

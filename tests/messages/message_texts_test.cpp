@@ -185,7 +185,9 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
       {"a BY group whose panel values are all missing",
        "proc vumatrix data=blank; by b; panelby p; vbar c / response=y; run;",
        0,
-       {"WARNING: No graph is drawn for the BY group b=: it has no data to draw."}},
+       {"NOTE: A missing value of p leaves out 2 of the 3 rows; the MISSING option of the PANELBY statement "
+        "keeps them.",
+        "WARNING: No graph is drawn for the BY group b=: it has no data to draw."}},
   };
   expect_cases(cases);
 }

@@ -73,19 +73,16 @@ TEST_F(NothingDrawnTest, AChartWithoutValuesSaysWhy) {
       {"means of nothing in BY group 2",
        "proc vuchart data=w; by b; hbar c / response=y stat=mean weight=w; run;",
        {kWeightNote,
-        "WARNING: The HBAR chart of y draws nothing (BY group b=2): every row either has no value of y or is "
-        "left "
-        "out by WEIGHT=w (negative, 0 or missing)."}},
+        "WARNING: The HBAR chart of y draws nothing (BY group b=2): every row either has no value of y, is "
+        "left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."}},
       {"two charts, one note",
        "proc vuchart data=w; by b; vbar c / response=y stat=mean weight=w; vline c / response=y stat=median "
        "weight=w; run;",
        {"WARNING: The WEIGHT variable is applied to all summarized charts.", kWeightNote,
-        "WARNING: The VBAR chart of y draws nothing (BY group b=2): every row either has no value of y or is "
-        "left "
-        "out by WEIGHT=w (negative, 0 or missing).",
-        "WARNING: The VLINE chart of y draws nothing (BY group b=2): every row either has no value of y or "
-        "is left "
-        "out by WEIGHT=w (negative, 0 or missing)."}},
+        "WARNING: The VBAR chart of y draws nothing (BY group b=2): every row either has no value of y, is "
+        "left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing.",
+        "WARNING: The VLINE chart of y draws nothing (BY group b=2): every row either has no value of y, is "
+        "left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."}},
       {"no response value in BY group 1",
        "proc vuchart data=noy; by b; vline c / response=y; run;",
        {"WARNING: The VLINE chart of y draws nothing (BY group b=1): no row has a value of y."}},
@@ -99,14 +96,11 @@ TEST_F(NothingDrawnTest, AChartWithoutValuesSaysWhy) {
        "proc vumatrix data=w; by b; panelby p; dot c / response=y stat=mean weight=w; run;",
        {kWeightNote,
         "WARNING: The DOT chart of y draws nothing (BY group b=1; panel cell p=P): every row either has no "
-        "value "
-        "of y or is left out by WEIGHT=w (negative, 0 or missing).",
+        "value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing.",
         "WARNING: The DOT chart of y draws nothing (BY group b=2; panel cell p=P): every row either has no "
-        "value "
-        "of y or is left out by WEIGHT=w (negative, 0 or missing).",
+        "value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing.",
         "WARNING: The DOT chart of y draws nothing (BY group b=2; panel cell p=Q): every row either has no "
-        "value "
-        "of y or is left out by WEIGHT=w (negative, 0 or missing)."}},
+        "value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."}},
       {"no response value in a panel cell of BY group 1",
        "proc vumatrix data=noy; by b; panelby p; vline c / response=y; run;",
        {"WARNING: The VLINE chart of y draws nothing (BY group b=1; panel cell p=P): no row has a value of "
@@ -120,6 +114,11 @@ TEST_F(NothingDrawnTest, AChartWithoutValuesSaysWhy) {
 // not told.
 TEST_F(NothingDrawnTest, AGroupWithoutRowsSaysWhy) {
   const char kNoGraph[] = "WARNING: No graph is drawn: there is no data to draw.";
+  // The rows a missing category, group or panel value leaves out, once per step and variable.
+  const auto missing = [](const char* variable, const char* rows, const char* statement) {
+    return std::string("NOTE: A missing value of ") + variable + " leaves out " + rows +
+           " rows; the MISSING option of the " + statement + " statement keeps them.";
+  };
   // A column without a value reads as numbers.
   const char kNumbers[] = "NOTE: The numeric category variable c has no format; BEST6. is used.";
   expect_cases({
@@ -129,6 +128,7 @@ TEST_F(NothingDrawnTest, AGroupWithoutRowsSaysWhy) {
         "WARNING: Nothing is drawn (BY group b=2): every row is left out by FREQ=f (below 1 or missing) or "
         "has a "
         "missing value of c.",
+        missing("c", "1 of the 9", "VBAR"),
         "WARNING: No graph is drawn for the BY group b=2: it has no data to draw."}},
       {"with a group variable",
        "proc vuchart data=f; by b; vbar c / response=y group=g freq=f; run;",
@@ -136,10 +136,11 @@ TEST_F(NothingDrawnTest, AGroupWithoutRowsSaysWhy) {
         "WARNING: Nothing is drawn (BY group b=2): every row is left out by FREQ=f (below 1 or missing) or "
         "has a "
         "missing value of c or g.",
+        missing("c", "1 of the 9", "VBAR"),
         "WARNING: No graph is drawn for the BY group b=2: it has no data to draw."}},
       {"cells left out by FREQ=",
        "proc vumatrix data=f; by b; panelby p; vbar c / response=y freq=f; run;",
-       {kFrequencyNote,
+       {missing("p", "1 of the 9", "PANELBY"), kFrequencyNote,
         "WARNING: Nothing is drawn (BY group b=2; panel cell p=P): every row is left out by FREQ=f (below 1 "
         "or "
         "missing) or has a missing value of c.",
@@ -152,6 +153,7 @@ TEST_F(NothingDrawnTest, AGroupWithoutRowsSaysWhy) {
         "WARNING: Nothing is drawn (BY group b=3; panel cell p=Q): every row is left out by FREQ=f (below 1 "
         "or "
         "missing) or has a missing value of c.",
+        missing("c", "1 of the 9", "VBAR"),
         "WARNING: No graph is drawn for the BY group b=2: it has no data to draw.",
         "WARNING: No graph is drawn for the BY group b=3: it has no data to draw."}},
       {"MISSING keeps the categories",
@@ -165,14 +167,16 @@ TEST_F(NothingDrawnTest, AGroupWithoutRowsSaysWhy) {
         "WARNING: Nothing is drawn (panel cell p=P): every row is left out by FREQ=f (below 1 or missing)."}},
       {"no category value",
        "proc vuchart data=nocat; vbar c / response=y; run;",
-       {kNumbers, "WARNING: Nothing is drawn: every row has a missing value of c.", kNoGraph}},
+       {kNumbers, "WARNING: Nothing is drawn: every row has a missing value of c.",
+        missing("c", "2 of the 2", "VBAR"), kNoGraph}},
       {"no row with both a category and a group value",
        "proc vuchart data=nocls; vbar c / response=y group=g; run;",
-       {"WARNING: Nothing is drawn: every row has a missing value of c or g.", kNoGraph}},
+       {"WARNING: Nothing is drawn: every row has a missing value of c or g.",
+        missing("c", "1 of the 2", "VBAR"), missing("g", "1 of the 2", "VBAR"), kNoGraph}},
       {"no category value in a cell",
        "proc vumatrix data=nocat; panelby p; vbar c / response=y; run;",
        {kNumbers, "WARNING: Nothing is drawn (panel cell p=P): every row has a missing value of c.",
-        kNoGraph}},
+        missing("c", "2 of the 2", "VBAR"), kNoGraph}},
   });
 }
 
@@ -180,8 +184,16 @@ TEST_F(NothingDrawnTest, AGroupWithoutRowsSaysWhy) {
 // draws no graph and says so, as VUCHART does for a graph without data, whether it draws the
 // rows, what the renderer computes or summaries.
 TEST_F(NothingDrawnTest, NoPanelValueDrawsNoGraph) {
-  const Lines graph = {"WARNING: No graph is drawn: there is no data to draw."};
-  const Lines by_group = {"WARNING: No graph is drawn for the BY group b=2: it has no data to draw."};
+  const Lines graph = {
+      "NOTE: A missing value of p leaves out 2 of the 2 rows; the MISSING option of the PANELBY statement "
+      "keeps "
+      "them.",
+      "WARNING: No graph is drawn: there is no data to draw."};
+  const Lines by_group = {
+      "NOTE: A missing value of p leaves out 2 of the 3 rows; the MISSING option of the PANELBY statement "
+      "keeps "
+      "them.",
+      "WARNING: No graph is drawn for the BY group b=2: it has no data to draw."};
   expect_cases({
       {"rows", "proc vumatrix data=nop; panelby p; scatter x=x y=y; run;", graph},
       {"computed", "proc vumatrix data=nop; panelby p; histogram x; run;", graph},
@@ -201,18 +213,18 @@ TEST_F(NothingDrawnTest, AHeatMapOfRowsOfWeight0IsNotDrawn) {
       {"panel cell",
        "proc vumatrix data=hz; panelby p; heatmap x=x y=y / weight=w; run;",
        {kNote,
-        "WARNING: Renderer, HeatMap HEATMAP (panel cell p=P): no heat map is drawn: every value has the "
-        "weight 0."}},
+        "WARNING: Renderer, HeatMap HEATMAP (panel cell p=P): no heat map is drawn: every value is of weight "
+        "0, which adds nothing."}},
       {"BY group",
        "proc vuchart data=hz; by p; heatmap x=x y=y / weight=w; run;",
        {kNote,
-        "WARNING: Renderer, HeatMap HEATMAP (BY group p=P): no heat map is drawn: every value has the weight "
-        "0."}},
+        "WARNING: Renderer, HeatMap HEATMAP (BY group p=P): no heat map is drawn: every value is of weight "
+        "0, which adds nothing."}},
       {"a histogram alike",
        "proc vuchart data=hz; by p; histogram x / weight=w; run;",
        {kNote,
-        "WARNING: Renderer, Histogram1 (BY group p=P): no histogram is drawn: every value has the weight "
-        "0."}},
+        "WARNING: Renderer, Histogram1 (BY group p=P): no histogram is drawn: every value is of weight 0, "
+        "which adds nothing."}},
   });
 }
 

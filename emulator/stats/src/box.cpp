@@ -65,12 +65,17 @@ double box_quantile(std::span<const double> sorted, double p) {
 std::optional<BoxStatistics> box_statistics(std::span<const double> values, const RowWeights& weights,
                                             const BoxOptions& options) {
   // The values with their frequencies and weights f*w, ascending; rows of weight 0 add nothing
-  // to a box.
+  // to a box, but count in N (README.md, "Rows of weight 0").
   std::vector<std::size_t> order;
   bool every_weight_one = true;
+  double unweighing = 0;  // the frequencies of the rows of weight 0
   for (std::size_t i = 0; i < values.size(); ++i) {
     double f = 1, w = 1;
-    if (is_missing(values[i]) || !weights.of_row(i, f, w) || !(f * w > 0)) continue;
+    if (is_missing(values[i]) || !weights.of_row(i, f, w)) continue;
+    if (!(f * w > 0)) {
+      unweighing += f;
+      continue;
+    }
     order.push_back(i);
     every_weight_one = every_weight_one && w == 1;
   }
@@ -129,6 +134,7 @@ std::optional<BoxStatistics> box_statistics(std::span<const double> values, cons
   // The mean and the STD as a density takes them.
   const spread::Spread spread = spread::of([&](auto&& add) {
     for (std::size_t i = 0; i < sorted.size(); ++i) add(sorted[i], unit ? 1.0 : frequency[i], weight[i]);
+    if (unweighing > 0) add(0.0, unweighing, 0.0);
   });
   box.mean = spread.mean;
   box.sum_weights = scale.back(spread.weight);

@@ -117,14 +117,20 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y,
   if (!responded && (map.statistic == CellStatistic::Sum || map.statistic == CellStatistic::Mean))
     map.statistic = CellStatistic::Frequency;
 
-  // The rows used: x and y present, kept by the weights.
+  // The rows used: x and y present, kept by the weights. All count in N; the axes' ranges and
+  // distinct values, and the cells, are those of the rows that weigh (README.md, "Rows of
+  // weight 0").
   std::vector<std::size_t> rows;
   double observations = 0, total = 0;
   double x_lo = 0, x_hi = 0, y_lo = 0, y_hi = 0;
   const WeightScale scale = weight_scale(weights, std::min(x.size(), y.size()));
+  bool kept = false;
   for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
     double f = 1, w = 1;
     if (is_missing(x[i]) || is_missing(y[i]) || !weights.of_row(i, f, w)) continue;
+    kept = true;
+    observations += f;
+    if (!(f * w > 0)) continue;
     if (rows.empty()) {
       x_lo = x_hi = x[i];
       y_lo = y_hi = y[i];
@@ -134,10 +140,14 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y,
     y_lo = std::min(y_lo, y[i]);
     y_hi = std::max(y_hi, y[i]);
     rows.push_back(i);
-    observations += f;
     total += scale.of(f, w);
   }
-  if (rows.empty()) return map;
+  if (!kept) return map;
+  // Cells of rows that all weigh 0 would show nothing but zeros (or no mean): none is drawn.
+  if (rows.empty()) {
+    map.problem = std::string(kAllOfWeight0);
+    return map;
+  }
 
   std::vector<double> working;
   working.reserve(rows.size());
@@ -155,27 +165,27 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y,
                   whole_text(static_cast<double>(request.most_cells)) + " the renderer draws";
     return map;
   }
-  // Cells of rows that all weigh 0 would show nothing but zeros (or no mean): none is drawn.
   if (!(total > 0)) {
-    map.problem = "every value has the weight 0";
+    map.problem = std::string(kAllOfWeight0);
     return map;
   }
 
   // Each row's cell, x bin major; the rows sorted by cell are then summed a cell at a time.
   std::vector<std::pair<double, std::size_t>> placed;
   placed.reserve(rows.size());
-  double held = 0;
+  double held = 0, weighing = 0;
   for (std::size_t i : rows) {
+    double f = 1, w = 1;
+    (void)weights.of_row(i, f, w);
+    weighing += f;
     const double ix = x_axis.index_of(x[i]);
     const double iy = y_axis.index_of(y[i]);
     if (ix < 0 || iy < 0) continue;
-    double f = 1, w = 1;
-    (void)weights.of_row(i, f, w);
     held += f;
     placed.emplace_back(ix * static_cast<double>(map.y_bins.count) + iy, i);
   }
-  if (held != observations) {
-    map.problem = "its cells hold " + whole_text(held) + " of the " + whole_text(observations) + " values";
+  if (held != weighing) {
+    map.problem = "its cells hold " + whole_text(held) + " of the " + whole_text(weighing) + " values";
     return map;
   }
   std::stable_sort(placed.begin(), placed.end(),

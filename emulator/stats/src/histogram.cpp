@@ -171,8 +171,9 @@ struct Counted {
 
 // Counts the values into the bins (in the scaled units) and fills the histogram in the
 // values' own units; the reason when the bins cannot do that, leaving `result` unchanged.
+// `weighing_total`: the frequencies of the rows that weigh, all of which the bins must hold.
 std::optional<std::string> place_in_bins(const Counted& used, const BinSpec& bins, int exponent,
-                                         std::int64_t most_bins, BinBoundary boundary, double frequency_total,
+                                         std::int64_t most_bins, BinBoundary boundary, double weighing_total,
                                          Histogram& result) {
   const double left = bins.start - bins.width / 2;
   if (!(bins.width > 0) || !std::isfinite(bins.width) || !std::isfinite(left) || bins.count < 1)
@@ -187,14 +188,16 @@ std::optional<std::string> place_in_bins(const Counted& used, const BinSpec& bin
   const double slack = outer_slack(static_cast<double>(n));
   const double last = static_cast<double>(n - 1);
   used.each([&](double x, double f, double g) {
+    // A row of weight 0 adds nothing, in the bins or beyond them.
+    if (!(g > 0)) return;
     const double index = bins::index_of((x - left) / bins.width, last, boundary, slack);
     if (index < 0) return;
     counts[static_cast<std::size_t>(index)] += g;
     counted += f;
   });
   // The frequencies are added in the same order as for their total: equal when all are in.
-  if (counted != frequency_total)
-    return "its bins hold " + count_text(counted) + " of the " + count_text(frequency_total) + " values";
+  if (counted != weighing_total)
+    return "its bins hold " + count_text(counted) + " of the " + count_text(weighing_total) + " values";
 
   // Midpoints and width in the values' own units must still be numbers told apart.
   constexpr const char* kUnrepresentable = "its bins cannot be represented as numbers";
@@ -294,14 +297,22 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
   Histogram result;
   Counted used{values, weights, 0, weight_scale(weights, values.size())};
   std::size_t count = 0;
-  double largest = 0, frequency_total = 0;
+  // N counts every row; the range, the distinct values and the bins' hold are those of the rows
+  // that weigh (README.md, "Rows of weight 0").
+  double largest = 0, frequency_total = 0, weighing_total = 0;
   used.each([&](double x, double f, double g) {
     result.total += g;
     frequency_total += f;
+    if (!(g > 0)) return;
+    weighing_total += f;
     largest = std::max(largest, std::fabs(x));
     ++count;
   });
-  if (count == 0) return result;
+  if (count == 0) {
+    if (frequency_total > 0) result.problem = std::string(kAllOfWeight0);
+    result.observations = frequency_total;
+    return result;
+  }
 
   // Values near the ends of the double range are binned scaled by a power of two, where
   // the bin arithmetic neither overflows nor loses the values' precision.
@@ -309,7 +320,8 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
   used.exponent = exponent;
   double lo = std::numeric_limits<double>::max();
   double hi = std::numeric_limits<double>::lowest();
-  used.each([&](double x, double, double) {
+  used.each([&](double x, double, double g) {
+    if (!(g > 0)) return;
     lo = std::min(lo, x);
     hi = std::max(hi, x);
   });
@@ -319,12 +331,14 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
   double resolution = 0;
   if (bins::automatic_width(request)) {
     resolution = bins::binding_resolution(
-        [&](const auto& visit) { used.each_while([&](double x, double, double) { return visit(x); }); },
+        [&](const auto& visit) {
+          used.each_while([&](double x, double, double g) { return !(g > 0) || visit(x); });
+        },
         count, observations, lo, hi);
   }
   std::optional<std::string> problem =
       place_in_bins(used, bins::derive(request, observations, lo, hi, exponent, resolution), exponent,
-                    request.most_bins, request.boundary, frequency_total, result);
+                    request.most_bins, request.boundary, weighing_total, result);
   // Automatic bins whose rounded edges reach past what a double holds (values near the
   // largest number or the smallest steps of the subnormal range) give way to the same
   // number of bins laid evenly over the values' range.
@@ -333,9 +347,9 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
     BinRequest even = request;
     even.count = automatic_bins(observations, lo, hi, resolution).count;
     problem = place_in_bins(used, bins::derive(even, observations, lo, hi, exponent, resolution), exponent,
-                            request.most_bins, request.boundary, frequency_total, result);
+                            request.most_bins, request.boundary, weighing_total, result);
   }
-  if (!problem && !(result.total > 0)) problem = "every value has the weight 0";
+  if (!problem && !(result.total > 0)) problem = std::string(kAllOfWeight0);
   if (problem) {
     result = Histogram{{}, {}, {}, {}, used.scale.back(result.total), frequency_total, std::move(*problem)};
     return result;

@@ -246,6 +246,15 @@ void SummaryEngine::table_flag(SummaryHandle table, int flag) {
   tables_[table_index(table)].flag = flag;
 }
 
+bool SummaryEngine::weighs() const {
+  if (weight_variable_ == 0) return false;
+  for (const TableSpec& table : tables_)
+    for (const std::size_t a : table.analyses)
+      for (const StatRequest& request : analyses_[a].requests)
+        if (analyses_[a].variables[request.variable_index] != 0) return true;
+  return false;
+}
+
 void SummaryEngine::prepare() {
   require_defining("summary_prepare");
   prepared_ = true;

@@ -82,7 +82,8 @@ TEST_F(ComputedNoValues, EachPlotSaysWhyItHasNoValues) {
        "WARNING: Renderer, BoxPlot B: it has no values: no row has a value of M."},
       // A weight of 0 keeps a row in the count, but a box is made of what weighs.
       {"BoxPlot Y=Y / weight=Z name=\"B\";", true,
-       "WARNING: Renderer, BoxPlot B: it has no values: every row with a value of Y has the weight 0."},
+       "WARNING: Renderer, BoxPlot B: it has no values: every row with a value of Y is of weight 0, which "
+       "adds nothing."},
       {"BoxPlot Y=G / name=\"B\";", true,
        "WARNING: Renderer, BoxPlot B: it has no values: Y= names the character variable G."},
       {"HeatMap X=G Y=M / name=\"M\";", true,
@@ -93,9 +94,10 @@ TEST_F(ComputedNoValues, EachPlotSaysWhyItHasNoValues) {
        "FREQ=Z (below 1 or missing)."},
       // Rows that all weigh 0 leave a heat map nothing to show, as they leave a histogram.
       {"HeatMap X=X Y=Y / weight=Z name=\"M\";", true,
-       "WARNING: Renderer, HeatMap M: no heat map is drawn: every value has the weight 0."},
+       "WARNING: Renderer, HeatMap M: no heat map is drawn: every value is of weight 0, which adds nothing."},
       {"Histogram Y / weight=Z name=\"H\";", true,
-       "WARNING: Renderer, Histogram H: no histogram is drawn: every value has the weight 0."},
+       "WARNING: Renderer, Histogram H: no histogram is drawn: every value is of weight 0, which adds "
+       "nothing."},
       // A table without rows: every plot, grouped or not.
       {"Histogram X / name=\"H\";", false,
        "WARNING: Renderer, Histogram H: no histogram is drawn: no row has a value of X."},

@@ -152,7 +152,7 @@ TEST_F(ComputedOptionFigures, ADensityFindsTheHistogramOfItsVariable) {
        plain,
        2,
        {"NOTE: WEIGHT=Z adds nothing for the 9 of the 9 rows of weight 0.",
-        no_bars + "every value has the weight 0."}},
+        no_bars + "every value is of weight 0, which adds nothing."}},
       // No histogram of V that draws bars: the first histogram that does, of whatever variable,
       // before or after it.
       {"Histogram X / scale=proportion binwidth=3 name=\"HX\"; DensityPlot V / name=\"D\";", plain, 3},

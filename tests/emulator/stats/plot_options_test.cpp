@@ -385,9 +385,10 @@ TEST(HeatMapOptions, BinsAndColourStatistic) {
   // xbinsize=2 alone: edges on its multiples, 4 on an edge opens the bin [4, 6).
   size.x = {std::nullopt, std::nullopt, 2.0};
   const double nan = std::nan("");
+  // The row at (3, 1.5) weighs 0: no cell holds it alone.
   const std::vector<Cell> frequencies = {{0.5, 0.5, 1}, {0.5, 1.5, 1}, {0.5, 3.5, 1}, {1.5, 2.5, 2},
                                          {1.5, 3.5, 1}, {2.5, 0.5, 1}, {2.5, 2.5, 2}, {2.5, 3.5, 3},
-                                         {3.5, 0.5, 1}, {3.5, 1.5, 0}, {3.5, 2.5, 1}, {3.5, 3.5, 3}};
+                                         {3.5, 0.5, 1}, {3.5, 2.5, 1}, {3.5, 3.5, 3}};
   const Case cases[] = {
       {"frequencies", four, false, frequencies},
       {"frequency asked for with a response", freq_with_response, true, frequencies},
@@ -403,7 +404,6 @@ TEST(HeatMapOptions, BinsAndColourStatistic) {
         {2.5, 2.5, 18},
         {2.5, 3.5, 12},
         {3.5, 0.5, 8},
-        {3.5, 1.5, 0},
         {3.5, 2.5, 2},
         {3.5, 3.5, 3}}},
       {"sum",
@@ -418,7 +418,6 @@ TEST(HeatMapOptions, BinsAndColourStatistic) {
         {2.5, 2.5, 18},
         {2.5, 3.5, 12},
         {3.5, 0.5, 8},
-        {3.5, 1.5, 0},
         {3.5, 2.5, 2},
         {3.5, 3.5, 3}}},
       // A cell whose responses are all missing or weigh 0 has no mean.
@@ -434,7 +433,6 @@ TEST(HeatMapOptions, BinsAndColourStatistic) {
         {2.5, 2.5, 9},
         {2.5, 3.5, 4},
         {3.5, 0.5, 8},
-        {3.5, 1.5, nan},
         {3.5, 2.5, 2},
         {3.5, 3.5, 1}}},
       {"mean without a response counts", mean, false, frequencies},
@@ -450,7 +448,6 @@ TEST(HeatMapOptions, BinsAndColourStatistic) {
         {2.5, 2.5, 11.764705882352942},
         {2.5, 3.5, 17.647058823529413},
         {3.5, 0.5, 5.882352941176471},
-        {3.5, 1.5, 0},
         {3.5, 2.5, 5.882352941176471},
         {3.5, 3.5, 17.647058823529413}}},
       {"x bin start",
@@ -463,7 +460,6 @@ TEST(HeatMapOptions, BinsAndColourStatistic) {
         {2, 2.5, 2},
         {2, 3.5, 4},
         {3, 0.5, 1},
-        {3, 1.5, 0},
         {4, 0.5, 1},
         {4, 2.5, 1},
         {4, 3.5, 3}}},
@@ -475,7 +471,6 @@ TEST(HeatMapOptions, BinsAndColourStatistic) {
         {1, 2.5, 2},
         {1, 3.5, 2},
         {3, 0.5, 2},
-        {3, 1.5, 0},
         {3, 2.5, 3},
         {3, 3.5, 3},
         {5, 3.5, 3}}},

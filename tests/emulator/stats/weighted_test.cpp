@@ -71,7 +71,7 @@ TEST(WeightedHistogram, AllWeightsZeroDrawNoBins) {
   const emu::Histogram h =
       emu::compute_histogram(kValues, {{}, std::vector<double>(10, 0.0)}, {}, emu::HistogramScale::Percent);
   EXPECT_TRUE(h.counts.empty());
-  EXPECT_EQ(h.problem, "every value has the weight 0");
+  EXPECT_EQ(h.problem, "every value is of weight 0, which adds nothing");
 }
 
 // A heat map whose rows all weigh 0 draws no cell, whatever its cells would show: counts and
@@ -85,7 +85,7 @@ TEST(WeightedHeatMap, AllWeightsZeroDrawNoCells) {
     request.statistic = statistic;
     const emu::HeatMap map = emu::compute_heat_map(kValues, kValues, kValues, {{}, zero}, request);
     EXPECT_TRUE(map.value.empty());
-    EXPECT_EQ(map.problem, "every value has the weight 0");
+    EXPECT_EQ(map.problem, "every value is of weight 0, which adds nothing");
   }
 }
 
@@ -313,12 +313,12 @@ TEST(WeightedDensity, WithoutWeightsTheDeviationIsTheSamplesToTheBit) {
 // 0.10000000000000002), and the deviation about it is 0, not rounding noise. The normal curve is
 // then missing, the kernel takes the unit bandwidth, and a box's STD is 0 -- one answer in each
 // place. Only the values that weigh count: a row of weight 0 holding another value changes
-// nothing. A box over a single row that weighs has no STD (N = 1).
+// nothing, and counts in N: a box over a single row that weighs beside one of weight 0 has the
+// STD 0 of the density's spread (N = 2). A box over a single row has no STD (N = 1).
 TEST(WeightedDensity, EqualValuesHaveNoSpread) {
   struct Case {
     const char* what;
     std::vector<double> values, frequencies, weights;
-    bool box_has_std = true;
   };
   const double third = 1.0 / 3;
   const Case cases[] = {
@@ -332,7 +332,7 @@ TEST(WeightedDensity, EqualValuesHaveNoSpread) {
       {"thirds with weights", {third, third, third, third}, {}, {0.1, 0.2, 0.3, 0.7}},
       {"large values with weights", {123456789.1, 123456789.1}, {}, {0.1, 0.7}},
       {"another value of weight 0", {0.1, 7, 0.1}, {}, {1, 0, 2}},
-      {"one row that weighs", {0.1, 7}, {}, {3, 0}, false},
+      {"one row that weighs", {0.1, 7}, {}, {3, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -346,12 +346,11 @@ TEST(WeightedDensity, EqualValuesHaveNoSpread) {
     EXPECT_EQ(emu::silverman_bandwidth(c.values, rows), 1);
     const std::optional<emu::BoxStatistics> box = emu::box_statistics(c.values, rows);
     ASSERT_TRUE(box);
-    if (c.box_has_std) {
-      EXPECT_EQ(box->std_dev, 0);
-    } else {
-      EXPECT_TRUE(std::isnan(box->std_dev));
-    }
+    EXPECT_EQ(box->std_dev, 0);
   }
+  const std::optional<emu::BoxStatistics> one = emu::box_statistics(std::vector<double>{0.1}, {});
+  ASSERT_TRUE(one);
+  EXPECT_TRUE(std::isnan(one->std_dev));
 }
 
 // Values that vary by a single step of the doubles keep their spread: the plain formula's,

@@ -395,8 +395,8 @@ TEST_F(SummaryRunTest, TickListOfTheSummarizedCategories) {
 }
 
 // A BY group's panel values may be missing in some rows (B) or in all (D): those rows are in
-// no cell, and every BY group is still drawn from its own cells, or warned about on its own,
-// with its own percent totals.
+// no cell, and counted once (3 of 8), and every BY group is still drawn from its own cells, or
+// warned about on its own, with its own percent totals.
 TEST_F(SummaryRunTest, EachByGroupIsDrawnFromItsOwnCells) {
   write_file("m.csv", "b,p,c,y\nA,q,u,2\nA,r,v,3\nB,,u,2\nB,q,v,3\nC,q,u,2\nC,r,v,5\nD,,u,1\nD,,v,1\n");
   struct Drawn {
@@ -428,7 +428,8 @@ TEST_F(SummaryRunTest, EachByGroupIsDrawnFromItsOwnCells) {
     SCOPED_TRACE(std::string(c.options) + " " + c.statement);
     const std::vector<Table> records = records_of(std::string("proc vumatrix data=m") + c.options +
                                                   "; by b; panelby p; " + c.statement + "; run;");
-    EXPECT_EQ(module_messages(), Messages{"860-46"});
+    EXPECT_EQ(module_messages(), (Messages{"860-242", "860-46"}));
+    EXPECT_EQ(message_args("860-242"), (std::vector<std::string>{"p", "3", "8", "PANELBY"}));
     EXPECT_EQ(message_args("860-46"), std::vector<std::string>{"b=D"});
     const std::vector<Table> pictures = drawn(records);
     ASSERT_EQ(pictures.size(), c.drawn.size());

@@ -196,6 +196,97 @@ TEST_F(DensityBarsTest, TheWeightsUnitDoesNotChangeTheCurve) {
   }
 }
 
+// Rows of weight 0 count in N and add nothing; the range and the distinct values are those of
+// the rows that weigh, in each cell of both procedures: x = 3, 3, 3 (7 in cell b) weighing 1.5, 2
+// and 0.5 beside x = 10 (1) of weight 0 draw the unit kernel over the one value alone; y = 3, 4,
+// 5, 3.5 weighing 1, 2, 1, 1 (10 more in cell b) beside 40 (-20) of weight 0 draw a normal curve
+// over 3 to 5 only, a box whose table gives the curve's N, mean and STD (N = 5, mean 3.9, STD
+// sqrt((5 / 4) * 2.2 / 5)) and its extremes of what weighs, and bars 1 wide from 3 (VUMATRIX: one
+// layout for its cells, from 3 to 15, not from -20 to 40).
+TEST_F(DensityBarsTest, RowsOfWeight0CountInNAndSpanNothing) {
+  write_file("z.csv",
+             "c,x,w,y,v\na,3,1.5,3,1\na,3,2,4,2\na,3,0.5,5,1\na,10,0,3.5,1\na,,1,40,0\n"
+             "b,7,1.5,13,1\nb,7,2,14,2\nb,7,0.5,15,1\nb,1,0,13.5,1\nb,,1,-20,0\n");
+  const std::string w_note = "NOTE: WEIGHT=w adds nothing for the 2 of the 10 rows of weight 0.";
+  const std::string v_note = "NOTE: WEIGHT=v adds nothing for the 2 of the 10 rows of weight 0.";
+  const double sd = std::sqrt(1.25 * 2.2 / 5);
+  for (const Procedure& procedure : kProcedures) {
+    const std::string step =
+        std::string(procedure.text).replace(std::string(procedure.text).find("data=d"), 6, "data=z");
+    const bool panels = std::string(procedure.table) == "vumatrix";
+    struct Case {
+      const char* statement;
+      std::string note;
+    };
+    const Case cases[] = {
+        {"density x / weight=w type=kernel;", w_note},
+        {"density y / weight=v;", v_note},
+        {"vbox y / weight=v displaystats=(n std mean datamin datamax);", v_note},
+        {"histogram y / weight=v binwidth=1;", v_note},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(step + c.statement);
+      const StepResult result = run_step(step + c.statement + " run;");
+      ASSERT_EQ(result.code, 0);
+      EXPECT_TRUE(result.problems.empty());
+      EXPECT_EQ(module_messages(), std::vector<std::string>{});
+      EXPECT_EQ(renderer_messages(), std::vector<std::string>{c.note});
+      const std::vector<json> tables = cell_tables(procedure);
+      ASSERT_EQ(tables.size(), 2u);
+      for (size_t t = 0; t < tables.size(); ++t) {
+        const json& table = tables[t];
+        const double shift = t == 0 ? 0 : 10;  // cell b's y values
+        const std::string statement = c.statement;
+        if (statement.starts_with("density x")) {
+          const double value = t == 0 ? 3 : 7;
+          EXPECT_EQ(vu::test::column_numbers(table, column_named(table, "KERNEL_", "__X")),
+                    std::vector<double>(201, value));
+          const std::vector<double> y =
+              vu::test::column_numbers(table, column_named(table, "KERNEL_", "__Y"));
+          ASSERT_EQ(y.size(), 201u);
+          for (const double height : y) EXPECT_NEAR(height, 1 / std::sqrt(2 * std::numbers::pi), 1e-12);
+        } else if (statement.starts_with("density y")) {
+          const std::vector<double> x =
+              vu::test::column_numbers(table, column_named(table, "NORMLD_", "__X"));
+          const std::vector<double> y =
+              vu::test::column_numbers(table, column_named(table, "NORMLD_", "__Y"));
+          ASSERT_EQ(x.size(), 201u);
+          ASSERT_EQ(y.size(), 201u);
+          EXPECT_EQ(x.front(), 3 + shift);
+          EXPECT_EQ(x.back(), 5 + shift);
+          const Figures f{5, 5, 3.9 + shift, sd};
+          for (size_t k : {size_t{0}, size_t{100}, size_t{200}})
+            EXPECT_NEAR(y[k], normal_at(f, x[k]), 1e-12 * normal_at(f, x[k])) << x[k];
+        } else if (statement.starts_with("vbox")) {
+          const std::vector<double> shown =
+              vu::test::column_numbers(table, column_named(table, "BOX_", "_DV"));
+          ASSERT_EQ(shown.size(), 5u);
+          EXPECT_EQ(shown[0], 5);
+          EXPECT_NEAR(shown[1], sd, 1e-14);
+          EXPECT_NEAR(shown[2], 3.9 + shift, 1e-13);
+          EXPECT_EQ(shown[3], 3 + shift);
+          EXPECT_EQ(shown[4], 5 + shift);
+        } else {
+          const std::vector<double> midpoints =
+              vu::test::column_numbers(table, column_named(table, "BIN_", "__X"));
+          const std::vector<double> heights =
+              vu::test::column_numbers(table, column_named(table, "BIN_", "__Y"));
+          // 3 and 3.5 (weights 1 and 1) in the cell's first bar, 4 (2) in the next and 5 (1), on
+          // their edge, in the bar from 5: 2, 2 and 1 of 5, in percent; the panels' layout reaches
+          // from 3 to 16 (15 opens the bar from 15 in cell b).
+          std::vector<double> want_midpoints, want_heights;
+          for (double m = panels ? 3.5 : 3.5 + shift; m < (panels ? 16 : 6 + shift); ++m) {
+            want_midpoints.push_back(m);
+            want_heights.push_back(m == 3.5 + shift || m == 4.5 + shift ? 40 : m == 5.5 + shift ? 20 : 0);
+          }
+          EXPECT_EQ(midpoints, want_midpoints);
+          EXPECT_EQ(heights, want_heights);
+        }
+      }
+    }
+  }
+}
+
 // The histogram a density stands on, in each cell: its width and scale, and on a count scale the
 // density's own total (sum f*w of its values, f without WEIGHT=, 1 without either); none, the
 // density scale.
@@ -266,7 +357,8 @@ const StandCase kStandCases[] = {
      "proportion",
      400,
      {"NOTE: WEIGHT=z adds nothing for the 40 of the 40 rows of weight 0.",
-      "WARNING: Renderer, Histogram HISTOGRAM (%s): no histogram is drawn: every value has the weight 0."}},
+      "WARNING: Renderer, Histogram HISTOGRAM (%s): no histogram is drawn: every value is of weight 0, which "
+      "adds nothing."}},
     // Beside a histogram of its own variable with the same FREQ= and WEIGHT=, its total is the
     // bars' total.
     {"histogram ozone / binwidth=10 scale=count freq=f weight=w; density ozone / freq=f weight=w;",

@@ -71,8 +71,9 @@ std::string free_plot_name(std::string_view prefix, std::string_view plot_name,
 // FREQ= and WEIGHT= of a computed plot's rows, taken as the summary engine takes them: a
 // frequency is cut to a whole number, and a row whose frequency is then missing or below 1
 // is left out; a row whose weight is missing or negative is left out; a zero weight keeps
-// the row in the observation count N but adds nothing to the sums. An empty span gives
-// every row frequency 1 (weight 1).
+// the row in the observation count N but adds nothing to the sums, and the range and the
+// distinct values are those of the rows that weigh (README.md, "Rows of weight 0"). An empty
+// span gives every row frequency 1 (weight 1).
 struct RowWeights {
   std::span<const double> frequencies;
   std::span<const double> weights;
@@ -102,6 +103,10 @@ struct WeightScale {
 // The scale of the first `rows` rows that `weights` keeps; none (exponent 0) without FREQ= and
 // WEIGHT=.
 WeightScale weight_scale(const RowWeights& weights, std::size_t rows);
+
+// Why a plot whose every kept value is of weight 0 draws nothing, in the words of the host's
+// note of the rows of weight 0.
+inline constexpr std::string_view kAllOfWeight0 = "every value is of weight 0, which adds nothing";
 
 // What the rules above do to the rows of one FREQ= or WEIGHT= column, counted by the same
 // rule (RowWeights::of_row): how many rows it leaves out and why, and what it does to the

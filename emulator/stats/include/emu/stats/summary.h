@@ -107,6 +107,9 @@ class SummaryEngine {
   void table_option(SummaryHandle table, int option);  // 1181
   void table_flag(SummaryHandle table, int flag);      // 1182
   void prepare();                                      // 1097
+  // Whether WEIGHT= enters a statistic of the tables: one of them is of an analysis variable
+  // (the count of a table without one, variable 0, counts rows, which no weight changes).
+  bool weighs() const;
 
   // The threads a run reads its rows on; 0 (the default) takes worker_threads(). The
   // results are the same whatever the number.
