@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "chart/chart_axis.h"
@@ -52,9 +53,25 @@ struct PlotRecords {
 // The side of the graph where the legends outside it stand.
 enum class LegendSide : int32_t { none, top, right, bottom, left };
 
+// Legend positions, each by its DISCRETELEGEND and KEYLEGEND POSITION= code: a set of at most
+// the eight of them, which it holds by value, whatever their numbers.
+class LegendPositionSet {
+ public:
+  bool contains(int32_t position) const {
+    return std::find(taken_.begin(), taken_.begin() + count_, position) != taken_.begin() + count_;
+  }
+  void add(int32_t position) {
+    if (!contains(position) && count_ < taken_.size()) taken_[count_++] = position;
+  }
+
+ private:
+  std::array<int32_t, 8> taken_{};
+  size_t count_ = 0;
+};
+
 // Legends: positions taken, counts and the side of the outside legends.
 struct LegendRecords {
-  std::array<bool, 9> legendPositionUsed{};  // index 1 to 8 by POSITION code
+  LegendPositionSet legendPositionUsed;  // taken by GRADLEGEND statements
   int32_t gradientLegendCount = 0;
   int32_t discreteLegendCount = 0;
   bool noLegendStatement = true;

@@ -46,6 +46,6 @@ host::Status chart_read_by_settings(ChartRun& run) {
   if (given != uniform::uniform_group) run.state.uniform.axisScalesShared = true;
   if (given == uniform::uniform_group || given == uniform::uniform_xscalegroup ||
       given == uniform::uniform_yscalegroup || given == uniform::uniform_all)
-    run.graph.group_map_mode = 1;
+    run.graph.group_map_mode = GroupMapMode::all_plots;
   return host::Status();
 }

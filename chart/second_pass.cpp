@@ -92,7 +92,6 @@ void outer_legend_rule(ChartRun& run, const StatementNode* legend) {
   if (!(state.legends.discreteLegendCount > 1 || state.legends.gradientLegendCount > 0)) return;
   const bool has_position = tpl::option_given(legend, opt::legend::slot::position);
   const int32_t p = has_position ? tpl::option_code(legend, opt::legend::slot::position) : 0;
-  const bool valid = side_of_position(p) != LegendSide::none;
   LegendSide& side = state.legends.OutsideLegendSide;
   if (side == LegendSide::none) {
     // Outside legends once a legend shares the position of the first one given, or takes a
@@ -103,9 +102,9 @@ void outer_legend_rule(ChartRun& run, const StatementNode* legend) {
         state.legends.firstLegendPosition = p;
       else
         outside = p == state.legends.firstLegendPosition;
-      if (valid && state.legends.legendPositionUsed[p] != 0) outside = true;
+      if (state.legends.legendPositionUsed.contains(p)) outside = true;
       if (outside) side = side_of_position(p);
-    } else if (state.legends.legendPositionUsed[legend_position::position_bottom] != 0) {
+    } else if (state.legends.legendPositionUsed.contains(legend_position::position_bottom)) {
       side = LegendSide::bottom;
     }
   } else {
@@ -199,7 +198,7 @@ host::Status axis_tables_now(ChartRun& run) {
   }
   if (state.plots.orderedAxisUsed == 0) {
     graph.category_order = 0;
-    graph.ordered_axis = 0;
+    graph.ordered_axis = kAxisNone;
   }
   std::memset(graph.stmt_flags.data(), 0, 8);
   return host::Status();
@@ -239,8 +238,8 @@ host::Status dispatch_statements(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
   host::Stream& plot = run.section(Section::plot);
-  const bool cycle_attrs =
-      tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) || graph.cycling_mode == kCyclingSameKeyword;
+  const bool cycle_attrs = tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) ||
+                           graph.cycling_mode == CyclingMode::same_keyword;
   bool histogram_met = false;
   int32_t position = 0;
   // A label or tip may name a variable that a later chart summarizes.

@@ -139,7 +139,7 @@ void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::stri
              host::Stream& main, PoolBlock& buffer) {
   const ProcStatement* procedure = run.procedure;
   const bool cycle_attrs = tpl::has_flag(procedure, opt::proc::flag::cycleattrs);
-  const bool cycling_one = run.graph.cycling_mode == kCyclingSameKeyword;
+  const bool cycling_one = run.graph.cycling_mode == CyclingMode::same_keyword;
   const bool no_border = tpl::has_flag(procedure, opt::proc::flag::noborder);
   const bool no_wall = tpl::has_flag(procedure, opt::proc::flag::nowall);
   const bool aspect = tpl::option_given(procedure, opt::proc::slot::aspect);

@@ -47,7 +47,7 @@ void reset_pair(double& low, double& high) {
 bool orders_category_by_response(const ChartRun& run) {
   const ChartRunState& state = run.state;
   const uint32_t axis = run.graph.ordered_axis;
-  if (run.graph.category_order < kOrderResponseAscending || state.kind.summarizedChart == 0) return false;
+  if (!orders_by_response(run.graph.category_order) || state.kind.summarizedChart == 0) return false;
   return is_category_side(axis, state.kind.horizontalChart != 0);
 }
 
@@ -64,7 +64,7 @@ host::Status chart_uniform_scan(ChartRun& run) {
   GraphState& graph = run.graph;
   const bool by = tpl::has_flag(run.procedure, opt::proc::flag::by);
   const bool uniform_given = tpl::option_given(run.procedure, opt::proc::slot::uniform);
-  if (!((by && uniform_given) || graph.group_map_mode != 0)) return host::Status();
+  if (!((by && uniform_given) || graph.group_map_mode != GroupMapMode::none)) return host::Status();
   const int32_t u = uniform_given ? tpl::option_code(run.procedure, opt::proc::slot::uniform) : 0;
   state.uniform.appliedUniform = u;
   const bool vertical = state.kind.horizontalChart == 0;
@@ -106,7 +106,7 @@ host::Status chart_uniform_scan(ChartRun& run) {
     scan();
   };
   auto group_rule = [&] {
-    if (graph.group_map_mode != 0) state.uniform.scanContents = kScanBoth;
+    if (graph.group_map_mode != GroupMapMode::none) state.uniform.scanContents = kScanBoth;
     range_rule();
   };
   const bool by_response = orders_category_by_response(run);
