@@ -250,14 +250,14 @@ host::Status plot_statement(ChartRun& run, StatementNode* statement, const PlotK
   if (row.is(PlotKind::density) || row.is(PlotKind::histogram)) {
     state.kind.histogramOrDensity = 1;
     if (row.is(PlotKind::histogram)) ++state.plots.histogramCount;
-    (tpl::has_flag(statement, opt::plot::flag::x2axis) ? state.plots.binnedOnX2 : state.plots.binnedOnX) =
+    (tpl::has_flag(statement, opt::plot::flag::x2axis) ? state.plots.binned_on_x2 : state.plots.binned_on_x) =
         true;
   }
   if (plot_class == kHeatMapClass && becomes_primary) {
     const bool computed = !row.is(PlotKind::heatmap_parm);
     if (computed) state.kind.computedHeatMap = 1;
     state.kind.heatMapPresent = 1;
-    if (computed && state.uniform.axisScalesShared &&
+    if (computed && state.uniform.axis_scales_shared &&
         (tpl::has_flag(statement, opt::heatmap::flag::showxbins) ||
          tpl::has_flag(statement, opt::heatmap::flag::showybins))) {
       host::message<msg::chart::show_bins_uniform>();

@@ -137,11 +137,11 @@ void plot_bookkeeping(ChartRun& run, const StatementNode* statement, bool& histo
     }
     if (state.plots.histogramCount > 1 || (state.plots.histogramCount > 0 && density))
       graph.set_flag(opt::mark::several_histograms);
-    if (state.uniform.axisScalesShared) graph.set_flag(opt::mark::shared_ranges);
+    if (state.uniform.axis_scales_shared) graph.set_flag(opt::mark::shared_ranges);
   }
   if (kind == PlotKind::ellipse || kind == PlotKind::ellipse_parm) {
     state.kind.ellipseSeen = 1;
-    if (state.uniform.axisScalesShared)
+    if (state.uniform.axis_scales_shared)
       graph.set_flag(opt::mark::shared_ranges);
     else if (!tpl::has_flag(statement, opt::ellipse::flag::clip))
       state.plots.plotWritten = 1;
@@ -207,17 +207,18 @@ host::Status axis_tables_now(ChartRun& run) {
 // A linear REG on an axis declared LOG.
 bool reg_on_log_axis(const ChartRun& run) {
   const ChartRunState& state = run.state;
-  if (!state.axes.linearFitX.any() || !state.axes.linearFitY.any() || !run.has_axis_statement()) return false;
+  if (!state.axes.linear_fit_x.any() || !state.axes.linear_fit_y.any() || !run.has_axis_statement())
+    return false;
   auto log_axis = [&](ChartAxis slot) {
     const StatementNode* axis = run.axis_statement(slot);
     return axis != nullptr && tpl::option_given(axis, opt::axis::slot::type) &&
            tpl::option_code(axis, opt::axis::slot::type) == opt::axis::code::type_log;
   };
   bool log = false;
-  if (state.axes.linearFitX.primary) log = log || log_axis(kAxisX);
-  if (state.axes.linearFitX.secondary) log = log || log_axis(kAxisX2);
-  if (state.axes.linearFitY.primary) log = log || log_axis(kAxisY);
-  if (state.axes.linearFitY.secondary) log = log || log_axis(kAxisY2);
+  if (state.axes.linear_fit_x.primary) log = log || log_axis(kAxisX);
+  if (state.axes.linear_fit_x.secondary) log = log || log_axis(kAxisX2);
+  if (state.axes.linear_fit_y.primary) log = log || log_axis(kAxisY);
+  if (state.axes.linear_fit_y.secondary) log = log || log_axis(kAxisY2);
   return log;
 }
 
@@ -324,8 +325,8 @@ host::Status dispatch_statements(ChartRun& run) {
             fit != nullptr && fit->is(PlotKind::reg) &&
             (!tpl::option_given(statement, opt::reg::slot::degree) ||
              tpl::option_number(statement, opt::reg::slot::degree) < 2)) {
-          LinearFitAxes& x = state.axes.linearFitX;
-          LinearFitAxes& y = state.axes.linearFitY;
+          LinearFitAxes& x = state.axes.linear_fit_x;
+          LinearFitAxes& y = state.axes.linear_fit_y;
           (tpl::has_flag(statement, opt::plot::flag::x2axis) ? x.secondary : x.primary) = true;
           (tpl::has_flag(statement, opt::plot::flag::y2axis) ? y.secondary : y.primary) = true;
         }

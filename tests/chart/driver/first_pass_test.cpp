@@ -230,7 +230,7 @@ TEST_F(FirstPassTest, ResponseOrderWinsOverDiscreteOrderAndWarnsOnce) {
 
 TEST_F(FirstPassTest, HeatMapBinsAreClearedWhenAxisRangesAreShared) {
   parse("heatmap x=x y=y / showxbins; heatmap x=x y=y / showybins;");
-  run().state.uniform.axisScalesShared = true;
+  run().state.uniform.axis_scales_shared = true;
   EXPECT_FALSE(chart_first_pass(run()).stopped());
   EXPECT_EQ(messages(), Messages{"854-129"}) << "only the first heat map is looked at";
   EXPECT_FALSE(host::statement_flag_set(*body(0), 81));
